@@ -1,0 +1,44 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Service.h"
+
+struct ProcessResult {
+    bool started = false;       // false: the program could not be started
+    bool timedOut = false;      // killed after the time limit
+    int exitCode = -1;          // valid when started and not timed out
+    std::string output;         // standard output and error, in order
+};
+
+// Starting programs and documents. Never goes through a shell: arguments are an
+// argument vector and a document or folder is handed to the desktop's opener as
+// one argument. Any thread.
+class Launcher {
+public:
+    virtual ~Launcher() = default;
+    // Starts `program` with `args` and returns without waiting. False when it could not be started.
+    virtual bool Start(const std::string& program, const std::vector<std::string>& args) = 0;
+    // Runs `program` with `args`, collects its output and waits for it, at most `limit`.
+    virtual ProcessResult Run(const std::string& program, const std::vector<std::string>& args,
+                              std::chrono::milliseconds limit) = 0;
+    // Opens one file, program, document or folder: an executable file is started,
+    // anything else goes to the desktop's default handler. False when nothing could be started.
+    virtual bool Open(const std::string& target) = 0;
+    // Shows a file in its folder (the folder itself is opened where selection is not possible).
+    virtual bool ShowInFolder(const std::string& file) = 0;
+    static Launcher& Get() { return Service<Launcher>::Get(); }
+};
+
+// posix_spawn; xdg-open for documents and folders.
+class PosixLauncher final : public Launcher {
+public:
+    bool Start(const std::string& program, const std::vector<std::string>& args) override;
+    ProcessResult Run(const std::string& program, const std::vector<std::string>& args,
+                      std::chrono::milliseconds limit) override;
+    bool Open(const std::string& target) override;
+    bool ShowInFolder(const std::string& file) override;
+};

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Harbell needs to build, run and test.
+# This list is the only one: the README, .ci/run and developers all use it.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake pkg-config ccache git
+  libwxgtk3.2-dev libwxgtk-webview3.2-dev wx-common
+  libcurl4-openssl-dev libcrypto++-dev libboost-all-dev libcpprest-dev
+  libcairo2-dev libpango1.0-dev zlib1g-dev libssl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth zip unzip p7zip-full xdelta3 rsync time openssl
+  python3 python3-cryptography python3-pyftpdlib python3-aiosmtpd
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+echo "Installing: ${missing[*]}"
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"

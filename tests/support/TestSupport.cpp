@@ -1,0 +1,188 @@
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+TempDir::TempDir()
+{
+    fs::path base = fs::path(HARBELL_BINARY_DIR) / "test-tmp";
+    fs::create_directories(base);
+    std::string pattern = (base / "t-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    m_path = pattern;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    // Make everything writable again so a test that removed permissions cannot leave litter.
+    for (auto it = fs::recursive_directory_iterator(m_path, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_symlink())
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    }
+    fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(m_path, ec);
+}
+
+SandboxHome::SandboxHome()
+{
+    const std::pair<const char*, const char*> vars[] = {
+        {"HOME", ""}, {"XDG_DATA_HOME", ".local/share"}, {"XDG_CONFIG_HOME", ".config"},
+        {"XDG_CACHE_HOME", ".cache"}, {"TMPDIR", "tmp"}};
+    for (const auto& [name, sub] : vars) {
+        const char* old = std::getenv(name);
+        m_saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        fs::path value = m_dir.Path() / sub;
+        fs::create_directories(value);
+        setenv(name, value.string().c_str(), 1);
+    }
+}
+
+SandboxHome::~SandboxHome()
+{
+    for (const auto& [name, value] : m_saved) {
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+}
+
+void WriteFile(const fs::path& path, const std::string& content)
+{
+    if (path.has_parent_path())
+        fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path.string());
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string RandomBytes(std::size_t size, std::uint32_t seed)
+{
+    std::mt19937 gen(seed);
+    std::string out(size, '\0');
+    for (auto& c : out)
+        c = static_cast<char>(gen() & 0xFF);
+    return out;
+}
+
+void WriteTree(const fs::path& root, const TestTree& tree)
+{
+    fs::create_directories(root);
+    for (const auto& [rel, content] : tree) {
+        if (!rel.empty() && rel.back() == '/')
+            fs::create_directories(root / rel);
+        else
+            WriteFile(root / rel, content);
+    }
+}
+
+TestTree ReadTree(const fs::path& root)
+{
+    TestTree tree;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        const std::string rel = fs::relative(it->path(), root).generic_string();
+        if (it->is_directory()) {
+            if (fs::is_empty(it->path()))
+                tree[rel + "/"] = "";
+        } else {
+            tree[rel] = ReadFile(it->path());
+        }
+    }
+    return tree;
+}
+
+void ExpectTree(const fs::path& root, const TestTree& expected)
+{
+    const TestTree actual = ReadTree(root);
+    for (const auto& [rel, content] : expected) {
+        auto it = actual.find(rel);
+        if (it == actual.end()) {
+            ADD_FAILURE() << "missing: " << rel;
+            continue;
+        }
+        EXPECT_TRUE(it->second == content) << "content differs: " << rel << " (" << it->second.size()
+                                           << " bytes, expected " << content.size() << ")";
+    }
+    for (const auto& [rel, content] : actual)
+        EXPECT_TRUE(expected.count(rel)) << "unexpected: " << rel;
+}
+
+ToolResult RunTool(const std::vector<std::string>& argv, const std::string& input)
+{
+    ToolResult result;
+    int outPipe[2], inPipe[2];
+    if (pipe(outPipe) != 0 || pipe(inPipe) != 0)
+        return result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 2);
+    posix_spawn_file_actions_addclose(&actions, outPipe[0]);
+    posix_spawn_file_actions_addclose(&actions, inPipe[1]);
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(outPipe[1]);
+    close(inPipe[0]);
+    if (rc != 0) {
+        close(outPipe[0]);
+        close(inPipe[1]);
+        result.output = "cannot start " + argv[0];
+        return result;
+    }
+    if (!input.empty()) {
+        ssize_t ignored = write(inPipe[1], input.data(), input.size());
+        (void)ignored;
+    }
+    close(inPipe[1]);
+    char buf[65536];
+    ssize_t n;
+    while ((n = read(outPipe[0], buf, sizeof buf)) > 0)
+        result.output.append(buf, static_cast<std::size_t>(n));
+    close(outPipe[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+bool HaveTool(const std::string& name)
+{
+    return RunTool({"sh", "-c", "command -v \"$0\" >/dev/null", name}).exitCode == 0;
+}
+
+std::string Python()
+{
+    return fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+}

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/common/Utf8.h"
 #include "platform/ProgramFolder.h"
 
 int main(int argc, char** argv)
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Harbell: the toolkit could not be initialised.\n");
         return 1;
     }
+    UseUtf8FileNames();
     std::printf("Harbell 3.4.2 (headless self-check)\n");
     std::printf("Program folder: %s\n", GetProgramFolder().c_str());
     std::printf("Self-check passed.\n");

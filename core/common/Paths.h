@@ -1,0 +1,31 @@
+#pragma once
+
+#include <wx/string.h>
+
+// The per-user data folder and its sub-folders, the temporary folders, and the
+// small path functions every subsystem uses. Paths use '/' as the separator and a
+// path that names a folder ends with one. Getters create their folder (mode 0700,
+// missing parents too) when it is missing, report nothing and cache nothing.
+// Every function is free of state and may be called from any thread.
+
+constexpr wxChar kPathSeparator = '/';
+
+wxString GetDataFolder();           // $XDG_DATA_HOME/Harbell3/
+wxString GetJobsFolder();           // <data>Jobs/
+wxString GetNotesFolder();          // <data>Notes/
+wxString GetFailedBackupsFolder();  // <data>FailedBackups/
+wxString GetBackupTestsFolder();    // <data>BackupTests/
+wxString GetBackupsFolder();        // <data>Backups/
+wxString GetLogsFolder();           // <data>Logs/
+wxString GetSettingsFolder();       // <data>Settings/
+
+wxString GetSystemTempFolder();   // $TMPDIR or /tmp, with a trailing separator; not created
+wxString GetDefaultTempFolder();  // <system temp>HarbellTemp/; not created
+
+wxString WithTrailingSeparator(const wxString& path);
+wxString GetPathRoot(const wxString& path);
+wxString GetLastPathComponent(const wxString& path);
+wxString GetParentFolderPath(const wxString& path);
+wxString GetFolderOfFile(const wxString& path);
+wxString GetRelativePath(const wxString& base, const wxString& path);
+wxString RemovePrefix(const wxString& prefix, const wxString& path);

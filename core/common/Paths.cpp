@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/common/PrivateFolder.h"
+#include "core/common/Utf8.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ wxString GetDataFolder()
     std::string base = UserDataBase();
     while (base.size() > 1 && base.back() == '/')
         base.pop_back();
-    const wxString folder = wxString::FromUTF8(base) + kPathSeparator + "Harbell3" + kPathSeparator;
+    const wxString folder = FromFsBytes(base) + kPathSeparator + "Harbell3" + kPathSeparator;
     CreatePrivateFolder(folder);
     return folder;
 }
@@ -66,7 +67,7 @@ wxString GetSettingsFolder() { return DataSubFolder("Settings"); }
 wxString GetSystemTempFolder()
 {
     const char* tmp = std::getenv("TMPDIR");
-    const wxString folder = (tmp && *tmp) ? wxString::FromUTF8(tmp) : wxString("/tmp");
+    const wxString folder = (tmp && *tmp) ? FromFsBytes(tmp) : wxString("/tmp");
     return WithTrailingSeparator(folder);
 }
 

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <string>
 
+#include "core/common/Utf8.h"
+
 namespace {
 
 bool IsFolder(const std::string& path)
@@ -17,7 +19,7 @@ bool IsFolder(const std::string& path)
 
 bool CreatePrivateFolder(const wxString& folder)
 {
-    std::string path = folder.utf8_string();
+    std::string path = ToFsBytes(folder);
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     if (path.empty())

@@ -2,8 +2,14 @@
 
 #include <wx/strconv.h>
 
+wxMBConv& FileNameConv()
+{
+    static wxMBConvUTF8 conv(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    return conv;
+}
+
 void UseUtf8FileNames()
 {
-    wxConvFileName = &wxConvUTF8;
+    wxConvFileName = &FileNameConv();
     wxConvCurrent = &wxConvUTF8;
 }

@@ -1,0 +1,198 @@
+#include "core/common/Formatting.h"
+
+#include "core/common/Paths.h"
+#include "platform/Clock.h"
+#include "platform/RandomSource.h"
+
+namespace {
+
+int TwelveHour(int hour)
+{
+    return hour < 13 ? hour : hour - 12;
+}
+
+const char* Meridiem(int hour)
+{
+    return hour < 12 ? "AM" : "PM";
+}
+
+}  // namespace
+
+wxString FormatDate(const wxDateTime& time)
+{
+    const wxDateTime::Tm tm = time.GetTm();
+    return wxString::Format("%02d/%02d/%d", tm.mday, tm.mon + 1, tm.year);
+}
+
+wxString FormatDateTime(const wxDateTime& time)
+{
+    const wxDateTime::Tm tm = time.GetTm();
+    return wxString::Format("%02d/%02d/%d - %02d:%02d %s", tm.mday, tm.mon + 1, tm.year,
+                            TwelveHour(tm.hour), tm.min, Meridiem(tm.hour));
+}
+
+wxString FormatTime(const wxDateTime& time)
+{
+    const wxDateTime::Tm tm = time.GetTm();
+    return wxString::Format("%02d:%02d:%02d%s", TwelveHour(tm.hour), tm.min, tm.sec, Meridiem(tm.hour));
+}
+
+wxString FormatDuration(int32_t seconds)
+{
+    const long s = seconds;
+    return wxString::Format("%02ld:%02ld:%02ld", s / 3600, (s % 3600) / 60, s % 60);
+}
+
+wxString CurrentTimestamp()
+{
+    return FormatTimestamp(Clock::Get().Now());
+}
+
+wxString FormatTimestamp(const wxDateTime& time)
+{
+    const wxDateTime::Tm tm = time.GetTm();
+    return wxString::Format("%02d-%02d-%04d-%02d-%02d-%02d", tm.mday, tm.mon + 1, tm.year, tm.hour,
+                            tm.min, tm.sec);
+}
+
+wxString FormatSize(int64_t bytes)
+{
+    // The scaling is done in single precision on purpose: 1,073,741,823 rounds up to
+    // 2^30 and prints as "1024.00 MB", which users have seen for years.
+    const float value = static_cast<float>(static_cast<double>(bytes));
+    if (bytes < 1048576)
+        return wxString::Format("%.02f KB", static_cast<double>(value * 0x1p-10f));
+    if (bytes < 1073741824)
+        return wxString::Format("%.02f MB", static_cast<double>(value * 0x1p-20f));
+    return wxString::Format("%.02f GB", static_cast<double>(value * 0x1p-30f));
+}
+
+wxString NumberToString(uint64_t value)
+{
+    return wxString::Format("%llu", static_cast<unsigned long long>(value));
+}
+
+uint64_t StringToUInt64(const wxString& text)
+{
+    auto it = text.begin();
+    const auto end = text.end();
+    auto isSpace = [](wxUniChar c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    };
+    while (it != end && isSpace(*it))
+        ++it;
+    bool negative = false;
+    if (it != end && (*it == '+' || *it == '-')) {
+        negative = *it == '-';
+        ++it;
+    }
+    uint64_t value = 0;
+    bool anyDigit = false;
+    for (; it != end && *it >= '0' && *it <= '9'; ++it) {
+        const unsigned digit = static_cast<unsigned>((*it).GetValue() - '0');
+        if (value > (UINT64_MAX - digit) / 10)
+            return 0;
+        value = value * 10 + digit;
+        anyDigit = true;
+    }
+    if (!anyDigit)
+        return 0;
+    return negative ? static_cast<uint64_t>(0) - value : value;
+}
+
+wxString BoolToString(bool value)
+{
+    return value ? "1" : "0";
+}
+
+bool StringToBool(const wxString& text)
+{
+    return !(text.empty() || text == "0");
+}
+
+wxString ReplaceSpacesAndColons(const wxString& text)
+{
+    wxString result = text;
+    result.Replace(" ", "_");
+    result.Replace(":", "_");
+    return result;
+}
+
+bool ContainsInvalidNameChars(const wxString& name)
+{
+    return name.find_first_of("/:?*\"<>|") != wxString::npos;
+}
+
+wxString RandomLetters(int count)
+{
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz";
+    wxString result;
+    if (count <= 0)
+        return result;
+    result.reserve(static_cast<size_t>(count));
+    RandomSource& random = RandomSource::Get();
+    unsigned char buffer[64];
+    size_t used = sizeof buffer;
+    while (result.length() < static_cast<size_t>(count)) {
+        if (used == sizeof buffer) {
+            random.Fill(buffer, sizeof buffer);
+            used = 0;
+        }
+        const unsigned char byte = buffer[used++];
+        if (byte < 234)  // 9 * 26: larger bytes would favour the first letters
+            result += kLetters[byte % 26];
+    }
+    return result;
+}
+
+std::vector<wxString> ParseExtensionList(const wxString& filter)
+{
+    std::vector<wxString> items;
+    size_t dotFrom = 0;
+    size_t commaFrom = 0;
+    for (;;) {
+        const size_t dot = dotFrom <= filter.length() ? filter.find('.', dotFrom) : wxString::npos;
+        size_t comma = commaFrom <= filter.length() ? filter.find(',', commaFrom) : wxString::npos;
+        if (dot == wxString::npos && comma == wxString::npos)
+            break;
+        if (dot == wxString::npos) {
+            items.emplace_back();
+            dotFrom = 0;
+            commaFrom = comma + 1;
+            continue;
+        }
+        if (comma == wxString::npos)
+            comma = filter.length();
+        items.push_back(comma > dot ? filter.Mid(dot, comma - dot) : filter.Mid(dot));
+        dotFrom = dot + 1;
+        commaFrom = comma + 1;
+    }
+    return items;
+}
+
+std::vector<int32_t> ParseNumberList(const wxString& text)
+{
+    std::vector<int32_t> numbers;
+    size_t from = 0;
+    for (;;) {
+        const size_t comma = text.find(',', from);
+        const wxString item = comma == wxString::npos ? text.Mid(from) : text.Mid(from, comma - from);
+        numbers.push_back(static_cast<int32_t>(static_cast<uint32_t>(StringToUInt64(item))));
+        if (comma == wxString::npos)
+            break;
+        from = comma + 1;
+    }
+    return numbers;
+}
+
+bool ExtensionInList(const wxString& path, const wxString& filter)
+{
+    const wxString name = GetLastPathComponent(path);
+    const size_t dot = name.find_last_of('.');
+    const wxString extension = dot == wxString::npos ? wxString() : name.Mid(dot);
+    for (const wxString& item : ParseExtensionList(filter)) {
+        if (item == extension)
+            return true;
+    }
+    return false;
+}

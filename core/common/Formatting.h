@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+// The fixed text forms of dates, times, durations, sizes and numbers, and small text
+// utilities. The forms appear in the interface, in log and archive file names and in
+// stored files, so they never change. Date-times are broken down in local time.
+// Every function is reentrant and may be called from any thread.
+
+wxString FormatDate(const wxDateTime& time);      // 05/03/2024 (day first)
+wxString FormatDateTime(const wxDateTime& time);  // 05/03/2024 - 01:05 PM (midnight is 00 AM)
+wxString FormatTime(const wxDateTime& time);      // 09:04:09PM
+wxString FormatDuration(int32_t seconds);         // 01:02:05; hours are not limited to two digits
+wxString CurrentTimestamp();                      // FormatTimestamp of Clock::Get().Now()
+wxString FormatTimestamp(const wxDateTime& time); // 05-03-2024-14-07-09 (24-hour)
+wxString FormatSize(int64_t bytes);               // 1.50 KB, 117.74 MB, 5.00 GB (single-precision scaling)
+
+wxString NumberToString(uint64_t value);
+// Decimal like strtoull: leading white space, one optional sign (minus negates modulo
+// 2^64), digits up to the first non-digit. 0 when no digit is read or the value overflows.
+uint64_t StringToUInt64(const wxString& text);
+wxString BoolToString(bool value);         // "1" / "0"
+bool StringToBool(const wxString& text);   // false only for the empty text and exactly "0"
+
+wxString ReplaceSpacesAndColons(const wxString& text);
+bool ContainsInvalidNameChars(const wxString& name);  // any of / : ? * " < > |  (not the backslash)
+
+// `count` letters a-z from the platform's secure random source, so names made at the
+// same moment on different threads do not repeat. Empty for count <= 0. Throws
+// std::runtime_error only when the random source fails.
+wxString RandomLetters(int count);
+
+// Extension items of a filter text such as "*.jpg,*.png": item k runs from the k-th dot
+// to just before the k-th comma; nothing is trimmed.
+std::vector<wxString> ParseExtensionList(const wxString& filter);
+// Comma-separated numbers, each read with StringToUInt64 and cut to 32 bits; "" gives [0].
+std::vector<int32_t> ParseNumberList(const wxString& text);
+// True when "." + the text after the file name's last dot is an item of the filter
+// (case-sensitive); a name without a dot has the empty extension.
+bool ExtensionInList(const wxString& path, const wxString& filter);

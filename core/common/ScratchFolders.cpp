@@ -1,0 +1,186 @@
+#include "core/common/ScratchFolders.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/common/DebugLog.h"
+#include "core/common/Formatting.h"
+#include "core/common/Paths.h"
+#include "core/common/PrivateFolder.h"
+#include "core/common/Utf8.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kTempFolderName[] = "HarbellTemp";
+constexpr int kScratchNameLength = 20;
+// With 26^20 names a repeat means the random source is broken, not bad luck.
+constexpr int kNameAttempts = 16;
+
+std::mutex& ProviderLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+TempFolderProvider& Provider()
+{
+    static TempFolderProvider provider;
+    return provider;
+}
+
+wxString CurrentTempFolderSetting()
+{
+    TempFolderProvider provider;
+    {
+        std::lock_guard<std::mutex> guard(ProviderLock());
+        provider = Provider();
+    }
+    return provider ? provider() : wxString();
+}
+
+std::string WithoutTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+bool IsScratchName(const std::string& name)
+{
+    if (name.size() != kScratchNameLength)
+        return false;
+    for (char c : name) {
+        if (c < 'a' || c > 'z')
+            return false;
+    }
+    return true;
+}
+
+// Harbell's temp folder must be a real folder of this user that nobody else can write
+// to; in a shared /tmp another user could otherwise plant it as a link or own it.
+bool IsOwnTempFolder(const std::string& folder)
+{
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+        return false;
+    if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
+        return false;
+    return true;
+}
+
+bool PrepareTempFolder(const wxString& folder)
+{
+    CreatePrivateFolder(folder);
+    if (IsOwnTempFolder(WithoutTrailingSlashes(ToFsBytes(folder))))
+        return true;
+    HB_LOG_DEBUG("Temp folder is not a private folder of this user: " + folder);
+    return false;
+}
+
+// True for <...>/HarbellTemp/<scratch name> and anything below one.
+bool IsInsideScratchFolder(const fs::path& path)
+{
+    bool afterTempFolder = false;
+    for (const fs::path& component : path) {
+        if (afterTempFolder && IsScratchName(component.native()))
+            return true;
+        afterTempFolder = component == kTempFolderName;
+    }
+    return false;
+}
+
+}  // namespace
+
+void SetTempFolderProvider(TempFolderProvider provider)
+{
+    std::lock_guard<std::mutex> guard(ProviderLock());
+    Provider() = std::move(provider);
+}
+
+wxString GetHarbellTempFolder(const wxString& tempFolderSetting)
+{
+    if (tempFolderSetting.empty() || tempFolderSetting[0] != kPathSeparator)
+        return GetDefaultTempFolder();
+    const wxString folder = WithTrailingSeparator(tempFolderSetting);
+    if (GetLastPathComponent(folder) == kTempFolderName)
+        return folder;
+    return folder + kTempFolderName + kPathSeparator;
+}
+
+wxString GetHarbellTempFolder()
+{
+    return GetHarbellTempFolder(CurrentTempFolderSetting());
+}
+
+wxString CreateTempWorkFolder(wxString& holder)
+{
+    if (!holder.empty())
+        RemoveFolderTree(holder);
+    const wxString parent = GetHarbellTempFolder();
+    const bool usable = PrepareTempFolder(parent);
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        holder = parent + RandomLetters(kScratchNameLength) + kPathSeparator;
+        if (!usable)
+            return holder;
+        if (::mkdir(WithoutTrailingSlashes(ToFsBytes(holder)).c_str(), 0700) == 0)
+            return holder;
+        if (errno != EEXIST) {
+            HB_LOG_DEBUG("Cannot create scratch folder " + holder);
+            return holder;
+        }
+    }
+    holder.clear();
+    throw std::runtime_error("random source keeps repeating scratch folder names");
+}
+
+bool RemoveFolderTree(const wxString& folder)
+{
+    if (folder.empty())
+        return false;
+    const fs::path path(WithoutTrailingSlashes(ToFsBytes(folder)));
+    const fs::path name = path.filename();
+    if (name.empty() || name == "." || name == ".." || !path.has_parent_path())
+        return false;
+    std::error_code ec;
+    const fs::path parent = fs::canonical(path.parent_path(), ec);
+    const fs::path target = parent / name;
+    if (ec || !IsInsideScratchFolder(target))
+        return false;
+    if (!fs::is_directory(fs::symlink_status(target, ec)))
+        return false;
+    fs::remove_all(target, ec);
+    return !ec;
+}
+
+size_t RemoveScratchFolders(const wxString& tempFolderSetting)
+{
+    const std::string folder = WithoutTrailingSlashes(ToFsBytes(GetHarbellTempFolder(tempFolderSetting)));
+    if (!IsOwnTempFolder(folder))
+        return 0;
+    std::vector<fs::path> scratch;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code statError;
+        if (IsScratchName(it->path().filename().native()) && fs::is_directory(it->symlink_status(statError)))
+            scratch.push_back(it->path());
+    }
+    size_t removed = 0;
+    for (const fs::path& path : scratch) {
+        std::error_code removeError;
+        fs::remove_all(path, removeError);
+        if (!removeError)
+            ++removed;
+    }
+    ::rmdir(folder.c_str());
+    return removed;
+}

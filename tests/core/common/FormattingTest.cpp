@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "core/common/Formatting.h"
+#include "platform/Clock.h"
+
+namespace {
+
+wxDateTime At(int day, wxDateTime::Month month, int year, int hour, int minute, int second)
+{
+    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), month, year,
+                      static_cast<wxDateTime::wxDateTime_t>(hour), static_cast<wxDateTime::wxDateTime_t>(minute),
+                      static_cast<wxDateTime::wxDateTime_t>(second));
+}
+
+class FixedClock final : public Clock {
+public:
+    explicit FixedClock(const wxDateTime& now) : m_now(now) {}
+    wxDateTime Now() const override { return m_now; }
+
+private:
+    wxDateTime m_now;
+};
+
+}  // namespace
+
+TEST(Formatting, DateAndTimeForms)
+{
+    using F = wxString (*)(const wxDateTime&);
+    const struct {
+        const char* name;
+        F format;
+        wxDateTime time;
+        const char* expected;
+    } kCases[] = {
+        {"date", FormatDate, At(5, wxDateTime::Mar, 2024, 14, 7, 9), "05/03/2024"},
+        {"date, two-digit day", FormatDate, At(31, wxDateTime::Dec, 1999, 0, 0, 0), "31/12/1999"},
+        {"date-time midnight is 00 AM", FormatDateTime, At(5, wxDateTime::Mar, 2024, 0, 7, 0), "05/03/2024 - 00:07 AM"},
+        {"date-time noon is 12 PM", FormatDateTime, At(5, wxDateTime::Mar, 2024, 12, 30, 0), "05/03/2024 - 12:30 PM"},
+        {"date-time 13:05 is 01 PM", FormatDateTime, At(5, wxDateTime::Mar, 2024, 13, 5, 0), "05/03/2024 - 01:05 PM"},
+        {"date-time 11:59 is AM", FormatDateTime, At(5, wxDateTime::Mar, 2024, 11, 59, 0), "05/03/2024 - 11:59 AM"},
+        {"time, no blank before PM", FormatTime, At(5, wxDateTime::Mar, 2024, 21, 4, 9), "09:04:09PM"},
+        {"time midnight", FormatTime, At(5, wxDateTime::Mar, 2024, 0, 0, 1), "00:00:01AM"},
+        {"time noon", FormatTime, At(5, wxDateTime::Mar, 2024, 12, 0, 0), "12:00:00PM"},
+        {"timestamp is 24-hour", FormatTimestamp, At(5, wxDateTime::Mar, 2024, 14, 7, 9), "05-03-2024-14-07-09"},
+        {"timestamp pads the year", FormatTimestamp, At(1, wxDateTime::Jan, 999, 0, 0, 0), "01-01-0999-00-00-00"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.format(c.time), c.expected);
+    }
+}
+
+TEST(Formatting, CurrentTimestampReadsTheClock)
+{
+    FixedClock clock(At(5, wxDateTime::Mar, 2024, 14, 7, 9));
+    ScopedInstance<Clock> use{clock};
+    EXPECT_EQ(CurrentTimestamp(), "05-03-2024-14-07-09");
+}
+
+TEST(Formatting, Durations)
+{
+    const struct {
+        int32_t seconds;
+        const char* expected;
+    } kCases[] = {{0, "00:00:00"}, {59, "00:00:59"}, {3725, "01:02:05"}, {86399, "23:59:59"}, {360000, "100:00:00"}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_EQ(FormatDuration(c.seconds), c.expected);
+    }
+}
+
+TEST(Formatting, Sizes)
+{
+    const struct {
+        int64_t bytes;
+        const char* expected;
+    } kCases[] = {
+        {0, "0.00 KB"},
+        {1023, "1.00 KB"},
+        {1536, "1.50 KB"},
+        {1048575, "1024.00 KB"},
+        {1048576, "1.00 MB"},
+        {123456789, "117.74 MB"},
+        {1073741823, "1024.00 MB"},
+        {1073741824, "1.00 GB"},
+        {5368709120, "5.00 GB"},
+        {-2048, "-2.00 KB"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(FormatSize(c.bytes), c.expected);
+    }
+}
+
+TEST(Formatting, NumbersAndBooleans)
+{
+    const struct {
+        const char* text;
+        uint64_t expected;
+    } kNumbers[] = {
+        {"42", 42},
+        {" 42", 42},
+        {"\t\n42", 42},
+        {"+42", 42},
+        {"12abc", 12},
+        {"abc", 0},
+        {"", 0},
+        {"-", 0},
+        {"- 1", 0},
+        {"-1", 18446744073709551615ull},
+        {"-0", 0},
+        {"18446744073709551615", 18446744073709551615ull},
+        {"18446744073709551616", 0},
+        {"99999999999999999999", 0},
+        {"00042", 42},
+    };
+    for (const auto& c : kNumbers) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(StringToUInt64(c.text), c.expected);
+    }
+    EXPECT_EQ(NumberToString(0), "0");
+    EXPECT_EQ(NumberToString(18446744073709551615ull), "18446744073709551615");
+    // A signed value widened to 64 bits round-trips through the stored form.
+    EXPECT_EQ(static_cast<int32_t>(StringToUInt64(NumberToString(static_cast<uint64_t>(int64_t{-1})))), -1);
+
+    EXPECT_EQ(BoolToString(true), "1");
+    EXPECT_EQ(BoolToString(false), "0");
+    const struct {
+        const char* text;
+        bool expected;
+    } kBools[] = {{"1", true}, {"0", false}, {"", false}, {"false", true}, {"00", true}, {" 0", true}};
+    for (const auto& c : kBools) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(StringToBool(c.text), c.expected);
+    }
+}
+
+TEST(Formatting, NameTexts)
+{
+    EXPECT_EQ(ReplaceSpacesAndColons("05/03/2024 - 01:05 PM"), "05/03/2024_-_01_05_PM");
+    const struct {
+        const char* name;
+        bool invalid;
+    } kNames[] = {
+        {"a:b", true}, {"a/b", true}, {"a?b", true}, {"a*b", true}, {"a\"b", true},
+        {"a<b", true}, {"a>b", true}, {"a|b", true}, {"a\\b", false}, {"", false}, {"Übersicht données", false},
+    };
+    for (const auto& c : kNames) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ContainsInvalidNameChars(wxString::FromUTF8(c.name)), c.invalid);
+    }
+}
+
+TEST(Formatting, RandomLettersAreLowerCaseAndDistinctAcrossThreads)
+{
+    EXPECT_EQ(RandomLetters(0), "");
+    EXPECT_EQ(RandomLetters(-3), "");
+    const wxString long_ = RandomLetters(5000);
+    ASSERT_EQ(long_.length(), 5000u);
+    std::set<wxUniChar::value_type> seen;
+    for (wxUniChar c : long_) {
+        ASSERT_TRUE(c >= 'a' && c <= 'z');
+        seen.insert(c.GetValue());
+    }
+    EXPECT_EQ(seen.size(), 26u);
+
+    constexpr int kThreads = 8;
+    constexpr int kEach = 200;
+    std::vector<std::vector<wxString>> names(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&names, t] {
+            for (int i = 0; i < kEach; ++i)
+                names[t].push_back(RandomLetters(10));
+        });
+    for (auto& thread : threads)
+        thread.join();
+    std::set<wxString> unique;
+    for (const auto& list : names)
+        unique.insert(list.begin(), list.end());
+    EXPECT_EQ(unique.size(), static_cast<size_t>(kThreads * kEach));
+}
+
+TEST(Formatting, ExtensionLists)
+{
+    using List = std::vector<wxString>;
+    const struct {
+        const char* filter;
+        List expected;
+    } kLists[] = {
+        {"*.jpg,*.png", {".jpg", ".png"}},
+        {".jpg, .png", {".jpg", ".png"}},
+        {"*.jpg", {".jpg"}},
+        {"", {}},
+        {"jpg", {}},
+        {",", {""}},
+        {"*.a,b,c", {".a", "", ".a,b,c"}},  // the dot search restarts at the first dot
+        {"a.b,c,d", {".b", "", ".b,c,d"}},
+        {"*.tar.gz", {".tar.gz", ".gz"}},
+    };
+    for (const auto& c : kLists) {
+        SCOPED_TRACE(c.filter);
+        EXPECT_EQ(ParseExtensionList(c.filter), c.expected);
+    }
+
+    const struct {
+        const char* path;
+        const char* filter;
+        bool expected;
+    } kMatches[] = {
+        {"/x/photo.jpg", "*.jpg,*.png", true},
+        {"/x/photo.png", "*.jpg,*.png", true},
+        {"/x/photo.JPG", "*.jpg,*.png", false},
+        {"/x/archive.tar.gz", "*.gz", true},
+        {"/x/README", "*.txt", false},
+        {"/x.d/README", "*.d", false},
+        {"/x/notes.", ".", true},
+        {"/x/Übersicht données.txt", "*.txt", true},
+    };
+    for (const auto& c : kMatches) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(ExtensionInList(wxString::FromUTF8(c.path), c.filter), c.expected);
+    }
+}
+
+TEST(Formatting, NumberLists)
+{
+    using List = std::vector<int32_t>;
+    const struct {
+        const char* text;
+        List expected;
+    } kCases[] = {
+        {"1,2,3", {1, 2, 3}},
+        {"1,2,", {1, 2, 0}},
+        {"", {0}},
+        {"x,7", {0, 7}},
+        {" 5, 6", {5, 6}},
+        {"4294967295", {-1}},
+        {"-1", {-1}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseNumberList(c.text), c.expected);
+    }
+}

@@ -71,7 +71,7 @@ public:
     // Empties the three maps (a fresh store; used by tests).
     void Clear();
 
-    // Removes Harbell's scratch folders under TempFolder on a detached thread; returns at once.
+    // Removes Harbell's scratch folders (core/common/ScratchFolders.h) on a detached thread; returns at once.
     // Throws std::system_error when no thread can be started.
     void StartTempFolderCleanup();
     // The clean-up itself (runs on the caller's thread). A TempFolder that is refused

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,7 +34,20 @@ public:
     static Launcher& Get() { return Service<Launcher>::Get(); }
 };
 
-// posix_spawn; xdg-open for documents and folders.
+// posix_spawn with an argument vector (a program without '/' is looked up on PATH);
+// xdg-open for documents and folders. Children get /dev/null as input and none of this
+// process's other descriptors.
+//  - Start: the child runs in a session of its own and is reaped in the background, so
+//    it leaves no zombie and outlives this process.
+//  - Run: the child leads a process group; on the time limit the whole group is killed.
+//    Run returns when the child ends, even when something it left behind still holds the
+//    output open. Output beyond kMaxOutput bytes is read and dropped. A child killed by
+//    a signal has exitCode 128 + the signal number.
+//  - Open: an executable regular file is started without arguments (when it cannot be
+//    executed, it goes to xdg-open like a document); an absolute path that does not exist
+//    is false; any other text goes to xdg-open as its one argument ("./" put before a
+//    text that starts with '-', so it cannot read as an option).
+//  - ShowInFolder: opens the folder that holds the file; false when that folder is missing.
 class PosixLauncher final : public Launcher {
 public:
     bool Start(const std::string& program, const std::vector<std::string>& args) override;
@@ -41,4 +55,7 @@ public:
                       std::chrono::milliseconds limit) override;
     bool Open(const std::string& target) override;
     bool ShowInFolder(const std::string& file) override;
+
+    static constexpr std::size_t kMaxOutput = 16u << 20;
+    static constexpr const char* kOpener = "xdg-open";
 };

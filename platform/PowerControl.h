@@ -1,5 +1,10 @@
 #pragma once
 
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/Launcher.h"
 #include "platform/Service.h"
 
 // Power actions after a backup. Each returns false when the request could not be made.
@@ -13,10 +18,20 @@ public:
     static PowerControl& Get() { return Service<PowerControl>::Get(); }
 };
 
-// systemctl / loginctl started without a shell.
+// "systemctl poweroff", "systemctl suspend" and "loginctl terminate-session <XDG_SESSION_ID>",
+// each run through a Launcher (never a shell) and waited for up to kLimit; true when the
+// command accepted the request (exit code 0). LogOff is false without a session id.
 class SystemdPowerControl final : public PowerControl {
 public:
+    // Null: Launcher::Get() at each call.
+    explicit SystemdPowerControl(Launcher* launcher = nullptr);
     bool Shutdown() override;
     bool Suspend() override;
     bool LogOff() override;
+
+    static constexpr std::chrono::seconds kLimit{60};
+
+private:
+    bool Request(const std::string& program, const std::vector<std::string>& args);
+    Launcher* m_launcher;
 };

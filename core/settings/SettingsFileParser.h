@@ -6,6 +6,11 @@
 
 class wxXmlNode;
 class Job;
+class BackupSchedule;
+class TestSchedule;
+struct BundleExportResult;
+struct BundleImportResult;
+enum class JobLoadOutcome;
 
 // Reads and writes Harbell's XML files: the settings file and settings exports
 // (this part, built in core/settings), and the job files and jobs bundles (built in
@@ -30,7 +35,32 @@ public:
     static bool CreateDefaultSettingsFile();
     static wxString GetDefaultSettingsPath();  // <settings folder>Settings.cfg
 
-    // ---- Job files and jobs bundles (defined in core/jobs).
-    // JOB-FILE MEMBERS GO HERE: ReadJob, WriteJob, SaveJob, SaveJobToFile, SaveAllJobs,
-    // LoadJobFromFile, ExportJobs, ImportJobsFromFile, the schedule readers and writers, AddOption.
+    // ---- Job files and jobs bundles (defined in core/jobs: JobFile.cpp, JobBundle.cpp).
+    // A job file is "<jobs folder><title>.harbelljob"; a bundle ".harbelljobs" holds the same
+    // Job elements. Writes go through a temporary file and a rename and are serialised, one
+    // at a time. Secrets are written protected (SecretProtector); a job whose secret cannot
+    // be protected is not written at all.
+
+    // "<jobs folder><title>.harbelljob"; empty for a title that breaks the title rule (JobTitle.h).
+    static wxString GetJobFilePath(const wxString& title);
+    // Writes the job's file. False (debug line) when it could not be written; the old file then stays.
+    static bool SaveJob(const Job& job);
+    static bool SaveJobToFile(const Job& job, const wxString& path);
+    // Appends the job's children to `element` (a job file's root or a bundle's Job element).
+    // Throws std::runtime_error when a secret cannot be protected.
+    static void WriteJob(const Job& job, wxXmlNode* element);
+    static void AddOption(wxXmlNode* parent, const wxString& name, const wxString& value);
+    // Reads `first` and its following siblings (the children of a Job element) into `job`.
+    static void ReadJob(const wxXmlNode* first, Job& job);
+    static void WriteBackupScheduleWhen(wxXmlNode* when, const BackupSchedule& schedule);
+    static void WriteTestScheduleWhen(wxXmlNode* when, const TestSchedule& schedule);
+    static void ReadBackupScheduleWhen(const wxXmlNode* first, BackupSchedule& schedule);
+    static void ReadTestScheduleWhen(const wxXmlNode* first, TestSchedule& schedule);
+    // Start-up: reads, checks, offers an invalid job for repair, adds a valid one (GUI thread).
+    static JobLoadOutcome LoadJobFromFile(const wxString& path);
+    // Writes the file of every listed job; the number of files that could not be written.
+    static int SaveAllJobs();
+    // GUI thread; the job selection goes through JobPrompts.
+    static BundleExportResult ExportJobs(const wxString& path);
+    static BundleImportResult ImportJobsFromFile(const wxString& path);
 };

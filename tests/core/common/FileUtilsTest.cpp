@@ -339,6 +339,14 @@ TEST_F(FileUtils, AppendFileHeadChecksWhatItReads)
     EXPECT_FALSE(AppendFileHead(W(Path("target3")), W(Path("missing")), 1));
     EXPECT_FALSE(fs::exists(Path("target3")));
     EXPECT_FALSE(AppendFileHead(W(Path("target2")), W(Path("source")), -1));
+
+    // sysfs files claim 4096 bytes and deliver a few: short reads are failures.
+    const char kShort[] = "/sys/devices/system/cpu/online";
+    if (fs::exists(kShort) && fs::file_size(kShort) > ReadFile(kShort).size()) {
+        EXPECT_FALSE(AppendFileHead(W(Path("target2")), kShort, 4096));
+        EXPECT_EQ(ReadFile(Path("target2")), "keep");
+        EXPECT_FALSE(FilesAreIdentical(kShort, kShort));
+    }
 }
 
 TEST_F(FileUtils, ReplaceIsARenameOverTheTarget)

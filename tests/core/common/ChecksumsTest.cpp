@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <random>
+#include <string>
+
+#include "core/common/Checksums.h"
+#include "core/common/Crc32.h"
+#include "core/common/Sha1.h"
+#include "core/common/Utf8.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+std::string Crc(const std::string& bytes)
+{
+    Crc32 crc;
+    crc.Update(bytes.data(), bytes.size());
+    return crc.ToHex();
+}
+
+std::string Sha(const std::string& bytes)
+{
+    return Sha1().HashText(bytes);
+}
+
+std::string PythonCrc(const fs::path& file)
+{
+    const ToolResult result = RunTool(
+        {Python(), "-c",
+         "import sys, zlib\n"
+         "c = 0\n"
+         "with open(sys.argv[1], 'rb') as f:\n"
+         "    for block in iter(lambda: f.read(1 << 20), b''):\n"
+         "        c = zlib.crc32(block, c)\n"
+         "print('%08x' % c)\n",
+         file.native()});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    return result.output.substr(0, 8);
+}
+
+std::string SevenZipCrc(const fs::path& file)
+{
+    const ToolResult result = RunTool({"7z", "h", "-scrcCRC32", file.native()});
+    const std::string marker = "CRC32  for data:";
+    const size_t at = result.output.find(marker);
+    if (at == std::string::npos)
+        return "7z output: " + result.output;
+    std::string value = result.output.substr(result.output.find_first_not_of(' ', at + marker.size()), 8);
+    for (char& c : value)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return value;
+}
+
+std::string Sha1Sum(const std::string& bytes)
+{
+    const ToolResult result = RunTool({"sha1sum"}, bytes);
+    EXPECT_EQ(result.exitCode, 0);
+    return result.output.substr(0, 40);
+}
+
+}  // namespace
+
+TEST(Checksums, Crc32KnownAnswers)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* crc;
+    } kCases[] = {
+        {"check value", "123456789", "cbf43926"},
+        {"no bytes", "", "00000000"},
+        {"one zero byte", std::string(1, '\0'), "d202ef8d"},
+        {"pangram", "The quick brown fox jumps over the lazy dog", "414fa339"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Crc(c.bytes), c.crc);
+    }
+    Crc32 split;
+    split.Update("1234", 4);
+    split.Update("56789", 5);
+    EXPECT_EQ(split.ToHex(), "cbf43926");
+    EXPECT_EQ(split.GetValue(), 0xcbf43926u);
+}
+
+TEST(Checksums, Sha1KnownAnswers)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* digest;
+    } kCases[] = {
+        {"abc", "abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+        {"empty", "", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
+        {"448 bits", "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
+        {"a million a", std::string(1000000, 'a'), "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Sha(c.bytes), c.digest);
+    }
+    EXPECT_EQ(Sha1Hex("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");
+    EXPECT_EQ(Sha1Hex(wxString::FromUTF8("Übersicht données")), wxString(Sha1Sum("Übersicht données")));
+}
+
+TEST(Checksums, Sha1MatchesSha1sumAcrossBlockBoundariesAndSplits)
+{
+    std::mt19937 random(42);
+    for (size_t length : {1u, 55u, 56u, 57u, 63u, 64u, 65u, 119u, 120u, 128u, 1000u, 65537u}) {
+        SCOPED_TRACE(length);
+        const std::string bytes = RandomBytes(length, static_cast<uint32_t>(length));
+        const std::string expected = Sha1Sum(bytes);
+        EXPECT_EQ(Sha(bytes), expected);
+        // Fed in random pieces, and read out midway without disturbing the running hash.
+        Sha1 pieces;
+        for (size_t at = 0; at < length;) {
+            const size_t piece = std::min<size_t>(length - at, random() % 150);
+            pieces.Update(bytes.data() + at, piece);
+            at += piece;
+            if (at == length / 2) {
+                EXPECT_EQ(pieces.ToHex(), Sha(bytes.substr(0, at)));
+            }
+        }
+        EXPECT_EQ(pieces.ToHex(), expected);
+        pieces.Finish();
+        EXPECT_EQ(pieces.ToHex(), expected);
+    }
+}
+
+TEST(Checksums, FileChecksumsAgreeWithZlibAnd7z)
+{
+    TempDir temp;
+    const struct {
+        const char* name;
+        size_t size;
+    } kFiles[] = {
+        {"empty", 0},
+        {"small", 9},
+        {"one block", 1 << 20},
+        {"one block and one byte", (1 << 20) + 1},
+        {"several blocks", (3 << 20) + 12345},
+    };
+    const bool have7z = HaveTool("7z");
+    for (const auto& f : kFiles) {
+        SCOPED_TRACE(f.name);
+        const fs::path file = temp / f.name;
+        WriteFile(file, RandomBytes(f.size, static_cast<uint32_t>(f.size)));
+        const std::optional<wxString> crc = ReadFileChecksum(FromFsPath(file));
+        ASSERT_TRUE(crc.has_value());
+        EXPECT_EQ(crc->utf8_string(), PythonCrc(file));
+        if (have7z && f.size > 0) {
+            EXPECT_EQ(crc->utf8_string(), SevenZipCrc(file));
+        }
+        EXPECT_EQ(GetFileChecksum(FromFsPath(file)), *crc);
+    }
+    EXPECT_EQ(GetFileChecksum(FromFsPath(temp / "empty")), "00000000");
+
+    WriteFile(temp / "Übersicht données.txt", "123456789");
+    EXPECT_EQ(GetFileChecksum(FromFsPath(temp / "Übersicht données.txt")), "cbf43926");
+}
+
+TEST(Checksums, FilesThatCannotBeReadHaveNoChecksum)
+{
+    TempDir temp;
+    fs::create_directories(temp / "folder");
+    ASSERT_EQ(::mkfifo((temp / "pipe").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        wxString path;
+    } kCases[] = {
+        {"empty path", ""},
+        {"missing file", FromFsPath(temp / "missing")},
+        {"folder", FromFsPath(temp / "folder")},
+        {"pipe (must not block)", FromFsPath(temp / "pipe")},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(ReadFileChecksum(c.path).has_value());
+        EXPECT_EQ(GetFileChecksum(c.path), "");
+    }
+    // sysfs files claim 4096 bytes and deliver a few: a short read, never a checksum.
+    const char kShort[] = "/sys/devices/system/cpu/online";
+    if (fs::exists(kShort) && fs::file_size(kShort) > ReadFile(kShort).size()) {
+        EXPECT_FALSE(ReadFileChecksum(kShort).has_value());
+    }
+}

@@ -59,13 +59,13 @@ ConfigManager& ConfigManager::Get()
     // Created on first use; the settings file is loaded before any worker thread exists,
     // and a function-local static is thread-safe besides.
     static ConfigManager instance;
-    m_pInstance = &instance;
     wxASSERT(m_pInstance);
     return *m_pInstance;
 }
 
 ConfigManager::ConfigManager()
 {
+    m_pInstance = this;
     BuildKeyCatalogue();
     // Scratch folders live below the common layer, which learns the setting through this.
     SetTempFolderProvider([] { return ConfigManager::Get().GetStringSetting(SettingKey::TempFolder, wxString()); });

@@ -1,0 +1,39 @@
+#include "core/settings/SettingsStartup.h"
+
+#include "core/settings/ConfigManager.h"
+#include "core/settings/SavedPasswordFile.h"
+
+void EnsureWorkFolders()
+{
+    ConfigManager& config = ConfigManager::Get();
+    if (config.GetStringSetting(SettingKey::TempFolder, wxString()).empty() ||
+        config.GetStringSetting(SettingKey::LogsFolder, wxString()).empty())
+        config.ResetToDefaults();
+}
+
+bool RestoreSavedBackupPassword()
+{
+    ConfigManager& config = ConfigManager::Get();
+    if (!config.GetBoolSetting(SettingKey::EnableEncryption, false))
+        return true;
+    if (config.LoadEncryptedPassword())
+        return true;
+    config.SetSetting(SettingKey::EnableEncryption, false);
+    return false;
+}
+
+bool ApplyBackupPasswordChoice(bool enable, const wxString& password)
+{
+    ConfigManager& config = ConfigManager::Get();
+    if (enable) {
+        if (password.empty() || !SavePasswordFile(password))
+            return false;
+        config.SetSetting(SettingKey::EnableEncryption, true);
+        config.SetSetting(SettingKey::EncryptedBackupPassword, password);
+        return true;
+    }
+    config.SetSetting(SettingKey::EnableEncryption, false);
+    config.SetSetting(SettingKey::EncryptedBackupPassword, wxString());
+    DeletePasswordFile();
+    return true;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <wx/string.h>
+
+// The steps of start-up and of the settings dialog that belong to the settings store.
+
+// Stores the first-run values when TempFolder or LogsFolder reads empty.
+void EnsureWorkFolders();
+
+// Shown by the caller when RestoreSavedBackupPassword returns false.
+constexpr char kSavedPasswordFailedNotice[] = "Error: Failed to get saved encryption password. Please re-enter it.";
+
+// With EnableEncryption on, loads the saved backup password; when that fails, switches
+// EnableEncryption off and returns false so the caller can tell the user. True otherwise.
+bool RestoreSavedBackupPassword();
+
+// The security page's choice: with `enable`, saves the password file and, only when that
+// worked, stores EnableEncryption true and the password; without, stores false and the empty
+// text and deletes the password file. False for an empty password or when the password file
+// could not be written (the settings are then unchanged).
+bool ApplyBackupPasswordChoice(bool enable, const wxString& password);

@@ -1,0 +1,8 @@
+#include "core/foundation/GuiDispatcher.h"
+
+template <>
+GuiDispatcher& Service<GuiDispatcher>::Default()
+{
+    static InlineGuiDispatcher instance;
+    return instance;
+}

@@ -1,0 +1,450 @@
+#include "core/foundation/InterfaceManager.h"
+
+#include <wx/debug.h>
+#include <wx/intl.h>
+
+#include "core/foundation/GuiDispatcher.h"
+#include "core/foundation/ListHints.h"
+#include "core/foundation/Logger.h"
+#include "core/foundation/MainWindowView.h"
+#include "core/foundation/RunProgressWindow.h"
+#include "core/foundation/StatusBarView.h"
+#include "core/foundation/TestProgressWindow.h"
+#include "core/foundation/UploadProgressWindow.h"
+#include "core/foundation/WindowFactory.h"
+#include "core/settings/ConfigManager.h"
+
+std::atomic<InterfaceManager*> InterfaceManager::m_pInstance{nullptr};
+
+namespace {
+
+std::mutex& InstanceLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+template <class T>
+T* Checked(T* member, const char* operation, const char* name)
+{
+    wxASSERT_MSG(member != nullptr, wxString::Format("[%s]: %s is null!", operation, name));
+    return member;
+}
+
+template <class T>
+void Register(T*& member, T* value, const char* operation, const char* argument)
+{
+    wxASSERT_MSG(value != nullptr, wxString::Format("[%s]: %s is null!", operation, argument));
+    member = value;
+}
+
+template <class T, class Queue>
+bool TakeFront(std::mutex& lock, Queue& queue, T& out)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    if (queue.empty())
+        return false;
+    out = std::move(queue.front());
+    queue.pop_front();
+    return true;
+}
+
+}  // namespace
+
+InterfaceManager& InterfaceManager::Get()
+{
+    InterfaceManager* instance = m_pInstance.load(std::memory_order_acquire);
+    if (!instance) {
+        std::lock_guard<std::mutex> guard(InstanceLock());
+        instance = m_pInstance.load(std::memory_order_relaxed);
+        if (!instance) {
+            instance = new InterfaceManager();
+            m_pInstance.store(instance, std::memory_order_release);
+        }
+    }
+    wxASSERT_MSG(instance != nullptr, "[InterfaceManager::Get]: m_pInstance is null!");
+    return *instance;
+}
+
+void InterfaceManager::Destroy()
+{
+    InterfaceManager* instance = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(InstanceLock());
+        instance = m_pInstance.exchange(nullptr);
+    }
+    delete instance;  // destroys windows: not under the lock
+}
+
+InterfaceManager::~InterfaceManager()
+{
+    // Upload and test windows die with the main window, their parent.
+    std::vector<RunProgressWindow*> windows;
+    {
+        std::lock_guard<std::mutex> guard(m_OpenDialogsLock);
+        windows = m_OpenBackupDialogs;
+        windows.insert(windows.end(), m_OpenRestoreDialogs.begin(), m_OpenRestoreDialogs.end());
+        m_OpenBackupDialogs.clear();
+        m_OpenRestoreDialogs.clear();
+        m_OpenTestDialogs.clear();
+        m_OpenUploadDialogs.clear();
+    }
+    // The logger's maps would otherwise point at destroyed windows.
+    Logger::Get().ForgetWindows();
+    for (RunProgressWindow* window : windows)
+        if (window)
+            window->Destroy();
+}
+
+void InterfaceManager::AddMainApp(wxAppConsole* app)
+{
+    Register(m_pMainApp, app, "InterfaceManager::AddMainApp", "app");
+}
+
+void InterfaceManager::SetMainFrame(MainWindowView* frame) { m_pFrame.store(frame); }
+void InterfaceManager::SetTaskbar(TrayIconView* taskbar) { m_pTaskbar.store(taskbar); }
+void InterfaceManager::SetStatusbar(StatusBarView* statusbar) { m_pStatusbar.store(statusbar); }
+void InterfaceManager::SetWindowFactory(WindowFactory* factory) { m_pWindowFactory.store(factory); }
+
+void InterfaceManager::AddJobManagerViewControl(wxWindow* viewcontrol)
+{
+    Register(m_pJobManager, viewcontrol, "InterfaceManager::AddJobManagerViewControl", "viewcontrol");
+}
+void InterfaceManager::AddJobManagerLeftPaneControl(wxWindow* treecontrol)
+{
+    Register(m_pJobManagerLeftPane, treecontrol, "InterfaceManager::AddJobManagerLeftPaneControl", "treecontrol");
+}
+void InterfaceManager::AddBackupManagerViewControl(wxWindow* viewcontrol)
+{
+    Register(m_pBackupManager, viewcontrol, "InterfaceManager::AddBackupManagerViewControl", "viewcontrol");
+}
+void InterfaceManager::AddBackupManagerLeftPaneControl(wxWindow* viewcontrol)
+{
+    Register(m_pBackupManagerLeftPane, viewcontrol, "InterfaceManager::AddBackupManagerLeftPaneControl", "viewcontrol");
+}
+void InterfaceManager::AddTestManagerViewControl(wxWindow* viewcontrol)
+{
+    Register(m_pTestManager, viewcontrol, "InterfaceManager::AddTestManagerViewControl", "viewcontrol");
+}
+void InterfaceManager::AddTestManagerLeftPaneControl(wxWindow* viewcontrol)
+{
+    Register(m_pTestManagerLeftPane, viewcontrol, "InterfaceManager::AddTestManagerLeftPaneControl", "viewcontrol");
+}
+void InterfaceManager::AddReportsWindow(wxWindow* reportswindow)
+{
+    Register(m_pReportsWindow, reportswindow, "InterfaceManager::AddReportsWindow", "reportswindow");
+}
+void InterfaceManager::AddReportsManagerLeftPaneControl1(wxWindow* viewcontrol)
+{
+    Register(m_pReportsList, viewcontrol, "InterfaceManager::AddReportsManagerLeftPaneControl1", "viewcontrol");
+}
+void InterfaceManager::AddReportsManagerLeftPaneControl2(wxWindow* viewcontrol)
+{
+    Register(m_pReportsJobList, viewcontrol, "InterfaceManager::AddReportsManagerLeftPaneControl2", "viewcontrol");
+}
+void InterfaceManager::AddDashboardUpcomingBackupsViewControl(wxWindow* viewcontrol)
+{
+    Register(m_pDashboardUpcomingBackups, viewcontrol, "InterfaceManager::AddDashboardUpcomingBackupsViewControl",
+             "viewcontrol");
+}
+void InterfaceManager::AddDashboardUpcomingBackupTestsViewControl(wxWindow* viewcontrol)
+{
+    Register(m_pDashboardUpcomingTests, viewcontrol, "InterfaceManager::AddDashboardUpcomingBackupTestsViewControl",
+             "viewcontrol");
+}
+void InterfaceManager::AddDashboardBackupHistoryViewControl(wxWindow* viewcontrol)
+{
+    Register(m_pDashboardBackupHistory, viewcontrol, "InterfaceManager::AddDashboardBackupHistoryViewControl",
+             "viewcontrol");
+}
+void InterfaceManager::AddDashboardNotificationsViewControl(wxWindow* viewcontrol)
+{
+    Register(m_pDashboardNotifications, viewcontrol, "InterfaceManager::AddDashboardNotificationsViewControl",
+             "viewcontrol");
+}
+
+wxAppConsole* InterfaceManager::GetMainApp() const
+{
+    return Checked(m_pMainApp, "InterfaceManager::GetMainApp", "m_pMainApp");
+}
+MainWindowView* InterfaceManager::GetMainFrame() const
+{
+    return Checked(m_pFrame.load(), "InterfaceManager::GetMainFrame", "m_pFrame");
+}
+TrayIconView* InterfaceManager::GetTaskbar() const
+{
+    return Checked(m_pTaskbar.load(), "InterfaceManager::GetTaskbar", "m_pTaskbar");
+}
+StatusBarView* InterfaceManager::GetStatusbar() const
+{
+    return Checked(m_pStatusbar.load(), "InterfaceManager::GetStatusbar", "m_pStatusbar");
+}
+wxWindow* InterfaceManager::GetJobManagerListCtrl() const
+{
+    return Checked(m_pJobManager, "InterfaceManager::GetJobManagerListCtrl", "m_pJobManager");
+}
+wxWindow* InterfaceManager::GetJobManagerLeftPaneCtrl() const
+{
+    return Checked(m_pJobManagerLeftPane, "InterfaceManager::GetJobManagerLeftPaneCtrl", "m_pJobManagerLeftPane");
+}
+wxWindow* InterfaceManager::GetBackupManagerListCtrl() const
+{
+    return Checked(m_pBackupManager, "InterfaceManager::GetBackupManagerListCtrl", "m_pBackupManager");
+}
+wxWindow* InterfaceManager::GetBackupManagerLeftPaneCtrl() const
+{
+    return Checked(m_pBackupManagerLeftPane, "InterfaceManager::GetBackupManagerLeftPaneCtrl",
+                   "m_pBackupManagerLeftPane");
+}
+wxWindow* InterfaceManager::GetTestManagerListCtrl() const
+{
+    return Checked(m_pTestManager, "InterfaceManager::GetTestManagerListCtrl", "m_pTestManager");
+}
+wxWindow* InterfaceManager::GetTestManagerLeftPaneCtrl() const
+{
+    return Checked(m_pTestManagerLeftPane, "InterfaceManager::GetTestManagerLeftPaneCtrl", "m_pTestManagerLeftPane");
+}
+wxWindow* InterfaceManager::GetDashboardUpcomingBackupsListCtrl() const
+{
+    return Checked(m_pDashboardUpcomingBackups, "InterfaceManager::GetDashboardUpcomingBackupsListCtrl",
+                   "m_pDashboardUpcomingBackups");
+}
+wxWindow* InterfaceManager::GetDashboardUpcomingBackupTestsListCtrl() const
+{
+    return Checked(m_pDashboardUpcomingTests, "InterfaceManager::GetDashboardUpcomingBackupTestsListCtrl",
+                   "m_pDashboardUpcomingTests");
+}
+wxWindow* InterfaceManager::GetDashboardBackupHistoryListCtrl() const
+{
+    return Checked(m_pDashboardBackupHistory, "InterfaceManager::GetDashboardBackupHistoryListCtrl",
+                   "m_pDashboardBackupHistory");
+}
+wxWindow* InterfaceManager::GetDashboardNotificationsListCtrl() const
+{
+    return Checked(m_pDashboardNotifications, "InterfaceManager::GetDashboardNotificationsListCtrl",
+                   "m_pDashboardNotifications");
+}
+
+// The window services look the registry up again on the GUI thread, so a window
+// registered or removed meanwhile is seen as it is when the work runs.
+
+void InterfaceManager::SetStatusbarActivityText(const wxString& text)
+{
+    GuiDispatcher::Get().Run([text] {
+        if (StatusBarView* bar = InterfaceManager::Get().FindStatusbar())
+            bar->SetActivityText(text);
+    });
+}
+
+void InterfaceManager::PulseStatusbarGauge()
+{
+    GuiDispatcher::Get().Run([] {
+        if (StatusBarView* bar = InterfaceManager::Get().FindStatusbar())
+            bar->PulseGauge();
+    });
+}
+
+void InterfaceManager::SetStatusbarGauge(int value)
+{
+    GuiDispatcher::Get().Run([value] {
+        if (StatusBarView* bar = InterfaceManager::Get().FindStatusbar())
+            bar->SetGaugeValue(value);
+    });
+}
+
+void InterfaceManager::GetJobStatusText(const wxString& jobTitle, int status)
+{
+    GuiDispatcher::Get().Run([jobTitle, status] {
+        if (MainWindowView* frame = InterfaceManager::Get().FindMainFrame())
+            frame->SetJobCellText(JobStatusText(status), jobTitle, kJobStatusColumn);
+    });
+}
+
+void InterfaceManager::RefreshBackupList(const wxString& jobTitle)
+{
+    GuiDispatcher::Get().Run([jobTitle] {
+        if (MainWindowView* frame = InterfaceManager::Get().FindMainFrame())
+            frame->StartBackupListRefresh(jobTitle);
+    });
+}
+
+void InterfaceManager::ShowBackupManagerForJob(const wxString& jobTitle)
+{
+    GuiDispatcher::Get().Run([jobTitle] {
+        if (MainWindowView* frame = InterfaceManager::Get().FindMainFrame()) {
+            frame->ShowBackupManagerPage();
+            frame->SelectJobInBackupManagerLeftPane(jobTitle);
+        }
+    });
+}
+
+UploadProgressWindow* InterfaceManager::CreateBackupUploadProgressDialog()
+{
+    WindowFactory* factory = m_pWindowFactory.load();
+    if (!factory)
+        return nullptr;
+    UploadProgressWindow* window = factory->CreateUploadDialog(wxGetTranslation("Backup Upload - Progress"));
+    if (window) {
+        std::lock_guard<std::mutex> guard(m_OpenDialogsLock);
+        m_OpenUploadDialogs.push_back(window);
+    }
+    return window;
+}
+
+TestProgressWindow* InterfaceManager::GetNewTestDialog(const wxString& jobTitle, const wxString& title,
+                                                       const wxString& backupFile)
+{
+    WindowFactory* factory = m_pWindowFactory.load();
+    if (!factory)
+        return nullptr;
+    TestProgressWindow* window = factory->CreateTestDialog(title, jobTitle, backupFile);
+    wxASSERT_MSG(window != nullptr, "[InterfaceManager::GetNewTestDialog]: NewBackupTestDlg is null!");
+    if (window) {
+        std::lock_guard<std::mutex> guard(m_OpenDialogsLock);
+        m_OpenTestDialogs.push_back(window);
+    }
+    return window;
+}
+
+void InterfaceManager::AddOpenBackupDialog(RunProgressWindow* window)
+{
+    std::lock_guard<std::mutex> guard(m_OpenDialogsLock);
+    m_OpenBackupDialogs.push_back(window);
+}
+
+void InterfaceManager::AddOpenRestoreDialog(RunProgressWindow* window)
+{
+    std::lock_guard<std::mutex> guard(m_OpenDialogsLock);
+    m_OpenRestoreDialogs.push_back(window);
+}
+
+std::vector<RunProgressWindow*> InterfaceManager::GetOpenBackupDialogs() const
+{
+    std::lock_guard<std::mutex> guard(m_OpenDialogsLock);
+    return m_OpenBackupDialogs;
+}
+
+std::vector<RunProgressWindow*> InterfaceManager::GetOpenRestoreDialogs() const
+{
+    std::lock_guard<std::mutex> guard(m_OpenDialogsLock);
+    return m_OpenRestoreDialogs;
+}
+
+std::vector<TestProgressWindow*> InterfaceManager::GetOpenTestDialogs() const
+{
+    std::lock_guard<std::mutex> guard(m_OpenDialogsLock);
+    return m_OpenTestDialogs;
+}
+
+std::vector<UploadProgressWindow*> InterfaceManager::GetOpenUploadDialogs() const
+{
+    std::lock_guard<std::mutex> guard(m_OpenDialogsLock);
+    return m_OpenUploadDialogs;
+}
+
+void InterfaceManager::QueueFinishedBackupDialog(RunProgressWindow* window)
+{
+    std::lock_guard<std::mutex> guard(m_FinishedBackupDialogsLock);
+    m_FinishedBackupDialogs.push_back(window);
+}
+
+void InterfaceManager::QueueFinishedRestoreDialog(RunProgressWindow* window)
+{
+    std::lock_guard<std::mutex> guard(m_FinishedRestoreDialogsLock);
+    m_FinishedRestoreDialogs.push_back(window);
+}
+
+void InterfaceManager::QueueFinishedTestDialog(TestProgressWindow* window)
+{
+    std::lock_guard<std::mutex> guard(m_FinishedTestDialogsLock);
+    m_FinishedTestDialogs.push_back(window);
+}
+
+void InterfaceManager::QueueStatusText(const wxString& text)
+{
+    std::lock_guard<std::mutex> guard(m_StatusTextQueueLock);
+    m_StatusTextQueue.push_back(text);
+}
+
+void InterfaceManager::ServeQueues()
+{
+    RunProgressWindow* run = nullptr;
+    if (TakeFront(m_FinishedBackupDialogsLock, m_FinishedBackupDialogs, run) && run)
+        run->BeginHideCountdown();
+    if (TakeFront(m_FinishedRestoreDialogsLock, m_FinishedRestoreDialogs, run) && run)
+        run->BeginHideCountdown();
+    TestProgressWindow* test = nullptr;
+    if (TakeFront(m_FinishedTestDialogsLock, m_FinishedTestDialogs, test) && test && !test->IsElapsedTimerRunning())
+        test->BeginHideCountdown();
+    wxString text;
+    if (TakeFront(m_StatusTextQueueLock, m_StatusTextQueue, text))
+        SetStatusbarActivityText(text);
+}
+
+SchemeColour InterfaceManager::GetSchemeColour(long index)
+{
+    switch (index) {
+    case 0:
+        return {216, 216, 216, 255};
+    case 1:
+        return {255, 255, 255, 0};
+    default:
+        return {255, 255, 255, 255};
+    }
+}
+
+SchemeColour InterfaceManager::GetAccentColour(long index)
+{
+    switch (index) {
+    case 0:
+        return {140, 199, 224, 255};
+    case 1:
+        return {57, 181, 74, 255};
+    case 2:
+        return {141, 198, 63, 255};
+    case 3:
+        return {215, 21, 117, 255};
+    case 4:
+        return {255, 215, 82, 255};
+    case 5:
+        return {222, 115, 173, 255};
+    default:
+        return {255, 255, 255, 255};
+    }
+}
+
+SchemeColour InterfaceManager::GetCurrentSchemeColour()
+{
+    return GetSchemeColour(ConfigManager::Get().GetLongSetting(SettingKey::ColorScheme, 1));
+}
+
+SchemeColour InterfaceManager::GetCurrentAccentColour()
+{
+    return GetAccentColour(ConfigManager::Get().GetLongSetting(SettingKey::ColorSchemeAccent, 4));
+}
+
+int InterfaceManager::GetTaskbarOffsetX(int width, int desktopRight, int desktopBottom,
+                                        const std::optional<ScreenRect>& taskbar)
+{
+    if (!taskbar)
+        return 0;
+    const ScreenRect& t = *taskbar;
+    if (t.Left == 0 && t.Right == desktopRight)  // along the top or the bottom edge
+        return t.Right - width;
+    if (t.Left == 0 && t.Top == 0 && t.Bottom == desktopBottom && t.Right < desktopRight)  // left edge
+        return desktopRight - width;
+    if (t.Left > 0 && t.Top == 0 && t.Right == desktopRight && t.Bottom == desktopBottom)  // right edge
+        return t.Left - width;
+    return 0;
+}
+
+int InterfaceManager::GetTaskbarOffsetY(int width, int desktopRight, int desktopBottom,
+                                        const std::optional<ScreenRect>& taskbar)
+{
+    if (!taskbar)
+        return 0;
+    const ScreenRect& t = *taskbar;
+    if (t.Left == 0 && t.Top > 0 && t.Right == desktopRight && t.Bottom == desktopBottom)
+        return t.Bottom - t.Top;
+    return 0;
+}

@@ -1,0 +1,181 @@
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "core/foundation/SchemeColour.h"
+
+class wxAppConsole;
+class wxWindow;
+class MainWindowView;
+class RunProgressWindow;
+class StatusBarView;
+class TestProgressWindow;
+class TrayIconView;
+class UploadProgressWindow;
+class WindowFactory;
+
+// A rectangle in screen coordinates, edges inclusive of left/top and exclusive of right/bottom.
+struct ScreenRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+};
+
+// The registry through which core reaches the user interface without window headers:
+// the application, the main window, the tray icon, the status bar, the page controls
+// (opaque: core only stores and returns them), the window factory, the lists of open
+// progress windows, and the four queues that worker threads fill and the main-thread
+// pump drains.
+//
+// Threads: registration happens on the GUI thread at start-up. The queues may be
+// filled from any thread; each has a lock of its own, held only to add or take an
+// element. Window services hand their window calls to the GUI thread (GuiDispatcher)
+// and do nothing while the window they need is not registered, so headless runs work.
+// Accessors assert (debug builds) when their member is not registered and return null.
+class InterfaceManager {
+public:
+    static InterfaceManager& Get();
+    // The main window's destructor: destroys the open backup and restore windows and
+    // the registry; a later Get() makes a new, empty one. GUI thread.
+    static void Destroy();
+
+    // Registration (GUI thread). The Add operations assert that the pointer is set.
+    void AddMainApp(wxAppConsole* app);
+    void SetMainFrame(MainWindowView* frame);  // the main window's constructor
+    void SetTaskbar(TrayIconView* taskbar);    // when the tray icon is created
+    void SetStatusbar(StatusBarView* statusbar);
+    void SetWindowFactory(WindowFactory* factory);
+    void AddJobManagerViewControl(wxWindow* viewcontrol);
+    void AddJobManagerLeftPaneControl(wxWindow* treecontrol);
+    void AddBackupManagerViewControl(wxWindow* viewcontrol);
+    void AddBackupManagerLeftPaneControl(wxWindow* viewcontrol);
+    void AddTestManagerViewControl(wxWindow* viewcontrol);
+    void AddTestManagerLeftPaneControl(wxWindow* viewcontrol);
+    void AddReportsWindow(wxWindow* reportswindow);
+    void AddReportsManagerLeftPaneControl1(wxWindow* viewcontrol);
+    void AddReportsManagerLeftPaneControl2(wxWindow* viewcontrol);
+    void AddDashboardUpcomingBackupsViewControl(wxWindow* viewcontrol);
+    void AddDashboardUpcomingBackupTestsViewControl(wxWindow* viewcontrol);
+    void AddDashboardBackupHistoryViewControl(wxWindow* viewcontrol);
+    void AddDashboardNotificationsViewControl(wxWindow* viewcontrol);
+
+    // Access; each asserts that its member is registered.
+    wxAppConsole* GetMainApp() const;
+    MainWindowView* GetMainFrame() const;
+    TrayIconView* GetTaskbar() const;
+    StatusBarView* GetStatusbar() const;
+    wxWindow* GetJobManagerListCtrl() const;
+    wxWindow* GetJobManagerLeftPaneCtrl() const;
+    wxWindow* GetBackupManagerListCtrl() const;
+    wxWindow* GetBackupManagerLeftPaneCtrl() const;
+    wxWindow* GetTestManagerListCtrl() const;
+    wxWindow* GetTestManagerLeftPaneCtrl() const;
+    wxWindow* GetDashboardUpcomingBackupsListCtrl() const;
+    wxWindow* GetDashboardUpcomingBackupTestsListCtrl() const;
+    wxWindow* GetDashboardBackupHistoryListCtrl() const;
+    wxWindow* GetDashboardNotificationsListCtrl() const;
+    // Read directly in the original design: no assertion.
+    wxWindow* GetReportsWindow() const { return m_pReportsWindow; }
+    wxWindow* GetReportsListCtrl() const { return m_pReportsList; }
+    wxWindow* GetReportsJobListCtrl() const { return m_pReportsJobList; }
+    // Null when none is registered (headless); no assertion.
+    WindowFactory* GetWindowFactory() const { return m_pWindowFactory.load(); }
+    MainWindowView* FindMainFrame() const { return m_pFrame.load(); }
+    TrayIconView* FindTaskbar() const { return m_pTaskbar.load(); }
+    StatusBarView* FindStatusbar() const { return m_pStatusbar.load(); }
+
+    // Window services. Any thread; the window work runs on the GUI thread.
+    void SetStatusbarActivityText(const wxString& text);
+    void PulseStatusbarGauge();
+    void SetStatusbarGauge(int value);
+    // The job status text (JobStatusText) in the Status column of the job's row.
+    void GetJobStatusText(const wxString& jobTitle, int status);
+    void RefreshBackupList(const wxString& jobTitle);
+    void ShowBackupManagerForJob(const wxString& jobTitle);
+
+    // GUI thread. New progress windows from the registered factory, appended to the
+    // open-window lists; null without a factory.
+    UploadProgressWindow* CreateBackupUploadProgressDialog();
+    TestProgressWindow* GetNewTestDialog(const wxString& jobTitle, const wxString& title,
+                                         const wxString& backupFile);
+    void AddOpenBackupDialog(RunProgressWindow* window);
+    void AddOpenRestoreDialog(RunProgressWindow* window);
+    std::vector<RunProgressWindow*> GetOpenBackupDialogs() const;
+    std::vector<RunProgressWindow*> GetOpenRestoreDialogs() const;
+    std::vector<TestProgressWindow*> GetOpenTestDialogs() const;
+    std::vector<UploadProgressWindow*> GetOpenUploadDialogs() const;
+
+    // The four queues. Producers on any thread.
+    void QueueFinishedBackupDialog(RunProgressWindow* window);   // backup log saver
+    void QueueFinishedRestoreDialog(RunProgressWindow* window);  // restore log saver
+    void QueueFinishedTestDialog(TestProgressWindow* window);    // Logger::QueueTestDialogCompletion
+    void QueueStatusText(const wxString& text);
+    // The pump's step (GUI thread, once per tick): takes at most one element of each
+    // queue, oldest first, in the order backup, restore, test, status text.
+    void ServeQueues();
+
+    // Colour tables: scheme index 0 grey, 1 transparent white, other white; accent 0-5,
+    // other white.
+    static SchemeColour GetSchemeColour(long index);
+    static SchemeColour GetAccentColour(long index);
+    // The colours of the ColorScheme (read default 1) and ColorSchemeAccent (read default 4) settings.
+    static SchemeColour GetCurrentSchemeColour();
+    static SchemeColour GetCurrentAccentColour();
+
+    // Placement of progress windows above the taskbar. `taskbar` is the taskbar's
+    // rectangle, absent when there is none or it cannot be read (both then give 0).
+    static int GetTaskbarOffsetX(int width, int desktopRight, int desktopBottom,
+                                 const std::optional<ScreenRect>& taskbar);
+    static int GetTaskbarOffsetY(int width, int desktopRight, int desktopBottom,
+                                 const std::optional<ScreenRect>& taskbar);
+
+private:
+    InterfaceManager() = default;
+    ~InterfaceManager();
+    InterfaceManager(const InterfaceManager&) = delete;
+    InterfaceManager& operator=(const InterfaceManager&) = delete;
+
+    static std::atomic<InterfaceManager*> m_pInstance;
+
+    wxWindow* m_pReportsWindow = nullptr;
+    wxAppConsole* m_pMainApp = nullptr;
+    std::atomic<MainWindowView*> m_pFrame{nullptr};
+    std::atomic<TrayIconView*> m_pTaskbar{nullptr};
+    std::atomic<StatusBarView*> m_pStatusbar{nullptr};
+    std::atomic<WindowFactory*> m_pWindowFactory{nullptr};
+
+    mutable std::mutex m_OpenDialogsLock;
+    std::vector<RunProgressWindow*> m_OpenBackupDialogs;
+    std::vector<UploadProgressWindow*> m_OpenUploadDialogs;
+    std::vector<RunProgressWindow*> m_OpenRestoreDialogs;
+    std::vector<TestProgressWindow*> m_OpenTestDialogs;
+
+    std::mutex m_FinishedBackupDialogsLock;
+    std::deque<RunProgressWindow*> m_FinishedBackupDialogs;
+    std::mutex m_FinishedRestoreDialogsLock;
+    std::deque<RunProgressWindow*> m_FinishedRestoreDialogs;
+    std::mutex m_FinishedTestDialogsLock;
+    std::deque<TestProgressWindow*> m_FinishedTestDialogs;
+    std::mutex m_StatusTextQueueLock;
+    std::deque<wxString> m_StatusTextQueue;
+
+    wxWindow* m_pJobManager = nullptr;
+    wxWindow* m_pJobManagerLeftPane = nullptr;
+    wxWindow* m_pBackupManager = nullptr;
+    wxWindow* m_pBackupManagerLeftPane = nullptr;
+    wxWindow* m_pTestManager = nullptr;
+    wxWindow* m_pTestManagerLeftPane = nullptr;
+    wxWindow* m_pReportsList = nullptr;
+    wxWindow* m_pReportsJobList = nullptr;
+    wxWindow* m_pDashboardUpcomingBackups = nullptr;
+    wxWindow* m_pDashboardUpcomingTests = nullptr;
+    wxWindow* m_pDashboardBackupHistory = nullptr;
+    wxWindow* m_pDashboardNotifications = nullptr;
+};

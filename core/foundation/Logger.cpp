@@ -1,0 +1,376 @@
+#include "core/foundation/Logger.h"
+
+#include <utility>
+#include <vector>
+
+#include <wx/debug.h>
+#include <wx/intl.h>
+
+#include "core/common/DebugLog.h"
+#include "core/common/Formatting.h"
+#include "core/foundation/GuiDispatcher.h"
+#include "core/foundation/InterfaceManager.h"
+#include "core/foundation/RunProgressWindow.h"
+#include "core/foundation/TestProgressWindow.h"
+#include "core/foundation/TrayIconView.h"
+#include "core/foundation/UploadProgressWindow.h"
+#include "core/foundation/WindowFactory.h"
+#include "core/settings/ConfigManager.h"
+#include "platform/Clock.h"
+
+namespace {
+
+constexpr int kBalloonTimeoutSeconds = 2;
+
+bool IsSilent()
+{
+    return ConfigManager::Get().GetBoolSetting(SettingKey::SilentMode, false);
+}
+
+// Runs `work` now on the GUI thread; elsewhere posts it and gives null, since the
+// window does not exist yet when the call returns.
+template <class Work>
+auto OnGuiThread(Work work) -> decltype(work())
+{
+    GuiDispatcher& dispatcher = GuiDispatcher::Get();
+    if (dispatcher.IsGuiThread())
+        return work();
+    dispatcher.Post([work]() mutable { work(); });
+    return nullptr;
+}
+
+template <class Window>
+std::vector<Window*> Values(const std::map<wxString, Window*>& map)
+{
+    std::vector<Window*> values;
+    values.reserve(map.size());
+    for (const auto& entry : map)
+        values.push_back(entry.second);
+    return values;
+}
+
+void ApplySchemeAndRefresh(ProgressWindow& window)
+{
+    window.ApplyColours(InterfaceManager::GetCurrentSchemeColour(), InterfaceManager::GetCurrentAccentColour());
+    window.Refresh();
+}
+
+}  // namespace
+
+Logger& Logger::Get()
+{
+    // Never destroyed: worker threads may still report while the program exits.
+    static Logger* instance = new Logger();
+    wxASSERT_MSG(instance != nullptr, "[Logger::Get]: m_pInstance is null!");
+    return *instance;
+}
+
+template <class Window>
+Window* Logger::Find(const std::map<wxString, Window*>& map, const wxString& jobTitle) const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    const auto it = map.find(jobTitle);
+    return it == map.end() ? nullptr : it->second;
+}
+
+// The lookup runs with the window work on the GUI thread, so work posted after an
+// Open call from the same thread finds the window that call created.
+template <class Window>
+void Logger::Route(std::map<wxString, Window*> Logger::*map, const wxString& jobTitle,
+                   std::function<void(Window&)> action, const wxString& debugLine, const char* where, int line)
+{
+    GuiDispatcher::Get().Run([this, map, jobTitle, action = std::move(action), debugLine, where, line] {
+        if (Window* window = Find(this->*map, jobTitle))
+            action(*window);
+        else if (!debugLine.empty())
+            LogDebugLine(wxString::Format("%s: %s", jobTitle, debugLine), where, line);
+    });
+}
+
+RunProgressWindow* Logger::OpenRunDialog(std::map<wxString, RunProgressWindow*>& map, bool backup,
+                                         const wxString& jobTitle, const wxString& title)
+{
+    RunProgressWindow* window = Find(map, jobTitle);
+    const bool silent = IsSilent();
+    if (!window) {
+        WindowFactory* factory = InterfaceManager::Get().GetWindowFactory();
+        if (!factory)
+            return nullptr;
+        window = backup ? factory->CreateBackupDialog(title, jobTitle) : factory->CreateRestoreDialog(title, jobTitle);
+        if (!window)
+            return nullptr;
+        window->MoveToScreenCorner();
+        if (backup)
+            InterfaceManager::Get().AddOpenBackupDialog(window);
+        else
+            InterfaceManager::Get().AddOpenRestoreDialog(window);
+        std::vector<RunProgressWindow*> older;
+        {
+            std::lock_guard<std::mutex> guard(m_Lock);
+            if (backup)
+                older = Values(map);
+            map[jobTitle] = window;
+        }
+        for (RunProgressWindow* other : older)
+            other->UseDefaultStyle();
+        if (!silent) {
+            window->Raise();
+            window->Show();
+            window->Layout();
+        }
+    } else {
+        window->SetTitle(title);
+        window->Reset();
+        if (!silent) {
+            window->Layout();
+            window->MoveToScreenCorner();
+            window->Raise();
+            window->Show();
+        }
+    }
+    ApplySchemeAndRefresh(*window);
+    return window;
+}
+
+RunProgressWindow* Logger::OpenBackupDialog(const wxString& jobTitle, const wxString& title)
+{
+    return OnGuiThread([this, jobTitle, title] { return OpenRunDialog(m_BackupDialogs, true, jobTitle, title); });
+}
+
+RunProgressWindow* Logger::OpenRestoreDialog(const wxString& jobTitle, const wxString& title)
+{
+    return OnGuiThread([this, jobTitle, title] { return OpenRunDialog(m_RestoreDialogs, false, jobTitle, title); });
+}
+
+TestProgressWindow* Logger::OpenBackupTestDialog(const wxString& jobTitle, const wxString& title,
+                                                 const wxString& backupFile)
+{
+    return OnGuiThread([this, jobTitle, title, backupFile]() -> TestProgressWindow* {
+        TestProgressWindow* window = Find(m_TestDialogs, jobTitle);
+        const bool silent = IsSilent();
+        if (!window) {
+            window = InterfaceManager::Get().GetNewTestDialog(jobTitle, title, backupFile);
+            if (!window)
+                return nullptr;
+            window->MoveToScreenCorner();
+            {
+                std::lock_guard<std::mutex> guard(m_Lock);
+                m_TestDialogs[jobTitle] = window;
+            }
+            if (!silent) {
+                window->Raise();
+                window->Show();
+                window->Layout();
+            }
+            ApplySchemeAndRefresh(*window);
+            return window;
+        }
+        window->SetBackupFile(backupFile);
+        window->Reset();
+        window->SetTitle(title);
+        if (!silent) {
+            window->Raise();
+            window->Show();
+            window->Layout();
+            window->MoveToScreenCorner();
+        }
+        ApplySchemeAndRefresh(*window);
+        window->Reset();
+        return window;
+    });
+}
+
+UploadProgressWindow* Logger::OpenCloudUploadDialog(const wxString& jobTitle, const wxString& title)
+{
+    return OnGuiThread([this, jobTitle, title]() -> UploadProgressWindow* {
+        UploadProgressWindow* window = Find(m_UploadDialogs, jobTitle);
+        const bool silent = IsSilent();
+        if (!window) {
+            // A new window keeps the title the registry gave it.
+            window = InterfaceManager::Get().CreateBackupUploadProgressDialog();
+            if (!window)
+                return nullptr;
+            std::vector<UploadProgressWindow*> older;
+            {
+                std::lock_guard<std::mutex> guard(m_Lock);
+                older = Values(m_UploadDialogs);
+                m_UploadDialogs[jobTitle] = window;
+            }
+            for (UploadProgressWindow* other : older)
+                other->UseDefaultStyle();
+            if (!silent) {
+                window->Raise();
+                window->Hide();
+                window->Layout();
+            }
+        } else {
+            window->SetTitle(title);
+            window->Reset();
+            window->SetButtonLabel(wxGetTranslation("Cancel"));
+            window->SetValue(0);
+            if (!silent) {
+                window->Layout();
+                window->MoveToScreenCorner();
+                window->Raise();
+                window->Show();
+            }
+        }
+        ApplySchemeAndRefresh(*window);
+        // The upload shows its progress elsewhere; its window always ends hidden.
+        window->Hide();
+        return window;
+    });
+}
+
+void Logger::AddBackupLogLine(const wxString& text, const wxString& jobTitle, bool asRow)
+{
+    Route<RunProgressWindow>(&Logger::m_BackupDialogs, jobTitle,
+                             [text, asRow](RunProgressWindow& w) { w.AddLogLine(text, asRow); }, text, __func__, __LINE__);
+}
+
+void Logger::AddRestoreLogLine(const wxString& text, const wxString& jobTitle, bool asRow)
+{
+    Route<RunProgressWindow>(&Logger::m_RestoreDialogs, jobTitle,
+                             [text, asRow](RunProgressWindow& w) { w.AddLogLine(text, asRow); }, text, __func__, __LINE__);
+}
+
+void Logger::QueueBackupText(const wxString& text, const wxString& jobTitle)
+{
+    Route<RunProgressWindow>(&Logger::m_BackupDialogs, jobTitle, [text](RunProgressWindow& w) { w.QueueText(text); },
+                             text, __func__, __LINE__);
+}
+
+void Logger::QueueRestoreText(const wxString& text, const wxString& jobTitle)
+{
+    Route<RunProgressWindow>(&Logger::m_RestoreDialogs, jobTitle, [text](RunProgressWindow& w) { w.QueueText(text); },
+                             text, __func__, __LINE__);
+}
+
+void Logger::QueueTestText(const wxString& text, const wxString& jobTitle)
+{
+    Route<TestProgressWindow>(&Logger::m_TestDialogs, jobTitle, [text](TestProgressWindow& w) { w.QueueText(text); },
+                              text, __func__, __LINE__);
+}
+
+void Logger::AddTestHeaderLine(const wxString& text, const wxString& jobTitle, bool asRow)
+{
+    Route<TestProgressWindow>(&Logger::m_TestDialogs, jobTitle,
+                              [text, asRow](TestProgressWindow& w) { w.AddHeaderLine(text, asRow); }, text, __func__, __LINE__);
+}
+
+void Logger::AddTestResultLine(const wxString& text, const wxString& jobTitle, bool success)
+{
+    Route<TestProgressWindow>(&Logger::m_TestDialogs, jobTitle,
+                              [text, success](TestProgressWindow& w) { w.AddResultLine(text, success); }, text,
+                              __func__, __LINE__);
+}
+
+void Logger::SetBackupRange(int range, const wxString& jobTitle)
+{
+    Route<RunProgressWindow>(&Logger::m_BackupDialogs, jobTitle, [range](RunProgressWindow& w) { w.SetRange(range); },
+                             {}, __func__, __LINE__);
+}
+
+void Logger::SetRestoreRange(int range, const wxString& jobTitle)
+{
+    Route<RunProgressWindow>(&Logger::m_RestoreDialogs, jobTitle, [range](RunProgressWindow& w) { w.SetRange(range); },
+                             {}, __func__, __LINE__);
+}
+
+void Logger::SetBackupProgress(int value, const wxString& jobTitle)
+{
+    Route<RunProgressWindow>(&Logger::m_BackupDialogs, jobTitle, [value](RunProgressWindow& w) { w.SetValue(value); },
+                             {}, __func__, __LINE__);
+}
+
+void Logger::SetRestoreProgress(int value, const wxString& jobTitle)
+{
+    Route<RunProgressWindow>(&Logger::m_RestoreDialogs, jobTitle, [value](RunProgressWindow& w) { w.SetValue(value); },
+                             {}, __func__, __LINE__);
+}
+
+void Logger::PulseRestoreProgress(const wxString& jobTitle)
+{
+    Route<RunProgressWindow>(&Logger::m_RestoreDialogs, jobTitle, [](RunProgressWindow& w) { w.Pulse(); }, {},
+                             __func__, __LINE__);
+}
+
+void Logger::ResetRestoreProgress(const wxString& jobTitle)
+{
+    Route<RunProgressWindow>(&Logger::m_RestoreDialogs, jobTitle, [](RunProgressWindow& w) { w.SetValue(0); }, {},
+                             __func__, __LINE__);
+}
+
+void Logger::HideRestoreDialog(const wxString& jobTitle)
+{
+    Route<RunProgressWindow>(&Logger::m_RestoreDialogs, jobTitle, [](RunProgressWindow& w) { w.Hide(); }, {},
+                             __func__, __LINE__);
+}
+
+void Logger::QueueTestDialogCompletion(const wxString& jobTitle)
+{
+    Route<TestProgressWindow>(&Logger::m_TestDialogs, jobTitle,
+                              [](TestProgressWindow& w) {
+                                  InterfaceManager::Get().QueueFinishedTestDialog(&w);
+                                  if (!w.IsElapsedTimerRunning())
+                                      w.EnableViewReport();
+                              },
+                              {}, __func__, __LINE__);
+}
+
+void Logger::LogDebug(const wxString& message, const char* where, int line)
+{
+    LogDebugLine(message, where, line);
+}
+
+void Logger::AddNotification(NotificationType kind, const wxString& message)
+{
+    if (message.empty())
+        return;
+    const bool silent = IsSilent();
+    if (kind == NotificationType::Warning || kind == NotificationType::Error) {
+        GuiDispatcher::Get().Run([message] {
+            if (TrayIconView* tray = InterfaceManager::Get().FindTaskbar())
+                tray->SetTooltip(message);
+        });
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Notifications.push_back({kind, message, FormatTime(Clock::Get().Now())});
+    }
+    if (!silent) {
+        GuiDispatcher::Get().Run([message] {
+            if (TrayIconView* tray = InterfaceManager::Get().FindTaskbar())
+                tray->ShowBalloon("Harbell", message, kBalloonTimeoutSeconds);
+        });
+    }
+}
+
+std::deque<Notification> Logger::GetNotifications() const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    return m_Notifications;
+}
+
+void Logger::ClearNotifications()
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Notifications.clear();
+}
+
+void Logger::ShowNotifications()
+{
+    GuiDispatcher::Get().Run([] {
+        if (WindowFactory* factory = InterfaceManager::Get().GetWindowFactory())
+            factory->ShowNotificationsDialog();
+    });
+}
+
+void Logger::ForgetWindows()
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_BackupDialogs.clear();
+    m_UploadDialogs.clear();
+    m_RestoreDialogs.clear();
+    m_TestDialogs.clear();
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+
+#include <wx/string.h>
+
+#include "core/foundation/Notification.h"
+
+class RunProgressWindow;
+class TestProgressWindow;
+class UploadProgressWindow;
+
+// The switchboard between running tasks and the windows that show them, and the
+// notification history of the program's run.
+//
+// Each job has at most one progress window of each kind (backup, restore, backup
+// test, cloud upload), found by the job's title as exact text. Windows come from the
+// WindowFactory registered with InterfaceManager; while none is registered nothing is
+// shown and progress lines go to the debug log, so tasks run the same headless.
+//
+// Threads: the Open operations run on the GUI thread (called elsewhere, they post the
+// work and return null). Routing, notifications and the debug log may be called from
+// any thread; their window work is handed to the GUI thread in call order. One lock
+// guards the four maps and the history; it is never held across a window call.
+class Logger {
+public:
+    static Logger& Get();
+
+    // Creates the job's window of that kind on first use, otherwise retitles and
+    // resets it for the new run; shows it unless SilentMode is on. Returns the
+    // window, or null when there is none.
+    RunProgressWindow* OpenBackupDialog(const wxString& jobTitle, const wxString& title);
+    RunProgressWindow* OpenRestoreDialog(const wxString& jobTitle, const wxString& title);
+    TestProgressWindow* OpenBackupTestDialog(const wxString& jobTitle, const wxString& title,
+                                             const wxString& backupFile);
+    UploadProgressWindow* OpenCloudUploadDialog(const wxString& jobTitle, const wxString& title);
+
+    // Routing by job title. A job without a window of that kind: the text lines go to
+    // the debug log, the rest does nothing.
+    void AddBackupLogLine(const wxString& text, const wxString& jobTitle, bool asRow);
+    void AddRestoreLogLine(const wxString& text, const wxString& jobTitle, bool asRow);
+    void QueueBackupText(const wxString& text, const wxString& jobTitle);
+    void QueueRestoreText(const wxString& text, const wxString& jobTitle);
+    void QueueTestText(const wxString& text, const wxString& jobTitle);
+    void AddTestHeaderLine(const wxString& text, const wxString& jobTitle, bool asRow);
+    void AddTestResultLine(const wxString& text, const wxString& jobTitle, bool success);
+    void SetBackupRange(int range, const wxString& jobTitle);
+    void SetRestoreRange(int range, const wxString& jobTitle);
+    void SetBackupProgress(int value, const wxString& jobTitle);
+    void SetRestoreProgress(int value, const wxString& jobTitle);
+    void PulseRestoreProgress(const wxString& jobTitle);
+    void ResetRestoreProgress(const wxString& jobTitle);
+    void HideRestoreDialog(const wxString& jobTitle);
+    // Queues the job's test window as finished (InterfaceManager) and, unless its
+    // elapsed-time timer still runs, enables its "View report" button.
+    void QueueTestDialogCompletion(const wxString& jobTitle);
+
+    // The diagnostic log the user never sees ("<message>, in <where>, Line: <n>").
+    void LogDebug(const wxString& message, const char* where, int line);
+
+    // Records the notification (empty messages are ignored); kinds Warning and Error
+    // also become the tray icon's tooltip; a balloon is shown unless SilentMode is on.
+    void AddNotification(NotificationType kind, const wxString& message);
+    std::deque<Notification> GetNotifications() const;  // oldest first
+    void ClearNotifications();
+    // The notifications window, modal (GUI thread); nothing without a window factory.
+    void ShowNotifications();
+
+    // Drops every window of the maps; the UI registry calls it when it destroys them.
+    void ForgetWindows();
+
+private:
+    Logger() = default;
+    Logger(const Logger&) = delete;
+    Logger& operator=(const Logger&) = delete;
+
+    template <class Window>
+    Window* Find(const std::map<wxString, Window*>& map, const wxString& jobTitle) const;
+    template <class Window>
+    void Route(std::map<wxString, Window*> Logger::*map, const wxString& jobTitle,
+               std::function<void(Window&)> action, const wxString& debugLine, const char* where, int line);
+
+    RunProgressWindow* OpenRunDialog(std::map<wxString, RunProgressWindow*>& map, bool backup,
+                                     const wxString& jobTitle, const wxString& title);
+
+    mutable std::mutex m_Lock;
+    std::map<wxString, RunProgressWindow*> m_BackupDialogs;
+    std::map<wxString, UploadProgressWindow*> m_UploadDialogs;
+    std::map<wxString, RunProgressWindow*> m_RestoreDialogs;
+    std::map<wxString, TestProgressWindow*> m_TestDialogs;
+    std::deque<Notification> m_Notifications;
+};

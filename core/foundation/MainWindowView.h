@@ -1,0 +1,17 @@
+#pragma once
+
+#include <wx/string.h>
+
+// What core asks of the main window. The main window registers itself with
+// InterfaceManager when it is built. GUI thread only; never throws.
+class MainWindowView {
+public:
+    virtual ~MainWindowView() = default;
+    // Sets one cell of the job's row in the Jobs page's list (rows found by exact
+    // title); does nothing when the job has no row.
+    virtual void SetJobCellText(const wxString& text, const wxString& jobTitle, int column) = 0;
+    // Refills the job's rows of the Backups page's list in the background.
+    virtual void StartBackupListRefresh(const wxString& jobTitle) = 0;
+    virtual void ShowBackupManagerPage() = 0;
+    virtual void SelectJobInBackupManagerLeftPane(const wxString& jobTitle) = 0;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include "core/foundation/ProgressWindow.h"
+
+// The progress window of a backup or a restore. GUI thread only (see ProgressWindow).
+class RunProgressWindow : public ProgressWindow {
+public:
+    // Prepares the window for a new run: lines cleared, hide countdown 60 seconds,
+    // button label "Cancel".
+    virtual void Reset() = 0;
+    // Appends the text to the run log and, when asRow is set, also as a row of the line list.
+    virtual void AddLogLine(const wxString& text, bool asRow) = 0;
+    virtual void QueueText(const wxString& text) = 0;  // the window's list of pending texts
+    virtual void SetRange(int range) = 0;              // gauge
+    virtual void SetValue(int value) = 0;              // gauge
+    virtual void Pulse() = 0;                          // gauge: moving, indeterminate display
+    // "Hiding in:" label and the hide countdown timer (period 1000 ms).
+    virtual void BeginHideCountdown() = 0;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include "core/foundation/ProgressWindow.h"
+
+// The progress window of a backup test. GUI thread only (see ProgressWindow).
+class TestProgressWindow : public ProgressWindow {
+public:
+    virtual void SetBackupFile(const wxString& path) = 0;  // the backup file under test
+    virtual void Reset() = 0;
+    virtual void AddHeaderLine(const wxString& text, bool asRow) = 0;
+    // A file result row with the success icon (success set) or the error icon.
+    virtual void AddResultLine(const wxString& text, bool success) = 0;
+    virtual void QueueText(const wxString& text) = 0;
+    virtual bool IsElapsedTimerRunning() const = 0;
+    virtual void EnableViewReport() = 0;  // the "View report" button
+    // "Hiding in:" label and the hide countdown timer (period 1000 ms).
+    virtual void BeginHideCountdown() = 0;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include "core/foundation/ProgressWindow.h"
+
+// The progress window of a cloud upload. GUI thread only (see ProgressWindow).
+class UploadProgressWindow : public ProgressWindow {
+public:
+    virtual void Reset() = 0;  // clears the progress texts
+    virtual void SetButtonLabel(const wxString& label) = 0;
+    virtual void SetValue(int value) = 0;  // gauge
+};

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+#include "core/foundation/InterfaceManager.h"
+#include "tests/core/foundation/FoundationFakes.h"
+
+using fakes::FakeRunWindow;
+using fakes::FakeTestWindow;
+using Calls = std::vector<std::string>;
+
+namespace {
+
+class InterfaceManagerTest : public UiFixture {};
+
+wxWindow* Opaque(int n)
+{
+    // Core only stores and returns control pointers; it never dereferences them.
+    return reinterpret_cast<wxWindow*>(static_cast<std::uintptr_t>(0x1000 + n * 16));
+}
+
+}  // namespace
+
+TEST_F(InterfaceManagerTest, EachQueueGivesOneElementPerTickOldestFirst)
+{
+    FakeRunWindow b1("b1"), b2("b2"), b3("b3"), r1("r1");
+    FakeTestWindow t1("t1");
+    InterfaceManager& ui = InterfaceManager::Get();
+    ui.QueueFinishedBackupDialog(&b1);
+    ui.QueueFinishedBackupDialog(&b2);
+    ui.QueueFinishedBackupDialog(&b3);
+    ui.QueueFinishedRestoreDialog(&r1);
+    ui.QueueFinishedTestDialog(&t1);
+    ui.QueueStatusText("one");
+    ui.QueueStatusText("two");
+
+    std::vector<Calls> ticks;
+    for (int tick = 0; tick < 4; ++tick) {
+        ui.ServeQueues();
+        Calls seen;
+        for (FakeRunWindow* w : {&b1, &b2, &b3, &r1})
+            if (!w->rec.Calls().empty())
+                seen.push_back(w->model.title);
+        if (!t1.rec.Calls().empty())
+            seen.push_back("t1");
+        seen.push_back(statusBar.activityText);
+        for (FakeRunWindow* w : {&b1, &b2, &b3, &r1})
+            w->rec.Clear();
+        t1.rec.Clear();
+        ticks.push_back(seen);
+    }
+    EXPECT_EQ(ticks[0], (Calls{"b1", "r1", "t1", "one"}));
+    EXPECT_EQ(ticks[1], (Calls{"b2", "two"}));
+    EXPECT_EQ(ticks[2], (Calls{"b3", "two"}));
+    EXPECT_EQ(ticks[3], (Calls{"two"}));
+    EXPECT_EQ(statusBar.rec.Calls(), (Calls{"SetActivityText one", "SetActivityText two"}));
+}
+
+TEST_F(InterfaceManagerTest, FinishedTestWindowWithItsTimerRunningLeavesTheQueueWithoutCountdown)
+{
+    FakeTestWindow running("running");
+    running.elapsedTimerRunning = true;
+    InterfaceManager::Get().QueueFinishedTestDialog(&running);
+    InterfaceManager::Get().ServeQueues();
+    InterfaceManager::Get().ServeQueues();
+    EXPECT_TRUE(running.rec.Calls().empty());
+}
+
+TEST_F(InterfaceManagerTest, QueuesKeepEveryProducersOrderAcrossThreads)
+{
+    constexpr int kThreads = 6;
+    constexpr int kEach = 40;
+    std::vector<std::unique_ptr<FakeRunWindow>> windows;
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kEach; ++i)
+            windows.push_back(std::make_unique<FakeRunWindow>(std::to_string(t) + ":" + std::to_string(i)));
+
+    std::vector<std::thread> producers;
+    for (int t = 0; t < kThreads; ++t)
+        producers.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) {
+                InterfaceManager::Get().QueueFinishedRestoreDialog(windows[t * kEach + i].get());
+                InterfaceManager::Get().QueueStatusText(wxString::Format("%d:%d", t, i));
+            }
+        });
+    for (std::thread& p : producers)
+        p.join();
+
+    // Each tick records the restore window it served (its countdown) and the status text.
+    Calls servedWindows;
+    Calls servedTexts;
+    statusBar.rec.Clear();
+    for (int tick = 0; tick < kThreads * kEach + 2; ++tick) {
+        InterfaceManager::Get().ServeQueues();
+        for (auto& w : windows)
+            if (!w->rec.Calls().empty()) {
+                servedWindows.push_back(w->model.title);
+                w->rec.Clear();
+            }
+    }
+    for (const std::string& call : statusBar.rec.Calls())
+        servedTexts.push_back(call.substr(std::string("SetActivityText ").size()));
+
+    ASSERT_EQ(servedWindows.size(), std::size_t(kThreads * kEach));
+    ASSERT_EQ(servedTexts.size(), std::size_t(kThreads * kEach));
+    for (const Calls* served : {&servedWindows, &servedTexts}) {
+        std::vector<int> next(kThreads, 0);
+        for (const std::string& item : *served) {
+            const int t = std::stoi(item.substr(0, item.find(':')));
+            const int i = std::stoi(item.substr(item.find(':') + 1));
+            EXPECT_EQ(i, next[t]) << "producer " << t << " out of order";
+            next[t] = i + 1;
+        }
+    }
+}
+
+TEST_F(InterfaceManagerTest, AccessorsAndRegistrationAssertNamingOperationAndMember)
+{
+    InterfaceManager::Destroy();
+    InterfaceManager& ui = InterfaceManager::Get();
+    struct Access {
+        std::function<const void*()> get;
+        const char* message;
+    };
+    const Access accesses[] = {
+        {[&] { return ui.GetMainApp(); }, "[InterfaceManager::GetMainApp]: m_pMainApp is null!"},
+        {[&] { return ui.GetMainFrame(); }, "[InterfaceManager::GetMainFrame]: m_pFrame is null!"},
+        {[&] { return ui.GetTaskbar(); }, "[InterfaceManager::GetTaskbar]: m_pTaskbar is null!"},
+        {[&] { return ui.GetStatusbar(); }, "[InterfaceManager::GetStatusbar]: m_pStatusbar is null!"},
+        {[&] { return ui.GetJobManagerListCtrl(); }, "[InterfaceManager::GetJobManagerListCtrl]: m_pJobManager is null!"},
+        {[&] { return ui.GetBackupManagerLeftPaneCtrl(); },
+         "[InterfaceManager::GetBackupManagerLeftPaneCtrl]: m_pBackupManagerLeftPane is null!"},
+        {[&] { return ui.GetDashboardNotificationsListCtrl(); },
+         "[InterfaceManager::GetDashboardNotificationsListCtrl]: m_pDashboardNotifications is null!"},
+    };
+    for (const Access& a : accesses) {
+        fakes::AssertLog asserts;
+        EXPECT_EQ(a.get(), nullptr);
+        EXPECT_EQ(asserts.Messages(), (Calls{a.message}));
+    }
+
+    struct Registration {
+        std::function<void(wxWindow*)> add;
+        std::function<wxWindow*()> get;
+        const char* nullMessage;
+    };
+    const Registration registrations[] = {
+        {[&](wxWindow* w) { ui.AddJobManagerViewControl(w); }, [&] { return ui.GetJobManagerListCtrl(); },
+         "[InterfaceManager::AddJobManagerViewControl]: viewcontrol is null!"},
+        {[&](wxWindow* w) { ui.AddJobManagerLeftPaneControl(w); }, [&] { return ui.GetJobManagerLeftPaneCtrl(); },
+         "[InterfaceManager::AddJobManagerLeftPaneControl]: treecontrol is null!"},
+        {[&](wxWindow* w) { ui.AddBackupManagerViewControl(w); }, [&] { return ui.GetBackupManagerListCtrl(); },
+         "[InterfaceManager::AddBackupManagerViewControl]: viewcontrol is null!"},
+        {[&](wxWindow* w) { ui.AddTestManagerLeftPaneControl(w); }, [&] { return ui.GetTestManagerLeftPaneCtrl(); },
+         "[InterfaceManager::AddTestManagerLeftPaneControl]: viewcontrol is null!"},
+        {[&](wxWindow* w) { ui.AddReportsWindow(w); }, [&] { return ui.GetReportsWindow(); },
+         "[InterfaceManager::AddReportsWindow]: reportswindow is null!"},
+        {[&](wxWindow* w) { ui.AddReportsManagerLeftPaneControl2(w); }, [&] { return ui.GetReportsJobListCtrl(); },
+         "[InterfaceManager::AddReportsManagerLeftPaneControl2]: viewcontrol is null!"},
+        {[&](wxWindow* w) { ui.AddDashboardUpcomingBackupTestsViewControl(w); },
+         [&] { return ui.GetDashboardUpcomingBackupTestsListCtrl(); },
+         "[InterfaceManager::AddDashboardUpcomingBackupTestsViewControl]: viewcontrol is null!"},
+    };
+    int n = 0;
+    for (const Registration& r : registrations) {
+        wxWindow* control = Opaque(++n);
+        {
+            fakes::AssertLog asserts;
+            r.add(control);
+            EXPECT_EQ(r.get(), control);
+            EXPECT_TRUE(asserts.Messages().empty());
+        }
+        fakes::AssertLog asserts;
+        r.add(nullptr);  // the null is stored after the report
+        EXPECT_EQ(asserts.Messages().front(), r.nullMessage);
+    }
+}
+
+TEST_F(InterfaceManagerTest, ColourTables)
+{
+    struct Case {
+        long index;
+        SchemeColour scheme;
+        SchemeColour accent;
+    };
+    const Case cases[] = {
+        {0, {216, 216, 216, 255}, {140, 199, 224, 255}}, {1, {255, 255, 255, 0}, {57, 181, 74, 255}},
+        {2, {255, 255, 255, 255}, {141, 198, 63, 255}},  {3, {255, 255, 255, 255}, {215, 21, 117, 255}},
+        {4, {255, 255, 255, 255}, {255, 215, 82, 255}},  {5, {255, 255, 255, 255}, {222, 115, 173, 255}},
+        {9, {255, 255, 255, 255}, {255, 255, 255, 255}}, {-1, {255, 255, 255, 255}, {255, 255, 255, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(InterfaceManager::GetSchemeColour(c.index), c.scheme);
+        EXPECT_EQ(InterfaceManager::GetAccentColour(c.index), c.accent);
+    }
+    // Read defaults while the keys are missing: scheme 1, accent 4.
+    EXPECT_EQ(InterfaceManager::GetCurrentSchemeColour(), (SchemeColour{255, 255, 255, 0}));
+    EXPECT_EQ(InterfaceManager::GetCurrentAccentColour(), (SchemeColour{255, 215, 82, 255}));
+}
+
+TEST(InterfaceManagerTaskbar, OffsetsForEachTaskbarEdge)
+{
+    constexpr int kRight = 1920, kBottom = 1080, kWidth = 400;
+    struct Case {
+        const char* name;
+        std::optional<ScreenRect> taskbar;
+        int x, y;
+    };
+    const Case cases[] = {
+        {"bottom", ScreenRect{0, 1040, 1920, 1080}, 1920 - 400, 40},
+        {"top", ScreenRect{0, 0, 1920, 40}, 1920 - 400, 0},
+        {"left", ScreenRect{0, 0, 60, 1080}, 1920 - 400, 0},
+        {"right", ScreenRect{1860, 0, 1920, 1080}, 1860 - 400, 0},
+        {"none", std::nullopt, 0, 0},
+        {"floating", ScreenRect{100, 100, 500, 140}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(InterfaceManager::GetTaskbarOffsetX(kWidth, kRight, kBottom, c.taskbar), c.x);
+        EXPECT_EQ(InterfaceManager::GetTaskbarOffsetY(kWidth, kRight, kBottom, c.taskbar), c.y);
+    }
+}
+
+TEST_F(InterfaceManagerTest, WindowServicesRunOnTheGuiThread)
+{
+    InterfaceManager& ui = InterfaceManager::Get();
+    std::thread worker([&] {
+        ui.GetJobStatusText("Photos", 6);
+        ui.SetStatusbarActivityText("Loading backups.");
+        ui.RefreshBackupList("Photos");
+        ui.ShowBackupManagerForJob("Photos");
+    });
+    worker.join();
+    EXPECT_TRUE(mainWindow.rec.Calls().empty());
+    EXPECT_TRUE(statusBar.rec.Calls().empty());
+
+    gui.RunPending();
+
+    EXPECT_EQ(mainWindow.rec.Calls(),
+              (Calls{"SetJobCellText Photos | 5 | Event Based", "StartBackupListRefresh Photos", "ShowBackupManagerPage",
+                     "SelectJobInBackupManagerLeftPane Photos"}));
+    EXPECT_EQ(statusBar.rec.Calls(), (Calls{"SetActivityText Loading backups."}));
+    for (std::thread::id id : mainWindow.rec.Threads())
+        EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+TEST_F(InterfaceManagerTest, WindowServicesWithoutWindowsDoNothing)
+{
+    InterfaceManager::Destroy();
+    fakes::AssertLog asserts;
+    InterfaceManager& ui = InterfaceManager::Get();
+    ui.GetJobStatusText("Photos", 3);
+    ui.SetStatusbarActivityText("text");
+    ui.PulseStatusbarGauge();
+    ui.SetStatusbarGauge(0);
+    EXPECT_EQ(ui.CreateBackupUploadProgressDialog(), nullptr);
+    EXPECT_EQ(ui.GetNewTestDialog("Photos", "t", "/b.zip"), nullptr);
+    ui.ServeQueues();
+    gui.RunPending();
+    EXPECT_TRUE(asserts.Messages().empty());
+}

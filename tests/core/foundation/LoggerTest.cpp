@@ -1,0 +1,384 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "core/foundation/GuiDispatcher.h"
+#include "core/foundation/InterfaceManager.h"
+#include "core/foundation/Logger.h"
+#include "tests/core/foundation/FoundationFakes.h"
+
+using fakes::FakeRunWindow;
+using fakes::FakeTestWindow;
+using fakes::FakeUploadWindow;
+using Calls = std::vector<std::string>;
+
+namespace {
+
+class LoggerTest : public UiFixture {};
+
+// Points the debug log at a file for the scope.
+class DebugLogFile {
+public:
+    DebugLogFile() : m_path(m_dir / "debug.log")
+    {
+        const char* old = std::getenv("HARBELL_DEBUG_LOG");
+        if (old)
+            m_saved = old;
+        setenv("HARBELL_DEBUG_LOG", m_path.c_str(), 1);
+    }
+    ~DebugLogFile()
+    {
+        if (m_saved)
+            setenv("HARBELL_DEBUG_LOG", m_saved->c_str(), 1);
+        else
+            unsetenv("HARBELL_DEBUG_LOG");
+    }
+    std::string Text() const { return fs::exists(m_path) ? ReadFile(m_path) : std::string(); }
+
+private:
+    TempDir m_dir;
+    fs::path m_path;
+    std::optional<std::string> m_saved;
+};
+
+}  // namespace
+
+TEST_F(LoggerTest, NewBackupWindowIsCreatedPlacedShownAndColoured)
+{
+    ConfigManager::Get().SetSetting(SettingKey::ColorScheme, 0);
+    ConfigManager::Get().SetSetting(SettingKey::ColorSchemeAccent, 1);
+
+    RunProgressWindow* window = Logger::Get().OpenBackupDialog("Photos", "Photos: Full Backup Creation");
+
+    ASSERT_EQ(factory.backups.size(), 1u);
+    FakeRunWindow& fake = *factory.backups[0];
+    EXPECT_EQ(window, &fake);
+    EXPECT_EQ(factory.rec.Calls(), (Calls{"CreateBackupDialog Photos | Photos: Full Backup Creation"}));
+    EXPECT_EQ(fake.rec.Calls(),
+              (Calls{"MoveToScreenCorner", "Raise", "Show", "Layout", "ApplyColours", "Refresh"}));
+    EXPECT_EQ(fake.model.scheme, (SchemeColour{216, 216, 216, 255}));
+    EXPECT_EQ(fake.model.accent, (SchemeColour{57, 181, 74, 255}));
+    EXPECT_EQ(InterfaceManager::Get().GetOpenBackupDialogs(), std::vector<RunProgressWindow*>{window});
+}
+
+TEST_F(LoggerTest, RoutesByExactTitleToEachKindOfWindow)
+{
+    Logger& logger = Logger::Get();
+    logger.OpenBackupDialog("Photos", "Photos: backup");
+    logger.OpenBackupDialog("photos", "photos: backup");
+    logger.OpenRestoreDialog("Photos", "Photos: Full Backup Restore");
+    logger.OpenBackupTestDialog("Photos", "Photos: test", "/b/Photos.zip");
+    FakeRunWindow& upper = *factory.backups[0];
+    FakeRunWindow& lower = *factory.backups[1];
+    FakeRunWindow& restore = *factory.restores[0];
+    FakeTestWindow& test = *factory.tests[0];
+
+    logger.AddBackupLogLine("Copying files", "Photos", true);
+    logger.AddBackupLogLine("lower case", "photos", false);
+    logger.AddBackupLogLine("nobody", "Photos ", false);  // no such title
+    logger.QueueBackupText("pending", "Photos");
+    logger.SetBackupRange(40, "Photos");
+    logger.SetBackupProgress(12, "Photos");
+    logger.AddRestoreLogLine("Extracting", "Photos", false);
+    logger.QueueRestoreText("restore pending", "Photos");
+    logger.SetRestoreRange(7, "Photos");
+    logger.SetRestoreProgress(3, "Photos");
+    logger.PulseRestoreProgress("Photos");
+    logger.AddTestHeaderLine("Testing", "Photos", true);
+    logger.AddTestResultLine("a.txt", "Photos", true);
+    logger.AddTestResultLine("b.txt", "Photos", false);
+    logger.QueueTestText("test pending", "Photos");
+    logger.SetBackupProgress(99, "Music");  // never opened: nothing happens
+
+    EXPECT_EQ(upper.model.lines, (Calls{"Copying files [row]"}));
+    EXPECT_EQ(upper.model.queued, (Calls{"pending"}));
+    EXPECT_EQ(upper.model.range, 40);
+    EXPECT_EQ(upper.model.value, 12);
+    EXPECT_EQ(lower.model.lines, (Calls{"lower case"}));
+    EXPECT_EQ(restore.model.lines, (Calls{"Extracting"}));
+    EXPECT_EQ(restore.model.queued, (Calls{"restore pending"}));
+    EXPECT_EQ(restore.model.range, 7);
+    EXPECT_TRUE(restore.model.pulsing);
+    EXPECT_EQ(test.model.lines, (Calls{"header Testing", "ok a.txt", "error b.txt"}));
+    EXPECT_EQ(test.model.queued, (Calls{"test pending"}));
+
+    logger.ResetRestoreProgress("Photos");
+    EXPECT_EQ(restore.model.value, 0);
+    EXPECT_FALSE(restore.model.pulsing);
+    EXPECT_TRUE(restore.model.shown);
+    logger.HideRestoreDialog("Photos");
+    EXPECT_FALSE(restore.model.shown);
+}
+
+TEST_F(LoggerTest, SecondRunReusesAndRetitlesTheWindow)
+{
+    Logger& logger = Logger::Get();
+    RunProgressWindow* first = logger.OpenBackupDialog("Photos", "Photos: Full Backup Creation");
+    logger.AddBackupLogLine("first run", "Photos", true);
+    FakeRunWindow& fake = *factory.backups[0];
+    fake.rec.Clear();
+
+    RunProgressWindow* second = logger.OpenBackupDialog("Photos", "Photos: Differential Backup Creation");
+
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(factory.backups.size(), 1u);
+    EXPECT_EQ(fake.model.title, "Photos: Differential Backup Creation");
+    EXPECT_TRUE(fake.model.lines.empty());
+    EXPECT_EQ(fake.rec.Calls(), (Calls{"SetTitle Photos: Differential Backup Creation", "Reset", "Layout",
+                                       "MoveToScreenCorner", "Raise", "Show", "ApplyColours", "Refresh"}));
+    EXPECT_EQ(InterfaceManager::Get().GetOpenBackupDialogs().size(), 1u);
+}
+
+TEST_F(LoggerTest, ANewBackupWindowTakesTheResizableBorderFromTheOlderOnes)
+{
+    Logger& logger = Logger::Get();
+    logger.OpenBackupDialog("A", "A");
+    logger.OpenBackupDialog("B", "B");
+    logger.OpenBackupDialog("C", "C");
+
+    EXPECT_TRUE(factory.backups[0]->model.defaultStyle);
+    EXPECT_TRUE(factory.backups[1]->model.defaultStyle);
+    EXPECT_FALSE(factory.backups[2]->model.defaultStyle);
+
+    // Restore windows keep theirs.
+    logger.OpenRestoreDialog("A", "A");
+    logger.OpenRestoreDialog("B", "B");
+    EXPECT_FALSE(factory.restores[0]->model.defaultStyle);
+}
+
+TEST_F(LoggerTest, SilentModeCreatesAndUpdatesWindowsButNeverShowsThem)
+{
+    ConfigManager::Get().SetSetting(SettingKey::SilentMode, true);
+    Logger& logger = Logger::Get();
+
+    logger.OpenBackupDialog("Photos", "first");
+    logger.OpenBackupDialog("Photos", "second");
+    logger.OpenRestoreDialog("Photos", "restore");
+    logger.OpenBackupTestDialog("Photos", "test", "/b/1.zip");
+    logger.OpenBackupTestDialog("Photos", "test", "/b/2.zip");
+    logger.OpenCloudUploadDialog("Photos", "upload");
+    logger.OpenCloudUploadDialog("Photos", "upload");
+    logger.AddBackupLogLine("still routed", "Photos", false);
+    logger.AddNotification(NotificationType::Error, "Backup failed");
+    logger.AddNotification(NotificationType::Success, "Backup done");
+
+    for (const fakes::CallRecorder* rec : {&factory.backups[0]->rec, &factory.restores[0]->rec,
+                                           &factory.tests[0]->rec, &factory.uploads[0]->rec})
+        for (const std::string& call : rec->Calls()) {
+            EXPECT_NE(call, "Show");
+            EXPECT_NE(call, "Raise");
+        }
+    EXPECT_EQ(factory.backups[0]->model.title, "second");
+    EXPECT_EQ(factory.backups[0]->model.lines, (Calls{"still routed"}));
+    EXPECT_EQ(tray.rec.Calls(), (Calls{"SetTooltip Backup failed"}));
+    ASSERT_EQ(Logger::Get().GetNotifications().size(), 2u);
+}
+
+TEST_F(LoggerTest, WorkerThreadCallsReachWindowsOnlyThroughTheGuiThreadInOrder)
+{
+    Logger::Get().OpenBackupDialog("Photos", "Photos: backup");
+    FakeRunWindow& fake = *factory.backups[0];
+    fake.rec.Clear();
+
+    std::thread worker([] {
+        Logger& logger = Logger::Get();
+        for (int i = 0; i < 50; ++i)
+            logger.AddBackupLogLine(wxString::Format("line %d", i), "Photos", false);
+        logger.SetBackupProgress(50, "Photos");
+        logger.AddNotification(NotificationType::Warning, "careful");
+    });
+    worker.join();
+
+    EXPECT_TRUE(fake.rec.Calls().empty()) << "a window was touched off the GUI thread";
+    EXPECT_TRUE(tray.rec.Calls().empty());
+    EXPECT_EQ(Logger::Get().GetNotifications().size(), 1u);  // the history is not a window
+
+    gui.RunPending();
+
+    ASSERT_EQ(fake.model.lines.size(), 50u);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(fake.model.lines[i], "line " + std::to_string(i));
+    EXPECT_EQ(fake.model.value, 50);
+    for (std::thread::id id : fake.rec.Threads())
+        EXPECT_EQ(id, std::this_thread::get_id());
+    EXPECT_EQ(tray.rec.Calls(), (Calls{"SetTooltip careful", "ShowBalloon Harbell | careful | 2"}));
+}
+
+TEST_F(LoggerTest, OpeningOffTheGuiThreadCreatesTheWindowThereAndLaterLinesFindIt)
+{
+    RunProgressWindow* returned = reinterpret_cast<RunProgressWindow*>(1);
+    std::thread worker([&] {
+        returned = Logger::Get().OpenBackupDialog("Photos", "Photos: backup");
+        Logger::Get().AddBackupLogLine("after open", "Photos", false);
+    });
+    worker.join();
+    EXPECT_EQ(returned, nullptr);
+    EXPECT_TRUE(factory.backups.empty());
+
+    gui.RunPending();
+
+    ASSERT_EQ(factory.backups.size(), 1u);
+    EXPECT_EQ(factory.backups[0]->model.lines, (Calls{"after open"}));
+}
+
+TEST_F(LoggerTest, TestWindowIsResetBeforeAndAfterItIsShownAgain)
+{
+    Logger& logger = Logger::Get();
+    TestProgressWindow* window = logger.OpenBackupTestDialog("Photos", "Photos: Backup Test", "/b/1.zip");
+    ASSERT_EQ(factory.tests.size(), 1u);
+    FakeTestWindow& fake = *factory.tests[0];
+    EXPECT_EQ(window, &fake);
+    EXPECT_EQ(fake.backupFile, "/b/1.zip");
+    EXPECT_EQ(InterfaceManager::Get().GetOpenTestDialogs(), std::vector<TestProgressWindow*>{window});
+    fake.rec.Clear();
+
+    EXPECT_EQ(logger.OpenBackupTestDialog("Photos", "Photos: Backup Test 2", "/b/2.zip"), window);
+
+    EXPECT_EQ(fake.rec.Calls(),
+              (Calls{"SetBackupFile /b/2.zip", "Reset", "SetTitle Photos: Backup Test 2", "Raise", "Show", "Layout",
+                     "MoveToScreenCorner", "ApplyColours", "Refresh", "Reset"}));
+    EXPECT_EQ(factory.tests.size(), 1u);
+}
+
+TEST_F(LoggerTest, FinishedTestWindowIsQueuedAndItsReportEnabledUnlessItsTimerRuns)
+{
+    Logger& logger = Logger::Get();
+    logger.OpenBackupTestDialog("A", "A", "/b/a.zip");
+    logger.OpenBackupTestDialog("B", "B", "/b/b.zip");
+    FakeTestWindow& a = *factory.tests[0];
+    FakeTestWindow& b = *factory.tests[1];
+    b.elapsedTimerRunning = true;
+
+    logger.QueueTestDialogCompletion("A");
+    logger.QueueTestDialogCompletion("B");
+    logger.QueueTestDialogCompletion("never opened");
+
+    EXPECT_TRUE(a.viewReportEnabled);
+    EXPECT_FALSE(b.viewReportEnabled);
+    InterfaceManager::Get().ServeQueues();
+    EXPECT_EQ(a.rec.Calls().back(), "BeginHideCountdown");
+    b.elapsedTimerRunning = false;
+    b.rec.Clear();
+    InterfaceManager::Get().ServeQueues();
+    EXPECT_EQ(b.rec.Calls(), (Calls{"BeginHideCountdown"}));
+}
+
+TEST_F(LoggerTest, UploadWindowAlwaysEndsHidden)
+{
+    Logger& logger = Logger::Get();
+    UploadProgressWindow* window = logger.OpenCloudUploadDialog("Photos", "Photos: Backup Upload - Progress");
+    ASSERT_EQ(factory.uploads.size(), 1u);
+    FakeUploadWindow& fake = *factory.uploads[0];
+    EXPECT_EQ(window, &fake);
+    // A new window keeps the registry's title.
+    EXPECT_EQ(factory.rec.Calls(), (Calls{"CreateUploadDialog Backup Upload - Progress"}));
+    EXPECT_EQ(fake.rec.Calls(), (Calls{"Raise", "Hide", "Layout", "ApplyColours", "Refresh", "Hide"}));
+    EXPECT_EQ(InterfaceManager::Get().GetOpenUploadDialogs(), std::vector<UploadProgressWindow*>{window});
+    fake.rec.Clear();
+
+    EXPECT_EQ(logger.OpenCloudUploadDialog("Photos", "Photos: Backup Upload - Progress 2"), window);
+    EXPECT_EQ(fake.rec.Calls(),
+              (Calls{"SetTitle Photos: Backup Upload - Progress 2", "Reset", "SetButtonLabel Cancel", "SetValue 0",
+                     "Layout", "MoveToScreenCorner", "Raise", "Show", "ApplyColours", "Refresh", "Hide"}));
+    EXPECT_FALSE(fake.model.shown);
+
+    logger.OpenCloudUploadDialog("Music", "Music");
+    EXPECT_TRUE(fake.model.defaultStyle);
+    EXPECT_FALSE(factory.uploads[1]->model.defaultStyle);
+}
+
+TEST_F(LoggerTest, NotificationHistoryRecordsKindMessageAndTimeOfDay)
+{
+    struct Case {
+        NotificationType kind;
+        const char* message;
+        int hour, minute, second;
+        const char* time;
+        bool setsTooltip;
+    };
+    const Case cases[] = {
+        {NotificationType::Success, "Backup created", 0, 5, 9, "00:05:09AM", false},
+        {NotificationType::Warning, "Backup canceled", 12, 30, 0, "12:30:00PM", true},
+        {NotificationType::Error, "Backup failed", 13, 0, 0, "01:00:00PM", true},
+        {NotificationType::CloudUpload, "Uploaded", 23, 59, 59, "11:59:59PM", false},
+    };
+    Logger& logger = Logger::Get();
+    for (const Case& c : cases) {
+        clock.Set(wxDateTime(5, wxDateTime::Mar, 2024, c.hour, c.minute, c.second));
+        tray.rec.Clear();
+        logger.AddNotification(c.kind, c.message);
+        Calls expected;
+        if (c.setsTooltip)
+            expected.push_back(std::string("SetTooltip ") + c.message);
+        expected.push_back(std::string("ShowBalloon Harbell | ") + c.message + " | 2");
+        EXPECT_EQ(tray.rec.Calls(), expected) << c.message;
+    }
+    tray.rec.Clear();
+    logger.AddNotification(NotificationType::Error, "");  // ignored entirely
+    EXPECT_TRUE(tray.rec.Calls().empty());
+
+    const std::deque<Notification> history = logger.GetNotifications();
+    ASSERT_EQ(history.size(), std::size(cases));
+    for (std::size_t i = 0; i < history.size(); ++i) {
+        EXPECT_EQ(history[i].Kind, cases[i].kind);
+        EXPECT_EQ(fakes::Str(history[i].Message), cases[i].message);
+        EXPECT_EQ(fakes::Str(history[i].Time), cases[i].time);
+    }
+    EXPECT_EQ(static_cast<int>(NotificationType::CloudUpload), 6);
+
+    logger.ShowNotifications();
+    EXPECT_EQ(factory.rec.Calls(), (Calls{"ShowNotificationsDialog"}));
+    logger.ClearNotifications();
+    EXPECT_TRUE(logger.GetNotifications().empty());
+}
+
+TEST_F(LoggerTest, DestroyingTheRegistryDestroysBackupAndRestoreWindowsAndTheLoggerForgetsThem)
+{
+    Logger& logger = Logger::Get();
+    logger.OpenBackupDialog("Photos", "b");
+    logger.OpenRestoreDialog("Photos", "r");
+    logger.OpenBackupTestDialog("Photos", "t", "/b.zip");
+    logger.OpenCloudUploadDialog("Photos", "u");
+
+    InterfaceManager::Destroy();
+
+    EXPECT_TRUE(factory.backups[0]->model.destroyed);
+    EXPECT_TRUE(factory.restores[0]->model.destroyed);
+    EXPECT_FALSE(factory.tests[0]->model.destroyed);  // children of the main window
+    EXPECT_FALSE(factory.uploads[0]->model.destroyed);
+    factory.backups[0]->rec.Clear();
+    logger.AddBackupLogLine("after exit", "Photos", false);
+    EXPECT_TRUE(factory.backups[0]->rec.Calls().empty());
+}
+
+// No factory, no tray, the default dispatcher: a backup started before any window exists.
+TEST(LoggerHeadless, ProgressGoesToTheDebugLogAndNotificationsToTheHistory)
+{
+    SandboxHome home;
+    ConfigManager::Get().Clear();
+    InterfaceManager::Destroy();
+    Logger::Get().ForgetWindows();
+    Logger::Get().ClearNotifications();
+    DebugLogFile debugLog;
+
+    std::thread worker([] {
+        Logger& logger = Logger::Get();
+        EXPECT_EQ(logger.OpenBackupDialog("Photos", "Photos: Full Backup Creation"), nullptr);
+        logger.AddBackupLogLine("Copying files", "Photos", true);
+        logger.SetBackupProgress(5, "Photos");
+        logger.AddTestResultLine("a.txt", "Photos", true);
+        logger.QueueTestDialogCompletion("Photos");
+        logger.AddNotification(NotificationType::Error, "Backup failed");
+    });
+    worker.join();
+
+    const std::string text = debugLog.Text();
+    EXPECT_NE(text.find("Photos: Copying files, in AddBackupLogLine, Line: "), std::string::npos) << text;
+    EXPECT_NE(text.find("Photos: a.txt, in AddTestResultLine, Line: "), std::string::npos) << text;
+    const auto history = Logger::Get().GetNotifications();
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].Message, "Backup failed");
+    Logger::Get().ClearNotifications();
+    InterfaceManager::Destroy();
+}

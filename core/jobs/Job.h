@@ -9,7 +9,8 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
-#include "core/jobs/AccountRecords.h"
+#include "core/settings/CloudAccount.h"
+#include "core/settings/FTPAccount.h"
 #include "core/jobs/Schedule.h"
 
 class JobTimer;

@@ -68,6 +68,11 @@ public:
 
 protected:
     bool TimingEquals(const Schedule& other) const;  // the items both kinds compare
+
+private:
+    wxDateTime NextWeeklyRepeated(const wxDateTime& now) const;
+    wxDateTime NextMonthlyOnDays(const wxDateTime& now) const;
+    wxDateTime NextMonthlyByRule(const wxDateTime& now) const;
 };
 
 // A schedule that starts a backup.

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include "platform/Service.h"
+
+class Job;
+enum class ActivityType : int;
+
+// What the job list, the job timer and the backup actions need from the engines
+// above them (backup, test, upload). The engines install their implementation at
+// start-up with Install(); until then every call does nothing but write a debug line,
+// so the jobs layer runs headless and in tests without an engine. Tests use
+// ScopedInstance<EngineServices>.
+//
+// Every call returns at once; the work runs on the engines' own threads and each
+// engine reports its own failures (a second operation on the same job included).
+// The job passed is the caller's; implementations copy what they keep.
+class EngineServices {
+public:
+    virtual ~EngineServices() = default;
+
+    // GUI thread (timer, pump, commands).
+    virtual void CreateFullBackup(const Job& job) = 0;
+    virtual void CreateDifferentialBackup(const Job& job) = 0;
+    virtual void CreateIncrementalBackup(const Job& job) = 0;
+    virtual void CreateMirrorBackup(const Job& job) = 0;
+    virtual void PerformBackupTest(const Job& job) = 0;
+    // Backup worker thread, after a successful backup while the network is up.
+    virtual void UploadBackup(const Job& job, const wxString& backupFile, const wxString& jobTitle) = 0;
+    // GUI thread, after a jobs bundle was imported.
+    virtual void LoadBackupsAsync() = 0;
+    virtual void LoadBackupTestsAsync() = 0;
+    // GUI thread: removes the test's entry from the job's tests recent-logs list.
+    virtual void DeleteBackupTestRecord(const Job& job, const wxString& backupFile) = 0;
+
+    static EngineServices& Get() { return Service<EngineServices>::Get(); }
+    // Installs the engines' implementation for the program's lifetime; null puts back the default.
+    static void Install(EngineServices* services) { Service<EngineServices>::Slot().store(services); }
+};
+
+// Starts `type` on the job: 0 full, 1 differential, 2 incremental, 5 mirror backup,
+// 3 backup test; Manual and None start nothing. False when nothing was started.
+bool StartActivity(ActivityType type, const Job& job);

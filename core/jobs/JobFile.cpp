@@ -1,0 +1,717 @@
+// Job files: the Job element's children and the Schedule elements, saving one job,
+// saving every job, and loading a job file at start-up.
+#include <mutex>
+#include <stdexcept>
+
+#include <wx/intl.h>
+#include <wx/xml/xml.h>
+
+#include "core/common/DebugLog.h"
+#include "core/common/Formatting.h"
+#include "core/common/Paths.h"
+#include "core/jobs/Job.h"
+#include "core/jobs/JobBundle.h"
+#include "core/jobs/JobFileLock.h"
+#include "core/jobs/JobManager.h"
+#include "core/jobs/JobPrompts.h"
+#include "core/jobs/JobTitle.h"
+#include "core/settings/AtomicFile.h"
+#include "core/settings/SettingsFileParser.h"
+#include "core/settings/StoredValues.h"
+
+namespace {
+
+const wxChar* const kWeekdays[7] = {wxT("Monday"), wxT("Tuesday"), wxT("Wednesday"), wxT("Thursday"),
+                                    wxT("Friday"), wxT("Saturday"), wxT("Sunday")};
+const wxChar* const kRuleNames[5] = {wxT("First"), wxT("Second"), wxT("Third"), wxT("Fourth"), wxT("Last")};
+const wxChar* const kRuleDayNames[7] = {wxT("Sunday"), wxT("Monday"), wxT("Tuesday"), wxT("Wednesday"),
+                                        wxT("Thursday"), wxT("Friday"), wxT("Saturday")};
+const wxChar* const kMonthNames[12] = {wxT("January"), wxT("February"), wxT("March"),     wxT("April"),
+                                       wxT("May"),     wxT("June"),     wxT("July"),      wxT("August"),
+                                       wxT("September"), wxT("October"), wxT("November"), wxT("December")};
+
+wxXmlNode* NewElement(const wxString& name)
+{
+    return new wxXmlNode(nullptr, wxXML_ELEMENT_NODE, name);
+}
+
+wxString Option(const wxXmlNode* node)
+{
+    return node->GetAttribute("option", wxString());
+}
+
+wxString Attribute(const wxXmlNode* node, const wxString& name)
+{
+    return node->GetAttribute(name, wxString());
+}
+
+wxString Number(int value)
+{
+    return EncodeStoredNumber(value);
+}
+
+// "%Y-%m-%dT%H:%M:%S", local time, no zone.
+wxString FormatScheduleTime(const wxDateTime& time)
+{
+    if (!time.IsValid())
+        return {};
+    const wxDateTime::Tm tm = time.GetTm();
+    return wxString::Format("%04d-%02d-%02dT%02d:%02d:%02d", tm.year, static_cast<int>(tm.mon) + 1, tm.mday, tm.hour,
+                            tm.min, tm.sec);
+}
+
+// Reads the written form from the start of the text; what follows the seconds is
+// ignored. Anything else is the invalid time.
+wxDateTime ParseScheduleTime(const wxString& text)
+{
+    const std::string s = text.utf8_string();
+    size_t at = 0;
+    auto number = [&](size_t minDigits, size_t maxDigits, int& value) {
+        size_t digits = 0;
+        value = 0;
+        while (at < s.size() && digits < maxDigits && s[at] >= '0' && s[at] <= '9') {
+            value = value * 10 + (s[at] - '0');
+            ++at;
+            ++digits;
+        }
+        return digits >= minDigits;
+    };
+    auto expect = [&](char c) {
+        if (at < s.size() && s[at] == c) {
+            ++at;
+            return true;
+        }
+        return false;
+    };
+    int year, month, day, hour, minute, second;
+    if (!number(4, 4, year) || !expect('-') || !number(1, 2, month) || !expect('-') || !number(1, 2, day) ||
+        !expect('T') || !number(1, 2, hour) || !expect(':') || !number(1, 2, minute) || !expect(':') ||
+        !number(1, 2, second))
+        return wxInvalidDateTime;
+    if (month < 1 || month > 12 || hour > 23 || minute > 59 || second > 59 || day < 1 ||
+        day > wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(month - 1), year))
+        return wxInvalidDateTime;
+    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), static_cast<wxDateTime::Month>(month - 1), year,
+                      static_cast<wxDateTime::wxDateTime_t>(hour), static_cast<wxDateTime::wxDateTime_t>(minute),
+                      static_cast<wxDateTime::wxDateTime_t>(second));
+}
+
+std::int32_t ReadNumber(const wxXmlNode* node)
+{
+    return DecodeStoredNumber(Option(node));
+}
+
+// "1", "2" give true; the word true and the empty text give false.
+bool ReadNumberFlag(const wxXmlNode* node)
+{
+    return StringToUInt64(Option(node)) != 0;
+}
+
+void WriteFlags(wxXmlNode* element, const std::vector<int>& values, const wxChar* const* names, int count)
+{
+    for (int value : values)
+        if (value >= 0 && value < count)
+            element->AddAttribute(names[value], "1");
+}
+
+void ReadFlags(const wxXmlNode* element, const wxChar* const* names, int count, std::vector<int>& values)
+{
+    for (int i = 0; i < count; ++i)
+        if (DecodeStoredBool(Attribute(element, names[i])) &&
+            std::find(values.begin(), values.end(), i) == values.end())
+            values.push_back(i);
+}
+
+// Children 1 to 19 of When; `form` is "Backup" or "Test".
+void WriteWhen(wxXmlNode* when, const Schedule& schedule, const wxString& form)
+{
+    SettingsFileParser::AddOption(when, "OneTime" + form + "Option", EncodeStoredBool(schedule.OneTimeBackupOption));
+    SettingsFileParser::AddOption(when, "Daily" + form + "Option", EncodeStoredBool(schedule.DailyBackupOption));
+    SettingsFileParser::AddOption(when, "Weekly" + form + "Option", EncodeStoredBool(schedule.WeeklyBackupOption));
+    SettingsFileParser::AddOption(when, "Monthly" + form + "Option", EncodeStoredBool(schedule.MonthlyBackupOption));
+    SettingsFileParser::AddOption(when, "OnceFrequency", EncodeStoredBool(schedule.OnceFrequency));
+    SettingsFileParser::AddOption(when, "RepeatedFrequency", EncodeStoredBool(schedule.RepeatedFrequency));
+    SettingsFileParser::AddOption(when, "MonthlyRunOnDays", EncodeStoredBool(schedule.MonthlyRunOnDays));
+    SettingsFileParser::AddOption(when, "MonthlyRunOnRule", EncodeStoredBool(schedule.MonthlyRunOnRule));
+    SettingsFileParser::AddOption(when, "StartDateTime", FormatScheduleTime(schedule.StartDateTime));
+    SettingsFileParser::AddOption(when, "IntervalHour", Number(schedule.IntervalTime.Hour));
+    SettingsFileParser::AddOption(when, "IntervalMinute", Number(schedule.IntervalTime.Minute));
+    SettingsFileParser::AddOption(when, "IntervalSecond", Number(schedule.IntervalTime.Second));
+
+    wxXmlNode* days = NewElement("JobDays");
+    for (const wxString& day : schedule.JobDays)
+        if (std::find(std::begin(kWeekdays), std::end(kWeekdays), day) != std::end(kWeekdays) &&
+            !days->HasAttribute(day))
+            days->AddAttribute(day, "1");
+    when->AddChild(days);
+
+    SettingsFileParser::AddOption(when, "DailyRepeatDays", Number(schedule.DailyRepeatDays));
+    SettingsFileParser::AddOption(when, "WeeklyRepeatWeeks", Number(schedule.WeeklyRepeatWeeks));
+
+    wxXmlNode* rules = NewElement("MonthlyRunRules");
+    WriteFlags(rules, schedule.MonthlyRunRules, kRuleNames, 5);
+    when->AddChild(rules);
+    wxXmlNode* ruleDays = NewElement("MonthlyRunRuleDays");
+    WriteFlags(ruleDays, schedule.MonthlyRunRuleDays, kRuleDayNames, 7);
+    when->AddChild(ruleDays);
+    wxXmlNode* months = NewElement("MonthlyListOfMonths");
+    WriteFlags(months, schedule.MonthlyListOfMonths, kMonthNames, 12);
+    when->AddChild(months);
+
+    wxXmlNode* runDays = NewElement("MonthlyRunDays");
+    if (!schedule.MonthlyRunDays.empty()) {
+        wxString text;
+        for (int day : schedule.MonthlyRunDays)
+            text += wxString::Format("%d,", day);
+        text.RemoveLast();
+        runDays->AddAttribute("option", text);
+    }
+    when->AddChild(runDays);
+}
+
+// Reads one child of When common to both forms; false when the name is none of them.
+bool ReadCommonWhenChild(const wxXmlNode* node, Schedule& schedule)
+{
+    const wxString& name = node->GetName();
+    if (name == "OnceFrequency")
+        schedule.OnceFrequency = DecodeStoredBool(Option(node));
+    else if (name == "RepeatedFrequency")
+        schedule.RepeatedFrequency = DecodeStoredBool(Option(node));
+    else if (name == "MonthlyRunOnDays")
+        schedule.MonthlyRunOnDays = DecodeStoredBool(Option(node));
+    else if (name == "MonthlyRunOnRule")
+        schedule.MonthlyRunOnRule = DecodeStoredBool(Option(node));
+    else if (name == "StartDateTime")
+        schedule.StartDateTime = ParseScheduleTime(Option(node));
+    else if (name == "IntervalHour" || name == "IntervalMinute" || name == "IntervalSecond") {
+        // Parts out of range are ignored, so IntervalTime stays a time of day.
+        const int value = static_cast<std::uint16_t>(StringToUInt64(Option(node)));
+        if (name == "IntervalHour" && value <= 23)
+            schedule.IntervalTime.Hour = value;
+        else if (name == "IntervalMinute" && value <= 59)
+            schedule.IntervalTime.Minute = value;
+        else if (name == "IntervalSecond" && value <= 59)
+            schedule.IntervalTime.Second = value;
+    } else if (name == "JobDays") {
+        for (const wxChar* day : kWeekdays) {
+            if (!DecodeStoredBool(Attribute(node, day)) || schedule.JobDays.size() >= 7)
+                continue;
+            if (std::find(schedule.JobDays.begin(), schedule.JobDays.end(), day) != schedule.JobDays.end())
+                continue;
+            if (std::find(schedule.WeekdayNames.begin(), schedule.WeekdayNames.end(), day) != schedule.WeekdayNames.end())
+                schedule.JobDays.emplace_back(day);
+        }
+    } else if (name == "DailyRepeatDays")
+        schedule.DailyRepeatDays = ReadNumber(node);
+    else if (name == "WeeklyRepeatWeeks")
+        schedule.WeeklyRepeatWeeks = ReadNumber(node);
+    else if (name == "MonthlyRunRules")
+        ReadFlags(node, kRuleNames, 5, schedule.MonthlyRunRules);
+    else if (name == "MonthlyRunRuleDays")
+        ReadFlags(node, kRuleDayNames, 7, schedule.MonthlyRunRuleDays);
+    else if (name == "MonthlyListOfMonths")
+        ReadFlags(node, kMonthNames, 12, schedule.MonthlyListOfMonths);
+    else if (name == "MonthlyRunDays") {
+        const wxString text = Option(node);
+        if (!text.empty()) {
+            schedule.MonthlyRunDays.clear();
+            for (std::int32_t day : ParseNumberList(text))
+                schedule.MonthlyRunDays.push_back(day);
+        }
+    } else
+        return false;
+    return true;
+}
+
+// The kind options: the daily and one-time ones as booleans, the weekly and monthly
+// ones as numbers. `alsoTestNames`: the test form reads both sets of names.
+bool ReadKindOption(const wxXmlNode* node, Schedule& schedule, bool alsoTestNames)
+{
+    const wxString& name = node->GetName();
+    auto is = [&](const char* stem) {
+        return name == wxString(stem) + "BackupOption" || (alsoTestNames && name == wxString(stem) + "TestOption");
+    };
+    if (is("OneTime"))
+        schedule.OneTimeBackupOption = DecodeStoredBool(Option(node));
+    else if (is("Daily"))
+        schedule.DailyBackupOption = DecodeStoredBool(Option(node));
+    else if (is("Weekly"))
+        schedule.WeeklyBackupOption = ReadNumberFlag(node);
+    else if (is("Monthly"))
+        schedule.MonthlyBackupOption = ReadNumberFlag(node);
+    else
+        return false;
+    return true;
+}
+
+template <class ScheduleKind>
+wxXmlNode* WriteScheduleElement(const ScheduleKind& schedule)
+{
+    wxXmlNode* element = NewElement("Schedule");
+    element->AddAttribute("Title", schedule.Title);
+    wxXmlNode* basic = NewElement("Basic");
+    if constexpr (std::is_same_v<ScheduleKind, BackupSchedule>)
+        SettingsFileParser::AddOption(basic, "ScheduleType", Number(schedule.ScheduleType));
+    SettingsFileParser::AddOption(basic, "Description", schedule.Description);
+    SettingsFileParser::AddOption(basic, "Enabled", EncodeStoredBool(schedule.IsActive()));
+    element->AddChild(basic);
+    wxXmlNode* when = NewElement("When");
+    if constexpr (std::is_same_v<ScheduleKind, BackupSchedule>) {
+        SettingsFileParser::WriteBackupScheduleWhen(when, schedule);
+        SettingsFileParser::AddOption(when, "MirrorOnlyChanges", EncodeStoredBool(schedule.MirrorOnlyChanges));
+        SettingsFileParser::AddOption(when, "KeepMultipleMirrorBackups",
+                                      EncodeStoredBool(schedule.KeepMultipleMirrorBackups));
+    } else {
+        SettingsFileParser::WriteTestScheduleWhen(when, schedule);
+        SettingsFileParser::AddOption(when, "TestMostRecentOnly", EncodeStoredBool(schedule.TestMostRecentOnly));
+        SettingsFileParser::AddOption(when, "TestAllAvailable", EncodeStoredBool(schedule.TestAllAvailable));
+    }
+    element->AddChild(when);
+    return element;
+}
+
+// One Schedule element; the record is offered to the job after each When.
+template <class ScheduleKind>
+void ReadScheduleElement(const wxXmlNode* element, Job& job)
+{
+    ScheduleKind schedule;
+    schedule.SetTitle(element->GetAttribute("Title", wxString()));
+    for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
+        if (child->GetName() == "Basic") {
+            for (const wxXmlNode* option = child->GetChildren(); option; option = option->GetNext()) {
+                if constexpr (std::is_same_v<ScheduleKind, BackupSchedule>) {
+                    if (option->GetName() == "ScheduleType")
+                        schedule.ScheduleType = ReadNumber(option);
+                }
+                if (option->GetName() == "Description")
+                    schedule.SetDescription(Option(option));
+                else if (option->GetName() == "Enabled")
+                    schedule.Enabled = DecodeStoredBool(Option(option));
+            }
+        } else if (child->GetName() == "When") {
+            if constexpr (std::is_same_v<ScheduleKind, BackupSchedule>) {
+                SettingsFileParser::ReadBackupScheduleWhen(child->GetChildren(), schedule);
+                job.AddBackupSchedule(schedule);
+            } else {
+                SettingsFileParser::ReadTestScheduleWhen(child->GetChildren(), schedule);
+                job.AddTestSchedule(schedule);
+            }
+        }
+    }
+}
+
+void WriteCloudAttributes(wxXmlNode* element, const CloudAccount& account)
+{
+    element->AddAttribute("Enabled", EncodeStoredBool(account.Enabled));
+    element->AddAttribute("DisplayName", account.DisplayName);
+    element->AddAttribute("Email", account.Email);
+    element->AddAttribute("AccessToken", ProtectSecret(account.AccessToken));
+}
+
+void ReadCloudAttributes(const wxXmlNode* element, CloudAccount& account)
+{
+    account.Enabled = DecodeStoredBool(Attribute(element, "Enabled"));
+    account.DisplayName = Attribute(element, "DisplayName");
+    account.Email = Attribute(element, "Email");
+    account.AccessToken = UnprotectSecret(Attribute(element, "AccessToken"));
+}
+
+void WriteActions(wxXmlNode* container, const std::vector<BackupAction>& actions)
+{
+    for (const BackupAction& action : actions) {
+        wxXmlNode* element = NewElement("Action");
+        element->AddAttribute("Type", Number(static_cast<int>(action.Type)));
+        element->AddAttribute("DisplayText", action.DisplayText);
+        element->AddAttribute("CommandText", action.CommandText);
+        element->AddAttribute("JobTitle", action.JobTitle);
+        container->AddChild(element);
+    }
+}
+
+// The Type attribute of a stored action: digits only, 0 to 5. A missing or damaged
+// Type drops the action: it must never turn into a power action by default.
+std::optional<BackupActionType> ReadActionType(const wxXmlNode* node)
+{
+    wxString text;
+    if (node->GetType() != wxXML_ELEMENT_NODE || !node->GetAttribute("Type", &text))
+        return std::nullopt;
+    text.Trim(true).Trim(false);
+    if (text.empty() || text.length() > 3 || !text.IsNumber() || text.Find('-') != wxNOT_FOUND ||
+        text.Find('+') != wxNOT_FOUND)
+        return std::nullopt;
+    const std::uint64_t value = StringToUInt64(text);
+    if (value > static_cast<std::uint64_t>(BackupActionType::None))
+        return std::nullopt;
+    return static_cast<BackupActionType>(value);
+}
+
+void ReadActions(const wxXmlNode* container, Job& job, bool post)
+{
+    for (const wxXmlNode* node = container->GetChildren(); node; node = node->GetNext()) {
+        const auto type = ReadActionType(node);
+        if (!type) {
+            if (node->GetType() == wxXML_ELEMENT_NODE)
+                HB_LOG_DEBUG(wxString::Format("Dropped a damaged %s-backup action of job \"%s\" (Type \"%s\")",
+                                              post ? "post" : "pre", job.Title,
+                                              node->GetAttribute("Type", "<missing>")));
+            continue;
+        }
+        BackupAction action;
+        action.Type = *type;
+        action.DisplayText = Attribute(node, "DisplayText");
+        action.CommandText = Attribute(node, "CommandText");
+        action.JobTitle = Attribute(node, "JobTitle");
+        if (post)
+            job.AddPostBackupAction(action);
+        else
+            job.AddPreBackupAction(action);
+    }
+}
+
+// ExcludedFiles / ExcludedFolders: the child at position N counts only when named prefix + N.
+void ReadNumberedPaths(const wxXmlNode* container, const wxString& prefix, Job& job, bool files)
+{
+    int position = 0;
+    for (const wxXmlNode* node = container->GetChildren(); node; node = node->GetNext()) {
+        ++position;
+        if (node->GetName() != wxString::Format("%s%d", prefix, position))
+            continue;
+        if (files)
+            job.AddExcludedFile(Option(node));
+        else
+            job.AddExcludedFolder(Option(node));
+    }
+}
+
+void ReadBasics(const wxXmlNode* basics, Job& job)
+{
+    for (const wxXmlNode* node = basics->GetChildren(); node; node = node->GetNext()) {
+        const wxString& name = node->GetName();
+        const wxString value = Option(node);
+        if (name == "Title") {
+            if (!value.empty())
+                job.Title = value;
+        } else if (name == "Description")
+            job.Description = value;
+        else if (name == "BackupLocation")
+            job.BackupLocation = value;
+        else if (name == "ArchiveCompressionLevel") {
+            const int level = DecodeStoredNumber(value);
+            job.ArchiveCompressionLevel = level < 0 || level > 9 ? 5 : level;
+        } else if (name == "JobDataType")
+            job.JobDataType = DecodeStoredNumber(value);
+        else if (name == "UseVss")
+            job.UseVss = DecodeStoredBool(value);
+        else if (name == "FileComparisonMode")
+            job.FileComparisonMode = DecodeStoredNumber(value);
+        else if (name == "EncryptBackups")
+            job.EncryptBackups = DecodeStoredBool(value);
+        else if (name == "RunOnPowerResumed")
+            job.RunOnPowerResumed = DecodeStoredBool(value);
+        else if (name == "RunOnSystemStartup")
+            job.RunOnSystemStartup = DecodeStoredBool(value);
+        else if (name == "RunOnDeviceConnected")
+            job.RunOnDeviceConnected = DecodeStoredBool(value);
+    }
+}
+
+}  // namespace
+
+// ---- Schedule When children
+
+void SettingsFileParser::WriteBackupScheduleWhen(wxXmlNode* when, const BackupSchedule& schedule)
+{
+    WriteWhen(when, schedule, "Backup");
+}
+
+void SettingsFileParser::WriteTestScheduleWhen(wxXmlNode* when, const TestSchedule& schedule)
+{
+    WriteWhen(when, schedule, "Test");
+}
+
+void SettingsFileParser::ReadBackupScheduleWhen(const wxXmlNode* first, BackupSchedule& schedule)
+{
+    for (const wxXmlNode* node = first; node; node = node->GetNext()) {
+        if (ReadKindOption(node, schedule, false) || ReadCommonWhenChild(node, schedule))
+            continue;
+        if (node->GetName() == "MirrorOnlyChanges")
+            schedule.MirrorOnlyChanges = DecodeStoredBool(Option(node));
+        else if (node->GetName() == "KeepMultipleMirrorBackups")
+            schedule.KeepMultipleMirrorBackups = DecodeStoredBool(Option(node));
+    }
+}
+
+void SettingsFileParser::ReadTestScheduleWhen(const wxXmlNode* first, TestSchedule& schedule)
+{
+    for (const wxXmlNode* node = first; node; node = node->GetNext()) {
+        if (ReadKindOption(node, schedule, true) || ReadCommonWhenChild(node, schedule))
+            continue;
+        if (node->GetName() == "TestMostRecentOnly")
+            schedule.TestMostRecentOnly = DecodeStoredBool(Option(node));
+        else if (node->GetName() == "TestAllAvailable")
+            schedule.TestAllAvailable = DecodeStoredBool(Option(node));
+    }
+}
+
+// ---- The Job element
+
+void SettingsFileParser::AddOption(wxXmlNode* parent, const wxString& name, const wxString& value)
+{
+    wxXmlNode* element = NewElement(name);
+    element->AddAttribute("option", value);
+    parent->AddChild(element);
+}
+
+void SettingsFileParser::WriteJob(const Job& job, wxXmlNode* element)
+{
+    // Everything that can throw (the secrets) is built before anything is appended,
+    // so a failed job leaves `element` untouched.
+    wxXmlNode* dropbox = NewElement("Dropbox");
+    wxXmlNode* pcloud = NewElement("pCloud");
+    wxXmlNode* googleDrive = NewElement("GoogleDrive");
+    wxXmlNode* oneDrive = NewElement("OneDrive");
+    wxXmlNode* ftp = NewElement("FTP");
+    try {
+        WriteCloudAttributes(dropbox, job.Dropbox);
+        WriteCloudAttributes(pcloud, job.pCloud);
+        pcloud->AddAttribute("BackupsBaseFolderId", Number(job.pCloud.BackupsBaseFolderId));
+        pcloud->AddAttribute("FolderId", Number(job.pCloud.FolderId));
+        for (auto [element, account] : {std::pair{googleDrive, &job.GoogleDrive}, std::pair{oneDrive, &job.OneDrive}}) {
+            WriteCloudAttributes(element, *account);
+            element->AddAttribute("RefreshToken", ProtectSecret(account->RefreshToken));
+            element->AddAttribute("BackupsBaseFolderId", account->BackupsBaseFolderId);
+        }
+        ftp->AddAttribute("Enabled", EncodeStoredBool(job.FTP.Enabled));
+        ftp->AddAttribute("RemoteAddress", job.FTP.RemoteAddress);
+        ftp->AddAttribute("RemotePort", Number(job.FTP.RemotePort));
+        ftp->AddAttribute("LogonType", Number(job.FTP.LogonType));
+        ftp->AddAttribute("RemoteUser", job.FTP.RemoteUser);
+        ftp->AddAttribute("RemotePass", ProtectSecret(job.FTP.RemotePass));
+        ftp->AddAttribute("RemoteFolder", job.FTP.RemoteFolder);
+    } catch (...) {
+        for (wxXmlNode* node : {dropbox, pcloud, googleDrive, oneDrive, ftp})
+            delete node;
+        throw;
+    }
+
+    wxXmlNode* basics = NewElement("Basics");
+    AddOption(basics, "Title", job.Title);
+    AddOption(basics, "Description", job.Description);
+    AddOption(basics, "BackupLocation", job.GetBackupLocation());
+    AddOption(basics, "ArchiveCompressionLevel", Number(job.ArchiveCompressionLevel));
+    AddOption(basics, "JobDataType", Number(job.JobDataType));
+    AddOption(basics, "UseVss", EncodeStoredBool(job.UseVss));
+    AddOption(basics, "FileComparisonMode", Number(job.FileComparisonMode));
+    AddOption(basics, "EncryptBackups", EncodeStoredBool(job.EncryptBackups));
+    AddOption(basics, "RunOnPowerResumed", EncodeStoredBool(job.RunOnPowerResumed));
+    AddOption(basics, "RunOnSystemStartup", EncodeStoredBool(job.RunOnSystemStartup));
+    AddOption(basics, "RunOnDeviceConnected", EncodeStoredBool(job.RunOnDeviceConnected));
+    element->AddChild(basics);
+
+    wxXmlNode* sources = NewElement("BackupSources");
+    for (const SourceEntry& source : job.BackupSources) {
+        wxXmlNode* entry = NewElement("Source");
+        const wxString type = source.Type == SourceKind::File     ? "File"
+                              : source.Type == SourceKind::Folder ? "Folder"
+                                                                  : "Unknown";
+        entry->AddAttribute("Type", type);
+        entry->AddAttribute("Path", source.Path);
+        sources->AddChild(entry);
+    }
+    element->AddChild(sources);
+
+    wxXmlNode* backupSchedules = NewElement("BackupSchedules");
+    for (const BackupSchedule& schedule : job.BackupSchedules)
+        backupSchedules->AddChild(WriteScheduleElement(schedule));
+    element->AddChild(backupSchedules);
+    wxXmlNode* testSchedules = NewElement("TestSchedules");
+    for (const TestSchedule& schedule : job.TestSchedules)
+        testSchedules->AddChild(WriteScheduleElement(schedule));
+    element->AddChild(testSchedules);
+
+    for (wxXmlNode* node : {dropbox, pcloud, googleDrive, oneDrive, ftp})
+        element->AddChild(node);
+
+    AddOption(element, "ExcludeFilesGreaterThanFilter", NumberToString(job.ExcludeFilesGreaterThanFilter));
+    AddOption(element, "ExcludeFilesLessThanFilter", NumberToString(job.ExcludeFilesLessThanFilter));
+    AddOption(element, "IncludedFileFilter", job.IncludedFileFilter);
+    AddOption(element, "ExcludedFileFilter", job.ExcludedFileFilter);
+
+    wxXmlNode* files = NewElement("ExcludedFiles");
+    int counter = 1;
+    for (const wxString& path : job.ExcludedFiles)
+        AddOption(files, wxString::Format("File%d", counter++), path);
+    element->AddChild(files);
+    wxXmlNode* folders = NewElement("ExcludedFolders");
+    counter = 1;
+    for (const wxString& path : job.ExcludedFolders)
+        AddOption(folders, wxString::Format("Folder%d", counter++), path);
+    element->AddChild(folders);
+
+    wxXmlNode* pre = NewElement("PreBackupActions");
+    WriteActions(pre, job.PreBackupActions);
+    element->AddChild(pre);
+    wxXmlNode* post = NewElement("PostBackupActions");
+    WriteActions(post, job.PostBackupActions);
+    element->AddChild(post);
+
+    wxXmlNode* devices = NewElement("StorageDevices");
+    for (const StorageDevice& device : job.StorageDevices) {
+        wxXmlNode* entry = NewElement("Device");
+        entry->AddAttribute("BackupToDevice", EncodeStoredBool(device.BackupToDevice));
+        entry->AddAttribute("DeviceDrive", device.DeviceDrive);
+        entry->AddAttribute("DeviceLabel", device.DeviceLabel);
+        entry->AddAttribute("DeviceSerial", device.DeviceSerial);
+        devices->AddChild(entry);
+    }
+    element->AddChild(devices);
+}
+
+void SettingsFileParser::ReadJob(const wxXmlNode* first, Job& job)
+{
+    for (const wxXmlNode* node = first; node; node = node->GetNext()) {
+        const wxString& name = node->GetName();
+        if (node->GetType() != wxXML_ELEMENT_NODE)
+            continue;
+        if (name == "Basics")
+            ReadBasics(node, job);
+        else if (name == "BackupSources") {
+            for (const wxXmlNode* source = node->GetChildren(); source; source = source->GetNext()) {
+                const SourceKind kind = Attribute(source, "Type") == "File" ? SourceKind::File : SourceKind::Folder;
+                job.AddSource(kind, Attribute(source, "Path"));
+            }
+        } else if (name == "BackupSchedules") {
+            for (const wxXmlNode* schedule = node->GetChildren(); schedule; schedule = schedule->GetNext())
+                ReadScheduleElement<BackupSchedule>(schedule, job);
+        } else if (name == "TestSchedules") {
+            for (const wxXmlNode* schedule = node->GetChildren(); schedule; schedule = schedule->GetNext())
+                ReadScheduleElement<TestSchedule>(schedule, job);
+        } else if (name == "Dropbox") {
+            CloudAccount account;
+            ReadCloudAttributes(node, account);
+            job.Dropbox = account;
+        } else if (name == "pCloud") {
+            pCloudAccount account;
+            ReadCloudAttributes(node, account);
+            account.BackupsBaseFolderId = DecodeStoredNumber(Attribute(node, "BackupsBaseFolderId"));
+            account.FolderId = DecodeStoredNumber(Attribute(node, "FolderId"));
+            job.SetPCloudAccount(account);
+        } else if (name == "GoogleDrive" || name == "OneDrive") {
+            CloudDriveAccount account;
+            ReadCloudAttributes(node, account);
+            account.RefreshToken = UnprotectSecret(Attribute(node, "RefreshToken"));
+            account.BackupsBaseFolderId = Attribute(node, "BackupsBaseFolderId");
+            if (name == "GoogleDrive")
+                job.SetGoogleDriveAccount(account);
+            else
+                job.SetOneDriveAccount(account);
+        } else if (name == "FTP") {
+            FTPAccount account;
+            account.Enabled = DecodeStoredBool(Attribute(node, "Enabled"));
+            account.RemoteAddress = Attribute(node, "RemoteAddress");
+            account.RemotePort = DecodeStoredNumber(Attribute(node, "RemotePort"));
+            account.LogonType = DecodeStoredNumber(Attribute(node, "LogonType"));
+            account.RemoteUser = Attribute(node, "RemoteUser");
+            account.RemotePass = UnprotectSecret(Attribute(node, "RemotePass"));
+            account.RemoteFolder = Attribute(node, "RemoteFolder");
+            job.SetFTPAccount(account);
+        } else if (name == "ExcludeFilesGreaterThanFilter")
+            job.ExcludeFilesGreaterThanFilter = StringToUInt64(Option(node));
+        else if (name == "ExcludeFilesLessThanFilter")
+            job.ExcludeFilesLessThanFilter = StringToUInt64(Option(node));
+        else if (name == "IncludedFileFilter")
+            job.SetIncludedFileFilter(Option(node));
+        else if (name == "ExcludedFileFilter")
+            job.SetExcludedFileFilter(Option(node));
+        else if (name == "ExcludedFiles")
+            ReadNumberedPaths(node, "File", job, true);
+        else if (name == "ExcludedFolders")
+            ReadNumberedPaths(node, "Folder", job, false);
+        else if (name == "PreBackupActions")
+            ReadActions(node, job, false);
+        else if (name == "PostBackupActions")
+            ReadActions(node, job, true);
+        else if (name == "StorageDevices") {
+            for (const wxXmlNode* device = node->GetChildren(); device; device = device->GetNext()) {
+                StorageDevice entry;
+                entry.BackupToDevice = DecodeStoredBool(Attribute(device, "BackupToDevice"));
+                entry.DeviceDrive = Attribute(device, "DeviceDrive");
+                entry.DeviceLabel = Attribute(device, "DeviceLabel");
+                entry.DeviceSerial = Attribute(device, "DeviceSerial");
+                job.AddStorageDevice(entry);
+            }
+        }
+    }
+}
+
+// ---- Saving
+
+wxString SettingsFileParser::GetJobFilePath(const wxString& title)
+{
+    if (!IsValidJobTitle(title))
+        return {};
+    return GetJobsFolder() + wxString::Format("%s.harbelljob", title);
+}
+
+bool SettingsFileParser::SaveJob(const Job& job)
+{
+    const wxString path = GetJobFilePath(job.Title);
+    if (path.empty()) {
+        HB_LOG_DEBUG(wxString::Format("Job \"%s\" not saved: its title can't name a file", job.Title));
+        return false;
+    }
+    return SaveJobToFile(job, path);
+}
+
+bool SettingsFileParser::SaveJobToFile(const Job& job, const wxString& path)
+{
+    try {
+        wxXmlNode* root = NewElement("Job");
+        wxXmlDocument document;
+        document.SetRoot(root);
+        WriteJob(job, root);
+        std::lock_guard<std::mutex> guard(JobFileWriteLock());
+        return SaveXmlAtomically(document, path, 2);
+    } catch (const std::exception& error) {
+        HB_LOG_DEBUG(wxString::Format("Caugth an exception: \"%s\" file!", wxString::FromUTF8(error.what())));
+        return false;
+    }
+}
+
+int SettingsFileParser::SaveAllJobs()
+{
+    int failures = 0;
+    for (const Job& job : JobManager::Get().GetJobs())
+        if (!SaveJob(job))
+            ++failures;
+    return failures;
+}
+
+// ---- Loading at start-up
+
+JobLoadOutcome SettingsFileParser::LoadJobFromFile(const wxString& path)
+{
+    wxXmlDocument document;
+    if (!LoadXmlFile(document, path) || !document.GetRoot()) {
+        HB_LOG_DEBUG(wxString::Format("Failed to load \"%s\" file!", path));
+        return JobLoadOutcome::Unreadable;
+    }
+    Job job;
+    ReadJob(document.GetRoot()->GetChildren(), job);
+    job.Status = job.GetLoadedStatus();
+
+    bool repaired = false;
+    if (!job.IsValid() && JobPrompts::Get().ConfirmInvalidJob(job.Title)) {
+        JobManager::Get().EditInvalidJob(job);
+        repaired = true;
+    }
+    if (!job.IsValid()) {
+        HB_LOG_DEBUG(wxString::Format("Invalid job \"%s\" in \"%s\" not loaded", job.Title, path));
+        return JobLoadOutcome::Invalid;
+    }
+    if (repaired)
+        SaveJob(job);
+    if (!JobManager::Get().AddJob(job))
+        return JobLoadOutcome::Duplicate;
+    return repaired ? JobLoadOutcome::Repaired : JobLoadOutcome::Added;
+}

@@ -1,0 +1,7 @@
+#include "core/jobs/JobFileLock.h"
+
+std::mutex& JobFileWriteLock()
+{
+    static std::mutex lock;
+    return lock;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include "platform/Service.h"
+
+class Job;
+enum class JobStatus : int;
+
+// Columns of the Jobs page's job list, counted from 0.
+constexpr int kNextActivityColumn = 2;
+constexpr int kNextActivityTypeColumn = 3;
+
+// What the job list and the job timer show on the Jobs page. The main window
+// installs its implementation with Install() once it has built the page; until then
+// rows are not shown and a status goes only to InterfaceManager (which does nothing
+// without windows), so everything works headless.
+//
+// Any thread may call; implementations hand window work to the GUI thread
+// (GuiDispatcher) without waiting, and never throw.
+class JobListView {
+public:
+    virtual ~JobListView() = default;
+    // Appends the job's row (icon and title, description, next activity, its type,
+    // active schedule, status), whatever category the page shows.
+    virtual void AddJobRow(const Job& job) = 0;
+    // Sets one cell of the row that shows the job's title; nothing when it has no row.
+    virtual void SetJobCellText(const wxString& text, const Job& job, int column) = 0;
+    // The status text in the Status column of the job's row.
+    virtual void ShowJobStatus(const Job& job, JobStatus status) = 0;
+    // Brings the empty-list hint of the job list up to date.
+    virtual void UpdateJobListHint() = 0;
+    // Refills the job list from the job list (restarting the timers of timer-driven jobs).
+    virtual void RefreshJobList() = 0;
+
+    static JobListView& Get() { return Service<JobListView>::Get(); }
+    static void Install(JobListView* view) { Service<JobListView>::Slot().store(view); }
+};

@@ -1,0 +1,551 @@
+#include "core/jobs/JobManager.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+#include <wx/intl.h>
+
+#include "core/common/DebugLog.h"
+#include "core/common/Paths.h"
+#include "core/common/Utf8.h"
+#include "core/jobs/BackupRequestQueues.h"
+#include "core/jobs/EngineServices.h"
+#include "core/jobs/JobBundle.h"
+#include "core/jobs/JobListView.h"
+#include "core/jobs/JobPrompts.h"
+#include "core/jobs/JobTimer.h"
+#include "core/settings/SettingsFileParser.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Titles compare exactly: length first, then the characters.
+bool SameTitle(const wxString& a, const wxString& b)
+{
+    return a.length() == b.length() && a == b;
+}
+
+struct SourceFigures {
+    std::int64_t Size = 0;
+    std::uint64_t Count = 0;
+};
+
+// Size and number of the files below a folder; unreadable parts are passed over.
+bool MeasureFolder(const fs::path& folder, SourceFigures& figures)
+{
+    std::error_code error;
+    if (!fs::is_directory(folder, error))
+        return false;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
+    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        std::error_code statError;
+        if (it->is_regular_file(statError)) {
+            const auto size = it->file_size(statError);
+            if (!statError)
+                figures.Size += static_cast<std::int64_t>(size);
+            ++figures.Count;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+JobManager& JobManager::Get()
+{
+    static JobManager* instance = new JobManager();  // never destroyed: timers and workers may outlive statics
+    return *instance;
+}
+
+// ---- Lookup and list changes
+
+Job JobManager::GetJob(const wxString& title) const
+{
+    std::lock_guard<std::mutex> guard(m_JobsLock);
+    for (const Job& job : m_Jobs)
+        if (SameTitle(job.Title, title))
+            return job;
+    return Job();
+}
+
+bool JobManager::HasJob(const wxString& title) const
+{
+    std::lock_guard<std::mutex> guard(m_JobsLock);
+    return std::any_of(m_Jobs.begin(), m_Jobs.end(), [&](const Job& job) { return SameTitle(job.Title, title); });
+}
+
+std::vector<Job> JobManager::GetJobs() const
+{
+    std::lock_guard<std::mutex> guard(m_JobsLock);
+    return {m_Jobs.begin(), m_Jobs.end()};
+}
+
+std::vector<wxString> JobManager::GetJobTitles() const
+{
+    std::lock_guard<std::mutex> guard(m_JobsLock);
+    std::vector<wxString> titles;
+    for (const Job& job : m_Jobs)
+        titles.push_back(job.Title);
+    return titles;
+}
+
+size_t JobManager::GetJobCount() const
+{
+    std::lock_guard<std::mutex> guard(m_JobsLock);
+    return m_Jobs.size();
+}
+
+bool JobManager::AddToJobsList(const Job& job)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_JobsLock);
+        for (const Job& listed : m_Jobs) {
+            if (SameTitle(listed.Title, job.Title)) {
+                HB_LOG_DEBUG("You just tried to add a duplicate job");
+                return false;
+            }
+        }
+        m_Jobs.push_back(job);
+    }
+    JobListView::Get().UpdateJobListHint();
+    return true;
+}
+
+bool JobManager::AddJob(const Job& job)
+{
+    if (!AddToJobsList(job))
+        return false;
+    JobListView::Get().AddJobRow(job);
+    m_TimerRestartQueue.Push(true);
+    return true;
+}
+
+void JobManager::ReplaceJob(Job& job, const wxString& destination)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_JobsLock);
+        auto it = std::find_if(m_Jobs.begin(), m_Jobs.end(),
+                               [&](const Job& listed) { return SameTitle(listed.Title, job.Title); });
+        if (it == m_Jobs.end())
+            return;
+        m_Jobs.erase(it);
+    }
+    DeleteJobFile(job);
+    job.BackupLocation = destination;
+    AddToJobsList(job);
+    SettingsFileParser::SaveJob(job);
+}
+
+bool JobManager::EraseJob(const wxString& title)
+{
+    std::lock_guard<std::mutex> guard(m_JobsLock);
+    auto it = std::find_if(m_Jobs.begin(), m_Jobs.end(), [&](const Job& job) { return SameTitle(job.Title, title); });
+    if (it == m_Jobs.end())
+        return false;
+    m_Jobs.erase(it);
+    return true;
+}
+
+void JobManager::DeleteJobFile(const Job& job) const
+{
+    const wxString path = SettingsFileParser::GetJobFilePath(job.Title);
+    if (path.empty())
+        return;
+    std::error_code error;
+    const fs::path file = ToFsPath(path);
+    if (fs::is_regular_file(fs::symlink_status(file, error)) && !fs::remove(file, error))
+        HB_LOG_DEBUG(wxString::Format("Can't delete the job file \"%s\": %s", path, wxString::FromUTF8(error.message())));
+}
+
+void JobManager::SetJobStatus(Job& job, JobStatus status)
+{
+    bool found = false;
+    {
+        std::lock_guard<std::mutex> guard(m_JobsLock);
+        for (Job& listed : m_Jobs) {
+            if (SameTitle(listed.Title, job.Title)) {
+                listed.Status = status;
+                found = true;
+            }
+        }
+    }
+    if (!found)
+        return;
+    job.Status = status;
+    JobListView::Get().ShowJobStatus(job, status);
+}
+
+// ---- Changes handed to the listed job
+
+template <class Change>
+void JobManager::ForwardChange(Job& job, Change change)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_JobsLock);
+        auto it = std::find_if(m_Jobs.begin(), m_Jobs.end(),
+                               [&](const Job& listed) { return SameTitle(listed.Title, job.Title); });
+        if (it == m_Jobs.end())
+            return;
+        change(*it);
+    }
+    change(job);
+}
+
+void JobManager::SetBackupEntry(Job& job, const wxDateTime& created, const wxString& path, const wxString& type,
+                                std::uint64_t size, const wxString& syncStatus, const std::vector<bool>& uploadedFlags)
+{
+    ForwardChange(job, [&](Job& target) { target.SetBackupEntry(created, path, type, size, syncStatus, uploadedFlags); });
+}
+
+void JobManager::DeleteBackup(Job& job, const wxString& path)
+{
+    // The entry leaves the listed job under the lock; the disk is touched after it.
+    Job taken;
+    bool listed = false;
+    {
+        std::lock_guard<std::mutex> guard(m_JobsLock);
+        for (Job& candidate : m_Jobs) {
+            if (!SameTitle(candidate.Title, job.Title))
+                continue;
+            listed = true;
+            for (auto it = candidate.Backups.begin(); it != candidate.Backups.end(); ++it) {
+                if (it->second.Path == path) {
+                    taken.Backups.insert(*it);
+                    candidate.Backups.erase(it);
+                    break;
+                }
+            }
+            break;
+        }
+    }
+    if (!listed)
+        return;
+    taken.DeleteBackup(path);
+    job.DeleteBackup(path);
+}
+
+void JobManager::DeleteAllBackups(Job& job)
+{
+    Job taken;
+    bool listed = false;
+    {
+        std::lock_guard<std::mutex> guard(m_JobsLock);
+        for (Job& candidate : m_Jobs) {
+            if (SameTitle(candidate.Title, job.Title)) {
+                taken.Backups.swap(candidate.Backups);
+                listed = true;
+                break;
+            }
+        }
+    }
+    if (!listed)
+        return;
+    taken.DeleteAllBackups();
+    job.DeleteAllBackups();
+}
+
+void JobManager::SetBackupNote(Job& job, const BackupNote& note)
+{
+    ForwardChange(job, [&](Job& target) { target.SetBackupNote(note); });
+}
+
+void JobManager::AddRecentLog(Job& job, const wxString& operationName, const wxString& startTime)
+{
+    ForwardChange(job, [&](Job& target) { target.AddRecentLog(operationName, startTime); });
+}
+
+void JobManager::SetBackupTestRecord(const wxString& title, const BackupTestRecord& record)
+{
+    std::lock_guard<std::mutex> guard(m_JobsLock);
+    for (Job& listed : m_Jobs) {
+        if (SameTitle(listed.Title, title)) {
+            listed.SetBackupTestRecord(record);
+            return;
+        }
+    }
+}
+
+// ---- Test records
+
+void JobManager::DeleteBackupTestFiles(const Job& job)
+{
+    std::vector<wxString> logs;
+    {
+        std::lock_guard<std::mutex> guard(m_JobsLock);
+        auto it = std::find_if(m_Jobs.begin(), m_Jobs.end(),
+                               [&](const Job& listed) { return SameTitle(listed.Title, job.Title); });
+        if (it == m_Jobs.end())
+            return;
+        for (const auto& [began, record] : it->BackupTests)
+            logs.push_back(record.File);
+        it->BackupTests.clear();
+    }
+    for (const wxString& log : logs) {
+        std::error_code error;
+        if (!log.empty())
+            fs::remove(ToFsPath(log), error);
+    }
+}
+
+void JobManager::DeleteBackupTest(Job& job, const wxString& logFile)
+{
+    wxString backupFile;
+    {
+        std::lock_guard<std::mutex> guard(m_JobsLock);
+        for (Job& listed : m_Jobs) {
+            if (!SameTitle(listed.Title, job.Title))
+                continue;
+            backupFile = listed.GetTestedBackupFile(logFile);
+            if (!backupFile.empty()) {
+                listed.RemoveBackupTestRecord(backupFile);
+                break;
+            }
+        }
+    }
+    if (backupFile.empty())
+        return;
+    job.RemoveBackupTestRecord(backupFile);
+    EngineServices::Get().DeleteBackupTestRecord(job, backupFile);
+}
+
+// ---- Activities
+
+void JobManager::RushJob(const Job& job)
+{
+    const ActivityType type = job.GetNextActivityType();
+    if (!StartActivity(type, job))
+        HB_LOG_DEBUG(wxString::Format("Nothing to rush for job \"%s\"", job.Title));
+}
+
+void JobManager::LoadJobInfo(const Job& job)
+{
+    const wxString title = job.Title;
+    try {
+        std::thread([this, title] { ComputeJobSourceInfo(title); }).detach();
+    } catch (const std::system_error& error) {
+        HB_LOG_DEBUG(wxString::Format("Can't start the job-info loader for \"%s\": %s", title, error.what()));
+    }
+}
+
+void JobManager::LoadJobInfoTask()
+{
+    for (const wxString& title : GetJobTitles())
+        ComputeJobSourceInfo(title);
+}
+
+void JobManager::ComputeJobSourceInfo(const wxString& title)
+{
+    Job copy;
+    {
+        std::lock_guard<std::mutex> guard(m_JobsLock);
+        auto it = std::find_if(m_Jobs.begin(), m_Jobs.end(), [&](const Job& job) { return SameTitle(job.Title, title); });
+        if (it == m_Jobs.end())
+            return;
+        copy.BackupSources = it->BackupSources;
+    }
+    SourceFigures figures;
+    if (copy.IsSingleFolderJob()) {
+        const wxString folder = copy.GetSingleFolderPath();
+        if (folder.empty() || !MeasureFolder(ToFsPath(folder), figures))
+            return;  // the figures keep their previous values
+    } else {
+        for (const SourceEntry& entry : copy.BackupSources) {
+            std::error_code error;
+            if (entry.Type == SourceKind::File) {
+                const auto size = fs::file_size(ToFsPath(entry.Path), error);
+                if (!error)
+                    figures.Size += static_cast<std::int64_t>(size);
+                ++figures.Count;
+            } else if (entry.Type == SourceKind::Folder) {
+                MeasureFolder(ToFsPath(entry.Path), figures);
+            }
+        }
+    }
+    std::lock_guard<std::mutex> guard(m_JobsLock);
+    for (Job& job : m_Jobs) {
+        if (SameTitle(job.Title, title)) {
+            job.SourceSize = figures.Size;
+            job.SourceFileCount = static_cast<int>(static_cast<std::uint32_t>(figures.Count));
+        }
+    }
+}
+
+// ---- Job editor
+
+void JobManager::ResetAccountSetupPage(int provider)
+{
+    JobPrompts::Get().ResetAccountSetupPage(provider);
+}
+
+bool JobManager::EditInvalidJob(Job& job)
+{
+    const wxString oldTitle = job.Title;
+    Job edited = job;
+    if (!JobPrompts::Get().EditJob(edited))
+        return false;
+    job = edited;
+    return EraseJob(oldTitle);
+}
+
+// ---- Loading
+
+void JobManager::LoadJobFiles(const wxString& folder)
+{
+    std::vector<fs::path> files;
+    std::error_code error;
+    fs::recursive_directory_iterator it(ToFsPath(folder), fs::directory_options::skip_permission_denied, error);
+    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        std::error_code statError;
+        if (it->is_regular_file(statError))
+            files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files)
+        SettingsFileParser::LoadJobFromFile(FromFsPath(file));
+}
+
+void JobManager::LoadJobFiles()
+{
+    LoadJobFiles(GetJobsFolder());
+}
+
+// ---- Bundle commands
+
+namespace {
+
+wxString ImportCounts(const BundleImportResult& result)
+{
+    wxString text = wxString::Format(
+        wxGetTranslation("Jobs imported: %d. Skipped because a job with the same title exists: %d. "
+                         "Invalid and not repaired: %d."),
+        result.Imported, result.Duplicates, result.Unrepaired);
+    if (result.CommandsSwitchedOff > 0)
+        text += "\n" + wxString::Format(wxGetTranslation("Commands imported switched off: %d."),
+                                        result.CommandsSwitchedOff);
+    if (result.SaveFailures > 0)
+        text += "\n" + wxString::Format(wxGetTranslation("Job files that could not be written: %d."),
+                                        result.SaveFailures);
+    return text;
+}
+
+}  // namespace
+
+void JobManager::ExportJobs()
+{
+    JobPrompts& prompts = JobPrompts::Get();
+    if (GetJobCount() == 0) {
+        prompts.ShowMessage(MessageKind::Warning, wxGetTranslation("No jobs available to export."),
+                            wxGetTranslation("You have no jobs to export. Please create some jobs first."));
+        return;
+    }
+    const std::optional<wxString> path = prompts.AskExportPath();
+    if (!path)
+        return;
+    const BundleExportResult result = SettingsFileParser::ExportJobs(*path);
+    switch (result.Outcome) {
+    case BundleOutcome::Cancelled:
+        return;
+    case BundleOutcome::Failed:
+        prompts.ShowMessage(MessageKind::Error, wxGetTranslation("Job export failed."),
+                            wxString::Format(wxGetTranslation("The file \"%s\" could not be written."), *path) +
+                                (result.Error.empty() ? wxString() : "\n" + result.Error));
+        return;
+    case BundleOutcome::Done:
+        prompts.ShowMessage(MessageKind::Information, wxGetTranslation("Job export successful!"),
+                            wxGetTranslation("The job export was successful!") + "\n" +
+                                wxString::Format(wxGetTranslation("Jobs exported: %d."), result.Exported));
+        return;
+    }
+}
+
+void JobManager::ImportJobs()
+{
+    const std::optional<wxString> path = JobPrompts::Get().AskImportPath();
+    if (path)
+        ImportJobsFromPath(*path);
+}
+
+void JobManager::ImportJobsFromPath(const wxString& path)
+{
+    JobPrompts& prompts = JobPrompts::Get();
+    const BundleImportResult result = SettingsFileParser::ImportJobsFromFile(path);
+    if (result.Outcome == BundleOutcome::Cancelled)
+        return;
+    if (result.Outcome == BundleOutcome::Failed) {
+        prompts.ShowMessage(MessageKind::Error, wxGetTranslation("Job import failed."),
+                            wxString::Format(wxGetTranslation("The file \"%s\" could not be read as a jobs bundle."),
+                                             path));
+        return;
+    }
+    EngineServices::Get().LoadBackupsAsync();
+    EngineServices::Get().LoadBackupTestsAsync();
+    if (result.Imported > 0)
+        prompts.ShowMessage(MessageKind::Information, wxGetTranslation("Job import successful!"),
+                            wxGetTranslation("The job import was successful!") + "\n" + ImportCounts(result));
+    else
+        prompts.ShowMessage(MessageKind::Warning, wxGetTranslation("No jobs were imported."), ImportCounts(result));
+    JobListView::Get().RefreshJobList();
+}
+
+// ---- Queues and pump steps
+
+void JobManager::QueueImport(const wxString& path)
+{
+    HB_LOG_DEBUG(wxString::Format("Importing jobs from file: \"%s\"", path));
+    m_ImportQueue.Push(path);
+}
+
+void JobManager::ServeRushJobQueue()
+{
+    if (const auto title = BackupRequestQueues::Get().m_RushJobQueue.TryPop())
+        RushJob(GetJob(*title));
+}
+
+void JobManager::ServeImportQueue()
+{
+    if (const auto path = m_ImportQueue.TryPop())
+        ImportJobsFromPath(*path);
+}
+
+void JobManager::ServeTimerRestartQueue()
+{
+    if (m_TimerRestartQueue.Empty())
+        return;
+    RestartTimers();
+    m_TimerRestartQueue.TryPop();
+}
+
+void JobManager::RestartTimers()
+{
+    // The listed job receives its timer handle under the lock; arming happens on copies
+    // (which share that timer) after the lock is released.
+    std::vector<Job> jobs;
+    {
+        std::lock_guard<std::mutex> guard(m_JobsLock);
+        for (Job& job : m_Jobs) {
+            if (!job.IsTimerDriven())
+                continue;
+            if (!job.Timer)
+                job.Timer = std::make_shared<JobTimer>(job);
+            jobs.push_back(job);
+        }
+    }
+    for (Job& job : jobs)
+        job.RestartTimer();
+}
+
+void JobManager::Reset()
+{
+    std::list<Job> jobs;
+    {
+        std::lock_guard<std::mutex> guard(m_JobsLock);
+        jobs.swap(m_Jobs);
+    }
+    for (Job& job : jobs)
+        job.StopTimer();
+    m_ImportQueue.Clear();
+    m_TimerRestartQueue.Clear();
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <mutex>
+#include <vector>
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include "core/jobs/Job.h"
+#include "core/jobs/LockedQueue.h"
+
+// The single owner of the backup jobs. Jobs are keyed by their exact title (no two
+// listed jobs share one) and kept in the order they were added. Every other holder
+// works on a copy: GetJob copies a job out, and changes reach a listed job only
+// through the operations below, which apply them to the listed job first and then
+// to the caller's copy.
+//
+// Threads: any thread may look jobs up and hand changes over; m_JobsLock is held
+// only for the lookup, the copy or the change, never while a file is written, a
+// folder measured, an engine started, a window used or another lock taken. Window
+// work goes to JobListView / JobPrompts. The pump steps, timers and the modal
+// operations (EditInvalidJob, export and import) run on the GUI thread.
+class JobManager {
+public:
+    static JobManager& Get();
+
+    // ---- Lookup and list changes
+    Job GetJob(const wxString& title) const;  // a default Job when no job has the title
+    bool HasJob(const wxString& title) const;
+    std::vector<Job> GetJobs() const;  // copies, in list order
+    std::vector<wxString> GetJobTitles() const;
+    size_t GetJobCount() const;
+    bool AddToJobsList(const Job& job);  // false (debug line) when the title is taken
+    bool AddJob(const Job& job);         // AddToJobsList, the job's row, a timer-restart request
+    // Replaces the listed job of the same title, moving it last: deletes its file, sets the
+    // caller's BackupLocation to `destination`, lists it again and saves it.
+    void ReplaceJob(Job& job, const wxString& destination);
+    // Takes the job out of the list (its file and timer are left alone); false when not listed.
+    bool EraseJob(const wxString& title);
+    void DeleteJobFile(const Job& job) const;
+    void SetJobStatus(Job& job, JobStatus status);
+
+    // ---- Changes handed to the listed job, then to the caller's copy.
+    // Nothing at all happens when no job has the caller's title.
+    void SetBackupEntry(Job& job, const wxDateTime& created, const wxString& path, const wxString& type,
+                        std::uint64_t size, const wxString& syncStatus, const std::vector<bool>& uploadedFlags);
+    void DeleteBackup(Job& job, const wxString& path);
+    void DeleteAllBackups(Job& job);
+    void SetBackupNote(Job& job, const BackupNote& note);
+    void AddRecentLog(Job& job, const wxString& operationName, const wxString& startTime);
+    void SetBackupTestRecord(const wxString& title, const BackupTestRecord& record);  // tests loader
+
+    // ---- Test records
+    void DeleteBackupTestFiles(const Job& job);
+    void DeleteBackupTest(Job& job, const wxString& logFile);
+
+    // ---- Activities
+    // Starts the job's next activity now (a mirror backup included); nothing for a manual job.
+    void RushJob(const Job& job);
+    // Measures the sources of the listed job with the job's title on a detached worker.
+    void LoadJobInfo(const Job& job);
+    // Measures every listed job in list order (body of the backups loader's worker).
+    void LoadJobInfoTask();
+    // Size and file count of the listed job's sources, stored into it (worker thread).
+    void ComputeJobSourceInfo(const wxString& title);
+
+    // ---- Job editor (GUI thread)
+    void ResetAccountSetupPage(int provider);
+    // Opens the editor on an invalid job; on OK the job holds the edited job, and a listed
+    // job with the old title is taken out of the list (true).
+    bool EditInvalidJob(Job& job);
+
+    // ---- Loading (GUI thread, start-up): every file below `folder`, sub-folders and
+    // hidden files included, whatever the extension, in path order.
+    void LoadJobFiles(const wxString& folder);
+    void LoadJobFiles();  // the jobs folder
+
+    // ---- Bundle commands (GUI thread)
+    void ExportJobs();
+    void ImportJobs();
+    void ImportJobsFromPath(const wxString& path);
+
+    // ---- Queues and the main-thread pump's steps (one element per tick)
+    void QueueImport(const wxString& path);  // command server, any thread
+    void ServeRushJobQueue();                // BackupRequestQueues' rush titles
+    void ServeImportQueue();
+    void ServeTimerRestartQueue();
+    // Restarts the timer of every timer-driven listed job (also after a resume).
+    void RestartTimers();
+
+    LockedQueue<wxString> m_ImportQueue;
+    LockedQueue<bool> m_TimerRestartQueue;
+
+    // Tests: stops every timer and empties the list and both queues.
+    void Reset();
+
+private:
+    JobManager() = default;
+
+    // Applies `change` to the first listed job with the title, then to `job`.
+    template <class Change>
+    void ForwardChange(Job& job, Change change);
+
+    mutable std::mutex m_JobsLock;
+    std::list<Job> m_Jobs;
+};

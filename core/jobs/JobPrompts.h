@@ -1,0 +1,54 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "platform/Service.h"
+
+class Job;
+
+enum class BundleMode { Import, Export };
+enum class MessageKind { Information, Warning, Error };
+
+// A RunCommand action of a job that is about to be imported from a bundle.
+struct ImportedCommand {
+    wxString JobTitle;
+    wxString DisplayText;
+    wxString CommandText;
+    bool PostBackup = false;  // false: runs before the backup
+};
+
+// The modal questions and windows the job list needs: the "Invalid Job Found."
+// question, the job editor, the bundle job selection, the file dialogs and message
+// boxes. The application installs its implementation with Install(); until then
+// (headless runs, tests) every question is answered as if cancelled and messages go
+// to the debug log. GUI thread only; each call blocks until the user answers.
+class JobPrompts {
+public:
+    virtual ~JobPrompts() = default;
+    // "Invalid Job Found." / "The job: \"%s\" is invalid. Select OK to edit it."; true for OK.
+    virtual bool ConfirmInvalidJob(const wxString& title) = 0;
+    // The job editor opened on `job` as an existing job. True when it ended with OK; `job`
+    // then holds the editor's working copy (assigned with Job::operator=).
+    virtual bool EditJob(Job& job) = 0;
+    // The job selection of a bundle export or import, every row checked at first: the
+    // titles of the rows left checked, in row order; nothing when cancelled.
+    virtual std::optional<std::vector<wxString>> ChooseJobs(const std::vector<wxString>& titles, BundleMode mode) = 0;
+    // Lists the commands that imported jobs would run; true when the user lets them
+    // run, false to import them switched off.
+    virtual bool ConfirmImportedCommands(const std::vector<ImportedCommand>& commands) = 0;
+    // "Export Harbell Jobs" save dialog (default name "HarbellJobs") and "Import Harbell Jobs"
+    // open dialog, both with "Harbell Jobs (*.harbelljobs)|*.harbelljobs".
+    virtual std::optional<wxString> AskExportPath() = 0;
+    virtual std::optional<wxString> AskImportPath() = 0;
+    // A message box with the caption " " and an OK button.
+    virtual void ShowMessage(MessageKind kind, const wxString& message, const wxString& extended) = 0;
+    // Clears and hides the job editor's sign-in window (provider: 0 Dropbox, 1 pCloud,
+    // 2 Google Drive, 4 OneDrive).
+    virtual void ResetAccountSetupPage(int provider) = 0;
+
+    static JobPrompts& Get() { return Service<JobPrompts>::Get(); }
+    static void Install(JobPrompts* prompts) { Service<JobPrompts>::Slot().store(prompts); }
+};

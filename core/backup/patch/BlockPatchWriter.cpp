@@ -1,0 +1,210 @@
+#include "core/backup/patch/BlockPatchWriter.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "core/backup/patch/PatchFileIo.h"
+#include "core/backup/patch/PatchInfo.h"
+#include "core/backup/patch/StoredPathJoin.h"
+#include "core/common/Utf8.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Stored paths use a backslash between parts, so a name holding one would come back as
+// two parts; and XML 1.0 cannot carry most control characters in an attribute.
+bool Storable(const wxString& relative)
+{
+    for (wxUniChar c : relative) {
+        const auto value = c.GetValue();
+        if (value == '\\' || (value < 0x20 && value != '\t' && value != '\n') || value == 0xFFFE ||
+            value == 0xFFFF)
+            return false;
+    }
+    return true;
+}
+
+// A patch data file being written; removed again unless Keep() was called.
+class DataFile {
+public:
+    ~DataFile()
+    {
+        if (!m_path.empty() && !m_keep) {
+            m_fd.Reset();
+            std::error_code ignored;
+            fs::remove(m_path, ignored);
+        }
+    }
+    bool Open() const { return m_fd.Valid(); }
+
+    // base + n random letters, created new so that no other staged file is overwritten.
+    bool Create(const fs::path& base, int letters)
+    {
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            const wxString suffix = RandomLowerLetters(letters);
+            fs::path candidate = base;
+            candidate += ToFsPath(suffix);
+            const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                m_fd = UniqueFd(fd);
+                m_path = candidate;
+                m_suffix = suffix;
+                return true;
+            }
+            if (errno != EEXIST)
+                return false;
+        }
+        return false;
+    }
+    bool Append(const char* data, std::size_t size)
+    {
+        if (!WriteExactly(m_fd.Get(), data, size, m_size))
+            return false;
+        m_size += size;
+        return true;
+    }
+    bool Finish() { return m_fd.Close(); }
+    void Keep() { m_keep = true; }
+    const fs::path& Path() const { return m_path; }
+    const wxString& Suffix() const { return m_suffix; }
+    std::uint64_t Size() const { return m_size; }
+
+private:
+    UniqueFd m_fd;
+    fs::path m_path;
+    wxString m_suffix;
+    std::uint64_t m_size = 0;
+    bool m_keep = false;
+};
+
+PatchStatus Fail(PatchError code, const wxString& what, const wxString& path)
+{
+    return PatchStatus::Failure(code, what + " \"" + path + "\"");
+}
+
+}  // namespace
+
+BlockPatchWriter::BlockPatchWriter(const wxString& stagingFolder)
+    : m_PatchFolder(stagingFolder + kPatchFolderName + "/"),
+      m_OldBlock(kPatchBlockSize),
+      m_NewBlock(kPatchBlockSize)
+{
+}
+
+PatchResult<CreatedPatch> BlockPatchWriter::CreatePatch(const wxString& oldFile, const wxString& newFile,
+                                                        const wxString& relative)
+{
+    const auto base = JoinStoredPath(ToFsPath(m_PatchFolder), relative);
+    if (!base || !Storable(relative))
+        return {Fail(PatchError::UnsafePath, "cannot store the name", relative)};
+
+    UniqueFd oldFd(::open(ToFsPath(oldFile).c_str(), O_RDONLY | O_CLOEXEC));
+    const std::int64_t oldSize = oldFd.Valid() ? RegularFileSize(oldFd.Get()) : -1;
+    if (oldSize < 0)
+        return {Fail(PatchError::OldFileUnreadable, "cannot open", oldFile)};
+    UniqueFd newFd(::open(ToFsPath(newFile).c_str(), O_RDONLY | O_CLOEXEC));
+    const std::int64_t newSize = newFd.Valid() ? RegularFileSize(newFd.Get()) : -1;
+    if (newSize < 0)
+        return {Fail(PatchError::NewFileUnreadable, "cannot open", newFile)};
+    if (oldSize == 0 && newSize == 0)
+        return {Fail(PatchError::NothingToPatch, "both versions are empty:", relative)};
+
+    std::error_code error;
+    fs::create_directories(base->parent_path(), error);
+    if (error)
+        return {Fail(PatchError::StagingWriteFailed, "cannot create", FromFsPath(base->parent_path()))};
+
+    const std::uint64_t O = static_cast<std::uint64_t>(oldSize);
+    const std::uint64_t N = static_cast<std::uint64_t>(newSize);
+    const std::uint64_t common = std::min(O, N);
+    char* oldBlock = m_OldBlock.data();
+    char* newBlock = m_NewBlock.data();
+
+    PatchInfo info;
+    DataFile blockData;
+    DataFile tailData;
+    bool prefixDiffers = false;
+    // Once the first O bytes are known to be equal in a grown file, only the
+    // appended bytes are left to copy and the old file is done with.
+    bool appending = false;
+    std::uint64_t chunk = 0;
+    for (std::uint64_t offset = 0; offset < N; offset += chunk) {
+        chunk = std::min(kPatchBlockSize, N - offset);
+        if (!ReadExactly(newFd.Get(), newBlock, chunk, offset))
+            return {Fail(PatchError::NewFileUnreadable, "cannot read", newFile)};
+        if (!appending) {
+            const std::uint64_t oldBytes = offset < O ? std::min(chunk, O - offset) : 0;
+            if (oldBytes > 0 && !ReadExactly(oldFd.Get(), oldBlock, oldBytes, offset))
+                return {Fail(PatchError::OldFileUnreadable, "cannot read", oldFile)};
+            // Bytes of the old file past its end count as zero bytes.
+            std::memset(oldBlock + oldBytes, 0, chunk - oldBytes);
+            if (!prefixDiffers && offset < common)
+                prefixDiffers = std::memcmp(oldBlock, newBlock, std::min(chunk, common - offset)) != 0;
+            if (N > O && !prefixDiffers && offset + chunk > O) {
+                appending = true;
+            } else if (std::memcmp(oldBlock, newBlock, chunk) != 0) {
+                if (!blockData.Open() && !blockData.Create(*base, kBlockDataLetters))
+                    return {Fail(PatchError::StagingWriteFailed, "cannot create patch data for", relative)};
+                if (!blockData.Append(newBlock, chunk))
+                    return {Fail(PatchError::StagingWriteFailed, "cannot write", FromFsPath(blockData.Path()))};
+                info.blocks.push_back({offset, chunk});
+            }
+        }
+        if (appending) {
+            const std::uint64_t from = offset < O ? O - offset : 0;
+            if (!tailData.Open() && !tailData.Create(*base, kTailDataLetters))
+                return {Fail(PatchError::StagingWriteFailed, "cannot create patch data for", relative)};
+            if (!tailData.Append(newBlock + from, chunk - from))
+                return {Fail(PatchError::StagingWriteFailed, "cannot write", FromFsPath(tailData.Path()))};
+        }
+    }
+
+    DataFile* data = nullptr;
+    if (N == O) {
+        info.type = PatchType::Constant;
+        data = &blockData;
+    } else if (N < O) {
+        info.type = prefixDiffers ? PatchType::ReductionNotEqual : PatchType::ReductionEqual;
+        data = prefixDiffers ? &blockData : nullptr;
+    } else {
+        info.type = prefixDiffers ? PatchType::IncreaseNotEqual : PatchType::IncreaseEqual;
+        data = prefixDiffers ? &blockData : &tailData;
+    }
+    if (info.type != PatchType::Constant)
+        info.finalSize = N;
+
+    CreatedPatch created;
+    if (data) {
+        // A Constant patch whose blocks all match still names an (empty) data file.
+        if (!data->Open() && !data->Create(*base, kBlockDataLetters))
+            return {Fail(PatchError::StagingWriteFailed, "cannot create patch data for", relative)};
+        if (!data->Finish())
+            return {Fail(PatchError::StagingWriteFailed, "cannot write", FromFsPath(data->Path()))};
+        info.dataPath = kPatchFolderName + "\\" + ToStoredPath(relative) + data->Suffix();
+        created.dataFile = FromFsPath(data->Path());
+        created.dataBytes = data->Size();
+    }
+
+    fs::path infoFile = *base;
+    infoFile += ToFsPath(kPatchInfoExtension);
+    const wxString infoPath = FromFsPath(infoFile);
+    if (PatchStatus saved = info.Save(infoPath); !saved.Ok()) {
+        if (fs::is_regular_file(fs::symlink_status(infoFile, error)))
+            fs::remove(infoFile, error);
+        return {saved};
+    }
+    if (data)
+        data->Keep();
+
+    created.type = info.type;
+    created.patchInfoStoredPath = PatchInfoStoredPath(relative);
+    created.patchInfoFile = infoPath;
+    created.finalSize = N;
+    created.changedBlocks = info.blocks.size();
+    return {{}, created};
+}

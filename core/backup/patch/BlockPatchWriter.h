@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "core/backup/patch/PatchFormat.h"
+#include "core/backup/patch/PatchStatus.h"
+
+// What CreatePatch wrote into the staging folder.
+struct CreatedPatch {
+    PatchType type = PatchType::Constant;
+    wxString patchInfoStoredPath;  // ".patchdata\" + rel + ".hbpinf": the FileToBePatched patchdata text
+    wxString patchInfoFile;        // full path of the ".hbpinf" file
+    wxString dataFile;             // full path of the block data or appended-bytes file; empty for ReductionEqual
+    std::uint64_t finalSize = 0;
+    std::uint64_t changedBlocks = 0;
+    std::uint64_t dataBytes = 0;
+};
+
+// Writes the block patch of one modified file into the staging folder's
+// ".patchdata" folder. Both versions are read once, side by side, through two
+// 1 MiB buffers owned by the writer; the patch information is built in memory
+// and saved once. Used by one thread at a time.
+class BlockPatchWriter {
+public:
+    explicit BlockPatchWriter(const wxString& stagingFolder);  // ends with a separator
+
+    // oldFile: the parent's version; newFile: the current version; relative: the
+    // new file's path below the base folder, '/' between parts. On failure nothing
+    // of this patch is left in the staging folder and the caller stores the file
+    // whole. Fails with UnsafePath (relative cannot be stored), OldFileUnreadable,
+    // NewFileUnreadable (also when a file shrinks while it is read), NothingToPatch
+    // (both empty) or StagingWriteFailed.
+    PatchResult<CreatedPatch> CreatePatch(const wxString& oldFile, const wxString& newFile,
+                                          const wxString& relative);
+
+private:
+    wxString m_PatchFolder;
+    std::vector<char> m_OldBlock;
+    std::vector<char> m_NewBlock;
+};

@@ -1,0 +1,143 @@
+#include "core/backup/patch/ChangeList.h"
+
+#include <wx/xml/xml.h>
+
+#include "core/backup/patch/PatchFormat.h"
+#include "core/backup/patch/XmlFile.h"
+
+namespace {
+
+const wxString kFileToBePatched = "FileToBePatched";
+const wxString kFileForAddition = "FileForAddition";
+const wxString kFileForDeletion = "FileForDeletion";
+const wxString kFolderForAddition = "FolderForAddition";
+const wxString kFolderForDeletion = "FolderForDeletion";
+const wxString kDestination = "destination";
+const wxString kPatchData = "patchdata";
+const wxString kSource = "source";
+const wxString kFile = "file";
+const wxString kFolder = "folder";
+
+wxXmlNode* Append(wxXmlNode* root, const wxString& name)
+{
+    auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, name);
+    root->AddChild(node);
+    return node;
+}
+
+}  // namespace
+
+void ChangeList::AddPatched(PatchedFileEntry entry)
+{
+    m_PatchedIndex.emplace(entry.destination, m_PatchedFiles.size());
+    m_PatchedFiles.push_back(std::move(entry));
+}
+
+void ChangeList::AddAdded(AddedFileEntry entry)
+{
+    m_AddedIndex.emplace(entry.destination, m_AddedFiles.size());
+    m_AddedFiles.push_back(std::move(entry));
+}
+
+void ChangeList::AddDeleted(wxString path)
+{
+    m_DeletedIndex.insert(path);
+    m_DeletedFiles.push_back(std::move(path));
+}
+
+void ChangeList::AddPatchedFile(const wxString& relative)
+{
+    AddPatched({ToStoredPath(relative), PatchInfoStoredPath(relative)});
+}
+
+void ChangeList::AddAddedFile(const wxString& relative)
+{
+    AddAdded({NewFileStoredPath(relative), ToStoredPath(relative)});
+}
+
+void ChangeList::AddDeletedFile(const wxString& relative)
+{
+    AddDeleted(ToStoredPath(relative));
+}
+
+void ChangeList::AddAddedFolder(const wxString& relative)
+{
+    m_AddedFolders.push_back(ToStoredPath(relative));
+}
+
+void ChangeList::AddDeletedFolder(const wxString& relative)
+{
+    m_DeletedFolders.push_back(ToStoredPath(relative));
+}
+
+bool ChangeList::Empty() const
+{
+    return m_PatchedFiles.empty() && m_AddedFiles.empty() && m_DeletedFiles.empty() && m_AddedFolders.empty() &&
+           m_DeletedFolders.empty();
+}
+
+const PatchedFileEntry* ChangeList::FindPatchedFile(const wxString& storedDestination) const
+{
+    const auto found = m_PatchedIndex.find(storedDestination);
+    return found == m_PatchedIndex.end() ? nullptr : &m_PatchedFiles[found->second];
+}
+
+const AddedFileEntry* ChangeList::FindAddedFile(const wxString& storedDestination) const
+{
+    const auto found = m_AddedIndex.find(storedDestination);
+    return found == m_AddedIndex.end() ? nullptr : &m_AddedFiles[found->second];
+}
+
+bool ChangeList::IsFileDeleted(const wxString& storedPath) const
+{
+    return m_DeletedIndex.count(storedPath) != 0;
+}
+
+void ChangeList::AppendTo(wxXmlNode* root) const
+{
+    for (const auto& entry : m_PatchedFiles) {
+        wxXmlNode* node = Append(root, kFileToBePatched);
+        node->AddAttribute(kDestination, entry.destination);
+        node->AddAttribute(kPatchData, entry.patchData);
+    }
+    for (const auto& entry : m_AddedFiles) {
+        wxXmlNode* node = Append(root, kFileForAddition);
+        node->AddAttribute(kSource, entry.source);
+        node->AddAttribute(kDestination, entry.destination);
+    }
+    for (const auto& path : m_DeletedFiles)
+        Append(root, kFileForDeletion)->AddAttribute(kFile, path);
+    for (const auto& path : m_AddedFolders)
+        Append(root, kFolderForAddition)->AddAttribute(kFolder, path);
+    for (const auto& path : m_DeletedFolders)
+        Append(root, kFolderForDeletion)->AddAttribute(kFolder, path);
+}
+
+ChangeList ChangeList::ReadFrom(const wxXmlNode* root)
+{
+    ChangeList changes;
+    for (const wxXmlNode* child = root ? root->GetChildren() : nullptr; child; child = child->GetNext()) {
+        if (child->GetType() != wxXML_ELEMENT_NODE)
+            continue;
+        const wxString& name = child->GetName();
+        if (name == kFileToBePatched)
+            changes.AddPatched({child->GetAttribute(kDestination), child->GetAttribute(kPatchData)});
+        else if (name == kFileForAddition)
+            changes.AddAdded({child->GetAttribute(kSource), child->GetAttribute(kDestination)});
+        else if (name == kFileForDeletion)
+            changes.AddDeleted(child->GetAttribute(kFile));
+        else if (name == kFolderForAddition)
+            changes.m_AddedFolders.push_back(child->GetAttribute(kFolder));
+        else if (name == kFolderForDeletion)
+            changes.m_DeletedFolders.push_back(child->GetAttribute(kFolder));
+    }
+    return changes;
+}
+
+PatchResult<ChangeList> ChangeList::Load(const wxString& infoFile)
+{
+    wxXmlDocument document;
+    if (!LoadXmlFile(infoFile, document))
+        return {PatchStatus::Failure(PatchError::InfoUnreadable, "cannot load \"" + infoFile + "\"")};
+    return {{}, ReadFrom(document.GetRoot())};
+}

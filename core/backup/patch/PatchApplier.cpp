@@ -1,0 +1,218 @@
+#include "core/backup/patch/PatchApplier.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "core/backup/patch/StoredPathJoin.h"
+#include "core/common/Utf8.h"
+
+namespace {
+
+wxString Quoted(const wxString& path)
+{
+    return "\"" + path + "\"";
+}
+
+wxString Number(std::uint64_t value)
+{
+    return wxString::Format("%llu", static_cast<unsigned long long>(value));
+}
+
+}  // namespace
+
+PatchApplier::PatchApplier(const wxString& targetPath, const wxString& patchInfoPath,
+                           const wxString& patchDataFolder)
+    : m_TargetPath(targetPath),
+      m_PatchInfoPath(patchInfoPath),
+      m_PatchDataFolder(patchDataFolder),
+      m_BufferSize(kPatchBlockSize),
+      m_Buffer(m_BufferSize)
+{
+}
+
+PatchStatus PatchApplier::ApplyPatch()
+{
+    auto loaded = PatchInfo::Load(m_PatchInfoPath);
+    if (!loaded.Ok())
+        return loaded.status;
+    m_Info = std::move(loaded.value);
+    m_Changed = false;
+
+    // O_NOFOLLOW: a link planted at the target's name must not redirect the writes.
+    m_Target = UniqueFd(::open(ToFsPath(m_TargetPath).c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    const std::int64_t targetSize = m_Target.Valid() ? RegularFileSize(m_Target.Get()) : -1;
+    if (targetSize < 0)
+        return PatchStatus::Failure(PatchError::TargetMissing, "no regular file at " + Quoted(m_TargetPath));
+    m_TargetSize = static_cast<std::uint64_t>(targetSize);
+
+    if (!m_TargetChecksum.empty() &&
+        FileCrc32Text(m_Target.Get(), m_Buffer.data(), m_Buffer.size()) != m_TargetChecksum)
+        return PatchStatus::Failure(PatchError::WrongTargetChecksum,
+                                    Quoted(m_TargetPath) + " is not the version the patch was made from");
+
+    PatchStatus status;
+    switch (m_Info.type) {
+    case PatchType::Constant: status = ApplyConstantPatch(); break;
+    case PatchType::ReductionEqual: status = ApplyReductionEqualPatch(); break;
+    case PatchType::ReductionNotEqual: status = ApplyReductionNotEqualPatch(); break;
+    case PatchType::IncreaseEqual: status = ApplyIncreaseEqualPatch(); break;
+    case PatchType::IncreaseNotEqual: status = ApplyIncreaseNotEqualPatch(); break;
+    }
+    m_Data.Reset();
+    if (status.Ok() && !m_Target.Close())
+        status = PatchStatus::Failure(PatchError::IoError, "cannot write " + Quoted(m_TargetPath));
+    if (status.Ok() && !m_ResultChecksum.empty()) {
+        UniqueFd result(::open(ToFsPath(m_TargetPath).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (!result.Valid() || FileCrc32Text(result.Get(), m_Buffer.data(), m_Buffer.size()) != m_ResultChecksum)
+            status = PatchStatus::Failure(PatchError::WrongTargetChecksum,
+                                          "patched " + Quoted(m_TargetPath) + " does not match its checksum");
+    }
+    m_Target.Reset();
+    status.targetChanged = m_Changed;
+    return status;
+}
+
+PatchStatus PatchApplier::ApplyConstantPatch()
+{
+    for (const auto& block : m_Info.blocks) {
+        if (block.pos + block.size > m_TargetSize)
+            return PatchStatus::Failure(PatchError::BlockOutOfRange,
+                                        "block at " + Number(block.pos) + " ends past the end of " +
+                                            Quoted(m_TargetPath));
+    }
+    if (PatchStatus status = CheckBlockData(); !status.Ok())
+        return status;
+    return WriteBlocks();
+}
+
+PatchStatus PatchApplier::ApplyReductionEqualPatch()
+{
+    if (*m_Info.finalSize >= m_TargetSize)
+        return PatchStatus::Failure(PatchError::WrongTargetSize,
+                                    Quoted(m_TargetPath) + " is not longer than the final size");
+    return Resize(*m_Info.finalSize);
+}
+
+PatchStatus PatchApplier::ApplyReductionNotEqualPatch()
+{
+    if (*m_Info.finalSize >= m_TargetSize)
+        return PatchStatus::Failure(PatchError::WrongTargetSize,
+                                    Quoted(m_TargetPath) + " is not longer than the final size");
+    if (PatchStatus status = CheckBlockData(); !status.Ok())
+        return status;
+    if (PatchStatus status = WriteBlocks(); !status.Ok())
+        return status;
+    return Resize(*m_Info.finalSize);
+}
+
+PatchStatus PatchApplier::ApplyIncreaseEqualPatch()
+{
+    const std::uint64_t finalSize = *m_Info.finalSize;
+    if (finalSize <= m_TargetSize)
+        return PatchStatus::Failure(PatchError::WrongTargetSize,
+                                    Quoted(m_TargetPath) + " is not shorter than the final size");
+    if (PatchStatus status = OpenData(); !status.Ok())
+        return status;
+    // The data file holds exactly the appended bytes, so the target must be as long
+    // as the final size less the data.
+    if (m_TargetSize + m_DataSize < finalSize)
+        return PatchStatus::Failure(PatchError::ShortData, "the appended bytes are too few for " +
+                                                               Quoted(m_TargetPath));
+    if (m_TargetSize + m_DataSize > finalSize)
+        return PatchStatus::Failure(PatchError::WrongTargetSize,
+                                    Quoted(m_TargetPath) + " is not the version the patch was made from");
+    return Copy(0, m_TargetSize, m_DataSize);
+}
+
+PatchStatus PatchApplier::ApplyIncreaseNotEqualPatch()
+{
+    if (*m_Info.finalSize <= m_TargetSize)
+        return PatchStatus::Failure(PatchError::WrongTargetSize,
+                                    Quoted(m_TargetPath) + " is not shorter than the final size");
+    if (PatchStatus status = CheckBlockData(); !status.Ok())
+        return status;
+    // Zero-extend first: blocks of zero bytes past the old end were not stored.
+    if (PatchStatus status = Resize(*m_Info.finalSize); !status.Ok())
+        return status;
+    return WriteBlocks();
+}
+
+PatchStatus PatchApplier::OpenData()
+{
+    if (!m_Info.dataPath)
+        return PatchStatus::Failure(PatchError::MalformedInfo, "no BinaryPatchData in " + Quoted(m_PatchInfoPath));
+    std::filesystem::path dataPath;
+    if (PatchStatus status = ResolveUnderRoot(ToFsPath(m_PatchDataFolder), *m_Info.dataPath, dataPath);
+        !status.Ok())
+        return status;
+    m_Data = UniqueFd(::open(dataPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const std::int64_t size = m_Data.Valid() ? RegularFileSize(m_Data.Get()) : -1;
+    if (size < 0)
+        return PatchStatus::Failure(PatchError::DataMissing, "no patch data file " + Quoted(FromFsPath(dataPath)));
+    m_DataSize = static_cast<std::uint64_t>(size);
+    return {};
+}
+
+PatchStatus PatchApplier::CheckBlockData()
+{
+    // Blocks are known not to overlap, so their sum cannot overflow.
+    std::uint64_t needed = 0;
+    for (const auto& block : m_Info.blocks)
+        needed += block.size;
+    if (needed == 0)
+        return {};
+    if (PatchStatus status = OpenData(); !status.Ok())
+        return status;
+    if (m_DataSize < needed)
+        return PatchStatus::Failure(PatchError::ShortData, "patch data for " + Quoted(m_TargetPath) + " holds " +
+                                                               Number(m_DataSize) + " of " + Number(needed) + " bytes");
+    if (m_DataSize > needed)
+        return PatchStatus::Failure(PatchError::ExcessData, "patch data for " + Quoted(m_TargetPath) + " holds " +
+                                                                Number(m_DataSize) + " bytes, not " + Number(needed));
+    return {};
+}
+
+PatchStatus PatchApplier::WriteBlocks()
+{
+    std::uint64_t dataOffset = 0;
+    for (const auto& block : m_Info.blocks) {
+        if (PatchStatus status = Copy(dataOffset, block.pos, block.size); !status.Ok())
+            return status;
+        dataOffset += block.size;
+    }
+    return {};
+}
+
+PatchStatus PatchApplier::Copy(std::uint64_t from, std::uint64_t to, std::uint64_t size)
+{
+    // A block larger than the buffer is copied in several chunks.
+    while (size > 0) {
+        const std::size_t chunk = static_cast<std::size_t>(std::min(size, m_BufferSize));
+        if (!ReadExactly(m_Data.Get(), m_Buffer.data(), chunk, from))
+            return PatchStatus::Failure(PatchError::IoError, "cannot read the patch data for " + Quoted(m_TargetPath));
+        m_Changed = true;
+        if (!WriteExactly(m_Target.Get(), m_Buffer.data(), chunk, to))
+            return PatchStatus::Failure(PatchError::IoError, "cannot write " + Quoted(m_TargetPath));
+        from += chunk;
+        to += chunk;
+        size -= chunk;
+    }
+    return {};
+}
+
+PatchStatus PatchApplier::Resize(std::uint64_t size)
+{
+    if (size > static_cast<std::uint64_t>(INT64_MAX))
+        return PatchStatus::Failure(PatchError::IoError, "cannot resize " + Quoted(m_TargetPath));
+    int result;
+    do {
+        result = ::ftruncate(m_Target.Get(), static_cast<off_t>(size));
+    } while (result != 0 && errno == EINTR);
+    if (result != 0)
+        return PatchStatus::Failure(PatchError::IoError, "cannot resize " + Quoted(m_TargetPath));
+    m_Changed = true;
+    return {};
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "core/backup/patch/PatchInfo.h"
+#include "core/backup/patch/PatchStatus.h"
+#include "core/backup/patch/PatchFileIo.h"
+
+// Turns the parent's version of one file, already at the target path, into the
+// version a block patch describes. Everything that can be known in advance is
+// checked before the first byte is written: the patch information (numbers, the
+// data path, block ranges), the target (present, a regular file, of a size the
+// patch fits) and the data file (present, exactly as long as the patch needs). So
+// a damaged or hostile patch leaves the target untouched; only an I/O error while
+// writing (or a result checksum that does not match) can leave it changed, and
+// then the status says so (targetChanged) and the caller must discard the file,
+// which can always be rebuilt from the parent backup.
+// One applier serves one file on one thread; it touches no window and writes no line.
+class PatchApplier {
+public:
+    // patchInfoPath: full path of the ".hbpinf" file; patchDataFolder: the folder the
+    // BinaryPatchData path is relative to (the unpacked archive), ending with a separator.
+    PatchApplier(const wxString& targetPath, const wxString& patchInfoPath, const wxString& patchDataFolder);
+
+    // Optional CRC-32 texts (eight lower-case hexadecimal digits): the target before
+    // patching must have the first (else WrongTargetChecksum, nothing written), the
+    // result must have the second (else WrongTargetChecksum with targetChanged).
+    void ExpectTargetChecksum(const wxString& checksum) { m_TargetChecksum = checksum; }
+    void ExpectResultChecksum(const wxString& checksum) { m_ResultChecksum = checksum; }
+
+    PatchStatus ApplyPatch();
+
+private:
+    PatchStatus ApplyConstantPatch();
+    PatchStatus ApplyReductionEqualPatch();
+    PatchStatus ApplyReductionNotEqualPatch();
+    PatchStatus ApplyIncreaseEqualPatch();
+    PatchStatus ApplyIncreaseNotEqualPatch();
+
+    PatchStatus CheckBlockData();
+    PatchStatus WriteBlocks();
+    PatchStatus Resize(std::uint64_t size);
+    PatchStatus Copy(std::uint64_t from, std::uint64_t to, std::uint64_t size);
+    PatchStatus OpenData();
+
+    wxString m_TargetPath;
+    wxString m_PatchInfoPath;
+    wxString m_PatchDataFolder;
+    std::uint64_t m_BufferSize;
+    std::vector<char> m_Buffer;
+    wxString m_TargetChecksum;
+    wxString m_ResultChecksum;
+
+    // Valid during ApplyPatch.
+    PatchInfo m_Info;
+    UniqueFd m_Target;
+    UniqueFd m_Data;
+    std::uint64_t m_TargetSize = 0;
+    std::uint64_t m_DataSize = 0;
+    bool m_Changed = false;
+};

@@ -1,0 +1,98 @@
+#include "core/backup/patch/PatchFileIo.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+
+#include "platform/RandomSource.h"
+
+void UniqueFd::Reset()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+bool UniqueFd::Close()
+{
+    if (m_fd < 0)
+        return true;
+    const int result = ::close(m_fd);
+    m_fd = -1;
+    return result == 0;
+}
+
+bool ReadExactly(int fd, void* buffer, std::size_t size, std::uint64_t offset)
+{
+    auto* at = static_cast<char*>(buffer);
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, at, size, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        at += got;
+        size -= static_cast<std::size_t>(got);
+        offset += static_cast<std::uint64_t>(got);
+    }
+    return true;
+}
+
+bool WriteExactly(int fd, const void* buffer, std::size_t size, std::uint64_t offset)
+{
+    const auto* at = static_cast<const char*>(buffer);
+    while (size > 0) {
+        const ssize_t put = ::pwrite(fd, at, size, static_cast<off_t>(offset));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        at += put;
+        size -= static_cast<std::size_t>(put);
+        offset += static_cast<std::uint64_t>(put);
+    }
+    return true;
+}
+
+std::int64_t RegularFileSize(int fd)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return -1;
+    return static_cast<std::int64_t>(info.st_size);
+}
+
+wxString FileCrc32Text(int fd, char* buffer, std::size_t bufferSize)
+{
+    uLong crc = crc32(0L, Z_NULL, 0);
+    std::uint64_t offset = 0;
+    for (;;) {
+        const ssize_t got = ::pread(fd, buffer, bufferSize, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return wxString();
+        if (got == 0)
+            break;
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer), static_cast<uInt>(got));
+        offset += static_cast<std::uint64_t>(got);
+    }
+    return wxString::Format("%08lx", static_cast<unsigned long>(crc & 0xffffffffUL));
+}
+
+wxString RandomLowerLetters(int count)
+{
+    wxString letters;
+    while (static_cast<int>(letters.length()) < count) {
+        unsigned char bytes[32];
+        RandomSource::Get().Fill(bytes, sizeof bytes);
+        for (unsigned char b : bytes) {
+            // 234 = 9 * 26: dropping the rest keeps every letter equally likely.
+            if (b < 234 && static_cast<int>(letters.length()) < count)
+                letters += static_cast<char>('a' + b % 26);
+        }
+    }
+    return letters;
+}

@@ -98,6 +98,7 @@ TEST(SettingsFile, SaveAndLoadRoundTrip)
     const fs::path exported = sandbox.SettingsFolder().parent_path() / "mine.harbellsettings";
     ASSERT_TRUE(SettingsFileParser::SaveSettings(FromFsPath(exported)));
     EXPECT_FALSE(fs::exists(sandbox.SettingsFolder() / "Settings.cfg"));  // an export writes only its file
+    EXPECT_EQ(ReadFile(exported).find("NotInCatalogue"), std::string::npos);
 
     config.Clear();
     ASSERT_TRUE(SettingsFileParser::LoadSettings(FromFsPath(exported)));

@@ -1,0 +1,170 @@
+#include "core/jobs/Operation.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include <wx/intl.h>
+
+#include "core/common/Formatting.h"
+#include "core/foundation/InterfaceManager.h"
+#include "core/jobs/JobManager.h"
+#include "platform/Clock.h"
+
+namespace {
+
+constexpr int kIdLength = 10;
+
+// Runs still going per job title, and the status the job had before the first of them.
+struct RunningJob {
+    std::vector<wxString> runs;
+    JobStatus before = JobStatus::Manual;
+};
+
+std::mutex& RunsLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::map<wxString, RunningJob>& Runs()
+{
+    static std::map<wxString, RunningJob> runs;
+    return runs;
+}
+
+void EnterRun(const wxString& title, const wxString& runId, JobStatus status)
+{
+    std::lock_guard<std::mutex> guard(RunsLock());
+    RunningJob& job = Runs()[title];
+    if (job.runs.empty())
+        job.before = status;
+    job.runs.push_back(runId);
+}
+
+// The status to publish when the run ends.
+JobStatus LeaveRun(const wxString& title, const wxString& runId, JobStatus own)
+{
+    std::lock_guard<std::mutex> guard(RunsLock());
+    const auto it = Runs().find(title);
+    if (it == Runs().end())
+        return own;
+    std::vector<wxString>& runs = it->second.runs;
+    const auto run = std::find(runs.begin(), runs.end(), runId);
+    if (run != runs.end())
+        runs.erase(run);
+    if (!runs.empty())
+        return JobStatus::Running;
+    const JobStatus before = it->second.before;
+    Runs().erase(it);
+    return before;
+}
+
+}  // namespace
+
+void OperationStopWatch::Start()
+{
+    m_Start = Clock::Get().Now();
+}
+
+long OperationStopWatch::Time() const
+{
+    if (!m_Start.IsValid())
+        return 0;
+    const wxLongLong elapsed = (Clock::Get().Now() - m_Start).GetMilliseconds();
+    return elapsed > 0 ? static_cast<long>(elapsed.GetValue()) : 0;
+}
+
+void OperationJobState::SetJob(const Job& job)
+{
+    m_Job = job;
+    m_Status = job.Status;
+}
+
+struct OperationJobState::Run {
+    Run(const wxString& title, const wxString& id) : title(title), id(id) {}
+    ~Run()
+    {
+        if (!left)
+            LeaveRun(title, id, JobStatus::Manual);
+    }
+    wxString title;
+    wxString id;
+    bool left = false;
+};
+
+void OperationJobState::BeginRun(const wxString& runId)
+{
+    EnterRun(m_Job.Title, runId, m_Status);
+    m_Run = std::make_shared<Run>(m_Job.Title, runId);
+}
+
+void OperationJobState::PublishStatus()
+{
+    InterfaceManager::Get().SetStatusbarGauge(0);
+    JobStatus status = m_Status;
+    if (m_Run && !m_Run->left) {
+        status = LeaveRun(m_Run->title, m_Run->id, m_Status);
+        m_Run->left = true;
+    }
+    m_Run.reset();
+    JobManager::Get().SetJobStatus(m_Job, status);
+}
+
+Operation::Operation(const wxString& name, const Job& job)
+    : m_Job(job), m_Id(RandomLetters(kIdLength)), m_Name(name)
+{
+    m_StopWatch.Start();
+    const wxDateTime now = Clock::Get().Now();
+    m_StartTime = now.Format("%Y-%m-%d") + "-" + now.Format("%H:%M:%S");
+    m_JobState.SetJob(m_Job);
+    m_JobState.BeginRun(m_Id);
+    InterfaceManager::Get().PulseStatusbarGauge();
+    JobManager::Get().SetJobStatus(m_JobState.m_Job, JobStatus::Running);
+    // The registration work above is not part of the run's time.
+    m_StopWatch.Start();
+}
+
+wxString Operation::SaveLog()
+{
+    return wxString();
+}
+
+void Operation::EndOperation(OperationStatus)
+{
+}
+
+void Operation::TakeOperation(Operation, std::int32_t)
+{
+}
+
+void Operation::FinishRun(OperationStatus status)
+{
+    m_JobState.PublishStatus();
+    m_Duration = static_cast<std::int32_t>(m_StopWatch.Time() / 1000);
+    m_StatusText = GetCompletionText(status);
+}
+
+wxString Operation::GetCompletionText(OperationStatus status)
+{
+    switch (status) {
+    case OperationStatus::Successful:
+        return wxGetTranslation("Completed Successfully");
+    case OperationStatus::Failed:
+        return wxGetTranslation("Failed");
+    case OperationStatus::Canceled:
+        return wxGetTranslation("Canceled");
+    }
+    return wxString();
+}
+
+RecentLogEntry Operation::GetRecentLogEntry(const wxString& logDocument, const wxString& backupFile) const
+{
+    return {m_Job.Title, m_StartTime, m_Name, FormatDuration(m_Duration), m_StatusText, logDocument, backupFile};
+}
+
+bool Operation::CreateRecentLogsFile(const wxString& path)
+{
+    return RecentLogs::CreateEmptyFile(path);
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include "core/foundation/RecentLogs.h"
+#include "core/jobs/Job.h"
+
+// How a run ended. Other values are a programming error.
+enum class OperationStatus : std::int32_t { Successful = 0, Failed = 1, Canceled = 2 };
+
+// Measures a run in milliseconds. Reads the platform clock (Clock::Get()), so a
+// test can move time; a clock set back reads as no time passed.
+class OperationStopWatch {
+public:
+    void Start();
+    long Time() const;  // milliseconds since Start()
+
+private:
+    wxDateTime m_Start;
+};
+
+// The job whose status an operation shows while it runs, and the status to give back.
+//
+// Runs of one job may overlap (a test during a backup, an upload after it). Every
+// run registers itself; while any run of the job is still going the job stays
+// Running, and the last run to end gives back the status the job had before the
+// first one began. A run whose every copy is gone without publishing drops out.
+class OperationJobState {
+public:
+    void SetJob(const Job& job);  // m_Job := copy, m_Status := the job's status
+    // Registers the run `runId` of m_Job as going (shared by copies of this state).
+    void BeginRun(const wxString& runId);
+    // Stops the status bar's gauge and publishes the job's status (JobManager::SetJobStatus).
+    void PublishStatus();
+
+    Job m_Job;
+    JobStatus m_Status = JobStatus::Manual;
+
+private:
+    struct Run;
+    std::shared_ptr<Run> m_Run;  // null: not registered, or already published
+};
+
+// The base of every long-running task (backup, restore, snapshot restore, backup
+// test, cloud upload): a copy of the job, the run's identity, name, stopwatch and the
+// texts that end up in the run's log and the recent-logs list.
+//
+// Constructed on the thread that starts the task (usually the GUI thread), ended on
+// the task's worker thread. Window work it causes (status-bar gauge, the job's row)
+// goes through the GUI dispatcher. Copies are the same run: equality looks at m_Id.
+class Operation {
+public:
+    // Marks the job Running in the job list and starts the status bar's gauge.
+    Operation(const wxString& name, const Job& job);
+    Operation(const Operation&) = default;
+    Operation& operator=(const Operation&) = default;
+    virtual ~Operation() = default;
+
+    // Path of the run's log document; the base has none.
+    virtual wxString SaveLog();
+    // Ends the run. Every kind overrides it and begins with FinishRun(status), then does
+    // its own reporting and finally removes its BackgroundOperation entry.
+    virtual void EndOperation(OperationStatus status);
+    // Ignores both arguments; the given copy is simply released.
+    virtual void TakeOperation(Operation operation, std::int32_t value);
+
+    bool operator==(const Operation& other) const { return m_Id == other.m_Id; }
+
+    const Job& GetJob() const { return m_Job; }
+    const wxString& GetId() const { return m_Id; }
+    const wxString& GetName() const { return m_Name; }
+    const wxString& GetStatusText() const { return m_StatusText; }
+    const wxString& GetStartTime() const { return m_StartTime; }
+    std::int32_t GetDuration() const { return m_Duration; }
+    std::thread* GetThread() const { return m_pThread; }
+    void SetThread(std::thread* thread) { m_pThread = thread; }  // not owned
+
+    // The run's recent-logs entry; read once EndOperation has fixed the duration and
+    // status text. `backupFile` is for test runs.
+    RecentLogEntry GetRecentLogEntry(const wxString& logDocument, const wxString& backupFile = {}) const;
+    // Writes an empty recent-logs list at the path.
+    static bool CreateRecentLogsFile(const wxString& path);
+    // "Completed Successfully", "Failed", "Canceled", translated; empty for other values.
+    static wxString GetCompletionText(OperationStatus status);
+
+protected:
+    // The first steps of every EndOperation, in this order: publish the job state,
+    // m_Duration := whole seconds run, m_StatusText := the completion text.
+    void FinishRun(OperationStatus status);
+
+    Job m_Job;
+    wxString m_Id;    // 10 random letters a-z
+    wxString m_Name;  // kinds may rewrite it after construction
+    std::thread* m_pThread = nullptr;
+    OperationStopWatch m_StopWatch;
+    OperationJobState m_JobState;
+    wxString m_StatusText;
+    wxString m_StartTime;  // local start time, 2024-03-05-14:07:09
+    std::int32_t m_Duration = 0;  // seconds
+};

@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <wx/xml/xml.h>
+
+#include "core/backup/patch/BlockPatchWriter.h"
+#include "core/backup/patch/ChangeList.h"
+#include "core/backup/patch/ChangeListReplay.h"
+#include "core/backup/patch/PatchFormat.h"
+#include "core/backup/patch/XmlFile.h"
+#include "core/common/Utf8.h"
+#include "tests/core/backup/patch/PatchTestSupport.h"
+
+namespace {
+
+wxString W(const std::string& utf8)
+{
+    return wxString::FromUTF8(utf8);
+}
+
+wxString Folder(const fs::path& path)
+{
+    return FromFsPath(path) + "/";
+}
+
+// Compares with the golden file, or rewrites it when HARBELL_UPDATE_GOLDEN is set.
+void ExpectGolden(const fs::path& produced, const std::string& goldenName)
+{
+    const std::string golden = GoldenFolder() + goldenName;
+    if (std::getenv("HARBELL_UPDATE_GOLDEN")) {
+        fs::copy_file(produced, golden, fs::copy_options::overwrite_existing);
+        return;
+    }
+    EXPECT_EQ(ReadFile(produced), ReadFile(golden)) << goldenName;
+}
+
+// A backup information document: the given File names, then the change list.
+bool SaveInfo(const ChangeList& changes, const fs::path& path, const std::vector<std::string>& files = {})
+{
+    wxXmlDocument document;
+    auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, "BackupInfo");
+    document.SetRoot(root);
+    auto* job = new wxXmlNode(root, wxXML_ELEMENT_NODE, "JobName");
+    job->AddAttribute("Title", "Documents");
+    for (const auto& name : files) {
+        auto* file = new wxXmlNode(wxXML_ELEMENT_NODE, "File");
+        file->AddAttribute("name", ToStoredPath(W(name)));
+        file->AddAttribute("checksum", "00000000");
+        root->AddChild(file);
+    }
+    changes.AppendTo(root);
+    return SaveXmlFile(document, FromFsPath(path));
+}
+
+ChangeList ListFromXml(const fs::path& file, const std::string& children)
+{
+    WriteFile(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BackupInfo>" + children + "</BackupInfo>\n");
+    auto loaded = ChangeList::Load(FromFsPath(file));
+    EXPECT_TRUE(loaded.Ok());
+    return loaded.value;
+}
+
+// What the comparison does, in small: every difference between two trees becomes
+// a change-list entry, a staged copy or a block patch in the staging folder.
+void StageChanges(const fs::path& previous, const fs::path& current, const fs::path& staging)
+{
+    fs::remove_all(staging);
+    fs::create_directories(staging);
+    BlockPatchWriter writer(Folder(staging));
+    ChangeList changes;
+    const TestTree before = ReadTree(previous);
+    const TestTree after = ReadTree(current);
+    std::vector<std::string> names;
+    for (const auto& [rel, bytes] : after) {
+        if (rel.back() == '/') {
+            if (!fs::exists(previous / rel))
+                changes.AddAddedFolder(W(rel.substr(0, rel.size() - 1)));
+            continue;
+        }
+        names.push_back(rel);
+        const auto old = before.find(rel);
+        if (old != before.end() && old->second == bytes)
+            continue;
+        if (old != before.end() &&
+            writer.CreatePatch(FromFsPath(previous / rel), FromFsPath(current / rel), W(rel)).Ok()) {
+            changes.AddPatchedFile(W(rel));
+            continue;
+        }
+        WriteFile(staging / ".newfiles" / rel, bytes);
+        changes.AddAddedFile(W(rel));
+    }
+    for (const auto& [rel, bytes] : before) {
+        if (rel.back() != '/' && !after.count(rel))
+            changes.AddDeletedFile(W(rel));
+    }
+    for (auto it = fs::recursive_directory_iterator(previous); it != fs::recursive_directory_iterator(); ++it) {
+        const fs::path rel = fs::relative(it->path(), previous);
+        if (it->is_directory() && !fs::is_directory(current / rel)) {
+            changes.AddDeletedFolder(FromFsPath(rel));
+            it.disable_recursion_pending();
+        }
+    }
+    ASSERT_TRUE(SaveInfo(changes, staging / ".harbellinfo", names));
+}
+
+std::vector<ReplayIssue> Replay(const fs::path& work, const fs::path& root, ReplayOptions options = {})
+{
+    auto changes = ChangeList::Load(FromFsPath(work / ".harbellinfo"));
+    EXPECT_TRUE(changes.Ok());
+    return ChangeListReplay(Folder(work), Folder(root), std::move(options)).Apply(changes.value);
+}
+
+std::string Issues(const std::vector<ReplayIssue>& issues)
+{
+    std::string text;
+    for (const auto& issue : issues)
+        text += std::string(PatchErrorName(issue.status.code)) + " " + issue.path.utf8_string() + ";";
+    return text;
+}
+
+class ChangeListTest : public ::testing::Test {
+protected:
+    TempDir m_temp;
+    CountingRandom m_random;
+    ScopedInstance<RandomSource> m_useRandom{m_random};
+};
+
+TEST_F(ChangeListTest, DocumentLayoutIsPinnedAndReadsBack)
+{
+    ChangeList changes;
+    changes.AddAddedFile("Docs/new.txt");
+    changes.AddDeletedFolder("Docs/Gone");
+    changes.AddPatchedFile("Docs/report.doc");
+    changes.AddAddedFolder("Docs/Empty");
+    changes.AddDeletedFile("Docs/old.txt");
+    changes.AddAddedFile(W("Ünïcode/ñ & <b> \"q\".txt"));
+    const fs::path info = m_temp / ".harbellinfo";
+    ASSERT_TRUE(SaveInfo(changes, info, {"Docs/report.doc", "Docs/new.txt"}));
+    ExpectGolden(info, "change-list.xml");
+
+    const ToolResult parsed = RunTool(
+        {Python(), "-c",
+         "import sys, xml.etree.ElementTree as ET\n"
+         "for e in ET.parse(sys.argv[1]).getroot():\n"
+         "    print(e.tag, *('%s=%s' % kv for kv in e.attrib.items()))\n",
+         info.string()});
+    ASSERT_EQ(parsed.exitCode, 0) << parsed.output;
+    EXPECT_EQ(parsed.output,
+              "JobName Title=Documents\n"
+              "File name=Docs\\report.doc checksum=00000000\n"
+              "File name=Docs\\new.txt checksum=00000000\n"
+              "FileToBePatched destination=Docs\\report.doc patchdata=.patchdata\\Docs\\report.doc.hbpinf\n"
+              "FileForAddition source=.newfiles\\Docs\\new.txt destination=Docs\\new.txt\n"
+              "FileForAddition source=.newfiles\\Ünïcode\\ñ & <b> \"q\".txt destination=Ünïcode\\ñ & <b> \"q\".txt\n"
+              "FileForDeletion file=Docs\\old.txt\n"
+              "FolderForAddition folder=Docs\\Empty\n"
+              "FolderForDeletion folder=Docs\\Gone\n");
+
+    const auto loaded = ChangeList::Load(FromFsPath(info));
+    ASSERT_TRUE(loaded.Ok());
+    const ChangeList& back = loaded.value;
+    ASSERT_EQ(back.AddedFiles().size(), 2u);
+    EXPECT_EQ(back.AddedFiles()[1].destination, W("Ünïcode\\ñ & <b> \"q\".txt"));
+    ASSERT_NE(back.FindPatchedFile("Docs\\report.doc"), nullptr);
+    EXPECT_EQ(back.FindPatchedFile("Docs\\report.doc")->patchData, ".patchdata\\Docs\\report.doc.hbpinf");
+    EXPECT_EQ(back.FindPatchedFile("Docs\\new.txt"), nullptr);
+    ASSERT_NE(back.FindAddedFile("Docs\\new.txt"), nullptr);
+    EXPECT_EQ(back.FindAddedFile("Docs\\new.txt")->source, ".newfiles\\Docs\\new.txt");
+    EXPECT_TRUE(back.IsFileDeleted("Docs\\old.txt"));
+    EXPECT_FALSE(back.IsFileDeleted("docs\\old.txt"));  // letter case counts
+    EXPECT_EQ(back.AddedFolders(), std::vector<wxString>{"Docs\\Empty"});
+    EXPECT_EQ(back.DeletedFolders(), std::vector<wxString>{"Docs\\Gone"});
+
+    // No change, no element.
+    ASSERT_TRUE(SaveInfo(ChangeList(), info));
+    EXPECT_EQ(ReadFile(info), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BackupInfo>\n"
+                              "  <JobName Title=\"Documents\"/>\n</BackupInfo>\n");
+}
+
+TEST_F(ChangeListTest, PatchInformationLayoutIsPinnedForEveryType)
+{
+    const std::string mib = RandomBytes(kMiB + 10, 31);
+    struct Case {
+        const char* type;
+        std::string oldBytes;
+        std::string newBytes;
+    };
+    const Case cases[] = {
+        {"Constant", mib, Overwritten(Overwritten(mib, 5, "#"), kMiB + 2, "#")},
+        {"ReductionEqual", mib, mib.substr(0, 100)},
+        {"ReductionNotEqual", mib, Overwritten(mib.substr(0, 100), 0, "#")},
+        {"IncreaseEqual", mib, mib + "tail"},
+        {"IncreaseNotEqual", mib, Overwritten(mib, 0, "#") + "tail"},
+    };
+    BlockPatchWriter writer(Folder(m_temp / "staging"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        WriteFile(m_temp / "old" / c.type, c.oldBytes);
+        WriteFile(m_temp / "new" / c.type, c.newBytes);
+        const auto made = writer.CreatePatch(FromFsPath(m_temp / "old" / c.type), FromFsPath(m_temp / "new" / c.type),
+                                             W(std::string("Docs/") + c.type + ".bin"));
+        ASSERT_TRUE(made.Ok()) << made.status.detail;
+        ASSERT_EQ(PatchTypeName(made.value.type), c.type);
+        ExpectGolden(ToFsPath(made.value.patchInfoFile), std::string(c.type) + ".hbpinf");
+        const ToolResult parsed =
+            RunTool({Python(), "-c", "import sys, xml.etree.ElementTree as ET; ET.parse(sys.argv[1])",
+                     ToFsPath(made.value.patchInfoFile).string()});
+        EXPECT_EQ(parsed.exitCode, 0) << parsed.output;
+    }
+}
+
+TEST_F(ChangeListTest, ReplayTurnsEachParentTreeIntoItsBackupsTreeAlongAChain)
+{
+    const std::string big = RandomBytes(2 * kMiB + 77, 41);
+    const TestTree states[] = {
+        {{"report.doc", big},
+         {"notes/a.txt", "alpha"},
+         {"notes/gone/1.txt", "one"},
+         {"notes/gone/2.txt", "two"},
+         {"shrinks.bin", RandomBytes(300000, 42)},
+         {"grows.bin", "start"},
+         {"keep/", ""}},
+        {{"report.doc", Overwritten(big, kMiB + 3, "edit")},
+         {"notes/a.txt", "alpha, longer now"},
+         {"shrinks.bin", RandomBytes(300000, 42).substr(0, 1000)},
+         {"grows.bin", "start" + RandomBytes(kMiB, 43)},
+         {"new/deep/er/file.txt", "added into a new folder chain"},
+         {W("Ünïcode ñ.txt").utf8_string(), "non-ASCII name"},
+         {"empty/", ""},
+         {"keep/", ""}},
+        {{"report.doc", "I" + Overwritten(big, kMiB + 3, "edit")},
+         {"notes/a.txt", ""},
+         {"grows.bin", "start"},
+         {"new/deep/er/file.txt", "changed"},
+         {"empty/", ""}},
+    };
+    WriteTree(m_temp / "restore", states[0]);
+    for (size_t step = 1; step < std::size(states); ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        fs::remove_all(m_temp / "previous");
+        fs::remove_all(m_temp / "current");
+        WriteTree(m_temp / "previous", states[step - 1]);
+        WriteTree(m_temp / "current", states[step]);
+        StageChanges(m_temp / "previous", m_temp / "current", m_temp / "work");
+        const auto issues = Replay(m_temp / "work", m_temp / "restore");
+        EXPECT_TRUE(issues.empty()) << Issues(issues);
+        ExpectTree(m_temp / "restore", states[step]);
+    }
+}
+
+TEST_F(ChangeListTest, ReplayRunsItsStepsInTheirFixedOrder)
+{
+    WriteTree(m_temp / "root", {{"old/x.txt", "x"}, {"both.txt", "parent"}, {"over.txt", "parent"}});
+    WriteTree(m_temp / "work", {{".newfiles/in/gone/new.txt", "new"},
+                                {".newfiles/over.txt", "replaced"},
+                                {".patchdata/both.txt.hbpinf",
+                                 "<PatchInfo><PatchType option=\"ReductionEqual\"/><FinalFileSize option=\"0\"/>"
+                                 "</PatchInfo>"}});
+    const ChangeList changes = ListFromXml(
+        m_temp / "work" / ".harbellinfo",
+        "<FileToBePatched destination=\"both.txt\" patchdata=\".patchdata\\both.txt.hbpinf\"/>"
+        "<FileForAddition source=\".newfiles\\in\\gone\\new.txt\" destination=\"in\\gone\\new.txt\"/>"
+        "<FileForAddition source=\".newfiles\\over.txt\" destination=\"over.txt\"/>"
+        "<FileForAddition source=\".newfiles\\missing.txt\" destination=\"missing.txt\"/>"
+        "<FileForDeletion file=\"both.txt\"/>"
+        "<FileForDeletion file=\"never-there.txt\"/>"
+        "<FolderForAddition folder=\"made\\empty\"/>"
+        "<FolderForDeletion folder=\"in\\gone\"/>"
+        "<FolderForDeletion folder=\"not\\there\"/>");
+    const auto issues = ChangeListReplay(Folder(m_temp / "work"), Folder(m_temp / "root")).Apply(changes);
+    // Deletions run before patches, so the patched file is missing by then.
+    EXPECT_EQ(Issues(issues), "SourceMissing missing.txt;TargetMissing both.txt;");
+    ExpectTree(m_temp / "root", {{"old/x.txt", "x"}, {"over.txt", "replaced"}, {"in/", ""}, {"made/empty/", ""}});
+
+    ReplayOptions stop;
+    stop.stopAtFirstIssue = true;
+    fs::remove_all(m_temp / "root");
+    WriteTree(m_temp / "root", {{"both.txt", "parent"}});
+    EXPECT_EQ(Issues(ChangeListReplay(Folder(m_temp / "work"), Folder(m_temp / "root"), stop).Apply(changes)),
+              "SourceMissing missing.txt;");
+    EXPECT_TRUE(fs::exists(m_temp / "root" / "made" / "empty"));  // ran before the issue
+    EXPECT_EQ(ReadFile(m_temp / "root" / "both.txt"), "parent");  // the deletions never ran
+}
+
+TEST_F(ChangeListTest, ReplayChecksPatchedFilesAgainstTheirRecordedChecksums)
+{
+    WriteTree(m_temp / "previous", {{"a.bin", "parent version"}});
+    WriteTree(m_temp / "current", {{"a.bin", "current version"}});
+    StageChanges(m_temp / "previous", m_temp / "current", m_temp / "work");
+    const auto crc = RunTool({Python(), "-c", "import zlib;print('%08x'%zlib.crc32(b'current version'),end='')"});
+
+    ReplayOptions right;
+    right.resultChecksums = {{"a.bin", wxString(crc.output)}};
+    WriteTree(m_temp / "root", {{"a.bin", "parent version"}});
+    EXPECT_EQ(Issues(Replay(m_temp / "work", m_temp / "root", right)), "");
+
+    ReplayOptions wrong;
+    wrong.resultChecksums = {{"a.bin", "0badc0de"}};
+    WriteTree(m_temp / "root", {{"a.bin", "parent version"}});
+    const auto issues = Replay(m_temp / "work", m_temp / "root", wrong);
+    EXPECT_EQ(Issues(issues), "WrongTargetChecksum a.bin;");
+    ASSERT_EQ(issues.size(), 1u);
+    EXPECT_TRUE(issues[0].status.targetChanged);
+}
+
+TEST_F(ChangeListTest, HostileEntriesAreSkippedAndTouchNothingOutsideTheRoots)
+{
+    WriteTree(m_temp / "outside", {{"secret.txt", "secret"}, {"sub/deep.txt", "deep"}});
+    const std::string outsideFile = (m_temp / "outside" / "secret.txt").string();
+    struct Case {
+        const char* name;
+        std::string element;
+        std::string issues;
+    };
+    const Case cases[] = {
+        {"deletion climbing out", "<FileForDeletion file=\"..\\outside\\secret.txt\"/>",
+         "UnsafePath ..\\outside\\secret.txt;"},
+        {"deletion by absolute path", "<FileForDeletion file=\"" + outsideFile + "\"/>",
+         "UnsafePath " + outsideFile + ";"},
+        {"folder deletion of the root itself", "<FolderForDeletion folder=\"\"/>", "UnsafePath ;"},
+        {"folder deletion of '.'", "<FolderForDeletion folder=\".\"/>", "UnsafePath .;"},
+        {"folder deletion through a link", "<FolderForDeletion folder=\"link\\sub\"/>", "UnsafePath link\\sub;"},
+        {"file deletion through a link", "<FileForDeletion file=\"link\\secret.txt\"/>", "UnsafePath link\\secret.txt;"},
+        {"addition from outside the work folder",
+         "<FileForAddition source=\"..\\outside\\secret.txt\" destination=\"copied.txt\"/>", "UnsafePath copied.txt;"},
+        {"addition through a link", "<FileForAddition source=\".newfiles\\a.txt\" destination=\"link\\a.txt\"/>",
+         "UnsafePath link\\a.txt;"},
+        {"addition with a trailing separator",
+         "<FileForAddition source=\".newfiles\\a.txt\" destination=\"dir\\\"/>", "UnsafePath dir\\;"},
+        {"folder addition through a link", "<FolderForAddition folder=\"link\\made\"/>", "UnsafePath link\\made;"},
+        {"patch of a file outside",
+         "<FileToBePatched destination=\"..\\outside\\secret.txt\" patchdata=\".patchdata\\p.hbpinf\"/>",
+         "UnsafePath ..\\outside\\secret.txt;"},
+        {"patch information outside", "<FileToBePatched destination=\"a.txt\" patchdata=\"..\\outside\\p.hbpinf\"/>",
+         "UnsafePath a.txt;"},
+        {"patch through a linked file", "<FileToBePatched destination=\"filelink\" patchdata=\".patchdata\\p.hbpinf\"/>",
+         "TargetMissing filelink;"},
+        {"folder deletion of a link removes the link only", "<FolderForDeletion folder=\"link\"/>", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_temp / "root");
+        WriteTree(m_temp / "root", {{"a.txt", "a"}});
+        fs::create_directory_symlink(m_temp / "outside", m_temp / "root" / "link");
+        fs::create_symlink(m_temp / "outside" / "secret.txt", m_temp / "root" / "filelink");
+        WriteTree(m_temp / "work", {{".newfiles/a.txt", "new a"}});
+        WriteFile(m_temp / "work" / ".patchdata" / "p.hbpinf",
+                  "<PatchInfo><PatchType option=\"ReductionEqual\"/><FinalFileSize option=\"0\"/></PatchInfo>");
+        const auto outsideBefore = Snapshot(m_temp / "outside");
+        const ChangeList changes = ListFromXml(m_temp / "work" / ".harbellinfo", c.element);
+        const auto issues = ChangeListReplay(Folder(m_temp / "work"), Folder(m_temp / "root")).Apply(changes);
+        EXPECT_EQ(Issues(issues), c.issues);
+        EXPECT_TRUE(Snapshot(m_temp / "outside") == outsideBefore);
+        EXPECT_EQ(ReadFile(m_temp / "root" / "a.txt"), "a");
+    }
+    EXPECT_FALSE(fs::exists(m_temp / "root" / "link"));
+}
+
+}  // namespace

@@ -1,0 +1,254 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include "core/jobs/EngineServices.h"
+#include "core/jobs/Job.h"
+#include "core/jobs/JobListView.h"
+#include "core/jobs/JobPrompts.h"
+#include "core/jobs/JobTimer.h"
+#include "platform/fake/FakeClock.h"
+
+// Local time, month counted from 1.
+inline wxDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
+{
+    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), static_cast<wxDateTime::Month>(month - 1), year,
+                      static_cast<wxDateTime::wxDateTime_t>(hour), static_cast<wxDateTime::wxDateTime_t>(minute),
+                      static_cast<wxDateTime::wxDateTime_t>(second));
+}
+
+inline std::string Str(const wxDateTime& time)
+{
+    if (!time.IsValid())
+        return "invalid";
+    return time.Format("%Y-%m-%d %H:%M:%S %Z").utf8_string();
+}
+
+// Sets TZ for the scope (tzset), restoring the previous value afterwards.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone)
+    {
+        if (const char* old = std::getenv("TZ"))
+            m_old = old;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ScopedTimeZone()
+    {
+        if (m_old)
+            setenv("TZ", m_old->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+private:
+    std::optional<std::string> m_old;
+};
+
+// Timers that fire only when the test says so. Each records when it was armed
+// (on the fake clock) and for how long.
+class FakeTimerFactory final : public TimerBackendFactory {
+public:
+    struct Timer final : TimerBackend {
+        Timer(FakeTimerFactory& owner, std::function<void()> onFire) : Owner(owner), OnFire(std::move(onFire)) {}
+        ~Timer() override { std::erase(Owner.m_timers, this); }
+        void Start(long long milliseconds) override
+        {
+            Running = true;
+            Interval = milliseconds;
+            ArmedAt = Owner.m_clock.Now();
+            Owner.m_starts.push_back(milliseconds);
+        }
+        void Stop() override { Running = false; }
+        bool IsRunning() const override { return Running; }
+        wxDateTime FiresAt() const { return ArmedAt + wxTimeSpan::Milliseconds(Interval); }
+
+        FakeTimerFactory& Owner;
+        std::function<void()> OnFire;
+        bool Running = false;
+        long long Interval = 0;
+        wxDateTime ArmedAt;
+    };
+
+    explicit FakeTimerFactory(FakeClock& clock) : m_clock(clock) {}
+    std::unique_ptr<TimerBackend> Create(std::function<void()> onFire) override
+    {
+        auto timer = std::make_unique<Timer>(*this, std::move(onFire));
+        m_timers.push_back(timer.get());
+        return timer;
+    }
+
+    // The running timer that fires first, or null.
+    Timer* Next() const
+    {
+        Timer* next = nullptr;
+        for (Timer* timer : m_timers)
+            if (timer->Running && (!next || timer->FiresAt().IsEarlierThan(next->FiresAt())))
+                next = timer;
+        return next;
+    }
+    // Moves the clock to the next firing (not past `until`) and fires it; false when none is due by then.
+    bool FireNext(const wxDateTime& until)
+    {
+        Timer* next = Next();
+        if (!next || next->FiresAt().IsLaterThan(until))
+            return false;
+        m_clock.Set(next->FiresAt());
+        next->Running = false;
+        next->OnFire();
+        return true;
+    }
+    std::vector<Timer*> Timers() const { return m_timers; }
+    const std::vector<long long>& Starts() const { return m_starts; }
+
+private:
+    FakeClock& m_clock;
+    std::vector<Timer*> m_timers;
+    std::vector<long long> m_starts;
+};
+
+// Records every engine request, with the fake clock's time.
+class RecordingEngine final : public EngineServices {
+public:
+    struct Call {
+        std::string What;
+        std::string Title;
+        wxDateTime When;
+    };
+    explicit RecordingEngine(const Clock& clock) : m_clock(clock) {}
+
+    void CreateFullBackup(const Job& job) override { Record("full", job.Title); }
+    void CreateDifferentialBackup(const Job& job) override { Record("differential", job.Title); }
+    void CreateIncrementalBackup(const Job& job) override { Record("incremental", job.Title); }
+    void CreateMirrorBackup(const Job& job) override { Record("mirror", job.Title); }
+    void PerformBackupTest(const Job& job) override { Record("test", job.Title); }
+    void UploadBackup(const Job& job, const wxString& file, const wxString& title) override
+    {
+        Record("upload " + file.utf8_string(), title);
+    }
+    void LoadBackupsAsync() override { Record("load backups", wxString()); }
+    void LoadBackupTestsAsync() override { Record("load tests", wxString()); }
+    void DeleteBackupTestRecord(const Job& job, const wxString& backupFile) override
+    {
+        Record("delete test record " + backupFile.utf8_string(), job.Title);
+    }
+
+    std::vector<Call> Calls;
+
+private:
+    void Record(const std::string& what, const wxString& title) { Calls.push_back({what, title.utf8_string(), m_clock.Now()}); }
+    const Clock& m_clock;
+};
+
+class RecordingListView final : public JobListView {
+public:
+    void AddJobRow(const Job& job) override { Rows.push_back(job.Title.utf8_string()); }
+    void SetJobCellText(const wxString& text, const Job& job, int column) override
+    {
+        Cells[{job.Title.utf8_string(), column}] = text.utf8_string();
+    }
+    void ShowJobStatus(const Job& job, JobStatus status) override
+    {
+        Statuses.emplace_back(job.Title.utf8_string(), status);
+    }
+    void UpdateJobListHint() override { ++Hints; }
+    void RefreshJobList() override { ++Refreshes; }
+
+    std::vector<std::string> Rows;
+    std::map<std::pair<std::string, int>, std::string> Cells;
+    std::vector<std::pair<std::string, JobStatus>> Statuses;
+    int Hints = 0;
+    int Refreshes = 0;
+};
+
+// Answers each question as scripted and records what was asked.
+class ScriptedPrompts final : public JobPrompts {
+public:
+    bool ConfirmInvalidJob(const wxString& title) override
+    {
+        InvalidAsked.push_back(title.utf8_string());
+        return RepairInvalid;
+    }
+    bool EditJob(Job& job) override
+    {
+        ++EditorOpened;
+        if (!Editor)
+            return false;
+        return Editor(job);
+    }
+    std::optional<std::vector<wxString>> ChooseJobs(const std::vector<wxString>& titles, BundleMode mode) override
+    {
+        OfferedTitles = titles;
+        OfferedMode = mode;
+        if (!Choose)
+            return titles;
+        return Choose(titles);
+    }
+    bool ConfirmImportedCommands(const std::vector<ImportedCommand>& commands) override
+    {
+        CommandsShown = commands;
+        return AllowCommands;
+    }
+    std::optional<wxString> AskExportPath() override { return ExportPath; }
+    std::optional<wxString> AskImportPath() override { return ImportPath; }
+    void ShowMessage(MessageKind kind, const wxString& message, const wxString& extended) override
+    {
+        Messages.push_back({kind, message.utf8_string(), extended.utf8_string()});
+    }
+    void ResetAccountSetupPage(int provider) override { ResetProviders.push_back(provider); }
+
+    struct Message {
+        MessageKind Kind;
+        std::string Text;
+        std::string Extended;
+    };
+
+    bool RepairInvalid = false;
+    std::function<bool(Job&)> Editor;  // the editor's work on OK; null: the editor is cancelled
+    std::function<std::optional<std::vector<wxString>>(const std::vector<wxString>&)> Choose;  // null: keep all
+    bool AllowCommands = false;
+    std::optional<wxString> ExportPath;
+    std::optional<wxString> ImportPath;
+
+    std::vector<std::string> InvalidAsked;
+    int EditorOpened = 0;
+    std::vector<wxString> OfferedTitles;
+    std::optional<BundleMode> OfferedMode;
+    std::vector<ImportedCommand> CommandsShown;
+    std::vector<Message> Messages;
+    std::vector<int> ResetProviders;
+};
+
+// A valid, timer-driven job with one active daily full-backup schedule at `start`.
+inline Job MakeDailyJob(const wxString& title, const wxDateTime& start, int scheduleType = 0)
+{
+    Job job;
+    job.Title = title;
+    job.Description = "daily";
+    job.JobDataType = 3;
+    job.FileComparisonMode = 0;
+    BackupSchedule schedule;
+    schedule.Title = "Every day";
+    schedule.Enabled = true;
+    schedule.DailyBackupOption = true;
+    schedule.OnceFrequency = true;
+    schedule.StartDateTime = start;
+    schedule.ScheduleType = scheduleType;
+    job.AddBackupSchedule(schedule);
+    job.Status = job.GetLoadedStatus();
+    return job;
+}

@@ -1,0 +1,98 @@
+#include "core/common/zip/ZipFormat.h"
+
+namespace ZipFormat {
+
+uint32_t ToDosDateTime(const wxDateTime& time)
+{
+    constexpr uint32_t kEarliest = (0u << 25) | (1u << 21) | (1u << 16);  // 1980-01-01 00:00:00
+    if (!time.IsValid())
+        return kEarliest;
+    const wxDateTime::Tm tm = time.GetTm();
+    if (tm.year < 1980)
+        return kEarliest;
+    if (tm.year > 2107)
+        return (127u << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) | (58u / 2);
+    const uint32_t date = (static_cast<uint32_t>(tm.year - 1980) << 9) |
+                          (static_cast<uint32_t>(tm.mon + 1) << 5) | static_cast<uint32_t>(tm.mday);
+    const uint32_t clock = (static_cast<uint32_t>(tm.hour) << 11) | (static_cast<uint32_t>(tm.min) << 5) |
+                           (static_cast<uint32_t>(tm.sec) / 2);
+    return (date << 16) | clock;
+}
+
+wxDateTime FromDosDateTime(uint32_t dosDateTime)
+{
+    const uint32_t date = dosDateTime >> 16;
+    const uint32_t clock = dosDateTime & 0xFFFF;
+    int day = static_cast<int>(date & 0x1F);
+    int month = static_cast<int>((date >> 5) & 0x0F);
+    const int year = static_cast<int>(date >> 9) + 1980;
+    int hour = static_cast<int>(clock >> 11);
+    int minute = static_cast<int>((clock >> 5) & 0x3F);
+    int second = static_cast<int>(clock & 0x1F) * 2;
+    // Damaged or zeroed fields must not make an invalid date-time.
+    if (month < 1 || month > 12)
+        month = 1;
+    const auto wxMonth = static_cast<wxDateTime::Month>(month - 1);
+    const int lastDay = wxDateTime::GetNumberOfDays(wxMonth, year);
+    if (day < 1 || day > lastDay)
+        day = 1;
+    if (hour > 23)
+        hour = 0;
+    if (minute > 59)
+        minute = 0;
+    if (second > 59)
+        second = 0;
+    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), wxMonth, year,
+                      static_cast<wxDateTime::wxDateTime_t>(hour), static_cast<wxDateTime::wxDateTime_t>(minute),
+                      static_cast<wxDateTime::wxDateTime_t>(second));
+}
+
+bool IsAscii(std::string_view bytes)
+{
+    for (unsigned char c : bytes)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+
+bool IsValidUtf8(std::string_view bytes)
+{
+    std::size_t i = 0;
+    const std::size_t n = bytes.size();
+    while (i < n) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        std::size_t len = 0;
+        uint32_t cp = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            len = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + len > n)
+            return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            const auto cc = static_cast<unsigned char>(bytes[i + k]);
+            if ((cc & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+}  // namespace ZipFormat

@@ -1,0 +1,714 @@
+#include "core/common/zip/ZipReader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include <wx/stream.h>
+
+#include "core/common/Utf8.h"
+#include "core/common/zip/ZipFormat.h"
+#include "core/common/zip/ZipThreadPool.h"
+
+using namespace ZipFormat;
+
+namespace {
+
+constexpr std::size_t kChunk = 1 << 20;
+
+wxString Errno(int error) { return wxString::FromUTF8(std::strerror(error)); }
+
+bool WriteAll(int fd, const unsigned char* data, std::size_t size, int& error)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+wxString DecodeName(const std::string& bytes, bool utf8Flag)
+{
+    if (utf8Flag || IsValidUtf8(bytes)) {
+        const wxString name = wxString::FromUTF8(bytes.data(), bytes.size());
+        if (!name.empty() || bytes.empty())
+            return name;
+    }
+    return FromFsBytes(bytes);
+}
+
+// Opens (creating when missing) the folders parts[0..count) below root without
+// following links. Returns a descriptor the caller closes, or -1 with `error` set.
+int OpenFolders(int rootFd, const std::vector<std::string>& parts, std::size_t count, int& error)
+{
+    int current = ::dup(rootFd);
+    if (current < 0) {
+        error = errno;
+        return -1;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const char* name = parts[i].c_str();
+        constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        int next = ::openat(current, name, kFlags);
+        if (next < 0 && errno == ENOENT) {
+            if (::mkdirat(current, name, 0777) != 0 && errno != EEXIST) {
+                error = errno;
+                ::close(current);
+                return -1;
+            }
+            next = ::openat(current, name, kFlags);
+        }
+        if (next < 0) {
+            error = errno;
+            ::close(current);
+            return -1;
+        }
+        ::close(current);
+        current = next;
+    }
+    return current;
+}
+
+}  // namespace
+
+bool ZipEntry::IsEncrypted() const
+{
+    return (flags & (kFlagEncrypted | kFlagStrongEncryption)) != 0;
+}
+
+struct ZipReader::Scratch {
+    std::vector<unsigned char> in;
+    std::vector<unsigned char> out;
+    z_stream inflater{};
+    bool inflaterReady = false;
+
+    Scratch() : in(kChunk), out(kChunk) {}
+    ~Scratch()
+    {
+        if (inflaterReady)
+            inflateEnd(&inflater);
+    }
+    z_stream* Inflater()
+    {
+        if (!inflaterReady) {
+            std::memset(&inflater, 0, sizeof inflater);
+            if (inflateInit2(&inflater, -MAX_WBITS) != Z_OK)
+                return nullptr;
+            inflaterReady = true;
+        } else if (inflateReset(&inflater) != Z_OK) {
+            return nullptr;
+        }
+        return &inflater;
+    }
+};
+
+ZipReader::ZipReader() = default;
+
+ZipReader::~ZipReader() { Close(); }
+
+void ZipReader::Close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_fileSize = 0;
+    m_centralStart = 0;
+    m_entries.clear();
+    m_records.clear();
+}
+
+bool ZipReader::ReadAt(uint64_t offset, void* buffer, std::size_t size) const
+{
+    auto* out = static_cast<unsigned char*>(buffer);
+    while (size > 0) {
+        const ssize_t n = ::pread(m_fd, out, size, static_cast<off_t>(offset));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            return false;
+        out += n;
+        size -= static_cast<std::size_t>(n);
+        offset += static_cast<uint64_t>(n);
+    }
+    return true;
+}
+
+ZipStatus ZipReader::Open(const wxString& archivePath)
+{
+    Close();
+    m_path = archivePath;
+    const std::string path = ToFsBytes(archivePath);
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0)
+        return ZipStatus::Error(ZipErrorCode::OpenFailed, wxString::Format("\"%s\": %s", archivePath, Errno(errno)));
+    struct stat info {};
+    if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        Close();
+        return ZipStatus::Error(ZipErrorCode::OpenFailed, wxString::Format("\"%s\" is not a regular file", archivePath));
+    }
+    m_fileSize = static_cast<uint64_t>(info.st_size);
+    ZipStatus status;
+    try {
+        status = ReadCentralDirectory();
+        if (status)
+            PlanEntries();
+    } catch (const std::exception& e) {
+        status = ZipStatus::Error(ZipErrorCode::Internal, wxString::FromUTF8(e.what()));
+    }
+    if (!status)
+        Close();
+    return status;
+}
+
+ZipStatus ZipReader::ReadCentralDirectory()
+{
+    const auto fail = [this](ZipErrorCode code, const char* what) {
+        return ZipStatus::Error(code, wxString::Format("\"%s\": %s", m_path, what));
+    };
+    unsigned char head[4] = {};
+    const bool startsLikeZip = m_fileSize >= 4 && ReadAt(0, head, 4) && Get32(head) == kLocalHeaderSig;
+    // A missing end record in a file that begins like a zip archive means it was cut short.
+    const ZipErrorCode noEnd = startsLikeZip ? ZipErrorCode::Truncated : ZipErrorCode::NotZip;
+
+    if (m_fileSize < kEndSize)
+        return fail(noEnd, "too short for an end-of-central-directory record");
+    const std::size_t tailSize =
+        static_cast<std::size_t>(std::min<uint64_t>(m_fileSize, kEndSize + kMaxCommentSize + kZip64LocatorSize));
+    const uint64_t tailStart = m_fileSize - tailSize;
+    std::vector<unsigned char> tail(tailSize);
+    if (!ReadAt(tailStart, tail.data(), tailSize))
+        return fail(ZipErrorCode::OpenFailed, "cannot read the end of the file");
+
+    std::optional<std::size_t> endAt;
+    for (std::size_t i = tailSize - kEndSize + 1; i-- > 0;) {
+        if (Get32(&tail[i]) == kEndSig && i + kEndSize + Get16(&tail[i + 20]) <= tailSize) {
+            endAt = i;
+            break;
+        }
+    }
+    if (!endAt)
+        return fail(noEnd, "no end-of-central-directory record");
+    const unsigned char* end = &tail[*endAt];
+    const uint64_t endOffset = tailStart + *endAt;
+    if (Get16(end + 4) != 0 || Get16(end + 6) != 0)
+        return fail(ZipErrorCode::BadCentralDirectory, "archives split over several disks are not supported");
+    uint64_t count = Get16(end + 10);
+    uint64_t size = Get32(end + 12);
+    uint64_t start = Get32(end + 16);
+    uint64_t directoryLimit = endOffset;  // the central directory ends before this
+    bool zip64 = false;
+
+    if (*endAt >= kZip64LocatorSize && Get32(end - kZip64LocatorSize) == kZip64LocatorSig) {
+        const unsigned char* locator = end - kZip64LocatorSize;
+        const uint64_t recordOffset = Get64(locator + 8);
+        if (recordOffset + kZip64EndSize > endOffset - kZip64LocatorSize)
+            return fail(ZipErrorCode::BadCentralDirectory, "ZIP64 locator points outside the archive");
+        unsigned char record[kZip64EndSize];
+        if (!ReadAt(recordOffset, record, sizeof record))
+            return fail(ZipErrorCode::OpenFailed, "cannot read the ZIP64 end record");
+        if (Get32(record) != kZip64EndSig)
+            return fail(ZipErrorCode::BadCentralDirectory, "no ZIP64 end record where the locator points");
+        if (Get32(record + 16) != 0 || Get32(record + 20) != 0)
+            return fail(ZipErrorCode::BadCentralDirectory, "archives split over several disks are not supported");
+        count = Get64(record + 32);
+        size = Get64(record + 40);
+        start = Get64(record + 48);
+        directoryLimit = recordOffset;
+        zip64 = true;
+    }
+    if (start > m_fileSize || size > m_fileSize - start)
+        return fail(ZipErrorCode::Truncated, "the central directory lies past the end of the file");
+    if (start + size > directoryLimit)
+        return fail(ZipErrorCode::BadCentralDirectory, "the central directory overlaps its end record");
+    if (count > size / kCentralHeaderSize)
+        return fail(ZipErrorCode::BadCentralDirectory, "more entries than the central directory can hold");
+    // Some writers put 65535 or more entries into an archive without ZIP64 records;
+    // the count then cannot be trusted, but the directory itself still can.
+    const bool countKnown = zip64 || count != kMax16;
+    m_centralStart = start;
+
+    m_entries.reserve(static_cast<std::size_t>(count));
+    m_records.reserve(static_cast<std::size_t>(count));
+    std::vector<unsigned char> window;
+    uint64_t position = start;
+    const uint64_t limit = start + size;
+    std::size_t windowStart = 0;  // index in `window` of the byte at `position`
+    // Makes `need` bytes at `position` available in the window.
+    const auto ensure = [&](std::size_t need) {
+        if (window.size() - windowStart >= need)
+            return true;
+        if (position + need > limit)
+            return false;
+        window.erase(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(windowStart));
+        windowStart = 0;
+        const std::size_t have = window.size();
+        const std::size_t want = static_cast<std::size_t>(
+            std::min<uint64_t>(std::max(need, kChunk), limit - position));
+        window.resize(want);
+        return ReadAt(position + have, window.data() + have, want - have);
+    };
+
+    uint32_t lastDosTime = 0;
+    wxDateTime lastTime;
+    while (position < limit) {
+        if (!ensure(kCentralHeaderSize) || Get32(&window[windowStart]) != kCentralHeaderSig)
+            return fail(ZipErrorCode::BadCentralDirectory, "damaged central directory record");
+        const unsigned char* r = &window[windowStart];
+        ZipEntry entry;
+        entry.flags = Get16(r + 8);
+        entry.method = Get16(r + 10);
+        const uint32_t dosTime = Get32(r + 12);
+        entry.crc = Get32(r + 16);
+        entry.compressedSize = Get32(r + 20);
+        entry.size = Get32(r + 24);
+        const std::size_t nameLength = Get16(r + 28);
+        const std::size_t extraLength = Get16(r + 30);
+        const std::size_t commentLength = Get16(r + 32);
+        const uint16_t disk = Get16(r + 34);
+        entry.localHeaderOffset = Get32(r + 42);
+        const std::size_t recordSize = kCentralHeaderSize + nameLength + extraLength + commentLength;
+        if (!ensure(recordSize))
+            return fail(ZipErrorCode::BadCentralDirectory, "central directory record runs past its end");
+        r = &window[windowStart];
+        std::string storedName(reinterpret_cast<const char*>(r + kCentralHeaderSize), nameLength);
+        const unsigned char* extra = r + kCentralHeaderSize + nameLength;
+
+        std::string unicodeName;
+        bool zip64Missing = false;
+        for (std::size_t at = 0; at + 4 <= extraLength;) {
+            const uint16_t id = Get16(extra + at);
+            const std::size_t length = Get16(extra + at + 2);
+            const unsigned char* data = extra + at + 4;
+            if (at + 4 + length > extraLength)
+                break;
+            if (id == kExtraZip64) {
+                std::size_t field = 0;
+                const auto next = [&](uint64_t& value) {
+                    if (field + 8 > length) {
+                        zip64Missing = true;
+                        return;
+                    }
+                    value = Get64(data + field);
+                    field += 8;
+                };
+                if (entry.size == kMax32)
+                    next(entry.size);
+                if (entry.compressedSize == kMax32)
+                    next(entry.compressedSize);
+                if (entry.localHeaderOffset == kMax32)
+                    next(entry.localHeaderOffset);
+            } else if (id == kExtraUnicodePath && length > 5 && data[0] == 1 &&
+                       Get32(data + 1) == static_cast<uint32_t>(crc32(0, r + kCentralHeaderSize, static_cast<uInt>(nameLength)))) {
+                unicodeName.assign(reinterpret_cast<const char*>(data + 5), length - 5);
+            }
+            at += 4 + length;
+        }
+        if (zip64Missing)
+            return fail(ZipErrorCode::BadCentralDirectory, "ZIP64 sizes missing from a central record");
+        if (disk != 0 && disk != kMax16)
+            return fail(ZipErrorCode::BadCentralDirectory, "archives split over several disks are not supported");
+
+        const bool utf8 = (entry.flags & kFlagUtf8) != 0;
+        // The Unicode path field holds the name some writers could not store as UTF-8.
+        const std::string& pathBytes = (!utf8 && !unicodeName.empty() && IsValidUtf8(unicodeName)) ? unicodeName : storedName;
+        entry.name = DecodeName(pathBytes, utf8 || &pathBytes == &unicodeName);
+        // Converting a local time costs a time-zone lookup; entries often share a time stamp.
+        if (dosTime != lastDosTime || !lastTime.IsValid()) {
+            lastDosTime = dosTime;
+            lastTime = FromDosDateTime(dosTime);
+        }
+        entry.time = lastTime;
+        entry.isFolder = !pathBytes.empty() && (pathBytes.back() == '/' || pathBytes.back() == '\\');
+
+        Record record;
+        record.path = SplitEntryPath(pathBytes);
+        record.storedName = std::move(storedName);
+        m_entries.push_back(std::move(entry));
+        m_records.push_back(std::move(record));
+
+        windowStart += recordSize;
+        position += recordSize;
+        if (countKnown && m_entries.size() > count)
+            return fail(ZipErrorCode::BadCentralDirectory, "more central records than the end record says");
+    }
+    if (countKnown && m_entries.size() != count)
+        return fail(ZipErrorCode::BadCentralDirectory, "fewer central records than the end record says");
+    return ZipStatus::Success();
+}
+
+void ZipReader::PlanEntries()
+{
+    enum class Kind { File, Folder };
+    std::unordered_map<std::string, Kind> taken;
+    taken.reserve(m_records.size() * 2);
+    for (std::size_t i = 0; i < m_records.size(); ++i) {
+        Record& record = m_records[i];
+        if (!record.path) {
+            record.planStatus = ZipStatus::Error(ZipErrorCode::UnsafeName,
+                                                 wxString::Format("entry \"%s\"", m_entries[i].name));
+            continue;
+        }
+        const ZipEntryPath& path = *record.path;
+        std::vector<std::string> prefixes;
+        std::string key;
+        bool clash = false;
+        for (std::size_t k = 0; k < path.parts.size(); ++k) {
+            if (k > 0)
+                key.push_back('/');
+            key += path.parts[k];
+            prefixes.push_back(key);
+            const auto found = taken.find(key);
+            const bool isLast = k + 1 == path.parts.size();
+            if (found == taken.end())
+                continue;
+            // Only a folder may repeat, and only a folder may lie on another entry's path.
+            if (found->second == Kind::File || (isLast && !path.isFolder))
+                clash = true;
+        }
+        if (clash) {
+            record.planStatus = ZipStatus::Error(ZipErrorCode::DuplicateName,
+                                                 wxString::Format("entry \"%s\"", m_entries[i].name));
+            continue;
+        }
+        for (std::size_t k = 0; k < prefixes.size(); ++k) {
+            const bool isFile = k + 1 == prefixes.size() && !path.isFolder;
+            taken.emplace(prefixes[k], isFile ? Kind::File : Kind::Folder);
+        }
+    }
+}
+
+std::optional<std::size_t> ZipReader::Find(const wxString& name) const
+{
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].name == name)
+            return i;
+    return std::nullopt;
+}
+
+ZipStatus ZipReader::CheckSupported(std::size_t index) const
+{
+    const ZipEntry& entry = m_entries[index];
+    if (entry.IsEncrypted())
+        return ZipStatus::Error(ZipErrorCode::EncryptedEntry, wxString::Format("entry \"%s\"", entry.name));
+    if (entry.method != kMethodStored && entry.method != kMethodDeflated)
+        return ZipStatus::Error(ZipErrorCode::UnsupportedMethod,
+                                wxString::Format("entry \"%s\" uses method %u", entry.name, entry.method));
+    return ZipStatus::Success();
+}
+
+ZipStatus ZipReader::Stream(std::size_t index, Scratch& scratch, const Sink& sink, ZipStatus& sinkStatus) const
+{
+    const ZipEntry& entry = m_entries[index];
+    const Record& record = m_records[index];
+    const auto fail = [&](ZipErrorCode code, const wxString& what) {
+        return ZipStatus::Error(code, wxString::Format("entry \"%s\" of \"%s\": %s", entry.name, m_path, what));
+    };
+    ZipStatus status = CheckSupported(index);
+    if (!status)
+        return status;
+
+    unsigned char local[kLocalHeaderSize];
+    if (entry.localHeaderOffset > m_centralStart || m_centralStart - entry.localHeaderOffset < kLocalHeaderSize ||
+        !ReadAt(entry.localHeaderOffset, local, sizeof local) || Get32(local) != kLocalHeaderSig)
+        return fail(ZipErrorCode::BadOffset, wxString::Format("no local header at offset %llu",
+                                                              static_cast<unsigned long long>(entry.localHeaderOffset)));
+    const std::size_t nameLength = Get16(local + 26);
+    const std::size_t extraLength = Get16(local + 28);
+    std::string localName(nameLength, '\0');
+    if (nameLength != record.storedName.size() ||
+        !ReadAt(entry.localHeaderOffset + kLocalHeaderSize, localName.data(), nameLength) ||
+        localName != record.storedName || Get16(local + 8) != entry.method ||
+        ((Get16(local + 6) ^ entry.flags) & kFlagEncrypted) != 0)
+        return fail(ZipErrorCode::BadLocalHeader, "the local header differs from the central record");
+    const uint64_t dataStart = entry.localHeaderOffset + kLocalHeaderSize + nameLength + extraLength;
+    if (dataStart > m_centralStart || entry.compressedSize > m_centralStart - dataStart)
+        return fail(ZipErrorCode::BadOffset, "the entry's data runs into the central directory");
+
+    uint32_t crc = 0;
+    uint64_t produced = 0;
+    uint64_t remaining = entry.compressedSize;
+    uint64_t offset = dataStart;
+    const auto deliver = [&](const unsigned char* data, std::size_t size) {
+        crc = static_cast<uint32_t>(crc32_z(crc, data, size));
+        produced += size;
+        return !sink || sink(data, size);
+    };
+
+    if (entry.method == kMethodStored) {
+        if (entry.compressedSize != entry.size)
+            return fail(ZipErrorCode::DataError, "stored entry with different sizes");
+        while (remaining > 0) {
+            const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(remaining, scratch.in.size()));
+            if (!ReadAt(offset, scratch.in.data(), n))
+                return fail(ZipErrorCode::Truncated, "cannot read the entry's data");
+            if (!deliver(scratch.in.data(), n))
+                return sinkStatus;
+            offset += n;
+            remaining -= n;
+        }
+    } else {
+        z_stream* stream = scratch.Inflater();
+        if (!stream)
+            return fail(ZipErrorCode::Internal, "cannot start inflate");
+        int rc = Z_OK;
+        stream->avail_in = 0;
+        while (rc != Z_STREAM_END) {
+            if (stream->avail_in == 0) {
+                if (remaining == 0)
+                    return fail(ZipErrorCode::DataError, "the compressed data ends early");
+                const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(remaining, scratch.in.size()));
+                if (!ReadAt(offset, scratch.in.data(), n))
+                    return fail(ZipErrorCode::Truncated, "cannot read the entry's data");
+                offset += n;
+                remaining -= n;
+                stream->next_in = scratch.in.data();
+                stream->avail_in = static_cast<uInt>(n);
+            }
+            stream->next_out = scratch.out.data();
+            stream->avail_out = static_cast<uInt>(scratch.out.size());
+            rc = inflate(stream, Z_NO_FLUSH);
+            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+                return fail(ZipErrorCode::DataError, wxString::Format("inflate: %s", stream->msg ? stream->msg : "error"));
+            const std::size_t n = scratch.out.size() - stream->avail_out;
+            // The declared size bounds what is written, whatever the data claims.
+            if (n > entry.size - produced)
+                return fail(ZipErrorCode::DataError, "more data than the entry's size");
+            if (n > 0 && !deliver(scratch.out.data(), n))
+                return sinkStatus;
+        }
+        if (remaining != 0 || stream->avail_in != 0)
+            return fail(ZipErrorCode::DataError, "compressed data continues past the end of its stream");
+    }
+    if (produced != entry.size)
+        return fail(ZipErrorCode::DataError, "less data than the entry's size");
+    if (crc != entry.crc)
+        return fail(ZipErrorCode::CrcMismatch, wxString::Format("CRC %08x, expected %08x", crc, entry.crc));
+    return ZipStatus::Success();
+}
+
+ZipStatus ZipReader::ExtractOne(std::size_t index, int rootFd, Scratch& scratch) const
+{
+    const ZipEntry& entry = m_entries[index];
+    const Record& record = m_records[index];
+    if (!record.planStatus.Ok())
+        return record.planStatus;
+    ZipStatus status = CheckSupported(index);
+    if (!status)
+        return status;
+    const ZipEntryPath& path = *record.path;
+    const auto writeFailed = [&](const char* what, int error) {
+        return ZipStatus::Error(ZipErrorCode::WriteFailed,
+                                wxString::Format("entry \"%s\": %s: %s", entry.name, what, Errno(error)));
+    };
+    int error = 0;
+    const std::size_t folderDepth = path.isFolder ? path.parts.size() : path.parts.size() - 1;
+    const int dirFd = OpenFolders(rootFd, path.parts, folderDepth, error);
+    if (dirFd < 0)
+        return writeFailed("cannot create its folder (a file or link may be in the way)", error);
+    if (path.isFolder) {
+        ::close(dirFd);
+        return ZipStatus::Success();
+    }
+
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = ".hbzip-" + std::to_string(index) + "-" + std::to_string(attempt) + ".tmp";
+        fd = ::openat(dirFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        error = errno;
+        ::close(dirFd);
+        return writeFailed("cannot create the file", error);
+    }
+
+    ZipStatus sinkStatus;
+    status = Stream(index, scratch, [&](const unsigned char* data, std::size_t size) {
+        int writeError = 0;
+        if (WriteAll(fd, data, size, writeError))
+            return true;
+        sinkStatus = writeFailed("cannot write", writeError);
+        return false;
+    }, sinkStatus);
+    if (::close(fd) != 0 && status)
+        status = writeFailed("cannot write", errno);
+    if (status && ::renameat(dirFd, temporary.c_str(), dirFd, path.parts.back().c_str()) != 0)
+        status = writeFailed("cannot replace the file", errno);
+    if (!status)
+        ::unlinkat(dirFd, temporary.c_str(), 0);
+    ::close(dirFd);
+    return status;
+}
+
+ZipStatus ZipReader::ExtractEntry(std::size_t index, wxOutputStream& out) const
+{
+    if (m_fd < 0 || index >= m_entries.size())
+        return ZipStatus::Error(ZipErrorCode::NotOpen, "no such entry");
+    try {
+        Scratch scratch;
+        ZipStatus sinkStatus;
+        return Stream(index, scratch, [&](const unsigned char* data, std::size_t size) {
+            out.Write(data, size);
+            if (out.LastWrite() == size)
+                return true;
+            sinkStatus = ZipStatus::Error(ZipErrorCode::WriteFailed,
+                                          wxString::Format("entry \"%s\": the output stream refused data", m_entries[index].name));
+            return false;
+        }, sinkStatus);
+    } catch (const std::exception& e) {
+        return ZipStatus::Error(ZipErrorCode::Internal, wxString::FromUTF8(e.what()));
+    }
+}
+
+ZipStatus ZipReader::TestEntry(std::size_t index) const
+{
+    if (m_fd < 0 || index >= m_entries.size())
+        return ZipStatus::Error(ZipErrorCode::NotOpen, "no such entry");
+    try {
+        Scratch scratch;
+        ZipStatus sinkStatus;
+        return Stream(index, scratch, Sink(), sinkStatus);
+    } catch (const std::exception& e) {
+        return ZipStatus::Error(ZipErrorCode::Internal, wxString::FromUTF8(e.what()));
+    }
+}
+
+namespace {
+
+int OpenTargetFolder(const wxString& folder, ZipStatus& status)
+{
+    const std::filesystem::path path = ToFsPath(folder);
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        status = ZipStatus::Error(ZipErrorCode::WriteFailed,
+                                  wxString::Format("target folder \"%s\": %s", folder, Errno(errno)));
+    return fd;
+}
+
+}  // namespace
+
+ZipStatus ZipReader::ExtractEntryToFolder(std::size_t index, const wxString& folder) const
+{
+    if (m_fd < 0 || index >= m_entries.size())
+        return ZipStatus::Error(ZipErrorCode::NotOpen, "no such entry");
+    try {
+        ZipStatus status;
+        const int rootFd = OpenTargetFolder(folder, status);
+        if (rootFd < 0)
+            return status;
+        Scratch scratch;
+        status = ExtractOne(index, rootFd, scratch);
+        ::close(rootFd);
+        return status;
+    } catch (const std::exception& e) {
+        return ZipStatus::Error(ZipErrorCode::Internal, wxString::FromUTF8(e.what()));
+    }
+}
+
+ZipExtractResult ZipReader::ExtractAll(const wxString& folder, const ZipExtractOptions& options) const
+{
+    return RunAll(&folder, options);
+}
+
+ZipExtractResult ZipReader::TestAll(const ZipExtractOptions& options) const
+{
+    return RunAll(nullptr, options);
+}
+
+ZipExtractResult ZipReader::RunAll(const wxString* folder, const ZipExtractOptions& options) const
+{
+    ZipExtractResult result;
+    if (m_fd < 0) {
+        result.status = ZipStatus::Error(ZipErrorCode::NotOpen, "zip reader used before Open");
+        return result;
+    }
+    int rootFd = -1;
+    if (folder) {
+        rootFd = OpenTargetFolder(*folder, result.status);
+        if (rootFd < 0)
+            return result;
+    }
+    const std::size_t count = m_entries.size();
+    std::vector<ZipStatus> outcomes(count);
+    std::atomic<std::size_t> next{0};
+    std::mutex reportLock;
+    const auto work = [&] {
+        std::unique_ptr<Scratch> scratch;
+        for (std::size_t i = next++; i < count; i = next++) {
+            ZipStatus status;
+            try {
+                if (!scratch)
+                    scratch = std::make_unique<Scratch>();
+                if (rootFd >= 0) {
+                    status = ExtractOne(i, rootFd, *scratch);
+                } else if (!m_records[i].planStatus.Ok()) {
+                    status = m_records[i].planStatus;
+                } else {
+                    ZipStatus sinkStatus;
+                    status = Stream(i, *scratch, Sink(), sinkStatus);
+                }
+            } catch (const std::exception& e) {
+                status = ZipStatus::Error(ZipErrorCode::Internal, wxString::FromUTF8(e.what()));
+            }
+            outcomes[i] = status;
+            if (options.onEntryDone) {
+                std::lock_guard<std::mutex> guard(reportLock);
+                try {
+                    options.onEntryDone(i, status);
+                } catch (...) {
+                }
+            }
+        }
+    };
+
+    unsigned threads = options.threads ? options.threads : ZipThreadPool::DefaultThreads();
+    threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(count, 1)));
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads; ++t) {
+        try {
+            helpers.emplace_back(work);
+        } catch (...) {
+            break;  // fewer threads still finish the work
+        }
+    }
+    work();
+    for (auto& helper : helpers)
+        helper.join();
+    if (rootFd >= 0)
+        ::close(rootFd);
+
+    for (std::size_t i = 0; i < count; ++i) {
+        if (outcomes[i].Ok()) {
+            ++result.succeeded;
+            continue;
+        }
+        if (result.status.Ok())
+            result.status = outcomes[i];
+        result.failures.push_back({i, m_entries[i].name, outcomes[i]});
+    }
+    return result;
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include "core/common/zip/ZipEntryPath.h"
+#include "core/common/zip/ZipStatus.h"
+
+class wxOutputStream;
+
+struct ZipEntry {
+    wxString name;            // as stored, decoded (UTF-8; other bytes kept through the file-name mapping)
+    uint64_t size = 0;
+    uint64_t compressedSize = 0;
+    uint32_t crc = 0;
+    wxDateTime time;          // local time of the entry's DOS time stamp
+    uint16_t method = 0;      // 0 stored, 8 deflated; anything else cannot be extracted
+    uint16_t flags = 0;       // general purpose bits
+    uint64_t localHeaderOffset = 0;
+    bool isFolder = false;    // the name ends with a separator
+
+    bool IsEncrypted() const;
+};
+
+struct ZipEntryFailure {
+    std::size_t index = 0;
+    wxString name;
+    ZipStatus status;
+};
+
+struct ZipExtractResult {
+    ZipStatus status;                       // Ok only when every entry succeeded; else the first failure
+    std::size_t succeeded = 0;              // entries extracted (or tested), folders included
+    std::vector<ZipEntryFailure> failures;  // in archive order
+};
+
+struct ZipExtractOptions {
+    unsigned threads = 0;  // 0: one per core
+    // Called once per entry as it ends, from a worker thread, one call at a time.
+    // Must not throw.
+    std::function<void(std::size_t index, const ZipStatus& status)> onEntryDone;
+};
+
+// Reads a zip archive through its central directory (ZIP64 aware). Stored and
+// deflated entries are extracted with their CRC-32 checked; nothing is written
+// outside the target folder: every name goes through SplitEntryPath, folders are
+// walked without following links, and each file is written under a temporary
+// name that replaces the final one only when its CRC matches.
+//
+// Open and Close come from one thread; the const operations may run on several
+// threads at once (they read with pread).
+class ZipReader {
+public:
+    ZipReader();
+    ~ZipReader();
+    ZipReader(const ZipReader&) = delete;
+    ZipReader& operator=(const ZipReader&) = delete;
+
+    // Reads the central directory. Fails with OpenFailed, NotZip, Truncated or
+    // BadCentralDirectory. Entries with bad offsets or unsafe names still open and
+    // fail when extracted.
+    ZipStatus Open(const wxString& archivePath);
+    void Close();
+
+    const std::vector<ZipEntry>& Entries() const { return m_entries; }
+    std::optional<std::size_t> Find(const wxString& name) const;  // the first entry of exactly that name
+
+    // Writes the entry's data to `out`. The CRC is checked at the end, so on
+    // CrcMismatch the stream has already received the damaged data.
+    ZipStatus ExtractEntry(std::size_t index, wxOutputStream& out) const;
+    // Decompresses the entry and checks its size and CRC without writing anything.
+    ZipStatus TestEntry(std::size_t index) const;
+    // Extracts one entry below `folder` (created when missing) under its own name.
+    ZipStatus ExtractEntryToFolder(std::size_t index, const wxString& folder) const;
+
+    // Extracts every entry below `folder` (created when missing), several at a time.
+    // Unsafe, clashing, damaged or unsupported entries are not written and are
+    // listed in the result; the others are extracted.
+    ZipExtractResult ExtractAll(const wxString& folder, const ZipExtractOptions& options = {}) const;
+    // As ExtractAll, but only decompresses and checks every entry.
+    ZipExtractResult TestAll(const ZipExtractOptions& options = {}) const;
+
+private:
+    struct Scratch;
+    struct Record {
+        std::string storedName;              // bytes of the central record, compared with the local header
+        std::optional<ZipEntryPath> path;    // empty when the name is unsafe
+        ZipStatus planStatus;                // UnsafeName or DuplicateName found at Open
+    };
+    using Sink = std::function<bool(const unsigned char* data, std::size_t size)>;
+
+    ZipStatus ReadCentralDirectory();
+    void PlanEntries();
+    ZipStatus CheckSupported(std::size_t index) const;
+    ZipStatus Stream(std::size_t index, Scratch& scratch, const Sink& sink, ZipStatus& sinkStatus) const;
+    ZipStatus ExtractOne(std::size_t index, int rootFd, Scratch& scratch) const;
+    ZipExtractResult RunAll(const wxString* folder, const ZipExtractOptions& options) const;
+    bool ReadAt(uint64_t offset, void* buffer, std::size_t size) const;
+
+    wxString m_path;
+    int m_fd = -1;
+    uint64_t m_fileSize = 0;
+    uint64_t m_centralStart = 0;  // local data must end before this offset
+    std::vector<ZipEntry> m_entries;
+    std::vector<Record> m_records;
+};

@@ -1,0 +1,431 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <wx/mstream.h>
+
+#include "core/common/Utf8.h"
+#include "core/common/zip/ZipReader.h"
+#include "core/common/zip/ZipWriter.h"
+#include "tests/core/common/zip/ZipTestTools.h"
+
+namespace {
+
+// Text, random and zero runs, so deflate meets every kind of block.
+std::string MixedContent(std::size_t size, uint32_t seed)
+{
+    std::string out;
+    out.reserve(size);
+    const std::string random = RandomBytes(1 << 20, seed);
+    const std::string words = "the quick brown fox jumps over the lazy dog, packs my box with five dozen liquor jugs\n";
+    std::size_t turn = 0;
+    while (out.size() < size) {
+        const std::size_t run = std::min<std::size_t>(size - out.size(), 300000 + 70001 * (turn % 5));
+        switch (turn % 3) {
+        case 0:
+            for (std::size_t i = 0; i < run; ++i)
+                out.push_back(words[(i * 7 + turn) % words.size()]);
+            break;
+        case 1:
+            out.append(random, (turn * 4099) % (random.size() - run > 0 ? random.size() - run : 1), run);
+            break;
+        default:
+            out.append(run, '\0');
+        }
+        ++turn;
+    }
+    out.resize(size);
+    return out;
+}
+
+const TestTree kTree = {
+    {"a.txt", "alpha alpha alpha alpha alpha"},
+    {"empty.bin", ""},
+    {"sub/b.txt", "bravo"},
+    {"sub/deeper/still/c.log", std::string(5000, 'c')},
+    {"sub/deeper/empty", ""},
+    {"noise.bin", RandomBytes(300000, 3)},
+    {"Ünïcödé/ファイル.txt", "non-ASCII names"},
+    {"emoji 😀 name.dat", "x"},
+    {"spaces in name/and more.txt", "spaces"},
+};
+
+class ZipWriterTest : public ::testing::Test {
+protected:
+    // Adds every file of the tree (sorted by name) and closes the archive.
+    std::vector<ZipEntryResult> WriteTreeZip(const fs::path& archive, const TestTree& tree, int level,
+                                             ZipWriterOptions options = {})
+    {
+        const fs::path source = m_temp / "source";
+        WriteTree(source, tree);
+        ZipWriter writer(options);
+        EXPECT_TRUE(writer.Open(FromFsPath(archive)).Ok());
+        for (const auto& [rel, content] : tree) {
+            const ZipStatus added = writer.AddFile(FromFsPath(rel), FromFsPath(source / rel), level, FixedTime());
+            EXPECT_TRUE(added.Ok()) << rel << ": " << CodeName(added);
+        }
+        const ZipStatus closed = writer.Close();
+        EXPECT_TRUE(closed.Ok()) << CodeName(closed) << " " << closed.detail;
+        return writer.TakeResults();
+    }
+
+    void ExpectExtractsTo(const fs::path& archive, const TestTree& tree)
+    {
+        ZipReader reader;
+        const ZipStatus opened = reader.Open(FromFsPath(archive));
+        ASSERT_TRUE(opened.Ok()) << CodeName(opened) << " " << opened.detail;
+        const fs::path out = m_temp / ("out-" + std::to_string(m_outputs++));
+        const ZipExtractResult result = reader.ExtractAll(FromFsPath(out));
+        EXPECT_TRUE(result.status.Ok()) << CodeName(result.status) << " " << result.status.detail;
+        ExpectTree(out, tree);
+    }
+
+    TempDir m_temp;
+    int m_outputs = 0;
+};
+
+TEST_F(ZipWriterTest, RoundTripsTreesAtEveryLevel)
+{
+    for (const int level : {0, 1, 5, 9}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const fs::path archive = m_temp / ("tree-" + std::to_string(level) + ".zip");
+        const auto results = WriteTreeZip(archive, kTree, level);
+
+        ASSERT_EQ(results.size(), kTree.size());
+        std::size_t i = 0;
+        for (const auto& [rel, content] : kTree) {
+            SCOPED_TRACE(rel);
+            EXPECT_EQ(results[i].index, i);
+            EXPECT_EQ(results[i].name.utf8_string(), rel);
+            EXPECT_TRUE(results[i].status.Ok());
+            EXPECT_EQ(results[i].crc, Crc(content));
+            EXPECT_EQ(results[i].size, content.size());
+            if (level == 0) {
+                EXPECT_EQ(results[i].compressedSize, content.size());
+            }
+            ++i;
+        }
+        ExpectToolsAccept(archive);
+        ExpectExtractsTo(archive, kTree);
+
+        // An independent reader sees the same names, sizes and CRCs.
+        std::string expected;
+        for (const auto& [rel, content] : kTree) {
+            char crc[9];
+            std::snprintf(crc, sizeof crc, "%08x", Crc(content));
+            expected += rel + "\t" + std::to_string(content.size()) + "\t" + crc + "\n";
+        }
+        EXPECT_EQ(PythonListing(archive), expected);
+
+        // unzip writes the same tree.
+        const fs::path unzipped = m_temp / ("unzip-" + std::to_string(level));
+        const ToolResult unzip = RunTool({"unzip", "-q", archive.string(), "-d", unzipped.string()});
+        EXPECT_EQ(unzip.exitCode, 0) << unzip.output;
+        ExpectTree(unzipped, kTree);
+    }
+}
+
+TEST_F(ZipWriterTest, EntryHeadersCarryNameFlagsTimeAndMethod)
+{
+    const fs::path archive = m_temp / "headers.zip";
+    WriteTreeZip(archive, {{"plain.txt", std::string(1000, 'p')}, {"ü.txt", std::string(1000, 'u')},
+                           {"random.bin", RandomBytes(4000, 9)}, {"empty", ""}},
+                 9);
+    ZipReader reader;
+    ASSERT_TRUE(reader.Open(FromFsPath(archive)).Ok());
+    ASSERT_EQ(reader.Entries().size(), 4u);
+    std::map<std::string, ZipEntry> byName;
+    for (const auto& entry : reader.Entries())
+        byName[entry.name.utf8_string()] = entry;
+
+    EXPECT_EQ(byName["plain.txt"].method, 8);
+    EXPECT_EQ(byName["plain.txt"].flags & 0x0800, 0) << "ASCII names carry no UTF-8 flag";
+    EXPECT_EQ(byName["plain.txt"].flags & 0x0008, 0) << "no data descriptor";
+    EXPECT_EQ(byName["plain.txt"].flags & 0x0006, 0x0002) << "level 9 is marked as maximum";
+    EXPECT_NE(byName["ü.txt"].flags & 0x0800, 0) << "non-ASCII names carry the UTF-8 flag";
+    EXPECT_EQ(byName["random.bin"].method, 0) << "incompressible small entries are stored";
+    EXPECT_EQ(byName["empty"].method, 0);
+    EXPECT_EQ(byName["plain.txt"].time, FixedTime());
+
+    const ToolResult python = RunPython(
+        "import sys, zipfile\n"
+        "z = zipfile.ZipFile(sys.argv[1])\n"
+        "i = z.getinfo('ü.txt')\n"
+        "print(i.date_time, i.flag_bits & 0x800, i.compress_type)\n",
+        {archive.string()});
+    EXPECT_EQ(python.output, "(2024, 3, 15, 13, 45, 30) 2048 8\n");
+}
+
+TEST_F(ZipWriterTest, LargeMixedFileUsesParallelBlocksAndStaysDeterministic)
+{
+    const std::string big = MixedContent(20 << 20, 11);
+    const TestTree tree = {{"big/mixed.bin", big}, {"small.txt", "small"}, {"z.txt", std::string(70000, 'z')}};
+    std::string first;
+    for (const unsigned threads : {1u, 3u, 8u}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        ZipWriterOptions options;
+        options.threads = threads;
+        const fs::path archive = m_temp / ("big-" + std::to_string(threads) + ".zip");
+        const auto results = WriteTreeZip(archive, tree, 5, options);
+        ASSERT_EQ(results.size(), 3u);
+        EXPECT_EQ(results[0].crc, Crc(big));
+        EXPECT_LT(results[0].compressedSize, big.size());
+
+        const std::string bytes = ReadFile(archive);
+        if (first.empty())
+            first = bytes;
+        else
+            EXPECT_TRUE(bytes == first) << "the archive depends on the thread count";
+        if (threads == 8) {
+            ExpectToolsAccept(archive);
+            ExpectExtractsTo(archive, tree);
+        }
+    }
+    // Blocks cost little compression: within 1% of one zlib stream over the whole file.
+    const ToolResult python = RunPython(
+        "import sys, zlib\n"
+        "data = open(sys.argv[1], 'rb').read()\n"
+        "c = zlib.compressobj(5, zlib.DEFLATED, -15)\n"
+        "print(len(c.compress(data) + c.flush()))\n",
+        {(m_temp / "source/big/mixed.bin").string()});
+    const std::size_t whole = std::stoul(python.output);
+    ZipReader reader;
+    ASSERT_TRUE(reader.Open(FromFsPath(m_temp / "big-8.zip")).Ok());
+    EXPECT_LT(reader.Entries()[0].compressedSize, whole + whole / 100);
+}
+
+TEST_F(ZipWriterTest, BuffersAndStreamsOfUnknownSize)
+{
+    const std::string info = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BackupInfo/>\n";
+    const std::string streamed = MixedContent(3 * (1 << 20) + 12345, 5);
+    const std::string bigBuffer = MixedContent((2 << 20) + 1, 6);
+    const fs::path archive = m_temp / "buffers.zip";
+    ZipWriter writer;
+    ASSERT_TRUE(writer.Open(FromFsPath(archive)).Ok());
+    ASSERT_TRUE(writer.AddBuffer(".harbellinfo", info.data(), info.size(), 5, FixedTime()).Ok());
+    ASSERT_TRUE(writer.AddBuffer("big buffer", bigBuffer.data(), bigBuffer.size(), 1, FixedTime()).Ok());
+    wxMemoryInputStream in(streamed.data(), streamed.size());
+    ASSERT_TRUE(writer.AddStream("dir/streamed.bin", in, 6, FixedTime()).Ok());
+    wxMemoryInputStream empty("", 0);
+    ASSERT_TRUE(writer.AddStream("empty stream", empty, 6, FixedTime()).Ok());
+    ASSERT_TRUE(writer.Flush().Ok());
+    const auto results = writer.TakeResults();
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_EQ(results[0].crc, Crc(info));
+    EXPECT_EQ(results[1].crc, Crc(bigBuffer));
+    EXPECT_EQ(results[2].crc, Crc(streamed));
+    EXPECT_EQ(results[2].size, streamed.size());
+    EXPECT_EQ(results[3].size, 0u);
+    EXPECT_TRUE(writer.TakeResults().empty());
+    ASSERT_TRUE(writer.Close().Ok());
+
+    ExpectToolsAccept(archive);
+    ExpectExtractsTo(archive, {{".harbellinfo", info}, {"big buffer", bigBuffer}, {"dir/streamed.bin", streamed},
+                               {"empty stream", ""}});
+}
+
+TEST_F(ZipWriterTest, ForcedZip64RecordsAreAcceptedByEveryReader)
+{
+    ZipWriterOptions options;
+    options.forceZip64 = true;
+    const TestTree tree = {{"one.txt", "one"}, {"two/2.bin", MixedContent(3 << 20, 2)}, {"three", ""}};
+    for (const int level : {0, 6}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const fs::path archive = m_temp / ("zip64-" + std::to_string(level) + ".zip");
+        WriteTreeZip(archive, tree, level, options);
+        ExpectToolsAccept(archive);
+        ExpectExtractsTo(archive, tree);
+        // python reads the ZIP64 end records and extra fields, not just the classic ones.
+        const ToolResult python = RunPython(
+            "import sys, zipfile, struct\n"
+            "data = open(sys.argv[1], 'rb').read()\n"
+            "print(data.find(b'PK\\x06\\x06') >= 0, data.find(b'PK\\x06\\x07') >= 0)\n"
+            "z = zipfile.ZipFile(sys.argv[1])\n"
+            "for i in z.infolist():\n"
+            "    extra = i.extra\n"
+            "    print(i.filename, struct.unpack('<H', extra[:2])[0] if extra else None)\n",
+            {archive.string()});
+        EXPECT_EQ(python.output, "True True\none.txt 1\nthree 1\ntwo/2.bin 1\n");
+    }
+}
+
+TEST_F(ZipWriterTest, MoreThan65535EntriesUseZip64EndRecords)
+{
+    const fs::path archive = m_temp / "many.zip";
+    constexpr std::size_t kCount = 65536 + 100;
+    ZipWriter writer;
+    ASSERT_TRUE(writer.Open(FromFsPath(archive)).Ok());
+    for (std::size_t i = 0; i < kCount; ++i) {
+        const std::string content = std::to_string(i);
+        ASSERT_TRUE(writer.AddBuffer(wxString::Format("d%zu/f%zu", i % 50, i), content.data(), content.size(),
+                                     i % 2 ? 6 : 0, FixedTime())
+                        .Ok());
+    }
+    ASSERT_TRUE(writer.Close().Ok());
+    EXPECT_EQ(writer.GetEntryCount(), kCount);
+
+    ZipReader reader;
+    ASSERT_TRUE(reader.Open(FromFsPath(archive)).Ok());
+    ASSERT_EQ(reader.Entries().size(), kCount);
+    EXPECT_EQ(reader.Entries().back().name, wxString::Format("d%zu/f%zu", (kCount - 1) % 50, kCount - 1));
+    EXPECT_TRUE(reader.TestAll().status.Ok());
+    ExpectToolsAccept(archive);
+}
+
+struct SourceFailure {
+    const char* name;
+    std::size_t realSize;
+    std::optional<uint64_t> announced;
+    bool missing;
+    ZipErrorCode code;
+};
+
+TEST_F(ZipWriterTest, UnreadableOrShortSourcesCostOnlyTheirOwnEntry)
+{
+    const SourceFailure kCases[] = {
+        {"missing file", 0, std::nullopt, true, ZipErrorCode::SourceOpenFailed},
+        {"small file shorter than announced", 1000, 2000, false, ZipErrorCode::SourceShort},
+        {"large file shorter than announced", 3 * (1 << 20) + 5, 5 << 20, false, ZipErrorCode::SourceShort},
+        {"folder instead of a file", 0, std::nullopt, false, ZipErrorCode::SourceOpenFailed},
+    };
+    for (const auto& c : kCases) {
+        for (const int level : {0, 5}) {
+            SCOPED_TRACE(std::string(c.name) + " level " + std::to_string(level));
+            const fs::path dir = m_temp / ("fail-" + std::to_string(m_outputs++));
+            const std::string before = MixedContent(2 << 20, 1);
+            const std::string after = "after";
+            WriteTree(dir, {{"before.bin", before}, {"after.txt", after}});
+            fs::path bad = dir / "bad";
+            if (std::string(c.name).find("folder") != std::string::npos)
+                fs::create_directories(bad);
+            else if (!c.missing)
+                WriteFile(bad, MixedContent(c.realSize, 4));
+
+            const fs::path archive = dir / "out.zip";
+            ZipWriter writer;
+            ASSERT_TRUE(writer.Open(FromFsPath(archive)).Ok());
+            ASSERT_TRUE(writer.AddFile("before.bin", FromFsPath(dir / "before.bin"), level, FixedTime()).Ok());
+            ASSERT_TRUE(writer.AddFile("bad", FromFsPath(bad), level, FixedTime(), c.announced).Ok());
+            ASSERT_TRUE(writer.AddFile("after.txt", FromFsPath(dir / "after.txt"), level, FixedTime()).Ok());
+            ASSERT_TRUE(writer.Close().Ok());
+            const auto results = writer.TakeResults();
+            ASSERT_EQ(results.size(), 3u);
+            EXPECT_TRUE(results[0].status.Ok());
+            EXPECT_EQ(CodeName(results[1].status), ZipErrorName(c.code));
+            EXPECT_FALSE(results[1].status.message.empty());
+            EXPECT_TRUE(results[2].status.Ok());
+            EXPECT_EQ(writer.GetEntryCount(), 2u);
+
+            ExpectToolsAccept(archive);
+            const fs::path out = dir / "out";
+            ZipReader reader;
+            ASSERT_TRUE(reader.Open(FromFsPath(archive)).Ok());
+            EXPECT_TRUE(reader.ExtractAll(FromFsPath(out)).status.Ok());
+            ExpectTree(out, {{"before.bin", before}, {"after.txt", after}});
+        }
+    }
+}
+
+TEST_F(ZipWriterTest, LongerSourceIsStoredUpToItsAnnouncedSize)
+{
+    const std::string content = MixedContent(3 << 20, 8);
+    WriteFile(m_temp / "grown.bin", content);
+    const fs::path archive = m_temp / "grown.zip";
+    ZipWriter writer;
+    ASSERT_TRUE(writer.Open(FromFsPath(archive)).Ok());
+    ASSERT_TRUE(writer.AddFile("grown.bin", FromFsPath(m_temp / "grown.bin"), 5, FixedTime(), 2 << 20).Ok());
+    ASSERT_TRUE(writer.Close().Ok());
+    const auto results = writer.TakeResults();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].size, 2u << 20);
+    ExpectExtractsTo(archive, {{"grown.bin", content.substr(0, 2 << 20)}});
+}
+
+TEST_F(ZipWriterTest, RefusesNamesThatReadersWouldRefuseOrThatRepeat)
+{
+    ZipWriter writer;
+    EXPECT_EQ(writer.AddBuffer("x", "x", 1, 5, FixedTime()).code, ZipErrorCode::NotOpen);
+    const fs::path archive = m_temp / "names.zip";
+    ASSERT_TRUE(writer.Open(FromFsPath(archive)).Ok());
+    const char* kRefused[] = {"", "/abs", "../up", "a/../../b", "a/./b", "a//b", "C:x", "C:/x", "dir/", "a\\b"};
+    for (const char* name : kRefused) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(writer.AddBuffer(wxString::FromUTF8(name), "x", 1, 5, FixedTime()).code, ZipErrorCode::InvalidName);
+    }
+    EXPECT_TRUE(writer.AddBuffer("same", "1", 1, 5, FixedTime()).Ok());
+    EXPECT_EQ(writer.AddBuffer("same", "2", 1, 5, FixedTime()).code, ZipErrorCode::DuplicateName);
+    ASSERT_TRUE(writer.Close().Ok());
+    EXPECT_EQ(writer.TakeResults().size(), 1u) << "refused calls produce no result";
+    ExpectToolsAccept(archive);
+}
+
+// A file size limit makes the kernel refuse writes past it, as a full disk would.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_saved{};
+    sighandler_t m_oldHandler;
+};
+
+TEST_F(ZipWriterTest, WriteFailureFailsTheArchiveAndRemovesIt)
+{
+    const std::string content = RandomBytes(3 << 20, 21);
+    WriteFile(m_temp / "random.bin", content);
+    const fs::path archive = m_temp / "full.zip";
+    ZipStatus closed;
+    std::vector<ZipEntryResult> results;
+    ZipStatus later;
+    {
+        FileSizeLimit limit(1 << 20);
+        ZipWriter writer;
+        ASSERT_TRUE(writer.Open(FromFsPath(archive)).Ok());
+        EXPECT_TRUE(writer.AddFile("random.bin", FromFsPath(m_temp / "random.bin"), 5, FixedTime()).Ok());
+        writer.Flush();
+        later = writer.AddBuffer("later", "x", 1, 5, FixedTime());
+        closed = writer.Close();
+        results = writer.TakeResults();
+    }
+    EXPECT_EQ(closed.code, ZipErrorCode::WriteFailed);
+    EXPECT_FALSE(closed.message.empty());
+    EXPECT_EQ(later.code, ZipErrorCode::WriteFailed);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].status.code, ZipErrorCode::WriteFailed);
+    EXPECT_FALSE(fs::exists(archive)) << "a failed archive is removed";
+}
+
+TEST_F(ZipWriterTest, AbandonedWriterRemovesItsFile)
+{
+    const fs::path archive = m_temp / "abandoned.zip";
+    {
+        ZipWriter writer;
+        ASSERT_TRUE(writer.Open(FromFsPath(archive)).Ok());
+        ASSERT_TRUE(writer.AddBuffer("a", "a", 1, 5, FixedTime()).Ok());
+        EXPECT_TRUE(fs::exists(archive));
+    }
+    EXPECT_FALSE(fs::exists(archive));
+}
+
+TEST_F(ZipWriterTest, OpenFailsWhereNoFileCanBeCreated)
+{
+    ZipWriter writer;
+    const ZipStatus status = writer.Open(FromFsPath(m_temp / "no" / "such" / "folder.zip"));
+    EXPECT_EQ(status.code, ZipErrorCode::OpenFailed);
+    EXPECT_FALSE(status.detail.empty());
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include "core/backup/BackupOperation.h"
+#include "core/backup/ThreadFactory.h"
+#include "core/backup/UpdateInfo.h"
+#include "core/common/zip/ZipReader.h"
+#include "core/jobs/BackupRequestQueues.h"
+#include "core/jobs/Job.h"
+#include "core/jobs/LockedQueue.h"
+
+class ShadowCopyCreateProcess;
+
+// A shadow copy waiting to be made for a run; the front request is the one whose helper runs.
+struct ShadowCopyRequest {
+    wxString JobTitle;
+    wxString ActivityName;  // "Full Backup", "Differential Backup" or "Incremental Backup"
+    std::shared_ptr<ShadowCopyCreateProcess> Process;
+};
+
+// The process-wide object every backup run passes through: the list of running backup
+// operations, the worker threads (started through m_ThreadFactory, never joined), the
+// end (FinishBackup) and cancellation (CancelOperation) of runs, the request queues that
+// other threads fill for the GUI thread, the job's catalogue files and the readers of a
+// backup's information file.
+//
+// Engine pattern: an entry point lists the run's BackupOperation and starts its worker;
+// a cancel ends the listed operation and removes it; the worker polls IsOperationRunning
+// and, once its operation is gone, stops; every worker's last step is FinishBackup.
+//
+// Locks: the operation list, each queue and the catalogue files have a lock of their own,
+// held only while the list, queue or file is searched, copied or changed; never while an
+// operation is ended, Logger or a prompt is called, or another engine lock is held.
+class BackupEngine {
+public:
+    static BackupEngine& Get();
+
+    // ---- Entry points (GUI thread). They may change the caller's job for the run (its
+    // one-time destination). Refused silently (debug line) while the job is running.
+    void CreateFullBackup(Job& job);
+    void CreateDifferentialBackup(Job& job);
+    void CreateIncrementalBackup(Job& job);
+    void CreateMirrorBackup(Job& job);
+
+    // ---- Worker bodies (a thread of m_ThreadFactory, with the run's own job copy). Each
+    // ends with exactly one FinishBackup. Full and mirror live in their own files.
+    void CreateFullBackupImpl(Job job);
+    void CreateDifferentialBackupImpl(Job job);
+    void CreateIncrementalBackupImpl(Job job);
+    void CreateMirrorBackupImpl(Job job);
+
+    // ---- Operation list (any thread)
+    bool IsOperationRunning(const Job& job) const;  // a listed operation has the job's exact title
+    bool IsOperationRunning(const wxString& jobTitle) const;
+    // The first operation in [first, last) with the operation's identifier, or last.
+    // The caller holds the list lock or works on a copy.
+    static std::list<BackupOperation>::const_iterator FindOperation(std::list<BackupOperation>::const_iterator first,
+                                                                   std::list<BackupOperation>::const_iterator last,
+                                                                   const BackupOperation& operation);
+    void SetOperationThread(const BackupOperation& operation, std::thread* handle);
+    void SetOperationThreadForJob(const Job& job, std::thread* handle);
+    std::vector<BackupOperation> GetOperations() const;  // copies, in list order
+    bool HasOperations() const;                          // the close-window check
+
+    // Ends the job's listed run as canceled (warning notification "%s: %s canceled.") and
+    // removes it; nothing when none is listed. GUI thread or a worker.
+    void CancelOperation(const Job& job);
+    // The worker's last step: gauge to the end, "Completion Status: %s.", the operation
+    // ended and removed, then on success the post-backup steps. `warnings`: items the run
+    // had to leave out (see BackupOperation::EndOperation).
+    void FinishBackup(Job& job, OperationStatus status, int warnings = 0);
+
+    // "Full Backup", "Differential Backup", "Incremental Backup", "Test Backup", "Manual",
+    // "Mirror Backup"; empty for None and other values.
+    static wxString ActivityTypeName(ActivityType type);
+
+    // Unpacks a zip archive below `folder` (created when missing), moving the job's backup
+    // gauge per entry. Entries that would land outside the folder, clash or are damaged are
+    // not written and are listed in the result. Any thread.
+    ZipExtractResult ExtractArchiveToFolder(const wxString& archive, const wxString& folder, const Job& job);
+
+    // ---- The backup's information file ".harbellinfo" (any thread; defined with the
+    // archive builder). An archive that cannot be read gives the empty text / false /
+    // the current local time.
+    // Copies the information entry of a plain zip archive into `targetFolder`; true and
+    // `extractedPath` set when found.
+    static bool ExtractFileFromBackup(const wxString& archive, const wxString& targetFolder, wxString& extractedPath);
+    static wxString BackupTypeFromBackup(const wxString& archive);
+    static wxString ParentBackup(const wxString& archive);
+    static wxDateTime CreationDateFromBackup(const wxString& archive);
+
+    // ---- Catalogues: "Backups.hbpb", "FailedBackups.hfb", "BackupNotes.hbn" in the job's
+    // data folders (any thread). Every load-change-save holds m_CatalogueLock. Saves are
+    // atomic. A file that does not parse is reported (error notification), kept beside
+    // under a new name, and its readable records are carried into a fresh file.
+    void LoadBackupsAsync();   // the loader on a detached thread; returns at once
+    void LoadBackupsThread();  // loads every listed job's three files into the stored jobs
+    void LoadFailedBackups(Job& job);
+    void LoadBackupNotes(Job& job);
+    void LoadBackupInfo(Job& job);
+    void SaveBackupInfo(const Job& job, const wxDateTime& created, const wxString& path, const wxString& type,
+                        std::uint64_t size, const wxString& syncStatus, bool uploadedToDropbox,
+                        bool uploadedToPCloud, bool uploadedToGoogleDrive, bool uploadedToOneDrive,
+                        bool uploadedToFTP);
+    // Marks an upload (service codes of StorageService) in the file and in the stored job and `job`.
+    void UpdateBackupSyncStatus(Job& job, const wxString& path, StorageService service);
+    void SaveFailedBackup(const Job& job, const wxString& type, const wxString& time);
+    void SaveBackupNote(const Job& job, BackupNote note);
+    // The first Backup whose Path equals oldPath gets newPath and newSize.
+    void RenameBackupInCatalogue(const Job& job, const wxString& oldPath, const wxString& newPath,
+                                 std::uint64_t newSize);
+    static bool CreateBackupsFile(const wxString& path);
+    static bool CreateFailedBackupsFile(const wxString& path);
+    static bool CreateBackupNotesFile(const wxString& path);
+    static wxString GetBackupsFilePath(const Job& job);        // <data>Backups/<title>/Backups.hbpb
+    static wxString GetFailedBackupsFilePath(const Job& job);  // <data>FailedBackups/<title>/FailedBackups.hfb
+    static wxString GetBackupNotesFilePath(const Job& job);    // <data>Notes/<title>/BackupNotes.hbn
+
+    // The path of the job's newest backup in its backup map: with `any`, of every type but
+    // "Mirror" (a mirror folder is never the parent of a change archive); otherwise of
+    // exactly `type`. Empty when there is none.
+    static wxString FindLastBackup(const Job& job, const wxString& type, bool any);
+    static wxString FindLastFullBackup(const Job& job) { return FindLastBackup(job, "Full", false); }
+    static wxString FindNewestParentBackup(const Job& job) { return FindLastBackup(job, wxString(), true); }
+
+    // ---- Folder-to-job lookups (GUI thread)
+    void ShowAvailableBackups(const wxString& folder);
+    void CreateJobFromPath(const wxString& path);
+
+    // ---- Shadow copies (see ShadowCopyHelper.h)
+    // Appends a create request; true when it is the only one (its caller starts it).
+    bool AddShadowCopyToCreate(const wxString& jobTitle, const wxString& activityName,
+                               std::shared_ptr<ShadowCopyCreateProcess> process);
+    // The 30-second tick: runs the delete command for the front identifier and drops it
+    // (one attempt each). GUI thread.
+    void DeletePendingShadowCopy();
+
+    // ---- The main-thread pump's steps for this engine's queues (GUI thread, one element each)
+    void ServeShowBackupsQueue();
+    void ServeCreateJobQueue();
+
+    // ---- Queues. Producers append at the back; consumers take the front in one step.
+    LockedQueue<ShadowCopyRequest> m_ShadowCopyCreateQueue;  // the front one is running
+    LockedQueue<wxString> m_ShadowCopyDeleteQueue;           // identifiers; never empty texts
+    LockedQueue<wxString> m_CreateJobQueue;                  // paths ("/createbackupjob")
+    LockedQueue<wxString> m_ShowBackupsQueue;                // paths ("/showavailablebackups")
+    LockedQueue<UpdateInfo> m_UpdateQueue;
+    // Shared with the job actions, which fill them without knowing this engine.
+    LockedQueue<wxString>& m_ShutdownQueue;
+    LockedQueue<wxString>& m_SuspendQueue;
+    LockedQueue<wxString>& m_LogoffQueue;
+    LockedQueue<wxString>& m_RushJobQueue;
+
+    ThreadFactory& GetThreadFactory() { return *m_ThreadFactory; }
+
+    // Tests: waits for every worker and log thread, then empties the list and the queues.
+    void ResetForTesting();
+
+private:
+    BackupEngine();
+    BackupEngine(const BackupEngine&) = delete;
+    BackupEngine& operator=(const BackupEngine&) = delete;
+
+    enum class EntryKind { Full, Differential, Incremental, Mirror };
+    void StartBackup(Job& job, EntryKind kind);
+    void ListOperation(const BackupOperation& operation);
+    bool RemoveOperation(const BackupOperation& operation);  // by identifier
+    std::optional<BackupOperation> FirstOperationOf(const wxString& jobTitle) const;
+    std::thread* StartWorker(EntryKind kind, const Job& job);
+    void FailListedStart(BackupOperation& operation, const wxString& line);
+
+    // Shadow-copy create queue: runs the front request's helper, then the next.
+    void RunShadowCopyQueue();
+    void FinishShadowCopyRequest(const ShadowCopyRequest& request);
+    void QueueShadowCopyDelete(const wxString& id);
+
+    std::shared_ptr<ThreadFactory> m_ThreadFactory;
+    mutable std::mutex m_OperationsLock;
+    std::list<BackupOperation> m_Operations;
+    std::mutex m_CatalogueLock;
+    std::mutex m_ShadowCopyIdsLock;
+    std::vector<std::pair<wxString, wxString>> m_ShadowCopyIds;  // (job title, identifier) of running shadow-copy runs
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include <wx/string.h>
+
+#include "core/foundation/Notification.h"
+#include "core/jobs/Operation.h"
+
+class RunProgressWindow;
+
+// One run of a full, differential, incremental or mirror backup. Constructed by the
+// entry points (it opens the job's progress window, names the run in the status bar and
+// marks the job running); kept by value in BackupEngine's operation list; ended once
+// with EndOperation, which produces what is left of the run: status text, summary,
+// notification, the failed-run record, and on a detached log thread the task log, the
+// recent-logs entry and the result mail.
+//
+// Copies are the same run (equality is the identifier). EndOperation runs on the thread
+// that ends the run; its window work goes through Logger / the GUI dispatcher.
+class BackupOperation : public Operation {
+public:
+    BackupOperation();  // a blank: empty name, default job, no window, status Failed
+    // `activityName`: "Full Backup", "Differential Backup", "Incremental Backup", "Mirror Backup".
+    BackupOperation(const wxString& activityName, const Job& job);
+
+    // Ends the run. `warnings` > 0 with Successful: the run completed but left something
+    // out (files that could not be read or copied); it reads "Completed with Warnings",
+    // notifies as a warning and leaves the job showing Warnings.
+    void EndOperation(OperationStatus status) override;
+    void EndOperation(OperationStatus status, int warnings);
+
+    // Computes the task log path, starts the log thread and returns the path.
+    wxString SaveLog(const wxString& summary);
+
+    std::int32_t GetStatus() const { return m_Status; }
+    int GetWarnings() const { return m_Warnings; }
+    const wxString& GetActivityName() const { return m_ActivityName; }
+    RunProgressWindow* GetWindow() const { return m_pWindow; }
+
+    // "<LogsFolder><title>/<title>_<operation>_<start>.pdf" with blanks and colons of the
+    // file name replaced by '_'. Empty for a title that cannot name a folder.
+    static wxString GetTaskLogPath(const wxString& jobTitle, const wxString& operationName,
+                                   const wxString& startTime);
+    // Appends the run's entry to the job's "recent.hbr" in the logs folder.
+    static bool SaveLogToFile(const wxString& taskLogPath, const Operation& operation);
+    // The result mail of a run (status Successful or Failed, per the mail settings) from
+    // every active account; returns the number of messages sent.
+    static int SendResultMail(OperationStatus status, const wxString& summary, const wxString& taskLogPath);
+
+    // Runs `task` on a detached log thread that tests and the orderly exit can wait for.
+    // Throws std::system_error when no thread can be started.
+    static void StartLogThread(std::function<void()> task);
+    static void WaitForLogThreads();
+
+    static constexpr const char* kCompletedWithWarnings = "Completed with Warnings";
+
+private:
+    void StartSaveLogsThread(const wxString& taskLogPath, const wxString& summary);
+    static void SaveLogsThread(BackupOperation operation, wxString taskLogPath, wxString operationName,
+                               wxString summary);
+
+    RunProgressWindow* m_pWindow = nullptr;  // not owned
+    std::int32_t m_Status = 1;
+    int m_Warnings = 0;
+    wxString m_ActivityName;
+};

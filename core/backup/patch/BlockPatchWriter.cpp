@@ -9,7 +9,8 @@
 
 #include "core/backup/patch/PatchFileIo.h"
 #include "core/backup/patch/PatchInfo.h"
-#include "core/backup/patch/StoredPathJoin.h"
+#include "core/common/Formatting.h"
+#include "core/common/SafeJoin.h"
 #include "core/common/Utf8.h"
 
 namespace fs = std::filesystem;
@@ -46,7 +47,7 @@ public:
     bool Create(const fs::path& base, int letters)
     {
         for (int attempt = 0; attempt < 16; ++attempt) {
-            const wxString suffix = RandomLowerLetters(letters);
+            const wxString suffix = RandomLetters(letters);
             fs::path candidate = base;
             candidate += ToFsPath(suffix);
             const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -99,9 +100,10 @@ BlockPatchWriter::BlockPatchWriter(const wxString& stagingFolder)
 PatchResult<CreatedPatch> BlockPatchWriter::CreatePatch(const wxString& oldFile, const wxString& newFile,
                                                         const wxString& relative)
 {
-    const auto base = JoinStoredPath(ToFsPath(m_PatchFolder), relative);
-    if (!base || !Storable(relative))
+    const auto joined = SafeJoin(m_PatchFolder, relative);
+    if (!joined || relative.EndsWith("/") || !Storable(relative))
         return {Fail(PatchError::UnsafePath, "cannot store the name", relative)};
+    const fs::path base = ToFsPath(*joined);
 
     UniqueFd oldFd(::open(ToFsPath(oldFile).c_str(), O_RDONLY | O_CLOEXEC));
     const std::int64_t oldSize = oldFd.Valid() ? RegularFileSize(oldFd.Get()) : -1;
@@ -115,9 +117,9 @@ PatchResult<CreatedPatch> BlockPatchWriter::CreatePatch(const wxString& oldFile,
         return {Fail(PatchError::NothingToPatch, "both versions are empty:", relative)};
 
     std::error_code error;
-    fs::create_directories(base->parent_path(), error);
+    fs::create_directories(base.parent_path(), error);
     if (error)
-        return {Fail(PatchError::StagingWriteFailed, "cannot create", FromFsPath(base->parent_path()))};
+        return {Fail(PatchError::StagingWriteFailed, "cannot create", FromFsPath(base.parent_path()))};
 
     const std::uint64_t O = static_cast<std::uint64_t>(oldSize);
     const std::uint64_t N = static_cast<std::uint64_t>(newSize);
@@ -148,7 +150,7 @@ PatchResult<CreatedPatch> BlockPatchWriter::CreatePatch(const wxString& oldFile,
             if (N > O && !prefixDiffers && offset + chunk > O) {
                 appending = true;
             } else if (std::memcmp(oldBlock, newBlock, chunk) != 0) {
-                if (!blockData.Open() && !blockData.Create(*base, kBlockDataLetters))
+                if (!blockData.Open() && !blockData.Create(base, kBlockDataLetters))
                     return {Fail(PatchError::StagingWriteFailed, "cannot create patch data for", relative)};
                 if (!blockData.Append(newBlock, chunk))
                     return {Fail(PatchError::StagingWriteFailed, "cannot write", FromFsPath(blockData.Path()))};
@@ -157,7 +159,7 @@ PatchResult<CreatedPatch> BlockPatchWriter::CreatePatch(const wxString& oldFile,
         }
         if (appending) {
             const std::uint64_t from = offset < O ? O - offset : 0;
-            if (!tailData.Open() && !tailData.Create(*base, kTailDataLetters))
+            if (!tailData.Open() && !tailData.Create(base, kTailDataLetters))
                 return {Fail(PatchError::StagingWriteFailed, "cannot create patch data for", relative)};
             if (!tailData.Append(newBlock + from, chunk - from))
                 return {Fail(PatchError::StagingWriteFailed, "cannot write", FromFsPath(tailData.Path()))};
@@ -181,7 +183,7 @@ PatchResult<CreatedPatch> BlockPatchWriter::CreatePatch(const wxString& oldFile,
     CreatedPatch created;
     if (data) {
         // A Constant patch whose blocks all match still names an (empty) data file.
-        if (!data->Open() && !data->Create(*base, kBlockDataLetters))
+        if (!data->Open() && !data->Create(base, kBlockDataLetters))
             return {Fail(PatchError::StagingWriteFailed, "cannot create patch data for", relative)};
         if (!data->Finish())
             return {Fail(PatchError::StagingWriteFailed, "cannot write", FromFsPath(data->Path()))};
@@ -190,7 +192,7 @@ PatchResult<CreatedPatch> BlockPatchWriter::CreatePatch(const wxString& oldFile,
         created.dataBytes = data->Size();
     }
 
-    fs::path infoFile = *base;
+    fs::path infoFile = base;
     infoFile += ToFsPath(kPatchInfoExtension);
     const wxString infoPath = FromFsPath(infoFile);
     if (PatchStatus saved = info.Save(infoPath); !saved.Ok()) {

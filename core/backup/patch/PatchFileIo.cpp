@@ -2,11 +2,10 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cerrno>
 
-#include "platform/RandomSource.h"
+#include "core/common/Crc32.h"
 
 void UniqueFd::Reset()
 {
@@ -66,7 +65,7 @@ std::int64_t RegularFileSize(int fd)
 
 wxString FileCrc32Text(int fd, char* buffer, std::size_t bufferSize)
 {
-    uLong crc = crc32(0L, Z_NULL, 0);
+    Crc32 crc;
     std::uint64_t offset = 0;
     for (;;) {
         const ssize_t got = ::pread(fd, buffer, bufferSize, static_cast<off_t>(offset));
@@ -76,23 +75,8 @@ wxString FileCrc32Text(int fd, char* buffer, std::size_t bufferSize)
             return wxString();
         if (got == 0)
             break;
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer), static_cast<uInt>(got));
+        crc.Update(buffer, static_cast<std::size_t>(got));
         offset += static_cast<std::uint64_t>(got);
     }
-    return wxString::Format("%08lx", static_cast<unsigned long>(crc & 0xffffffffUL));
-}
-
-wxString RandomLowerLetters(int count)
-{
-    wxString letters;
-    while (static_cast<int>(letters.length()) < count) {
-        unsigned char bytes[32];
-        RandomSource::Get().Fill(bytes, sizeof bytes);
-        for (unsigned char b : bytes) {
-            // 234 = 9 * 26: dropping the rest keeps every letter equally likely.
-            if (b < 234 && static_cast<int>(letters.length()) < count)
-                letters += static_cast<char>('a' + b % 26);
-        }
-    }
-    return letters;
+    return wxString(crc.ToHex());
 }

@@ -50,6 +50,3 @@ std::int64_t RegularFileSize(int fd);
 // CRC-32 of the file's bytes as eight lower-case hexadecimal digits, read through
 // the given buffer; empty when a read fails.
 wxString FileCrc32Text(int fd, char* buffer, std::size_t bufferSize);
-
-// n lower-case letters a to z from RandomSource.
-wxString RandomLowerLetters(int count);

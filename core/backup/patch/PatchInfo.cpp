@@ -4,8 +4,8 @@
 
 #include <wx/xml/xml.h>
 
-#include "core/backup/patch/StoredPathJoin.h"
 #include "core/backup/patch/XmlFile.h"
+#include "core/common/SafeJoin.h"
 
 namespace {
 
@@ -175,7 +175,7 @@ PatchResult<PatchInfo> PatchInfo::FromDocument(const wxXmlDocument& document)
     if (needsData) {
         if (!dataPath)
             return {Invalid(PatchError::MalformedInfo, PatchTypeName(info.type) + " without BinaryPatchData")};
-        if (!JoinStoredPath("/", *dataPath))
+        if (!SafeJoin("/", *dataPath))
             return {Invalid(PatchError::UnsafePath, "unsafe BinaryPatchData \"" + *dataPath + "\"")};
         info.dataPath = dataPath;
     } else if (blocks) {

@@ -2,66 +2,31 @@
 
 #include <sys/stat.h>
 
-#include <string>
-#include <vector>
+#include "core/common/Paths.h"
+#include "core/common/SafeJoin.h"
+#include "core/common/Utf8.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::optional<std::vector<std::string>> SplitStored(const wxString& stored)
-{
-    const std::string text = stored.utf8_string();
-    if (text.empty())
-        return std::nullopt;
-    std::vector<std::string> parts;
-    std::string part;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || text[i] == '\\' || text[i] == '/') {
-            if (part.empty() || part == "." || part == "..")
-                return std::nullopt;
-            parts.push_back(part);
-            part.clear();
-        } else if (text[i] == '\0') {
-            return std::nullopt;
-        } else {
-            part += text[i];
-        }
-    }
-    return parts;
-}
-
-}  // namespace
-
-std::optional<fs::path> JoinStoredPath(const fs::path& root, const wxString& stored)
-{
-    // A text that does not convert to UTF-8 comes back empty and is refused too.
-    const auto parts = SplitStored(stored);
-    if (!parts)
-        return std::nullopt;
-    fs::path joined = root;
-    for (const auto& part : *parts)
-        joined /= part;
-    return joined;
-}
-
 PatchStatus ResolveUnderRoot(const fs::path& root, const wxString& stored, fs::path& out)
 {
-    const auto parts = SplitStored(stored);
-    if (!parts)
+    const wxString base = WithTrailingSeparator(FromFsPath(root));
+    const auto joined = SafeJoin(base, stored);
+    if (!joined)
         return PatchStatus::Failure(PatchError::UnsafePath, "unsafe relative path \"" + stored + "\"");
-    fs::path joined = root;
-    for (size_t i = 0; i < parts->size(); ++i) {
-        joined /= (*parts)[i];
-        if (i + 1 == parts->size())
-            break;
+
+    // Every part but the last; SafeJoin has left '/' between them.
+    wxString walked = base;
+    const wxString below = joined->Mid(base.length());
+    for (size_t at = below.find('/'); at != wxString::npos && at + 1 < below.length(); at = below.find('/', at + 1)) {
+        walked = base + below.Left(at);
         struct stat info {};
-        if (lstat(joined.c_str(), &info) != 0)
-            continue;  // missing folders are created below the checked part
+        if (lstat(ToFsPath(walked).c_str(), &info) != 0)
+            break;  // missing: nothing below it exists yet either
         if (!S_ISDIR(info.st_mode))
             return PatchStatus::Failure(PatchError::UnsafePath,
                                         "\"" + stored + "\" passes through a link or a file");
     }
-    out = joined;
+    out = ToFsPath(*joined);
     return {};
 }

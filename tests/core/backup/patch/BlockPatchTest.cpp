@@ -195,6 +195,7 @@ TEST_F(BlockPatchTest, FailuresLeaveNothingInTheStagingFolder)
          PatchError::NothingToPatch},
         {"climbing name", present, present, "../a.bin", PatchError::UnsafePath},
         {"absolute name", present, present, "/a.bin", PatchError::UnsafePath},
+        {"folder-like name", present, present, "a/", PatchError::UnsafePath},
         {"backslash in a name", present, present, "a\\b.bin", PatchError::UnsafePath},
         {"control character in a name", present, present, "a\x01.bin", PatchError::UnsafePath},
     };

@@ -35,32 +35,52 @@ inline void StoreBe(std::uint8_t* p, std::uint32_t v)
     p[3] = static_cast<std::uint8_t>(v);
 }
 
+inline std::uint32_t BigSigma0(std::uint32_t x) { return RotR(x, 2) ^ RotR(x, 13) ^ RotR(x, 22); }
+inline std::uint32_t BigSigma1(std::uint32_t x) { return RotR(x, 6) ^ RotR(x, 11) ^ RotR(x, 25); }
+inline std::uint32_t SmallSigma0(std::uint32_t x) { return RotR(x, 7) ^ RotR(x, 18) ^ (x >> 3); }
+inline std::uint32_t SmallSigma1(std::uint32_t x) { return RotR(x, 17) ^ RotR(x, 19) ^ (x >> 10); }
+
+// Next message word in a ring of 16: W[t] = s1(W[t-2]) + W[t-7] + s0(W[t-15]) + W[t-16].
+inline std::uint32_t Schedule(std::uint32_t w[16], int t)
+{
+    return w[t & 15] += SmallSigma1(w[(t - 2) & 15]) + w[(t - 7) & 15] + SmallSigma0(w[(t - 15) & 15]);
+}
+
+// One round with the working variables renamed instead of shifted: eight calls
+// with rotated arguments make one full turn.
+#define HB_SHA256_ROUND(a, b, c, d, e, f, g, h, t, word)                                            \
+    do {                                                                                          \
+        const std::uint32_t t1 = h + BigSigma1(e) + (g ^ (e & (f ^ g))) + kSha256RoundConstants[t] + (word); \
+        const std::uint32_t t2 = BigSigma0(a) + ((a & b) | (c & (a | b)));                        \
+        d += t1;                                                                                  \
+        h = t1 + t2;                                                                              \
+    } while (0)
+
+#define HB_SHA256_EIGHT(t, word)                            \
+    HB_SHA256_ROUND(a, b, c, d, e, f, g, h, (t) + 0, word((t) + 0)); \
+    HB_SHA256_ROUND(h, a, b, c, d, e, f, g, (t) + 1, word((t) + 1)); \
+    HB_SHA256_ROUND(g, h, a, b, c, d, e, f, (t) + 2, word((t) + 2)); \
+    HB_SHA256_ROUND(f, g, h, a, b, c, d, e, (t) + 3, word((t) + 3)); \
+    HB_SHA256_ROUND(e, f, g, h, a, b, c, d, (t) + 4, word((t) + 4)); \
+    HB_SHA256_ROUND(d, e, f, g, h, a, b, c, (t) + 5, word((t) + 5)); \
+    HB_SHA256_ROUND(c, d, e, f, g, h, a, b, (t) + 6, word((t) + 6)); \
+    HB_SHA256_ROUND(b, c, d, e, f, g, h, a, (t) + 7, word((t) + 7))
+
 void PortableBlocks(std::uint32_t state[8], const std::uint8_t* data, std::size_t blocks)
 {
-    const std::uint32_t* k = kSha256RoundConstants;
     for (; blocks > 0; --blocks, data += 64) {
-        std::uint32_t w[64];
-        for (int t = 0; t < 16; ++t)
-            w[t] = LoadBe(data + 4 * t);
-        for (int t = 16; t < 64; ++t) {
-            const std::uint32_t s0 = RotR(w[t - 15], 7) ^ RotR(w[t - 15], 18) ^ (w[t - 15] >> 3);
-            const std::uint32_t s1 = RotR(w[t - 2], 17) ^ RotR(w[t - 2], 19) ^ (w[t - 2] >> 10);
-            w[t] = w[t - 16] + s0 + w[t - 7] + s1;
-        }
+        std::uint32_t w[16];
         std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
         std::uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
-        for (int t = 0; t < 64; ++t) {
-            const std::uint32_t t1 = h + (RotR(e, 6) ^ RotR(e, 11) ^ RotR(e, 25)) + ((e & f) ^ (~e & g)) + k[t] + w[t];
-            const std::uint32_t t2 = (RotR(a, 2) ^ RotR(a, 13) ^ RotR(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
-            h = g;
-            g = f;
-            f = e;
-            e = d + t1;
-            d = c;
-            c = b;
-            b = a;
-            a = t1 + t2;
+#define HB_LOAD(t) (w[t] = LoadBe(data + 4 * (t)))
+#define HB_NEXT(t) Schedule(w, t)
+        HB_SHA256_EIGHT(0, HB_LOAD);
+        HB_SHA256_EIGHT(8, HB_LOAD);
+        for (int t = 16; t < 64; t += 8) {
+            HB_SHA256_EIGHT(t, HB_NEXT);
         }
+#undef HB_LOAD
+#undef HB_NEXT
         state[0] += a;
         state[1] += b;
         state[2] += c;
@@ -71,6 +91,9 @@ void PortableBlocks(std::uint32_t state[8], const std::uint8_t* data, std::size_
         state[7] += h;
     }
 }
+
+#undef HB_SHA256_EIGHT
+#undef HB_SHA256_ROUND
 
 void AddLength(Sha256Context& ctx, std::size_t length)
 {

@@ -252,3 +252,6 @@ inline Job MakeDailyJob(const wxString& title, const wxDateTime& start, int sche
     job.Status = job.GetLoadedStatus();
     return job;
 }
+
+// A job that uses every element of the job file (JobFileTest.cpp).
+Job RichJob();

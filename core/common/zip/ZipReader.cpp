@@ -237,7 +237,7 @@ ZipStatus ZipReader::ReadCentralDirectory()
         zip64 = true;
     }
     if (start > m_fileSize || size > m_fileSize - start)
-        return fail(ZipErrorCode::Truncated, "the central directory lies past the end of the file");
+        return fail(ZipErrorCode::BadCentralDirectory, "the central directory lies past the end of the file");
     if (start + size > directoryLimit)
         return fail(ZipErrorCode::BadCentralDirectory, "the central directory overlaps its end record");
     if (count > size / kCentralHeaderSize)

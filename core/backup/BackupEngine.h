@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -138,9 +139,11 @@ public:
     void CreateJobFromPath(const wxString& path);
 
     // ---- Shadow copies (see ShadowCopyHelper.h)
-    // Appends a create request; true when it is the only one (its caller starts it).
+    // Appends a create request; true when no helper runs, so that the caller starts the
+    // queue's runner (RunShadowCopyQueue on a factory thread). One helper runs at a time.
     bool AddShadowCopyToCreate(const wxString& jobTitle, const wxString& activityName,
                                std::shared_ptr<ShadowCopyCreateProcess> process);
+    std::vector<ShadowCopyRequest> GetShadowCopyRequests() const;  // copies, front first
     // The 30-second tick: runs the delete command for the front identifier and drops it
     // (one attempt each). GUI thread.
     void DeletePendingShadowCopy();
@@ -150,7 +153,6 @@ public:
     void ServeCreateJobQueue();
 
     // ---- Queues. Producers append at the back; consumers take the front in one step.
-    LockedQueue<ShadowCopyRequest> m_ShadowCopyCreateQueue;  // the front one is running
     LockedQueue<wxString> m_ShadowCopyDeleteQueue;           // identifiers; never empty texts
     LockedQueue<wxString> m_CreateJobQueue;                  // paths ("/createbackupjob")
     LockedQueue<wxString> m_ShowBackupsQueue;                // paths ("/showavailablebackups")
@@ -171,23 +173,31 @@ private:
     BackupEngine(const BackupEngine&) = delete;
     BackupEngine& operator=(const BackupEngine&) = delete;
 
-    enum class EntryKind { Full, Differential, Incremental, Mirror };
-    void StartBackup(Job& job, EntryKind kind);
+    void StartBackup(Job& job, ActivityType type);
     void ListOperation(const BackupOperation& operation);
-    bool RemoveOperation(const BackupOperation& operation);  // by identifier
-    std::optional<BackupOperation> FirstOperationOf(const wxString& jobTitle) const;
-    std::thread* StartWorker(EntryKind kind, const Job& job);
-    void FailListedStart(BackupOperation& operation, const wxString& line);
+    // Takes the job's first listed operation out of the list.
+    std::optional<BackupOperation> TakeOperation(const wxString& jobTitle);
+    std::vector<BackupOperation> TakeOperations(const wxString& jobTitle);
+    std::thread* StartWorker(ActivityType type, const Job& job);
+    // A listed run that never got its worker: the shown line, then ended as failed.
+    void FailListedRun(const wxString& jobTitle, const wxString& line);
 
-    // Shadow-copy create queue: runs the front request's helper, then the next.
+    // The shadow-copy runner: runs the front request's helper, starts its worker or
+    // fails its run, drops it, and goes on while requests wait.
     void RunShadowCopyQueue();
-    void FinishShadowCopyRequest(const ShadowCopyRequest& request);
+    void HandleShadowCopyRequest(const ShadowCopyRequest& request);
     void QueueShadowCopyDelete(const wxString& id);
+    wxString TakeShadowCopyId(const wxString& jobTitle);
 
     std::shared_ptr<ThreadFactory> m_ThreadFactory;
     mutable std::mutex m_OperationsLock;
     std::list<BackupOperation> m_Operations;
     std::mutex m_CatalogueLock;
+    mutable std::mutex m_ShadowCopyCreateLock;
+    std::deque<ShadowCopyRequest> m_ShadowCopyCreateQueue;  // the front one is running
+    bool m_ShadowCopyRunnerActive = false;
     std::mutex m_ShadowCopyIdsLock;
-    std::vector<std::pair<wxString, wxString>> m_ShadowCopyIds;  // (job title, identifier) of running shadow-copy runs
+    // The shadow copy each running shadow-copy run reads from, by job title. The job record
+    // has no field for it; FinishBackup queues it for deletion.
+    std::vector<std::pair<wxString, wxString>> m_ShadowCopyIds;
 };

@@ -21,13 +21,12 @@ class RunProgressWindow;
 // that ends the run; its window work goes through Logger / the GUI dispatcher.
 class BackupOperation : public Operation {
 public:
-    BackupOperation();  // a blank: empty name, default job, no window, status Failed
     // `activityName`: "Full Backup", "Differential Backup", "Incremental Backup", "Mirror Backup".
     BackupOperation(const wxString& activityName, const Job& job);
 
     // Ends the run. `warnings` > 0 with Successful: the run completed but left something
     // out (files that could not be read or copied); it reads "Completed with Warnings",
-    // notifies as a warning and leaves the job showing Warnings.
+    // and notifies as a warning.
     void EndOperation(OperationStatus status) override;
     void EndOperation(OperationStatus status, int warnings);
 

@@ -45,9 +45,6 @@ public:
     // Opens the job editor on a new job whose only source is `source` of that kind, titled
     // `title`; OK there adds the job. Returns at once when the editor is modeless.
     virtual void OpenNewJobEditor(const wxString& source, SourceKind kind, const wxString& title) = 0;
-    // Shows the main window on the Backups page with the job selected and refills the
-    // job's backup list.
-    virtual void ShowJobBackups(const wxString& jobTitle) = 0;
 
     static BackupPrompts& Get() { return Service<BackupPrompts>::Get(); }
     static void Install(BackupPrompts* prompts) { Service<BackupPrompts>::Slot().store(prompts); }

@@ -1,0 +1,556 @@
+#include "core/backup/BackupEngine.h"
+
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include "core/backup/BackupPrompts.h"
+#include "core/backup/BackupWorkers.h"
+#include "core/backup/RunLog.h"
+#include "core/backup/ShadowCopyHelper.h"
+#include "core/common/DebugLog.h"
+#include "core/common/Formatting.h"
+#include "core/common/Utf8.h"
+#include "core/foundation/Logger.h"
+#include "core/jobs/JobManager.h"
+#include "platform/Launcher.h"
+
+namespace {
+
+// The engine's own bodies.
+class EngineWorkers final : public BackupWorkers {
+public:
+    void Run(BackupEngine& engine, ActivityType type, Job job) override
+    {
+        switch (type) {
+        case ActivityType::Full:
+            engine.CreateFullBackupImpl(std::move(job));
+            break;
+        case ActivityType::Differential:
+            engine.CreateDifferentialBackupImpl(std::move(job));
+            break;
+        case ActivityType::Incremental:
+            engine.CreateIncrementalBackupImpl(std::move(job));
+            break;
+        case ActivityType::Mirror:
+            engine.CreateMirrorBackupImpl(std::move(job));
+            break;
+        default:
+            HB_LOG_DEBUG(wxString::Format("No backup worker for activity %d", static_cast<int>(type)));
+            break;
+        }
+    }
+};
+
+struct EntryTexts {
+    const char* usage;
+    const char* refusal;
+};
+
+EntryTexts TextsOf(ActivityType type)
+{
+    switch (type) {
+    case ActivityType::Differential:
+        return {"Creating Differential Backup of Size: %s. Job Type: %s",
+                "Differential backup canceled: Could not access a job source."};
+    case ActivityType::Incremental:
+        return {"Creating Incremental Backup of Size: %s. Job Type: %s",
+                "Incremental backup canceled: Could not access a job source."};
+    case ActivityType::Mirror:
+        return {"Creating Mirror Backup of Size: %s. JobType: %s",
+                "Mirror backup canceled: Could not access a job source."};
+    default:
+        return {"Creating Full Backup of Size: %s. Job Type: %s",
+                "Full backup canceled: Could not access a job source."};
+    }
+}
+
+ActivityType ActivityOfName(const wxString& name)
+{
+    if (name == "Differential Backup")
+        return ActivityType::Differential;
+    if (name == "Incremental Backup")
+        return ActivityType::Incremental;
+    if (name == "Mirror Backup")
+        return ActivityType::Mirror;
+    return ActivityType::Full;
+}
+
+void ShownLine(const wxString& jobTitle, const wxString& text)
+{
+    RunLog::Get().AddLine(RunKind::Backup, jobTitle, text, true);
+}
+
+}  // namespace
+
+template <>
+BackupWorkers& Service<BackupWorkers>::Default()
+{
+    static EngineWorkers workers;
+    return workers;
+}
+
+BackupEngine& BackupEngine::Get()
+{
+    // Never destroyed: detached workers may still call it while the program exits.
+    static BackupEngine* instance = new BackupEngine();
+    wxASSERT_MSG(instance, "m_pInstance");
+    return *instance;
+}
+
+BackupEngine::BackupEngine()
+    : m_ShutdownQueue(BackupRequestQueues::Get().m_ShutdownQueue),
+      m_SuspendQueue(BackupRequestQueues::Get().m_SuspendQueue),
+      m_LogoffQueue(BackupRequestQueues::Get().m_LogoffQueue),
+      m_RushJobQueue(BackupRequestQueues::Get().m_RushJobQueue),
+      m_ThreadFactory(std::make_shared<ThreadFactory>())
+{
+    wxASSERT_MSG(m_ThreadFactory, "m_ThreadFactory");
+}
+
+// ---- Entry points
+
+void BackupEngine::CreateFullBackup(Job& job)
+{
+    StartBackup(job, ActivityType::Full);
+}
+
+void BackupEngine::CreateDifferentialBackup(Job& job)
+{
+    StartBackup(job, ActivityType::Differential);
+}
+
+void BackupEngine::CreateIncrementalBackup(Job& job)
+{
+    StartBackup(job, ActivityType::Incremental);
+}
+
+void BackupEngine::CreateMirrorBackup(Job& job)
+{
+    StartBackup(job, ActivityType::Mirror);
+}
+
+void BackupEngine::StartBackup(Job& job, ActivityType type)
+{
+    if (IsOperationRunning(job)) {
+        HB_LOG_DEBUG("Another backup operation is already running");
+        return;
+    }
+
+    if (type == ActivityType::Differential && FindLastFullBackup(job).empty()) {
+        Logger::Get().AddNotification(NotificationType::Warning,
+                                      wxGetTranslation("Warning: No recent full backup found, creating a full backup."));
+        CreateFullBackup(job);
+        return;
+    }
+    if (type == ActivityType::Incremental && FindNewestParentBackup(job).empty()) {
+        Logger::Get().AddNotification(NotificationType::Warning,
+                                      wxGetTranslation("Warning: No recent backup found, creating a full backup."));
+        CreateFullBackup(job);
+        return;
+    }
+
+    if (job.GetBackupLocation().empty()) {
+        const std::optional<DestinationChoice> choice = BackupPrompts::Get().SelectBackupDestination(job);
+        if (!choice || choice->Folder.empty())
+            return;
+        if (choice->Permanent) {
+            job.BackupLocation = choice->Folder;
+            JobManager::Get().ReplaceJob(job, choice->Folder);
+        }
+        job.TemporaryBackupLocation = choice->Folder;
+    }
+
+    const EntryTexts texts = TextsOf(type);
+    const wxString activity = ActivityTypeName(type);
+    // Usage statistics are not collected; the text stays in the debug log.
+    HB_LOG_DEBUG(wxString::Format(texts.usage, FormatSize(job.SourceSize), job.GetJobDataTypeText()));
+
+    BackupOperation operation(activity, job);
+    if (!job.SourcesExist()) {
+        ShownLine(job.Title, wxGetTranslation(texts.refusal));
+        operation.EndOperation(OperationStatus::Failed);
+        return;
+    }
+
+    ShownLine(job.Title, wxGetTranslation("Performing pre backup actions."));
+    job.RunPreBackupActions();
+
+    if (job.UseVss && type != ActivityType::Mirror) {
+        if (!ShadowCopyHelper::IsInstalled()) {
+            ShownLine(job.Title, wxGetTranslation("Shadow copies are not available on this system. The sources are "
+                                                  "read directly."));
+        } else {
+            ShownLine(job.Title, wxGetTranslation("Creating shadow copy."));
+            ListOperation(operation);
+            auto process = std::make_shared<ShadowCopyCreateProcess>(job, job.GetSourceRoot(), activity);
+            if (!AddShadowCopyToCreate(job.Title, activity, process))
+                return;  // waits behind the running helper
+            try {
+                m_ThreadFactory->Start([this] { RunShadowCopyQueue(); });
+            } catch (const std::system_error&) {
+                HB_LOG_DEBUG(wxString::Format("Execution of : '%s' failed", process->GetCommandLine()));
+                {
+                    std::lock_guard<std::mutex> guard(m_ShadowCopyCreateLock);
+                    m_ShadowCopyCreateQueue.clear();
+                    m_ShadowCopyRunnerActive = false;
+                }
+                FailListedRun(job.Title, wxGetTranslation("Failed to create shadow copy."));
+            }
+            return;
+        }
+    }
+
+    ListOperation(operation);
+    try {
+        SetOperationThread(operation, StartWorker(type, job));
+    } catch (const std::system_error& error) {
+        HB_LOG_DEBUG(wxString::Format("No worker thread: %s", wxString::FromUTF8(error.what())));
+        FailListedRun(job.Title, wxGetTranslation("The backup could not be started."));
+    }
+}
+
+std::thread* BackupEngine::StartWorker(ActivityType type, const Job& job)
+{
+    return m_ThreadFactory->Start([this, type, job]() { BackupWorkers::Get().Run(*this, type, job); });
+}
+
+void BackupEngine::FailListedRun(const wxString& jobTitle, const wxString& line)
+{
+    ShownLine(jobTitle, line);
+    if (std::optional<BackupOperation> operation = TakeOperation(jobTitle))
+        operation->EndOperation(OperationStatus::Failed);
+}
+
+// ---- Operation list
+
+void BackupEngine::ListOperation(const BackupOperation& operation)
+{
+    std::lock_guard<std::mutex> guard(m_OperationsLock);
+    if (FindOperation(m_Operations.cbegin(), m_Operations.cend(), operation) == m_Operations.cend())
+        m_Operations.push_back(operation);
+}
+
+std::list<BackupOperation>::const_iterator BackupEngine::FindOperation(
+    std::list<BackupOperation>::const_iterator first, std::list<BackupOperation>::const_iterator last,
+    const BackupOperation& operation)
+{
+    return std::find_if(first, last, [&operation](const BackupOperation& listed) { return listed == operation; });
+}
+
+bool BackupEngine::IsOperationRunning(const Job& job) const
+{
+    return IsOperationRunning(job.Title);
+}
+
+bool BackupEngine::IsOperationRunning(const wxString& jobTitle) const
+{
+    std::lock_guard<std::mutex> guard(m_OperationsLock);
+    return std::any_of(m_Operations.begin(), m_Operations.end(),
+                       [&jobTitle](const BackupOperation& listed) { return listed.GetJob().Title == jobTitle; });
+}
+
+void BackupEngine::SetOperationThread(const BackupOperation& operation, std::thread* handle)
+{
+    std::lock_guard<std::mutex> guard(m_OperationsLock);
+    for (BackupOperation& listed : m_Operations)
+        if (listed == operation)
+            listed.SetThread(handle);
+}
+
+void BackupEngine::SetOperationThreadForJob(const Job& job, std::thread* handle)
+{
+    std::lock_guard<std::mutex> guard(m_OperationsLock);
+    for (BackupOperation& listed : m_Operations)
+        if (listed.GetJob().Title == job.Title)
+            listed.SetThread(handle);
+}
+
+std::vector<BackupOperation> BackupEngine::GetOperations() const
+{
+    std::lock_guard<std::mutex> guard(m_OperationsLock);
+    return {m_Operations.begin(), m_Operations.end()};
+}
+
+bool BackupEngine::HasOperations() const
+{
+    std::lock_guard<std::mutex> guard(m_OperationsLock);
+    return !m_Operations.empty();
+}
+
+std::optional<BackupOperation> BackupEngine::TakeOperation(const wxString& jobTitle)
+{
+    std::lock_guard<std::mutex> guard(m_OperationsLock);
+    for (auto it = m_Operations.begin(); it != m_Operations.end(); ++it) {
+        if (it->GetJob().Title == jobTitle) {
+            BackupOperation taken = *it;
+            m_Operations.erase(it);
+            return taken;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<BackupOperation> BackupEngine::TakeOperations(const wxString& jobTitle)
+{
+    std::vector<BackupOperation> taken;
+    std::lock_guard<std::mutex> guard(m_OperationsLock);
+    for (auto it = m_Operations.begin(); it != m_Operations.end();) {
+        if (it->GetJob().Title == jobTitle) {
+            taken.push_back(*it);
+            it = m_Operations.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return taken;
+}
+
+// An operation leaves the list before it is ended, in one step under the lock, so a
+// cancel and the worker's own finish that race each other end it exactly once.
+void BackupEngine::CancelOperation(const Job& job)
+{
+    std::optional<BackupOperation> operation = TakeOperation(job.Title);
+    if (!operation)
+        return;
+    operation->EndOperation(OperationStatus::Canceled);
+    Logger::Get().AddNotification(NotificationType::Warning,
+                                  wxString::Format(wxGetTranslation("%s: %s canceled."), job.Title, operation->GetName()));
+}
+
+void BackupEngine::FinishBackup(Job& job, OperationStatus status, int warnings)
+{
+    RunLog& log = RunLog::Get();
+    log.SetRange(RunKind::Backup, job.Title, 100);
+    log.SetProgress(RunKind::Backup, job.Title, 100);
+
+    wxString word;
+    switch (status) {
+    case OperationStatus::Successful:
+        word = wxGetTranslation(warnings > 0 ? BackupOperation::kCompletedWithWarnings : "Successful");
+        break;
+    case OperationStatus::Failed:
+        word = wxGetTranslation("Failed");
+        break;
+    case OperationStatus::Canceled:
+        word = wxGetTranslation("Canceled");
+        break;
+    }
+    log.QueueText(RunKind::Backup, job.Title, wxString::Format(wxGetTranslation("Completion Status: %s."), word));
+
+    const wxString shadowCopy = TakeShadowCopyId(job.Title);
+    if (!shadowCopy.empty())
+        QueueShadowCopyDelete(shadowCopy);
+
+    for (BackupOperation& operation : TakeOperations(job.Title)) {
+        log.AddLine(RunKind::Backup, job.Title, wxGetTranslation("Performing post backup actions."), true);
+        operation.EndOperation(status, warnings);
+    }
+
+    if (status == OperationStatus::Successful)
+        job.RunPostBackupActions();
+}
+
+wxString BackupEngine::ActivityTypeName(ActivityType type)
+{
+    switch (type) {
+    case ActivityType::Full:
+        return "Full Backup";
+    case ActivityType::Differential:
+        return "Differential Backup";
+    case ActivityType::Incremental:
+        return "Incremental Backup";
+    case ActivityType::Test:
+        return "Test Backup";
+    case ActivityType::Manual:
+        return "Manual";
+    case ActivityType::Mirror:
+        return "Mirror Backup";
+    default:
+        return wxString();
+    }
+}
+
+ZipExtractResult BackupEngine::ExtractArchiveToFolder(const wxString& archive, const wxString& folder, const Job& job)
+{
+    wxLogNull noToolkitMessages;
+    ZipReader reader;
+    const ZipStatus opened = reader.Open(archive);
+    if (!opened) {
+        ZipExtractResult result;
+        result.status = opened;
+        return result;
+    }
+    RunLog::Get().SetRange(RunKind::Backup, job.Title, static_cast<int>(reader.Entries().size()));
+    std::atomic<int> done{0};
+    ZipExtractOptions options;
+    options.onEntryDone = [&done, &job](std::size_t, const ZipStatus&) {
+        RunLog::Get().SetProgress(RunKind::Backup, job.Title, ++done);
+    };
+    ZipExtractResult result = reader.ExtractAll(folder, options);
+    reader.Close();
+    return result;
+}
+
+// ---- Shadow copies
+
+bool BackupEngine::AddShadowCopyToCreate(const wxString& jobTitle, const wxString& activityName,
+                                         std::shared_ptr<ShadowCopyCreateProcess> process)
+{
+    wxASSERT_MSG(process, "process");
+    std::lock_guard<std::mutex> guard(m_ShadowCopyCreateLock);
+    m_ShadowCopyCreateQueue.push_back(ShadowCopyRequest{jobTitle, activityName, std::move(process)});
+    if (m_ShadowCopyRunnerActive)
+        return false;
+    m_ShadowCopyRunnerActive = true;
+    return true;
+}
+
+std::vector<ShadowCopyRequest> BackupEngine::GetShadowCopyRequests() const
+{
+    std::lock_guard<std::mutex> guard(m_ShadowCopyCreateLock);
+    return {m_ShadowCopyCreateQueue.begin(), m_ShadowCopyCreateQueue.end()};
+}
+
+void BackupEngine::RunShadowCopyQueue()
+{
+    for (;;) {
+        ShadowCopyRequest request;
+        {
+            std::lock_guard<std::mutex> guard(m_ShadowCopyCreateLock);
+            if (m_ShadowCopyCreateQueue.empty()) {
+                m_ShadowCopyRunnerActive = false;
+                return;
+            }
+            request = m_ShadowCopyCreateQueue.front();
+        }
+        try {
+            HandleShadowCopyRequest(request);
+        } catch (...) {
+            // The request must leave the queue whatever happened, or the queue would stall.
+            FailListedRun(request.JobTitle, wxGetTranslation("Failed to create shadow copy. Backup failed."));
+        }
+        std::lock_guard<std::mutex> guard(m_ShadowCopyCreateLock);
+        if (!m_ShadowCopyCreateQueue.empty())
+            m_ShadowCopyCreateQueue.pop_front();
+    }
+}
+
+void BackupEngine::HandleShadowCopyRequest(const ShadowCopyRequest& request)
+{
+    if (!request.Process || !IsOperationRunning(request.JobTitle)) {
+        // Canceled while waiting: no shadow copy is made for a run that is gone.
+        HB_LOG_DEBUG(wxString::Format("Shadow copy for \"%s\" dropped: the run was canceled", request.JobTitle));
+        return;
+    }
+    const ShadowCopyHelper::CreateOutcome outcome = request.Process->Run();
+    if (!outcome.Created) {
+        if (!outcome.Id.empty())
+            QueueShadowCopyDelete(outcome.Id);
+        HB_LOG_DEBUG(wxString::Format("Execution of: '%s' failed: %s", request.Process->GetCommandLine(),
+                                      outcome.Problem));
+        FailListedRun(request.JobTitle, wxGetTranslation("Failed to create shadow copy. Backup failed."));
+        return;
+    }
+    if (!IsOperationRunning(request.JobTitle)) {
+        if (!outcome.Id.empty())
+            QueueShadowCopyDelete(outcome.Id);
+        return;
+    }
+    if (!outcome.Id.empty()) {
+        std::lock_guard<std::mutex> guard(m_ShadowCopyIdsLock);
+        m_ShadowCopyIds.emplace_back(request.JobTitle, outcome.Id);
+    }
+    const Job& job = request.Process->GetJob();
+    try {
+        SetOperationThreadForJob(job, StartWorker(ActivityOfName(request.ActivityName), job));
+    } catch (const std::system_error&) {
+        const wxString id = TakeShadowCopyId(request.JobTitle);
+        if (!id.empty())
+            QueueShadowCopyDelete(id);
+        FailListedRun(request.JobTitle, wxGetTranslation("The backup could not be started."));
+    }
+}
+
+wxString BackupEngine::TakeShadowCopyId(const wxString& jobTitle)
+{
+    std::lock_guard<std::mutex> guard(m_ShadowCopyIdsLock);
+    for (auto it = m_ShadowCopyIds.begin(); it != m_ShadowCopyIds.end(); ++it) {
+        if (it->first == jobTitle) {
+            const wxString id = it->second;
+            m_ShadowCopyIds.erase(it);
+            return id;
+        }
+    }
+    return wxString();
+}
+
+void BackupEngine::QueueShadowCopyDelete(const wxString& id)
+{
+    if (!id.empty())
+        m_ShadowCopyDeleteQueue.Push(id);
+}
+
+void BackupEngine::DeletePendingShadowCopy()
+{
+    const std::optional<wxString> id = m_ShadowCopyDeleteQueue.TryPop();
+    if (!id)
+        return;
+    if (!Launcher::Get().Start(ToFsBytes(ShadowCopyHelper::HelperPath()), ShadowCopyHelper::DeleteArguments(*id)))
+        HB_LOG_DEBUG(wxString::Format("Execution of : '%s' failed!", ShadowCopyHelper::ShadowCopyDeleteCommand(*id)));
+}
+
+// ---- Differential and incremental workers: built with the change archives.
+
+void BackupEngine::CreateDifferentialBackupImpl(Job job)
+{
+    ShownLine(job.Title, wxGetTranslation("Differential backups are not available in this version."));
+    FinishBackup(job, OperationStatus::Failed);
+}
+
+void BackupEngine::CreateIncrementalBackupImpl(Job job)
+{
+    ShownLine(job.Title, wxGetTranslation("Incremental backups are not available in this version."));
+    FinishBackup(job, OperationStatus::Failed);
+}
+
+// ---- Pump steps
+
+void BackupEngine::ServeShowBackupsQueue()
+{
+    if (const std::optional<wxString> path = m_ShowBackupsQueue.TryPop())
+        ShowAvailableBackups(*path);
+}
+
+void BackupEngine::ServeCreateJobQueue()
+{
+    if (const std::optional<wxString> path = m_CreateJobQueue.TryPop())
+        CreateJobFromPath(*path);
+}
+
+void BackupEngine::ResetForTesting()
+{
+    m_ThreadFactory->WaitForAll();
+    BackupOperation::WaitForLogThreads();
+    {
+        std::lock_guard<std::mutex> guard(m_OperationsLock);
+        m_Operations.clear();
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_ShadowCopyCreateLock);
+        m_ShadowCopyCreateQueue.clear();
+        m_ShadowCopyRunnerActive = false;
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_ShadowCopyIdsLock);
+        m_ShadowCopyIds.clear();
+    }
+    m_ShadowCopyDeleteQueue.Clear();
+    m_CreateJobQueue.Clear();
+    m_ShowBackupsQueue.Clear();
+    m_UpdateQueue.Clear();
+    BackupRequestQueues::Get().Clear();
+}

@@ -1,0 +1,59 @@
+#include "core/backup/BackupEngineServices.h"
+
+#include "core/backup/BackupEngine.h"
+#include "core/common/DebugLog.h"
+
+void BackupEngineServices::CreateFullBackup(const Job& job)
+{
+    Job copy = job;
+    BackupEngine::Get().CreateFullBackup(copy);
+}
+
+void BackupEngineServices::CreateDifferentialBackup(const Job& job)
+{
+    Job copy = job;
+    BackupEngine::Get().CreateDifferentialBackup(copy);
+}
+
+void BackupEngineServices::CreateIncrementalBackup(const Job& job)
+{
+    Job copy = job;
+    BackupEngine::Get().CreateIncrementalBackup(copy);
+}
+
+void BackupEngineServices::CreateMirrorBackup(const Job& job)
+{
+    Job copy = job;
+    BackupEngine::Get().CreateMirrorBackup(copy);
+}
+
+void BackupEngineServices::PerformBackupTest(const Job& job)
+{
+    HB_LOG_DEBUG(wxString::Format("No test engine to test the backups of job \"%s\"", job.Title));
+}
+
+void BackupEngineServices::UploadBackup(const Job& job, const wxString& backupFile, const wxString&)
+{
+    HB_LOG_DEBUG(wxString::Format("No upload engine to upload \"%s\" of job \"%s\"", backupFile, job.Title));
+}
+
+void BackupEngineServices::LoadBackupsAsync()
+{
+    BackupEngine::Get().LoadBackupsAsync();
+}
+
+void BackupEngineServices::LoadBackupTestsAsync()
+{
+    HB_LOG_DEBUG("No test engine: backup tests not loaded");
+}
+
+void BackupEngineServices::DeleteBackupTestRecord(const Job& job, const wxString& backupFile)
+{
+    HB_LOG_DEBUG(wxString::Format("No test engine to remove the test of \"%s\" of job \"%s\"", backupFile, job.Title));
+}
+
+void BackupEngineServices::Install()
+{
+    static BackupEngineServices services;
+    EngineServices::Install(&services);
+}

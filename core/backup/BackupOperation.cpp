@@ -1,0 +1,239 @@
+#include "core/backup/BackupOperation.h"
+
+#include <condition_variable>
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include "core/backup/BackupEngine.h"
+#include "core/backup/RunLog.h"
+#include "core/backup/TaskReports.h"
+#include "core/common/DebugLog.h"
+#include "core/common/Formatting.h"
+#include "core/common/Paths.h"
+#include "core/common/PrivateFolder.h"
+#include "core/common/Utf8.h"
+#include "core/foundation/BackgroundOperation.h"
+#include "core/foundation/InterfaceManager.h"
+#include "core/foundation/Logger.h"
+#include "core/foundation/RecentLogs.h"
+#include "core/jobs/JobManager.h"
+#include "core/settings/AccountFiles.h"
+#include "core/settings/ConfigManager.h"
+
+namespace {
+
+// Log threads still running, so that tests and the program's exit can wait for them.
+struct LogThreads {
+    std::mutex lock;
+    std::condition_variable idle;
+    int running = 0;
+};
+
+LogThreads& GetLogThreads()
+{
+    static LogThreads* threads = new LogThreads();
+    return *threads;
+}
+
+wxString ActivityText(const Operation& operation)
+{
+    return operation.GetJob().Title + ": " + operation.GetName();
+}
+
+}  // namespace
+
+BackupOperation::BackupOperation(const wxString& activityName, const Job& job)
+    : Operation(activityName, job), m_ActivityName(activityName)
+{
+    const wxString title = wxString::Format(wxGetTranslation("%s: %s Creation"), m_Job.Title, activityName);
+    m_Name = wxString::Format(wxGetTranslation("%s Creation"), activityName);
+    RunLog::Get().Begin(RunKind::Backup, m_Job.Title);
+    m_pWindow = Logger::Get().OpenBackupDialog(m_Job.Title, title);
+    BackgroundOperation::Get().Add(ActivityText(*this));
+}
+
+void BackupOperation::EndOperation(OperationStatus status)
+{
+    EndOperation(status, 0);
+}
+
+void BackupOperation::EndOperation(OperationStatus status, int warnings)
+{
+    FinishRun(status);
+    m_Status = static_cast<std::int32_t>(status);
+    m_Warnings = warnings;
+
+    NotificationType type = NotificationType::Success;
+    switch (status) {
+    case OperationStatus::Successful:
+        if (warnings > 0) {
+            m_StatusText = wxGetTranslation(kCompletedWithWarnings);
+            type = NotificationType::Warning;
+        }
+        break;
+    case OperationStatus::Failed:
+        type = NotificationType::Error;
+        JobManager::Get().AddRecentLog(m_Job, m_Name, m_StartTime);
+        BackupEngine::Get().SaveFailedBackup(m_Job, m_Name, m_StartTime);
+        break;
+    case OperationStatus::Canceled:
+        type = NotificationType::Warning;
+        break;
+    default:
+        LogDebugLine(wxString::Format("[Operation::End]: Uh oh!! Something weird is going on! Given status: %d",
+                                      static_cast<int>(status)),
+                     "BackupOperation::EndOperation", __LINE__);
+        break;
+    }
+
+    const wxString summary = wxString::Format(wxGetTranslation("Job: \"%s\" %s %s. Time taken: %s."), m_Job.Title,
+                                              m_Name, m_StatusText, FormatDuration(m_Duration));
+    wxDateTime started;
+    if (!started.ParseFormat(m_StartTime, "%Y-%m-%d-%H:%M:%S"))
+        started = wxDateTime();
+    RunLog& log = RunLog::Get();
+    log.QueueText(RunKind::Backup, m_Job.Title,
+                  wxString::Format(wxGetTranslation("Start Time: %s."),
+                                   started.IsValid() ? FormatDateTime(started) : m_StartTime));
+    log.QueueText(RunKind::Backup, m_Job.Title,
+                  wxString::Format(wxGetTranslation("Time Taken: %s."), FormatDuration(m_Duration)));
+    Logger::Get().AddNotification(type, summary);
+    log.AddLine(RunKind::Backup, m_Job.Title, summary, false);
+
+    wxString taskLog;
+    try {
+        taskLog = SaveLog(summary);
+    } catch (const std::exception& error) {
+        LogDebugLine(wxString::Format("No log thread: %s", wxString::FromUTF8(error.what())),
+                     "BackupOperation::EndOperation", __LINE__);
+        return;
+    }
+    log.SetFinished(RunKind::Backup, m_Job.Title, taskLog);
+    BackgroundOperation::Get().Remove(ActivityText(*this));
+}
+
+wxString BackupOperation::GetTaskLogPath(const wxString& jobTitle, const wxString& operationName,
+                                         const wxString& startTime)
+{
+    const wxString list = RecentLogs::GetBackupsFilePath(jobTitle);
+    if (list.empty())
+        return wxString();
+    return GetFolderOfFile(list) + ReplaceSpacesAndColons(jobTitle + "_" + operationName + "_" + startTime) + ".pdf";
+}
+
+wxString BackupOperation::SaveLog(const wxString& summary)
+{
+    RunLog::Get().AddLine(RunKind::Backup, m_Job.Title, wxGetTranslation("Saving log."), true);
+    const wxString path = GetTaskLogPath(m_Job.Title, m_Name, m_StartTime);
+    if (!path.empty())
+        CreatePrivateFolder(GetFolderOfFile(path));
+    StartSaveLogsThread(path, summary);
+    return path;
+}
+
+void BackupOperation::StartSaveLogsThread(const wxString& taskLogPath, const wxString& summary)
+{
+    StartLogThread([operation = *this, taskLogPath, name = m_Name, summary]() {
+        SaveLogsThread(operation, taskLogPath, name, summary);
+    });
+}
+
+void BackupOperation::SaveLogsThread(BackupOperation operation, wxString taskLogPath, wxString operationName,
+                                     wxString summary)
+{
+    const Job& job = operation.GetJob();
+    const wxString activity = wxString::Format("Saving backup log for: %s", job.Title);
+    BackgroundOperation::Get().Add(activity);
+
+    const RunLog::Lists lists = RunLog::Get().Copy(RunKind::Backup, job.Title);
+    const wxString heading = wxString::Format(wxGetTranslation("Job: \"%s\" %s."), job.Title, operationName);
+    if (!taskLogPath.empty())
+        TaskReports::Get().PrintLogToPdf(lists.Summary, lists.Lines, heading, taskLogPath);
+    SaveLogToFile(taskLogPath, operation);
+    SendResultMail(static_cast<OperationStatus>(operation.GetStatus()), summary, taskLogPath);
+    RunLog::Get().AddLine(RunKind::Backup, job.Title, wxGetTranslation("Log Saved."), true);
+    if (RunProgressWindow* window = operation.GetWindow())
+        InterfaceManager::Get().QueueFinishedBackupDialog(window);
+    BackgroundOperation::Get().Remove(activity);
+}
+
+bool BackupOperation::SaveLogToFile(const wxString& taskLogPath, const Operation& operation)
+{
+    return RecentLogs::AppendBackupEntry(operation.GetRecentLogEntry(taskLogPath));
+}
+
+int BackupOperation::SendResultMail(OperationStatus status, const wxString& summary, const wxString& taskLogPath)
+{
+    ConfigManager& config = ConfigManager::Get();
+    const bool onSuccess = config.GetBoolSetting(SettingKey::SendEmailForSuccessfulJobs, false);
+    const bool onFailure = config.GetBoolSetting(SettingKey::SendEmailForFailedJobs, false);
+    if (!((onSuccess && status == OperationStatus::Successful) || (onFailure && status == OperationStatus::Failed)))
+        return 0;
+    const wxString subject = status == OperationStatus::Successful
+                                 ? wxGetTranslation("Harbell Notification | Task Completed Successfully")
+                                 : wxGetTranslation("Harbell Notification | Task Failed");
+    const wxString text = wxString::Format(
+        wxGetTranslation("Hi there,\n\nHere is a brief overview of the task status:\n\n%s\n\nThe Harbell Team"),
+        summary);
+    std::vector<wxString> attachments;
+    std::error_code error;
+    if (config.GetBoolSetting(SettingKey::AttachDetailedReportLogToEmail, false) && !taskLogPath.empty() &&
+        std::filesystem::is_regular_file(ToFsPath(taskLogPath), error))
+        attachments.push_back(taskLogPath);
+    int sent = 0;
+    for (const EmailAccount& account : LoadEmailAccounts()) {
+        if (!account.Active)
+            continue;
+        if (TaskReports::Get().SendMail(account, subject, text, attachments)) {
+            ++sent;
+            Logger::Get().AddNotification(NotificationType::Success,
+                                          wxGetTranslation("Email notification sent succesfully!"));
+        }
+    }
+    return sent;
+}
+
+void BackupOperation::StartLogThread(std::function<void()> task)
+{
+    LogThreads& threads = GetLogThreads();
+    {
+        std::lock_guard<std::mutex> guard(threads.lock);
+        ++threads.running;
+    }
+    try {
+        std::thread([task = std::move(task)]() {
+            {
+                wxLogNull noToolkitMessages;
+                try {
+                    task();
+                } catch (const std::exception& error) {
+                    HB_LOG_DEBUG(wxString::Format("A log thread ended with an exception: %s",
+                                                  wxString::FromUTF8(error.what())));
+                } catch (...) {
+                    HB_LOG_DEBUG("A log thread ended with an unknown exception");
+                }
+            }
+            LogThreads& done = GetLogThreads();
+            std::lock_guard<std::mutex> guard(done.lock);
+            if (--done.running == 0)
+                done.idle.notify_all();
+        }).detach();
+    } catch (...) {
+        std::lock_guard<std::mutex> guard(threads.lock);
+        if (--threads.running == 0)
+            threads.idle.notify_all();
+        throw;
+    }
+}
+
+void BackupOperation::WaitForLogThreads()
+{
+    LogThreads& threads = GetLogThreads();
+    std::unique_lock<std::mutex> guard(threads.lock);
+    threads.idle.wait(guard, [&threads] { return threads.running == 0; });
+}

@@ -1,0 +1,116 @@
+#include "core/backup/RunLog.h"
+
+#include "core/foundation/Logger.h"
+#include "core/jobs/Job.h"
+
+RunLog& RunLog::Get()
+{
+    // Never destroyed: log threads may still read it while the program exits.
+    static RunLog* instance = new RunLog();
+    return *instance;
+}
+
+void RunLog::Begin(RunKind kind, const wxString& jobTitle)
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Runs[{static_cast<int>(kind), jobTitle}] = Lists{};
+}
+
+void RunLog::AddLine(RunKind kind, const wxString& jobTitle, const wxString& text, bool show)
+{
+    Listener listener;
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Runs[{static_cast<int>(kind), jobTitle}].Lines.push_back(text);
+        listener = m_Listener;
+    }
+    if (kind == RunKind::Backup)
+        Logger::Get().AddBackupLogLine(text, jobTitle, show);
+    else
+        Logger::Get().AddRestoreLogLine(text, jobTitle, show);
+    if (listener)
+        listener(kind, jobTitle, text, show);
+}
+
+void RunLog::QueueText(RunKind kind, const wxString& jobTitle, const wxString& text)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Runs[{static_cast<int>(kind), jobTitle}].Summary.push_back(text);
+    }
+    if (kind == RunKind::Backup)
+        Logger::Get().QueueBackupText(text, jobTitle);
+    else
+        Logger::Get().QueueRestoreText(text, jobTitle);
+}
+
+void RunLog::SetRange(RunKind kind, const wxString& jobTitle, int range)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Runs[{static_cast<int>(kind), jobTitle}].Range = range;
+    }
+    if (kind == RunKind::Backup)
+        Logger::Get().SetBackupRange(range, jobTitle);
+    else
+        Logger::Get().SetRestoreRange(range, jobTitle);
+}
+
+void RunLog::SetProgress(RunKind kind, const wxString& jobTitle, int value)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Runs[{static_cast<int>(kind), jobTitle}].Progress = value;
+    }
+    if (kind == RunKind::Backup)
+        Logger::Get().SetBackupProgress(value, jobTitle);
+    else
+        Logger::Get().SetRestoreProgress(value, jobTitle);
+}
+
+void RunLog::SetFinished(RunKind kind, const wxString& jobTitle, const wxString& taskLogPath)
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    Lists& lists = m_Runs[{static_cast<int>(kind), jobTitle}];
+    lists.TaskLog = taskLogPath;
+    lists.Progress = lists.Range;
+}
+
+RunLog::Lists RunLog::Copy(RunKind kind, const wxString& jobTitle) const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    const auto it = m_Runs.find({static_cast<int>(kind), jobTitle});
+    return it == m_Runs.end() ? Lists{} : it->second;
+}
+
+void RunLog::SetListener(Listener listener)
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Listener = std::move(listener);
+}
+
+void RunLog::Clear()
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Runs.clear();
+}
+
+void BackupLine(const Job& job, const wxString& text, bool show)
+{
+    RunLog::Get().AddLine(RunKind::Backup, job.Title, text, show);
+}
+
+void BackupSummaryText(const Job& job, const wxString& text)
+{
+    RunLog::Get().QueueText(RunKind::Backup, job.Title, text);
+}
+
+void BackupRange(const Job& job, int range)
+{
+    RunLog::Get().SetRange(RunKind::Backup, job.Title, range);
+}
+
+void BackupProgress(const Job& job, int value)
+{
+    RunLog::Get().SetProgress(RunKind::Backup, job.Title, value);
+}

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -154,25 +155,43 @@ private:
     const Clock& m_clock;
 };
 
+// Records what the job list would show. Any thread, like the real view.
 class RecordingListView final : public JobListView {
 public:
-    void AddJobRow(const Job& job) override { Rows.push_back(job.Title.utf8_string()); }
+    void AddJobRow(const Job& job) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        Rows.push_back(job.Title.utf8_string());
+    }
     void SetJobCellText(const wxString& text, const Job& job, int column) override
     {
+        std::lock_guard<std::mutex> guard(m_lock);
         Cells[{job.Title.utf8_string(), column}] = text.utf8_string();
     }
     void ShowJobStatus(const Job& job, JobStatus status) override
     {
+        std::lock_guard<std::mutex> guard(m_lock);
         Statuses.emplace_back(job.Title.utf8_string(), status);
     }
-    void UpdateJobListHint() override { ++Hints; }
-    void RefreshJobList() override { ++Refreshes; }
+    void UpdateJobListHint() override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        ++Hints;
+    }
+    void RefreshJobList() override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        ++Refreshes;
+    }
 
     std::vector<std::string> Rows;
     std::map<std::pair<std::string, int>, std::string> Cells;
     std::vector<std::pair<std::string, JobStatus>> Statuses;
     int Hints = 0;
     int Refreshes = 0;
+
+private:
+    std::mutex m_lock;
 };
 
 // Answers each question as scripted and records what was asked.

@@ -10,6 +10,7 @@
 #include "core/common/DebugLog.h"
 #include "core/common/Paths.h"
 #include "core/common/Utf8.h"
+#include "core/foundation/BackgroundOperation.h"
 #include "core/jobs/BackupRequestQueues.h"
 #include "core/jobs/EngineServices.h"
 #include "core/jobs/JobBundle.h"
@@ -320,11 +321,24 @@ void JobManager::RushJob(const Job& job)
         HB_LOG_DEBUG(wxString::Format("Nothing to rush for job \"%s\"", job.Title));
 }
 
+namespace {
+
+// Measures the sources under the background activity that the status bar shows.
+void LoadJobInfoWorker(JobManager& jobs, const wxString& title)
+{
+    const wxString activity = wxString::Format(wxGetTranslation("Loading job info for: %s"), title);
+    BackgroundOperation::Get().Add(activity);
+    jobs.ComputeJobSourceInfo(title);
+    BackgroundOperation::Get().Remove(activity);
+}
+
+}  // namespace
+
 void JobManager::LoadJobInfo(const Job& job)
 {
     const wxString title = job.Title;
     try {
-        std::thread([this, title] { ComputeJobSourceInfo(title); }).detach();
+        std::thread([this, title] { LoadJobInfoWorker(*this, title); }).detach();
     } catch (const std::system_error& error) {
         HB_LOG_DEBUG(wxString::Format("Can't start the job-info loader for \"%s\": %s", title, error.what()));
     }
@@ -333,7 +347,7 @@ void JobManager::LoadJobInfo(const Job& job)
 void JobManager::LoadJobInfoTask()
 {
     for (const wxString& title : GetJobTitles())
-        ComputeJobSourceInfo(title);
+        LoadJobInfoWorker(*this, title);
 }
 
 void JobManager::ComputeJobSourceInfo(const wxString& title)

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <utility>
 
 #include <wx/stream.h>
 
@@ -20,6 +22,27 @@
 using namespace ZipFormat;
 
 namespace {
+
+// Leaves new bytes uninitialised: every buffer is filled by a read or by deflate
+// right after it grows, and zeroing a megabyte per block would be wasted work.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using Bytes = std::vector<unsigned char, UninitialisedAllocator<unsigned char>>;
 
 constexpr std::size_t kDictionarySize = 32768;           // deflate's window
 constexpr std::size_t kOutputBufferSize = 1 << 20;       // batches headers and small entries into few writes
@@ -122,9 +145,9 @@ struct ZipWriter::Block {
     int level = 0;
     std::string sourcePath;  // set for a whole-file task: the pool thread reads the file
     uint64_t sourceSize = 0;
-    std::vector<unsigned char> input;
-    std::vector<unsigned char> dictionary;
-    std::vector<unsigned char> output;
+    Bytes input;
+    Bytes dictionary;
+    Bytes output;
     bool stored = false;
     uint32_t crc = 0;
     uint64_t inSize = 0;
@@ -212,6 +235,14 @@ ZipStatus ZipWriter::PrepareEntry(const wxString& name, int level, const wxDateT
     entry->dosTime = ToDosDateTime(time);
     entry->zip64Local = m_options.forceZip64;
     return ZipStatus::Success();
+}
+
+ZipStatus ZipWriter::FailOnException(const std::exception& e)
+{
+    // An entry may be queued in part; the archive cannot be finished around it.
+    const ZipStatus status = ZipStatus::Error(ZipErrorCode::Internal, wxString::FromUTF8(e.what()));
+    SetArchiveFailure(status);
+    return status;
 }
 
 void ZipWriter::WaitForRoom(std::size_t cost)
@@ -347,7 +378,7 @@ ZipStatus ZipWriter::AddFile(const wxString& name, const wxString& sourcePath, i
             return ZipStatus::Success();
         }
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-        std::vector<unsigned char> tail;
+        Bytes tail;
         uint64_t offset = 0;
         while (offset < size) {
             const std::size_t length = static_cast<std::size_t>(std::min<uint64_t>(m_options.blockSize, size - offset));
@@ -383,7 +414,7 @@ ZipStatus ZipWriter::AddFile(const wxString& name, const wxString& sourcePath, i
         ::close(fd);
         return ZipStatus::Success();
     } catch (const std::exception& e) {
-        return ZipStatus::Error(ZipErrorCode::Internal, wxString::FromUTF8(e.what()));
+        return FailOnException(e);
     }
 }
 
@@ -418,14 +449,14 @@ ZipStatus ZipWriter::AddBuffer(const wxString& name, const void* data, std::size
         } while (offset < size);
         return ZipStatus::Success();
     } catch (const std::exception& e) {
-        return ZipStatus::Error(ZipErrorCode::Internal, wxString::FromUTF8(e.what()));
+        return FailOnException(e);
     }
 }
 
 namespace {
 
 // Fills the buffer from the stream; false on a read error. Ends short only at end of stream.
-bool ReadStream(wxInputStream& in, std::vector<unsigned char>& buffer, std::size_t want)
+bool ReadStream(wxInputStream& in, Bytes& buffer, std::size_t want)
 {
     buffer.resize(want);
     std::size_t got = 0;
@@ -455,13 +486,13 @@ ZipStatus ZipWriter::AddStream(const wxString& name, wxInputStream& in, int leve
         const ZipStatus readError = ZipStatus::Error(ZipErrorCode::SourceReadFailed,
                                                      wxString::Format("stream of entry \"%s\"", name));
         // One block of look-ahead tells whether the current block is the last.
-        std::vector<unsigned char> current;
-        std::vector<unsigned char> next;
+        Bytes current;
+        Bytes next;
         if (!ReadStream(in, current, m_options.blockSize)) {
             FailEntryNow(entry, readError);
             return ZipStatus::Success();
         }
-        std::vector<unsigned char> tail;
+        Bytes tail;
         bool first = true;
         for (;;) {
             bool last = current.size() < m_options.blockSize;
@@ -484,7 +515,7 @@ ZipStatus ZipWriter::AddStream(const wxString& name, wxInputStream& in, int leve
             block->last = last;
             if (entry->level > 0 && !last) {
                 const std::size_t keep = std::min(current.size(), kDictionarySize);
-                std::vector<unsigned char> newTail(current.end() - static_cast<std::ptrdiff_t>(keep), current.end());
+                Bytes newTail(current.end() - static_cast<std::ptrdiff_t>(keep), current.end());
                 block->dictionary.swap(tail);
                 tail.swap(newTail);
             } else if (entry->level > 0) {
@@ -500,7 +531,7 @@ ZipStatus ZipWriter::AddStream(const wxString& name, wxInputStream& in, int leve
         }
         return ZipStatus::Success();
     } catch (const std::exception& e) {
-        return ZipStatus::Error(ZipErrorCode::Internal, wxString::FromUTF8(e.what()));
+        return FailOnException(e);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -106,6 +107,7 @@ private:
 
     ZipStatus PrepareEntry(const wxString& name, int level, const wxDateTime& time, std::shared_ptr<Entry>& entry);
     ZipStatus CheckUsable() const;
+    ZipStatus FailOnException(const std::exception& e);
     enum class QueueMode { Done, Alone, Batched };
     void WaitForRoom(std::size_t cost);
     void Queue(const std::shared_ptr<Block>& block, QueueMode mode);

@@ -6,11 +6,10 @@
 #include <vector>
 
 // An archive entry name taken apart into components that are safe to create below
-// a target folder. Backslashes count as separators, so names written by tools that
-// use them cannot hide a climb ("..\x") or a drive ("C:\x") behind a literal
-// character. Refused: the empty name, a leading separator, a first component that
-// names a drive ("C:" or "C:x"), "." and ".." components, empty components (a
-// doubled separator) and NUL bytes. One trailing separator marks a folder entry.
+// a target folder. Whether a name is safe is SafeJoin's decision (absolute paths,
+// drives, "." and "..", empty components and NUL are refused, and backslashes count
+// as separators, so "..\x" or "C:\x" cannot hide behind a literal character). One
+// trailing separator marks a folder entry.
 struct ZipEntryPath {
     std::vector<std::string> parts;  // raw bytes of each component, never empty
     bool isFolder = false;

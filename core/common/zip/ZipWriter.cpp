@@ -57,6 +57,11 @@ wxString SystemError(const char* what, const std::string& path, int error)
     return wxString::Format("%s \"%s\": %s", what, FromFsBytes(path), wxString::FromUTF8(std::strerror(error)));
 }
 
+struct FileCloser {
+    int fd;
+    ~FileCloser() { ::close(fd); }
+};
+
 // Reads exactly `size` bytes; a file that ends first is reported as SourceShort.
 ZipStatus ReadExact(int fd, unsigned char* buffer, std::size_t size, const std::string& path)
 {
@@ -377,6 +382,7 @@ ZipStatus ZipWriter::AddFile(const wxString& name, const wxString& sourcePath, i
             FailEntryNow(entry, ZipStatus::Error(ZipErrorCode::SourceOpenFailed, SystemError("Cannot open", path, errno)));
             return ZipStatus::Success();
         }
+        const FileCloser closer{fd};
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
         Bytes tail;
         uint64_t offset = 0;
@@ -411,7 +417,6 @@ ZipStatus ZipWriter::AddFile(const wxString& name, const wxString& sourcePath, i
             Queue(block, QueueMode::Alone);
             offset += length;
         }
-        ::close(fd);
         return ZipStatus::Success();
     } catch (const std::exception& e) {
         return FailOnException(e);

@@ -508,7 +508,6 @@ ZipStatus ZipReader::Stream(std::size_t index, Scratch& scratch, const Sink& sin
 
 ZipStatus ZipReader::ExtractOne(std::size_t index, int rootFd, Scratch& scratch) const
 {
-    const ZipEntry& entry = m_entries[index];
     const Record& record = m_records[index];
     if (!record.planStatus.Ok())
         return record.planStatus;
@@ -516,20 +515,25 @@ ZipStatus ZipReader::ExtractOne(std::size_t index, int rootFd, Scratch& scratch)
     if (!status)
         return status;
     const ZipEntryPath& path = *record.path;
-    const auto writeFailed = [&](const char* what, int error) {
-        return ZipStatus::Error(ZipErrorCode::WriteFailed,
-                                wxString::Format("entry \"%s\": %s: %s", entry.name, what, Errno(error)));
-    };
     int error = 0;
     const std::size_t folderDepth = path.isFolder ? path.parts.size() : path.parts.size() - 1;
     const int dirFd = OpenFolders(rootFd, path.parts, folderDepth, error);
     if (dirFd < 0)
-        return writeFailed("cannot create its folder (a file or link may be in the way)", error);
-    if (path.isFolder) {
-        ::close(dirFd);
-        return ZipStatus::Success();
-    }
+        return ZipStatus::Error(ZipErrorCode::WriteFailed,
+                                wxString::Format("entry \"%s\": cannot create its folder (a file or link may be in "
+                                                 "the way): %s", m_entries[index].name, Errno(error)));
+    if (!path.isFolder)
+        status = WriteEntryFile(index, dirFd, path.parts.back(), scratch);
+    ::close(dirFd);
+    return status;
+}
 
+ZipStatus ZipReader::WriteEntryFile(std::size_t index, int dirFd, const std::string& fileName, Scratch& scratch) const
+{
+    const auto writeFailed = [&](const char* what, int error) {
+        return ZipStatus::Error(ZipErrorCode::WriteFailed,
+                                wxString::Format("entry \"%s\": %s: %s", m_entries[index].name, what, Errno(error)));
+    };
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
@@ -538,14 +542,11 @@ ZipStatus ZipReader::ExtractOne(std::size_t index, int rootFd, Scratch& scratch)
         if (fd < 0 && errno != EEXIST)
             break;
     }
-    if (fd < 0) {
-        error = errno;
-        ::close(dirFd);
-        return writeFailed("cannot create the file", error);
-    }
+    if (fd < 0)
+        return writeFailed("cannot create the file", errno);
 
     ZipStatus sinkStatus;
-    status = Stream(index, scratch, [&](const unsigned char* data, std::size_t size) {
+    ZipStatus status = Stream(index, scratch, [&](const unsigned char* data, std::size_t size) {
         int writeError = 0;
         if (WriteAll(fd, data, size, writeError))
             return true;
@@ -554,12 +555,35 @@ ZipStatus ZipReader::ExtractOne(std::size_t index, int rootFd, Scratch& scratch)
     }, sinkStatus);
     if (::close(fd) != 0 && status)
         status = writeFailed("cannot write", errno);
-    if (status && ::renameat(dirFd, temporary.c_str(), dirFd, path.parts.back().c_str()) != 0)
+    // Only data whose CRC matched ever appears under the final name.
+    if (status && ::renameat(dirFd, temporary.c_str(), dirFd, fileName.c_str()) != 0)
         status = writeFailed("cannot replace the file", errno);
     if (!status)
         ::unlinkat(dirFd, temporary.c_str(), 0);
-    ::close(dirFd);
     return status;
+}
+
+ZipStatus ZipReader::ExtractEntryToFile(std::size_t index, const wxString& filePath) const
+{
+    if (m_fd < 0 || index >= m_entries.size())
+        return ZipStatus::Error(ZipErrorCode::NotOpen, "no such entry");
+    try {
+        ZipStatus status = CheckSupported(index);
+        if (!status)
+            return status;
+        const std::filesystem::path path = ToFsPath(filePath);
+        const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+        const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd < 0)
+            return ZipStatus::Error(ZipErrorCode::WriteFailed,
+                                    wxString::Format("folder of \"%s\": %s", filePath, Errno(errno)));
+        Scratch scratch;
+        status = WriteEntryFile(index, dirFd, path.filename().string(), scratch);
+        ::close(dirFd);
+        return status;
+    } catch (const std::exception& e) {
+        return ZipStatus::Error(ZipErrorCode::Internal, wxString::FromUTF8(e.what()));
+    }
 }
 
 ZipStatus ZipReader::ExtractEntry(std::size_t index, wxOutputStream& out) const

@@ -79,6 +79,9 @@ public:
     ZipStatus TestEntry(std::size_t index) const;
     // Extracts one entry below `folder` (created when missing) under its own name.
     ZipStatus ExtractEntryToFolder(std::size_t index, const wxString& folder) const;
+    // Extracts one entry's data to `filePath`, a name the caller chose, in an existing
+    // folder. The file is replaced only when the data is complete and its CRC matches.
+    ZipStatus ExtractEntryToFile(std::size_t index, const wxString& filePath) const;
 
     // Extracts every entry below `folder` (created when missing), several at a time.
     // Unsafe, clashing, damaged or unsupported entries are not written and are
@@ -101,6 +104,7 @@ private:
     ZipStatus CheckSupported(std::size_t index) const;
     ZipStatus Stream(std::size_t index, Scratch& scratch, const Sink& sink, ZipStatus& sinkStatus) const;
     ZipStatus ExtractOne(std::size_t index, int rootFd, Scratch& scratch) const;
+    ZipStatus WriteEntryFile(std::size_t index, int dirFd, const std::string& fileName, Scratch& scratch) const;
     ZipExtractResult RunAll(const wxString* folder, const ZipExtractOptions& options) const;
     bool ReadAt(uint64_t offset, void* buffer, std::size_t size) const;
 

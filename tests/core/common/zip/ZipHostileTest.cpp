@@ -280,6 +280,20 @@ TEST_F(ZipHostileTest, DamagedArchivesFailWithTheirOwnCodes)
         Check(archive, d.extractCode, inside, d.failed);
     }
 
+    // A damaged entry never replaces a file chosen by the caller.
+    {
+        std::string damaged = original;
+        flip(damaged, at("data_b") + 10, 0x01);
+        WriteFile(m_temp / "damaged.zip", damaged);
+        WriteFile(m_temp / "chosen.txt", "previous content");
+        ZipReader reader;
+        ASSERT_TRUE(reader.Open(FromFsPath(m_temp / "damaged.zip")).Ok());
+        EXPECT_EQ(reader.ExtractEntryToFile(1, FromFsPath(m_temp / "chosen.txt")).code, ZipErrorCode::CrcMismatch);
+        EXPECT_EQ(ReadFile(m_temp / "chosen.txt"), "previous content");
+        for (const auto& item : fs::directory_iterator(m_temp.Path()))
+            EXPECT_EQ(item.path().filename().string().rfind(".hbzip-", 0), std::string::npos) << item.path();
+    }
+
     // A flipped bit inside deflated data is caught either by inflate or by the CRC.
     std::string bytes = original;
     flip(bytes, at("data_c") + at("size_c") / 2, 0x08);

@@ -180,6 +180,10 @@ TEST_F(ZipReaderTest, ExtractsSingleEntries)
     ASSERT_TRUE(reader.ExtractEntryToFolder(*deep, FromFsPath(out)).Ok());
     ExpectTree(out, {{"sub/deeper/b.txt", kTree.at("sub/deeper/b.txt")}});
 
+    WriteFile(m_temp / "chosen name.bin", "old");
+    ASSERT_TRUE(reader.ExtractEntryToFile(*index, FromFsPath(m_temp / "chosen name.bin")).Ok());
+    EXPECT_TRUE(ReadFile(m_temp / "chosen name.bin") == kTree.at("sub/random.bin"));
+
     EXPECT_EQ(reader.ExtractEntryToFolder(reader.Entries().size(), FromFsPath(out)).code, ZipErrorCode::NotOpen);
 }
 

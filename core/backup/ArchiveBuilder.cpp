@@ -1,0 +1,136 @@
+#include "core/backup/ArchiveBuilder.h"
+
+#include <algorithm>
+
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include "core/backup/RunLog.h"
+#include "core/backup/patch/PatchFormat.h"
+#include "core/common/DebugLog.h"
+#include "core/jobs/Job.h"
+#include "platform/Clock.h"
+
+ArchiveBuilder::ArchiveBuilder(const Job& job, std::vector<ScanRoot> roots, bool useVss, const wxString& archivePath,
+                               const wxString& workFolder, const ZipWriterOptions& zipOptions)
+    : SourceScanner(job, std::move(roots)),
+      m_UseVss(useVss),
+      m_ArchivePath(archivePath),
+      m_InfoPath(workFolder + kInfoFileName),
+      m_Zip(std::make_unique<ZipWriter>(zipOptions))
+{
+    wxLogNull noToolkitMessages;
+    m_OpenStatus = m_Zip->Open(archivePath);
+    BackupLine(m_Job, _("Searching directory."), false);
+    BackupRange(m_Job, m_Job.SourceFileCount);
+    WriteInfoHeader();
+}
+
+ArchiveBuilder::~ArchiveBuilder()
+{
+    Abort();
+}
+
+void ArchiveBuilder::WriteInfoHeader()
+{
+    m_Info.Open(m_InfoPath, m_Job, "Full", Clock::Get().Now());
+}
+
+int ArchiveBuilder::Level() const
+{
+    return std::clamp(m_Job.ArchiveCompressionLevel, 0, 9);
+}
+
+void ArchiveBuilder::AcceptFile(const wxString& path, const wxString& relative, int64_t size)
+{
+    if (!m_OpenStatus.Ok() || !m_Zip->GetStatus().Ok())
+        return;  // Finish reports the archive as a whole
+    const std::optional<uint64_t> announced =
+        size >= 0 ? std::optional<uint64_t>(static_cast<uint64_t>(size)) : std::nullopt;
+    const ZipStatus queued = m_Zip->AddFile(relative, path, Level(), Clock::Get().Now(), announced);
+    if (!queued.Ok()) {
+        if (queued.code == ZipErrorCode::InvalidName || queued.code == ZipErrorCode::DuplicateName)
+            ReportFileProblem(relative, queued.message);
+        return;
+    }
+    BackupLine(m_Job, wxString::Format(_("Adding file to backup: \"%s\"."), relative), false);
+    m_Pending.push_back(path);
+    TakeResults();
+}
+
+void ArchiveBuilder::TakeResults()
+{
+    for (const ZipEntryResult& result : m_Zip->TakeResults()) {
+        if (m_Pending.empty())
+            break;
+        const wxString path = m_Pending.front();
+        m_Pending.pop_front();
+        if (result.name == kInfoFileName && path == m_InfoPath)
+            continue;  // Finish looks at the information entry itself
+        if (!result.status.Ok()) {
+            HB_LOG_DEBUG(wxString::Format("Not stored: %s (%s)", path, result.status.detail));
+            if (m_Zip->GetStatus().Ok())
+                ReportFileProblem(result.name, result.status.message);
+            continue;
+        }
+        m_Info.AddFile(result.name, result.crc, result.size);
+        m_AddedFiles.push_back(path);
+        ++m_Stored;
+        m_StoredBytes += result.size;
+    }
+}
+
+ArchiveBuildStatus ArchiveBuilder::Finish()
+{
+    wxLogNull noToolkitMessages;
+    const auto archiveFailure = [this](const ZipStatus& status) {
+        return ArchiveBuildStatus{ArchiveBuildError::ArchiveNotWritten, status.message,
+                                  m_ArchivePath + ": " + status.detail};
+    };
+    if (!m_OpenStatus.Ok())
+        return archiveFailure(m_OpenStatus);
+
+    const ZipStatus flushed = m_Zip->Flush();
+    TakeResults();
+    if (!flushed.Ok())
+        return archiveFailure(flushed);
+
+    if (!m_Info.Close())
+        return {ArchiveBuildError::InfoFileNotSaved,
+                _("Error: Failed to save backup meta data. Harbell may not have access to the job source."),
+                "cannot write " + m_InfoPath};
+    if (!m_UseVss)
+        m_AddedFiles.push_back(m_InfoPath);
+
+    const ZipStatus queued = m_Zip->AddFile(kInfoFileName, m_InfoPath, Level(), Clock::Get().Now());
+    if (!queued.Ok())
+        return archiveFailure(queued);
+    m_Pending.push_back(m_InfoPath);
+    ZipStatus infoStatus = m_Zip->Flush();
+    for (const ZipEntryResult& result : m_Zip->TakeResults()) {
+        if (result.name == kInfoFileName && !result.status.Ok())
+            infoStatus = result.status;
+    }
+    m_Pending.clear();
+    if (!infoStatus.Ok())
+        return archiveFailure(infoStatus);
+
+    const ZipStatus closed = m_Zip->Close();
+    if (!closed.Ok())
+        return archiveFailure(closed);
+    m_Finished = true;
+    return {};
+}
+
+void ArchiveBuilder::Abort()
+{
+    if (!m_Zip)
+        return;
+    // Without a successful Close the writer stops its threads and removes the file.
+    m_Zip.reset();
+}
+
+wxString ArchiveBuilder::ProblemFormat() const
+{
+    return _("Warning: File not backed up: \"%s\". %s");
+}

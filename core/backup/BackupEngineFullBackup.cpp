@@ -1,0 +1,171 @@
+// The full backup worker (BackupEngine::CreateFullBackupImpl).
+
+#include <unistd.h>
+
+#include <exception>
+#include <filesystem>
+#include <optional>
+
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include "core/backup/ArchiveBuilder.h"
+#include "core/backup/BackupEngine.h"
+#include "core/backup/RunLog.h"
+#include "core/backup/WorkFolder.h"
+#include "core/backup/WorkerRunEnd.h"
+#include "core/common/DebugLog.h"
+#include "core/common/FileUtils.h"
+#include "core/common/Formatting.h"
+#include "core/common/Utf8.h"
+#include "core/crypto/AESCryptWorkerThreads.h"
+#include "core/foundation/InterfaceManager.h"
+#include "core/foundation/Logger.h"
+#include "core/jobs/JobManager.h"
+#include "core/settings/ConfigManager.h"
+#include "platform/Clock.h"
+
+namespace {
+
+constexpr int kArchiveLetters = 20;
+
+void Headline(const Job& job, const wxString& text)
+{
+    BackupLine(job, text, true);
+}
+
+void ErrorNotice(const Job& job, const wxString& text)
+{
+    Logger::Get().AddNotification(NotificationType::Error, text);
+    Headline(job, text);
+}
+
+void RunFullBackup(WorkerRunEnd& engine, Job& job)
+{
+    // Read once, so that the run encrypts with the password it started with (or fails).
+    std::optional<wxString> password;
+    if (job.EncryptBackups) {
+        password = ConfigManager::Get().GetStringSetting(SettingKey::EncryptedBackupPassword, wxString());
+        if (password->empty()) {
+            ErrorNotice(job, _("Error: No password set for encrypted backups."));
+            engine.FinishBackup(job, OperationStatus::Failed);
+            return;
+        }
+    }
+
+    const wxDateTime start = Clock::Get().Now();
+    if (!engine.IsOperationRunning(job)) {
+        engine.FinishBackup(job, OperationStatus::Canceled);
+        return;
+    }
+    Headline(job, _("Full backup starting."));
+    Headline(job, _("Performing backup source analysis."));
+    Headline(job, _("Adding files to backup."));
+
+    WorkFolder work;  // the information file, and the plain archive of an encrypted job
+
+    const std::optional<std::vector<ScanRoot>> roots = GetScanRoots(job);
+    if (!roots) {
+        Headline(job, _("Error: No files to backup."));
+        engine.FinishBackup(job, OperationStatus::Failed);
+        return;
+    }
+    const wxString destination = job.GetBackupLocation().empty() ? wxString() : job.GetBackupFolder();
+    if (destination.empty() || !std::filesystem::is_directory(ToFsPath(destination))) {
+        ErrorNotice(job, wxString::Format(_("Error: The backup destination \"%s\" is not available."),
+                                          job.GetBackupLocation()));
+        engine.FinishBackup(job, OperationStatus::Failed);
+        return;
+    }
+
+    const wxString archiveName = password ? RandomLetters(kArchiveLetters) + ".zip"
+                                          : "_f" + job.Title + "_" + FormatTimestamp(start) + ".zip";
+    const wxString archivePath = (password ? work.Path() : destination) + archiveName;
+
+    auto builder = std::make_unique<ArchiveBuilder>(job, *roots, job.UseVss, archivePath, work.Path());
+    builder->Scan();
+    const wxDateTime created = Clock::Get().Now();
+
+    if (!engine.IsOperationRunning(job)) {
+        builder->Abort();
+        engine.FinishBackup(job, OperationStatus::Canceled);
+        return;
+    }
+
+    const ArchiveBuildStatus built = builder->Finish();
+    if (!built.Ok()) {
+        HB_LOG_DEBUG(built.detail);
+        builder->Abort();
+        if (built.code == ArchiveBuildError::InfoFileNotSaved)
+            ErrorNotice(job, built.message);
+        else
+            ErrorNotice(job, wxString::Format(_("Error: The backup archive could not be written. %s"), built.message));
+        engine.FinishBackup(job, OperationStatus::Failed);
+        return;
+    }
+
+    const int problems = static_cast<int>(builder->GetProblems().size());
+    if (problems > 0 && builder->GetStoredFileCount() == 0) {
+        ::unlink(ToFsBytes(archivePath).c_str());
+        ErrorNotice(job, _("Error: No file could be read. Nothing was backed up."));
+        BackupSummaryText(job, wxString::Format(_("Files that could not be backed up: %d."), problems));
+        engine.FinishBackup(job, OperationStatus::Failed, problems);
+        return;
+    }
+
+    wxString path = archivePath;
+    if (password) {
+        path = destination + archiveName + ".aes";
+        Headline(job, _("Encrypting backup."));
+        // Written beside its final name and renamed when complete, so the destination
+        // never holds a partial file.
+        const AesCryptStatus encrypted = AESCryptWorkerThreads::EncryptFile(archivePath, path, *password);
+        ::unlink(ToFsBytes(archivePath).c_str());
+        if (!encrypted.Ok()) {
+            HB_LOG_DEBUG(encrypted.detail);
+            Headline(job, _("Encryption failed."));
+            engine.FinishBackup(job, OperationStatus::Failed);
+            return;
+        }
+        Headline(job, _("Encryption successful."));
+    }
+
+    Headline(job, _("Full backup completed successfully."));
+    const int found = static_cast<int>(builder->GetAddedFiles().size());
+    Headline(job, wxString::Format(_("Backup complete. Found %d files."), found));
+    BackupSummaryText(job, wxString::Format(_("Number of files backed up: %d."), found));
+    if (problems > 0)
+        BackupSummaryText(job, wxString::Format(_("Files that could not be backed up: %d."), problems));
+
+    if (!password)
+        Logger::Get().AddNotification(NotificationType::Success,
+                                      wxString::Format(_("Full backup created: \"%s\"."), archivePath));
+    job.LastBackupFile = path;
+    const int64_t size = GetFileSize(path);
+    const uint64_t recordedSize = size < 0 ? UINT64_MAX : static_cast<uint64_t>(size);
+    JobManager::Get().SetBackupEntry(job, created, path, "Full", recordedSize, _("Local"),
+                                     std::vector<bool>(5, false));
+    engine.SaveBackupInfo(job, created, path, "Full", recordedSize);
+    BackupSummaryText(job, wxString::Format(_("Backup size: %s."), FormatSize(size < 0 ? 0 : size)));
+
+    builder.reset();
+    engine.FinishBackup(job, OperationStatus::Successful, problems);
+    InterfaceManager::Get().RefreshBackupList(job.Title);
+}
+
+}  // namespace
+
+void BackupEngine::CreateFullBackupImpl(Job job)
+{
+    wxLogNull noToolkitMessages;
+    WorkerRunEnd end{*this};
+    try {
+        RunFullBackup(end, job);
+    } catch (const std::exception& error) {
+        HB_LOG_DEBUG(wxString::Format("Full backup of \"%s\" stopped: %s", job.Title, error.what()));
+        if (!end.done) {
+            Headline(job, _("Error: The backup stopped unexpectedly."));
+            end.FinishBackup(job, OperationStatus::Failed);
+        }
+    }
+}

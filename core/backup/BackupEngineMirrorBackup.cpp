@@ -1,0 +1,127 @@
+// The mirror backup worker (BackupEngine::CreateMirrorBackupImpl).
+
+#include <exception>
+#include <filesystem>
+#include <optional>
+
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include "core/backup/BackupEngine.h"
+#include "core/backup/MirrorCopier.h"
+#include "core/backup/MirrorFileCollector.h"
+#include "core/backup/RunLog.h"
+#include "core/backup/WorkFolder.h"
+#include "core/backup/WorkerRunEnd.h"
+#include "core/common/DebugLog.h"
+#include "core/common/FileUtils.h"
+#include "core/common/Utf8.h"
+#include "core/foundation/InterfaceManager.h"
+#include "core/foundation/Logger.h"
+#include "core/jobs/JobManager.h"
+#include "platform/Clock.h"
+
+namespace {
+
+void Headline(const Job& job, const wxString& text)
+{
+    BackupLine(job, text, true);
+}
+
+void RunMirrorBackup(WorkerRunEnd& engine, Job& job)
+{
+    if (!engine.IsOperationRunning(job)) {
+        engine.FinishBackup(job, OperationStatus::Canceled);
+        return;
+    }
+    Headline(job, _("Mirror backup starting."));
+    Headline(job, _("Performing backup source analysis."));
+
+    WorkFolder work;  // the information file
+
+    const std::optional<std::vector<ScanRoot>> roots = GetScanRoots(job);
+    if (!roots) {
+        Headline(job, _("Error: No files to backup."));
+        engine.FinishBackup(job, OperationStatus::Failed);
+        return;
+    }
+    const wxString backupFolder = job.GetBackupLocation().empty() ? wxString() : job.GetBackupFolder();
+    if (backupFolder.empty() || !std::filesystem::is_directory(ToFsPath(backupFolder))) {
+        const wxString text = wxString::Format(_("Error: The backup destination \"%s\" is not available."),
+                                               job.GetBackupLocation());
+        Logger::Get().AddNotification(NotificationType::Error, text);
+        Headline(job, text);
+        engine.FinishBackup(job, OperationStatus::Failed);
+        return;
+    }
+
+    MirrorFileCollector collector(job, *roots, job.UseVss, work.Path());
+    collector.Scan();
+    if (!engine.IsOperationRunning(job)) {
+        engine.FinishBackup(job, OperationStatus::Canceled);
+        return;
+    }
+
+    Headline(job, wxString::Format(_("Search complete. Found %d files."), collector.GetAddedFileCount()));
+    Headline(job, _("Adding files to backup."));
+    const wxDateTime created = Clock::Get().Now();
+
+    const BackupSchedule schedule = job.GetActiveMirrorSchedule();
+    MirrorCopier copier(job, backupFolder, {schedule.MirrorOnlyChanges, schedule.KeepMultipleMirrorBackups});
+    const MirrorCopyResult copied =
+        copier.CopyMirrorFiles(collector.GetFiles(), collector.GetInfoWriter(), !collector.UsesVss());
+
+    const int problems = static_cast<int>(collector.GetProblems().size() + copied.failed.size()) +
+                         (copied.infoFileSaved ? 0 : 1);
+    if (!copied.complete) {
+        const wxString text = wxString::Format(_("Error: The mirror could not be completed. %s"), copied.error);
+        Logger::Get().AddNotification(NotificationType::Error, text);
+        Headline(job, text);
+        engine.FinishBackup(job, OperationStatus::Failed, problems);
+        return;
+    }
+    const int mirrored = collector.GetAddedFileCount() - static_cast<int>(copied.failed.size());
+    BackupSummaryText(job, wxString::Format(_("Number of files mirrored: %d."), mirrored));
+    if (problems > 0)
+        BackupSummaryText(job, wxString::Format(_("Files that could not be mirrored: %d."), problems));
+
+    if (problems > 0 && copied.filesInMirror == 0) {
+        const wxString text = _("Error: No file could be read. Nothing was mirrored.");
+        Logger::Get().AddNotification(NotificationType::Error, text);
+        Headline(job, text);
+        engine.FinishBackup(job, OperationStatus::Failed, problems);
+        return;
+    }
+
+    if (!engine.IsOperationRunning(job)) {
+        engine.FinishBackup(job, OperationStatus::Canceled);
+        return;
+    }
+    Headline(job, _("Mirror backup completed successfully."));
+
+    job.LastBackupFile = copied.folder;
+    uint64_t fileCount = 0;
+    const uint64_t size = GetFolderSize(copied.folder, fileCount);
+    JobManager::Get().SetBackupEntry(job, created, copied.folder, "Mirror", size, _("Local"),
+                                     std::vector<bool>(5, false));
+    engine.SaveBackupInfo(job, created, copied.folder, "Mirror", size);
+    engine.FinishBackup(job, OperationStatus::Successful, problems);
+    InterfaceManager::Get().RefreshBackupList(job.Title);
+}
+
+}  // namespace
+
+void BackupEngine::CreateMirrorBackupImpl(Job job)
+{
+    wxLogNull noToolkitMessages;
+    WorkerRunEnd end{*this};
+    try {
+        RunMirrorBackup(end, job);
+    } catch (const std::exception& error) {
+        HB_LOG_DEBUG(wxString::Format("Mirror backup of \"%s\" stopped: %s", job.Title, error.what()));
+        if (!end.done) {
+            Headline(job, _("Error: The backup stopped unexpectedly."));
+            end.FinishBackup(job, OperationStatus::Failed);
+        }
+    }
+}

@@ -1,0 +1,204 @@
+#include "core/backup/BackupInfoFile.h"
+
+#include <unistd.h>
+
+#include <wx/xml/xml.h>
+
+#include "core/backup/patch/PatchFormat.h"
+#include "core/common/Formatting.h"
+#include "core/common/Utf8.h"
+#include "core/jobs/Job.h"
+
+namespace {
+
+// The escapes of the toolkit's XML writer for attribute values, so that a streamed
+// file and a saved document are the same bytes.
+wxString EscapeAttribute(const wxString& text)
+{
+    wxString out;
+    out.reserve(text.length() + 8);
+    for (wxUniChar c : text) {
+        switch (c.GetValue()) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        case '\t': out += "&#x9;"; break;
+        case '\n': out += "&#xA;"; break;
+        case '\r': out += "&#xD;"; break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
+wxString Attribute(const char* name, const wxString& value)
+{
+    return wxString(" ") + name + "=\"" + EscapeAttribute(value) + "\"";
+}
+
+wxXmlNode* Element(const char* name)
+{
+    return new wxXmlNode(wxXML_ELEMENT_NODE, name);
+}
+
+}  // namespace
+
+wxString FormatInfoDate(const wxDateTime& time)
+{
+    return time.Format("%Y-%m-%dT%H:%M:%S");
+}
+
+std::optional<wxDateTime> ParseInfoDate(const wxString& text)
+{
+    wxDateTime time;
+    wxString::const_iterator end;
+    if (!time.ParseFormat(text, "%Y-%m-%dT%H:%M:%S", wxDateTime(), &end) || !time.IsValid())
+        return std::nullopt;
+    return time;
+}
+
+wxString FormatChecksum(uint32_t crc)
+{
+    return wxString::Format("%08x", static_cast<unsigned>(crc));
+}
+
+bool IsXmlSafeText(const wxString& text)
+{
+    for (wxUniChar c : text) {
+        const wxUint32 v = c.GetValue();
+        const bool allowed = v == 0x9 || v == 0xA || v == 0xD || (v >= 0x20 && v <= 0xD7FF) ||
+                             (v >= 0xE000 && v <= 0xFFFD) || (v >= 0x10000 && v <= 0x10FFFF);
+        if (!allowed)
+            return false;
+    }
+    return true;
+}
+
+wxXmlNode* CreateBackupInfoRoot(const Job& job, const wxString& type, const wxDateTime& created,
+                                const wxString& parentBackup)
+{
+    wxXmlNode* root = Element("BackupInfo");
+    wxXmlNode* last = nullptr;
+    const auto append = [&](wxXmlNode* child) {
+        if (last)
+            root->InsertChildAfter(child, last);
+        else
+            root->AddChild(child);
+        last = child;
+    };
+
+    wxXmlNode* name = Element("JobName");
+    name->AddAttribute("Title", job.Title);
+    append(name);
+
+    wxXmlNode* sources = Element("BackupSource");
+    for (const SourceEntry& entry : job.BackupSources) {
+        wxXmlNode* source = Element("Source");
+        source->AddAttribute("Type", GetSourceKindText(entry.Type));
+        source->AddAttribute("Path", entry.Path);
+        sources->AddChild(source);
+    }
+    append(sources);
+
+    wxXmlNode* kind = Element("BackupType");
+    kind->AddAttribute("Type", type);
+    append(kind);
+
+    wxXmlNode* date = Element("DateTime");
+    wxXmlNode* createdOn = Element("BackupCreatedOn");
+    createdOn->AddAttribute("Date", FormatInfoDate(created));
+    date->AddChild(createdOn);
+    append(date);
+
+    if (!parentBackup.empty()) {
+        wxXmlNode* parent = Element("AssociatedParentBackup");
+        parent->AddAttribute("ParentBackup", parentBackup);
+        append(parent);
+    }
+    return root;
+}
+
+BackupInfoWriter::~BackupInfoWriter()
+{
+    Discard();
+}
+
+bool BackupInfoWriter::Open(const wxString& path, const Job& job, const wxString& type, const wxDateTime& created)
+{
+    Discard();
+    m_path = path;
+    m_failed = false;
+    m_files = 0;
+    m_file = std::fopen(ToFsBytes(path).c_str(), "wb");
+    if (!m_file)
+        return false;
+    std::setvbuf(m_file, nullptr, _IOFBF, 1 << 16);
+
+    wxString header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BackupInfo>\n";
+    header += "  <JobName" + Attribute("Title", job.Title) + "/>\n";
+    if (job.BackupSources.empty()) {
+        header += "  <BackupSource/>\n";
+    } else {
+        header += "  <BackupSource>\n";
+        for (const SourceEntry& entry : job.BackupSources)
+            header += "    <Source" + Attribute("Type", GetSourceKindText(entry.Type)) + Attribute("Path", entry.Path) +
+                      "/>\n";
+        header += "  </BackupSource>\n";
+    }
+    header += "  <BackupType" + Attribute("Type", type) + "/>\n";
+    header += "  <DateTime>\n    <BackupCreatedOn" + Attribute("Date", FormatInfoDate(created)) + "/>\n  </DateTime>\n";
+    Write(header);
+    if (m_failed) {
+        Discard();
+        return false;
+    }
+    return true;
+}
+
+void BackupInfoWriter::AddFile(const wxString& nativeRelative, uint32_t crc, std::optional<uint64_t> size)
+{
+    if (!m_file)
+        return;
+    wxString line = "  <File" + Attribute("name", ToStoredPath(nativeRelative)) + Attribute("checksum", FormatChecksum(crc));
+    if (size)
+        line += Attribute("size", NumberToString(*size));
+    line += "/>\n";
+    Write(line);
+    ++m_files;
+}
+
+bool BackupInfoWriter::Close()
+{
+    if (!m_file)
+        return false;
+    Write("</BackupInfo>\n");
+    if (std::fflush(m_file) != 0 || std::ferror(m_file))
+        m_failed = true;
+    if (std::fclose(m_file) != 0)
+        m_failed = true;
+    m_file = nullptr;
+    if (m_failed) {
+        ::unlink(ToFsBytes(m_path).c_str());
+        return false;
+    }
+    return true;
+}
+
+void BackupInfoWriter::Write(const wxString& text)
+{
+    if (!m_file || m_failed)
+        return;
+    const wxScopedCharBuffer bytes = text.utf8_str();
+    if (std::fwrite(bytes.data(), 1, bytes.length(), m_file) != bytes.length())
+        m_failed = true;
+}
+
+void BackupInfoWriter::Discard()
+{
+    if (!m_file)
+        return;
+    std::fclose(m_file);
+    m_file = nullptr;
+    ::unlink(ToFsBytes(m_path).c_str());
+}

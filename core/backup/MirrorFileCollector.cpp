@@ -1,0 +1,32 @@
+#include "core/backup/MirrorFileCollector.h"
+
+#include <wx/intl.h>
+
+#include "core/backup/RunLog.h"
+#include "core/backup/patch/PatchFormat.h"
+#include "core/jobs/Job.h"
+#include "platform/Clock.h"
+
+MirrorFileCollector::MirrorFileCollector(const Job& job, std::vector<ScanRoot> roots, bool useVss,
+                                         const wxString& workFolder)
+    : SourceScanner(job, std::move(roots)), m_UseVss(useVss), m_InfoPath(workFolder + kInfoFileName)
+{
+    BackupLine(m_Job, _("Searching directory."), false);
+    BackupRange(m_Job, m_Job.SourceFileCount);
+    WriteInfoHeader();
+}
+
+void MirrorFileCollector::WriteInfoHeader()
+{
+    m_Info.Open(m_InfoPath, m_Job, "Mirror", Clock::Get().Now());
+}
+
+void MirrorFileCollector::AcceptFile(const wxString& path, const wxString& relative, int64_t)
+{
+    m_Files.push_back({path, relative});
+}
+
+wxString MirrorFileCollector::ProblemFormat() const
+{
+    return _("Warning: File not mirrored: \"%s\". %s");
+}

@@ -1,0 +1,276 @@
+#include "core/backup/SourceScanner.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+#include <wx/intl.h>
+
+#include "core/backup/BackupInfoFile.h"
+#include "core/backup/RunLog.h"
+#include "core/backup/patch/PatchFormat.h"
+#include "core/common/Formatting.h"
+#include "core/common/Paths.h"
+#include "core/common/Utf8.h"
+#include "core/jobs/Job.h"
+
+namespace {
+
+constexpr uint64_t kMiB = 1048576;
+
+uint64_t Threshold(uint64_t mebibytes)
+{
+    if (mebibytes > std::numeric_limits<uint64_t>::max() / kMiB)
+        return std::numeric_limits<uint64_t>::max();
+    return mebibytes * kMiB;
+}
+
+struct FolderItem {
+    std::string name;
+    bool folder = false;
+    int64_t size = -1;
+};
+
+enum class FolderRead { Ok, Failed, Loop };
+
+wxString SystemErrorText(int error)
+{
+    return wxString::FromUTF8(std::strerror(error));
+}
+
+// Reads a whole folder and closes it before its subfolders are walked, so one
+// descriptor is open at a time however deep the tree is.
+FolderRead ReadFolder(const std::string& folder, std::vector<std::pair<dev_t, ino_t>>& walkPath,
+                      std::vector<FolderItem>& items, int& error)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return FolderRead::Failed;
+    }
+    struct stat self {};
+    if (::fstat(fd, &self) != 0) {
+        error = errno;
+        ::close(fd);
+        return FolderRead::Failed;
+    }
+    for (const auto& id : walkPath) {
+        if (id.first == self.st_dev && id.second == self.st_ino) {
+            ::close(fd);
+            return FolderRead::Loop;
+        }
+    }
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        error = errno;
+        ::close(fd);
+        return FolderRead::Failed;
+    }
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        FolderItem item{name, false, -1};
+        if (entry->d_type == DT_FIFO || entry->d_type == DT_SOCK || entry->d_type == DT_CHR ||
+            entry->d_type == DT_BLK)
+            continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(dir), name, &info, 0) == 0) {
+            if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+                continue;
+            item.folder = S_ISDIR(info.st_mode);
+            if (!item.folder)
+                item.size = static_cast<int64_t>(info.st_size);
+        }
+        items.push_back(std::move(item));
+        errno = 0;
+    }
+    const int readError = errno;
+    ::closedir(dir);
+    if (readError != 0) {
+        error = readError;
+        return FolderRead::Failed;
+    }
+    walkPath.emplace_back(self.st_dev, self.st_ino);
+    return FolderRead::Ok;
+}
+
+std::vector<wxString> ExtensionItems(const wxString& filter)
+{
+    return filter.empty() ? std::vector<wxString>{} : ParseExtensionList(filter);
+}
+
+// "." and what follows the last dot of the name; empty without a dot.
+wxString ExtensionOf(const wxString& relative)
+{
+    const wxString name = relative.AfterLast('/');
+    const size_t dot = name.find_last_of('.');
+    return dot == wxString::npos ? wxString() : name.Mid(dot);
+}
+
+bool InList(const std::vector<wxString>& items, const wxString& extension)
+{
+    return std::find(items.begin(), items.end(), extension) != items.end();
+}
+
+}  // namespace
+
+std::optional<std::vector<ScanRoot>> GetScanRoots(const Job& job)
+{
+    std::vector<ScanRoot> roots;
+    if (job.IsSingleFolderJob()) {
+        const wxString folder = job.GetSingleFolderPath();
+        if (folder.empty())
+            return std::nullopt;
+        roots.push_back({WithTrailingSeparator(folder), wxString(), true});
+        return roots;
+    }
+    for (const SourceEntry& entry : job.BackupSources) {
+        if (entry.Type == SourceKind::Folder)
+            roots.push_back({WithTrailingSeparator(entry.Path), GetLastPathComponent(entry.Path), true});
+        else if (entry.Type == SourceKind::File)
+            roots.push_back({entry.Path, GetLastPathComponent(entry.Path), false});
+    }
+    return roots;
+}
+
+SourceScanner::SourceScanner(const Job& job, std::vector<ScanRoot> roots)
+    : m_Job(job), m_Roots(std::move(roots))
+{
+    if (job.ExcludeFilesLessThanFilter > 0)
+        m_LessThan = Threshold(job.ExcludeFilesLessThanFilter);
+    if (job.ExcludeFilesGreaterThanFilter > 0)
+        m_GreaterThan = Threshold(job.ExcludeFilesGreaterThanFilter);
+    m_Included = ExtensionItems(job.IncludedFileFilter);
+    m_Excluded = ExtensionItems(job.ExcludedFileFilter);
+    for (const wxString& file : job.ExcludedFiles)
+        if (!file.empty())
+            m_ExcludedFiles.insert(file);
+    for (const wxString& folder : job.ExcludedFolders)
+        if (!folder.empty())
+            m_ExcludedFolders.insert(WithTrailingSeparator(folder));
+}
+
+void SourceScanner::Scan()
+{
+    for (const ScanRoot& root : m_Roots) {
+        if (!root.isFolder) {
+            struct stat info {};
+            int64_t size = -1;
+            if (::stat(ToFsBytes(root.path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
+                size = static_cast<int64_t>(info.st_size);
+            AddFile(root.path, root.name, size);
+            continue;
+        }
+        const wxString relative = root.name.empty() ? wxString() : root.name + kPathSeparator;
+        if (!relative.empty() && !IsFolderIncluded(root.path, relative))
+            continue;
+        SearchDirectory(root.path, relative);
+    }
+}
+
+void SourceScanner::SearchDirectory(const wxString& folder, const wxString& relative)
+{
+    std::vector<FolderItem> items;
+    int error = 0;
+    const FolderRead read = ReadFolder(ToFsBytes(folder), m_WalkPath, items, error);
+    if (read == FolderRead::Loop)
+        return;
+    if (read == FolderRead::Failed) {
+        ReportFolderProblem(relative.empty() ? folder : relative, SystemErrorText(error));
+        return;
+    }
+    for (const FolderItem& item : items) {
+        const wxString name = FromFsBytes(item.name);
+        if (item.folder) {
+            const wxString subfolder = folder + name + kPathSeparator;
+            const wxString subRelative = relative + name + kPathSeparator;
+            if (IsFolderIncluded(subfolder, subRelative))
+                SearchDirectory(subfolder, subRelative);
+        } else {
+            AddFile(folder + name, relative + name, item.size);
+        }
+    }
+    m_WalkPath.pop_back();
+}
+
+bool SourceScanner::IsFolderIncluded(const wxString& folder, const wxString& relative)
+{
+    if (m_ExcludedFolders.count(folder) == 0)
+        return true;
+    BackupLine(m_Job, wxString::Format(_("Folder excluded: \"%s\" ."), relative), false);
+    return false;
+}
+
+void SourceScanner::AddFile(const wxString& path, const wxString& relative, int64_t size)
+{
+    // A size that cannot be read passes the size filters: the file is then reported
+    // when it fails to open, instead of vanishing as "too small".
+    if (size >= 0) {
+        const uint64_t bytes = static_cast<uint64_t>(size);
+        if (m_LessThan > 0 && bytes < m_LessThan) {
+            BackupLine(m_Job,
+                       wxString::Format(_("File excluded: \"%s\". It's file size is less than set filter."), relative),
+                       false);
+            return;
+        }
+        if (m_GreaterThan > 0 && bytes > m_GreaterThan) {
+            BackupLine(m_Job,
+                       wxString::Format(_("File excluded: \"%s\" . It's file size is greater than set filter."),
+                                        relative),
+                       false);
+            return;
+        }
+    }
+
+    ++m_Examined;
+    BackupProgress(m_Job, m_Examined);
+
+    if (!m_Included.empty() && !InList(m_Included, ExtensionOf(relative))) {
+        BackupLine(m_Job, wxString::Format(_("File excluded: \"%s\" . It's file extension is not included."), relative),
+                   false);
+        return;
+    }
+    if (!m_Excluded.empty() && InList(m_Excluded, ExtensionOf(relative))) {
+        BackupLine(m_Job, wxString::Format(_("File excluded: \"%s\" . It's file extension is excluded."), relative),
+                   false);
+        return;
+    }
+    if (m_ExcludedFiles.count(path) != 0) {
+        BackupLine(m_Job, wxString::Format(_("File excluded: \"%s\" ."), relative), false);
+        return;
+    }
+
+    // The information file takes this name at the backup's root.
+    if (relative == kInfoFileName) {
+        BackupLine(m_Job,
+                   wxString::Format(_("File skipped: \"%s\". Its name is reserved for the backup information file."),
+                                    relative),
+                   true);
+        return;
+    }
+    if (!IsXmlSafeText(relative)) {
+        ReportFileProblem(relative, _("Its name holds characters that cannot be recorded."));
+        return;
+    }
+    AcceptFile(path, relative, size);
+}
+
+void SourceScanner::ReportFileProblem(const wxString& relative, const wxString& reason)
+{
+    m_Problems.push_back(relative);
+    BackupLine(m_Job, wxString::Format(ProblemFormat(), relative, reason), true);
+}
+
+void SourceScanner::ReportFolderProblem(const wxString& relative, const wxString& reason)
+{
+    m_Problems.push_back(relative);
+    BackupLine(m_Job, wxString::Format(_("Warning: Folder could not be read: \"%s\". %s"), relative, reason), true);
+}

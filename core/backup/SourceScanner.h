@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include <sys/types.h>
+
+#include <wx/string.h>
+
+class Job;
+
+// One starting point of a backup walk.
+struct ScanRoot {
+    wxString path;     // as the job stores it; a folder ends with '/'
+    wxString name;     // where it lands in the backup: empty for the folder of a single-folder job
+                       // (its contents sit at the backup's root), else the source's last component
+    bool isFolder = true;
+};
+
+// The roots of a job's walk: the folder of a single-folder job, or every File and Folder
+// source in source order, each below its own name (the layout of a copy of all sources
+// in one folder, without making the copy). Nothing when a single-folder job has no
+// folder source.
+std::optional<std::vector<ScanRoot>> GetScanRoots(const Job& job);
+
+// The walk of a full or mirror backup: every file below the roots, depth first in the
+// file system's order, through the job's filters in a fixed order (size thresholds,
+// included and excluded extensions, excluded files; excluded folders are not entered).
+// Accepted files go to AcceptFile with their path relative to the backup's root ('/'
+// between components). Exclusions are full paths and match whole paths, never a
+// trailing part of one. Nothing in the sources is written or deleted.
+//
+// Files and folders that cannot be read are reported as they are met (a shown line and
+// a count), never dropped silently. Links are followed; a link that leads back into the
+// folders being walked is not entered again. Pipes, sockets and devices are passed over.
+//
+// One thread. Progress lines and the gauge go to the job's backup run (RunLog).
+class SourceScanner {
+public:
+    SourceScanner(const Job& job, std::vector<ScanRoot> roots);
+    virtual ~SourceScanner() = default;
+    SourceScanner(const SourceScanner&) = delete;
+    SourceScanner& operator=(const SourceScanner&) = delete;
+
+    // Walks every root in order.
+    void Scan();
+    // Walks one folder (ending with '/') whose place in the backup is `relative` (empty,
+    // or ending with '/') and its accepted subfolders.
+    void SearchDirectory(const wxString& folder, const wxString& relative);
+    // False, with a "Folder excluded" line, when the folder (ending with '/') is excluded.
+    bool IsFolderIncluded(const wxString& folder, const wxString& relative);
+    // Filters one file; `size` is -1 when it could not be read.
+    void AddFile(const wxString& path, const wxString& relative, int64_t size);
+
+    int GetExaminedCount() const { return m_Examined; }
+    // Files and folders reported as not stored, in the order met (relative paths).
+    const std::vector<wxString>& GetProblems() const { return m_Problems; }
+
+protected:
+    // A file that passed every filter.
+    virtual void AcceptFile(const wxString& path, const wxString& relative, int64_t size) = 0;
+    // The shown line for a file that could not be stored ("%s" path, "%s" reason).
+    virtual wxString ProblemFormat() const = 0;
+    // Reports a file that is not stored: a shown line, and it counts.
+    void ReportFileProblem(const wxString& relative, const wxString& reason);
+
+    const Job& m_Job;
+
+private:
+    void ReportFolderProblem(const wxString& relative, const wxString& reason);
+
+    std::vector<ScanRoot> m_Roots;
+    int m_Examined = 0;
+    std::vector<wxString> m_Problems;
+    uint64_t m_LessThan = 0;     // bytes; 0: off
+    uint64_t m_GreaterThan = 0;  // bytes; 0: off
+    std::vector<wxString> m_Included;
+    std::vector<wxString> m_Excluded;
+    std::set<wxString> m_ExcludedFiles;
+    std::set<wxString> m_ExcludedFolders;  // each ending with '/'
+    std::vector<std::pair<dev_t, ino_t>> m_WalkPath;  // folders being walked, for link loops
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+#include <wx/intl.h>
+
+#include "core/backup/BackupEngine.h"
+
+// The full and mirror workers' handle on their engine: it remembers whether the run
+// was ended, so that the worker's catch-all ends it only when the body did not.
+struct WorkerRunEnd {
+    BackupEngine& engine;
+    bool done = false;
+
+    void FinishBackup(Job& job, OperationStatus status, int warnings = 0)
+    {
+        done = true;
+        engine.FinishBackup(job, status, warnings);
+    }
+    bool IsOperationRunning(const Job& job) const { return engine.IsOperationRunning(job); }
+    // Records a local backup in the job's catalogue, without upload flags.
+    void SaveBackupInfo(const Job& job, const wxDateTime& created, const wxString& path, const wxString& type,
+                        std::uint64_t size)
+    {
+        engine.SaveBackupInfo(job, created, path, type, size, _("Local"), false, false, false, false, false);
+    }
+};

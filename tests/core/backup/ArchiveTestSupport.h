@@ -1,0 +1,153 @@
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <wx/string.h>
+
+#include "core/backup/RunLog.h"
+#include "core/common/Utf8.h"
+#include "core/common/zip/ZipReader.h"
+#include "core/jobs/Job.h"
+#include "tests/support/TestSupport.h"
+
+// Checks shared by the full and mirror backup tests: the outside tools' verdict on an
+// archive, and the backup information file as Python's ElementTree reads it.
+
+inline wxString Wx(const fs::path& path)
+{
+    return FromFsPath(path);
+}
+
+inline wxString WxFolder(const fs::path& path)
+{
+    return FromFsPath(path) + "/";
+}
+
+// unzip -t, 7z t and Python's zipfile.testzip() all accept the archive.
+inline void ExpectToolsAccept(const fs::path& archive)
+{
+    const ToolResult unzip = RunTool({"unzip", "-t", "-q", archive.string()});
+    EXPECT_EQ(unzip.exitCode, 0) << "unzip -t: " << unzip.output;
+    if (HaveTool("7z")) {
+        const ToolResult seven = RunTool({"7z", "t", "-bd", archive.string()});
+        EXPECT_EQ(seven.exitCode, 0) << "7z t: " << seven.output;
+        EXPECT_EQ(seven.output.find("Warnings"), std::string::npos) << "7z t: " << seven.output;
+    }
+    const ToolResult python = RunTool({Python(), "-c",
+                                       "import sys, zipfile\n"
+                                       "with zipfile.ZipFile(sys.argv[1]) as z:\n"
+                                       "    bad = z.testzip()\n"
+                                       "    sys.exit(0 if bad is None else 'bad entry: ' + bad)\n",
+                                       archive.string()});
+    EXPECT_EQ(python.exitCode, 0) << "python testzip: " << python.output;
+}
+
+// The entry names of an archive in archive order, as Python reads them.
+inline std::vector<std::string> EntryNames(const fs::path& archive)
+{
+    const ToolResult python = RunTool({Python(), "-c",
+                                       "import sys, zipfile\n"
+                                       "with zipfile.ZipFile(sys.argv[1]) as z:\n"
+                                       "    for i in z.infolist():\n"
+                                       "        print(i.filename)\n",
+                                       archive.string()});
+    EXPECT_EQ(python.exitCode, 0) << python.output;
+    std::vector<std::string> names;
+    std::istringstream lines(python.output);
+    for (std::string line; std::getline(lines, line);)
+        names.push_back(line);
+    return names;
+}
+
+// What ElementTree finds in an information file: the root's children in order (one
+// line each: "tag attr=value ..." with the attributes in document order, the
+// BackupSource and DateTime children indented below their parent), with each File
+// line ending in " crc=ok" when its checksum equals zlib.crc32 and its size the length
+// of the bytes found at `dataRoot` (a folder: the file below it; a zip: the entry).
+inline std::vector<std::string> InfoLines(const std::string& infoXml, const fs::path& dataRoot)
+{
+    const fs::path xmlPath = fs::path(dataRoot.string() + ".info-check.xml");
+    WriteFile(xmlPath, infoXml);
+    const ToolResult python = RunTool({Python(), "-c",
+                                       "import sys, os, zlib, zipfile\n"
+                                       "import xml.etree.ElementTree as ET\n"
+                                       "root = ET.parse(sys.argv[1]).getroot()\n"
+                                       "data = sys.argv[2]\n"
+                                       "z = zipfile.ZipFile(data) if zipfile.is_zipfile(data) else None\n"
+                                       "def read(name):\n"
+                                       "    rel = name.replace('\\\\', '/')\n"
+                                       "    if z: return z.read(rel)\n"
+                                       "    return open(os.path.join(data, rel), 'rb').read()\n"
+                                       "def show(e):\n"
+                                       "    return ' '.join([e.tag] + ['%s=%s' % kv for kv in e.attrib.items()])\n"
+                                       "print('ROOT ' + root.tag)\n"
+                                       "for e in root:\n"
+                                       "    line = show(e)\n"
+                                       "    if e.tag == 'File':\n"
+                                       "        b = read(e.get('name'))\n"
+                                       "        ok = e.get('checksum') == '%08x' % zlib.crc32(b)\n"
+                                       "        ok = ok and (e.get('size') is None or int(e.get('size')) == len(b))\n"
+                                       "        line += ' crc=' + ('ok' if ok else 'BAD')\n"
+                                       "    print(line)\n"
+                                       "    for c in e:\n"
+                                       "        print('  ' + show(c))\n",
+                                       xmlPath.string(), dataRoot.string()});
+    fs::remove(xmlPath);
+    EXPECT_EQ(python.exitCode, 0) << python.output;
+    std::vector<std::string> lines;
+    std::istringstream stream(python.output);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The information entry of a zip archive, read with ZipReader.
+inline std::string ReadInfoEntry(const fs::path& archive)
+{
+    ZipReader reader;
+    EXPECT_TRUE(reader.Open(Wx(archive)).Ok());
+    const auto index = reader.Find(".harbellinfo");
+    if (!index) {
+        ADD_FAILURE() << "no .harbellinfo in " << archive;
+        return {};
+    }
+    const fs::path out = archive.string() + ".extracted-info";
+    {
+        fs::create_directories(out);
+        EXPECT_TRUE(reader.ExtractEntryToFolder(*index, WxFolder(out)).Ok());
+    }
+    std::string xml = ReadFile(out / ".harbellinfo");
+    fs::remove_all(out);
+    return xml;
+}
+
+// Lines of the job's current backup run.
+inline std::vector<std::string> RunLines(const wxString& jobTitle)
+{
+    std::vector<std::string> out;
+    const RunLog::Lists lists = RunLog::Get().Copy(RunKind::Backup, jobTitle);
+    for (const wxString& line : lists.Lines)
+        out.push_back(line.utf8_string());
+    return out;
+}
+
+inline bool HasLine(const std::vector<std::string>& lines, const std::string& text)
+{
+    for (const std::string& line : lines)
+        if (line == text)
+            return true;
+    return false;
+}
+
+inline int CountLinesStartingWith(const std::vector<std::string>& lines, const std::string& prefix)
+{
+    int count = 0;
+    for (const std::string& line : lines)
+        if (line.rfind(prefix, 0) == 0)
+            ++count;
+    return count;
+}

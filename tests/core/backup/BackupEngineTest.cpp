@@ -1,0 +1,463 @@
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "core/common/Paths.h"
+#include "core/foundation/RecentLogs.h"
+#include "core/settings/AccountFiles.h"
+#include "tests/core/backup/EngineTestSupport.h"
+
+namespace {
+
+class BackupEngineTest : public EngineFixture {
+protected:
+    BackupEngineTest() : m_useWorkers(m_workers) { InterfaceManager::Get().SetWindowFactory(&m_windows); }
+
+    std::vector<RecentLogEntry> RecentLogsOf(const wxString& title) const
+    {
+        return RecentLogs::Load(RecentLogs::GetBackupsFilePath(title)).value_or(std::vector<RecentLogEntry>{});
+    }
+
+    ScriptedWorkers m_workers;
+    ScopedInstance<BackupWorkers> m_useWorkers;
+    RecordingWindowFactory m_windows;
+};
+
+TEST(ActivityTypeNameTest, NamesEveryActivity)
+{
+    const std::pair<int, const char*> cases[] = {{0, "Full Backup"},   {1, "Differential Backup"},
+                                                 {2, "Incremental Backup"}, {3, "Test Backup"},
+                                                 {4, "Manual"},        {5, "Mirror Backup"},
+                                                 {6, ""},              {99, ""}};
+    for (const auto& [type, name] : cases) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(BackupEngine::ActivityTypeName(static_cast<ActivityType>(type)), wxString(name));
+    }
+}
+
+TEST_F(BackupEngineTest, SuccessfulRunIsListedRefusesASecondRequestAndEndsInOrder)
+{
+    Job job = MakeJob("My Docs");
+    job.PreBackupActions.push_back({BackupActionType::Suspend, "Suspend", {}, {}});
+    job.PostBackupActions.push_back({BackupActionType::RushJob, "Rush", {}, "Other"});
+    job = ListJob(job);
+
+    Gate gate;
+    m_workers.SetBody([&gate](BackupEngine&, ActivityType, Job&) {
+        gate.Wait();
+        return OperationStatus::Successful;
+    });
+    BackupEngine& engine = BackupEngine::Get();
+    engine.CreateFullBackup(job);
+
+    ASSERT_TRUE(engine.IsOperationRunning(job));
+    EXPECT_FALSE(engine.IsOperationRunning(wxString("my docs")));  // titles compare exactly
+    const std::vector<BackupOperation> listed = engine.GetOperations();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].GetName(), "Full Backup Creation");
+    EXPECT_NE(listed[0].GetThread(), nullptr);
+    EXPECT_EQ(engine.m_SuspendQueue.Size(), 1u);  // the pre-backup action ran
+
+    engine.CreateFullBackup(job);  // refused: the job is running
+    EXPECT_EQ(engine.GetOperations().size(), 1u);
+
+    gate.Open();
+    WaitForEngine();
+
+    ASSERT_EQ(m_workers.Runs().size(), 1u);
+    EXPECT_EQ(m_workers.Runs()[0].type, ActivityType::Full);
+    EXPECT_FALSE(engine.IsOperationRunning(job));
+    EXPECT_EQ(engine.m_RushJobQueue.TryPop().value_or(""), "Other");  // post-backup actions after success
+
+    const wxString summary = "Job: \"My Docs\" Full Backup Creation Completed Successfully. Time taken: 00:00:00.";
+    RecordingWindow* window = m_windows.WindowOf("My Docs");
+    ASSERT_NE(window, nullptr);
+    const std::vector<std::string> expected = {
+        "Row Performing pre backup actions.",
+        "Range 100",
+        "Value 100",
+        "Text Completion Status: Successful.",
+        "Row Performing post backup actions.",
+        "Text Start Time: 15/12/2026 - 07:53 PM.",
+        "Text Time Taken: 00:00:00.",
+        "Line " + summary.utf8_string(),
+        "Row Saving log.",
+        "Row Log Saved.",
+    };
+    EXPECT_EQ(window->Calls(), expected);
+
+    const wxString taskLog =
+        GetLogsFolder() + "My Docs/My_Docs_Full_Backup_Creation_2026-12-15-19_53_13.pdf";
+    const auto pdfs = m_reports.Pdfs();
+    ASSERT_EQ(pdfs.size(), 1u);
+    EXPECT_EQ(pdfs[0].path, taskLog);
+    EXPECT_EQ(pdfs[0].heading, "Job: \"My Docs\" Full Backup Creation.");
+    EXPECT_EQ(Texts(pdfs[0].summary),
+              (std::vector<std::string>{"Completion Status: Successful.", "Start Time: 15/12/2026 - 07:53 PM.",
+                                        "Time Taken: 00:00:00."}));
+    EXPECT_EQ(Texts(pdfs[0].lines),
+              (std::vector<std::string>{"Performing pre backup actions.", "Performing post backup actions.",
+                                        summary.utf8_string(), "Saving log."}));
+    EXPECT_EQ(RunLog::Get().Copy(RunKind::Backup, "My Docs").TaskLog, taskLog);
+
+    const auto logs = RecentLogsOf("My Docs");
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].JobTitle, "My Docs");
+    EXPECT_EQ(logs[0].Began, "2026-12-15-19:53:13");
+    EXPECT_EQ(logs[0].Execution, "Full Backup Creation");
+    EXPECT_EQ(logs[0].Duration, "00:00:00");
+    EXPECT_EQ(logs[0].Status, "Completed Successfully");
+    EXPECT_EQ(logs[0].File, taskLog);
+
+    const auto notes = Notifications();
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(notes.back().Kind, NotificationType::Success);
+    EXPECT_EQ(notes.back().Message, summary);
+    EXPECT_TRUE(JobManager::Get().GetJob("My Docs").FailedBackups.empty());
+}
+
+TEST_F(BackupEngineTest, CancelEndsTheRunOnceAsCanceledAndTheWorkerStops)
+{
+    Job job = ListJob(MakeJob("My Docs"));
+    job.PostBackupActions.push_back({BackupActionType::RushJob, "Rush", {}, "Other"});
+    Gate gate;
+    std::atomic<bool> sawCancel{false};
+    m_workers.SetBody([&](BackupEngine& engine, ActivityType, Job& own) {
+        gate.Wait();
+        if (engine.IsOperationRunning(own))
+            return OperationStatus::Successful;
+        sawCancel = true;
+        return OperationStatus::Canceled;
+    });
+    BackupEngine& engine = BackupEngine::Get();
+    engine.CreateFullBackup(job);
+    ASSERT_TRUE(engine.IsOperationRunning(job));
+
+    Job windowCopy = MakeJob("My Docs");
+    engine.CancelOperation(windowCopy);
+    EXPECT_FALSE(engine.IsOperationRunning(job));
+    const auto notes = Notifications();
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(notes.back().Kind, NotificationType::Warning);
+    EXPECT_EQ(notes.back().Message, "My Docs: Full Backup Creation canceled.");
+
+    engine.CancelOperation(windowCopy);  // nothing left to cancel: no second notification
+    EXPECT_EQ(Notifications().size(), notes.size());
+
+    gate.Open();
+    WaitForEngine();
+    EXPECT_TRUE(sawCancel);
+    const auto logs = RecentLogsOf("My Docs");
+    ASSERT_EQ(logs.size(), 1u);  // ended once, by the cancel
+    EXPECT_EQ(logs[0].Status, "Canceled");
+    EXPECT_TRUE(engine.m_RushJobQueue.Empty());  // no post-backup step after a cancel
+    EXPECT_FALSE(fs::exists(ToFsPath(BackupEngine::GetFailedBackupsFilePath(job))));
+    EXPECT_TRUE(engine.m_ShadowCopyDeleteQueue.Empty());
+}
+
+TEST_F(BackupEngineTest, FailedRunIsRecordedAndMailedToEveryActiveAccount)
+{
+    Job job = ListJob(MakeJob("My Docs"));
+    ConfigManager& config = ConfigManager::Get();
+    config.SetSetting(SettingKey::SendEmailForFailedJobs, true);
+    config.SetSetting(SettingKey::SendEmailForSuccessfulJobs, false);
+    config.SetSetting(SettingKey::AttachDetailedReportLogToEmail, true);
+    ASSERT_TRUE(SaveEmailAccounts({{"smtp.a", 25, "a@example.test", "pa", true},
+                                   {"smtp.b", 25, "b@example.test", "pb", false},
+                                   {"smtp.c", 587, "c@example.test", "pc", true}}));
+    m_workers.SetBody([](BackupEngine&, ActivityType, Job&) { return OperationStatus::Failed; });
+
+    BackupEngine::Get().CreateFullBackup(job);
+    WaitForEngine();
+
+    const Job stored = JobManager::Get().GetJob("My Docs");
+    ASSERT_EQ(stored.FailedBackups.size(), 1u);
+    EXPECT_EQ(stored.FailedBackups[0].first, "Full Backup Creation");
+    EXPECT_EQ(stored.FailedBackups[0].second, "2026-12-15-19:53:13");
+    const std::string failed = ReadFile(ToFsPath(BackupEngine::GetFailedBackupsFilePath(job)));
+    EXPECT_NE(failed.find("<FailedBackup type=\"Full Backup Creation\" time=\"2026-12-15-19:53:13\"/>"),
+              std::string::npos)
+        << failed;
+
+    const wxString summary = "Job: \"My Docs\" Full Backup Creation Failed. Time taken: 00:00:00.";
+    const auto notes = Notifications();
+    EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [&](const Notification& note) {
+        return note.Kind == NotificationType::Error && note.Message == summary;
+    }));
+    EXPECT_EQ(std::count_if(notes.begin(), notes.end(),
+                            [](const Notification& note) { return note.Message == "Email notification sent succesfully!"; }),
+              2);
+    const auto mails = m_reports.Mails();
+    ASSERT_EQ(mails.size(), 2u);
+    EXPECT_EQ(mails[0].from, "a@example.test");
+    EXPECT_EQ(mails[1].from, "c@example.test");
+    EXPECT_EQ(mails[0].subject, "Harbell Notification | Task Failed");
+    EXPECT_EQ(mails[0].text, "Hi there,\n\nHere is a brief overview of the task status:\n\nJob: \"My Docs\" Full "
+                             "Backup Creation Failed. Time taken: 00:00:00.\n\nThe Harbell Team");
+    ASSERT_EQ(mails[0].attachments.size(), 1u);
+    EXPECT_EQ(mails[0].attachments[0], m_reports.Pdfs().at(0).path);
+    EXPECT_EQ(RecentLogsOf("My Docs").at(0).Status, "Failed");
+}
+
+TEST_F(BackupEngineTest, CanceledRunSendsNoMailEvenWhenBothMailSettingsAreOn)
+{
+    Job job = ListJob(MakeJob("My Docs"));
+    ConfigManager::Get().SetSetting(SettingKey::SendEmailForFailedJobs, true);
+    ConfigManager::Get().SetSetting(SettingKey::SendEmailForSuccessfulJobs, true);
+    ASSERT_TRUE(SaveEmailAccounts({{"smtp.a", 25, "a@example.test", "pa", true}}));
+    m_workers.SetBody([](BackupEngine&, ActivityType, Job&) { return OperationStatus::Canceled; });
+    BackupEngine::Get().CreateFullBackup(job);
+    WaitForEngine();
+    EXPECT_TRUE(m_reports.Mails().empty());
+    EXPECT_EQ(RecentLogsOf("My Docs").at(0).Status, "Canceled");
+}
+
+TEST_F(BackupEngineTest, MissingSourceFailsTheRunWithoutListingOrActions)
+{
+    Job job = MakeJob("Gone");
+    job.AddSource(SourceKind::Folder, FromFsPath(m_home.Home() / "missing") + "/");
+    job.PreBackupActions.push_back({BackupActionType::Suspend, "Suspend", {}, {}});
+    job = ListJob(job);
+    BackupEngine& engine = BackupEngine::Get();
+    engine.CreateFullBackup(job);
+    EXPECT_FALSE(engine.IsOperationRunning(job));
+    WaitForEngine();
+    EXPECT_TRUE(m_workers.Runs().empty());
+    EXPECT_TRUE(engine.m_SuspendQueue.Empty());
+    const RunLog::Lists lists = RunLog::Get().Copy(RunKind::Backup, "Gone");
+    ASSERT_FALSE(lists.Lines.empty());
+    EXPECT_EQ(lists.Lines[0], "Full backup canceled: Could not access a job source.");
+    EXPECT_EQ(RecentLogsOf("Gone").at(0).Status, "Failed");
+}
+
+TEST_F(BackupEngineTest, AJobWithoutDestinationAsksForOne)
+{
+    Job job = MakeJob("NoDest");
+    job.BackupLocation.clear();
+    job = ListJob(job);
+    BackupEngine& engine = BackupEngine::Get();
+
+    // Headless: nobody to ask, so the run is refused and the user is told.
+    engine.CreateFullBackup(job);
+    WaitForEngine();
+    EXPECT_TRUE(m_workers.Runs().empty());
+    ASSERT_FALSE(Notifications().empty());
+    EXPECT_EQ(Notifications().back().Kind, NotificationType::Warning);
+    EXPECT_NE(Notifications().back().Message.Find("no backup destination"), wxNOT_FOUND);
+
+    ScriptedPrompts prompts;
+    ScopedInstance<BackupPrompts> usePrompts(prompts);
+    const wxString once = FromFsPath(m_home.Home() / "once") + "/";
+    prompts.destination = DestinationChoice{once, false};
+    engine.CreateFullBackup(job);
+    WaitForEngine();
+    ASSERT_EQ(m_workers.Runs().size(), 1u);
+    EXPECT_EQ(m_workers.Runs()[0].job.GetBackupLocation(), once);
+    EXPECT_TRUE(JobManager::Get().GetJob("NoDest").BackupLocation.empty());
+
+    const wxString permanent = FromFsPath(m_home.Home() / "permanent") + "/";
+    prompts.destination = DestinationChoice{permanent, true};
+    Job fresh = JobManager::Get().GetJob("NoDest");
+    engine.CreateFullBackup(fresh);
+    WaitForEngine();
+    ASSERT_EQ(m_workers.Runs().size(), 2u);
+    EXPECT_EQ(m_workers.Runs()[1].job.GetBackupLocation(), permanent);
+    EXPECT_EQ(JobManager::Get().GetJob("NoDest").GetBackupLocation(), permanent);
+
+    prompts.destination.reset();  // cancelled: nothing happens
+    Job again = MakeJob("Other");
+    again.BackupLocation.clear();
+    engine.CreateFullBackup(again);
+    WaitForEngine();
+    EXPECT_EQ(m_workers.Runs().size(), 2u);
+}
+
+TEST_F(BackupEngineTest, DifferentialAndIncrementalFallBackToFullWithoutAUsableParent)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> types;  // recorded backups, oldest first
+        ActivityType requested;
+        ActivityType started;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"differential, nothing recorded", {}, ActivityType::Differential, ActivityType::Full,
+         "Warning: No recent full backup found, creating a full backup."},
+        {"differential, only changes", {"Differential", "Incremental"}, ActivityType::Differential,
+         ActivityType::Full, "Warning: No recent full backup found, creating a full backup."},
+        {"differential, an old full", {"Full", "Differential", "Incremental"}, ActivityType::Differential,
+         ActivityType::Differential, nullptr},
+        {"incremental, nothing recorded", {}, ActivityType::Incremental, ActivityType::Full,
+         "Warning: No recent backup found, creating a full backup."},
+        {"incremental, only a mirror", {"Mirror"}, ActivityType::Incremental, ActivityType::Full,
+         "Warning: No recent backup found, creating a full backup."},
+        {"incremental, a differential", {"Differential"}, ActivityType::Incremental, ActivityType::Incremental,
+         nullptr},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Job job = MakeJob(wxString::Format("Chain%d", index++));
+        int day = 1;
+        for (const char* type : c.types)
+            job.Backups[LocalTime(2026, 1, day++)] = BackupEntry{wxString::Format("/b/%s", type), type, "Local", 1};
+        Logger::Get().ClearNotifications();
+        const size_t before = m_workers.Runs().size();
+        m_workers.SetBody([](BackupEngine&, ActivityType, Job&) { return OperationStatus::Successful; });
+        if (c.requested == ActivityType::Differential)
+            BackupEngine::Get().CreateDifferentialBackup(job);
+        else
+            BackupEngine::Get().CreateIncrementalBackup(job);
+        WaitForEngine();
+        ASSERT_EQ(m_workers.Runs().size(), before + 1);
+        EXPECT_EQ(m_workers.Runs().back().type, c.started);
+        const auto notes = Notifications();
+        if (c.warning) {
+            ASSERT_FALSE(notes.empty());
+            EXPECT_EQ(notes.front().Kind, NotificationType::Warning);
+            EXPECT_EQ(notes.front().Message, c.warning);
+        } else {
+            for (const Notification& note : notes)
+                EXPECT_FALSE(note.Message.StartsWith("Warning: No recent"));
+        }
+    }
+}
+
+TEST_F(BackupEngineTest, ARunningJobIsRefusedBeforeTheCatalogueIsConsulted)
+{
+    Job job = ListJob(MakeJob("Busy"));
+    Gate gate;
+    m_workers.SetBody([&gate](BackupEngine&, ActivityType, Job&) {
+        gate.Wait();
+        return OperationStatus::Successful;
+    });
+    BackupEngine::Get().CreateFullBackup(job);
+    Logger::Get().ClearNotifications();
+    BackupEngine::Get().CreateDifferentialBackup(job);  // no full recorded, but running: no warning
+    EXPECT_TRUE(Notifications().empty());
+    gate.Open();
+    WaitForEngine();
+    EXPECT_EQ(m_workers.Runs().size(), 1u);
+}
+
+TEST_F(BackupEngineTest, CancelRacingTheWorkersFinishEndsEveryRunExactlyOnce)
+{
+    constexpr int kRuns = 25;
+    BackupEngine& engine = BackupEngine::Get();
+    for (int i = 0; i < kRuns; ++i) {
+        Job job = MakeJob(wxString::Format("Race%d", i));
+        Gate gate;
+        m_workers.SetBody([&gate](BackupEngine&, ActivityType, Job&) {
+            gate.Wait();
+            return OperationStatus::Successful;
+        });
+        engine.CreateFullBackup(job);
+        std::thread canceller([&] { engine.CancelOperation(job); });
+        gate.Open();
+        canceller.join();
+        WaitForEngine();
+        const auto logs = RecentLogsOf(job.Title);
+        ASSERT_EQ(logs.size(), 1u) << "run " << i;
+        EXPECT_TRUE(logs[0].Status == "Canceled" || logs[0].Status == "Completed Successfully") << logs[0].Status;
+        EXPECT_FALSE(engine.IsOperationRunning(job));
+    }
+}
+
+TEST_F(BackupEngineTest, ARunThatLeftFilesOutEndsWithWarnings)
+{
+    Job job = ListJob(MakeJob("Partial"));
+    m_workers.SetWarnings(2);
+    BackupEngine::Get().CreateFullBackup(job);
+    WaitForEngine();
+    const RunLog::Lists lists = RunLog::Get().Copy(RunKind::Backup, "Partial");
+    EXPECT_NE(std::find(lists.Summary.begin(), lists.Summary.end(), "Completion Status: Completed with Warnings."),
+              lists.Summary.end());
+    EXPECT_EQ(RecentLogsOf("Partial").at(0).Status, "Completed with Warnings");
+    const auto notes = Notifications();
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(notes.back().Kind, NotificationType::Warning);
+}
+
+TEST_F(BackupEngineTest, StatusOutsideTheKnownValuesEndsWithAnEmptyWordAndNoPostActions)
+{
+    Job job = ListJob(MakeJob("Odd"));
+    job.PostBackupActions.push_back({BackupActionType::RushJob, "Rush", {}, "Other"});
+    m_workers.SetBody([](BackupEngine&, ActivityType, Job&) { return static_cast<OperationStatus>(5); });
+    BackupEngine::Get().CreateFullBackup(job);
+    WaitForEngine();
+    const RunLog::Lists lists = RunLog::Get().Copy(RunKind::Backup, "Odd");
+    EXPECT_NE(std::find(lists.Summary.begin(), lists.Summary.end(), "Completion Status: ."), lists.Summary.end());
+    EXPECT_NE(std::find(lists.Lines.begin(), lists.Lines.end(), "Job: \"Odd\" Full Backup Creation . Time taken: 00:00:00."),
+              lists.Lines.end());
+    EXPECT_TRUE(BackupEngine::Get().m_RushJobQueue.Empty());
+}
+
+TEST_F(BackupEngineTest, DifferentJobsRunAtTheSameTime)
+{
+    Gate gate;
+    m_workers.SetBody([&gate](BackupEngine&, ActivityType, Job&) {
+        gate.Wait();
+        return OperationStatus::Successful;
+    });
+    Job first = ListJob(MakeJob("First"));
+    Job second = ListJob(MakeJob("Second"));
+    BackupEngine::Get().CreateFullBackup(first);
+    BackupEngine::Get().CreateMirrorBackup(second);
+    EXPECT_EQ(BackupEngine::Get().GetOperations().size(), 2u);
+    EXPECT_TRUE(BackupEngine::Get().HasOperations());
+    gate.Open();
+    WaitForEngine();
+    EXPECT_FALSE(BackupEngine::Get().HasOperations());
+    EXPECT_EQ(RecentLogsOf("Second").at(0).Execution, "Mirror Backup Creation");
+}
+
+TEST_F(BackupEngineTest, ExtractArchiveToFolderWritesEntriesInsideTheTargetAndMovesTheGauge)
+{
+    if (!fs::exists(Python()))
+        GTEST_SKIP() << "no python3";
+    TempDir temp;
+    const fs::path archive = temp / "a.zip";
+    const ToolResult made = RunTool(
+        {Python(), "-c",
+         "import sys, zipfile\n"
+         "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+         "    z.writestr('sub/one.txt', 'one')\n"
+         "    z.writestr('sub/two.txt', 'two')\n"
+         "    z.writestr('sub/three.txt', '')\n",
+         archive.string()});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    Job job = MakeJob("Unpack");
+    const ZipExtractResult result =
+        BackupEngine::Get().ExtractArchiveToFolder(FromFsPath(archive), FromFsPath(temp / "out"), job);
+    EXPECT_TRUE(result.status.Ok());
+    ExpectTree(temp / "out", {{"sub/one.txt", "one"}, {"sub/two.txt", "two"}, {"sub/three.txt", ""}});
+    const RunLog::Lists lists = RunLog::Get().Copy(RunKind::Backup, "Unpack");
+    EXPECT_EQ(lists.Range, 3);
+    EXPECT_EQ(lists.Progress, 3);
+
+    const fs::path hostile = temp / "hostile.zip";
+    const ToolResult bad = RunTool({Python(), "-c",
+                                    "import sys, zipfile\n"
+                                    "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                    "    z.writestr('../escape.txt', 'x')\n"
+                                    "    z.writestr('/abs.txt', 'x')\n"
+                                    "    z.writestr('ok.txt', 'fine')\n",
+                                    hostile.string()});
+    ASSERT_EQ(bad.exitCode, 0) << bad.output;
+    const ZipExtractResult refused =
+        BackupEngine::Get().ExtractArchiveToFolder(FromFsPath(hostile), FromFsPath(temp / "inner" / "out"), job);
+    EXPECT_FALSE(refused.status.Ok());
+    EXPECT_EQ(refused.failures.size(), 2u);
+    EXPECT_FALSE(fs::exists(temp / "inner" / "escape.txt"));
+    EXPECT_FALSE(fs::exists("/abs.txt"));
+    EXPECT_EQ(ReadFile(temp / "inner" / "out" / "ok.txt"), "fine");
+
+    const ZipExtractResult missing =
+        BackupEngine::Get().ExtractArchiveToFolder(FromFsPath(temp / "none.zip"), FromFsPath(temp / "o2"), job);
+    EXPECT_FALSE(missing.status.Ok());
+}
+
+}  // namespace

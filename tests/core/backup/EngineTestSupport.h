@@ -1,0 +1,317 @@
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/backup/BackupEngine.h"
+#include "core/backup/BackupPrompts.h"
+#include "core/backup/BackupWorkers.h"
+#include "core/backup/RunLog.h"
+#include "core/backup/TaskReports.h"
+#include "core/common/Utf8.h"
+#include "core/foundation/InterfaceManager.h"
+#include "core/foundation/Logger.h"
+#include "core/foundation/RunProgressWindow.h"
+#include "core/foundation/WindowFactory.h"
+#include "core/jobs/BackupRequestQueues.h"
+#include "core/jobs/JobManager.h"
+#include "core/settings/ConfigManager.h"
+#include "platform/fake/FakeClock.h"
+#include "tests/support/TestSupport.h"
+
+// A gate a scripted worker waits at until the test opens it.
+class Gate {
+public:
+    void Open()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_open = true;
+        m_changed.notify_all();
+    }
+    void Wait()
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_changed.wait(guard, [this] { return m_open; });
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_open = false;
+};
+
+// Every call a backup progress window received, as text, in order.
+class RecordingWindow final : public RunProgressWindow {
+public:
+    void SetTitle(const wxString& title) override { Record("SetTitle " + title); }
+    void Show() override {}
+    void Hide() override {}
+    void Raise() override {}
+    void Layout() override {}
+    void MoveToScreenCorner() override {}
+    void UseDefaultStyle() override {}
+    void ApplyColours(const SchemeColour&, const SchemeColour&) override {}
+    void Refresh() override {}
+    void Destroy() override {}
+    void Reset() override { Record("Reset"); }
+    void AddLogLine(const wxString& text, bool asRow) override { Record((asRow ? "Row " : "Line ") + text); }
+    void QueueText(const wxString& text) override { Record("Text " + text); }
+    void SetRange(int range) override { Record(wxString::Format("Range %d", range)); }
+    void SetValue(int value) override { Record(wxString::Format("Value %d", value)); }
+    void Pulse() override {}
+    void BeginHideCountdown() override {}
+
+    std::vector<std::string> Calls() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_calls;
+    }
+    void ClearCalls()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_calls.clear();
+    }
+
+private:
+    void Record(const wxString& call)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_calls.push_back(call.utf8_string());
+    }
+    mutable std::mutex m_lock;
+    std::vector<std::string> m_calls;
+};
+
+class RecordingWindowFactory final : public WindowFactory {
+public:
+    RunProgressWindow* CreateBackupDialog(const wxString&, const wxString& jobTitle) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_windows.push_back(std::make_unique<RecordingWindow>());
+        m_titles.push_back(jobTitle);
+        return m_windows.back().get();
+    }
+    RunProgressWindow* CreateRestoreDialog(const wxString&, const wxString&) override { return nullptr; }
+    TestProgressWindow* CreateTestDialog(const wxString&, const wxString&, const wxString&) override { return nullptr; }
+    UploadProgressWindow* CreateUploadDialog(const wxString&) override { return nullptr; }
+    void ShowNotificationsDialog() override {}
+
+    RecordingWindow* WindowOf(const wxString& jobTitle)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (size_t i = 0; i < m_titles.size(); ++i)
+            if (m_titles[i] == jobTitle)
+                return m_windows[i].get();
+        return nullptr;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::unique_ptr<RecordingWindow>> m_windows;
+    std::vector<wxString> m_titles;
+};
+
+class RecordingReports final : public TaskReports {
+public:
+    struct Pdf {
+        std::vector<wxString> summary;
+        std::vector<wxString> lines;
+        wxString heading;
+        wxString path;
+    };
+    struct Mail {
+        wxString from;
+        wxString subject;
+        wxString text;
+        std::vector<wxString> attachments;
+    };
+    bool PrintLogToPdf(const std::vector<wxString>& summary, const std::vector<wxString>& lines,
+                       const wxString& heading, const wxString& path) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_pdfs.push_back({summary, lines, heading, path});
+        WriteFile(ToFsPath(path), "%PDF-1.4 test\n");
+        return true;
+    }
+    bool SendMail(const EmailAccount& account, const wxString& subject, const wxString& text,
+                  const std::vector<wxString>& attachments) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_mails.push_back({account.Email, subject, text, attachments});
+        return true;
+    }
+    std::vector<Pdf> Pdfs() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_pdfs;
+    }
+    std::vector<Mail> Mails() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_mails;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<Pdf> m_pdfs;
+    std::vector<Mail> m_mails;
+};
+
+// Worker bodies scripted by the test: each run is recorded, then `body` decides the
+// status it finishes with (Successful when no body is set).
+class ScriptedWorkers final : public BackupWorkers {
+public:
+    struct RunRecord {
+        ActivityType type;
+        Job job;
+    };
+    using Body = std::function<OperationStatus(BackupEngine&, ActivityType, Job&)>;
+
+    void Run(BackupEngine& engine, ActivityType type, Job job) override
+    {
+        Body body;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_runs.push_back({type, job});
+            body = m_body;
+        }
+        const OperationStatus status = body ? body(engine, type, job) : OperationStatus::Successful;
+        engine.FinishBackup(job, status, m_warnings);
+    }
+    void SetBody(Body body)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_body = std::move(body);
+    }
+    void SetWarnings(int warnings) { m_warnings = warnings; }
+    std::vector<RunRecord> Runs() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_runs;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<RunRecord> m_runs;
+    Body m_body;
+    int m_warnings = 0;
+};
+
+class ScriptedPrompts final : public BackupPrompts {
+public:
+    std::optional<DestinationChoice> destination;
+    bool createJob = false;
+    bool selectJob = false;
+    std::optional<wxString> chosenJob;
+    std::vector<std::string> calls;
+
+    std::optional<DestinationChoice> SelectBackupDestination(const Job& job) override
+    {
+        calls.push_back("SelectBackupDestination " + job.Title.utf8_string());
+        return destination;
+    }
+    bool AskCreateJobForFolder(const wxString& folder) override
+    {
+        calls.push_back("AskCreateJobForFolder " + folder.utf8_string());
+        return createJob;
+    }
+    bool AskSelectJob() override
+    {
+        calls.push_back("AskSelectJob");
+        return selectJob;
+    }
+    std::optional<wxString> ChooseJob(const std::vector<wxString>& titles) override
+    {
+        std::string text = "ChooseJob";
+        for (const wxString& title : titles)
+            text += " " + title.utf8_string();
+        calls.push_back(text);
+        return chosenJob;
+    }
+    void RequestAttention() override { calls.push_back("RequestAttention"); }
+    void OpenNewJobEditor(const wxString& source, SourceKind kind, const wxString& title) override
+    {
+        calls.push_back("OpenNewJobEditor " + source.utf8_string() + " " +
+                        std::to_string(static_cast<int>(kind)) + " " + title.utf8_string());
+    }
+};
+
+inline wxDateTime LocalTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
+{
+    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), static_cast<wxDateTime::Month>(month - 1), year,
+                      static_cast<wxDateTime::wxDateTime_t>(hour), static_cast<wxDateTime::wxDateTime_t>(minute),
+                      static_cast<wxDateTime::wxDateTime_t>(second));
+}
+
+inline std::vector<std::string> Texts(const std::vector<wxString>& texts)
+{
+    std::vector<std::string> out;
+    for (const wxString& text : texts)
+        out.push_back(text.utf8_string());
+    return out;
+}
+
+// A sandboxed data folder, a clean engine, job list, logger and settings, and the
+// clock at 2026-12-15 19:53:13.
+class EngineFixture : public ::testing::Test {
+protected:
+    EngineFixture() : m_clock(LocalTime(2026, 12, 15, 19, 53, 13)), m_useClock(m_clock), m_useReports(m_reports)
+    {
+        ConfigManager::Get().Clear();
+        JobManager::Get().Reset();
+        Logger::Get().ClearNotifications();
+        RunLog::Get().Clear();
+    }
+    ~EngineFixture() override
+    {
+        BackupEngine::Get().ResetForTesting();
+        InterfaceManager::Get().SetWindowFactory(nullptr);
+        Logger::Get().ForgetWindows();
+        JobManager::Get().Reset();
+        ConfigManager::Get().Clear();
+        RunLog::Get().Clear();
+    }
+
+    // A listed job backing up one folder with a file into a destination below the sandbox.
+    Job MakeJob(const wxString& title)
+    {
+        const fs::path source = m_home.Home() / "sources" / title.utf8_string();
+        WriteFile(source / "a.txt", "alpha");
+        Job job;
+        job.Title = title;
+        job.FileComparisonMode = 0;
+        job.JobDataType = 3;
+        job.AddSource(SourceKind::Folder, FromFsPath(source) + "/");
+        job.BackupLocation = FromFsPath(m_home.Home() / "destination") + "/";
+        return job;
+    }
+    Job ListJob(const Job& job)
+    {
+        JobManager::Get().AddToJobsList(job);
+        return JobManager::Get().GetJob(job.Title);
+    }
+
+    // Waits for every worker and log thread of the engine.
+    static void WaitForEngine()
+    {
+        BackupEngine::Get().GetThreadFactory().WaitForAll();
+        BackupOperation::WaitForLogThreads();
+    }
+
+    std::vector<Notification> Notifications() const
+    {
+        const auto history = Logger::Get().GetNotifications();
+        return {history.begin(), history.end()};
+    }
+
+    SandboxHome m_home;
+    FakeClock m_clock;
+    ScopedInstance<Clock> m_useClock;
+    RecordingReports m_reports;
+    ScopedInstance<TaskReports> m_useReports;
+};

@@ -20,14 +20,6 @@ void ExpectToolsAccept(const fs::path& archive)
     const ToolResult unzip = RunTool({"unzip", "-t", "-q", archive.string()});
     EXPECT_EQ(unzip.exitCode, 0) << "unzip -t: " << unzip.output;
 
-    if (HaveTool("7z")) {
-        const ToolResult seven = RunTool({"7z", "t", "-bd", archive.string()});
-        EXPECT_EQ(seven.exitCode, 0) << "7z t: " << seven.output;
-        EXPECT_EQ(seven.output.find("Warnings"), std::string::npos) << "7z t: " << seven.output;
-    } else {
-        std::cout << "[ NOTE     ] 7z not installed, its check is skipped\n";
-    }
-
     const ToolResult python = RunPython(
         "import sys, zipfile\n"
         "with zipfile.ZipFile(sys.argv[1]) as z:\n"
@@ -36,6 +28,12 @@ void ExpectToolsAccept(const fs::path& archive)
         "    sys.exit(1 if bad else 0)\n",
         {archive.string()});
     EXPECT_EQ(python.exitCode, 0) << "python testzip: " << python.output;
+
+    if (!HaveTool("7z"))
+        GTEST_SKIP() << "7z is not installed (scripts/deps.sh installs p7zip-full)";
+    const ToolResult seven = RunTool({"7z", "t", "-bd", archive.string()});
+    EXPECT_EQ(seven.exitCode, 0) << "7z t: " << seven.output;
+    EXPECT_EQ(seven.output.find("Warnings"), std::string::npos) << "7z t: " << seven.output;
 }
 
 std::string PythonListing(const fs::path& archive)

@@ -14,7 +14,8 @@ wxDateTime FixedTime();
 // Runs python3 with a script; argv[1..] are `args`. Returns the tool result.
 ToolResult RunPython(const std::string& script, const std::vector<std::string>& args = {});
 
-// unzip -t, 7z t (when installed) and python's zipfile.testzip() all accept the archive.
+// unzip -t, python's zipfile.testzip() and 7z t all accept the archive. Without 7z
+// the calling test is marked skipped (after the other checks ran).
 void ExpectToolsAccept(const fs::path& archive);
 
 // Names, sizes and CRCs that python's zipfile reads from the central directory,

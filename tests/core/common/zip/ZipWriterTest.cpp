@@ -157,6 +157,23 @@ TEST_F(ZipWriterTest, EntryHeadersCarryNameFlagsTimeAndMethod)
     EXPECT_EQ(python.output, "(2024, 3, 15, 13, 45, 30) 2048 8\n");
 }
 
+TEST_F(ZipWriterTest, NamesInOtherEncodingsRoundTripByteForByte)
+{
+    // A Latin-1 name as an older program may have left it on disk: not UTF-8.
+    const TestTree tree = {{"caf\xe9/r\xe9sum\xe9.txt", "latin-1 name"}, {"plain.txt", "plain"}};
+    const fs::path archive = m_temp / "latin1.zip";
+    const auto results = WriteTreeZip(archive, tree, 5);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_TRUE(results[0].status.Ok());
+    ExpectToolsAccept(archive);
+    ExpectExtractsTo(archive, tree);
+
+    ZipReader reader;
+    ASSERT_TRUE(reader.Open(FromFsPath(archive)).Ok());
+    EXPECT_EQ(reader.Entries()[0].flags & 0x0800, 0) << "bytes that are not UTF-8 are not marked as UTF-8";
+    EXPECT_EQ(ToFsBytes(reader.Entries()[0].name), "caf\xe9/r\xe9sum\xe9.txt");
+}
+
 TEST_F(ZipWriterTest, LargeMixedFileUsesParallelBlocksAndStaysDeterministic)
 {
     const std::string big = MixedContent(20 << 20, 11);

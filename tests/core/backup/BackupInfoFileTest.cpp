@@ -1,0 +1,217 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <wx/mstream.h>
+#include <wx/xml/xml.h>
+
+#include "core/backup/BackupEngine.h"
+#include "core/backup/BackupInfoFile.h"
+#include "platform/fake/FakeClock.h"
+#include "tests/core/backup/ArchiveTestSupport.h"
+
+namespace {
+
+std::string SaveWithToolkit(wxXmlNode* root)
+{
+    wxXmlDocument document;
+    document.SetRoot(root);
+    wxMemoryOutputStream out;
+    EXPECT_TRUE(document.Save(out, 2));
+    const wxStreamBuffer* buffer = out.GetOutputStreamBuffer();
+    return std::string(static_cast<const char*>(buffer->GetBufferStart()), out.GetSize());
+}
+
+wxXmlNode* FileElement(const char* name, const char* checksum, const char* size)
+{
+    auto* file = new wxXmlNode(wxXML_ELEMENT_NODE, "File");
+    file->AddAttribute("name", wxString::FromUTF8(name));
+    file->AddAttribute("checksum", checksum);
+    if (size)
+        file->AddAttribute("size", size);
+    return file;
+}
+
+Job HeaderJob()
+{
+    Job job;
+    job.Title = wxString::FromUTF8("Ünï & \"Docs\" <1>\tx");
+    job.BackupSources.push_back({SourceKind::Folder, "/home/u/My Docs/"});
+    job.BackupSources.push_back({SourceKind::File, wxString::FromUTF8("/home/u/ファイル.txt")});
+    job.BackupSources.push_back({SourceKind::Unknown, "/gone"});
+    return job;
+}
+
+TEST(BackupInfoWriterTest, StreamsExactlyWhatTheToolkitWritesForTheSameDocument)
+{
+    TempDir temp;
+    const wxDateTime created(31, wxDateTime::Jan, 2020, 23, 59, 59);
+    for (const bool withSources : {true, false}) {
+        SCOPED_TRACE(withSources);
+        Job job = HeaderJob();
+        if (!withSources)
+            job.BackupSources.clear();
+
+        BackupInfoWriter writer;
+        const fs::path path = temp / ".harbellinfo";
+        ASSERT_TRUE(writer.Open(Wx(path), job, "Full", created));
+        writer.AddFile(wxString::FromUTF8("Sub/Deeper/ä&b.txt"), 0xdeadbeef, 12);
+        writer.AddFile("e", 0, 0);
+        writer.AddFile("nosize", 0x1234, std::nullopt);
+        ASSERT_TRUE(writer.Close());
+        EXPECT_EQ(writer.GetFileCount(), 3u);
+
+        wxXmlNode* root = CreateBackupInfoRoot(job, "Full", created);
+        wxXmlNode* last = root->GetChildren();
+        while (last->GetNext())
+            last = last->GetNext();
+        for (wxXmlNode* file : {FileElement("Sub\\Deeper\\ä&b.txt", "deadbeef", "12"), FileElement("e", "00000000", "0"),
+                                FileElement("nosize", "00001234", nullptr)}) {
+            root->InsertChildAfter(file, last);
+            last = file;
+        }
+        EXPECT_EQ(ReadFile(path), SaveWithToolkit(root));
+    }
+}
+
+TEST(BackupInfoWriterTest, HeaderWithParentForChangeArchives)
+{
+    const std::string xml =
+        SaveWithToolkit(CreateBackupInfoRoot(HeaderJob(), "Incremental", wxDateTime(4, wxDateTime::Jul, 2021, 9, 5, 3),
+                                             "/backups/x.zip.aes"));
+    EXPECT_NE(xml.find("  <BackupType Type=\"Incremental\"/>\n  <DateTime>\n"
+                       "    <BackupCreatedOn Date=\"2021-07-04T09:05:03\"/>\n  </DateTime>\n"
+                       "  <AssociatedParentBackup ParentBackup=\"/backups/x.zip.aes\"/>\n</BackupInfo>"),
+              std::string::npos)
+        << xml;
+}
+
+TEST(BackupInfoFileTest, DatesAndChecksumsInTheirStoredForms)
+{
+    const wxDateTime time(31, wxDateTime::Jan, 2020, 23, 59, 59);
+    EXPECT_EQ(FormatInfoDate(time), "2020-01-31T23:59:59");
+    const auto parsed = ParseInfoDate("2020-01-31T23:59:59");
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(*parsed, time);
+    EXPECT_FALSE(ParseInfoDate("31/01/2020").has_value());
+    EXPECT_FALSE(ParseInfoDate("").has_value());
+    EXPECT_EQ(FormatChecksum(0), "00000000");
+    EXPECT_EQ(FormatChecksum(0xABCDEF01u), "abcdef01");
+    EXPECT_TRUE(IsXmlSafeText(wxString::FromUTF8("tab\tnew\nline ü 日本")));
+    EXPECT_FALSE(IsXmlSafeText(wxString("bell\x07", 5)));
+}
+
+// Archives written by Python's zipfile, entries in the order given.
+class InfoReadersTest : public ::testing::Test {
+protected:
+    InfoReadersTest() : m_useClock(m_clock) {}
+
+    fs::path MakeZip(const std::string& name, const std::vector<std::pair<std::string, std::string>>& entries)
+    {
+        const fs::path path = m_temp / name;
+        std::string script = "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n";
+        std::vector<std::string> argv = {Python(), "-c", "", path.string()};
+        for (size_t i = 0; i < entries.size(); ++i) {
+            script += "z.writestr(sys.argv[" + std::to_string(2 + 2 * i) + "], sys.argv[" + std::to_string(3 + 2 * i) +
+                      "].encode())\n";
+            argv.push_back(entries[i].first);
+            argv.push_back(entries[i].second);
+        }
+        script += "z.close()\n";
+        argv[2] = script;
+        const ToolResult made = RunTool(argv);
+        EXPECT_EQ(made.exitCode, 0) << made.output;
+        return path;
+    }
+
+    static std::string Info(const std::string& body)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BackupInfo>\n" + body + "</BackupInfo>\n";
+    }
+
+    SandboxHome m_home;
+    TempDir m_temp;
+    FakeClock m_clock{wxDateTime(1, wxDateTime::Mar, 2026, 12, 0, 0)};
+    ScopedInstance<Clock> m_useClock;
+};
+
+TEST_F(InfoReadersTest, ReaderTable)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> entries;  // empty: not a zip at all
+        const char* type;
+        const char* parent;
+        wxDateTime date;
+    };
+    const wxDateTime now = m_clock.Now();
+    const wxDateTime date(31, wxDateTime::Jan, 2020, 23, 59, 59);
+    const Case cases[] = {
+        {"full backup",
+         {{"a.txt", "a"},
+          {".harbellinfo", Info("  <BackupType Type=\"Full\"/>\n  <DateTime><BackupCreatedOn Date=\"2020-01-31T23:59:59\"/>"
+                                "</DateTime>\n")}},
+         "Full", "", date},
+        {"earlier version's names are not read",
+         {{".harbellinfo", Info("<JobType Type=\"Full\"/><DateTime><JobCreationDate Date=\"2020-01-31T23:59:59\"/>"
+                                "</DateTime>")}},
+         "", "", now},
+        {"first non-empty type and parent win",
+         {{".harbellinfo",
+           Info("<BackupType Type=\"\"/><BackupType Type=\"Incremental\"/><BackupType Type=\"Full\"/>"
+                "<AssociatedParentBackup ParentBackup=\"\"/><AssociatedParentBackup ParentBackup=\"/b/p.zip\"/>")}},
+         "Incremental", "/b/p.zip", now},
+        {"the date of the last DateTime",
+         {{".harbellinfo", Info("<DateTime><BackupCreatedOn Date=\"2019-05-05T05:05:05\"/></DateTime>"
+                                "<DateTime><BackupCreatedOn Date=\"2020-01-31T23:59:59\"/></DateTime>")}},
+         "", "", date},
+        {"an unparsable date reads as now",
+         {{".harbellinfo", Info("<DateTime><BackupCreatedOn Date=\"yesterday\"/></DateTime>")}}, "", "", now},
+        {"the first information entry in archive order, in any folder",
+         {{"sub/.harbellinfo", Info("<BackupType Type=\"Differential\"/>")},
+          {".harbellinfo", Info("<BackupType Type=\"Full\"/>")}},
+         "Differential", "", now},
+        {"not XML", {{".harbellinfo", "this is not xml <"}}, "", "", now},
+        {"no information entry", {{"a.txt", "a"}}, "", "", now},
+        {"not a zip", {}, "", "", now},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path archive = m_temp / ("case" + std::to_string(++n) + ".zip");
+        if (c.entries.empty())
+            WriteFile(archive, "PK but not really a zip archive");
+        else
+            archive = MakeZip("case" + std::to_string(n) + ".zip", c.entries);
+        EXPECT_EQ(BackupEngine::BackupTypeFromBackup(Wx(archive)), wxString(c.type));
+        EXPECT_EQ(BackupEngine::ParentBackup(Wx(archive)), wxString(c.parent));
+        EXPECT_EQ(BackupEngine::CreationDateFromBackup(Wx(archive)), c.date);
+    }
+    // Every reader cleaned up its work folder.
+    const fs::path temp = m_home.Home() / "tmp" / "HarbellTemp";
+    if (fs::exists(temp))
+        EXPECT_TRUE(fs::is_empty(temp));
+}
+
+TEST_F(InfoReadersTest, ExtractWritesBelowTheTargetOnly)
+{
+    const fs::path nested = MakeZip("nested.zip", {{"sub/.harbellinfo", "first"}, {".harbellinfo", "second"}});
+    wxString extracted;
+    ASSERT_TRUE(BackupEngine::ExtractFileFromBackup(Wx(nested), Wx(m_temp / "target"), extracted));
+    EXPECT_EQ(extracted, Wx(m_temp / "target" / "sub" / ".harbellinfo"));
+    EXPECT_EQ(ReadFile(m_temp / "target" / "sub" / ".harbellinfo"), "first");
+
+    for (const char* hostile : {"../escaped/.harbellinfo", "/abs/.harbellinfo", "..\\up\\.harbellinfo"}) {
+        SCOPED_TRACE(hostile);
+        const fs::path archive = MakeZip("hostile.zip", {{hostile, "evil"}, {".harbellinfo", "fine"}});
+        const fs::path target = m_temp / "deep" / "target";
+        wxString out;
+        EXPECT_FALSE(BackupEngine::ExtractFileFromBackup(Wx(archive), Wx(target), out));
+        EXPECT_FALSE(fs::exists(m_temp / "deep" / "escaped"));
+        EXPECT_FALSE(fs::exists(m_temp / "deep" / "up"));
+        EXPECT_FALSE(fs::exists("/abs/.harbellinfo"));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// harbell-bench: runs Harbell's engine headless, for tests and benchmarks.
+//
+//   harbell-bench backup  --data DIR --job TITLE --source DIR --dest DIR --kind full|differential|incremental|mirror
+//                         [--level N] [--password P]
+//   harbell-bench restore --data DIR --job TITLE --archive PATH --target DIR [--password P]
+//   harbell-bench test    --data DIR --job TITLE --archive PATH [--password P]
+//   harbell-bench encrypt|decrypt --password P IN OUT
+//
+// Progress goes to standard error; the last line of standard output is one JSON object
+// (see BenchReport). The exit code is 0 only for a successful run.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include <wx/init.h>
+
+#include "bench/driver/BenchReport.h"
+#include "bench/driver/BenchSession.h"
+#include "core/common/FileUtils.h"
+#include "core/common/Utf8.h"
+#include "core/crypto/AESCryptWorkerThreads.h"
+
+namespace {
+
+constexpr int kUsageExit = 64;
+
+const char* const kUsage =
+    "usage:\n"
+    "  harbell-bench backup  --data DIR --job TITLE --source DIR --dest DIR --kind full|differential|incremental|mirror"
+    " [--level N] [--password P]\n"
+    "  harbell-bench restore --data DIR --job TITLE --archive PATH --target DIR [--password P]\n"
+    "  harbell-bench test    --data DIR --job TITLE --archive PATH [--password P]\n"
+    "  harbell-bench encrypt|decrypt --password P IN OUT\n";
+
+int Emit(const BenchReport& report, int exitCode)
+{
+    const std::string line = report.ToJson() + "\n";
+    std::fflush(stderr);
+    std::fputs(line.c_str(), stdout);
+    std::fflush(stdout);
+    return exitCode;
+}
+
+int UsageError(const wxString& message)
+{
+    std::fputs(kUsage, stderr);
+    BenchReport report;
+    report.status = 1;
+    report.message = message;
+    return Emit(report, kUsageExit);
+}
+
+// Parses "--name value" pairs and positional arguments; false with `error` on a bad line.
+bool Parse(int argc, char** argv, BenchOptions& options, wxString& error)
+{
+    options.command = wxString::FromUTF8(argv[1]);
+    const std::map<std::string, wxString BenchOptions::*> texts = {
+        {"--data", &BenchOptions::data},       {"--job", &BenchOptions::job},     {"--source", &BenchOptions::source},
+        {"--dest", &BenchOptions::dest},       {"--kind", &BenchOptions::kind},   {"--archive", &BenchOptions::archive},
+        {"--target", &BenchOptions::target}};
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool named = arg.rfind("--", 0) == 0;
+        if (!named) {
+            options.positional.push_back(FromFsBytes(arg));
+            continue;
+        }
+        if (i + 1 >= argc) {
+            error = wxString::Format("%s needs a value.", arg);
+            return false;
+        }
+        const std::string value = argv[++i];
+        if (const auto it = texts.find(arg); it != texts.end()) {
+            options.*(it->second) = arg == "--job" || arg == "--kind" ? wxString::FromUTF8(value) : FromFsBytes(value);
+        } else if (arg == "--password") {
+            options.password = wxString::FromUTF8(value);
+        } else if (arg == "--level") {
+            char* end = nullptr;
+            const long level = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || level < 0 || level > 9) {
+                error = "--level must be a number from 0 to 9.";
+                return false;
+            }
+            options.level = static_cast<int>(level);
+        } else {
+            error = wxString::Format("Unknown option %s.", arg);
+            return false;
+        }
+    }
+    return true;
+}
+
+int Crypt(const BenchOptions& options)
+{
+    if (!options.password || options.positional.size() != 2)
+        return UsageError(options.command + " needs --password P IN OUT.");
+    const wxString& input = options.positional[0];
+    const wxString& output = options.positional[1];
+    const auto start = std::chrono::steady_clock::now();
+    const AesCryptStatus status = options.command == "encrypt"
+                                      ? AESCryptWorkerThreads::EncryptFile(input, output, *options.password)
+                                      : AESCryptWorkerThreads::DecryptFile(input, output, *options.password);
+    BenchReport report;
+    report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    report.status = status.Ok() ? 0 : 1;
+    report.message = status.Ok() ? wxString(options.command == "encrypt" ? "Encrypted." : "Decrypted.")
+                                 : status.message;
+    const std::int64_t in = GetFileSize(input);
+    const std::int64_t out = status.Ok() ? GetFileSize(output) : -1;
+    report.bytesIn = in < 0 ? 0 : static_cast<std::uint64_t>(in);
+    report.bytesOut = out < 0 ? 0 : static_cast<std::uint64_t>(out);
+    return Emit(report, report.status == 0 ? 0 : 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return UsageError("No command given.");
+    wxInitializer toolkit;
+    if (!toolkit.IsOk()) {
+        std::fputs("The toolkit could not start.\n", stderr);
+        return 1;
+    }
+    UseUtf8FileNames();
+
+    BenchOptions options;
+    wxString error;
+    if (!Parse(argc, argv, options, error))
+        return UsageError(error);
+    if (options.command == "encrypt" || options.command == "decrypt")
+        return Crypt(options);
+    if (options.command != "backup" && options.command != "restore" && options.command != "test")
+        return UsageError(wxString::Format("Unknown command %s.", options.command));
+    if (options.data.empty() || options.job.empty())
+        return UsageError(options.command + " needs --data and --job.");
+    if (!BenchSession::PrepareDataFolder(options.data, error))
+        return UsageError(error);
+
+    BenchReport report;
+    {
+        BenchSession session(options);
+        if (options.command == "backup")
+            report = session.Backup();
+        else if (options.command == "restore")
+            report = session.Restore();
+        else
+            report = session.Test();
+    }
+    return Emit(report, report.status == 0 ? 0 : 1);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <wx/string.h>
+
+// The driver's result: printed as the last line of standard output, one JSON object
+//   {"status": 0|1|2, "archive": "...", "seconds": S, "bytes_in": N, "bytes_out": N, "message": "..."}
+// Status is the run's (0 successful, 1 failed, 2 canceled); the archive is empty where
+// the command makes none.
+struct BenchReport {
+    int status = 1;
+    wxString archive;
+    double seconds = 0;
+    std::uint64_t bytesIn = 0;
+    std::uint64_t bytesOut = 0;
+    wxString message;
+
+    std::string ToJson() const;
+};
+
+// The text as a JSON string literal (UTF-8, control characters escaped).
+std::string JsonString(const wxString& text);

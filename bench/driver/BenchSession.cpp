@@ -1,0 +1,314 @@
+#include "bench/driver/BenchSession.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include <wx/intl.h>
+
+#include "core/backup/BackupEngine.h"
+#include "core/backup/BackupOperation.h"
+#include "core/common/FileUtils.h"
+#include "core/common/Paths.h"
+#include "core/common/Utf8.h"
+#include "core/crypto/StoredBackupCrypt.h"
+#include "core/foundation/InterfaceManager.h"
+#include "core/foundation/Logger.h"
+#include "core/jobs/JobManager.h"
+#include "core/jobs/JobTitle.h"
+#include "core/restore/RestoreEngine.h"
+#include "core/settings/ConfigManager.h"
+#include "core/settings/SettingsFileParser.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::uint64_t SizeOf(const wxString& path)
+{
+    std::error_code ec;
+    const fs::path fsPath = ToFsPath(path);
+    if (fs::is_directory(fsPath, ec)) {
+        std::uint64_t files = 0;
+        return GetFolderSize(WithTrailingSeparator(path), files);
+    }
+    const std::int64_t size = GetFileSize(path);
+    return size < 0 ? 0 : static_cast<std::uint64_t>(size);
+}
+
+wxString Absolute(const wxString& path)
+{
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(ToFsPath(path), ec);
+    return ec ? path : FromFsPath(absolute.lexically_normal());
+}
+
+// The status word FinishBackup / FinishRestore queued last, as a run status.
+std::optional<int> CompletionStatus(RunKind kind, const wxString& jobTitle)
+{
+    const RunLog::Lists lists = RunLog::Get().Copy(kind, jobTitle);
+    const wxString words[] = {wxGetTranslation("Successful"), wxGetTranslation("Failed"), wxGetTranslation("Canceled")};
+    for (auto it = lists.Summary.rbegin(); it != lists.Summary.rend(); ++it)
+        for (int status = 0; status < 3; ++status)
+            if (*it == wxString::Format(wxGetTranslation("Completion Status: %s."), words[status]))
+                return status;
+    return std::nullopt;
+}
+
+// The run's own summary notification ("Job: "<title>" ..."), empty when there is none.
+wxString SummaryNotification(const wxString& jobTitle)
+{
+    const auto notifications = Logger::Get().GetNotifications();
+    const wxString prefix = "Job: \"" + jobTitle + "\"";
+    for (auto it = notifications.rbegin(); it != notifications.rend(); ++it)
+        if (it->Message.StartsWith(prefix))
+            return it->Message;
+    return wxString();
+}
+
+BenchReport Unavailable(const wxString& message)
+{
+    BenchReport report;
+    report.status = 1;
+    report.message = message;
+    return report;
+}
+
+}  // namespace
+
+bool BenchSession::PrepareDataFolder(const wxString& data, wxString& error)
+{
+    const fs::path root = ToFsPath(Absolute(data));
+    const std::pair<const char*, const char*> folders[] = {
+        {"XDG_DATA_HOME", "data"}, {"XDG_CONFIG_HOME", "config"}, {"XDG_CACHE_HOME", "cache"}, {"TMPDIR", "tmp"}};
+    for (const auto& [variable, name] : folders) {
+        std::error_code ec;
+        const fs::path folder = root / name;
+        fs::create_directories(folder, ec);
+        if (!fs::is_directory(folder, ec)) {
+            error = wxString::Format("The folder \"%s\" cannot be made.", FromFsPath(folder));
+            return false;
+        }
+        ::setenv(variable, folder.c_str(), 1);
+    }
+    return true;
+}
+
+BenchSession::BenchSession(const BenchOptions& options) : m_Options(options)
+{
+    ConfigManager& settings = ConfigManager::Get();
+    settings.ResetToDefaults();
+    settings.SetSetting(SettingKey::SilentMode, true);
+    settings.SetSetting(SettingKey::TempFolder, GetDefaultTempFolder());
+    if (m_Options.password) {
+        settings.SetSetting(SettingKey::EnableEncryption, true);
+        settings.SetSetting(SettingKey::EncryptedBackupPassword, *m_Options.password);
+    }
+    InterfaceManager::Get().SetWindowFactory(&m_Windows);
+    RestorePrompts::Install(&m_Prompts);
+    RunLog::Get().SetListener([this](RunKind kind, const wxString&, const wxString& text, bool show) {
+        if (!show)
+            return;
+        std::lock_guard<std::mutex> guard(m_LinesLock);
+        (kind == RunKind::Backup ? m_BackupLines : m_RestoreLines).push_back(text);
+    });
+}
+
+BenchSession::~BenchSession()
+{
+    RunLog::Get().SetListener({});
+    RestorePrompts::Install(nullptr);
+    InterfaceManager::Get().SetWindowFactory(nullptr);
+}
+
+std::optional<Job> BenchSession::FindJob(bool create, wxString& error)
+{
+    const wxString& title = m_Options.job;
+    if (!IsValidJobTitle(title)) {
+        error = wxString::Format("The job title \"%s\" cannot be used: %s", title,
+                                 JobTitleProblemText(CheckJobTitle(title)));
+        return std::nullopt;
+    }
+    JobManager& jobs = JobManager::Get();
+    const wxString file = SettingsFileParser::GetJobFilePath(title);
+    std::error_code ec;
+    if (!jobs.HasJob(title) && fs::is_regular_file(ToFsPath(file), ec))
+        SettingsFileParser::LoadJobFromFile(file);
+
+    if (!jobs.HasJob(title)) {
+        Job job;
+        job.Title = title;
+        job.FileComparisonMode = 0;
+        job.JobDataType = 4;
+        job.Status = JobStatus::Manual;
+        if (create) {
+            if (m_Options.source.empty() || m_Options.dest.empty()) {
+                error = "A new job needs --source and --dest.";
+                return std::nullopt;
+            }
+            const wxString source = Absolute(m_Options.source);
+            const bool folder = fs::is_directory(ToFsPath(source), ec);
+            job.AddSource(folder ? SourceKind::Folder : SourceKind::File,
+                          folder ? WithTrailingSeparator(source) : source);
+            job.BackupLocation = WithTrailingSeparator(Absolute(m_Options.dest));
+            job.ArchiveCompressionLevel = m_Options.level.value_or(5);
+            if (!SettingsFileParser::SaveJob(job)) {
+                error = wxString::Format("The job file \"%s\" cannot be written.", file);
+                return std::nullopt;
+            }
+        }
+        jobs.AddToJobsList(job);
+    }
+
+    // The job's backups, as the start-up loader would list them.
+    Job loaded = jobs.GetJob(title);
+    BackupEngine::Get().LoadBackupInfo(loaded);
+    Job stored = jobs.GetJob(title);
+    for (const auto& [created, entry] : loaded.Backups)
+        jobs.SetBackupEntry(stored, created, entry.Path, entry.Type, entry.Size, entry.SyncStatus,
+                            {entry.UploadedToDropbox, entry.UploadedToPCloud, entry.UploadedToGoogleDrive,
+                             entry.UploadedToOneDrive, entry.UploadedToFTP});
+    return jobs.GetJob(title);
+}
+
+wxString BenchSession::FailureMessage(RunKind kind) const
+{
+    // The last line the run showed before its operation ended names what went wrong.
+    const wxString endLines[] = {wxGetTranslation("Saving log."), wxGetTranslation("Log Saved."),
+                                 wxGetTranslation("Performing post backup actions.")};
+    std::lock_guard<std::mutex> guard(m_LinesLock);
+    const std::vector<wxString>& lines = kind == RunKind::Backup ? m_BackupLines : m_RestoreLines;
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        bool end = false;
+        for (const wxString& text : endLines)
+            end = end || *it == text;
+        if (!end)
+            return *it;
+    }
+    return wxString();
+}
+
+BenchReport BenchSession::Finish(RunKind kind, BenchReport report)
+{
+    const std::optional<int> status = CompletionStatus(kind, m_Options.job);
+    report.status = status.value_or(1);
+    const wxString summary = SummaryNotification(m_Options.job);
+    if (report.status == 0) {
+        report.message = summary;
+    } else {
+        const wxString reason = FailureMessage(kind);
+        report.message = summary.empty() ? reason : (reason.empty() ? summary : summary + " " + reason);
+        if (report.message.empty())
+            report.message = "The run ended without a completion status.";
+    }
+    return report;
+}
+
+BenchReport BenchSession::Backup()
+{
+    const wxString& kind = m_Options.kind;
+    if (kind == "differential" || kind == "incremental")
+        return Unavailable(kind + " backups are not available in this build yet.");
+    if (kind != "full" && kind != "mirror")
+        return Unavailable("--kind must be full, differential, incremental or mirror.");
+
+    wxString error;
+    std::optional<Job> job = FindJob(true, error);
+    if (!job)
+        return Unavailable(error);
+    if (m_Options.level)
+        job->ArchiveCompressionLevel = *m_Options.level;
+    job->EncryptBackups = m_Options.password.has_value();
+    const std::set<wxString> before = [&] {
+        std::set<wxString> paths;
+        for (const auto& [created, entry] : job->Backups)
+            paths.insert(entry.Path + "\n" + created.FormatISOCombined());
+        return paths;
+    }();
+
+    BackupEngine& engine = BackupEngine::Get();
+    const Clock::time_point start = Clock::now();
+    if (kind == "full")
+        engine.CreateFullBackup(*job);
+    else
+        engine.CreateMirrorBackup(*job);
+    engine.GetThreadFactory().WaitForAll();
+    BackupOperation::WaitForLogThreads();
+
+    BenchReport report;
+    report.seconds = SecondsSince(start);
+    for (const SourceEntry& source : job->BackupSources)
+        report.bytesIn += SizeOf(source.Path);
+    Job after = *job;
+    engine.LoadBackupInfo(after);
+    for (auto it = after.Backups.rbegin(); it != after.Backups.rend(); ++it) {
+        if (!before.count(it->second.Path + "\n" + it->first.FormatISOCombined())) {
+            report.archive = it->second.Path;
+            break;
+        }
+    }
+    if (!report.archive.empty())
+        report.bytesOut = SizeOf(report.archive);
+    report = Finish(RunKind::Backup, report);
+    if (report.status == 0 && report.archive.empty()) {
+        report.status = 1;
+        report.message = "The backup ended without recording an archive. " + report.message;
+    }
+    return report;
+}
+
+BenchReport BenchSession::Restore()
+{
+    if (m_Options.archive.empty() || m_Options.target.empty())
+        return Unavailable("restore needs --archive and --target.");
+    wxString error;
+    const std::optional<Job> job = FindJob(false, error);
+    if (!job)
+        return Unavailable(error);
+
+    const wxString archive = Absolute(m_Options.archive);
+    const wxString target = Absolute(m_Options.target);
+    wxString type;
+    for (const auto& [created, entry] : job->Backups)
+        if (entry.Path == archive)
+            type = entry.Type;
+    if (type.empty() && !StoredBackupCrypt::IsEncryptedBackup(archive))
+        type = BackupEngine::BackupTypeFromBackup(archive);
+    // Headless answers: restore into <target>/<job title>, replacing what a run left there.
+    m_Prompts.SetScript({target, true, false});
+
+    RestoreEngine& engine = RestoreEngine::Get();
+    const Clock::time_point start = Clock::now();
+    if (type == "Differential")
+        engine.RestoreDifferentialBackup(*job, archive);
+    else if (type == "Incremental")
+        engine.RestoreIncrementalBackup(*job, archive);
+    else
+        engine.RestoreFullBackup(*job, archive);
+    engine.GetThreadFactory().WaitForAll();
+    BackupOperation::WaitForLogThreads();
+
+    BenchReport report;
+    report.seconds = SecondsSince(start);
+    report.archive = archive;
+    report.bytesIn = SizeOf(archive);
+    report = Finish(RunKind::Restore, report);
+    if (report.status == 0)
+        report.bytesOut = SizeOf(WithTrailingSeparator(target) + job->Title);
+    return report;
+}
+
+BenchReport BenchSession::Test()
+{
+    BenchReport report = Unavailable("Backup tests are not available in this build yet.");
+    report.archive = m_Options.archive.empty() ? wxString() : Absolute(m_Options.archive);
+    return report;
+}

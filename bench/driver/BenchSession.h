@@ -1,0 +1,64 @@
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "bench/driver/BenchReport.h"
+#include "bench/driver/ConsoleWindows.h"
+#include "core/backup/RunLog.h"
+#include "core/jobs/Job.h"
+#include "core/restore/ScriptedRestorePrompts.h"
+
+// What the command line asked for.
+struct BenchOptions {
+    wxString command;  // backup, restore, test, encrypt, decrypt
+    wxString data;
+    wxString job;
+    wxString source;
+    wxString dest;
+    wxString kind;  // full, differential, incremental, mirror
+    wxString archive;
+    wxString target;
+    std::optional<wxString> password;
+    std::optional<int> level;
+    std::vector<wxString> positional;
+};
+
+// One headless run of the real engine code inside a private data folder.
+//
+// PrepareDataFolder points the data, configuration, cache and temporary folders of the
+// process at `data` before anything reads them. The session then stores settings in
+// memory only (TempFolder inside `data`, silent mode, the password of --password), shows
+// progress through console windows, keeps the job of --job in the jobs folder (created on
+// first use, so that successive backups form a chain) and runs one command to its end:
+// the engine's workers and log threads are waited for before the report is made.
+class BenchSession {
+public:
+    // False (with `error` set) when the folders cannot be made.
+    static bool PrepareDataFolder(const wxString& data, wxString& error);
+
+    explicit BenchSession(const BenchOptions& options);
+    BenchSession(const BenchSession&) = delete;
+    BenchSession& operator=(const BenchSession&) = delete;
+    ~BenchSession();
+
+    BenchReport Backup();
+    BenchReport Restore();
+    BenchReport Test();
+
+private:
+    // The stored job, created (and its file written) when `create` and it is missing.
+    std::optional<Job> FindJob(bool create, wxString& error);
+    BenchReport Finish(RunKind kind, BenchReport report);
+    wxString FailureMessage(RunKind kind) const;
+
+    BenchOptions m_Options;
+    ConsoleWindowFactory m_Windows;
+    ScriptedRestorePrompts m_Prompts;
+    mutable std::mutex m_LinesLock;
+    std::vector<wxString> m_BackupLines;   // shown lines, in order
+    std::vector<wxString> m_RestoreLines;
+};

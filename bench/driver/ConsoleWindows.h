@@ -1,0 +1,98 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include "core/foundation/RunProgressWindow.h"
+#include "core/foundation/TestProgressWindow.h"
+#include "core/foundation/UploadProgressWindow.h"
+#include "core/foundation/WindowFactory.h"
+
+// The driver's progress "windows": each row a run would show becomes one line on standard
+// error, prefixed with the window's title. Gauges and looks are ignored. Calls may come
+// from several worker threads at once (the headless dispatcher runs window work in
+// place); one process-wide lock keeps lines whole.
+class ConsoleRunWindow final : public RunProgressWindow {
+public:
+    explicit ConsoleRunWindow(const wxString& title) : m_Title(title) {}
+    void SetTitle(const wxString& title) override;
+    void Show() override {}
+    void Hide() override {}
+    void Raise() override {}
+    void Layout() override {}
+    void MoveToScreenCorner() override {}
+    void UseDefaultStyle() override {}
+    void ApplyColours(const SchemeColour&, const SchemeColour&) override {}
+    void Refresh() override {}
+    void Destroy() override {}
+    void Reset() override {}
+    void AddLogLine(const wxString& text, bool asRow) override;
+    void QueueText(const wxString& text) override;
+    void SetRange(int) override {}
+    void SetValue(int) override {}
+    void Pulse() override {}
+    void BeginHideCountdown() override {}
+
+private:
+    wxString m_Title;
+};
+
+class ConsoleTestWindow final : public TestProgressWindow {
+public:
+    explicit ConsoleTestWindow(const wxString& title) : m_Title(title) {}
+    void SetTitle(const wxString& title) override;
+    void Show() override {}
+    void Hide() override {}
+    void Raise() override {}
+    void Layout() override {}
+    void MoveToScreenCorner() override {}
+    void UseDefaultStyle() override {}
+    void ApplyColours(const SchemeColour&, const SchemeColour&) override {}
+    void Refresh() override {}
+    void Destroy() override {}
+    void SetBackupFile(const wxString&) override {}
+    void Reset() override {}
+    void AddHeaderLine(const wxString& text, bool asRow) override;
+    void AddResultLine(const wxString& text, bool success) override;
+    void QueueText(const wxString& text) override;
+    bool IsElapsedTimerRunning() const override { return false; }
+    void EnableViewReport() override {}
+    void BeginHideCountdown() override {}
+
+private:
+    wxString m_Title;
+};
+
+class ConsoleUploadWindow final : public UploadProgressWindow {
+public:
+    explicit ConsoleUploadWindow(const wxString& title) : m_Title(title) {}
+    void SetTitle(const wxString& title) override;
+    void Show() override {}
+    void Hide() override {}
+    void Raise() override {}
+    void Layout() override {}
+    void MoveToScreenCorner() override {}
+    void UseDefaultStyle() override {}
+    void ApplyColours(const SchemeColour&, const SchemeColour&) override {}
+    void Refresh() override {}
+    void Destroy() override {}
+    void Reset() override {}
+    void SetButtonLabel(const wxString&) override {}
+    void SetValue(int) override {}
+
+private:
+    wxString m_Title;
+};
+
+// Makes the console windows. The windows live until the process ends.
+class ConsoleWindowFactory final : public WindowFactory {
+public:
+    RunProgressWindow* CreateBackupDialog(const wxString& title, const wxString& jobTitle) override;
+    RunProgressWindow* CreateRestoreDialog(const wxString& title, const wxString& jobTitle) override;
+    TestProgressWindow* CreateTestDialog(const wxString& title, const wxString& jobTitle,
+                                         const wxString& backupFile) override;
+    UploadProgressWindow* CreateUploadDialog(const wxString& title) override;
+    void ShowNotificationsDialog() override {}
+};
+
+// Writes one line to standard error (any thread).
+void PrintConsoleLine(const wxString& prefix, const wxString& text);

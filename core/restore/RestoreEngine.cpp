@@ -1,0 +1,620 @@
+#include "core/restore/RestoreEngine.h"
+
+#include <filesystem>
+#include <system_error>
+#include <unordered_map>
+
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/xml/xml.h>
+
+#include "core/backup/BackupOperation.h"
+#include "core/backup/RunLog.h"
+#include "core/common/Checksums.h"
+#include "core/common/DebugLog.h"
+#include "core/common/Formatting.h"
+#include "core/common/Paths.h"
+#include "core/common/SafeJoin.h"
+#include "core/common/ScratchFolders.h"
+#include "core/common/Utf8.h"
+#include "core/crypto/AESCryptWorkerThreads.h"
+#include "core/crypto/StoredBackupCrypt.h"
+#include "core/foundation/InterfaceManager.h"
+#include "core/foundation/Logger.h"
+#include "core/restore/RestorePrompts.h"
+#include "core/settings/ConfigManager.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kInfoFileName = ".harbellinfo";
+constexpr int kFolderLetters = 12;
+
+void Line(const Job& job, const wxString& text, bool show = true)
+{
+    RunLog::Get().AddLine(RunKind::Restore, job.Title, text, show);
+}
+
+void SummaryText(const Job& job, const wxString& text)
+{
+    RunLog::Get().QueueText(RunKind::Restore, job.Title, text);
+}
+
+void Range(const Job& job, std::size_t range)
+{
+    RunLog::Get().SetRange(RunKind::Restore, job.Title, static_cast<int>(range));
+}
+
+void Progress(const Job& job, std::size_t value)
+{
+    RunLog::Get().SetProgress(RunKind::Restore, job.Title, static_cast<int>(value));
+}
+
+wxString WithoutTrailingSeparator(const wxString& path)
+{
+    wxString result = path;
+    while (result.length() > 1 && result.Last() == kPathSeparator)
+        result.RemoveLast();
+    return result;
+}
+
+bool IsFolder(const wxString& path)
+{
+    std::error_code ec;
+    return fs::is_directory(ToFsPath(WithoutTrailingSeparator(path)), ec);
+}
+
+bool IsRegularFile(const wxString& path)
+{
+    std::error_code ec;
+    return fs::is_regular_file(ToFsPath(path), ec);
+}
+
+bool RemoveTree(const wxString& path)
+{
+    std::error_code ec;
+    fs::remove_all(ToFsPath(WithoutTrailingSeparator(path)), ec);
+    if (ec)
+        HB_LOG_DEBUG(wxString::Format("Cannot remove \"%s\": %s", path, wxString::FromUTF8(ec.message())));
+    return !ec;
+}
+
+// A scratch folder (0700, inside Harbell's temp folder) that is removed with everything in
+// it, decrypted archives included, when the task leaves its scope.
+class ScratchFolder {
+public:
+    ScratchFolder() = default;
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ~ScratchFolder()
+    {
+        if (!m_Path.empty())
+            RemoveFolderTree(m_Path);
+    }
+    // The new folder's path (ending in '/'), or nothing when it could not be made.
+    std::optional<wxString> Create()
+    {
+        CreateTempWorkFolder(m_Path);
+        if (!IsFolder(m_Path))
+            return std::nullopt;
+        return m_Path;
+    }
+
+private:
+    wxString m_Path;
+};
+
+wxString StatusWord(OperationStatus status)
+{
+    switch (status) {
+    case OperationStatus::Successful:
+        return wxGetTranslation("Successful");
+    case OperationStatus::Failed:
+        return wxGetTranslation("Failed");
+    case OperationStatus::Canceled:
+        return wxGetTranslation("Canceled");
+    }
+    return wxString();
+}
+
+// Removes the files the archive's entries name below `folder`, for a cancelled restore
+// into a folder that held files of its own before.
+void RemoveRestoredEntries(const ZipReader& reader, const wxString& folder)
+{
+    for (const ZipEntry& entry : reader.Entries()) {
+        if (entry.isFolder)
+            continue;
+        const std::optional<wxString> path = SafeJoin(folder, entry.name);
+        if (!path)
+            continue;
+        std::error_code ec;
+        if (fs::is_regular_file(fs::symlink_status(ToFsPath(*path), ec)))
+            fs::remove(ToFsPath(*path), ec);
+    }
+}
+
+}  // namespace
+
+RestoreEngine& RestoreEngine::Get()
+{
+    // Never destroyed: workers and log threads may still report while the program exits.
+    static RestoreEngine* instance = new RestoreEngine();
+    wxASSERT_MSG(instance != nullptr, "m_pInstance");
+    return *instance;
+}
+
+RestoreEngine::RestoreEngine() : m_ThreadFactory(std::make_shared<ThreadFactory>())
+{
+    wxASSERT_MSG(m_ThreadFactory, "m_ThreadFactory");
+}
+
+// ---- Operation list
+
+bool RestoreEngine::IsOperationRunning(const Job& job) const
+{
+    std::lock_guard<std::mutex> guard(m_OperationsLock);
+    for (const RestoreOperation& operation : m_Operations)
+        if (operation.GetJob().Title == job.Title)
+            return true;
+    return false;
+}
+
+std::list<RestoreOperation>::const_iterator RestoreEngine::FindOperation(
+    std::list<RestoreOperation>::const_iterator first, std::list<RestoreOperation>::const_iterator last,
+    const RestoreOperation& operation)
+{
+    for (; first != last; ++first)
+        if (first->GetId() == operation.GetId())
+            return first;
+    return last;
+}
+
+std::vector<RestoreOperation> RestoreEngine::GetOperations() const
+{
+    std::lock_guard<std::mutex> guard(m_OperationsLock);
+    return {m_Operations.begin(), m_Operations.end()};
+}
+
+bool RestoreEngine::HasOperations() const
+{
+    std::lock_guard<std::mutex> guard(m_OperationsLock);
+    return !m_Operations.empty();
+}
+
+void RestoreEngine::CancelOperation(const Job& job)
+{
+    std::optional<RestoreOperation> canceled;
+    {
+        std::lock_guard<std::mutex> guard(m_OperationsLock);
+        for (auto it = m_Operations.begin(); it != m_Operations.end(); ++it) {
+            if (it->GetJob().Title == job.Title) {
+                canceled = *it;
+                m_Operations.erase(it);
+                break;
+            }
+        }
+    }
+    if (!canceled)
+        return;
+    canceled->EndOperation(OperationStatus::Canceled);
+    Logger::Get().AddNotification(
+        NotificationType::Warning,
+        wxString::Format(wxGetTranslation("%s: %s canceled."), job.Title, canceled->GetName()));
+}
+
+void RestoreEngine::FinishRestore(const Job& job, OperationStatus status)
+{
+    Range(job, 100);
+    Progress(job, 100);
+    SummaryText(job, wxString::Format(wxGetTranslation("Completion Status: %s."), StatusWord(status)));
+
+    // Each listed operation is ended exactly once: the one taken out here.
+    std::optional<RestoreOperation> finished;
+    {
+        std::lock_guard<std::mutex> guard(m_OperationsLock);
+        auto last = m_Operations.end();
+        for (auto it = m_Operations.begin(); it != m_Operations.end(); ++it)
+            if (it->GetJob().Title == job.Title)
+                last = it;
+        if (last != m_Operations.end()) {
+            finished = *last;
+            m_Operations.erase(last);
+        }
+    }
+    if (finished)
+        finished->EndOperation(status);
+}
+
+// ---- Entry points
+
+void RestoreEngine::RestoreLatestBackup(const Job& job)
+{
+    if (IsOperationRunning(job))
+        return;
+    if (job.Backups.empty()) {
+        Line(job, wxString::Format(wxGetTranslation("No backup(s) for job: \"%s\"."), job.Title));
+        return;
+    }
+    // The map is ordered by creation time and holds one entry per time: the last is newest.
+    const BackupEntry& newest = job.Backups.rbegin()->second;
+    if (newest.Type == "Differential")
+        StartRestore(job, newest.Path, Kind::Differential);
+    else if (newest.Type == "Incremental")
+        StartRestore(job, newest.Path, Kind::Incremental);
+    else if (newest.Type == "Full")
+        StartRestore(job, newest.Path, Kind::Full);
+}
+
+void RestoreEngine::RestoreFullBackup(const Job& job, const wxString& backupPath)
+{
+    StartRestore(job, backupPath, Kind::Full);
+}
+
+void RestoreEngine::RestoreDifferentialBackup(const Job& job, const wxString& backupPath)
+{
+    StartRestore(job, backupPath, Kind::Differential);
+}
+
+void RestoreEngine::RestoreIncrementalBackup(const Job& job, const wxString& backupPath)
+{
+    StartRestore(job, backupPath, Kind::Incremental);
+}
+
+void RestoreEngine::StartRestore(const Job& job, const wxString& backupPath, Kind kind)
+{
+    const wxString activity = kind == Kind::Full           ? "Full Backup"
+                              : kind == Kind::Differential ? "Differential Backup"
+                                                           : "Incremental Backup";
+    const RestoreOperation operation(activity, job);
+    {
+        std::lock_guard<std::mutex> guard(m_OperationsLock);
+        if (FindOperation(m_Operations.begin(), m_Operations.end(), operation) == m_Operations.end())
+            m_Operations.push_back(operation);
+    }
+
+    std::thread* thread = nullptr;
+    try {
+        switch (kind) {
+        case Kind::Full:
+            thread = m_ThreadFactory->CreateThread(&RestoreEngine::DoRestoreFullBackup, this, job, backupPath);
+            break;
+        case Kind::Differential:
+            thread = m_ThreadFactory->Start(
+                [this, job, backupPath]() { DoRestoreDifferentialBackup(job, backupPath, false, wxString()); });
+            break;
+        case Kind::Incremental:
+            thread = m_ThreadFactory->Start(
+                [this, job, backupPath]() { DoRestoreIncrementalBackup(job, backupPath, false, wxString()); });
+            break;
+        }
+    } catch (const std::system_error& error) {
+        HB_LOG_DEBUG(wxString::Format("No restore worker: %s", wxString::FromUTF8(error.what())));
+        Line(job, wxGetTranslation("The restore could not be started."));
+        FinishRestore(job, OperationStatus::Failed);
+        return;
+    }
+
+    std::lock_guard<std::mutex> guard(m_OperationsLock);
+    for (RestoreOperation& listed : m_Operations)
+        if (listed.GetId() == operation.GetId())
+            listed.SetThread(thread);
+}
+
+// ---- Workers
+
+void RestoreEngine::DoRestoreFullBackup(Job job, wxString backupPath)
+{
+    wxLogNull noToolkitMessages;
+    // Read once: a password changed while the restore runs does not reach it half way.
+    wxString password = ConfigManager::Get().GetStringSetting(SettingKey::EncryptedBackupPassword, wxString());
+    OperationStatus status = OperationStatus::Failed;
+    try {
+        status = RunFullRestore(job, backupPath, password);
+    } catch (const std::exception& error) {
+        HB_LOG_DEBUG(wxString::Format("The full restore stopped: %s", wxString::FromUTF8(error.what())));
+        Line(job, wxGetTranslation("Full backup restore failed."));
+    }
+    password.Clear();
+    FinishRestore(job, status);
+}
+
+OperationStatus RestoreEngine::RunFullRestore(const Job& job, const wxString& backupPath, const wxString& password)
+{
+    RestorePrompts& prompts = RestorePrompts::Get();
+    const std::optional<wxString> chosen = prompts.ChooseRestoreDestination(job);
+    if (!chosen || chosen->empty()) {
+        Logger::Get().HideRestoreDialog(job.Title);
+        return OperationStatus::Canceled;
+    }
+    const wxString chosenFolder = WithTrailingSeparator(*chosen);
+    const std::optional<wxString> named = SafeJoin(chosenFolder, job.Title);
+    if (!named) {
+        Line(job, wxString::Format(wxGetTranslation("The job's title cannot name a folder in \"%s\". Restore failed."),
+                                   chosenFolder));
+        return OperationStatus::Failed;
+    }
+    wxString destination = WithTrailingSeparator(*named);
+    // Overwriting never removes the user's folder up front: the restore goes into a new
+    // folder beside it, which replaces it only once the restore is known to be good.
+    bool overwrite = false;
+    if (IsFolder(destination)) {
+        if (prompts.AskOverwriteFolder(destination))
+            overwrite = true;
+        else
+            destination = chosenFolder + job.Title + "_2" + kPathSeparator;
+    }
+
+    Line(job, wxGetTranslation("Full backup restore starting."));
+    Line(job, wxGetTranslation("Retrieving full backup."));
+    const auto missing = [&](const wxString& path) {
+        Line(job, wxString::Format(wxGetTranslation("Full backup: \"%s\" missing. Restore failed."), path));
+        InterfaceManager::Get().GetJobStatusText(job.Title, static_cast<int>(JobStatus::Failed));
+        return OperationStatus::Failed;
+    };
+    if (backupPath.empty() || !IsRegularFile(backupPath))
+        return missing(backupPath);
+
+    ScratchFolder work;
+    wxString archive = backupPath;
+    if (StoredBackupCrypt::IsEncryptedBackup(backupPath)) {
+        SummaryText(job, wxGetTranslation("Backup encryption status: Encrypted."));
+        Line(job, wxGetTranslation("Backup is encrypted. Decrypting."));
+        if (password.empty()) {
+            Line(job, wxGetTranslation("Decryption failed."));
+            Line(job, wxGetTranslation("No backup encryption password is saved."));
+            return OperationStatus::Failed;
+        }
+        const std::optional<wxString> folder = work.Create();
+        if (!folder) {
+            Line(job, wxGetTranslation("Decryption failed."));
+            Line(job, wxGetTranslation("A work folder for the decrypted backup could not be made."));
+            return OperationStatus::Failed;
+        }
+        const wxString name = GetLastPathComponent(backupPath);
+        const wxString plain = *folder + name.Left(name.length() - 4);
+        const AesCryptStatus decrypted = AESCryptWorkerThreads::DecryptFile(backupPath, plain, password);
+        if (!decrypted.Ok()) {
+            HB_LOG_DEBUG(decrypted.detail);
+            Line(job, wxGetTranslation("Decryption failed."));
+            Line(job, decrypted.message);
+            if (decrypted.code == AesCryptError::WrongPassword)
+                Logger::Get().AddNotification(NotificationType::Error, decrypted.message);
+            return OperationStatus::Failed;
+        }
+        Line(job, wxGetTranslation("Decryption successful."));
+        archive = plain;
+        if (!IsRegularFile(archive))
+            return missing(archive);
+    }
+
+    ZipReader reader;
+    const ZipStatus opened = reader.Open(archive);
+    if (!opened) {
+        HB_LOG_DEBUG(opened.detail);
+        Line(job, wxString::Format(wxGetTranslation("Full backup: \"%s\" cannot be read: %s Restore failed."),
+                                   backupPath, opened.message));
+        return OperationStatus::Failed;
+    }
+
+    wxString target = destination;
+    wxString staging;
+    const bool destinationExisted = IsFolder(destination);
+    if (overwrite) {
+        staging = chosenFolder + ".harbell-restore-" + RandomLetters(kFolderLetters) + kPathSeparator;
+        target = staging;
+    }
+    std::error_code ec;
+    fs::create_directories(ToFsPath(WithoutTrailingSeparator(target)), ec);
+    if (!IsFolder(target)) {
+        Line(job, wxString::Format(wxGetTranslation("The folder \"%s\" could not be created. Restore failed."),
+                                   WithoutTrailingSeparator(target)));
+        return OperationStatus::Failed;
+    }
+    // Whatever ends the run before the swap leaves the user's folder as it was.
+    const auto dropStaging = [&]() {
+        if (!staging.empty()) {
+            RemoveTree(staging);
+            Line(job, wxString::Format(wxGetTranslation("The folder \"%s\" was left unchanged."),
+                                       WithoutTrailingSeparator(destination)));
+        }
+    };
+
+    Line(job, wxGetTranslation("Restoring full backup."));
+    const ZipExtractResult extracted = ExtractArchive(archive, target, job);
+    for (const ZipEntryFailure& failure : extracted.failures) {
+        HB_LOG_DEBUG(failure.status.detail);
+        Line(job, wxString::Format(wxGetTranslation("Entry \"%s\" was not restored: %s"), failure.name,
+                                   failure.status.message));
+    }
+
+    if (IsCanceled(job)) {
+        if (overwrite) {
+            dropStaging();
+        } else if (prompts.AskDeletePartialFiles(destination)) {
+            if (destinationExisted)
+                RemoveRestoredEntries(reader, destination);
+            else
+                RemoveTree(destination);
+        }
+        return OperationStatus::Canceled;
+    }
+
+    Line(job, wxGetTranslation("Verifying restored backup."));
+    const RestoreVerification verification = VerifyFullBackupRestore(job, target);
+    if (IsCanceled(job)) {
+        dropStaging();
+        return OperationStatus::Canceled;
+    }
+
+    // The information file is the backup's own record, not part of the user's tree.
+    fs::remove(ToFsPath(target + kInfoFileName), ec);
+    const bool extractedAll = extracted.status.Ok();
+    if (!extractedAll || (verification.infoLoaded && !verification.Ok())) {
+        if (!extractedAll)
+            Line(job, wxString::Format(wxGetTranslation("%d of %d entries of the backup could not be restored."),
+                                       static_cast<int>(extracted.failures.size()),
+                                       static_cast<int>(reader.Entries().size())));
+        Line(job, wxGetTranslation("Full backup restore failed."));
+        dropStaging();
+        return OperationStatus::Failed;
+    }
+
+    if (overwrite) {
+        const fs::path finalPath = ToFsPath(WithoutTrailingSeparator(destination));
+        const wxString replacedName = chosenFolder + ".harbell-replaced-" + RandomLetters(kFolderLetters);
+        const fs::path replaced = ToFsPath(replacedName);
+        fs::rename(finalPath, replaced, ec);
+        if (ec) {
+            Line(job, wxString::Format(wxGetTranslation("The folder \"%s\" could not be replaced: %s"),
+                                       WithoutTrailingSeparator(destination), wxString::FromUTF8(ec.message())));
+            Line(job, wxGetTranslation("Full backup restore failed."));
+            dropStaging();
+            return OperationStatus::Failed;
+        }
+        fs::rename(ToFsPath(WithoutTrailingSeparator(staging)), finalPath, ec);
+        if (ec) {
+            const wxString reason = wxString::FromUTF8(ec.message());
+            std::error_code back;
+            fs::rename(replaced, finalPath, back);
+            Line(job, wxString::Format(wxGetTranslation("The folder \"%s\" could not be replaced: %s"),
+                                       WithoutTrailingSeparator(destination), reason));
+            Line(job, wxGetTranslation("Full backup restore failed."));
+            dropStaging();
+            return OperationStatus::Failed;
+        }
+        if (!RemoveTree(replacedName))
+            Line(job, wxString::Format(wxGetTranslation("The replaced folder could not be removed; it was kept as \"%s\"."),
+                                       replacedName));
+    }
+    Line(job, wxGetTranslation("Full backup restore completed successfully."));
+    return OperationStatus::Successful;
+}
+
+bool RestoreEngine::NotAvailableYet(const Job& job, const wxString& activityName, bool rebuildOnly)
+{
+    // Rebuild mode belongs to its caller's run: it never ends a listed restore of the job.
+    if (rebuildOnly)
+        return false;
+    wxLogNull noToolkitMessages;
+    Line(job, wxString::Format(wxGetTranslation("%s restore is not available yet. Restore failed."), activityName));
+    FinishRestore(job, OperationStatus::Failed);
+    return false;
+}
+
+bool RestoreEngine::DoRestoreDifferentialBackup(Job job, wxString, bool rebuildOnly, wxString)
+{
+    return NotAvailableYet(job, wxGetTranslation("Differential Backup"), rebuildOnly);
+}
+
+bool RestoreEngine::DoRestoreIncrementalBackup(Job job, wxString, bool rebuildOnly, wxString)
+{
+    return NotAvailableYet(job, wxGetTranslation("Incremental Backup"), rebuildOnly);
+}
+
+// ---- Unpacking and verification
+
+ZipExtractResult RestoreEngine::ExtractArchive(const wxString& archive, const wxString& folder, const Job& job)
+{
+    ZipExtractResult result;
+    ZipReader reader;
+    result.status = reader.Open(archive);
+    if (!result.status)
+        return result;
+    Range(job, reader.Entries().size());
+    std::size_t done = 0;
+    ZipExtractOptions options;
+    // Calls come one at a time (the reader serialises them).
+    options.onEntryDone = [&](std::size_t, const ZipStatus&) { Progress(job, ++done); };
+    return reader.ExtractAll(WithTrailingSeparator(folder), options);
+}
+
+std::optional<std::vector<InfoFileEntry>> RestoreEngine::ReadFileRecords(const wxString& infoFilePath)
+{
+    if (!IsRegularFile(infoFilePath))
+        return std::nullopt;
+    wxLogNull noToolkitMessages;
+    wxXmlDocument document;
+    if (!document.Load(infoFilePath, "UTF-8") || !document.GetRoot())
+        return std::nullopt;
+    std::vector<InfoFileEntry> records;
+    std::unordered_map<std::wstring, std::size_t> byName;
+    for (const wxXmlNode* node = document.GetRoot()->GetChildren(); node; node = node->GetNext()) {
+        if (node->GetType() != wxXML_ELEMENT_NODE || node->GetName() != "File")
+            continue;
+        InfoFileEntry entry;
+        entry.Name = node->GetAttribute("name");
+        entry.Checksum = node->GetAttribute("checksum");
+        entry.Size = StringToUInt64(node->GetAttribute("size"));
+        const auto [it, added] = byName.emplace(entry.Name.ToStdWstring(), records.size());
+        if (added)
+            records.push_back(entry);
+        else
+            records[it->second] = entry;
+    }
+    return records;
+}
+
+RestoreVerification RestoreEngine::VerifyFullBackupRestore(const Job& job, const wxString& restoreRoot)
+{
+    RestoreVerification result;
+    const wxString root = WithTrailingSeparator(restoreRoot);
+    const std::optional<std::vector<InfoFileEntry>> records = ReadFileRecords(root + kInfoFileName);
+    if (!records) {
+        Line(job, wxGetTranslation("The backup's information file could not be read; the restored files were not "
+                                   "checked against it."));
+        return result;
+    }
+    result.infoLoaded = true;
+    Range(job, records->size());
+    std::size_t position = 0;
+    for (const InfoFileEntry& record : *records) {
+        Progress(job, position++);
+        if (record.Name == kInfoFileName)
+            continue;
+        const std::optional<wxString> path = SafeJoin(root, record.Name);
+        if (!path) {
+            ++result.notVerified;
+            Line(job, wxString::Format(wxGetTranslation("File record \"%s\" names a path outside the backup; it was "
+                                                        "not checked."),
+                                       record.Name));
+            continue;
+        }
+        if (!IsRegularFile(*path)) {
+            ++result.missing;
+            Line(job, wxString::Format(wxGetTranslation("File: \"%s\" is missing from the restored backup."), *path));
+            continue;
+        }
+        if (GetFileChecksum(*path) == record.Checksum) {
+            ++result.verified;
+            Line(job,
+                 wxString::Format(wxGetTranslation("File: \"%s\" restored successfully. File integrity verified."),
+                                  *path),
+                 false);
+        } else {
+            ++result.notVerified;
+            Line(job,
+                 wxString::Format(
+                     wxGetTranslation("File: \"%s\" restored successfully but its integrity couldn't be verified."),
+                     *path),
+                 false);
+        }
+    }
+    Progress(job, records->size());
+    SummaryText(job, wxString::Format(wxGetTranslation("Number of files restored and integrity verified: %d."),
+                                      result.verified));
+    SummaryText(job, wxString::Format(
+                         wxGetTranslation("Number of files restored but integrity not verified ( possibly corrupt ): %d."),
+                         result.notVerified));
+    SummaryText(job, wxString::Format(wxGetTranslation("Number of recorded files missing from the restored backup: %d."),
+                                      result.missing));
+    return result;
+}
+
+void RestoreEngine::ResetForTesting()
+{
+    m_ThreadFactory->WaitForAll();
+    BackupOperation::WaitForLogThreads();
+    std::lock_guard<std::mutex> guard(m_OperationsLock);
+    m_Operations.clear();
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "core/backup/ThreadFactory.h"
+#include "core/common/zip/ZipReader.h"
+#include "core/jobs/Job.h"
+#include "core/jobs/Operation.h"
+#include "core/restore/RestoreOperation.h"
+
+// One File element of a backup's information file.
+struct InfoFileEntry {
+    wxString Name;      // relative to the backup's base folder, '\' separated
+    wxString Checksum;  // CRC-32, 8 lower-case hex digits
+    std::uint64_t Size = 0;
+};
+
+// A (source, destination) pair of a change list.
+struct StringPair {
+    StringPair() = default;
+    StringPair(const wxString& first, const wxString& second) : first(first), second(second) {}
+    wxString first;
+    wxString second;
+};
+
+// What checking a restored tree against its information file found.
+struct RestoreVerification {
+    bool infoLoaded = false;  // false: no readable information file, nothing was checked
+    int verified = 0;         // recorded files present with their recorded checksum
+    int notVerified = 0;      // recorded files present with another checksum, or unsafe records
+    int missing = 0;          // recorded files absent from the tree
+
+    bool Ok() const { return infoLoaded && notVerified == 0 && missing == 0; }
+};
+
+// The process-wide service that restores whole backups of a job into a folder the user
+// chooses. It keeps one RestoreOperation per running restore, starts the workers on
+// threads of its own ThreadFactory (never joined by the program), lets a worker notice a
+// cancel (its operation is no longer listed) and ends each restore with a status.
+//
+// Engine pattern: an entry point lists the restore's operation and starts its worker; a
+// cancel ends the listed operation and removes it; the worker polls IsCanceled and, once
+// its operation is gone, stops; every worker's last step is FinishRestore.
+//
+// Threads: the entry points and CancelOperation run on the GUI thread, the workers and
+// FinishRestore on worker threads. One lock guards the operation list; it is held only
+// while the list is searched, copied or changed, never while an operation is ended, a
+// prompt is shown or Logger is called.
+class RestoreEngine {
+public:
+    static RestoreEngine& Get();
+
+    // ---- Operation list (any thread)
+    bool IsOperationRunning(const Job& job) const;  // a listed operation has the job's exact title
+    bool IsCanceled(const Job& job) const { return !IsOperationRunning(job); }
+    // The first operation in [first, last) with the operation's identifier, or last.
+    static std::list<RestoreOperation>::const_iterator FindOperation(std::list<RestoreOperation>::const_iterator first,
+                                                                    std::list<RestoreOperation>::const_iterator last,
+                                                                    const RestoreOperation& operation);
+    std::vector<RestoreOperation> GetOperations() const;  // copies, in list order
+    bool HasOperations() const;                           // the exit check
+
+    // Ends the job's first listed restore as canceled (warning "%s: %s canceled.") and
+    // unlists it; nothing when none is listed.
+    void CancelOperation(const Job& job);
+    // The worker's last step: the gauge to its end, "Completion Status: %s.", and the
+    // job's last listed operation unlisted and ended with the status.
+    void FinishRestore(const Job& job, OperationStatus status);
+
+    // ---- Entry points (GUI thread). They do not check for a running restore of the job.
+    // The newest backup of the job's backup map, by its type; nothing for a mirror, and
+    // nothing at all while a restore of the job is listed.
+    void RestoreLatestBackup(const Job& job);
+    void RestoreFullBackup(const Job& job, const wxString& backupPath);
+    void RestoreDifferentialBackup(const Job& job, const wxString& backupPath);
+    void RestoreIncrementalBackup(const Job& job, const wxString& backupPath);
+
+    // ---- Workers. Restore mode ends with exactly one FinishRestore; rebuild mode
+    // (rebuildOnly) asks nothing, never touches the operation list and reports by its result.
+    void DoRestoreFullBackup(Job job, wxString backupPath);
+    bool DoRestoreDifferentialBackup(Job job, wxString backupPath, bool rebuildOnly, wxString rebuildFolder);
+    bool DoRestoreIncrementalBackup(Job job, wxString backupPath, bool rebuildOnly, wxString rebuildFolder);
+
+    // Unpacks every entry of the archive below `folder` (created when missing), moving the
+    // job's restore gauge per entry. Entries whose names lead outside the folder, clash,
+    // are damaged or cannot be written are not written and are listed in the result.
+    ZipExtractResult ExtractArchive(const wxString& archive, const wxString& folder, const Job& job);
+    // Checks every file record of restoreRoot + ".harbellinfo" against the tree: one
+    // task-log line per record, the counts as summary texts.
+    RestoreVerification VerifyFullBackupRestore(const Job& job, const wxString& restoreRoot);
+    // The File records of an information file in document order, a later record replacing
+    // an earlier one of the same name; nothing when the file does not load.
+    static std::optional<std::vector<InfoFileEntry>> ReadFileRecords(const wxString& infoFilePath);
+
+    ThreadFactory& GetThreadFactory() { return *m_ThreadFactory; }
+    // Tests and the driver: waits for every worker and log thread, then empties the list.
+    void ResetForTesting();
+
+private:
+    RestoreEngine();
+    RestoreEngine(const RestoreEngine&) = delete;
+    RestoreEngine& operator=(const RestoreEngine&) = delete;
+
+    enum class Kind { Full, Differential, Incremental };
+    void StartRestore(const Job& job, const wxString& backupPath, Kind kind);
+    OperationStatus RunFullRestore(const Job& job, const wxString& backupPath, const wxString& password);
+    bool NotAvailableYet(const Job& job, const wxString& activityName, bool rebuildOnly);
+
+    std::shared_ptr<ThreadFactory> m_ThreadFactory;
+    mutable std::mutex m_OperationsLock;
+    std::list<RestoreOperation> m_Operations;
+};

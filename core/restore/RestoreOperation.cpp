@@ -1,0 +1,127 @@
+#include "core/restore/RestoreOperation.h"
+
+#include <system_error>
+
+#include <wx/intl.h>
+
+#include "core/backup/BackupOperation.h"
+#include "core/backup/RunLog.h"
+#include "core/backup/TaskReports.h"
+#include "core/common/DebugLog.h"
+#include "core/common/Formatting.h"
+#include "core/common/Paths.h"
+#include "core/common/PrivateFolder.h"
+#include "core/foundation/BackgroundOperation.h"
+#include "core/foundation/InterfaceManager.h"
+#include "core/foundation/Logger.h"
+#include "core/foundation/RecentLogs.h"
+
+namespace {
+
+void RestoreLine(const wxString& jobTitle, const wxString& text, bool show)
+{
+    RunLog::Get().AddLine(RunKind::Restore, jobTitle, text, show);
+}
+
+wxDateTime ParseStartTime(const wxString& text)
+{
+    wxDateTime time;
+    if (!time.ParseFormat(text, "%Y-%m-%d-%H:%M:%S"))
+        return wxDateTime();
+    return time;
+}
+
+}  // namespace
+
+RestoreOperation::RestoreOperation(const wxString& activityName, const Job& job)
+    : Operation(wxString::Format(wxGetTranslation("%s Restore"), activityName), job)
+{
+    const wxString windowTitle = wxString::Format(wxGetTranslation("%s: %s Restore"), job.Title, activityName);
+    RunLog::Get().Begin(RunKind::Restore, job.Title);
+    m_pWindow = Logger::Get().OpenRestoreDialog(job.Title, windowTitle);
+    m_ActivityText = job.Title + ": " + m_Name;
+    BackgroundOperation::Get().Add(m_ActivityText);
+}
+
+wxString RestoreOperation::GetTaskLogPath(const wxString& jobTitle, const wxString& operationName,
+                                          const wxString& startTime)
+{
+    // The recent-logs list and the task logs share the job's folder below LogsFolder.
+    const wxString recentLogs = RecentLogs::GetBackupsFilePath(jobTitle);
+    if (recentLogs.empty())
+        return wxString();
+    return GetFolderOfFile(recentLogs) + ReplaceSpacesAndColons(jobTitle + "_" + operationName + "_" + startTime) +
+           ".pdf";
+}
+
+void RestoreOperation::EndOperation(OperationStatus status)
+{
+    FinishRun(status);
+    NotificationType notification = NotificationType::Success;
+    switch (status) {
+    case OperationStatus::Successful:
+        break;
+    case OperationStatus::Failed:
+        notification = NotificationType::Error;
+        break;
+    case OperationStatus::Canceled:
+        notification = NotificationType::Warning;
+        break;
+    default:
+        LogDebugLine(wxString::Format("[RestoreOperation::End]: Uh oh!! Something weird is going on! Given status: %d",
+                                      static_cast<int>(status)),
+                     "RestoreOperation::EndOperation", __LINE__);
+        break;
+    }
+
+    const wxString summary = wxString::Format(wxGetTranslation("Job: \"%s\" %s %s. Time taken: %s."), m_Job.Title,
+                                              m_Name, m_StatusText, FormatDuration(m_Duration));
+    const wxDateTime started = ParseStartTime(m_StartTime);
+    RunLog::Get().QueueText(RunKind::Restore, m_Job.Title,
+                            wxString::Format(wxGetTranslation("Start Time: %s."),
+                                             started.IsValid() ? FormatDateTime(started) : m_StartTime));
+    RunLog::Get().QueueText(RunKind::Restore, m_Job.Title,
+                            wxString::Format(wxGetTranslation("Time Taken: %s."), FormatDuration(m_Duration)));
+    Logger::Get().AddNotification(notification, summary);
+    RestoreLine(m_Job.Title, summary, false);
+
+    const wxString taskLog = SaveLog();
+    RunLog::Get().SetFinished(RunKind::Restore, m_Job.Title, taskLog);
+    BackgroundOperation::Get().Remove(m_ActivityText);
+}
+
+wxString RestoreOperation::SaveLog()
+{
+    RestoreLine(m_Job.Title, wxGetTranslation("Saving log."), true);
+    const wxString taskLog = GetTaskLogPath(m_Job.Title, m_Name, m_StartTime);
+    if (taskLog.empty()) {
+        HB_LOG_DEBUG(wxString::Format("No log folder for the job \"%s\"", m_Job.Title));
+        return wxString();
+    }
+    CreatePrivateFolder(GetFolderOfFile(taskLog));
+    try {
+        BackupOperation::StartLogThread([operation = *this, taskLog, name = m_Name]() {
+            SaveLogsThread(operation, taskLog, name);
+        });
+    } catch (const std::system_error& error) {
+        HB_LOG_DEBUG(wxString::Format("No thread to save the restore log: %s", wxString::FromUTF8(error.what())));
+    }
+    return taskLog;
+}
+
+void RestoreOperation::SaveLogsThread(RestoreOperation operation, wxString taskLogPath, wxString operationName)
+{
+    const Job& job = operation.GetJob();
+    const wxString activity = wxString::Format("Saving restore log for: %s", job.Title);
+    BackgroundOperation::Get().Add(activity);
+
+    const RunLog::Lists lists = RunLog::Get().Copy(RunKind::Restore, job.Title);
+    const wxString heading = wxString::Format(wxGetTranslation("Job: \"%s\" %s."), job.Title, operationName);
+    TaskReports::Get().PrintLogToPdf(lists.Summary, lists.Lines, heading, taskLogPath);
+    RecentLogs::AppendBackupEntry(operation.GetRecentLogEntry(taskLogPath));
+
+    RestoreLine(job.Title, wxGetTranslation("Log Saved."), true);
+    if (operation.m_pWindow)
+        InterfaceManager::Get().QueueFinishedRestoreDialog(operation.m_pWindow);
+    BackgroundOperation::Get().Remove(activity);
+}

@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <sstream>
+
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+const std::string kDriver = HARBELL_BINARY_DIR "/bench/harbell-bench";
+
+struct DriverRun {
+    int exitCode = -1;
+    std::string lastLine;                       // the last line of standard output
+    std::map<std::string, std::string> report;  // its JSON fields as python reads them
+};
+
+// Runs the driver with standard error into a file, reads standard output, and has python
+// parse the last line strictly as JSON.
+DriverRun RunDriver(const std::vector<std::string>& args, const fs::path& errorFile)
+{
+    DriverRun run;
+    int out[2];
+    if (::pipe(out) != 0)
+        return run;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        const int err = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        ::dup2(err, 2);
+        ::close(out[0]);
+        std::vector<char*> argv{const_cast<char*>(kDriver.c_str())};
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execv(kDriver.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string output;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+
+    while (!output.empty() && output.back() == '\n')
+        output.pop_back();
+    run.lastLine = output.substr(output.rfind('\n') == std::string::npos ? 0 : output.rfind('\n') + 1);
+    const ToolResult parsed = RunTool({Python(), "-c",
+                                       "import json, sys\n"
+                                       "d = json.loads(sys.stdin.read())\n"
+                                       "assert set(d) == {'status', 'archive', 'seconds', 'bytes_in', 'bytes_out', "
+                                       "'message'}, d\n"
+                                       "assert isinstance(d['status'], int) and isinstance(d['seconds'], float)\n"
+                                       "for k in sorted(d): print(k + '\\t' + str(d[k]))\n"},
+                                      run.lastLine);
+    EXPECT_EQ(parsed.exitCode, 0) << run.lastLine << "\n" << parsed.output;
+    std::istringstream lines(parsed.output);
+    for (std::string line; std::getline(lines, line);) {
+        const auto tab = line.find('\t');
+        if (tab != std::string::npos)
+            run.report[line.substr(0, tab)] = line.substr(tab + 1);
+    }
+    return run;
+}
+
+class BenchDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists(kDriver))
+            GTEST_SKIP() << "the driver is not built: " << kDriver;
+    }
+
+    DriverRun Run(const std::vector<std::string>& args)
+    {
+        DriverRun run = RunDriver(args, m_temp / "stderr.txt");
+        m_lastErrors = fs::exists(m_temp / "stderr.txt") ? ReadFile(m_temp / "stderr.txt") : std::string();
+        return run;
+    }
+
+    SandboxHome m_home;  // the driver must not need it, but a mistake must not reach the real home
+    TempDir m_temp;
+    std::string m_lastErrors;
+};
+
+const TestTree kSource{
+    {"a.txt", "alpha"},
+    {"empty.txt", ""},
+    {"nested/deeper/random.bin", RandomBytes((1 << 20) + 333, 11)},
+    {"Ünïcødé/ファイル.txt", "non-ASCII"},
+};
+
+}  // namespace
+
+TEST_F(BenchDriverTest, FullBackupThenRestoreGivesTheSameTree)
+{
+    const fs::path data = m_temp / "data";
+    WriteTree(m_temp / "source", kSource);
+    const DriverRun backup = Run({"backup", "--data", data.string(), "--job", "Bench Job", "--source",
+                                  (m_temp / "source").string(), "--dest", (m_temp / "dest").string(), "--kind", "full",
+                                  "--level", "1"});
+    ASSERT_EQ(backup.exitCode, 0) << backup.lastLine << "\n" << m_lastErrors;
+    EXPECT_EQ(backup.report.at("status"), "0");
+    const fs::path archive = backup.report.at("archive");
+    ASSERT_TRUE(fs::is_regular_file(archive)) << archive;
+    EXPECT_EQ(fs::relative(archive, m_temp / "dest").begin()->string(), "Harbell");
+    EXPECT_EQ(backup.report.at("bytes_out"), std::to_string(fs::file_size(archive)));
+    EXPECT_EQ(backup.report.at("bytes_in"), std::to_string(5 + 0 + (1 << 20) + 333 + 9));
+    // The job lives in the data folder, nowhere else.
+    EXPECT_TRUE(fs::exists(data / "data/Harbell3/Jobs/Bench Job.harbelljob"));
+    EXPECT_FALSE(fs::exists(m_home.Home() / ".local/share/Harbell3/Jobs/Bench Job.harbelljob"));
+    EXPECT_EQ(RunTool({"unzip", "-tq", archive.string()}).exitCode, 0);
+
+    const fs::path target = m_temp / "target";
+    const DriverRun restore = Run({"restore", "--data", data.string(), "--job", "Bench Job", "--archive",
+                                   archive.string(), "--target", target.string()});
+    ASSERT_EQ(restore.exitCode, 0) << restore.lastLine << "\n" << m_lastErrors;
+    EXPECT_EQ(restore.report.at("status"), "0");
+    EXPECT_EQ(restore.report.at("archive"), archive.string());
+    ExpectTree(target / "Bench Job", kSource);
+    EXPECT_NE(m_lastErrors.find("Full backup restore completed successfully."), std::string::npos) << m_lastErrors;
+
+    // A second restore into the same target replaces the first one's folder.
+    WriteFile(target / "Bench Job" / "stray.txt", "left from before");
+    const DriverRun again = Run({"restore", "--data", data.string(), "--job", "Bench Job", "--archive",
+                                 archive.string(), "--target", target.string()});
+    ASSERT_EQ(again.exitCode, 0) << again.lastLine;
+    ExpectTree(target / "Bench Job", kSource);
+}
+
+TEST_F(BenchDriverTest, EncryptedBackupRestoresOnlyWithItsPassword)
+{
+    const fs::path data = m_temp / "data";
+    WriteTree(m_temp / "source", kSource);
+    const DriverRun backup = Run({"backup", "--data", data.string(), "--job", "Secret", "--source",
+                                  (m_temp / "source").string(), "--dest", (m_temp / "dest").string(), "--kind", "full",
+                                  "--password", "horse"});
+    ASSERT_EQ(backup.exitCode, 0) << backup.lastLine << "\n" << m_lastErrors;
+    const std::string archive = backup.report.at("archive");
+    ASSERT_GT(archive.size(), 4u);
+    EXPECT_EQ(archive.substr(archive.size() - 4), ".aes");
+
+    const DriverRun wrong = Run({"restore", "--data", data.string(), "--job", "Secret", "--archive", archive,
+                                 "--target", (m_temp / "wrong").string(), "--password", "cart"});
+    EXPECT_EQ(wrong.exitCode, 1);
+    EXPECT_EQ(wrong.report.at("status"), "1");
+    EXPECT_FALSE(fs::exists(m_temp / "wrong" / "Secret"));
+
+    const DriverRun right = Run({"restore", "--data", data.string(), "--job", "Secret", "--archive", archive,
+                                 "--target", (m_temp / "right").string(), "--password", "horse"});
+    ASSERT_EQ(right.exitCode, 0) << right.lastLine << "\n" << m_lastErrors;
+    ExpectTree(m_temp / "right" / "Secret", kSource);
+    // No decrypted copy stays behind in the run's temporary folder.
+    for (const auto& entry : fs::recursive_directory_iterator(data / "tmp"))
+        EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+}
+
+TEST_F(BenchDriverTest, EncryptDecryptRoundTripAgreesWithAnIndependentReader)
+{
+    const std::string plain = RandomBytes((1 << 20) + 17, 5);
+    WriteFile(m_temp / "plain.bin", plain);
+    const fs::path encrypted = m_temp / "plain.bin.aes";
+    const DriverRun encrypt =
+        Run({"encrypt", "--password", "pässword", (m_temp / "plain.bin").string(), encrypted.string()});
+    ASSERT_EQ(encrypt.exitCode, 0) << encrypt.lastLine;
+    EXPECT_EQ(encrypt.report.at("status"), "0");
+    EXPECT_EQ(fs::file_size(encrypted), 301 + 16 * ((plain.size() + 15) / 16));
+
+    const DriverRun decrypt =
+        Run({"decrypt", "--password", "pässword", encrypted.string(), (m_temp / "back.bin").string()});
+    ASSERT_EQ(decrypt.exitCode, 0) << decrypt.lastLine;
+    EXPECT_EQ(ReadFile(m_temp / "back.bin"), plain);
+
+    const ToolResult reference =
+        RunTool({Python(), HARBELL_SOURCE_DIR "/tests/core/crypto/aescrypt_ref.py", "decrypt", "--password", "pässword",
+                 "--in", encrypted.string(), "--out", (m_temp / "ref.bin").string()});
+    ASSERT_EQ(reference.exitCode, 0) << reference.output;
+    EXPECT_EQ(ReadFile(m_temp / "ref.bin"), plain);
+
+    const DriverRun wrong =
+        Run({"decrypt", "--password", "wrong", encrypted.string(), (m_temp / "wrong.bin").string()});
+    EXPECT_NE(wrong.exitCode, 0);
+    EXPECT_EQ(wrong.report.at("status"), "1");
+    EXPECT_FALSE(wrong.report.at("message").empty());
+    EXPECT_FALSE(fs::exists(m_temp / "wrong.bin"));
+}
+
+TEST_F(BenchDriverTest, BadArchivesAndMissingPathsFailWithStatusOne)
+{
+    const fs::path data = m_temp / "data";
+    WriteFile(m_temp / "garbage.zip", RandomBytes(4000, 2));
+    const fs::path target = m_temp / "target";
+    const DriverRun garbage = Run({"restore", "--data", data.string(), "--job", "Bench Job", "--archive",
+                                   (m_temp / "garbage.zip").string(), "--target", target.string()});
+    EXPECT_NE(garbage.exitCode, 0);
+    EXPECT_EQ(garbage.report.at("status"), "1");
+    EXPECT_NE(garbage.report.at("message").find("cannot be read"), std::string::npos) << garbage.report.at("message");
+    EXPECT_FALSE(fs::exists(target / "Bench Job"));
+
+    struct Case {
+        const char* title;
+        std::vector<std::string> args;
+        int exitCode;
+    };
+    const Case kCases[] = {
+        {"test is not built yet", {"test", "--data", data.string(), "--job", "Bench Job", "--archive", "/x.zip"}, 1},
+        {"differential is not built yet",
+         {"backup", "--data", data.string(), "--job", "J", "--source", "/s", "--dest", "/d", "--kind", "differential"},
+         1},
+        {"missing archive", {"restore", "--data", data.string(), "--job", "J", "--archive",
+                             (m_temp / "none.zip").string(), "--target", target.string()}, 1},
+        {"unknown option", {"restore", "--frobnicate", "1"}, 64},
+        {"bad level", {"backup", "--level", "12"}, 64},
+        {"bad title", {"backup", "--data", data.string(), "--job", "../x", "--source", "/s", "--dest", "/d", "--kind",
+                       "full"}, 1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.title);
+        const DriverRun run = Run(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.lastLine;
+        EXPECT_EQ(run.report.at("status"), "1");
+        EXPECT_FALSE(run.report.at("message").empty());
+    }
+}

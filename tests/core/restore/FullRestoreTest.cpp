@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/crypto/AESCryptWorkerThreads.h"
+#include "tests/core/restore/RestoreTestSupport.h"
+
+namespace {
+
+const TestTree kTree{
+    {"a.txt", "alpha"},
+    {"empty.bin", ""},
+    {".hidden", "dot file"},
+    {"nested/deeper/deepest/random.dat", RandomBytes(3 << 20, 7)},
+    {"nested/sibling.txt", "beside"},
+    {"Ünïcødé/日本語 ファイル.txt", "non-ASCII names"},
+    {"sp ace/x y.txt", "blanks"},
+};
+
+// Flips one byte of the archive at the first occurrence of `marker` plus `offset`.
+void FlipByte(const fs::path& archive, const std::string& marker, std::size_t offset)
+{
+    std::string bytes = ReadFile(archive);
+    const std::size_t at = bytes.find(marker);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + offset] ^= 0x5a;
+    WriteFile(archive, bytes);
+}
+
+void Truncate(const fs::path& archive)
+{
+    fs::resize_file(archive, fs::file_size(archive) / 2);
+}
+
+}  // namespace
+
+TEST_F(RestoreTest, FullBackupRestoresAByteIdenticalTree)
+{
+    const fs::path archive = MakeArchive(kTree);
+    const RestoreOutcome outcome = Restore(archive);
+
+    EXPECT_EQ(outcome.completion, "Successful");
+    ExpectTree(Restored(), kTree);  // the information file is gone as well
+    EXPECT_EQ(StrayPaths(), std::vector<std::string>());
+    EXPECT_EQ(ScratchLeftovers(), std::vector<std::string>());
+
+    const std::vector<std::string> expectedShown{
+        "Full backup restore starting.", "Retrieving full backup.", "Restoring full backup.",
+        "Verifying restored backup.", "Full backup restore completed successfully.", "Saving log.", "Log Saved."};
+    EXPECT_EQ(outcome.shown, expectedShown);
+    EXPECT_TRUE(outcome.HasSummary("Number of files restored and integrity verified: 7."));
+    EXPECT_TRUE(outcome.HasSummary("Number of files restored but integrity not verified ( possibly corrupt ): 0."));
+    EXPECT_TRUE(outcome.HasSummary("Number of recorded files missing from the restored backup: 0."));
+    const std::string verifiedLine = "File: \"" + (Restored() / "nested/sibling.txt").string() +
+                                     "\" restored successfully. File integrity verified.";
+    EXPECT_NE(std::find(outcome.lines.begin(), outcome.lines.end(), verifiedLine), outcome.lines.end());
+}
+
+TEST_F(RestoreTest, HostileOrDamagedArchivesRestoreNothingOutsideAndFail)
+{
+    const fs::path escape = Outside() / "escape.txt";
+    struct Case {
+        const char* title;
+        std::vector<SpecLine> spec;
+        TestTree inside;             // what the restored folder holds afterwards
+        bool destinationMade = true;  // false: the archive was refused before any folder was made
+        void (*damage)(const fs::path&) = nullptr;
+    };
+    const Case kCases[] = {
+        {"climbing entry",
+         {{"entry", "ok.txt", "ok"}, {"entry", "../../escape.txt", "evil"}, {"record", "ok.txt", "ok"}, {"info", "", ""}},
+         {{"ok.txt", "ok"}}},
+        {"absolute entry", {{"entry", escape.string(), "evil"}, {"entry", "ok.txt", "ok"}, {"record", "ok.txt", "ok"},
+                            {"info", "", ""}},
+         {{"ok.txt", "ok"}}},
+        {"backslash climb", {{"entry", "..\\..\\escape.txt", "evil"}, {"info", "", ""}}, {}},
+        {"duplicate names", {{"entry", "a.txt", "first"}, {"entry", "a.txt", "second"}, {"record", "a.txt", "first"},
+                             {"info", "", ""}},
+         {{"a.txt", "first"}}},
+        {"recorded file missing", {{"entry", "a.txt", "a"}, {"record", "a.txt", "a"}, {"record", "b\\c.txt", "c"},
+                                   {"info", "", ""}},
+         {{"a.txt", "a"}}},
+        {"record climbing out", {{"entry", "a.txt", "a"}, {"record", "a.txt", "a"}, {"record", "..\\..\\escape.txt", "x"},
+                                 {"info", "", ""}},
+         {{"a.txt", "a"}}},
+        {"content differs from its record", {{"entry", "a.txt", "a"}, {"record", "a.txt", "not a"}, {"info", "", ""}},
+         {{"a.txt", "a"}}},
+        {"flipped byte", {{"stored", "data.bin", "MARKER-" + RandomBytes(4096, 3)}, {"entry", "ok.txt", "ok"},
+                          {"record", "ok.txt", "ok"}, {"info", "", ""}},
+         {{"ok.txt", "ok"}}, true, [](const fs::path& a) { FlipByte(a, "MARKER-", 3); }},
+        {"truncated", {{"entry", "a.txt", RandomBytes(100000, 4)}, {"record", "a.txt", "x"}, {"info", "", ""}}, {}, false,
+         Truncate},
+        {"not a zip at all", {}, {}, false, [](const fs::path& a) { WriteFile(a, RandomBytes(5000, 9)); }},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.title);
+        fs::remove_all(Chosen());
+        fs::create_directories(Chosen());
+        const fs::path archive = MakeSpecArchive(c.spec);
+        if (c.damage)
+            c.damage(archive);
+
+        const RestoreOutcome outcome = Restore(archive);
+        EXPECT_EQ(outcome.completion, "Failed");
+        EXPECT_FALSE(fs::exists(escape));
+        EXPECT_EQ(StrayPaths(), std::vector<std::string>());
+        EXPECT_EQ(ScratchLeftovers(), std::vector<std::string>());
+        if (c.destinationMade)
+            ExpectTree(Restored(), c.inside);
+        else
+            EXPECT_FALSE(fs::exists(Restored()));
+        ASSERT_FALSE(outcome.notifications.empty());
+        EXPECT_EQ(outcome.notifications.back().Kind, NotificationType::Error);
+    }
+}
+
+TEST_F(RestoreTest, MissingRecordsAreCountedAndShown)
+{
+    const fs::path archive = MakeSpecArchive({{"entry", "a.txt", "a"},
+                                              {"record", "a.txt", "a"},
+                                              {"record", "gone\\b.txt", "b"},
+                                              {"record", "gone\\c.txt", "c"},
+                                              {"info", "", ""}});
+    const RestoreOutcome outcome = Restore(archive);
+    EXPECT_EQ(outcome.completion, "Failed");
+    EXPECT_TRUE(outcome.HasSummary("Number of files restored and integrity verified: 1."));
+    EXPECT_TRUE(outcome.HasSummary("Number of recorded files missing from the restored backup: 2."));
+    EXPECT_TRUE(outcome.HasShown("File: \"" + (Restored() / "gone/b.txt").string() +
+                                 "\" is missing from the restored backup."));
+    EXPECT_TRUE(outcome.HasShown("Full backup restore failed."));
+}
+
+TEST_F(RestoreTest, OverwriteKeepsTheUsersFolderUntilTheRestoreIsKnownToWork)
+{
+    const TestTree mine{{"mine.txt", "only mine"}, {"a.txt", "my old alpha"}, {"sub/keep.bin", RandomBytes(2000, 5)}};
+    struct Case {
+        const char* title;
+        std::string archiveKind;  // good, flipped, truncated, missing
+        std::string completion;
+    };
+    const Case kCases[] = {
+        {"damaged content", "flipped", "Failed"},
+        {"truncated archive", "truncated", "Failed"},
+        {"archive deleted from disk", "missing", "Failed"},
+        {"good archive", "good", "Successful"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.title);
+        fs::remove_all(Chosen());
+        WriteTree(Restored(), mine);
+        fs::path archive = MakeSpecArchive({{"stored", "a.txt", "MARKER-new alpha"},
+                                            {"entry", "n/b.txt", "bee"},
+                                            {"record", "a.txt", "MARKER-new alpha"},
+                                            {"record", "n\\b.txt", "bee"},
+                                            {"info", "", ""}});
+        if (c.archiveKind == "flipped")
+            FlipByte(archive, "MARKER-", 9);
+        else if (c.archiveKind == "truncated")
+            Truncate(archive);
+        else if (c.archiveKind == "missing")
+            fs::remove(archive);
+        SetAnswers(FromFsPath(Chosen()), true, true);
+
+        const RestoreOutcome outcome = Restore(archive);
+        EXPECT_EQ(outcome.completion, c.completion);
+        if (c.completion == "Successful")
+            ExpectTree(Restored(), {{"a.txt", "MARKER-new alpha"}, {"n/b.txt", "bee"}});
+        else
+            ExpectTree(Restored(), mine);
+        EXPECT_EQ(ChosenNames(), std::vector<std::string>{"My Docs"});  // no work folders beside it
+        EXPECT_EQ(m_prompts.GetQuestions().back(), "overwrite " + FromFsPath(Restored()) + "/");
+    }
+}
+
+TEST_F(RestoreTest, AnsweringNoRestoresIntoTheSecondFolderAndKeepsWhatItHolds)
+{
+    const TestTree mine{{"mine.txt", "only mine"}};
+    WriteTree(Restored(), mine);
+    SetAnswers(FromFsPath(Chosen()), false, false);
+
+    const fs::path first = MakeArchive({{"a.txt", "one"}, {"b.txt", "bee"}});
+    EXPECT_EQ(Restore(first).completion, "Successful");
+    WriteFile(Chosen() / "My Docs_2" / "extra.txt", "added by the user");
+
+    const fs::path second = MakeArchive({{"a.txt", "two"}});
+    EXPECT_EQ(Restore(second).completion, "Successful");
+
+    ExpectTree(Restored(), mine);
+    ExpectTree(Chosen() / "My Docs_2", {{"a.txt", "two"}, {"b.txt", "bee"}, {"extra.txt", "added by the user"}});
+}
+
+TEST_F(RestoreTest, EncryptedArchivesAreDecryptedInARemovedWorkFolder)
+{
+    const fs::path plain = MakeArchive(kTree);
+    const fs::path encrypted = Inputs() / "secret.zip.aes";
+    ASSERT_TRUE(AESCryptWorkerThreads::EncryptFile(FromFsPath(plain), FromFsPath(encrypted), "right horse").Ok());
+    fs::remove(plain);
+
+    struct Case {
+        const char* title;
+        const char* savedPassword;
+        std::string completion;
+        std::vector<std::string> shownBeforeEnd;
+    };
+    const Case kCases[] = {
+        {"wrong password", "wrong horse", "Failed", {"Backup is encrypted. Decrypting.", "Decryption failed."}},
+        {"no saved password", "", "Failed",
+         {"Backup is encrypted. Decrypting.", "Decryption failed.", "No backup encryption password is saved."}},
+        {"right password", "right horse", "Successful",
+         {"Backup is encrypted. Decrypting.", "Decryption successful.", "Restoring full backup."}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.title);
+        fs::remove_all(Chosen());
+        fs::create_directories(Chosen());
+        ConfigManager::Get().SetSetting(SettingKey::EncryptedBackupPassword, c.savedPassword);
+
+        const RestoreOutcome outcome = Restore(encrypted);
+        EXPECT_EQ(outcome.completion, c.completion);
+        EXPECT_TRUE(outcome.HasSummary("Backup encryption status: Encrypted."));
+        auto at = std::search(outcome.shown.begin(), outcome.shown.end(), c.shownBeforeEnd.begin(),
+                              c.shownBeforeEnd.end());
+        EXPECT_NE(at, outcome.shown.end());
+        EXPECT_EQ(ScratchLeftovers(), std::vector<std::string>());  // the decrypted copy is gone
+        EXPECT_TRUE(fs::exists(encrypted));
+        if (c.completion == "Successful") {
+            ExpectTree(Restored(), kTree);
+        } else {
+            EXPECT_FALSE(fs::exists(Restored()));
+        }
+        const bool wrongPasswordNotice =
+            std::any_of(outcome.notifications.begin(), outcome.notifications.end(), [](const Notification& n) {
+                return n.Kind == NotificationType::Error && n.Message == "Error: Your encryption password is incorrect.";
+            });
+        EXPECT_EQ(wrongPasswordNotice, std::string(c.title) == "wrong password");
+    }
+}
+
+TEST_F(RestoreTest, AnArchiveNamedInCapitalAesIsNotDecrypted)
+{
+    const fs::path archive = MakeArchive({{"a.txt", "alpha"}});
+    const fs::path renamed = Inputs() / "backup.zip.AES";
+    fs::rename(archive, renamed);
+    const RestoreOutcome outcome = Restore(renamed);
+    EXPECT_EQ(outcome.completion, "Successful");
+    EXPECT_FALSE(outcome.HasSummary("Backup encryption status: Encrypted."));
+    ExpectTree(Restored(), {{"a.txt", "alpha"}});
+}
+
+// Cancels the restore at the overwrite question, so the worker notices it right after unpacking.
+class CancellingPrompts final : public RestorePrompts {
+public:
+    CancellingPrompts(const Job& job, bool deletePartial) : m_job(job), m_delete(deletePartial) {}
+    std::optional<wxString> ChooseRestoreDestination(const Job&) override { return m_destination; }
+    bool AskOverwriteFolder(const wxString&) override
+    {
+        RestoreEngine::Get().CancelOperation(m_job);
+        return m_overwrite;
+    }
+    bool AskDeletePartialFiles(const wxString& folder) override
+    {
+        m_deleteAsked.push_back(folder);
+        return m_delete;
+    }
+
+    wxString m_destination;
+    bool m_overwrite = false;
+    std::vector<wxString> m_deleteAsked;
+
+private:
+    Job m_job;
+    bool m_delete;
+};
+
+TEST_F(RestoreTest, CancelWhileUnpackingAsksWhetherToDeleteThePartialFiles)
+{
+    const fs::path archive = MakeArchive({{"a.txt", "alpha"}, {"b/c.txt", "see"}});
+    struct Case {
+        const char* title;
+        bool overwrite;
+        bool deletePartial;
+        bool secondFolderHeld;  // "My Docs_2" held a file of the user's before
+    };
+    const Case kCases[] = {
+        {"keep partial files", false, false, false},
+        {"delete partial files of a new folder", false, true, false},
+        {"delete only restored files of an existing folder", false, true, true},
+        {"overwrite: the user's folder stays, nothing is asked", true, true, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.title);
+        fs::remove_all(Chosen());
+        WriteTree(Restored(), {{"mine.txt", "mine"}});
+        if (c.secondFolderHeld)
+            WriteTree(Chosen() / "My Docs_2", {{"own.txt", "own"}});
+        CancellingPrompts prompts(m_job, c.deletePartial);
+        prompts.m_destination = FromFsPath(Chosen());
+        prompts.m_overwrite = c.overwrite;
+        ScopedInstance<RestorePrompts> use{prompts};
+
+        const RestoreOutcome outcome = Restore(archive);
+        EXPECT_EQ(outcome.completion, "Canceled");
+        ExpectTree(Restored(), {{"mine.txt", "mine"}});
+        const fs::path second = Chosen() / "My Docs_2";
+        if (c.overwrite) {
+            EXPECT_TRUE(prompts.m_deleteAsked.empty());
+            EXPECT_EQ(ChosenNames(), std::vector<std::string>{"My Docs"});
+        } else if (!c.deletePartial) {
+            ExpectTree(second, {{"a.txt", "alpha"}, {"b/c.txt", "see"}, {".harbellinfo", ReadFile(second / ".harbellinfo")}});
+        } else if (c.secondFolderHeld) {
+            ExpectTree(second, {{"own.txt", "own"}, {"b/", ""}});
+        } else {
+            EXPECT_FALSE(fs::exists(second));
+        }
+        EXPECT_TRUE(std::any_of(outcome.notifications.begin(), outcome.notifications.end(), [](const Notification& n) {
+            return n.Kind == NotificationType::Warning && n.Message == "My Docs: Full Backup Restore canceled.";
+        }));
+    }
+}
+
+TEST_F(RestoreTest, ACancelledChooserCreatesNothing)
+{
+    const fs::path archive = MakeArchive({{"a.txt", "alpha"}});
+    SetAnswers(std::nullopt, true, true);
+    const RestoreOutcome outcome = Restore(archive);
+    EXPECT_EQ(outcome.completion, "Canceled");
+    EXPECT_EQ(ChosenNames(), std::vector<std::string>());
+    EXPECT_EQ(m_prompts.GetQuestions(), std::vector<wxString>{"destination"});
+    ASSERT_FALSE(outcome.notifications.empty());
+    EXPECT_EQ(outcome.notifications.back().Kind, NotificationType::Warning);
+}

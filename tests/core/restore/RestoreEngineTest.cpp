@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+
+#include "core/common/Paths.h"
+#include "core/foundation/RecentLogs.h"
+#include "tests/core/restore/RestoreTestSupport.h"
+
+namespace {
+
+// Holds every restore at its destination chooser until the test opens the gate; then
+// answers "cancelled".
+class GatePrompts final : public RestorePrompts {
+public:
+    std::optional<wxString> ChooseRestoreDestination(const Job&) override
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_changed.wait(guard, [this] { return m_open; });
+        return std::nullopt;
+    }
+    bool AskOverwriteFolder(const wxString&) override { return false; }
+    bool AskDeletePartialFiles(const wxString&) override { return false; }
+    void Open()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_open = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_open = false;
+};
+
+BackupEntry Entry(const wxString& path, const wxString& type)
+{
+    BackupEntry entry;
+    entry.Path = path;
+    entry.Type = type;
+    return entry;
+}
+
+wxDateTime Day(int day)
+{
+    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), wxDateTime::Mar, 2026, 10, 0, 0);
+}
+
+}  // namespace
+
+class RestoreEngineTest : public RestoreTest {
+protected:
+    void SetUp() override
+    {
+        RestoreTest::SetUp();
+        JobManager::Get().Reset();
+        JobManager::Get().AddToJobsList(m_job);
+    }
+    void TearDown() override
+    {
+        RestoreTest::TearDown();
+        JobManager::Get().Reset();
+    }
+    std::vector<RecentLogEntry> RecentEntries() const
+    {
+        return RecentLogs::Load(RecentLogs::GetBackupsFilePath(m_job.Title)).value_or(std::vector<RecentLogEntry>());
+    }
+};
+
+TEST_F(RestoreEngineTest, AFailedRestoreEndsWithAnErrorNotificationATaskLogAndNoFailedRunRecord)
+{
+    const fs::path missing = Inputs() / "deleted.zip";
+    const RestoreOutcome outcome = Restore(missing);
+
+    EXPECT_EQ(outcome.completion, "Failed");
+    EXPECT_TRUE(outcome.HasShown("Full backup: \"" + missing.string() + "\" missing. Restore failed."));
+    const std::vector<std::string> summary{"Completion Status: Failed.", "Start Time: 15/12/2026 - 07:53 PM.",
+                                           "Time Taken: 00:00:00."};
+    EXPECT_EQ(outcome.summary, summary);
+    ASSERT_EQ(outcome.notifications.size(), 1u);
+    EXPECT_EQ(outcome.notifications[0].Kind, NotificationType::Error);
+    EXPECT_EQ(outcome.notifications[0].Message, "Job: \"My Docs\" Full Backup Restore Failed. Time taken: 00:00:00.");
+
+    const auto pdfs = m_reports.Pdfs();
+    ASSERT_EQ(pdfs.size(), 1u);
+    const wxString logs = ConfigManager::Get().GetStringSetting(SettingKey::LogsFolder, wxString());
+    EXPECT_EQ(pdfs[0].path, WithTrailingSeparator(logs) + "My Docs/My_Docs_Full_Backup_Restore_2026-12-15-19_53_13.pdf");
+    EXPECT_EQ(pdfs[0].heading, "Job: \"My Docs\" Full Backup Restore.");
+    EXPECT_EQ(pdfs[0].lines.back(), "Saving log.");
+
+    const std::vector<RecentLogEntry> entries = RecentEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].Execution, "Full Backup Restore");
+    EXPECT_EQ(entries[0].Status, "Failed");
+    EXPECT_EQ(entries[0].Began, "2026-12-15-19:53:13");
+    EXPECT_EQ(entries[0].File, pdfs[0].path);
+    EXPECT_TRUE(JobManager::Get().GetJob("My Docs").FailedBackups.empty());
+}
+
+TEST_F(RestoreEngineTest, RestoreLatestBackupPicksTheNewestBackupByType)
+{
+    const fs::path full = MakeArchive({{"a.txt", "alpha"}});
+    struct Case {
+        const char* title;
+        BackupMap backups;
+        std::string completion;         // empty: nothing started
+        std::vector<std::string> lines;  // task-log lines expected among the run's
+    };
+    const Case kCases[] = {
+        {"no backups", {}, "", {"No backup(s) for job: \"My Docs\"."}},
+        {"newest is a mirror", {{Day(1), Entry(FromFsPath(full), "Full")}, {Day(2), Entry("/m/", "Mirror")}}, "", {}},
+        {"newest is full", {{Day(1), Entry("/old.zip", "Incremental")}, {Day(3), Entry(FromFsPath(full), "Full")}},
+         "Successful", {"Full backup restore completed successfully."}},
+        {"newest is incremental", {{Day(1), Entry(FromFsPath(full), "Full")}, {Day(2), Entry("/i.zip", "Incremental")}},
+         "Failed", {"Incremental Backup restore is not available yet. Restore failed.",
+                    "Job: \"My Docs\" Incremental Backup Restore Failed. Time taken: 00:00:00."}},
+        {"newest is differential", {{Day(2), Entry("/d.zip", "Differential")}}, "Failed",
+         {"Differential Backup restore is not available yet. Restore failed."}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.title);
+        fs::remove_all(Chosen());
+        fs::create_directories(Chosen());
+        RunLog::Get().Clear();
+        m_job.Backups = c.backups;
+        RestoreEngine::Get().RestoreLatestBackup(m_job);
+        RestoreEngine::Get().ResetForTesting();
+        const RestoreOutcome outcome = Outcome();
+        EXPECT_EQ(outcome.completion, c.completion);
+        for (const std::string& line : c.lines)
+            EXPECT_NE(std::find(outcome.lines.begin(), outcome.lines.end(), line), outcome.lines.end()) << line;
+        if (c.lines.empty()) {
+            EXPECT_TRUE(outcome.lines.empty());
+        }
+    }
+}
+
+TEST_F(RestoreEngineTest, CancelEndsTheEarlierOfTwoRestoresAndEveryRestoreEndsOnce)
+{
+    GatePrompts gate;
+    ScopedInstance<RestorePrompts> use{gate};
+    RestoreEngine& engine = RestoreEngine::Get();
+    engine.RestoreFullBackup(m_job, "/first.zip");
+    engine.RestoreFullBackup(m_job, "/second.zip");
+    const std::vector<RestoreOperation> listed = engine.GetOperations();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].GetName(), "Full Backup Restore");
+
+    // A newest-backup restore is refused while one is listed, without a word.
+    m_job.Backups = {{Day(1), Entry("/first.zip", "Full")}};
+    engine.RestoreLatestBackup(m_job);
+    EXPECT_EQ(engine.GetOperations().size(), 2u);
+
+    engine.CancelOperation(m_job);
+    const std::vector<RestoreOperation> left = engine.GetOperations();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].GetId(), listed[1].GetId());
+    const auto notifications = Logger::Get().GetNotifications();
+    ASSERT_EQ(notifications.size(), 2u);  // the operation's summary, then the cancel notice
+    EXPECT_EQ(notifications[0].Kind, NotificationType::Warning);
+    EXPECT_EQ(notifications[1].Kind, NotificationType::Warning);
+    EXPECT_EQ(notifications[1].Message, "My Docs: Full Backup Restore canceled.");
+
+    gate.Open();
+    engine.ResetForTesting();
+    EXPECT_FALSE(engine.HasOperations());
+    const std::vector<RecentLogEntry> entries = RecentEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].Status, "Canceled");
+    EXPECT_EQ(entries[1].Status, "Canceled");
+    // Both workers finished: two completion texts although only one operation was left.
+    const RestoreOutcome outcome = Outcome();
+    EXPECT_EQ(std::count(outcome.summary.begin(), outcome.summary.end(), "Completion Status: Canceled."), 2);
+}
+
+TEST_F(RestoreEngineTest, CancelAndFinishWithNothingListedChangeNothing)
+{
+    RestoreEngine& engine = RestoreEngine::Get();
+    engine.CancelOperation(m_job);
+    EXPECT_TRUE(Logger::Get().GetNotifications().empty());
+    engine.FinishRestore(m_job, OperationStatus::Canceled);
+    const RestoreOutcome outcome = Outcome();
+    EXPECT_EQ(outcome.summary, std::vector<std::string>{"Completion Status: Canceled."});
+    EXPECT_TRUE(outcome.notifications.empty());
+    EXPECT_TRUE(RecentEntries().empty());
+}
+
+TEST_F(RestoreEngineTest, RebuildModeNeverEndsAListedRestoreOfTheJob)
+{
+    GatePrompts gate;
+    ScopedInstance<RestorePrompts> use{gate};
+    RestoreEngine& engine = RestoreEngine::Get();
+    engine.RestoreFullBackup(m_job, "/first.zip");
+    const fs::path folder = Inputs() / "rebuild";
+    fs::create_directories(folder);
+
+    EXPECT_FALSE(engine.DoRestoreDifferentialBackup(m_job, "/d.zip", true, FromFsPath(folder) + "/"));
+    EXPECT_FALSE(engine.DoRestoreIncrementalBackup(m_job, "/i.zip", true, FromFsPath(folder) + "/"));
+    EXPECT_TRUE(engine.IsOperationRunning(m_job));
+    EXPECT_FALSE(engine.IsCanceled(m_job));
+    EXPECT_TRUE(Outcome().lines.empty());
+
+    gate.Open();
+    engine.ResetForTesting();
+    EXPECT_TRUE(engine.IsCanceled(m_job));
+}
+
+TEST_F(RestoreEngineTest, InformationFileRecordsKeepDocumentOrderAndTheLastOfEachName)
+{
+    const fs::path info = Inputs() / "info.xml";
+    WriteFile(info, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BackupInfo>\n"
+                    "  <File name=\"b.txt\" checksum=\"11111111\" size=\"3\"/>\n"
+                    "  <FileForDeletion file=\"x\"/>\n"
+                    "  <File name=\"a\\c.txt\" checksum=\"22222222\" size=\"not a number\"/>\n"
+                    "  <File name=\"b.txt\" checksum=\"33333333\" size=\"7\"/>\n"
+                    "</BackupInfo>\n");
+    const auto records = RestoreEngine::ReadFileRecords(FromFsPath(info));
+    ASSERT_TRUE(records);
+    ASSERT_EQ(records->size(), 2u);
+    EXPECT_EQ((*records)[0].Name, "b.txt");
+    EXPECT_EQ((*records)[0].Checksum, "33333333");
+    EXPECT_EQ((*records)[0].Size, 7u);
+    EXPECT_EQ((*records)[1].Name, "a\\c.txt");
+    EXPECT_EQ((*records)[1].Size, 0u);
+
+    WriteFile(info, "<BackupInfo><File name=");
+    EXPECT_FALSE(RestoreEngine::ReadFileRecords(FromFsPath(info)));
+    EXPECT_FALSE(RestoreEngine::ReadFileRecords(FromFsPath(Inputs() / "absent.xml")));
+}

@@ -1,0 +1,242 @@
+#pragma once
+
+#include <algorithm>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/backup/BackupOperation.h"
+#include "core/backup/RunLog.h"
+#include "core/backup/TaskReports.h"
+#include "core/common/ScratchFolders.h"
+#include "core/common/Utf8.h"
+#include "core/foundation/Logger.h"
+#include "core/jobs/JobManager.h"
+#include "core/restore/RestoreEngine.h"
+#include "core/restore/ScriptedRestorePrompts.h"
+#include "core/settings/ConfigManager.h"
+#include "platform/fake/FakeClock.h"
+#include "tests/support/TestSupport.h"
+
+// The task log writer of the tests: records each document and writes a stand-in file.
+class RecordingReports final : public TaskReports {
+public:
+    struct Pdf {
+        std::vector<wxString> summary;
+        std::vector<wxString> lines;
+        wxString heading;
+        wxString path;
+    };
+    bool PrintLogToPdf(const std::vector<wxString>& summary, const std::vector<wxString>& lines,
+                       const wxString& heading, const wxString& path) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_pdfs.push_back({summary, lines, heading, path});
+        WriteFile(ToFsPath(path), "%PDF-1.4 test\n");
+        return true;
+    }
+    bool SendMail(const EmailAccount&, const wxString&, const wxString&, const std::vector<wxString>&) override
+    {
+        ADD_FAILURE() << "a restore sends no mail";
+        return false;
+    }
+    std::vector<Pdf> Pdfs() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_pdfs;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<Pdf> m_pdfs;
+};
+
+// What one finished restore left behind.
+struct RestoreOutcome {
+    std::string completion;             // the status word of "Completion Status: %s.", empty when none
+    std::vector<std::string> shown;     // lines shown in the progress window, in order
+    std::vector<std::string> lines;     // every task-log line
+    std::vector<std::string> summary;   // the summary texts
+    std::vector<Notification> notifications;
+
+    bool HasShown(const std::string& text) const
+    {
+        return std::find(shown.begin(), shown.end(), text) != shown.end();
+    }
+    bool HasSummary(const std::string& text) const
+    {
+        return std::find(summary.begin(), summary.end(), text) != summary.end();
+    }
+};
+
+// A sandboxed home with settings pointing into it, a job "My Docs", scripted answers, and
+// the folders: Inputs() for sources and archives, Outside() holding Chosen(), the folder
+// the user picks. Nothing may appear in Outside() except below Chosen().
+class RestoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ConfigManager::Get().Clear();
+        ConfigManager::Get().ResetToDefaults();
+        ConfigManager::Get().SetSetting(SettingKey::SilentMode, true);
+        RunLog::Get().Clear();
+        Logger::Get().ClearNotifications();
+        m_job.Title = "My Docs";
+        fs::create_directories(Inputs());
+        fs::create_directories(Chosen());
+        SetAnswers(FromFsPath(Chosen()), false, false);
+    }
+
+    void TearDown() override { RestoreEngine::Get().ResetForTesting(); }
+
+    fs::path Inputs() const { return m_home.Home() / "in"; }
+    fs::path Outside() const { return m_home.Home() / "out"; }
+    fs::path Chosen() const { return Outside() / "chosen"; }
+    fs::path Restored() const { return Chosen() / "My Docs"; }
+
+    void SetAnswers(std::optional<wxString> destination, bool overwrite, bool deletePartial)
+    {
+        m_prompts.SetScript({std::move(destination), overwrite, deletePartial});
+    }
+
+    // An archive of `tree` as the backup writer lays it out.
+    fs::path MakeArchive(const TestTree& tree)
+    {
+        const std::string id = std::to_string(m_count++);
+        const fs::path source = Inputs() / ("src" + id);
+        WriteTree(source, tree);
+        const fs::path archive = Inputs() / ("backup" + id + ".zip");
+        RunScript({"tree", source.string(), archive.string()});
+        return archive;
+    }
+
+    struct SpecLine {
+        std::string kind;  // entry, stored, record, info
+        std::string name;
+        std::string data;
+    };
+    fs::path MakeSpecArchive(const std::vector<SpecLine>& spec)
+    {
+        std::string text;
+        for (const SpecLine& line : spec) {
+            std::string hex;
+            for (unsigned char c : line.data) {
+                hex += "0123456789abcdef"[c >> 4];
+                hex += "0123456789abcdef"[c & 15];
+            }
+            text += line.kind + "\t" + line.name + "\t" + hex + "\n";
+        }
+        const std::string id = std::to_string(m_count++);
+        const fs::path specFile = Inputs() / ("spec" + id + ".txt");
+        WriteFile(specFile, text);
+        const fs::path archive = Inputs() / ("crafted" + id + ".zip");
+        RunScript({"spec", specFile.string(), archive.string()});
+        return archive;
+    }
+
+    // Starts a full restore the way the backups pane does and waits for it to end.
+    RestoreOutcome Restore(const fs::path& archive)
+    {
+        RunLog::Get().Clear();
+        Logger::Get().ClearNotifications();
+        {
+            std::lock_guard<std::mutex> guard(m_shownLock);
+            m_shown.clear();
+        }
+        RestoreEngine::Get().RestoreFullBackup(m_job, FromFsPath(archive));
+        RestoreEngine::Get().ResetForTesting();
+        return Outcome();
+    }
+
+    RestoreOutcome Outcome() const
+    {
+        RestoreOutcome outcome;
+        const RunLog::Lists lists = RunLog::Get().Copy(RunKind::Restore, m_job.Title);
+        for (const wxString& line : lists.Lines)
+            outcome.lines.push_back(line.utf8_string());
+        for (const wxString& text : lists.Summary) {
+            outcome.summary.push_back(text.utf8_string());
+            const std::string prefix = "Completion Status: ";
+            if (outcome.summary.back().rfind(prefix, 0) == 0)
+                outcome.completion = outcome.summary.back().substr(prefix.size(),
+                                                                   outcome.summary.back().size() - prefix.size() - 1);
+        }
+        std::lock_guard<std::mutex> guard(m_shownLock);
+        outcome.shown = m_shown;
+        const auto notifications = Logger::Get().GetNotifications();
+        outcome.notifications.assign(notifications.begin(), notifications.end());
+        return outcome;
+    }
+
+    // Everything below Outside() that is not Chosen() or below it.
+    std::vector<std::string> StrayPaths() const
+    {
+        std::vector<std::string> stray;
+        for (const auto& entry : fs::recursive_directory_iterator(Outside())) {
+            const fs::path relative = fs::relative(entry.path(), Chosen());
+            if (relative.empty() || *relative.begin() == "..")
+                if (entry.path() != Chosen())
+                    stray.push_back(entry.path().string());
+        }
+        return stray;
+    }
+
+    // Names directly in Chosen(), sorted.
+    std::vector<std::string> ChosenNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Chosen()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Scratch folders left in Harbell's temp folder (each run must remove its own).
+    std::vector<std::string> ScratchLeftovers() const
+    {
+        std::vector<std::string> left;
+        const fs::path temp = ToFsPath(GetHarbellTempFolder());
+        std::error_code ec;
+        if (!fs::is_directory(temp, ec))
+            return left;
+        for (const auto& entry : fs::directory_iterator(temp))
+            left.push_back(entry.path().filename().string());
+        return left;
+    }
+
+    void RunScript(const std::vector<std::string>& args)
+    {
+        std::vector<std::string> argv{Python(), HARBELL_SOURCE_DIR "/tests/core/restore/make_backup.py"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const ToolResult made = RunTool(argv);
+        ASSERT_EQ(made.exitCode, 0) << made.output;
+    }
+
+    SandboxHome m_home;
+    FakeClock m_clock{wxDateTime(15, wxDateTime::Dec, 2026, 19, 53, 13)};
+    ScopedInstance<Clock> m_useClock{m_clock};
+    RecordingReports m_reports;
+    ScopedInstance<TaskReports> m_useReports{m_reports};
+    ScriptedRestorePrompts m_prompts;
+    ScopedInstance<RestorePrompts> m_usePrompts{m_prompts};
+    Job m_job;
+    int m_count = 0;
+
+    mutable std::mutex m_shownLock;
+    std::vector<std::string> m_shown;
+    struct ListenerScope {
+        explicit ListenerScope(RestoreTest& test)
+        {
+            RunLog::Get().SetListener([&test](RunKind kind, const wxString&, const wxString& text, bool show) {
+                if (kind != RunKind::Restore || !show)
+                    return;
+                std::lock_guard<std::mutex> guard(test.m_shownLock);
+                test.m_shown.push_back(text.utf8_string());
+            });
+        }
+        ~ListenerScope() { RunLog::Get().SetListener({}); }
+    } m_listener{*this};
+};

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "core/backup/BackupEngine.h"
+#include "core/common/Paths.h"
 #include "core/crypto/AESCryptWorkerThreads.h"
 #include "tests/core/restore/RestoreTestSupport.h"
 
@@ -54,6 +56,62 @@ TEST_F(RestoreTest, FullBackupRestoresAByteIdenticalTree)
     const std::string verifiedLine = "File: \"" + (Restored() / "nested/sibling.txt").string() +
                                      "\" restored successfully. File integrity verified.";
     EXPECT_NE(std::find(outcome.lines.begin(), outcome.lines.end(), verifiedLine), outcome.lines.end());
+}
+
+TEST_F(RestoreTest, BackupsMadeByTheEngineRestoreByteIdentical)
+{
+    struct Case {
+        const char* title;
+        bool encrypted;
+        bool singleFolder;
+    };
+    const Case kCases[] = {
+        {"single folder", false, true},
+        {"several sources", false, false},
+        {"encrypted single folder", true, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.title);
+        const fs::path in = Inputs() / c.title;
+        WriteTree(in / "docs", kTree);
+        WriteTree(in / "pics", {{"p/1.raw", RandomBytes(70000, 21)}});
+        WriteFile(in / "notes.txt", "loose file");
+        Job job = m_job;
+        job.FileComparisonMode = 0;
+        job.JobDataType = 4;
+        job.AddSource(SourceKind::Folder, WithTrailingSeparator(FromFsPath(in / "docs")));
+        TestTree expected = kTree;
+        if (!c.singleFolder) {
+            job.AddSource(SourceKind::Folder, WithTrailingSeparator(FromFsPath(in / "pics")));
+            job.AddSource(SourceKind::File, FromFsPath(in / "notes.txt"));
+            expected.clear();
+            for (const auto& [name, content] : kTree)
+                expected["docs/" + name] = content;
+            expected["pics/p/1.raw"] = RandomBytes(70000, 21);
+            expected["notes.txt"] = "loose file";
+        }
+        job.BackupLocation = WithTrailingSeparator(FromFsPath(in / "dest"));
+        job.EncryptBackups = c.encrypted;
+        ConfigManager::Get().SetSetting(SettingKey::EncryptedBackupPassword, c.encrypted ? "pass word" : "");
+
+        BackupEngine::Get().CreateFullBackup(job);
+        BackupEngine::Get().GetThreadFactory().WaitForAll();
+        BackupOperation::WaitForLogThreads();
+        std::vector<fs::path> archives;
+        for (const auto& entry : fs::recursive_directory_iterator(in / "dest"))
+            if (entry.is_regular_file())
+                archives.push_back(entry.path());
+        ASSERT_EQ(archives.size(), 1u);
+        EXPECT_EQ(archives[0].extension() == ".aes", c.encrypted);
+
+        fs::remove_all(Chosen());
+        fs::create_directories(Chosen());
+        const RestoreOutcome outcome = Restore(archives[0]);
+        EXPECT_EQ(outcome.completion, "Successful");
+        ExpectTree(Restored(), expected);
+        EXPECT_TRUE(outcome.HasSummary("Number of recorded files missing from the restored backup: 0."));
+        EXPECT_EQ(ScratchLeftovers(), std::vector<std::string>());
+    }
 }
 
 TEST_F(RestoreTest, HostileOrDamagedArchivesRestoreNothingOutsideAndFail)

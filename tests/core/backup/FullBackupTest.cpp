@@ -1,0 +1,258 @@
+// The full backup worker end to end: entry point, worker thread, archive, catalogue, run log.
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/common/zip/ZipReader.h"
+#include "core/crypto/AESCryptWorkerThreads.h"
+#include "tests/core/backup/ArchiveTestSupport.h"
+#include "tests/core/backup/EngineTestSupport.h"
+
+namespace {
+
+const TestTree kTree = {{"a.txt", "alpha"},
+                        {"empty", ""},
+                        {"Sub/b.txt", "bravo"},
+                        {"Sub/Deeper/c.bin", RandomBytes(1500000, 11)},
+                        {"Ünï/日本.txt", "kana"}};
+
+class FullBackupTest : public EngineFixture {
+protected:
+    // A listed single-folder job over kTree.
+    Job TreeJob(const wxString& title = "My Docs")
+    {
+        WriteTree(SourceOf(title), kTree);
+        Job job;
+        job.Title = title;
+        job.AddSource(SourceKind::Folder, WxFolder(SourceOf(title)));
+        job.BackupLocation = WxFolder(m_home.Home() / "destination");
+        return job;
+    }
+    fs::path SourceOf(const wxString& title) const { return m_home.Home() / "sources" / title.utf8_string(); }
+    fs::path BackupFolder(const wxString& title) const
+    {
+        return m_home.Home() / "destination" / "Harbell" / title.utf8_string();
+    }
+
+    void Run(Job job)
+    {
+        job = ListJob(job);
+        BackupEngine::Get().CreateFullBackup(job);
+        WaitForEngine();
+    }
+
+    std::vector<std::string> Summary(const wxString& title) const
+    {
+        return Texts(RunLog::Get().Copy(RunKind::Backup, title).Summary);
+    }
+
+    std::vector<fs::path> FilesIn(const fs::path& folder) const
+    {
+        std::vector<fs::path> files;
+        if (fs::exists(folder))
+            for (const auto& entry : fs::recursive_directory_iterator(folder))
+                if (entry.is_regular_file())
+                    files.push_back(entry.path());
+        return files;
+    }
+
+    // Every scratch folder of the run is gone (the temp folder may itself remain).
+    void ExpectNoWorkFolders() const
+    {
+        EXPECT_TRUE(FilesIn(m_home.Home() / "tmp").empty()) << "left in the temp folder";
+    }
+
+    // The job's catalogue entries as "Type Path".
+    std::vector<std::string> Catalogue(const Job& job) const
+    {
+        const ToolResult python = RunTool({Python(), "-c",
+                                           "import sys, xml.etree.ElementTree as ET\n"
+                                           "for b in ET.parse(sys.argv[1]).getroot().iter('Backup'):\n"
+                                           "    print(b.get('Type') + ' ' + b.get('Path') + ' ' + b.get('Size'))\n",
+                                           BackupEngine::GetBackupsFilePath(job).utf8_string()});
+        EXPECT_EQ(python.exitCode, 0) << python.output;
+        std::vector<std::string> lines;
+        std::istringstream stream(python.output);
+        for (std::string line; std::getline(stream, line);)
+            lines.push_back(line);
+        return lines;
+    }
+};
+
+TEST_F(FullBackupTest, PlainBackupIsNamedRecordedAndRestoresByteForByte)
+{
+    const Job job = TreeJob();
+    Run(job);
+
+    const fs::path archive = BackupFolder("My Docs") / "_fMy Docs_15-12-2026-19-53-13.zip";
+    ASSERT_TRUE(fs::exists(archive));
+    ExpectToolsAccept(archive);
+    const fs::path out = m_home.Home() / "out";
+    const ToolResult unzip = RunTool({"unzip", "-q", archive.string(), "-d", out.string()});
+    ASSERT_EQ(unzip.exitCode, 0) << unzip.output;
+    fs::remove(out / ".harbellinfo");
+    ExpectTree(out, kTree);
+
+    const std::vector<std::string> info = InfoLines(ReadInfoEntry(archive), archive);
+    EXPECT_EQ(std::count_if(info.begin(), info.end(), [](const std::string& l) { return l.ends_with("crc=ok"); }), 5);
+    EXPECT_TRUE(HasLine(info, "BackupType Type=Full"));
+
+    const std::vector<std::string> lines = RunLines("My Docs");
+    for (const char* line : {"Full backup starting.", "Performing backup source analysis.", "Adding files to backup.",
+                             "Full backup completed successfully.", "Backup complete. Found 6 files."})
+        EXPECT_TRUE(HasLine(lines, line)) << line;
+    const std::vector<std::string> summary = Summary("My Docs");
+    EXPECT_TRUE(HasLine(summary, "Number of files backed up: 6."));
+    EXPECT_TRUE(HasLine(summary, "Completion Status: Successful."));
+
+    const uint64_t size = fs::file_size(archive);
+    EXPECT_EQ(Catalogue(job), std::vector<std::string>{"Full " + archive.string() + " " + std::to_string(size)});
+    const Job stored = JobManager::Get().GetJob("My Docs");
+    ASSERT_EQ(stored.Backups.size(), 1u);
+    EXPECT_EQ(stored.Backups.begin()->second.Path, Wx(archive));
+    EXPECT_EQ(stored.Backups.begin()->second.Type, "Full");
+    bool created = false;
+    for (const Notification& n : Notifications())
+        created |= n.Kind == NotificationType::Success &&
+                   n.Message == "Full backup created: \"" + Wx(archive) + "\".";
+    EXPECT_TRUE(created);
+
+    // Nothing written into the sources, no work folder left.
+    ExpectTree(SourceOf("My Docs"), kTree);
+    ExpectNoWorkFolders();
+}
+
+TEST_F(FullBackupTest, EncryptedBackupDecryptsToTheSameTreeAndLeavesNoPlainCopy)
+{
+    ConfigManager::Get().SetSetting(SettingKey::EncryptedBackupPassword, wxString::FromUTF8("pässwörd"));
+    Job job = TreeJob("Secret");
+    job.EncryptBackups = true;
+    Run(job);
+
+    const std::vector<fs::path> files = FilesIn(BackupFolder("Secret"));
+    ASSERT_EQ(files.size(), 1u);
+    const std::string name = files[0].filename().string();
+    EXPECT_TRUE(std::regex_match(name, std::regex("[a-z]{20}\\.zip\\.aes"))) << name;
+    ExpectNoWorkFolders();
+
+    const fs::path plain = m_home.Home() / "decrypted.zip";
+    const AesCryptStatus decrypted =
+        AESCryptWorkerThreads::DecryptFile(Wx(files[0]), Wx(plain), wxString::FromUTF8("pässwörd"));
+    ASSERT_TRUE(decrypted.Ok()) << decrypted.detail.utf8_string();
+    ExpectToolsAccept(plain);
+    ZipReader reader;
+    ASSERT_TRUE(reader.Open(Wx(plain)).Ok());
+    const fs::path out = m_home.Home() / "out";
+    ASSERT_TRUE(reader.ExtractAll(WxFolder(out)).status.Ok());
+    fs::remove(out / ".harbellinfo");
+    ExpectTree(out, kTree);
+
+    EXPECT_EQ(Catalogue(job), std::vector<std::string>{"Full " + files[0].string() + " " +
+                                                       std::to_string(fs::file_size(files[0]))});
+    for (const Notification& n : Notifications())
+        EXPECT_FALSE(n.Message.StartsWith("Full backup created")) << n.Message;
+    const std::vector<std::string> lines = RunLines("Secret");
+    EXPECT_TRUE(HasLine(lines, "Encrypting backup."));
+    EXPECT_TRUE(HasLine(lines, "Encryption successful."));
+}
+
+TEST_F(FullBackupTest, EncryptionWithoutAPasswordFails)
+{
+    Job job = TreeJob("Secret");
+    job.EncryptBackups = true;
+    Run(job);
+    EXPECT_TRUE(FilesIn(BackupFolder("Secret")).empty());
+    EXPECT_TRUE(HasLine(RunLines("Secret"), "Error: No password set for encrypted backups."));
+    EXPECT_TRUE(HasLine(Summary("Secret"), "Completion Status: Failed."));
+    bool error = false;
+    for (const Notification& n : Notifications())
+        error |= n.Kind == NotificationType::Error && n.Message == "Error: No password set for encrypted backups.";
+    EXPECT_TRUE(error);
+}
+
+TEST_F(FullBackupTest, UnreadableFileEndsTheRunWithWarnings)
+{
+    Job job = TreeJob();
+    fs::create_symlink(m_home.Home() / "vanished", SourceOf("My Docs") / "Sub" / "lost.txt");
+    Run(job);
+
+    const fs::path archive = BackupFolder("My Docs") / "_fMy Docs_15-12-2026-19-53-13.zip";
+    ASSERT_TRUE(fs::exists(archive));
+    const std::vector<std::string> names = EntryNames(archive);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Sub/lost.txt"), 0);
+    EXPECT_TRUE(HasLine(RunLines("My Docs"), "Warning: File not backed up: \"Sub/lost.txt\". The file cannot be opened."));
+    const std::vector<std::string> summary = Summary("My Docs");
+    EXPECT_TRUE(HasLine(summary, "Files that could not be backed up: 1."));
+    EXPECT_TRUE(HasLine(summary, "Completion Status: Completed with Warnings."));
+    EXPECT_EQ(Catalogue(job).size(), 1u);
+}
+
+TEST_F(FullBackupTest, NothingReadableFailsAndRecordsNothing)
+{
+    Job job;
+    job.Title = "Broken";
+    fs::create_directories(m_home.Home() / "src");
+    fs::create_symlink(m_home.Home() / "vanished", m_home.Home() / "src" / "only");
+    job.AddSource(SourceKind::Folder, WxFolder(m_home.Home() / "src"));
+    job.BackupLocation = WxFolder(m_home.Home() / "destination");
+    Run(job);
+    EXPECT_TRUE(FilesIn(BackupFolder("Broken")).empty());
+    EXPECT_TRUE(HasLine(Summary("Broken"), "Completion Status: Failed."));
+    EXPECT_TRUE(JobManager::Get().GetJob("Broken").Backups.empty());
+    ExpectNoWorkFolders();
+}
+
+TEST_F(FullBackupTest, JobWithoutAFolderSourceFails)
+{
+    Job job;
+    job.Title = "Empty";
+    job.BackupLocation = WxFolder(m_home.Home() / "destination");
+    Run(job);
+    EXPECT_TRUE(HasLine(RunLines("Empty"), "Error: No files to backup."));
+    EXPECT_TRUE(HasLine(Summary("Empty"), "Completion Status: Failed."));
+    EXPECT_TRUE(FilesIn(BackupFolder("Empty")).empty());
+}
+
+TEST_F(FullBackupTest, SeveralSourcesAreArchivedBelowTheirNames)
+{
+    WriteTree(m_home.Home() / "Photos", {{"a.jpg", "jpeg"}});
+    WriteTree(m_home.Home() / "Music", {{"b.mp3", "mp3"}});
+    WriteFile(m_home.Home() / "notes.txt", "notes");
+    Job job;
+    job.Title = "Mixed";
+    job.AddSource(SourceKind::Folder, WxFolder(m_home.Home() / "Photos"));
+    job.AddSource(SourceKind::Folder, WxFolder(m_home.Home() / "Music"));
+    job.AddSource(SourceKind::File, Wx(m_home.Home() / "notes.txt"));
+    job.BackupLocation = WxFolder(m_home.Home() / "destination");
+    Run(job);
+    const fs::path archive = BackupFolder("Mixed") / "_fMixed_15-12-2026-19-53-13.zip";
+    std::vector<std::string> names = EntryNames(archive);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".harbellinfo", "Music/b.mp3", "Photos/a.jpg", "notes.txt"}));
+    ExpectNoWorkFolders();
+}
+
+// Cancelled before the worker starts its walk: nothing is written.
+class CancellingWorkers final : public BackupWorkers {
+public:
+    void Run(BackupEngine& engine, ActivityType, Job job) override
+    {
+        engine.CancelOperation(job);
+        engine.CreateFullBackupImpl(job);
+    }
+};
+
+TEST_F(FullBackupTest, CancelledRunWritesNothing)
+{
+    CancellingWorkers workers;
+    ScopedInstance<BackupWorkers> useWorkers(workers);
+    Run(TreeJob());
+    EXPECT_TRUE(FilesIn(BackupFolder("My Docs")).empty());
+    EXPECT_FALSE(HasLine(RunLines("My Docs"), "Full backup starting."));
+    EXPECT_TRUE(JobManager::Get().GetJob("My Docs").Backups.empty());
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+// Mirror backups end to end (MirrorFileCollector, MirrorCopier and the mirror worker),
+// and the copier's one-read copy and compare.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/backup/MirrorCopier.h"
+#include "core/common/Crc32.h"
+#include "tests/core/backup/ArchiveTestSupport.h"
+#include "tests/core/backup/EngineTestSupport.h"
+
+namespace {
+
+class MirrorBackupTest : public EngineFixture {
+protected:
+    Job MirrorJob(bool onlyChanges = false, bool keepMultiple = false)
+    {
+        Job job;
+        job.Title = "Mirror";
+        job.AddSource(SourceKind::Folder, WxFolder(m_source));
+        job.BackupLocation = WxFolder(m_destination);
+        if (onlyChanges || keepMultiple) {
+            BackupSchedule schedule;
+            schedule.ScheduleType = 3;
+            schedule.Enabled = true;
+            schedule.DailyBackupOption = true;
+            schedule.MirrorOnlyChanges = onlyChanges;
+            schedule.KeepMultipleMirrorBackups = keepMultiple;
+            job.BackupSchedules.push_back(schedule);
+        }
+        return job;
+    }
+
+    // Runs the job's mirror backup on a fresh run log.
+    void Run(const Job& job)
+    {
+        RunLog::Get().Clear();
+        if (!m_listed) {
+            m_job = ListJob(job);
+            m_listed = true;
+        }
+        Job copy = m_job;
+        BackupEngine::Get().CreateMirrorBackup(copy);
+        WaitForEngine();
+    }
+
+    fs::path Folder(const std::string& name) const { return m_destination / "Harbell" / "Mirror" / name; }
+    std::vector<std::string> Summary() const { return Texts(RunLog::Get().Copy(RunKind::Backup, "Mirror").Summary); }
+    std::vector<std::string> Catalogue() const
+    {
+        std::vector<std::string> out;
+        for (const auto& [date, entry] : JobManager::Get().GetJob("Mirror").Backups)
+            out.push_back(entry.Type.utf8_string() + " " + entry.Path.utf8_string() + " " + std::to_string(entry.Size));
+        return out;
+    }
+    // The mirror's information file lists every tree file with a matching checksum.
+    void ExpectInfoFile(const fs::path& mirror, size_t files)
+    {
+        const std::vector<std::string> lines = InfoLines(ReadFile(mirror / ".harbellinfo"), mirror);
+        EXPECT_TRUE(HasLine(lines, "BackupType Type=Mirror"));
+        size_t checked = 0;
+        for (const std::string& line : lines)
+            if (line.rfind("File ", 0) == 0) {
+                EXPECT_TRUE(line.ends_with("crc=ok")) << line;
+                ++checked;
+            }
+        EXPECT_EQ(checked, files);
+    }
+    static uint64_t TreeSize(const fs::path& folder)
+    {
+        uint64_t size = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.is_regular_file())
+                size += entry.file_size();
+        return size;
+    }
+
+    fs::path m_source = m_home.Home() / "src";
+    fs::path m_destination = m_home.Home() / "dest";
+    Job m_job;
+    bool m_listed = false;
+};
+
+const TestTree kTree = {{"a.txt", "alpha"}, {"empty", ""}, {"Sub/b.bin", RandomBytes(1300000, 5)}, {"Ünï/c.txt", "c"}};
+
+TEST_F(MirrorBackupTest, BasicMirrorIsRebuiltAtEveryRun)
+{
+    WriteTree(m_source, kTree);
+    Run(MirrorJob());
+    const fs::path basic = Folder("Mirror Backup - Basic Mirror");
+    TestTree expected = kTree;
+    ExpectInfoFile(basic, kTree.size());
+    fs::remove(basic / ".harbellinfo");
+    ExpectTree(basic, expected);
+    EXPECT_TRUE(HasLine(RunLines("Mirror"), "Search complete. Found 5 files."));
+    EXPECT_TRUE(HasLine(RunLines("Mirror"), "Mirror backup completed successfully."));
+    EXPECT_TRUE(HasLine(Summary(), "Number of files mirrored: 5."));
+
+    // A file deleted from the source is gone from the next basic mirror; nothing else is left beside it.
+    fs::remove(m_source / "a.txt");
+    expected.erase("a.txt");
+    Run(MirrorJob());
+    ExpectInfoFile(basic, expected.size());
+    EXPECT_EQ(Catalogue(), (std::vector<std::string>{"Mirror " + basic.string() + "/ " + std::to_string(TreeSize(basic))}));
+    fs::remove(basic / ".harbellinfo");
+    ExpectTree(basic, expected);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder("")), fs::directory_iterator()), 1);
+    EXPECT_TRUE(HasLine(Summary(), "Completion Status: Successful."));
+    ExpectTree(m_source, expected);  // sources untouched, no information file left there
+}
+
+TEST_F(MirrorBackupTest, OnlyChangesCopiesNewAndChangedFilesAndKeepsDeletedOnes)
+{
+    WriteTree(m_source, kTree);
+    Job job = MirrorJob(true, false);
+    job.UseVss = true;  // the information file is then not copied, so an unchanged run copies nothing
+    Run(job);
+    const fs::path mirror = Folder("Mirror Backup - Only Changes");
+    EXPECT_TRUE(HasLine(RunLines("Mirror"), "Base mirror doesn't exist, creating it."));
+    ExpectTree(mirror, kTree);
+
+    Run(job);
+    EXPECT_TRUE(HasLine(RunLines("Mirror"), "No changes to files to mirror."));
+    EXPECT_EQ(CountLinesStartingWith(RunLines("Mirror"), "File mirrored:"), 0);
+
+    // Same size, other bytes; a new file; a deleted file.
+    WriteFile(m_source / "a.txt", "ALPHA");
+    WriteFile(m_source / "new.txt", "new");
+    fs::remove(m_source / "empty");
+    Run(job);
+    const std::vector<std::string> lines = RunLines("Mirror");
+    EXPECT_TRUE(HasLine(lines, "File mirrored: a.txt"));
+    EXPECT_TRUE(HasLine(lines, "File mirrored: new.txt"));
+    EXPECT_EQ(CountLinesStartingWith(lines, "File mirrored:"), 2);
+    TestTree expected = kTree;
+    expected["a.txt"] = "ALPHA";
+    expected["new.txt"] = "new";
+    ExpectTree(mirror, expected);  // "empty" stays
+    EXPECT_EQ(Catalogue(), (std::vector<std::string>{"Mirror " + mirror.string() + "/ " + std::to_string(TreeSize(mirror))}));
+}
+
+TEST_F(MirrorBackupTest, OnlyChangesCopiesTheInformationFileWhenShadowCopiesAreOff)
+{
+    WriteTree(m_source, kTree);
+    Run(MirrorJob(true, false));
+    Run(MirrorJob(true, false));
+    EXPECT_FALSE(HasLine(RunLines("Mirror"), "No changes to files to mirror."));
+    EXPECT_TRUE(HasLine(RunLines("Mirror"), "File mirrored: .harbellinfo"));
+    ExpectInfoFile(Folder("Mirror Backup - Only Changes"), kTree.size());
+}
+
+TEST_F(MirrorBackupTest, BothOptionsUpdateOnlyChangesAndRecordTheTimestampedFolder)
+{
+    WriteTree(m_source, kTree);
+    Run(MirrorJob(true, true));
+    const fs::path stamped = Folder("Mirror Backup - 15-12-2026-19-53-13");
+    const fs::path changes = Folder("Mirror Backup - Only Changes");
+    ExpectInfoFile(stamped, kTree.size());
+    ExpectInfoFile(changes, kTree.size());
+    EXPECT_EQ(Catalogue(), (std::vector<std::string>{"Mirror " + stamped.string() + "/ " + std::to_string(TreeSize(stamped))}));
+    fs::remove(stamped / ".harbellinfo");
+    ExpectTree(stamped, kTree);
+}
+
+TEST_F(MirrorBackupTest, UnreadableFileEndsWithWarnings)
+{
+    WriteTree(m_source, kTree);
+    fs::create_symlink(m_home.Home() / "vanished", m_source / "Sub" / "lost");
+    Run(MirrorJob());
+    EXPECT_EQ(CountLinesStartingWith(RunLines("Mirror"), "Warning: File not mirrored: \"Sub/lost\"."), 1);
+    EXPECT_TRUE(HasLine(Summary(), "Files that could not be mirrored: 1."));
+    EXPECT_TRUE(HasLine(Summary(), "Completion Status: Completed with Warnings."));
+    const fs::path basic = Folder("Mirror Backup - Basic Mirror");
+    ExpectInfoFile(basic, kTree.size());  // no File element for the lost file
+    EXPECT_FALSE(fs::exists(basic / "Sub" / "lost"));
+}
+
+TEST_F(MirrorBackupTest, BasicMirrorIsReplacedOnlyWhenTheNewOneIsComplete)
+{
+    // A destination so deep that one source file's mirror path is longer than the
+    // system allows, while its source path is not: that copy cannot be written.
+    std::string deep;
+    for (int i = 0; i < 6; ++i)
+        deep += std::string(200, 'd' + i) + "/";
+    m_destination = m_home.Home() / deep;
+    fs::create_directories(m_destination);
+    WriteTree(m_source, kTree);
+    Run(MirrorJob());
+    const fs::path basic = Folder("Mirror Backup - Basic Mirror");
+    ExpectInfoFile(basic, kTree.size());
+
+    std::string longRelative;
+    for (int i = 0; i < 15; ++i)
+        longRelative += std::string(200, 'a' + i) + "/";
+    WriteFile(m_source / (longRelative + "f"), "too deep for the mirror");
+    WriteFile(m_source / "a.txt", "changed");
+    Run(MirrorJob());
+
+    EXPECT_TRUE(HasLine(Summary(), "Completion Status: Failed."));
+    EXPECT_EQ(CountLinesStartingWith(RunLines("Mirror"), "Error: The mirror could not be completed."), 1);
+    EXPECT_EQ(ReadFile(basic / "a.txt"), "alpha");  // the previous mirror is intact
+    ExpectInfoFile(basic, kTree.size());
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder("")), fs::directory_iterator()), 1);  // no partial folder
+    EXPECT_EQ(JobManager::Get().GetJob("Mirror").Backups.size(), 1u);  // only the first run
+}
+
+TEST(MirrorFileCopyTest, CopyAndCompareReadOnceAndComputeTheChecksum)
+{
+    TempDir temp;
+    const std::string content = RandomBytes(2500000, 9);
+    WriteFile(temp / "src", content);
+    fs::permissions(temp / "src", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    Crc32 crc;
+    crc.Update(content.data(), content.size());
+
+    const FileCopyOutcome copied = CopyFileWithChecksum(Wx(temp / "src"), Wx(temp / "a" / "b" / "dst"));
+    ASSERT_TRUE(copied.Ok()) << copied.reason.utf8_string();
+    EXPECT_EQ(copied.crc, crc.GetValue());
+    EXPECT_EQ(copied.size, content.size());
+    EXPECT_EQ(ReadFile(temp / "a" / "b" / "dst"), content);
+    EXPECT_EQ(fs::status(temp / "a" / "b" / "dst").permissions(), fs::status(temp / "src").permissions());
+    EXPECT_EQ(fs::last_write_time(temp / "a" / "b" / "dst"), fs::last_write_time(temp / "src"));
+
+    bool identical = false;
+    FileCopyOutcome compared = CompareWithChecksum(Wx(temp / "src"), Wx(temp / "a" / "b" / "dst"), identical);
+    EXPECT_TRUE(compared.Ok());
+    EXPECT_TRUE(identical);
+    EXPECT_EQ(compared.crc, crc.GetValue());
+
+    std::string changed = content;
+    changed[content.size() - 1] ^= 1;  // same size, last byte differs
+    WriteFile(temp / "a" / "b" / "dst", changed);
+    compared = CompareWithChecksum(Wx(temp / "src"), Wx(temp / "a" / "b" / "dst"), identical);
+    EXPECT_TRUE(compared.Ok());
+    EXPECT_FALSE(identical);
+    compared = CompareWithChecksum(Wx(temp / "src"), Wx(temp / "missing"), identical);
+    EXPECT_TRUE(compared.Ok());
+    EXPECT_FALSE(identical);
+
+    EXPECT_EQ(CopyFileWithChecksum(Wx(temp / "none"), Wx(temp / "x")).error, FileCopyError::Source);
+    EXPECT_FALSE(fs::exists(temp / "x"));
+    // A target that is a folder: the source was read, the target could not be replaced.
+    fs::create_directories(temp / "folder" / "inside");
+    EXPECT_EQ(CopyFileWithChecksum(Wx(temp / "src"), Wx(temp / "folder")).error, FileCopyError::Target);
+    for (const auto& entry : fs::directory_iterator(temp / "folder"))
+        EXPECT_EQ(entry.path().filename(), "inside");  // no partial file left
+}
+
+}  // namespace

@@ -503,19 +503,7 @@ void BackupEngine::DeletePendingShadowCopy()
         HB_LOG_DEBUG(wxString::Format("Execution of : '%s' failed!", ShadowCopyHelper::ShadowCopyDeleteCommand(*id)));
 }
 
-// ---- Differential and incremental workers: built with the change archives.
-
-void BackupEngine::CreateDifferentialBackupImpl(Job job)
-{
-    ShownLine(job.Title, wxGetTranslation("Differential backups are not available in this version."));
-    FinishBackup(job, OperationStatus::Failed);
-}
-
-void BackupEngine::CreateIncrementalBackupImpl(Job job)
-{
-    ShownLine(job.Title, wxGetTranslation("Incremental backups are not available in this version."));
-    FinishBackup(job, OperationStatus::Failed);
-}
+// ---- Differential and incremental workers: DifferentialBackupWorker.cpp, IncrementalBackupWorker.cpp.
 
 // ---- Pump steps
 

@@ -1,0 +1,268 @@
+#include "core/backup/ChainRebuilder.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/xml/xml.h>
+
+#include "core/backup/WorkFolder.h"
+#include "core/backup/patch/ChangeList.h"
+#include "core/backup/patch/ChangeListReplay.h"
+#include "core/backup/patch/PatchFormat.h"
+#include "core/backup/patch/XmlFile.h"
+#include "core/common/Checksums.h"
+#include "core/common/Paths.h"
+#include "core/common/TreeWalk.h"
+#include "core/common/Utf8.h"
+#include "core/common/zip/ZipReader.h"
+#include "core/crypto/AESCryptWorkerThreads.h"
+#include "core/crypto/StoredBackupCrypt.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Records = std::unordered_map<wxString, wxString>;  // stored name -> checksum
+
+ChainRebuildResult Failure(const wxString& message, const wxString& detail = {})
+{
+    return {false, message, detail.empty() ? message : detail};
+}
+
+bool IsFile(const wxString& path)
+{
+    std::error_code error;
+    return fs::is_regular_file(ToFsPath(path), error);
+}
+
+// The first child of root named `element` whose `attribute` is not empty.
+wxString FirstAttribute(const wxXmlNode* root, const char* element, const char* attribute)
+{
+    for (const wxXmlNode* child = root->GetChildren(); child; child = child->GetNext()) {
+        if (child->GetType() != wxXML_ELEMENT_NODE || child->GetName() != element)
+            continue;
+        const wxString value = child->GetAttribute(attribute, wxString());
+        if (!value.empty())
+            return value;
+    }
+    return wxString();
+}
+
+Records FileRecords(const wxXmlNode* root)
+{
+    Records records;
+    for (const wxXmlNode* child = root->GetChildren(); child; child = child->GetNext())
+        if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == "File")
+            records[child->GetAttribute("name", wxString())] = child->GetAttribute("checksum", wxString());
+    return records;
+}
+
+wxString ReplayStepText(ReplayStep step)
+{
+    switch (step) {
+    case ReplayStep::AddFolder: return _("adding the folder");
+    case ReplayStep::AddFile: return _("adding the file");
+    case ReplayStep::DeleteFile: return _("deleting the file");
+    case ReplayStep::DeleteFolder: return _("deleting the folder");
+    case ReplayStep::ApplyPatch: return _("patching the file");
+    }
+    return wxString();
+}
+
+}  // namespace
+
+std::optional<BackupHeader> ReadBackupHeader(const wxString& archive)
+{
+    wxLogNull noToolkitMessages;
+    ZipReader reader;
+    if (!reader.Open(archive))
+        return std::nullopt;
+    const std::optional<std::size_t> index = reader.Find(kInfoFileName);
+    if (!index)
+        return std::nullopt;
+    wxMemoryOutputStream out;
+    if (!reader.ExtractEntry(*index, out))
+        return std::nullopt;
+    wxMemoryInputStream in(out);
+    wxXmlDocument document;
+    if (!document.Load(in, "UTF-8") || !document.GetRoot())
+        return std::nullopt;
+    BackupHeader header;
+    header.type = FirstAttribute(document.GetRoot(), "BackupType", "Type");
+    header.parent = FirstAttribute(document.GetRoot(), "AssociatedParentBackup", "ParentBackup");
+    return header;
+}
+
+ChainRebuilder::ChainRebuilder(ChainRebuildOptions options) : m_Options(std::move(options)) {}
+
+ChainRebuilder::~ChainRebuilder() = default;
+
+ChainRebuildResult ChainRebuilder::Rebuild(const wxString& backupPath, const wxString& folder)
+{
+    wxLogNull noToolkitMessages;
+    m_Chain.clear();
+    m_Decrypted.clear();
+    ChainRebuildResult result = FindChain(backupPath);
+    if (result.ok) {
+        const wxString target = WithTrailingSeparator(folder);
+        std::error_code error;
+        fs::create_directories(ToFsPath(target), error);
+
+        ZipReader reader;
+        const ChainLink& base = m_Chain.front();
+        ZipStatus status = reader.Open(base.archive);
+        ZipExtractResult extracted;
+        if (status) {
+            extracted = reader.ExtractAll(target);
+            status = extracted.status;
+        }
+        if (!status) {
+            result = Failure(wxString::Format(_("The backup \"%s\" could not be unpacked. %s"), base.path,
+                                              status.message),
+                             base.archive + ": " + status.detail);
+        } else {
+            // The base's information file describes the base, not the rebuilt tree.
+            const fs::path info = ToFsPath(target + kInfoFileName);
+            struct stat entry {};
+            if (lstat(info.c_str(), &entry) == 0 && S_ISREG(entry.st_mode))
+                fs::remove(info, error);
+            for (std::size_t i = 1; i < m_Chain.size() && result.ok; ++i)
+                result = ApplyLink(m_Chain[i], target, i + 1 == m_Chain.size());
+        }
+    }
+    m_Decrypted.clear();
+    return result;
+}
+
+ChainRebuildResult ChainRebuilder::FindChain(const wxString& backupPath)
+{
+    std::vector<ChainLink> found;  // newest first
+    std::unordered_set<std::string> visited;
+    wxString path = backupPath;
+    for (;;) {
+        if (found.size() >= m_Options.maxLinks)
+            return Failure(wxString::Format(_("The chain of parent backups of \"%s\" is longer than %d backups."),
+                                            backupPath, static_cast<int>(m_Options.maxLinks)));
+        if (!IsFile(path)) {
+            // Encrypting or decrypting a stored backup renames it; its children still name the old file.
+            wxString other = StoredBackupCrypt::IsEncryptedBackup(path) ? path.Left(path.length() - 4) : path + ".aes";
+            if (found.empty() || !IsFile(other)) {
+                return Failure(found.empty() ? wxString::Format(_("The backup \"%s\" is missing."), path)
+                                             : wxString::Format(_("Parent backup: \"%s\" missing."), path));
+            }
+            path = other;
+        }
+        std::error_code error;
+        const std::string key = fs::weakly_canonical(ToFsPath(path), error).native();
+        if (!visited.insert(error ? ToFsBytes(path) : key).second)
+            return Failure(wxString::Format(_("The parent backups of \"%s\" lead back to \"%s\"."), backupPath, path));
+
+        wxString archive;
+        if (ChainRebuildResult plain = PlainArchive(path, archive); !plain.ok)
+            return plain;
+        const std::optional<BackupHeader> header = ReadBackupHeader(archive);
+        if (!header)
+            return Failure(wxString::Format(_("The backup \"%s\" holds no readable backup information."), path));
+        found.push_back({path, archive, header->type});
+        if (header->type == "Full")
+            break;
+        if (header->type != "Differential" && header->type != "Incremental")
+            return Failure(wxString::Format(_("The backup type of \"%s\" is invalid."), path));
+        if (header->parent.empty())
+            return Failure(wxString::Format(_("The backup \"%s\" names no parent backup."), path));
+        path = header->parent;
+    }
+    m_Chain.assign(found.rbegin(), found.rend());
+    return {true, {}, {}};
+}
+
+ChainRebuildResult ChainRebuilder::PlainArchive(const wxString& path, wxString& archive)
+{
+    if (!StoredBackupCrypt::IsEncryptedBackup(path)) {
+        archive = path;
+        return {true, {}, {}};
+    }
+    if (!m_Options.password || m_Options.password->empty())
+        return Failure(_("Error: No password set for encrypted backups."));
+    auto folder = std::make_unique<WorkFolder>();
+    const wxString name = GetLastPathComponent(path);
+    archive = folder->Path() + name.Left(name.length() - 4);
+    const AesCryptStatus decrypted = AESCryptWorkerThreads::DecryptFile(path, archive, *m_Options.password);
+    m_Decrypted.push_back(std::move(folder));
+    if (!decrypted.Ok())
+        return Failure(wxString::Format(_("Decryption of \"%s\" failed. %s"), path, decrypted.message),
+                       decrypted.detail);
+    return {true, {}, {}};
+}
+
+ChainRebuildResult ChainRebuilder::ApplyLink(const ChainLink& link, const wxString& folder, bool last)
+{
+    WorkFolder work;
+    ZipReader reader;
+    ZipStatus status = reader.Open(link.archive);
+    if (status)
+        status = reader.ExtractAll(work.Path()).status;
+    if (!status)
+        return Failure(wxString::Format(_("The backup \"%s\" could not be unpacked. %s"), link.path, status.message),
+                       link.archive + ": " + status.detail);
+
+    wxXmlDocument document;
+    if (!LoadXmlFile(work.Path() + kInfoFileName, document) || !document.GetRoot())
+        return Failure(wxString::Format(_("The backup \"%s\" holds no readable backup information."), link.path));
+    const ChangeList changes = ChangeList::ReadFrom(document.GetRoot());
+    Records records = FileRecords(document.GetRoot());
+    document.SetRoot(nullptr);
+
+    ReplayOptions options;
+    options.stopAtFirstIssue = true;
+    options.resultChecksums = records;
+    const std::vector<ReplayIssue> issues = ChangeListReplay(work.Path(), folder, std::move(options)).Apply(changes);
+    if (!issues.empty()) {
+        const ReplayIssue& issue = issues.front();
+        return Failure(wxString::Format(_("The changes of the backup \"%s\" could not be applied (%s \"%s\"). %s"),
+                                        link.path, ReplayStepText(issue.step), issue.path, issue.status.detail),
+                       wxString(PatchErrorName(issue.status.code)) + ": " + issue.status.detail);
+    }
+    if (last && m_Options.verify)
+        return Verify(folder, records, link.path);
+    return {true, {}, {}};
+}
+
+ChainRebuildResult ChainRebuilder::Verify(const wxString& folder, const Records& records, const wxString& backupPath)
+{
+    const std::string root = ToFsBytes(WithTrailingSeparator(folder));
+    std::unordered_set<wxString> seen;
+    wxString problem;
+    WalkFiles(root.substr(0, root.size() - 1), false, [&](const std::string& path, int64_t) {
+        if (!problem.empty())
+            return;
+        const wxString stored = ToStoredPath(FromFsBytes(path.substr(root.size())));
+        const auto record = records.find(stored);
+        if (record == records.end()) {
+            problem = wxString::Format(_("\"%s\" is not recorded in the backup."), stored);
+            return;
+        }
+        seen.insert(stored);
+        const std::optional<wxString> checksum = ReadFileChecksum(FromFsBytes(path));
+        if (!checksum || *checksum != record->second)
+            problem = wxString::Format(_("\"%s\" differs from the recorded file."), stored);
+    });
+    if (problem.empty() && seen.size() != records.size()) {
+        for (const auto& record : records) {
+            if (seen.count(record.first) == 0) {
+                problem = wxString::Format(_("\"%s\" is missing."), record.first);
+                break;
+            }
+        }
+    }
+    if (!problem.empty())
+        return Failure(wxString::Format(_("The rebuilt backup \"%s\" does not match its record: %s"), backupPath,
+                                        problem));
+    return {true, {}, {}};
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include <wx/string.h>
+
+class WorkFolder;
+
+// The header values of a backup's information file that a chain is followed by.
+struct BackupHeader {
+    wxString type;    // BackupType: "Full", "Differential", "Incremental", ...
+    wxString parent;  // AssociatedParentBackup; empty for a full backup
+};
+
+// Reads the information file at the root of a plain zip archive: the entry named
+// exactly ".harbellinfo", never a file of that name in a subfolder. Nothing when the
+// archive or the file cannot be read.
+std::optional<BackupHeader> ReadBackupHeader(const wxString& archive);
+
+// One backup of a chain, base first.
+struct ChainLink {
+    wxString path;     // as the child records it (or as asked for, for the rebuilt backup)
+    wxString archive;  // the plain zip that was read: `path`, or a decrypted copy of it
+    wxString type;     // "Full", "Differential" or "Incremental"
+};
+
+struct ChainRebuildOptions {
+    // The password of encrypted links; without one an encrypted link fails the rebuild.
+    std::optional<wxString> password;
+    // A chain longer than this is taken as damaged.
+    std::size_t maxLinks = 4096;
+    // Check the rebuilt tree against the rebuilt backup's File records: every recorded
+    // file present with its checksum and no other file. A lone full backup is not
+    // checked again: unpacking has checked each entry's CRC-32 already.
+    bool verify = true;
+};
+
+struct ChainRebuildResult {
+    bool ok = false;
+    wxString message;  // for the user, translated; empty when ok
+    wxString detail;   // for the debug log
+};
+
+// Rebuilds the tree of a full, differential or incremental backup into a folder by
+// following its chain of parents: the full backup at the base is unpacked, then the
+// change list of every later link is replayed onto it in order (ChangeListReplay), each
+// patched file checked against its File record. Encrypted links are decrypted into
+// scratch folders that are removed when the rebuild ends. The parents are followed in
+// a loop with a record of the links visited and a length limit, so a damaged or edited
+// information file cannot make it run forever. A recorded parent that is missing is
+// looked for once more with ".aes" added or taken away (a backup encrypted or decrypted
+// after its child was made).
+//
+// The backup engine's incremental worker and the restore engine's rebuild both use it.
+// Runs on the caller's thread; writes no line and touches no window. The first failure
+// ends the rebuild; the folder then holds what was written so far. On success the
+// folder holds exactly the backup's files and folders (the base's information file is
+// not left in it).
+class ChainRebuilder {
+public:
+    explicit ChainRebuilder(ChainRebuildOptions options = {});
+    ~ChainRebuilder();
+    ChainRebuilder(const ChainRebuilder&) = delete;
+    ChainRebuilder& operator=(const ChainRebuilder&) = delete;
+
+    // `folder` is created when missing and should be empty.
+    ChainRebuildResult Rebuild(const wxString& backupPath, const wxString& folder);
+
+    // The chain found by the last Rebuild, base first (as far as it was followed).
+    const std::vector<ChainLink>& GetChain() const { return m_Chain; }
+
+private:
+    ChainRebuildResult FindChain(const wxString& backupPath);
+    ChainRebuildResult PlainArchive(const wxString& path, wxString& archive);
+    ChainRebuildResult ApplyLink(const ChainLink& link, const wxString& folder, bool last);
+    ChainRebuildResult Verify(const wxString& folder, const std::unordered_map<wxString, wxString>& records,
+                              const wxString& backupPath);
+
+    ChainRebuildOptions m_Options;
+    std::vector<ChainLink> m_Chain;
+    std::vector<std::unique_ptr<WorkFolder>> m_Decrypted;
+};

@@ -1,0 +1,617 @@
+#include "core/backup/ComparisonEngine.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <unordered_set>
+
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/xml/xml.h>
+
+#include "core/backup/BackupEngine.h"
+#include "core/backup/BackupInfoFile.h"
+#include "core/backup/FolderScanner.h"
+#include "core/backup/RunLog.h"
+#include "core/backup/patch/ChangeList.h"
+#include "core/backup/patch/PatchFileIo.h"
+#include "core/backup/patch/PatchFormat.h"
+#include "core/backup/patch/PatchInfo.h"
+#include "core/backup/patch/XmlFile.h"
+#include "core/common/Crc32.h"
+#include "core/common/DebugLog.h"
+#include "core/common/Paths.h"
+#include "core/common/Sha1.h"
+#include "core/common/TreeWalk.h"
+#include "core/common/Utf8.h"
+#include "core/jobs/Job.h"
+#include "platform/Clock.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Change-list elements are appended in groups of this many: the toolkit appends a child
+// by walking its siblings, so one group keeps that walk short however long the list is.
+constexpr std::size_t kChangeGroup = 256;
+
+// The walk of the current sources: every file that passes the job's filters.
+template <class CurrentFile>
+class CurrentFileScanner final : public SourceScanner {
+public:
+    CurrentFileScanner(const Job& job, std::vector<ScanRoot> roots, std::vector<CurrentFile>& out)
+        : SourceScanner(job, std::move(roots)), m_out(out)
+    {
+    }
+
+protected:
+    void AcceptFile(const wxString& path, const wxString& relative, int64_t) override
+    {
+        // The change list separates parts with '\': such a name would come back as a
+        // different path.
+        if (relative.find('\\') != wxString::npos) {
+            ReportFileProblem(relative, _("Its name holds characters that cannot be recorded."));
+            return;
+        }
+        m_out.push_back({path, relative, wxString()});
+    }
+    wxString ProblemFormat() const override { return _("Warning: File not backed up: \"%s\". %s"); }
+
+private:
+    std::vector<CurrentFile>& m_out;
+};
+
+wxString ErrorText(int error)
+{
+    return wxString::FromUTF8(std::strerror(error));
+}
+
+UniqueFd OpenForReading(const wxString& path)
+{
+    return UniqueFd(::open(ToFsBytes(path).c_str(), O_RDONLY | O_CLOEXEC));
+}
+
+// Appends `children` after `last` (the root's last child, or null), one step each.
+void AppendAfter(wxXmlNode* root, wxXmlNode*& last, wxXmlNode* holder)
+{
+    while (wxXmlNode* child = holder->GetChildren()) {
+        holder->RemoveChild(child);
+        if (last)
+            root->InsertChildAfter(child, last);
+        else
+            root->AddChild(child);
+        last = child;
+    }
+}
+
+template <class Add>
+void AppendGroups(wxXmlNode* root, wxXmlNode*& last, const std::vector<wxString>& paths, Add add)
+{
+    for (std::size_t first = 0; first < paths.size(); first += kChangeGroup) {
+        ChangeList group;
+        for (std::size_t i = first; i < std::min(paths.size(), first + kChangeGroup); ++i)
+            add(group, paths[i]);
+        wxXmlNode holder(wxXML_ELEMENT_NODE, "BackupInfo");
+        group.AppendTo(&holder);
+        AppendAfter(root, last, &holder);
+    }
+}
+
+}  // namespace
+
+ComparisonEngine::ComparisonEngine(const wxString& previousFolder, std::vector<ScanRoot> roots,
+                                   ActivityType activity, Job& job, const wxDateTime& creationDate)
+    : m_CreationDate(creationDate),
+      m_PreviousFolder(WithTrailingSeparator(previousFolder)),
+      m_Roots(std::move(roots)),
+      m_ActivityType(activity),
+      m_Job(job),
+      m_NewBlock(kPatchBlockSize),
+      m_OldBlock(kPatchBlockSize)
+{
+    // An unset or unknown mode compares contents: taking every file of the same path
+    // as unchanged would drop every edit.
+    m_Mode = (job.FileComparisonMode == 1 || job.FileComparisonMode == 2) ? job.FileComparisonMode : 0;
+}
+
+ComparisonEngine::~ComparisonEngine() = default;
+
+void ComparisonEngine::SetStagingFolder(const wxString& stagingFolder)
+{
+    m_StagingFolder = WithTrailingSeparator(stagingFolder);
+    m_PatchFolder = m_StagingFolder + kPatchFolderName + "/";
+    m_NewFilesFolder = m_StagingFolder + kNewFilesFolderName + "/";
+    std::error_code ignored;
+    fs::create_directories(ToFsPath(m_NewFilesFolder), ignored);
+    fs::create_directories(ToFsPath(m_PatchFolder), ignored);
+    m_PatchWriter = std::make_unique<BlockPatchWriter>(m_StagingFolder);
+}
+
+void ComparisonEngine::SetParentBackup(const wxString& parentBackup)
+{
+    m_ParentBackup = parentBackup;
+}
+
+void ComparisonEngine::SetPassword(const std::optional<wxString>& password)
+{
+    m_Password = password;
+}
+
+bool ComparisonEngine::Stopped() const
+{
+    return !BackupEngine::Get().IsOperationRunning(m_Job);
+}
+
+void ComparisonEngine::Line(const wxString& text, bool show) const
+{
+    BackupLine(m_Job, text, show);
+}
+
+void ComparisonEngine::Fail(const wxString& text)
+{
+    Line(text, true);
+}
+
+wxString ComparisonEngine::ChangeText(const char* differential, const char* incremental) const
+{
+    return wxGetTranslation(m_ActivityType == ActivityType::Differential ? differential : incremental);
+}
+
+ComparisonOutcome ComparisonEngine::Run()
+{
+    wxLogNull noToolkitMessages;
+    if (!m_PatchWriter) {
+        Fail(_("Error: The backup could not be prepared."));
+        return ComparisonOutcome::Failed;
+    }
+
+    Line(_("Generating backup information."));
+    m_InfoDate = Clock::Get().Now();
+    ListTrees();
+    if (Stopped())
+        return ComparisonOutcome::Canceled;
+    if (!FindTypeClashes())
+        return ComparisonOutcome::Failed;
+
+    if (!CompareFiles())
+        return Stopped() ? ComparisonOutcome::Canceled : ComparisonOutcome::Failed;
+    if (Stopped())
+        return ComparisonOutcome::Canceled;
+
+    CompareFolders();
+    if (Stopped())
+        return ComparisonOutcome::Canceled;
+
+    if (!WriteInformationFile())
+        return ComparisonOutcome::Failed;
+    if (Stopped())
+        return ComparisonOutcome::Canceled;
+
+    return CreateChangesArchive();
+}
+
+void ComparisonEngine::ListTrees()
+{
+    CurrentFileScanner<CurrentFile> scanner(m_Job, m_Roots, m_CurrentFiles);
+    scanner.Scan();
+    m_ScanProblems = static_cast<int>(scanner.GetProblems().size());
+    m_CurrentFolders = FolderScanner::ListSources(m_Roots, m_Job);
+
+    // The parent's own information file sits at the top of its tree; it is no file of the job.
+    const std::string root = ToFsBytes(m_PreviousFolder);
+    WalkFiles(root.substr(0, root.size() - 1), false, [&](const std::string& path, int64_t) {
+        const wxString relative = FromFsBytes(path.substr(root.size()));
+        if (relative == kInfoFileName)
+            return;
+        if (m_PreviousFiles.emplace(relative, PreviousFile{FromFsBytes(path), false}).second)
+            m_PreviousOrder.push_back(relative);
+    });
+    m_PreviousFolders = FolderScanner::ListAll(m_PreviousFolder);
+}
+
+// A path that is a file in one tree and a folder in the other cannot be expressed: a
+// change list adds before it deletes.
+bool ComparisonEngine::FindTypeClashes()
+{
+    std::unordered_set<wxString> previousFolders(m_PreviousFolders.begin(), m_PreviousFolders.end());
+    wxString clash;
+    for (const CurrentFile& file : m_CurrentFiles) {
+        if (previousFolders.count(file.relative) != 0) {
+            clash = file.relative;
+            break;
+        }
+    }
+    if (clash.empty()) {
+        for (const wxString& folder : m_CurrentFolders) {
+            if (m_PreviousFiles.count(folder) != 0) {
+                clash = folder;
+                break;
+            }
+        }
+    }
+    if (clash.empty())
+        return true;
+    Fail(wxString::Format(_("Error: \"%s\" changed between a file and a folder. Please make a full backup."),
+                          clash));
+    return false;
+}
+
+bool ComparisonEngine::CompareFiles()
+{
+    BackupRange(m_Job, static_cast<int>(m_CurrentFiles.size()));
+    for (std::size_t i = 0; i < m_CurrentFiles.size(); ++i) {
+        if (Stopped())
+            return false;
+        CurrentFile& current = m_CurrentFiles[i];
+        Line(wxString::Format(_("Checking for changes: \"%s\"."), current.relative));
+        const auto found = m_PreviousFiles.find(current.relative);
+        if (found == m_PreviousFiles.end()) {
+            if (!StoreAdded(current, false))
+                return false;
+        } else {
+            found->second.matched = true;
+            if (!CompareFile(found->second, current))
+                return false;
+        }
+        BackupProgress(m_Job, static_cast<int>(i + 1));
+    }
+
+    std::vector<const wxString*> deleted;
+    for (const wxString& relative : m_PreviousOrder)
+        if (!m_PreviousFiles[relative].matched)
+            deleted.push_back(&relative);
+    BackupRange(m_Job, static_cast<int>(deleted.size()));
+    int done = 0;
+    for (const wxString* relative : deleted) {
+        m_DeletedFiles.push_back(*relative);
+        ++m_Counts.deletedFiles;
+        Line(wxString::Format(ChangeText("File deleted since the last full backup: \"%s\"",
+                                         "File deleted since the last backup: \"%s\""),
+                              *relative));
+        BackupProgress(m_Job, ++done);
+    }
+    return true;
+}
+
+bool ComparisonEngine::CompareFile(const PreviousFile& previous, CurrentFile& current)
+{
+    wxString reason;
+    switch (CompareContents(previous.path, current.path, current.checksum, reason)) {
+    case CompareVerdict::Unchanged:
+        return true;
+    case CompareVerdict::Modified:
+        return CreatePatch(previous.path, current);
+    case CompareVerdict::PreviousUnreadable:
+        HB_LOG_DEBUG(wxString::Format("Parent version of %s unreadable (%s); stored whole", current.relative, reason));
+        return StoreAdded(current, true);
+    case CompareVerdict::CurrentGone:
+        // Gone since the walk: it is not part of this backup.
+        current.checksum.clear();
+        m_DeletedFiles.push_back(current.relative);
+        ++m_Counts.deletedFiles;
+        Line(wxString::Format(ChangeText("File deleted since the last full backup: \"%s\"",
+                                         "File deleted since the last backup: \"%s\""),
+                              current.relative));
+        return true;
+    case CompareVerdict::CurrentUnreadable:
+        break;
+    }
+    Fail(wxString::Format(_("Error: Could not read \"%s\". %s"), current.relative, reason));
+    return false;
+}
+
+ComparisonEngine::CompareVerdict ComparisonEngine::CompareContents(const wxString& previous, const wxString& current,
+                                                                   wxString& checksum, wxString& reason)
+{
+    checksum.clear();
+    UniqueFd cur = OpenForReading(current);
+    if (!cur.Valid()) {
+        const int error = errno;
+        reason = ErrorText(error);
+        return error == ENOENT ? CompareVerdict::CurrentGone : CompareVerdict::CurrentUnreadable;
+    }
+    const int64_t curSize = RegularFileSize(cur.Get());
+    if (curSize < 0) {
+        reason = _("It is not a regular file.");
+        return CompareVerdict::CurrentUnreadable;
+    }
+    UniqueFd prev = OpenForReading(previous);
+    const int64_t prevSize = prev.Valid() ? RegularFileSize(prev.Get()) : -1;
+    if (prevSize < 0) {
+        reason = ErrorText(errno);
+        return CompareVerdict::PreviousUnreadable;
+    }
+    if (prevSize != curSize)
+        return CompareVerdict::Modified;
+
+    Crc32 crc;
+    Crc32 prevCrc;
+    Sha1 sha;
+    Sha1 prevSha;
+    const uint64_t size = static_cast<uint64_t>(curSize);
+    for (uint64_t offset = 0; offset < size;) {
+        const std::size_t chunk = static_cast<std::size_t>(std::min<uint64_t>(kPatchBlockSize, size - offset));
+        if (!ReadExactly(prev.Get(), m_OldBlock.data(), chunk, offset)) {
+            reason = _("The parent's version could not be read.");
+            return CompareVerdict::PreviousUnreadable;
+        }
+        errno = 0;
+        if (!ReadExactly(cur.Get(), m_NewBlock.data(), chunk, offset)) {
+            reason = errno != 0 ? ErrorText(errno) : _("The file became shorter while it was read.");
+            return CompareVerdict::CurrentUnreadable;
+        }
+        crc.Update(m_NewBlock.data(), chunk);
+        switch (m_Mode) {
+        case 1:
+            sha.Update(m_NewBlock.data(), chunk);
+            prevSha.Update(m_OldBlock.data(), chunk);
+            break;
+        case 2:
+            prevCrc.Update(m_OldBlock.data(), chunk);
+            break;
+        default:
+            if (std::memcmp(m_OldBlock.data(), m_NewBlock.data(), chunk) != 0)
+                return CompareVerdict::Modified;
+            break;
+        }
+        offset += chunk;
+    }
+    if ((m_Mode == 1 && sha.GetDigest() != prevSha.GetDigest()) ||
+        (m_Mode == 2 && crc.GetValue() != prevCrc.GetValue()))
+        return CompareVerdict::Modified;
+    checksum = FormatChecksum(crc.GetValue());
+    return CompareVerdict::Unchanged;
+}
+
+bool ComparisonEngine::CreatePatch(const wxString& previous, CurrentFile& current)
+{
+    const PatchResult<CreatedPatch> made = m_PatchWriter->CreatePatch(previous, current.path, current.relative);
+    if (made.Ok()) {
+        if (const std::optional<uint32_t> crc = PatchedChecksum(previous, made.value)) {
+            current.checksum = FormatChecksum(*crc);
+            m_PatchedFiles.push_back(current.relative);
+            ++m_Counts.modifiedFiles;
+            Line(wxString::Format(ChangeText("File modified since the last full backup: \"%s\"",
+                                             "File modified since the last backup: \"%s\""),
+                                  current.relative));
+            return true;
+        }
+        std::error_code ignored;
+        fs::remove(ToFsPath(made.value.patchInfoFile), ignored);
+        if (!made.value.dataFile.empty())
+            fs::remove(ToFsPath(made.value.dataFile), ignored);
+        HB_LOG_DEBUG(wxString::Format("Patch of %s could not be checked; stored whole", current.relative));
+    } else {
+        HB_LOG_DEBUG(wxString::Format("No patch for %s (%s: %s); stored whole", current.relative,
+                                      PatchErrorName(made.status.code), made.status.detail));
+        if (made.status.code == PatchError::StagingWriteFailed) {
+            Fail(wxString::Format(_("Error: The changes of \"%s\" could not be saved. %s"), current.relative,
+                                  made.status.detail));
+            return false;
+        }
+    }
+    return StoreAdded(current, true);
+}
+
+// The CRC-32 of the file the patch rebuilds from the parent's version: what a restore
+// of this backup will hold, whatever happened to the current file meanwhile.
+std::optional<uint32_t> ComparisonEngine::PatchedChecksum(const wxString& previous, const CreatedPatch& patch)
+{
+    const PatchResult<PatchInfo> info = PatchInfo::Load(patch.patchInfoFile);
+    if (!info.Ok())
+        return std::nullopt;
+    UniqueFd old = OpenForReading(previous);
+    const int64_t oldSize = old.Valid() ? RegularFileSize(old.Get()) : -1;
+    if (oldSize < 0)
+        return std::nullopt;
+    UniqueFd data;
+    if (!patch.dataFile.empty()) {
+        data = OpenForReading(patch.dataFile);
+        if (!data.Valid())
+            return std::nullopt;
+    }
+
+    const uint64_t O = static_cast<uint64_t>(oldSize);
+    const uint64_t N = patch.finalSize;
+    const bool tail = patch.type == PatchType::IncreaseEqual;
+    const std::vector<PatchBlock>& blocks = info.value.blocks;
+    Crc32 crc;
+    std::size_t next = 0;
+    uint64_t dataOffset = 0;
+    char* buffer = m_OldBlock.data();
+    for (uint64_t pos = 0; pos < N;) {
+        if (tail && pos >= O) {
+            const std::size_t chunk = static_cast<std::size_t>(std::min<uint64_t>(kPatchBlockSize, N - pos));
+            if (!ReadExactly(data.Get(), buffer, chunk, pos - O))
+                return std::nullopt;
+            crc.Update(buffer, chunk);
+            pos += chunk;
+        } else if (next < blocks.size() && blocks[next].pos == pos) {
+            // Blocks are at most one buffer long.
+            const std::size_t chunk = static_cast<std::size_t>(std::min<uint64_t>(blocks[next].size, kPatchBlockSize));
+            if (chunk != blocks[next].size || !data.Valid() || !ReadExactly(data.Get(), buffer, chunk, dataOffset))
+                return std::nullopt;
+            crc.Update(buffer, chunk);
+            dataOffset += chunk;
+            pos += chunk;
+            ++next;
+        } else {
+            uint64_t end = next < blocks.size() ? std::min(N, blocks[next].pos) : N;
+            if (end <= pos)
+                return std::nullopt;  // blocks out of order
+            if (tail)
+                end = std::min(end, O);
+            const std::size_t chunk = static_cast<std::size_t>(std::min<uint64_t>(kPatchBlockSize, end - pos));
+            // Bytes past the old end are zero bytes.
+            const std::size_t fromOld = pos < O ? static_cast<std::size_t>(std::min<uint64_t>(chunk, O - pos)) : 0;
+            if (fromOld > 0 && !ReadExactly(old.Get(), buffer, fromOld, pos))
+                return std::nullopt;
+            std::memset(buffer + fromOld, 0, chunk - fromOld);
+            crc.Update(buffer, chunk);
+            pos += chunk;
+        }
+    }
+    return crc.GetValue();
+}
+
+// Copies the current file into ".newfiles", taking its checksum from the bytes copied.
+ComparisonEngine::StoreResult ComparisonEngine::StoreWhole(CurrentFile& current, wxString& reason)
+{
+    UniqueFd source = OpenForReading(current.path);
+    if (!source.Valid()) {
+        const int error = errno;
+        reason = ErrorText(error);
+        return error == ENOENT ? StoreResult::SourceGone : StoreResult::SourceUnreadable;
+    }
+    const int64_t size = RegularFileSize(source.Get());
+    if (size < 0) {
+        reason = _("It is not a regular file.");
+        return StoreResult::SourceUnreadable;
+    }
+    const wxString staged = m_NewFilesFolder + current.relative;
+    const fs::path target = ToFsPath(staged);
+    std::error_code error;
+    fs::create_directories(target.parent_path(), error);
+    UniqueFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (!out.Valid()) {
+        reason = ErrorText(errno);
+        return StoreResult::StagingFailed;
+    }
+    Crc32 crc;
+    const uint64_t total = static_cast<uint64_t>(size);
+    for (uint64_t offset = 0; offset < total;) {
+        const std::size_t chunk = static_cast<std::size_t>(std::min<uint64_t>(kPatchBlockSize, total - offset));
+        errno = 0;
+        if (!ReadExactly(source.Get(), m_NewBlock.data(), chunk, offset)) {
+            reason = errno != 0 ? ErrorText(errno) : _("The file became shorter while it was read.");
+            return StoreResult::SourceUnreadable;
+        }
+        if (!WriteExactly(out.Get(), m_NewBlock.data(), chunk, offset)) {
+            reason = ErrorText(errno);
+            return StoreResult::StagingFailed;
+        }
+        crc.Update(m_NewBlock.data(), chunk);
+        offset += chunk;
+    }
+    if (!out.Close()) {
+        reason = ErrorText(errno);
+        return StoreResult::StagingFailed;
+    }
+    current.checksum = FormatChecksum(crc.GetValue());
+    return StoreResult::Stored;
+}
+
+bool ComparisonEngine::StoreAdded(CurrentFile& current, bool modified)
+{
+    wxString reason;
+    switch (StoreWhole(current, reason)) {
+    case StoreResult::Stored:
+        m_AddedFiles.push_back(current.relative);
+        if (modified) {
+            ++m_Counts.modifiedFiles;
+            ++m_Counts.storedWhole;
+            Line(wxString::Format(ChangeText("File modified since the last full backup: \"%s\"",
+                                             "File modified since the last backup: \"%s\""),
+                                  current.relative));
+        } else {
+            ++m_Counts.addedFiles;
+            Line(wxString::Format(ChangeText("File added since the last full backup: \"%s\"",
+                                             "File added since the last backup: \"%s\""),
+                                  current.relative));
+        }
+        return true;
+    case StoreResult::SourceGone:
+        current.checksum.clear();
+        if (modified) {
+            m_DeletedFiles.push_back(current.relative);
+            ++m_Counts.deletedFiles;
+        }
+        HB_LOG_DEBUG(wxString::Format("%s vanished during the backup", current.relative));
+        return true;
+    case StoreResult::SourceUnreadable:
+        Fail(wxString::Format(_("Error: Could not read \"%s\". %s"), current.relative, reason));
+        return false;
+    case StoreResult::StagingFailed:
+        break;
+    }
+    Fail(wxString::Format(_("Error: The changes of \"%s\" could not be saved. %s"), current.relative, reason));
+    return false;
+}
+
+void ComparisonEngine::CompareFolders()
+{
+    // A new folder that holds files comes into being through its files' entries.
+    std::unordered_set<wxString> holdsFiles;
+    for (const CurrentFile& file : m_CurrentFiles) {
+        if (file.checksum.empty())
+            continue;
+        for (size_t slash = file.relative.rfind('/'); slash != wxString::npos && slash > 0;
+             slash = file.relative.rfind('/', slash - 1)) {
+            if (!holdsFiles.insert(file.relative.Left(slash)).second)
+                break;
+        }
+    }
+    std::unordered_set<wxString> previous(m_PreviousFolders.begin(), m_PreviousFolders.end());
+    std::unordered_set<wxString> current;
+    for (const wxString& folder : m_CurrentFolders) {
+        current.insert(folder);
+        if (previous.count(folder) != 0 || holdsFiles.count(folder) != 0)
+            continue;
+        m_AddedFolders.push_back(folder);
+        ++m_Counts.addedFolders;
+        Line(wxString::Format(ChangeText("Folder added since the last full backup: \"%s\"",
+                                         "Folder added since the last backup: \"%s\""),
+                              folder));
+    }
+    for (const wxString& folder : m_PreviousFolders) {
+        if (current.count(folder) != 0)
+            continue;
+        m_DeletedFolders.push_back(folder);
+        ++m_Counts.deletedFolders;
+        Line(wxString::Format(ChangeText("Folder deleted since the last full backup: \"%s\"",
+                                         "Folder deleted since the last backup: \"%s\""),
+                              folder));
+    }
+}
+
+bool ComparisonEngine::WriteInformationFile()
+{
+    const wxString type = m_ActivityType == ActivityType::Differential ? "Differential" : "Incremental";
+    wxXmlNode* root = CreateBackupInfoRoot(m_Job, type, m_InfoDate, m_ParentBackup);
+    wxXmlDocument document;
+    document.SetRoot(root);
+
+    wxXmlNode* last = root->GetChildren();
+    while (last && last->GetNext())
+        last = last->GetNext();
+    for (const CurrentFile& file : m_CurrentFiles) {
+        if (file.checksum.empty())
+            continue;
+        auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, "File");
+        node->AddAttribute("name", ToStoredPath(file.relative));
+        node->AddAttribute("checksum", file.checksum);
+        if (last)
+            root->InsertChildAfter(node, last);
+        else
+            root->AddChild(node);
+        last = node;
+    }
+    AppendGroups(root, last, m_PatchedFiles, [](ChangeList& list, const wxString& path) { list.AddPatchedFile(path); });
+    AppendGroups(root, last, m_AddedFiles, [](ChangeList& list, const wxString& path) { list.AddAddedFile(path); });
+    AppendGroups(root, last, m_DeletedFiles, [](ChangeList& list, const wxString& path) { list.AddDeletedFile(path); });
+    AppendGroups(root, last, m_AddedFolders,
+                 [](ChangeList& list, const wxString& path) { list.AddAddedFolder(path); });
+    AppendGroups(root, last, m_DeletedFolders,
+                 [](ChangeList& list, const wxString& path) { list.AddDeletedFolder(path); });
+
+    if (!SaveXmlFile(document, m_StagingFolder + kInfoFileName)) {
+        Fail(_("Error: Failed to save backup meta data. Harbell may not have access to the job source."));
+        return false;
+    }
+    return true;
+}

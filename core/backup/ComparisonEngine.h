@@ -1,0 +1,146 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include "core/backup/SourceScanner.h"
+#include "core/backup/patch/BlockPatchWriter.h"
+
+class Job;
+class wxXmlNode;
+enum class ActivityType : std::int32_t;
+
+// How a change detection run ended. Failed runs have shown their reason already.
+enum class ComparisonOutcome { Completed, Canceled, Failed };
+
+// Turns the difference between the parent backup's tree (the previous folder) and the
+// job's sources as they are now into a differential or incremental backup: the
+// information file with every current file's checksum and the change list, a copy of
+// each added file, a block patch of each modified file, all packed into the backup's
+// archive, encrypted when the job asks for it and recorded in the job's catalogue.
+//
+// Files are matched by their path relative to their tree through a hash map, so the
+// cost grows with the number of files and the bytes read, not with their product. The
+// current tree is walked through the job's filters exactly as a full backup walks it
+// (SourceScanner over the job's scan roots); the previous tree is taken whole.
+//
+// Sound rules the engine keeps:
+// - Files of different sizes are always modified. FileComparisonMode 1 compares SHA-1
+//   digests, 2 CRC-32 checksums, and 0 or any other value the bytes themselves.
+// - A file is never taken as unchanged because something could not be read: a parent
+//   version that cannot be read, or a patch that cannot be made, stores the current
+//   file whole; a current file that cannot be read fails the run with a shown line.
+// - A checksum is recorded only for bytes that are in the backup: the bytes compared
+//   equal, the staged copy, or what the patch rebuilds from the parent's version.
+// - A run that writes, encrypts or records no archive ends as failed, with a shown line.
+//
+// One engine serves one backup on its worker's thread. The folders it is given belong
+// to the caller, which removes them.
+class ComparisonEngine {
+public:
+    // previousFolder: the parent's tree, ending with '/'. roots: the job's scan roots
+    // (GetScanRoots). activity: Differential or Incremental. creationDate: the worker's
+    // start time; it names the archive.
+    ComparisonEngine(const wxString& previousFolder, std::vector<ScanRoot> roots, ActivityType activity, Job& job,
+                     const wxDateTime& creationDate);
+    ~ComparisonEngine();
+    ComparisonEngine(const ComparisonEngine&) = delete;
+    ComparisonEngine& operator=(const ComparisonEngine&) = delete;
+
+    // An empty folder ending with '/'; ".newfiles" and ".patchdata" are made in it.
+    void SetStagingFolder(const wxString& stagingFolder);
+    // The parent's path as the catalogue records it (".aes" included).
+    void SetParentBackup(const wxString& parentBackup);
+    // The password of an encrypted job, read once when the run started; nothing for a
+    // plain job.
+    void SetPassword(const std::optional<wxString>& password);
+
+    ComparisonOutcome Run();
+
+    // After a completed run.
+    const wxString& GetBackupPath() const { return m_BackupPath; }
+    // Files and folders the walk of the sources could not read.
+    int GetWarnings() const { return m_ScanProblems; }
+
+    struct Counts {
+        int addedFiles = 0;
+        int deletedFiles = 0;
+        int modifiedFiles = 0;
+        int storedWhole = 0;  // modified files stored whole (no usable parent version or patch)
+        int addedFolders = 0;
+        int deletedFolders = 0;
+    };
+    const Counts& GetCounts() const { return m_Counts; }
+
+private:
+    struct CurrentFile {
+        wxString path;
+        wxString relative;  // '/' between parts
+        wxString checksum;  // empty: not in the backup
+    };
+    struct PreviousFile {
+        wxString path;
+        bool matched = false;
+    };
+    enum class CompareVerdict { Unchanged, Modified, PreviousUnreadable, CurrentUnreadable, CurrentGone };
+    enum class StoreResult { Stored, SourceGone, SourceUnreadable, StagingFailed };
+
+    bool Stopped() const;
+    void Line(const wxString& text, bool show = false) const;
+    void Fail(const wxString& text);
+    wxString ChangeText(const char* differential, const char* incremental) const;
+
+    void ListTrees();
+    bool FindTypeClashes();
+    bool CompareFiles();
+    bool CompareFile(const PreviousFile& previous, CurrentFile& current);
+    CompareVerdict CompareContents(const wxString& previous, const wxString& current, wxString& checksum,
+                                   wxString& reason);
+    bool CreatePatch(const wxString& previous, CurrentFile& current);
+    std::optional<uint32_t> PatchedChecksum(const wxString& previous, const CreatedPatch& patch);
+    StoreResult StoreWhole(CurrentFile& current, wxString& reason);
+    bool StoreAdded(CurrentFile& current, bool modified);
+    void CompareFolders();
+    bool WriteInformationFile();
+    ComparisonOutcome CreateChangesArchive();
+    bool ZipStagingFolder(const wxString& archivePath, wxString& reason);
+
+    wxDateTime m_CreationDate;
+    wxDateTime m_InfoDate;
+    wxString m_ParentBackup;
+    wxString m_PreviousFolder;
+    std::vector<ScanRoot> m_Roots;
+    wxString m_StagingFolder;
+    wxString m_PatchFolder;
+    wxString m_NewFilesFolder;
+    ActivityType m_ActivityType;
+    Job& m_Job;
+    std::optional<wxString> m_Password;
+    int m_Mode = 0;
+
+    std::vector<CurrentFile> m_CurrentFiles;
+    std::vector<wxString> m_PreviousOrder;  // relative paths in walk order
+    std::unordered_map<wxString, PreviousFile> m_PreviousFiles;
+    std::vector<wxString> m_PreviousFolders;
+    std::vector<wxString> m_CurrentFolders;
+
+    // The change list, relative paths with '/', each group in the order found.
+    std::vector<wxString> m_PatchedFiles;
+    std::vector<wxString> m_AddedFiles;  // new files and modified files stored whole
+    std::vector<wxString> m_DeletedFiles;
+    std::vector<wxString> m_AddedFolders;
+    std::vector<wxString> m_DeletedFolders;
+    Counts m_Counts;
+    int m_ScanProblems = 0;
+
+    std::vector<char> m_NewBlock;
+    std::vector<char> m_OldBlock;
+    std::unique_ptr<BlockPatchWriter> m_PatchWriter;  // made with the staging folder
+    wxString m_BackupPath;
+};

@@ -1,0 +1,86 @@
+// The differential backup worker (BackupEngine::CreateDifferentialBackupImpl).
+
+#include <exception>
+
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include "core/backup/BackupEngine.h"
+#include "core/backup/ChangeBackupSteps.h"
+#include "core/backup/WorkFolder.h"
+#include "core/common/DebugLog.h"
+#include "core/foundation/InterfaceManager.h"
+#include "core/jobs/Job.h"
+#include "platform/Clock.h"
+
+namespace {
+
+void RunDifferentialBackup(BackupEngine& engine, ChangeBackupSteps& run, Job& job)
+{
+    if (!run.CheckPassword())
+        return;
+    const wxDateTime start = Clock::Get().Now();
+    if (!run.ContinueUnlessCanceled())
+        return;
+    run.Headline(_("Differential backup starting."));
+    run.Headline(_("Performing backup source analysis."));
+
+    const wxString parent = BackupEngine::FindLastBackup(job, "Full", false);
+    if (!run.ContinueUnlessCanceled())
+        return;
+    if (parent.empty()) {
+        run.Headline(_("Backup failed: No recent full backup found."));
+        run.MarkFailed();
+        run.Finish(OperationStatus::Failed);
+        return;
+    }
+    std::vector<ScanRoot> roots;
+    if (!run.GetRoots(roots) || !run.CheckDestination())
+        return;
+
+    run.Headline(_("Checking for the last full backup."));
+    wxString working;
+    if (!run.DecryptParent(parent, _("The last full backup was encrypted. Decrypting."), working))
+        return;
+
+    WorkFolder previous;
+    const ZipExtractResult unpacked = engine.ExtractArchiveToFolder(working, previous.Path(), job);
+    if (!engine.IsOperationRunning(job)) {
+        run.Finish(OperationStatus::Canceled);
+        return;
+    }
+    // Compared against an incomplete tree, the backup would not rebuild the sources.
+    if (!unpacked.status) {
+        HB_LOG_DEBUG(working + ": " + unpacked.status.detail);
+        run.Headline(wxString::Format(_("Error: The last full backup \"%s\" could not be unpacked. %s"), parent,
+                                      unpacked.status.message));
+        run.Finish(OperationStatus::Failed);
+        return;
+    }
+
+    run.Headline(_("Checking for changes."));
+    int warnings = 0;
+    if (!run.DetectChanges(previous.Path(), roots, ActivityType::Differential, start, parent, warnings))
+        return;
+    run.Headline(_("Analysis complete. Finalizing backup."));
+    run.Headline(_("Differential backup completed successfully."));
+    run.Finish(OperationStatus::Successful, warnings);
+    InterfaceManager::Get().RefreshBackupList(job.Title);
+}
+
+}  // namespace
+
+void BackupEngine::CreateDifferentialBackupImpl(Job job)
+{
+    wxLogNull noToolkitMessages;
+    ChangeBackupSteps run(*this, job);
+    try {
+        RunDifferentialBackup(*this, run, job);
+    } catch (const std::exception& error) {
+        HB_LOG_DEBUG(wxString::Format("Differential backup of \"%s\" stopped: %s", job.Title, error.what()));
+        if (!run.Finished()) {
+            run.Headline(_("Error: The backup stopped unexpectedly."));
+            run.Finish(OperationStatus::Failed);
+        }
+    }
+}

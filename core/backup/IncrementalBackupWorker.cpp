@@ -1,0 +1,114 @@
+// The incremental backup worker (BackupEngine::CreateIncrementalBackupImpl).
+
+#include <exception>
+#include <optional>
+
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include "core/backup/BackupEngine.h"
+#include "core/backup/ChainRebuilder.h"
+#include "core/backup/ChangeBackupSteps.h"
+#include "core/backup/WorkFolder.h"
+#include "core/common/DebugLog.h"
+#include "core/foundation/InterfaceManager.h"
+#include "core/jobs/Job.h"
+#include "platform/Clock.h"
+
+namespace {
+
+void RunIncrementalBackup(BackupEngine& engine, ChangeBackupSteps& run, Job& job)
+{
+    if (!run.CheckPassword())
+        return;
+    const wxDateTime start = Clock::Get().Now();
+    if (!run.ContinueUnlessCanceled())
+        return;
+    run.Headline(_("Incremental backup starting."));
+    run.Headline(_("Checking for the most recent backup."));
+
+    // Never a mirror folder: it holds no information file to build on.
+    const wxString parent = BackupEngine::FindLastBackup(job, wxString(), true);
+    if (parent.empty()) {
+        run.Headline(_("Incremental backup failed: No backups available."));
+        run.MarkFailed();
+        run.Finish(OperationStatus::Failed);
+        return;
+    }
+    std::vector<ScanRoot> roots;
+    if (!run.GetRoots(roots) || !run.CheckDestination())
+        return;
+
+    wxString working;
+    if (!run.DecryptParent(parent, _("The last backup was encrypted. Decrypting."), working))
+        return;
+
+    const std::optional<BackupHeader> header = ReadBackupHeader(working);
+    const wxString type = header ? header->type : wxString();
+    if (type != "Full" && type != "Differential" && type != "Incremental") {
+        run.Headline(_("Backup failed: The most recent backup type is invalid."));
+        run.MarkFailed();
+        run.Finish(OperationStatus::Failed);
+        return;
+    }
+
+    run.Headline(_("Re-building the most recent backup."));
+    if (!run.ContinueUnlessCanceled())
+        return;
+
+    WorkFolder previous;
+    if (type == "Full") {
+        run.Detail(_("The last backup was a full backup."));
+        const ZipExtractResult unpacked = engine.ExtractArchiveToFolder(working, previous.Path(), job);
+        if (!unpacked.status) {
+            HB_LOG_DEBUG(working + ": " + unpacked.status.detail);
+            run.Headline(wxString::Format(_("Error: The last backup \"%s\" could not be unpacked. %s"), parent,
+                                          unpacked.status.message));
+            run.MarkFailed();
+            run.Finish(OperationStatus::Failed);
+            return;
+        }
+    } else {
+        run.Detail(type == "Differential" ? _("The last backup was a differential backup.")
+                                          : _("The last backup was an incremental backup."));
+        ChainRebuildOptions options;
+        if (!run.SavedPassword().empty())
+            options.password = run.SavedPassword();
+        ChainRebuilder rebuilder(options);
+        const ChainRebuildResult rebuilt = rebuilder.Rebuild(working, previous.Path());
+        if (!rebuilt.ok) {
+            HB_LOG_DEBUG(rebuilt.detail);
+            run.Headline(rebuilt.message);
+            run.Headline(_("Backup failed: The most recent backup could not be re-built."));
+            run.MarkFailed();
+            run.Finish(OperationStatus::Failed);
+            return;
+        }
+    }
+    if (!run.ContinueUnlessCanceled())
+        return;
+
+    int warnings = 0;
+    if (!run.DetectChanges(previous.Path(), roots, ActivityType::Incremental, start, parent, warnings))
+        return;
+    run.Detail(_("Incremental backup completed successfully."));
+    run.Finish(OperationStatus::Successful, warnings);
+    InterfaceManager::Get().RefreshBackupList(job.Title);
+}
+
+}  // namespace
+
+void BackupEngine::CreateIncrementalBackupImpl(Job job)
+{
+    wxLogNull noToolkitMessages;
+    ChangeBackupSteps run(*this, job);
+    try {
+        RunIncrementalBackup(*this, run, job);
+    } catch (const std::exception& error) {
+        HB_LOG_DEBUG(wxString::Format("Incremental backup of \"%s\" stopped: %s", job.Title, error.what()));
+        if (!run.Finished()) {
+            run.Headline(_("Error: The backup stopped unexpectedly."));
+            run.Finish(OperationStatus::Failed);
+        }
+    }
+}

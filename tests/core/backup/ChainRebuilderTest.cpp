@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include "core/backup/ChainRebuilder.h"
+#include "core/common/Crc32.h"
+#include "core/common/zip/ZipWriter.h"
+#include "core/crypto/AESCryptWorkerThreads.h"
+#include "tests/core/backup/ArchiveTestSupport.h"
+#include "tests/core/backup/ChangeTestSupport.h"
+
+namespace {
+
+using Entries = std::vector<std::pair<std::string, std::string>>;  // name, bytes
+
+std::string Crc(const std::string& bytes)
+{
+    Crc32 crc;
+    crc.Update(bytes.data(), bytes.size());
+    return crc.ToHex();
+}
+
+std::string Record(const std::string& name, const std::string& bytes)
+{
+    return "  <File name=\"" + name + "\" checksum=\"" + Crc(bytes) + "\"/>\n";
+}
+
+std::string Info(const std::string& type, const std::string& parent, const std::string& body)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BackupInfo>\n  <BackupType Type=\"" + type + "\"/>\n";
+    if (!parent.empty())
+        xml += "  <AssociatedParentBackup ParentBackup=\"" + parent + "\"/>\n";
+    return xml + body + "</BackupInfo>\n";
+}
+
+// Hand-made backups: the chain rebuilder's refusals do not depend on the backup engine.
+class ChainRebuilderTest : public ::testing::Test {
+protected:
+    ChainRebuilderTest() { fs::create_directories(Dir()); }
+
+    fs::path Dir() const { return m_home.Home() / "backups"; }
+    std::string PathOf(const std::string& name) const { return (Dir() / name).string(); }
+
+    std::string Archive(const std::string& name, const Entries& entries)
+    {
+        ZipWriter zip;
+        const fs::path path = Dir() / name;
+        EXPECT_TRUE(zip.Open(Wx(path)).Ok());
+        for (const auto& [entry, bytes] : entries)
+            EXPECT_TRUE(zip.AddBuffer(wxString::FromUTF8(entry), bytes.data(), bytes.size(), 6, wxDateTime::Now()).Ok());
+        EXPECT_TRUE(zip.Flush().Ok());
+        EXPECT_TRUE(zip.Close().Ok());
+        return path.string();
+    }
+    // A full backup of a.txt and sub/b.txt.
+    std::string Full(const std::string& name)
+    {
+        return Archive(name, {{"a.txt", "alpha"},
+                              {"sub/b.txt", "beta"},
+                              {".harbellinfo", Info("Full", "", Record("a.txt", "alpha") + Record("sub\\b.txt", "beta"))}});
+    }
+    // An incremental that adds c.txt on top of `parent`'s tree (a.txt, sub/b.txt and
+    // whatever `held` lists).
+    std::string Adding(const std::string& name, const std::string& parent, const std::string& held = {})
+    {
+        const std::string records = Record("a.txt", "alpha") + Record("sub\\b.txt", "beta") + held +
+                                    Record("c-" + name + ".txt", name);
+        return Archive(name, {{".harbellinfo",
+                               Info("Incremental", parent,
+                                    records + "  <FileForAddition source=\".newfiles\\c-" + name +
+                                        ".txt\" destination=\"c-" + name + ".txt\"/>\n")},
+                              {".newfiles/c-" + name + ".txt", name}});
+    }
+
+    ChainRebuildResult Rebuild(const std::string& backup, ChainRebuildOptions options = {})
+    {
+        return ChainRebuilder(options).Rebuild(wxString::FromUTF8(backup), WxFolder(Out()));
+    }
+    fs::path Out() const { return m_home.Home() / "out"; }
+
+    SandboxHome m_home;
+};
+
+TEST_F(ChainRebuilderTest, FollowsAChainBaseFirst)
+{
+    const std::string full = Full("full.zip");
+    const std::string one = Adding("one.zip", full);
+    const std::string two = Adding("two.zip", one, Record("c-one.zip.txt", "one.zip"));
+    ChainRebuilder rebuilder;
+    const ChainRebuildResult result = rebuilder.Rebuild(wxString::FromUTF8(two), WxFolder(Out()));
+    ASSERT_TRUE(result.ok) << result.message;
+    ASSERT_EQ(rebuilder.GetChain().size(), 3u);
+    EXPECT_EQ(rebuilder.GetChain()[0].path, wxString::FromUTF8(full));
+    EXPECT_EQ(rebuilder.GetChain()[2].type, "Incremental");
+    EXPECT_EQ(Digest(Out()), (TreeDigest{{"a.txt", "5:" + Crc("alpha")},
+                                         {"sub/", ""},
+                                         {"sub/b.txt", "4:" + Crc("beta")},
+                                         {"c-one.zip.txt", "7:" + Crc("one.zip")},
+                                         {"c-two.zip.txt", "7:" + Crc("two.zip")}}));
+}
+
+// A damaged or edited information file can make the parents go round in a circle or
+// seem endless; the rebuild stops with a reason.
+TEST_F(ChainRebuilderTest, LoopsAndOverlongChainsAreRefused)
+{
+    Adding("a.zip", PathOf("b.zip"));
+    Adding("b.zip", PathOf("a.zip"));
+    ChainRebuildResult result = Rebuild(PathOf("a.zip"));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, wxString::FromUTF8("The parent backups of \"" + PathOf("a.zip") + "\" lead back to \"" +
+                                                 PathOf("a.zip") + "\"."));
+
+    Adding("self.zip", (Dir() / "." / "self.zip").string());
+    result = Rebuild(PathOf("self.zip"));
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.message.Find("lead back"), wxNOT_FOUND) << result.message;
+
+    std::string parent = Full("base.zip");
+    for (int i = 0; i < 4; ++i)
+        parent = Adding("link" + std::to_string(i) + ".zip", parent);
+    ChainRebuildOptions shortLimit;
+    shortLimit.maxLinks = 3;
+    shortLimit.verify = false;
+    result = Rebuild(parent, shortLimit);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message,
+              wxString::FromUTF8("The chain of parent backups of \"" + parent + "\" is longer than 3 backups."));
+    ChainRebuildOptions noCheck;
+    noCheck.verify = false;
+    EXPECT_TRUE(Rebuild(parent, noCheck).ok);
+}
+
+TEST_F(ChainRebuilderTest, BrokenChainsNameTheirReason)
+{
+    const std::string full = Full("full.zip");
+    struct Case {
+        std::string backup;
+        std::string message;
+    };
+    const std::string noInfo = Archive("noinfo.zip", {{"sub/.harbellinfo", Info("Full", "", "")}, {"a.txt", "a"}});
+    const Case cases[] = {
+        {PathOf("absent.zip"), "The backup \"" + PathOf("absent.zip") + "\" is missing."},
+        {Adding("orphan.zip", PathOf("gone.zip")), "Parent backup: \"" + PathOf("gone.zip") + "\" missing."},
+        {Archive("mirror.zip", {{".harbellinfo", Info("Mirror", full, "")}}),
+         "The backup type of \"" + PathOf("mirror.zip") + "\" is invalid."},
+        {Archive("noparent.zip", {{".harbellinfo", Info("Incremental", "", "")}}),
+         "The backup \"" + PathOf("noparent.zip") + "\" names no parent backup."},
+        {noInfo, "The backup \"" + noInfo + "\" holds no readable backup information."},
+        {Archive("notxml.zip", {{".harbellinfo", "<BackupInfo"}}),
+         "The backup \"" + PathOf("notxml.zip") + "\" holds no readable backup information."},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.backup);
+        const ChainRebuildResult result = Rebuild(test.backup);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.message, wxString::FromUTF8(test.message));
+    }
+}
+
+// A parent encrypted or decrypted after its child was made is found under its new name.
+TEST_F(ChainRebuilderTest, AParentRenamedByEncryptionIsFound)
+{
+    const std::string full = Full("full.zip");
+    const std::string child = Adding("child.zip", full);
+    ASSERT_TRUE(AESCryptWorkerThreads::DoEncryptFile(wxString::FromUTF8(full), "pw").Ok());
+    fs::remove(full);
+    ChainRebuildOptions options;
+    options.password = "pw";
+    ChainRebuildResult result = Rebuild(child, options);
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(ReadFile(Out() / "c-child.zip.txt"), "child.zip");
+
+    // And the other way: the child names an ".aes" parent that was decrypted since.
+    const std::string plainFull = Full("plain.zip");
+    const std::string other = Adding("other.zip", plainFull + ".aes");
+    fs::remove_all(Out());
+    result = Rebuild(other);
+    ASSERT_TRUE(result.ok) << result.message;
+}
+
+// Links whose change lists lead outside the tree, or whose results do not match their
+// records, stop the rebuild: a wrong tree is never handed on.
+TEST_F(ChainRebuilderTest, DamagedLinksStopTheRebuild)
+{
+    const std::string full = Full("full.zip");
+    const std::string base = Record("a.txt", "alpha") + Record("sub\\b.txt", "beta");
+    struct Case {
+        std::string name;
+        std::string body;
+        Entries extra;
+        std::string expected;  // the start of the message
+    };
+    const Case cases[] = {
+        {"climb.zip", base + "  <FileForAddition source=\".newfiles\\x\" destination=\"..\\outside.txt\"/>\n",
+         {{".newfiles/x", "x"}}, "The changes of the backup"},
+        {"badpatch.zip",
+         Record("a.txt", "alpha!") + Record("sub\\b.txt", "beta") +
+             "  <FileToBePatched destination=\"a.txt\" patchdata=\".patchdata\\a.txt.hbpinf\"/>\n",
+         {{".patchdata/a.txt.hbpinf",
+           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PatchInfo>\n  <PatchType option=\"IncreaseEqual\"/>\n"
+           "  <FinalFileSize option=\"6\"/>\n  <BinaryPatchData option=\".patchdata\\a.txtabcdefghijklmnopqr\"/>\n"
+           "</PatchInfo>\n"},
+          {".patchdata/a.txtabcdefghijklmnopqr", "?"}},
+         "The changes of the backup"},
+        {"missing.zip", base + Record("never.txt", "never"), {}, "The rebuilt backup"},
+        {"unrecorded.zip", Record("a.txt", "alpha"), {}, "The rebuilt backup"},
+        {"wrongsum.zip", Record("a.txt", "ALPHA") + Record("sub\\b.txt", "beta"), {}, "The rebuilt backup"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Entries entries = test.extra;
+        entries.push_back({".harbellinfo", Info("Incremental", full, test.body)});
+        const std::string link = Archive(test.name, entries);
+        fs::remove_all(Out());
+        const ChainRebuildResult result = Rebuild(link);
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.message.StartsWith(wxString::FromUTF8(test.expected))) << result.message;
+        EXPECT_FALSE(fs::exists(m_home.Home() / "outside.txt"));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,649 @@
+#include <regex>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "core/backup/ComparisonEngine.h"
+#include "core/backup/patch/PatchInfo.h"
+#include "core/common/zip/ExtractZipToFolder.h"
+#include "platform/fake/FakeRandom.h"
+#include "tests/core/backup/ChangeTestSupport.h"
+
+namespace {
+
+std::string ReplayScript()
+{
+    return std::string(HARBELL_SOURCE_DIR) + "/tests/core/backup/replay_chain.py";
+}
+
+void Resize(const fs::path& file, std::size_t size)
+{
+    std::string bytes = ReadFile(file);
+    bytes.resize(size, '\0');
+    WriteFile(file, bytes);
+}
+
+// The change-list elements of an information file, "Tag value" for each, by tag.
+std::map<std::string, std::set<std::string>> ChangeElements(const std::vector<std::string>& infoLines)
+{
+    static const std::regex element(
+        "(FileToBePatched|FileForAddition|FileForDeletion|FolderForAddition|FolderForDeletion) ([\\s\\S]*)");
+    std::map<std::string, std::set<std::string>> found;
+    for (const std::string& line : infoLines) {
+        std::smatch match;
+        if (std::regex_match(line, match, element))
+            found[match[1].str()].insert(match[2].str());
+    }
+    return found;
+}
+
+std::vector<std::string> Lines(const std::vector<std::string>& infoLines, const std::string& prefix)
+{
+    std::vector<std::string> out;
+    for (const std::string& line : infoLines)
+        if (line.rfind(prefix, 0) == 0)
+            out.push_back(line);
+    return out;
+}
+
+// Random edits of a tree: in-place edits, appends, truncations, inserts at the start,
+// new, deleted and renamed files, new (empty or not) and deleted folders, emptied
+// files. New names are never reused, so no path turns from a file into a folder.
+class Mutator {
+public:
+    Mutator(fs::path root, std::uint32_t seed) : m_root(std::move(root)), m_random(seed) {}
+
+    void Step()
+    {
+        const int edits = 1 + Pick(3);
+        for (int i = 0; i < edits; ++i)
+            Edit();
+    }
+
+private:
+    int Pick(int count) { return static_cast<int>(m_random() % static_cast<std::uint32_t>(count)); }
+    std::string Bytes(std::size_t size) { return RandomBytes(size, m_random()); }
+
+    std::vector<fs::path> Entries(bool folders)
+    {
+        std::vector<fs::path> found;
+        for (auto it = fs::recursive_directory_iterator(m_root); it != fs::recursive_directory_iterator(); ++it)
+            if (it->is_directory() == folders)
+                found.push_back(it->path());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+    fs::path AnyFolder()
+    {
+        std::vector<fs::path> folders = Entries(true);
+        folders.push_back(m_root);
+        return folders[static_cast<std::size_t>(Pick(static_cast<int>(folders.size())))];
+    }
+    std::string NewName(const char* prefix) { return prefix + std::to_string(++m_names); }
+
+    void Edit()
+    {
+        const std::vector<fs::path> files = Entries(false);
+        const int kind = Pick(10);
+        if (files.empty() || kind == 0) {
+            WriteFile(AnyFolder() / (NewName("f") + ".bin"), Bytes(static_cast<std::size_t>(Pick(20000))));
+            return;
+        }
+        const fs::path file = files[static_cast<std::size_t>(Pick(static_cast<int>(files.size())))];
+        std::string bytes = ReadFile(file);
+        switch (kind) {
+        case 1:  // edit in place
+            if (!bytes.empty()) {
+                const std::size_t at = static_cast<std::size_t>(m_random() % bytes.size());
+                const std::string with = Bytes(std::min<std::size_t>(1 + Pick(100), bytes.size() - at));
+                bytes.replace(at, with.size(), with);
+            }
+            WriteFile(file, bytes);
+            break;
+        case 2:
+            WriteFile(file, bytes + Bytes(1 + Pick(5000)));
+            break;
+        case 3:
+            if (!bytes.empty())
+                bytes.resize(static_cast<std::size_t>(m_random() % bytes.size()));
+            WriteFile(file, bytes);
+            break;
+        case 4:
+            WriteFile(file, Bytes(1 + Pick(10)) + bytes);
+            break;
+        case 5:
+            fs::remove(file);
+            break;
+        case 6:
+            fs::rename(file, AnyFolder() / (NewName("r") + ".txt"));
+            break;
+        case 7: {
+            const fs::path folder = AnyFolder() / NewName("d");
+            fs::create_directories(folder);
+            if (Pick(2) == 0)
+                WriteFile(folder / "inside.txt", Bytes(100));
+            break;
+        }
+        case 8: {
+            const std::vector<fs::path> folders = Entries(true);
+            if (!folders.empty())
+                fs::remove_all(folders[static_cast<std::size_t>(Pick(static_cast<int>(folders.size())))]);
+            break;
+        }
+        default:
+            WriteFile(file, "");
+            break;
+        }
+    }
+
+    fs::path m_root;
+    std::mt19937 m_random;
+    int m_names = 0;
+};
+
+class ChangeBackupTest : public ChangeBackupFixture {
+protected:
+    // A tree with a file for every kind of change the script below makes.
+    void WriteStartTree()
+    {
+        WriteFile(m_source / "big.bin", RandomBytes(3 * 1048576 + 100, 1));
+        WriteFile(m_source / "grow.txt", RandomBytes(1000, 2));
+        WriteFile(m_source / "shrink.bin", RandomBytes(2 * 1048576, 3));
+        WriteFile(m_source / "prefix.bin", RandomBytes(1500, 4));
+        WriteFile(m_source / "recut.bin", RandomBytes(1536 * 1024, 5));
+        WriteFile(m_source / "toempty.txt", "something");
+        WriteFile(m_source / "same.txt", "unchanged");
+        WriteFile(m_source / "old.txt", "to be deleted");
+        WriteFile(m_source / "rename_me.txt", "moving");
+        WriteFile(m_source / "gone" / "a.txt", "a");
+        WriteFile(m_source / "gone" / "sub" / "b.txt", "b");
+        WriteFile(m_source / "Ünïcödé" / "файл.txt", "Привет, мир");
+        fs::create_directories(m_source / "emptydir");
+    }
+
+    void MutateScripted()
+    {
+        std::string big = ReadFile(m_source / "big.bin");
+        big.replace(1500000, 10, "0123456789");
+        WriteFile(m_source / "big.bin", big);
+        WriteFile(m_source / "grow.txt", ReadFile(m_source / "grow.txt") + "appended");
+        Resize(m_source / "shrink.bin", 1048576 + 5);
+        WriteFile(m_source / "prefix.bin", "XYZ" + ReadFile(m_source / "prefix.bin"));
+        std::string recut = ReadFile(m_source / "recut.bin");
+        recut[0] = static_cast<char>(recut[0] ^ 0x5a);
+        recut.resize(1000000);
+        WriteFile(m_source / "recut.bin", recut);
+        WriteFile(m_source / "toempty.txt", "");
+        fs::remove(m_source / "old.txt");
+        fs::rename(m_source / "rename_me.txt", m_source / "renamed.txt");
+        fs::remove_all(m_source / "gone");
+        WriteFile(m_source / "new" / "deep" / "n.txt", "new file");
+        fs::create_directories(m_source / "newempty");
+        WriteFile(m_source / "empty.dat", "");
+        WriteFile(m_source / "Ünïcödé" / "файл.txt", "Привет, Мир");
+    }
+
+    TreeDigest PythonReplay(const std::vector<wxString>& chain)
+    {
+        const fs::path out = m_home.Home() / "python-replay";
+        fs::remove_all(out);
+        std::vector<std::string> argv = {Python(), ReplayScript(), out.string()};
+        for (const wxString& backup : chain)
+            argv.push_back(ToFsBytes(backup));
+        const ToolResult result = RunTool(argv);
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        return Digest(out);
+    }
+};
+
+TEST_F(ChangeBackupTest, DifferentialStoresTheChangeListAndPatchesAndRebuildsTheTree)
+{
+    ListDocs();
+    WriteStartTree();
+    const wxString full = Made(ActivityType::Full);
+    MutateScripted();
+
+    const RunOutcome run = Run(ActivityType::Differential);
+    ASSERT_EQ(run.status, "Successful") << Joined(run.shown);
+    const fs::path archive = ToFsPath(run.backup);
+    EXPECT_EQ(archive, BackupFolder() / "_dDocs_15-12-2026-19-55-13.zip");
+    for (const char* line : {"Differential backup starting.", "Checking for the last full backup.",
+                             "Checking for changes.", "Saving changes made since the last full backup.",
+                             "Analysis complete. Finalizing backup.", "Differential backup completed successfully."})
+        EXPECT_TRUE(HasLine(run.shown, line)) << line;
+    EXPECT_TRUE(HasLine(run.lines, "File modified since the last full backup: \"big.bin\""));
+    EXPECT_TRUE(HasLine(run.lines, "File added since the last full backup: \"new/deep/n.txt\""));
+    EXPECT_TRUE(HasLine(run.lines, "Folder deleted since the last full backup: \"gone\""));
+    for (const char* text : {"Number of new files added: 3.", "Number of old files deleted: 4.",
+                             "Number of new folders added: 2.", "Number of old folders deleted: 2."})
+        EXPECT_TRUE(HasLine(run.summary, text)) << text;
+
+    ExpectToolsAccept(archive);
+    const std::vector<std::string> names = EntryNames(archive);
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), ".harbellinfo");
+    const std::set<std::string> entries(names.begin(), names.end());
+    for (const char* name : {".newfiles/renamed.txt", ".newfiles/new/deep/n.txt", ".newfiles/empty.dat",
+                             ".patchdata/big.bin.hbpinf", ".patchdata/toempty.txt.hbpinf"})
+        EXPECT_EQ(entries.count(name), 1u) << name;
+    int blockData = 0;
+    int tailData = 0;
+    for (const std::string& name : names) {
+        blockData += std::regex_match(name, std::regex(R"(\.patchdata/.*\.(bin|txt)[a-z]{10})")) ? 1 : 0;
+        tailData += std::regex_match(name, std::regex(R"(\.patchdata/grow\.txt[a-z]{18})")) ? 1 : 0;
+    }
+    EXPECT_EQ(blockData, 4);  // big, prefix, recut, файл
+    EXPECT_EQ(tailData, 1);
+
+    // Header, a File record with the right checksum for every current file, and the change list.
+    const std::vector<std::string> info = InfoLines(ReadInfoEntry(archive), m_source);
+    EXPECT_TRUE(HasLine(info, "BackupType Type=Differential"));
+    EXPECT_TRUE(HasLine(info, "AssociatedParentBackup ParentBackup=" + full.utf8_string()));
+    const std::vector<std::string> files = Lines(info, "File ");
+    EXPECT_EQ(files.size(), 11u);
+    for (const std::string& line : files)
+        EXPECT_NE(line.find(" crc=ok"), std::string::npos) << line;
+    using Set = std::set<std::string>;
+    auto changes = ChangeElements(info);
+    EXPECT_EQ(changes["FileToBePatched"],
+              (Set{"destination=big.bin patchdata=.patchdata\\big.bin.hbpinf",
+                   "destination=grow.txt patchdata=.patchdata\\grow.txt.hbpinf",
+                   "destination=shrink.bin patchdata=.patchdata\\shrink.bin.hbpinf",
+                   "destination=prefix.bin patchdata=.patchdata\\prefix.bin.hbpinf",
+                   "destination=recut.bin patchdata=.patchdata\\recut.bin.hbpinf",
+                   "destination=toempty.txt patchdata=.patchdata\\toempty.txt.hbpinf",
+                   "destination=Ünïcödé\\файл.txt patchdata=.patchdata\\Ünïcödé\\файл.txt.hbpinf"}));
+    EXPECT_EQ(changes["FileForAddition"], (Set{"source=.newfiles\\renamed.txt destination=renamed.txt",
+                                               "source=.newfiles\\new\\deep\\n.txt destination=new\\deep\\n.txt",
+                                               "source=.newfiles\\empty.dat destination=empty.dat"}));
+    EXPECT_EQ(changes["FileForDeletion"],
+              (Set{"file=old.txt", "file=rename_me.txt", "file=gone\\a.txt", "file=gone\\sub\\b.txt"}));
+    EXPECT_EQ(changes["FolderForAddition"], (Set{"folder=newempty", "folder=emptydir"}));
+    EXPECT_EQ(changes["FolderForDeletion"], (Set{"folder=gone", "folder=gone\\sub"}));
+
+    const fs::path unpacked = m_home.Home() / "unpacked";
+    ASSERT_TRUE(ExtractZipToFolder(run.backup, WxFolder(unpacked)).status.Ok());
+    const std::pair<const char*, PatchType> types[] = {
+        {"big.bin", PatchType::Constant},           {"grow.txt", PatchType::IncreaseEqual},
+        {"shrink.bin", PatchType::ReductionEqual},  {"prefix.bin", PatchType::IncreaseNotEqual},
+        {"recut.bin", PatchType::ReductionNotEqual}, {"toempty.txt", PatchType::ReductionEqual}};
+    for (const auto& [name, type] : types) {
+        const PatchResult<PatchInfo> patch = PatchInfo::Load(WxFolder(unpacked) + ".patchdata/" + name + ".hbpinf");
+        ASSERT_TRUE(patch.Ok()) << name;
+        EXPECT_EQ(patch.value.type, type) << name;
+    }
+    const PatchInfo big = PatchInfo::Load(WxFolder(unpacked) + ".patchdata/big.bin.hbpinf").value;
+    EXPECT_EQ(big.blocks, (std::vector<PatchBlock>{{1048576, 1048576}}));
+
+    const TreeDigest expected = Digest(m_source);
+    EXPECT_EQ(Rebuilt(run.backup), expected);
+    EXPECT_EQ(PythonReplay({full, run.backup}), expected);
+}
+
+TEST_F(ChangeBackupTest, IncrementalAfterADifferentialRebuildsItsParentAndItself)
+{
+    ListDocs();
+    WriteStartTree();
+    const wxString full = Made(ActivityType::Full);
+    MutateScripted();
+    const wxString differential = Made(ActivityType::Differential);
+
+    std::string big = ReadFile(m_source / "big.bin");
+    big.replace(10, 3, "abc");
+    WriteFile(m_source / "big.bin", big);
+    fs::remove_all(m_source / "new");
+    WriteFile(m_source / "newempty" / "now.txt", "filled");
+    fs::remove(m_source / "empty.dat");
+
+    const RunOutcome run = Run(ActivityType::Incremental);
+    ASSERT_EQ(run.status, "Successful") << Joined(run.shown);
+    EXPECT_EQ(ToFsPath(run.backup), BackupFolder() / "_iDocs_15-12-2026-19-56-13.zip");
+    EXPECT_TRUE(HasLine(run.shown, "Re-building the most recent backup."));
+    EXPECT_TRUE(HasLine(run.lines, "The last backup was a differential backup."));
+    EXPECT_TRUE(HasLine(run.lines, "Incremental backup completed successfully."));
+    EXPECT_FALSE(HasLine(run.shown, "Incremental backup completed successfully."));
+    EXPECT_TRUE(HasLine(run.lines, "File deleted since the last backup: \"empty.dat\""));
+    ExpectToolsAccept(ToFsPath(run.backup));
+
+    const std::vector<std::string> info = InfoLines(ReadInfoEntry(ToFsPath(run.backup)), m_source);
+    EXPECT_TRUE(HasLine(info, "AssociatedParentBackup ParentBackup=" + differential.utf8_string()));
+    auto changes = ChangeElements(info);
+    EXPECT_EQ(changes["FileToBePatched"], (std::set<std::string>{"destination=big.bin patchdata=.patchdata\\big.bin.hbpinf"}));
+    EXPECT_EQ(changes["FolderForDeletion"], (std::set<std::string>{"folder=new", "folder=new\\deep"}));
+
+    const TreeDigest expected = Digest(m_source);
+    EXPECT_EQ(Rebuilt(run.backup), expected);
+    EXPECT_EQ(PythonReplay({full, differential, run.backup}), expected);
+}
+
+TEST_F(ChangeBackupTest, ABackupWithoutChangesHoldsOnlyItsInformationFile)
+{
+    ListDocs();
+    WriteFile(m_source / "a.txt", "alpha");
+    Made(ActivityType::Full);
+    const RunOutcome run = Run(ActivityType::Incremental);
+    ASSERT_EQ(run.status, "Successful") << Joined(run.shown);
+    EXPECT_EQ(EntryNames(ToFsPath(run.backup)), std::vector<std::string>{".harbellinfo"});
+    for (const char* text : {"Number of new files added: 0.", "Number of old files deleted: 0.",
+                             "Number of new folders added: 0.", "Number of old folders deleted: 0."})
+        EXPECT_TRUE(HasLine(run.summary, text)) << text;
+    EXPECT_EQ(CountLinesStartingWith(run.lines, "Checking for changes: "), 1);
+}
+
+// Rebuilding every backup of a chain gives the source tree as it was when the backup
+// was made: a chain of four mixing the kinds, and sixteen incrementals of random edits.
+TEST_F(ChangeBackupTest, EveryLinkOfAChainRebuildsItsTreeByteForByte)
+{
+    ListDocs();
+    WriteFile(m_source / "big.bin", RandomBytes(2 * 1048576 + 12345, 7));
+    for (int i = 0; i < 12; ++i)
+        WriteFile(m_source / ("folder" + std::to_string(i % 3)) / ("file" + std::to_string(i) + ".txt"),
+                  RandomBytes(static_cast<std::size_t>(500 + 97 * i), static_cast<std::uint32_t>(10 + i)));
+    Mutator mutator(m_source, 42);
+
+    std::vector<std::pair<wxString, TreeDigest>> made;
+    const wxString full = Made(ActivityType::Full);
+    made.emplace_back(full, Digest(m_source, false));
+    const ActivityType kinds[] = {ActivityType::Incremental, ActivityType::Differential, ActivityType::Incremental};
+    for (ActivityType kind : kinds) {
+        mutator.Step();
+        made.emplace_back(Made(kind), Digest(m_source));
+    }
+    for (int link = 0; link < 16; ++link) {
+        mutator.Step();
+        made.emplace_back(Made(ActivityType::Incremental), Digest(m_source));
+    }
+    ASSERT_EQ(made.size(), 20u);
+
+    // The full backup keeps no empty folders; every later link does.
+    EXPECT_EQ(Rebuilt(made[0].first, {}, false), made[0].second);
+    for (std::size_t i = 1; i < made.size(); ++i) {
+        SCOPED_TRACE("backup " + std::to_string(i));
+        EXPECT_EQ(Rebuilt(made[i].first), made[i].second);
+    }
+
+    // The chain of the last backup, as an independent reader follows it.
+    std::vector<wxString> chain = {full, made[2].first};
+    for (std::size_t i = 3; i < made.size(); ++i)
+        chain.push_back(made[i].first);
+    EXPECT_EQ(PythonReplay(chain), made.back().second);
+}
+
+TEST_F(ChangeBackupTest, EncryptedChainIsDecryptedLinkByLink)
+{
+    const wxString password = wxString::FromUTF8("pässwörd");
+    ConfigManager::Get().SetSetting(SettingKey::EncryptedBackupPassword, password);
+    ListDocs([](Job& job) { job.EncryptBackups = true; });
+    WriteFile(m_source / "doc.txt", RandomBytes(5000, 1));
+    WriteFile(m_source / "sub" / "big.bin", RandomBytes(1048576 + 10, 2));
+
+    std::vector<std::pair<wxString, TreeDigest>> made;
+    made.emplace_back(Made(ActivityType::Full), Digest(m_source, false));
+    WriteFile(m_source / "doc.txt", RandomBytes(5000, 3));
+    made.emplace_back(Made(ActivityType::Incremental), Digest(m_source));
+    WriteFile(m_source / "added.txt", "added");
+    made.emplace_back(Made(ActivityType::Differential), Digest(m_source));
+    fs::remove_all(m_source / "sub");
+    made.emplace_back(Made(ActivityType::Incremental), Digest(m_source));
+
+    for (const auto& [path, digest] : made) {
+        const fs::path file = ToFsPath(path);
+        EXPECT_TRUE(std::regex_match(file.filename().string(), std::regex("[a-z]{20}\\.zip\\.aes"))) << file;
+        EXPECT_EQ(file.parent_path(), BackupFolder());
+    }
+    // Nothing but the encrypted backups reaches the destination.
+    std::size_t kept = 0;
+    for (const auto& entry : fs::directory_iterator(BackupFolder())) {
+        EXPECT_EQ(entry.path().extension(), ".aes") << entry.path();
+        ++kept;
+    }
+    EXPECT_EQ(kept, made.size());
+
+    EXPECT_EQ(Rebuilt(made[0].first, password, false), made[0].second);
+    for (std::size_t i = 1; i < made.size(); ++i)
+        EXPECT_EQ(Rebuilt(made[i].first, password), made[i].second) << i;
+
+    // The last incremental names the encrypted differential in the destination as its parent.
+    const fs::path plain = m_home.Home() / "last.zip";
+    ASSERT_TRUE(AESCryptWorkerThreads::DecryptFile(made[3].first, Wx(plain), password).Ok());
+    ExpectToolsAccept(plain);
+    const std::vector<std::string> info = InfoLines(ReadInfoEntry(plain), m_source);
+    EXPECT_TRUE(HasLine(info, "AssociatedParentBackup ParentBackup=" + made[2].first.utf8_string()));
+
+    const ChainRebuildResult withoutPassword =
+        ChainRebuilder().Rebuild(made[3].first, WxFolder(m_home.Home() / "nopassword"));
+    EXPECT_FALSE(withoutPassword.ok);
+    EXPECT_EQ(withoutPassword.message, "Error: No password set for encrypted backups.");
+}
+
+// A job whose comparison mode was never set (3), or holds an unknown value, compares
+// contents; a change of size is always a modification.
+TEST_F(ChangeBackupTest, EveryComparisonModeFindsEveryModification)
+{
+    for (int mode : {0, 1, 2, 3, -1, 99}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        JobManager::Get().Reset();
+        fs::remove_all(m_home.Home() / "destination");
+        fs::remove_all(m_source);
+        ListDocs([mode](Job& job) { job.FileComparisonMode = mode; });
+        WriteFile(m_source / "same-size.bin", RandomBytes(70000, 1));
+        WriteFile(m_source / "resized.txt", "short");
+        WriteFile(m_source / "untouched.txt", "keep");
+        Made(ActivityType::Full);
+
+        std::string bytes = ReadFile(m_source / "same-size.bin");
+        bytes[65000] = static_cast<char>(bytes[65000] ^ 1);
+        WriteFile(m_source / "same-size.bin", bytes);
+        WriteFile(m_source / "resized.txt", "much longer now");
+        const RunOutcome run = Run(ActivityType::Incremental);
+        ASSERT_EQ(run.status, "Successful") << Joined(run.shown);
+        const auto changes = ChangeElements(InfoLines(ReadInfoEntry(ToFsPath(run.backup)), m_source));
+        ASSERT_EQ(changes.count("FileToBePatched"), 1u);
+        EXPECT_EQ(changes.at("FileToBePatched"),
+                  (std::set<std::string>{"destination=same-size.bin patchdata=.patchdata\\same-size.bin.hbpinf",
+                                         "destination=resized.txt patchdata=.patchdata\\resized.txt.hbpinf"}));
+        EXPECT_EQ(Rebuilt(run.backup), Digest(m_source));
+    }
+}
+
+// A file that cannot be read is never taken as unchanged: the run fails with a shown
+// line and records nothing.
+TEST_F(ChangeBackupTest, AnUnreadableSourceFileFailsTheRun)
+{
+    ListDocs();
+    WriteFile(m_source / "loop.txt", "readable at first");
+    WriteFile(m_source / "fine.txt", "fine");
+    Made(ActivityType::Full);
+
+    fs::remove(m_source / "loop.txt");
+    fs::create_symlink("loop.txt", m_source / "loop.txt");  // opening it fails with ELOOP
+    for (ActivityType kind : {ActivityType::Differential, ActivityType::Incremental}) {
+        const RunOutcome run = Run(kind);
+        EXPECT_EQ(run.status, "Failed");
+        EXPECT_TRUE(run.backup.empty());
+        bool shown = false;
+        for (const std::string& line : run.shown)
+            shown = shown || line.rfind("Error: Could not read \"loop.txt\".", 0) == 0;
+        EXPECT_TRUE(shown) << Joined(run.shown);
+    }
+    // Also when the file is new.
+    fs::remove(m_source / "loop.txt");
+    fs::create_symlink("newloop.txt", m_source / "newloop.txt");
+    const RunOutcome run = Run(ActivityType::Incremental);
+    EXPECT_EQ(run.status, "Failed");
+    EXPECT_TRUE(run.backup.empty());
+    EXPECT_EQ(std::distance(fs::directory_iterator(BackupFolder()), fs::directory_iterator()), 1);
+}
+
+// A parent version that cannot be read, and a patch that cannot be made, store the
+// current file whole; the backup still rebuilds the tree.
+TEST_F(ChangeBackupTest, FilesWithoutAUsablePatchAreStoredWhole)
+{
+    ListDocs();
+    WriteFile(m_source / "doc.txt", RandomBytes(3000, 1));
+    WriteFile(m_source / "odd\rname.txt", RandomBytes(3000, 2));  // the patch writer refuses the name
+    const wxString full = Made(ActivityType::Full);
+    WriteFile(m_source / "doc.txt", RandomBytes(3000, 3));
+    WriteFile(m_source / "odd\rname.txt", RandomBytes(3000, 4));
+
+    // The parent's tree with its doc.txt unreadable, compared on a listed run.
+    const fs::path previous = m_home.Home() / "previous";
+    ASSERT_TRUE(ExtractZipToFolder(full, WxFolder(previous)).status.Ok());
+    fs::remove(previous / "doc.txt");
+    fs::create_symlink("doc.txt", previous / "doc.txt");
+    const fs::path staging = m_home.Home() / "staging";
+    fs::create_directories(staging);
+
+    ScriptedWorkers workers;
+    ScopedInstance<BackupWorkers> useWorkers(workers);
+    std::optional<ComparisonOutcome> outcome;
+    workers.SetBody([&](BackupEngine&, ActivityType, Job& job) {
+        ComparisonEngine engine(WxFolder(previous), *GetScanRoots(job), ActivityType::Incremental, job,
+                                Clock::Get().Now());
+        engine.SetStagingFolder(WxFolder(staging));
+        engine.SetParentBackup(full);
+        outcome = engine.Run();
+        EXPECT_EQ(engine.GetCounts().storedWhole, 2);
+        EXPECT_EQ(engine.GetCounts().modifiedFiles, 2);
+        EXPECT_EQ(engine.GetCounts().addedFiles, 0);
+        return OperationStatus::Successful;
+    });
+    const RunOutcome run = Run(ActivityType::Full);
+    ASSERT_EQ(outcome, ComparisonOutcome::Completed) << Joined(run.shown);
+    ASSERT_FALSE(run.backup.empty());
+    EXPECT_TRUE(HasLine(run.lines, "File modified since the last backup: \"doc.txt\""));
+    const auto changes = ChangeElements(InfoLines(ReadInfoEntry(ToFsPath(run.backup)), m_source));
+    EXPECT_EQ(changes.count("FileToBePatched"), 0u);
+    EXPECT_EQ(changes.at("FileForAddition"),
+              (std::set<std::string>{"source=.newfiles\\doc.txt destination=doc.txt",
+                                     "source=.newfiles\\odd\rname.txt destination=odd\rname.txt"}));
+    EXPECT_EQ(Rebuilt(run.backup), Digest(m_source, false));
+}
+
+// Archives that cannot be written or encrypted end the run as failed with a shown line
+// and an error notification, never as successful or canceled, and record nothing.
+TEST_F(ChangeBackupTest, NoArchiveMeansAFailedRun)
+{
+    ConfigManager::Get().SetSetting(SettingKey::EncryptedBackupPassword, "secret");
+    ListDocs();
+    WriteFile(m_source / "a.txt", "alpha");
+    Made(ActivityType::Full);
+    WriteFile(m_source / "a.txt", "alphabet");
+
+    // The name this run would write is taken already: an existing backup is never replaced.
+    fs::create_directories(BackupFolder() / "_iDocs_15-12-2026-19-55-13.zip");
+    RunOutcome run = Run(ActivityType::Incremental);
+    EXPECT_EQ(run.status, "Failed");
+    EXPECT_TRUE(run.backup.empty());
+    EXPECT_TRUE(HasLine(run.shown, "Error: The backup \"" + (BackupFolder() / "_iDocs_15-12-2026-19-55-13.zip").string() +
+                                       "\" exists already."))
+        << Joined(run.shown);
+    ASSERT_FALSE(Notifications().empty());
+    EXPECT_EQ(Notifications().back().Kind, NotificationType::Error);
+
+    // Encryption fails: the random source refuses the encryption's draws.
+    class RefusingRandom final : public RandomSource {
+    public:
+        void Fill(void* buffer, std::size_t size) override
+        {
+            if (size == 32)
+                throw std::runtime_error("no randomness");
+            m_inner.Fill(buffer, size);
+        }
+
+    private:
+        FakeRandom m_inner;
+    } refusing;
+    ScopedInstance<RandomSource> useRandom(refusing);
+    Job job = Docs();
+    job.EncryptBackups = true;
+    JobManager::Get().Reset();
+    JobManager::Get().AddToJobsList(job);
+    run = Run(ActivityType::Differential);
+    EXPECT_EQ(run.status, "Failed");
+    EXPECT_TRUE(run.backup.empty());
+    EXPECT_TRUE(HasLine(run.shown, "Encryption failed.")) << Joined(run.shown);
+    for (const auto& entry : fs::directory_iterator(BackupFolder()))
+        EXPECT_EQ(entry.path().extension(), ".zip") << entry.path();
+}
+
+// The newest backup is a mirror folder: the incremental builds on the newest archive.
+TEST_F(ChangeBackupTest, AMirrorIsNeverTheParent)
+{
+    ListDocs();
+    WriteFile(m_source / "a.txt", "alpha");
+    const wxString full = Made(ActivityType::Full);
+    const fs::path mirror = BackupFolder() / "Mirror Backup - Basic Mirror";
+    fs::create_directories(mirror);
+    Job job = Docs();
+    JobManager::Get().SetBackupEntry(job, m_clock.Now() + wxTimeSpan::Seconds(30), Wx(mirror) + "/", "Mirror", 0,
+                                     "Local", std::vector<bool>(5, false));
+    WriteFile(m_source / "b.txt", "beta");
+
+    const RunOutcome run = Run(ActivityType::Incremental);
+    ASSERT_EQ(run.status, "Successful") << Joined(run.shown);
+    const std::vector<std::string> info = InfoLines(ReadInfoEntry(ToFsPath(run.backup)), m_source);
+    EXPECT_TRUE(HasLine(info, "AssociatedParentBackup ParentBackup=" + full.utf8_string()));
+    EXPECT_EQ(Rebuilt(run.backup), Digest(m_source));
+}
+
+// A job of a folder and a file source keeps both under their names; a folder excluded
+// later is reported deleted with its files.
+TEST_F(ChangeBackupTest, SeveralSourcesKeepTheirLayout)
+{
+    const fs::path photos = m_home.Home() / "sources" / "Photos";
+    const fs::path note = m_home.Home() / "sources" / "note.txt";
+    WriteFile(photos / "a.jpg", RandomBytes(4000, 1));
+    WriteFile(photos / "raw" / "b.raw", RandomBytes(4000, 2));
+    WriteFile(note, "note");
+    ListDocs([&](Job& job) {
+        job.BackupSources.clear();
+        job.AddSource(SourceKind::Folder, WxFolder(photos));
+        job.AddSource(SourceKind::File, Wx(note));
+    });
+    Made(ActivityType::Full);
+
+    WriteFile(photos / "a.jpg", RandomBytes(4000, 3));
+    WriteFile(note, "note, longer");
+    Job job = Docs();
+    job.AddExcludedFolder(WxFolder(photos / "raw"));
+    JobManager::Get().Reset();
+    JobManager::Get().AddToJobsList(job);
+
+    const RunOutcome run = Run(ActivityType::Incremental);
+    ASSERT_EQ(run.status, "Successful") << Joined(run.shown);
+    const auto changes = ChangeElements(InfoLines(ReadInfoEntry(ToFsPath(run.backup)), m_home.Home() / "sources"));
+    EXPECT_EQ(changes.at("FileToBePatched"),
+              (std::set<std::string>{"destination=Photos\\a.jpg patchdata=.patchdata\\Photos\\a.jpg.hbpinf",
+                                     "destination=note.txt patchdata=.patchdata\\note.txt.hbpinf"}));
+    EXPECT_EQ(changes.at("FileForDeletion"), (std::set<std::string>{"file=Photos\\raw\\b.raw"}));
+    EXPECT_EQ(changes.at("FolderForDeletion"), (std::set<std::string>{"folder=Photos\\raw"}));
+    const TreeDigest sources = Digest(m_home.Home() / "sources");
+    EXPECT_EQ(Rebuilt(run.backup),
+              (TreeDigest{{"Photos/", ""}, {"Photos/a.jpg", sources.at("Photos/a.jpg")}, {"note.txt", sources.at("note.txt")}}));
+}
+
+TEST_F(ChangeBackupTest, RefusedRuns)
+{
+    // A path that turned from a file into a folder cannot be expressed as a change list.
+    ListDocs();
+    WriteFile(m_source / "x", "file");
+    Made(ActivityType::Full);
+    fs::remove(m_source / "x");
+    WriteFile(m_source / "x" / "inside.txt", "now a folder");
+    RunOutcome run = Run(ActivityType::Incremental);
+    EXPECT_EQ(run.status, "Failed");
+    EXPECT_TRUE(HasLine(run.shown, "Error: \"x\" changed between a file and a folder. Please make a full backup."))
+        << Joined(run.shown);
+
+    // An encrypting job without a saved password.
+    Job job = Docs();
+    job.EncryptBackups = true;
+    JobManager::Get().Reset();
+    JobManager::Get().AddToJobsList(job);
+    run = Run(ActivityType::Differential);
+    EXPECT_EQ(run.status, "Failed");
+    EXPECT_TRUE(HasLine(run.shown, "Error: No password set for encrypted backups."));
+}
+
+}  // namespace

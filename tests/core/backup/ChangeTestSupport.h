@@ -1,0 +1,172 @@
+#pragma once
+
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/backup/ChainRebuilder.h"
+#include "core/common/Crc32.h"
+#include "core/common/Utf8.h"
+#include "core/crypto/AESCryptWorkerThreads.h"
+#include "tests/core/backup/ArchiveTestSupport.h"
+#include "tests/core/backup/EngineTestSupport.h"
+
+// What a tree holds: "rel" -> "size:crc32" for each file, "rel/" -> "" for each folder.
+using TreeDigest = std::map<std::string, std::string>;
+
+inline TreeDigest Digest(const fs::path& root, bool folders = true)
+{
+    TreeDigest digest;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        const std::string rel = fs::relative(it->path(), root).generic_string();
+        if (it->is_directory()) {
+            if (folders)
+                digest[rel + "/"] = "";
+            continue;
+        }
+        std::ifstream in(it->path(), std::ios::binary);
+        std::vector<char> buffer(1 << 20);
+        Crc32 crc;
+        std::uint64_t size = 0;
+        while (in) {
+            in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            crc.Update(buffer.data(), static_cast<std::size_t>(in.gcount()));
+            size += static_cast<std::uint64_t>(in.gcount());
+        }
+        digest[rel] = std::to_string(size) + ":" + crc.ToHex();
+    }
+    return digest;
+}
+
+// The outcome of one backup run as its run log shows it.
+struct RunOutcome {
+    std::string status;               // the word of "Completion Status: %s."
+    std::vector<std::string> shown;   // lines shown in the progress window
+    std::vector<std::string> lines;   // every line
+    std::vector<std::string> summary;
+    wxString backup;                  // the backup the run added to the job's map, or empty
+};
+
+// A listed job "Docs" backing up the folder sources/Docs into the sandbox's destination,
+// run through the engine's entry points and real workers. The clock moves one minute
+// before every run, so archive names and catalogue dates differ.
+class ChangeBackupFixture : public EngineFixture {
+protected:
+    ChangeBackupFixture()
+    {
+        m_source = m_home.Home() / "sources" / "Docs";
+        fs::create_directories(m_source);
+        RunLog::Get().SetListener([this](RunKind, const wxString&, const wxString& text, bool show) {
+            if (!show)
+                return;
+            std::lock_guard<std::mutex> guard(m_shownLock);
+            m_shown.push_back(text.utf8_string());
+        });
+    }
+    ~ChangeBackupFixture() override
+    {
+        BackupEngine::Get().ResetForTesting();
+        RunLog::Get().SetListener(nullptr);
+    }
+
+    // The job, listed; `edit` changes it before it is listed.
+    template <class Edit>
+    void ListDocs(Edit edit)
+    {
+        Job job;
+        job.Title = "Docs";
+        job.FileComparisonMode = 0;
+        job.AddSource(SourceKind::Folder, WxFolder(m_source));
+        job.BackupLocation = WxFolder(m_home.Home() / "destination");
+        edit(job);
+        JobManager::Get().AddToJobsList(job);
+    }
+    void ListDocs()
+    {
+        ListDocs([](Job&) {});
+    }
+
+    Job Docs() const { return JobManager::Get().GetJob("Docs"); }
+    fs::path BackupFolder() const { return m_home.Home() / "destination" / "Harbell" / "Docs"; }
+
+    RunOutcome Run(ActivityType type)
+    {
+        m_clock.Advance(wxTimeSpan::Minutes(1));
+        RunLog::Get().Clear();
+        {
+            std::lock_guard<std::mutex> guard(m_shownLock);
+            m_shown.clear();
+        }
+        Job job = Docs();
+        const BackupMap before = job.Backups;
+        BackupEngine& engine = BackupEngine::Get();
+        if (type == ActivityType::Full)
+            engine.CreateFullBackup(job);
+        else if (type == ActivityType::Differential)
+            engine.CreateDifferentialBackup(job);
+        else
+            engine.CreateIncrementalBackup(job);
+        WaitForEngine();
+
+        RunOutcome outcome;
+        const RunLog::Lists lists = RunLog::Get().Copy(RunKind::Backup, "Docs");
+        outcome.lines = Texts(lists.Lines);
+        outcome.summary = Texts(lists.Summary);
+        for (const std::string& text : outcome.summary)
+            if (text.rfind("Completion Status: ", 0) == 0)
+                outcome.status = text.substr(19, text.size() - 20);
+        {
+            std::lock_guard<std::mutex> guard(m_shownLock);
+            outcome.shown = m_shown;
+        }
+        for (const auto& [date, entry] : Docs().Backups)
+            if (before.count(date) == 0)
+                outcome.backup = entry.Path;
+        return outcome;
+    }
+
+    // Runs a backup that must succeed and add one backup; returns its path.
+    wxString Made(ActivityType type)
+    {
+        const RunOutcome outcome = Run(type);
+        EXPECT_EQ(outcome.status, "Successful") << Joined(outcome.shown);
+        EXPECT_FALSE(outcome.backup.empty()) << Joined(outcome.shown);
+        return outcome.backup;
+    }
+
+    static std::string Joined(const std::vector<std::string>& lines)
+    {
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\n";
+        return text;
+    }
+
+    // Rebuilds a backup into a fresh folder and returns what the folder holds.
+    std::optional<TreeDigest> Rebuilt(const wxString& backup, const std::optional<wxString>& password = {},
+                                      bool folders = true)
+    {
+        const fs::path out = m_home.Home() / ("rebuilt" + std::to_string(++m_rebuilds));
+        ChainRebuildOptions options;
+        options.password = password;
+        const ChainRebuildResult rebuilt = ChainRebuilder(options).Rebuild(backup, WxFolder(out));
+        if (!rebuilt.ok) {
+            ADD_FAILURE() << "rebuild of " << backup << " failed: " << rebuilt.message;
+            return std::nullopt;
+        }
+        TreeDigest digest = Digest(out, folders);
+        fs::remove_all(out);
+        return digest;
+    }
+
+    fs::path m_source;
+    int m_rebuilds = 0;
+    std::mutex m_shownLock;
+    std::vector<std::string> m_shown;
+};

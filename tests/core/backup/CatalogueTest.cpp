@@ -248,11 +248,15 @@ TEST_F(CatalogueTest, ConcurrentWritersLoseNothing)
     const wxString archive = Archive("shared.zip");
     std::vector<std::thread> writers;
     for (int t = 0; t < kThreads; ++t) {
-        writers.emplace_back([&, t] {
+        // Each writer has its own copies, as workers do: a wxString is not safe to share.
+        std::vector<wxDateTime> dates;
+        for (int i = 0; i < kEach; ++i)
+            dates.push_back(LocalTime(2020, 1 + t, 1 + i));
+        writers.emplace_back([job = m_job, path = archive, dates, t] {
             for (int i = 0; i < kEach; ++i) {
-                BackupEngine::Get().SaveBackupInfo(m_job, LocalTime(2020, 1 + t, 1 + i), archive, "Full", 3,
-                                                   "Local", false, false, false, false, false);
-                BackupEngine::Get().SaveFailedBackup(m_job, "Full Backup Creation",
+                BackupEngine::Get().SaveBackupInfo(job, dates[i], path, "Full", 3, "Local", false, false, false,
+                                                   false, false);
+                BackupEngine::Get().SaveFailedBackup(job, "Full Backup Creation",
                                                      wxString::Format("2020-%02d-%02d-00:00:00", 1 + t, 1 + i));
             }
         });

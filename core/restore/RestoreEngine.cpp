@@ -1,5 +1,6 @@
 #include "core/restore/RestoreEngine.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <unordered_map>
@@ -122,15 +123,25 @@ wxString StatusWord(OperationStatus status)
 // into a folder that held files of its own before.
 void RemoveRestoredEntries(const ZipReader& reader, const wxString& folder)
 {
+    std::error_code ec;
+    const fs::path root = fs::canonical(ToFsPath(WithoutTrailingSeparator(folder)), ec);
+    if (ec)
+        return;
     for (const ZipEntry& entry : reader.Entries()) {
         if (entry.isFolder)
             continue;
         const std::optional<wxString> path = SafeJoin(folder, entry.name);
         if (!path)
             continue;
-        std::error_code ec;
-        if (fs::is_regular_file(fs::symlink_status(ToFsPath(*path), ec)))
-            fs::remove(ToFsPath(*path), ec);
+        const fs::path file = ToFsPath(*path);
+        // A link the folder held before must not lead the removal elsewhere.
+        const fs::path parent = fs::canonical(file.parent_path(), ec);
+        if (ec)
+            continue;
+        if (std::mismatch(root.begin(), root.end(), parent.begin(), parent.end()).first != root.end())
+            continue;
+        if (fs::is_regular_file(fs::symlink_status(file, ec)))
+            fs::remove(file, ec);
     }
 }
 

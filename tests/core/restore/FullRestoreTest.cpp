@@ -338,11 +338,13 @@ TEST_F(RestoreTest, CancelWhileUnpackingAsksWhetherToDeleteThePartialFiles)
         bool overwrite;
         bool deletePartial;
         bool secondFolderHeld;  // "My Docs_2" held a file of the user's before
+        bool linkInSecondFolder = false;  // ... and "b", a link to a folder elsewhere
     };
     const Case kCases[] = {
         {"keep partial files", false, false, false},
         {"delete partial files of a new folder", false, true, false},
         {"delete only restored files of an existing folder", false, true, true},
+        {"a link in the existing folder leads the deletion nowhere", false, true, true, true},
         {"overwrite: the user's folder stays, nothing is asked", true, true, false},
     };
     for (const Case& c : kCases) {
@@ -351,6 +353,12 @@ TEST_F(RestoreTest, CancelWhileUnpackingAsksWhetherToDeleteThePartialFiles)
         WriteTree(Restored(), {{"mine.txt", "mine"}});
         if (c.secondFolderHeld)
             WriteTree(Chosen() / "My Docs_2", {{"own.txt", "own"}});
+        const fs::path elsewhere = Inputs() / "elsewhere";
+        fs::remove_all(elsewhere);
+        if (c.linkInSecondFolder) {
+            WriteTree(elsewhere, {{"c.txt", "not the backup's"}});
+            fs::create_directory_symlink(elsewhere, Chosen() / "My Docs_2" / "b");
+        }
         CancellingPrompts prompts(m_job, c.deletePartial);
         prompts.m_destination = FromFsPath(Chosen());
         prompts.m_overwrite = c.overwrite;
@@ -365,6 +373,11 @@ TEST_F(RestoreTest, CancelWhileUnpackingAsksWhetherToDeleteThePartialFiles)
             EXPECT_EQ(ChosenNames(), std::vector<std::string>{"My Docs"});
         } else if (!c.deletePartial) {
             ExpectTree(second, {{"a.txt", "alpha"}, {"b/c.txt", "see"}, {".harbellinfo", ReadFile(second / ".harbellinfo")}});
+        } else if (c.linkInSecondFolder) {
+            ExpectTree(elsewhere, {{"c.txt", "not the backup's"}});
+            EXPECT_TRUE(fs::is_symlink(second / "b"));
+            EXPECT_TRUE(fs::exists(second / "own.txt"));
+            EXPECT_FALSE(fs::exists(second / "a.txt"));
         } else if (c.secondFolderHeld) {
             ExpectTree(second, {{"own.txt", "own"}, {"b/", ""}});
         } else {

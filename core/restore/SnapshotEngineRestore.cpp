@@ -1,0 +1,178 @@
+// The worker side of a snapshot: the chosen version of one file rebuilt and saved.
+
+#include <filesystem>
+
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include "core/backup/ChainRebuilder.h"
+#include "core/backup/WorkFolder.h"
+#include "core/backup/patch/PatchFormat.h"
+#include "core/common/Checksums.h"
+#include "core/common/DebugLog.h"
+#include "core/common/FileUtils.h"
+#include "core/common/Paths.h"
+#include "core/common/SafeJoin.h"
+#include "core/common/Utf8.h"
+#include "core/foundation/InterfaceManager.h"
+#include "core/foundation/Logger.h"
+#include "core/restore/BackupArchive.h"
+#include "core/restore/SnapshotEngine.h"
+#include "core/settings/ConfigManager.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsFile(const wxString& path)
+{
+    std::error_code error;
+    return fs::is_regular_file(ToFsPath(path), error);
+}
+
+}  // namespace
+
+void SnapshotEngine::RestoreSnapshotThread(wxString filePath, wxString archivePath, wxString type, Job job)
+{
+    wxLogNull noToolkitMessages;
+    SnapshotRequest request{type, filePath, archivePath, job, wxString()};
+    // Read once: a password changed while the snapshot runs does not reach it half way.
+    request.Password = ConfigManager::Get().GetStringSetting(SettingKey::EncryptedBackupPassword, wxString());
+
+    OperationStatus status = OperationStatus::Failed;
+    wxString problem;
+    if (type == "Full" || type == "Differential" || type == "Incremental") {
+        try {
+            if (RestoreSnapshot(request, problem))
+                status = OperationStatus::Successful;
+        } catch (const std::exception& error) {
+            problem = wxGetTranslation("The snapshot stopped on an internal error.");
+            HB_LOG_DEBUG(wxString::FromUTF8(error.what()));
+        }
+    } else {
+        problem = wxString::Format(wxGetTranslation("The backup type \"%s\" cannot be restored."), type);
+    }
+    request.Password.Clear();
+    if (!problem.empty())
+        Logger::Get().AddNotification(
+            NotificationType::Error,
+            wxString::Format(wxGetTranslation("Snapshot restore of \"%s\" failed: %s"), filePath, problem));
+    FinishOperation(job, status);
+}
+
+bool SnapshotEngine::RestoreSnapshot(const SnapshotRequest& request, wxString& problem)
+{
+    const auto missing = [&]() {
+        SnapshotPrompts::Get().ShowSnapshotMissing();
+        InterfaceManager::Get().GetJobStatusText(request.Job.Title, static_cast<int>(JobStatus::Failed));
+        return false;
+    };
+    const std::optional<wxString> storedName = StoredNameOf(request.Job, request.FilePath);
+    if (!storedName)
+        return missing();
+
+    WorkFolder work;
+    bool absent = false;
+    if (!RebuildFile(request, *storedName, work.Path(), absent, problem))
+        return absent ? missing() : false;
+    const std::optional<wxString> source = SafeJoin(work.Path(), *storedName);
+    if (!source || !IsFile(*source))
+        return missing();
+
+    const wxString destination = AskSaveLocation(request.FilePath);
+    if (destination.empty())
+        return false;
+    if (!CopySingleFile(*source, destination)) {
+        problem = wxString::Format(wxGetTranslation("The file could not be saved as \"%s\"."), destination);
+        return false;
+    }
+    SnapshotPrompts::Get().ShowSnapshotRestored(destination);
+    return true;
+}
+
+bool SnapshotEngine::RebuildFile(const SnapshotRequest& request, const wxString& storedName, const wxString& folder,
+                                 bool& missing, wxString& problem)
+{
+    if (request.Type == "Full")
+        return ReadFullBackup(request, storedName, folder, missing, problem);
+
+    // Every link of the chain, through the same replay as a restore; the chosen backup's
+    // tree holds the version of the file, or not.
+    ChainRebuildOptions options;
+    if (!request.Password.empty())
+        options.password = request.Password;
+    options.verify = false;  // each patched file is checked against its record as it is replayed
+    ChainRebuilder rebuilder(options);
+    const ChainRebuildResult result = rebuilder.Rebuild(request.ArchivePath, folder);
+    if (!result.ok) {
+        HB_LOG_DEBUG(result.detail);
+        problem = result.message;
+        return false;
+    }
+    const std::optional<wxString> rebuilt = SafeJoin(folder, storedName);
+    missing = !rebuilt || !IsFile(*rebuilt);
+    return !missing;
+}
+
+bool SnapshotEngine::ReadFullBackup(const SnapshotRequest& request, const wxString& storedName, const wxString& folder,
+                                    bool& missing, wxString& problem)
+{
+    BackupArchive archive(request.ArchivePath);
+    if (archive.IsEncrypted()) {
+        const AesCryptStatus decrypted = archive.Decrypt(request.Password);
+        if (!decrypted.Ok()) {
+            HB_LOG_DEBUG(decrypted.detail);
+            problem = decrypted.code == AesCryptError::EmptyPassword
+                          ? wxGetTranslation("Error: No password set for encrypted backups.")
+                          : decrypted.message;
+            return false;
+        }
+    }
+    if (const ZipStatus opened = archive.Open(); !opened) {
+        HB_LOG_DEBUG(opened.detail);
+        problem = IsFile(request.ArchivePath)
+                      ? opened.message
+                      : wxString::Format(wxGetTranslation("Backup: \"%s\" missing."), request.ArchivePath);
+        return false;
+    }
+    const ZipReader& reader = archive.GetReader();
+    const std::optional<std::size_t> index = reader.Find(storedName);
+    if (!index || reader.Entries()[*index].isFolder) {
+        missing = true;
+        return false;
+    }
+    // The entry's data is checked against its CRC-32 as it is written.
+    if (const ZipStatus extracted = reader.ExtractEntryToFolder(*index, folder); !extracted) {
+        HB_LOG_DEBUG(extracted.detail);
+        problem = extracted.message;
+        return false;
+    }
+    // ... and against the checksum the backup recorded for the file.
+    if (archive.ReadInfo()) {
+        if (const RecordedFile* record = archive.GetInfo().FindFile(ToStoredPath(storedName))) {
+            const std::optional<wxString> path = SafeJoin(folder, storedName);
+            if (!path || GetFileChecksum(*path) != record->Checksum) {
+                problem = wxString::Format(wxGetTranslation("File: \"%s\" differs from its recorded checksum."),
+                                           storedName);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+wxString SnapshotEngine::AskSaveLocation(const wxString& filePath)
+{
+    const wxString name = GetLastPathComponent(filePath);
+    const wxString message = wxString::Format(wxGetTranslation("Select a location to save \"%s\" to: "), name);
+    const std::optional<wxString> chosen =
+        SnapshotPrompts::Get().AskSaveLocation(message, name, SaveDialogWildcard(filePath));
+    return chosen ? *chosen : wxString();
+}
+
+wxString SnapshotEngine::SaveDialogWildcard(const wxString& filePath)
+{
+    const wxString extension = wxFileName(GetLastPathComponent(filePath)).GetExt();
+    return wxString::Format("%s files (*%s)|*%s", extension.Upper(), "." + extension, "." + extension);
+}

@@ -1,0 +1,37 @@
+#include "core/restore/SnapshotOperation.h"
+
+#include <wx/debug.h>
+#include <wx/intl.h>
+
+#include "core/common/Formatting.h"
+#include "core/foundation/Logger.h"
+
+SnapshotOperation::SnapshotOperation() : Operation(wxString(), Job()) {}
+
+SnapshotOperation::SnapshotOperation(const wxString& name, const Job& job)
+    : Operation(wxString::Format(wxGetTranslation("%s Restore"), name), job)
+{
+}
+
+void SnapshotOperation::EndOperation(OperationStatus status)
+{
+    FinishRun(status);
+    NotificationType notification = NotificationType::Success;
+    switch (status) {
+    case OperationStatus::Successful:
+        break;
+    case OperationStatus::Failed:
+        notification = NotificationType::Error;
+        break;
+    case OperationStatus::Canceled:
+        notification = NotificationType::Warning;
+        break;
+    default:
+        wxFAIL_MSG(wxString::Format("[SnapshotOperation::End]: Uh oh!! Something weird is going on! Given status: %d",
+                                    static_cast<int>(status)));
+        break;
+    }
+    const wxString summary = wxString::Format(wxGetTranslation("Job: \"%s\" %s %s. Time taken: %s."), m_Job.Title,
+                                              m_Name, m_StatusText, FormatDuration(m_Duration));
+    Logger::Get().AddNotification(notification, summary);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include "core/jobs/Operation.h"
+
+// One snapshot restore: one earlier version of one file, rebuilt and saved by
+// SnapshotEngine. It has no progress window, task log, recent-logs entry, failed-run
+// record or mail: its end is a status text and one notification.
+//
+// Copies are the same run (equality is the identifier). Built on the GUI thread, ended
+// on the snapshot's worker thread through SnapshotEngine::FinishOperation.
+class SnapshotOperation : public Operation {
+public:
+    // A blank to assign into: no name, a default job.
+    SnapshotOperation();
+    // The operation is named "%s Restore" with `name` ("Snapshot").
+    SnapshotOperation(const wxString& name, const Job& job);
+
+    // Status text and the notification "Job: "<title>" <name> <status>. Time taken: <d>.":
+    // information when successful, error when failed, warning when canceled.
+    void EndOperation(OperationStatus status) override;
+};

@@ -1,0 +1,476 @@
+#include "core/restore/TestEngine.h"
+
+#include <optional>
+#include <system_error>
+#include <thread>
+
+#include <wx/debug.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include "core/backup/BackupEngine.h"
+#include "core/backup/BackupOperation.h"
+#include "core/backup/ChainRebuilder.h"
+#include "core/common/DebugLog.h"
+#include "core/foundation/BackgroundOperation.h"
+#include "core/foundation/RecentLogs.h"
+#include "core/jobs/JobManager.h"
+#include "core/restore/BackupArchive.h"
+#include "core/restore/TestRunLog.h"
+#include "core/settings/ConfigManager.h"
+
+namespace {
+
+constexpr const char* kLoadingActivity = "Loading backup test info";
+
+wxString StatusWord(OperationStatus status)
+{
+    switch (status) {
+    case OperationStatus::Successful:
+        return wxGetTranslation("Successful");
+    case OperationStatus::Failed:
+        return wxGetTranslation("Failed");
+    case OperationStatus::Canceled:
+        return wxGetTranslation("Canceled");
+    }
+    return wxString();
+}
+
+bool IsTestedType(const wxString& type)
+{
+    return type == "Full" || type == "Differential" || type == "Incremental";
+}
+
+// "2020-03-07-14:05:09" at the start of the text; whatever follows is ignored.
+wxDateTime ParseBegan(const wxString& text)
+{
+    wxDateTime time;
+    wxString::const_iterator end;
+    if (!time.ParseFormat(text, "%Y-%m-%d-%H:%M:%S", &end))
+        return wxDateTime();
+    return time;
+}
+
+std::vector<BackupTestRecord> ReadTestRecords(const wxString& jobTitle)
+{
+    std::vector<BackupTestRecord> records;
+    const wxString path = RecentLogs::GetTestsFilePath(jobTitle);
+    if (path.empty())
+        return records;
+    const std::optional<std::vector<RecentLogEntry>> entries = RecentLogs::Load(path);
+    if (!entries) {
+        HB_LOG_DEBUG(wxString::Format("Failed to load \"%s\" file!", path));
+        return records;
+    }
+    for (const RecentLogEntry& entry : *entries) {
+        BackupTestRecord record;
+        record.Began = ParseBegan(entry.Began);
+        if (!record.Began.IsValid())
+            continue;
+        record.Execution = entry.Execution;
+        record.Duration = entry.Duration;
+        record.Status = entry.Status;
+        record.File = entry.File;
+        record.BackupFile = entry.BackupFile;
+        records.push_back(record);
+    }
+    return records;
+}
+
+// The type of a stored backup: read from a plain archive; for an encrypted one, whose
+// information file cannot be read without decrypting it, the job's catalogue entry.
+wxString StoredBackupType(const Job& job, const wxString& path)
+{
+    BackupArchive archive(path);
+    if (!archive.IsEncrypted()) {
+        if (!archive.Open() || !archive.ReadInfo())
+            return wxString();
+        return archive.GetInfo().Type;
+    }
+    for (const auto& [created, entry] : job.Backups)
+        if (entry.Path == path)
+            return entry.Type;
+    return wxString();
+}
+
+}  // namespace
+
+TestEngine& TestEngine::Get()
+{
+    // Never destroyed: workers and log threads may still report while the program exits.
+    static TestEngine* instance = new TestEngine();
+    wxASSERT_MSG(instance != nullptr, "m_pInstance");
+    return *instance;
+}
+
+TestEngine::TestEngine() : m_ThreadFactory(std::make_shared<ThreadFactory>())
+{
+    wxASSERT_MSG(m_ThreadFactory, "m_ThreadFactory");
+}
+
+// ---- Entry points
+
+void TestEngine::PerformBackupTest(const Job& job)
+{
+    if (IsTestRunning(job)) {
+        HB_LOG_DEBUG(wxString::Format("Already testing a backup for job: '%s'", job.Title));
+        return;
+    }
+    const TestSchedule schedule = job.GetActiveTestSchedule();
+    if (schedule.TestMostRecentOnly)
+        PerformLastBackupTest(job);
+    if (schedule.TestAllAvailable)
+        PerformAllBackupsTest(job);
+}
+
+void TestEngine::PerformLastBackupTest(const Job& job)
+{
+    const wxString path = BackupEngine::FindLastBackup(job, wxString(), true);
+    if (path.empty()) {
+        HB_LOG_DEBUG("Failed to perform backup test, LastBackup empty");
+        return;
+    }
+    const wxString type = StoredBackupType(job, path);
+    if (type.empty()) {
+        HB_LOG_DEBUG("Failed to perform backup test, Type empty");
+        return;
+    }
+    if (!IsTestedType(type))
+        return;
+    StartSeries({QueuedTest{type, path, wxString(), job}});
+}
+
+void TestEngine::PerformAllBackupsTest(const Job& job)
+{
+    const BackupMap backups = job.Backups;
+    if (backups.empty()) {
+        HB_LOG_DEBUG("Failed to perform all backup tests, Queue empty");
+        return;
+    }
+    PerformSelectedBackupsTest(backups, job);
+}
+
+void TestEngine::PerformSelectedBackupsTest(const BackupMap& backups, const Job& job)
+{
+    if (backups.empty())
+        return;
+    const int count = static_cast<int>(backups.size());
+    std::vector<QueuedTest> tests;
+    int position = 0;
+    for (const auto& [created, entry] : backups) {
+        ++position;
+        const wxString header =
+            position == 1 ? wxString::Format(wxGetTranslation("| Testing backup : 1/%d"), count)
+                          : wxString::Format(wxGetTranslation("| Testing backup : %d/%d"), position, count);
+        if (IsTestedType(entry.Type))
+            tests.push_back({entry.Type, entry.Path, header, job});
+    }
+    StartSeries(std::move(tests));
+}
+
+void TestEngine::StartSeries(std::vector<QueuedTest> tests)
+{
+    bool idle = false;
+    {
+        std::lock_guard<std::mutex> guard(m_TestQueueLock);
+        idle = m_TestQueue.empty();
+        for (QueuedTest& test : tests)
+            if (!test.Type.empty() && !test.Path.empty())
+                m_TestQueue.push_back(std::move(test));
+    }
+    // A series already running reaches these tests in turn.
+    if (!idle)
+        return;
+    {
+        std::lock_guard<std::mutex> guard(m_RunRequestsLock);
+        if (!m_RunRequests.empty())
+            m_RunRequests.pop_front();
+    }
+    RunQueuedTests();
+}
+
+// ---- Factories
+
+void TestEngine::TestFullBackup(const Job& job, const wxString& path, const wxString& header)
+{
+    StartTest(Kind::Full, job, path, header);
+}
+
+void TestEngine::TestDifferentialBackup(const Job& job, const wxString& path, const wxString& header)
+{
+    StartTest(Kind::Differential, job, path, header);
+}
+
+void TestEngine::TestIncrementalBackup(const Job& job, const wxString& path, const wxString& header)
+{
+    StartTest(Kind::Incremental, job, path, header);
+}
+
+std::optional<TestEngine::Kind> TestEngine::KindOf(const wxString& type)
+{
+    if (type == "Full")
+        return Kind::Full;
+    if (type == "Differential")
+        return Kind::Differential;
+    if (type == "Incremental")
+        return Kind::Incremental;
+    return std::nullopt;
+}
+
+std::optional<OperationStatus> TestEngine::RunTest(const wxString& type, const Job& job, const wxString& path)
+{
+    const std::optional<Kind> kind = KindOf(type);
+    if (!kind)
+        return std::nullopt;
+    return StartTest(*kind, job, path, wxString(), true);
+}
+
+OperationStatus TestEngine::StartTest(Kind kind, const Job& job, const wxString& path, const wxString& header,
+                                      bool onThisThread)
+{
+    const wxString name = kind == Kind::Full           ? wxGetTranslation("Full Backup Test")
+                          : kind == Kind::Differential ? wxGetTranslation("Differential Backup Test")
+                                                       : wxGetTranslation("Incremental Backup Test");
+    const wxString caption = wxString::Format("%s %s", name, header);
+    const TestOperation operation(name, caption, job, path);
+    {
+        std::lock_guard<std::mutex> guard(m_OperationsLock);
+        bool listed = false;
+        for (const TestOperation& other : m_Operations)
+            listed = listed || other == operation;
+        if (!listed)
+            m_Operations.push_back(operation);
+    }
+
+    if (onThisThread)
+        return RunWorker(kind, job, path);
+
+    std::thread* thread = nullptr;
+    try {
+        thread = m_ThreadFactory->Start([this, kind, job, path]() { RunWorker(kind, job, path); });
+    } catch (const std::system_error& error) {
+        HB_LOG_DEBUG(wxString::Format("No test worker: %s", wxString::FromUTF8(error.what())));
+        TestRunLog::Get().AddResultLine(job.Title, wxGetTranslation("The test could not be started."), false);
+        CompleteQueuedTest(job, path, OperationStatus::Failed);
+        return OperationStatus::Failed;
+    }
+
+    std::lock_guard<std::mutex> guard(m_OperationsLock);
+    for (TestOperation& listed : m_Operations)
+        if (listed == operation)
+            listed.SetThread(thread);
+    return OperationStatus::Successful;
+}
+
+OperationStatus TestEngine::RunWorker(Kind kind, Job job, wxString path)
+{
+    wxLogNull noToolkitMessages;
+    // Read once: a password changed while the test runs does not reach it half way.
+    wxString password = ConfigManager::Get().GetStringSetting(SettingKey::EncryptedBackupPassword, wxString());
+    OperationStatus status = OperationStatus::Failed;
+    try {
+        switch (kind) {
+        case Kind::Full:
+            status = TestFullBackupImpl(job, path, false, password);
+            break;
+        case Kind::Differential:
+            status = TestDifferentialBackupImpl(job, path, false, password);
+            break;
+        case Kind::Incremental:
+            status = TestIncrementalBackupImpl(job, path, password);
+            break;
+        }
+    } catch (const std::exception& error) {
+        HB_LOG_DEBUG(wxString::Format("The backup test stopped: %s", wxString::FromUTF8(error.what())));
+        TestRunLog::Get().AddResultLine(job.Title, wxGetTranslation("The backup test stopped on an internal error."),
+                                        false);
+        status = OperationStatus::Failed;
+    }
+    password.Clear();
+    CompleteQueuedTest(job, path, status);
+    return status;
+}
+
+// ---- Series
+
+void TestEngine::QueueBackupTest(const wxString& type, const Job& job, const wxString& path, const wxString& header)
+{
+    if (type.empty() || path.empty())
+        return;
+    std::lock_guard<std::mutex> guard(m_TestQueueLock);
+    m_TestQueue.push_back({type, path, header, job});
+}
+
+void TestEngine::CompleteQueuedTest(const Job& job, const wxString& path, OperationStatus status)
+{
+    // Only the series' own test advances it; a test started beside the series does not.
+    bool advanced = false;
+    {
+        std::lock_guard<std::mutex> guard(m_TestQueueLock);
+        if (!m_TestQueue.empty() && m_TestQueue.front().Job.Title == job.Title && m_TestQueue.front().Path == path) {
+            m_TestQueue.pop_front();
+            advanced = true;
+        }
+    }
+    FinishTest(job, path, status);
+    if (!advanced)
+        return;
+    std::optional<QueuedTest> next;
+    {
+        std::lock_guard<std::mutex> guard(m_TestQueueLock);
+        if (!m_TestQueue.empty())
+            next = m_TestQueue.front();
+    }
+    if (next) {
+        std::lock_guard<std::mutex> guard(m_RunRequestsLock);
+        m_RunRequests.push_back(*next);
+    }
+}
+
+void TestEngine::RunQueuedTests()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_RunRequestsLock);
+        if (!m_RunRequests.empty())
+            m_RunRequests.pop_front();
+    }
+    for (;;) {
+        std::optional<QueuedTest> head;
+        {
+            std::lock_guard<std::mutex> guard(m_TestQueueLock);
+            if (m_TestQueue.empty())
+                return;
+            head = m_TestQueue.front();
+            // A head no worker tests would hold the series up for ever.
+            if (!IsTestedType(head->Type)) {
+                m_TestQueue.pop_front();
+                continue;
+            }
+        }
+        if (head->Type == "Differential")
+            TestDifferentialBackup(head->Job, head->Path, head->Header);
+        else if (head->Type == "Incremental")
+            TestIncrementalBackup(head->Job, head->Path, head->Header);
+        else
+            TestFullBackup(head->Job, head->Path, head->Header);
+        return;
+    }
+}
+
+void TestEngine::FinishTest(const Job& job, const wxString& path, OperationStatus status)
+{
+    TestRunLog::Get().QueueText(job.Title,
+                                wxString::Format(wxGetTranslation("Completion Status: %s."), StatusWord(status)));
+
+    // The operation of this test: the job's listed test of the same backup, else the
+    // job's last listed test. Each listed operation is ended exactly once.
+    std::optional<TestOperation> finished;
+    {
+        std::lock_guard<std::mutex> guard(m_OperationsLock);
+        auto chosen = m_Operations.end();
+        for (auto it = m_Operations.begin(); it != m_Operations.end(); ++it) {
+            if (it->GetJob().Title != job.Title)
+                continue;
+            if (it->GetBackupFile() == path) {
+                chosen = it;
+                break;
+            }
+            chosen = it;
+        }
+        if (chosen != m_Operations.end()) {
+            finished = *chosen;
+            m_Operations.erase(chosen);
+        }
+    }
+    if (finished)
+        finished->EndOperation(status);
+}
+
+// ---- History
+
+void TestEngine::LoadBackupTestsAsync()
+{
+    try {
+        std::thread([this]() { LoadBackupTestsThread(); }).detach();
+    } catch (const std::system_error& error) {
+        HB_LOG_DEBUG(wxString::Format("No thread to load the backup tests: %s", wxString::FromUTF8(error.what())));
+    }
+}
+
+void TestEngine::LoadBackupTestsThread()
+{
+    wxLogNull noToolkitMessages;
+    BackgroundOperation::Get().Add(kLoadingActivity);
+    for (const wxString& title : JobManager::Get().GetJobTitles())
+        for (const BackupTestRecord& record : ReadTestRecords(title))
+            JobManager::Get().SetBackupTestRecord(title, record);
+    BackgroundOperation::Get().Remove(kLoadingActivity);
+}
+
+void TestEngine::LoadBackupTests(Job& job)
+{
+    wxLogNull noToolkitMessages;
+    for (const BackupTestRecord& record : ReadTestRecords(job.Title))
+        job.SetBackupTestRecord(record);
+}
+
+void TestEngine::DeleteBackupTestRecord(const Job& job, const wxString& backupPath)
+{
+    wxLogNull noToolkitMessages;
+    const wxString path = RecentLogs::GetTestsFilePath(job.Title);
+    if (path.empty())
+        return;
+    if (!RecentLogs::RemoveFirstTestEntry(path, backupPath))
+        HB_LOG_DEBUG(wxString::Format("No test of \"%s\" removed from \"%s\"", backupPath, path));
+}
+
+// ---- State
+
+bool TestEngine::IsTestRunning(const Job& job) const
+{
+    std::lock_guard<std::mutex> guard(m_OperationsLock);
+    for (const TestOperation& operation : m_Operations)
+        if (operation.GetJob().Title == job.Title)
+            return true;
+    return false;
+}
+
+std::vector<TestOperation> TestEngine::GetOperations() const
+{
+    std::lock_guard<std::mutex> guard(m_OperationsLock);
+    return {m_Operations.begin(), m_Operations.end()};
+}
+
+bool TestEngine::HasOperations() const
+{
+    std::lock_guard<std::mutex> guard(m_OperationsLock);
+    return !m_Operations.empty();
+}
+
+std::vector<QueuedTest> TestEngine::GetTestQueue() const
+{
+    std::lock_guard<std::mutex> guard(m_TestQueueLock);
+    return {m_TestQueue.begin(), m_TestQueue.end()};
+}
+
+std::size_t TestEngine::GetRunRequestCount() const
+{
+    std::lock_guard<std::mutex> guard(m_RunRequestsLock);
+    return m_RunRequests.size();
+}
+
+void TestEngine::ResetForTesting()
+{
+    m_ThreadFactory->WaitForAll();
+    BackupOperation::WaitForLogThreads();
+    {
+        std::lock_guard<std::mutex> guard(m_OperationsLock);
+        m_Operations.clear();
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_TestQueueLock);
+        m_TestQueue.clear();
+    }
+    std::lock_guard<std::mutex> guard(m_RunRequestsLock);
+    m_RunRequests.clear();
+}

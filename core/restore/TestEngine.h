@@ -1,0 +1,130 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "core/backup/ThreadFactory.h"
+#include "core/jobs/Job.h"
+#include "core/jobs/Operation.h"
+#include "core/restore/TestOperation.h"
+
+// One test waiting in a series, or running at its head.
+struct QueuedTest {
+    wxString Type;    // "Full", "Differential" or "Incremental"
+    wxString Path;    // the backup archive (".zip", or ".aes" when encrypted)
+    wxString Header;  // the series header, e.g. "| Testing backup : 2/5"; empty for a single test
+    ::Job Job;
+};
+
+// The process-wide service that verifies backups a job has made. For every test it
+// creates a TestOperation (which opens the job's test window) and starts a worker on a
+// thread of its own ThreadFactory (never joined by the program) that checks one backup:
+// a full backup entry by entry, a differential or incremental backup by rebuilding its
+// tree through its chain of parents and checking every recorded file. When a worker
+// ends, the engine ends and drops its operation and, when more tests of a series wait,
+// leaves one run request for the main-thread pump, which starts the next one.
+//
+// A series runs one test at a time, in date order: all its tests are queued before the
+// first starts; the head of the test queue is the running test. Tests started directly
+// (Backups or Tests page) run beside a series without advancing it.
+//
+// Threads: the entry points, the factories and RunQueuedTests on the GUI thread; the
+// workers, CompleteQueuedTest and FinishTest on worker threads; the history loader on a
+// detached thread. The operation list, the test queue and the run requests each have a
+// lock of their own, held only while they are searched, copied or changed; never while
+// a thread is started, an operation ended or Logger called, and never two at once.
+class TestEngine {
+public:
+    static TestEngine& Get();
+
+    // ---- Entry points (GUI thread)
+    // The scheduled test: the newest backup and/or every backup, as the job's active test
+    // schedule says. Refused silently (debug line) while a test of the job runs.
+    void PerformBackupTest(const Job& job);
+    // The job's newest backup (mirrors excluded). Its type is read from the archive; an
+    // encrypted archive, whose information cannot be read before decryption, is taken
+    // with the type its catalogue entry records.
+    void PerformLastBackupTest(const Job& job);
+    void PerformAllBackupsTest(const Job& job);
+    // The given backups as one series, oldest first. Entries of other types are skipped.
+    void PerformSelectedBackupsTest(const BackupMap& backups, const Job& job);
+
+    // ---- Test factories: the operation, listed, and its worker started.
+    void TestFullBackup(const Job& job, const wxString& path, const wxString& header);
+    void TestDifferentialBackup(const Job& job, const wxString& path, const wxString& header);
+    void TestIncrementalBackup(const Job& job, const wxString& path, const wxString& header);
+
+    // Appends a test to the series queue; dropped when type or path is empty.
+    void QueueBackupTest(const wxString& type, const Job& job, const wxString& path, const wxString& header);
+    // A worker's last step (any thread): drops the queue's head when it is this test,
+    // ends the test's operation, and leaves a run request when more tests wait.
+    void CompleteQueuedTest(const Job& job, const wxString& path, OperationStatus status);
+    // The pump's step while run requests wait: starts the head of the test queue. Heads
+    // of a type no worker tests are dropped.
+    void RunQueuedTests();
+    // "Completion Status: %s.", then the test's operation ended and unlisted.
+    void FinishTest(const Job& job, const wxString& path, OperationStatus status);
+
+    // ---- Test history ("recent.hbr" under the tests folder)
+    void LoadBackupTestsAsync();   // the loader on a detached thread; returns at once
+    void LoadBackupTestsThread();  // every listed job's history into the stored jobs
+    void LoadBackupTests(Job& job);
+    void DeleteBackupTestRecord(const Job& job, const wxString& backupPath);
+
+    // ---- Workers. Each reports in the job's test window (TestRunLog) and returns the
+    // test's status: Failed at the first failure that stops it, and when any file is
+    // invalid or missing; Successful otherwise. `nested`: run by the incremental test on
+    // an ancestor, without its own start, progress and closing lines. `password`: the
+    // saved backup password, read once when the test started.
+    OperationStatus TestFullBackupImpl(const Job& job, const wxString& path, bool nested, const wxString& password);
+    OperationStatus TestDifferentialBackupImpl(const Job& job, const wxString& path, bool nested,
+                                               const wxString& password);
+    OperationStatus TestIncrementalBackupImpl(const Job& job, const wxString& path, const wxString& password);
+
+    // ---- State (any thread)
+    bool IsTestRunning(const Job& job) const;  // a listed operation has the job's exact title
+    std::vector<TestOperation> GetOperations() const;
+    bool HasOperations() const;  // the close-window check
+    std::vector<QueuedTest> GetTestQueue() const;
+    std::size_t GetRunRequestCount() const;
+
+    // A test as its factory runs it ("Full", "Differential" or "Incremental"), but on the
+    // calling thread, for the command-line driver; returns once its operation has ended.
+    // Nothing for another type.
+    std::optional<OperationStatus> RunTest(const wxString& type, const Job& job, const wxString& path);
+
+    ThreadFactory& GetThreadFactory() { return *m_ThreadFactory; }
+    // Tests and the driver: waits for every worker and log thread, then empties the list
+    // and the queues.
+    void ResetForTesting();
+
+private:
+    TestEngine();
+    TestEngine(const TestEngine&) = delete;
+    TestEngine& operator=(const TestEngine&) = delete;
+
+    enum class Kind { Full, Differential, Incremental };
+    static std::optional<Kind> KindOf(const wxString& type);
+    // Creates and lists the test's operation; its worker on a factory thread, or on the
+    // calling thread when `onThisThread` (its status then returned).
+    OperationStatus StartTest(Kind kind, const Job& job, const wxString& path, const wxString& header,
+                              bool onThisThread = false);
+    OperationStatus RunWorker(Kind kind, Job job, wxString path);
+    // Queues the tests and starts the first unless a series already runs.
+    void StartSeries(std::vector<QueuedTest> tests);
+
+    std::shared_ptr<ThreadFactory> m_ThreadFactory;
+    mutable std::mutex m_OperationsLock;
+    std::list<TestOperation> m_Operations;
+    mutable std::mutex m_TestQueueLock;
+    std::deque<QueuedTest> m_TestQueue;
+    mutable std::mutex m_RunRequestsLock;
+    std::deque<QueuedTest> m_RunRequests;
+};

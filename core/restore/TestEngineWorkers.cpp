@@ -1,0 +1,607 @@
+// The three backup test workers of TestEngine.
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include "core/backup/ChainRebuilder.h"
+#include "core/backup/WorkFolder.h"
+#include "core/backup/patch/PatchFormat.h"
+#include "core/common/Checksums.h"
+#include "core/common/DebugLog.h"
+#include "core/common/Paths.h"
+#include "core/common/SafeJoin.h"
+#include "core/common/TreeWalk.h"
+#include "core/common/Utf8.h"
+#include "core/crypto/StoredBackupCrypt.h"
+#include "core/jobs/JobTitle.h"
+#include "core/restore/BackupArchive.h"
+#include "core/restore/TestEngine.h"
+#include "core/restore/TestRunLog.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The lines of one routine. A nested routine (run by the incremental test on an
+// ancestor) leaves out its start, progress and closing lines; failures are always shown.
+class TestLines {
+public:
+    TestLines(const Job& job, bool nested) : m_Title(job.Title), m_Nested(nested) {}
+
+    bool Nested() const { return m_Nested; }
+    void Header(const wxString& text) const
+    {
+        if (!m_Nested)
+            TestRunLog::Get().AddHeaderLine(m_Title, text, true);
+    }
+    void HeaderAlways(const wxString& text) const { TestRunLog::Get().AddHeaderLine(m_Title, text, true); }
+    void Log(const wxString& text) const
+    {
+        if (!m_Nested)
+            TestRunLog::Get().AddHeaderLine(m_Title, text, false);
+    }
+    void LogAlways(const wxString& text) const { TestRunLog::Get().AddHeaderLine(m_Title, text, false); }
+    void Good(const wxString& text) const
+    {
+        if (!m_Nested)
+            TestRunLog::Get().AddResultLine(m_Title, text, true);
+    }
+    void GoodAlways(const wxString& text) const { TestRunLog::Get().AddResultLine(m_Title, text, true); }
+    void Bad(const wxString& text) const { TestRunLog::Get().AddResultLine(m_Title, text, false); }
+    void Summary(const wxString& text) const
+    {
+        if (!m_Nested)
+            TestRunLog::Get().QueueText(m_Title, text);
+    }
+
+private:
+    wxString m_Title;
+    bool m_Nested;
+};
+
+struct FileCounts {
+    int valid = 0;
+    int invalid = 0;
+    int missing = 0;
+
+    bool Ok() const { return invalid == 0 && missing == 0; }
+    FileCounts& operator+=(const FileCounts& other)
+    {
+        valid += other.valid;
+        invalid += other.invalid;
+        missing += other.missing;
+        return *this;
+    }
+};
+
+bool IsFile(const wxString& path)
+{
+    std::error_code error;
+    return fs::is_regular_file(ToFsPath(path), error);
+}
+
+// The job's backup folder (<destination>Harbell/<title>/) exists. Looked at, never created.
+bool BackupFolderExists(const Job& job)
+{
+    const wxString location = job.GetBackupLocation();
+    if (location.empty() || !IsValidJobTitle(job.Title))
+        return false;
+    std::error_code error;
+    return fs::is_directory(ToFsPath(location + "Harbell" + kPathSeparator + job.Title), error);
+}
+
+// A recorded parent that is missing may have been encrypted or decrypted since its
+// child was made: the same name with ".aes" added or taken away.
+wxString ResolveParent(const wxString& recorded)
+{
+    if (recorded.empty() || IsFile(recorded))
+        return recorded;
+    const wxString other =
+        StoredBackupCrypt::IsEncryptedBackup(recorded) ? recorded.Left(recorded.length() - 4) : recorded + ".aes";
+    return IsFile(other) ? other : recorded;
+}
+
+wxString DecryptionProblem(const AesCryptStatus& status)
+{
+    if (status.code == AesCryptError::EmptyPassword)
+        return wxGetTranslation("Error: No password set for encrypted backups.");
+    return status.message;
+}
+
+bool DecryptStep(const TestLines& lines, BackupArchive& archive, const wxString& password, bool successLine)
+{
+    const AesCryptStatus status = archive.Decrypt(password);
+    if (!status.Ok()) {
+        HB_LOG_DEBUG(status.detail);
+        lines.Bad(wxGetTranslation("Decryption failed."));
+        lines.Bad(DecryptionProblem(status));
+        return false;
+    }
+    if (successLine)
+        lines.Good(wxGetTranslation("Decryption successful."));
+    return true;
+}
+
+// Why an archive did not open, as its own line.
+wxString OpenProblem(const BackupArchive& archive, const ZipStatus& status)
+{
+    if (!IsFile(archive.GetPath()))
+        return wxString::Format(wxGetTranslation("Backup: \"%s\" missing."), archive.GetPath());
+    return status.message;
+}
+
+// The recorded checksum read as a number: hexadecimal digits up to the first other
+// character; the empty text reads as 0.
+uint32_t ParseRecordedChecksum(const wxString& text)
+{
+    uint64_t value = 0;
+    for (const wxUniChar c : text) {
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<int>(c.GetValue() - '0');
+        else if (c >= 'a' && c <= 'f')
+            digit = static_cast<int>(c.GetValue() - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            digit = static_cast<int>(c.GetValue() - 'A' + 10);
+        if (digit < 0)
+            break;
+        value = (value << 4 | static_cast<uint64_t>(digit)) & 0xFFFFFFFFFFull;
+    }
+    return static_cast<uint32_t>(value);
+}
+
+void FileSummary(const TestLines& lines, const FileCounts& counts)
+{
+    lines.Summary(wxString::Format(wxGetTranslation("Number of files tested and integrity verified: %d."),
+                                   counts.valid));
+    lines.Summary(wxString::Format(
+        wxGetTranslation("Number of files tested but integrity not verified ( possibly corrupt ): %d."),
+        counts.invalid));
+    lines.Summary(wxString::Format(wxGetTranslation("Number of recorded files missing from the backup: %d."),
+                                   counts.missing));
+}
+
+// The CRC-32 texts of files, several read at a time; nothing for a file that cannot be read.
+std::vector<std::optional<wxString>> ChecksumsOf(const std::vector<wxString>& paths)
+{
+    std::vector<std::optional<wxString>> results(paths.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&]() {
+        for (std::size_t i = next++; i < paths.size(); i = next++)
+            results[i] = ReadFileChecksum(paths[i]);
+    };
+    const std::size_t threads =
+        std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, paths.size()});
+    std::vector<std::thread> pool;
+    try {
+        for (std::size_t i = 1; i < threads; ++i)
+            pool.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer helpers; this thread does the rest.
+    }
+    work();
+    for (std::thread& thread : pool)
+        thread.join();
+    return results;
+}
+
+// Every recorded file of a rebuilt tree against its recorded checksum (compared as
+// text), then every file of the tree that nothing records.
+FileCounts CheckRebuiltFiles(const TestLines& lines, const wxString& rootFolder, const ArchiveInfo& info)
+{
+    FileCounts counts;
+    const wxString root = WithTrailingSeparator(rootFolder);
+    std::vector<const RecordedFile*> records;
+    std::vector<wxString> paths;
+    for (const RecordedFile& file : info.Files) {
+        if (file.Name == kInfoFileName)
+            continue;
+        const std::optional<wxString> path = SafeJoin(root, file.Name);
+        if (!path) {
+            ++counts.invalid;
+            lines.Bad(wxString::Format(wxGetTranslation("Error: File: \"%s\" invalid."), file.Name));
+            lines.LogAlways(wxGetTranslation("The recorded name leads outside the backup."));
+            continue;
+        }
+        records.push_back(&file);
+        paths.push_back(*path);
+    }
+
+    const std::vector<std::optional<wxString>> checksums = ChecksumsOf(paths);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const wxString shown = FromStoredPath(records[i]->Name);
+        if (!IsFile(paths[i])) {
+            ++counts.missing;
+            lines.Bad(wxString::Format(wxGetTranslation("Error: File: \"%s\" is missing from the backup."), shown));
+        } else if (checksums[i] && *checksums[i] == records[i]->Checksum) {
+            ++counts.valid;
+            lines.GoodAlways(wxString::Format(wxGetTranslation("File: \"%s\" valid."), shown));
+        } else {
+            ++counts.invalid;
+            lines.Bad(wxString::Format(wxGetTranslation("Error: File: \"%s\" invalid."), shown));
+        }
+    }
+
+    const std::string base = ToFsBytes(root);
+    std::vector<wxString> unrecorded;
+    WalkFiles(base.substr(0, base.size() - 1), false, [&](const std::string& path, int64_t) {
+        const wxString stored = ToStoredPath(FromFsBytes(path.substr(base.size())));
+        if (stored != kInfoFileName && !info.FindFile(stored))
+            unrecorded.push_back(FromStoredPath(stored));
+    });
+    std::sort(unrecorded.begin(), unrecorded.end());
+    for (const wxString& name : unrecorded) {
+        ++counts.invalid;
+        lines.Bad(wxString::Format(wxGetTranslation("Error: File: \"%s\" is not recorded in the backup."), name));
+    }
+    return counts;
+}
+
+// Rebuilds the backup's tree into `folder` through its chain of parents.
+bool RebuildStep(const TestLines& lines, const wxString& archive, const wxString& password, const wxString& folder)
+{
+    ChainRebuildOptions options;
+    if (!password.empty())
+        options.password = password;
+    // Every recorded file is checked below, with a line each.
+    options.verify = false;
+    ChainRebuilder rebuilder(options);
+    const ChainRebuildResult result = rebuilder.Rebuild(archive, folder);
+    if (result.ok)
+        return true;
+    HB_LOG_DEBUG(result.detail);
+    lines.Bad(wxGetTranslation("Error: The backup could not be rebuilt from its chain of backups."));
+    lines.Bad(result.message);
+    return false;
+}
+
+}  // namespace
+
+// ---- Full backup
+
+OperationStatus TestEngine::TestFullBackupImpl(const Job& job, const wxString& path, bool nested,
+                                               const wxString& password)
+{
+    wxLogNull noToolkitMessages;
+    const TestLines lines(job, nested);
+    lines.Header(wxGetTranslation("Full backup test starting"));
+    lines.Log(wxString::Format(wxGetTranslation("Testing backup: \"%s\""), path));
+    lines.Header(wxGetTranslation("Testing backup destination."));
+    if (!BackupFolderExists(job)) {
+        lines.Bad(wxGetTranslation("Error: Backup destination invalid."));
+        return OperationStatus::Failed;
+    }
+    lines.Good(wxGetTranslation("Backup destination valid."));
+
+    BackupArchive archive(path);
+    if (archive.IsEncrypted()) {
+        lines.Header(wxGetTranslation("Backup is encrypted. Decrypting."));
+        if (!DecryptStep(lines, archive, password, true))
+            return OperationStatus::Failed;
+    }
+
+    lines.Header(wxGetTranslation("Testing backup archive."));
+    if (const ZipStatus opened = archive.Open(); !opened) {
+        HB_LOG_DEBUG(opened.detail);
+        lines.Bad(wxGetTranslation("Error: Backup archive invalid."));
+        lines.Bad(OpenProblem(archive, opened));
+        return OperationStatus::Failed;
+    }
+    lines.Good(wxGetTranslation("Backup archive valid."));
+    lines.Header(wxGetTranslation("Testing files."));
+
+    if (!archive.ReadInfo()) {
+        lines.Bad(wxString::Format(wxGetTranslation("Error: Failed to load backup info: \"%s\"."), path));
+        return OperationStatus::Failed;
+    }
+    const ArchiveInfo& info = archive.GetInfo();
+    const ZipReader& reader = archive.GetReader();
+
+    // Every entry is decompressed and its data checked against the archive's CRC-32,
+    // which must also equal the recorded checksum.
+    const ZipExtractResult tested = reader.TestAll();
+    std::unordered_map<std::size_t, const ZipStatus*> damaged;
+    for (const ZipEntryFailure& failure : tested.failures)
+        damaged.emplace(failure.index, &failure.status);
+
+    FileCounts counts;
+    std::unordered_set<wxString> seen;
+    const std::vector<ZipEntry>& entries = reader.Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const ZipEntry& entry = entries[i];
+        const auto failure = damaged.find(i);
+        if (entry.isFolder && failure == damaged.end())
+            continue;
+        const wxString stored = ToStoredPath(entry.name);
+        const RecordedFile* record = info.FindFile(stored);
+        if (!record && failure == damaged.end())
+            continue;
+        if (record)
+            seen.insert(stored);
+        if (failure == damaged.end() && entry.crc == ParseRecordedChecksum(record->Checksum)) {
+            ++counts.valid;
+            lines.GoodAlways(wxString::Format(wxGetTranslation("File: \"%s\" valid."), entry.name));
+            continue;
+        }
+        ++counts.invalid;
+        lines.Bad(wxString::Format(wxGetTranslation("Error: File: \"%s\" invalid."), entry.name));
+        if (failure != damaged.end()) {
+            HB_LOG_DEBUG(failure->second->detail);
+            lines.LogAlways(failure->second->message);
+        } else {
+            lines.LogAlways(wxGetTranslation("The file's checksum differs from the recorded checksum."));
+        }
+    }
+    for (const RecordedFile& file : info.Files) {
+        if (file.Name == kInfoFileName || seen.count(file.Name))
+            continue;
+        ++counts.missing;
+        lines.Bad(wxString::Format(wxGetTranslation("Error: File: \"%s\" is missing from the backup."),
+                                   FromStoredPath(file.Name)));
+    }
+
+    FileSummary(lines, counts);
+    if (!counts.Ok()) {
+        lines.Header(wxGetTranslation("Full backup test failed."));
+        return OperationStatus::Failed;
+    }
+    lines.Header(wxGetTranslation("Full backup test completed successfully."));
+    return OperationStatus::Successful;
+}
+
+// ---- Differential backup
+
+OperationStatus TestEngine::TestDifferentialBackupImpl(const Job& job, const wxString& path, bool nested,
+                                                       const wxString& password)
+{
+    wxLogNull noToolkitMessages;
+    const TestLines lines(job, nested);
+    lines.Header(wxGetTranslation("Differential backup test starting."));
+    lines.Log(wxString::Format(wxGetTranslation("Testing backup: \"%s\"."), path));
+    lines.Header(wxGetTranslation("Testing backup destination."));
+    if (!BackupFolderExists(job)) {
+        lines.Bad(wxGetTranslation("Error: Backup destination invalid."));
+        return OperationStatus::Failed;
+    }
+    lines.Good(wxGetTranslation("Backup destination valid."));
+    lines.Header(wxGetTranslation("Testing backup archive."));
+
+    BackupArchive archive(path);
+    if (archive.IsEncrypted()) {
+        lines.Header(wxGetTranslation("Backup is encrypted. Decrypting."));
+        if (!DecryptStep(lines, archive, password, true))
+            return OperationStatus::Failed;
+    }
+    if (const ZipStatus opened = archive.Open(); !opened) {
+        HB_LOG_DEBUG(opened.detail);
+        lines.Bad(wxGetTranslation("Error: Backup archive invalid."));
+        lines.Bad(OpenProblem(archive, opened));
+        return OperationStatus::Failed;
+    }
+    lines.Good(wxGetTranslation("Backup archive valid."));
+    if (!archive.ReadInfo()) {
+        lines.Bad(wxString::Format(wxGetTranslation("Failed to load backup info: \"%s\"."), path));
+        return OperationStatus::Failed;
+    }
+    lines.Header(wxGetTranslation("Testing chain integrity."));
+
+    const wxString parentPath = ResolveParent(archive.GetInfo().Parent);
+    const auto chainFailed = [&](const wxString& problem) {
+        lines.Bad(wxGetTranslation("Error: Backup chain integrity failed."));
+        lines.Bad(problem);
+        return OperationStatus::Failed;
+    };
+    if (parentPath.empty())
+        return chainFailed(wxGetTranslation("The backup names no parent backup."));
+    {
+        BackupArchive parent(parentPath);
+        if (parent.IsEncrypted()) {
+            lines.Header(wxGetTranslation("The parent backup is encrypted. Decrypting."));
+            if (!IsFile(parentPath))
+                return chainFailed(wxString::Format(wxGetTranslation("Parent backup: \"%s\" missing."), parentPath));
+            if (!DecryptStep(lines, parent, password, true))
+                return OperationStatus::Failed;
+        }
+        if (const ZipStatus opened = parent.Open(); !opened) {
+            HB_LOG_DEBUG(opened.detail);
+            return chainFailed(IsFile(parentPath)
+                                   ? opened.message
+                                   : wxString::Format(wxGetTranslation("Parent backup: \"%s\" missing."), parentPath));
+        }
+    }
+    lines.Good(wxGetTranslation("Backup chain integrity valid."));
+    lines.Header(wxGetTranslation("Testing files."));
+
+    WorkFolder rebuilt;
+    if (!RebuildStep(lines, archive.GetPlainPath(), password, rebuilt.Path()))
+        return OperationStatus::Failed;
+    const FileCounts counts = CheckRebuiltFiles(lines, rebuilt.Path(), archive.GetInfo());
+
+    FileSummary(lines, counts);
+    if (!counts.Ok()) {
+        lines.Header(wxGetTranslation("Differential backup test failed."));
+        return OperationStatus::Failed;
+    }
+    lines.Header(wxGetTranslation("Differential backup test completed successfully."));
+    return OperationStatus::Successful;
+}
+
+// ---- Incremental backup
+
+OperationStatus TestEngine::TestIncrementalBackupImpl(const Job& job, const wxString& path, const wxString& password)
+{
+    wxLogNull noToolkitMessages;
+    const TestLines lines(job, false);
+    lines.Header(wxGetTranslation("Incremental backup test starting."));
+    lines.Log(wxString::Format(wxGetTranslation("Testing backup: \"%s\"."), path));
+    lines.Header(wxGetTranslation("Testing backup destination."));
+    if (!BackupFolderExists(job)) {
+        lines.Bad(wxGetTranslation("Error: Backup destination invalid."));
+        return OperationStatus::Failed;
+    }
+    lines.Good(wxGetTranslation("Backup destination valid."));
+    lines.Header(wxGetTranslation("Testing backup archive."));
+
+    BackupArchive tested(path);
+    if (tested.IsEncrypted()) {
+        lines.Header(wxGetTranslation("Backup is encrypted. Decrypting."));
+        if (!DecryptStep(lines, tested, password, true))
+            return OperationStatus::Failed;
+    }
+    if (const ZipStatus opened = tested.Open(); !opened) {
+        HB_LOG_DEBUG(opened.detail);
+        lines.Bad(wxGetTranslation("Error: Backup archive invalid."));
+        lines.Bad(OpenProblem(tested, opened));
+        return OperationStatus::Failed;
+    }
+    lines.Good(wxGetTranslation("Backup archive valid."));
+    if (!tested.ReadInfo()) {
+        lines.Bad(wxString::Format(wxGetTranslation("Failed to load backup info: \"%s\"."), path));
+        return OperationStatus::Failed;
+    }
+    lines.Header(wxGetTranslation("Testing backup chain integrity."));
+
+    // The chain, immediate parent first. The parents are followed with a record of the
+    // backups met and a length limit, so a damaged or edited information file cannot
+    // make the walk run for ever.
+    const std::size_t maxLinks = ChainRebuildOptions{}.maxLinks;
+    std::unordered_set<std::string> visited;
+    const auto visit = [&](const wxString& link) {
+        std::error_code error;
+        const fs::path canonical = fs::weakly_canonical(ToFsPath(link), error);
+        return visited.insert(error ? ToFsBytes(link) : canonical.native()).second;
+    };
+    visit(path);
+
+    std::vector<std::unique_ptr<BackupArchive>> chain;
+    // Opens one link: decrypted when needed, its information file read. Returns the
+    // problem, or the empty text.
+    const auto openLink = [&](BackupArchive& link, bool decryptionLines) -> wxString {
+        if (link.IsEncrypted()) {
+            if (!IsFile(link.GetPath()))
+                return wxString::Format(wxGetTranslation("Parent backup: \"%s\" missing."), link.GetPath());
+            if (decryptionLines)
+                lines.Header(wxGetTranslation("The backup at this chain level is encrypted. Decrypting."));
+            const AesCryptStatus decrypted = link.Decrypt(password);
+            if (!decrypted.Ok()) {
+                HB_LOG_DEBUG(decrypted.detail);
+                lines.Bad(wxGetTranslation("Decryption failed."));
+                return DecryptionProblem(decrypted);
+            }
+            if (decryptionLines)
+                lines.Good(wxGetTranslation("Decryption successful."));
+        }
+        if (const ZipStatus opened = link.Open(); !opened) {
+            HB_LOG_DEBUG(opened.detail);
+            return IsFile(link.GetPath())
+                       ? opened.message
+                       : wxString::Format(wxGetTranslation("Parent backup: \"%s\" missing."), link.GetPath());
+        }
+        if (!link.ReadInfo())
+            return wxString::Format(wxGetTranslation("Failed to load backup info: \"%s\"."), link.GetPath());
+        const wxString& type = link.GetInfo().Type;
+        if (type != "Full" && type != "Differential" && type != "Incremental")
+            return wxString::Format(wxGetTranslation("The backup type of \"%s\" is invalid."), link.GetPath());
+        return wxString();
+    };
+
+    const wxString immediate = ResolveParent(tested.GetInfo().Parent);
+    {
+        wxString problem;
+        if (immediate.empty())
+            problem = wxGetTranslation("The backup names no parent backup.");
+        else if (!visit(immediate))
+            problem = wxString::Format(wxGetTranslation("The parent backups of \"%s\" lead back to \"%s\"."), path,
+                                       immediate);
+        if (problem.empty()) {
+            chain.push_back(std::make_unique<BackupArchive>(immediate));
+            problem = openLink(*chain.back(), false);
+        }
+        if (!problem.empty()) {
+            lines.Bad(wxGetTranslation("Backup chain integrity error: Immediate parent failure."));
+            lines.Bad(problem);
+            return OperationStatus::Failed;
+        }
+    }
+
+    for (int level = 1;; ++level) {
+        lines.Good(wxString::Format(wxGetTranslation("Backup chain integrity. Chain level: %d valid."), level));
+        const BackupArchive& current = *chain.back();
+        if (current.GetInfo().Type == "Full")
+            break;
+        const wxString next = ResolveParent(current.GetInfo().Parent);
+        wxString invalid = next.empty() ? current.GetPath() : next;
+        wxString problem;
+        if (next.empty())
+            problem = wxString::Format(wxGetTranslation("The backup \"%s\" names no parent backup."), current.GetPath());
+        else if (chain.size() + 1 >= maxLinks)
+            problem = wxString::Format(wxGetTranslation("The chain of parent backups of \"%s\" is longer than %d backups."),
+                                       path, static_cast<int>(maxLinks));
+        else if (!visit(next))
+            problem = wxString::Format(wxGetTranslation("The parent backups of \"%s\" lead back to \"%s\"."), path, next);
+        if (problem.empty()) {
+            chain.push_back(std::make_unique<BackupArchive>(next));
+            problem = openLink(*chain.back(), true);
+        }
+        if (!problem.empty()) {
+            lines.Bad(wxString::Format(wxGetTranslation("Error: Backup chain integrity: Chain failure at level: %d."),
+                                       level));
+            lines.Bad(wxString::Format(wxGetTranslation("Backup that is invalid: %s."), invalid));
+            lines.Bad(problem);
+            return OperationStatus::Failed;
+        }
+    }
+
+    lines.Header(wxGetTranslation("Testing files."));
+    // The nearest ancestor that is not incremental is tested as its own kind.
+    OperationStatus status = OperationStatus::Successful;
+    const BackupArchive& parent = *chain.front();
+    const BackupArchive* base = nullptr;
+    for (const auto& link : chain) {
+        if (link->GetInfo().Type != "Incremental") {
+            base = link.get();
+            break;
+        }
+    }
+    if (parent.GetInfo().Type == "Differential")
+        lines.HeaderAlways(wxGetTranslation("Testing immediate parent. Parent type is differential backup."));
+    else if (parent.GetInfo().Type == "Incremental")
+        lines.HeaderAlways(wxGetTranslation("Testing immediate parent. Parent type is incremental backup."));
+    else
+        lines.HeaderAlways(wxGetTranslation("Testing immediate parent. Parent type is full backup."));
+    if (base && base->GetInfo().Type == "Differential")
+        status = TestDifferentialBackupImpl(job, base->GetPlainPath(), true, password);
+    else if (base)
+        status = TestFullBackupImpl(job, base->GetPlainPath(), true, password);
+    chain.clear();
+
+    // The incremental backup's own files: its tree rebuilt through the whole chain.
+    lines.HeaderAlways(wxGetTranslation("Testing the backup's own files."));
+    WorkFolder rebuilt;
+    FileCounts counts;
+    if (!RebuildStep(lines, tested.GetPlainPath(), password, rebuilt.Path())) {
+        status = OperationStatus::Failed;
+    } else {
+        counts = CheckRebuiltFiles(lines, rebuilt.Path(), tested.GetInfo());
+        if (!counts.Ok())
+            status = OperationStatus::Failed;
+    }
+
+    FileSummary(lines, counts);
+    if (status != OperationStatus::Successful) {
+        lines.Header(wxGetTranslation("Incremental backup test failed."));
+        return OperationStatus::Failed;
+    }
+    lines.Header(wxGetTranslation("Incremental backup test completed successfully."));
+    return OperationStatus::Successful;
+}

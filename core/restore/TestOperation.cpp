@@ -1,0 +1,132 @@
+#include "core/restore/TestOperation.h"
+
+#include <system_error>
+
+#include <wx/debug.h>
+#include <wx/intl.h>
+
+#include "core/backup/BackupOperation.h"
+#include "core/backup/TaskReports.h"
+#include "core/common/DebugLog.h"
+#include "core/common/Formatting.h"
+#include "core/common/Paths.h"
+#include "core/common/PrivateFolder.h"
+#include "core/foundation/BackgroundOperation.h"
+#include "core/foundation/Logger.h"
+#include "core/foundation/RecentLogs.h"
+#include "core/jobs/JobManager.h"
+
+namespace {
+
+wxDateTime ParseStartTime(const wxString& text)
+{
+    wxDateTime time;
+    wxString::const_iterator end;
+    if (!time.ParseFormat(text, "%Y-%m-%d-%H:%M:%S", &end))
+        return wxDateTime();
+    return time;
+}
+
+}  // namespace
+
+TestOperation::TestOperation() : Operation(wxString(), Job()) {}
+
+TestOperation::TestOperation(const wxString& name, const wxString& caption, const Job& job,
+                             const wxString& backupFile)
+    : Operation(name, job), m_BackupFile(backupFile)
+{
+    TestRunLog::Get().Begin(job.Title);
+    m_pWindow = Logger::Get().OpenBackupTestDialog(job.Title, caption, backupFile);
+    m_ActivityText = job.Title + ": " + m_Name;
+    BackgroundOperation::Get().Add(m_ActivityText);
+}
+
+wxString TestOperation::GetTaskLogPath(const wxString& jobTitle, const wxString& operationName,
+                                       const wxString& startTime)
+{
+    // The test list and the test logs share the job's folder below the tests folder.
+    const wxString recentLogs = RecentLogs::GetTestsFilePath(jobTitle);
+    if (recentLogs.empty())
+        return wxString();
+    return GetFolderOfFile(recentLogs) + ReplaceSpacesAndColons(jobTitle + "_" + operationName + "_" + startTime) +
+           ".pdf";
+}
+
+void TestOperation::EndOperation(OperationStatus status)
+{
+    FinishRun(status);
+    m_Status = status;
+    if (status != OperationStatus::Successful && status != OperationStatus::Failed &&
+        status != OperationStatus::Canceled)
+        wxFAIL_MSG(wxString::Format("[TestOperation::End]: Uh oh!! Something weird is going on! Given status: %d",
+                                    static_cast<int>(status)));
+
+    const wxString& title = m_Job.Title;
+    const wxString summary = wxString::Format(wxGetTranslation("Job: \"%s\" %s %s. Time taken: %s."), title, m_Name,
+                                              m_StatusText, FormatDuration(m_Duration));
+    const wxDateTime started = ParseStartTime(m_StartTime);
+    TestRunLog& log = TestRunLog::Get();
+    log.QueueText(title, wxString::Format(wxGetTranslation("Start Time: %s."),
+                                          started.IsValid() ? FormatDateTime(started) : m_StartTime));
+    log.QueueText(title, wxString::Format(wxGetTranslation("Time Taken: %s."), FormatDuration(m_Duration)));
+    log.AddHeaderLine(title, summary, false);
+
+    const wxString taskLog = SaveLog(summary);
+    log.SetFinished(title, taskLog);
+    BackgroundOperation::Get().Remove(m_ActivityText);
+}
+
+wxString TestOperation::SaveLog(const wxString& summary)
+{
+    const wxString& title = m_Job.Title;
+    TestRunLog::Get().AddResultLine(title, wxGetTranslation("Saving log."), true);
+    const wxString taskLog = GetTaskLogPath(title, m_Name, m_StartTime);
+    if (taskLog.empty())
+        HB_LOG_DEBUG(wxString::Format("No tests folder for the job \"%s\"", title));
+    else
+        CreatePrivateFolder(GetFolderOfFile(taskLog));
+    // The lists are copied here, before a next test of the job can begin a new run.
+    TestRunLog::Lists lists = TestRunLog::Get().Copy(title);
+    try {
+        BackupOperation::StartLogThread([operation = *this, taskLog, summary, lists = std::move(lists)]() {
+            SaveLogsThread(operation, taskLog, summary, lists);
+        });
+    } catch (const std::system_error& error) {
+        HB_LOG_DEBUG(wxString::Format("No thread to save the test log: %s", wxString::FromUTF8(error.what())));
+    }
+    return taskLog;
+}
+
+void TestOperation::SaveLogsThread(TestOperation operation, wxString taskLogPath, wxString summary,
+                                   TestRunLog::Lists lists)
+{
+    const wxString title = operation.GetJob().Title;
+    const wxString activity = wxString::Format("Saving test log for: %s", title);
+    BackgroundOperation::Get().Add(activity);
+
+    const wxString heading = wxString::Format(wxGetTranslation("Job: \"%s\" %s."), title, operation.GetName());
+    if (!taskLogPath.empty()) {
+        TaskReports::Get().PrintLogToPdf(lists.Summary, lists.LineTexts(), heading, taskLogPath);
+        SaveLogToFile(operation, taskLogPath);
+    }
+    BackupOperation::SendResultMail(operation.m_Status, summary, taskLogPath);
+
+    BackupTestRecord record;
+    record.Began = ParseStartTime(operation.GetStartTime());
+    record.Execution = operation.GetName();
+    record.Duration = FormatDuration(operation.GetDuration());
+    record.Status = operation.GetStatusText();
+    record.File = taskLogPath;
+    record.BackupFile = operation.m_BackupFile;
+    JobManager::Get().SetBackupTestRecord(title, record);
+    operation.m_Job.SetBackupTestRecord(record);
+
+    TestRunLog::Get().AddResultLine(title, wxGetTranslation("Log Saved."), true);
+    Logger::Get().QueueTestDialogCompletion(title);
+    BackgroundOperation::Get().Remove(activity);
+}
+
+bool TestOperation::SaveLogToFile(const TestOperation& operation, const wxString& taskLogPath)
+{
+    return RecentLogs::AppendTestEntry(operation.GetRecentLogEntry(taskLogPath, operation.m_BackupFile));
+}

@@ -1,0 +1,83 @@
+#include "core/restore/TestRunLog.h"
+
+#include "core/foundation/Logger.h"
+
+TestRunLog& TestRunLog::Get()
+{
+    // Never destroyed: log threads may still read it while the program exits.
+    static TestRunLog* instance = new TestRunLog();
+    return *instance;
+}
+
+void TestRunLog::Begin(const wxString& jobTitle)
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Runs[jobTitle] = Lists{};
+}
+
+void TestRunLog::Add(const wxString& jobTitle, const TestLine& line)
+{
+    Listener listener;
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Runs[jobTitle].Lines.push_back(line);
+        listener = m_Listener;
+    }
+    if (listener)
+        listener(jobTitle, line);
+}
+
+void TestRunLog::AddHeaderLine(const wxString& jobTitle, const wxString& text, bool asRow)
+{
+    Add(jobTitle, {asRow ? TestLineKind::Header : TestLineKind::Log, text});
+    Logger::Get().AddTestHeaderLine(text, jobTitle, asRow);
+}
+
+void TestRunLog::AddResultLine(const wxString& jobTitle, const wxString& text, bool success)
+{
+    Add(jobTitle, {success ? TestLineKind::Good : TestLineKind::Bad, text});
+    Logger::Get().AddTestResultLine(text, jobTitle, success);
+}
+
+void TestRunLog::QueueText(const wxString& jobTitle, const wxString& text)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Runs[jobTitle].Summary.push_back(text);
+    }
+    Logger::Get().QueueTestText(text, jobTitle);
+}
+
+void TestRunLog::SetFinished(const wxString& jobTitle, const wxString& taskLogPath)
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Runs[jobTitle].TaskLog = taskLogPath;
+}
+
+TestRunLog::Lists TestRunLog::Copy(const wxString& jobTitle) const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    const auto it = m_Runs.find(jobTitle);
+    return it == m_Runs.end() ? Lists{} : it->second;
+}
+
+std::vector<wxString> TestRunLog::Lists::LineTexts() const
+{
+    std::vector<wxString> texts;
+    texts.reserve(Lines.size());
+    for (const TestLine& line : Lines)
+        texts.push_back(line.Text);
+    return texts;
+}
+
+void TestRunLog::SetListener(Listener listener)
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Listener = std::move(listener);
+}
+
+void TestRunLog::Clear()
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Runs.clear();
+}

@@ -1,0 +1,292 @@
+#pragma once
+
+// A sandboxed job that makes real full, differential and incremental backups through
+// the backup engine, for the snapshot and backup-test tests.
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/backup/BackupEngine.h"
+#include "core/backup/BackupOperation.h"
+#include "core/backup/RunLog.h"
+#include "core/backup/TaskReports.h"
+#include "core/common/Utf8.h"
+#include "core/foundation/InterfaceManager.h"
+#include "core/foundation/Logger.h"
+#include "core/foundation/TestProgressWindow.h"
+#include "core/foundation/WindowFactory.h"
+#include "core/jobs/JobManager.h"
+#include "core/restore/SnapshotEngine.h"
+#include "core/restore/TestEngine.h"
+#include "core/restore/TestRunLog.h"
+#include "core/settings/ConfigManager.h"
+#include "platform/fake/FakeClock.h"
+#include "tests/support/TestSupport.h"
+
+namespace chain_tests {
+
+inline wxString Wx(const fs::path& path)
+{
+    return FromFsPath(path);
+}
+
+inline wxString WxFolder(const fs::path& path)
+{
+    return FromFsPath(path) + "/";
+}
+
+inline std::string Utf8(const wxString& text)
+{
+    return text.utf8_string();
+}
+
+// Task logs and mails of the tests: recorded, each log written as a stand-in file.
+class ChainReports final : public TaskReports {
+public:
+    struct Pdf {
+        std::vector<wxString> summary;
+        std::vector<wxString> lines;
+        wxString heading;
+        wxString path;
+    };
+    bool PrintLogToPdf(const std::vector<wxString>& summary, const std::vector<wxString>& lines,
+                       const wxString& heading, const wxString& path) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_pdfs.push_back({summary, lines, heading, path});
+        WriteFile(ToFsPath(path), "%PDF-1.4 test\n");
+        return true;
+    }
+    bool SendMail(const EmailAccount&, const wxString& subject, const wxString&, const std::vector<wxString>&) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_mails.push_back(subject);
+        return true;
+    }
+    std::vector<Pdf> Pdfs() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_pdfs;
+    }
+    std::vector<wxString> Mails() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_mails;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<Pdf> m_pdfs;
+    std::vector<wxString> m_mails;
+};
+
+// Test windows that record their titles, for the captions of a series.
+class TitleRecordingTestWindow final : public TestProgressWindow {
+public:
+    explicit TitleRecordingTestWindow(std::vector<wxString>& titles, std::mutex& lock) : m_titles(titles), m_lock(lock)
+    {
+    }
+    void SetTitle(const wxString& title) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_titles.push_back(title);
+    }
+    void Show() override {}
+    void Hide() override {}
+    void Raise() override {}
+    void Layout() override {}
+    void MoveToScreenCorner() override {}
+    void UseDefaultStyle() override {}
+    void ApplyColours(const SchemeColour&, const SchemeColour&) override {}
+    void Refresh() override {}
+    void Destroy() override {}
+    void SetBackupFile(const wxString&) override {}
+    void Reset() override {}
+    void AddHeaderLine(const wxString&, bool) override {}
+    void AddResultLine(const wxString&, bool) override {}
+    void QueueText(const wxString&) override {}
+    bool IsElapsedTimerRunning() const override { return false; }
+    void EnableViewReport() override {}
+    void BeginHideCountdown() override {}
+
+private:
+    std::vector<wxString>& m_titles;
+    std::mutex& m_lock;
+};
+
+class TestWindowFactory final : public WindowFactory {
+public:
+    RunProgressWindow* CreateBackupDialog(const wxString&, const wxString&) override { return nullptr; }
+    RunProgressWindow* CreateRestoreDialog(const wxString&, const wxString&) override { return nullptr; }
+    TestProgressWindow* CreateTestDialog(const wxString& title, const wxString&, const wxString&) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_titles.push_back(title);
+        m_windows.push_back(std::make_unique<TitleRecordingTestWindow>(m_titles, m_lock));
+        return m_windows.back().get();
+    }
+    UploadProgressWindow* CreateUploadDialog(const wxString&) override { return nullptr; }
+    void ShowNotificationsDialog() override {}
+
+    std::vector<wxString> Titles() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_titles;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<wxString> m_titles;
+    std::vector<std::unique_ptr<TitleRecordingTestWindow>> m_windows;
+};
+
+inline wxDateTime LocalTime(int year, int month, int day, int hour, int minute, int second)
+{
+    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), static_cast<wxDateTime::Month>(month - 1), year,
+                      static_cast<wxDateTime::wxDateTime_t>(hour), static_cast<wxDateTime::wxDateTime_t>(minute),
+                      static_cast<wxDateTime::wxDateTime_t>(second));
+}
+
+// What one backup test reported.
+struct TestOutcome {
+    OperationStatus status = OperationStatus::Failed;
+    std::vector<TestLine> lines;
+    std::vector<std::string> summary;
+
+    bool Has(TestLineKind kind, const std::string& text) const
+    {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const TestLine& line) { return line.Kind == kind && Utf8(line.Text) == text; });
+    }
+    bool HasBad(const std::string& text) const { return Has(TestLineKind::Bad, text); }
+    bool HasGood(const std::string& text) const { return Has(TestLineKind::Good, text); }
+    bool HasHeader(const std::string& text) const { return Has(TestLineKind::Header, text); }
+    int Count(TestLineKind kind) const
+    {
+        return static_cast<int>(
+            std::count_if(lines.begin(), lines.end(), [&](const TestLine& line) { return line.Kind == kind; }));
+    }
+    std::string Text() const
+    {
+        static const char* kinds[] = {"H", "L", "+", "-"};
+        std::string text;
+        for (const TestLine& line : lines)
+            text += std::string(kinds[static_cast<int>(line.Kind)]) + " " + Utf8(line.Text) + "\n";
+        for (const std::string& s : summary)
+            text += "S " + s + "\n";
+        return text;
+    }
+};
+
+// A sandboxed data folder, clean engines and settings, the clock at 2026-12-15 19:53:13,
+// and a listed job whose sources live below Sources().
+class ChainFixture : public ::testing::Test {
+protected:
+    ChainFixture()
+        : m_clock(LocalTime(2026, 12, 15, 19, 53, 13)), m_useClock(m_clock), m_useReports(m_reports)
+    {
+        ConfigManager::Get().Clear();
+        ConfigManager::Get().SetSetting(SettingKey::SilentMode, true);
+        JobManager::Get().Reset();
+        Logger::Get().ClearNotifications();
+        RunLog::Get().Clear();
+        TestRunLog::Get().Clear();
+    }
+    ~ChainFixture() override
+    {
+        BackupEngine::Get().ResetForTesting();
+        TestEngine::Get().ResetForTesting();
+        SnapshotEngine::Get().ResetForTesting();
+        InterfaceManager::Get().SetWindowFactory(nullptr);
+        Logger::Get().ForgetWindows();
+        JobManager::Get().Reset();
+        ConfigManager::Get().Clear();
+        RunLog::Get().Clear();
+        TestRunLog::Get().Clear();
+    }
+
+    fs::path Sources() const { return m_home.Home() / "sources"; }
+    fs::path Destination() const { return m_home.Home() / "destination"; }
+    fs::path BackupFolder() const { return Destination() / "Harbell" / m_title.utf8_string(); }
+
+    // Lists the job "Docs" with the given folder sources (below Sources()).
+    void ListJob(const std::vector<std::string>& folders, bool encrypted = false)
+    {
+        Job job;
+        job.Title = m_title;
+        job.FileComparisonMode = 0;
+        for (const std::string& folder : folders) {
+            fs::create_directories(Sources() / folder);
+            job.AddSource(SourceKind::Folder, WxFolder(Sources() / folder));
+        }
+        job.BackupLocation = WxFolder(Destination());
+        job.EncryptBackups = encrypted;
+        if (encrypted)
+            UsePassword("correct horse");
+        JobManager::Get().AddToJobsList(job);
+    }
+
+    static void UsePassword(const wxString& password)
+    {
+        ConfigManager::Get().SetSetting(SettingKey::EncryptedBackupPassword, password);
+    }
+
+    Job TheJob() const { return JobManager::Get().GetJob(m_title); }
+
+    // Runs one backup through the engine's entry point; the path of the backup it added.
+    wxString Backup(ActivityType type)
+    {
+        m_clock.Advance(wxTimeSpan::Minutes(1));
+        RunLog::Get().Clear();
+        Job job = TheJob();
+        const BackupMap before = job.Backups;
+        BackupEngine& engine = BackupEngine::Get();
+        if (type == ActivityType::Full)
+            engine.CreateFullBackup(job);
+        else if (type == ActivityType::Differential)
+            engine.CreateDifferentialBackup(job);
+        else
+            engine.CreateIncrementalBackup(job);
+        engine.GetThreadFactory().WaitForAll();
+        BackupOperation::WaitForLogThreads();
+        for (const auto& [date, entry] : TheJob().Backups)
+            if (before.count(date) == 0)
+                return entry.Path;
+        std::string lines;
+        for (const wxString& line : RunLog::Get().Copy(RunKind::Backup, m_title).Lines)
+            lines += Utf8(line) + "\n";
+        ADD_FAILURE() << "the backup added nothing:\n" << lines;
+        return wxString();
+    }
+
+    // Runs a test of the backup synchronously through the engine.
+    TestOutcome Test(const wxString& type, const wxString& path)
+    {
+        TestRunLog::Get().Clear();
+        TestOutcome outcome;
+        const std::optional<OperationStatus> status = TestEngine::Get().RunTest(type, TheJob(), path);
+        EXPECT_TRUE(status.has_value());
+        TestEngine::Get().ResetForTesting();
+        if (status)
+            outcome.status = *status;
+        const TestRunLog::Lists lists = TestRunLog::Get().Copy(m_title);
+        outcome.lines = lists.Lines;
+        for (const wxString& text : lists.Summary)
+            outcome.summary.push_back(Utf8(text));
+        return outcome;
+    }
+
+    SandboxHome m_home;
+    FakeClock m_clock;
+    ScopedInstance<Clock> m_useClock;
+    ChainReports m_reports;
+    ScopedInstance<TaskReports> m_useReports;
+    wxString m_title = "Docs";
+};
+
+}  // namespace chain_tests

@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include "core/restore/ScriptedSnapshotPrompts.h"
+#include "core/restore/SnapshotEngine.h"
+#include "tests/core/restore/ChainTestSupport.h"
+
+using namespace chain_tests;
+
+namespace {
+
+std::string Content(int version, std::size_t size)
+{
+    std::string text;
+    while (text.size() < size)
+        text += "version " + std::to_string(version) + " line " + std::to_string(text.size()) + "\n";
+    return text;
+}
+
+class SnapshotTest : public ChainFixture {
+protected:
+    SnapshotTest() : m_usePrompts(m_prompts) {}
+
+    fs::path Out() const { return m_home.Home() / "out"; }
+
+    // Chooses the backup `archive` in the version chooser, saves to `destination`, and
+    // runs the snapshot of `file` to its end.
+    void Snapshot(const fs::path& file, const wxString& archive, const fs::path& destination)
+    {
+        ScriptedSnapshotPrompts::Script script;
+        script.snapshot = [archive](const SnapshotMap& versions) -> std::optional<SnapshotEntry> {
+            for (const auto& [date, entry] : versions)
+                if (entry.Path == archive)
+                    return entry;
+            return std::nullopt;
+        };
+        script.saveLocation = Wx(destination);
+        m_prompts.SetScript(script);
+        Logger::Get().ClearNotifications();
+        SnapshotEngine::Get().ViewSnapshots(Wx(file));
+        SnapshotEngine::Get().GetThreadFactory().WaitForAll();
+    }
+
+    std::vector<std::string> Questions() const
+    {
+        std::vector<std::string> questions;
+        for (const wxString& question : m_prompts.GetQuestions())
+            questions.push_back(Utf8(question));
+        return questions;
+    }
+    bool Asked(const std::string& question) const
+    {
+        const std::vector<std::string> questions = Questions();
+        return std::find(questions.begin(), questions.end(), question) != questions.end();
+    }
+    std::vector<Notification> Notifications() const
+    {
+        const auto history = Logger::Get().GetNotifications();
+        return {history.begin(), history.end()};
+    }
+
+    ScriptedSnapshotPrompts m_prompts;
+    ScopedInstance<SnapshotPrompts> m_usePrompts;
+};
+
+struct ChainCase {
+    const char* name;
+    bool encrypted;
+    bool twoSources;  // not a single-folder job: the backups store the files below "Docs/"
+};
+
+class SnapshotChainTest : public SnapshotTest, public ::testing::WithParamInterface<ChainCase> {};
+
+TEST_P(SnapshotChainTest, EveryVersionOfADeepFileRestoresByteIdentically)
+{
+    const ChainCase& c = GetParam();
+    std::vector<std::string> folders{"Docs"};
+    if (c.twoSources)
+        folders.push_back("Music");
+    ListJob(folders, c.encrypted);
+    const fs::path docs = Sources() / "Docs";
+    const fs::path deep = docs / "deep" / "sub" / "a.txt";
+    const fs::path shallow = docs / "a.txt";  // the same name, higher up
+    if (c.twoSources)
+        WriteFile(Sources() / "Music" / "a.txt", "a song");
+
+    // The deep file changes in some links and stays in others; the shallow one changes
+    // where the deep one does not.
+    std::vector<std::string> deepVersions{Content(1, 200000), Content(2, 200000), Content(2, 200000),
+                                          Content(2, 200000) + "appended", Content(5, 70000)};
+    std::vector<std::string> shallowVersions{"shallow 1", "shallow 1", "shallow 3", "shallow 3", "shallow 3"};
+    const ActivityType kinds[] = {ActivityType::Full, ActivityType::Differential, ActivityType::Incremental,
+                                  ActivityType::Incremental, ActivityType::Incremental};
+    std::vector<wxString> backups;
+    for (std::size_t i = 0; i < deepVersions.size(); ++i) {
+        WriteFile(deep, deepVersions[i]);
+        WriteFile(shallow, shallowVersions[i]);
+        backups.push_back(Backup(kinds[i]));
+        ASSERT_FALSE(backups.back().empty());
+        if (c.encrypted)
+            EXPECT_TRUE(backups.back().EndsWith(".aes")) << backups.back();
+    }
+    // Sources change after the last backup: only the backups count.
+    WriteFile(deep, "now");
+    WriteFile(shallow, "now");
+
+    for (std::size_t i = 0; i < backups.size(); ++i) {
+        SCOPED_TRACE("version " + std::to_string(i + 1));
+        const fs::path saved = Out() / ("deep" + std::to_string(i) + ".txt");
+        Snapshot(deep, backups[i], saved);
+        ASSERT_TRUE(fs::exists(saved)) << ::testing::PrintToString(Questions());
+        EXPECT_TRUE(ReadFile(saved) == deepVersions[i]);
+        EXPECT_TRUE(Asked("restored " + saved.string()));
+        const std::vector<Notification> notifications = Notifications();
+        ASSERT_FALSE(notifications.empty());
+        EXPECT_EQ(notifications.back().Kind, NotificationType::Success) << Utf8(notifications.back().Message);
+        EXPECT_EQ(Utf8(notifications.back().Message),
+                  "Job: \"Docs\" Snapshot Restore Completed Successfully. Time taken: 00:00:00.");
+    }
+    const SnapshotMap offered = m_prompts.GetOfferedVersions();
+    ASSERT_EQ(offered.size(), backups.size());
+    std::vector<std::string> types;
+    for (const auto& [date, entry] : offered)
+        types.push_back(Utf8(entry.Type));
+    EXPECT_EQ(types, (std::vector<std::string>{"Full", "Differential", "Incremental", "Incremental", "Incremental"}));
+
+    for (std::size_t i : {0u, 2u, 4u}) {
+        SCOPED_TRACE("shallow version " + std::to_string(i + 1));
+        const fs::path saved = Out() / ("shallow" + std::to_string(i) + ".txt");
+        Snapshot(shallow, backups[i], saved);
+        ASSERT_TRUE(fs::exists(saved));
+        EXPECT_EQ(ReadFile(saved), shallowVersions[i]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chains, SnapshotChainTest,
+                         ::testing::Values(ChainCase{"plain", false, false}, ChainCase{"encrypted", true, false},
+                                           ChainCase{"two_sources", false, true},
+                                           ChainCase{"encrypted_two_sources", true, true}),
+                         [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SnapshotTest, AFileAddedAndDeletedInTheChainExistsOnlyInBetween)
+{
+    ListJob({"Docs"});
+    const fs::path file = Sources() / "Docs" / "new" / "b.txt";
+    WriteFile(Sources() / "Docs" / "keep.txt", "kept");
+    const wxString full = Backup(ActivityType::Full);
+    WriteFile(file, "new in the first incremental");
+    const wxString added = Backup(ActivityType::Incremental);
+    fs::remove(file);
+    const wxString deleted = Backup(ActivityType::Incremental);
+
+    Snapshot(file, added, Out() / "b.txt");
+    EXPECT_EQ(ReadFile(Out() / "b.txt"), "new in the first incremental");
+
+    for (const wxString& backup : {full, deleted}) {
+        SCOPED_TRACE(Utf8(backup));
+        Snapshot(file, backup, Out() / "none.txt");
+        EXPECT_TRUE(Asked("missing")) << ::testing::PrintToString(Questions());
+        EXPECT_FALSE(fs::exists(Out() / "none.txt"));
+        ASSERT_FALSE(Notifications().empty());
+        EXPECT_EQ(Notifications().back().Kind, NotificationType::Error);
+        EXPECT_EQ(Utf8(Notifications().back().Message), "Job: \"Docs\" Snapshot Restore Failed. Time taken: 00:00:00.");
+    }
+}
+
+TEST_F(SnapshotTest, FailingStepsFailTheSnapshot)
+{
+    ListJob({"Docs"}, true);
+    const fs::path file = Sources() / "Docs" / "a.txt";
+    WriteFile(file, "alpha");
+    const wxString full = Backup(ActivityType::Full);
+    WriteFile(file, "beta");
+    const wxString incremental = Backup(ActivityType::Incremental);
+
+    // No saved password: the encrypted links cannot be read.
+    UsePassword("");
+    for (const wxString& backup : {full, incremental}) {
+        SCOPED_TRACE(Utf8(backup));
+        Snapshot(file, backup, Out() / "a.txt");
+        EXPECT_FALSE(fs::exists(Out() / "a.txt"));
+        EXPECT_FALSE(Asked("save a.txt"));
+        const std::vector<Notification> notifications = Notifications();
+        ASSERT_GE(notifications.size(), 2u);
+        EXPECT_NE(Utf8(notifications[notifications.size() - 2].Message).find("No password set for encrypted backups"),
+                  std::string::npos);
+        EXPECT_EQ(notifications.back().Kind, NotificationType::Error);
+    }
+
+    // A parent that is gone.
+    UsePassword("correct horse");
+    const fs::path moved = m_home.Home() / "moved.aes";
+    fs::rename(ToFsPath(full), moved);
+    Snapshot(file, incremental, Out() / "a.txt");
+    EXPECT_FALSE(fs::exists(Out() / "a.txt"));
+    EXPECT_EQ(Notifications().back().Kind, NotificationType::Error);
+    fs::rename(moved, ToFsPath(full));
+
+    // The save dialog cancelled: nothing written, no message.
+    ScriptedSnapshotPrompts::Script script;
+    script.snapshot = [](const SnapshotMap& versions) { return std::optional<SnapshotEntry>(versions.begin()->second); };
+    m_prompts.SetScript(script);
+    Logger::Get().ClearNotifications();
+    SnapshotEngine::Get().ViewSnapshots(Wx(file));
+    SnapshotEngine::Get().GetThreadFactory().WaitForAll();
+    EXPECT_TRUE(Asked("save a.txt"));
+    EXPECT_EQ(Utf8(m_prompts.GetSaveMessage()), "Select a location to save \"a.txt\" to: ");
+    EXPECT_EQ(Utf8(m_prompts.GetSaveWildcard()), "TXT files (*.txt)|*.txt");
+    ASSERT_EQ(Notifications().size(), 1u);
+    EXPECT_EQ(Utf8(Notifications().back().Message), "Job: \"Docs\" Snapshot Restore Failed. Time taken: 00:00:00.");
+    EXPECT_FALSE(SnapshotEngine::Get().HasOperations());
+}
+
+TEST_F(SnapshotTest, JobsAndVersionsOnOffer)
+{
+    const fs::path file = Sources() / "Shared" / "report.docx";
+    WriteFile(file, "report");
+    const auto addJob = [&](const wxString& title, SourceKind kind, const fs::path& source) {
+        Job job;
+        job.Title = title;
+        job.AddSource(kind, kind == SourceKind::Folder ? WxFolder(source) : Wx(source));
+        job.BackupLocation = WxFolder(Destination());
+        const wxString base = WxFolder(Destination() / "Harbell" / title.utf8_string());
+        job.SetBackupEntry(LocalTime(2026, 1, 1, 10, 0, 0), base + "f.zip", "Full", 1, "Local", {});
+        job.SetBackupEntry(LocalTime(2026, 1, 2, 10, 0, 0), base + "m", "Mirror", 1, "Local", {});
+        job.SetBackupEntry(LocalTime(2026, 1, 3, 10, 0, 0), base + "i.zip", "Incremental", 1, "Local", {});
+        job.BackupNotes.push_back({"", wxDateTime(), base + "i.zip", "first note"});
+        job.BackupNotes.push_back({"", wxDateTime(), base + "i.zip", "second note"});
+        JobManager::Get().AddToJobsList(job);
+    };
+    addJob("Folder job", SourceKind::Folder, Sources() / "Shared");
+    addJob("File job", SourceKind::File, file);
+
+    // Nobody's file: the offer of a new job, declined.
+    SnapshotEngine::Get().ViewSnapshots(Wx(Sources() / "elsewhere.txt"));
+    EXPECT_EQ(Questions(), (std::vector<std::string>{"create job " + (Sources() / "elsewhere.txt").string()}));
+
+    // Two jobs hold the file: declining the question starts nothing.
+    m_prompts.SetScript({});
+    SnapshotEngine::Get().ViewSnapshots(Wx(file));
+    EXPECT_EQ(Questions(), (std::vector<std::string>{"select job"}));
+
+    ScriptedSnapshotPrompts::Script script;
+    script.selectJob = true;
+    script.job = "File job";
+    m_prompts.SetScript(script);
+    SnapshotEngine::Get().ViewSnapshots(Wx(file));
+    EXPECT_EQ(Questions(), (std::vector<std::string>{"select job", "choose job", "attention",
+                                                     "choose snapshot Restore Snapshot of: \"" + file.string() + "\""}));
+    const SnapshotMap offered = m_prompts.GetOfferedVersions();
+    ASSERT_EQ(offered.size(), 2u) << "the mirror is not a version";
+    EXPECT_TRUE(offered.begin()->second.Path.EndsWith("/File job/f.zip"));
+    EXPECT_EQ(Utf8(offered.begin()->second.Notes), "No Notes Saved");
+    EXPECT_EQ(Utf8(offered.rbegin()->second.Notes), "second note");
+    EXPECT_FALSE(SnapshotEngine::Get().HasOperations()) << "the chooser was cancelled";
+}
+
+TEST(SnapshotNames, StoredNamesAndWildcards)
+{
+    const auto job = [](std::vector<SourceEntry> sources) {
+        Job made;
+        made.BackupSources = std::move(sources);
+        return made;
+    };
+    const Job single = job({{SourceKind::Folder, "/home/u/Docs/"}});
+    const Job several = job({{SourceKind::Folder, "/home/u/Docs/"}, {SourceKind::File, "/home/u/x.txt"}});
+    struct Case {
+        const char* name;
+        Job job;
+        const char* path;
+        std::optional<std::string> stored;
+    };
+    const Case cases[] = {
+        {"single folder", single, "/home/u/Docs/deep/sub/a.txt", "deep/sub/a.txt"},
+        {"single folder, top", single, "/home/u/Docs/a.txt", "a.txt"},
+        {"several sources", several, "/home/u/Docs/deep/sub/a.txt", "Docs/deep/sub/a.txt"},
+        {"file source", several, "/home/u/x.txt", "x.txt"},
+        {"outside", several, "/home/u/Docsx/a.txt", std::nullopt},
+        {"the folder itself", single, "/home/u/Docs/", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<wxString> stored = SnapshotEngine::StoredNameOf(c.job, c.path);
+        ASSERT_EQ(stored.has_value(), c.stored.has_value());
+        if (stored)
+            EXPECT_EQ(Utf8(*stored), *c.stored);
+    }
+
+    EXPECT_EQ(Utf8(SnapshotEngine::SaveDialogWildcard("/d/report.docx")), "DOCX files (*.docx)|*.docx");
+    EXPECT_EQ(Utf8(SnapshotEngine::SaveDialogWildcard("/d/README")), " files (*.)|*.");
+}
+
+}  // namespace

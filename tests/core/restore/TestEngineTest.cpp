@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include "core/foundation/RecentLogs.h"
+#include "core/restore/TestEngine.h"
+#include "core/restore/TestEngineServices.h"
+#include "tests/core/restore/ChainTestSupport.h"
+
+using namespace chain_tests;
+
+namespace {
+
+void Damage(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> argv{Python(), std::string(HARBELL_SOURCE_DIR) + "/tests/core/restore/damage_backup.py"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const ToolResult result = RunTool(argv);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+}
+
+// Text that deflate shrinks, so a byte in the middle of the stored data is compressed data.
+std::string Text(std::size_t size, int seed)
+{
+    std::string text;
+    while (text.size() < size)
+        text += "line " + std::to_string(seed) + " of the backup test, number " + std::to_string(text.size()) + "\n";
+    return text;
+}
+
+class TestEngineTest : public ChainFixture {
+protected:
+    void MakeSources()
+    {
+        ListJob({"Docs"});
+        WriteFile(Sources() / "Docs" / "a.txt", "alpha");
+        WriteFile(Sources() / "Docs" / "big.txt", Text(300000, 1));
+        WriteFile(Sources() / "Docs" / "sub" / "b.txt", Text(5000, 2));
+    }
+
+    // A copy of the backup in the backup folder, damaged by the script.
+    wxString Damaged(const wxString& backup, const std::string& name, const std::vector<std::string>& damage)
+    {
+        const fs::path copy = BackupFolder() / (name + ".zip");
+        fs::copy_file(ToFsPath(backup), copy, fs::copy_options::overwrite_existing);
+        std::vector<std::string> arguments{damage.front(), copy.string()};
+        arguments.insert(arguments.end(), damage.begin() + 1, damage.end());
+        Damage(arguments);
+        return Wx(copy);
+    }
+};
+
+TEST_F(TestEngineTest, SoundFullBackupPassesAndIsRecorded)
+{
+    MakeSources();
+    const wxString backup = Backup(ActivityType::Full);
+    const TestOutcome outcome = Test("Full", backup);
+
+    EXPECT_EQ(outcome.status, OperationStatus::Successful) << outcome.Text();
+    for (const char* name : {"a.txt", "big.txt", "sub/b.txt"})
+        EXPECT_TRUE(outcome.HasGood(std::string("File: \"") + name + "\" valid.")) << outcome.Text();
+    EXPECT_EQ(outcome.Count(TestLineKind::Bad), 0) << outcome.Text();
+    EXPECT_TRUE(outcome.HasHeader("Full backup test completed successfully."));
+    const std::vector<std::string>& summary = outcome.summary;
+    EXPECT_NE(std::find(summary.begin(), summary.end(), "Number of files tested and integrity verified: 3."),
+              summary.end());
+    EXPECT_NE(std::find(summary.begin(), summary.end(), "Completion Status: Successful."), summary.end());
+
+    // The ended test: its task log, its history entry and its record on the stored job.
+    std::vector<ChainReports::Pdf> pdfs = m_reports.Pdfs();
+    pdfs.erase(std::remove_if(pdfs.begin(), pdfs.end(),
+                              [](const ChainReports::Pdf& pdf) { return !pdf.heading.Contains("Test"); }),
+               pdfs.end());
+    ASSERT_EQ(pdfs.size(), 1u);
+    EXPECT_EQ(Utf8(pdfs[0].heading), "Job: \"Docs\" Full Backup Test.");
+    EXPECT_TRUE(Utf8(pdfs[0].path).find("/BackupTests/Docs/Docs_Full_Backup_Test_2026-12-15-19_54_13.pdf") !=
+                std::string::npos)
+        << pdfs[0].path;
+    const auto history = RecentLogs::Load(RecentLogs::GetTestsFilePath("Docs"));
+    ASSERT_TRUE(history && history->size() == 1);
+    EXPECT_EQ(history->front().BackupFile, backup);
+    EXPECT_EQ(Utf8(history->front().Status), "Completed Successfully");
+    const BackupTestMap tests = TheJob().BackupTests;
+    ASSERT_EQ(tests.size(), 1u);
+    EXPECT_EQ(tests.begin()->second.File, pdfs[0].path);
+    EXPECT_FALSE(TestEngine::Get().HasOperations());
+}
+
+TEST_F(TestEngineTest, DamagedFullBackupsFailEachWithItsOwnLine)
+{
+    MakeSources();
+    const wxString backup = Backup(ActivityType::Full);
+    struct Case {
+        const char* name;
+        std::vector<std::string> damage;
+        std::string badLine;  // "%s" stands for the damaged archive's path
+    };
+    const Case cases[] = {
+        {"flipped", {"flip", "big.txt"}, "Error: File: \"big.txt\" invalid."},
+        {"dropped", {"drop", "sub/b.txt"}, "Error: File: \"sub/b.txt\" is missing from the backup."},
+        {"garbled", {"garble-info"}, "Error: Failed to load backup info: \"%s\"."},
+        {"truncated", {"truncate"}, "Error: Backup archive invalid."},
+        {"rerecorded", {"set-checksum", "a.txt", "0badc0de"}, "Error: File: \"a.txt\" invalid."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString damaged = Damaged(backup, c.name, c.damage);
+        std::string bad = c.badLine;
+        if (const auto at = bad.find("%s"); at != std::string::npos)
+            bad.replace(at, 2, Utf8(damaged));
+        const TestOutcome outcome = Test("Full", damaged);
+        EXPECT_EQ(outcome.status, OperationStatus::Failed) << outcome.Text();
+        EXPECT_TRUE(outcome.HasBad(bad)) << outcome.Text();
+        EXPECT_FALSE(outcome.HasHeader("Full backup test completed successfully.")) << outcome.Text();
+    }
+}
+
+TEST_F(TestEngineTest, EncryptedFullBackupNeedsTheRightPassword)
+{
+    ListJob({"Docs"}, true);
+    WriteFile(Sources() / "Docs" / "a.txt", "alpha");
+    const wxString backup = Backup(ActivityType::Full);
+    ASSERT_TRUE(backup.EndsWith(".aes")) << backup;
+
+    TestOutcome outcome = Test("Full", backup);
+    EXPECT_EQ(outcome.status, OperationStatus::Successful) << outcome.Text();
+    EXPECT_TRUE(outcome.HasGood("Decryption successful."));
+    EXPECT_TRUE(outcome.HasGood("File: \"a.txt\" valid."));
+
+    UsePassword("");
+    outcome = Test("Full", backup);
+    EXPECT_EQ(outcome.status, OperationStatus::Failed);
+    EXPECT_TRUE(outcome.HasBad("Decryption failed.")) << outcome.Text();
+    EXPECT_TRUE(outcome.HasBad("Error: No password set for encrypted backups.")) << outcome.Text();
+    EXPECT_FALSE(outcome.HasGood("Decryption successful."));
+
+    UsePassword("wrong horse");
+    outcome = Test("Full", backup);
+    EXPECT_EQ(outcome.status, OperationStatus::Failed);
+    EXPECT_TRUE(outcome.HasBad("Decryption failed.")) << outcome.Text();
+    EXPECT_FALSE(outcome.HasBad("Error: No password set for encrypted backups.")) << outcome.Text();
+    EXPECT_EQ(outcome.Count(TestLineKind::Bad), 2) << outcome.Text();
+}
+
+TEST_F(TestEngineTest, MissingDestinationFailsTheTest)
+{
+    MakeSources();
+    const wxString backup = Backup(ActivityType::Full);
+    Job job = TheJob();
+    job.BackupLocation = WxFolder(m_home.Home() / "unplugged");
+    JobManager::Get().EraseJob(job.Title);
+    JobManager::Get().AddToJobsList(job);
+    const TestOutcome outcome = Test("Full", backup);
+    EXPECT_EQ(outcome.status, OperationStatus::Failed);
+    EXPECT_TRUE(outcome.HasBad("Error: Backup destination invalid.")) << outcome.Text();
+    EXPECT_FALSE(fs::exists(m_home.Home() / "unplugged")) << "the check must not create the folder";
+}
+
+// A chain full <- differential <- incremental 1 <- incremental 2 with a file changed,
+// added and left alone along the way.
+class ChainTestEngineTest : public TestEngineTest {
+protected:
+    void SetUp() override
+    {
+        MakeSources();
+        m_full = Backup(ActivityType::Full);
+        WriteFile(Sources() / "Docs" / "big.txt", Text(300000, 3));
+        m_differential = Backup(ActivityType::Differential);
+        WriteFile(Sources() / "Docs" / "sub" / "new.txt", "added in the first incremental");
+        m_incremental1 = Backup(ActivityType::Incremental);
+        WriteFile(Sources() / "Docs" / "a.txt", "alpha, edited");
+        m_incremental2 = Backup(ActivityType::Incremental);
+    }
+
+    wxString m_full, m_differential, m_incremental1, m_incremental2;
+};
+
+TEST_F(ChainTestEngineTest, SoundChainPassesAtEveryLink)
+{
+    TestOutcome outcome = Test("Differential", m_differential);
+    EXPECT_EQ(outcome.status, OperationStatus::Successful) << outcome.Text();
+    EXPECT_TRUE(outcome.HasGood("Backup chain integrity valid."));
+    EXPECT_TRUE(outcome.HasGood("File: \"big.txt\" valid.")) << outcome.Text();
+    EXPECT_TRUE(outcome.HasHeader("Differential backup test completed successfully."));
+
+    outcome = Test("Incremental", m_incremental2);
+    EXPECT_EQ(outcome.status, OperationStatus::Successful) << outcome.Text();
+    EXPECT_TRUE(outcome.HasGood("Backup chain integrity. Chain level: 1 valid."));
+    EXPECT_TRUE(outcome.HasGood("Backup chain integrity. Chain level: 2 valid."));
+    EXPECT_TRUE(outcome.HasGood("Backup chain integrity. Chain level: 3 valid."));
+    EXPECT_FALSE(outcome.HasGood("Backup chain integrity. Chain level: 4 valid."));
+    EXPECT_TRUE(outcome.HasHeader("Testing immediate parent. Parent type is incremental backup."));
+    // The incremental's own tree is checked too: the file only it changed is there.
+    EXPECT_TRUE(outcome.HasHeader("Testing the backup's own files.")) << outcome.Text();
+    EXPECT_TRUE(outcome.HasGood("File: \"sub/new.txt\" valid.")) << outcome.Text();
+    EXPECT_TRUE(outcome.HasHeader("Incremental backup test completed successfully."));
+    EXPECT_EQ(outcome.Count(TestLineKind::Bad), 0) << outcome.Text();
+}
+
+TEST_F(ChainTestEngineTest, IncrementalChecksItsOwnRecords)
+{
+    // A record of the newest incremental that its chain does not bear out: its ancestors
+    // are sound, its own tree is not what it records.
+    Damage({"set-checksum", m_incremental2.utf8_string(), "sub\\b.txt", "12345678"});
+    const TestOutcome outcome = Test("Incremental", m_incremental2);
+    EXPECT_EQ(outcome.status, OperationStatus::Failed) << outcome.Text();
+    EXPECT_TRUE(outcome.HasBad("Error: File: \"sub/b.txt\" invalid.")) << outcome.Text();
+    EXPECT_TRUE(outcome.HasHeader("Incremental backup test failed."));
+}
+
+TEST_F(ChainTestEngineTest, BrokenChainsFailWithTheirOwnLines)
+{
+    // A missing parent, at each distance from the tested backup.
+    const fs::path moved = m_home.Home() / "moved.zip";
+    fs::rename(ToFsPath(m_differential), moved);
+    TestOutcome outcome = Test("Incremental", m_incremental1);
+    EXPECT_EQ(outcome.status, OperationStatus::Failed);
+    EXPECT_TRUE(outcome.HasBad("Backup chain integrity error: Immediate parent failure.")) << outcome.Text();
+    EXPECT_TRUE(outcome.HasBad("Parent backup: \"" + Utf8(m_differential) + "\" missing.")) << outcome.Text();
+
+    outcome = Test("Incremental", m_incremental2);
+    EXPECT_EQ(outcome.status, OperationStatus::Failed);
+    EXPECT_TRUE(outcome.HasGood("Backup chain integrity. Chain level: 1 valid."));
+    EXPECT_TRUE(outcome.HasBad("Error: Backup chain integrity: Chain failure at level: 1.")) << outcome.Text();
+    EXPECT_TRUE(outcome.HasBad("Backup that is invalid: " + Utf8(m_differential) + ".")) << outcome.Text();
+    fs::rename(moved, ToFsPath(m_differential));
+
+    fs::rename(ToFsPath(m_full), moved);
+    outcome = Test("Differential", m_differential);
+    EXPECT_EQ(outcome.status, OperationStatus::Failed);
+    EXPECT_TRUE(outcome.HasBad("Error: Backup chain integrity failed.")) << outcome.Text();
+    EXPECT_TRUE(outcome.HasBad("Parent backup: \"" + Utf8(m_full) + "\" missing.")) << outcome.Text();
+    fs::rename(moved, ToFsPath(m_full));
+
+    // Damaged data inside a link: the rebuild fails and so does the test.
+    const wxString copy = Damaged(m_differential, "damaged_d", {"flip", ".patchdata/big.txt.hbpinf"});
+    outcome = Test("Differential", copy);
+    EXPECT_EQ(outcome.status, OperationStatus::Failed) << outcome.Text();
+    EXPECT_TRUE(outcome.HasBad("Error: The backup could not be rebuilt from its chain of backups.")) << outcome.Text();
+}
+
+TEST_F(ChainTestEngineTest, ParentsThatLoopEndTheTest)
+{
+    // incremental 1 names incremental 2, its own child, as its parent.
+    Damage({"set-parent", m_incremental1.utf8_string(), m_incremental2.utf8_string()});
+    const TestOutcome outcome = Test("Incremental", m_incremental2);
+    EXPECT_EQ(outcome.status, OperationStatus::Failed);
+    EXPECT_TRUE(outcome.HasBad("Error: Backup chain integrity: Chain failure at level: 1.")) << outcome.Text();
+    EXPECT_TRUE(outcome.HasBad("The parent backups of \"" + Utf8(m_incremental2) + "\" lead back to \"" +
+                               Utf8(m_incremental2) + "\"."))
+        << outcome.Text();
+}
+
+TEST_F(ChainTestEngineTest, SeriesRunsOneTestAtATimeOldestFirst)
+{
+    TestWindowFactory windows;
+    InterfaceManager::Get().SetWindowFactory(&windows);
+    BackupMap selection = TheJob().Backups;
+    // A mirror in the selection is counted but not tested.
+    BackupEntry mirror;
+    mirror.Path = Wx(BackupFolder() / "Basic");
+    mirror.Type = "Mirror";
+    selection[LocalTime(2026, 12, 15, 19, 55, 30)] = mirror;
+    ASSERT_EQ(selection.size(), 5u);
+
+    TestEngine& engine = TestEngine::Get();
+    engine.PerformSelectedBackupsTest(selection, TheJob());
+    EXPECT_EQ(engine.GetTestQueue().size(), 4u);
+    // The pump: one run request per ended test while tests wait.
+    for (int tick = 0; tick < 10; ++tick) {
+        engine.GetThreadFactory().WaitForAll();
+        if (engine.GetRunRequestCount() == 0)
+            break;
+        m_clock.Advance(wxTimeSpan::Seconds(5));  // test records are keyed by their start time
+        engine.RunQueuedTests();
+    }
+    engine.ResetForTesting();
+
+    const std::vector<wxString> titles = windows.Titles();
+    const std::vector<std::string> expected{"Full Backup Test | Testing backup : 1/5",
+                                            "Differential Backup Test | Testing backup : 2/5",
+                                            "Incremental Backup Test | Testing backup : 4/5",
+                                            "Incremental Backup Test | Testing backup : 5/5"};
+    ASSERT_EQ(titles.size(), expected.size());
+    for (std::size_t i = 0; i < titles.size(); ++i)
+        EXPECT_EQ(Utf8(titles[i]), expected[i]);
+    const BackupTestMap tests = TheJob().BackupTests;
+    ASSERT_EQ(tests.size(), 4u);
+    for (const auto& [began, record] : tests)
+        EXPECT_EQ(Utf8(record.Status), "Completed Successfully") << record.BackupFile;
+    EXPECT_TRUE(engine.GetTestQueue().empty());
+}
+
+TEST_F(TestEngineTest, ScheduledTestOfAnEncryptedNewestBackupRuns)
+{
+    ListJob({"Docs"}, true);
+    WriteFile(Sources() / "Docs" / "a.txt", "alpha");
+    const wxString backup = Backup(ActivityType::Full);
+    TestEngineServices services;
+    ScopedInstance<EngineServices> useServices(services);
+
+    EngineServices::Get().PerformBackupTest(TheJob());
+    TestEngine::Get().ResetForTesting();
+
+    const BackupTestMap tests = TheJob().BackupTests;
+    ASSERT_EQ(tests.size(), 1u);
+    EXPECT_EQ(tests.begin()->second.BackupFile, backup);
+    EXPECT_EQ(Utf8(tests.begin()->second.Execution), "Full Backup Test");
+    EXPECT_EQ(Utf8(tests.begin()->second.Status), "Completed Successfully");
+}
+
+TEST_F(TestEngineTest, HistoryLoadsOnceAndDeletesOneEntry)
+{
+    ListJob({"Docs"});
+    const wxString file = RecentLogs::GetTestsFilePath("Docs");
+    const RecentLogEntry entries[] = {
+        {"Docs", "2026-01-02-03:04:05", "Full Backup Test", "00:00:01", "Completed Successfully", "/l/1.pdf", "/b/x.zip"},
+        {"Docs", "2026-01-03-03:04:05", "Full Backup Test", "00:00:01", "Failed", "/l/2.pdf", "/b/x.zip"},
+        {"Docs", "2026-01-04 03:04:05", "Full Backup Test", "00:00:01", "Failed", "/l/3.pdf", "/b/y.zip"},
+    };
+    for (const RecentLogEntry& entry : entries)
+        ASSERT_TRUE(RecentLogs::AppendTestEntry(entry));
+
+    Job job = TheJob();
+    TestEngine::Get().LoadBackupTests(job);
+    TestEngine::Get().LoadBackupTests(job);
+    ASSERT_EQ(job.BackupTests.size(), 2u) << "the entry with a blank in its date is skipped; loads do not add twice";
+    EXPECT_EQ(job.BackupTests.begin()->second.File, "/l/1.pdf");
+
+    TestEngine::Get().DeleteBackupTestRecord(job, "/b/x.zip");
+    const auto left = RecentLogs::Load(file);
+    ASSERT_TRUE(left.has_value());
+    ASSERT_EQ(left->size(), 2u);
+    EXPECT_EQ(left->front().File, "/l/2.pdf");
+}
+
+}  // namespace

@@ -18,6 +18,8 @@
 #include "core/jobs/JobManager.h"
 #include "core/jobs/JobTitle.h"
 #include "core/restore/RestoreEngine.h"
+#include "core/restore/TestEngine.h"
+#include "core/restore/TestRunLog.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingsFileParser.h"
 
@@ -311,7 +313,45 @@ BenchReport BenchSession::Restore()
 
 BenchReport BenchSession::Test()
 {
-    BenchReport report = Unavailable("Backup tests are not available in this build yet.");
-    report.archive = m_Options.archive.empty() ? wxString() : Absolute(m_Options.archive);
+    if (m_Options.archive.empty())
+        return Unavailable("test needs --archive.");
+    wxString error;
+    const std::optional<Job> job = FindJob(false, error);
+    if (!job)
+        return Unavailable(error);
+
+    BenchReport report;
+    report.archive = Absolute(m_Options.archive);
+    report.bytesIn = SizeOf(report.archive);
+    wxString type;
+    for (const auto& [created, entry] : job->Backups)
+        if (entry.Path == report.archive)
+            type = entry.Type;
+    if (type.empty() && !StoredBackupCrypt::IsEncryptedBackup(report.archive))
+        type = BackupEngine::BackupTypeFromBackup(report.archive);
+
+    TestEngine& engine = TestEngine::Get();
+    const Clock::time_point start = Clock::now();
+    const std::optional<OperationStatus> status = engine.RunTest(type, *job, report.archive);
+    engine.GetThreadFactory().WaitForAll();
+    BackupOperation::WaitForLogThreads();
+    report.seconds = SecondsSince(start);
+    if (!status) {
+        report.status = 1;
+        report.message = wxString::Format("The backup type of \"%s\" cannot be read.", report.archive);
+        return report;
+    }
+    report.status = static_cast<int>(*status);
+    // The test's closing line when it passed; the lines that failed it otherwise.
+    const TestRunLog::Lists lists = TestRunLog::Get().Copy(job->Title);
+    int failures = 0;
+    for (const TestLine& line : lists.Lines) {
+        if (report.status == 0 && line.Kind == TestLineKind::Header)
+            report.message = line.Text;
+        if (report.status != 0 && line.Kind == TestLineKind::Bad && ++failures <= 5)
+            report.message += (report.message.empty() ? "" : " ") + line.Text;
+    }
+    if (failures > 5)
+        report.message += wxString::Format(" (%d more failed checks)", failures - 5);
     return report;
 }

@@ -1,0 +1,159 @@
+#include "core/restore/TestManager.h"
+
+#include <filesystem>
+
+#include "core/common/DebugLog.h"
+#include "core/common/Paths.h"
+#include "core/common/Utf8.h"
+#include "core/foundation/RecentLogs.h"
+#include "core/jobs/JobManager.h"
+#include "core/restore/TestEngine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+wxString KindOfTest(const wxString& testName)
+{
+    if (testName == "Full Backup Test")
+        return "Full";
+    if (testName == "Differential Backup Test")
+        return "Differential";
+    if (testName == "Incremental Backup Test")
+        return "Incremental";
+    return wxString();
+}
+
+}  // namespace
+
+TestManager& TestManager::Get()
+{
+    static TestManager* instance = new TestManager();
+    return *instance;
+}
+
+BackupTestMap TestManager::GetTestPage(const Job& job, int page) const
+{
+    BackupTestMap result;
+    const std::int64_t first = static_cast<std::int64_t>(page) * m_PageSize - m_PageSize;
+    const std::int64_t end = static_cast<std::int64_t>(page) * m_PageSize;
+    std::int64_t index = 0;
+    for (const auto& [began, record] : job.BackupTests) {
+        if (index >= end)
+            break;
+        if (index >= first)
+            result.emplace(began, record);
+        ++index;
+    }
+    return result;
+}
+
+int TestManager::GetPageCount(const Job& job) const
+{
+    const auto count = static_cast<std::int64_t>(job.BackupTests.size());
+    return static_cast<int>(std::max<std::int64_t>(1, (count + m_PageSize - 1) / m_PageSize));
+}
+
+void TestManager::SetCurrentJob(const Job& job)
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_CurrentJob = job;
+}
+
+Job TestManager::GetCurrentJob() const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    return m_CurrentJob;
+}
+
+wxDateTime TestManager::GetRangeStart() const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    return m_RangeStart;
+}
+
+wxDateTime TestManager::GetRangeEnd() const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    return m_RangeEnd;
+}
+
+Job TestManager::NarrowToRange(const Job& job, const wxDateTime& start, const wxDateTime& end)
+{
+    Job copy = job;
+    copy.BackupTests.clear();
+    if (!start.IsValid() || !end.IsValid())
+        return copy;
+    for (const auto& [began, record] : job.BackupTests)
+        if (began.IsValid() && began.GetValue() >= start.GetValue() && began.GetValue() <= end.GetValue())
+            copy.BackupTests.emplace(began, record);
+    return copy;
+}
+
+std::optional<Job> TestManager::ApplyDateFilter(const Job& job) const
+{
+    const wxDateTime start = GetRangeStart();
+    const wxDateTime end = GetRangeEnd();
+    if (!start.IsValid() || !end.IsValid())
+        return job;
+    if (start.GetValue() >= end.GetValue())
+        return std::nullopt;
+    return NarrowToRange(job, start, end);
+}
+
+Job TestManager::ShowTestsInRange(const Job& job, const wxDateTime& start, const wxDateTime& end)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_RangeStart = start;
+        m_RangeEnd = end;
+    }
+    return NarrowToRange(job, start, end);
+}
+
+bool TestManager::RerunTest(const Job& job, const wxString& reportPath, const wxString& testName)
+{
+    const wxString tested = job.GetTestedBackupFile(reportPath);
+    TestEngine& engine = TestEngine::Get();
+    const wxString kind = KindOfTest(testName);
+    if (kind == "Full")
+        engine.TestFullBackup(job, tested, wxString());
+    else if (kind == "Differential")
+        engine.TestDifferentialBackup(job, tested, wxString());
+    else if (kind == "Incremental")
+        engine.TestIncrementalBackup(job, tested, wxString());
+    else
+        return false;
+    return true;
+}
+
+bool TestManager::RerunSelectedTests(const Job& job, const std::vector<std::pair<wxString, wxString>>& rows)
+{
+    BackupMap backups;
+    for (const auto& [report, name] : rows) {
+        const wxString tested = job.GetTestedBackupFile(report);
+        BackupEntry entry;
+        entry.Path = tested;
+        entry.Type = KindOfTest(name);
+        backups[job.GetBackupDate(tested)] = entry;
+    }
+    if (backups.empty())
+        return false;
+    TestEngine::Get().PerformSelectedBackupsTest(backups, job);
+    return true;
+}
+
+void TestManager::DeleteAllTestRecords(const Job& job)
+{
+    JobManager::Get().DeleteBackupTestFiles(job);
+    if (job.Title.empty())
+        return;
+    const wxString list = RecentLogs::GetTestsFilePath(job.Title);
+    if (list.empty())
+        return;
+    std::error_code error;
+    fs::remove_all(ToFsPath(GetFolderOfFile(list)), error);
+    if (error)
+        HB_LOG_DEBUG(wxString::Format("Cannot remove the tests of \"%s\": %s", job.Title,
+                                      wxString::FromUTF8(error.message())));
+}

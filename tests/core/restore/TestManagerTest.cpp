@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "core/common/Paths.h"
+#include "core/foundation/RecentLogs.h"
+#include "core/restore/TestManager.h"
+#include "tests/core/restore/ChainTestSupport.h"
+
+using namespace chain_tests;
+
+namespace {
+
+class TestManagerTest : public ChainFixture {
+protected:
+    // A job with `count` test records a minute apart from 2026-01-01 10:00.
+    static Job WithRecords(int count)
+    {
+        Job job;
+        job.Title = "Docs";
+        for (int i = 0; i < count; ++i) {
+            BackupTestRecord record;
+            record.Began = LocalTime(2026, 1, 1, 10, 0, 0) + wxTimeSpan::Minutes(i);
+            record.Execution = "Full Backup Test";
+            record.File = wxString::Format("/logs/%d.pdf", i);
+            record.BackupFile = wxString::Format("/backups/%d.zip", i % 3);
+            job.SetBackupTestRecord(record);
+        }
+        return job;
+    }
+    static std::vector<std::string> Files(const BackupTestMap& tests)
+    {
+        std::vector<std::string> files;
+        for (const auto& [began, record] : tests)
+            files.push_back(Utf8(record.File));
+        return files;
+    }
+};
+
+TEST_F(TestManagerTest, PagesHoldTenRecordsOldestFirst)
+{
+    const Job job = WithRecords(25);
+    TestManager& manager = TestManager::Get();
+    EXPECT_EQ(manager.GetPageCount(job), 3);
+    EXPECT_EQ(manager.GetPageCount(WithRecords(0)), 1);
+    const BackupTestMap first = manager.GetTestPage(job, 1);
+    ASSERT_EQ(first.size(), 10u);
+    EXPECT_EQ(Files(first).front(), "/logs/0.pdf");
+    EXPECT_EQ(Files(first).back(), "/logs/9.pdf");
+    EXPECT_EQ(Files(manager.GetTestPage(job, 3)),
+              (std::vector<std::string>{"/logs/20.pdf", "/logs/21.pdf", "/logs/22.pdf", "/logs/23.pdf", "/logs/24.pdf"}));
+    EXPECT_TRUE(manager.GetTestPage(job, 4).empty());
+    EXPECT_TRUE(manager.GetTestPage(job, 0).empty());
+    EXPECT_TRUE(manager.GetTestPage(job, -1).empty());
+}
+
+TEST_F(TestManagerTest, RangesIncludeBothBoundsToTheMillisecond)
+{
+    const Job job = WithRecords(5);
+    TestManager& manager = TestManager::Get();
+    const wxDateTime start = LocalTime(2026, 1, 1, 10, 1, 0);
+    const wxDateTime end = LocalTime(2026, 1, 1, 10, 3, 0);
+    EXPECT_EQ(Files(manager.ShowTestsInRange(job, start, end).BackupTests),
+              (std::vector<std::string>{"/logs/1.pdf", "/logs/2.pdf", "/logs/3.pdf"}));
+    EXPECT_EQ(Files(manager.ApplyDateFilter(job)->BackupTests).size(), 3u);
+    EXPECT_EQ(Files(manager.ShowTestsInRange(job, start + wxTimeSpan::Milliseconds(1),
+                                             end - wxTimeSpan::Milliseconds(1))
+                        .BackupTests),
+              (std::vector<std::string>{"/logs/2.pdf"}));
+    // Bounds in the wrong order: the refresh leaves the list alone, the range shows nothing.
+    EXPECT_TRUE(manager.ShowTestsInRange(job, end, start).BackupTests.empty());
+    EXPECT_FALSE(manager.ApplyDateFilter(job).has_value());
+    // All time again.
+    manager.ShowTestsInRange(job, wxDateTime(), wxDateTime());
+    EXPECT_EQ(manager.ApplyDateFilter(job)->BackupTests.size(), 5u);
+}
+
+TEST_F(TestManagerTest, TestAgainAndDeleteAll)
+{
+    ListJob({"Docs"});
+    WriteFile(Sources() / "Docs" / "a.txt", "alpha");
+    const wxString backup = Backup(ActivityType::Full);
+    // Two tests of the same backup.
+    for (int i = 0; i < 2; ++i) {
+        m_clock.Advance(wxTimeSpan::Seconds(10));
+        TestEngine::Get().TestFullBackup(TheJob(), backup, wxString());
+        TestEngine::Get().ResetForTesting();
+    }
+    Job job = TheJob();
+    ASSERT_EQ(job.BackupTests.size(), 2u);
+    std::vector<std::pair<wxString, wxString>> rows;
+    for (const auto& [began, record] : job.BackupTests)
+        rows.emplace_back(record.File, record.Execution);
+
+    TestManager& manager = TestManager::Get();
+    EXPECT_FALSE(manager.RerunTest(job, rows[0].first, "Mirror Test"));
+    m_clock.Advance(wxTimeSpan::Seconds(10));
+    ASSERT_TRUE(manager.RerunSelectedTests(job, rows));
+    TestEngine::Get().ResetForTesting();
+    job = TheJob();
+    EXPECT_EQ(job.BackupTests.size(), 3u) << "the backup is tested once";
+    EXPECT_EQ(job.BackupTests.rbegin()->second.BackupFile, backup);
+
+    const fs::path folder = ToFsPath(GetFolderOfFile(RecentLogs::GetTestsFilePath("Docs")));
+    std::vector<fs::path> reports;
+    for (const auto& [began, record] : job.BackupTests)
+        reports.push_back(ToFsPath(record.File));
+    ASSERT_TRUE(fs::exists(folder / "recent.hbr"));
+    manager.DeleteAllTestRecords(job);
+    EXPECT_TRUE(TheJob().BackupTests.empty());
+    EXPECT_FALSE(fs::exists(folder));
+    for (const fs::path& report : reports)
+        EXPECT_FALSE(fs::exists(report)) << report;
+}
+
+}  // namespace

@@ -157,6 +157,12 @@ void ComparisonEngine::Fail(const wxString& text)
     Line(text, true);
 }
 
+void ComparisonEngine::NotBackedUp(const wxString& relative, const wxString& reason)
+{
+    Line(wxString::Format(_("Warning: File not backed up: \"%s\". %s"), relative, reason), true);
+    ++m_Warnings;
+}
+
 wxString ComparisonEngine::ChangeText(const char* differential, const char* incremental) const
 {
     return wxGetTranslation(m_ActivityType == ActivityType::Differential ? differential : incremental);
@@ -210,7 +216,7 @@ void ComparisonEngine::ListTrees()
 {
     CurrentFileScanner<CurrentFile> scanner(m_Job, m_Roots, m_CurrentFiles);
     scanner.Scan();
-    m_ScanProblems = static_cast<int>(scanner.GetProblems().size());
+    m_Warnings = static_cast<int>(scanner.GetProblems().size());
     m_CurrentFolders = FolderScanner::ListSources(m_Roots, m_Job);
 
     // The parent's own information file sits at the top of its tree; it is no file of the job.
@@ -301,8 +307,9 @@ bool ComparisonEngine::CompareFile(const PreviousFile& previous, CurrentFile& cu
         HB_LOG_DEBUG(wxString::Format("Parent version of %s unreadable (%s); stored whole", current.relative, reason));
         return StoreAdded(current, true);
     case CompareVerdict::CurrentGone:
-        // Gone since the walk: it is not part of this backup.
+        // Gone since the walk, or a link to nothing: it is not part of this backup.
         current.checksum.clear();
+        NotBackedUp(current.relative, reason);
         m_DeletedFiles.push_back(current.relative);
         ++m_Counts.deletedFiles;
         Line(wxString::Format(ChangeText("File deleted since the last full backup: \"%s\"",
@@ -542,7 +549,7 @@ bool ComparisonEngine::StoreAdded(CurrentFile& current, bool modified)
             m_DeletedFiles.push_back(current.relative);
             ++m_Counts.deletedFiles;
         }
-        HB_LOG_DEBUG(wxString::Format("%s vanished during the backup", current.relative));
+        NotBackedUp(current.relative, reason);
         return true;
     case StoreResult::SourceUnreadable:
         Fail(wxString::Format(_("Error: Could not read \"%s\". %s"), current.relative, reason));

@@ -65,8 +65,9 @@ public:
 
     // After a completed run.
     const wxString& GetBackupPath() const { return m_BackupPath; }
-    // Files and folders the walk of the sources could not read.
-    int GetWarnings() const { return m_ScanProblems; }
+    // Files and folders of the sources that are not in the backup: unreadable folders,
+    // names that cannot be recorded, files gone or dangling links.
+    int GetWarnings() const { return m_Warnings; }
 
     struct Counts {
         int addedFiles = 0;
@@ -94,6 +95,7 @@ private:
     bool Stopped() const;
     void Line(const wxString& text, bool show = false) const;
     void Fail(const wxString& text);
+    void NotBackedUp(const wxString& relative, const wxString& reason);
     wxString ChangeText(const char* differential, const char* incremental) const;
 
     void ListTrees();
@@ -137,7 +139,7 @@ private:
     std::vector<wxString> m_AddedFolders;
     std::vector<wxString> m_DeletedFolders;
     Counts m_Counts;
-    int m_ScanProblems = 0;
+    int m_Warnings = 0;
 
     std::vector<char> m_NewBlock;
     std::vector<char> m_OldBlock;

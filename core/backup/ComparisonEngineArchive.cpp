@@ -125,8 +125,8 @@ ComparisonOutcome ComparisonEngine::CreateChangesArchive()
     BackupSummaryText(m_Job, wxString::Format(_("Number of new folders added: %d."), m_Counts.addedFolders));
     BackupSummaryText(m_Job, wxString::Format(_("Number of old folders deleted: %d."), m_Counts.deletedFolders));
     BackupSummaryText(m_Job, wxString::Format(_("Backup size: %s."), FormatSize(size)));
-    if (m_ScanProblems > 0)
-        BackupSummaryText(m_Job, wxString::Format(_("Files that could not be backed up: %d."), m_ScanProblems));
+    if (m_Warnings > 0)
+        BackupSummaryText(m_Job, wxString::Format(_("Files that could not be backed up: %d."), m_Warnings));
     return ComparisonOutcome::Completed;
 }
 

@@ -475,6 +475,24 @@ TEST_F(ChangeBackupTest, AnUnreadableSourceFileFailsTheRun)
     EXPECT_EQ(std::distance(fs::directory_iterator(BackupFolder()), fs::directory_iterator()), 1);
 }
 
+// A link to nothing among the sources is no file: it is reported and left out, and the
+// run completes with warnings.
+TEST_F(ChangeBackupTest, ALinkToNothingIsReportedAndLeftOut)
+{
+    ListDocs();
+    WriteFile(m_source / "a.txt", "alpha");
+    Made(ActivityType::Full);
+    fs::create_symlink("nowhere.txt", m_source / "dangling.txt");
+    WriteFile(m_source / "b.txt", "beta");
+    const RunOutcome run = Run(ActivityType::Incremental);
+    EXPECT_EQ(run.status, "Completed with Warnings");
+    EXPECT_TRUE(HasLine(run.shown, "Warning: File not backed up: \"dangling.txt\". No such file or directory"))
+        << Joined(run.shown);
+    EXPECT_TRUE(HasLine(run.summary, "Files that could not be backed up: 1."));
+    fs::remove(m_source / "dangling.txt");
+    EXPECT_EQ(Rebuilt(run.backup), Digest(m_source));
+}
+
 // A parent version that cannot be read, and a patch that cannot be made, store the
 // current file whole; the backup still rebuilds the tree.
 TEST_F(ChangeBackupTest, FilesWithoutAUsablePatchAreStoredWhole)

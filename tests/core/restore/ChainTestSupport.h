@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "core/backup/BackupOperation.h"
 #include "core/backup/RunLog.h"
 #include "core/backup/TaskReports.h"
+#include "core/common/ScratchFolders.h"
 #include "core/common/Utf8.h"
 #include "core/foundation/InterfaceManager.h"
 #include "core/foundation/Logger.h"
@@ -279,6 +281,16 @@ protected:
         for (const wxString& text : lists.Summary)
             outcome.summary.push_back(Utf8(text));
         return outcome;
+    }
+
+    // The scratch folders in Harbell's temp folder: every task must remove its own.
+    static std::set<std::string> ScratchFolders()
+    {
+        std::set<std::string> found;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(ToFsPath(GetHarbellTempFolder()), error))
+            found.insert(entry.path().filename().string());
+        return found;
     }
 
     SandboxHome m_home;

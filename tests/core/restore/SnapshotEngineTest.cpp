@@ -99,6 +99,7 @@ TEST_P(SnapshotChainTest, EveryVersionOfADeepFileRestoresByteIdentically)
         if (c.encrypted)
             EXPECT_TRUE(backups.back().EndsWith(".aes")) << backups.back();
     }
+    const std::set<std::string> scratch = ScratchFolders();
     // Sources change after the last backup: only the backups count.
     WriteFile(deep, "now");
     WriteFile(shallow, "now");
@@ -130,6 +131,7 @@ TEST_P(SnapshotChainTest, EveryVersionOfADeepFileRestoresByteIdentically)
         ASSERT_TRUE(fs::exists(saved));
         EXPECT_EQ(ReadFile(saved), shallowVersions[i]);
     }
+    EXPECT_EQ(ScratchFolders(), scratch) << "decrypted copies and rebuilt trees are removed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Chains, SnapshotChainTest,

@@ -175,6 +175,7 @@ protected:
 
 TEST_F(ChainTestEngineTest, SoundChainPassesAtEveryLink)
 {
+    const std::set<std::string> scratch = ScratchFolders();
     TestOutcome outcome = Test("Differential", m_differential);
     EXPECT_EQ(outcome.status, OperationStatus::Successful) << outcome.Text();
     EXPECT_TRUE(outcome.HasGood("Backup chain integrity valid."));
@@ -193,6 +194,7 @@ TEST_F(ChainTestEngineTest, SoundChainPassesAtEveryLink)
     EXPECT_TRUE(outcome.HasGood("File: \"sub/new.txt\" valid.")) << outcome.Text();
     EXPECT_TRUE(outcome.HasHeader("Incremental backup test completed successfully."));
     EXPECT_EQ(outcome.Count(TestLineKind::Bad), 0) << outcome.Text();
+    EXPECT_EQ(ScratchFolders(), scratch) << "the tests left scratch folders behind";
 }
 
 TEST_F(ChainTestEngineTest, IncrementalChecksItsOwnRecords)
@@ -239,6 +241,7 @@ TEST_F(ChainTestEngineTest, BrokenChainsFailWithTheirOwnLines)
 
 TEST_F(ChainTestEngineTest, ParentsThatLoopEndTheTest)
 {
+    const std::set<std::string> scratch = ScratchFolders();
     // incremental 1 names incremental 2, its own child, as its parent.
     Damage({"set-parent", m_incremental1.utf8_string(), m_incremental2.utf8_string()});
     const TestOutcome outcome = Test("Incremental", m_incremental2);
@@ -247,6 +250,7 @@ TEST_F(ChainTestEngineTest, ParentsThatLoopEndTheTest)
     EXPECT_TRUE(outcome.HasBad("The parent backups of \"" + Utf8(m_incremental2) + "\" lead back to \"" +
                                Utf8(m_incremental2) + "\"."))
         << outcome.Text();
+    EXPECT_EQ(ScratchFolders(), scratch);
 }
 
 TEST_F(ChainTestEngineTest, SeriesRunsOneTestAtATimeOldestFirst)

@@ -229,3 +229,43 @@ TEST_F(ArchiveBuilderTest, AbortAndFailedFinishLeaveNoArchive)
 }
 
 }  // namespace
+
+namespace {
+
+// Slow (a minute or more): run with --gtest_also_run_disabled_tests. A sparse 5 GiB file
+// needs ZIP64 records in the archive and a 64-bit size in its File element.
+TEST_F(ArchiveBuilderTest, DISABLED_FileOverFourGibibytes)
+{
+    constexpr uint64_t kSize = 5ull << 30;
+    fs::create_directories(m_source);
+    {
+        WriteFile(m_source / "small.txt", "small");
+        std::FILE* file = std::fopen((m_source / "huge.bin").c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        for (const uint64_t offset : {uint64_t{0}, uint64_t{1} << 32, kSize - 1}) {
+            ASSERT_EQ(fseeko(file, static_cast<off_t>(offset), SEEK_SET), 0);
+            std::fputc('x', file);
+        }
+        std::fclose(file);
+    }
+    Job job = FolderJob(m_source);
+    job.ArchiveCompressionLevel = 1;
+    const fs::path archive = m_temp / "huge.zip";
+    auto builder = Build(job, archive);
+    EXPECT_EQ(builder->GetStoredBytes(), kSize + 5);
+    builder.reset();
+
+    ZipReader reader;
+    ASSERT_TRUE(reader.Open(Wx(archive)).Ok());
+    EXPECT_TRUE(reader.TestAll().status.Ok());
+    ExpectToolsAccept(archive);
+    bool found = false;
+    for (const std::string& line : InfoLines(ReadInfoEntry(archive), archive))
+        if (line.rfind("File name=huge.bin ", 0) == 0) {
+            found = true;
+            EXPECT_TRUE(line.ends_with(" size=" + std::to_string(kSize) + " crc=ok")) << line;
+        }
+    EXPECT_TRUE(found);
+}
+
+}  // namespace

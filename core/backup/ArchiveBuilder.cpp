@@ -118,7 +118,6 @@ ArchiveBuildStatus ArchiveBuilder::Finish()
     const ZipStatus closed = m_Zip->Close();
     if (!closed.Ok())
         return archiveFailure(closed);
-    m_Finished = true;
     return {};
 }
 

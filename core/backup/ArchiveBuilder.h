@@ -78,5 +78,4 @@ private:
     std::vector<wxString> m_AddedFiles;
     uint64_t m_Stored = 0;
     uint64_t m_StoredBytes = 0;
-    bool m_Finished = false;
 };

@@ -175,9 +175,10 @@ TEST_F(ArchiveBuilderTest, SeveralSourcesAreStoredBelowTheirNamesWithoutBeingCop
     EXPECT_EQ(names, (std::vector<std::string>{".harbellinfo", "Music/b.mp3", "Photos/2020/b.jpg", "Photos/a.jpg",
                                                "notes.txt"}));
     ExpectToolsAccept(archive);
-    for (const std::string& line : InfoLines(ReadInfoEntry(archive), archive))
+    for (const std::string& line : InfoLines(ReadInfoEntry(archive), archive)) {
         if (line.rfind("File ", 0) == 0)
             EXPECT_TRUE(line.ends_with("crc=ok")) << line;
+    }
 }
 
 TEST_F(ArchiveBuilderTest, SameNameFromTwoSourcesIsReportedNotOverwritten)
@@ -260,11 +261,12 @@ TEST_F(ArchiveBuilderTest, DISABLED_FileOverFourGibibytes)
     EXPECT_TRUE(reader.TestAll().status.Ok());
     ExpectToolsAccept(archive);
     bool found = false;
-    for (const std::string& line : InfoLines(ReadInfoEntry(archive), archive))
+    for (const std::string& line : InfoLines(ReadInfoEntry(archive), archive)) {
         if (line.rfind("File name=huge.bin ", 0) == 0) {
             found = true;
             EXPECT_TRUE(line.ends_with(" size=" + std::to_string(kSize) + " crc=ok")) << line;
         }
+    }
     EXPECT_TRUE(found);
 }
 

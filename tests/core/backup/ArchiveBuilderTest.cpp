@@ -176,8 +176,9 @@ TEST_F(ArchiveBuilderTest, SeveralSourcesAreStoredBelowTheirNamesWithoutBeingCop
                                                "notes.txt"}));
     ExpectToolsAccept(archive);
     for (const std::string& line : InfoLines(ReadInfoEntry(archive), archive)) {
-        if (line.rfind("File ", 0) == 0)
+        if (line.rfind("File ", 0) == 0) {
             EXPECT_TRUE(line.ends_with("crc=ok")) << line;
+        }
     }
 }
 

@@ -23,6 +23,10 @@ void MirrorFileCollector::WriteInfoHeader()
 
 void MirrorFileCollector::AcceptFile(const wxString& path, const wxString& relative, int64_t)
 {
+    if (!m_Relatives.insert(relative).second) {
+        ReportFileProblem(relative, _("An earlier source holds a file of the same name."));
+        return;
+    }
     m_Files.push_back({path, relative});
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include <wx/string.h>
@@ -41,4 +42,5 @@ private:
     wxString m_InfoPath;
     BackupInfoWriter m_Info;
     std::vector<MirrorFile> m_Files;
+    std::unordered_set<wxString> m_Relatives;  // two sources of one name must not overwrite each other
 };

@@ -177,6 +177,26 @@ TEST_F(MirrorBackupTest, UnreadableFileEndsWithWarnings)
     EXPECT_FALSE(fs::exists(basic / "Sub" / "lost"));
 }
 
+TEST_F(MirrorBackupTest, SeveralSourcesLandBelowTheirNamesAndNeverOverwriteEachOther)
+{
+    WriteTree(m_home.Home() / "one" / "Data", {{"x.txt", "first"}});
+    WriteTree(m_home.Home() / "two" / "Data", {{"x.txt", "second"}, {"y.txt", "only here"}});
+    WriteFile(m_home.Home() / "notes.txt", "notes");
+    Job job;
+    job.Title = "Mirror";
+    job.AddSource(SourceKind::Folder, WxFolder(m_home.Home() / "one" / "Data"));
+    job.AddSource(SourceKind::Folder, WxFolder(m_home.Home() / "two" / "Data"));
+    job.AddSource(SourceKind::File, Wx(m_home.Home() / "notes.txt"));
+    job.BackupLocation = WxFolder(m_destination);
+    Run(job);
+    const fs::path basic = Folder("Mirror Backup - Basic Mirror");
+    ExpectInfoFile(basic, 3);
+    fs::remove(basic / ".harbellinfo");
+    ExpectTree(basic, {{"Data/x.txt", "first"}, {"Data/y.txt", "only here"}, {"notes.txt", "notes"}});
+    EXPECT_EQ(CountLinesStartingWith(RunLines("Mirror"), "Warning: File not mirrored: \"Data/x.txt\"."), 1);
+    EXPECT_TRUE(HasLine(Summary(), "Completion Status: Completed with Warnings."));
+}
+
 TEST_F(MirrorBackupTest, BasicMirrorIsReplacedOnlyWhenTheNewOneIsComplete)
 {
     // A destination so deep that one source file's mirror path is longer than the

@@ -2,6 +2,7 @@
 
 #include "core/backup/ChainRebuilder.h"
 #include "core/common/Crc32.h"
+#include "core/common/Sha1.h"
 #include "core/common/zip/ZipWriter.h"
 #include "core/crypto/AESCryptWorkerThreads.h"
 #include "tests/core/backup/ArchiveTestSupport.h"
@@ -90,11 +91,12 @@ TEST_F(ChainRebuilderTest, FollowsAChainBaseFirst)
     ASSERT_EQ(rebuilder.GetChain().size(), 3u);
     EXPECT_EQ(rebuilder.GetChain()[0].path, wxString::FromUTF8(full));
     EXPECT_EQ(rebuilder.GetChain()[2].type, "Incremental");
-    EXPECT_EQ(Digest(Out()), (TreeDigest{{"a.txt", "5:" + Crc("alpha")},
+    const auto sha = [](const std::string& text) { return std::to_string(text.size()) + ":" + Sha1().HashText(text); };
+    EXPECT_EQ(Digest(Out()), (TreeDigest{{"a.txt", sha("alpha")},
                                          {"sub/", ""},
-                                         {"sub/b.txt", "4:" + Crc("beta")},
-                                         {"c-one.zip.txt", "7:" + Crc("one.zip")},
-                                         {"c-two.zip.txt", "7:" + Crc("two.zip")}}));
+                                         {"sub/b.txt", sha("beta")},
+                                         {"c-one.zip.txt", sha("one.zip")},
+                                         {"c-two.zip.txt", sha("two.zip")}}));
 }
 
 // A damaged or edited information file can make the parents go round in a circle or

@@ -47,8 +47,8 @@ std::vector<std::string> Lines(const std::vector<std::string>& infoLines, const 
 }
 
 // Random edits of a tree: in-place edits, appends, truncations, inserts at the start,
-// new, deleted and renamed files, new (empty or not) and deleted folders, emptied
-// files. New names are never reused, so no path turns from a file into a folder.
+// new, deleted and renamed files, new (empty or not), deleted and renamed folders,
+// emptied files. New names are never reused, so no path turns from a file into a folder.
 class Mutator {
 public:
     Mutator(fs::path root, std::uint32_t seed) : m_root(std::move(root)), m_random(seed) {}
@@ -84,7 +84,7 @@ private:
     void Edit()
     {
         const std::vector<fs::path> files = Entries(false);
-        const int kind = Pick(10);
+        const int kind = Pick(11);
         if (files.empty() || kind == 0) {
             WriteFile(AnyFolder() / (NewName("f") + ".bin"), Bytes(static_cast<std::size_t>(Pick(20000))));
             return;
@@ -128,6 +128,13 @@ private:
             const std::vector<fs::path> folders = Entries(true);
             if (!folders.empty())
                 fs::remove_all(folders[static_cast<std::size_t>(Pick(static_cast<int>(folders.size())))]);
+            break;
+        }
+        case 9: {
+            const std::vector<fs::path> folders = Entries(true);
+            if (!folders.empty())
+                fs::rename(folders[static_cast<std::size_t>(Pick(static_cast<int>(folders.size())))],
+                           m_root / NewName("moved"));
             break;
         }
         default:

@@ -11,13 +11,13 @@
 #include <gtest/gtest.h>
 
 #include "core/backup/ChainRebuilder.h"
-#include "core/common/Crc32.h"
+#include "core/common/Sha1.h"
 #include "core/common/Utf8.h"
 #include "core/crypto/AESCryptWorkerThreads.h"
 #include "tests/core/backup/ArchiveTestSupport.h"
 #include "tests/core/backup/EngineTestSupport.h"
 
-// What a tree holds: "rel" -> "size:crc32" for each file, "rel/" -> "" for each folder.
+// What a tree holds: "rel" -> "size:sha1" for each file, "rel/" -> "" for each folder.
 using TreeDigest = std::map<std::string, std::string>;
 
 inline TreeDigest Digest(const fs::path& root, bool folders = true)
@@ -32,14 +32,14 @@ inline TreeDigest Digest(const fs::path& root, bool folders = true)
         }
         std::ifstream in(it->path(), std::ios::binary);
         std::vector<char> buffer(1 << 20);
-        Crc32 crc;
+        Sha1 sha;
         std::uint64_t size = 0;
         while (in) {
             in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-            crc.Update(buffer.data(), static_cast<std::size_t>(in.gcount()));
+            sha.Update(buffer.data(), static_cast<std::size_t>(in.gcount()));
             size += static_cast<std::uint64_t>(in.gcount());
         }
-        digest[rel] = std::to_string(size) + ":" + crc.ToHex();
+        digest[rel] = std::to_string(size) + ":" + sha.ToHex();
     }
     return digest;
 }

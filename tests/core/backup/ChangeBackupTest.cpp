@@ -346,6 +346,8 @@ TEST_F(ChangeBackupTest, EveryLinkOfAChainRebuildsItsTreeByteForByte)
     for (int i = 0; i < 12; ++i)
         WriteFile(m_source / ("folder" + std::to_string(i % 3)) / ("file" + std::to_string(i) + ".txt"),
                   RandomBytes(static_cast<std::size_t>(500 + 97 * i), static_cast<std::uint32_t>(10 + i)));
+    // Only the name at the top of the tree belongs to the backup's information file.
+    WriteFile(m_source / "folder1" / ".harbellinfo", "a file of the user's");
     Mutator mutator(m_source, 42);
 
     std::vector<std::pair<wxString, TreeDigest>> made;

@@ -502,27 +502,29 @@ void BackupEngine::SaveBackupNote(const Job& job, BackupNote note)
         HB_LOG_DEBUG(wxString::Format("The note on \"%s\" could not be saved in \"%s\"", note.File, file));
 }
 
-void BackupEngine::RenameBackupInCatalogue(const Job& job, const wxString& oldPath, const wxString& newPath,
+bool BackupEngine::RenameBackupInCatalogue(const Job& job, const wxString& oldPath, const wxString& newPath,
                                            std::uint64_t newSize)
 {
     const wxString file = GetBackupsFilePath(job);
     std::lock_guard<std::mutex> guard(m_CatalogueLock);
     wxLogNull noToolkitMessages;
     if (file.empty() || !Exists(file))
-        return;
+        return true;
     wxXmlDocument document;
     if (!OpenCatalogue(file, kBackups, false, document))
-        return;
+        return false;
     for (wxXmlNode* child = document.GetRoot()->GetChildren(); child; child = child->GetNext()) {
         if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == kBackups.record &&
             Attribute(child, "Path") == oldPath) {
             SetAttribute(child, "Path", newPath);
             SetAttribute(child, "Size", NumberToString(newSize));
-            if (!SaveXmlAtomically(document, file, 2))
-                HB_LOG_DEBUG(wxString::Format("The renamed backup \"%s\" could not be saved in \"%s\"", newPath, file));
-            return;
+            if (SaveXmlAtomically(document, file, 2))
+                return true;
+            HB_LOG_DEBUG(wxString::Format("The renamed backup \"%s\" could not be saved in \"%s\"", newPath, file));
+            return false;
         }
     }
+    return true;
 }
 
 // ---- Newest backup

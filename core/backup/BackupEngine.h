@@ -16,6 +16,7 @@
 #include "core/backup/ThreadFactory.h"
 #include "core/backup/UpdateInfo.h"
 #include "core/common/zip/ZipReader.h"
+#include "core/crypto/AesCryptStatus.h"
 #include "core/jobs/BackupRequestQueues.h"
 #include "core/jobs/Job.h"
 #include "core/jobs/LockedQueue.h"
@@ -117,8 +118,9 @@ public:
     void UpdateBackupSyncStatus(Job& job, const wxString& path, StorageService service);
     void SaveFailedBackup(const Job& job, const wxString& type, const wxString& time);
     void SaveBackupNote(const Job& job, BackupNote note);
-    // The first Backup whose Path equals oldPath gets newPath and newSize.
-    void RenameBackupInCatalogue(const Job& job, const wxString& oldPath, const wxString& newPath,
+    // The first Backup whose Path equals oldPath gets newPath and newSize. False only when
+    // the catalogue exists but cannot be read or rewritten; it is then left as it was.
+    bool RenameBackupInCatalogue(const Job& job, const wxString& oldPath, const wxString& newPath,
                                  std::uint64_t newSize);
     static bool CreateBackupsFile(const wxString& path);
     static bool CreateFailedBackupsFile(const wxString& path);
@@ -133,6 +135,26 @@ public:
     static wxString FindLastBackup(const Job& job, const wxString& type, bool any);
     static wxString FindLastFullBackup(const Job& job) { return FindLastBackup(job, "Full", false); }
     static wxString FindNewestParentBackup(const Job& job) { return FindLastBackup(job, wxString(), true); }
+
+    // ---- Stored backups turned into AES Crypt files and back (StoredBackupEncryption.cpp).
+    // The caller's thread, blocked for the whole run. The new file, "<name>.aes" or the
+    // name without ".aes", is written under a hidden name into the job's backup folder and
+    // moved to its name there only once complete (and, when decrypting, authenticated);
+    // then the records follow it (MoveBackupRecords). Any failure leaves the backup folder,
+    // the catalogue and the jobs as they were. The source file is never touched: deleting
+    // it is the caller's choice, and children that still name it find the new file
+    // through ResolveParentBackup. A wrong password also raises the error notification.
+    static bool IsEncryptedBackup(const wxString& path);  // the last four characters are ".aes"
+    bool EncryptBackup(const wxString& backupPath, Job& job);  // with the saved backup password
+    bool DecryptBackup(const wxString& backupPath, Job& job);
+    // With the caller's password. Fails with InputError (no such file), NotEncrypted,
+    // EmptyPassword, OutputError (backup folder, a target recorded as another backup, the
+    // catalogue) or the encryption's own error.
+    AesCryptStatus EncryptBackup(const wxString& backupPath, Job& job, const wxString& password);
+    AesCryptStatus DecryptBackup(const wxString& backupPath, Job& job, const wxString& password);
+    // The catalogue first (RenameBackupInCatalogue), then the stored job of the same title
+    // and `job`; false, with nothing changed, when the catalogue could not be rewritten.
+    bool MoveBackupRecords(Job& job, const wxString& oldPath, const wxString& newPath);
 
     // ---- Folder-to-job lookups (GUI thread)
     void ShowAvailableBackups(const wxString& folder);

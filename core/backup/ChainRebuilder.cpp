@@ -11,6 +11,7 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
+#include "core/backup/ParentResolver.h"
 #include "core/backup/WorkFolder.h"
 #include "core/backup/patch/ChangeList.h"
 #include "core/backup/patch/ChangeListReplay.h"
@@ -151,12 +152,12 @@ ChainRebuildResult ChainRebuilder::FindChain(const wxString& backupPath)
                                             backupPath, static_cast<int>(m_Options.maxLinks)));
         if (!IsFile(path)) {
             // Encrypting or decrypting a stored backup renames it; its children still name the old file.
-            wxString other = StoredBackupCrypt::IsEncryptedBackup(path) ? path.Left(path.length() - 4) : path + ".aes";
-            if (found.empty() || !IsFile(other)) {
+            const wxString resolved = found.empty() ? path : ResolveParentBackup(m_Options.job, path);
+            if (!IsFile(resolved)) {
                 return Failure(found.empty() ? wxString::Format(_("The backup \"%s\" is missing."), path)
                                              : wxString::Format(_("Parent backup: \"%s\" missing."), path));
             }
-            path = other;
+            path = resolved;
         }
         std::error_code error;
         const std::string key = fs::weakly_canonical(ToFsPath(path), error).native();

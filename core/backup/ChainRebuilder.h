@@ -8,6 +8,7 @@
 
 #include <wx/string.h>
 
+class Job;
 class WorkFolder;
 
 // The header values of a backup's information file that a chain is followed by.
@@ -31,6 +32,9 @@ struct ChainLink {
 struct ChainRebuildOptions {
     // The password of encrypted links; without one an encrypted link fails the rebuild.
     std::optional<wxString> password;
+    // The job whose backup map a recorded parent is looked up in when it is neither at
+    // its recorded path nor beside it (ResolveParentBackup); none: only beside it.
+    const Job* job = nullptr;
     // A chain longer than this is taken as damaged.
     std::size_t maxLinks = 4096;
     // Check the rebuilt tree against the rebuilt backup's File records: every recorded
@@ -52,8 +56,8 @@ struct ChainRebuildResult {
 // scratch folders that are removed when the rebuild ends. The parents are followed in
 // a loop with a record of the links visited and a length limit, so a damaged or edited
 // information file cannot make it run forever. A recorded parent that is missing is
-// looked for once more with ".aes" added or taken away (a backup encrypted or decrypted
-// after its child was made).
+// looked for through ResolveParentBackup (a backup encrypted or decrypted after its
+// child was made).
 //
 // The backup engine's incremental worker and the restore engine's rebuild both use it.
 // Runs on the caller's thread; writes no line and touches no window. The first failure

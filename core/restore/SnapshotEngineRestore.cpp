@@ -100,6 +100,7 @@ bool SnapshotEngine::RebuildFile(const SnapshotRequest& request, const wxString&
     // Every link of the chain, through the same replay as a restore; the chosen backup's
     // tree holds the version of the file, or not.
     ChainRebuildOptions options;
+    options.job = &request.Job;
     if (!request.Password.empty())
         options.password = request.Password;
     options.verify = false;  // each patched file is checked against its record as it is replayed

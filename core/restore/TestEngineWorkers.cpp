@@ -14,6 +14,7 @@
 #include <wx/log.h>
 
 #include "core/backup/ChainRebuilder.h"
+#include "core/backup/ParentResolver.h"
 #include "core/backup/WorkFolder.h"
 #include "core/backup/patch/PatchFormat.h"
 #include "core/common/Checksums.h"
@@ -22,7 +23,6 @@
 #include "core/common/SafeJoin.h"
 #include "core/common/TreeWalk.h"
 #include "core/common/Utf8.h"
-#include "core/crypto/StoredBackupCrypt.h"
 #include "core/jobs/JobTitle.h"
 #include "core/restore/BackupArchive.h"
 #include "core/restore/TestEngine.h"
@@ -98,17 +98,6 @@ bool BackupFolderExists(const Job& job)
         return false;
     std::error_code error;
     return fs::is_directory(ToFsPath(location + "Harbell" + kPathSeparator + job.Title), error);
-}
-
-// A recorded parent that is missing may have been encrypted or decrypted since its
-// child was made: the same name with ".aes" added or taken away.
-wxString ResolveParent(const wxString& recorded)
-{
-    if (recorded.empty() || IsFile(recorded))
-        return recorded;
-    const wxString other =
-        StoredBackupCrypt::IsEncryptedBackup(recorded) ? recorded.Left(recorded.length() - 4) : recorded + ".aes";
-    return IsFile(other) ? other : recorded;
 }
 
 wxString DecryptionProblem(const AesCryptStatus& status)
@@ -248,9 +237,11 @@ FileCounts CheckRebuiltFiles(const TestLines& lines, const wxString& rootFolder,
 }
 
 // Rebuilds the backup's tree into `folder` through its chain of parents.
-bool RebuildStep(const TestLines& lines, const wxString& archive, const wxString& password, const wxString& folder)
+bool RebuildStep(const TestLines& lines, const Job& job, const wxString& archive, const wxString& password,
+                 const wxString& folder)
 {
     ChainRebuildOptions options;
+    options.job = &job;
     if (!password.empty())
         options.password = password;
     // Every recorded file is checked below, with a line each.
@@ -395,7 +386,7 @@ OperationStatus TestEngine::TestDifferentialBackupImpl(const Job& job, const wxS
     }
     lines.Header(wxGetTranslation("Testing chain integrity."));
 
-    const wxString parentPath = ResolveParent(archive.GetInfo().Parent);
+    const wxString parentPath = ResolveParentBackup(job, archive.GetInfo().Parent);
     const auto chainFailed = [&](const wxString& problem) {
         lines.Bad(wxGetTranslation("Error: Backup chain integrity failed."));
         lines.Bad(problem);
@@ -423,7 +414,7 @@ OperationStatus TestEngine::TestDifferentialBackupImpl(const Job& job, const wxS
     lines.Header(wxGetTranslation("Testing files."));
 
     WorkFolder rebuilt;
-    if (!RebuildStep(lines, archive.GetPlainPath(), password, rebuilt.Path()))
+    if (!RebuildStep(lines, job, archive.GetPlainPath(), password, rebuilt.Path()))
         return OperationStatus::Failed;
     const FileCounts counts = CheckRebuiltFiles(lines, rebuilt.Path(), archive.GetInfo());
 
@@ -515,7 +506,7 @@ OperationStatus TestEngine::TestIncrementalBackupImpl(const Job& job, const wxSt
         return wxString();
     };
 
-    const wxString immediate = ResolveParent(tested.GetInfo().Parent);
+    const wxString immediate = ResolveParentBackup(job, tested.GetInfo().Parent);
     {
         wxString problem;
         if (immediate.empty())
@@ -539,7 +530,7 @@ OperationStatus TestEngine::TestIncrementalBackupImpl(const Job& job, const wxSt
         const BackupArchive& current = *chain.back();
         if (current.GetInfo().Type == "Full")
             break;
-        const wxString next = ResolveParent(current.GetInfo().Parent);
+        const wxString next = ResolveParentBackup(job, current.GetInfo().Parent);
         wxString invalid = next.empty() ? current.GetPath() : next;
         wxString problem;
         if (next.empty())
@@ -589,7 +580,7 @@ OperationStatus TestEngine::TestIncrementalBackupImpl(const Job& job, const wxSt
     lines.HeaderAlways(wxGetTranslation("Testing the backup's own files."));
     WorkFolder rebuilt;
     FileCounts counts;
-    if (!RebuildStep(lines, tested.GetPlainPath(), password, rebuilt.Path())) {
+    if (!RebuildStep(lines, job, tested.GetPlainPath(), password, rebuilt.Path())) {
         status = OperationStatus::Failed;
     } else {
         counts = CheckRebuiltFiles(lines, rebuilt.Path(), tested.GetInfo());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/crypto/AESCryptWorkerThreads.h"
 #include "core/foundation/RecentLogs.h"
 #include "core/restore/TestEngine.h"
 #include "core/restore/TestEngineServices.h"
@@ -237,6 +238,17 @@ TEST_F(ChainTestEngineTest, BrokenChainsFailWithTheirOwnLines)
     outcome = Test("Differential", copy);
     EXPECT_EQ(outcome.status, OperationStatus::Failed) << outcome.Text();
     EXPECT_TRUE(outcome.HasBad("Error: The backup could not be rebuilt from its chain of backups.")) << outcome.Text();
+}
+
+TEST_F(ChainTestEngineTest, AParentEncryptedAfterItsChildIsFoundBesideIt)
+{
+    UsePassword("correct horse");
+    const wxString encrypted = m_differential + ".aes";
+    ASSERT_TRUE(AESCryptWorkerThreads::EncryptFile(m_differential, encrypted, "correct horse").Ok());
+    fs::remove(ToFsPath(m_differential));
+    const TestOutcome outcome = Test("Incremental", m_incremental2);
+    EXPECT_EQ(outcome.status, OperationStatus::Successful) << outcome.Text();
+    EXPECT_TRUE(outcome.HasGood("Backup chain integrity. Chain level: 2 valid.")) << outcome.Text();
 }
 
 TEST_F(ChainTestEngineTest, ParentsThatLoopEndTheTest)

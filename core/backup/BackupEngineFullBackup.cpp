@@ -11,6 +11,7 @@
 
 #include "core/backup/ArchiveBuilder.h"
 #include "core/backup/BackupEngine.h"
+#include "core/backup/BackupInfoFile.h"
 #include "core/backup/RunLog.h"
 #include "core/backup/WorkFolder.h"
 #include "core/backup/WorkerRunEnd.h"
@@ -78,13 +79,23 @@ void RunFullBackup(WorkerRunEnd& engine, Job& job)
         return;
     }
 
-    const wxString archiveName = password ? RandomLetters(kArchiveLetters) + ".zip"
-                                          : "_f" + job.Title + "_" + FormatTimestamp(start) + ".zip";
+    // A full backup started in the same second as an earlier one of the job would get
+    // its name: the name moves on by seconds instead, so no backup is written over.
+    wxDateTime named = start;
+    const auto plainName = [&] { return "_f" + job.Title + "_" + FormatTimestamp(named) + ".zip"; };
+    if (!password) {
+        std::error_code taken;
+        for (int tries = 0; tries < 3600 && std::filesystem::exists(
+                                                std::filesystem::symlink_status(ToFsPath(destination + plainName()), taken));
+             ++tries)
+            named += wxTimeSpan::Seconds(1);
+    }
+    const wxString archiveName = password ? RandomLetters(kArchiveLetters) + ".zip" : plainName();
     const wxString archivePath = (password ? work.Path() : destination) + archiveName;
 
     auto builder = std::make_unique<ArchiveBuilder>(job, *roots, job.UseVss, archivePath, work.Path());
     builder->Scan();
-    const wxDateTime created = Clock::Get().Now();
+    const wxDateTime created = NextCatalogueTime(job, Clock::Get().Now());
 
     if (!engine.IsOperationRunning(job)) {
         builder->Abort();

@@ -1,5 +1,6 @@
 // The readers of a backup's information file (BackupEngine).
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -77,7 +78,14 @@ bool BackupEngine::ExtractFileFromBackup(const wxString& archive, const wxString
     if (!reader.Open(archive).Ok())
         return false;
     const std::vector<ZipEntry>& entries = reader.Entries();
-    for (std::size_t index = 0; index < entries.size(); ++index) {
+    // The backup's own information file is the entry at the archive's root; a user's file
+    // of that name in a subfolder is only taken from archives that have none at the root.
+    std::vector<std::size_t> order(entries.size());
+    for (std::size_t index = 0; index < entries.size(); ++index)
+        order[index] = index;
+    std::stable_partition(order.begin(), order.end(),
+                          [&](std::size_t index) { return entries[index].name == kInfoFileName; });
+    for (const std::size_t index : order) {
         if (LastComponent(entries[index].name) != kInfoFileName)
             continue;
         // Only the first information entry counts; a name that would lead outside the

@@ -202,3 +202,17 @@ void BackupInfoWriter::Discard()
     m_file = nullptr;
     ::unlink(ToFsBytes(m_path).c_str());
 }
+
+wxDateTime NextCatalogueTime(const Job& job, wxDateTime now)
+{
+    now.SetMillisecond(0);
+    for (const auto& [created, entry] : job.Backups) {
+        if (!created.IsValid())
+            continue;
+        wxDateTime second = created;
+        second.SetMillisecond(0);
+        if (!second.IsEarlierThan(now))
+            now = second + wxTimeSpan::Seconds(1);
+    }
+    return now;
+}

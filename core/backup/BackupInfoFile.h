@@ -29,6 +29,11 @@ bool IsXmlSafeText(const wxString& text);
 // A new BackupInfo element holding the header for `job` (the change-detection side,
 // which appends its File elements and change list to it). `parentBackup` empty: no
 // AssociatedParentBackup element.
+// The time a new backup of `job` is catalogued under: `now` to the second, moved past
+// every backup the job has already, since the catalogue keys backups by that second and
+// a second backup within it would replace the first one's record.
+wxDateTime NextCatalogueTime(const Job& job, wxDateTime now);
+
 wxXmlNode* CreateBackupInfoRoot(const Job& job, const wxString& type, const wxDateTime& created,
                                 const wxString& parentBackup = {});
 

@@ -177,18 +177,7 @@ ComparisonOutcome ComparisonEngine::Run()
     }
 
     Line(_("Generating backup information."));
-    // The catalogue keys backups by this time (to the second): a backup made in the same
-    // second as its parent would replace the parent's entry, so it is never earlier.
-    m_InfoDate = Clock::Get().Now();
-    m_InfoDate.SetMillisecond(0);
-    for (const auto& [created, entry] : m_Job.Backups) {
-        if (!created.IsValid())
-            continue;
-        wxDateTime second = created;
-        second.SetMillisecond(0);
-        if (!second.IsEarlierThan(m_InfoDate))
-            m_InfoDate = second + wxTimeSpan::Seconds(1);
-    }
+    m_InfoDate = NextCatalogueTime(m_Job, Clock::Get().Now());
     ListTrees();
     if (Stopped())
         return ComparisonOutcome::Canceled;

@@ -168,10 +168,14 @@ TEST_F(InfoReadersTest, ReaderTable)
          "", "", date},
         {"an unparsable date reads as now",
          {{".harbellinfo", Info("<DateTime><BackupCreatedOn Date=\"yesterday\"/></DateTime>")}}, "", "", now},
-        {"the first information entry in archive order, in any folder",
+        {"the root information entry wins over a user's file of that name in a subfolder",
          {{"sub/.harbellinfo", Info("<BackupType Type=\"Differential\"/>")},
           {".harbellinfo", Info("<BackupType Type=\"Full\"/>")}},
-         "Differential", "", now},
+         "Full", "", now},
+        {"without a root entry, the first one in archive order",
+         {{"a/.harbellinfo", Info("<BackupType Type=\"Incremental\"/>")},
+          {"b/.harbellinfo", Info("<BackupType Type=\"Full\"/>")}},
+         "Incremental", "", now},
         {"not XML", {{".harbellinfo", "this is not xml <"}}, "", "", now},
         {"no information entry", {{"a.txt", "a"}}, "", "", now},
         {"not a zip", {}, "", "", now},
@@ -199,14 +203,18 @@ TEST_F(InfoReadersTest, ExtractWritesBelowTheTargetOnly)
     const fs::path nested = MakeZip("nested.zip", {{"sub/.harbellinfo", "first"}, {".harbellinfo", "second"}});
     wxString extracted;
     ASSERT_TRUE(BackupEngine::ExtractFileFromBackup(Wx(nested), Wx(m_temp / "target"), extracted));
-    EXPECT_EQ(extracted, Wx(m_temp / "target" / "sub" / ".harbellinfo"));
-    EXPECT_EQ(ReadFile(m_temp / "target" / "sub" / ".harbellinfo"), "first");
+    EXPECT_EQ(extracted, Wx(m_temp / "target" / ".harbellinfo"));
+    EXPECT_EQ(ReadFile(m_temp / "target" / ".harbellinfo"), "second");
 
     for (const char* hostile : {"../escaped/.harbellinfo", "/abs/.harbellinfo", "..\\up\\.harbellinfo"}) {
         SCOPED_TRACE(hostile);
-        const fs::path archive = MakeZip("hostile.zip", {{hostile, "evil"}, {".harbellinfo", "fine"}});
         const fs::path target = m_temp / "deep" / "target";
         wxString out;
+        // Beside a root entry the hostile one is never chosen; alone it gives nothing.
+        const fs::path both = MakeZip("both.zip", {{hostile, "evil"}, {".harbellinfo", "fine"}});
+        ASSERT_TRUE(BackupEngine::ExtractFileFromBackup(Wx(both), Wx(target), out));
+        EXPECT_EQ(ReadFile(target / ".harbellinfo"), "fine");
+        const fs::path archive = MakeZip("hostile.zip", {{hostile, "evil"}, {"a.txt", "a"}});
         EXPECT_FALSE(BackupEngine::ExtractFileFromBackup(Wx(archive), Wx(target), out));
         EXPECT_FALSE(fs::exists(m_temp / "deep" / "escaped"));
         EXPECT_FALSE(fs::exists(m_temp / "deep" / "up"));

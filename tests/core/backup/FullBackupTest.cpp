@@ -125,6 +125,22 @@ TEST_F(FullBackupTest, PlainBackupIsNamedRecordedAndRestoresByteForByte)
     ExpectNoWorkFolders();
 }
 
+TEST_F(FullBackupTest, TwoBackupsInOneSecondKeepBothArchivesAndRecords)
+{
+    const Job job = TreeJob();
+    Run(job);
+    Run(JobManager::Get().GetJob("My Docs"));
+
+    const fs::path first = BackupFolder("My Docs") / "_fMy Docs_15-12-2026-19-53-13.zip";
+    const fs::path second = BackupFolder("My Docs") / "_fMy Docs_15-12-2026-19-53-14.zip";
+    ASSERT_TRUE(fs::exists(first));
+    ASSERT_TRUE(fs::exists(second));
+    ExpectToolsAccept(first);
+    ExpectToolsAccept(second);
+    EXPECT_EQ(Catalogue(job).size(), 2u);
+    EXPECT_EQ(JobManager::Get().GetJob("My Docs").Backups.size(), 2u);
+}
+
 TEST_F(FullBackupTest, EncryptedBackupDecryptsToTheSameTreeAndLeavesNoPlainCopy)
 {
     ConfigManager::Get().SetSetting(SettingKey::EncryptedBackupPassword, wxString::FromUTF8("pässwörd"));

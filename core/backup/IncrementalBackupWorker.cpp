@@ -72,6 +72,7 @@ void RunIncrementalBackup(BackupEngine& engine, ChangeBackupSteps& run, Job& job
         run.Detail(type == "Differential" ? _("The last backup was a differential backup.")
                                           : _("The last backup was an incremental backup."));
         ChainRebuildOptions options;
+        options.job = &job;
         if (!run.SavedPassword().empty())
             options.password = run.SavedPassword();
         ChainRebuilder rebuilder(options);

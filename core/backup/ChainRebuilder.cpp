@@ -218,7 +218,6 @@ ChainRebuildResult ChainRebuilder::ApplyLink(const ChainLink& link, const wxStri
         return Failure(wxString::Format(_("The backup \"%s\" holds no readable backup information."), link.path));
     const ChangeList changes = ChangeList::ReadFrom(document.GetRoot());
     Records records = FileRecords(document.GetRoot());
-    document.SetRoot(nullptr);
 
     ReplayOptions options;
     options.stopAtFirstIssue = true;

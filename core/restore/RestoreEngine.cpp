@@ -502,27 +502,6 @@ OperationStatus RestoreEngine::RunFullRestore(const Job& job, const wxString& ba
     return OperationStatus::Successful;
 }
 
-bool RestoreEngine::NotAvailableYet(const Job& job, const wxString& activityName, bool rebuildOnly)
-{
-    // Rebuild mode belongs to its caller's run: it never ends a listed restore of the job.
-    if (rebuildOnly)
-        return false;
-    wxLogNull noToolkitMessages;
-    Line(job, wxString::Format(wxGetTranslation("%s restore is not available yet. Restore failed."), activityName));
-    FinishRestore(job, OperationStatus::Failed);
-    return false;
-}
-
-bool RestoreEngine::DoRestoreDifferentialBackup(Job job, wxString, bool rebuildOnly, wxString)
-{
-    return NotAvailableYet(job, wxGetTranslation("Differential Backup"), rebuildOnly);
-}
-
-bool RestoreEngine::DoRestoreIncrementalBackup(Job job, wxString, bool rebuildOnly, wxString)
-{
-    return NotAvailableYet(job, wxGetTranslation("Incremental Backup"), rebuildOnly);
-}
-
 // ---- Unpacking and verification
 
 ZipExtractResult RestoreEngine::ExtractArchive(const wxString& archive, const wxString& folder, const Job& job)

@@ -85,8 +85,23 @@ public:
     // ---- Workers. Restore mode ends with exactly one FinishRestore; rebuild mode
     // (rebuildOnly) asks nothing, never touches the operation list and reports by its result.
     void DoRestoreFullBackup(Job job, wxString backupPath);
+    // A differential or incremental backup's tree, rebuilt through its whole chain of
+    // parents (ChainRebuilder, then the backup's own change list) and checked against its
+    // File records. Restore mode builds into a new folder beside the destination and puts
+    // it in place only after everything succeeded, so a failure or a cancel leaves an
+    // existing folder as it was. Rebuild mode builds into `rebuildFolder` (created when
+    // missing; should be empty), writes no line and is true only for a verified tree.
     bool DoRestoreDifferentialBackup(Job job, wxString backupPath, bool rebuildOnly, wxString rebuildFolder);
     bool DoRestoreIncrementalBackup(Job job, wxString backupPath, bool rebuildOnly, wxString rebuildFolder);
+
+    // Turns the parent's tree under restoreRoot into the tree of the (plain zip) backup
+    // `archive`: unpacks it into a scratch folder, replays its change list (stopping at the
+    // first step that fails, each patched file checked against its record) and checks the
+    // tree against the backup's File records: each recorded file present with its
+    // checksum, no file that is not recorded. Without rebuildOnly the check is reported
+    // line by line with the counts as summary texts. False when the archive or its
+    // information file cannot be read, a step fails or the check finds a difference.
+    bool AddChanges(const wxString& archive, const wxString& restoreRoot, const Job& job, bool rebuildOnly);
 
     // Unpacks every entry of the archive below `folder` (created when missing), moving the
     // job's restore gauge per entry. Entries whose names lead outside the folder, clash,
@@ -111,7 +126,9 @@ private:
     enum class Kind { Full, Differential, Incremental };
     void StartRestore(const Job& job, const wxString& backupPath, Kind kind);
     OperationStatus RunFullRestore(const Job& job, const wxString& backupPath, const wxString& password);
-    bool NotAvailableYet(const Job& job, const wxString& activityName, bool rebuildOnly);
+    bool DoRestoreChain(const Job& job, const wxString& backupPath, Kind kind, bool rebuildOnly,
+                        const wxString& rebuildFolder);
+    OperationStatus RunChainRestore(const Job& job, const wxString& backupPath, Kind kind, const wxString& password);
 
     std::shared_ptr<ThreadFactory> m_ThreadFactory;
     mutable std::mutex m_OperationsLock;

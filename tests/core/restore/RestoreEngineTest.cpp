@@ -112,10 +112,10 @@ TEST_F(RestoreEngineTest, RestoreLatestBackupPicksTheNewestBackupByType)
         {"newest is full", {{Day(1), Entry("/old.zip", "Incremental")}, {Day(3), Entry(FromFsPath(full), "Full")}},
          "Successful", {"Full backup restore completed successfully."}},
         {"newest is incremental", {{Day(1), Entry(FromFsPath(full), "Full")}, {Day(2), Entry("/i.zip", "Incremental")}},
-         "Failed", {"Incremental Backup restore is not available yet. Restore failed.",
+         "Failed", {"Incremental backup: \"/i.zip\" missing. Restore failed.",
                     "Job: \"My Docs\" Incremental Backup Restore Failed. Time taken: 00:00:00."}},
         {"newest is differential", {{Day(2), Entry("/d.zip", "Differential")}}, "Failed",
-         {"Differential Backup restore is not available yet. Restore failed."}},
+         {"Differential backup: \"/d.zip\" missing. Restore failed."}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.title);

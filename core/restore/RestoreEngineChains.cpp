@@ -1,0 +1,695 @@
+// The restore engine's differential and incremental workers and the change-list replay
+// they share with it.
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <system_error>
+#include <unordered_set>
+
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include "core/backup/ChainRebuilder.h"
+#include "core/backup/ParentResolver.h"
+#include "core/backup/RunLog.h"
+#include "core/backup/WorkFolder.h"
+#include "core/backup/patch/ChangeList.h"
+#include "core/backup/patch/ChangeListReplay.h"
+#include "core/backup/patch/PatchFormat.h"
+#include "core/common/Checksums.h"
+#include "core/common/DebugLog.h"
+#include "core/common/Formatting.h"
+#include "core/common/Paths.h"
+#include "core/common/SafeJoin.h"
+#include "core/common/TreeWalk.h"
+#include "core/common/Utf8.h"
+#include "core/crypto/AESCryptWorkerThreads.h"
+#include "core/crypto/StoredBackupCrypt.h"
+#include "core/foundation/InterfaceManager.h"
+#include "core/foundation/Logger.h"
+#include "core/restore/RestoreEngine.h"
+#include "core/restore/RestorePrompts.h"
+#include "core/settings/ConfigManager.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kFolderLetters = 12;
+
+void Line(const Job& job, const wxString& text, bool show = true)
+{
+    RunLog::Get().AddLine(RunKind::Restore, job.Title, text, show);
+}
+
+void SummaryText(const Job& job, const wxString& text)
+{
+    RunLog::Get().QueueText(RunKind::Restore, job.Title, text);
+}
+
+void MarkJobFailed(const Job& job)
+{
+    InterfaceManager::Get().GetJobStatusText(job.Title, static_cast<int>(JobStatus::Failed));
+}
+
+wxString WithoutTrailingSeparator(const wxString& path)
+{
+    wxString result = path;
+    while (result.length() > 1 && result.Last() == kPathSeparator)
+        result.RemoveLast();
+    return result;
+}
+
+bool IsFolder(const wxString& path)
+{
+    std::error_code ec;
+    return fs::is_directory(ToFsPath(WithoutTrailingSeparator(path)), ec);
+}
+
+bool IsRegularFile(const wxString& path)
+{
+    std::error_code ec;
+    return fs::is_regular_file(ToFsPath(path), ec);
+}
+
+// Whether anything (a link included, not followed) has this name.
+bool Exists(const wxString& path)
+{
+    struct stat entry {};
+    return lstat(ToFsPath(WithoutTrailingSeparator(path)).c_str(), &entry) == 0;
+}
+
+bool RemoveTree(const wxString& path)
+{
+    std::error_code ec;
+    fs::remove_all(ToFsPath(WithoutTrailingSeparator(path)), ec);
+    if (ec)
+        HB_LOG_DEBUG(wxString::Format("Cannot remove \"%s\": %s", path, wxString::FromUTF8(ec.message())));
+    return !ec;
+}
+
+// The texts in which the two kinds of chain restore differ (catalogue keys).
+struct ChainTexts {
+    const char* starting;
+    const char* retrieving;
+    const char* completed;
+    const char* failed;
+    const char* backupMissing;
+    const char* parentMissing;
+    const char* parentEncrypted;
+    const char* parentDecryptionFailed;
+};
+
+const ChainTexts kDifferentialTexts{
+    wxTRANSLATE("Differential backup restore starting."),
+    wxTRANSLATE("Retrieving differential backup."),
+    wxTRANSLATE("Differential backup restore completed successfully."),
+    wxTRANSLATE("Differential backup restore failed."),
+    wxTRANSLATE("Differential backup: \"%s\" missing. Restore failed."),
+    wxTRANSLATE("Parent full backup: \"%s\" missing. Backup restore failed."),
+    wxTRANSLATE("Parent full backup is encrypted. Decrypting."),
+    wxTRANSLATE("Parent decryption failed."),
+};
+
+const ChainTexts kIncrementalTexts{
+    wxTRANSLATE("Incremental backup restore starting."),
+    wxTRANSLATE("Retrieving incremental backup."),
+    wxTRANSLATE("Incremental backup restore completed successfully."),
+    wxTRANSLATE("Incremental backup restore failed."),
+    wxTRANSLATE("Incremental backup: \"%s\" missing. Restore failed."),
+    wxTRANSLATE("Parent backup: \"%s\" missing. Incremental backup restore failed."),
+    wxTRANSLATE("Backup parent is encrypted. Decrypting."),
+    wxTRANSLATE("Decryption failed."),
+};
+
+// Decrypts an AES Crypt backup into `folder`; the plain copy, or nothing after the
+// failure has been shown.
+std::optional<wxString> DecryptCopy(const Job& job, const wxString& path, const wxString& password,
+                                    const WorkFolder& folder, const wxString& failedLine)
+{
+    if (password.empty()) {
+        Line(job, failedLine);
+        Line(job, wxGetTranslation("No backup encryption password is saved."));
+        return std::nullopt;
+    }
+    const wxString name = GetLastPathComponent(path);
+    const wxString plain = folder.Path() + name.Left(name.length() - 4);
+    const AesCryptStatus decrypted = AESCryptWorkerThreads::DecryptFile(path, plain, password);
+    if (!decrypted.Ok()) {
+        HB_LOG_DEBUG(decrypted.detail);
+        Line(job, failedLine);
+        Line(job, decrypted.message);
+        if (decrypted.code == AesCryptError::WrongPassword)
+            Logger::Get().AddNotification(NotificationType::Error, decrypted.message);
+        return std::nullopt;
+    }
+    Line(job, wxGetTranslation("Decryption successful."));
+    return plain;
+}
+
+ZipExtractResult UnpackQuietly(const wxString& archive, const wxString& folder)
+{
+    ZipReader reader;
+    ZipExtractResult result;
+    result.status = reader.Open(archive);
+    if (!result.status)
+        return result;
+    return reader.ExtractAll(folder);
+}
+
+// A change backup unpacked into a work folder: its change list and its File records.
+struct LoadedChanges {
+    ChangeList changes;
+    std::vector<InfoFileEntry> records;
+};
+
+std::optional<LoadedChanges> ReadChanges(const ZipExtractResult& unpacked, const wxString& workFolder,
+                                         const wxString& shownPath, wxString& problem)
+{
+    if (!unpacked.status) {
+        HB_LOG_DEBUG(shownPath + ": " + unpacked.status.detail);
+        problem = wxString::Format(wxGetTranslation("The backup \"%s\" could not be unpacked. %s"), shownPath,
+                                   unpacked.status.message);
+        return std::nullopt;
+    }
+    PatchResult<ChangeList> list = ChangeList::Load(workFolder + kInfoFileName);
+    std::optional<std::vector<InfoFileEntry>> records = RestoreEngine::ReadFileRecords(workFolder + kInfoFileName);
+    if (!list.Ok() || !records) {
+        problem = wxString::Format(wxGetTranslation("The backup \"%s\" holds no readable backup information."),
+                                   shownPath);
+        return std::nullopt;
+    }
+    return LoadedChanges{std::move(list.value), std::move(*records)};
+}
+
+wxString ReplayStepText(ReplayStep step)
+{
+    switch (step) {
+    case ReplayStep::AddFolder: return wxGetTranslation("adding the folder");
+    case ReplayStep::AddFile: return wxGetTranslation("adding the file");
+    case ReplayStep::DeleteFile: return wxGetTranslation("deleting the file");
+    case ReplayStep::DeleteFolder: return wxGetTranslation("deleting the folder");
+    case ReplayStep::ApplyPatch: return wxGetTranslation("patching the file");
+    }
+    return wxString();
+}
+
+// Replays the change list onto the tree under `root`, stopping at the first step that
+// fails; each patched file must come out with its recorded checksum.
+bool ReplayChanges(const LoadedChanges& loaded, const wxString& workFolder, const wxString& root,
+                   const wxString& shownPath, wxString& problem)
+{
+    ReplayOptions options;
+    options.stopAtFirstIssue = true;
+    for (const InfoFileEntry& record : loaded.records)
+        options.resultChecksums[record.Name] = record.Checksum;
+    const std::vector<ReplayIssue> issues = ChangeListReplay(workFolder, root, std::move(options)).Apply(loaded.changes);
+    if (issues.empty())
+        return true;
+    const ReplayIssue& issue = issues.front();
+    HB_LOG_DEBUG(wxString(PatchErrorName(issue.status.code)) + ": " + issue.status.detail);
+    problem = wxString::Format(wxGetTranslation("The changes of the backup \"%s\" could not be applied (%s \"%s\"). %s"),
+                               shownPath, ReplayStepText(issue.step), issue.path, issue.status.detail);
+    return false;
+}
+
+// Checks the tree under `root` against the backup's File records: every recorded file
+// present with its checksum, and no file that the records do not hold (a replay that
+// missed a deletion). With `report`, one task-log line per record (its name, or its path
+// below `shownRoot` with `fullPaths`), a shown line per problem, and the counts.
+RestoreVerification VerifyTree(const Job& job, const wxString& root, const wxString& shownRoot,
+                               const std::vector<InfoFileEntry>& records, bool fullPaths, bool report)
+{
+    RestoreVerification result;
+    result.infoLoaded = true;
+    const auto line = [&](const char* key, const wxString& name, bool show) {
+        if (report)
+            Line(job, wxString::Format(wxGetTranslation(key), name), show);
+    };
+    if (report)
+        RunLog::Get().SetRange(RunKind::Restore, job.Title, static_cast<int>(records.size()));
+    std::unordered_set<wxString> recorded;
+    int done = 0;
+    for (const InfoFileEntry& record : records) {
+        // The information file describes the tree; it is never part of it.
+        if (record.Name == kInfoFileName)
+            continue;
+        recorded.insert(record.Name);
+        const wxString shown = fullPaths ? shownRoot + FromStoredPath(record.Name) : record.Name;
+        const std::optional<wxString> path = SafeJoin(root, record.Name);
+        if (!path) {
+            ++result.notVerified;
+            line(wxTRANSLATE("File record \"%s\" names a path outside the backup; it was not checked."), record.Name,
+                 true);
+        } else if (!IsRegularFile(*path)) {
+            ++result.missing;
+            line(wxTRANSLATE("File \"%s\" is missing from the restored backup."), shown, true);
+        } else if (const std::optional<wxString> checksum = ReadFileChecksum(*path);
+                   checksum && *checksum == record.Checksum) {
+            ++result.verified;
+            line(wxTRANSLATE("File \"%s\" restored successfully. Integrity verified."), shown, false);
+        } else {
+            ++result.notVerified;
+            line(wxTRANSLATE("File \"%s\" restored successfully but its integrity couldn't be verified."), shown, false);
+        }
+        if (report)
+            RunLog::Get().SetProgress(RunKind::Restore, job.Title, ++done);
+    }
+
+    const std::string base = ToFsBytes(WithoutTrailingSeparator(root));
+    WalkFiles(base, false, [&](const std::string& path, int64_t) {
+        const wxString stored = ToStoredPath(FromFsBytes(path.substr(base.size() + 1)));
+        if (recorded.count(stored) == 0) {
+            ++result.notVerified;
+            line(wxTRANSLATE("File \"%s\" is not recorded in the backup."),
+                 fullPaths ? shownRoot + FromStoredPath(stored) : stored, true);
+        }
+    });
+
+    if (report) {
+        RunLog::Get().SetProgress(RunKind::Restore, job.Title, static_cast<int>(records.size()));
+        SummaryText(job, wxString::Format(wxGetTranslation("Number of files restored and integrity verified: %d."),
+                                          result.verified));
+        SummaryText(job,
+                    wxString::Format(
+                        wxGetTranslation("Number of files restored but integrity not verified ( possibly corrupt ): %d."),
+                        result.notVerified));
+        SummaryText(job, wxString::Format(
+                             wxGetTranslation("Number of recorded files missing from the restored backup: %d."),
+                             result.missing));
+    }
+    return result;
+}
+
+// The folder a chain restore builds in: new, beside its destination (so that putting it
+// in place is a rename), and removed with what it holds unless it was put in place.
+class StagingFolder {
+public:
+    StagingFolder() = default;
+    StagingFolder(const StagingFolder&) = delete;
+    StagingFolder& operator=(const StagingFolder&) = delete;
+    ~StagingFolder() { Remove(); }
+
+    bool Create(const wxString& parentFolder)
+    {
+        std::error_code ec;
+        fs::create_directories(ToFsPath(WithoutTrailingSeparator(parentFolder)), ec);
+        const wxString path = parentFolder + ".harbell-restore-" + RandomLetters(kFolderLetters) + kPathSeparator;
+        if (!fs::create_directory(ToFsPath(WithoutTrailingSeparator(path)), ec) || ec)
+            return false;
+        m_Path = path;
+        return true;
+    }
+    const wxString& Path() const { return m_Path; }
+    void Released() { m_Path.clear(); }
+    void Remove()
+    {
+        if (!m_Path.empty())
+            RemoveTree(m_Path);
+        m_Path.clear();
+    }
+
+private:
+    wxString m_Path;
+};
+
+// Moves what the staging folder holds into an existing folder, replacing files of the
+// same names and keeping everything else. Nothing is moved when something of another
+// kind, or a link, stands where the backup has a folder or a file.
+bool MergeInto(const Job& job, const wxString& staging, const wxString& destination)
+{
+    const fs::path from = ToFsPath(WithoutTrailingSeparator(staging));
+    const fs::path to = ToFsPath(WithoutTrailingSeparator(destination));
+    std::vector<fs::path> folders;
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        (it->is_directory(ec) ? folders : files).push_back(fs::relative(it->path(), from, ec));
+    }
+    if (ec) {
+        HB_LOG_DEBUG(wxString::Format("Cannot list \"%s\": %s", staging, wxString::FromUTF8(ec.message())));
+        return false;
+    }
+    bool clear = true;
+    for (const fs::path& folder : folders) {
+        const fs::file_status status = fs::symlink_status(to / folder, ec);
+        if (fs::exists(status) && !fs::is_directory(status)) {
+            Line(job, wxString::Format(wxGetTranslation("\"%s\" stands where the backup has a folder."),
+                                       FromFsPath(to / folder)));
+            clear = false;
+        }
+    }
+    for (const fs::path& file : files) {
+        if (fs::is_directory(fs::symlink_status(to / file, ec))) {
+            Line(job, wxString::Format(wxGetTranslation("\"%s\" stands where the backup has a file."),
+                                       FromFsPath(to / file)));
+            clear = false;
+        }
+    }
+    if (!clear)
+        return false;
+    // Parents are listed before what they hold.
+    for (const fs::path& folder : folders) {
+        fs::create_directory(to / folder, ec);
+        if (ec) {
+            Line(job, wxString::Format(wxGetTranslation("The folder \"%s\" could not be created."),
+                                       FromFsPath(to / folder)));
+            return false;
+        }
+    }
+    for (const fs::path& file : files) {
+        fs::rename(from / file, to / file, ec);
+        if (ec) {
+            Line(job, wxString::Format(wxGetTranslation("The file \"%s\" could not be written: %s"),
+                                       FromFsPath(to / file), wxString::FromUTF8(ec.message())));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Puts the finished tree in place: a new destination is the staging folder renamed; an
+// existing one is replaced whole (overwrite) or merged into (the "_2" folder).
+bool PutInPlace(const Job& job, StagingFolder& staging, const wxString& destination, const wxString& chosenFolder,
+                bool overwrite)
+{
+    const wxString shown = WithoutTrailingSeparator(destination);
+    const fs::path finalPath = ToFsPath(shown);
+    std::error_code ec;
+    if (!Exists(destination)) {
+        fs::rename(ToFsPath(WithoutTrailingSeparator(staging.Path())), finalPath, ec);
+        if (ec) {
+            Line(job, wxString::Format(wxGetTranslation("The folder \"%s\" could not be created."), shown));
+            return false;
+        }
+        staging.Released();
+        return true;
+    }
+    if (!overwrite) {
+        if (!IsFolder(destination) || fs::is_symlink(fs::symlink_status(finalPath, ec))) {
+            Line(job, wxString::Format(wxGetTranslation("\"%s\" exists and is not a folder."), shown));
+            return false;
+        }
+        return MergeInto(job, staging.Path(), destination);
+    }
+
+    const wxString replacedName = chosenFolder + ".harbell-replaced-" + RandomLetters(kFolderLetters);
+    const fs::path replaced = ToFsPath(replacedName);
+    fs::rename(finalPath, replaced, ec);
+    if (ec) {
+        Line(job, wxString::Format(wxGetTranslation("The folder \"%s\" could not be replaced: %s"), shown,
+                                   wxString::FromUTF8(ec.message())));
+        return false;
+    }
+    fs::rename(ToFsPath(WithoutTrailingSeparator(staging.Path())), finalPath, ec);
+    if (ec) {
+        const wxString reason = wxString::FromUTF8(ec.message());
+        std::error_code back;
+        fs::rename(replaced, finalPath, back);
+        Line(job, wxString::Format(wxGetTranslation("The folder \"%s\" could not be replaced: %s"), shown, reason));
+        return false;
+    }
+    staging.Released();
+    if (!RemoveTree(replacedName))
+        Line(job, wxString::Format(wxGetTranslation("The replaced folder could not be removed; it was kept as \"%s\"."),
+                                   replacedName));
+    return true;
+}
+
+}  // namespace
+
+// ---- Workers
+
+bool RestoreEngine::DoRestoreDifferentialBackup(Job job, wxString backupPath, bool rebuildOnly, wxString rebuildFolder)
+{
+    return DoRestoreChain(job, backupPath, Kind::Differential, rebuildOnly, rebuildFolder);
+}
+
+bool RestoreEngine::DoRestoreIncrementalBackup(Job job, wxString backupPath, bool rebuildOnly, wxString rebuildFolder)
+{
+    return DoRestoreChain(job, backupPath, Kind::Incremental, rebuildOnly, rebuildFolder);
+}
+
+bool RestoreEngine::DoRestoreChain(const Job& job, const wxString& backupPath, Kind kind, bool rebuildOnly,
+                                   const wxString& rebuildFolder)
+{
+    wxLogNull noToolkitMessages;
+    // Read once: a password changed while the run goes on does not reach it half way.
+    wxString password = ConfigManager::Get().GetStringSetting(SettingKey::EncryptedBackupPassword, wxString());
+
+    if (rebuildOnly) {
+        // Rebuild mode belongs to its caller's run: it reports by its result only and never
+        // ends a listed restore of the job.
+        bool rebuilt = false;
+        try {
+            if (rebuildFolder.empty())
+                throw std::invalid_argument("no folder to rebuild into");
+            ChainRebuildOptions options;
+            if (!password.empty())
+                options.password = password;
+            options.job = &job;
+            const ChainRebuildResult result = ChainRebuilder(options).Rebuild(backupPath, rebuildFolder);
+            if (!result.ok)
+                HB_LOG_DEBUG(wxString::Format("Rebuild of \"%s\" failed: %s", backupPath, result.detail));
+            rebuilt = result.ok;
+        } catch (const std::exception& error) {
+            HB_LOG_DEBUG(wxString::Format("Rebuild of \"%s\" stopped: %s", backupPath, wxString::FromUTF8(error.what())));
+        }
+        password.Clear();
+        return rebuilt;
+    }
+
+    OperationStatus status = OperationStatus::Failed;
+    try {
+        status = RunChainRestore(job, backupPath, kind, password);
+    } catch (const std::exception& error) {
+        HB_LOG_DEBUG(wxString::Format("The restore stopped: %s", wxString::FromUTF8(error.what())));
+        Line(job, wxGetTranslation(kind == Kind::Incremental ? kIncrementalTexts.failed : kDifferentialTexts.failed));
+    }
+    password.Clear();
+    FinishRestore(job, status);
+    return status == OperationStatus::Successful;
+}
+
+OperationStatus RestoreEngine::RunChainRestore(const Job& job, const wxString& backupPath, Kind kind,
+                                               const wxString& password)
+{
+    const bool incremental = kind == Kind::Incremental;
+    const ChainTexts& texts = incremental ? kIncrementalTexts : kDifferentialTexts;
+    if (incremental) {
+        Logger::Get().PulseRestoreProgress(job.Title);
+        Line(job, wxGetTranslation(texts.starting));
+        Line(job, wxGetTranslation(texts.retrieving));
+    }
+
+    // The destination, settled as for a full restore.
+    RestorePrompts& prompts = RestorePrompts::Get();
+    const std::optional<wxString> chosen = prompts.ChooseRestoreDestination(job);
+    if (!chosen || chosen->empty()) {
+        Logger::Get().HideRestoreDialog(job.Title);
+        return OperationStatus::Canceled;
+    }
+    const wxString chosenFolder = WithTrailingSeparator(*chosen);
+    const std::optional<wxString> named = SafeJoin(chosenFolder, job.Title);
+    if (!named) {
+        Line(job, wxString::Format(wxGetTranslation("The job's title cannot name a folder in \"%s\". Restore failed."),
+                                   chosenFolder));
+        return OperationStatus::Failed;
+    }
+    wxString destination = WithTrailingSeparator(*named);
+    bool overwrite = false;
+    if (IsFolder(destination)) {
+        if (prompts.AskOverwriteFolder(destination))
+            overwrite = true;
+        else
+            destination = chosenFolder + job.Title + "_2" + kPathSeparator;
+    }
+    // Everything is built in a staging folder first: until the last step, whatever stands
+    // at the destination is left as it was.
+    const bool destinationExisted = Exists(destination);
+    StagingFolder staging;
+    // `reason` already says that the restore failed when `closing` is false.
+    const auto failed = [&](const wxString& reason, bool closing = true) {
+        if (!reason.empty())
+            Line(job, reason);
+        if (closing)
+            Line(job, wxGetTranslation(texts.failed));
+        staging.Remove();
+        if (destinationExisted)
+            Line(job, wxString::Format(wxGetTranslation("The folder \"%s\" was left unchanged."),
+                                       WithoutTrailingSeparator(destination)));
+        return OperationStatus::Failed;
+    };
+    const auto canceled = [&]() {
+        if (!staging.Path().empty() && !destinationExisted && !prompts.AskDeletePartialFiles(destination)) {
+            // The user keeps what was restored so far, where it was asked for.
+            std::error_code ec;
+            fs::rename(ToFsPath(WithoutTrailingSeparator(staging.Path())),
+                       ToFsPath(WithoutTrailingSeparator(destination)), ec);
+            if (!ec)
+                staging.Released();
+        }
+        staging.Remove();
+        Logger::Get().ResetRestoreProgress(job.Title);
+        return OperationStatus::Canceled;
+    };
+
+    if (backupPath.empty() || !IsRegularFile(backupPath)) {
+        Line(job, wxString::Format(wxGetTranslation(texts.backupMissing), backupPath));
+        MarkJobFailed(job);
+        return OperationStatus::Failed;
+    }
+
+    wxString archive = backupPath;
+    std::unique_ptr<WorkFolder> plainBackup;
+    if (StoredBackupCrypt::IsEncryptedBackup(backupPath)) {
+        SummaryText(job, wxGetTranslation("Backup encryption status: Encrypted."));
+        Line(job, wxGetTranslation("Backup is encrypted. Decrypting."));
+        plainBackup = std::make_unique<WorkFolder>();
+        const std::optional<wxString> plain =
+            DecryptCopy(job, backupPath, password, *plainBackup, wxGetTranslation("Decryption failed."));
+        if (!plain)
+            return failed(wxString());
+        archive = *plain;
+    }
+
+    const std::optional<BackupHeader> header = ReadBackupHeader(archive);
+    if (!header) {
+        MarkJobFailed(job);
+        return failed(
+            wxString::Format(wxGetTranslation("The backup \"%s\" holds no readable backup information."), backupPath));
+    }
+    const wxString parentPath = header->parent.empty() ? wxString() : ResolveParentBackup(job, header->parent);
+    if (parentPath.empty() || !IsRegularFile(parentPath)) {
+        MarkJobFailed(job);
+        return failed(wxString::Format(wxGetTranslation(texts.parentMissing), header->parent), false);
+    }
+
+    wxString parentArchive = parentPath;
+    std::unique_ptr<WorkFolder> plainParent;
+    if (StoredBackupCrypt::IsEncryptedBackup(parentPath)) {
+        Line(job, wxGetTranslation(texts.parentEncrypted));
+        plainParent = std::make_unique<WorkFolder>();
+        const std::optional<wxString> plain =
+            DecryptCopy(job, parentPath, password, *plainParent, wxGetTranslation(texts.parentDecryptionFailed));
+        if (!plain)
+            return failed(wxString());
+        parentArchive = *plain;
+    }
+
+    WorkFolder work;
+    std::optional<LoadedChanges> changes;
+    wxString problem;
+    const auto loadOwnChanges = [&]() {
+        changes = ReadChanges(ExtractArchive(archive, work.Path(), job), work.Path(), backupPath, problem);
+        if (!changes)
+            MarkJobFailed(job);
+        return changes.has_value();
+    };
+
+    if (incremental) {
+        Line(job, wxGetTranslation("Determining parent backup type."));
+        const std::optional<BackupHeader> parentHeader = ReadBackupHeader(parentArchive);
+        if (!parentHeader) {
+            MarkJobFailed(job);
+            return failed(wxString::Format(wxGetTranslation("The backup \"%s\" holds no readable backup information."),
+                                           parentPath));
+        }
+        if (parentHeader->type == "Differential")
+            Line(job, wxGetTranslation("Parent backup is differential."));
+        else if (parentHeader->type == "Incremental")
+            Line(job, wxGetTranslation("Parent backup is incremental."));
+        else if (parentHeader->type == "Full")
+            Line(job, wxGetTranslation("Parent backup is full."));
+        else
+            return failed(wxString::Format(wxGetTranslation("The backup type of \"%s\" is invalid."), parentPath));
+        Line(job, wxGetTranslation("Re-building parent backup."));
+    } else {
+        Line(job, wxGetTranslation(texts.starting));
+        Line(job, wxGetTranslation(texts.retrieving));
+        if (!loadOwnChanges())
+            return failed(problem);
+        Logger::Get().PulseRestoreProgress(job.Title);
+        if (IsCanceled(job))
+            return canceled();
+    }
+
+    if (!staging.Create(chosenFolder)) {
+        return failed(wxString::Format(wxGetTranslation("The folder \"%s\" could not be created."),
+                                       WithoutTrailingSeparator(destination)));
+    }
+    // The parent's tree, through its whole chain, checked against its records before this
+    // backup's changes are laid on it.
+    ChainRebuildOptions options;
+    if (!password.empty())
+        options.password = password;
+    options.job = &job;
+    const ChainRebuildResult rebuilt = ChainRebuilder(options).Rebuild(parentArchive, staging.Path());
+    plainParent.reset();
+    if (!rebuilt.ok) {
+        HB_LOG_DEBUG(rebuilt.detail);
+        MarkJobFailed(job);
+        return failed(rebuilt.message);
+    }
+    if (IsCanceled(job))
+        return canceled();
+    if (incremental) {
+        Line(job, wxGetTranslation("Parent backup re-built."));
+        if (!loadOwnChanges())
+            return failed(problem);
+    } else {
+        Line(job, wxGetTranslation("Restoring differential backup."));
+    }
+
+    if (!ReplayChanges(*changes, work.Path(), staging.Path(), backupPath, problem))
+        return failed(problem);
+    if (IsCanceled(job))
+        return canceled();
+
+    Line(job, wxGetTranslation("Verifying restored backup."));
+    const RestoreVerification verification =
+        VerifyTree(job, staging.Path(), destination, changes->records, !incremental, true);
+    if (!verification.Ok())
+        return failed(wxString());
+    if (IsCanceled(job))
+        return canceled();
+
+    if (!PutInPlace(job, staging, destination, chosenFolder, overwrite))
+        return failed(wxString());
+    if (incremental)
+        Logger::Get().ResetRestoreProgress(job.Title);
+    Line(job, wxGetTranslation(texts.completed));
+    return OperationStatus::Successful;
+}
+
+// ---- Change-list replay
+
+bool RestoreEngine::AddChanges(const wxString& archive, const wxString& restoreRoot, const Job& job, bool rebuildOnly)
+{
+    wxLogNull noToolkitMessages;
+    try {
+        if (restoreRoot.empty())
+            throw std::invalid_argument("no restore root");
+        const wxString root = WithTrailingSeparator(restoreRoot);
+        WorkFolder work;
+        const ZipExtractResult unpacked =
+            rebuildOnly ? UnpackQuietly(archive, work.Path()) : ExtractArchive(archive, work.Path(), job);
+        wxString problem;
+        const std::optional<LoadedChanges> changes = ReadChanges(unpacked, work.Path(), archive, problem);
+        if (changes && ReplayChanges(*changes, work.Path(), root, archive, problem)) {
+            if (!rebuildOnly)
+                Line(job, wxGetTranslation("Verifying restored backup."));
+            return VerifyTree(job, root, root, changes->records, false, !rebuildOnly).Ok();
+        }
+        HB_LOG_DEBUG(problem);
+        if (!rebuildOnly)
+            Line(job, problem);
+    } catch (const std::exception& error) {
+        HB_LOG_DEBUG(wxString::Format("Replay of \"%s\" stopped: %s", archive, wxString::FromUTF8(error.what())));
+    }
+    return false;
+}

@@ -1,0 +1,847 @@
+// Restores of differential and incremental backups made by the backup engine from a
+// real tree that changes between backups: every link of a chain comes back byte for
+// byte; damaged chains fail with their own line and leave the destination as it was.
+
+#include <algorithm>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <wx/mstream.h>
+
+#include "core/backup/BackupEngine.h"
+#include "core/backup/BackupOperation.h"
+#include "core/backup/RunLog.h"
+#include "core/backup/TaskReports.h"
+#include "core/common/ScratchFolders.h"
+#include "core/common/Utf8.h"
+#include "core/common/zip/ZipReader.h"
+#include "core/foundation/Logger.h"
+#include "core/jobs/JobManager.h"
+#include "core/restore/RestoreEngine.h"
+#include "core/restore/RestorePrompts.h"
+#include "core/restore/ScriptedRestorePrompts.h"
+#include "core/settings/ConfigManager.h"
+#include "platform/fake/FakeClock.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+std::string Utf8(const wxString& text)
+{
+    return text.utf8_string();
+}
+
+wxString Wx(const fs::path& path)
+{
+    return FromFsPath(path);
+}
+
+// Task logs as stand-in files; mails counted only.
+class QuietReports final : public TaskReports {
+public:
+    bool PrintLogToPdf(const std::vector<wxString>&, const std::vector<wxString>&, const wxString&,
+                       const wxString& path) override
+    {
+        WriteFile(ToFsPath(path), "%PDF-1.4 test\n");
+        return true;
+    }
+    bool SendMail(const EmailAccount&, const wxString&, const wxString&, const std::vector<wxString>&) override
+    {
+        return true;
+    }
+};
+
+// Changes a tree the way a user's days would: edits inside files (the large one across
+// its first block), appends, shrinks, new files, deletions, renames, new folders and
+// removed folders. The same seed makes the same changes; the only empty folders are
+// the ones it makes on purpose.
+class TreeMutator {
+public:
+    explicit TreeMutator(fs::path root) : m_root(std::move(root)) {}
+
+    void Mutate(unsigned seed)
+    {
+        std::mt19937 random(seed);
+        const auto pick = [&](const std::vector<fs::path>& from) {
+            return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
+        };
+        const auto bytes = [&](std::size_t size) { return RandomBytes(size, seed * 131u + m_draws++); };
+
+        // An edit inside the large file, in its second block every other time.
+        {
+            const fs::path big = m_root / kBig;
+            const std::uint64_t size = fs::file_size(big);
+            const std::uint64_t offset = seed % 2 ? (1u << 20) + seed * 37 % 4000 : seed * 7919 % (1u << 20);
+            Overwrite(big, std::min<std::uint64_t>(offset, size - 100), bytes(64));
+        }
+        // An edit inside a small file.
+        if (const auto files = Files(true); !files.empty()) {
+            const fs::path file = m_root / pick(files);
+            const std::uint64_t size = fs::file_size(file);
+            if (size > 0)
+                Overwrite(file, size / 3, bytes(std::min<std::uint64_t>(size - size / 3, 17)));
+        }
+        // An append.
+        AppendTo(m_root / pick(Files(false)), bytes(100 + seed * 13 % 3000));
+        // A shrink, every third time down to nothing.
+        if (const auto files = Files(true); !files.empty()) {
+            const fs::path file = m_root / pick(files);
+            fs::resize_file(file, seed % 3 == 0 ? 0 : fs::file_size(file) / 2);
+        }
+        // A new file in an existing folder.
+        {
+            auto folders = Folders();
+            folders.push_back(fs::path());
+            WriteFile(m_root / pick(folders) / ("added " + std::to_string(seed) + ".txt"), bytes(50 + seed % 700));
+        }
+        // A deletion, where the folder keeps another file.
+        if (const auto files = Deletable(); !files.empty())
+            fs::remove(m_root / pick(files));
+        // A rename inside the same folder.
+        if (const auto files = Files(true); !files.empty()) {
+            const fs::path file = pick(files);
+            fs::rename(m_root / file, m_root / file.parent_path() / (file.stem().string() + " r" +
+                                                                     std::to_string(seed) + file.extension().string()));
+        }
+        // A new folder with a sub-folder, each holding a file.
+        const std::string folder = "new " + std::to_string(seed);
+        WriteFile(m_root / folder / "first.txt", bytes(300));
+        WriteFile(m_root / folder / "inner" / "second.bin", bytes(2000));
+        // A new empty folder, every other time.
+        if (seed % 2 == 1)
+            fs::create_directories(m_root / pick(Folders()) / ("empty " + std::to_string(seed)));
+        // A removed top folder with everything below it, every other time.
+        if (seed % 2 == 0) {
+            std::vector<fs::path> tops;
+            for (const auto& entry : fs::directory_iterator(m_root))
+                if (entry.is_directory() && entry.path().filename() != "big" && entry.path().filename() != folder)
+                    tops.push_back(entry.path().filename());
+            std::sort(tops.begin(), tops.end());
+            if (tops.size() > 2)
+                fs::remove_all(m_root / pick(tops));
+        }
+    }
+
+    static constexpr const char* kBig = "big/data.bin";
+
+private:
+    static void Overwrite(const fs::path& file, std::uint64_t offset, const std::string& data)
+    {
+        std::string content = ReadFile(file);
+        content.replace(offset, std::min<std::size_t>(data.size(), content.size() - offset), data);
+        WriteFile(file, content);
+    }
+    static void AppendTo(const fs::path& file, const std::string& data) { WriteFile(file, ReadFile(file) + data); }
+
+    // Sorted relative paths: the directory's own order differs between machines.
+    std::vector<fs::path> Files(bool withoutBig) const
+    {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::recursive_directory_iterator(m_root))
+            if (entry.is_regular_file()) {
+                const fs::path relative = fs::relative(entry.path(), m_root);
+                if (!withoutBig || relative != kBig)
+                    files.push_back(relative);
+            }
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+    std::vector<fs::path> Folders() const
+    {
+        std::vector<fs::path> folders;
+        for (const auto& entry : fs::recursive_directory_iterator(m_root))
+            if (entry.is_directory())
+                folders.push_back(fs::relative(entry.path(), m_root));
+        std::sort(folders.begin(), folders.end());
+        return folders;
+    }
+    std::vector<fs::path> Deletable() const
+    {
+        std::vector<fs::path> files;
+        for (const fs::path& file : Files(true)) {
+            int siblings = 0;
+            for (const auto& entry : fs::directory_iterator(m_root / file.parent_path()))
+                siblings += entry.is_regular_file() ? 1 : 0;
+            if (siblings > 1)
+                files.push_back(file);
+        }
+        return files;
+    }
+
+    fs::path m_root;
+    unsigned m_draws = 0;
+};
+
+const TestTree kFirstTree{
+    {"readme.txt", "Read me first.\n"},
+    {"empty.txt", ""},
+    {"docs/a.txt", RandomBytes(3000, 1)},
+    {"docs/b.txt", RandomBytes(1200, 2)},
+    {"docs/deep/er/c.bin", RandomBytes(5000, 3)},
+    {TreeMutator::kBig, RandomBytes((1 << 20) + 5000, 4)},
+    {"big/notes.txt", "notes about the data\n"},
+    {"Ünïcødé/ファイル.txt", "non-ASCII name\n"},
+    {"Ünïcødé/zwei.txt", RandomBytes(700, 5)},
+    {"photos/p1.jpg", RandomBytes(20000, 6)},
+    {"photos/p2.jpg", RandomBytes(9000, 7)},
+    {"misc/one.txt", "one\n"},
+    {"misc/two.txt", "two\n"},
+};
+
+// What one finished restore left behind.
+struct Outcome {
+    std::string completion;  // the word of "Completion Status: %s."
+    std::vector<std::string> shown;
+    std::vector<std::string> lines;
+    std::vector<std::string> summary;
+    std::vector<Notification> notifications;
+
+    bool Shows(const std::string& fragment) const
+    {
+        return std::any_of(shown.begin(), shown.end(),
+                           [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
+    }
+    bool HasLine(const std::string& text) const
+    {
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    }
+    bool HasSummary(const std::string& text) const
+    {
+        return std::find(summary.begin(), summary.end(), text) != summary.end();
+    }
+    bool Notified(NotificationType kind) const
+    {
+        return std::any_of(notifications.begin(), notifications.end(),
+                           [&](const Notification& n) { return n.Kind == kind; });
+    }
+    std::string Text() const
+    {
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\n";
+        for (const std::string& line : summary)
+            text += "S " + line + "\n";
+        return text;
+    }
+};
+
+class ChainRestoreFixture : public ::testing::Test {
+protected:
+    ChainRestoreFixture()
+    {
+        ConfigManager::Get().Clear();
+        ConfigManager::Get().ResetToDefaults();
+        ConfigManager::Get().SetSetting(SettingKey::SilentMode, true);
+        JobManager::Get().Reset();
+        Logger::Get().ClearNotifications();
+        RunLog::Get().Clear();
+        RunLog::Get().SetListener([this](RunKind kind, const wxString&, const wxString& text, bool show) {
+            if (kind != RunKind::Restore || !show)
+                return;
+            std::lock_guard<std::mutex> guard(m_shownLock);
+            m_shown.push_back(Utf8(text));
+        });
+        fs::create_directories(Chosen());
+        m_prompts.SetScript({Wx(Chosen()), true, false});
+    }
+    ~ChainRestoreFixture() override
+    {
+        RestoreEngine::Get().ResetForTesting();
+        BackupEngine::Get().ResetForTesting();
+        RunLog::Get().SetListener({});
+        JobManager::Get().Reset();
+        ConfigManager::Get().Clear();
+        RunLog::Get().Clear();
+        Logger::Get().ClearNotifications();
+    }
+
+    fs::path Source() const { return m_home.Home() / "sources" / "Docs"; }
+    fs::path BackupFolder() const { return m_home.Home() / "destination" / "Harbell" / "Docs"; }
+    fs::path Chosen() const { return m_home.Home() / "chosen"; }
+    fs::path Restored() const { return Chosen() / "Docs"; }
+
+    void ListJob(bool encrypted)
+    {
+        WriteTree(Source(), kFirstTree);
+        Job job;
+        job.Title = "Docs";
+        job.FileComparisonMode = 0;
+        job.AddSource(SourceKind::Folder, Wx(Source()) + "/");
+        job.BackupLocation = Wx(m_home.Home() / "destination") + "/";
+        job.EncryptBackups = encrypted;
+        if (encrypted)
+            ConfigManager::Get().SetSetting(SettingKey::EncryptedBackupPassword, wxString("correct horse"));
+        JobManager::Get().AddToJobsList(job);
+    }
+
+    Job TheJob() const { return JobManager::Get().GetJob("Docs"); }
+
+    // One backup through the engine's entry point; the path of the backup it added.
+    wxString Backup(ActivityType type)
+    {
+        m_clock.Advance(wxTimeSpan::Minutes(1));
+        RunLog::Get().Clear();
+        Job job = TheJob();
+        const BackupMap before = job.Backups;
+        BackupEngine& engine = BackupEngine::Get();
+        if (type == ActivityType::Full)
+            engine.CreateFullBackup(job);
+        else if (type == ActivityType::Differential)
+            engine.CreateDifferentialBackup(job);
+        else
+            engine.CreateIncrementalBackup(job);
+        engine.GetThreadFactory().WaitForAll();
+        BackupOperation::WaitForLogThreads();
+        for (const auto& [date, entry] : TheJob().Backups)
+            if (before.count(date) == 0)
+                return entry.Path;
+        std::string lines;
+        for (const wxString& line : RunLog::Get().Copy(RunKind::Backup, "Docs").Lines)
+            lines += Utf8(line) + "\n";
+        ADD_FAILURE() << "the backup added nothing:\n" << lines;
+        return wxString();
+    }
+
+    // A full backup, then one backup of each kind ('D' or 'I') after a change of the tree.
+    // Each link with the tree it saved.
+    struct Link {
+        wxString path;
+        wxString type;
+        TestTree tree;
+    };
+    std::vector<Link> MakeChain(const std::string& kinds)
+    {
+        std::vector<Link> chain;
+        chain.push_back({Backup(ActivityType::Full), "Full", ReadTree(Source())});
+        TreeMutator mutator(Source());
+        unsigned seed = 1;
+        for (char kind : kinds) {
+            mutator.Mutate(seed++);
+            const bool differential = kind == 'D';
+            chain.push_back({Backup(differential ? ActivityType::Differential : ActivityType::Incremental),
+                             differential ? "Differential" : "Incremental", ReadTree(Source())});
+        }
+        return chain;
+    }
+
+    Outcome Restore(const Link& link)
+    {
+        return Restore(link.type, link.path);
+    }
+    Outcome Restore(const wxString& type, const wxString& path)
+    {
+        RunLog::Get().Clear();
+        Logger::Get().ClearNotifications();
+        {
+            std::lock_guard<std::mutex> guard(m_shownLock);
+            m_shown.clear();
+        }
+        if (type == "Differential")
+            RestoreEngine::Get().RestoreDifferentialBackup(TheJob(), path);
+        else
+            RestoreEngine::Get().RestoreIncrementalBackup(TheJob(), path);
+        RestoreEngine::Get().ResetForTesting();
+        return Collect();
+    }
+
+    Outcome Collect() const
+    {
+        Outcome outcome;
+        const RunLog::Lists lists = RunLog::Get().Copy(RunKind::Restore, "Docs");
+        for (const wxString& line : lists.Lines)
+            outcome.lines.push_back(Utf8(line));
+        for (const wxString& text : lists.Summary) {
+            outcome.summary.push_back(Utf8(text));
+            const std::string prefix = "Completion Status: ";
+            if (outcome.summary.back().rfind(prefix, 0) == 0)
+                outcome.completion =
+                    outcome.summary.back().substr(prefix.size(), outcome.summary.back().size() - prefix.size() - 1);
+        }
+        {
+            std::lock_guard<std::mutex> guard(m_shownLock);
+            outcome.shown = m_shown;
+        }
+        const auto notifications = Logger::Get().GetNotifications();
+        outcome.notifications.assign(notifications.begin(), notifications.end());
+        return outcome;
+    }
+
+    // Scratch folders left in Harbell's temp folder, and restore folders left beside the
+    // destination: every run must remove its own.
+    std::vector<std::string> Leftovers() const
+    {
+        std::vector<std::string> left;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(ToFsPath(GetHarbellTempFolder()), ec))
+            left.push_back(entry.path().string());
+        for (const auto& entry : fs::directory_iterator(Chosen()))
+            if (entry.path().filename().string().rfind(".harbell-", 0) == 0)
+                left.push_back(entry.path().string());
+        return left;
+    }
+
+    SandboxHome m_home;
+    FakeClock m_clock{wxDateTime(15, wxDateTime::Dec, 2026, 19, 53, 13)};
+    ScopedInstance<Clock> m_useClock{m_clock};
+    QuietReports m_reports;
+    ScopedInstance<TaskReports> m_useReports{m_reports};
+    ScriptedRestorePrompts m_prompts;
+    ScopedInstance<RestorePrompts> m_usePrompts{m_prompts};
+    mutable std::mutex m_shownLock;
+    std::vector<std::string> m_shown;
+};
+
+// ---- Every link of a chain
+
+// The information file of a plain backup archive, as text.
+std::string InfoText(const wxString& archive)
+{
+    ZipReader reader;
+    wxMemoryOutputStream out;
+    if (!reader.Open(archive).Ok())
+        return std::string();
+    const std::optional<std::size_t> index = reader.Find(".harbellinfo");
+    if (!index || !reader.ExtractEntry(*index, out).Ok())
+        return std::string();
+    std::string text(out.GetLength(), '\0');
+    out.CopyTo(text.data(), text.size());
+    return text;
+}
+
+struct ChainShape {
+    const char* name;
+    const char* kinds;
+};
+const ChainShape kShapes[] = {
+    {"one differential", "D"},
+    {"one incremental", "I"},
+    {"four links on a differential", "DIII"},
+    {"sixteen incrementals", "IIIIIIIIIIIIIIII"},
+};
+
+class ChainRestoreTest : public ChainRestoreFixture,
+                         public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+
+TEST_P(ChainRestoreTest, EveryLinkRestoresByteForByte)
+{
+    const ChainShape& shape = kShapes[std::get<0>(GetParam())];
+    const bool encrypted = std::get<1>(GetParam());
+    ListJob(encrypted);
+    const std::vector<Link> chain = MakeChain(shape.kinds);
+    ASSERT_FALSE(HasFailure());
+    for (const Link& link : chain)
+        EXPECT_EQ(link.path.EndsWith(".aes"), encrypted) << link.path;
+    if (!encrypted && chain.size() > 2) {
+        // The changes between the links use every kind of change-list entry.
+        std::string infos;
+        for (std::size_t i = 1; i < chain.size(); ++i)
+            infos += InfoText(chain[i].path);
+        for (const char* element :
+             {"<FileToBePatched ", "<FileForAddition ", "<FileForDeletion ", "<FolderForAddition ", "<FolderForDeletion "})
+            EXPECT_NE(infos.find(element), std::string::npos) << element;
+    }
+
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        SCOPED_TRACE(Utf8(chain[i].type) + " link " + std::to_string(i));
+        const Outcome outcome = Restore(chain[i]);
+        ASSERT_EQ(outcome.completion, "Successful") << outcome.Text();
+        ExpectTree(Restored(), chain[i].tree);
+        const bool differential = chain[i].type == "Differential";
+        EXPECT_TRUE(outcome.Shows(differential ? "Differential backup restore completed successfully."
+                                               : "Incremental backup restore completed successfully."));
+        if (!differential)
+            EXPECT_TRUE(outcome.Shows(chain[i - 1].type == "Full"           ? "Parent backup is full."
+                                      : chain[i - 1].type == "Differential" ? "Parent backup is differential."
+                                                                            : "Parent backup is incremental."));
+        EXPECT_EQ(outcome.HasSummary("Backup encryption status: Encrypted."), encrypted);
+        EXPECT_TRUE(outcome.HasSummary("Number of files restored but integrity not verified ( possibly corrupt ): 0."));
+        EXPECT_TRUE(outcome.HasSummary("Number of recorded files missing from the restored backup: 0."));
+        EXPECT_FALSE(outcome.Notified(NotificationType::Error));
+        EXPECT_EQ(Leftovers(), std::vector<std::string>());
+    }
+
+    // Rebuild mode gives the same tree, and writes nothing into the restore log.
+    RunLog::Get().Clear();
+    const Link& last = chain.back();
+    const fs::path rebuilt = m_home.Home() / "rebuilt";
+    const bool ok = last.type == "Differential"
+                        ? RestoreEngine::Get().DoRestoreDifferentialBackup(TheJob(), last.path, true, Wx(rebuilt) + "/")
+                        : RestoreEngine::Get().DoRestoreIncrementalBackup(TheJob(), last.path, true, Wx(rebuilt) + "/");
+    ASSERT_TRUE(ok);
+    ExpectTree(rebuilt, last.tree);
+    EXPECT_TRUE(RunLog::Get().Copy(RunKind::Restore, "Docs").Lines.empty());
+    EXPECT_TRUE(RunLog::Get().Copy(RunKind::Restore, "Docs").Summary.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ChainRestoreTest,
+                         ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kShapes))),
+                                            ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<int, bool>>& info) {
+                             std::string name = kShapes[std::get<0>(info.param)].name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name + (std::get<1>(info.param) ? "_encrypted" : "_plain");
+                         });
+
+// ---- Damaged chains
+
+std::string DamageScript()
+{
+    return HARBELL_SOURCE_DIR "/tests/core/restore/damage_backup.py";
+}
+
+void Damage(const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv{Python(), DamageScript()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const ToolResult result = RunTool(argv);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+}
+
+// The first entry of the archive whose name starts with `prefix`.
+std::string EntryStartingWith(const wxString& archive, const std::string& prefix)
+{
+    ZipReader reader;
+    EXPECT_TRUE(reader.Open(archive).Ok());
+    for (const ZipEntry& entry : reader.Entries())
+        if (Utf8(entry.name).rfind(prefix, 0) == 0)
+            return Utf8(entry.name);
+    ADD_FAILURE() << "no entry " << prefix << " in " << archive;
+    return std::string();
+}
+
+TEST_F(ChainRestoreFixture, DamagedChainsFailWithTheirOwnLineAndLeaveTheDestinationAlone)
+{
+    ListJob(false);
+    // F <- I1 <- I2 <- I3, then D4 on F.
+    const std::vector<Link> chain = MakeChain("IIID");
+    ASSERT_FALSE(HasFailure());
+    const Link& full = chain[0];
+    const Link& i1 = chain[1];
+    const Link& i2 = chain[2];
+    const Link& i3 = chain[3];
+    const Link& d4 = chain[4];
+    const fs::path pristine = m_home.Home() / "pristine";
+    fs::copy(BackupFolder(), pristine, fs::copy_options::recursive);
+
+    struct Case {
+        const char* name;
+        const Link& restored;
+        std::function<void()> damage;
+        std::string line;  // a fragment of a shown line
+    };
+    const Case kCases[] = {
+        {"flipped byte in a middle link", i3,
+         [&] { Damage({"flip", Utf8(i1.path), EntryStartingWith(i1.path, ".newfiles/")}); },
+         "could not be unpacked"},
+        {"flipped byte in a middle link's patch", i3,
+         [&] { Damage({"flip", Utf8(i2.path), EntryStartingWith(i2.path, ".patchdata/big/data.bin")}); },
+         "could not be unpacked"},
+        {"middle link missing", i3, [&] { fs::remove(ToFsPath(i1.path)); },
+         "Parent backup: \"" + Utf8(i1.path) + "\" missing."},
+        {"parent of the restored backup missing", i3, [&] { fs::remove(ToFsPath(i2.path)); },
+         "Parent backup: \"" + Utf8(i2.path) + "\" missing. Incremental backup restore failed."},
+        {"loop in the parent references", i3, [&] { Damage({"set-parent", Utf8(i1.path), Utf8(i3.path)}); },
+         "lead back to"},
+        {"a link that names itself", i3, [&] { Damage({"set-parent", Utf8(i2.path), Utf8(i2.path)}); },
+         "lead back to"},
+        {"middle link's patched file recorded with another checksum", i3,
+         [&] { Damage({"set-checksum", Utf8(i2.path), "big\\data.bin", "0badc0de"}); }, "could not be applied"},
+        {"restored backup's patched file recorded with another checksum", i3,
+         [&] { Damage({"set-checksum", Utf8(i3.path), "big\\data.bin", "0badc0de"}); },
+         "could not be applied (patching the file \"big\\data.bin\")"},
+        {"restored backup's own record differs", i3,
+         [&] { Damage({"set-checksum", Utf8(i3.path), "new 3\\first.txt", "0badc0de"}); },
+         "Incremental backup restore failed."},
+        {"restored backup truncated", i3, [&] { Damage({"truncate", Utf8(i3.path)}); },
+         "holds no readable backup information"},
+        {"flipped byte in the full base of a differential", d4,
+         [&] { Damage({"flip", Utf8(full.path), TreeMutator::kBig}); }, "could not be unpacked"},
+        {"full base of a differential missing", d4, [&] { fs::remove(ToFsPath(full.path)); },
+         "Parent full backup: \"" + Utf8(full.path) + "\" missing. Backup restore failed."},
+        {"differential's own file damaged", d4,
+         [&] { Damage({"flip", Utf8(d4.path), EntryStartingWith(d4.path, ".newfiles/")}); }, "could not be unpacked"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(BackupFolder());
+        fs::copy(pristine, BackupFolder(), fs::copy_options::recursive);
+        c.damage();
+
+        // Into a folder the user already has, answering Overwrite: it stays as it was.
+        fs::remove_all(Chosen());
+        WriteTree(Restored(), {{"mine.txt", "the user's own file"}, {"docs/a.txt", "older"}});
+        const TestTree before = ReadTree(Chosen());
+        m_prompts.SetScript({Wx(Chosen()), true, false});
+        Outcome outcome = Restore(c.restored);
+        EXPECT_EQ(outcome.completion, "Failed") << outcome.Text();
+        EXPECT_TRUE(outcome.Shows(c.line)) << outcome.Text();
+        EXPECT_TRUE(outcome.Notified(NotificationType::Error));
+        EXPECT_TRUE(outcome.Shows("was left unchanged")) << outcome.Text();
+        EXPECT_EQ(ReadTree(Chosen()), before);
+        EXPECT_EQ(Leftovers(), std::vector<std::string>());
+
+        // Into a new folder: none is made.
+        fs::remove_all(Chosen());
+        fs::create_directories(Chosen());
+        outcome = Restore(c.restored);
+        EXPECT_EQ(outcome.completion, "Failed") << outcome.Text();
+        EXPECT_TRUE(outcome.Shows(c.line)) << outcome.Text();
+        EXPECT_TRUE(fs::is_empty(Chosen()));
+        EXPECT_EQ(Leftovers(), std::vector<std::string>());
+    }
+}
+
+TEST_F(ChainRestoreFixture, EncryptedChainNeedsTheRightSavedPassword)
+{
+    ListJob(true);
+    const std::vector<Link> chain = MakeChain("II");
+    ASSERT_FALSE(HasFailure());
+
+    struct Case {
+        const char* name;
+        wxString password;
+        std::string line;
+    };
+    const Case kCases[] = {
+        {"wrong password", "wrong horse", "Decryption failed."},
+        {"no password", "", "No backup encryption password is saved."},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ConfigManager::Get().SetSetting(SettingKey::EncryptedBackupPassword, c.password);
+        const Outcome outcome = Restore(chain.back());
+        EXPECT_EQ(outcome.completion, "Failed") << outcome.Text();
+        EXPECT_TRUE(outcome.Shows(c.line)) << outcome.Text();
+        EXPECT_TRUE(outcome.Notified(NotificationType::Error));
+        EXPECT_FALSE(fs::exists(Restored()));
+        EXPECT_EQ(Leftovers(), std::vector<std::string>());
+    }
+
+    // With the right password every link is decrypted on the way.
+    ConfigManager::Get().SetSetting(SettingKey::EncryptedBackupPassword, wxString("correct horse"));
+    const Outcome good = Restore(chain.back());
+    ASSERT_EQ(good.completion, "Successful") << good.Text();
+    ExpectTree(Restored(), chain.back().tree);
+    EXPECT_TRUE(good.Shows("Backup parent is encrypted. Decrypting."));
+}
+
+// ---- Destinations, cancels
+
+TEST_F(ChainRestoreFixture, KeepingTheExistingFolderRestoresBesideItAndMergesIntoTheSecondFolder)
+{
+    ListJob(false);
+    const std::vector<Link> chain = MakeChain("DI");
+    ASSERT_FALSE(HasFailure());
+    WriteTree(Restored(), {{"mine.txt", "kept"}});
+    WriteTree(Chosen() / "Docs_2", {{"own.txt", "also kept"}, {"readme.txt", "to be replaced"}});
+    m_prompts.SetScript({Wx(Chosen()), false, false});
+
+    const Outcome outcome = Restore(chain[2]);
+    ASSERT_EQ(outcome.completion, "Successful") << outcome.Text();
+    ExpectTree(Restored(), {{"mine.txt", "kept"}});
+    TestTree merged = chain[2].tree;
+    merged["own.txt"] = "also kept";
+    ExpectTree(Chosen() / "Docs_2", merged);
+    EXPECT_EQ(Leftovers(), std::vector<std::string>());
+
+    // A file where the backup has a folder: nothing is moved in.
+    fs::remove_all(Chosen() / "Docs_2");
+    WriteTree(Chosen() / "Docs_2", {{"big", "a file, not a folder"}});
+    const Outcome blocked = Restore(chain[1]);
+    EXPECT_EQ(blocked.completion, "Failed") << blocked.Text();
+    EXPECT_TRUE(blocked.Shows("stands where the backup has a folder")) << blocked.Text();
+    ExpectTree(Chosen() / "Docs_2", {{"big", "a file, not a folder"}});
+    EXPECT_EQ(Leftovers(), std::vector<std::string>());
+}
+
+// Answers like a user who presses Cancel in the progress window while choosing.
+class CancelingPrompts final : public RestorePrompts {
+public:
+    CancelingPrompts(wxString destination, bool overwrite, bool deletePartial)
+        : m_destination(std::move(destination)), m_overwrite(overwrite), m_deletePartial(deletePartial)
+    {
+    }
+    std::optional<wxString> ChooseRestoreDestination(const Job& job) override
+    {
+        RestoreEngine::Get().CancelOperation(job);
+        return m_destination;
+    }
+    bool AskOverwriteFolder(const wxString&) override { return m_overwrite; }
+    bool AskDeletePartialFiles(const wxString&) override
+    {
+        ++m_deleteQuestions;
+        return m_deletePartial;
+    }
+    int m_deleteQuestions = 0;
+
+private:
+    wxString m_destination;
+    bool m_overwrite;
+    bool m_deletePartial;
+};
+
+TEST_F(ChainRestoreFixture, CancelKeepsOrRemovesWhatWasRestoredAndNeverTouchesAnExistingFolder)
+{
+    ListJob(false);
+    const std::vector<Link> chain = MakeChain("II");
+    ASSERT_FALSE(HasFailure());
+
+    struct Case {
+        const char* name;
+        bool existing;
+        bool deletePartial;
+    };
+    const Case kCases[] = {
+        {"new folder, keep the partial files", false, false},
+        {"new folder, delete the partial files", false, true},
+        {"existing folder overwritten", true, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Chosen());
+        fs::create_directories(Chosen());
+        if (c.existing)
+            WriteTree(Restored(), {{"mine.txt", "kept"}});
+        CancelingPrompts prompts(Wx(Chosen()), true, c.deletePartial);
+        ScopedInstance<RestorePrompts> usePrompts{prompts};
+        const Outcome outcome = Restore(chain[2]);
+        EXPECT_EQ(outcome.completion, "Canceled") << outcome.Text();
+        if (c.existing) {
+            EXPECT_EQ(prompts.m_deleteQuestions, 0);
+            ExpectTree(Restored(), {{"mine.txt", "kept"}});
+        } else if (c.deletePartial) {
+            EXPECT_EQ(prompts.m_deleteQuestions, 1);
+            EXPECT_TRUE(fs::is_empty(Chosen()));
+        } else {
+            // Stopped after the parent was rebuilt: the parent's tree is what was restored.
+            EXPECT_EQ(prompts.m_deleteQuestions, 1);
+            ExpectTree(Restored(), chain[1].tree);
+        }
+        EXPECT_EQ(Leftovers(), std::vector<std::string>());
+    }
+}
+
+// ---- Rebuild mode belongs to its caller
+
+// Holds the restore's destination chooser open until released, so that the restore stays listed.
+class HeldPrompts final : public RestorePrompts {
+public:
+    std::optional<wxString> ChooseRestoreDestination(const Job&) override
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_asked = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_released; });
+        return std::nullopt;
+    }
+    bool AskOverwriteFolder(const wxString&) override { return false; }
+    bool AskDeletePartialFiles(const wxString&) override { return false; }
+
+    void WaitUntilAsked()
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_changed.wait(lock, [this] { return m_asked; });
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_asked = false;
+    bool m_released = false;
+};
+
+TEST_F(ChainRestoreFixture, FailedRebuildsNeverEndAListedRestoreOfTheSameJob)
+{
+    ListJob(false);
+    const std::vector<Link> chain = MakeChain("II");
+    ASSERT_FALSE(HasFailure());
+    fs::remove(ToFsPath(chain[1].path));  // I2's parent: I2, the newest backup, cannot be rebuilt
+
+    HeldPrompts held;
+    ScopedInstance<RestorePrompts> usePrompts{held};
+    RestoreEngine& engine = RestoreEngine::Get();
+    engine.RestoreFullBackup(TheJob(), chain[0].path);
+    held.WaitUntilAsked();
+    ASSERT_TRUE(engine.IsOperationRunning(TheJob()));
+
+    const fs::path folder = m_home.Home() / "rebuild";
+    EXPECT_FALSE(engine.DoRestoreIncrementalBackup(TheJob(), chain[2].path, true, Wx(folder) + "/"));
+    EXPECT_FALSE(engine.DoRestoreDifferentialBackup(TheJob(), Wx(m_home.Home() / "none.zip"), true, Wx(folder) + "/"));
+    EXPECT_FALSE(engine.DoRestoreIncrementalBackup(TheJob(), chain[2].path, true, wxString()));
+    EXPECT_FALSE(engine.AddChanges(chain[2].path, Wx(folder) + "/", TheJob(), true));
+    // An incremental backup whose newest parent cannot be rebuilt fails on its own.
+    m_clock.Advance(wxTimeSpan::Minutes(1));
+    Job job = TheJob();
+    BackupEngine::Get().CreateIncrementalBackup(job);
+    BackupEngine::Get().GetThreadFactory().WaitForAll();
+    BackupOperation::WaitForLogThreads();
+
+    EXPECT_TRUE(engine.IsOperationRunning(TheJob()));
+    EXPECT_EQ(engine.GetOperations().size(), 1u);
+    const RunLog::Lists restoreLog = RunLog::Get().Copy(RunKind::Restore, "Docs");
+    for (const wxString& text : restoreLog.Summary)
+        EXPECT_EQ(Utf8(text).rfind("Completion Status", 0), std::string::npos) << text;
+
+    held.Release();
+    engine.ResetForTesting();
+    EXPECT_FALSE(engine.IsOperationRunning(TheJob()));
+    EXPECT_EQ(Collect().completion, "Canceled");
+}
+
+// ---- The replay on its own
+
+TEST_F(ChainRestoreFixture, AddChangesTurnsTheParentsTreeIntoTheBackupsAndRefusesAnotherParent)
+{
+    ListJob(false);
+    const std::vector<Link> chain = MakeChain("II");
+    ASSERT_FALSE(HasFailure());
+    RestoreEngine& engine = RestoreEngine::Get();
+    const fs::path folder = m_home.Home() / "replay";
+    ASSERT_TRUE(engine.DoRestoreIncrementalBackup(TheJob(), chain[1].path, true, Wx(folder) + "/"));
+    ExpectTree(folder, chain[1].tree);
+
+    // Restore mode: one line per record, named as the record names it, and the counts.
+    RunLog::Get().Clear();
+    ASSERT_TRUE(engine.AddChanges(chain[2].path, Wx(folder), TheJob(), false));
+    ExpectTree(folder, chain[2].tree);
+    const Outcome outcome = Collect();
+    EXPECT_TRUE(outcome.HasLine("Verifying restored backup."));
+    EXPECT_TRUE(outcome.HasLine("File \"big\\data.bin\" restored successfully. Integrity verified.")) << outcome.Text();
+    int files = 0;
+    for (const auto& [name, content] : chain[2].tree)
+        files += name.back() == '/' ? 0 : 1;
+    EXPECT_TRUE(outcome.HasSummary("Number of files restored and integrity verified: " + std::to_string(files) + "."))
+        << outcome.Text();
+
+    // Onto a tree that is not the parent's: the patch finds the wrong file, nothing is
+    // reported in rebuild mode, and the result is false.
+    fs::remove_all(folder);
+    ASSERT_TRUE(engine.DoRestoreIncrementalBackup(TheJob(), chain[1].path, true, Wx(folder) + "/"));
+    WriteFile(folder / TreeMutator::kBig, RandomBytes((1 << 20) + 5000, 99));
+    RunLog::Get().Clear();
+    EXPECT_FALSE(engine.AddChanges(chain[2].path, Wx(folder), TheJob(), true));
+    EXPECT_TRUE(RunLog::Get().Copy(RunKind::Restore, "Docs").Lines.empty());
+
+    // A file the backup does not hold, left over in the tree, fails the check.
+    fs::remove_all(folder);
+    ASSERT_TRUE(engine.DoRestoreIncrementalBackup(TheJob(), chain[1].path, true, Wx(folder) + "/"));
+    WriteFile(folder / "stray.txt", "not in any backup");
+    RunLog::Get().Clear();
+    EXPECT_FALSE(engine.AddChanges(chain[2].path, Wx(folder), TheJob(), false));
+    EXPECT_TRUE(Collect().HasLine("File \"stray.txt\" is not recorded in the backup."));
+    EXPECT_EQ(Leftovers(), std::vector<std::string>());
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include <wx/log.h>
 
 #include "core/backup/ArchiveBuilder.h"
+#include "core/backup/ArchiveNames.h"
 #include "core/backup/BackupEngine.h"
 #include "core/backup/BackupInfoFile.h"
 #include "core/backup/RunLog.h"
@@ -79,18 +80,8 @@ void RunFullBackup(WorkerRunEnd& engine, Job& job)
         return;
     }
 
-    // A full backup started in the same second as an earlier one of the job would get
-    // its name: the name moves on by seconds instead, so no backup is written over.
-    wxDateTime named = start;
-    const auto plainName = [&] { return "_f" + job.Title + "_" + FormatTimestamp(named) + ".zip"; };
-    if (!password) {
-        std::error_code taken;
-        for (int tries = 0; tries < 3600 && std::filesystem::exists(
-                                                std::filesystem::symlink_status(ToFsPath(destination + plainName()), taken));
-             ++tries)
-            named += wxTimeSpan::Seconds(1);
-    }
-    const wxString archiveName = password ? RandomLetters(kArchiveLetters) + ".zip" : plainName();
+    const wxString archiveName = password ? RandomLetters(kArchiveLetters) + ".zip"
+                                          : FreeArchiveName(destination, "_f", job.Title, start);
     const wxString archivePath = (password ? work.Path() : destination) + archiveName;
 
     auto builder = std::make_unique<ArchiveBuilder>(job, *roots, job.UseVss, archivePath, work.Path());

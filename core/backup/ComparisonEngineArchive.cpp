@@ -7,6 +7,7 @@
 
 #include <wx/intl.h>
 
+#include "core/backup/ArchiveNames.h"
 #include "core/backup/BackupEngine.h"
 #include "core/backup/ComparisonEngine.h"
 #include "core/backup/RunLog.h"
@@ -65,13 +66,12 @@ ComparisonOutcome ComparisonEngine::CreateChangesArchive()
 
     const wxString archiveName =
         m_Password ? RandomLetters(kArchiveLetters) + ".zip"
-                   : (differential ? "_d" : "_i") + m_Job.Title + "_" + FormatTimestamp(m_CreationDate) + ".zip";
+                   : FreeArchiveName(destination, differential ? "_d" : "_i", m_Job.Title, m_CreationDate);
     WorkFolder temporary;  // the plain archive of an encrypted job; removed with its contents
     const wxString archivePath = (m_Password ? temporary.Path() : destination) + archiveName;
     const wxString finalPath = m_Password ? destination + archiveName + ".aes" : archivePath;
 
-    // Two runs in the same second would give the same name: an existing backup, perhaps
-    // a link of a chain, is never written over.
+    // An existing backup, perhaps a link of a chain, is never written over.
     std::error_code error;
     if (fs::exists(fs::symlink_status(ToFsPath(finalPath), error))) {
         errorNotice(wxString::Format(_("Error: The backup \"%s\" exists already."), finalPath));

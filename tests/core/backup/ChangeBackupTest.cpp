@@ -557,16 +557,14 @@ TEST_F(ChangeBackupTest, NoArchiveMeansAFailedRun)
     Made(ActivityType::Full);
     WriteFile(m_source / "a.txt", "alphabet");
 
-    // The name this run would write is taken already: an existing backup is never replaced.
+    // The name this run would write is taken already: an existing backup is never replaced;
+    // the run takes the next free second instead.
     fs::create_directories(BackupFolder() / "_iDocs_15-12-2026-19-55-13.zip");
     RunOutcome run = Run(ActivityType::Incremental);
-    EXPECT_EQ(run.status, "Failed");
-    EXPECT_TRUE(run.backup.empty());
-    EXPECT_TRUE(HasLine(run.shown, "Error: The backup \"" + (BackupFolder() / "_iDocs_15-12-2026-19-55-13.zip").string() +
-                                       "\" exists already."))
-        << Joined(run.shown);
-    ASSERT_FALSE(Notifications().empty());
-    EXPECT_EQ(Notifications().back().Kind, NotificationType::Error);
+    EXPECT_EQ(run.status, "Successful") << Joined(run.shown);
+    EXPECT_EQ(run.backup, Wx(BackupFolder() / "_iDocs_15-12-2026-19-55-14.zip"));
+    EXPECT_TRUE(fs::is_directory(BackupFolder() / "_iDocs_15-12-2026-19-55-13.zip"));
+    fs::remove(BackupFolder() / "_iDocs_15-12-2026-19-55-13.zip");
 
     // Encryption fails: the random source refuses the encryption's draws.
     class RefusingRandom final : public RandomSource {

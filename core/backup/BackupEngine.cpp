@@ -356,22 +356,7 @@ void BackupEngine::FinishBackup(Job& job, OperationStatus status, int warnings)
 
 wxString BackupEngine::ActivityTypeName(ActivityType type)
 {
-    switch (type) {
-    case ActivityType::Full:
-        return "Full Backup";
-    case ActivityType::Differential:
-        return "Differential Backup";
-    case ActivityType::Incremental:
-        return "Incremental Backup";
-    case ActivityType::Test:
-        return "Test Backup";
-    case ActivityType::Manual:
-        return "Manual";
-    case ActivityType::Mirror:
-        return "Mirror Backup";
-    default:
-        return wxString();
-    }
+    return ::ActivityTypeName(type);
 }
 
 ZipExtractResult BackupEngine::ExtractArchiveToFolder(const wxString& archive, const wxString& folder, const Job& job)

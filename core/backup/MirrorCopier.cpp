@@ -20,6 +20,7 @@
 #include "core/common/DebugLog.h"
 #include "core/common/Formatting.h"
 #include "core/common/Paths.h"
+#include "core/common/UniqueFd.h"
 #include "core/common/Utf8.h"
 #include "core/jobs/Job.h"
 
@@ -32,67 +33,6 @@ constexpr std::size_t kBlock = 1 << 20;  // one read of source and target per st
 wxString ErrorText(int error)
 {
     return wxString::FromUTF8(std::strerror(error));
-}
-
-class Fd {
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    void Reset(int fd)
-    {
-        Close();
-        m_fd = fd;
-    }
-    int Get() const { return m_fd; }
-    bool Ok() const { return m_fd >= 0; }
-    bool Close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
-// Fills `buffer` unless the file ends first; -1 on a read error.
-ssize_t ReadBlock(int fd, unsigned char* buffer, std::size_t size)
-{
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::read(fd, buffer + done, size - done);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
-        if (got == 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    return static_cast<ssize_t>(done);
-}
-
-bool WriteAll(int fd, const unsigned char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t put = ::write(fd, data, size);
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += put;
-        size -= static_cast<std::size_t>(put);
-    }
-    return true;
 }
 
 FileCopyOutcome Failure(FileCopyError side, int error)
@@ -159,8 +99,8 @@ bool SwapIntoPlace(const wxString& staging, const wxString& finalFolder, wxStrin
 FileCopyOutcome CopyFileWithChecksum(const wxString& source, const wxString& target)
 {
     const std::string sourceBytes = ToFsBytes(source);
-    Fd in(::open(sourceBytes.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!in.Ok())
+    UniqueFd in(::open(sourceBytes.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!in.Valid())
         return Failure(FileCopyError::Source, errno);
     struct stat info {};
     if (::fstat(in.Get(), &info) != 0)
@@ -175,14 +115,14 @@ FileCopyOutcome CopyFileWithChecksum(const wxString& source, const wxString& tar
     if (created)
         return Failure(FileCopyError::Target, created.value());
     std::string partial;
-    Fd out;
-    for (int attempt = 0; attempt < 8 && !out.Ok(); ++attempt) {
+    UniqueFd out;
+    for (int attempt = 0; attempt < 8 && !out.Valid(); ++attempt) {
         partial = targetPath.parent_path().native() + "/.hb-" + ToFsBytes(RandomLetters(12)) + ".part";
         out.Reset(::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-        if (!out.Ok() && errno != EEXIST)
+        if (!out.Valid() && errno != EEXIST)
             return Failure(FileCopyError::Target, errno);
     }
-    if (!out.Ok())
+    if (!out.Valid())
         return Failure(FileCopyError::Target, EEXIST);
 
     const auto fail = [&](FileCopyError side, int error) {
@@ -194,13 +134,13 @@ FileCopyOutcome CopyFileWithChecksum(const wxString& source, const wxString& tar
     Crc32 crc;
     uint64_t size = 0;
     for (;;) {
-        const ssize_t got = ReadBlock(in.Get(), buffer.data(), buffer.size());
+        const ssize_t got = ReadFull(in.Get(), buffer.data(), buffer.size());
         if (got < 0)
             return fail(FileCopyError::Source, errno);
         if (got == 0)
             break;
         crc.Update(buffer.data(), static_cast<std::size_t>(got));
-        if (!WriteAll(out.Get(), buffer.data(), static_cast<std::size_t>(got)))
+        if (!WriteFull(out.Get(), buffer.data(), static_cast<std::size_t>(got)))
             return fail(FileCopyError::Target, errno);
         size += static_cast<uint64_t>(got);
         if (static_cast<std::size_t>(got) < buffer.size())
@@ -228,17 +168,17 @@ FileCopyOutcome CopyFileWithChecksum(const wxString& source, const wxString& tar
 FileCopyOutcome CompareWithChecksum(const wxString& source, const wxString& target, bool& identical)
 {
     identical = false;
-    Fd in(::open(ToFsBytes(source).c_str(), O_RDONLY | O_CLOEXEC));
-    if (!in.Ok())
+    UniqueFd in(::open(ToFsBytes(source).c_str(), O_RDONLY | O_CLOEXEC));
+    if (!in.Valid())
         return Failure(FileCopyError::Source, errno);
     struct stat sourceInfo {};
     if (::fstat(in.Get(), &sourceInfo) != 0)
         return Failure(FileCopyError::Source, errno);
     if (!S_ISREG(sourceInfo.st_mode))
         return Failure(FileCopyError::Source, S_ISDIR(sourceInfo.st_mode) ? EISDIR : EINVAL);
-    Fd copy(::open(ToFsBytes(target).c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd copy(::open(ToFsBytes(target).c_str(), O_RDONLY | O_CLOEXEC));
     struct stat targetInfo {};
-    if (!copy.Ok() || ::fstat(copy.Get(), &targetInfo) != 0 || !S_ISREG(targetInfo.st_mode) ||
+    if (!copy.Valid() || ::fstat(copy.Get(), &targetInfo) != 0 || !S_ISREG(targetInfo.st_mode) ||
         targetInfo.st_size != sourceInfo.st_size)
         return {};  // differs, or cannot be read: copy it again
 
@@ -247,10 +187,10 @@ FileCopyOutcome CompareWithChecksum(const wxString& source, const wxString& targ
     Crc32 crc;
     uint64_t size = 0;
     for (;;) {
-        const ssize_t got = ReadBlock(in.Get(), first.data(), first.size());
+        const ssize_t got = ReadFull(in.Get(), first.data(), first.size());
         if (got < 0)
             return Failure(FileCopyError::Source, errno);
-        const ssize_t other = ReadBlock(copy.Get(), second.data(), second.size());
+        const ssize_t other = ReadFull(copy.Get(), second.data(), second.size());
         if (other != got || std::memcmp(first.data(), second.data(), static_cast<std::size_t>(got)) != 0)
             return {};
         if (got == 0)

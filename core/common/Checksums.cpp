@@ -10,45 +10,12 @@
 
 #include "core/common/Crc32.h"
 #include "core/common/Sha1.h"
+#include "core/common/UniqueFd.h"
 #include "core/common/Utf8.h"
 
 namespace {
 
 constexpr size_t kBlockSize = 1 << 20;
-
-class ReadOnlyFile {
-public:
-    explicit ReadOnlyFile(const std::string& path)
-        // Non-blocking open, so a pipe given by mistake cannot hang the caller.
-        : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK))
-    {
-    }
-    ~ReadOnlyFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    ReadOnlyFile(const ReadOnlyFile&) = delete;
-    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-bool ReadFull(int fd, char* buffer, size_t size)
-{
-    while (size > 0) {
-        const ssize_t got = ::read(fd, buffer, size);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        buffer += got;
-        size -= static_cast<size_t>(got);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -56,9 +23,10 @@ std::optional<wxString> ReadFileChecksum(const wxString& path)
 {
     if (path.empty())
         return std::nullopt;
-    const ReadOnlyFile file(ToFsBytes(path));
+    // Non-blocking open, so a pipe given by mistake cannot hang the caller.
+    const UniqueFd file(::open(ToFsBytes(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info {};
-    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (!file.Valid() || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     ::fcntl(file.Get(), F_SETFL, 0);
     ::posix_fadvise(file.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -68,7 +36,7 @@ std::optional<wxString> ReadFileChecksum(const wxString& path)
     Crc32 crc;
     for (auto remaining = static_cast<uint64_t>(info.st_size); remaining > 0;) {
         const size_t block = static_cast<size_t>(std::min<uint64_t>(remaining, kBlockSize));
-        if (!ReadFull(file.Get(), buffer.get(), block))
+        if (ReadFull(file.Get(), buffer.get(), block) != static_cast<ssize_t>(block))
             return std::nullopt;
         crc.Update(buffer.get(), block);
         remaining -= block;

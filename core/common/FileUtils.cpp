@@ -17,6 +17,7 @@
 #include "core/common/Formatting.h"
 #include "core/common/Paths.h"
 #include "core/common/TreeWalk.h"
+#include "core/common/UniqueFd.h"
 #include "core/common/Utf8.h"
 
 namespace fs = std::filesystem;
@@ -26,75 +27,12 @@ namespace {
 constexpr size_t kBlockSize = 1 << 20;
 constexpr int kNameAttempts = 16;
 
-class Fd {
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(Fd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    Fd& operator=(Fd&& other) noexcept
-    {
-        if (this != &other) {
-            Close();
-            m_fd = std::exchange(other.m_fd, -1);
-        }
-        return *this;
-    }
-    int Get() const { return m_fd; }
-    bool Ok() const { return m_fd >= 0; }
-    bool Close()  // reports write-back errors that only show at close
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
 std::string WithoutTrailingSlash(const wxString& folder)
 {
     std::string path = ToFsBytes(folder);
     if (path.size() > 1 && path.back() == '/')
         path.pop_back();
     return path;
-}
-
-// Reads up to `size` bytes, retrying short reads; the count read, or -1 on an error.
-ssize_t ReadFull(int fd, char* buffer, size_t size)
-{
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::read(fd, buffer + done, size - done);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
-        if (got == 0)
-            break;
-        done += static_cast<size_t>(got);
-    }
-    return static_cast<ssize_t>(done);
-}
-
-bool WriteFull(int fd, const char* buffer, size_t size)
-{
-    while (size > 0) {
-        const ssize_t put = ::write(fd, buffer, size);
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        buffer += put;
-        size -= static_cast<size_t>(put);
-    }
-    return true;
 }
 
 char* BlockBuffer()
@@ -132,11 +70,11 @@ bool CopyToEnd(int in, int out)
     }
 }
 
-Fd OpenReadable(const std::string& path, struct stat& info)
+UniqueFd OpenReadable(const std::string& path, struct stat& info)
 {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!fd.Ok() || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return Fd();
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.Valid() || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return UniqueFd();
     ::fcntl(fd.Get(), F_SETFL, 0);  // back to blocking reads
     return fd;
 }
@@ -173,8 +111,8 @@ int64_t GetFileSize(const wxString& path)
     // Checked before opening: opening a pipe for reading would block.
     if (::stat(bytes.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return -1;
-    const Fd fd = OpenReadable(bytes, info);
-    return fd.Ok() ? static_cast<int64_t>(info.st_size) : -1;
+    const UniqueFd fd = OpenReadable(bytes, info);
+    return fd.Valid() ? static_cast<int64_t>(info.st_size) : -1;
 }
 
 bool CopySingleFile(const wxString& source, const wxString& target)
@@ -185,21 +123,21 @@ bool CopySingleFile(const wxString& source, const wxString& target)
     const std::string sourceBytes = ToFsBytes(source);
     if (::stat(sourceBytes.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
-    Fd in = OpenReadable(sourceBytes, info);
-    if (!in.Ok())
+    UniqueFd in = OpenReadable(sourceBytes, info);
+    if (!in.Valid())
         return false;
 
     const fs::path targetPath = ToFsPath(target);
     const std::string folder = targetPath.parent_path().native();
     std::string partial;
-    Fd out;
-    for (int attempt = 0; attempt < kNameAttempts && !out.Ok(); ++attempt) {
+    UniqueFd out;
+    for (int attempt = 0; attempt < kNameAttempts && !out.Valid(); ++attempt) {
         partial = folder + "/.hb-" + ToFsBytes(RandomLetters(12)) + ".part";
-        out = Fd(::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-        if (!out.Ok() && errno != EEXIST)
+        out = UniqueFd(::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (!out.Valid() && errno != EEXIST)
             return false;
     }
-    if (!out.Ok())
+    if (!out.Valid())
         return false;
 
     const timespec times[2] = {info.st_atim, info.st_mtim};
@@ -242,9 +180,9 @@ bool FilesAreIdentical(const wxString& first, const wxString& second)
     if (size == 0)
         return true;
     struct stat info {};
-    const Fd a = OpenReadable(ToFsBytes(first), info);
-    const Fd b = OpenReadable(ToFsBytes(second), info);
-    if (!a.Ok() || !b.Ok())
+    const UniqueFd a = OpenReadable(ToFsBytes(first), info);
+    const UniqueFd b = OpenReadable(ToFsBytes(second), info);
+    if (!a.Valid() || !b.Valid())
         return false;
     const size_t block = static_cast<size_t>(std::min<int64_t>(size, kBlockSize));
     std::unique_ptr<char[]> left(new char[block]);
@@ -276,8 +214,8 @@ wxString CreateRandomEmptyFile(const wxString& folder)
 {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const wxString path = folder + RandomLetters(10);
-        Fd fd(::open(ToFsBytes(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (fd.Ok())
+        UniqueFd fd(::open(ToFsBytes(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (fd.Valid())
             return fd.Close() ? path : wxString();
         if (errno != EEXIST)
             return wxString();
@@ -290,12 +228,12 @@ bool AppendFileHead(const wxString& target, const wxString& source, int64_t coun
     if (count < 0)
         return false;
     struct stat info {};
-    Fd in = OpenReadable(ToFsBytes(source), info);
-    if (!in.Ok())
+    UniqueFd in = OpenReadable(ToFsBytes(source), info);
+    if (!in.Valid())
         return false;
-    Fd out(::open(ToFsBytes(target).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+    UniqueFd out(::open(ToFsBytes(target).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
     struct stat before {};
-    if (!out.Ok() || ::fstat(out.Get(), &before) != 0)
+    if (!out.Valid() || ::fstat(out.Get(), &before) != 0)
         return false;
     char* buffer = BlockBuffer();
     bool ok = true;
@@ -325,8 +263,8 @@ bool ResizeFile(const wxString& path, int64_t size)
         return false;
     if (size == current)
         return true;
-    Fd fd(::open(ToFsBytes(path).c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!fd.Ok() || ::ftruncate(fd.Get(), static_cast<off_t>(size)) != 0)
+    UniqueFd fd(::open(ToFsBytes(path).c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.Valid() || ::ftruncate(fd.Get(), static_cast<off_t>(size)) != 0)
         return false;
     return fd.Close();
 }

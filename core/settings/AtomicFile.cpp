@@ -13,24 +13,10 @@
 #include <wx/xml/xml.h>
 
 #include "core/common/DebugLog.h"
+#include "core/common/UniqueFd.h"
 #include "core/common/Utf8.h"
 
 namespace {
-
-bool WriteAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
 
 void SyncFolder(const std::string& folder)
 {
@@ -56,7 +42,7 @@ bool WriteFileAtomically(const wxString& path, const std::string& bytes)
         HB_LOG_DEBUG(wxString::Format("Can't create a temporary file for \"%s\": %s", path, std::strerror(errno)));
         return false;
     }
-    bool ok = WriteAll(fd, bytes.data(), bytes.size());
+    bool ok = WriteFull(fd, bytes.data(), bytes.size());
     int error = ok ? 0 : errno;
     if (ok && ::fsync(fd) != 0) {
         ok = false;

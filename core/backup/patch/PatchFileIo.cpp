@@ -7,22 +7,6 @@
 
 #include "core/common/Crc32.h"
 
-void UniqueFd::Reset()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
-}
-
-bool UniqueFd::Close()
-{
-    if (m_fd < 0)
-        return true;
-    const int result = ::close(m_fd);
-    m_fd = -1;
-    return result == 0;
-}
-
 bool ReadExactly(int fd, void* buffer, std::size_t size, std::uint64_t offset)
 {
     auto* at = static_cast<char*>(buffer);

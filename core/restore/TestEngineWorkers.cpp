@@ -129,6 +129,37 @@ wxString OpenProblem(const BackupArchive& archive, const ZipStatus& status)
     return status.message;
 }
 
+// The first steps of testing a differential or incremental backup: the destination,
+// then the archive decrypted when needed, opened and its information file read.
+bool OpenChangeBackup(const TestLines& lines, const Job& job, BackupArchive& archive, const wxString& password)
+{
+    lines.Header(wxGetTranslation("Testing backup destination."));
+    if (!BackupFolderExists(job)) {
+        lines.Bad(wxGetTranslation("Error: Backup destination invalid."));
+        return false;
+    }
+    lines.Good(wxGetTranslation("Backup destination valid."));
+    lines.Header(wxGetTranslation("Testing backup archive."));
+
+    if (archive.IsEncrypted()) {
+        lines.Header(wxGetTranslation("Backup is encrypted. Decrypting."));
+        if (!DecryptStep(lines, archive, password, true))
+            return false;
+    }
+    if (const ZipStatus opened = archive.Open(); !opened) {
+        HB_LOG_DEBUG(opened.detail);
+        lines.Bad(wxGetTranslation("Error: Backup archive invalid."));
+        lines.Bad(OpenProblem(archive, opened));
+        return false;
+    }
+    lines.Good(wxGetTranslation("Backup archive valid."));
+    if (!archive.ReadInfo()) {
+        lines.Bad(wxString::Format(wxGetTranslation("Failed to load backup info: \"%s\"."), archive.GetPath()));
+        return false;
+    }
+    return true;
+}
+
 // The recorded checksum read as a number: hexadecimal digits up to the first other
 // character; the empty text reads as 0.
 uint32_t ParseRecordedChecksum(const wxString& text)
@@ -359,31 +390,9 @@ OperationStatus TestEngine::TestDifferentialBackupImpl(const Job& job, const wxS
     const TestLines lines(job, nested);
     lines.Header(wxGetTranslation("Differential backup test starting."));
     lines.Log(wxString::Format(wxGetTranslation("Testing backup: \"%s\"."), path));
-    lines.Header(wxGetTranslation("Testing backup destination."));
-    if (!BackupFolderExists(job)) {
-        lines.Bad(wxGetTranslation("Error: Backup destination invalid."));
-        return OperationStatus::Failed;
-    }
-    lines.Good(wxGetTranslation("Backup destination valid."));
-    lines.Header(wxGetTranslation("Testing backup archive."));
-
     BackupArchive archive(path);
-    if (archive.IsEncrypted()) {
-        lines.Header(wxGetTranslation("Backup is encrypted. Decrypting."));
-        if (!DecryptStep(lines, archive, password, true))
-            return OperationStatus::Failed;
-    }
-    if (const ZipStatus opened = archive.Open(); !opened) {
-        HB_LOG_DEBUG(opened.detail);
-        lines.Bad(wxGetTranslation("Error: Backup archive invalid."));
-        lines.Bad(OpenProblem(archive, opened));
+    if (!OpenChangeBackup(lines, job, archive, password))
         return OperationStatus::Failed;
-    }
-    lines.Good(wxGetTranslation("Backup archive valid."));
-    if (!archive.ReadInfo()) {
-        lines.Bad(wxString::Format(wxGetTranslation("Failed to load backup info: \"%s\"."), path));
-        return OperationStatus::Failed;
-    }
     lines.Header(wxGetTranslation("Testing chain integrity."));
 
     const wxString parentPath = ResolveParentBackup(job, archive.GetInfo().Parent);
@@ -435,31 +444,9 @@ OperationStatus TestEngine::TestIncrementalBackupImpl(const Job& job, const wxSt
     const TestLines lines(job, false);
     lines.Header(wxGetTranslation("Incremental backup test starting."));
     lines.Log(wxString::Format(wxGetTranslation("Testing backup: \"%s\"."), path));
-    lines.Header(wxGetTranslation("Testing backup destination."));
-    if (!BackupFolderExists(job)) {
-        lines.Bad(wxGetTranslation("Error: Backup destination invalid."));
-        return OperationStatus::Failed;
-    }
-    lines.Good(wxGetTranslation("Backup destination valid."));
-    lines.Header(wxGetTranslation("Testing backup archive."));
-
     BackupArchive tested(path);
-    if (tested.IsEncrypted()) {
-        lines.Header(wxGetTranslation("Backup is encrypted. Decrypting."));
-        if (!DecryptStep(lines, tested, password, true))
-            return OperationStatus::Failed;
-    }
-    if (const ZipStatus opened = tested.Open(); !opened) {
-        HB_LOG_DEBUG(opened.detail);
-        lines.Bad(wxGetTranslation("Error: Backup archive invalid."));
-        lines.Bad(OpenProblem(tested, opened));
+    if (!OpenChangeBackup(lines, job, tested, password))
         return OperationStatus::Failed;
-    }
-    lines.Good(wxGetTranslation("Backup archive valid."));
-    if (!tested.ReadInfo()) {
-        lines.Bad(wxString::Format(wxGetTranslation("Failed to load backup info: \"%s\"."), path));
-        return OperationStatus::Failed;
-    }
     lines.Header(wxGetTranslation("Testing backup chain integrity."));
 
     // The chain, immediate parent first. The parents are followed with a record of the

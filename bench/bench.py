@@ -8,6 +8,7 @@ removed at the end unless --keep is given. Each timed command runs under
 checks happen outside the timed region.
 """
 import argparse
+import filecmp
 import importlib.machinery
 import importlib.util
 import json
@@ -21,6 +22,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 MiB = 1 << 20
@@ -74,17 +76,31 @@ class Runner:
             proc = subprocess.Popen([TIME, "-v", "-o", tfile, *argv], cwd=cwd, env=full_env,
                                     stdin=subprocess.DEVNULL, stdout=out, stderr=err,
                                     start_new_session=True)
+            # A blocking wait: Popen.wait(timeout=...) polls in steps of up to 50 ms,
+            # which would round every time up by as much. A timer kills a hung run.
+            expired = threading.Event()
+
+            def kill_hung():
+                expired.set()
+                try:
+                    os.killpg(proc.pid, signal.SIGKILL)
+                except OSError:
+                    pass
+
+            timer = threading.Timer(self.timeout, kill_hung)
+            timer.daemon = True
+            timer.start()
             try:
-                rc = proc.wait(timeout=self.timeout)
-            except subprocess.TimeoutExpired:
-                os.killpg(proc.pid, signal.SIGKILL)
-                proc.wait()
-                raise Unavailable(f"timed out after {self.timeout:.0f} s")
+                rc = proc.wait()
             except BaseException:
                 os.killpg(proc.pid, signal.SIGKILL)
                 proc.wait()
                 raise
+            finally:
+                timer.cancel()
             seconds = time.perf_counter() - start
+            if expired.is_set():
+                raise Unavailable(f"timed out after {self.timeout:.0f} s")
         rss = 0
         try:
             with open(tfile, errors="replace") as f:
@@ -149,9 +165,11 @@ class Driver:
             raise Unavailable(f"{status}: {reason}" if reason else status)
         return o, report
 
-    def backup(self, data, job, source, dest, kind):
+    def backup(self, data, job, source, dest, kind, only_changes=False):
         args = ["backup", "--data", data, "--job", job, "--source", source, "--dest", dest,
                 "--kind", kind]
+        if only_changes:
+            args.append("--only-changes")
         if self.level is not None:
             args += ["--level", str(self.level)]
         o, report = self.call(*args)
@@ -202,6 +220,23 @@ def same_tree(expected, actual):
     r = subprocess.run(["diff", "-r", "-q", "-x", ".harbellinfo", expected, actual],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return r.returncode == 0
+
+
+def holds_tree(expected, actual):
+    """True when every file below `expected` is in `actual` with the same bytes.
+
+    For mirrors updated in place: they copy files (so folders left empty are not
+    made) and keep files the source no longer has.
+    """
+    for d, _, fs in os.walk(expected):
+        rel = os.path.relpath(d, expected)
+        for f in fs:
+            if rel == "." and f == ".harbellinfo":
+                continue
+            a = os.path.join(actual, rel, f)
+            if not os.path.isfile(a) or not filecmp.cmp(os.path.join(d, f), a, shallow=False):
+                return False
+    return True
 
 
 def check_restored(expected, target, what="restored tree"):
@@ -712,6 +747,9 @@ class Suite:
 
     # -- mirror against rsync -a
     def mirror(self):
+        # The job's mirror schedule has "only changes" on: the first run copies everything
+        # into the "Only Changes" folder, later runs copy new and changed files into it.
+        # rsync -a does the same (no --delete: neither side removes what the source lost).
         base = self.path("mirror")
         src, data, dest = (os.path.join(base, n) for n in ("src", "data", "dest"))
         peer_dest = os.path.join(base, "rsync")
@@ -719,34 +757,39 @@ class Suite:
         copy_tree(self.corpus, src)
         found = {}
 
+        def mirror_backup():
+            return self.driver.backup(data, "bench-mirror", src, dest, "mirror", only_changes=True)
+
         def locate(report_path):
-            # The mirror folder is the one the report names, else the destination or its only folder.
-            cands = [p for p in (report_path,) if p and os.path.isdir(p)] + [dest]
-            entries = os.listdir(dest) if os.path.isdir(dest) else []
-            dirs = [os.path.join(dest, e) for e in entries if os.path.isdir(os.path.join(dest, e))]
-            if len(dirs) == 1:
-                cands.append(dirs[0])
+            # The mirror folder is the one the report names, else the only folder below dest.
+            cands = [p for p in (report_path,) if p and os.path.isdir(p)]
+            for d, subdirs, _ in os.walk(dest):
+                if os.path.basename(d).startswith("Mirror Backup - "):
+                    cands.append(d)
+                    subdirs.clear()
             for c in cands:
-                if same_tree(src, c):
+                if holds_tree(src, c):
                     return c
-            raise Unavailable("mirror differs from its source")
+            raise Unavailable("mirror lacks source files or differs")
 
         def harbell_first(i):
             fresh(data), fresh(dest)
-            o, folder = self.driver.backup(data, "bench-mirror", src, dest, "mirror")
+            o, folder = mirror_backup()
             if "first" not in found:
                 found["first"] = locate(folder)
+                if not same_tree(src, found["first"]):
+                    raise Unavailable("first mirror differs from its source")
             return o.seconds, o.rss
 
         def rsync_first(i):
             remove(peer_dest)
-            return self.runner.peer(["rsync", "-a", "--delete", src + "/", peer_dest + "/"])
+            return self.runner.peer(["rsync", "-a", src + "/", peer_dest + "/"])
 
-        h1, r1 = Side("Harbell mirror"), Side("rsync -a --delete")
+        h1, r1 = Side("Harbell mirror"), Side("rsync -a")
         measure(self.args.runs, [(h1, harbell_first), (r1, rsync_first)])
         self.rows.append(Row("mirror, first copy", h1, r1, sizes=False))
 
-        h2, r2 = Side("Harbell mirror"), Side("rsync -a --delete")
+        h2, r2 = Side("Harbell mirror"), Side("rsync -a")
         if not h1.ok:
             h2.fail(f"no first mirror: {h1.reason}")
         if not r1.ok:
@@ -758,7 +801,7 @@ class Suite:
 
         def harbell_changes(i):
             snap_h.restore()
-            o, folder = self.driver.backup(data, "bench-mirror", src, dest, "mirror")
+            o, folder = mirror_backup()
             if "h" not in checked:
                 locate(folder)
                 checked.add("h")
@@ -766,10 +809,10 @@ class Suite:
 
         def rsync_changes(i):
             snap_r.restore()
-            t = self.runner.peer(["rsync", "-a", "--delete", src + "/", peer_dest + "/"])
+            t = self.runner.peer(["rsync", "-a", src + "/", peer_dest + "/"])
             if "r" not in checked:
-                if not same_tree(src, peer_dest):
-                    raise Unavailable("rsync copy differs from its source")
+                if not holds_tree(src, peer_dest):
+                    raise Unavailable("rsync copy lacks source files or differs")
                 checked.add("r")
             return t
 

@@ -1,7 +1,7 @@
 // harbell-bench: runs Harbell's engine headless, for tests and benchmarks.
 //
 //   harbell-bench backup  --data DIR --job TITLE --source DIR --dest DIR --kind full|differential|incremental|mirror
-//                         [--level N] [--password P]
+//                         [--level N] [--password P] [--only-changes]
 //   harbell-bench restore --data DIR --job TITLE --archive PATH --target DIR [--password P]
 //   harbell-bench test    --data DIR --job TITLE --archive PATH [--password P]
 //   harbell-bench encrypt|decrypt --password P IN OUT
@@ -28,7 +28,7 @@ constexpr int kUsageExit = 64;
 const char* const kUsage =
     "usage:\n"
     "  harbell-bench backup  --data DIR --job TITLE --source DIR --dest DIR --kind full|differential|incremental|mirror"
-    " [--level N] [--password P]\n"
+    " [--level N] [--password P] [--only-changes]\n"
     "  harbell-bench restore --data DIR --job TITLE --archive PATH --target DIR [--password P]\n"
     "  harbell-bench test    --data DIR --job TITLE --archive PATH [--password P]\n"
     "  harbell-bench encrypt|decrypt --password P IN OUT\n";
@@ -64,6 +64,10 @@ bool Parse(int argc, char** argv, BenchOptions& options, wxString& error)
         const bool named = arg.rfind("--", 0) == 0;
         if (!named) {
             options.positional.push_back(FromFsBytes(arg));
+            continue;
+        }
+        if (arg == "--only-changes") {
+            options.onlyChanges = true;
             continue;
         }
         if (i + 1 >= argc) {

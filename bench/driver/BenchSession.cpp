@@ -22,16 +22,17 @@
 #include "core/restore/TestRunLog.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingsFileParser.h"
+#include "platform/Clock.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
-double SecondsSince(Clock::time_point start)
+double SecondsSince(SteadyClock::time_point start)
 {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return std::chrono::duration<double>(SteadyClock::now() - start).count();
 }
 
 std::uint64_t SizeOf(const wxString& path)
@@ -227,6 +228,15 @@ BenchReport BenchSession::Backup()
     if (m_Options.level)
         job->ArchiveCompressionLevel = *m_Options.level;
     job->EncryptBackups = m_Options.password.has_value();
+    if (m_Options.onlyChanges) {
+        // The mirror options come from the job's first active mirror schedule.
+        BackupSchedule schedule;
+        schedule.ScheduleType = 3;
+        schedule.Enabled = true;
+        schedule.OneTimeBackupOption = true;
+        schedule.MirrorOnlyChanges = true;
+        job->BackupSchedules.insert(job->BackupSchedules.begin(), schedule);
+    }
     const std::set<wxString> before = [&] {
         std::set<wxString> paths;
         for (const auto& [created, entry] : job->Backups)
@@ -235,7 +245,11 @@ BenchReport BenchSession::Backup()
     }();
 
     BackupEngine& engine = BackupEngine::Get();
-    const Clock::time_point start = Clock::now();
+    // A mirror updated in place within the second of the previous run replaces that
+    // run's record (same folder, same time): it is found by its time instead.
+    wxDateTime started = ::Clock::Get().Now();
+    started.SetMillisecond(0);
+    const SteadyClock::time_point start = SteadyClock::now();
     // Without a parent backup the entry points make a full backup instead, as in the program.
     if (kind == "full")
         engine.CreateFullBackup(*job);
@@ -255,7 +269,7 @@ BenchReport BenchSession::Backup()
     Job after = *job;
     engine.LoadBackupInfo(after);
     for (auto it = after.Backups.rbegin(); it != after.Backups.rend(); ++it) {
-        if (!before.count(it->second.Path + "\n" + it->first.FormatISOCombined())) {
+        if (!before.count(it->second.Path + "\n" + it->first.FormatISOCombined()) || it->first >= started) {
             report.archive = it->second.Path;
             break;
         }
@@ -291,7 +305,7 @@ BenchReport BenchSession::Restore()
     m_Prompts.SetScript({target, true, false});
 
     RestoreEngine& engine = RestoreEngine::Get();
-    const Clock::time_point start = Clock::now();
+    const SteadyClock::time_point start = SteadyClock::now();
     if (type == "Differential")
         engine.RestoreDifferentialBackup(*job, archive);
     else if (type == "Incremental")
@@ -331,7 +345,7 @@ BenchReport BenchSession::Test()
         type = BackupEngine::BackupTypeFromBackup(report.archive);
 
     TestEngine& engine = TestEngine::Get();
-    const Clock::time_point start = Clock::now();
+    const SteadyClock::time_point start = SteadyClock::now();
     const std::optional<OperationStatus> status = engine.RunTest(type, *job, report.archive);
     engine.GetThreadFactory().WaitForAll();
     BackupOperation::WaitForLogThreads();

@@ -24,6 +24,7 @@ struct BenchOptions {
     wxString target;
     std::optional<wxString> password;
     std::optional<int> level;
+    bool onlyChanges = false;  // mirror: update the "Only Changes" folder in place
     std::vector<wxString> positional;
 };
 

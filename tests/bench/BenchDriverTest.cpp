@@ -136,6 +136,45 @@ TEST_F(BenchDriverTest, FullBackupThenRestoreGivesTheSameTree)
     ExpectTree(target / "Bench Job", kSource);
 }
 
+TEST_F(BenchDriverTest, MirrorOnlyChangesUpdatesItsFolderInPlace)
+{
+    const fs::path data = m_temp / "data";
+    const fs::path source = m_temp / "source";
+    WriteTree(source, kSource);
+    const auto mirror = [&](bool onlyChanges) {
+        std::vector<std::string> args{"backup", "--data", data.string(), "--job", "Mirror Job", "--source",
+                                      source.string(), "--dest", (m_temp / "dest").string(), "--kind", "mirror"};
+        if (onlyChanges)
+            args.push_back("--only-changes");
+        return Run(args);
+    };
+    const fs::path folders = m_temp / "dest/Harbell/Mirror Job";
+
+    const DriverRun basic = mirror(false);
+    ASSERT_EQ(basic.exitCode, 0) << basic.lastLine << "\n" << m_lastErrors;
+    EXPECT_EQ(fs::path(basic.report.at("archive")), folders / "Mirror Backup - Basic Mirror/");
+    EXPECT_FALSE(fs::exists(folders / "Mirror Backup - Only Changes"));
+
+    const DriverRun first = mirror(true);
+    ASSERT_EQ(first.exitCode, 0) << first.lastLine << "\n" << m_lastErrors;
+    const fs::path changes = folders / "Mirror Backup - Only Changes";
+    EXPECT_EQ(fs::path(first.report.at("archive")), changes / "");
+    fs::remove(changes / ".harbellinfo");
+    ExpectTree(changes, kSource);
+
+    // Changed and new files are copied in; a file the source lost stays in the mirror.
+    WriteFile(source / "a.txt", "ALPHA");
+    WriteFile(source / "new.txt", "new");
+    fs::remove(source / "empty.txt");
+    const DriverRun second = mirror(true);
+    ASSERT_EQ(second.exitCode, 0) << second.lastLine << "\n" << m_lastErrors;
+    fs::remove(changes / ".harbellinfo");
+    TestTree expected = kSource;
+    expected["a.txt"] = "ALPHA";
+    expected["new.txt"] = "new";
+    ExpectTree(changes, expected);
+}
+
 TEST_F(BenchDriverTest, EncryptedBackupRestoresOnlyWithItsPassword)
 {
     const fs::path data = m_temp / "data";

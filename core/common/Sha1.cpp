@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/common/ByteOrder.h"
+
 namespace {
 
 inline uint32_t Rotl(uint32_t value, int bits)
 {
     return (value << bits) | (value >> (32 - bits));
-}
-
-inline uint32_t LoadBigEndian(const uint8_t* p)
-{
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
 
 }  // namespace
@@ -33,7 +30,7 @@ void Sha1::ProcessBlock(const uint8_t* block)
 {
     uint32_t w[80];
     for (int i = 0; i < 16; ++i)
-        w[i] = LoadBigEndian(block + 4 * i);
+        w[i] = LoadBe32(block + 4 * i);
     for (int i = 16; i < 80; ++i)
         w[i] = Rotl(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
 

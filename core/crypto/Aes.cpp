@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "core/common/ByteOrder.h"
 #include "core/crypto/AesNi.h"
 #include "core/crypto/CryptoCpu.h"
 
@@ -83,20 +84,6 @@ void Generate()
             t.kt[k][i] = t.rt[k][t.fsb[i]];
 }
 
-inline std::uint32_t LoadBe(const std::uint8_t* p)
-{
-    return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
-           (static_cast<std::uint32_t>(p[2]) << 8) | p[3];
-}
-
-inline void StoreBe(std::uint8_t* p, std::uint32_t v)
-{
-    p[0] = static_cast<std::uint8_t>(v >> 24);
-    p[1] = static_cast<std::uint8_t>(v >> 16);
-    p[2] = static_cast<std::uint8_t>(v >> 8);
-    p[3] = static_cast<std::uint8_t>(v);
-}
-
 inline std::uint32_t SubWord(std::uint32_t w)
 {
     const std::uint8_t* s = g_tables.fsb;
@@ -108,10 +95,10 @@ void PortableEncrypt(const AesContext& ctx, const std::uint8_t in[16], std::uint
 {
     const AesTables& t = g_tables;
     const std::uint32_t* rk = ctx.encryptKeys;
-    std::uint32_t x0 = LoadBe(in) ^ rk[0];
-    std::uint32_t x1 = LoadBe(in + 4) ^ rk[1];
-    std::uint32_t x2 = LoadBe(in + 8) ^ rk[2];
-    std::uint32_t x3 = LoadBe(in + 12) ^ rk[3];
+    std::uint32_t x0 = LoadBe32(in) ^ rk[0];
+    std::uint32_t x1 = LoadBe32(in + 4) ^ rk[1];
+    std::uint32_t x2 = LoadBe32(in + 8) ^ rk[2];
+    std::uint32_t x3 = LoadBe32(in + 12) ^ rk[3];
     for (int r = 1; r < ctx.rounds; ++r) {
         rk += 4;
         const std::uint32_t y0 = rk[0] ^ t.ft[0][x0 >> 24] ^ t.ft[1][(x1 >> 16) & 0xFF] ^
@@ -137,20 +124,20 @@ void PortableEncrypt(const AesContext& ctx, const std::uint8_t in[16], std::uint
     const std::uint32_t y1 = last(x1, x2, x3, x0, rk[1]);
     const std::uint32_t y2 = last(x2, x3, x0, x1, rk[2]);
     const std::uint32_t y3 = last(x3, x0, x1, x2, rk[3]);
-    StoreBe(out, y0);
-    StoreBe(out + 4, y1);
-    StoreBe(out + 8, y2);
-    StoreBe(out + 12, y3);
+    StoreBe32(out, y0);
+    StoreBe32(out + 4, y1);
+    StoreBe32(out + 8, y2);
+    StoreBe32(out + 12, y3);
 }
 
 void PortableDecrypt(const AesContext& ctx, const std::uint8_t in[16], std::uint8_t out[16])
 {
     const AesTables& t = g_tables;
     const std::uint32_t* rk = ctx.decryptKeys;
-    std::uint32_t x0 = LoadBe(in) ^ rk[0];
-    std::uint32_t x1 = LoadBe(in + 4) ^ rk[1];
-    std::uint32_t x2 = LoadBe(in + 8) ^ rk[2];
-    std::uint32_t x3 = LoadBe(in + 12) ^ rk[3];
+    std::uint32_t x0 = LoadBe32(in) ^ rk[0];
+    std::uint32_t x1 = LoadBe32(in + 4) ^ rk[1];
+    std::uint32_t x2 = LoadBe32(in + 8) ^ rk[2];
+    std::uint32_t x3 = LoadBe32(in + 12) ^ rk[3];
     for (int r = 1; r < ctx.rounds; ++r) {
         rk += 4;
         const std::uint32_t y0 = rk[0] ^ t.rt[0][x0 >> 24] ^ t.rt[1][(x3 >> 16) & 0xFF] ^
@@ -176,10 +163,10 @@ void PortableDecrypt(const AesContext& ctx, const std::uint8_t in[16], std::uint
     const std::uint32_t y1 = last(x1, x0, x3, x2, rk[1]);
     const std::uint32_t y2 = last(x2, x1, x0, x3, rk[2]);
     const std::uint32_t y3 = last(x3, x2, x1, x0, rk[3]);
-    StoreBe(out, y0);
-    StoreBe(out + 4, y1);
-    StoreBe(out + 8, y2);
-    StoreBe(out + 12, y3);
+    StoreBe32(out, y0);
+    StoreBe32(out + 4, y1);
+    StoreBe32(out + 8, y2);
+    StoreBe32(out + 12, y3);
 }
 
 }  // namespace
@@ -195,7 +182,7 @@ int AesSetKey(AesContext& ctx, const std::uint8_t key[32])
     const int words = 4 * (ctx.rounds + 1);
     std::uint32_t* w = ctx.encryptKeys;
     for (int i = 0; i < nk; ++i)
-        w[i] = LoadBe(key + 4 * i);
+        w[i] = LoadBe32(key + 4 * i);
     for (int i = nk; i < words; ++i) {
         std::uint32_t temp = w[i - 1];
         if (i % nk == 0)
@@ -222,8 +209,8 @@ int AesSetKey(AesContext& ctx, const std::uint8_t key[32])
         d[i] = 0;
 
     for (int i = 0; i < words; ++i) {
-        StoreBe(ctx.encryptBytes + 4 * i, w[i]);
-        StoreBe(ctx.decryptBytes + 4 * i, d[i]);
+        StoreBe32(ctx.encryptBytes + 4 * i, w[i]);
+        StoreBe32(ctx.decryptBytes + 4 * i, d[i]);
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/common/ByteOrder.h"
 #include "core/crypto/CryptoCpu.h"
 #include "core/crypto/Sha256Ni.h"
 
@@ -20,20 +21,6 @@ const std::uint32_t kSha256RoundConstants[64] = {
 namespace {
 
 inline std::uint32_t RotR(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
-
-inline std::uint32_t LoadBe(const std::uint8_t* p)
-{
-    return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
-           (static_cast<std::uint32_t>(p[2]) << 8) | p[3];
-}
-
-inline void StoreBe(std::uint8_t* p, std::uint32_t v)
-{
-    p[0] = static_cast<std::uint8_t>(v >> 24);
-    p[1] = static_cast<std::uint8_t>(v >> 16);
-    p[2] = static_cast<std::uint8_t>(v >> 8);
-    p[3] = static_cast<std::uint8_t>(v);
-}
 
 inline std::uint32_t BigSigma0(std::uint32_t x) { return RotR(x, 2) ^ RotR(x, 13) ^ RotR(x, 22); }
 inline std::uint32_t BigSigma1(std::uint32_t x) { return RotR(x, 6) ^ RotR(x, 11) ^ RotR(x, 25); }
@@ -72,7 +59,7 @@ void PortableBlocks(std::uint32_t state[8], const std::uint8_t* data, std::size_
         std::uint32_t w[16];
         std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
         std::uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
-#define HB_LOAD(t) (w[t] = LoadBe(data + 4 * (t)))
+#define HB_LOAD(t) (w[t] = LoadBe32(data + 4 * (t)))
 #define HB_NEXT(t) Schedule(w, t)
         HB_SHA256_EIGHT(0, HB_LOAD);
         HB_SHA256_EIGHT(8, HB_LOAD);
@@ -158,8 +145,8 @@ void Sha256Finish(Sha256Context& ctx, std::uint8_t output[32])
     const std::uint32_t high = (ctx.total[1] << 3) | (ctx.total[0] >> 29);
     const std::uint32_t low = ctx.total[0] << 3;
     std::uint8_t length[8];
-    StoreBe(length, high);
-    StoreBe(length + 4, low);
+    StoreBe32(length, high);
+    StoreBe32(length + 4, low);
 
     static const std::uint8_t kPadding[64] = {0x80};
     const std::size_t used = ctx.total[0] & 0x3F;
@@ -167,7 +154,7 @@ void Sha256Finish(Sha256Context& ctx, std::uint8_t output[32])
     Sha256Update(ctx, kPadding, pad);
     Sha256Update(ctx, length, 8);
     for (int i = 0; i < 8; ++i)
-        StoreBe(output + 4 * i, ctx.state[i]);
+        StoreBe32(output + 4 * i, ctx.state[i]);
 }
 
 void Sha256(const std::uint8_t* data, std::size_t length, std::uint8_t output[32])

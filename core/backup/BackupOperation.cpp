@@ -91,11 +91,8 @@ void BackupOperation::EndOperation(OperationStatus status, int warnings)
         break;
     }
 
-    const wxString summary = wxString::Format(wxGetTranslation("Job: \"%s\" %s %s. Time taken: %s."), m_Job.Title,
-                                              m_Name, m_StatusText, FormatDuration(m_Duration));
-    wxDateTime started;
-    if (!started.ParseFormat(m_StartTime, "%Y-%m-%d-%H:%M:%S"))
-        started = wxDateTime();
+    const wxString summary = GetSummaryText();
+    const wxDateTime started = GetStartDateTime();
     RunLog& log = RunLog::Get();
     log.QueueText(RunKind::Backup, m_Job.Title,
                   wxString::Format(wxGetTranslation("Start Time: %s."),

@@ -164,6 +164,20 @@ RecentLogEntry Operation::GetRecentLogEntry(const wxString& logDocument, const w
     return {m_Job.Title, m_StartTime, m_Name, FormatDuration(m_Duration), m_StatusText, logDocument, backupFile};
 }
 
+wxDateTime Operation::GetStartDateTime() const
+{
+    wxDateTime time;
+    if (!time.ParseFormat(m_StartTime, "%Y-%m-%d-%H:%M:%S"))
+        return wxDateTime();
+    return time;
+}
+
+wxString Operation::GetSummaryText() const
+{
+    return wxString::Format(wxGetTranslation("Job: \"%s\" %s %s. Time taken: %s."), m_Job.Title, m_Name, m_StatusText,
+                            FormatDuration(m_Duration));
+}
+
 bool Operation::CreateRecentLogsFile(const wxString& path)
 {
     return RecentLogs::CreateEmptyFile(path);

@@ -76,6 +76,7 @@ public:
     const wxString& GetName() const { return m_Name; }
     const wxString& GetStatusText() const { return m_StatusText; }
     const wxString& GetStartTime() const { return m_StartTime; }
+    wxDateTime GetStartDateTime() const;  // m_StartTime read back; invalid when it cannot be read
     std::int32_t GetDuration() const { return m_Duration; }
     std::thread* GetThread() const { return m_pThread; }
     void SetThread(std::thread* thread) { m_pThread = thread; }  // not owned
@@ -83,6 +84,9 @@ public:
     // The run's recent-logs entry; read once EndOperation has fixed the duration and
     // status text. `backupFile` is for test runs.
     RecentLogEntry GetRecentLogEntry(const wxString& logDocument, const wxString& backupFile = {}) const;
+    // "Job: "<title>" <name> <status text>. Time taken: <duration>.", translated; read once
+    // EndOperation has fixed the duration and status text.
+    wxString GetSummaryText() const;
     // Writes an empty recent-logs list at the path.
     static bool CreateRecentLogsFile(const wxString& path);
     // "Completed Successfully", "Failed", "Canceled", translated; empty for other values.

@@ -23,14 +23,6 @@ void RestoreLine(const wxString& jobTitle, const wxString& text, bool show)
     RunLog::Get().AddLine(RunKind::Restore, jobTitle, text, show);
 }
 
-wxDateTime ParseStartTime(const wxString& text)
-{
-    wxDateTime time;
-    if (!time.ParseFormat(text, "%Y-%m-%d-%H:%M:%S"))
-        return wxDateTime();
-    return time;
-}
-
 }  // namespace
 
 RestoreOperation::RestoreOperation(const wxString& activityName, const Job& job)
@@ -74,9 +66,8 @@ void RestoreOperation::EndOperation(OperationStatus status)
         break;
     }
 
-    const wxString summary = wxString::Format(wxGetTranslation("Job: \"%s\" %s %s. Time taken: %s."), m_Job.Title,
-                                              m_Name, m_StatusText, FormatDuration(m_Duration));
-    const wxDateTime started = ParseStartTime(m_StartTime);
+    const wxString summary = GetSummaryText();
+    const wxDateTime started = GetStartDateTime();
     RunLog::Get().QueueText(RunKind::Restore, m_Job.Title,
                             wxString::Format(wxGetTranslation("Start Time: %s."),
                                              started.IsValid() ? FormatDateTime(started) : m_StartTime));

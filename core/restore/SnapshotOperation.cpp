@@ -3,7 +3,6 @@
 #include <wx/debug.h>
 #include <wx/intl.h>
 
-#include "core/common/Formatting.h"
 #include "core/foundation/Logger.h"
 
 SnapshotOperation::SnapshotOperation() : Operation(wxString(), Job()) {}
@@ -31,7 +30,6 @@ void SnapshotOperation::EndOperation(OperationStatus status)
                                     static_cast<int>(status)));
         break;
     }
-    const wxString summary = wxString::Format(wxGetTranslation("Job: \"%s\" %s %s. Time taken: %s."), m_Job.Title,
-                                              m_Name, m_StatusText, FormatDuration(m_Duration));
+    const wxString summary = GetSummaryText();
     Logger::Get().AddNotification(notification, summary);
 }

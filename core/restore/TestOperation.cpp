@@ -16,19 +16,6 @@
 #include "core/foundation/RecentLogs.h"
 #include "core/jobs/JobManager.h"
 
-namespace {
-
-wxDateTime ParseStartTime(const wxString& text)
-{
-    wxDateTime time;
-    wxString::const_iterator end;
-    if (!time.ParseFormat(text, "%Y-%m-%d-%H:%M:%S", &end))
-        return wxDateTime();
-    return time;
-}
-
-}  // namespace
-
 TestOperation::TestOperation() : Operation(wxString(), Job()) {}
 
 TestOperation::TestOperation(const wxString& name, const wxString& caption, const Job& job,
@@ -62,9 +49,8 @@ void TestOperation::EndOperation(OperationStatus status)
                                     static_cast<int>(status)));
 
     const wxString& title = m_Job.Title;
-    const wxString summary = wxString::Format(wxGetTranslation("Job: \"%s\" %s %s. Time taken: %s."), title, m_Name,
-                                              m_StatusText, FormatDuration(m_Duration));
-    const wxDateTime started = ParseStartTime(m_StartTime);
+    const wxString summary = GetSummaryText();
+    const wxDateTime started = GetStartDateTime();
     TestRunLog& log = TestRunLog::Get();
     log.QueueText(title, wxString::Format(wxGetTranslation("Start Time: %s."),
                                           started.IsValid() ? FormatDateTime(started) : m_StartTime));
@@ -112,7 +98,7 @@ void TestOperation::SaveLogsThread(TestOperation operation, wxString taskLogPath
     BackupOperation::SendResultMail(operation.m_Status, summary, taskLogPath);
 
     BackupTestRecord record;
-    record.Began = ParseStartTime(operation.GetStartTime());
+    record.Began = operation.GetStartDateTime();
     record.Execution = operation.GetName();
     record.Duration = FormatDuration(operation.GetDuration());
     record.Status = operation.GetStatusText();

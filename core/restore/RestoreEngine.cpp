@@ -23,24 +23,22 @@
 #include "core/foundation/InterfaceManager.h"
 #include "core/foundation/Logger.h"
 #include "core/restore/RestorePrompts.h"
+#include "core/restore/RestoreSteps.h"
 #include "core/settings/ConfigManager.h"
 
 namespace fs = std::filesystem;
+
+using restore_steps::IsFolder;
+using restore_steps::IsRegularFile;
+using restore_steps::Line;
+using restore_steps::RemoveTree;
+using restore_steps::SummaryText;
+using restore_steps::WithoutTrailingSeparator;
 
 namespace {
 
 constexpr const char* kInfoFileName = ".harbellinfo";
 constexpr int kFolderLetters = 12;
-
-void Line(const Job& job, const wxString& text, bool show = true)
-{
-    RunLog::Get().AddLine(RunKind::Restore, job.Title, text, show);
-}
-
-void SummaryText(const Job& job, const wxString& text)
-{
-    RunLog::Get().QueueText(RunKind::Restore, job.Title, text);
-}
 
 void Range(const Job& job, std::size_t range)
 {
@@ -50,35 +48,6 @@ void Range(const Job& job, std::size_t range)
 void Progress(const Job& job, std::size_t value)
 {
     RunLog::Get().SetProgress(RunKind::Restore, job.Title, static_cast<int>(value));
-}
-
-wxString WithoutTrailingSeparator(const wxString& path)
-{
-    wxString result = path;
-    while (result.length() > 1 && result.Last() == kPathSeparator)
-        result.RemoveLast();
-    return result;
-}
-
-bool IsFolder(const wxString& path)
-{
-    std::error_code ec;
-    return fs::is_directory(ToFsPath(WithoutTrailingSeparator(path)), ec);
-}
-
-bool IsRegularFile(const wxString& path)
-{
-    std::error_code ec;
-    return fs::is_regular_file(ToFsPath(path), ec);
-}
-
-bool RemoveTree(const wxString& path)
-{
-    std::error_code ec;
-    fs::remove_all(ToFsPath(WithoutTrailingSeparator(path)), ec);
-    if (ec)
-        HB_LOG_DEBUG(wxString::Format("Cannot remove \"%s\": %s", path, wxString::FromUTF8(ec.message())));
-    return !ec;
 }
 
 // A scratch folder (0700, inside Harbell's temp folder) that is removed with everything in
@@ -332,29 +301,14 @@ void RestoreEngine::DoRestoreFullBackup(Job job, wxString backupPath)
 
 OperationStatus RestoreEngine::RunFullRestore(const Job& job, const wxString& backupPath, const wxString& password)
 {
+    OperationStatus unchosen = OperationStatus::Failed;
+    const std::optional<restore_steps::RestoreDestination> chosen = restore_steps::ChooseDestination(job, unchosen);
+    if (!chosen)
+        return unchosen;
+    const wxString& chosenFolder = chosen->chosenFolder;
+    const wxString& destination = chosen->destination;
+    const bool overwrite = chosen->overwrite;
     RestorePrompts& prompts = RestorePrompts::Get();
-    const std::optional<wxString> chosen = prompts.ChooseRestoreDestination(job);
-    if (!chosen || chosen->empty()) {
-        Logger::Get().HideRestoreDialog(job.Title);
-        return OperationStatus::Canceled;
-    }
-    const wxString chosenFolder = WithTrailingSeparator(*chosen);
-    const std::optional<wxString> named = SafeJoin(chosenFolder, job.Title);
-    if (!named) {
-        Line(job, wxString::Format(wxGetTranslation("The job's title cannot name a folder in \"%s\". Restore failed."),
-                                   chosenFolder));
-        return OperationStatus::Failed;
-    }
-    wxString destination = WithTrailingSeparator(*named);
-    // Overwriting never removes the user's folder up front: the restore goes into a new
-    // folder beside it, which replaces it only once the restore is known to be good.
-    bool overwrite = false;
-    if (IsFolder(destination)) {
-        if (prompts.AskOverwriteFolder(destination))
-            overwrite = true;
-        else
-            destination = chosenFolder + job.Title + "_2" + kPathSeparator;
-    }
 
     Line(job, wxGetTranslation("Full backup restore starting."));
     Line(job, wxGetTranslation("Retrieving full backup."));

@@ -32,47 +32,25 @@
 #include "core/foundation/Logger.h"
 #include "core/restore/RestoreEngine.h"
 #include "core/restore/RestorePrompts.h"
+#include "core/restore/RestoreSteps.h"
 #include "core/settings/ConfigManager.h"
 
 namespace fs = std::filesystem;
+
+using restore_steps::IsFolder;
+using restore_steps::IsRegularFile;
+using restore_steps::Line;
+using restore_steps::RemoveTree;
+using restore_steps::SummaryText;
+using restore_steps::WithoutTrailingSeparator;
 
 namespace {
 
 constexpr int kFolderLetters = 12;
 
-void Line(const Job& job, const wxString& text, bool show = true)
-{
-    RunLog::Get().AddLine(RunKind::Restore, job.Title, text, show);
-}
-
-void SummaryText(const Job& job, const wxString& text)
-{
-    RunLog::Get().QueueText(RunKind::Restore, job.Title, text);
-}
-
 void MarkJobFailed(const Job& job)
 {
     InterfaceManager::Get().GetJobStatusText(job.Title, static_cast<int>(JobStatus::Failed));
-}
-
-wxString WithoutTrailingSeparator(const wxString& path)
-{
-    wxString result = path;
-    while (result.length() > 1 && result.Last() == kPathSeparator)
-        result.RemoveLast();
-    return result;
-}
-
-bool IsFolder(const wxString& path)
-{
-    std::error_code ec;
-    return fs::is_directory(ToFsPath(WithoutTrailingSeparator(path)), ec);
-}
-
-bool IsRegularFile(const wxString& path)
-{
-    std::error_code ec;
-    return fs::is_regular_file(ToFsPath(path), ec);
 }
 
 // Whether anything (a link included, not followed) has this name.
@@ -80,15 +58,6 @@ bool Exists(const wxString& path)
 {
     struct stat entry {};
     return lstat(ToFsPath(WithoutTrailingSeparator(path)).c_str(), &entry) == 0;
-}
-
-bool RemoveTree(const wxString& path)
-{
-    std::error_code ec;
-    fs::remove_all(ToFsPath(WithoutTrailingSeparator(path)), ec);
-    if (ec)
-        HB_LOG_DEBUG(wxString::Format("Cannot remove \"%s\": %s", path, wxString::FromUTF8(ec.message())));
-    return !ec;
 }
 
 // The texts in which the two kinds of chain restore differ (catalogue keys).
@@ -487,27 +456,14 @@ OperationStatus RestoreEngine::RunChainRestore(const Job& job, const wxString& b
     }
 
     // The destination, settled as for a full restore.
+    OperationStatus unchosen = OperationStatus::Failed;
+    const std::optional<restore_steps::RestoreDestination> chosen = restore_steps::ChooseDestination(job, unchosen);
+    if (!chosen)
+        return unchosen;
+    const wxString& chosenFolder = chosen->chosenFolder;
+    const wxString& destination = chosen->destination;
+    const bool overwrite = chosen->overwrite;
     RestorePrompts& prompts = RestorePrompts::Get();
-    const std::optional<wxString> chosen = prompts.ChooseRestoreDestination(job);
-    if (!chosen || chosen->empty()) {
-        Logger::Get().HideRestoreDialog(job.Title);
-        return OperationStatus::Canceled;
-    }
-    const wxString chosenFolder = WithTrailingSeparator(*chosen);
-    const std::optional<wxString> named = SafeJoin(chosenFolder, job.Title);
-    if (!named) {
-        Line(job, wxString::Format(wxGetTranslation("The job's title cannot name a folder in \"%s\". Restore failed."),
-                                   chosenFolder));
-        return OperationStatus::Failed;
-    }
-    wxString destination = WithTrailingSeparator(*named);
-    bool overwrite = false;
-    if (IsFolder(destination)) {
-        if (prompts.AskOverwriteFolder(destination))
-            overwrite = true;
-        else
-            destination = chosenFolder + job.Title + "_2" + kPathSeparator;
-    }
     // Everything is built in a staging folder first: until the last step, whatever stands
     // at the destination is left as it was.
     const bool destinationExisted = Exists(destination);

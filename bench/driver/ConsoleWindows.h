@@ -11,73 +11,33 @@
 // error, prefixed with the window's title. Gauges and looks are ignored. Calls may come
 // from several worker threads at once (the headless dispatcher runs window work in
 // place); one process-wide lock keeps lines whole.
-class ConsoleRunWindow final : public RunProgressWindow {
+class ConsoleRunWindow final : public SilentRunProgressWindow {
 public:
     explicit ConsoleRunWindow(const wxString& title) : m_Title(title) {}
     void SetTitle(const wxString& title) override;
-    void Show() override {}
-    void Hide() override {}
-    void Raise() override {}
-    void Layout() override {}
-    void MoveToScreenCorner() override {}
-    void UseDefaultStyle() override {}
-    void ApplyColours(const SchemeColour&, const SchemeColour&) override {}
-    void Refresh() override {}
-    void Destroy() override {}
-    void Reset() override {}
     void AddLogLine(const wxString& text, bool asRow) override;
     void QueueText(const wxString& text) override;
-    void SetRange(int) override {}
-    void SetValue(int) override {}
-    void Pulse() override {}
-    void BeginHideCountdown() override {}
 
 private:
     wxString m_Title;
 };
 
-class ConsoleTestWindow final : public TestProgressWindow {
+class ConsoleTestWindow final : public SilentTestProgressWindow {
 public:
     explicit ConsoleTestWindow(const wxString& title) : m_Title(title) {}
     void SetTitle(const wxString& title) override;
-    void Show() override {}
-    void Hide() override {}
-    void Raise() override {}
-    void Layout() override {}
-    void MoveToScreenCorner() override {}
-    void UseDefaultStyle() override {}
-    void ApplyColours(const SchemeColour&, const SchemeColour&) override {}
-    void Refresh() override {}
-    void Destroy() override {}
-    void SetBackupFile(const wxString&) override {}
-    void Reset() override {}
     void AddHeaderLine(const wxString& text, bool asRow) override;
     void AddResultLine(const wxString& text, bool success) override;
     void QueueText(const wxString& text) override;
-    bool IsElapsedTimerRunning() const override { return false; }
-    void EnableViewReport() override {}
-    void BeginHideCountdown() override {}
 
 private:
     wxString m_Title;
 };
 
-class ConsoleUploadWindow final : public UploadProgressWindow {
+class ConsoleUploadWindow final : public SilentUploadProgressWindow {
 public:
     explicit ConsoleUploadWindow(const wxString& title) : m_Title(title) {}
     void SetTitle(const wxString& title) override;
-    void Show() override {}
-    void Hide() override {}
-    void Raise() override {}
-    void Layout() override {}
-    void MoveToScreenCorner() override {}
-    void UseDefaultStyle() override {}
-    void ApplyColours(const SchemeColour&, const SchemeColour&) override {}
-    void Refresh() override {}
-    void Destroy() override {}
-    void Reset() override {}
-    void SetButtonLabel(const wxString&) override {}
-    void SetValue(int) override {}
 
 private:
     wxString m_Title;

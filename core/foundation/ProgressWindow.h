@@ -27,3 +27,20 @@ public:
     virtual void Refresh() = 0;  // repaint
     virtual void Destroy() = 0;  // the window's own destroy operation; the pointer dies with it
 };
+
+// Every ProgressWindow call as a no-op, for stand-ins that only print or record what a
+// run reports (the headless driver, tests) and override just those calls.
+template <class Window>
+class SilentProgressWindow : public Window {
+public:
+    void SetTitle(const wxString&) override {}
+    void Show() override {}
+    void Hide() override {}
+    void Raise() override {}
+    void Layout() override {}
+    void MoveToScreenCorner() override {}
+    void UseDefaultStyle() override {}
+    void ApplyColours(const SchemeColour&, const SchemeColour&) override {}
+    void Refresh() override {}
+    void Destroy() override {}
+};

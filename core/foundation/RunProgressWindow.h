@@ -19,3 +19,15 @@ public:
     // "Hiding in:" label and the hide countdown timer (period 1000 ms).
     virtual void BeginHideCountdown() = 0;
 };
+
+// A backup or restore window that shows nothing (see SilentProgressWindow).
+class SilentRunProgressWindow : public SilentProgressWindow<RunProgressWindow> {
+public:
+    void Reset() override {}
+    void AddLogLine(const wxString&, bool) override {}
+    void QueueText(const wxString&) override {}
+    void SetRange(int) override {}
+    void SetValue(int) override {}
+    void Pulse() override {}
+    void BeginHideCountdown() override {}
+};

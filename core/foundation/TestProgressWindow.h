@@ -18,3 +18,16 @@ public:
     // "Hiding in:" label and the hide countdown timer (period 1000 ms).
     virtual void BeginHideCountdown() = 0;
 };
+
+// A backup test window that shows nothing (see SilentProgressWindow).
+class SilentTestProgressWindow : public SilentProgressWindow<TestProgressWindow> {
+public:
+    void SetBackupFile(const wxString&) override {}
+    void Reset() override {}
+    void AddHeaderLine(const wxString&, bool) override {}
+    void AddResultLine(const wxString&, bool) override {}
+    void QueueText(const wxString&) override {}
+    bool IsElapsedTimerRunning() const override { return false; }
+    void EnableViewReport() override {}
+    void BeginHideCountdown() override {}
+};

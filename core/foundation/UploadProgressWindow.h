@@ -11,3 +11,11 @@ public:
     virtual void SetButtonLabel(const wxString& label) = 0;
     virtual void SetValue(int value) = 0;  // gauge
 };
+
+// A cloud upload window that shows nothing (see SilentProgressWindow).
+class SilentUploadProgressWindow : public SilentProgressWindow<UploadProgressWindow> {
+public:
+    void Reset() override {}
+    void SetButtonLabel(const wxString&) override {}
+    void SetValue(int) override {}
+};

@@ -46,25 +46,14 @@ private:
 };
 
 // Every call a backup progress window received, as text, in order.
-class RecordingWindow final : public RunProgressWindow {
+class RecordingWindow final : public SilentRunProgressWindow {
 public:
     void SetTitle(const wxString& title) override { Record("SetTitle " + title); }
-    void Show() override {}
-    void Hide() override {}
-    void Raise() override {}
-    void Layout() override {}
-    void MoveToScreenCorner() override {}
-    void UseDefaultStyle() override {}
-    void ApplyColours(const SchemeColour&, const SchemeColour&) override {}
-    void Refresh() override {}
-    void Destroy() override {}
     void Reset() override { Record("Reset"); }
     void AddLogLine(const wxString& text, bool asRow) override { Record((asRow ? "Row " : "Line ") + text); }
     void QueueText(const wxString& text) override { Record("Text " + text); }
     void SetRange(int range) override { Record(wxString::Format("Range %d", range)); }
     void SetValue(int value) override { Record(wxString::Format("Value %d", value)); }
-    void Pulse() override {}
-    void BeginHideCountdown() override {}
 
     std::vector<std::string> Calls() const
     {

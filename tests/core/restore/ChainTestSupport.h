@@ -88,7 +88,7 @@ private:
 };
 
 // Test windows that record their titles, for the captions of a series.
-class TitleRecordingTestWindow final : public TestProgressWindow {
+class TitleRecordingTestWindow final : public SilentTestProgressWindow {
 public:
     explicit TitleRecordingTestWindow(std::vector<wxString>& titles, std::mutex& lock) : m_titles(titles), m_lock(lock)
     {
@@ -98,23 +98,6 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         m_titles.push_back(title);
     }
-    void Show() override {}
-    void Hide() override {}
-    void Raise() override {}
-    void Layout() override {}
-    void MoveToScreenCorner() override {}
-    void UseDefaultStyle() override {}
-    void ApplyColours(const SchemeColour&, const SchemeColour&) override {}
-    void Refresh() override {}
-    void Destroy() override {}
-    void SetBackupFile(const wxString&) override {}
-    void Reset() override {}
-    void AddHeaderLine(const wxString&, bool) override {}
-    void AddResultLine(const wxString&, bool) override {}
-    void QueueText(const wxString&) override {}
-    bool IsElapsedTimerRunning() const override { return false; }
-    void EnableViewReport() override {}
-    void BeginHideCountdown() override {}
 
 private:
     std::vector<wxString>& m_titles;

@@ -1,8 +1,10 @@
 #include "core/backup/ChangeBackupSteps.h"
 
+#include <exception>
 #include <filesystem>
 
 #include <wx/intl.h>
+#include <wx/log.h>
 
 #include "core/backup/BackupEngine.h"
 #include "core/backup/ComparisonEngine.h"
@@ -29,6 +31,21 @@ constexpr int kJobStatusFailed = 2;
 ChangeBackupSteps::ChangeBackupSteps(BackupEngine& engine, Job& job) : m_Engine(engine), m_Job(job) {}
 
 ChangeBackupSteps::~ChangeBackupSteps() = default;
+
+void ChangeBackupSteps::RunWorker(BackupEngine& engine, Job& job, const wxString& kind, Body body)
+{
+    wxLogNull noToolkitMessages;
+    ChangeBackupSteps run(engine, job);
+    try {
+        body(engine, run, job);
+    } catch (const std::exception& error) {
+        HB_LOG_DEBUG(wxString::Format("%s backup of \"%s\" stopped: %s", kind, job.Title, error.what()));
+        if (!run.Finished()) {
+            run.Headline(_("Error: The backup stopped unexpectedly."));
+            run.Finish(OperationStatus::Failed);
+        }
+    }
+}
 
 void ChangeBackupSteps::Finish(OperationStatus status, int warnings)
 {

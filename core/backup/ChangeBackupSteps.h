@@ -22,6 +22,12 @@ public:
     ChangeBackupSteps(BackupEngine& engine, Job& job);
     ~ChangeBackupSteps();
 
+    using Body = void (*)(BackupEngine& engine, ChangeBackupSteps& run, Job& job);
+    // A worker thread's whole run: `body` with the steps of this run. Whatever it throws
+    // is logged as the `kind` ("Differential", "Incremental") backup having stopped and
+    // ends the run failed, so nothing leaves the thread.
+    static void RunWorker(BackupEngine& engine, Job& job, const wxString& kind, Body body);
+
     // Ends the run (BackupEngine::FinishBackup); later calls do nothing.
     void Finish(OperationStatus status, int warnings = 0);
     bool Finished() const { return m_Finished; }

@@ -1,9 +1,6 @@
 // The differential backup worker (BackupEngine::CreateDifferentialBackupImpl).
 
-#include <exception>
-
 #include <wx/intl.h>
-#include <wx/log.h>
 
 #include "core/backup/BackupEngine.h"
 #include "core/backup/ChangeBackupSteps.h"
@@ -72,15 +69,5 @@ void RunDifferentialBackup(BackupEngine& engine, ChangeBackupSteps& run, Job& jo
 
 void BackupEngine::CreateDifferentialBackupImpl(Job job)
 {
-    wxLogNull noToolkitMessages;
-    ChangeBackupSteps run(*this, job);
-    try {
-        RunDifferentialBackup(*this, run, job);
-    } catch (const std::exception& error) {
-        HB_LOG_DEBUG(wxString::Format("Differential backup of \"%s\" stopped: %s", job.Title, error.what()));
-        if (!run.Finished()) {
-            run.Headline(_("Error: The backup stopped unexpectedly."));
-            run.Finish(OperationStatus::Failed);
-        }
-    }
+    ChangeBackupSteps::RunWorker(*this, job, "Differential", RunDifferentialBackup);
 }

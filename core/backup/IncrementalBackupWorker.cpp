@@ -1,10 +1,8 @@
 // The incremental backup worker (BackupEngine::CreateIncrementalBackupImpl).
 
-#include <exception>
 #include <optional>
 
 #include <wx/intl.h>
-#include <wx/log.h>
 
 #include "core/backup/BackupEngine.h"
 #include "core/backup/ChainRebuilder.h"
@@ -101,15 +99,5 @@ void RunIncrementalBackup(BackupEngine& engine, ChangeBackupSteps& run, Job& job
 
 void BackupEngine::CreateIncrementalBackupImpl(Job job)
 {
-    wxLogNull noToolkitMessages;
-    ChangeBackupSteps run(*this, job);
-    try {
-        RunIncrementalBackup(*this, run, job);
-    } catch (const std::exception& error) {
-        HB_LOG_DEBUG(wxString::Format("Incremental backup of \"%s\" stopped: %s", job.Title, error.what()));
-        if (!run.Finished()) {
-            run.Headline(_("Error: The backup stopped unexpectedly."));
-            run.Finish(OperationStatus::Failed);
-        }
-    }
+    ChangeBackupSteps::RunWorker(*this, job, "Incremental", RunIncrementalBackup);
 }

@@ -3,63 +3,21 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <map>
-#include <sstream>
 
+#include "tests/bench/BenchDriverRun.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-const std::string kChainDriver = HARBELL_BINARY_DIR "/bench/harbell-bench";
 const std::string kCorpusTool = HARBELL_SOURCE_DIR "/../shared/bench/make-corpus";
 
-// The exit code of one driver run and the fields of its last output line, parsed as
-// JSON by python. Standard error is appended to `errors`.
+// The exit code of one driver run and the fields of its last output line.
 std::pair<int, std::map<std::string, std::string>> RunChainDriver(const std::vector<std::string>& args,
                                                                   const fs::path& errors)
 {
-    int out[2];
-    if (::pipe(out) != 0)
-        return {-1, {}};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], 1);
-        const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        ::dup2(err, 2);
-        ::close(out[0]);
-        std::vector<char*> argv{const_cast<char*>(kChainDriver.c_str())};
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        ::execv(kChainDriver.c_str(), argv.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    std::string output;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, static_cast<size_t>(n));
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    while (!output.empty() && output.back() == '\n')
-        output.pop_back();
-    const std::string last = output.substr(output.rfind('\n') == std::string::npos ? 0 : output.rfind('\n') + 1);
-    const ToolResult parsed =
-        RunTool({Python(), "-c", "import json, sys\nd = json.loads(sys.stdin.read())\n"
-                                 "for k in sorted(d): print(k + '\\t' + str(d[k]))\n"},
-                last);
-    EXPECT_EQ(parsed.exitCode, 0) << last;
-    std::map<std::string, std::string> report;
-    std::istringstream lines(parsed.output);
-    for (std::string line; std::getline(lines, line);)
-        if (const auto tab = line.find('\t'); tab != std::string::npos)
-            report[line.substr(0, tab)] = line.substr(tab + 1);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, report};
+    DriverRun run = RunBenchDriver(args, errors);
+    return {run.exitCode, std::move(run.report)};
 }
 
 // The shared corpus at a small scale, changed by its own --mutate; without the corpus
@@ -90,8 +48,8 @@ void MutateCorpus(const fs::path& root, int week)
 
 TEST(BenchChainRestore, EveryLinkRestoresTheTreeItSaved)
 {
-    if (!fs::exists(kChainDriver))
-        GTEST_SKIP() << "the driver is not built: " << kChainDriver;
+    if (!fs::exists(kBenchDriverPath))
+        GTEST_SKIP() << "the driver is not built: " << kBenchDriverPath;
     SandboxHome home;
     TempDir temp;
     const fs::path errors = temp / "stderr.txt";

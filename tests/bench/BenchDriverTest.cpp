@@ -1,82 +1,27 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <map>
-#include <sstream>
 
+#include "tests/bench/BenchDriverRun.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-const std::string kDriver = HARBELL_BINARY_DIR "/bench/harbell-bench";
-
-struct DriverRun {
-    int exitCode = -1;
-    std::string lastLine;                       // the last line of standard output
-    std::map<std::string, std::string> report;  // its JSON fields as python reads them
-};
-
-// Runs the driver with standard error into a file, reads standard output, and has python
-// parse the last line strictly as JSON.
+// The driver's report line holds exactly these fields, status an integer and seconds a number.
 DriverRun RunDriver(const std::vector<std::string>& args, const fs::path& errorFile)
 {
-    DriverRun run;
-    int out[2];
-    if (::pipe(out) != 0)
-        return run;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], 1);
-        const int err = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        ::dup2(err, 2);
-        ::close(out[0]);
-        std::vector<char*> argv{const_cast<char*>(kDriver.c_str())};
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        ::execv(kDriver.c_str(), argv.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    std::string output;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, static_cast<size_t>(n));
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-
-    while (!output.empty() && output.back() == '\n')
-        output.pop_back();
-    run.lastLine = output.substr(output.rfind('\n') == std::string::npos ? 0 : output.rfind('\n') + 1);
-    const ToolResult parsed = RunTool({Python(), "-c",
-                                       "import json, sys\n"
-                                       "d = json.loads(sys.stdin.read())\n"
-                                       "assert set(d) == {'status', 'archive', 'seconds', 'bytes_in', 'bytes_out', "
-                                       "'message'}, d\n"
-                                       "assert isinstance(d['status'], int) and isinstance(d['seconds'], float)\n"
-                                       "for k in sorted(d): print(k + '\\t' + str(d[k]))\n"},
-                                      run.lastLine);
-    EXPECT_EQ(parsed.exitCode, 0) << run.lastLine << "\n" << parsed.output;
-    std::istringstream lines(parsed.output);
-    for (std::string line; std::getline(lines, line);) {
-        const auto tab = line.find('\t');
-        if (tab != std::string::npos)
-            run.report[line.substr(0, tab)] = line.substr(tab + 1);
-    }
-    return run;
+    return RunBenchDriver(args, errorFile,
+                          "assert set(d) == {'status', 'archive', 'seconds', 'bytes_in', 'bytes_out', "
+                          "'message'}, d\n"
+                          "assert isinstance(d['status'], int) and isinstance(d['seconds'], float)\n");
 }
 
 class BenchDriverTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!fs::exists(kDriver))
-            GTEST_SKIP() << "the driver is not built: " << kDriver;
+        if (!fs::exists(kBenchDriverPath))
+            GTEST_SKIP() << "the driver is not built: " << kBenchDriverPath;
     }
 
     DriverRun Run(const std::vector<std::string>& args)

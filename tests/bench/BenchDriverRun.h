@@ -1,0 +1,22 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/TestSupport.h"
+
+// The harbell-bench driver these tests were built with.
+extern const std::string kBenchDriverPath;
+
+struct DriverRun {
+    int exitCode = -1;
+    std::string lastLine;                       // the last line of standard output
+    std::map<std::string, std::string> report;  // its JSON fields as python reads them
+};
+
+// Runs the driver with standard error appended to `errorFile`, reads standard output,
+// and has python parse the last line strictly as JSON into `d`; `checks` are python
+// statements on `d` that must hold as well.
+DriverRun RunBenchDriver(const std::vector<std::string>& args, const fs::path& errorFile,
+                         const std::string& checks = std::string());

@@ -159,6 +159,19 @@ wxString Operation::GetCompletionText(OperationStatus status)
     return wxString();
 }
 
+std::optional<NotificationType> Operation::GetNotificationType(OperationStatus status)
+{
+    switch (status) {
+    case OperationStatus::Successful:
+        return NotificationType::Success;
+    case OperationStatus::Failed:
+        return NotificationType::Error;
+    case OperationStatus::Canceled:
+        return NotificationType::Warning;
+    }
+    return std::nullopt;
+}
+
 RecentLogEntry Operation::GetRecentLogEntry(const wxString& logDocument, const wxString& backupFile) const
 {
     return {m_Job.Title, m_StartTime, m_Name, FormatDuration(m_Duration), m_StatusText, logDocument, backupFile};

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include "core/foundation/Notification.h"
 #include "core/foundation/RecentLogs.h"
 #include "core/jobs/Job.h"
 
@@ -91,6 +93,9 @@ public:
     static bool CreateRecentLogsFile(const wxString& path);
     // "Completed Successfully", "Failed", "Canceled", translated; empty for other values.
     static wxString GetCompletionText(OperationStatus status);
+    // The notification a run's end shows: Success, Error when failed, Warning when
+    // canceled; nothing for other values.
+    static std::optional<NotificationType> GetNotificationType(OperationStatus status);
 
 protected:
     // The first steps of every EndOperation, in this order: publish the job state,

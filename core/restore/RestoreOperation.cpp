@@ -49,22 +49,11 @@ wxString RestoreOperation::GetTaskLogPath(const wxString& jobTitle, const wxStri
 void RestoreOperation::EndOperation(OperationStatus status)
 {
     FinishRun(status);
-    NotificationType notification = NotificationType::Success;
-    switch (status) {
-    case OperationStatus::Successful:
-        break;
-    case OperationStatus::Failed:
-        notification = NotificationType::Error;
-        break;
-    case OperationStatus::Canceled:
-        notification = NotificationType::Warning;
-        break;
-    default:
+    const std::optional<NotificationType> notification = GetNotificationType(status);
+    if (!notification)
         LogDebugLine(wxString::Format("[RestoreOperation::End]: Uh oh!! Something weird is going on! Given status: %d",
                                       static_cast<int>(status)),
                      "RestoreOperation::EndOperation", __LINE__);
-        break;
-    }
 
     const wxString summary = GetSummaryText();
     const wxDateTime started = GetStartDateTime();
@@ -73,7 +62,7 @@ void RestoreOperation::EndOperation(OperationStatus status)
                                              started.IsValid() ? FormatDateTime(started) : m_StartTime));
     RunLog::Get().QueueText(RunKind::Restore, m_Job.Title,
                             wxString::Format(wxGetTranslation("Time Taken: %s."), FormatDuration(m_Duration)));
-    Logger::Get().AddNotification(notification, summary);
+    Logger::Get().AddNotification(notification.value_or(NotificationType::Success), summary);
     RestoreLine(m_Job.Title, summary, false);
 
     const wxString taskLog = SaveLog();

@@ -15,21 +15,10 @@ SnapshotOperation::SnapshotOperation(const wxString& name, const Job& job)
 void SnapshotOperation::EndOperation(OperationStatus status)
 {
     FinishRun(status);
-    NotificationType notification = NotificationType::Success;
-    switch (status) {
-    case OperationStatus::Successful:
-        break;
-    case OperationStatus::Failed:
-        notification = NotificationType::Error;
-        break;
-    case OperationStatus::Canceled:
-        notification = NotificationType::Warning;
-        break;
-    default:
+    const std::optional<NotificationType> notification = GetNotificationType(status);
+    if (!notification)
         wxFAIL_MSG(wxString::Format("[SnapshotOperation::End]: Uh oh!! Something weird is going on! Given status: %d",
                                     static_cast<int>(status)));
-        break;
-    }
     const wxString summary = GetSummaryText();
-    Logger::Get().AddNotification(notification, summary);
+    Logger::Get().AddNotification(notification.value_or(NotificationType::Success), summary);
 }

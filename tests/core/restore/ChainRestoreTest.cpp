@@ -28,6 +28,7 @@
 #include "core/restore/ScriptedRestorePrompts.h"
 #include "core/settings/ConfigManager.h"
 #include "platform/fake/FakeClock.h"
+#include "tests/core/restore/ChainTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -285,27 +286,7 @@ protected:
     // One backup through the engine's entry point; the path of the backup it added.
     wxString Backup(ActivityType type)
     {
-        m_clock.Advance(wxTimeSpan::Minutes(1));
-        RunLog::Get().Clear();
-        Job job = TheJob();
-        const BackupMap before = job.Backups;
-        BackupEngine& engine = BackupEngine::Get();
-        if (type == ActivityType::Full)
-            engine.CreateFullBackup(job);
-        else if (type == ActivityType::Differential)
-            engine.CreateDifferentialBackup(job);
-        else
-            engine.CreateIncrementalBackup(job);
-        engine.GetThreadFactory().WaitForAll();
-        BackupOperation::WaitForLogThreads();
-        for (const auto& [date, entry] : TheJob().Backups)
-            if (before.count(date) == 0)
-                return entry.Path;
-        std::string lines;
-        for (const wxString& line : RunLog::Get().Copy(RunKind::Backup, "Docs").Lines)
-            lines += Utf8(line) + "\n";
-        ADD_FAILURE() << "the backup added nothing:\n" << lines;
-        return wxString();
+        return chain_tests::RunOneBackup(m_clock, "Docs", type);
     }
 
     // A full backup, then one backup of each kind ('D' or 'I') after a change of the tree.

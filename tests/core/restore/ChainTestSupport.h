@@ -168,6 +168,33 @@ struct TestOutcome {
     }
 };
 
+// Runs one backup of the listed job `title` through the engine's entry point, a minute
+// after the previous one; the path of the backup it added.
+inline wxString RunOneBackup(FakeClock& clock, const wxString& title, ActivityType type)
+{
+    clock.Advance(wxTimeSpan::Minutes(1));
+    RunLog::Get().Clear();
+    Job job = JobManager::Get().GetJob(title);
+    const BackupMap before = job.Backups;
+    BackupEngine& engine = BackupEngine::Get();
+    if (type == ActivityType::Full)
+        engine.CreateFullBackup(job);
+    else if (type == ActivityType::Differential)
+        engine.CreateDifferentialBackup(job);
+    else
+        engine.CreateIncrementalBackup(job);
+    engine.GetThreadFactory().WaitForAll();
+    BackupOperation::WaitForLogThreads();
+    for (const auto& [date, entry] : JobManager::Get().GetJob(title).Backups)
+        if (before.count(date) == 0)
+            return entry.Path;
+    std::string lines;
+    for (const wxString& line : RunLog::Get().Copy(RunKind::Backup, title).Lines)
+        lines += Utf8(line) + "\n";
+    ADD_FAILURE() << "the backup added nothing:\n" << lines;
+    return wxString();
+}
+
 // A sandboxed data folder, clean engines and settings, the clock at 2026-12-15 19:53:13,
 // and a listed job whose sources live below Sources().
 class ChainFixture : public ::testing::Test {
@@ -226,27 +253,7 @@ protected:
     // Runs one backup through the engine's entry point; the path of the backup it added.
     wxString Backup(ActivityType type)
     {
-        m_clock.Advance(wxTimeSpan::Minutes(1));
-        RunLog::Get().Clear();
-        Job job = TheJob();
-        const BackupMap before = job.Backups;
-        BackupEngine& engine = BackupEngine::Get();
-        if (type == ActivityType::Full)
-            engine.CreateFullBackup(job);
-        else if (type == ActivityType::Differential)
-            engine.CreateDifferentialBackup(job);
-        else
-            engine.CreateIncrementalBackup(job);
-        engine.GetThreadFactory().WaitForAll();
-        BackupOperation::WaitForLogThreads();
-        for (const auto& [date, entry] : TheJob().Backups)
-            if (before.count(date) == 0)
-                return entry.Path;
-        std::string lines;
-        for (const wxString& line : RunLog::Get().Copy(RunKind::Backup, m_title).Lines)
-            lines += Utf8(line) + "\n";
-        ADD_FAILURE() << "the backup added nothing:\n" << lines;
-        return wxString();
+        return RunOneBackup(m_clock, m_title, type);
     }
 
     // Runs a test of the backup synchronously through the engine.

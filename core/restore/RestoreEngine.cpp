@@ -28,12 +28,7 @@
 
 namespace fs = std::filesystem;
 
-using restore_steps::IsFolder;
-using restore_steps::IsRegularFile;
-using restore_steps::Line;
-using restore_steps::RemoveTree;
-using restore_steps::SummaryText;
-using restore_steps::WithoutTrailingSeparator;
+using namespace restore_steps;
 
 namespace {
 

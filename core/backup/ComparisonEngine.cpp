@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
 
 #include <wx/intl.h>
@@ -71,9 +74,14 @@ wxString ErrorText(int error)
     return wxString::FromUTF8(std::strerror(error));
 }
 
+UniqueFd OpenForReading(const std::string& path)
+{
+    return UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+}
+
 UniqueFd OpenForReading(const wxString& path)
 {
-    return UniqueFd(::open(ToFsBytes(path).c_str(), O_RDONLY | O_CLOEXEC));
+    return OpenForReading(ToFsBytes(path));
 }
 
 // Appends `children` after `last` (the root's last child, or null), one step each.
@@ -250,6 +258,7 @@ bool ComparisonEngine::FindTypeClashes()
 bool ComparisonEngine::CompareFiles()
 {
     BackupRange(m_Job, static_cast<int>(m_CurrentFiles.size()));
+    PrecompareFiles();
     for (std::size_t i = 0; i < m_CurrentFiles.size(); ++i) {
         if (Stopped())
             return false;
@@ -261,7 +270,12 @@ bool ComparisonEngine::CompareFiles()
                 return false;
         } else {
             found->second.matched = true;
-            if (!CompareFile(found->second, current))
+            // A pair the parallel pass left out (it stopped early) is compared here.
+            const Comparison comparison =
+                m_Comparisons[i] ? *m_Comparisons[i]
+                                 : CompareContents(ToFsBytes(found->second.path), ToFsBytes(current.path), m_Mode,
+                                                   m_OldBlock.data(), m_NewBlock.data());
+            if (!CompareFile(found->second, current, comparison))
                 return false;
         }
         BackupProgress(m_Job, static_cast<int>(i + 1));
@@ -284,11 +298,62 @@ bool ComparisonEngine::CompareFiles()
     return true;
 }
 
-bool ComparisonEngine::CompareFile(const PreviousFile& previous, CurrentFile& current)
+// Compares the pairs of files matched by path on a pool of threads, each with its own
+// buffers, so that several files are read at once. Only the comparisons are made here;
+// everything they lead to (lines, patches, failures) happens in CompareFiles, in order.
+void ComparisonEngine::PrecompareFiles()
 {
-    wxString reason;
-    switch (CompareContents(previous.path, current.path, current.checksum, reason)) {
+    struct Pair {
+        std::size_t index;
+        std::string previous;
+        std::string current;
+    };
+    std::vector<Pair> pairs;
+    for (std::size_t i = 0; i < m_CurrentFiles.size(); ++i) {
+        const auto found = m_PreviousFiles.find(m_CurrentFiles[i].relative);
+        if (found != m_PreviousFiles.end())
+            pairs.push_back({i, ToFsBytes(found->second.path), ToFsBytes(m_CurrentFiles[i].path)});
+    }
+    m_Comparisons.assign(m_CurrentFiles.size(), std::nullopt);
+    if (pairs.empty())
+        return;
+
+    // Each thread writes only the slots of the pairs it took. A slot left empty, by a
+    // stop or a failure here, is compared by CompareFiles itself.
+    std::atomic<std::size_t> next{0};
+    const int mode = m_Mode;
+    auto compare = [&]() {
+        try {
+            std::vector<char> oldBlock(kPatchBlockSize);
+            std::vector<char> newBlock(kPatchBlockSize);
+            for (std::size_t k = next++; k < pairs.size() && !Stopped(); k = next++)
+                m_Comparisons[pairs[k].index] =
+                    CompareContents(pairs[k].previous, pairs[k].current, mode, oldBlock.data(), newBlock.data());
+        } catch (...) {
+        }
+    };
+    const std::size_t count =
+        std::min<std::size_t>(pairs.size(), std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> threads;
+    threads.reserve(count);
+    try {
+        for (std::size_t t = 0; t < count; ++t)
+            threads.emplace_back(compare);
+    } catch (const std::system_error&) {
+        // Fewer threads than wanted share the work.
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+bool ComparisonEngine::CompareFile(const PreviousFile& previous, CurrentFile& current, const Comparison& comparison)
+{
+    current.checksum.clear();
+    const wxString reason =
+        comparison.fixedReason ? wxGetTranslation(comparison.fixedReason) : ErrorText(comparison.error);
+    switch (comparison.verdict) {
     case CompareVerdict::Unchanged:
+        current.checksum = FormatChecksum(comparison.crc);
         return true;
     case CompareVerdict::Modified:
         return CreatePatch(previous.path, current);
@@ -297,7 +362,6 @@ bool ComparisonEngine::CompareFile(const PreviousFile& previous, CurrentFile& cu
         return StoreAdded(current, true);
     case CompareVerdict::CurrentGone:
         // Gone since the walk, or a link to nothing: it is not part of this backup.
-        current.checksum.clear();
         NotBackedUp(current.relative, reason);
         m_DeletedFiles.push_back(current.relative);
         ++m_Counts.deletedFiles;
@@ -312,29 +376,31 @@ bool ComparisonEngine::CompareFile(const PreviousFile& previous, CurrentFile& cu
     return false;
 }
 
-ComparisonEngine::CompareVerdict ComparisonEngine::CompareContents(const wxString& previous, const wxString& current,
-                                                                   wxString& checksum, wxString& reason)
+// Runs on any thread: it touches nothing but its arguments.
+ComparisonEngine::Comparison ComparisonEngine::CompareContents(const std::string& previous, const std::string& current,
+                                                               int mode, char* oldBlock, char* newBlock)
 {
-    checksum.clear();
+    Comparison result;
+    auto found = [&result](CompareVerdict verdict, int error, const char* fixedReason = nullptr) {
+        result.verdict = verdict;
+        result.error = error;
+        result.fixedReason = fixedReason;
+        return result;
+    };
     UniqueFd cur = OpenForReading(current);
     if (!cur.Valid()) {
         const int error = errno;
-        reason = ErrorText(error);
-        return error == ENOENT ? CompareVerdict::CurrentGone : CompareVerdict::CurrentUnreadable;
+        return found(error == ENOENT ? CompareVerdict::CurrentGone : CompareVerdict::CurrentUnreadable, error);
     }
     const int64_t curSize = RegularFileSize(cur.Get());
-    if (curSize < 0) {
-        reason = _("It is not a regular file.");
-        return CompareVerdict::CurrentUnreadable;
-    }
+    if (curSize < 0)
+        return found(CompareVerdict::CurrentUnreadable, 0, wxTRANSLATE("It is not a regular file."));
     UniqueFd prev = OpenForReading(previous);
     const int64_t prevSize = prev.Valid() ? RegularFileSize(prev.Get()) : -1;
-    if (prevSize < 0) {
-        reason = ErrorText(errno);
-        return CompareVerdict::PreviousUnreadable;
-    }
+    if (prevSize < 0)
+        return found(CompareVerdict::PreviousUnreadable, errno);
     if (prevSize != curSize)
-        return CompareVerdict::Modified;
+        return found(CompareVerdict::Modified, 0);
 
     Crc32 crc;
     Crc32 prevCrc;
@@ -343,36 +409,34 @@ ComparisonEngine::CompareVerdict ComparisonEngine::CompareContents(const wxStrin
     const uint64_t size = static_cast<uint64_t>(curSize);
     for (uint64_t offset = 0; offset < size;) {
         const std::size_t chunk = static_cast<std::size_t>(std::min<uint64_t>(kPatchBlockSize, size - offset));
-        if (!ReadExactly(prev.Get(), m_OldBlock.data(), chunk, offset)) {
-            reason = _("The parent's version could not be read.");
-            return CompareVerdict::PreviousUnreadable;
-        }
+        if (!ReadExactly(prev.Get(), oldBlock, chunk, offset))
+            return found(CompareVerdict::PreviousUnreadable, 0, wxTRANSLATE("The parent's version could not be read."));
         errno = 0;
-        if (!ReadExactly(cur.Get(), m_NewBlock.data(), chunk, offset)) {
-            reason = errno != 0 ? ErrorText(errno) : _("The file became shorter while it was read.");
-            return CompareVerdict::CurrentUnreadable;
+        if (!ReadExactly(cur.Get(), newBlock, chunk, offset)) {
+            if (errno != 0)
+                return found(CompareVerdict::CurrentUnreadable, errno);
+            return found(CompareVerdict::CurrentUnreadable, 0, wxTRANSLATE("The file became shorter while it was read."));
         }
-        crc.Update(m_NewBlock.data(), chunk);
-        switch (m_Mode) {
+        crc.Update(newBlock, chunk);
+        switch (mode) {
         case 1:
-            sha.Update(m_NewBlock.data(), chunk);
-            prevSha.Update(m_OldBlock.data(), chunk);
+            sha.Update(newBlock, chunk);
+            prevSha.Update(oldBlock, chunk);
             break;
         case 2:
-            prevCrc.Update(m_OldBlock.data(), chunk);
+            prevCrc.Update(oldBlock, chunk);
             break;
         default:
-            if (std::memcmp(m_OldBlock.data(), m_NewBlock.data(), chunk) != 0)
-                return CompareVerdict::Modified;
+            if (std::memcmp(oldBlock, newBlock, chunk) != 0)
+                return found(CompareVerdict::Modified, 0);
             break;
         }
         offset += chunk;
     }
-    if ((m_Mode == 1 && sha.GetDigest() != prevSha.GetDigest()) ||
-        (m_Mode == 2 && crc.GetValue() != prevCrc.GetValue()))
-        return CompareVerdict::Modified;
-    checksum = FormatChecksum(crc.GetValue());
-    return CompareVerdict::Unchanged;
+    if ((mode == 1 && sha.GetDigest() != prevSha.GetDigest()) || (mode == 2 && crc.GetValue() != prevCrc.GetValue()))
+        return found(CompareVerdict::Modified, 0);
+    result.crc = crc.GetValue();
+    return found(CompareVerdict::Unchanged, 0);
 }
 
 bool ComparisonEngine::CreatePatch(const wxString& previous, CurrentFile& current)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -90,6 +91,14 @@ private:
         bool matched = false;
     };
     enum class CompareVerdict { Unchanged, Modified, PreviousUnreadable, CurrentUnreadable, CurrentGone };
+    // What comparing a current file with its parent's version found, in plain data so
+    // that any thread can make it; the reason text is made on the engine's thread.
+    struct Comparison {
+        CompareVerdict verdict = CompareVerdict::Modified;
+        uint32_t crc = 0;                   // Unchanged: the CRC-32 of the current file
+        int error = 0;                      // the errno behind the verdict, when fixedReason is null
+        const char* fixedReason = nullptr;  // untranslated
+    };
     enum class StoreResult { Stored, SourceGone, SourceUnreadable, StagingFailed };
 
     bool Stopped() const;
@@ -101,9 +110,10 @@ private:
     void ListTrees();
     bool FindTypeClashes();
     bool CompareFiles();
-    bool CompareFile(const PreviousFile& previous, CurrentFile& current);
-    CompareVerdict CompareContents(const wxString& previous, const wxString& current, wxString& checksum,
-                                   wxString& reason);
+    void PrecompareFiles();
+    bool CompareFile(const PreviousFile& previous, CurrentFile& current, const Comparison& comparison);
+    static Comparison CompareContents(const std::string& previous, const std::string& current, int mode,
+                                      char* oldBlock, char* newBlock);
     bool CreatePatch(const wxString& previous, CurrentFile& current);
     std::optional<uint32_t> PatchedChecksum(const wxString& previous, const CreatedPatch& patch);
     StoreResult StoreWhole(CurrentFile& current, wxString& reason);
@@ -131,6 +141,8 @@ private:
     std::unordered_map<wxString, PreviousFile> m_PreviousFiles;
     std::vector<wxString> m_PreviousFolders;
     std::vector<wxString> m_CurrentFolders;
+    // By index into m_CurrentFiles: the comparison of each file that has a parent version.
+    std::vector<std::optional<Comparison>> m_Comparisons;
 
     // The change list, relative paths with '/', each group in the order found.
     std::vector<wxString> m_PatchedFiles;

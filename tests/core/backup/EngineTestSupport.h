@@ -22,6 +22,7 @@
 #include "core/jobs/JobManager.h"
 #include "core/settings/ConfigManager.h"
 #include "platform/fake/FakeClock.h"
+#include "tests/core/backup/RecordingReports.h"
 #include "tests/support/TestSupport.h"
 
 // A gate a scripted worker waits at until the test opens it.
@@ -103,52 +104,6 @@ private:
     std::mutex m_lock;
     std::vector<std::unique_ptr<RecordingWindow>> m_windows;
     std::vector<wxString> m_titles;
-};
-
-class RecordingReports final : public TaskReports {
-public:
-    struct Pdf {
-        std::vector<wxString> summary;
-        std::vector<wxString> lines;
-        wxString heading;
-        wxString path;
-    };
-    struct Mail {
-        wxString from;
-        wxString subject;
-        wxString text;
-        std::vector<wxString> attachments;
-    };
-    bool PrintLogToPdf(const std::vector<wxString>& summary, const std::vector<wxString>& lines,
-                       const wxString& heading, const wxString& path) override
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_pdfs.push_back({summary, lines, heading, path});
-        WriteFile(ToFsPath(path), "%PDF-1.4 test\n");
-        return true;
-    }
-    bool SendMail(const EmailAccount& account, const wxString& subject, const wxString& text,
-                  const std::vector<wxString>& attachments) override
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_mails.push_back({account.Email, subject, text, attachments});
-        return true;
-    }
-    std::vector<Pdf> Pdfs() const
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return m_pdfs;
-    }
-    std::vector<Mail> Mails() const
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return m_mails;
-    }
-
-private:
-    mutable std::mutex m_lock;
-    std::vector<Pdf> m_pdfs;
-    std::vector<Mail> m_mails;
 };
 
 // Worker bodies scripted by the test: each run is recorded, then `body` decides the

@@ -43,21 +43,6 @@ wxString Wx(const fs::path& path)
     return FromFsPath(path);
 }
 
-// Task logs as stand-in files; mails counted only.
-class QuietReports final : public TaskReports {
-public:
-    bool PrintLogToPdf(const std::vector<wxString>&, const std::vector<wxString>&, const wxString&,
-                       const wxString& path) override
-    {
-        WriteFile(ToFsPath(path), "%PDF-1.4 test\n");
-        return true;
-    }
-    bool SendMail(const EmailAccount&, const wxString&, const wxString&, const std::vector<wxString>&) override
-    {
-        return true;
-    }
-};
-
 // Changes a tree the way a user's days would: edits inside files (the large one across
 // its first block), appends, shrinks, new files, deletions, renames, new folders and
 // removed folders. The same seed makes the same changes; the only empty folders are
@@ -370,7 +355,7 @@ protected:
     SandboxHome m_home;
     FakeClock m_clock{wxDateTime(15, wxDateTime::Dec, 2026, 19, 53, 13)};
     ScopedInstance<Clock> m_useClock{m_clock};
-    QuietReports m_reports;
+    RecordingReports m_reports;
     ScopedInstance<TaskReports> m_useReports{m_reports};
     ScriptedRestorePrompts m_prompts;
     ScopedInstance<RestorePrompts> m_usePrompts{m_prompts};

@@ -28,6 +28,7 @@
 #include "core/restore/TestRunLog.h"
 #include "core/settings/ConfigManager.h"
 #include "platform/fake/FakeClock.h"
+#include "tests/core/backup/RecordingReports.h"
 #include "tests/support/TestSupport.h"
 
 namespace chain_tests {
@@ -47,45 +48,7 @@ inline std::string Utf8(const wxString& text)
     return text.utf8_string();
 }
 
-// Task logs and mails of the tests: recorded, each log written as a stand-in file.
-class ChainReports final : public TaskReports {
-public:
-    struct Pdf {
-        std::vector<wxString> summary;
-        std::vector<wxString> lines;
-        wxString heading;
-        wxString path;
-    };
-    bool PrintLogToPdf(const std::vector<wxString>& summary, const std::vector<wxString>& lines,
-                       const wxString& heading, const wxString& path) override
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_pdfs.push_back({summary, lines, heading, path});
-        WriteFile(ToFsPath(path), "%PDF-1.4 test\n");
-        return true;
-    }
-    bool SendMail(const EmailAccount&, const wxString& subject, const wxString&, const std::vector<wxString>&) override
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_mails.push_back(subject);
-        return true;
-    }
-    std::vector<Pdf> Pdfs() const
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return m_pdfs;
-    }
-    std::vector<wxString> Mails() const
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return m_mails;
-    }
-
-private:
-    mutable std::mutex m_lock;
-    std::vector<Pdf> m_pdfs;
-    std::vector<wxString> m_mails;
-};
+using ChainReports = RecordingReports;
 
 // Test windows that record their titles, for the captions of a series.
 class TitleRecordingTestWindow final : public SilentTestProgressWindow {

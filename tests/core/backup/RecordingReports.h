@@ -1,0 +1,58 @@
+#pragma once
+
+#include <mutex>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "core/backup/TaskReports.h"
+#include "core/common/Utf8.h"
+#include "core/settings/EmailAccount.h"
+#include "tests/support/TestSupport.h"
+
+// Task logs and mails of the engine tests: recorded, each log written as a stand-in file.
+class RecordingReports final : public TaskReports {
+public:
+    struct Pdf {
+        std::vector<wxString> summary;
+        std::vector<wxString> lines;
+        wxString heading;
+        wxString path;
+    };
+    struct Mail {
+        wxString from;
+        wxString subject;
+        wxString text;
+        std::vector<wxString> attachments;
+    };
+    bool PrintLogToPdf(const std::vector<wxString>& summary, const std::vector<wxString>& lines,
+                       const wxString& heading, const wxString& path) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_pdfs.push_back({summary, lines, heading, path});
+        WriteFile(ToFsPath(path), "%PDF-1.4 test\n");
+        return true;
+    }
+    bool SendMail(const EmailAccount& account, const wxString& subject, const wxString& text,
+                  const std::vector<wxString>& attachments) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_mails.push_back({account.Email, subject, text, attachments});
+        return true;
+    }
+    std::vector<Pdf> Pdfs() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_pdfs;
+    }
+    std::vector<Mail> Mails() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_mails;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<Pdf> m_pdfs;
+    std::vector<Mail> m_mails;
+};

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -43,23 +44,118 @@ FileCopyOutcome Failure(FileCopyError side, int error)
     return outcome;
 }
 
-bool Exists(const wxString& path)
-{
-    struct stat info {};
-    return ::lstat(ToFsBytes(path).c_str(), &info) == 0;
-}
-
-void RemoveTree(const wxString& folder)
-{
-    std::error_code error;
-    fs::remove_all(ToFsPath(folder), error);
-    if (error)
-        HB_LOG_DEBUG(wxString::Format("Cannot remove %s: %s", folder, wxString::FromUTF8(error.message())));
-}
-
 wxString WithoutSeparator(const wxString& folder)
 {
     return folder.EndsWith("/") ? folder.Left(folder.length() - 1) : folder;
+}
+
+// Whether anything is at `path`, a link included (never followed).
+bool Exists(const wxString& path)
+{
+    struct stat info {};
+    return ::lstat(ToFsBytes(WithoutSeparator(path)).c_str(), &info) == 0;
+}
+
+bool IsLink(const wxString& path)
+{
+    struct stat info {};
+    return ::lstat(ToFsBytes(WithoutSeparator(path)).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// Opens the folder `relative` ('/' between parts; empty: `rootFd` itself) below the open
+// folder `rootFd` without following any link: a missing part is created, and a link
+// where a folder belongs is removed and replaced by a real folder, so that nothing is
+// ever written through a link planted in a mirror.
+UniqueFd OpenOwnFolder(int rootFd, const std::string& relative, int& error)
+{
+    UniqueFd current(::fcntl(rootFd, F_DUPFD_CLOEXEC, 0));
+    if (!current.Valid()) {
+        error = errno;
+        return {};
+    }
+    std::size_t start = 0;
+    while (start < relative.size()) {
+        std::size_t end = relative.find('/', start);
+        if (end == std::string::npos)
+            end = relative.size();
+        const std::string part = relative.substr(start, end - start);
+        start = end + 1;
+        if (part.empty())
+            continue;
+        for (int attempt = 0;; ++attempt) {
+            const int fd = ::openat(current.Get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd >= 0) {
+                current.Reset(fd);
+                break;
+            }
+            error = errno;
+            if (attempt == 2)
+                return {};
+            struct stat info {};
+            if (error == ENOENT) {
+                if (::mkdirat(current.Get(), part.c_str(), 0777) != 0 && errno != EEXIST) {
+                    error = errno;
+                    return {};
+                }
+            } else if (::fstatat(current.Get(), part.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       S_ISLNK(info.st_mode)) {
+                if (::unlinkat(current.Get(), part.c_str(), 0) != 0) {
+                    error = errno;
+                    return {};
+                }
+            } else {
+                return {};
+            }
+        }
+    }
+    return current;
+}
+
+// The last folder opened by OpenOwnFolder below one root; files come in walk order, so
+// most share the folder of the file before them.
+class FolderCache {
+public:
+    explicit FolderCache(int rootFd) : m_root(rootFd) {}
+    int Open(const std::string& relative, int& error)
+    {
+        if (!m_fd.Valid() || relative != m_relative) {
+            m_fd = OpenOwnFolder(m_root, relative, error);
+            m_relative = relative;
+        }
+        return m_fd.Get();
+    }
+
+private:
+    int m_root;
+    std::string m_relative;
+    UniqueFd m_fd;
+};
+
+// A mirror copy whose path is longer than the system allows a path to be could be
+// written through folder descriptors, but could then not be opened by its path.
+bool PathTooLong(const wxString& folder, const wxString& relative)
+{
+    return ToFsBytes(folder).size() + ToFsBytes(relative).size() >= PATH_MAX;
+}
+
+// The folder part and the name of a relative path with '/' between parts.
+std::pair<std::string, std::string> SplitRelative(const wxString& relative)
+{
+    const std::string bytes = ToFsBytes(relative);
+    const std::size_t slash = bytes.rfind('/');
+    if (slash == std::string::npos)
+        return {std::string(), bytes};
+    return {bytes.substr(0, slash), bytes.substr(slash + 1)};
+}
+
+// Removes `folder` with what it holds; a link in its place is removed itself, never the
+// folder it leads to (the final separator is dropped so that the link is not resolved).
+void RemoveTree(const wxString& folder)
+{
+    std::error_code error;
+    fs::remove_all(ToFsPath(WithoutSeparator(folder)), error);
+    if (error)
+        HB_LOG_DEBUG(wxString::Format("Cannot remove %s: %s", folder, wxString::FromUTF8(error.message())));
 }
 
 // Puts the finished folder `staging` at `finalFolder`, replacing what is there in one
@@ -96,10 +192,10 @@ bool SwapIntoPlace(const wxString& staging, const wxString& finalFolder, wxStrin
 
 }  // namespace
 
-FileCopyOutcome CopyFileWithChecksum(const wxString& source, const wxString& target)
+FileCopyOutcome CopyFileWithChecksumAt(const wxString& source, int folderFd, const std::string& name)
 {
     const std::string sourceBytes = ToFsBytes(source);
-    UniqueFd in(::open(sourceBytes.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd in(::open(sourceBytes.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!in.Valid())
         return Failure(FileCopyError::Source, errno);
     struct stat info {};
@@ -109,16 +205,11 @@ FileCopyOutcome CopyFileWithChecksum(const wxString& source, const wxString& tar
         return Failure(FileCopyError::Source, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
     ::posix_fadvise(in.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
-    const fs::path targetPath = ToFsPath(target);
-    std::error_code created;
-    fs::create_directories(targetPath.parent_path(), created);
-    if (created)
-        return Failure(FileCopyError::Target, created.value());
     std::string partial;
     UniqueFd out;
     for (int attempt = 0; attempt < 8 && !out.Valid(); ++attempt) {
-        partial = targetPath.parent_path().native() + "/.hb-" + ToFsBytes(RandomLetters(12)) + ".part";
-        out.Reset(::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        partial = ".hb-" + ToFsBytes(RandomLetters(12)) + ".part";
+        out.Reset(::openat(folderFd, partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!out.Valid() && errno != EEXIST)
             return Failure(FileCopyError::Target, errno);
     }
@@ -127,7 +218,7 @@ FileCopyOutcome CopyFileWithChecksum(const wxString& source, const wxString& tar
 
     const auto fail = [&](FileCopyError side, int error) {
         out.Close();
-        ::unlink(partial.c_str());
+        ::unlinkat(folderFd, partial.c_str(), 0);
         return Failure(side, error);
     };
     std::vector<unsigned char> buffer(kBlock);
@@ -151,12 +242,13 @@ FileCopyOutcome CopyFileWithChecksum(const wxString& source, const wxString& tar
         return fail(FileCopyError::Target, errno);
     if (!out.Close()) {
         const int error = errno;
-        ::unlink(partial.c_str());
+        ::unlinkat(folderFd, partial.c_str(), 0);
         return Failure(FileCopyError::Target, error);
     }
-    if (::rename(partial.c_str(), targetPath.c_str()) != 0) {
+    // The rename replaces whatever has the name, a link included, and never follows it.
+    if (::renameat(folderFd, partial.c_str(), folderFd, name.c_str()) != 0) {
         const int error = errno;
-        ::unlink(partial.c_str());
+        ::unlinkat(folderFd, partial.c_str(), 0);
         return Failure(FileCopyError::Target, error);
     }
     FileCopyOutcome outcome;
@@ -165,10 +257,11 @@ FileCopyOutcome CopyFileWithChecksum(const wxString& source, const wxString& tar
     return outcome;
 }
 
-FileCopyOutcome CompareWithChecksum(const wxString& source, const wxString& target, bool& identical)
+FileCopyOutcome CompareWithChecksumAt(const wxString& source, int folderFd, const std::string& name,
+                                      bool& identical)
 {
     identical = false;
-    UniqueFd in(::open(ToFsBytes(source).c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd in(::open(ToFsBytes(source).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!in.Valid())
         return Failure(FileCopyError::Source, errno);
     struct stat sourceInfo {};
@@ -176,7 +269,8 @@ FileCopyOutcome CompareWithChecksum(const wxString& source, const wxString& targ
         return Failure(FileCopyError::Source, errno);
     if (!S_ISREG(sourceInfo.st_mode))
         return Failure(FileCopyError::Source, S_ISDIR(sourceInfo.st_mode) ? EISDIR : EINVAL);
-    UniqueFd copy(::open(ToFsBytes(target).c_str(), O_RDONLY | O_CLOEXEC));
+    // A link, a pipe or anything else that is not a plain file differs, and is replaced.
+    UniqueFd copy(::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat targetInfo {};
     if (!copy.Valid() || ::fstat(copy.Get(), &targetInfo) != 0 || !S_ISREG(targetInfo.st_mode) ||
         targetInfo.st_size != sourceInfo.st_size)
@@ -205,6 +299,48 @@ FileCopyOutcome CompareWithChecksum(const wxString& source, const wxString& targ
     return outcome;
 }
 
+namespace {
+
+// The folder that holds `target`, created when missing, and the target's name.
+UniqueFd OpenTargetFolder(const wxString& target, std::string& name, int& error)
+{
+    const fs::path targetPath = ToFsPath(target);
+    name = targetPath.filename().native();
+    std::error_code created;
+    fs::create_directories(targetPath.parent_path(), created);
+    if (created) {
+        error = created.value();
+        return {};
+    }
+    const std::string parent = targetPath.parent_path().empty() ? std::string(".") : targetPath.parent_path().native();
+    UniqueFd folder(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.Valid())
+        error = errno;
+    return folder;
+}
+
+}  // namespace
+
+FileCopyOutcome CopyFileWithChecksum(const wxString& source, const wxString& target)
+{
+    std::string name;
+    int error = 0;
+    const UniqueFd folder = OpenTargetFolder(target, name, error);
+    if (!folder.Valid())
+        return Failure(FileCopyError::Target, error);
+    return CopyFileWithChecksumAt(source, folder.Get(), name);
+}
+
+FileCopyOutcome CompareWithChecksum(const wxString& source, const wxString& target, bool& identical)
+{
+    identical = false;
+    const fs::path targetPath = ToFsPath(target);
+    UniqueFd folder(::open(targetPath.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.Valid())
+        return CompareWithChecksumAt(source, AT_FDCWD, targetPath.native(), identical);
+    return CompareWithChecksumAt(source, folder.Get(), targetPath.filename().native(), identical);
+}
+
 MirrorCopier::MirrorCopier(const Job& job, const wxString& backupFolder, const MirrorOptions& options)
     : m_Job(job), m_BackupFolder(WithTrailingSeparator(backupFolder)), m_Options(options)
 {
@@ -219,12 +355,18 @@ MirrorCopyResult MirrorCopier::CopyMirrorFiles(const std::vector<MirrorFile>& fi
 
     if (m_Options.onlyChanges) {
         const wxString folder = m_BackupFolder + kOnlyChanges + kPathSeparator;
+        // A link in the folder's place is no mirror of ours: it is replaced, never followed.
+        if (IsLink(folder) && ::unlink(ToFsBytes(WithoutSeparator(folder)).c_str()) != 0) {
+            result.complete = false;
+            result.error = ErrorText(errno);
+            return result;
+        }
         if (!Exists(folder)) {
             BackupLine(m_Job, _("Base mirror doesn't exist, creating it."), true);
             if (!FullCopy(folder, files, first, copyInfoFile, result))
                 return result;
-        } else {
-            UpdateInPlace(folder, files, first, copyInfoFile, result);
+        } else if (!UpdateInPlace(folder, files, first, copyInfoFile, result)) {
+            return result;
         }
         first = nullptr;
         result.folder = folder;
@@ -253,15 +395,27 @@ bool MirrorCopier::FullCopy(const wxString& finalFolder, const std::vector<Mirro
             CloseInfo(info, result);
         return false;
     };
-    std::error_code created;
-    fs::create_directories(ToFsPath(staging), created);
-    if (created)
-        return abandon(wxString::FromUTF8(created.message()));
+    // Made new, so that nothing already there (a link, say) is written into.
+    if (::mkdir(ToFsBytes(WithoutSeparator(staging)).c_str(), 0777) != 0) {
+        const int error = errno;
+        if (error != EEXIST)
+            RemoveTree(staging);
+        return abandon(ErrorText(error));
+    }
+    const UniqueFd root(::open(ToFsBytes(staging).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!root.Valid())
+        return abandon(ErrorText(errno));
+    FolderCache folders(root.Get());
 
     BackupRange(m_Job, static_cast<int>(files.size()));
     int handled = 0;
     for (const MirrorFile& file : files) {
-        const FileCopyOutcome outcome = CopyFileWithChecksum(file.path, staging + file.relative);
+        const auto [parent, name] = SplitRelative(file.relative);
+        int error = PathTooLong(finalFolder, file.relative) ? ENAMETOOLONG : 0;
+        const int folder = error != 0 ? -1 : folders.Open(parent, error);
+        if (folder < 0)
+            return abandon(wxString::Format(_("\"%s\" could not be written: %s"), file.relative, ErrorText(error)));
+        const FileCopyOutcome outcome = CopyFileWithChecksumAt(file.path, folder, name);
         if (outcome.error == FileCopyError::Target)
             return abandon(wxString::Format(_("\"%s\" could not be written: %s"), file.relative, outcome.reason));
         if (outcome.error == FileCopyError::Source) {
@@ -279,7 +433,7 @@ bool MirrorCopier::FullCopy(const wxString& finalFolder, const std::vector<Mirro
     if (info)
         CloseInfo(info, result);
     if (copyInfoFile && result.infoFileSaved) {
-        const FileCopyOutcome outcome = CopyFileWithChecksum(m_InfoPath, staging + kInfoFileName);
+        const FileCopyOutcome outcome = CopyFileWithChecksumAt(m_InfoPath, root.Get(), ToFsBytes(kInfoFileName));
         if (!outcome.Ok())
             return abandon(wxString::Format(_("\"%s\" could not be written: %s"), kInfoFileName, outcome.reason));
         ++result.copied;
@@ -291,18 +445,32 @@ bool MirrorCopier::FullCopy(const wxString& finalFolder, const std::vector<Mirro
     return true;
 }
 
-void MirrorCopier::UpdateInPlace(const wxString& folder, const std::vector<MirrorFile>& files, BackupInfoWriter* info,
+bool MirrorCopier::UpdateInPlace(const wxString& folder, const std::vector<MirrorFile>& files, BackupInfoWriter* info,
                                  bool copyInfoFile, MirrorCopyResult& result)
 {
+    const UniqueFd root(::open(ToFsBytes(WithoutSeparator(folder)).c_str(),
+                               O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!root.Valid()) {
+        result.complete = false;
+        result.error = ErrorText(errno);
+        if (info && info->IsOpen())
+            CloseInfo(info, result);
+        return false;
+    }
+    FolderCache folders(root.Get());
+
     BackupRange(m_Job, static_cast<int>(files.size()));
     int handled = 0;
     int copied = 0;
     for (const MirrorFile& file : files) {
-        const wxString target = folder + file.relative;
+        const auto [parent, name] = SplitRelative(file.relative);
+        int error = PathTooLong(folder, file.relative) ? ENAMETOOLONG : 0;
+        const int target = error != 0 ? -1 : folders.Open(parent, error);
         bool identical = false;
-        FileCopyOutcome outcome = CompareWithChecksum(file.path, target, identical);
+        FileCopyOutcome outcome = target < 0 ? Failure(FileCopyError::Target, error)
+                                             : CompareWithChecksumAt(file.path, target, name, identical);
         if (outcome.Ok() && !identical) {
-            outcome = CopyFileWithChecksum(file.path, target);
+            outcome = CopyFileWithChecksumAt(file.path, target, name);
             if (outcome.Ok()) {
                 ++copied;
                 BackupLine(m_Job, wxString::Format(_("File mirrored: %s"), file.relative), false);
@@ -321,7 +489,7 @@ void MirrorCopier::UpdateInPlace(const wxString& folder, const std::vector<Mirro
     if (info)
         CloseInfo(info, result);
     if (copyInfoFile && result.infoFileSaved) {
-        const FileCopyOutcome outcome = CopyFileWithChecksum(m_InfoPath, folder + kInfoFileName);
+        const FileCopyOutcome outcome = CopyFileWithChecksumAt(m_InfoPath, root.Get(), ToFsBytes(kInfoFileName));
         if (outcome.Ok()) {
             ++copied;
             BackupLine(m_Job, wxString::Format(_("File mirrored: %s"), kInfoFileName), false);
@@ -332,6 +500,7 @@ void MirrorCopier::UpdateInPlace(const wxString& folder, const std::vector<Mirro
     result.copied += copied;
     if (copied == 0)
         BackupLine(m_Job, _("No changes to files to mirror."), true);
+    return true;
 }
 
 void MirrorCopier::CloseInfo(BackupInfoWriter* info, MirrorCopyResult& result)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <wx/string.h>
@@ -34,6 +35,10 @@ struct MirrorCopyResult {
 // failure to write into it discards the new folder. The "Only Changes" mirror is updated
 // in place, each file replaced atomically, and only when its bytes differ.
 //
+// No link inside a mirror folder is ever followed: a link where a folder or a file of
+// the mirror belongs is replaced by the real folder or file, so a link planted in the
+// destination cannot lead a write outside it.
+//
 // Every file is read once per folder: while copying, or while comparing with its mirror
 // copy, its CRC-32 is computed for its File element in the information file. A source
 // that cannot be read is reported (a shown line) and listed in the result.
@@ -55,7 +60,8 @@ private:
     // Writes every file into a new folder beside `finalFolder` and swaps it in.
     bool FullCopy(const wxString& finalFolder, const std::vector<MirrorFile>& files, BackupInfoWriter* info,
                   bool copyInfoFile, MirrorCopyResult& result);
-    void UpdateInPlace(const wxString& folder, const std::vector<MirrorFile>& files, BackupInfoWriter* info,
+    // False when the folder cannot be opened; a file that cannot be written is reported.
+    bool UpdateInPlace(const wxString& folder, const std::vector<MirrorFile>& files, BackupInfoWriter* info,
                        bool copyInfoFile, MirrorCopyResult& result);
     void CloseInfo(BackupInfoWriter* info, MirrorCopyResult& result);
     void ReportFailure(const wxString& relative, const wxString& reason, MirrorCopyResult& result);
@@ -76,6 +82,11 @@ struct FileCopyOutcome {
     bool Ok() const { return error == FileCopyError::None; }
 };
 
+// The two below on a name in an open folder: the target's name is never followed when
+// it is a link (the copy replaces the link; the comparison finds it different).
+FileCopyOutcome CopyFileWithChecksumAt(const wxString& source, int folderFd, const std::string& name);
+FileCopyOutcome CompareWithChecksumAt(const wxString& source, int folderFd, const std::string& name,
+                                      bool& identical);
 // Copies `source` to `target` in one read, computing the CRC-32 of what it copies. The
 // copy is written beside the target and renamed over it; mode and modification time
 // go with it. Missing parent folders of the target are created.

@@ -226,6 +226,62 @@ TEST_F(MirrorBackupTest, BasicMirrorIsReplacedOnlyWhenTheNewOneIsComplete)
     EXPECT_EQ(JobManager::Get().GetJob("Mirror").Backups.size(), 1u);  // only the first run
 }
 
+// Links planted inside the destination, pointing outside it: the mirror replaces each
+// link by its own folder or file and never writes through it.
+TEST_F(MirrorBackupTest, LinksPlantedInTheMirrorAreReplacedNeverWrittenThrough)
+{
+    struct Case {
+        const char* title;
+        bool onlyChanges;
+        bool mirrorFirst;  // plant the link after a first run made the mirror
+        const char* link;  // below the mirror folders, pointing at the outside folder or its file
+        const char* to;    // "folder" or "file"
+    };
+    const Case kCases[] = {
+        {"only-changes folder is a link", true, false, "Mirror Backup - Only Changes", "folder"},
+        {"subfolder is a link", true, true, "Mirror Backup - Only Changes/Sub", "folder"},
+        {"file is a link to other bytes", true, true, "Mirror Backup - Only Changes/a.txt", "file"},
+        {"file is a link to the same bytes", true, true, "Mirror Backup - Only Changes/a.txt", "same"},
+        {"basic mirror folder is a link", false, false, "Mirror Backup - Basic Mirror", "folder"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.title);
+        JobManager::Get().Reset();
+        m_listed = false;
+        fs::remove_all(m_destination);
+        fs::remove_all(m_source);
+        const fs::path outside = m_home.Home() / "outside";
+        fs::remove_all(outside);
+        const TestTree outsideTree{{"a.txt", std::string(c.to) == "same" ? "alpha" : "outside"},
+                                   {"b.bin", "outside"}};
+        WriteTree(outside, outsideTree);
+        WriteTree(m_source, kTree);
+        const Job job = MirrorJob(c.onlyChanges);
+        const fs::path linkPath = Folder(c.link);
+        fs::create_directories(Folder(""));
+        if (c.mirrorFirst) {
+            Run(job);
+            fs::remove_all(linkPath);
+        }
+        if (std::string(c.to) == "folder")
+            fs::create_directory_symlink(outside, linkPath);
+        else
+            fs::create_symlink(outside / "a.txt", linkPath);
+        WriteFile(m_source / "Sub" / "b.bin", "changed");  // a write into the linked folder's place
+
+        Run(job);
+        EXPECT_TRUE(HasLine(Summary(), "Completion Status: Successful."));
+        ExpectTree(outside, outsideTree);
+        const fs::path mirror = Folder(c.onlyChanges ? "Mirror Backup - Only Changes" : "Mirror Backup - Basic Mirror");
+        EXPECT_FALSE(fs::is_symlink(linkPath));
+        EXPECT_FALSE(fs::is_symlink(mirror / "a.txt"));
+        TestTree expected = kTree;
+        expected["Sub/b.bin"] = "changed";
+        fs::remove(mirror / ".harbellinfo");
+        ExpectTree(mirror, expected);
+    }
+}
+
 TEST(MirrorFileCopyTest, CopyAndCompareReadOnceAndComputeTheChecksum)
 {
     TempDir temp;

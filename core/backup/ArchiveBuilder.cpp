@@ -58,6 +58,11 @@ void ArchiveBuilder::AcceptFile(const wxString& path, const wxString& relative, 
     TakeResults();
 }
 
+void ArchiveBuilder::AcceptFolder(const wxString& relative)
+{
+    m_Folders.push_back(relative);
+}
+
 void ArchiveBuilder::TakeResults()
 {
     for (const ZipEntryResult& result : m_Zip->TakeResults()) {
@@ -74,6 +79,11 @@ void ArchiveBuilder::TakeResults()
             continue;
         }
         m_Info.AddFile(result.name, result.crc, result.size);
+        for (size_t slash = result.name.rfind('/'); slash != wxString::npos && slash > 0;
+             slash = result.name.rfind('/', slash - 1)) {
+            if (!m_FoldersWithFiles.insert(result.name.Left(slash + 1)).second)
+                break;
+        }
         m_AddedFiles.push_back(path);
         ++m_Stored;
         m_StoredBytes += result.size;
@@ -102,13 +112,25 @@ ArchiveBuildStatus ArchiveBuilder::Finish()
     if (!m_UseVss)
         m_AddedFiles.push_back(m_InfoPath);
 
+    // A folder that holds no stored file at any depth comes back only through an entry
+    // of its own.
+    for (const wxString& folder : m_Folders) {
+        if (m_FoldersWithFiles.count(folder) != 0)
+            continue;
+        const ZipStatus added = m_Zip->AddFolder(folder, Clock::Get().Now());
+        if (added.code == ZipErrorCode::InvalidName)
+            ReportFileProblem(folder, added.message);
+        else if (!added.Ok())
+            return archiveFailure(added);
+    }
+
     const ZipStatus queued = m_Zip->AddFile(kInfoFileName, m_InfoPath, Level(), Clock::Get().Now());
     if (!queued.Ok())
         return archiveFailure(queued);
     m_Pending.push_back(m_InfoPath);
     ZipStatus infoStatus = m_Zip->Flush();
     for (const ZipEntryResult& result : m_Zip->TakeResults()) {
-        if (result.name == kInfoFileName && !result.status.Ok())
+        if (!result.status.Ok())
             infoStatus = result.status;
     }
     m_Pending.clear();

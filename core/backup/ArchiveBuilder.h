@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include <wx/string.h>
@@ -31,8 +32,9 @@ struct ArchiveBuildStatus {
 // Each file is read once: the zip writer compresses it on several cores and hands back
 // its CRC-32, which becomes the checksum of its File element. Only files that are in
 // the archive get a File element; one that cannot be opened or read is reported (a
-// shown line and a count) and left out of both. The information file is written in the
-// caller's work folder, never beside the sources.
+// shown line and a count) and left out of both. A folder that holds no stored file at
+// any depth is stored as a folder entry ("name/"), so that any unzip recreates it. The
+// information file is written in the caller's work folder, never beside the sources.
 //
 // Calling order: constructor, Scan (or SearchDirectory / AddFile), Finish, destruction.
 // Without a successful Finish the destructor removes the unfinished archive. One thread.
@@ -62,6 +64,7 @@ public:
 
 protected:
     void AcceptFile(const wxString& path, const wxString& relative, int64_t size) override;
+    void AcceptFolder(const wxString& relative) override;
     wxString ProblemFormat() const override;
 
 private:
@@ -76,6 +79,8 @@ private:
     BackupInfoWriter m_Info;
     std::deque<wxString> m_Pending;  // paths of queued entries, oldest first
     std::vector<wxString> m_AddedFiles;
+    std::vector<wxString> m_Folders;                  // walked, relative, ending with '/'
+    std::unordered_set<wxString> m_FoldersWithFiles;  // holding a stored file at some depth
     uint64_t m_Stored = 0;
     uint64_t m_StoredBytes = 0;
 };

@@ -155,7 +155,7 @@ bool ComparisonEngine::ZipStagingFolder(const wxString& archivePath, wxString& r
 
     const int level = std::clamp(m_Job.ArchiveCompressionLevel, 0, 9);
     const wxDateTime now = Clock::Get().Now();
-    BackupRange(m_Job, static_cast<int>(files.size()));
+    BackupRange(m_Job, static_cast<int>(files.size() + m_AddedFolders.size()));
     int done = 0;
     const auto takeResults = [&]() {
         for (const ZipEntryResult& result : zip.TakeResults()) {
@@ -169,6 +169,15 @@ bool ComparisonEngine::ZipStagingFolder(const wxString& archivePath, wxString& r
         if (file.name != kInfoFileName)
             Line(wxString::Format(_("Adding file to backup: \"%s\"."), ShownName(file.name)));
         status = zip.AddFile(file.name, file.path, level, now);
+        if (!status)
+            return failed(status);
+        if (!takeResults())
+            return false;
+    }
+    // New folders that hold no file, as folder entries below ".newfiles", so that an
+    // unpacked archive shows them too; the change list recreates them on restore.
+    for (const wxString& folder : m_AddedFolders) {
+        status = zip.AddFolder(kNewFilesFolderName + "/" + folder + "/", now);
         if (!status)
             return failed(status);
         if (!takeResults())

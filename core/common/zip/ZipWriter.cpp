@@ -51,6 +51,7 @@ constexpr std::size_t kMinBlockCost = 4096;        // what a tiny entry counts a
 constexpr std::size_t kMaxQueuedBlocks = 16384;    // bounds per-entry bookkeeping in flight
 constexpr std::size_t kMaxBatchEntries = 64;
 constexpr uint32_t kExternalAttributes = 0100644u << 16;  // regular file, rw-r--r--
+constexpr uint32_t kFolderAttributes = (040755u << 16) | 0x10;  // folder, rwxr-xr-x, and the DOS folder bit
 
 wxString SystemError(const char* what, const std::string& path, int error)
 {
@@ -132,6 +133,7 @@ struct ZipWriter::Entry {
     int level = 0;
     uint32_t dosTime = 0;
     bool zip64Local = false;  // the local header carries ZIP64 sizes (the entry could reach 4 GiB)
+    bool folder = false;
 
     // Writer thread only.
     bool started = false;
@@ -219,7 +221,7 @@ ZipStatus ZipWriter::CheckUsable() const
 }
 
 ZipStatus ZipWriter::PrepareEntry(const wxString& name, int level, const wxDateTime& time,
-                                  std::shared_ptr<Entry>& entry)
+                                  std::shared_ptr<Entry>& entry, bool folder)
 {
     ZipStatus status = CheckUsable();
     if (!status)
@@ -228,7 +230,7 @@ ZipStatus ZipWriter::PrepareEntry(const wxString& name, int level, const wxDateT
     // A backslash is an ordinary character in a file name here, but readers take it
     // for a separator, so such a name would not come back as it went in.
     const auto path = SplitEntryPath(raw);
-    if (raw.size() > kMax16 || raw.find('\\') != std::string::npos || !path || path->isFolder)
+    if (raw.size() > kMax16 || raw.find('\\') != std::string::npos || !path || path->isFolder != folder)
         return ZipStatus::Error(ZipErrorCode::InvalidName, wxString::Format("entry name \"%s\"", name));
     if (!m_names.insert(raw).second)
         return ZipStatus::Error(ZipErrorCode::DuplicateName, wxString::Format("entry name \"%s\"", name));
@@ -239,6 +241,7 @@ ZipStatus ZipWriter::PrepareEntry(const wxString& name, int level, const wxDateT
     entry->level = std::clamp(level, 0, 9);
     entry->dosTime = ToDosDateTime(time);
     entry->zip64Local = m_options.forceZip64;
+    entry->folder = folder;
     return ZipStatus::Success();
 }
 
@@ -452,6 +455,24 @@ ZipStatus ZipWriter::AddBuffer(const wxString& name, const void* data, std::size
             Queue(block, block->first && block->last ? QueueMode::Batched : QueueMode::Alone);
             offset += length;
         } while (offset < size);
+        return ZipStatus::Success();
+    } catch (const std::exception& e) {
+        return FailOnException(e);
+    }
+}
+
+ZipStatus ZipWriter::AddFolder(const wxString& name, const wxDateTime& time)
+{
+    try {
+        std::shared_ptr<Entry> entry;
+        ZipStatus status = PrepareEntry(name, 0, time, entry, true);
+        if (!status)
+            return status;
+        WaitForRoom(kMinBlockCost);
+        auto block = std::make_shared<Block>();
+        block->cost = kMinBlockCost;
+        block->entry = entry;
+        Queue(block, QueueMode::Batched);
         return ZipStatus::Success();
     } catch (const std::exception& e) {
         return FailOnException(e);
@@ -751,6 +772,7 @@ void ZipWriter::FinishEntry(Entry& entry)
     record.compressedSize = entry.compressedSize;
     record.offset = entry.headerOffset;
     record.zip64Local = entry.zip64Local;
+    record.folder = entry.folder;
     m_central.push_back(std::move(record));
 }
 
@@ -916,7 +938,7 @@ bool ZipWriter::WriteCentralDirectory()
         Put16(record, 0);  // comment
         Put16(record, 0);  // disk
         Put16(record, 0);  // internal attributes
-        Put32(record, kExternalAttributes);
+        Put32(record, entry.folder ? kFolderAttributes : kExternalAttributes);
         Put32(record, bigOffset ? kMax32 : static_cast<uint32_t>(entry.offset));
         record += entry.name;
         record += extra;

@@ -76,6 +76,8 @@ public:
                       std::optional<uint64_t> announcedSize = std::nullopt);
     ZipStatus AddBuffer(const wxString& name, const void* data, std::size_t size, int level,
                         const wxDateTime& time);
+    // A folder entry: `name` ends with '/'; no data, stored with a folder's attributes.
+    ZipStatus AddFolder(const wxString& name, const wxDateTime& time);
     // Reads the stream to its end on the calling thread (SourceReadFailed on a read error).
     ZipStatus AddStream(const wxString& name, wxInputStream& in, int level, const wxDateTime& time);
 
@@ -103,9 +105,11 @@ private:
         uint64_t compressedSize = 0;
         uint64_t offset = 0;
         bool zip64Local = false;
+        bool folder = false;
     };
 
-    ZipStatus PrepareEntry(const wxString& name, int level, const wxDateTime& time, std::shared_ptr<Entry>& entry);
+    ZipStatus PrepareEntry(const wxString& name, int level, const wxDateTime& time, std::shared_ptr<Entry>& entry,
+                           bool folder = false);
     ZipStatus CheckUsable() const;
     ZipStatus FailOnException(const std::exception& e);
     enum class QueueMode { Done, Alone, Batched };

@@ -222,7 +222,7 @@ TEST_F(ChangeBackupTest, DifferentialStoresTheChangeListAndPatchesAndRebuildsThe
     EXPECT_TRUE(HasLine(run.lines, "File added since the last full backup: \"new/deep/n.txt\""));
     EXPECT_TRUE(HasLine(run.lines, "Folder deleted since the last full backup: \"gone\""));
     for (const char* text : {"Number of new files added: 3.", "Number of old files deleted: 4.",
-                             "Number of new folders added: 2.", "Number of old folders deleted: 2."})
+                             "Number of new folders added: 1.", "Number of old folders deleted: 2."})
         EXPECT_TRUE(HasLine(run.summary, text)) << text;
 
     ExpectToolsAccept(archive);
@@ -265,7 +265,8 @@ TEST_F(ChangeBackupTest, DifferentialStoresTheChangeListAndPatchesAndRebuildsThe
                                                "source=.newfiles\\empty.dat destination=empty.dat"}));
     EXPECT_EQ(changes["FileForDeletion"],
               (Set{"file=old.txt", "file=rename_me.txt", "file=gone\\a.txt", "file=gone\\sub\\b.txt"}));
-    EXPECT_EQ(changes["FolderForAddition"], (Set{"folder=newempty", "folder=emptydir"}));
+    // "emptydir" was empty already in the full backup, which holds it as a folder entry.
+    EXPECT_EQ(changes["FolderForAddition"], (Set{"folder=newempty"}));
     EXPECT_EQ(changes["FolderForDeletion"], (Set{"folder=gone", "folder=gone\\sub"}));
 
     const fs::path unpacked = m_home.Home() / "unpacked";

@@ -54,14 +54,18 @@ wxString Absolute(const wxString& path)
     return ec ? path : FromFsPath(absolute.lexically_normal());
 }
 
-// The status word FinishBackup / FinishRestore queued last, as a run status.
+// The status word FinishBackup / FinishRestore queued last, as a run status. A backup
+// that completed with warnings made and recorded its archive: status 0.
 std::optional<int> CompletionStatus(RunKind kind, const wxString& jobTitle)
 {
     const RunLog::Lists lists = RunLog::Get().Copy(kind, jobTitle);
-    const wxString words[] = {wxGetTranslation("Successful"), wxGetTranslation("Failed"), wxGetTranslation("Canceled")};
+    const std::pair<wxString, int> words[] = {{wxGetTranslation("Successful"), 0},
+                                              {wxGetTranslation(BackupOperation::kCompletedWithWarnings), 0},
+                                              {wxGetTranslation("Failed"), 1},
+                                              {wxGetTranslation("Canceled"), 2}};
     for (auto it = lists.Summary.rbegin(); it != lists.Summary.rend(); ++it)
-        for (int status = 0; status < 3; ++status)
-            if (*it == wxString::Format(wxGetTranslation("Completion Status: %s."), words[status]))
+        for (const auto& [word, status] : words)
+            if (*it == wxString::Format(wxGetTranslation("Completion Status: %s."), word))
                 return status;
     return std::nullopt;
 }

@@ -35,9 +35,36 @@ struct FolderItem {
     std::string name;
     bool folder = false;
     int64_t size = -1;
+    SpecialFile special = SpecialFile::None;
 };
 
 enum class FolderRead { Ok, Failed, Loop };
+
+SpecialFile SpecialFileKind(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return SpecialFile::Pipe;
+    if (S_ISSOCK(mode))
+        return SpecialFile::Socket;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return SpecialFile::Device;
+    return SpecialFile::None;
+}
+
+wxString SpecialFileReason(SpecialFile kind)
+{
+    switch (kind) {
+    case SpecialFile::Pipe:
+        return _("It is a named pipe; special files are not backed up.");
+    case SpecialFile::Socket:
+        return _("It is a socket; special files are not backed up.");
+    case SpecialFile::Device:
+        return _("It is a device file; special files are not backed up.");
+    case SpecialFile::None:
+        break;
+    }
+    return wxString();
+}
 
 wxString SystemErrorText(int error)
 {
@@ -78,14 +105,10 @@ FolderRead ReadFolder(const std::string& folder, std::vector<std::pair<dev_t, in
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
         FolderItem item{name, false, -1};
-        if (entry->d_type == DT_FIFO || entry->d_type == DT_SOCK || entry->d_type == DT_CHR ||
-            entry->d_type == DT_BLK)
-            continue;
         struct stat info {};
         if (::fstatat(::dirfd(dir), name, &info, 0) == 0) {
-            if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
-                continue;
             item.folder = S_ISDIR(info.st_mode);
+            item.special = SpecialFileKind(info.st_mode);
             if (!item.folder)
                 item.size = static_cast<int64_t>(info.st_size);
         }
@@ -164,9 +187,15 @@ void SourceScanner::Scan()
         if (!root.isFolder) {
             struct stat info {};
             int64_t size = -1;
-            if (::stat(ToFsBytes(root.path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
+            SpecialFile special = SpecialFile::None;
+            if (::stat(ToFsBytes(root.path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
                 size = static_cast<int64_t>(info.st_size);
-            AddFile(root.path, root.name, size);
+                special = SpecialFileKind(info.st_mode);
+            }
+            if (special != SpecialFile::None)
+                AddSpecialFile(root.path, root.name, size, special);
+            else
+                AddFile(root.path, root.name, size);
             continue;
         }
         const wxString relative = root.name.empty() ? wxString() : root.name + kPathSeparator;
@@ -187,6 +216,8 @@ void SourceScanner::SearchDirectory(const wxString& folder, const wxString& rela
         ReportFolderProblem(relative.empty() ? folder : relative, SystemErrorText(error));
         return;
     }
+    if (!relative.empty())
+        AcceptFolder(relative);
     for (const FolderItem& item : items) {
         const wxString name = FromFsBytes(item.name);
         if (item.folder) {
@@ -194,6 +225,8 @@ void SourceScanner::SearchDirectory(const wxString& folder, const wxString& rela
             const wxString subRelative = relative + name + kPathSeparator;
             if (IsFolderIncluded(subfolder, subRelative))
                 SearchDirectory(subfolder, subRelative);
+        } else if (item.special != SpecialFile::None) {
+            AddSpecialFile(folder + name, relative + name, item.size, item.special);
         } else {
             AddFile(folder + name, relative + name, item.size);
         }
@@ -211,6 +244,20 @@ bool SourceScanner::IsFolderIncluded(const wxString& folder, const wxString& rel
 
 void SourceScanner::AddFile(const wxString& path, const wxString& relative, int64_t size)
 {
+    if (PassesFilters(path, relative, size))
+        AcceptFile(path, relative, size);
+}
+
+// Pipes, sockets and devices hold no data of their own to store; one the filters let
+// through is reported, so that the run does not pass it over in silence.
+void SourceScanner::AddSpecialFile(const wxString& path, const wxString& relative, int64_t size, SpecialFile kind)
+{
+    if (PassesFilters(path, relative, size))
+        ReportFileProblem(relative, SpecialFileReason(kind));
+}
+
+bool SourceScanner::PassesFilters(const wxString& path, const wxString& relative, int64_t size)
+{
     // A size that cannot be read passes the size filters: the file is then reported
     // when it fails to open, instead of vanishing as "too small".
     if (size >= 0) {
@@ -219,14 +266,14 @@ void SourceScanner::AddFile(const wxString& path, const wxString& relative, int6
             BackupLine(m_Job,
                        wxString::Format(_("File excluded: \"%s\". It's file size is less than set filter."), relative),
                        false);
-            return;
+            return false;
         }
         if (m_GreaterThan > 0 && bytes > m_GreaterThan) {
             BackupLine(m_Job,
                        wxString::Format(_("File excluded: \"%s\" . It's file size is greater than set filter."),
                                         relative),
                        false);
-            return;
+            return false;
         }
     }
 
@@ -236,16 +283,16 @@ void SourceScanner::AddFile(const wxString& path, const wxString& relative, int6
     if (!m_Included.empty() && !InList(m_Included, ExtensionOf(relative))) {
         BackupLine(m_Job, wxString::Format(_("File excluded: \"%s\" . It's file extension is not included."), relative),
                    false);
-        return;
+        return false;
     }
     if (!m_Excluded.empty() && InList(m_Excluded, ExtensionOf(relative))) {
         BackupLine(m_Job, wxString::Format(_("File excluded: \"%s\" . It's file extension is excluded."), relative),
                    false);
-        return;
+        return false;
     }
     if (m_ExcludedFiles.count(path) != 0) {
         BackupLine(m_Job, wxString::Format(_("File excluded: \"%s\" ."), relative), false);
-        return;
+        return false;
     }
 
     // The information file takes this name at the backup's root.
@@ -254,13 +301,13 @@ void SourceScanner::AddFile(const wxString& path, const wxString& relative, int6
                    wxString::Format(_("File skipped: \"%s\". Its name is reserved for the backup information file."),
                                     relative),
                    true);
-        return;
+        return false;
     }
     if (!IsXmlSafeText(relative)) {
         ReportFileProblem(relative, _("Its name holds characters that cannot be recorded."));
-        return;
+        return false;
     }
-    AcceptFile(path, relative, size);
+    return true;
 }
 
 void SourceScanner::ReportFileProblem(const wxString& relative, const wxString& reason)

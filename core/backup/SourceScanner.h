@@ -12,6 +12,9 @@
 
 class Job;
 
+// What kind of special file a source entry is; None for files and folders.
+enum class SpecialFile { None, Pipe, Socket, Device };
+
 // One starting point of a backup walk.
 struct ScanRoot {
     wxString path;     // as the job stores it; a folder ends with '/'
@@ -35,7 +38,8 @@ std::optional<std::vector<ScanRoot>> GetScanRoots(const Job& job);
 //
 // Files and folders that cannot be read are reported as they are met (a shown line and
 // a count), never dropped silently. Links are followed; a link that leads back into the
-// folders being walked is not entered again. Pipes, sockets and devices are passed over.
+// folders being walked is not entered again. Pipes, sockets and devices that pass the
+// filters are reported as not stored; they are never opened.
 //
 // One thread. Progress lines and the gauge go to the job's backup run (RunLog).
 class SourceScanner {
@@ -62,6 +66,9 @@ public:
 protected:
     // A file that passed every filter.
     virtual void AcceptFile(const wxString& path, const wxString& relative, int64_t size) = 0;
+    // A folder that is walked (relative to the backup's root, ending with '/'), before
+    // what it holds.
+    virtual void AcceptFolder(const wxString& relative) {}
     // The shown line for a file that could not be stored ("%s" path, "%s" reason).
     virtual wxString ProblemFormat() const = 0;
     // Reports a file that is not stored: a shown line, and it counts.
@@ -70,6 +77,8 @@ protected:
     const Job& m_Job;
 
 private:
+    bool PassesFilters(const wxString& path, const wxString& relative, int64_t size);
+    void AddSpecialFile(const wxString& path, const wxString& relative, int64_t size, SpecialFile kind);
     void ReportFolderProblem(const wxString& relative, const wxString& reason);
 
     std::vector<ScanRoot> m_Roots;

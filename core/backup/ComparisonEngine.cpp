@@ -458,13 +458,11 @@ bool ComparisonEngine::CreatePatch(const wxString& previous, CurrentFile& curren
             fs::remove(ToFsPath(made.value.dataFile), ignored);
         HB_LOG_DEBUG(wxString::Format("Patch of %s could not be checked; stored whole", current.relative));
     } else {
+        // Whatever kept the patch from being written (a name too long for the patch
+        // files' names, for one) concerns this file alone: it is stored whole. Should
+        // the staging folder itself be unwritable, storing it whole fails and says why.
         HB_LOG_DEBUG(wxString::Format("No patch for %s (%s: %s); stored whole", current.relative,
                                       PatchErrorName(made.status.code), made.status.detail));
-        if (made.status.code == PatchError::StagingWriteFailed) {
-            Fail(wxString::Format(_("Error: The changes of \"%s\" could not be saved. %s"), current.relative,
-                                  made.status.detail));
-            return false;
-        }
     }
     return StoreAdded(current, true);
 }

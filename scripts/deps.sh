@@ -10,7 +10,7 @@ PACKAGES=(
   libcairo2-dev libpango1.0-dev zlib1g-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth zip unzip p7zip-full xdelta3 rsync time openssl
-  python3 python3-cryptography python3-pyftpdlib python3-aiosmtpd
+  python3 python3-cryptography python3-pyftpdlib python3-aiosmtpd vsftpd
 )
 
 missing=()

@@ -1,0 +1,225 @@
+#include "tests/support/FtpTestServers.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pwd.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "tests/support/TestSupport.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kStartSeconds = 20;  // a cold python start on a busy machine
+
+pid_t Spawn(const std::vector<std::string>& argv, int stdoutFd)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (stdoutFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+bool CanConnect(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Creates the vsftpd test user once per machine (serialised between test processes).
+bool EnsureVsftpdUser(std::string& error)
+{
+    const FtpTestServer::Account account = FtpTestServer::VsftpdAccount();
+    if (::getpwnam(account.user.c_str()) != nullptr)
+        return true;
+    const int lock = ::open("/tmp/harbell-ftp-user.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    if (lock >= 0)
+        ::flock(lock, LOCK_EX);
+    bool ok = ::getpwnam(account.user.c_str()) != nullptr;
+    if (!ok) {
+        const ToolResult added = RunTool({"useradd", "-M", "-d", "/", "-s", "/bin/sh", account.user});
+        const ToolResult password = RunTool({"chpasswd"}, account.user + ":" + account.password + "\n");
+        ok = added.exitCode == 0 && password.exitCode == 0;
+        if (!ok)
+            error = "cannot create the vsftpd test user: " + added.output + password.output;
+    }
+    if (lock >= 0)
+        ::close(lock);
+    return ok;
+}
+
+}  // namespace
+
+int FreeLoopbackPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+std::unique_ptr<FtpTestServer> FtpTestServer::StartPyftpdlib(const std::filesystem::path& root, std::string& error,
+                                                             long cutAfter, bool readOnly)
+{
+    std::filesystem::create_directories(root / "anonymous");
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        error = "pipe failed";
+        return nullptr;
+    }
+    const Account account = PyftpdlibAccount();
+    std::vector<std::string> argv = {Python(), std::string(HARBELL_SOURCE_DIR) + "/tests/support/ftp_server.py",
+                                     "--user", account.user + ":" + account.password + ":" + root.string(),
+                                     "--anonymous", (root / "anonymous").string()};
+    if (cutAfter > 0) {
+        argv.push_back("--cut-after");
+        argv.push_back(std::to_string(cutAfter));
+    }
+    if (readOnly)
+        argv.push_back("--read-only");
+    std::unique_ptr<FtpTestServer> server(new FtpTestServer);
+    server->m_Name = "pyftpdlib";
+    server->m_AnonymousFolder = "/";
+    server->m_Pid = Spawn(argv, pipeFds[1]);
+    ::close(pipeFds[1]);
+    if (server->m_Pid < 0) {
+        ::close(pipeFds[0]);
+        error = "cannot start " + argv[0];
+        return nullptr;
+    }
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kStartSeconds);
+    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd entry{pipeFds[0], POLLIN, 0};
+        if (::poll(&entry, 1, 500) <= 0)
+            continue;
+        char buffer[64];
+        const ssize_t count = ::read(pipeFds[0], buffer, sizeof buffer);
+        if (count <= 0)
+            break;
+        line.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(pipeFds[0]);
+    server->m_Port = std::atoi(line.c_str());
+    if (server->m_Port <= 0) {
+        error = "pyftpdlib did not report its port";
+        return nullptr;
+    }
+    return server;
+}
+
+std::unique_ptr<FtpTestServer> FtpTestServer::StartVsftpd(const std::filesystem::path& root, std::string& error)
+{
+    if (::geteuid() != 0) {
+        error = "vsftpd needs root to switch to its test user";
+        return nullptr;
+    }
+    if (::access("/usr/sbin/vsftpd", X_OK) != 0) {
+        error = "vsftpd is not installed (scripts/deps.sh)";
+        return nullptr;
+    }
+    if (!EnsureVsftpdUser(error))
+        return nullptr;
+    const Account account = VsftpdAccount();
+    // getpwnam returns one static record: copy each answer before the next call.
+    const passwd* entry = ::getpwnam(account.user.c_str());
+    const uid_t userId = entry->pw_uid;
+    const gid_t userGroup = entry->pw_gid;
+    entry = ::getpwnam("ftp");
+    const bool haveFtp = entry != nullptr;
+    const uid_t ftpId = haveFtp ? entry->pw_uid : 0;
+    const gid_t ftpGroup = haveFtp ? entry->pw_gid : 0;
+    namespace fs = std::filesystem;
+    const fs::path files = root / "files";
+    const fs::path anon = root / "anonymous";
+    const fs::path empty = root / "empty";
+    fs::create_directories(files);
+    fs::create_directories(anon / "incoming");
+    fs::create_directories(empty);
+    // The servers' processes run as the test user and as "ftp": they must reach the folders.
+    for (fs::path p = root; !p.empty() && p != p.root_path(); p = p.parent_path())
+        fs::permissions(p, fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
+    fs::permissions(anon, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    if (::chown(files.c_str(), userId, userGroup) != 0 ||
+        (haveFtp && ::chown((anon / "incoming").c_str(), ftpId, ftpGroup) != 0)) {
+        error = "cannot hand the server folders to their users";
+        return nullptr;
+    }
+
+    std::unique_ptr<FtpTestServer> server(new FtpTestServer);
+    server->m_Name = "vsftpd";
+    server->m_AnonymousFolder = "/incoming/";
+    server->m_Port = FreeLoopbackPort();
+    const fs::path config = root / "vsftpd.conf";
+    std::ofstream(config) << "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\nlisten_port=" << server->m_Port
+                          << "\nbackground=NO\nlocal_enable=YES\nwrite_enable=YES\nlocal_umask=022\nchroot_local_user=YES"
+                          << "\nallow_writeable_chroot=YES\nlocal_root="
+                          << files.string() << "\nanonymous_enable=YES\nanon_root=" << anon.string()
+                          << "\nanon_upload_enable=YES\nanon_mkdir_write_enable=YES"
+                          << "\nsecure_chroot_dir=" << empty.string()
+                          << "\nseccomp_sandbox=NO\npasv_enable=YES\nport_enable=YES\nconnect_from_port_20=NO"
+                          << "\nxferlog_enable=NO\nvsftpd_log_file=" << (root / "vsftpd.log").string()
+                          << "\ndelay_failed_login=0\n";
+    server->m_Pid = Spawn({"/usr/sbin/vsftpd", config.string()}, -1);
+    if (server->m_Pid < 0) {
+        error = "cannot start vsftpd";
+        return nullptr;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kStartSeconds);
+    while (!CanConnect(server->m_Port)) {
+        int status = 0;
+        if (::waitpid(server->m_Pid, &status, WNOHANG) == server->m_Pid) {
+            server->m_Pid = -1;
+            error = "vsftpd ended at start";
+            return nullptr;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            error = "vsftpd did not listen";
+            return nullptr;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return server;
+}
+
+FtpTestServer::~FtpTestServer()
+{
+    if (m_Pid <= 0)
+        return;
+    ::kill(m_Pid, SIGTERM);
+    int status = 0;
+    ::waitpid(m_Pid, &status, 0);
+}

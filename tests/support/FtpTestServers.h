@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+// Real FTP servers on 127.0.0.1 for tests: each started in the foreground with a private
+// configuration and stopped (by its process id) when the object goes.
+class FtpTestServer {
+public:
+    struct Account {
+        std::string user;
+        std::string password;
+    };
+
+    // pyftpdlib with a user "harbell" (password "secret") rooted at `root` and anonymous
+    // logons rooted at `root`/anonymous; `cutAfter` > 0 drops the first upload after that
+    // many bytes; `readOnly` refuses every store. Null, with the reason in `error`, when
+    // the server does not start.
+    static std::unique_ptr<FtpTestServer> StartPyftpdlib(const std::filesystem::path& root, std::string& error,
+                                                         long cutAfter = 0, bool readOnly = false);
+    // vsftpd with the local user of VsftpdAccount() rooted at `root` (which is handed to
+    // that user) and anonymous logons rooted at `root`/anonymous, writable in its
+    // "incoming" folder. Needs root (it creates the user once); null with the reason otherwise.
+    static std::unique_ptr<FtpTestServer> StartVsftpd(const std::filesystem::path& root, std::string& error);
+
+    static Account PyftpdlibAccount() { return {"harbell", "secret"}; }
+    static Account VsftpdAccount() { return {"harbell-ftp", "Harbell-ftp-test-1"}; }
+
+    ~FtpTestServer();
+    int Port() const { return m_Port; }
+    const std::string& Name() const { return m_Name; }
+    // The folder where anonymous uploads may go, as the server names it.
+    const std::string& AnonymousUploadFolder() const { return m_AnonymousFolder; }
+
+private:
+    FtpTestServer() = default;
+    pid_t m_Pid = -1;
+    int m_Port = 0;
+    std::string m_Name;
+    std::string m_AnonymousFolder;
+};
+
+// A free TCP port on 127.0.0.1 at the time of the call.
+int FreeLoopbackPort();

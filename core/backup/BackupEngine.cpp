@@ -481,11 +481,16 @@ void BackupEngine::QueueShadowCopyDelete(const wxString& id)
 
 void BackupEngine::DeletePendingShadowCopy()
 {
-    const std::optional<wxString> id = m_ShadowCopyDeleteQueue.TryPop();
-    if (!id)
-        return;
-    if (!Launcher::Get().Start(ToFsBytes(ShadowCopyHelper::HelperPath()), ShadowCopyHelper::DeleteArguments(*id)))
-        HB_LOG_DEBUG(wxString::Format("Execution of : '%s' failed!", ShadowCopyHelper::ShadowCopyDeleteCommand(*id)));
+    if (const std::optional<wxString> id = m_ShadowCopyDeleteQueue.TryPop())
+        StartShadowCopyDelete(*id);
+}
+
+bool BackupEngine::StartShadowCopyDelete(const wxString& id)
+{
+    if (Launcher::Get().Start(ToFsBytes(ShadowCopyHelper::HelperPath()), ShadowCopyHelper::DeleteArguments(id)))
+        return true;
+    HB_LOG_DEBUG(wxString::Format("Execution of : '%s' failed!", ShadowCopyHelper::ShadowCopyDeleteCommand(id)));
+    return false;
 }
 
 // ---- Differential and incremental workers: DifferentialBackupWorker.cpp, IncrementalBackupWorker.cpp.

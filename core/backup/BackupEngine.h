@@ -169,6 +169,9 @@ public:
     // The 30-second tick: runs the delete command for the front identifier and drops it
     // (one attempt each). GUI thread.
     void DeletePendingShadowCopy();
+    // Starts the helper's delete command for the identifier; false when it did not start
+    // (the debug line is written). Any thread.
+    static bool StartShadowCopyDelete(const wxString& id);
 
     // ---- The main-thread pump's steps for this engine's queues (GUI thread, one element each)
     void ServeShowBackupsQueue();

@@ -327,6 +327,12 @@ void TestEngine::CompleteQueuedTest(const Job& job, const wxString& path, Operat
     }
 }
 
+bool TestEngine::HasRunRequests() const
+{
+    std::lock_guard<std::mutex> guard(m_RunRequestsLock);
+    return !m_RunRequests.empty();
+}
+
 void TestEngine::RunQueuedTests()
 {
     {

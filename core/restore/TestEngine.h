@@ -69,6 +69,7 @@ public:
     // The pump's step while run requests wait: starts the head of the test queue. Heads
     // of a type no worker tests are dropped.
     void RunQueuedTests();
+    bool HasRunRequests() const;  // a start request waits for RunQueuedTests; any thread
     // "Completion Status: %s.", then the test's operation ended and unlisted.
     void FinishTest(const Job& job, const wxString& path, OperationStatus status);
 

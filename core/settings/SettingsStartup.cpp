@@ -16,10 +16,7 @@ bool RestoreSavedBackupPassword()
     ConfigManager& config = ConfigManager::Get();
     if (!config.GetBoolSetting(SettingKey::EnableEncryption, false))
         return true;
-    if (config.LoadEncryptedPassword())
-        return true;
-    config.SetSetting(SettingKey::EnableEncryption, false);
-    return false;
+    return config.LoadEncryptedPassword();
 }
 
 bool ApplyBackupPasswordChoice(bool enable, const wxString& password)

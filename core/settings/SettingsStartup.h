@@ -10,8 +10,10 @@ void EnsureWorkFolders();
 // Shown by the caller when RestoreSavedBackupPassword returns false.
 constexpr char kSavedPasswordFailedNotice[] = "Error: Failed to get saved encryption password. Please re-enter it.";
 
-// With EnableEncryption on, loads the saved backup password; when that fails, switches
-// EnableEncryption off and returns false so the caller can tell the user. True otherwise.
+// With EnableEncryption on, loads the saved backup password; when that fails, returns false
+// so the caller can tell the user. EnableEncryption stays on: a password store that fails
+// once must not turn encryption off for good (backups of encrypting jobs fail for want of
+// the password until it is entered again). True otherwise.
 bool RestoreSavedBackupPassword();
 
 // The security page's choice: with `enable`, saves the password file and, only when that

@@ -24,7 +24,7 @@ TEST(SettingsStartup, WorkFoldersGetDefaultsOnlyWhenEmpty)
     EXPECT_EQ(config.GetStringSetting("LogsFolder", ""), GetLogsFolder());
 }
 
-TEST(SettingsStartup, SavedPasswordSwitchesEncryptionOffWhenMissing)
+TEST(SettingsStartup, SavedPasswordMissingKeepsEncryptionOn)
 {
     SettingsSandbox sandbox;
     ConfigManager& config = ConfigManager::Get();
@@ -32,13 +32,13 @@ TEST(SettingsStartup, SavedPasswordSwitchesEncryptionOffWhenMissing)
 
     config.SetSetting("EnableEncryption", true);
     EXPECT_FALSE(RestoreSavedBackupPassword());
-    EXPECT_FALSE(config.GetBoolSetting("EnableEncryption", true));
+    EXPECT_TRUE(config.GetBoolSetting("EnableEncryption", false));
 
     // A file without its password line counts as missing.
     config.SetSetting("EnableEncryption", true);
     WriteFile(ToFsPath(GetSavedPasswordPath()), "[SavedBackupPassword]\r\n");
     EXPECT_FALSE(RestoreSavedBackupPassword());
-    EXPECT_FALSE(config.GetBoolSetting("EnableEncryption", true));
+    EXPECT_TRUE(config.GetBoolSetting("EnableEncryption", false));
 
     ASSERT_TRUE(ApplyBackupPasswordChoice(true, "s3cret"));
     config.SetSetting("EncryptedBackupPassword", "");

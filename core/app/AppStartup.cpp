@@ -1,0 +1,298 @@
+#include "core/app/AppStartup.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <system_error>
+
+#include <wx/app.h>
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include "core/app/CommandClient.h"
+#include "core/app/CommandDispatch.h"
+#include "core/app/Server.h"
+#include "core/app/StartupWindow.h"
+#include "core/backup/BackupEngine.h"
+#include "core/common/DebugLog.h"
+#include "core/common/Paths.h"
+#include "core/common/Utf8.h"
+#include "core/foundation/GuiDispatcher.h"
+#include "core/foundation/Logger.h"
+#include "core/jobs/EngineServices.h"
+#include "core/jobs/JobManager.h"
+#include "core/restore/SnapshotEngine.h"
+#include "core/restore/TestEngine.h"
+#include "core/restore/TestEngineServices.h"
+#include "core/settings/ConfigManager.h"
+#include "core/settings/SettingsFileParser.h"
+#include "core/settings/SettingsStartup.h"
+#include "platform/BrowserEmulation.h"
+#include "platform/CrashReporter.h"
+#include "platform/InstanceLock.h"
+#include "platform/PowerEvents.h"
+#include "platform/ProgramFolder.h"
+
+namespace AppStartup {
+
+namespace {
+
+struct LanguageRow {
+    long language;
+    const char* catalogue;
+    const char* failure;  // nullptr: no message
+};
+const LanguageRow kLanguageRows[] = {
+    {59, "en_U", nullptr},
+    {88, "de_DE", "Harbell can't load the following language: German (DE)."},
+    {79, "fr_FR", "Harbell can't load the following language: French (FR)."},
+    {109, "it_IT", "Harbell can't load the following language: Italian (IT)."},
+    {159, "ru_RU", "Harbell can't load the following language: Russian (RU)."},
+};
+
+// The verbs that start a backup of the titled job.
+void StartTitledBackup(const CommandLine& commandLine, StartupWindow& window, void (EngineServices::*start)(const Job&))
+{
+    window.HideMainWindow();
+    wxString title = commandLine.Argument;
+    if (title.StartsWith(" "))
+        title.erase(0, 1);
+    const Job job = JobManager::Get().GetJob(title);
+    if (IsUsableJob(job))
+        (EngineServices::Get().*start)(job);
+}
+
+}  // namespace
+
+bool IsUsableJob(const Job& job)
+{
+    return job.FileComparisonMode != 3 && job.JobDataType != 5 && job.GetNextActivityType() != ActivityType::None &&
+           !job.Title.empty();
+}
+
+wxString FirstLaunchMarkerPath()
+{
+    return FromFsBytes(GetProgramFolder()) + "launch.hbl";
+}
+
+wxString LocalesFolder()
+{
+    return FromFsBytes(GetProgramFolder()) + "locales";
+}
+
+wxString CrashReportFolder()
+{
+    return GetDataFolder() + "harbellcrashes/";
+}
+
+std::string InstanceLockPath()
+{
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime && wxDirExists(runtime))
+        return std::string(runtime) + "/Harbell3.lock";
+    const wxString data = GetDataFolder();
+    wxFileName::Mkdir(data, 0700, wxPATH_MKDIR_FULL);
+    return ToFsBytes(data) + "Harbell3.lock";
+}
+
+bool AcquireSingleInstance(const CommandLine& commandLine)
+{
+    if (InstanceLock::Get().TryAcquire(InstanceLockPath()))
+        return true;
+    // Another main program of this user runs: hand it what the command server takes.
+    const wxString text = commandLine.Verb + " " + commandLine.Argument;
+    if (ParseCommandText(text).Target != CommandTarget::None) {
+        if (!CommandClient::Send(CommandClient::MakeRecord(commandLine.Verb, commandLine.Argument)))
+            HB_LOG_DEBUG(wxString::Format("The running program did not take the command: %s", text));
+    }
+    return false;
+}
+
+bool InstallCrashReporter()
+{
+    CrashReportOptions options;
+    options.folder = ToFsBytes(CrashReportFolder());
+    options.appName = kProductName;
+    options.version = kVersion;
+    return CrashReporter::Get().Install(options);
+}
+
+void UninstallCrashReporter()
+{
+    CrashReporter::Get().Uninstall();
+}
+
+bool IsFirstRun()
+{
+    return !wxDirExists(GetSettingsFolder());
+}
+
+void LoadSettings()
+{
+    SettingsFileParser::LoadSettings(wxString());
+}
+
+void StartTempFolderCleanup()
+{
+    try {
+        ConfigManager::Get().StartTempFolderCleanup();
+    } catch (const std::system_error& error) {
+        HB_LOG_DEBUG(wxString::Format("The temporary folder clean-up cannot start: %s", error.what()));
+    }
+}
+
+MarkerOutcome HandleFirstLaunchMarker(bool firstRun, StartupWindow& window)
+{
+    MarkerOutcome outcome;
+    outcome.FirstRun = firstRun;
+    const wxString marker = FirstLaunchMarkerPath();
+    outcome.MarkerPresent = wxFileExists(marker);
+    if (outcome.MarkerPresent && firstRun) {
+        ConfigManager::Get().ResetToDefaults();
+        window.ShowFirstRunDialog();
+        wxLogNull quiet;  // the program folder may be read-only: the marker then stays
+        wxRemoveFile(marker);
+    }
+    return outcome;
+}
+
+bool LoadUiLanguage(wxLocale& locale, StartupWindow& window)
+{
+    const long language = ConfigManager::Get().GetLongSetting(SettingKey::UILanguage, 59);
+    const wxString localeName = UILanguageToLocaleName(language);
+    const wxLanguageInfo* info = localeName.empty() ? nullptr : wxLocale::FindLanguageInfo(localeName);
+    if (!info)
+        return false;
+    {
+        wxLogNull quiet;  // a system without that locale installed still gets the catalogue
+        locale.Init(info->Language, wxLOCALE_LOAD_DEFAULT);
+    }
+    wxLocale::AddCatalogLookupPathPrefix(LocalesFolder());
+    for (const LanguageRow& row : kLanguageRows) {
+        if (row.language != language)
+            continue;
+        bool added;
+        {
+            wxLogNull quiet;
+            added = locale.AddCatalog(row.catalogue);
+        }
+        if (!added && row.failure)
+            window.ShowLanguageMessage(row.failure);
+    }
+    return true;
+}
+
+bool LoadSavedPassword()
+{
+    if (RestoreSavedBackupPassword())
+        return true;
+    Logger::Get().AddNotification(NotificationType::Error, wxGetTranslation(kSavedPasswordFailedNotice));
+    return false;
+}
+
+void LoadJobs()
+{
+    JobManager::Get().LoadJobFiles();
+}
+
+void InstallEngineServices()
+{
+    TestEngineServices::Install();
+}
+
+bool StartCommandServer()
+{
+    return Server::Instance() != nullptr;
+}
+
+void StartBackupCatalogueLoader()
+{
+    BackupEngine::Get().LoadBackupsAsync();
+}
+
+void StartTestRecordLoader()
+{
+    TestEngine::Get().LoadBackupTestsAsync();
+}
+
+void RunCommandLineVerb(const CommandLine& commandLine, StartupWindow& window)
+{
+    const wxString& verb = commandLine.Verb;
+    const wxString& argument = commandLine.Argument;
+    if (verb == "/onboot") {
+        window.HideMainWindow();
+        for (const Job& job : JobManager::Get().GetJobs())
+            if (job.RunOnSystemStartup)
+                EngineServices::Get().CreateFullBackup(job);
+    } else if (verb == "/minimize") {
+        window.HideMainWindow();
+    } else if (verb == "/viewsnapshots") {
+        SnapshotEngine::Get().ViewSnapshots(argument);
+    } else if (verb == "/createbackupjob") {
+        BackupEngine::Get().CreateJobFromPath(argument);
+    } else if (verb == "/showavailablebackups") {
+        BackupEngine::Get().ShowAvailableBackups(argument);
+    } else if (verb == "/import") {
+        JobManager::Get().ImportJobsFromPath(argument);
+    } else if (verb == "/createfull") {
+        StartTitledBackup(commandLine, window, &EngineServices::CreateFullBackup);
+    } else if (verb == "/createincremental") {
+        StartTitledBackup(commandLine, window, &EngineServices::CreateIncrementalBackup);
+    } else if (verb == "/createdifferential") {
+        StartTitledBackup(commandLine, window, &EngineServices::CreateDifferentialBackup);
+    }
+}
+
+void HandlePowerResume()
+{
+    JobManager& jobs = JobManager::Get();
+    jobs.RestartTimers();
+    for (const Job& job : jobs.GetJobs())
+        if (job.RunOnPowerResumed)
+            EngineServices::Get().CreateFullBackup(job);
+}
+
+bool StartPowerEvents()
+{
+    return PowerEvents::Get().Start([] { GuiDispatcher::Get().Post([] { HandlePowerResume(); }); });
+}
+
+MarkerOutcome RunBeforeMainWindow(StartupWindow& window, wxLocale& locale)
+{
+    const bool firstRun = IsFirstRun();
+    BrowserEmulation::Get().SetNewestMode();
+    if (wxTheApp)
+        wxTheApp->SetAppName(kAppName);
+    LoadSettings();
+    StartTempFolderCleanup();
+    const MarkerOutcome marker = HandleFirstLaunchMarker(firstRun, window);
+    LoadUiLanguage(locale, window);
+    if (!marker.MarkerPresent)
+        EnsureWorkFolders();
+    return marker;
+}
+
+void RunAfterMainWindow(const CommandLine& commandLine, const MarkerOutcome& marker, StartupWindow& window)
+{
+    // The engines first: a job timer that fires from here on runs its activity.
+    InstallEngineServices();
+    LoadSavedPassword();
+    LoadJobs();
+    if (marker.OfferWizard())
+        window.OfferJobWizard();
+    StartCommandServer();
+    StartBackupCatalogueLoader();
+    RunCommandLineVerb(commandLine, window);
+    StartTestRecordLoader();
+    StartPowerEvents();
+}
+
+void Shutdown()
+{
+    PowerEvents::Get().Stop();
+    Server::Stop();
+}
+
+}  // namespace AppStartup

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include <wx/string.h>
+
+// The one record a local program sends to the running main program over the command
+// port: 4100 bytes, a 32-bit little-endian code, then 4096 bytes of text (the verb, one
+// blank and the argument), ended by a NUL and zero-filled. The text is UTF-8 on both
+// sides. The receiver identifies the command by its verb; the code is not read.
+struct CommandRecord {
+    static constexpr std::size_t kSize = 4100;
+    static constexpr std::size_t kTextSize = 4096;
+    using Bytes = std::array<std::uint8_t, kSize>;
+
+    std::int32_t Code = 0;
+    std::array<char, kTextSize> Text{};  // always holds at least one NUL when built by SetText
+
+    CommandRecord& SetCode(std::int32_t code);
+    // Zero-fills the text, then copies the UTF-8 form of `text`, cut to its first 4095
+    // bytes (never inside a character).
+    CommandRecord& SetText(const wxString& text);
+
+    Bytes Encode() const;
+    static CommandRecord Decode(const Bytes& bytes);
+
+    // The text up to the first NUL, or all 4096 bytes when there is none. Bytes that are
+    // not valid UTF-8 give the empty text (the record is then ignored).
+    wxString GetText() const;
+};
+
+// The codes the sender sets per verb ("/import" 2, "/showavailablebackups" 3, else 0).
+std::int32_t CommandCodeForVerb(const wxString& verb);
+
+// TCP port of the command server on 127.0.0.1: 7335, or HARBELL_COMMAND_PORT when set to
+// a number from 1 to 65535 (tests and parallel runs).
+unsigned short CommandPort();
+constexpr unsigned short kDefaultCommandPort = 7335;

@@ -1,0 +1,8 @@
+#include "platform/BrowserEmulation.h"
+
+template <>
+BrowserEmulation& Service<BrowserEmulation>::Default()
+{
+    static NoBrowserEmulation emulation;
+    return emulation;
+}

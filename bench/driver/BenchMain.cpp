@@ -5,6 +5,10 @@
 //   harbell-bench restore --data DIR --job TITLE --archive PATH --target DIR [--password P]
 //   harbell-bench test    --data DIR --job TITLE --archive PATH [--password P]
 //   harbell-bench encrypt|decrypt --password P IN OUT
+//   harbell-bench upload  --data DIR --ftp-host H --ftp-port N (--ftp-user U --ftp-password P | --ftp-anonymous)
+//                         --ftp-folder F FILE
+// backup also takes the --ftp-... options: the job then has that FTP account for the run
+// and the new backup is uploaded after it is made (the driver waits for the upload).
 //
 // Progress goes to standard error; the last line of standard output is one JSON object
 // (see BenchReport). The exit code is 0 only for a successful run.
@@ -31,7 +35,10 @@ const char* const kUsage =
     " [--level N] [--password P] [--only-changes]\n"
     "  harbell-bench restore --data DIR --job TITLE --archive PATH --target DIR [--password P]\n"
     "  harbell-bench test    --data DIR --job TITLE --archive PATH [--password P]\n"
-    "  harbell-bench encrypt|decrypt --password P IN OUT\n";
+    "  harbell-bench encrypt|decrypt --password P IN OUT\n"
+    "  harbell-bench upload  --data DIR --ftp-host H --ftp-port N (--ftp-user U --ftp-password P | --ftp-anonymous)"
+    " --ftp-folder F FILE\n"
+    "  (backup takes the --ftp-... options too: the new backup is then uploaded)\n";
 
 int Emit(const BenchReport& report, int exitCode)
 {
@@ -58,7 +65,9 @@ bool Parse(int argc, char** argv, BenchOptions& options, wxString& error)
     const std::map<std::string, wxString BenchOptions::*> texts = {
         {"--data", &BenchOptions::data},       {"--job", &BenchOptions::job},     {"--source", &BenchOptions::source},
         {"--dest", &BenchOptions::dest},       {"--kind", &BenchOptions::kind},   {"--archive", &BenchOptions::archive},
-        {"--target", &BenchOptions::target}};
+        {"--target", &BenchOptions::target},   {"--ftp-host", &BenchOptions::ftpHost},
+        {"--ftp-user", &BenchOptions::ftpUser}, {"--ftp-password", &BenchOptions::ftpPassword},
+        {"--ftp-folder", &BenchOptions::ftpFolder}};
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool named = arg.rfind("--", 0) == 0;
@@ -70,15 +79,28 @@ bool Parse(int argc, char** argv, BenchOptions& options, wxString& error)
             options.onlyChanges = true;
             continue;
         }
+        if (arg == "--ftp-anonymous") {
+            options.ftpAnonymous = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             error = wxString::Format("%s needs a value.", arg);
             return false;
         }
         const std::string value = argv[++i];
         if (const auto it = texts.find(arg); it != texts.end()) {
-            options.*(it->second) = arg == "--job" || arg == "--kind" ? wxString::FromUTF8(value) : FromFsBytes(value);
+            const bool text = arg == "--job" || arg == "--kind" || arg.rfind("--ftp-", 0) == 0;
+            options.*(it->second) = text ? wxString::FromUTF8(value) : FromFsBytes(value);
         } else if (arg == "--password") {
             options.password = wxString::FromUTF8(value);
+        } else if (arg == "--ftp-port") {
+            char* end = nullptr;
+            const long port = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || port < 1 || port > 65535) {
+                error = "--ftp-port must be a number from 1 to 65535.";
+                return false;
+            }
+            options.ftpPort = static_cast<int>(port);
         } else if (arg == "--level") {
             char* end = nullptr;
             const long level = std::strtol(value.c_str(), &end, 10);
@@ -136,10 +158,17 @@ int main(int argc, char** argv)
         return UsageError(error);
     if (options.command == "encrypt" || options.command == "decrypt")
         return Crypt(options);
-    if (options.command != "backup" && options.command != "restore" && options.command != "test")
+    if (options.command != "backup" && options.command != "restore" && options.command != "test" &&
+        options.command != "upload")
         return UsageError(wxString::Format("Unknown command %s.", options.command));
+    if (options.command == "upload" && options.job.empty())
+        options.job = "Bench Upload";
     if (options.data.empty() || options.job.empty())
         return UsageError(options.command + " needs --data and --job.");
+    if (!options.ftpHost.empty() && (!options.ftpPort || options.ftpFolder.empty()))
+        return UsageError("An FTP account needs --ftp-host, --ftp-port and --ftp-folder.");
+    if (options.command == "upload" && (options.ftpHost.empty() || options.positional.size() != 1))
+        return UsageError("upload needs an FTP account and one FILE.");
     if (!BenchSession::PrepareDataFolder(options.data, error))
         return UsageError(error);
 
@@ -150,6 +179,8 @@ int main(int argc, char** argv)
             report = session.Backup();
         else if (options.command == "restore")
             report = session.Restore();
+        else if (options.command == "upload")
+            report = session.Upload();
         else
             report = session.Test();
     }

@@ -42,5 +42,6 @@ std::string BenchReport::ToJson() const
     std::snprintf(seconds, sizeof seconds, "%.3f", this->seconds);
     return "{\"status\": " + std::to_string(status) + ", \"archive\": " + JsonString(archive) +
            ", \"seconds\": " + seconds + ", \"bytes_in\": " + std::to_string(bytesIn) +
-           ", \"bytes_out\": " + std::to_string(bytesOut) + ", \"message\": " + JsonString(message) + "}";
+           ", \"bytes_out\": " + std::to_string(bytesOut) + ", \"message\": " + JsonString(message) +
+           (uploadedToFtp ? std::string(", \"uploaded_to_ftp\": ") + (*uploadedToFtp ? "true" : "false") : "") + "}";
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <wx/string.h>
 
 // The driver's result: printed as the last line of standard output, one JSON object
 //   {"status": 0|1|2, "archive": "...", "seconds": S, "bytes_in": N, "bytes_out": N, "message": "..."}
+// and, for a backup with an FTP account, "uploaded_to_ftp": true|false (the catalogue's mark).
 // Status is the run's (0 successful, 1 failed, 2 canceled); the archive is empty where
 // the command makes none.
 struct BenchReport {
@@ -16,6 +18,7 @@ struct BenchReport {
     std::uint64_t bytesIn = 0;
     std::uint64_t bytesOut = 0;
     wxString message;
+    std::optional<bool> uploadedToFtp;
 
     std::string ToJson() const;
 };

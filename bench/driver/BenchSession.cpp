@@ -1,6 +1,7 @@
 #include "bench/driver/BenchSession.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -17,6 +18,8 @@
 #include "core/foundation/Logger.h"
 #include "core/jobs/JobManager.h"
 #include "core/jobs/JobTitle.h"
+#include "core/remote/RemoteEngineServices.h"
+#include "core/remote/ServicesManager.h"
 #include "core/restore/RestoreEngine.h"
 #include "core/restore/TestEngine.h"
 #include "core/restore/TestRunLog.h"
@@ -81,6 +84,16 @@ wxString SummaryNotification(const wxString& jobTitle)
     return wxString();
 }
 
+// The FTP worker's notifications ("FTP: ..." and "Unable to upload backup to FTP. ..."), oldest first.
+std::vector<wxString> FtpNotifications()
+{
+    std::vector<wxString> texts;
+    for (const Notification& notification : Logger::Get().GetNotifications())
+        if (notification.Message.StartsWith("FTP: ") || notification.Message.StartsWith("Unable to upload backup to FTP."))
+            texts.push_back(notification.Message);
+    return texts;
+}
+
 BenchReport Unavailable(const wxString& message)
 {
     BenchReport report;
@@ -121,6 +134,7 @@ BenchSession::BenchSession(const BenchOptions& options) : m_Options(options)
     }
     InterfaceManager::Get().SetWindowFactory(&m_Windows);
     RestorePrompts::Install(&m_Prompts);
+    RemoteEngineServices::Install();
     RunLog::Get().SetListener([this](RunKind kind, const wxString&, const wxString& text, bool show) {
         if (!show)
             return;
@@ -132,6 +146,7 @@ BenchSession::BenchSession(const BenchOptions& options) : m_Options(options)
 BenchSession::~BenchSession()
 {
     RunLog::Get().SetListener({});
+    EngineServices::Install(nullptr);
     RestorePrompts::Install(nullptr);
     InterfaceManager::Get().SetWindowFactory(nullptr);
 }
@@ -186,6 +201,19 @@ std::optional<Job> BenchSession::FindJob(bool create, wxString& error)
     return jobs.GetJob(title);
 }
 
+FTPAccount BenchSession::FtpAccount() const
+{
+    FTPAccount account;
+    account.Enabled = true;
+    account.RemoteAddress = m_Options.ftpHost;
+    account.RemotePort = m_Options.ftpPort.value_or(0);
+    account.RemoteUser = m_Options.ftpAnonymous ? wxString("anonymous") : m_Options.ftpUser;
+    account.RemotePass = m_Options.ftpPassword;
+    account.RemoteFolder = m_Options.ftpFolder;
+    account.LogonType = m_Options.ftpAnonymous ? 0 : 1;
+    return account;
+}
+
 wxString BenchSession::FailureMessage(RunKind kind) const
 {
     // The last line the run showed before its operation ended names what went wrong.
@@ -231,6 +259,8 @@ BenchReport BenchSession::Backup()
         return Unavailable(error);
     if (m_Options.level)
         job->ArchiveCompressionLevel = *m_Options.level;
+    if (HasFtpAccount())
+        job->FTP = FtpAccount();
     job->EncryptBackups = m_Options.password.has_value();
     if (m_Options.onlyChanges) {
         // The mirror options come from the job's first active mirror schedule.
@@ -265,9 +295,13 @@ BenchReport BenchSession::Backup()
         engine.CreateMirrorBackup(*job);
     engine.GetThreadFactory().WaitForAll();
     BackupOperation::WaitForLogThreads();
+    const double backupSeconds = SecondsSince(start);
+    ServicesManager::Get().GetThreadFactory().WaitForAll();
+    for (const wxString& text : FtpNotifications())
+        std::fprintf(stderr, "%s\n", text.utf8_string().c_str());
 
     BenchReport report;
-    report.seconds = SecondsSince(start);
+    report.seconds = backupSeconds;
     for (const SourceEntry& source : job->BackupSources)
         report.bytesIn += SizeOf(source.Path);
     Job after = *job;
@@ -275,6 +309,8 @@ BenchReport BenchSession::Backup()
     for (auto it = after.Backups.rbegin(); it != after.Backups.rend(); ++it) {
         if (!before.count(it->second.Path + "\n" + it->first.FormatISOCombined()) || it->first >= started) {
             report.archive = it->second.Path;
+            if (HasFtpAccount())
+                report.uploadedToFtp = it->second.UploadedToFTP;
             break;
         }
     }
@@ -371,5 +407,26 @@ BenchReport BenchSession::Test()
     }
     if (failures > 5)
         report.message += wxString::Format(" (%d more failed checks)", failures - 5);
+    return report;
+}
+
+BenchReport BenchSession::Upload()
+{
+    Job job;
+    job.Title = m_Options.job;
+    job.FTP = FtpAccount();
+    BenchReport report;
+    report.archive = Absolute(m_Options.positional.at(0));
+    report.bytesIn = SizeOf(report.archive);
+    const SteadyClock::time_point start = SteadyClock::now();
+    ServicesManager::Get().FtpUploadThread(job, report.archive);
+    report.seconds = SecondsSince(start);
+    const std::vector<wxString> texts = FtpNotifications();
+    for (const wxString& text : texts)
+        std::fprintf(stderr, "%s\n", text.utf8_string().c_str());
+    report.message = texts.empty() ? wxString("The upload did not start.") : texts.back();
+    report.status = report.message.StartsWith("FTP: File: ") ? 0 : 1;
+    if (report.status == 0)
+        report.bytesOut = report.bytesIn;
     return report;
 }

@@ -25,6 +25,14 @@ struct BenchOptions {
     std::optional<wxString> password;
     std::optional<int> level;
     bool onlyChanges = false;  // mirror: update the "Only Changes" folder in place
+    // The job's FTP account for this run (not stored in the job file): a backup is then
+    // uploaded after it is made, and `upload` sends a file with it.
+    wxString ftpHost;
+    std::optional<int> ftpPort;
+    wxString ftpUser;
+    wxString ftpPassword;
+    wxString ftpFolder;
+    bool ftpAnonymous = false;
     std::vector<wxString> positional;
 };
 
@@ -49,12 +57,15 @@ public:
     BenchReport Backup();
     BenchReport Restore();
     BenchReport Test();
+    BenchReport Upload();  // the FTP upload worker on one file (positional argument)
 
 private:
     // The stored job, created (and its file written) when `create` and it is missing.
     std::optional<Job> FindJob(bool create, wxString& error);
     BenchReport Finish(RunKind kind, BenchReport report);
     wxString FailureMessage(RunKind kind) const;
+    bool HasFtpAccount() const { return !m_Options.ftpHost.empty(); }
+    FTPAccount FtpAccount() const;
 
     BenchOptions m_Options;
     ConsoleWindowFactory m_Windows;

@@ -9,6 +9,8 @@ import logging
 import warnings
 import sys
 
+warnings.simplefilter("ignore")  # pyftpdlib warns about the anonymous upload rights the tests want
+
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.servers import FTPServer
@@ -55,7 +57,6 @@ class Handler(FTPHandler):
 
 
 logging.basicConfig(level=logging.WARNING)
-warnings.simplefilter("ignore")
 Handler.authorizer = authorizer
 server = FTPServer(("127.0.0.1", 0), Handler)
 print(server.socket.getsockname()[1], flush=True)

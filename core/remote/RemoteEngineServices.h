@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/jobs/EngineServices.h"
+#include "core/restore/TestEngineServices.h"
+
+// The engines' side of EngineServices with remote storage: finished backups go to
+// ServicesManager for upload; everything else goes on to TestEngineServices.
+class RemoteEngineServices final : public EngineServices {
+public:
+    void CreateFullBackup(const Job& job) override { m_Engines.CreateFullBackup(job); }
+    void CreateDifferentialBackup(const Job& job) override { m_Engines.CreateDifferentialBackup(job); }
+    void CreateIncrementalBackup(const Job& job) override { m_Engines.CreateIncrementalBackup(job); }
+    void CreateMirrorBackup(const Job& job) override { m_Engines.CreateMirrorBackup(job); }
+    void PerformBackupTest(const Job& job) override { m_Engines.PerformBackupTest(job); }
+    void UploadBackup(const Job& job, const wxString& backupFile, const wxString& jobTitle) override;
+    void LoadBackupsAsync() override { m_Engines.LoadBackupsAsync(); }
+    void LoadBackupTestsAsync() override { m_Engines.LoadBackupTestsAsync(); }
+    void DeleteBackupTestRecord(const Job& job, const wxString& backupFile) override
+    {
+        m_Engines.DeleteBackupTestRecord(job, backupFile);
+    }
+
+    // Installs the process-wide instance (start-up, the command-line driver) in place of
+    // TestEngineServices.
+    static void Install();
+
+private:
+    TestEngineServices m_Engines;
+};

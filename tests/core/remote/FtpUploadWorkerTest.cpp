@@ -1,0 +1,207 @@
+// The FTP upload worker against a real pyftpdlib server on 127.0.0.1 started by each test:
+// notifications, the uploaded file (byte for byte) and the catalogue mark.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "core/common/Paths.h"
+#include "core/remote/FtpAccountLogon.h"
+#include "core/remote/ServicesManager.h"
+#include "tests/core/backup/EngineTestSupport.h"
+#include "tests/support/FtpTestServers.h"
+
+namespace {
+
+class FtpUploadWorkerTest : public EngineFixture {
+protected:
+    FtpUploadWorkerTest() : m_job(MakeJob("Docs")) {}
+
+    void StartServer(bool readOnly = false)
+    {
+        std::string error;
+        m_server = FtpTestServer::StartPyftpdlib(m_serverRoot.Path(), error, 0, readOnly);
+        ASSERT_TRUE(m_server) << error;
+        const auto account = FtpTestServer::PyftpdlibAccount();
+        m_job.FTP.RemoteAddress = "127.0.0.1";
+        m_job.FTP.RemotePort = m_server->Port();
+        m_job.FTP.RemoteUser = wxString::FromUTF8(account.user);
+        m_job.FTP.RemotePass = wxString::FromUTF8(account.password);
+        m_job.FTP.RemoteFolder = "/backups/docs";
+        m_job.FTP.LogonType = 1;
+    }
+
+    // A recorded full backup of `size` bytes.
+    wxString RecordedArchive(std::size_t size)
+    {
+        m_content = RandomBytes(size, 33);
+        const fs::path path = m_home.Home() / "destination" / "_fDocs_16-12-2026-10-00-00.zip";
+        WriteFile(path, m_content);
+        const wxString archive = FromFsPath(path);
+        BackupEngine::Get().SaveBackupInfo(m_job, LocalTime(2026, 12, 16, 10, 0, 0), archive, "Full", size, "Local",
+                                           false, false, false, false, false);
+        return archive;
+    }
+
+    bool UploadedToFtp(const wxString& archive)
+    {
+        Job loaded = m_job;
+        BackupEngine::Get().LoadBackupInfo(loaded);
+        for (const auto& [created, entry] : loaded.Backups)
+            if (entry.Path == archive)
+                return entry.UploadedToFTP;
+        return false;
+    }
+
+    std::vector<std::string> Messages() const
+    {
+        std::vector<std::string> texts;
+        for (const Notification& n : Notifications())
+            texts.push_back(n.Message.utf8_string());
+        return texts;
+    }
+
+    Job m_job;
+    TempDir m_serverRoot;
+    std::unique_ptr<FtpTestServer> m_server;
+    std::string m_content;
+};
+
+}  // namespace
+
+TEST(FtpAccountLogon, RemotePathsAndCredentialRules)
+{
+    struct PathCase {
+        const char* folder;
+        const char* path;
+    };
+    const PathCase paths[] = {{"/backups/", "/backups/Docs_f_2020.zip"},
+                              {"/backups", "/backups/Docs_f_2020.zip"},
+                              {"backups", "backups/Docs_f_2020.zip"},
+                              {"/", "/Docs_f_2020.zip"},
+                              {"", "Docs_f_2020.zip"}};
+    for (const PathCase& c : paths) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(FtpRemotePath(c.folder, "Docs_f_2020.zip"), c.path);
+    }
+
+    struct AccountCase {
+        const char* name;
+        FTPAccount account;
+        bool set;
+        bool canLogOn;
+    };
+    const FTPAccount normal{false, "ftp.local", "user", "pw", "/b/", 21, 1};
+    auto with = [&](auto change) {
+        FTPAccount a = normal;
+        change(a);
+        return a;
+    };
+    const AccountCase accounts[] = {
+        {"complete", normal, true, true},
+        {"empty password", with([](FTPAccount& a) { a.RemotePass.clear(); }), true, false},
+        {"anonymous without password", with([](FTPAccount& a) { a.RemotePass.clear(); a.LogonType = 0; }), true, true},
+        {"port 0", with([](FTPAccount& a) { a.RemotePort = 0; }), false, false},
+        {"port above 65535", with([](FTPAccount& a) { a.RemotePort = 70000; }), true, false},
+        {"high port", with([](FTPAccount& a) { a.RemotePort = 60021; }), true, true},
+        {"no folder", with([](FTPAccount& a) { a.RemoteFolder.clear(); }), false, false},
+    };
+    for (const AccountCase& c : accounts) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsFtpAccountSet(c.account), c.set);
+        EXPECT_EQ(HasFtpCredentials(c.account), c.canLogOn);
+    }
+    const nsFTP::CLogonData anonymous = FtpLogonFor(accounts[2].account);
+    EXPECT_EQ(anonymous.User, "anonymous");
+    EXPECT_EQ(anonymous.Password, "anonymous@");
+}
+
+TEST_F(FtpUploadWorkerTest, BackupArrivesByteIdenticalInItsNewFolderAndIsMarkedUploaded)
+{
+    StartServer();
+    m_job.FTP.RemoteFolder = "/backups/docs";  // no trailing slash, and the folders do not exist yet
+    const wxString archive = RecordedArchive((5 << 20) + 11);
+    ServicesManager::Get().FtpUploadThread(m_job, archive);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"FTP: Uploading backup: \"_fDocs_16-12-2026-10-00-00.zip\"",
+                                                     "FTP: File: \"_fDocs_16-12-2026-10-00-00.zip\" uploaded "
+                                                     "successfully."}));
+    EXPECT_TRUE(ReadFile(m_serverRoot / "backups/docs/_fDocs_16-12-2026-10-00-00.zip") == m_content);
+    EXPECT_TRUE(UploadedToFtp(archive));
+}
+
+TEST_F(FtpUploadWorkerTest, FailuresHaveTheirOwnMessagesAndLeaveTheCatalogue)
+{
+    struct Case {
+        const char* name;
+        std::function<void(FTPAccount&)> change;
+        bool readOnly;
+        std::vector<std::string> messages;
+    };
+    const int closedPort = FreeLoopbackPort();
+    const std::string uploading = "FTP: Uploading backup: \"_fDocs_16-12-2026-10-00-00.zip\"";
+    const Case cases[] = {
+        {"empty password", [](FTPAccount& a) { a.RemotePass.clear(); }, false,
+         {"Unable to upload backup to FTP. Invalid credentials."}},
+        {"wrong password", [](FTPAccount& a) { a.RemotePass = "wrong"; }, false,
+         {uploading, "Unable to upload backup to FTP. Failed to login."}},
+        {"unreachable", [closedPort](FTPAccount& a) { a.RemotePort = closedPort; }, false,
+         {uploading, "Unable to upload backup to FTP. The FTP server \"127.0.0.1\" cannot be reached."}},
+        {"store refused", [](FTPAccount&) {}, true, {uploading, "Unable to upload backup to FTP. Error: 57"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Logger::Get().ClearNotifications();
+        StartServer(c.readOnly);
+        c.change(m_job.FTP);
+        const wxString archive = RecordedArchive(1000);
+        ServicesManager::Get().FtpUploadThread(m_job, archive);
+        EXPECT_EQ(Messages(), c.messages);
+        EXPECT_FALSE(UploadedToFtp(archive));
+        m_server.reset();
+    }
+}
+
+TEST_F(FtpUploadWorkerTest, RoutingStartsAWorkerOnlyForASetAccount)
+{
+    StartServer();
+    const wxString archive = RecordedArchive(4096);
+    Job noAccount = m_job;
+    noAccount.FTP.RemotePort = 0;
+    ServicesManager::Get().UploadBackup(noAccount, archive, noAccount.Title);
+    ServicesManager::Get().GetThreadFactory().WaitForAll();
+    EXPECT_TRUE(Messages().empty());
+    ServicesManager::Get().UploadBackup(m_job, archive, m_job.Title);
+    ServicesManager::Get().GetThreadFactory().WaitForAll();
+    EXPECT_TRUE(UploadedToFtp(archive));
+    EXPECT_TRUE(ReadFile(m_serverRoot / "backups/docs/_fDocs_16-12-2026-10-00-00.zip") == m_content);
+}
+
+TEST_F(FtpUploadWorkerTest, ASecondUploadOfTheSameFileWhileOneRunsIsDropped)
+{
+    // A server that takes the connection but never greets keeps the first worker waiting.
+    const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(silent, 5), 0);
+    ::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length);
+    m_job.FTP = {false, "127.0.0.1", "user", "pw", "/b/", ntohs(address.sin_port), 1};
+    const wxString archive = RecordedArchive(10);
+
+    ServicesManager::Get().UploadBackupToFtp(m_job, archive);
+    while (Notifications().empty())  // the first worker has claimed the upload
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ServicesManager::Get().FtpUploadThread(m_job, archive);  // returns at once: dropped
+    EXPECT_EQ(Notifications().size(), 1u);
+    ::close(silent);  // the waiting connection is reset: the first worker ends
+    ServicesManager::Get().GetThreadFactory().WaitForAll();
+    const std::vector<std::string> messages = Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1], "Unable to upload backup to FTP. The FTP server \"127.0.0.1\" did not answer.");
+}

@@ -85,7 +85,8 @@ struct Server::Impl {
         sessions.push_back(session);
     }
 
-    // I/O thread: ends every connection and the loop.
+    // I/O thread: ends every connection. Their handlers then complete as cancelled and the
+    // loop runs out of work, so every session is gone once the thread has ended.
     void CloseAll()
     {
         boost::system::error_code ignored;
@@ -95,7 +96,6 @@ struct Server::Impl {
             if (auto session = weak.lock())
                 session->Close();
         sessions.clear();
-        io.stop();
     }
 
     ServerOptions options;

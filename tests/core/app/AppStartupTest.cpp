@@ -1,0 +1,363 @@
+// The start-up steps: command line, usable jobs, marker and password handling, verbs, the
+// single-instance hand-over, and a start on a temp data folder whose scheduled job really
+// makes its archive when its timer fires.
+
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/app/AppStartup.h"
+#include "core/app/MainThreadPump.h"
+#include "core/app/Server.h"
+#include "core/app/StartupWindow.h"
+#include "core/backup/BackupOperation.h"
+#include "core/common/Paths.h"
+#include "core/common/Utf8.h"
+#include "core/foundation/GuiDispatcher.h"
+#include "core/foundation/Logger.h"
+#include "core/foundation/QueuedGuiDispatcher.h"
+#include "core/jobs/EngineServices.h"
+#include "core/settings/ConfigManager.h"
+#include "core/settings/SettingsFileParser.h"
+#include "core/settings/SettingsStartup.h"
+#include "platform/fake/FakeInstanceLock.h"
+#include "platform/fake/FakePowerEvents.h"
+#include "platform/fake/FakeSecretProtector.h"
+#include "tests/core/app/AppTestSupport.h"
+#include "tests/core/backup/RecordingReports.h"
+#include "tests/core/jobs/JobsTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+class RecordingStartupWindow final : public StartupWindow {
+public:
+    void ShowFirstRunDialog() override { calls.push_back("first run dialog"); }
+    void ShowLanguageMessage(const wxString& text) override { calls.push_back("message " + text.utf8_string()); }
+    void OfferJobWizard() override { calls.push_back("wizard offer"); }
+    void HideMainWindow() override { calls.push_back("hide"); }
+    std::vector<std::string> calls;
+};
+
+// Sets an environment variable for the scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+TEST(AppStartup, CommandLineTable)
+{
+    struct Case {
+        std::vector<wxString> args;
+        const char* verb;
+        const char* argument;
+    };
+    const Case cases[] = {
+        {{"Harbell"}, "", ""},
+        {{"Harbell", "/minimize"}, "/minimize", ""},
+        {{"Harbell", "/createbackupjob", "/home/u/My"}, "/createbackupjob", "/home/u/My"},
+        // An unquoted path with a blank arrives as two words and is put back together.
+        {{"Harbell", "/createbackupjob", "/home/u/My", "Files"}, "/createbackupjob", "/home/u/My Files"},
+        {{"Harbell", "/createfull", "Weekly", "Photos"}, "/createfull", "Weekly Photos"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.verb);
+        const CommandLine parsed = ParseCommandLine(c.args);
+        EXPECT_EQ(parsed.Verb.utf8_string(), c.verb);
+        EXPECT_EQ(parsed.Argument.utf8_string(), c.argument);
+    }
+    char program[] = "Harbell", verb[] = "/import", path[] = "/tmp/j\xC3\xBC.hbj";
+    char* argv[] = {program, verb, path};
+    EXPECT_EQ(ParseCommandLine(3, argv).Argument, wxString::FromUTF8("/tmp/j\xC3\xBC.hbj"));
+}
+
+TEST(AppStartup, UsableJobs)
+{
+    const Job good = MakeDailyJob("Daily", At(2024, 1, 1, 2));
+    EXPECT_TRUE(AppStartup::IsUsableJob(good));
+    struct Case {
+        const char* name;
+        std::function<void(Job&)> spoil;
+    };
+    const Case cases[] = {
+        {"no comparison mode", [](Job& job) { job.FileComparisonMode = 3; }},
+        {"no data type", [](Job& job) { job.JobDataType = 5; }},
+        {"no title", [](Job& job) { job.Title.clear(); }},
+        {"no next activity", [](Job& job) { job.BackupSchedules[0].ScheduleType = 9; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Job job = good;
+        c.spoil(job);
+        EXPECT_FALSE(AppStartup::IsUsableJob(job));
+    }
+    EXPECT_FALSE(AppStartup::IsUsableJob(Job()));
+}
+
+class AppStartupTest : public ::testing::Test {
+protected:
+    AppStartupTest()
+    {
+        ConfigManager::Get().Clear();
+        JobManager::Get().Reset();
+        Logger::Get().ClearNotifications();
+    }
+    ~AppStartupTest() override
+    {
+        BackupEngine::Get().ResetForTesting();
+        JobManager::Get().Reset();
+        ConfigManager::Get().Clear();
+        Logger::Get().ClearNotifications();
+        EngineServices::Install(nullptr);
+    }
+
+    SandboxHome m_home;
+    TempDir m_programFolder;
+    ScopedEnv m_useProgramFolder{"HARBELL_PROGRAM_DIR", m_programFolder.Str() + "/"};
+    QueuesCleared m_queues;
+    RecordingStartupWindow m_window;
+};
+
+TEST_F(AppStartupTest, PathsComeFromTheProgramFolderNeverTheWorkingFolder)
+{
+    const std::string program = m_programFolder.Str() + "/";
+    EXPECT_EQ(AppStartup::FirstLaunchMarkerPath().utf8_string(), program + "launch.hbl");
+    EXPECT_EQ(AppStartup::LocalesFolder().utf8_string(), program + "locales");
+    EXPECT_EQ(AppStartup::CrashReportFolder(), GetDataFolder() + "harbellcrashes/");
+    {
+        ScopedEnv runtime("XDG_RUNTIME_DIR", m_home.Home().string());
+        EXPECT_EQ(AppStartup::InstanceLockPath(), m_home.Home().string() + "/Harbell3.lock");
+    }
+    ScopedEnv noRuntime("XDG_RUNTIME_DIR", "");
+    EXPECT_EQ(AppStartup::InstanceLockPath(), ToFsBytes(GetDataFolder()) + "Harbell3.lock");
+}
+
+TEST_F(AppStartupTest, FirstLaunchMarkerTable)
+{
+    struct Case {
+        const char* name;
+        bool marker;
+        bool firstRun;
+        bool dialogAndDefaults;
+        bool markerLeft;
+    };
+    const Case cases[] = {
+        {"marker on a first run", true, true, true, false},
+        {"marker on a later run", true, false, false, true},
+        {"no marker on a first run", false, true, false, false},
+        {"no marker later", false, false, false, false},
+    };
+    const fs::path marker = m_programFolder.Path() / "launch.hbl";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigManager::Get().Clear();
+        m_window.calls.clear();
+        fs::remove(marker);
+        if (c.marker)
+            WriteFile(marker, "");
+        // Started from another folder, as autostart does.
+        const fs::path before = fs::current_path();
+        fs::current_path(m_home.Home());
+        const AppStartup::MarkerOutcome outcome = AppStartup::HandleFirstLaunchMarker(c.firstRun, m_window);
+        fs::current_path(before);
+        EXPECT_EQ(outcome.MarkerPresent, c.marker);
+        EXPECT_EQ(outcome.OfferWizard(), c.marker && c.firstRun);
+        EXPECT_EQ(m_window.calls, c.dialogAndDefaults ? std::vector<std::string>{"first run dialog"}
+                                                      : std::vector<std::string>{});
+        EXPECT_EQ(!ConfigManager::Get().GetStringSetting("TempFolder", "").empty(), c.dialogAndDefaults);
+        EXPECT_EQ(fs::exists(marker), c.markerLeft);
+    }
+}
+
+TEST_F(AppStartupTest, AFailedPasswordReadIsReportedAndKeepsEncryptionOn)
+{
+    EXPECT_TRUE(AppStartup::LoadSavedPassword());  // encryption off
+    EXPECT_TRUE(Logger::Get().GetNotifications().empty());
+
+    ConfigManager::Get().SetSetting("EnableEncryption", true);  // and no password file
+    EXPECT_FALSE(AppStartup::LoadSavedPassword());
+    const auto notifications = Logger::Get().GetNotifications();
+    ASSERT_EQ(notifications.size(), 1u);
+    EXPECT_EQ(notifications.front().Kind, NotificationType::Error);
+    EXPECT_EQ(notifications.front().Message, kSavedPasswordFailedNotice);
+    EXPECT_TRUE(ConfigManager::Get().GetBoolSetting("EnableEncryption", false));
+}
+
+TEST_F(AppStartupTest, CommandLineVerbs)
+{
+    FakeClock clock{At(2024, 3, 5, 1, 0, 0)};
+    ScopedInstance<Clock> useClock{clock};
+    FakeTimerFactory timers{clock};
+    ScopedInstance<TimerBackendFactory> useTimers{timers};
+    RecordingEngine engine{clock};
+    ScopedInstance<EngineServices> useEngine{engine};
+
+    Job weekly = MakeDailyJob("Weekly Photos", At(2024, 3, 1, 2));
+    weekly.RunOnSystemStartup = true;
+    JobManager::Get().AddToJobsList(weekly);
+    JobManager::Get().AddToJobsList(MakeDailyJob("Other", At(2024, 3, 1, 2)));
+    Job unusable = MakeDailyJob("Unusable", At(2024, 3, 1, 2));
+    unusable.JobDataType = 5;
+    unusable.RunOnSystemStartup = true;
+    JobManager::Get().AddToJobsList(unusable);
+
+    struct Case {
+        std::vector<wxString> args;
+        std::vector<std::string> window;
+        std::vector<std::string> engine;
+    };
+    const Case cases[] = {
+        {{"Harbell"}, {}, {}},
+        {{"Harbell", "/minimize"}, {"hide"}, {}},
+        // Every job with the start-up flag, usable or not (the engine judges).
+        {{"Harbell", "/onboot"}, {"hide"}, {"full Weekly Photos", "full Unusable"}},
+        {{"Harbell", "/ONBOOT"}, {}, {}},
+        {{"Harbell", "/createfull", "Weekly", "Photos"}, {"hide"}, {"full Weekly Photos"}},
+        {{"Harbell", "/createincremental", " Weekly Photos"}, {"hide"}, {"incremental Weekly Photos"}},
+        {{"Harbell", "/createdifferential", "Other"}, {"hide"}, {"differential Other"}},
+        {{"Harbell", "/createfull", "Unusable"}, {"hide"}, {}},
+        {{"Harbell", "/createfull", "Nobody"}, {"hide"}, {}},
+        {{"Harbell", "/unknown", "x"}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.size() > 1 ? c.args[1].utf8_string() : "no verb");
+        m_window.calls.clear();
+        engine.Calls.clear();
+        AppStartup::RunCommandLineVerb(ParseCommandLine(c.args), m_window);
+        EXPECT_EQ(m_window.calls, c.window);
+        std::vector<std::string> started;
+        for (const auto& call : engine.Calls)
+            started.push_back(call.What + " " + call.Title);
+        EXPECT_EQ(started, c.engine);
+    }
+}
+
+TEST_F(AppStartupTest, ASecondStartHandsItsVerbToTheFirstAndEnds)
+{
+    ServerOptions options;
+    options.port = 0;
+    Server first(options);
+    ScopedEnv port("HARBELL_COMMAND_PORT", std::to_string(first.GetPort()));
+    FakeInstanceLock lock;
+    ScopedInstance<InstanceLock> useLock{lock};
+
+    EXPECT_TRUE(AppStartup::AcquireSingleInstance(ParseCommandLine({"Harbell", "/showavailablebackups", "/a"})));
+    EXPECT_TRUE(lock.IsHeld());
+    EXPECT_EQ(lock.Paths(), std::vector<std::string>{AppStartup::InstanceLockPath()});
+
+    lock.SetHeldElsewhere(true);
+    EXPECT_FALSE(AppStartup::AcquireSingleInstance(ParseCommandLine({"Harbell", "/showavailablebackups", "/My", "Dir"})));
+    // Verbs of the command line only are not sent; the server would ignore them.
+    EXPECT_FALSE(AppStartup::AcquireSingleInstance(ParseCommandLine({"Harbell", "/createfull", "Weekly"})));
+    EXPECT_FALSE(AppStartup::AcquireSingleInstance(ParseCommandLine({"Harbell", "/viewsnapshots", "/f.txt"})));
+    // The client returns once the server has read the record.
+    EXPECT_EQ(Drain(BackupEngine::Get().m_ShowBackupsQueue), std::vector<std::string>{"/My Dir"});
+    EXPECT_EQ(Drain(SnapshotEngine::Get().m_ViewSnapshotsQueue), std::vector<std::string>{"/f.txt"});
+}
+
+TEST_F(AppStartupTest, ResumeRestartsTimersAndStartsTheOnResumeJobs)
+{
+    FakeClock clock{At(2024, 3, 5, 1, 0, 0)};
+    ScopedInstance<Clock> useClock{clock};
+    FakeTimerFactory timers{clock};
+    ScopedInstance<TimerBackendFactory> useTimers{timers};
+    RecordingEngine engine{clock};
+    ScopedInstance<EngineServices> useEngine{engine};
+    QueuedGuiDispatcher gui;
+    ScopedInstance<GuiDispatcher> useGui{gui};
+    FakePowerEvents power;
+    ScopedInstance<PowerEvents> usePower{power};
+
+    Job onResume = MakeDailyJob("On resume", At(2024, 3, 1, 2));
+    onResume.RunOnPowerResumed = true;
+    Job onStart = MakeDailyJob("On start", At(2024, 3, 1, 2));
+    onStart.RunOnSystemStartup = true;
+    JobManager::Get().AddToJobsList(onResume);
+    JobManager::Get().AddToJobsList(onStart);
+    JobManager::Get().AddToJobsList(MakeDailyJob("Nightly", At(2024, 3, 1, 2)));
+
+    ASSERT_TRUE(AppStartup::StartPowerEvents());
+    power.Resume();  // on the follower's thread in the real program: only posted
+    EXPECT_TRUE(engine.Calls.empty());
+    EXPECT_EQ(gui.RunPending(), 1u);
+    ASSERT_EQ(engine.Calls.size(), 1u);
+    EXPECT_EQ(engine.Calls[0].What + " " + engine.Calls[0].Title, "full On resume");
+    // The timer-driven job was armed by the resume.
+    const std::shared_ptr<JobTimer> timer = JobManager::Get().GetJob("Nightly").Timer;
+    ASSERT_TRUE(timer);
+    EXPECT_TRUE(timer->IsRunning());
+    AppStartup::Shutdown();
+    EXPECT_FALSE(power.IsStarted());
+}
+
+// A start on a data folder holding two jobs, one scheduled: once its timer fires the real
+// engines make its archive and record it in its catalogue.
+TEST_F(AppStartupTest, AScheduledJobLoadedAtStartRunsItsBackupWhenItsTimerFires)
+{
+    FakeClock clock{At(2026, 12, 15, 9, 0, 0)};
+    ScopedInstance<Clock> useClock{clock};
+    FakeTimerFactory timers{clock};
+    ScopedInstance<TimerBackendFactory> useTimers{timers};
+    FakeSecretProtector secrets;
+    ScopedInstance<SecretProtector> useSecrets{secrets};
+    RecordingReports reports;
+    ScopedInstance<TaskReports> useReports{reports};
+
+    const fs::path source = m_home.Home() / "Documents";
+    WriteTree(source, {{"a.txt", "alpha"}, {"sub/b.txt", "bravo"}});
+    const fs::path destination = m_home.Home() / "Backups";
+    fs::create_directories(destination);
+    Job scheduled = MakeDailyJob("Documents", At(2026, 12, 15, 9, 0, 5));
+    scheduled.AddSource(SourceKind::Folder, FromFsPath(source) + "/");
+    scheduled.BackupLocation = FromFsPath(destination) + "/";
+    Job manual = scheduled;
+    manual.Title = "By hand";
+    manual.BackupSchedules.clear();
+    manual.Status = manual.GetLoadedStatus();
+    ASSERT_TRUE(SettingsFileParser::SaveJob(scheduled));
+    ASSERT_TRUE(SettingsFileParser::SaveJob(manual));
+    JobManager::Get().Reset();
+
+    AppStartup::LoadSettings();
+    AppStartup::InstallEngineServices();
+    AppStartup::LoadJobs();
+    EXPECT_EQ(JobManager::Get().GetJobTitles(), (std::vector<wxString>{"By hand", "Documents"}));
+    MainThreadPump pump;  // the engines' defaults behind it
+    pump.Tick();          // the timer restarts that loading asked for
+
+    ASSERT_TRUE(timers.FireNext(At(2026, 12, 15, 9, 1, 0)));
+    BackupEngine::Get().GetThreadFactory().WaitForAll();
+    BackupOperation::WaitForLogThreads();
+
+    std::vector<fs::path> archives;
+    for (const auto& entry : fs::recursive_directory_iterator(destination))
+        if (entry.is_regular_file() && entry.path().extension() == ".zip")
+            archives.push_back(entry.path());
+    ASSERT_EQ(archives.size(), 1u);
+    EXPECT_EQ(archives[0].parent_path(), destination / "Harbell" / "Documents");
+    const std::string catalogue = ReadFile(ToFsPath(BackupEngine::GetBackupsFilePath(JobManager::Get().GetJob("Documents"))));
+    EXPECT_NE(catalogue.find(archives[0].filename().string()), std::string::npos) << catalogue;
+    EXPECT_NE(catalogue.find("Type=\"Full\""), std::string::npos) << catalogue;
+}
+
+}  // namespace

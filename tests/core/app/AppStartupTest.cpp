@@ -310,6 +310,38 @@ TEST_F(AppStartupTest, ResumeRestartsTimersAndStartsTheOnResumeJobs)
     EXPECT_FALSE(power.IsStarted());
 }
 
+TEST_F(AppStartupTest, ALogindResumeSignalReachesTheJobs)
+{
+    MockLogind logind;
+    ASSERT_TRUE(logind.Ready()) << "dbus-daemon and python3-dbusmock are needed (scripts/deps.sh)";
+    FakeClock clock{At(2024, 3, 5, 1, 0, 0)};
+    ScopedInstance<Clock> useClock{clock};
+    FakeTimerFactory timers{clock};
+    ScopedInstance<TimerBackendFactory> useTimers{timers};
+    RecordingEngine engine{clock};
+    ScopedInstance<EngineServices> useEngine{engine};
+    QueuedGuiDispatcher gui;
+    ScopedInstance<GuiDispatcher> useGui{gui};
+    LogindPowerEvents power;
+    ScopedInstance<PowerEvents> usePower{power};
+
+    Job onResume = MakeDailyJob("On resume", At(2024, 3, 1, 2));
+    onResume.RunOnPowerResumed = true;
+    JobManager::Get().AddToJobsList(onResume);
+    JobManager::Get().AddToJobsList(MakeDailyJob("Nightly", At(2024, 3, 1, 2)));
+
+    ASSERT_TRUE(AppStartup::StartPowerEvents());
+    ASSERT_TRUE(logind.PrepareForSleep(true));
+    ASSERT_TRUE(logind.PrepareForSleep(false));
+    ASSERT_TRUE(WaitForCondition([&] { return gui.PendingCount() > 0; }));
+    gui.RunPending();
+    AppStartup::Shutdown();
+    ASSERT_EQ(engine.Calls.size(), 1u);
+    EXPECT_EQ(engine.Calls[0].What + " " + engine.Calls[0].Title, "full On resume");
+    ASSERT_TRUE(JobManager::Get().GetJob("Nightly").Timer);
+    EXPECT_TRUE(JobManager::Get().GetJob("Nightly").Timer->IsRunning());
+}
+
 // A start on a data folder holding two jobs, one scheduled: once its timer fires the real
 // engines make its archive and record it in its catalogue.
 TEST_F(AppStartupTest, AScheduledJobLoadedAtStartRunsItsBackupWhenItsTimerFires)

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <chrono>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <wx/string.h>
@@ -12,19 +9,7 @@
 #include "core/jobs/BackupRequestQueues.h"
 #include "core/jobs/JobManager.h"
 #include "core/restore/SnapshotEngine.h"
-
-// Waits until `done` holds, checking every few milliseconds; false after `limit`. The limit
-// only guards against a hang: tests assert on the condition, never on the time taken.
-inline bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(20))
-{
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+#include "tests/support/MockLogind.h"
 
 // Empties every queue the command server and the pump use, before and after a test.
 class QueuesCleared {

@@ -164,7 +164,7 @@ protected:
         CommandRecord record;
         record.SetText(wxString::FromUTF8(marker));
         ASSERT_TRUE(CommandClient::Send(record, server.GetPort()));
-        ASSERT_TRUE(WaitUntil([&] {
+        ASSERT_TRUE(WaitForCondition([&] {
             const auto texts = Texts();
             return !texts.empty() && texts.back() == marker;
         }));
@@ -278,7 +278,7 @@ TEST_F(CommandServerTest, SilentClientIsDroppedAfterTheDeadlineAndBlocksNoOne)
     Settle(*server);
     EXPECT_EQ(Drain(BackupEngine::Get().m_ShowBackupsQueue), std::vector<std::string>{"/x"});
     EXPECT_TRUE(ClosedByServer(silent.Get()));
-    EXPECT_TRUE(WaitUntil([&] { return server->GetOpenSessionCount() == 0; }));
+    EXPECT_TRUE(WaitForCondition([&] { return server->GetOpenSessionCount() == 0; }));
 }
 
 TEST_F(CommandServerTest, SessionsBeyondTheCapAreClosed)
@@ -289,7 +289,7 @@ TEST_F(CommandServerTest, SessionsBeyondTheCapAreClosed)
     auto server = StartServer(options);
     UniqueFd first = Connect(server->GetPort());
     UniqueFd second = Connect(server->GetPort());
-    ASSERT_TRUE(WaitUntil([&] { return server->GetOpenSessionCount() == 2; }));
+    ASSERT_TRUE(WaitForCondition([&] { return server->GetOpenSessionCount() == 2; }));
     UniqueFd third = Connect(server->GetPort());
     ASSERT_TRUE(third.Valid());
     EXPECT_TRUE(ClosedByServer(third.Get()));
@@ -297,7 +297,7 @@ TEST_F(CommandServerTest, SessionsBeyondTheCapAreClosed)
     // A record on an open session still counts.
     SendBytes(first.Get(), CommandClient::MakeRecord("/viewsnapshots", "/f").Encode().data(), CommandRecord::kSize);
     EXPECT_TRUE(ClosedByServer(first.Get()));
-    EXPECT_TRUE(WaitUntil([&] { return server->GetOpenSessionCount() == 1; }));
+    EXPECT_TRUE(WaitForCondition([&] { return server->GetOpenSessionCount() == 1; }));
     EXPECT_EQ(Drain(SnapshotEngine::Get().m_ViewSnapshotsQueue), std::vector<std::string>{"/f"});
 }
 
@@ -341,7 +341,7 @@ TEST_F(CommandServerTest, StopJoinsAndRefusesLaterConnections)
     auto server = StartServer();
     UniqueFd open = Connect(server->GetPort());  // a session still reading at the stop
     const unsigned short port = server->GetPort();
-    ASSERT_TRUE(WaitUntil([&] { return server->GetOpenSessionCount() == 1; }));
+    ASSERT_TRUE(WaitForCondition([&] { return server->GetOpenSessionCount() == 1; }));
     server->Shutdown();
     EXPECT_EQ(server->GetOpenSessionCount(), 0u);
     EXPECT_TRUE(ClosedByServer(open.Get()));
@@ -363,7 +363,7 @@ TEST_F(CommandServerTest, TheProgramsServerListensOnTheCommandPort)
     EXPECT_EQ(Server::Instance(), server);
     EXPECT_EQ(server->GetPort(), CommandPort());
     ASSERT_TRUE(CommandClient::Send(CommandClient::MakeRecord("/createbackupjob", "/p"), CommandPort()));
-    EXPECT_TRUE(WaitUntil([] { return !BackupEngine::Get().m_CreateJobQueue.Empty(); }));
+    EXPECT_TRUE(WaitForCondition([] { return !BackupEngine::Get().m_CreateJobQueue.Empty(); }));
     EXPECT_EQ(Drain(BackupEngine::Get().m_CreateJobQueue), std::vector<std::string>{"/p"});
     Server::Stop();
     EXPECT_FALSE(CommandClient::Send(CommandClient::MakeRecord("/createbackupjob", "/p"), CommandPort()));

@@ -600,10 +600,12 @@ bool CFTPClient::TransferToServer(CFile& file, nsSocket::IBlockingSocket& dataSo
         for (;;) {
             if (m_AbortRequested)
                 break;
-            const std::size_t count = file.Read(m_Buffer.data(), m_Buffer.size());
+            if (m_TransferBlock.empty())
+                m_TransferBlock.resize(std::max<std::size_t>(kTransferBlock, m_Buffer.size()));
+            const std::size_t count = file.Read(m_TransferBlock.data(), m_TransferBlock.size());
             if (count == 0)
                 break;
-            dataSocket.Send(m_Buffer.data(), static_cast<int>(count), m_Timeout);
+            dataSocket.Send(m_TransferBlock.data(), static_cast<int>(count), m_Timeout);
         }
     } catch (const CBlockingSocketException&) {
         m_TransferInProgress = false;

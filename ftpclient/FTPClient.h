@@ -95,8 +95,13 @@ private:
 // Threads: one thread uses a client at a time; Abort() may be called from another.
 class CFTPClient {
 public:
+    // `bufferSize` is the control connection's receive buffer; data moves in blocks of
+    // kTransferBlock bytes (or `bufferSize` when that is larger).
     CFTPClient(std::unique_ptr<nsSocket::IBlockingSocket> controlSocket, unsigned timeoutSeconds,
                unsigned bufferSize, unsigned responseWaitMs, std::string startDirectory);
+    // A 2 KiB block costs a poll and a send per 2 KiB: uploads ran at under half the speed
+    // of common tools; 1 MiB blocks match them (bench/ftp_bench.py) at little memory.
+    static constexpr std::size_t kTransferBlock = 1024 * 1024;
     CFTPClient(const CFTPClient&) = delete;
     CFTPClient& operator=(const CFTPClient&) = delete;
     virtual ~CFTPClient();
@@ -145,7 +150,8 @@ private:
     const unsigned m_Timeout;
     const unsigned m_ResponseWait;
     const std::string m_StartDirectory;
-    std::vector<char> m_Buffer;
+    std::vector<char> m_Buffer;        // control connection receives
+    std::vector<char> m_TransferBlock;  // data connection: one file read and one send per block
     std::string m_Pending;            // received bytes after the last complete line
     std::deque<std::string> m_Lines;  // complete lines not yet read
     bool m_HaveRepresentation = false;

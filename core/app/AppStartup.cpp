@@ -26,7 +26,7 @@
 #include "core/jobs/JobManager.h"
 #include "core/restore/SnapshotEngine.h"
 #include "core/restore/TestEngine.h"
-#include "core/restore/TestEngineServices.h"
+#include "core/remote/RemoteEngineServices.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingsFileParser.h"
 #include "core/settings/SettingsStartup.h"
@@ -199,7 +199,7 @@ void LoadJobs()
 
 void InstallEngineServices()
 {
-    TestEngineServices::Install();
+    RemoteEngineServices::Install();
 }
 
 bool StartCommandServer()

@@ -141,8 +141,9 @@ TEST_P(FTPServers, PartialCopyIsContinuedAndAForeignOneReplaced)
         SCOPED_TRACE(c.name);
         const fs::path onDisk = m_Files / "Docs_i_2026.zip";
         WriteFile(onDisk, c.onServer);
-        if (GetParam() == ServerKind::Vsftpd)
+        if (GetParam() == ServerKind::Vsftpd) {
             ASSERT_EQ(RunTool({"chown", m_Account.user, onDisk.string()}).exitCode, 0);
+        }
         auto client = NewClient();
         ASSERT_TRUE(client->Login(UserLogon()));
         ASSERT_TRUE(client->UploadFile(local.string(), "/Docs_i_2026.zip", false, kImage, false))
@@ -218,14 +219,11 @@ TEST(FTPUnreachable, EachWayOfNotReachingTheServerEndsInBoundedTime)
     // A closed port refuses at once.
     const int closedPort = FreeLoopbackPort();
     // A listener whose queue is full drops new connection requests: the connect waits.
-    const int full = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    SilentListener full(0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(full.Port()));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(full, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(full, 0), 0);
-    ::getsockname(full, reinterpret_cast<sockaddr*>(&address), &length);
     std::vector<std::unique_ptr<nsSocket::CBlockingSocket>> fillers;
     for (int i = 0; i < 4; ++i) {
         auto filler = std::make_unique<nsSocket::CBlockingSocket>();
@@ -237,14 +235,7 @@ TEST(FTPUnreachable, EachWayOfNotReachingTheServerEndsInBoundedTime)
         fillers.push_back(std::move(filler));
     }
     // A server that accepts but never greets.
-    const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in silentAddress{};
-    silentAddress.sin_family = AF_INET;
-    silentAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    length = sizeof silentAddress;
-    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&silentAddress), sizeof silentAddress), 0);
-    ASSERT_EQ(::listen(silent, 5), 0);
-    ::getsockname(silent, reinterpret_cast<sockaddr*>(&silentAddress), &length);
+    SilentListener silent;
 
     struct Case {
         const char* name;
@@ -254,8 +245,8 @@ TEST(FTPUnreachable, EachWayOfNotReachingTheServerEndsInBoundedTime)
     };
     const Case cases[] = {
         {"closed port", "127.0.0.1", closedPort, FtpError::Unreachable},
-        {"no answer to connect", "127.0.0.1", ntohs(address.sin_port), FtpError::Unreachable},
-        {"no greeting", "127.0.0.1", ntohs(silentAddress.sin_port), FtpError::NoGreeting},
+        {"no answer to connect", "127.0.0.1", full.Port(), FtpError::Unreachable},
+        {"no greeting", "127.0.0.1", silent.Port(), FtpError::NoGreeting},
         {"empty host name", "", 21, FtpError::HostNotFound},
     };
     for (const Case& c : cases) {
@@ -264,6 +255,4 @@ TEST(FTPUnreachable, EachWayOfNotReachingTheServerEndsInBoundedTime)
         EXPECT_FALSE(client->Login(CLogonData(c.host, static_cast<std::uint16_t>(c.port), "u", "p", "")));
         EXPECT_EQ(client->LastError(), c.error);
     }
-    ::close(full);
-    ::close(silent);
 }

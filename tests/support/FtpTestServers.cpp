@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <stdexcept>
 #include <thread>
 
 #include "tests/support/TestSupport.h"
@@ -213,6 +214,26 @@ std::unique_ptr<FtpTestServer> FtpTestServer::StartVsftpd(const std::filesystem:
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return server;
+}
+
+SilentListener::SilentListener(int backlog)
+{
+    m_Fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(m_Fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(m_Fd, backlog) != 0 ||
+        ::getsockname(m_Fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("cannot listen on 127.0.0.1");
+    m_Port = ntohs(address.sin_port);
+}
+
+void SilentListener::Close()
+{
+    if (m_Fd >= 0)
+        ::close(m_Fd);
+    m_Fd = -1;
 }
 
 FtpTestServer::~FtpTestServer()

@@ -46,3 +46,20 @@ private:
 
 // A free TCP port on 127.0.0.1 at the time of the call.
 int FreeLoopbackPort();
+
+// A listener on 127.0.0.1 that never accepts: the kernel completes a client's connect
+// (up to `backlog` of them; later ones get no answer at all), but nothing is ever sent.
+// Close() resets the waiting connections.
+class SilentListener {
+public:
+    explicit SilentListener(int backlog = 5);
+    ~SilentListener() { Close(); }
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+    int Port() const { return m_Port; }
+    void Close();
+
+private:
+    int m_Fd = -1;
+    int m_Port = 0;
+};

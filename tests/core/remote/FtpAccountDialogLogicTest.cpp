@@ -2,10 +2,6 @@
 // server on 127.0.0.1.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <thread>
 
@@ -170,21 +166,14 @@ TEST(FtpAccountTester, OutcomesAgainstARealServer)
 TEST(FtpAccountTester, CancelStopsWaitingAtOnce)
 {
     // A server that never greets: the test would wait for the whole time-out.
-    const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(silent, 5), 0);
-    ::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length);
+    SilentListener silent;
     FtpAccountTester tester;
-    tester.Start(FtpAccountTester::Kind::Login, FTPAccount{false, "127.0.0.1", "u", "p", "/", ntohs(address.sin_port), 1},
+    tester.Start(FtpAccountTester::Kind::Login, FTPAccount{false, "127.0.0.1", "u", "p", "/", silent.Port(), 1},
                  "unused");
     EXPECT_EQ(tester.Poll(), Outcome::Running);
     tester.Cancel();
     EXPECT_EQ(tester.Poll(), Outcome::Cancelled);
-    ::close(silent);
+    silent.Close();
     ServicesManager::Get().GetThreadFactory().WaitForAll();
     EXPECT_EQ(tester.Poll(), Outcome::Cancelled);  // the late end of the test changes nothing
 }

@@ -2,10 +2,6 @@
 // notifications, the uploaded file (byte for byte) and the catalogue mark.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <thread>
 
@@ -183,15 +179,8 @@ TEST_F(FtpUploadWorkerTest, RoutingStartsAWorkerOnlyForASetAccount)
 TEST_F(FtpUploadWorkerTest, ASecondUploadOfTheSameFileWhileOneRunsIsDropped)
 {
     // A server that takes the connection but never greets keeps the first worker waiting.
-    const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(silent, 5), 0);
-    ::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length);
-    m_job.FTP = {false, "127.0.0.1", "user", "pw", "/b/", ntohs(address.sin_port), 1};
+    SilentListener silent;
+    m_job.FTP = {false, "127.0.0.1", "user", "pw", "/b/", silent.Port(), 1};
     const wxString archive = RecordedArchive(10);
 
     ServicesManager::Get().UploadBackupToFtp(m_job, archive);
@@ -199,7 +188,7 @@ TEST_F(FtpUploadWorkerTest, ASecondUploadOfTheSameFileWhileOneRunsIsDropped)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ServicesManager::Get().FtpUploadThread(m_job, archive);  // returns at once: dropped
     EXPECT_EQ(Notifications().size(), 1u);
-    ::close(silent);  // the waiting connection is reset: the first worker ends
+    silent.Close();  // the waiting connection is reset: the first worker ends
     ServicesManager::Get().GetThreadFactory().WaitForAll();
     const std::vector<std::string> messages = Messages();
     ASSERT_EQ(messages.size(), 2u);

@@ -183,37 +183,42 @@ std::unique_ptr<FtpTestServer> FtpTestServer::StartVsftpd(const std::filesystem:
     std::unique_ptr<FtpTestServer> server(new FtpTestServer);
     server->m_Name = "vsftpd";
     server->m_AnonymousFolder = "/incoming/";
-    server->m_Port = FreeLoopbackPort();
-    const fs::path config = root / "vsftpd.conf";
-    std::ofstream(config) << "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\nlisten_port=" << server->m_Port
-                          << "\nbackground=NO\nlocal_enable=YES\nwrite_enable=YES\nlocal_umask=022\nchroot_local_user=YES"
-                          << "\nallow_writeable_chroot=YES\nlocal_root="
-                          << files.string() << "\nanonymous_enable=YES\nanon_root=" << anon.string()
-                          << "\nanon_upload_enable=YES\nanon_mkdir_write_enable=YES"
-                          << "\nsecure_chroot_dir=" << empty.string()
-                          << "\nseccomp_sandbox=NO\npasv_enable=YES\nport_enable=YES\nconnect_from_port_20=NO"
-                          << "\nxferlog_enable=NO\nvsftpd_log_file=" << (root / "vsftpd.log").string()
-                          << "\ndelay_failed_login=0\n";
-    server->m_Pid = Spawn({"/usr/sbin/vsftpd", config.string()}, -1);
-    if (server->m_Pid < 0) {
-        error = "cannot start vsftpd";
-        return nullptr;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kStartSeconds);
-    while (!CanConnect(server->m_Port)) {
-        int status = 0;
-        if (::waitpid(server->m_Pid, &status, WNOHANG) == server->m_Pid) {
-            server->m_Pid = -1;
-            error = "vsftpd ended at start";
+    // The free port may be taken between the probe and vsftpd's bind: then it ends at
+    // once, and another port is tried.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        server->m_Port = FreeLoopbackPort();
+        const fs::path config = root / "vsftpd.conf";
+        std::ofstream(config) << "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\nlisten_port=" << server->m_Port
+                              << "\nbackground=NO\nlocal_enable=YES\nwrite_enable=YES\nlocal_umask=022"
+                              << "\nchroot_local_user=YES\nallow_writeable_chroot=YES\nlocal_root=" << files.string()
+                              << "\nanonymous_enable=YES\nanon_root=" << anon.string()
+                              << "\nanon_upload_enable=YES\nanon_mkdir_write_enable=YES"
+                              << "\nsecure_chroot_dir=" << empty.string()
+                              << "\nseccomp_sandbox=NO\npasv_enable=YES\nport_enable=YES\nconnect_from_port_20=NO"
+                              << "\nxferlog_enable=NO\ndelay_failed_login=0\n";
+        server->m_Pid = Spawn({"/usr/sbin/vsftpd", config.string()}, -1);
+        if (server->m_Pid < 0) {
+            error = "cannot start vsftpd";
             return nullptr;
         }
-        if (std::chrono::steady_clock::now() > deadline) {
-            error = "vsftpd did not listen";
-            return nullptr;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kStartSeconds);
+        bool ended = false;
+        while (!ended && !CanConnect(server->m_Port)) {
+            int status = 0;
+            if (::waitpid(server->m_Pid, &status, WNOHANG) == server->m_Pid) {
+                server->m_Pid = -1;
+                ended = true;
+            } else if (std::chrono::steady_clock::now() > deadline) {
+                error = "vsftpd did not listen";
+                return nullptr;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!ended)
+            return server;
     }
-    return server;
+    error = "vsftpd ended at start";
+    return nullptr;
 }
 
 SilentListener::SilentListener(int backlog)

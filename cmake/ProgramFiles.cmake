@@ -1,0 +1,21 @@
+# harbell_program_files(TARGET): after TARGET is built, its folder holds the files the
+# program reads from its own folder: "Fonts" (the task log's font and its italic) and
+# "resources/ReportLogo.png". The font is a freely licensed packaged face that stands in
+# for the one the task log names (see core/reports/FontRegistry.cpp).
+set(HARBELL_REPORT_FONTS
+  /usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf
+  /usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf)
+foreach(font ${HARBELL_REPORT_FONTS})
+  if(NOT EXISTS ${font})
+    message(FATAL_ERROR "${font} is missing: run scripts/deps.sh (fonts-dejavu-core, fonts-dejavu-extra)")
+  endif()
+endforeach()
+
+function(harbell_program_files target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:${target}>/Fonts $<TARGET_FILE_DIR:${target}>/resources
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${HARBELL_REPORT_FONTS} $<TARGET_FILE_DIR:${target}>/Fonts/
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/resources/ReportLogo.png
+            $<TARGET_FILE_DIR:${target}>/resources/
+    VERBATIM)
+endfunction()

@@ -1,0 +1,417 @@
+#include "core/reports/PdfDocument.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include "core/common/DebugLog.h"
+#include "core/common/Utf8.h"
+#include "core/crypto/AtomicFileWriter.h"
+#include "core/reports/FontRegistry.h"
+
+namespace {
+
+constexpr double kPointsPerMm = 72.0 / 25.4;
+constexpr char kDocumentTag[] = "Document";
+constexpr char kLinkParentTag[] = "P";
+
+cairo_status_t WriteToScratch(void* closure, const unsigned char* data, unsigned int length)
+{
+    std::FILE* file = static_cast<std::FILE*>(closure);
+    return std::fwrite(data, 1, length, file) == length ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+std::string Utf8(const wxString& text)
+{
+    const wxScopedCharBuffer bytes = text.utf8_str();
+    return std::string(bytes.data(), bytes.length());
+}
+
+// A value inside a cairo tag attribute: single-quoted, with quotes and backslashes escaped.
+std::string QuotedAttribute(const wxString& value)
+{
+    std::string quoted = "'";
+    for (const char c : Utf8(value)) {
+        if (c == '\'' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "'";
+}
+
+}  // namespace
+
+PdfDocument::PdfDocument(const PdfPageSetup& setup) : m_setup(setup)
+{
+    m_scratch = std::tmpfile();
+    if (!m_scratch) {
+        Fail(ReportError::CannotCreate, wxString::Format("No scratch file: %s", std::strerror(errno)));
+    }
+    m_surface = m_scratch ? cairo_pdf_surface_create_for_stream(WriteToScratch, m_scratch,
+                                                                 m_setup.pageWidth * kPointsPerMm,
+                                                                 m_setup.pageHeight * kPointsPerMm)
+                          : cairo_pdf_surface_create_for_stream(nullptr, nullptr, 1, 1);
+    m_cr = cairo_create(m_surface);
+    cairo_scale(m_cr, kPointsPerMm, kPointsPerMm);
+    // cairo 1.16 writes a broken object table for link tags outside any structure; one
+    // structure element around the whole document keeps the file sound.
+    cairo_tag_begin(m_cr, kDocumentTag, "");
+
+    m_fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    if (m_fontMap && PANGO_IS_FC_FONT_MAP(m_fontMap)) {
+        if (FcConfig* config = FontRegistry::Get().Config()) {
+            pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(m_fontMap), config);
+            FcConfigDestroy(config);
+        }
+    }
+    m_context = pango_font_map_create_context(m_fontMap);
+    // Outlines at their true size: hinting would snap advances to a grid meant for screens.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(m_context, options);
+    // Positions stay fractional: rounded to whole user units (millimetres) letters would jump.
+    pango_context_set_round_glyph_positions(m_context, FALSE);
+    cairo_font_options_destroy(options);
+    pango_cairo_update_context(m_cr, m_context);
+    m_fontDescription = pango_font_description_new();
+    SetFont("", PdfFontStyle::Regular, 12);
+    m_x = m_setup.leftMargin;
+    m_y = m_setup.topMargin;
+}
+
+PdfDocument::~PdfDocument()
+{
+    for (auto& [path, image] : m_images)
+        cairo_surface_destroy(image);
+    pango_font_description_free(m_fontDescription);
+    g_object_unref(m_context);
+    g_object_unref(m_fontMap);
+    cairo_destroy(m_cr);
+    cairo_surface_destroy(m_surface);  // finishes the surface when SaveAsFile did not
+    if (m_scratch)
+        std::fclose(m_scratch);
+}
+
+void PdfDocument::Fail(ReportError code, const wxString& detail)
+{
+    HB_LOG_DEBUG(detail);
+    if (m_status.Ok())
+        m_status = ReportStatus::Fail(code, detail, detail);
+}
+
+void PdfDocument::SetTitle(const wxString& title)
+{
+    cairo_pdf_surface_set_metadata(m_surface, CAIRO_PDF_METADATA_TITLE, Utf8(title).c_str());
+}
+
+void PdfDocument::SetAuthor(const wxString& author)
+{
+    cairo_pdf_surface_set_metadata(m_surface, CAIRO_PDF_METADATA_AUTHOR, Utf8(author).c_str());
+}
+
+void PdfDocument::SetCreator(const wxString& creator)
+{
+    cairo_pdf_surface_set_metadata(m_surface, CAIRO_PDF_METADATA_CREATOR, Utf8(creator).c_str());
+}
+
+void PdfDocument::ClosePage()
+{
+    m_inFooter = true;
+    Footer();
+    m_inFooter = false;
+    cairo_show_page(m_cr);
+}
+
+void PdfDocument::AddPage()
+{
+    const Font font = m_font;
+    const Colour text = m_textColour;
+    const Colour fill = m_fillColour;
+    const double lastHeight = m_lastHeight;
+    if (m_page > 0)
+        ClosePage();
+    ++m_page;
+    m_x = m_setup.leftMargin;
+    m_y = m_setup.topMargin;
+    m_inHeader = true;
+    Header();
+    m_inHeader = false;
+    m_font = font;
+    ApplyFont();
+    m_textColour = text;
+    m_fillColour = fill;
+    m_lastHeight = lastHeight;
+}
+
+void PdfDocument::SetFont(const std::string& name, PdfFontStyle style, double sizePoints)
+{
+    m_font.family = FontRegistry::Get().ResolveFamily(name);
+    m_font.style = style;
+    m_font.sizePoints = sizePoints;
+    ApplyFont();
+}
+
+void PdfDocument::ApplyFont()
+{
+    pango_font_description_set_family(m_fontDescription, m_font.family.c_str());
+    pango_font_description_set_style(m_fontDescription,
+                                     m_font.style == PdfFontStyle::Italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_font_description_set_weight(m_fontDescription, PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_absolute_size(m_fontDescription, FontSizeMm() * PANGO_SCALE);
+}
+
+double PdfDocument::FontSizeMm() const
+{
+    return m_font.sizePoints / kPointsPerMm;
+}
+
+void PdfDocument::SetTextColour(unsigned char red, unsigned char green, unsigned char blue)
+{
+    m_textColour = {red / 255.0, green / 255.0, blue / 255.0};
+}
+
+void PdfDocument::SetFillColour(unsigned char red, unsigned char green, unsigned char blue)
+{
+    m_fillColour = {red / 255.0, green / 255.0, blue / 255.0};
+}
+
+PangoLayout* PdfDocument::NewLayout(const std::string& text, double wrapWidth) const
+{
+    PangoLayout* layout = pango_layout_new(m_context);
+    pango_layout_set_font_description(layout, m_fontDescription);
+    // A line broken inside a word (a long path) must not gain a hyphen that is not in the text.
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
+    if (wrapWidth > 0) {
+        pango_layout_set_width(layout, static_cast<int>(wrapWidth * PANGO_SCALE));
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    } else {
+        pango_layout_set_single_paragraph_mode(layout, TRUE);
+    }
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    return layout;
+}
+
+void PdfDocument::BreakPageIfNeeded(double height)
+{
+    if (m_inHeader || m_inFooter || m_page == 0)
+        return;
+    if (m_y + height > m_setup.pageHeight - m_setup.pageBreakMargin) {
+        const double x = m_x;
+        AddPage();
+        m_x = x;
+    }
+}
+
+// The baseline sits where a line of the font is centred in the cell's height.
+void PdfDocument::DrawLine(PangoLayoutLine* line, double x, double y, double height)
+{
+    cairo_set_source_rgb(m_cr, m_textColour.red, m_textColour.green, m_textColour.blue);
+    cairo_move_to(m_cr, x, y + 0.5 * height + 0.3 * FontSizeMm());
+    pango_cairo_show_layout_line(m_cr, line);
+}
+
+void PdfDocument::BeginLink(const wxString& link, double x, double y, double width, double height)
+{
+    if (link.empty())
+        return;
+    const std::string attributes = "uri=" + QuotedAttribute(link) + " rect=[" + std::to_string(x) + " " +
+                                   std::to_string(y) + " " + std::to_string(width) + " " +
+                                   std::to_string(height) + "]";
+    // cairo 1.16 writes a dangling reference for a link that is not the child of its own
+    // structure element once a picture was drawn on the page.
+    cairo_tag_begin(m_cr, kLinkParentTag, "");
+    cairo_tag_begin(m_cr, CAIRO_TAG_LINK, attributes.c_str());
+}
+
+void PdfDocument::EndLink(const wxString& link)
+{
+    if (link.empty())
+        return;
+    cairo_tag_end(m_cr, CAIRO_TAG_LINK);
+    cairo_tag_end(m_cr, kLinkParentTag);
+}
+
+void PdfDocument::Cell(double width, double height, const wxString& text, PdfLineBreak lineBreak, PdfAlign align,
+                       bool fill, const wxString& link)
+{
+    BreakPageIfNeeded(height);
+    if (width == 0)
+        width = m_setup.pageWidth - m_setup.rightMargin - m_x;
+    if (fill) {
+        cairo_set_source_rgb(m_cr, m_fillColour.red, m_fillColour.green, m_fillColour.blue);
+        cairo_rectangle(m_cr, m_x, m_y, width, height);
+        cairo_fill(m_cr);
+    }
+    double linkLeft = m_x;
+    double linkRight = m_x + width;
+    PangoLayout* layout = text.empty() ? nullptr : NewLayout(Utf8(text), 0);
+    PangoLayoutLine* line = layout ? pango_layout_get_line_readonly(layout, 0) : nullptr;
+    double textX = m_x;
+    if (line) {
+        PangoRectangle logical;
+        pango_layout_line_get_extents(line, nullptr, &logical);
+        const double textWidth = static_cast<double>(logical.width) / PANGO_SCALE;
+        double dx = m_setup.cellMargin;
+        if (align == PdfAlign::Right)
+            dx = width - m_setup.cellMargin - textWidth;
+        else if (align == PdfAlign::Centre)
+            dx = (width - textWidth) / 2;
+        textX = m_x + dx;
+        // Text wider than its box still carries the link.
+        linkLeft = std::min(linkLeft, textX);
+        linkRight = std::max(linkRight, textX + textWidth);
+    }
+    BeginLink(link, linkLeft, m_y, linkRight - linkLeft, height);
+    if (line)
+        DrawLine(line, textX, m_y, height);
+    EndLink(link);
+    if (layout)
+        g_object_unref(layout);
+    m_lastHeight = height;
+    if (lineBreak == PdfLineBreak::NextLine) {
+        m_x = m_setup.leftMargin;
+        m_y += height;
+    } else {
+        m_x += width;
+    }
+}
+
+void PdfDocument::WriteCell(double height, const wxString& text)
+{
+    const std::string bytes = Utf8(text);
+    std::size_t start = 0;
+    const double fullWidth = m_setup.pageWidth - m_setup.leftMargin - m_setup.rightMargin - 2 * m_setup.cellMargin;
+    while (start < bytes.size()) {
+        // A line that starts right of the margin gets only the rest of that line; from the
+        // margin on, the whole remainder is laid out once.
+        const bool fromMargin = m_x <= m_setup.leftMargin;
+        const double width = fromMargin ? fullWidth
+                                        : m_setup.pageWidth - m_setup.rightMargin - m_x - 2 * m_setup.cellMargin;
+        if (width <= 0) {
+            Ln(height);
+            continue;
+        }
+        PangoLayout* layout = NewLayout(bytes.substr(start), width);
+        const int lineCount = pango_layout_get_line_count(layout);
+        const int linesToDraw = fromMargin ? lineCount : 1;
+        for (int i = 0; i < linesToDraw; ++i) {
+            PangoLayoutLine* line = pango_layout_get_line_readonly(layout, i);
+            PangoRectangle logical;
+            pango_layout_line_get_extents(line, nullptr, &logical);
+            const double textWidth = static_cast<double>(logical.width) / PANGO_SCALE;
+            BreakPageIfNeeded(height);
+            DrawLine(line, m_x + m_setup.cellMargin, m_y, height);
+            m_lastHeight = height;
+            if (i + 1 < lineCount) {
+                m_x = m_setup.leftMargin;
+                m_y += height;
+            } else {
+                m_x += textWidth + 2 * m_setup.cellMargin;
+            }
+        }
+        if (linesToDraw < lineCount) {
+            start += static_cast<std::size_t>(pango_layout_get_line_readonly(layout, 1)->start_index);
+        } else {
+            start = bytes.size();
+        }
+        g_object_unref(layout);
+    }
+}
+
+void PdfDocument::Ln(double height)
+{
+    m_x = m_setup.leftMargin;
+    m_y += height < 0 ? m_lastHeight : height;
+}
+
+void PdfDocument::SetY(double y)
+{
+    m_x = m_setup.leftMargin;
+    m_y = y >= 0 ? y : m_setup.pageHeight + y;
+}
+
+bool PdfDocument::Image(const wxString& path, double x, double y, double width, double height, const wxString& link)
+{
+    const std::string file = ToFsBytes(path);
+    cairo_surface_t* image = nullptr;
+    if (const auto it = m_images.find(file); it != m_images.end()) {
+        image = it->second;
+    } else {
+        image = cairo_image_surface_create_from_png(file.c_str());
+        if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+            HB_LOG_DEBUG(wxString::Format("The picture \"%s\" cannot be read: %s", path,
+                                          cairo_status_to_string(cairo_surface_status(image))));
+            cairo_surface_destroy(image);
+            image = nullptr;
+        }
+        m_images.emplace(file, image);  // a failure is remembered too, and reported once
+    }
+    if (!image)
+        return false;
+    const int pixelsWide = cairo_image_surface_get_width(image);
+    const int pixelsHigh = cairo_image_surface_get_height(image);
+    if (pixelsWide <= 0 || pixelsHigh <= 0)
+        return false;
+    if (height <= 0)
+        height = width * pixelsHigh / pixelsWide;
+    cairo_save(m_cr);
+    cairo_translate(m_cr, x, y);
+    cairo_scale(m_cr, width / pixelsWide, height / pixelsHigh);
+    cairo_set_source_surface(m_cr, image, 0, 0);
+    cairo_rectangle(m_cr, 0, 0, pixelsWide, pixelsHigh);
+    cairo_fill(m_cr);
+    cairo_restore(m_cr);
+    // The link's area is given by its rectangle; cairo 1.16 refuses a link tag around
+    // drawing inside a saved state.
+    BeginLink(link, x, y, width, height);
+    EndLink(link);
+    return true;
+}
+
+ReportStatus PdfDocument::SaveAsFile(const wxString& path)
+{
+    if (m_saved)
+        return ReportStatus::Fail(ReportError::CannotCreate, "The document was saved already.");
+    m_saved = true;
+    if (m_page == 0)
+        AddPage();
+    ClosePage();
+    cairo_tag_end(m_cr, kDocumentTag);
+    cairo_surface_finish(m_surface);
+    if (const cairo_status_t status = cairo_surface_status(m_surface); status != CAIRO_STATUS_SUCCESS)
+        Fail(status == CAIRO_STATUS_WRITE_ERROR ? ReportError::WriteFailed : ReportError::Rendering,
+             wxString::Format("The document could not be drawn: %s", cairo_status_to_string(status)));
+    if (!m_status.Ok())
+        return m_status;
+    if (std::fflush(m_scratch) != 0 || std::fseek(m_scratch, 0, SEEK_SET) != 0)
+        return ReportStatus::Fail(ReportError::WriteFailed, "The scratch copy cannot be read back.",
+                                  std::strerror(errno));
+
+    AtomicFileWriter writer;
+    if (!writer.Open(path))
+        return ReportStatus::Fail(ReportError::CannotCreate, wxString::Format("\"%s\" cannot be created.", path),
+                                  writer.LastError());
+    std::vector<char> buffer(1 << 16);
+    while (const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), m_scratch)) {
+        if (!writer.Write(buffer.data(), got))
+            return ReportStatus::Fail(ReportError::WriteFailed, wxString::Format("\"%s\" cannot be written.", path),
+                                      writer.LastError());
+    }
+    if (std::ferror(m_scratch))
+        return ReportStatus::Fail(ReportError::WriteFailed, "The scratch copy cannot be read back.");
+    if (!writer.Commit())
+        return ReportStatus::Fail(ReportError::WriteFailed, wxString::Format("\"%s\" cannot be written.", path),
+                                  writer.LastError());
+    return ReportStatus{};
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include <wx/string.h>
+
+#include "core/reports/ReportStatus.h"
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+typedef struct _PangoContext PangoContext;
+typedef struct _PangoFontMap PangoFontMap;
+typedef struct _PangoFontDescription PangoFontDescription;
+typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoLayoutLine PangoLayoutLine;
+
+// Page geometry in millimetres. The defaults are A4 portrait with the margins that
+// the task log's layout is measured against.
+struct PdfPageSetup {
+    double pageWidth = 210;
+    double pageHeight = 297;
+    double leftMargin = 10;
+    double topMargin = 10;
+    double rightMargin = 10;
+    double cellMargin = 1;        // padding between a cell's edge and its text
+    double pageBreakMargin = 20;  // a cell that would reach this close to the bottom starts a new page
+};
+
+enum class PdfFontStyle { Regular, Italic };
+enum class PdfAlign { Left, Centre, Right };
+enum class PdfLineBreak {
+    Right,     // the position moves to the right of the cell
+    NextLine,  // the position moves to the left margin below the cell
+};
+
+// A small cell-based PDF writer on cairo's PDF surface, with Pango setting the text.
+//
+// The model is a current position (x, y) in millimetres from the top-left corner of the
+// page. Cells are boxes of text on one line; WriteCell flows text from the position,
+// wrapping at word boundaries (and anywhere inside a word too long for a line) and
+// continuing at the left margin. A cell that would pass the page-break line starts a new
+// page: Footer() closes the old one and Header() opens the new one, after which the
+// font and colours in use before are put back. Text is Unicode; glyphs missing from the
+// chosen font come from the system's fallback fonts.
+//
+// Pages are streamed to a scratch file while the document grows; SaveAsFile puts the
+// finished file in place atomically, so a failed save leaves nothing at the path.
+// One thread per document; documents on different threads share nothing but the font
+// registry.
+class PdfDocument {
+public:
+    explicit PdfDocument(const PdfPageSetup& setup = {});
+    virtual ~PdfDocument();
+    PdfDocument(const PdfDocument&) = delete;
+    PdfDocument& operator=(const PdfDocument&) = delete;
+
+    void SetTitle(const wxString& title);
+    void SetAuthor(const wxString& author);
+    void SetCreator(const wxString& creator);
+
+    void AddPage();
+    int PageNo() const { return m_page; }
+
+    // `name` is resolved through the FontRegistry (PostScript name, stand-in, or sans).
+    void SetFont(const std::string& name, PdfFontStyle style, double sizePoints);
+    void SetTextColour(unsigned char grey) { SetTextColour(grey, grey, grey); }
+    void SetTextColour(unsigned char red, unsigned char green, unsigned char blue);
+    void SetFillColour(unsigned char red, unsigned char green, unsigned char blue);
+
+    // One line of text in a box; a width of 0 reaches the right margin. The link, when
+    // given, is an external address covering the box.
+    void Cell(double width, double height, const wxString& text, PdfLineBreak lineBreak = PdfLineBreak::Right,
+              PdfAlign align = PdfAlign::Left, bool fill = false, const wxString& link = {});
+    // Flowing text with lines `height` apart; the position ends right of the last piece.
+    void WriteCell(double height, const wxString& text);
+    // To the left margin, `height` lower; a negative height repeats the last cell's.
+    void Ln(double height = -1);
+    // To the left margin at `y`; a negative `y` counts from the bottom edge.
+    void SetY(double y);
+    double GetX() const { return m_x; }
+    double GetY() const { return m_y; }
+
+    // A PNG picture; a height of 0 keeps the proportions. Does not move the position.
+    // False, with a debug line, when the file cannot be read as PNG.
+    bool Image(const wxString& path, double x, double y, double width, double height, const wxString& link = {});
+
+    // Closes the last page and writes the document to `path`.
+    ReportStatus SaveAsFile(const wxString& path);
+
+protected:
+    virtual void Header() {}
+    virtual void Footer() {}
+
+private:
+    struct Font {
+        std::string family;
+        PdfFontStyle style = PdfFontStyle::Regular;
+        double sizePoints = 12;
+    };
+    struct Colour {
+        double red = 0, green = 0, blue = 0;
+    };
+
+    void ClosePage();
+    void ApplyFont();
+    void BreakPageIfNeeded(double height);
+    PangoLayout* NewLayout(const std::string& text, double wrapWidth) const;
+    double FontSizeMm() const;
+    void DrawLine(PangoLayoutLine* line, double x, double y, double height);
+    void BeginLink(const wxString& link, double x, double y, double width, double height);
+    void EndLink(const wxString& link);
+    void Fail(ReportError code, const wxString& detail);
+
+    PdfPageSetup m_setup;
+    std::FILE* m_scratch = nullptr;
+    cairo_surface_t* m_surface = nullptr;
+    cairo_t* m_cr = nullptr;
+    PangoFontMap* m_fontMap = nullptr;
+    PangoContext* m_context = nullptr;
+    PangoFontDescription* m_fontDescription = nullptr;
+    std::map<std::string, cairo_surface_t*> m_images;  // one embedded copy per picture
+
+    int m_page = 0;
+    double m_x = 0;
+    double m_y = 0;
+    double m_lastHeight = 0;
+    bool m_inHeader = false;
+    bool m_inFooter = false;
+    bool m_saved = false;
+    Font m_font;
+    Colour m_textColour;
+    Colour m_fillColour;
+    ReportStatus m_status;  // the first failure while drawing
+};

@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cairo.h>
+#include <cmath>
+#include <map>
+#include <regex>
+#include <thread>
+
+#include "core/reports/FontRegistry.h"
+#include "core/reports/PrintLogToPdf.h"
+#include "platform/fake/FakeClock.h"
+#include "tests/core/reports/ReportsTestSupport.h"
+
+namespace {
+
+// The text of the document, or of one page of it.
+std::string PdfText(const fs::path& pdf, int page = 0, bool layout = false)
+{
+    std::vector<std::string> argv = {"pdftotext", "-enc", "UTF-8"};
+    if (layout)
+        argv.push_back("-layout");
+    if (page > 0)
+        argv.insert(argv.end(), {"-f", std::to_string(page), "-l", std::to_string(page)});
+    argv.insert(argv.end(), {pdf.string(), "-"});
+    const ToolResult result = RunTool(argv);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    return result.output;
+}
+
+std::map<std::string, std::string> PdfInfo(const fs::path& pdf)
+{
+    const ToolResult result = RunTool({"pdfinfo", "-enc", "UTF-8", pdf.string()});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    std::map<std::string, std::string> info;
+    std::regex field(R"(^([^:]+):\s*(.*)$)");
+    std::size_t start = 0;
+    while (start < result.output.size()) {
+        std::size_t end = result.output.find('\n', start);
+        if (end == std::string::npos)
+            end = result.output.size();
+        std::smatch match;
+        const std::string line = result.output.substr(start, end - start);
+        if (std::regex_match(line, match, field))
+            info[match[1]] = match[2];
+        start = end + 1;
+    }
+    return info;
+}
+
+void ExpectQpdfAccepts(const fs::path& pdf)
+{
+    const ToolResult result = RunTool({"qpdf", "--check", pdf.string()});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("No syntax or stream encoding errors"), std::string::npos) << result.output;
+}
+
+std::string WithoutWhitespace(std::string text)
+{
+    text.erase(std::remove_if(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); }),
+               text.end());
+    return text;
+}
+
+// One page rendered by poppler at `dpi`, read back through cairo's PNG reader.
+class RenderedPage {
+public:
+    RenderedPage(const fs::path& pdf, int page, const fs::path& folder, int dpi) : m_dpi(dpi)
+    {
+        const std::string stem = (folder / ("page" + std::to_string(page))).string();
+        const ToolResult result = RunTool({"pdftoppm", "-png", "-r", std::to_string(dpi), "-f", std::to_string(page),
+                                           "-l", std::to_string(page), "-singlefile", pdf.string(), stem});
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        m_path = stem + ".png";
+        m_image = cairo_image_surface_create_from_png(m_path.c_str());
+    }
+    ~RenderedPage() { cairo_surface_destroy(m_image); }
+    bool Ok() const { return cairo_surface_status(m_image) == CAIRO_STATUS_SUCCESS; }
+    const std::string& Path() const { return m_path; }
+    // The colour at a point given in millimetres from the top-left corner.
+    std::array<int, 3> At(double xMm, double yMm) const
+    {
+        const int x = static_cast<int>(xMm / 25.4 * m_dpi);
+        const int y = static_cast<int>(yMm / 25.4 * m_dpi);
+        const unsigned char* row = cairo_image_surface_get_data(m_image) + y * cairo_image_surface_get_stride(m_image);
+        const std::uint32_t pixel = reinterpret_cast<const std::uint32_t*>(row)[x];
+        return {static_cast<int>((pixel >> 16) & 0xff), static_cast<int>((pixel >> 8) & 0xff),
+                static_cast<int>(pixel & 0xff)};
+    }
+    // Whether any pixel in the box (millimetres) is far from white.
+    bool HasInk(double left, double top, double right, double bottom) const
+    {
+        for (double y = top; y < bottom; y += 25.4 / m_dpi)
+            for (double x = left; x < right; x += 25.4 / m_dpi) {
+                const auto c = At(x, y);
+                if (c[0] + c[1] + c[2] < 600)
+                    return true;
+            }
+        return false;
+    }
+
+private:
+    int m_dpi;
+    std::string m_path;
+    cairo_surface_t* m_image = nullptr;
+};
+
+class PrintLogToPdfTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* tool : {"pdftotext", "pdfinfo", "qpdf", "pdftoppm"})
+            ASSERT_TRUE(HaveTool(tool)) << tool << " is missing: run scripts/deps.sh";
+    }
+
+    fs::path Print(const std::vector<std::string>& summary, const std::vector<std::string>& details,
+                   const std::string& name = "log.pdf")
+    {
+        const fs::path path = m_temp / name;
+        PrintLogToPdf document(Lines(summary), Lines(details), W(m_title), W(path.string()));
+        const ReportStatus status = document.PrintLog();
+        EXPECT_TRUE(status.Ok()) << status.message;
+        return path;
+    }
+
+    TempDir m_temp;
+    FakeClock m_clock{wxDateTime(5, wxDateTime::Mar, 2026, 9, 7, 0)};
+    ScopedInstance<Clock> m_useClock{m_clock};
+    std::string m_title = "Job: \"Fotos Übersicht\" Full Backup Creation.";
+};
+
+const std::vector<std::string> kSummary = {"Job: \"Fotos Übersicht\" Full Backup Creation Successful.",
+                                           "Files added: 4.", "Time Taken: 00:00:03."};
+const std::vector<std::string> kDetails = {
+    "Adding: /home/anna/Fotos/Größe und Maß.txt",
+    "Adding: /home/anna/Fotos/日本語のファイル.jpg",
+    "Adding: /home/anna/Fotos/Ελληνικά κείμενα.odt",
+    "Adding: /home/anna/Fotos/Привет мир.png",
+};
+
+TEST_F(PrintLogToPdfTest, OnePageLogHoldsEverySectionAndTheToolsAcceptIt)
+{
+    const fs::path pdf = Print(kSummary, kDetails);
+    ExpectQpdfAccepts(pdf);
+
+    auto info = PdfInfo(pdf);
+    EXPECT_EQ(info["Title"], m_title);
+    EXPECT_EQ(info["Author"], "Harbell");
+    EXPECT_EQ(info["Creator"], "Harbell");
+    EXPECT_EQ(info["Pages"], "1");
+    EXPECT_NE(info["Page size"].find("595.276 x 841.89"), std::string::npos) << info["Page size"];
+
+    const std::string text = PdfText(pdf);
+    std::size_t at = 0;
+    // Header, then the sections in order, then the footer.
+    for (const std::string& expected :
+         std::vector<std::string>{m_title, "Report page: 1", "Task Summary:", kSummary[0], kSummary[1], kSummary[2],
+                                  "Task Details:", kDetails[0], kDetails[1], kDetails[2], kDetails[3],
+                                  "Date created: 5/3/2026", "Generated by Harbell v3.4.2"}) {
+        const std::size_t found = text.find(expected, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << expected << "\" missing or out of order in:\n" << text;
+        at = found + expected.size();
+    }
+}
+
+TEST_F(PrintLogToPdfTest, EmptyListsLeaveTheHeadingsAndNothingAfterTheLast)
+{
+    const fs::path pdf = Print({}, {});
+    ExpectQpdfAccepts(pdf);
+    const std::string text = PdfText(pdf);
+    const std::size_t summary = text.find("Task Summary:");
+    const std::size_t details = text.find("Task Details:");
+    ASSERT_NE(summary, std::string::npos);
+    ASSERT_NE(details, std::string::npos);
+    EXPECT_EQ(WithoutWhitespace(text.substr(summary, details - summary)), "TaskSummary:");
+    const std::size_t footer = text.find("Date created:");
+    ASSERT_NE(footer, std::string::npos);
+    EXPECT_EQ(WithoutWhitespace(text.substr(details, footer - details)), "TaskDetails:");
+}
+
+TEST_F(PrintLogToPdfTest, LongLogRunsOverPagesEachWithHeaderFooterAndEveryLine)
+{
+    std::vector<std::string> details;
+    for (int i = 0; i < 180; ++i)
+        details.push_back("Adding: /srv/data/ordner-" + std::to_string(i) + "/Datei mit Ümlaut " +
+                          std::to_string(i) + ".bin");
+    // A path with no break opportunity at all, longer than two lines.
+    const std::string unbroken = "Adding: /" + std::string(150, 'x') + "/" + std::string(150, 'y') + "END";
+    details.insert(details.begin() + 90, unbroken);
+    const fs::path pdf = Print(kSummary, details);
+    ExpectQpdfAccepts(pdf);
+
+    const int pages = std::stoi(PdfInfo(pdf)["Pages"]);
+    // 181 detail lines of 5 mm from 30 mm down to 277 mm fit about 49 to a page.
+    EXPECT_GE(pages, 4);
+    EXPECT_LE(pages, 5);
+    for (int page = 1; page <= pages; ++page) {
+        SCOPED_TRACE(page);
+        const std::string text = PdfText(pdf, page);
+        EXPECT_NE(text.find(m_title), std::string::npos);
+        EXPECT_NE(text.find("Report page: " + std::to_string(page)), std::string::npos);
+        EXPECT_NE(text.find("Date created: 5/3/2026"), std::string::npos);
+        EXPECT_NE(text.find("Generated by Harbell v3.4.2"), std::string::npos);
+    }
+    const std::string all = PdfText(pdf);
+    for (const std::string& line : details)
+        if (line != unbroken)
+            EXPECT_NE(all.find(line), std::string::npos) << line;
+    // The unbroken path wraps at any character: no text line is wider than the page.
+    const std::string flat = WithoutWhitespace(all);
+    EXPECT_NE(flat.find(WithoutWhitespace(unbroken)), std::string::npos);
+    EXPECT_EQ(all.find(unbroken), std::string::npos) << "the unbroken path was not wrapped";
+    EXPECT_EQ(PdfText(pdf, 0, true).find("x-"), std::string::npos) << "a hyphen was added where it broke";
+}
+
+TEST_F(PrintLogToPdfTest, PagesLookRight)
+{
+    std::vector<std::string> details = kDetails;
+    for (int i = 0; i < 60; ++i)
+        details.push_back("Adding: /home/anna/Dokumente/Projekt " + std::to_string(i) + "/Bericht.odt");
+    const fs::path pdf = Print(kSummary, details);
+    for (int page : {1, 2}) {
+        SCOPED_TRACE(page);
+        RenderedPage image(pdf, page, m_temp.Path(), 72);
+        ASSERT_TRUE(image.Ok()) << image.Path();
+        // The logo's blue mark in the top-left corner, the grey title line beside it.
+        const auto logo = image.At(10.5, 11.25);
+        EXPECT_LT(logo[0], 100);
+        EXPECT_GT(logo[2], 150);
+        EXPECT_TRUE(image.HasInk(60, 10, 150, 20)) << "no title";
+        EXPECT_TRUE(image.HasInk(170, 10, 200, 20)) << "no page number";
+        EXPECT_TRUE(image.HasInk(10, 282, 60, 292)) << "no creation date";
+        EXPECT_TRUE(image.HasInk(140, 282, 200, 292)) << "no version";
+        // Nothing is drawn between the last body line and the footer.
+        EXPECT_FALSE(image.HasInk(10, 278, 200, 283));
+    }
+    // The "Task Summary:" band: light blue across the text width, from 30 mm down 6 mm.
+    RenderedPage first(pdf, 1, m_temp.Path(), 72);
+    const auto band = first.At(150, 33);
+    EXPECT_NEAR(band[0], 200, 3);
+    EXPECT_NEAR(band[1], 220, 3);
+    EXPECT_NEAR(band[2], 255, 3);
+    EXPECT_EQ(first.At(150, 28)[0], 255) << "the body starts 30 mm down";
+}
+
+TEST_F(PrintLogToPdfTest, LogoAndVersionLinkToTheMakersSiteOnEveryPage)
+{
+    std::vector<std::string> details(70, "Adding: /srv/file.txt");
+    const fs::path pdf = Print(kSummary, details);
+    ASSERT_EQ(PdfInfo(pdf)["Pages"], "2");
+    const ToolResult qdf = RunTool({"qpdf", "--qdf", "--object-streams=disable", pdf.string(), "-"});
+    ASSERT_EQ(qdf.exitCode, 0);
+    std::size_t links = 0;
+    for (std::size_t at = qdf.output.find("/URI (https://www.harbell.example)"); at != std::string::npos;
+         at = qdf.output.find("/URI (https://www.harbell.example)", at + 1))
+        ++links;
+    EXPECT_EQ(links, 4u);
+}
+
+TEST_F(PrintLogToPdfTest, WordsBeginTheBodyAtThirtyMillimetres)
+{
+    const fs::path pdf = Print({"first"}, {"second"});
+    const ToolResult result = RunTool({"pdftotext", "-bbox", pdf.string(), "-"});
+    ASSERT_EQ(result.exitCode, 0);
+    const std::regex word(R"re(yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">([^<]*)</word>)re");
+    std::map<std::string, double> top;
+    for (auto it = std::sregex_iterator(result.output.begin(), result.output.end(), word); it != std::sregex_iterator();
+         ++it)
+        top.emplace((*it)[3], std::stod((*it)[1]) * 25.4 / 72);
+    ASSERT_TRUE(top.count("Summary:") && top.count("first") && top.count("second") && top.count("Generated"));
+    EXPECT_NEAR(top["Summary:"], 30.5, 1.5);
+    // 6 mm band, 4 mm gap, then the first line.
+    EXPECT_NEAR(top["first"] - top["Summary:"], 10, 1);
+    // After the summary: 5 mm line break, two more of 5 mm, the band.
+    EXPECT_NEAR(top["Details:"] - top["first"], 15, 1);
+    EXPECT_NEAR(top["Generated"], 282 + 2.5, 2);
+}
+
+TEST_F(PrintLogToPdfTest, AFileThatCannotBeWrittenIsReportedAndLeavesNothing)
+{
+    const fs::path missing = m_temp / "no such folder" / "log.pdf";
+    PrintLogToPdf document(Lines(kSummary), Lines(kDetails), W(m_title), W(missing.string()));
+    const ReportStatus status = document.PrintLog();
+    EXPECT_EQ(status.code, ReportError::CannotCreate);
+    EXPECT_FALSE(fs::exists(missing));
+
+    if (::geteuid() != 0) {
+        const fs::path locked = m_temp / "locked";
+        fs::create_directories(locked);
+        ::chmod(locked.c_str(), 0500);
+        PrintLogToPdf lockedDocument(Lines(kSummary), Lines(kDetails), W(m_title), W((locked / "log.pdf").string()));
+        EXPECT_EQ(lockedDocument.PrintLog().code, ReportError::CannotCreate);
+        ::chmod(locked.c_str(), 0700);
+    }
+}
+
+TEST_F(PrintLogToPdfTest, WithoutTheProgramFontsTheSystemSansStillSetsEveryLine)
+{
+    const fs::path program = m_temp / "empty program";
+    fs::create_directories(program);
+    ScopedEnv useProgram("HARBELL_PROGRAM_DIR", program.string());
+    EXPECT_EQ(FontRegistry::Get().ResolveFamily("No-Such-Font"), "Sans");
+    const fs::path pdf = Print(kSummary, kDetails);  // no logo either
+    ExpectQpdfAccepts(pdf);
+    const std::string text = PdfText(pdf);
+    for (const std::string& line : kDetails)
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+TEST_F(PrintLogToPdfTest, TheProgramFontStandsInForTheLogFont)
+{
+    Print({"x"}, {});
+    EXPECT_EQ(FontRegistry::Get().ResolveFamily("Alice-Regular"), "DejaVu Serif");
+    const ToolResult fonts = RunTool({"pdffonts", (m_temp / "log.pdf").string()});
+    ASSERT_EQ(fonts.exitCode, 0);
+    EXPECT_NE(fonts.output.find("DejaVuSerif-Italic"), std::string::npos) << fonts.output;
+    EXPECT_NE(fonts.output.find("DejaVuSerif "), std::string::npos) << fonts.output;
+}
+
+TEST_F(PrintLogToPdfTest, TasksEndingTogetherRenderIndependentDocuments)
+{
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([this, i] {
+            std::vector<std::string> details;
+            for (int line = 0; line < 80; ++line)
+                details.push_back("Task " + std::to_string(i) + " line " + std::to_string(line) + " Ünïcödé");
+            PrintLogToPdf document(Lines(kSummary), Lines(details), W("Task " + std::to_string(i)),
+                                   W((m_temp / ("task" + std::to_string(i) + ".pdf")).string()));
+            EXPECT_TRUE(document.PrintLog().Ok());
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int i = 0; i < 4; ++i) {
+        const fs::path pdf = m_temp / ("task" + std::to_string(i) + ".pdf");
+        ExpectQpdfAccepts(pdf);
+        EXPECT_NE(PdfText(pdf).find("Task " + std::to_string(i) + " line 79 Ünïcödé"), std::string::npos);
+    }
+}
+
+}  // namespace

@@ -11,7 +11,8 @@ enum class ReportError {
     Rendering,     // the drawing library stopped with an error of its own
     // Result mail
     Offline,        // no network connection: nothing was tried
-    BadMessage,     // a header value holds a line break, or the message is too large
+    BadMessage,     // a header value holds a line break
+    BadAccount,     // the account's server is not a host name or its port is not 1 to 65535
     WrongPassword,  // the server refused the user name or password
     NoAnswer,       // the server accepted the connection and then said nothing in time
     Refused,        // nothing listens at the address and port, or the host is unknown

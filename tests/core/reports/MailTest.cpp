@@ -1,0 +1,509 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <regex>
+#include <set>
+
+#include "core/foundation/Logger.h"
+#include "core/reports/MimeEncoding.h"
+#include "core/reports/PdfMailReports.h"
+#include "core/reports/PrintLogToPdf.h"
+#include "core/reports/wxEmailMessage.h"
+#include "core/reports/wxMailer.h"
+#include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeNetworkStatus.h"
+#include "tests/core/reports/MailTestSupport.h"
+#include "tests/core/reports/ReportsTestSupport.h"
+
+namespace {
+
+// What Python's email package reads from a mail (tests/core/reports/read_mail.py).
+struct ParsedMail {
+    std::map<std::string, std::string> fields;
+    std::vector<std::pair<std::string, std::string>> texts;  // charset, text
+    struct Attachment {
+        std::string filename;
+        std::size_t size = 0;
+        std::string sha256;
+    };
+    std::vector<Attachment> attachments;
+};
+
+std::string Unescape(const std::string& value)
+{
+    std::string out;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\' || i + 1 == value.size()) {
+            out += value[i];
+            continue;
+        }
+        const char next = value[++i];
+        out += next == 'n' ? '\n' : next == 'r' ? '\r' : next == 't' ? '\t' : next;
+    }
+    return out;
+}
+
+std::vector<std::string> Split(const std::string& line, char separator)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t at = line.find(separator); at != std::string::npos; at = line.find(separator, start)) {
+        parts.push_back(line.substr(start, at - start));
+        start = at + 1;
+    }
+    parts.push_back(line.substr(start));
+    return parts;
+}
+
+ParsedMail ReadMail(const fs::path& eml)
+{
+    const ToolResult result =
+        RunTool({Python(), std::string(HARBELL_SOURCE_DIR) + "/tests/core/reports/read_mail.py", eml.string()});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    ParsedMail mail;
+    for (const std::string& line : Split(result.output, '\n')) {
+        const std::vector<std::string> parts = Split(line, '\t');
+        if (parts.size() < 2)
+            continue;
+        if (parts[0] == "text" && parts.size() == 3)
+            mail.texts.emplace_back(parts[1], Unescape(parts[2]));
+        else if (parts[0] == "attachment" && parts.size() == 4)
+            mail.attachments.push_back({Unescape(parts[1]), std::stoul(parts[2]), parts[3]});
+        else
+            mail.fields[parts[0]] = Unescape(parts[1]);
+    }
+    return mail;
+}
+
+std::string Sha256Of(const fs::path& file)
+{
+    const ToolResult result = RunTool({"sha256sum", file.string()});
+    return result.output.substr(0, 64);
+}
+
+fs::path SavePayload(const wxEmailMessage& message, const fs::path& path)
+{
+    WriteFile(path, message.Payload());
+    return path;
+}
+
+std::vector<std::string> HeaderNames(const std::string& payload)
+{
+    std::vector<std::string> names;
+    const std::size_t end = payload.find("\r\n\r\n");
+    for (const std::string& line : Split(payload.substr(0, end), '\n')) {
+        if (line.empty() || line[0] == ' ')
+            continue;  // a folded continuation
+        names.push_back(line.substr(0, line.find(':')));
+    }
+    return names;
+}
+
+class MessageTest : public ::testing::Test {
+protected:
+    TempDir m_temp;
+    FakeClock m_clock{wxDateTime(5, wxDateTime::Mar, 2026, 9, 7, 0)};
+    ScopedInstance<Clock> m_useClock{m_clock};
+};
+
+TEST_F(MessageTest, HeadersComeInOrderAndPythonReadsEveryPartBack)
+{
+    WriteFile(m_temp / "Job_Full_Backup.pdf", RandomBytes(5000, 1));
+    WriteFile(m_temp / "Größe «Bericht».pdf", RandomBytes(58, 2));
+    wxEmailMessage message;
+    message.m_From = "owner@harbell.example";
+    message.m_To = "owner@harbell.example";
+    message.m_Subject = W("Harbell Notification | Tâche terminée avec succès");
+    message.m_Body = W("Hi there,\n\nJob: \"Fotos Übersicht\" Full Backup Creation Successful = fine.\n\n") +
+                     wxString('w', 200);
+    message.m_Attachments.Add(W((m_temp / "Job_Full_Backup.pdf").string()));
+    message.m_Attachments.Add(W((m_temp / "Größe «Bericht».pdf").string()));
+    ASSERT_TRUE(message.Finalize().Ok());
+    EXPECT_EQ(message.m_PayloadSize, message.Payload().size());
+    EXPECT_EQ(message.m_ReadPos, 0u);
+
+    const std::vector<std::string> expectedHeaders = {"Date", "To", "From", "Message-ID", "Subject", "Content-Type",
+                                                      "Mime-version"};
+    EXPECT_EQ(HeaderNames(message.Payload()), expectedHeaders);
+    const std::size_t bodyStart = message.Payload().find("\r\n\r\n");
+    for (const std::string& line : Split(message.Payload().substr(bodyStart + 4), '\n')) {
+        if (line.rfind("Content-", 0) != 0)
+            EXPECT_LE(line.size(), 77u) << line;  // 76 and the CR
+        EXPECT_TRUE(line.empty() || line.back() == '\r') << "a line not ended by CRLF: " << line;
+    }
+    // A transfer-encoding word with anything after it is not decoded by common readers.
+    EXPECT_EQ(message.Payload().find("quoted-printable "), std::string::npos);
+    EXPECT_EQ(message.Payload().find("base64 "), std::string::npos);
+
+    const ParsedMail mail = ReadMail(SavePayload(message, m_temp / "message.eml"));
+    EXPECT_EQ(mail.fields.at("defects"), "");
+    EXPECT_EQ(mail.fields.at("subject"), "Harbell Notification | Tâche terminée avec succès");
+    EXPECT_EQ(mail.fields.at("date_valid"), "True");
+    EXPECT_EQ(mail.fields.at("content_type"), "multipart/mixed");
+    ASSERT_EQ(mail.texts.size(), 1u);
+    EXPECT_EQ(mail.texts[0].first, "utf-8");
+    EXPECT_EQ(mail.texts[0].second, message.m_Body.utf8_string() + "\n");
+    ASSERT_EQ(mail.attachments.size(), 2u);
+    EXPECT_EQ(mail.attachments[0].filename, "Job_Full_Backup.pdf");
+    EXPECT_EQ(mail.attachments[0].sha256, Sha256Of(m_temp / "Job_Full_Backup.pdf"));
+    EXPECT_EQ(mail.attachments[1].filename, "Größe «Bericht».pdf");
+    EXPECT_EQ(mail.attachments[1].sha256, Sha256Of(m_temp / "Größe «Bericht».pdf"));
+}
+
+TEST_F(MessageTest, TheBodyIsUtf8WhateverTheProcessLocale)
+{
+    const char* saved = std::setlocale(LC_ALL, nullptr);
+    const std::string previous = saved ? saved : "C";
+    std::setlocale(LC_ALL, "C");
+    wxEmailMessage message;
+    message.m_From = message.m_To = "a@harbell.example";
+    message.m_Subject = "Task";
+    message.m_Body = W("Task féini OK — 完了");
+    const bool ok = message.Finalize().Ok();
+    std::setlocale(LC_ALL, previous.c_str());
+    ASSERT_TRUE(ok);
+    const ParsedMail mail = ReadMail(SavePayload(message, m_temp / "c.eml"));
+    ASSERT_EQ(mail.texts.size(), 1u);
+    EXPECT_EQ(mail.texts[0].second, "Task féini OK — 完了\n");
+}
+
+TEST_F(MessageTest, AttachmentLinesSplitAtSeventySixCharacters)
+{
+    struct Case {
+        const char* name;
+        std::size_t size;
+        std::vector<std::size_t> lineLengths;
+    };
+    const Case cases[] = {{"57 bytes", 57, {76}}, {"58 bytes", 58, {76, 4}}, {"empty", 0, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = m_temp / "a.bin";
+        WriteFile(file, RandomBytes(c.size, 3));
+        wxEmailMessage message;
+        message.m_From = message.m_To = "a@harbell.example";
+        message.m_Attachments.Add(W(file.string()));
+        ASSERT_TRUE(message.Finalize().Ok());
+        const std::string& text = message.Payload();
+        const std::size_t start = text.find("Content-Disposition");
+        if (c.lineLengths.empty()) {
+            EXPECT_EQ(start, std::string::npos) << "an empty file is left out";
+            continue;
+        }
+        std::vector<std::size_t> lengths;
+        const std::size_t body = text.find("\r\n\r\n", start) + 4;
+        const std::size_t end = text.find("\r\n--", body);
+        for (const std::string& line : Split(text.substr(body, end - body), '\n'))
+            if (!line.empty())
+                lengths.push_back(line.size() - 1);
+        EXPECT_EQ(lengths, c.lineLengths);
+    }
+}
+
+TEST_F(MessageTest, PartsAndTheirAbsences)
+{
+    WriteFile(m_temp / "one.pdf", "1");
+    WriteFile(m_temp / "two.pdf", "2");
+    wxEmailMessage message;
+    message.m_From = message.m_To = "a@harbell.example";
+    message.m_Attachments.Add(W((m_temp / "one.pdf").string()));
+    message.m_Attachments.Add(W((m_temp / "missing.pdf").string()));
+    message.m_Attachments.Add(W((m_temp / "two.pdf").string()));
+    ASSERT_TRUE(message.Finalize().Ok());
+    const std::string& text = message.Payload();
+    EXPECT_EQ(text.find("text/plain"), std::string::npos) << "no body, no text part";
+    std::size_t opened = 0;
+    for (std::size_t at = text.find("\r\n--Hb7+tKx2PqLmZw9a\r\n"); at != std::string::npos;
+         at = text.find("\r\n--Hb7+tKx2PqLmZw9a\r\n", at + 1))
+        ++opened;
+    EXPECT_EQ(opened, 2u);
+    EXPECT_NE(text.find("filename=\"one.pdf\""), std::string::npos);
+    EXPECT_EQ(text.find(m_temp.Str()), std::string::npos) << "a folder reached the mail";
+    EXPECT_TRUE(text.size() > 24 && text.substr(text.size() - 24) == "\r\n--Hb7+tKx2PqLmZw9a--\r\n");
+    EXPECT_EQ(text.find("Cc:"), std::string::npos);
+    const ParsedMail mail = ReadMail(SavePayload(message, m_temp / "m.eml"));
+    ASSERT_EQ(mail.attachments.size(), 2u);
+    EXPECT_EQ(mail.attachments[1].filename, "two.pdf");
+
+    // Finalizing again gives a fresh payload and starts reading from the beginning.
+    message.m_ReadPos = 10;
+    ASSERT_TRUE(message.Finalize().Ok());
+    EXPECT_EQ(message.m_ReadPos, 0u);
+}
+
+TEST_F(MessageTest, ALineBreakInAHeaderValueIsRefused)
+{
+    struct Case {
+        const char* name;
+        wxString from, to, subject;
+    };
+    const Case cases[] = {
+        {"subject", "a@x.example", "a@x.example", "Done\r\nBcc: victim@x.example"},
+        {"recipient", "a@x.example", "a@x.example\nBcc: victim@x.example", "Done"},
+        {"sender", "a@x.example\r", "a@x.example", "Done"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxEmailMessage message;
+        message.m_From = c.from;
+        message.m_To = c.to;
+        message.m_Subject = c.subject;
+        message.m_Body = "text";
+        EXPECT_EQ(message.Finalize().code, ReportError::BadMessage);
+        EXPECT_EQ(message.m_PayloadSize, 0u);
+    }
+}
+
+TEST_F(MessageTest, MessageIdsAreWellFormedAndUnique)
+{
+    const std::regex form(R"(<([0-9A-F]{4})+@[a-z.]+>)");
+    std::set<wxString> seen;
+    for (int i = 0; i < 50; ++i) {
+        const wxString id = wxEmailMessageID::MakeId();
+        EXPECT_TRUE(std::regex_match(id.utf8_string(), form)) << id;
+        EXPECT_TRUE(seen.insert(id).second) << "repeated: " << id;
+    }
+    EXPECT_EQ(wxEmailMessageID::ToHex("ab").size(), 8u);
+}
+
+TEST(MimeEncodingTest, QuotedPrintable)
+{
+    struct Case {
+        const char* name;
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"plain lines keep all but their ends", "Hi there,\nall done.", "Hi there,\r\nall done."},
+        {"equals sign", "a=b", "a=3Db"},
+        {"UTF-8 bytes", "é", "=C3=A9"},
+        {"blank before a line end", "end \nnext ", "end=20\r\nnext=20"},
+        {"CRLF input", "a\r\nb", "a\r\nb"},
+        {"tab", "a\tb", "a=09b"},
+        {"long line gets soft breaks", std::string(100, 'x'), std::string(75, 'x') + "=\r\n" + std::string(25, 'x')},
+        {"encoded bytes are not split", std::string(74, 'x') + "é",
+         std::string(74, 'x') + "=\r\n=C3=A9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mime::QuotedPrintable(c.in), c.out);
+    }
+}
+
+TEST(MimeEncodingTest, HeaderTextsAndParameters)
+{
+    EXPECT_EQ(mime::HeaderText("Task Failed"), "Task Failed");
+    EXPECT_EQ(mime::HeaderText("Tâche"), "=?UTF-8?B?VMOiY2hl?=");
+    const std::string longText = mime::HeaderText(std::string(30, 'x') + std::string(40, '\xC3') + "");
+    for (const std::string& line : Split(mime::HeaderText("Ünïcödé " + std::string(80, 'x')), '\n'))
+        EXPECT_LE(line.size(), 77u);
+    EXPECT_EQ(mime::Parameter("filename", "log.pdf"), "filename=\"log.pdf\"");
+    EXPECT_EQ(mime::Parameter("filename", "a\"b.pdf"), "filename*=UTF-8''a%22b.pdf");
+    EXPECT_EQ(mime::Parameter("filename", "Größe.pdf"), "filename*=UTF-8''Gr%C3%B6%C3%9Fe.pdf");
+}
+
+TEST(MimeEncodingTest, DatesAreRfc5322InEnglish)
+{
+    const std::regex form(R"((Mon|Tue|Wed|Thu|Fri|Sat|Sun), \d\d (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \d{4} \d\d:\d\d:\d\d [+-]\d{4})");
+    const std::string date = mime::Rfc5322Date(wxDateTime(5, wxDateTime::Mar, 2026, 9, 7, 0));
+    EXPECT_TRUE(std::regex_match(date, form)) << date;
+    EXPECT_EQ(date.substr(0, 25), "Thu, 05 Mar 2026 09:07:00");
+}
+
+TEST(MailerReadTest, PayloadComesOutInRoundsWithNoByteRepeatedOrPastTheEnd)
+{
+    wxEmailMessage message;
+    message.m_From = message.m_To = "a@harbell.example";
+    message.m_Body = wxString('z', 10000);
+    ASSERT_TRUE(message.Finalize().Ok());
+    std::string read;
+    std::vector<char> buffer(4096 + 16, '#');
+    std::size_t rounds = 0;
+    while (const std::size_t n = wxMailer::ReadPayload(buffer.data(), 1, 4096, &message)) {
+        EXPECT_LE(n, 4096u);
+        EXPECT_EQ(buffer[4096], '#');
+        read.append(buffer.data(), n);
+        ++rounds;
+    }
+    EXPECT_EQ(read, message.Payload());
+    EXPECT_GE(rounds, 3u);
+    EXPECT_EQ(wxMailer::ReadPayload(buffer.data(), 0, 10, &message), 0u);
+}
+
+// Sending against a real SMTP server on loopback.
+class MailerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(HaveTool("openssl"));
+        MakeCertificate(m_temp.Path());
+        Logger::Get().ClearNotifications();
+        m_options.caFile = W((m_temp / "cert.pem").string());
+        m_options.connectSeconds = 5;
+        m_options.responseSeconds = 2;
+        m_options.stallSeconds = 5;
+    }
+    void TearDown() override { Logger::Get().ClearNotifications(); }
+
+    EmailAccount Account(int port, const std::string& password = "s3cret pässword") const
+    {
+        EmailAccount account;
+        account.Server = "127.0.0.1";
+        account.Port = port;
+        account.Email = "owner@harbell.example";
+        account.Password = W(password);
+        account.Active = true;
+        return account;
+    }
+
+    ReportStatus Send(const EmailAccount& account, const std::vector<wxString>& attachments = {})
+    {
+        wxEmailMessage message;
+        message.m_From = message.m_To = account.Email;
+        message.m_Subject = W("Harbell Notification | Task Completed Successfully");
+        message.m_Body = W("Hi there,\n\nJob: \"Fotos\" Full Backup Creation Successful.\n\nThe Harbell Team");
+        for (const wxString& path : attachments)
+            message.m_Attachments.Add(path);
+        EXPECT_TRUE(message.Finalize().Ok());
+        wxMailer mailer(m_options);
+        mailer.m_User = account.Email;
+        mailer.m_Password = account.Password;
+        mailer.m_Url = wxString::Format("%s:%d", account.Server, account.Port);
+        return mailer.Send(message);
+    }
+
+    std::vector<Notification> Notifications() const
+    {
+        const auto all = Logger::Get().GetNotifications();
+        return std::vector<Notification>(all.begin(), all.end());
+    }
+
+    TempDir m_temp;
+    FakeNetworkStatus m_network{true};
+    ScopedInstance<NetworkStatus> m_useNetwork{m_network};
+    MailerOptions m_options;
+};
+
+TEST_F(MailerTest, AFinishedJobsMailArrivesOverStartTlsWithTheLogAttached)
+{
+    SmtpServer server(m_temp.Path(), {});
+    ASSERT_GT(server.Port(), 0);
+    // A log larger than libcurl's upload buffer, so the payload goes out in many rounds.
+    std::vector<wxString> details;
+    for (int i = 0; i < 3000; ++i)
+        details.push_back(wxString::Format(W("Adding: /home/anna/Fotos/%d/Größe.jpg"), i));
+    const fs::path log = m_temp / "Fotos_Full_Backup.pdf";
+    ASSERT_TRUE(PrintLogToPdf({"Done."}, details, "Job: \"Fotos\" Full Backup Creation.", W(log.string()))
+                    .PrintLog()
+                    .Ok());
+    ASSERT_GT(fs::file_size(log), 64u * 1024);
+
+    PdfMailReports reports(m_options);
+    EXPECT_TRUE(reports.SendMail(Account(server.Port()), W("Harbell Notification | Task Completed Successfully"),
+                                 W("Hi there,\n\nJob: \"Fotos\" Full Backup Creation Successful.\n\nThe Harbell Team"),
+                                 {W(log.string())}));
+    ASSERT_EQ(server.Mails().size(), 1u);
+    EXPECT_EQ(server.AuthLog(), "PLAIN tls ok\n");
+    const std::string envelope = ReadFile(server.Received() / "1.json");
+    EXPECT_NE(envelope.find("\"from\": \"owner@harbell.example\""), std::string::npos) << envelope;
+    EXPECT_NE(envelope.find("\"to\": [\"owner@harbell.example\"]"), std::string::npos) << envelope;
+
+    const ParsedMail mail = ReadMail(server.Mails()[0]);
+    EXPECT_EQ(mail.fields.at("defects"), "");
+    EXPECT_EQ(mail.fields.at("subject"), "Harbell Notification | Task Completed Successfully");
+    EXPECT_EQ(mail.fields.at("from"), "owner@harbell.example");
+    ASSERT_EQ(mail.texts.size(), 1u);
+    EXPECT_NE(mail.texts[0].second.find("Full Backup Creation Successful."), std::string::npos);
+    ASSERT_EQ(mail.attachments.size(), 1u);
+    EXPECT_EQ(mail.attachments[0].filename, "Fotos_Full_Backup.pdf");
+    EXPECT_EQ(mail.attachments[0].size, fs::file_size(log));
+    EXPECT_EQ(mail.attachments[0].sha256, Sha256Of(log));
+    for (const Notification& notification : Notifications())
+        EXPECT_NE(notification.Kind, NotificationType::Error) << notification.Message;
+}
+
+TEST_F(MailerTest, EachFailureEndsWithItsOwnNotification)
+{
+    SmtpServer server(m_temp.Path(), {});
+    ASSERT_GT(server.Port(), 0);
+    SilentServer silent;
+    struct Case {
+        const char* name;
+        EmailAccount account;
+        ReportError code;
+    };
+    const Case cases[] = {
+        {"wrong password", Account(server.Port(), "not the password"), ReportError::WrongPassword},
+        {"server that never answers", Account(silent.Port()), ReportError::NoAnswer},
+        {"refused connection", Account(ClosedPort()), ReportError::Refused},
+    };
+    std::set<wxString> texts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Logger::Get().ClearNotifications();
+        const ReportStatus status = Send(c.account);
+        EXPECT_EQ(status.code, c.code) << status.message;
+        const auto notifications = Notifications();
+        ASSERT_EQ(notifications.size(), 1u);
+        EXPECT_EQ(notifications[0].Kind, NotificationType::Error);
+        EXPECT_TRUE(notifications[0].Message.StartsWith("Harbell Email Notification Error: "))
+            << notifications[0].Message;
+        texts.insert(notifications[0].Message);
+    }
+    EXPECT_EQ(texts.size(), std::size(cases)) << "two failures read the same";
+    EXPECT_TRUE(server.Mails().empty());
+}
+
+TEST_F(MailerTest, CredentialsNeverTravelWithoutTls)
+{
+    SmtpServer::Options plain;
+    plain.tls = false;
+    SmtpServer server(m_temp.Path(), plain);
+    ASSERT_GT(server.Port(), 0);
+    EXPECT_EQ(Send(Account(server.Port())).code, ReportError::Tls);
+    EXPECT_EQ(server.AuthLog(), "") << "credentials were offered in the clear";
+    EXPECT_TRUE(server.Mails().empty());
+}
+
+TEST_F(MailerTest, AnUntrustedCertificateIsRefused)
+{
+    SmtpServer server(m_temp.Path(), {});
+    ASSERT_GT(server.Port(), 0);
+    m_options.caFile.clear();  // the system's store does not know the test's certificate
+    EXPECT_EQ(Send(Account(server.Port())).code, ReportError::Tls);
+    EXPECT_EQ(server.AuthLog(), "");
+    EXPECT_TRUE(server.Mails().empty());
+}
+
+TEST_F(MailerTest, OfflineNothingIsTriedAndTheUserIsWarned)
+{
+    m_network.Set(false);
+    const ReportStatus status = Send(Account(ClosedPort()));
+    EXPECT_EQ(status.code, ReportError::Offline);
+    const auto notifications = Notifications();
+    ASSERT_EQ(notifications.size(), 1u);
+    EXPECT_EQ(notifications[0].Kind, NotificationType::Warning);
+}
+
+TEST_F(MailerTest, AccountsThatCannotNameAServerAreRefusedBeforeAnyTransfer)
+{
+    struct Case {
+        const char* name;
+        wxString server;
+        int port;
+    };
+    const Case cases[] = {
+        {"port 0", "127.0.0.1", 0},
+        {"port above 65535", "127.0.0.1", 70000},
+        {"user part in the host", "evil@127.0.0.1", 25},
+        {"path in the host", "127.0.0.1/x", 25},
+        {"empty host", "", 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmailAccount account = Account(c.port);
+        account.Server = c.server;
+        EXPECT_EQ(Send(account).code, ReportError::BadAccount);
+    }
+}
+
+}  // namespace

@@ -2,6 +2,9 @@
 //
 //   harbell-bench backup  --data DIR --job TITLE --source DIR --dest DIR --kind full|differential|incremental|mirror
 //                         [--level N] [--password P] [--only-changes]
+//   (backup, restore and test also take [--mail] [--smtp-ca FILE] [--online]: result mail to
+//    the active accounts of the data folder's email.cfg, checked against FILE, sent even when
+//    only loopback is up)
 //   harbell-bench restore --data DIR --job TITLE --archive PATH --target DIR [--password P]
 //   harbell-bench test    --data DIR --job TITLE --archive PATH [--password P]
 //   harbell-bench encrypt|decrypt --password P IN OUT
@@ -38,7 +41,8 @@ const char* const kUsage =
     "  harbell-bench encrypt|decrypt --password P IN OUT\n"
     "  harbell-bench upload  --data DIR --ftp-host H --ftp-port N (--ftp-user U --ftp-password P | --ftp-anonymous)"
     " --ftp-folder F FILE\n"
-    "  (backup takes the --ftp-... options too: the new backup is then uploaded)\n";
+    "  (backup takes the --ftp-... options too: the new backup is then uploaded)\n"
+    "  (backup, restore and test also take [--mail] [--smtp-ca FILE] [--online])\n";
 
 int Emit(const BenchReport& report, int exitCode)
 {
@@ -67,7 +71,7 @@ bool Parse(int argc, char** argv, BenchOptions& options, wxString& error)
         {"--dest", &BenchOptions::dest},       {"--kind", &BenchOptions::kind},   {"--archive", &BenchOptions::archive},
         {"--target", &BenchOptions::target},   {"--ftp-host", &BenchOptions::ftpHost},
         {"--ftp-user", &BenchOptions::ftpUser}, {"--ftp-password", &BenchOptions::ftpPassword},
-        {"--ftp-folder", &BenchOptions::ftpFolder}};
+        {"--ftp-folder", &BenchOptions::ftpFolder}, {"--smtp-ca", &BenchOptions::smtpCa}};
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool named = arg.rfind("--", 0) == 0;
@@ -75,8 +79,8 @@ bool Parse(int argc, char** argv, BenchOptions& options, wxString& error)
             options.positional.push_back(FromFsBytes(arg));
             continue;
         }
-        if (arg == "--only-changes") {
-            options.onlyChanges = true;
+        if (arg == "--only-changes" || arg == "--mail" || arg == "--online") {
+            (arg == "--mail" ? options.mail : arg == "--online" ? options.online : options.onlyChanges) = true;
             continue;
         }
         if (arg == "--ftp-anonymous") {

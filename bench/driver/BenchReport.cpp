@@ -43,5 +43,6 @@ std::string BenchReport::ToJson() const
     return "{\"status\": " + std::to_string(status) + ", \"archive\": " + JsonString(archive) +
            ", \"seconds\": " + seconds + ", \"bytes_in\": " + std::to_string(bytesIn) +
            ", \"bytes_out\": " + std::to_string(bytesOut) + ", \"message\": " + JsonString(message) +
-           (uploadedToFtp ? std::string(", \"uploaded_to_ftp\": ") + (*uploadedToFtp ? "true" : "false") : "") + "}";
+           (uploadedToFtp ? std::string(", \"uploaded_to_ftp\": ") + (*uploadedToFtp ? "true" : "false") : "") +
+           ", \"task_log\": " + JsonString(taskLog) + "}";
 }

@@ -7,10 +7,11 @@
 #include <wx/string.h>
 
 // The driver's result: printed as the last line of standard output, one JSON object
-//   {"status": 0|1|2, "archive": "...", "seconds": S, "bytes_in": N, "bytes_out": N, "message": "..."}
+//   {"status": 0|1|2, "archive": "...", "seconds": S, "bytes_in": N, "bytes_out": N, "message": "...",
+//    "task_log": "..."}
 // and, for a backup with an FTP account, "uploaded_to_ftp": true|false (the catalogue's mark).
 // Status is the run's (0 successful, 1 failed, 2 canceled); the archive is empty where
-// the command makes none.
+// the command makes none; the task log is the PDF the run recorded, empty when none.
 struct BenchReport {
     int status = 1;
     wxString archive;
@@ -19,6 +20,7 @@ struct BenchReport {
     std::uint64_t bytesOut = 0;
     wxString message;
     std::optional<bool> uploadedToFtp;
+    wxString taskLog;
 
     std::string ToJson() const;
 };

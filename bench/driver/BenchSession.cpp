@@ -16,6 +16,7 @@
 #include "core/crypto/StoredBackupCrypt.h"
 #include "core/foundation/InterfaceManager.h"
 #include "core/foundation/Logger.h"
+#include "core/foundation/RecentLogs.h"
 #include "core/jobs/JobManager.h"
 #include "core/jobs/JobTitle.h"
 #include "core/remote/RemoteEngineServices.h"
@@ -26,6 +27,7 @@
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingsFileParser.h"
 #include "platform/Clock.h"
+#include "platform/NetworkStatus.h"
 
 namespace fs = std::filesystem;
 
@@ -122,7 +124,35 @@ bool BenchSession::PrepareDataFolder(const wxString& data, wxString& error)
     return true;
 }
 
-BenchSession::BenchSession(const BenchOptions& options) : m_Options(options)
+namespace {
+
+MailerOptions DriverMailer(const BenchOptions& options)
+{
+    MailerOptions mailer;
+    mailer.caFile = options.smtpCa;
+    return mailer;
+}
+
+// Every network counts as up: the driver's mail goes to a server on this machine.
+class AssumedOnline final : public NetworkStatus {
+public:
+    bool IsConnected() override { return true; }
+};
+
+// The log the run recorded last in the job's list, when its file exists.
+wxString LastTaskLog(const wxString& list)
+{
+    const auto entries = RecentLogs::Load(list);
+    if (!entries || entries->empty())
+        return wxString();
+    std::error_code ec;
+    const wxString file = entries->back().File;
+    return !file.empty() && fs::is_regular_file(ToFsPath(file), ec) ? file : wxString();
+}
+
+}  // namespace
+
+BenchSession::BenchSession(const BenchOptions& options) : m_Options(options), m_Reports(DriverMailer(options))
 {
     ConfigManager& settings = ConfigManager::Get();
     settings.ResetToDefaults();
@@ -132,6 +162,16 @@ BenchSession::BenchSession(const BenchOptions& options) : m_Options(options)
         settings.SetSetting(SettingKey::EnableEncryption, true);
         settings.SetSetting(SettingKey::EncryptedBackupPassword, *m_Options.password);
     }
+    if (m_Options.mail) {
+        settings.SetSetting(SettingKey::SendEmailForSuccessfulJobs, true);
+        settings.SetSetting(SettingKey::SendEmailForFailedJobs, true);
+        settings.SetSetting(SettingKey::AttachDetailedReportLogToEmail, true);
+    }
+    if (m_Options.online) {
+        static AssumedOnline online;
+        Service<NetworkStatus>::Slot().store(&online);
+    }
+    TaskReports::Install(&m_Reports);
     InterfaceManager::Get().SetWindowFactory(&m_Windows);
     RestorePrompts::Install(&m_Prompts);
     RemoteEngineServices::Install();
@@ -149,6 +189,9 @@ BenchSession::~BenchSession()
     EngineServices::Install(nullptr);
     RestorePrompts::Install(nullptr);
     InterfaceManager::Get().SetWindowFactory(nullptr);
+    TaskReports::Install(nullptr);
+    if (m_Options.online)
+        Service<NetworkStatus>::Slot().store(nullptr);
 }
 
 std::optional<Job> BenchSession::FindJob(bool create, wxString& error)
@@ -235,6 +278,7 @@ BenchReport BenchSession::Finish(RunKind kind, BenchReport report)
 {
     const std::optional<int> status = CompletionStatus(kind, m_Options.job);
     report.status = status.value_or(1);
+    report.taskLog = LastTaskLog(RecentLogs::GetBackupsFilePath(m_Options.job));
     const wxString summary = SummaryNotification(m_Options.job);
     if (report.status == 0) {
         report.message = summary;
@@ -396,6 +440,7 @@ BenchReport BenchSession::Test()
         return report;
     }
     report.status = static_cast<int>(*status);
+    report.taskLog = LastTaskLog(RecentLogs::GetTestsFilePath(job->Title));
     // The test's closing line when it passed; the lines that failed it otherwise.
     const TestRunLog::Lists lists = TestRunLog::Get().Copy(job->Title);
     int failures = 0;

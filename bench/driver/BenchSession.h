@@ -10,6 +10,7 @@
 #include "bench/driver/ConsoleWindows.h"
 #include "core/backup/RunLog.h"
 #include "core/jobs/Job.h"
+#include "core/reports/PdfMailReports.h"
 #include "core/restore/ScriptedRestorePrompts.h"
 
 // What the command line asked for.
@@ -33,6 +34,9 @@ struct BenchOptions {
     wxString ftpPassword;
     wxString ftpFolder;
     bool ftpAnonymous = false;
+    bool mail = false;    // result mail for successful and failed runs, the task log attached
+    bool online = false;  // mail even when the machine has no network besides loopback
+    wxString smtpCa;      // certificate file the mail server is checked against
     std::vector<wxString> positional;
 };
 
@@ -40,7 +44,9 @@ struct BenchOptions {
 //
 // PrepareDataFolder points the data, configuration, cache and temporary folders of the
 // process at `data` before anything reads them. The session then stores settings in
-// memory only (TempFolder inside `data`, silent mode, the password of --password), shows
+// memory only (TempFolder inside `data`, silent mode, the password of --password, the mail
+// settings of --mail), writes task logs and sends result mail through the program's own
+// task reports (to the accounts of the data folder's "email.cfg"), shows
 // progress through console windows, keeps the job of --job in the jobs folder (created on
 // first use, so that successive backups form a chain) and runs one command to its end:
 // the engine's workers and log threads are waited for before the report is made.
@@ -68,6 +74,7 @@ private:
     FTPAccount FtpAccount() const;
 
     BenchOptions m_Options;
+    PdfMailReports m_Reports;
     ConsoleWindowFactory m_Windows;
     ScriptedRestorePrompts m_Prompts;
     mutable std::mutex m_LinesLock;

@@ -149,10 +149,12 @@ void BackupOperation::SaveLogsThread(BackupOperation operation, wxString taskLog
 
     const RunLog::Lists lists = RunLog::Get().Copy(RunKind::Backup, job.Title);
     const wxString heading = wxString::Format(wxGetTranslation("Job: \"%s\" %s."), job.Title, operationName);
-    if (!taskLogPath.empty())
-        TaskReports::Get().PrintLogToPdf(lists.Summary, lists.Lines, heading, taskLogPath);
-    SaveLogToFile(taskLogPath, operation);
-    SendResultMail(static_cast<OperationStatus>(operation.GetStatus()), summary, taskLogPath);
+    // A log that was not written is neither recorded nor attached; the writer told the user.
+    const bool written =
+        !taskLogPath.empty() && TaskReports::Get().PrintLogToPdf(lists.Summary, lists.Lines, heading, taskLogPath);
+    const wxString logFile = written ? taskLogPath : wxString();
+    SaveLogToFile(logFile, operation);
+    SendResultMail(static_cast<OperationStatus>(operation.GetStatus()), summary, logFile);
     RunLog::Get().AddLine(RunKind::Backup, job.Title, wxGetTranslation("Log Saved."), true);
     if (RunProgressWindow* window = operation.GetWindow())
         InterfaceManager::Get().QueueFinishedBackupDialog(window);

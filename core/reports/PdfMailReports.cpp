@@ -50,3 +50,10 @@ bool PdfMailReports::SendMail(const EmailAccount& account, const wxString& subje
         return false;
     }
 }
+
+void InstallProgramTaskReports()
+{
+    // Never destroyed: log threads may still be writing while the process ends.
+    static PdfMailReports* reports = new PdfMailReports();
+    TaskReports::Install(reports);
+}

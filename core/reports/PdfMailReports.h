@@ -21,3 +21,7 @@ public:
 private:
     MailerOptions m_Mailer;
 };
+
+// Installs the program's task reports for the rest of the process; called once at start-up,
+// before any task can end.
+void InstallProgramTaskReports();

@@ -97,8 +97,9 @@ void RestoreOperation::SaveLogsThread(RestoreOperation operation, wxString taskL
 
     const RunLog::Lists lists = RunLog::Get().Copy(RunKind::Restore, job.Title);
     const wxString heading = wxString::Format(wxGetTranslation("Job: \"%s\" %s."), job.Title, operationName);
-    TaskReports::Get().PrintLogToPdf(lists.Summary, lists.Lines, heading, taskLogPath);
-    RecentLogs::AppendBackupEntry(operation.GetRecentLogEntry(taskLogPath));
+    // A log that was not written is not recorded; the writer told the user.
+    const bool written = TaskReports::Get().PrintLogToPdf(lists.Summary, lists.Lines, heading, taskLogPath);
+    RecentLogs::AppendBackupEntry(operation.GetRecentLogEntry(written ? taskLogPath : wxString()));
 
     RestoreLine(job.Title, wxGetTranslation("Log Saved."), true);
     if (operation.m_pWindow)

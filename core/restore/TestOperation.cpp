@@ -91,18 +91,20 @@ void TestOperation::SaveLogsThread(TestOperation operation, wxString taskLogPath
     BackgroundOperation::Get().Add(activity);
 
     const wxString heading = wxString::Format(wxGetTranslation("Job: \"%s\" %s."), title, operation.GetName());
-    if (!taskLogPath.empty()) {
-        TaskReports::Get().PrintLogToPdf(lists.Summary, lists.LineTexts(), heading, taskLogPath);
-        SaveLogToFile(operation, taskLogPath);
-    }
-    BackupOperation::SendResultMail(operation.m_Status, summary, taskLogPath);
+    // A log that was not written is neither recorded nor attached; the writer told the user.
+    const bool written = !taskLogPath.empty() &&
+                         TaskReports::Get().PrintLogToPdf(lists.Summary, lists.LineTexts(), heading, taskLogPath);
+    const wxString logFile = written ? taskLogPath : wxString();
+    if (!taskLogPath.empty())
+        SaveLogToFile(operation, logFile);
+    BackupOperation::SendResultMail(operation.m_Status, summary, logFile);
 
     BackupTestRecord record;
     record.Began = operation.GetStartDateTime();
     record.Execution = operation.GetName();
     record.Duration = FormatDuration(operation.GetDuration());
     record.Status = operation.GetStatusText();
-    record.File = taskLogPath;
+    record.File = logFile;
     record.BackupFile = operation.m_BackupFile;
     JobManager::Get().SetBackupTestRecord(title, record);
     operation.m_Job.SetBackupTestRecord(record);

@@ -12,7 +12,7 @@ DriverRun RunDriver(const std::vector<std::string>& args, const fs::path& errorF
 {
     return RunBenchDriver(args, errorFile,
                           "assert set(d) == {'status', 'archive', 'seconds', 'bytes_in', 'bytes_out', "
-                          "'message'}, d\n"
+                          "'message', 'task_log'}, d\n"
                           "assert isinstance(d['status'], int) and isinstance(d['seconds'], float)\n");
 }
 

@@ -201,6 +201,29 @@ TEST_F(BackupEngineTest, FailedRunIsRecordedAndMailedToEveryActiveAccount)
     EXPECT_EQ(RecentLogsOf("My Docs").at(0).Status, "Failed");
 }
 
+TEST_F(BackupEngineTest, ALogThatWasNotWrittenIsNeitherRecordedNorAttached)
+{
+    Job job = ListJob(MakeJob("My Docs"));
+    ConfigManager& config = ConfigManager::Get();
+    config.SetSetting(SettingKey::SendEmailForFailedJobs, true);
+    config.SetSetting(SettingKey::AttachDetailedReportLogToEmail, true);
+    ASSERT_TRUE(SaveEmailAccounts({{"smtp.a", 25, "a@example.test", "pa", true}}));
+    m_reports.FailPdfs();
+    m_workers.SetBody([](BackupEngine&, ActivityType, Job&) { return OperationStatus::Failed; });
+
+    BackupEngine::Get().CreateFullBackup(job);
+    WaitForEngine();
+
+    ASSERT_EQ(m_reports.Pdfs().size(), 1u);
+    const auto logs = RecentLogsOf("My Docs");
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].Status, "Failed");
+    EXPECT_EQ(logs[0].File, "") << "the run names a log that does not exist";
+    const auto mails = m_reports.Mails();
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_TRUE(mails[0].attachments.empty());
+}
+
 TEST_F(BackupEngineTest, CanceledRunSendsNoMailEvenWhenBothMailSettingsAreOn)
 {
     Job job = ListJob(MakeJob("My Docs"));

@@ -30,6 +30,8 @@ public:
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_pdfs.push_back({summary, lines, heading, path});
+        if (m_pdfFails)
+            return false;
         WriteFile(ToFsPath(path), "%PDF-1.4 test\n");
         return true;
     }
@@ -45,6 +47,12 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         return m_pdfs;
     }
+    // From now on every log fails to be written, and no file appears.
+    void FailPdfs()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_pdfFails = true;
+    }
     std::vector<Mail> Mails() const
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -55,4 +63,5 @@ private:
     mutable std::mutex m_lock;
     std::vector<Pdf> m_pdfs;
     std::vector<Mail> m_mails;
+    bool m_pdfFails = false;
 };

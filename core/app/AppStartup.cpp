@@ -24,6 +24,7 @@
 #include "core/foundation/Logger.h"
 #include "core/jobs/EngineServices.h"
 #include "core/jobs/JobManager.h"
+#include "core/reports/PdfMailReports.h"
 #include "core/restore/SnapshotEngine.h"
 #include "core/restore/TestEngine.h"
 #include "core/remote/RemoteEngineServices.h"
@@ -200,6 +201,7 @@ void LoadJobs()
 void InstallEngineServices()
 {
     RemoteEngineServices::Install();
+    InstallProgramTaskReports();
 }
 
 bool StartCommandServer()

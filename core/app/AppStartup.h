@@ -76,7 +76,7 @@ bool LoadUiLanguage(wxLocale& locale, StartupWindow& window);
 bool LoadSavedPassword();
 
 void LoadJobs();               // every file below the jobs folder
-void InstallEngineServices();  // the backup and test engines behind EngineServices
+void InstallEngineServices();  // the backup and test engines behind EngineServices; the task reports
 bool StartCommandServer();     // false when the server could not start (start-up goes on)
 void StartBackupCatalogueLoader();
 void StartTestRecordLoader();

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "core/common/Utf8.h"
-#include "core/reports/PdfMailReports.h"
 #include "platform/ProgramFolder.h"
 
 int main(int argc, char** argv)
@@ -17,7 +16,6 @@ int main(int argc, char** argv)
         return 1;
     }
     UseUtf8FileNames();
-    InstallProgramTaskReports();
     std::printf("Harbell 3.4.2 (headless self-check)\n");
     std::printf("Program folder: %s\n", GetProgramFolder().c_str());
     std::printf("Self-check passed.\n");

@@ -23,6 +23,7 @@
 #include "core/foundation/InterfaceManager.h"
 #include "core/foundation/Logger.h"
 #include "core/restore/RestorePrompts.h"
+#include "core/restore/RestoreStaging.h"
 #include "core/restore/RestoreSteps.h"
 #include "core/settings/ConfigManager.h"
 
@@ -33,7 +34,6 @@ using namespace restore_steps;
 namespace {
 
 constexpr const char* kInfoFileName = ".harbellinfo";
-constexpr int kFolderLetters = 12;
 
 void Range(const Job& job, std::size_t range)
 {
@@ -81,32 +81,6 @@ wxString StatusWord(OperationStatus status)
         return wxGetTranslation("Canceled");
     }
     return wxString();
-}
-
-// Removes the files the archive's entries name below `folder`, for a cancelled restore
-// into a folder that held files of its own before.
-void RemoveRestoredEntries(const ZipReader& reader, const wxString& folder)
-{
-    std::error_code ec;
-    const fs::path root = fs::canonical(ToFsPath(WithoutTrailingSeparator(folder)), ec);
-    if (ec)
-        return;
-    for (const ZipEntry& entry : reader.Entries()) {
-        if (entry.isFolder)
-            continue;
-        const std::optional<wxString> path = SafeJoin(folder, entry.name);
-        if (!path)
-            continue;
-        const fs::path file = ToFsPath(*path);
-        // A link the folder held before must not lead the removal elsewhere.
-        const fs::path parent = fs::canonical(file.parent_path(), ec);
-        if (ec)
-            continue;
-        if (std::mismatch(root.begin(), root.end(), parent.begin(), parent.end()).first != root.end())
-            continue;
-        if (fs::is_regular_file(fs::symlink_status(file, ec)))
-            fs::remove(file, ec);
-    }
 }
 
 }  // namespace
@@ -303,7 +277,6 @@ OperationStatus RestoreEngine::RunFullRestore(const Job& job, const wxString& ba
     const wxString& chosenFolder = chosen->chosenFolder;
     const wxString& destination = chosen->destination;
     const bool overwrite = chosen->overwrite;
-    RestorePrompts& prompts = RestorePrompts::Get();
 
     Line(job, wxGetTranslation("Full backup restore starting."));
     Line(job, wxGetTranslation("Retrieving full backup."));
@@ -357,28 +330,26 @@ OperationStatus RestoreEngine::RunFullRestore(const Job& job, const wxString& ba
         return OperationStatus::Failed;
     }
 
-    wxString target = destination;
-    wxString staging;
+    // Everything is unpacked into a staging folder first: until the last step, whatever
+    // stands at the destination is left as it was, and a failure removes what was written.
     const bool destinationExisted = IsFolder(destination);
-    if (overwrite) {
-        staging = chosenFolder + ".harbell-restore-" + RandomLetters(kFolderLetters) + kPathSeparator;
-        target = staging;
-    }
-    std::error_code ec;
-    fs::create_directories(ToFsPath(WithoutTrailingSeparator(target)), ec);
-    if (!IsFolder(target)) {
-        Line(job, wxString::Format(wxGetTranslation("The folder \"%s\" could not be created. Restore failed."),
-                                   WithoutTrailingSeparator(target)));
+    StagingFolder staging;
+    PlaceResult placed = PlaceResult::Untouched;
+    const auto failed = [&]() {
+        Line(job, wxGetTranslation("Full backup restore failed."));
+        CloseFailedRestore(job, staging, destination, destinationExisted, placed);
         return OperationStatus::Failed;
-    }
-    // Whatever ends the run before the swap leaves the user's folder as it was.
-    const auto dropStaging = [&]() {
-        if (!staging.empty()) {
-            RemoveTree(staging);
-            Line(job, wxString::Format(wxGetTranslation("The folder \"%s\" was left unchanged."),
-                                       WithoutTrailingSeparator(destination)));
-        }
     };
+    const auto canceled = [&]() {
+        CloseCanceledRestore(job, staging, destination, destinationExisted);
+        return OperationStatus::Canceled;
+    };
+    if (wxString reason; !staging.Create(chosenFolder, destination, reason)) {
+        Line(job, wxString::Format(wxGetTranslation("The folder \"%s\" could not be created: %s"),
+                                   WithoutTrailingSeparator(destination), reason));
+        return failed();
+    }
+    const wxString& target = staging.Path();
 
     Line(job, wxGetTranslation("Restoring full backup."));
     const ZipExtractResult extracted = ExtractArchive(archive, target, job);
@@ -387,27 +358,16 @@ OperationStatus RestoreEngine::RunFullRestore(const Job& job, const wxString& ba
         Line(job, wxString::Format(wxGetTranslation("Entry \"%s\" was not restored: %s"), failure.name,
                                    failure.status.message));
     }
-
-    if (IsCanceled(job)) {
-        if (overwrite) {
-            dropStaging();
-        } else if (prompts.AskDeletePartialFiles(destination)) {
-            if (destinationExisted)
-                RemoveRestoredEntries(reader, destination);
-            else
-                RemoveTree(destination);
-        }
-        return OperationStatus::Canceled;
-    }
+    if (IsCanceled(job))
+        return canceled();
 
     Line(job, wxGetTranslation("Verifying restored backup."));
-    const RestoreVerification verification = VerifyFullBackupRestore(job, target);
-    if (IsCanceled(job)) {
-        dropStaging();
-        return OperationStatus::Canceled;
-    }
+    const RestoreVerification verification = VerifyFullBackupRestore(job, target, destination);
+    if (IsCanceled(job))
+        return canceled();
 
     // The information file is the backup's own record, not part of the user's tree.
+    std::error_code ec;
     fs::remove(ToFsPath(target + kInfoFileName), ec);
     const bool extractedAll = extracted.status.Ok();
     if (!extractedAll || (verification.infoLoaded && !verification.Ok())) {
@@ -415,38 +375,12 @@ OperationStatus RestoreEngine::RunFullRestore(const Job& job, const wxString& ba
             Line(job, wxString::Format(wxGetTranslation("%d of %d entries of the backup could not be restored."),
                                        static_cast<int>(extracted.failures.size()),
                                        static_cast<int>(reader.Entries().size())));
-        Line(job, wxGetTranslation("Full backup restore failed."));
-        dropStaging();
-        return OperationStatus::Failed;
+        return failed();
     }
 
-    if (overwrite) {
-        const fs::path finalPath = ToFsPath(WithoutTrailingSeparator(destination));
-        const wxString replacedName = chosenFolder + ".harbell-replaced-" + RandomLetters(kFolderLetters);
-        const fs::path replaced = ToFsPath(replacedName);
-        fs::rename(finalPath, replaced, ec);
-        if (ec) {
-            Line(job, wxString::Format(wxGetTranslation("The folder \"%s\" could not be replaced: %s"),
-                                       WithoutTrailingSeparator(destination), wxString::FromUTF8(ec.message())));
-            Line(job, wxGetTranslation("Full backup restore failed."));
-            dropStaging();
-            return OperationStatus::Failed;
-        }
-        fs::rename(ToFsPath(WithoutTrailingSeparator(staging)), finalPath, ec);
-        if (ec) {
-            const wxString reason = wxString::FromUTF8(ec.message());
-            std::error_code back;
-            fs::rename(replaced, finalPath, back);
-            Line(job, wxString::Format(wxGetTranslation("The folder \"%s\" could not be replaced: %s"),
-                                       WithoutTrailingSeparator(destination), reason));
-            Line(job, wxGetTranslation("Full backup restore failed."));
-            dropStaging();
-            return OperationStatus::Failed;
-        }
-        if (!RemoveTree(replacedName))
-            Line(job, wxString::Format(wxGetTranslation("The replaced folder could not be removed; it was kept as \"%s\"."),
-                                       replacedName));
-    }
+    placed = PutInPlace(job, staging, destination, overwrite);
+    if (placed != PlaceResult::Placed)
+        return failed();
     Line(job, wxGetTranslation("Full backup restore completed successfully."));
     return OperationStatus::Successful;
 }
@@ -494,10 +428,12 @@ std::optional<std::vector<InfoFileEntry>> RestoreEngine::ReadFileRecords(const w
     return records;
 }
 
-RestoreVerification RestoreEngine::VerifyFullBackupRestore(const Job& job, const wxString& restoreRoot)
+RestoreVerification RestoreEngine::VerifyFullBackupRestore(const Job& job, const wxString& restoreRoot,
+                                                          const wxString& shownRoot)
 {
     RestoreVerification result;
     const wxString root = WithTrailingSeparator(restoreRoot);
+    const wxString shownBase = shownRoot.empty() ? root : WithTrailingSeparator(shownRoot);
     const std::optional<std::vector<InfoFileEntry>> records = ReadFileRecords(root + kInfoFileName);
     if (!records) {
         Line(job, wxGetTranslation("The backup's information file could not be read; the restored files were not "
@@ -519,23 +455,24 @@ RestoreVerification RestoreEngine::VerifyFullBackupRestore(const Job& job, const
                                        record.Name));
             continue;
         }
+        const wxString shown = shownBase + path->Mid(root.length());
         if (!IsRegularFile(*path)) {
             ++result.missing;
-            Line(job, wxString::Format(wxGetTranslation("File: \"%s\" is missing from the restored backup."), *path));
+            Line(job, wxString::Format(wxGetTranslation("File: \"%s\" is missing from the restored backup."), shown));
             continue;
         }
         if (GetFileChecksum(*path) == record.Checksum) {
             ++result.verified;
             Line(job,
                  wxString::Format(wxGetTranslation("File: \"%s\" restored successfully. File integrity verified."),
-                                  *path),
+                                  shown),
                  false);
         } else {
             ++result.notVerified;
             Line(job,
                  wxString::Format(
                      wxGetTranslation("File: \"%s\" restored successfully but its integrity couldn't be verified."),
-                     *path),
+                     shown),
                  false);
         }
     }

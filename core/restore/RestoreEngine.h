@@ -108,8 +108,10 @@ public:
     // are damaged or cannot be written are not written and are listed in the result.
     ZipExtractResult ExtractArchive(const wxString& archive, const wxString& folder, const Job& job);
     // Checks every file record of restoreRoot + ".harbellinfo" against the tree: one
-    // task-log line per record, the counts as summary texts.
-    RestoreVerification VerifyFullBackupRestore(const Job& job, const wxString& restoreRoot);
+    // task-log line per record (naming the file below shownRoot, when given, where it will
+    // be once in place), the counts as summary texts.
+    RestoreVerification VerifyFullBackupRestore(const Job& job, const wxString& restoreRoot,
+                                                const wxString& shownRoot = wxString());
     // The File records of an information file in document order, a later record replacing
     // an earlier one of the same name; nothing when the file does not load.
     static std::optional<std::vector<InfoFileEntry>> ReadFileRecords(const wxString& infoFilePath);

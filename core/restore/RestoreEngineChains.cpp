@@ -32,6 +32,7 @@
 #include "core/foundation/Logger.h"
 #include "core/restore/RestoreEngine.h"
 #include "core/restore/RestorePrompts.h"
+#include "core/restore/RestoreStaging.h"
 #include "core/restore/RestoreSteps.h"
 #include "core/settings/ConfigManager.h"
 
@@ -40,8 +41,6 @@ namespace fs = std::filesystem;
 using namespace restore_steps;
 
 namespace {
-
-constexpr int kFolderLetters = 12;
 
 void MarkJobFailed(const Job& job)
 {
@@ -248,142 +247,6 @@ RestoreVerification VerifyTree(const Job& job, const wxString& root, const wxStr
     return result;
 }
 
-// The folder a chain restore builds in: new, beside its destination (so that putting it
-// in place is a rename), and removed with what it holds unless it was put in place.
-class StagingFolder {
-public:
-    StagingFolder() = default;
-    StagingFolder(const StagingFolder&) = delete;
-    StagingFolder& operator=(const StagingFolder&) = delete;
-    ~StagingFolder() { Remove(); }
-
-    bool Create(const wxString& parentFolder)
-    {
-        std::error_code ec;
-        fs::create_directories(ToFsPath(WithoutTrailingSeparator(parentFolder)), ec);
-        const wxString path = parentFolder + ".harbell-restore-" + RandomLetters(kFolderLetters) + kPathSeparator;
-        if (!fs::create_directory(ToFsPath(WithoutTrailingSeparator(path)), ec) || ec)
-            return false;
-        m_Path = path;
-        return true;
-    }
-    const wxString& Path() const { return m_Path; }
-    void Released() { m_Path.clear(); }
-    void Remove()
-    {
-        if (!m_Path.empty())
-            RemoveTree(m_Path);
-        m_Path.clear();
-    }
-
-private:
-    wxString m_Path;
-};
-
-// Moves what the staging folder holds into an existing folder, replacing files of the
-// same names and keeping everything else. Nothing is moved when something of another
-// kind, or a link, stands where the backup has a folder or a file.
-bool MergeInto(const Job& job, const wxString& staging, const wxString& destination)
-{
-    const fs::path from = ToFsPath(WithoutTrailingSeparator(staging));
-    const fs::path to = ToFsPath(WithoutTrailingSeparator(destination));
-    std::vector<fs::path> folders;
-    std::vector<fs::path> files;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        (it->is_directory(ec) ? folders : files).push_back(fs::relative(it->path(), from, ec));
-    }
-    if (ec) {
-        HB_LOG_DEBUG(wxString::Format("Cannot list \"%s\": %s", staging, wxString::FromUTF8(ec.message())));
-        return false;
-    }
-    bool clear = true;
-    for (const fs::path& folder : folders) {
-        const fs::file_status status = fs::symlink_status(to / folder, ec);
-        if (fs::exists(status) && !fs::is_directory(status)) {
-            Line(job, wxString::Format(wxGetTranslation("\"%s\" stands where the backup has a folder."),
-                                       FromFsPath(to / folder)));
-            clear = false;
-        }
-    }
-    for (const fs::path& file : files) {
-        if (fs::is_directory(fs::symlink_status(to / file, ec))) {
-            Line(job, wxString::Format(wxGetTranslation("\"%s\" stands where the backup has a file."),
-                                       FromFsPath(to / file)));
-            clear = false;
-        }
-    }
-    if (!clear)
-        return false;
-    // Parents are listed before what they hold.
-    for (const fs::path& folder : folders) {
-        fs::create_directory(to / folder, ec);
-        if (ec) {
-            Line(job, wxString::Format(wxGetTranslation("The folder \"%s\" could not be created."),
-                                       FromFsPath(to / folder)));
-            return false;
-        }
-    }
-    for (const fs::path& file : files) {
-        fs::rename(from / file, to / file, ec);
-        if (ec) {
-            Line(job, wxString::Format(wxGetTranslation("The file \"%s\" could not be written: %s"),
-                                       FromFsPath(to / file), wxString::FromUTF8(ec.message())));
-            return false;
-        }
-    }
-    return true;
-}
-
-// Puts the finished tree in place: a new destination is the staging folder renamed; an
-// existing one is replaced whole (overwrite) or merged into (the "_2" folder).
-bool PutInPlace(const Job& job, StagingFolder& staging, const wxString& destination, const wxString& chosenFolder,
-                bool overwrite)
-{
-    const wxString shown = WithoutTrailingSeparator(destination);
-    const fs::path finalPath = ToFsPath(shown);
-    std::error_code ec;
-    if (!Exists(destination)) {
-        fs::rename(ToFsPath(WithoutTrailingSeparator(staging.Path())), finalPath, ec);
-        if (ec) {
-            Line(job, wxString::Format(wxGetTranslation("The folder \"%s\" could not be created."), shown));
-            return false;
-        }
-        staging.Released();
-        return true;
-    }
-    if (!overwrite) {
-        if (!IsFolder(destination) || fs::is_symlink(fs::symlink_status(finalPath, ec))) {
-            Line(job, wxString::Format(wxGetTranslation("\"%s\" exists and is not a folder."), shown));
-            return false;
-        }
-        return MergeInto(job, staging.Path(), destination);
-    }
-
-    const wxString replacedName = chosenFolder + ".harbell-replaced-" + RandomLetters(kFolderLetters);
-    const fs::path replaced = ToFsPath(replacedName);
-    fs::rename(finalPath, replaced, ec);
-    if (ec) {
-        Line(job, wxString::Format(wxGetTranslation("The folder \"%s\" could not be replaced: %s"), shown,
-                                   wxString::FromUTF8(ec.message())));
-        return false;
-    }
-    fs::rename(ToFsPath(WithoutTrailingSeparator(staging.Path())), finalPath, ec);
-    if (ec) {
-        const wxString reason = wxString::FromUTF8(ec.message());
-        std::error_code back;
-        fs::rename(replaced, finalPath, back);
-        Line(job, wxString::Format(wxGetTranslation("The folder \"%s\" could not be replaced: %s"), shown, reason));
-        return false;
-    }
-    staging.Released();
-    if (!RemoveTree(replacedName))
-        Line(job, wxString::Format(wxGetTranslation("The replaced folder could not be removed; it was kept as \"%s\"."),
-                                   replacedName));
-    return true;
-}
-
 }  // namespace
 
 // ---- Workers
@@ -458,33 +321,22 @@ OperationStatus RestoreEngine::RunChainRestore(const Job& job, const wxString& b
     const wxString& chosenFolder = chosen->chosenFolder;
     const wxString& destination = chosen->destination;
     const bool overwrite = chosen->overwrite;
-    RestorePrompts& prompts = RestorePrompts::Get();
     // Everything is built in a staging folder first: until the last step, whatever stands
     // at the destination is left as it was.
     const bool destinationExisted = Exists(destination);
     StagingFolder staging;
+    PlaceResult placed = PlaceResult::Untouched;
     // `reason` already says that the restore failed when `closing` is false.
     const auto failed = [&](const wxString& reason, bool closing = true) {
         if (!reason.empty())
             Line(job, reason);
         if (closing)
             Line(job, wxGetTranslation(texts.failed));
-        staging.Remove();
-        if (destinationExisted)
-            Line(job, wxString::Format(wxGetTranslation("The folder \"%s\" was left unchanged."),
-                                       WithoutTrailingSeparator(destination)));
+        CloseFailedRestore(job, staging, destination, destinationExisted, placed);
         return OperationStatus::Failed;
     };
     const auto canceled = [&]() {
-        if (!staging.Path().empty() && !destinationExisted && !prompts.AskDeletePartialFiles(destination)) {
-            // The user keeps what was restored so far, where it was asked for.
-            std::error_code ec;
-            fs::rename(ToFsPath(WithoutTrailingSeparator(staging.Path())),
-                       ToFsPath(WithoutTrailingSeparator(destination)), ec);
-            if (!ec)
-                staging.Released();
-        }
-        staging.Remove();
+        CloseCanceledRestore(job, staging, destination, destinationExisted);
         Logger::Get().ResetRestoreProgress(job.Title);
         return OperationStatus::Canceled;
     };
@@ -569,9 +421,9 @@ OperationStatus RestoreEngine::RunChainRestore(const Job& job, const wxString& b
             return canceled();
     }
 
-    if (!staging.Create(chosenFolder)) {
-        return failed(wxString::Format(wxGetTranslation("The folder \"%s\" could not be created."),
-                                       WithoutTrailingSeparator(destination)));
+    if (wxString reason; !staging.Create(chosenFolder, destination, reason)) {
+        return failed(wxString::Format(wxGetTranslation("The folder \"%s\" could not be created: %s"),
+                                       WithoutTrailingSeparator(destination), reason));
     }
     // The parent's tree, through its whole chain, checked against its records before this
     // backup's changes are laid on it.
@@ -609,7 +461,8 @@ OperationStatus RestoreEngine::RunChainRestore(const Job& job, const wxString& b
     if (IsCanceled(job))
         return canceled();
 
-    if (!PutInPlace(job, staging, destination, chosenFolder, overwrite))
+    placed = PutInPlace(job, staging, destination, overwrite);
+    if (placed != PlaceResult::Placed)
         return failed(wxString());
     if (incremental)
         Logger::Get().ResetRestoreProgress(job.Title);

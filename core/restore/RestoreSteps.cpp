@@ -12,6 +12,7 @@
 #include "core/common/Utf8.h"
 #include "core/foundation/Logger.h"
 #include "core/restore/RestorePrompts.h"
+#include "core/restore/RestoreStaging.h"
 
 namespace fs = std::filesystem;
 
@@ -75,13 +76,17 @@ std::optional<RestoreDestination> ChooseDestination(const Job& job, OperationSta
         return std::nullopt;
     }
     result.destination = WithTrailingSeparator(*named);
+    // What an interrupted restore left is put right before the destination is looked at.
+    RecoverInterruptedRestore(job, result.chosenFolder, result.destination);
     // Overwriting never removes the user's folder up front: the restore goes into a new
     // folder beside it, which replaces it only once the restore is known to be good.
     if (IsFolder(result.destination)) {
-        if (prompts.AskOverwriteFolder(result.destination))
+        if (prompts.AskOverwriteFolder(result.destination)) {
             result.overwrite = true;
-        else
+        } else {
             result.destination = result.chosenFolder + job.Title + "_2" + kPathSeparator;
+            RecoverInterruptedRestore(job, result.chosenFolder, result.destination);
+        }
     }
     return result;
 }

@@ -120,35 +120,28 @@ TEST_F(RestoreTest, HostileOrDamagedArchivesRestoreNothingOutsideAndFail)
     struct Case {
         const char* title;
         std::vector<SpecLine> spec;
-        TestTree inside;             // what the restored folder holds afterwards
-        bool destinationMade = true;  // false: the archive was refused before any folder was made
+        bool unpacked = true;  // false: the archive was refused before anything was written
         void (*damage)(const fs::path&) = nullptr;
     };
     const Case kCases[] = {
         {"climbing entry",
-         {{"entry", "ok.txt", "ok"}, {"entry", "../../escape.txt", "evil"}, {"record", "ok.txt", "ok"}, {"info", "", ""}},
-         {{"ok.txt", "ok"}}},
+         {{"entry", "ok.txt", "ok"}, {"entry", "../../escape.txt", "evil"}, {"record", "ok.txt", "ok"}, {"info", "", ""}}},
         {"absolute entry", {{"entry", escape.string(), "evil"}, {"entry", "ok.txt", "ok"}, {"record", "ok.txt", "ok"},
-                            {"info", "", ""}},
-         {{"ok.txt", "ok"}}},
-        {"backslash climb", {{"entry", "..\\..\\escape.txt", "evil"}, {"info", "", ""}}, {}},
+                            {"info", "", ""}}},
+        {"backslash climb", {{"entry", "..\\..\\escape.txt", "evil"}, {"info", "", ""}}},
         {"duplicate names", {{"entry", "a.txt", "first"}, {"entry", "a.txt", "second"}, {"record", "a.txt", "first"},
-                             {"info", "", ""}},
-         {{"a.txt", "first"}}},
+                             {"info", "", ""}}},
         {"recorded file missing", {{"entry", "a.txt", "a"}, {"record", "a.txt", "a"}, {"record", "b\\c.txt", "c"},
-                                   {"info", "", ""}},
-         {{"a.txt", "a"}}},
+                                   {"info", "", ""}}},
         {"record climbing out", {{"entry", "a.txt", "a"}, {"record", "a.txt", "a"}, {"record", "..\\..\\escape.txt", "x"},
-                                 {"info", "", ""}},
-         {{"a.txt", "a"}}},
-        {"content differs from its record", {{"entry", "a.txt", "a"}, {"record", "a.txt", "not a"}, {"info", "", ""}},
-         {{"a.txt", "a"}}},
+                                 {"info", "", ""}}},
+        {"content differs from its record", {{"entry", "a.txt", "a"}, {"record", "a.txt", "not a"}, {"info", "", ""}}},
         {"flipped byte", {{"stored", "data.bin", "MARKER-" + RandomBytes(4096, 3)}, {"entry", "ok.txt", "ok"},
                           {"record", "ok.txt", "ok"}, {"info", "", ""}},
-         {{"ok.txt", "ok"}}, true, [](const fs::path& a) { FlipByte(a, "MARKER-", 3); }},
-        {"truncated", {{"entry", "a.txt", RandomBytes(100000, 4)}, {"record", "a.txt", "x"}, {"info", "", ""}}, {}, false,
+         true, [](const fs::path& a) { FlipByte(a, "MARKER-", 3); }},
+        {"truncated", {{"entry", "a.txt", RandomBytes(100000, 4)}, {"record", "a.txt", "x"}, {"info", "", ""}}, false,
          Truncate},
-        {"not a zip at all", {}, {}, false, [](const fs::path& a) { WriteFile(a, RandomBytes(5000, 9)); }},
+        {"not a zip at all", {}, false, [](const fs::path& a) { WriteFile(a, RandomBytes(5000, 9)); }},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.title);
@@ -163,10 +156,12 @@ TEST_F(RestoreTest, HostileOrDamagedArchivesRestoreNothingOutsideAndFail)
         EXPECT_FALSE(fs::exists(escape));
         EXPECT_EQ(StrayPaths(), std::vector<std::string>());
         EXPECT_EQ(ScratchLeftovers(), std::vector<std::string>());
-        if (c.destinationMade)
-            ExpectTree(Restored(), c.inside);
-        else
-            EXPECT_FALSE(fs::exists(Restored()));
+        // A failed restore into a new folder takes away what it wrote, and says so.
+        EXPECT_FALSE(fs::exists(Restored()));
+        EXPECT_EQ(ChosenNames(), std::vector<std::string>());
+        EXPECT_EQ(outcome.HasShown("The files restored so far were removed; \"" + Restored().string() +
+                                   "\" was not created."),
+                  c.unpacked);
         ASSERT_FALSE(outcome.notifications.empty());
         EXPECT_EQ(outcome.notifications.back().Kind, NotificationType::Error);
     }
@@ -343,7 +338,7 @@ TEST_F(RestoreTest, CancelWhileUnpackingAsksWhetherToDeleteThePartialFiles)
     const Case kCases[] = {
         {"keep partial files", false, false, false},
         {"delete partial files of a new folder", false, true, false},
-        {"delete only restored files of an existing folder", false, true, true},
+        {"an existing folder is left as it was", false, true, true},
         {"a link in the existing folder leads the deletion nowhere", false, true, true, true},
         {"overwrite: the user's folder stays, nothing is asked", true, true, false},
     };
@@ -379,7 +374,7 @@ TEST_F(RestoreTest, CancelWhileUnpackingAsksWhetherToDeleteThePartialFiles)
             EXPECT_TRUE(fs::exists(second / "own.txt"));
             EXPECT_FALSE(fs::exists(second / "a.txt"));
         } else if (c.secondFolderHeld) {
-            ExpectTree(second, {{"own.txt", "own"}, {"b/", ""}});
+            ExpectTree(second, {{"own.txt", "own"}});
         } else {
             EXPECT_FALSE(fs::exists(second));
         }

@@ -1,10 +1,12 @@
 #include "core/backup/patch/PatchApplier.h"
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "core/backup/patch/StoredPathJoin.h"
 #include "core/common/Utf8.h"
@@ -19,6 +21,11 @@ wxString Quoted(const wxString& path)
 wxString Number(std::uint64_t value)
 {
     return wxString::Format("%llu", static_cast<unsigned long long>(value));
+}
+
+wxString SystemReason(int error)
+{
+    return error == ENOSPC || error == EDQUOT ? wxString("the disk is full") : wxString::FromUTF8(std::strerror(error));
 }
 
 }  // namespace
@@ -63,7 +70,8 @@ PatchStatus PatchApplier::ApplyPatch()
     }
     m_Data.Reset();
     if (status.Ok() && !m_Target.Close())
-        status = PatchStatus::Failure(PatchError::IoError, "cannot write " + Quoted(m_TargetPath));
+        status = PatchStatus::Failure(PatchError::IoError,
+                                      "cannot write " + Quoted(m_TargetPath) + ": " + SystemReason(errno));
     if (status.Ok() && !m_ResultChecksum.empty()) {
         UniqueFd result(::open(ToFsPath(m_TargetPath).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
         if (!result.Valid() || FileCrc32Text(result.Get(), m_Buffer.data(), m_Buffer.size()) != m_ResultChecksum)
@@ -77,6 +85,9 @@ PatchStatus PatchApplier::ApplyPatch()
 
 PatchStatus PatchApplier::ApplyConstantPatch()
 {
+    if (m_Info.finalSize && *m_Info.finalSize != m_TargetSize)
+        return PatchStatus::Failure(PatchError::WrongTargetSize,
+                                    "a Constant patch gives " + Quoted(m_TargetPath) + " another final size");
     for (const auto& block : m_Info.blocks) {
         if (block.pos + block.size > m_TargetSize)
             return PatchStatus::Failure(PatchError::BlockOutOfRange,
@@ -124,6 +135,8 @@ PatchStatus PatchApplier::ApplyIncreaseEqualPatch()
     if (m_TargetSize + m_DataSize > finalSize)
         return PatchStatus::Failure(PatchError::WrongTargetSize,
                                     Quoted(m_TargetPath) + " is not the version the patch was made from");
+    if (PatchStatus status = CheckRoomToGrow(finalSize); !status.Ok())
+        return status;
     return Copy(0, m_TargetSize, m_DataSize);
 }
 
@@ -133,6 +146,8 @@ PatchStatus PatchApplier::ApplyIncreaseNotEqualPatch()
         return PatchStatus::Failure(PatchError::WrongTargetSize,
                                     Quoted(m_TargetPath) + " is not shorter than the final size");
     if (PatchStatus status = CheckBlockData(); !status.Ok())
+        return status;
+    if (PatchStatus status = CheckRoomToGrow(*m_Info.finalSize); !status.Ok())
         return status;
     // Zero-extend first: blocks of zero bytes past the old end were not stored.
     if (PatchStatus status = Resize(*m_Info.finalSize); !status.Ok())
@@ -154,6 +169,25 @@ PatchStatus PatchApplier::OpenData()
         return PatchStatus::Failure(PatchError::DataMissing, "no patch data file " + Quoted(FromFsPath(dataPath)));
     m_DataSize = static_cast<std::uint64_t>(size);
     return {};
+}
+
+PatchStatus PatchApplier::CheckRoomToGrow(std::uint64_t finalSize)
+{
+    // Bytes of zeros that no block carries cost nothing to describe, so only the disk
+    // bounds them: a final size of terabytes is refused here, before a byte is written,
+    // not after the restore has spent minutes reading a sparse file back.
+    struct statvfs disk {};
+    if (::fstatvfs(m_Target.Get(), &disk) != 0)
+        return PatchStatus::Failure(PatchError::IoError, "cannot read the free space of the disk holding " +
+                                                             Quoted(m_TargetPath) + ": " + SystemReason(errno));
+    const std::uint64_t growth = finalSize - m_TargetSize;
+    const std::uint64_t blockSize = disk.f_frsize;
+    const std::uint64_t available = static_cast<std::uint64_t>(disk.f_bavail);
+    if (blockSize == 0 || available > UINT64_MAX / blockSize || growth <= available * blockSize)
+        return {};
+    return PatchStatus::Failure(PatchError::NoSpace, "too little free space: " + Quoted(m_TargetPath) + " would grow by " +
+                                                         Number(growth) + " bytes to " + Number(finalSize) +
+                                                         ", with " + Number(available * blockSize) + " bytes free");
 }
 
 PatchStatus PatchApplier::CheckBlockData()
@@ -195,7 +229,8 @@ PatchStatus PatchApplier::Copy(std::uint64_t from, std::uint64_t to, std::uint64
             return PatchStatus::Failure(PatchError::IoError, "cannot read the patch data for " + Quoted(m_TargetPath));
         m_Changed = true;
         if (!WriteExactly(m_Target.Get(), m_Buffer.data(), chunk, to))
-            return PatchStatus::Failure(PatchError::IoError, "cannot write " + Quoted(m_TargetPath));
+            return PatchStatus::Failure(PatchError::IoError,
+                                        "cannot write " + Quoted(m_TargetPath) + ": " + SystemReason(errno));
         from += chunk;
         to += chunk;
         size -= chunk;
@@ -212,7 +247,8 @@ PatchStatus PatchApplier::Resize(std::uint64_t size)
         result = ::ftruncate(m_Target.Get(), static_cast<off_t>(size));
     } while (result != 0 && errno == EINTR);
     if (result != 0)
-        return PatchStatus::Failure(PatchError::IoError, "cannot resize " + Quoted(m_TargetPath));
+        return PatchStatus::Failure(PatchError::IoError, "cannot resize " + Quoted(m_TargetPath) + ": " +
+                                                             SystemReason(errno));
     m_Changed = true;
     return {};
 }

@@ -13,7 +13,9 @@
 // version a block patch describes. Everything that can be known in advance is
 // checked before the first byte is written: the patch information (numbers, the
 // data path, block ranges), the target (present, a regular file, of a size the
-// patch fits) and the data file (present, exactly as long as the patch needs). So
+// patch fits) and the data file (present, exactly as long as the patch needs), and
+// that the target's disk can hold what the file grows by (zero bytes that no block
+// carries included: a restored file is meant to be whole, not a sparse stand-in). So
 // a damaged or hostile patch leaves the target untouched; only an I/O error while
 // writing (or a result checksum that does not match) can leave it changed, and
 // then the status says so (targetChanged) and the caller must discard the file,
@@ -45,6 +47,7 @@ private:
     PatchStatus Resize(std::uint64_t size);
     PatchStatus Copy(std::uint64_t from, std::uint64_t to, std::uint64_t size);
     PatchStatus OpenData();
+    PatchStatus CheckRoomToGrow(std::uint64_t finalSize);
 
     wxString m_TargetPath;
     wxString m_PatchInfoPath;

@@ -166,11 +166,10 @@ PatchResult<PatchInfo> PatchInfo::FromDocument(const wxXmlDocument& document)
     const bool blocks = UsesBlocks(info.type);
     if (!blocks)
         info.blocks.clear();
-    if (info.type != PatchType::Constant) {
-        if (!finalSize)
-            return {Invalid(PatchError::MalformedInfo, PatchTypeName(info.type) + " without FinalFileSize")};
-        info.finalSize = finalSize;
-    }
+    if (info.type != PatchType::Constant && !finalSize)
+        return {Invalid(PatchError::MalformedInfo, PatchTypeName(info.type) + " without FinalFileSize")};
+    // A Constant patch needs none; one given must still agree with the target (the applier checks).
+    info.finalSize = finalSize;
     const bool needsData = info.type == PatchType::IncreaseEqual || (blocks && !info.blocks.empty());
     if (needsData) {
         if (!dataPath)

@@ -27,7 +27,7 @@ struct PatchBlock {
 //   IncreaseNotEqual   PatchData*, BinaryPatchData, PatchType, FinalFileSize
 struct PatchInfo {
     PatchType type = PatchType::Constant;
-    std::optional<std::uint64_t> finalSize;  // absent for Constant
+    std::optional<std::uint64_t> finalSize;  // never written for Constant
     std::vector<PatchBlock> blocks;          // ascending pos
     std::optional<wxString> dataPath;        // BinaryPatchData: stored form, relative to the archive root
 

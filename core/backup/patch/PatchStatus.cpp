@@ -21,6 +21,7 @@ const char* PatchErrorName(PatchError error)
     case PatchError::ShortData: return "ShortData";
     case PatchError::ExcessData: return "ExcessData";
     case PatchError::SourceMissing: return "SourceMissing";
+    case PatchError::NoSpace: return "NoSpace";
     case PatchError::IoError: return "IoError";
     }
     return "Unknown";

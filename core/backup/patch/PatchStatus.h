@@ -25,6 +25,7 @@ enum class PatchError {
     ShortData,            // the patch data file holds fewer bytes than the patch needs
     ExcessData,           // the patch data file holds more bytes than the patch names
     SourceMissing,        // an added file's staged copy is not in the work folder
+    NoSpace,              // the target's disk has too little free space for the file's growth
     IoError,              // reading, writing, resizing, creating or removing failed
 };
 

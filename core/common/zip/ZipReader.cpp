@@ -14,6 +14,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include <wx/intl.h>
 #include <wx/stream.h>
 
 #include "core/common/Utf8.h"
@@ -27,6 +28,17 @@ namespace {
 constexpr std::size_t kChunk = 1 << 20;
 
 wxString Errno(int error) { return wxString::FromUTF8(std::strerror(error)); }
+
+// A failed write whose message tells the user why, from the system's error number.
+ZipStatus WriteFailure(int error, const wxString& detail)
+{
+    ZipStatus status = ZipStatus::Error(ZipErrorCode::WriteFailed, detail);
+    if (error == ENOSPC || error == EDQUOT)
+        status.message = _("The disk is full.");
+    else if (error != 0)
+        status.message = wxString::Format(_("The file could not be written: %s."), Errno(error));
+    return status;
+}
 
 bool WriteAll(int fd, const unsigned char* data, std::size_t size, int& error)
 {
@@ -519,9 +531,9 @@ ZipStatus ZipReader::ExtractOne(std::size_t index, int rootFd, Scratch& scratch)
     const std::size_t folderDepth = path.isFolder ? path.parts.size() : path.parts.size() - 1;
     const int dirFd = OpenFolders(rootFd, path.parts, folderDepth, error);
     if (dirFd < 0)
-        return ZipStatus::Error(ZipErrorCode::WriteFailed,
-                                wxString::Format("entry \"%s\": cannot create its folder (a file or link may be in "
-                                                 "the way): %s", m_entries[index].name, Errno(error)));
+        return WriteFailure(error, wxString::Format("entry \"%s\": cannot create its folder (a file or link may be "
+                                                    "in the way): %s",
+                                                    m_entries[index].name, Errno(error)));
     if (!path.isFolder)
         status = WriteEntryFile(index, dirFd, path.parts.back(), scratch);
     ::close(dirFd);
@@ -531,8 +543,7 @@ ZipStatus ZipReader::ExtractOne(std::size_t index, int rootFd, Scratch& scratch)
 ZipStatus ZipReader::WriteEntryFile(std::size_t index, int dirFd, const std::string& fileName, Scratch& scratch) const
 {
     const auto writeFailed = [&](const char* what, int error) {
-        return ZipStatus::Error(ZipErrorCode::WriteFailed,
-                                wxString::Format("entry \"%s\": %s: %s", m_entries[index].name, what, Errno(error)));
+        return WriteFailure(error, wxString::Format("entry \"%s\": %s: %s", m_entries[index].name, what, Errno(error)));
     };
     std::string temporary;
     int fd = -1;
@@ -627,9 +638,10 @@ int OpenTargetFolder(const wxString& folder, ZipStatus& status)
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        status = ZipStatus::Error(ZipErrorCode::WriteFailed,
-                                  wxString::Format("target folder \"%s\": %s", folder, Errno(errno)));
+    if (fd < 0) {
+        const int error = errno;
+        status = WriteFailure(error, wxString::Format("target folder \"%s\": %s", folder, Errno(error)));
+    }
     return fd;
 }
 

@@ -10,18 +10,13 @@
 
 const std::string kBenchDriverPath = HARBELL_BINARY_DIR "/bench/harbell-bench";
 
-DriverRun RunBenchDriver(const std::vector<std::string>& args, const fs::path& errorFile, const std::string& checks)
+pid_t StartBenchDriver(const std::vector<std::string>& args, const fs::path& errorFile, int outputFd)
 {
-    DriverRun run;
-    int out[2];
-    if (::pipe(out) != 0)
-        return run;
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::dup2(out[1], 1);
+        ::dup2(outputFd, 1);
         const int err = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         ::dup2(err, 2);
-        ::close(out[0]);
         std::vector<char*> argv{const_cast<char*>(kBenchDriverPath.c_str())};
         for (const std::string& arg : args)
             argv.push_back(const_cast<char*>(arg.c_str()));
@@ -29,6 +24,16 @@ DriverRun RunBenchDriver(const std::vector<std::string>& args, const fs::path& e
         ::execv(kBenchDriverPath.c_str(), argv.data());
         ::_exit(127);
     }
+    return pid;
+}
+
+DriverRun RunBenchDriver(const std::vector<std::string>& args, const fs::path& errorFile, const std::string& checks)
+{
+    DriverRun run;
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0)
+        return run;
+    const pid_t pid = StartBenchDriver(args, errorFile, out[1]);
     ::close(out[1]);
     std::string output;
     char buffer[4096];

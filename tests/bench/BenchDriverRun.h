@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +16,10 @@ struct DriverRun {
     std::string lastLine;                       // the last line of standard output
     std::map<std::string, std::string> report;  // its JSON fields as python reads them
 };
+
+// Starts the driver with standard output on `outputFd` and standard error appended to
+// `errorFile`; the child's process id (-1 when it could not be started).
+pid_t StartBenchDriver(const std::vector<std::string>& args, const fs::path& errorFile, int outputFd);
 
 // Runs the driver with standard error appended to `errorFile`, reads standard output,
 // and has python parse the last line strictly as JSON into `d`; `checks` are python

@@ -121,6 +121,13 @@ TEST_F(PatchApplierTest, DamagedAndHostilePatchesFailWithTheirOwnCodeAndWriteNot
          Info("<PatchType option=\"IncreaseEqual\"/><FinalFileSize option=\"2097254\"/>"
               "<BinaryPatchData option=\".patchdata\\d\"/>"),
          "abcd", PatchError::WrongTargetSize},
+        {"growth no disk can hold",
+         Info(Blocks("<PatchData pos=\"0\" size=\"4\"/>", "IncreaseNotEqual") +
+              "<FinalFileSize option=\"4611686018427387904\"/>"),
+         "abcd", PatchError::NoSpace},
+        {"a constant patch with another final size",
+         Info(Blocks("<PatchData pos=\"0\" size=\"4\"/>", "Constant") + "<FinalFileSize option=\"5\"/>"), "abcd",
+         PatchError::WrongTargetSize},
         {"appended bytes truncated",
          Info("<PatchType option=\"IncreaseEqual\"/><FinalFileSize option=\"2097260\"/>"
               "<BinaryPatchData option=\".patchdata\\d\"/>"),

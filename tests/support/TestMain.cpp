@@ -4,6 +4,14 @@
 
 #include "core/common/Utf8.h"
 
+// LeakSanitizer reads this hook in sanitized builds. fontconfig links its patterns and
+// values by offsets rather than pointers, so the leak checker cannot see that they are
+// reachable and reports them (with the config parser's buffers under them) at exit.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);

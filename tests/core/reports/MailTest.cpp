@@ -338,9 +338,11 @@ protected:
         MakeCertificate(m_temp.Path());
         Logger::Get().ClearNotifications();
         m_options.caFile = W((m_temp / "cert.pem").string());
-        m_options.connectSeconds = 5;
-        m_options.responseSeconds = 2;
-        m_options.stallSeconds = 5;
+        // Generous limits, so that a slow (sanitized) build never turns a TLS or login
+        // failure into a time-out; only the silent server's case waits them out.
+        m_options.connectSeconds = 30;
+        m_options.responseSeconds = 30;
+        m_options.stallSeconds = 30;
     }
     void TearDown() override { Logger::Get().ClearNotifications(); }
 
@@ -430,15 +432,17 @@ TEST_F(MailerTest, EachFailureEndsWithItsOwnNotification)
         const char* name;
         EmailAccount account;
         ReportError code;
+        long responseSeconds;
     };
     const Case cases[] = {
-        {"wrong password", Account(server.Port(), "not the password"), ReportError::WrongPassword},
-        {"server that never answers", Account(silent.Port()), ReportError::NoAnswer},
-        {"refused connection", Account(ClosedPort()), ReportError::Refused},
+        {"wrong password", Account(server.Port(), "not the password"), ReportError::WrongPassword, 30},
+        {"server that never answers", Account(silent.Port()), ReportError::NoAnswer, 2},
+        {"refused connection", Account(ClosedPort()), ReportError::Refused, 30},
     };
     std::set<wxString> texts;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        m_options.responseSeconds = c.responseSeconds;
         Logger::Get().ClearNotifications();
         const ReportStatus status = Send(c.account);
         EXPECT_EQ(status.code, c.code) << status.message;

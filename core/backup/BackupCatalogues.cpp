@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -11,6 +12,7 @@
 #include <wx/xml/xml.h>
 
 #include "core/common/DebugLog.h"
+#include "core/common/FileLock.h"
 #include "core/common/FileUtils.h"
 #include "core/common/Formatting.h"
 #include "core/common/Paths.h"
@@ -45,11 +47,26 @@ bool Exists(const wxString& path)
     return std::filesystem::exists(ToFsPath(path), error);
 }
 
-bool WriteEmpty(const wxString& path, const char* root)
+bool WriteEmpty(const wxString& path, const char* root, wxString* reason = nullptr)
 {
     wxXmlDocument document;
     document.SetRoot(new wxXmlNode(wxXML_ELEMENT_NODE, root));
-    return SaveXmlAtomically(document, path, 2);
+    return SaveXmlAtomically(document, path, 2, reason);
+}
+
+// The other processes' half of the catalogue lock (m_CatalogueLock is this process's):
+// a lock file beside the catalogue file, so that another process's load-change-save
+// never falls between this one's load and save. Readers that cannot take it read anyway.
+bool LockCatalogueFile(FileLock& lock, const wxString& file, wxString* reason = nullptr)
+{
+    if (file.empty())
+        return false;
+    if (lock.Lock(file + ".lock", true, true))
+        return true;
+    HB_LOG_DEBUG(wxString::Format("The catalogue \"%s\" cannot be locked: %s", file, lock.Reason()));
+    if (reason)
+        *reason = lock.Reason();
+    return false;
 }
 
 wxString Attribute(const wxXmlNode* node, const char* name)
@@ -143,14 +160,15 @@ wxString SetAsideName(const wxString& path)
 // Loads a catalogue file. A missing file is created empty when `create` is set. A file that
 // does not parse is never emptied in place: it is renamed aside, its complete records are
 // written into a fresh file, and the user is told (error notification).
-static bool OpenCatalogue(const wxString& path, const CatalogueKind& kind, bool create, wxXmlDocument& document)
+static bool OpenCatalogue(const wxString& path, const CatalogueKind& kind, bool create, wxXmlDocument& document,
+                          wxString* reason = nullptr)
 {
     if (path.empty())
         return false;
     if (!Exists(path)) {
         if (!create)
             return false;
-        if (!WriteEmpty(path, kind.root))
+        if (!WriteEmpty(path, kind.root, reason))
             return false;
     }
     if (LoadXmlFile(document, path) && document.GetRoot())
@@ -159,6 +177,8 @@ static bool OpenCatalogue(const wxString& path, const CatalogueKind& kind, bool 
     const std::optional<std::string> text = ReadSmallFile(path, 256u << 20);
     if (!text) {
         HB_LOG_DEBUG(wxString::Format("The catalogue \"%s\" cannot be read", path));
+        if (reason)
+            *reason = _("The catalogue cannot be read.");
         return false;
     }
     const std::vector<wxXmlNode*> records = SalvageRecords(*text, kind.record);
@@ -170,6 +190,8 @@ static bool OpenCatalogue(const wxString& path, const CatalogueKind& kind, bool 
             delete node;
         HB_LOG_DEBUG(wxString::Format("The damaged catalogue \"%s\" cannot be set aside: %s", path,
                                       wxString::FromUTF8(error.message())));
+        if (reason)
+            *reason = _("The catalogue is damaged and could not be repaired.");
         Logger::Get().AddNotification(
             NotificationType::Error,
             wxString::Format(wxGetTranslation("The backup catalogue \"%s\" is damaged and could not be repaired."), path));
@@ -187,7 +209,7 @@ static bool OpenCatalogue(const wxString& path, const CatalogueKind& kind, bool 
             root->AddChild(node);
         last = node;
     }
-    const bool saved = SaveXmlAtomically(document, path, 2);
+    const bool saved = SaveXmlAtomically(document, path, 2, reason);
     Logger::Get().AddNotification(
         NotificationType::Error,
         wxString::Format(wxGetTranslation("The backup catalogue \"%s\" was damaged. It was kept as \"%s\"; %d "
@@ -278,6 +300,8 @@ void BackupEngine::LoadFailedBackups(Job& job)
     job.FailedBackups.clear();
     const wxString path = GetFailedBackupsFilePath(job);
     std::lock_guard<std::mutex> guard(m_CatalogueLock);
+    FileLock fileLock;
+    LockCatalogueFile(fileLock, path);
     wxLogNull noToolkitMessages;
     wxXmlDocument document;
     if (!OpenCatalogue(path, kFailedBackups, false, document))
@@ -292,6 +316,8 @@ void BackupEngine::LoadBackupNotes(Job& job)
     job.BackupNotes.clear();
     const wxString path = GetBackupNotesFilePath(job);
     std::lock_guard<std::mutex> guard(m_CatalogueLock);
+    FileLock fileLock;
+    LockCatalogueFile(fileLock, path);
     wxLogNull noToolkitMessages;
     wxXmlDocument document;
     if (!OpenCatalogue(path, kBackupNotes, false, document))
@@ -313,6 +339,8 @@ void BackupEngine::LoadBackupInfo(Job& job)
     job.Backups.clear();
     const wxString path = GetBackupsFilePath(job);
     std::lock_guard<std::mutex> guard(m_CatalogueLock);
+    FileLock fileLock;
+    LockCatalogueFile(fileLock, path);
     wxLogNull noToolkitMessages;
     wxXmlDocument document;
     if (!OpenCatalogue(path, kBackups, false, document))
@@ -368,19 +396,43 @@ void BackupEngine::LoadBackupInfo(Job& job)
 
 // ---- Writers
 
-void BackupEngine::SaveBackupInfo(const Job& job, const wxDateTime& created, const wxString& path,
-                                  const wxString& type, std::uint64_t size, const wxString& syncStatus,
-                                  bool uploadedToDropbox, bool uploadedToPCloud, bool uploadedToGoogleDrive,
-                                  bool uploadedToOneDrive, bool uploadedToFTP)
+CatalogueResult BackupEngine::SaveBackupInfo(const Job& job, const wxDateTime& created, const wxString& path,
+                                             const wxString& type, std::uint64_t size, const wxString& syncStatus,
+                                             bool uploadedToDropbox, bool uploadedToPCloud, bool uploadedToGoogleDrive,
+                                             bool uploadedToOneDrive, bool uploadedToFTP)
 {
+    CatalogueResult result;
     const wxString file = GetBackupsFilePath(job);
+    const auto failed = [&](const wxString& reason) {
+        HB_LOG_DEBUG(wxString::Format("The backup \"%s\" could not be recorded in \"%s\": %s", path, file, reason));
+        result.reason = reason;
+        return result;
+    };
+    if (file.empty())
+        return failed(_("The job's data folder is not available."));
     std::lock_guard<std::mutex> guard(m_CatalogueLock);
+    FileLock fileLock;
+    wxString reason;
+    if (!LockCatalogueFile(fileLock, file, &reason))
+        return failed(reason);
     wxLogNull noToolkitMessages;
     wxXmlDocument document;
-    if (!OpenCatalogue(file, kBackups, true, document)) {
-        HB_LOG_DEBUG(wxString::Format("The backup \"%s\" could not be recorded in \"%s\"", path, file));
-        return;
-    }
+    if (!OpenCatalogue(file, kBackups, true, document, &reason))
+        return failed(reason.empty() ? wxString(_("The catalogue cannot be read.")) : reason);
+
+    // A record of the same time holding another backup (a run of the same second,
+    // perhaps in another process) would hide this one when the catalogue is loaded, so
+    // this one takes the next free second. One of the same backup (a mirror updated in
+    // place) is meant to be replaced by it.
+    std::set<wxString> taken;
+    for (wxXmlNode* child = document.GetRoot()->GetChildren(); child; child = child->GetNext())
+        if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == kBackups.record &&
+            Attribute(child, "Path") != path)
+            taken.insert(Attribute(child, "Date"));
+    wxDateTime date = created;
+    while (date.IsValid() && taken.count(FormatCatalogueDate(date)))
+        date += wxTimeSpan::Seconds(1);
+
     auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, kBackups.record);
     node->AddAttribute("Path", path);
     node->AddAttribute("Type", type);
@@ -390,11 +442,14 @@ void BackupEngine::SaveBackupInfo(const Job& job, const wxDateTime& created, con
     node->AddAttribute("UploadedToGoogleDrive", BoolToString(uploadedToGoogleDrive));
     node->AddAttribute("UploadedToOneDrive", BoolToString(uploadedToOneDrive));
     node->AddAttribute("UploadedToFTP", BoolToString(uploadedToFTP));
-    node->AddAttribute("Date", FormatCatalogueDate(created));
+    node->AddAttribute("Date", FormatCatalogueDate(date));
     node->AddAttribute("Size", NumberToString(size));
     document.GetRoot()->AddChild(node);
-    if (!SaveXmlAtomically(document, file, 2))
-        HB_LOG_DEBUG(wxString::Format("The backup \"%s\" could not be recorded in \"%s\"", path, file));
+    if (!SaveXmlAtomically(document, file, 2, &reason))
+        return failed(reason);
+    result.ok = true;
+    result.date = date;
+    return result;
 }
 
 void BackupEngine::UpdateBackupSyncStatus(Job& job, const wxString& path, StorageService service)
@@ -407,8 +462,11 @@ void BackupEngine::UpdateBackupSyncStatus(Job& job, const wxString& path, Storag
     const wxString file = GetBackupsFilePath(job);
     {
         std::lock_guard<std::mutex> guard(m_CatalogueLock);
+        FileLock fileLock;
+        if (!LockCatalogueFile(fileLock, file))
+            return;
         wxLogNull noToolkitMessages;
-        if (file.empty() || !Exists(file))
+        if (!Exists(file))
             return;
         wxXmlDocument document;
         if (!OpenCatalogue(file, kBackups, false, document))
@@ -460,6 +518,9 @@ void BackupEngine::SaveFailedBackup(const Job& job, const wxString& type, const 
 {
     const wxString file = GetFailedBackupsFilePath(job);
     std::lock_guard<std::mutex> guard(m_CatalogueLock);
+    FileLock fileLock;
+    if (!LockCatalogueFile(fileLock, file))
+        return;
     wxLogNull noToolkitMessages;
     wxXmlDocument document;
     if (!OpenCatalogue(file, kFailedBackups, true, document))
@@ -476,6 +537,9 @@ void BackupEngine::SaveBackupNote(const Job& job, BackupNote note)
 {
     const wxString file = GetBackupNotesFilePath(job);
     std::lock_guard<std::mutex> guard(m_CatalogueLock);
+    FileLock fileLock;
+    if (!LockCatalogueFile(fileLock, file))
+        return;
     wxLogNull noToolkitMessages;
     wxXmlDocument document;
     if (!OpenCatalogue(file, kBackupNotes, true, document))
@@ -510,6 +574,9 @@ bool BackupEngine::RenameBackupInCatalogue(const Job& job, const wxString& oldPa
     wxLogNull noToolkitMessages;
     if (file.empty() || !Exists(file))
         return true;
+    FileLock fileLock;
+    if (!LockCatalogueFile(fileLock, file))
+        return false;
     wxXmlDocument document;
     if (!OpenCatalogue(file, kBackups, false, document))
         return false;

@@ -30,6 +30,13 @@ struct ShadowCopyRequest {
     std::shared_ptr<ShadowCopyCreateProcess> Process;
 };
 
+// What became of a catalogue update.
+struct CatalogueResult {
+    bool ok = false;
+    wxString reason;  // why nothing was recorded, for the user
+    wxDateTime date;  // the date the record carries
+};
+
 // The process-wide object every backup run passes through: the list of running backup
 // operations, the worker threads (started through m_ThreadFactory, never joined), the
 // end (FinishBackup) and cancellation (CancelOperation) of runs, the request queues that
@@ -102,7 +109,8 @@ public:
     static wxDateTime CreationDateFromBackup(const wxString& archive);
 
     // ---- Catalogues: "Backups.hbpb", "FailedBackups.hfb", "BackupNotes.hbn" in the job's
-    // data folders (any thread). Every load-change-save holds m_CatalogueLock. Saves are
+    // data folders (any thread). Every load-change-save holds m_CatalogueLock and, against
+    // other processes, an flock on "<catalogue file>.lock" beside the file. Saves are
     // atomic. A file that does not parse is reported (error notification), kept beside
     // under a new name, and its readable records are carried into a fresh file.
     void LoadBackupsAsync();   // the loader on a detached thread; returns at once
@@ -110,10 +118,14 @@ public:
     void LoadFailedBackups(Job& job);
     void LoadBackupNotes(Job& job);
     void LoadBackupInfo(Job& job);
-    void SaveBackupInfo(const Job& job, const wxDateTime& created, const wxString& path, const wxString& type,
-                        std::uint64_t size, const wxString& syncStatus, bool uploadedToDropbox,
-                        bool uploadedToPCloud, bool uploadedToGoogleDrive, bool uploadedToOneDrive,
-                        bool uploadedToFTP);
+    // Appends a Backup record. It is recorded under `created`, or the next second free in
+    // the file when a record of that second is there already (a run of the same second,
+    // perhaps in another process); the result tells the date used, or why nothing was
+    // recorded ("No space left on device").
+    CatalogueResult SaveBackupInfo(const Job& job, const wxDateTime& created, const wxString& path,
+                                   const wxString& type, std::uint64_t size, const wxString& syncStatus,
+                                   bool uploadedToDropbox, bool uploadedToPCloud, bool uploadedToGoogleDrive,
+                                   bool uploadedToOneDrive, bool uploadedToFTP);
     // Marks an upload (service codes of StorageService) in the file and in the stored job and `job`.
     void UpdateBackupSyncStatus(Job& job, const wxString& path, StorageService service);
     void SaveFailedBackup(const Job& job, const wxString& type, const wxString& time);

@@ -12,7 +12,9 @@
 #include "core/backup/ArchiveBuilder.h"
 #include "core/backup/ArchiveNames.h"
 #include "core/backup/BackupEngine.h"
+#include "core/backup/BackupFailureTexts.h"
 #include "core/backup/BackupInfoFile.h"
+#include "core/backup/BackupRun.h"
 #include "core/backup/RunLog.h"
 #include "core/backup/WorkFolder.h"
 #include "core/backup/WorkerRunEnd.h"
@@ -80,11 +82,13 @@ void RunFullBackup(WorkerRunEnd& engine, Job& job)
         return;
     }
 
-    const wxString archiveName = password ? RandomLetters(kArchiveLetters) + ".zip"
-                                          : FreeArchiveName(destination, "_f", job.Title, start);
-    const wxString archivePath = (password ? work.Path() : destination) + archiveName;
-
-    auto builder = std::make_unique<ArchiveBuilder>(job, *roots, job.UseVss, archivePath, work.Path());
+    // Written under a hidden name of its own and named when complete (PublishArchive), so
+    // no other run, in this process or another, can write to the same file.
+    const wxString archivePath = (password ? work.Path() + RandomLetters(kArchiveLetters) + ".zip"
+                                           : destination + NewPartialArchiveName());
+    ZipWriterOptions zipOptions;
+    zipOptions.exclusive = true;
+    auto builder = std::make_unique<ArchiveBuilder>(job, *roots, job.UseVss, archivePath, work.Path(), zipOptions);
     builder->Scan();
     const wxDateTime created = NextCatalogueTime(job, Clock::Get().Now());
 
@@ -115,22 +119,50 @@ void RunFullBackup(WorkerRunEnd& engine, Job& job)
         return;
     }
 
-    wxString path = archivePath;
+    wxString partial = archivePath;
     if (password) {
-        path = destination + archiveName + ".aes";
+        partial = destination + NewPartialArchiveName();
         Headline(job, _("Encrypting backup."));
-        // Written beside its final name and renamed when complete, so the destination
-        // never holds a partial file.
-        const AesCryptStatus encrypted = AESCryptWorkerThreads::EncryptFile(archivePath, path, *password);
+        const AesCryptStatus encrypted = AESCryptWorkerThreads::EncryptToNewFile(archivePath, partial, *password);
         ::unlink(ToFsBytes(archivePath).c_str());
         if (!encrypted.Ok()) {
             HB_LOG_DEBUG(encrypted.detail);
             Headline(job, _("Encryption failed."));
+            ErrorNotice(job, EncryptionFailureText(encrypted, destination));
             engine.FinishBackup(job, OperationStatus::Failed);
             return;
         }
         Headline(job, _("Encryption successful."));
     }
+
+    const PublishedArchive published =
+        password ? PublishArchive(partial, destination,
+                                  [](int) { return RandomLetters(kArchiveLetters) + ".zip.aes"; })
+                 : PublishArchive(partial, destination,
+                                  [&](int step) { return PlainArchiveName("_f", job.Title, start, step); });
+    if (!published.ok) {
+        ::unlink(ToFsBytes(partial).c_str());
+        ErrorNotice(job, wxString::Format(_("Error: The backup could not be named in \"%s\": %s."), destination,
+                                          published.reason));
+        engine.FinishBackup(job, OperationStatus::Failed);
+        return;
+    }
+    const wxString path = published.path;
+
+    // Recorded first: a backup the catalogue does not list would be invisible to every
+    // later run, so one that cannot be recorded is removed and the run fails.
+    const int64_t size = GetFileSize(path);
+    const uint64_t recordedSize = size < 0 ? UINT64_MAX : static_cast<uint64_t>(size);
+    const CatalogueResult recorded = engine.SaveBackupInfo(job, created, path, "Full", recordedSize);
+    if (!recorded.ok) {
+        ::unlink(ToFsBytes(path).c_str());
+        ErrorNotice(job, CatalogueFailureText(job, recorded, path));
+        engine.FinishBackup(job, OperationStatus::Failed);
+        return;
+    }
+    JobManager::Get().SetBackupEntry(job, recorded.date, path, "Full", recordedSize, _("Local"),
+                                     std::vector<bool>(5, false));
+    job.LastBackupFile = path;
 
     Headline(job, _("Full backup completed successfully."));
     const int found = static_cast<int>(builder->GetAddedFiles().size());
@@ -138,16 +170,9 @@ void RunFullBackup(WorkerRunEnd& engine, Job& job)
     BackupSummaryText(job, wxString::Format(_("Number of files backed up: %d."), found));
     if (problems > 0)
         BackupSummaryText(job, wxString::Format(_("Files that could not be backed up: %d."), problems));
-
     if (!password)
         Logger::Get().AddNotification(NotificationType::Success,
-                                      wxString::Format(_("Full backup created: \"%s\"."), archivePath));
-    job.LastBackupFile = path;
-    const int64_t size = GetFileSize(path);
-    const uint64_t recordedSize = size < 0 ? UINT64_MAX : static_cast<uint64_t>(size);
-    JobManager::Get().SetBackupEntry(job, created, path, "Full", recordedSize, _("Local"),
-                                     std::vector<bool>(5, false));
-    engine.SaveBackupInfo(job, created, path, "Full", recordedSize);
+                                      wxString::Format(_("Full backup created: \"%s\"."), path));
     BackupSummaryText(job, wxString::Format(_("Backup size: %s."), FormatSize(size < 0 ? 0 : size)));
 
     builder.reset();
@@ -162,6 +187,7 @@ void BackupEngine::CreateFullBackupImpl(Job job)
     wxLogNull noToolkitMessages;
     WorkerRunEnd end{*this};
     try {
+        BackupRun run(job);
         RunFullBackup(end, job);
     } catch (const std::exception& error) {
         HB_LOG_DEBUG(wxString::Format("Full backup of \"%s\" stopped: %s", job.Title, error.what()));

@@ -8,6 +8,8 @@
 #include <wx/log.h>
 
 #include "core/backup/BackupEngine.h"
+#include "core/backup/BackupFailureTexts.h"
+#include "core/backup/BackupRun.h"
 #include "core/backup/MirrorCopier.h"
 #include "core/backup/MirrorFileCollector.h"
 #include "core/backup/RunLog.h"
@@ -97,14 +99,21 @@ void RunMirrorBackup(WorkerRunEnd& engine, Job& job)
         engine.FinishBackup(job, OperationStatus::Canceled);
         return;
     }
-    Headline(job, _("Mirror backup completed successfully."));
-
-    job.LastBackupFile = copied.folder;
     uint64_t fileCount = 0;
     const uint64_t size = GetFolderSize(copied.folder, fileCount);
-    JobManager::Get().SetBackupEntry(job, created, copied.folder, "Mirror", size, _("Local"),
+    // The mirror folder stays: it holds plain copies, and the next run updates or replaces it.
+    const CatalogueResult recorded = engine.SaveBackupInfo(job, created, copied.folder, "Mirror", size);
+    if (!recorded.ok) {
+        const wxString text = CatalogueFailureText(job, recorded, wxString());
+        Logger::Get().AddNotification(NotificationType::Error, text);
+        Headline(job, text);
+        engine.FinishBackup(job, OperationStatus::Failed, problems);
+        return;
+    }
+    Headline(job, _("Mirror backup completed successfully."));
+    job.LastBackupFile = copied.folder;
+    JobManager::Get().SetBackupEntry(job, recorded.date, copied.folder, "Mirror", size, _("Local"),
                                      std::vector<bool>(5, false));
-    engine.SaveBackupInfo(job, created, copied.folder, "Mirror", size);
     engine.FinishBackup(job, OperationStatus::Successful, problems);
     InterfaceManager::Get().RefreshBackupList(job.Title);
 }
@@ -116,6 +125,7 @@ void BackupEngine::CreateMirrorBackupImpl(Job job)
     wxLogNull noToolkitMessages;
     WorkerRunEnd end{*this};
     try {
+        BackupRun run(job);
         RunMirrorBackup(end, job);
     } catch (const std::exception& error) {
         HB_LOG_DEBUG(wxString::Format("Mirror backup of \"%s\" stopped: %s", job.Title, error.what()));

@@ -7,6 +7,7 @@
 #include <wx/log.h>
 
 #include "core/backup/BackupEngine.h"
+#include "core/backup/BackupRun.h"
 #include "core/backup/ComparisonEngine.h"
 #include "core/backup/RunLog.h"
 #include "core/backup/WorkFolder.h"
@@ -37,6 +38,7 @@ void ChangeBackupSteps::RunWorker(BackupEngine& engine, Job& job, const wxString
     wxLogNull noToolkitMessages;
     ChangeBackupSteps run(engine, job);
     try {
+        BackupRun backupRun(job);
         body(engine, run, job);
     } catch (const std::exception& error) {
         HB_LOG_DEBUG(wxString::Format("%s backup of \"%s\" stopped: %s", kind, job.Title, error.what()));
@@ -145,6 +147,7 @@ bool ChangeBackupSteps::DecryptParent(const wxString& parent, const wxString& he
         if (decrypted.code == AesCryptError::WrongPassword)
             Logger::Get().AddNotification(NotificationType::Error, _("Error: Your encryption password is incorrect."));
         Headline(_("Decryption failed."));
+        Headline(decrypted.message);
         Finish(OperationStatus::Failed);
         return false;
     }

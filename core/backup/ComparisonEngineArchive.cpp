@@ -9,12 +9,14 @@
 
 #include "core/backup/ArchiveNames.h"
 #include "core/backup/BackupEngine.h"
+#include "core/backup/BackupFailureTexts.h"
 #include "core/backup/ComparisonEngine.h"
 #include "core/backup/RunLog.h"
 #include "core/backup/WorkFolder.h"
 #include "core/backup/patch/PatchFormat.h"
 #include "core/common/DebugLog.h"
 #include "core/common/FileUtils.h"
+#include "core/common/Paths.h"
 #include "core/common/Formatting.h"
 #include "core/common/TreeWalk.h"
 #include "core/common/Utf8.h"
@@ -64,19 +66,12 @@ ComparisonOutcome ComparisonEngine::CreateChangesArchive()
         return ComparisonOutcome::Failed;
     }
 
-    const wxString archiveName =
-        m_Password ? RandomLetters(kArchiveLetters) + ".zip"
-                   : FreeArchiveName(destination, differential ? "_d" : "_i", m_Job.Title, m_CreationDate);
+    // Written under a hidden name of its own and named when complete (PublishArchive), so
+    // no other run, in this process or another, can write to the same file, and an
+    // existing backup, perhaps a link of a chain, is never written over.
     WorkFolder temporary;  // the plain archive of an encrypted job; removed with its contents
-    const wxString archivePath = (m_Password ? temporary.Path() : destination) + archiveName;
-    const wxString finalPath = m_Password ? destination + archiveName + ".aes" : archivePath;
-
-    // An existing backup, perhaps a link of a chain, is never written over.
-    std::error_code error;
-    if (fs::exists(fs::symlink_status(ToFsPath(finalPath), error))) {
-        errorNotice(wxString::Format(_("Error: The backup \"%s\" exists already."), finalPath));
-        return ComparisonOutcome::Failed;
-    }
+    const wxString archivePath = m_Password ? temporary.Path() + RandomLetters(kArchiveLetters) + ".zip"
+                                            : destination + NewPartialArchiveName();
 
     wxString reason;
     if (!ZipStagingFolder(archivePath, reason)) {
@@ -88,43 +83,63 @@ ComparisonOutcome ComparisonEngine::CreateChangesArchive()
         return ComparisonOutcome::Canceled;
     }
 
+    wxString partial = archivePath;
     if (m_Password) {
+        partial = destination + NewPartialArchiveName();
         Line(_("Encrypting backup."), true);
-        // Written beside its final name and renamed when complete.
-        const AesCryptStatus encrypted = AESCryptWorkerThreads::EncryptFile(archivePath, finalPath, *m_Password);
+        const AesCryptStatus encrypted = AESCryptWorkerThreads::EncryptToNewFile(archivePath, partial, *m_Password);
         ::unlink(ToFsBytes(archivePath).c_str());
         if (!encrypted.Ok()) {
             HB_LOG_DEBUG(encrypted.detail);
-            Fail(wxString::Format(_("Failed to create backup: \"%s\"."), archiveName));
-            errorNotice(_("Encryption failed."));
+            Fail(wxString::Format(_("Failed to create backup: \"%s\"."), GetLastPathComponent(archivePath)));
+            Fail(_("Encryption failed."));
+            errorNotice(EncryptionFailureText(encrypted, destination));
             return ComparisonOutcome::Failed;
         }
         Line(_("Encryption successful."), true);
     }
-
-    const int64_t size = GetFileSize(finalPath);
-    if (size < 0) {
-        errorNotice(wxString::Format(_("Error: The backup archive could not be written. %s"), finalPath));
-        return ComparisonOutcome::Failed;
-    }
     if (Stopped()) {
-        ::unlink(ToFsBytes(finalPath).c_str());
+        ::unlink(ToFsBytes(partial).c_str());
         return ComparisonOutcome::Canceled;
     }
 
+    const wxString prefix = differential ? "_d" : "_i";
+    const PublishedArchive published =
+        m_Password ? PublishArchive(partial, destination,
+                                    [](int) { return RandomLetters(kArchiveLetters) + ".zip.aes"; })
+                   : PublishArchive(partial, destination, [&](int step) {
+                         return PlainArchiveName(prefix, m_Job.Title, m_CreationDate, step);
+                     });
+    if (!published.ok) {
+        ::unlink(ToFsBytes(partial).c_str());
+        errorNotice(wxString::Format(_("Error: The backup could not be named in \"%s\": %s."), destination,
+                                     published.reason));
+        return ComparisonOutcome::Failed;
+    }
+    const wxString finalPath = published.path;
+    const int64_t size = GetFileSize(finalPath);
+
+    // Recorded first: a backup the catalogue does not list would be invisible to every
+    // later run, so one that cannot be recorded is removed and the run fails.
     const wxString type = differential ? "Differential" : "Incremental";
+    const uint64_t recordedSize = size < 0 ? UINT64_MAX : static_cast<uint64_t>(size);
+    const CatalogueResult recorded = BackupEngine::Get().SaveBackupInfo(
+        m_Job, m_InfoDate, finalPath, type, recordedSize, "Local", false, false, false, false, false);
+    if (!recorded.ok) {
+        ::unlink(ToFsBytes(finalPath).c_str());
+        errorNotice(CatalogueFailureText(m_Job, recorded, finalPath));
+        return ComparisonOutcome::Failed;
+    }
     m_Job.LastBackupFile = finalPath;
-    JobManager::Get().SetBackupEntry(m_Job, m_InfoDate, finalPath, type, static_cast<uint64_t>(size), _("Local"),
+    JobManager::Get().SetBackupEntry(m_Job, recorded.date, finalPath, type, recordedSize, _("Local"),
                                      std::vector<bool>(5, false));
-    BackupEngine::Get().SaveBackupInfo(m_Job, m_InfoDate, finalPath, type, static_cast<uint64_t>(size), "Local", false,
-                                       false, false, false, false);
     m_BackupPath = finalPath;
 
     BackupSummaryText(m_Job, wxString::Format(_("Number of new files added: %d."), m_Counts.addedFiles));
     BackupSummaryText(m_Job, wxString::Format(_("Number of old files deleted: %d."), m_Counts.deletedFiles));
     BackupSummaryText(m_Job, wxString::Format(_("Number of new folders added: %d."), m_Counts.addedFolders));
     BackupSummaryText(m_Job, wxString::Format(_("Number of old folders deleted: %d."), m_Counts.deletedFolders));
-    BackupSummaryText(m_Job, wxString::Format(_("Backup size: %s."), FormatSize(size)));
+    BackupSummaryText(m_Job, wxString::Format(_("Backup size: %s."), FormatSize(size < 0 ? 0 : size)));
     if (m_Warnings > 0)
         BackupSummaryText(m_Job, wxString::Format(_("Files that could not be backed up: %d."), m_Warnings));
     return ComparisonOutcome::Completed;
@@ -143,7 +158,9 @@ bool ComparisonEngine::ZipStagingFolder(const wxString& archivePath, wxString& r
         });
     }
 
-    ZipWriter zip;
+    ZipWriterOptions options;
+    options.exclusive = true;
+    ZipWriter zip(options);
     ZipStatus status = zip.Open(archivePath);
     const auto failed = [&](const ZipStatus& why) {
         HB_LOG_DEBUG(archivePath + ": " + why.detail);

@@ -19,9 +19,9 @@ struct WorkerRunEnd {
     }
     bool IsOperationRunning(const Job& job) const { return engine.IsOperationRunning(job); }
     // Records a local backup in the job's catalogue, without upload flags.
-    void SaveBackupInfo(const Job& job, const wxDateTime& created, const wxString& path, const wxString& type,
-                        std::uint64_t size)
+    CatalogueResult SaveBackupInfo(const Job& job, const wxDateTime& created, const wxString& path,
+                                   const wxString& type, std::uint64_t size)
     {
-        engine.SaveBackupInfo(job, created, path, type, size, _("Local"), false, false, false, false, false);
+        return engine.SaveBackupInfo(job, created, path, type, size, _("Local"), false, false, false, false, false);
     }
 };

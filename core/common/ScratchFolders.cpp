@@ -1,5 +1,6 @@
 #include "core/common/ScratchFolders.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "core/common/Formatting.h"
 #include "core/common/Paths.h"
 #include "core/common/PrivateFolder.h"
+#include "core/common/UniqueFd.h"
 #include "core/common/Utf8.h"
 
 namespace fs = std::filesystem;
@@ -25,6 +27,8 @@ constexpr char kTempFolderName[] = "HarbellTemp";
 constexpr int kScratchNameLength = 20;
 // With 26^20 names a repeat means the random source is broken, not bad luck.
 constexpr int kNameAttempts = 16;
+
+thread_local wxString t_ScratchParent;  // set by ScopedScratchParent
 
 std::mutex& ProviderLock()
 {
@@ -126,7 +130,7 @@ wxString CreateTempWorkFolder(wxString& holder)
 {
     if (!holder.empty())
         RemoveFolderTree(holder);
-    const wxString parent = GetHarbellTempFolder();
+    const wxString parent = t_ScratchParent.empty() ? GetHarbellTempFolder() : t_ScratchParent;
     const bool usable = PrepareTempFolder(parent);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         holder = parent + RandomLetters(kScratchNameLength) + kPathSeparator;
@@ -182,5 +186,47 @@ size_t RemoveScratchFolders(const wxString& tempFolderSetting)
             ++removed;
     }
     ::rmdir(folder.c_str());
+    return removed;
+}
+
+ScopedScratchParent::ScopedScratchParent(const wxString& folder) : m_Previous(t_ScratchParent)
+{
+    t_ScratchParent = folder;
+}
+
+ScopedScratchParent::~ScopedScratchParent()
+{
+    t_ScratchParent = m_Previous;
+}
+
+std::vector<wxString> RemoveMarkedScratchFolders(const wxString& markerName, const std::string& markerText)
+{
+    std::vector<wxString> removed;
+    const wxString temp = GetHarbellTempFolder();
+    const std::string folder = WithoutTrailingSlashes(ToFsBytes(temp));
+    if (!IsOwnTempFolder(folder))
+        return removed;
+    const std::string marker = ToFsBytes(markerName);
+    std::vector<fs::path> marked;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code statError;
+        if (!IsScratchName(it->path().filename().native()) || !fs::is_directory(it->symlink_status(statError)))
+            continue;
+        const int fd = ::open((it->path() / marker).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        std::string content(markerText.size() + 1, '\0');
+        const ssize_t got = ReadFull(fd, content.data(), content.size());
+        ::close(fd);
+        if (got == static_cast<ssize_t>(markerText.size()) && content.compare(0, markerText.size(), markerText) == 0)
+            marked.push_back(it->path());
+    }
+    for (const fs::path& path : marked) {
+        std::error_code removeError;
+        fs::remove_all(path, removeError);
+        if (!removeError)
+            removed.push_back(temp + FromFsBytes(path.filename().native()));
+    }
     return removed;
 }

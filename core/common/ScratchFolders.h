@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -43,3 +45,22 @@ bool RemoveFolderTree(const wxString& folder);
 // temp folder for `tempFolderSetting`, leaving any other entry alone, then the temp folder
 // itself when it is empty. Returns the number of scratch folders removed.
 size_t RemoveScratchFolders(const wxString& tempFolderSetting);
+
+// While it lives, the scratch folders its thread makes are made inside `folder` (a
+// scratch folder itself, ending with '/') instead of directly in Harbell's temp folder,
+// so that a task's folders can be told apart and removed together. Nests.
+class ScopedScratchParent {
+public:
+    explicit ScopedScratchParent(const wxString& folder);
+    ~ScopedScratchParent();
+    ScopedScratchParent(const ScopedScratchParent&) = delete;
+    ScopedScratchParent& operator=(const ScopedScratchParent&) = delete;
+
+private:
+    wxString m_Previous;
+};
+
+// Removes the scratch folders directly in Harbell's temp folder that hold a regular file
+// `markerName` whose whole content is `markerText`. Returns their paths. The caller makes
+// sure that no live task still uses one.
+std::vector<wxString> RemoveMarkedScratchFolders(const wxString& markerName, const std::string& markerText);

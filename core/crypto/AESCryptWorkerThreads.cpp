@@ -13,6 +13,7 @@
 #include <wx/log.h>
 
 #include "core/common/DebugLog.h"
+#include "core/common/UniqueFd.h"
 #include "core/common/Utf8.h"
 #include "core/crypto/Aes.h"
 #include "core/crypto/AtomicFileWriter.h"
@@ -133,13 +134,79 @@ private:
     int m_fd;
 };
 
+// A new file written in place: created exclusively (a taken name or a link fails),
+// synced and closed by Commit, removed by Discard. Same calls as AtomicFileWriter.
+class NewFileWriter {
+public:
+    NewFileWriter() = default;
+    ~NewFileWriter() { Discard(); }
+    NewFileWriter(const NewFileWriter&) = delete;
+    NewFileWriter& operator=(const NewFileWriter&) = delete;
+
+    bool Open(const wxString& path)
+    {
+        m_fd = ::open(ToFsPath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (m_fd < 0) {
+            m_errno = errno;
+            return false;
+        }
+        m_path = path;
+        return true;
+    }
+    bool Write(const void* data, std::size_t size)
+    {
+        if (m_fd < 0)
+            return false;
+        if (WriteFull(m_fd, data, size))
+            return true;
+        m_errno = errno;
+        return false;
+    }
+    bool Commit()
+    {
+        if (m_fd < 0)
+            return false;
+        const bool synced = ::fsync(m_fd) == 0 || errno == EINVAL;
+        if (!synced)
+            m_errno = errno;
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0 && synced)
+            m_errno = errno;
+        if (m_errno != 0) {
+            Discard();
+            return false;
+        }
+        m_path.clear();
+        return true;
+    }
+    void Discard()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+        if (!m_path.empty()) {
+            ::unlink(ToFsPath(m_path).c_str());
+            m_path.clear();
+        }
+    }
+    wxString LastError() const { return wxSysErrorMsgStr(static_cast<unsigned long>(m_errno)); }
+
+private:
+    int m_fd = -1;
+    int m_errno = 0;
+    wxString m_path;
+};
+
+template <typename File>
 class FileWriter final : public AesCryptWriter {
 public:
-    explicit FileWriter(AtomicFileWriter& file) : m_file(file) {}
+    explicit FileWriter(File& file) : m_file(file) {}
     bool Write(const void* data, std::size_t size) override { return m_file.Write(data, size); }
 
 private:
-    AtomicFileWriter& m_file;
+    File& m_file;
 };
 
 int OpenInput(const wxString& path)
@@ -149,6 +216,7 @@ int OpenInput(const wxString& path)
 
 enum class Direction { Encrypt, Decrypt };
 
+template <typename File>
 AesCryptStatus RunOnFiles(Direction direction, const wxString& inputPath, const wxString& outputPath,
                           const wxString& password, const AesCryptOptions& options)
 {
@@ -160,20 +228,24 @@ AesCryptStatus RunOnFiles(Direction direction, const wxString& inputPath, const 
         const wxString diagnostic = direction == Direction::Encrypt
                                         ? wxString::Format("Error opening input file :%s", inputPath)
                                         : wxString::Format("Error opening input file %s :", inputPath);
-        return HB_FAIL(AesCryptError::InputError, where, diagnostic,
-                       wxString::Format(_("Cannot open %s: %s"), inputPath, reason));
+        AesCryptStatus status = HB_FAIL(AesCryptError::InputError, where, diagnostic,
+                                        wxString::Format(_("Cannot open %s: %s"), inputPath, reason));
+        status.reason = reason;
+        return status;
     }
     FileReader reader(fd);
 
-    AtomicFileWriter file;
+    File file;
     if (!file.Open(outputPath)) {
         const wxString diagnostic = direction == Direction::Encrypt
                                         ? wxString::Format("Error opening output file:%s", outputPath)
                                         : wxString::Format("Error opening output file %s :", outputPath);
-        return HB_FAIL(AesCryptError::OutputError, where, diagnostic,
-                       wxString::Format(_("Cannot create %s: %s"), outputPath, file.LastError()));
+        AesCryptStatus status = HB_FAIL(AesCryptError::OutputError, where, diagnostic,
+                                        wxString::Format(_("Cannot create %s: %s"), outputPath, file.LastError()));
+        status.reason = file.LastError();
+        return status;
     }
-    FileWriter writer(file);
+    FileWriter<File> writer(file);
 
     SecretBuffer utf16;
     AESCryptWorkerThreads::PasswordToUtf16Le(password, utf16);
@@ -186,14 +258,17 @@ AesCryptStatus RunOnFiles(Direction direction, const wxString& inputPath, const 
 
     if (!status.Ok()) {
         file.Discard();
-        if (status.code == AesCryptError::OutputError)
-            status.message = wxString::Format(_("Cannot write %s: %s"), outputPath, file.LastError());
+        if (status.code == AesCryptError::OutputError) {
+            status.reason = file.LastError();
+            status.message = wxString::Format(_("Cannot write %s: %s"), outputPath, status.reason);
+        }
         return status;
     }
     if (!file.Commit()) {
-        return HB_FAIL(AesCryptError::OutputError, where,
-                       wxString::Format("Error: Could not complete the output file %s", outputPath),
-                       wxString::Format(_("Cannot write %s: %s"), outputPath, file.LastError()));
+        status = HB_FAIL(AesCryptError::OutputError, where,
+                         wxString::Format("Error: Could not complete the output file %s", outputPath),
+                         wxString::Format(_("Cannot write %s: %s"), outputPath, file.LastError()));
+        status.reason = file.LastError();
     }
     return status;
 }
@@ -238,13 +313,19 @@ AesCryptStatus AESCryptWorkerThreads::DoDecryptFile(const wxString& inputPath, c
 AesCryptStatus AESCryptWorkerThreads::EncryptFile(const wxString& inputPath, const wxString& outputPath,
                                                   const wxString& password, const AesCryptOptions& options)
 {
-    return RunOnFiles(Direction::Encrypt, inputPath, outputPath, password, options);
+    return RunOnFiles<AtomicFileWriter>(Direction::Encrypt, inputPath, outputPath, password, options);
+}
+
+AesCryptStatus AESCryptWorkerThreads::EncryptToNewFile(const wxString& inputPath, const wxString& outputPath,
+                                                       const wxString& password, const AesCryptOptions& options)
+{
+    return RunOnFiles<NewFileWriter>(Direction::Encrypt, inputPath, outputPath, password, options);
 }
 
 AesCryptStatus AESCryptWorkerThreads::DecryptFile(const wxString& inputPath, const wxString& outputPath,
                                                   const wxString& password, const AesCryptOptions& options)
 {
-    return RunOnFiles(Direction::Decrypt, inputPath, outputPath, password, options);
+    return RunOnFiles<AtomicFileWriter>(Direction::Decrypt, inputPath, outputPath, password, options);
 }
 
 AesCryptStatus AESCryptWorkerThreads::AESEncryptFile(AesCryptReader& input, AesCryptWriter& output,

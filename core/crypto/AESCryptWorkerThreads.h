@@ -55,6 +55,11 @@ public:
                                       const wxString& password, const AesCryptOptions& options = {});
     static AesCryptStatus DecryptFile(const wxString& inputPath, const wxString& outputPath,
                                       const wxString& password, const AesCryptOptions& options = {});
+    // Encrypts into a new file made at `outputPath` itself: a taken name (or a link) fails
+    // with OutputError, and a failed run removes what it wrote. For callers that give the
+    // file its final name themselves.
+    static AesCryptStatus EncryptToNewFile(const wxString& inputPath, const wxString& outputPath,
+                                           const wxString& password, const AesCryptOptions& options = {});
 
     // The stream routines. The password is UTF-16LE, `passwordUnits` code units
     // long (twice as many bytes). Decryption writes content before its final

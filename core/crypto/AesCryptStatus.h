@@ -25,6 +25,7 @@ struct AesCryptStatus {
     AesCryptError code = AesCryptError::None;
     wxString message;  // for the user, translated
     wxString detail;   // the diagnostic line for the debug trace
+    wxString reason;   // InputError, OutputError: the system's text ("No space left on device")
 
     bool Ok() const { return code == AesCryptError::None; }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <vector>
 
+#include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
@@ -29,7 +30,7 @@ void SyncFolder(const std::string& folder)
 
 }  // namespace
 
-bool WriteFileAtomically(const wxString& path, const std::string& bytes)
+bool WriteFileAtomically(const wxString& path, const std::string& bytes, wxString* reason)
 {
     const std::filesystem::path target = ToFsPath(path);
     const std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
@@ -39,7 +40,10 @@ bool WriteFileAtomically(const wxString& path, const std::string& bytes)
 
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) {
-        HB_LOG_DEBUG(wxString::Format("Can't create a temporary file for \"%s\": %s", path, std::strerror(errno)));
+        const int error = errno;
+        HB_LOG_DEBUG(wxString::Format("Can't create a temporary file for \"%s\": %s", path, std::strerror(error)));
+        if (reason)
+            *reason = wxSysErrorMsgStr(static_cast<unsigned long>(error));
         return false;
     }
     bool ok = WriteFull(fd, bytes.data(), bytes.size());
@@ -59,19 +63,23 @@ bool WriteFileAtomically(const wxString& path, const std::string& bytes)
     if (!ok) {
         ::unlink(name.data());
         HB_LOG_DEBUG(wxString::Format("Can't write \"%s\": %s", path, std::strerror(error)));
+        if (reason)
+            *reason = wxSysErrorMsgStr(static_cast<unsigned long>(error));
         return false;
     }
     SyncFolder(folder);
     return true;
 }
 
-bool SaveXmlAtomically(const wxXmlDocument& document, const wxString& path, int indent)
+bool SaveXmlAtomically(const wxXmlDocument& document, const wxString& path, int indent, wxString* reason)
 {
     wxMemoryOutputStream stream;
     {
         wxLogNull noLog;
         if (!document.Save(stream, indent)) {
             HB_LOG_DEBUG(wxString::Format("Can't serialise the document for \"%s\"", path));
+            if (reason)
+                *reason = _("The document could not be prepared.");
             return false;
         }
     }
@@ -79,7 +87,7 @@ bool SaveXmlAtomically(const wxXmlDocument& document, const wxString& path, int 
     std::string bytes(size, '\0');
     if (size > 0)
         stream.CopyTo(bytes.data(), size);
-    return WriteFileAtomically(path, bytes);
+    return WriteFileAtomically(path, bytes, reason);
 }
 
 bool LoadXmlFile(wxXmlDocument& document, const wxString& path)

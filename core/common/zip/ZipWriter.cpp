@@ -12,6 +12,8 @@
 #include <new>
 #include <utility>
 
+#include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/stream.h>
 
 #include "core/common/Utf8.h"
@@ -56,6 +58,18 @@ constexpr uint32_t kFolderAttributes = (040755u << 16) | 0x10;  // folder, rwxr-
 wxString SystemError(const char* what, const std::string& path, int error)
 {
     return wxString::Format("%s \"%s\": %s", what, FromFsBytes(path), wxString::FromUTF8(std::strerror(error)));
+}
+
+// A failure of the archive file itself; the user's text carries the system's reason
+// ("No space left on device").
+ZipStatus SystemFailure(ZipErrorCode code, const char* what, const std::string& path, int error)
+{
+    ZipStatus status = ZipStatus::Error(code, SystemError(what, path, error));
+    const wxString reason = wxSysErrorMsgStr(static_cast<unsigned long>(error));
+    status.message = code == ZipErrorCode::WriteFailed
+                         ? wxString::Format(_("Writing the archive failed: %s."), reason)
+                         : wxString::Format(_("The archive cannot be created: %s."), reason);
+    return status;
 }
 
 struct FileCloser {
@@ -186,9 +200,10 @@ ZipStatus ZipWriter::Open(const wxString& archivePath)
     if (m_open)
         return ZipStatus::Error(ZipErrorCode::Internal, "archive already open");
     const std::string path = ToFsBytes(archivePath);
-    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int mode = m_options.exclusive ? O_EXCL | O_NOFOLLOW : O_TRUNC;
+    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | mode | O_CLOEXEC, 0666);
     if (m_fd < 0)
-        return ZipStatus::Error(ZipErrorCode::OpenFailed, SystemError("Cannot create", path, errno));
+        return SystemFailure(ZipErrorCode::OpenFailed, "Cannot create", path, errno);
     m_path = archivePath;
     m_open = true;
     m_central.clear();
@@ -788,8 +803,7 @@ void ZipWriter::RollBack(Entry& entry)
     m_buffer.clear();
     m_bufferStart = offset;
     if (::ftruncate(m_fd, static_cast<off_t>(offset)) != 0)
-        SetArchiveFailure(ZipStatus::Error(ZipErrorCode::WriteFailed,
-                                           SystemError("Cannot truncate", ToFsBytes(m_path), errno)));
+        SetArchiveFailure(SystemFailure(ZipErrorCode::WriteFailed, "Cannot truncate", ToFsBytes(m_path), errno));
 }
 
 namespace {
@@ -827,7 +841,7 @@ bool ZipWriter::Append(const void* data, std::size_t size)
     }
     int error = 0;
     if (!WriteAllAt(m_fd, static_cast<const unsigned char*>(data), size, m_bufferStart, error)) {
-        SetArchiveFailure(ZipStatus::Error(ZipErrorCode::WriteFailed, SystemError("Cannot write", ToFsBytes(m_path), error)));
+        SetArchiveFailure(SystemFailure(ZipErrorCode::WriteFailed, "Cannot write", ToFsBytes(m_path), error));
         return false;
     }
     m_bufferStart += size;
@@ -841,7 +855,7 @@ bool ZipWriter::FlushBuffer()
     int error = 0;
     if (!WriteAllAt(m_fd, reinterpret_cast<const unsigned char*>(m_buffer.data()), m_buffer.size(), m_bufferStart,
                     error)) {
-        SetArchiveFailure(ZipStatus::Error(ZipErrorCode::WriteFailed, SystemError("Cannot write", ToFsBytes(m_path), error)));
+        SetArchiveFailure(SystemFailure(ZipErrorCode::WriteFailed, "Cannot write", ToFsBytes(m_path), error));
         return false;
     }
     m_bufferStart += m_buffer.size();
@@ -857,7 +871,7 @@ bool ZipWriter::PatchAt(uint64_t offset, const unsigned char* data, std::size_t 
     }
     int error = 0;
     if (!WriteAllAt(m_fd, data, size, offset, error)) {
-        SetArchiveFailure(ZipStatus::Error(ZipErrorCode::WriteFailed, SystemError("Cannot write", ToFsBytes(m_path), error)));
+        SetArchiveFailure(SystemFailure(ZipErrorCode::WriteFailed, "Cannot write", ToFsBytes(m_path), error));
         return false;
     }
     return true;
@@ -1011,8 +1025,7 @@ ZipStatus ZipWriter::Close()
     if (GetStatus()) {
         try {
             if (WriteCentralDirectory() && m_options.syncOnClose && ::fsync(m_fd) != 0)
-                SetArchiveFailure(ZipStatus::Error(ZipErrorCode::WriteFailed,
-                                                   SystemError("Cannot sync", ToFsBytes(m_path), errno)));
+                SetArchiveFailure(SystemFailure(ZipErrorCode::WriteFailed, "Cannot sync", ToFsBytes(m_path), errno));
         } catch (const std::exception& e) {
             SetArchiveFailure(ZipStatus::Error(ZipErrorCode::Internal, wxString::FromUTF8(e.what())));
         }
@@ -1021,8 +1034,7 @@ ZipStatus ZipWriter::Close()
         const int fd = m_fd;
         m_fd = -1;
         if (::close(fd) != 0) {
-            SetArchiveFailure(ZipStatus::Error(ZipErrorCode::WriteFailed,
-                                               SystemError("Cannot close", ToFsBytes(m_path), errno)));
+            SetArchiveFailure(SystemFailure(ZipErrorCode::WriteFailed, "Cannot close", ToFsBytes(m_path), errno));
             ::unlink(ToFsBytes(m_path).c_str());
         }
     }

@@ -28,6 +28,7 @@ struct ZipWriterOptions {
                                         // blocks' worth; output adds about as much again.
     bool syncOnClose = true;            // the archive is on disk when Close succeeds
     bool forceZip64 = false;            // ZIP64 records for every entry and the end, needed or not
+    bool exclusive = false;             // Open makes a new file: a taken name (or a link) fails it
 };
 
 // What became of one queued entry. The CRC and sizes spare the caller a second read.
@@ -60,7 +61,8 @@ public:
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;
 
-    // Creates (or truncates) the archive. Fails with OpenFailed or Internal.
+    // Creates (or truncates, unless the options ask for a new file) the archive. Fails
+    // with OpenFailed or Internal.
     ZipStatus Open(const wxString& archivePath);
 
     // The Add calls queue one entry. `name` is a relative path with '/' separators

@@ -69,8 +69,8 @@ void BackupRun::RemoveLeftovers(const Job& job, const wxString& lockPath)
     }
     for (const wxString& path : removed)
         BackupLine(job, wxString::Format(_("Removed \"%s\", the unfinished archive of an interrupted backup."), path),
-                   false);
+                   true);
     for (const wxString& path : RemoveMarkedScratchFolders(kRunMarkerName, ToFsBytes(lockPath)))
         BackupLine(job, wxString::Format(_("Removed \"%s\", the work folder of an interrupted backup."), path),
-                   false);
+                   true);
 }

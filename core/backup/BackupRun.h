@@ -15,7 +15,7 @@ class ScopedScratchParent;
 // "BackupRun.lock" beside its backups catalogue) shared. A run that finds the lock free
 // (no run of the job alive anywhere) first takes it alone and removes what killed runs
 // of the job left: partial archives in the job's backup folder and their run folders in
-// Harbell's temp folder, each reported as a detail line. Then it makes its own run
+// Harbell's temp folder, each reported as a shown line. Then it makes its own run
 // folder, inside which every scratch folder its thread makes is put; the run folder goes
 // with the object. Made and destroyed on the worker thread.
 class BackupRun {

@@ -95,7 +95,7 @@ ArchiveBuildStatus ArchiveBuilder::Finish()
     wxLogNull noToolkitMessages;
     const auto archiveFailure = [this](const ZipStatus& status) {
         return ArchiveBuildStatus{ArchiveBuildError::ArchiveNotWritten, status.message,
-                                  m_ArchivePath + ": " + status.detail};
+                                  m_ArchivePath + ": " + status.detail, wxString()};
     };
     if (!m_OpenStatus.Ok())
         return archiveFailure(m_OpenStatus);
@@ -108,7 +108,7 @@ ArchiveBuildStatus ArchiveBuilder::Finish()
     if (!m_Info.Close())
         return {ArchiveBuildError::InfoFileNotSaved,
                 _("Error: Failed to save backup meta data. Harbell may not have access to the job source."),
-                "cannot write " + m_InfoPath};
+                "cannot write " + m_InfoPath + ": " + m_Info.LastError(), m_Info.LastError()};
     if (!m_UseVss)
         m_AddedFiles.push_back(m_InfoPath);
 

@@ -22,6 +22,7 @@ struct ArchiveBuildStatus {
     ArchiveBuildError code = ArchiveBuildError::None;
     wxString message;  // for the user, translated
     wxString detail;   // for the debug log
+    wxString reason;   // InfoFileNotSaved: the system's text, when it gave one
     bool Ok() const { return code == ArchiveBuildError::None; }
 };
 

@@ -102,9 +102,12 @@ void RunFullBackup(WorkerRunEnd& engine, Job& job)
     if (!built.Ok()) {
         HB_LOG_DEBUG(built.detail);
         builder->Abort();
-        if (built.code == ArchiveBuildError::InfoFileNotSaved)
+        if (built.code == ArchiveBuildError::InfoFileNotSaved) {
             ErrorNotice(job, built.message);
-        else
+            if (!built.reason.empty())
+                Headline(job, wxString::Format(_("The backup's information file could not be written: %s."),
+                                               built.reason));
+        } else
             ErrorNotice(job, wxString::Format(_("Error: The backup archive could not be written. %s"), built.message));
         engine.FinishBackup(job, OperationStatus::Failed);
         return;

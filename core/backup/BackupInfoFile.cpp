@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
+#include <wx/log.h>
 #include <wx/xml/xml.h>
 
 #include "core/backup/patch/PatchFormat.h"
@@ -129,10 +132,13 @@ bool BackupInfoWriter::Open(const wxString& path, const Job& job, const wxString
     Discard();
     m_path = path;
     m_failed = false;
+    m_errno = 0;
     m_files = 0;
     m_file = std::fopen(ToFsBytes(path).c_str(), "wb");
-    if (!m_file)
+    if (!m_file) {
+        m_errno = errno;
         return false;
+    }
     std::setvbuf(m_file, nullptr, _IOFBF, 1 << 16);
 
     wxString header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BackupInfo>\n";
@@ -173,10 +179,14 @@ bool BackupInfoWriter::Close()
     if (!m_file)
         return false;
     Write("</BackupInfo>\n");
-    if (std::fflush(m_file) != 0 || std::ferror(m_file))
+    if (std::fflush(m_file) != 0 || std::ferror(m_file)) {
+        m_errno = m_errno ? m_errno : errno;
         m_failed = true;
-    if (std::fclose(m_file) != 0)
+    }
+    if (std::fclose(m_file) != 0) {
+        m_errno = m_errno ? m_errno : errno;
         m_failed = true;
+    }
     m_file = nullptr;
     if (m_failed) {
         ::unlink(ToFsBytes(m_path).c_str());
@@ -190,8 +200,15 @@ void BackupInfoWriter::Write(const wxString& text)
     if (!m_file || m_failed)
         return;
     const wxScopedCharBuffer bytes = text.utf8_str();
-    if (std::fwrite(bytes.data(), 1, bytes.length(), m_file) != bytes.length())
+    if (std::fwrite(bytes.data(), 1, bytes.length(), m_file) != bytes.length()) {
+        m_errno = errno;
         m_failed = true;
+    }
+}
+
+wxString BackupInfoWriter::LastError() const
+{
+    return m_errno ? wxSysErrorMsgStr(static_cast<unsigned long>(m_errno)) : wxString();
 }
 
 void BackupInfoWriter::Discard()

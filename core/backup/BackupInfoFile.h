@@ -58,6 +58,7 @@ public:
     bool IsOpen() const { return m_file != nullptr; }
     const wxString& GetPath() const { return m_path; }
     uint64_t GetFileCount() const { return m_files; }
+    wxString LastError() const;  // the system's text for the first failed write
 
 private:
     void Write(const wxString& text);
@@ -66,5 +67,6 @@ private:
     std::FILE* m_file = nullptr;
     wxString m_path;
     bool m_failed = false;
+    int m_errno = 0;
     uint64_t m_files = 0;
 };

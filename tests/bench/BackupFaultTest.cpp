@@ -364,26 +364,30 @@ TEST_F(BackupFaultTest, NextRunRemovesWhatAKilledRunLeft)
 // that the catalogue does not record.
 TEST_F(BackupFaultTest, FullDiskFailsTheRunAndSaysWhy)
 {
+    enum class Full { Destination, Catalogue, Temp };  // the folder whose disk fills up
     struct Case {
         const char* name;
         const char* kind;
         bool encrypted;
-        bool catalogueDiskFull;  // else the destination's disk is full
+        Full full;
         std::vector<std::string> lines;
     };
     const Case kCases[] = {
-        {"full backup", "full", false, false,
+        {"full backup", "full", false, Full::Destination,
          {"Error: The backup archive could not be written. Writing the archive failed: No space left on device."}},
-        {"encrypted full backup", "full", true, false,
+        {"encrypted full backup", "full", true, Full::Destination,
          {"Encryption failed.", "could not be written in", "No space left on device"}},
-        {"differential backup", "differential", false, false,
+        {"differential backup", "differential", false, Full::Destination,
          {"Error: The backup archive could not be written. Writing the archive failed: No space left on device."}},
-        {"encrypted differential backup", "differential", true, false,
+        {"encrypted differential backup", "differential", true, Full::Destination,
          {"Encryption failed.", "No space left on device"}},
-        {"full backup, catalogue on a full disk", "full", false, true,
+        {"full backup, catalogue on a full disk", "full", false, Full::Catalogue,
          {"could not be recorded in the backup catalogue", "No space left on device", "was removed"}},
-        {"differential backup, catalogue on a full disk", "differential", false, true,
+        {"differential backup, catalogue on a full disk", "differential", false, Full::Catalogue,
          {"could not be recorded in the backup catalogue", "No space left on device", "was removed"}},
+        {"full backup, temporary folder on a full disk", "full", false, Full::Temp,
+         {"Error: Failed to save backup meta data.",
+          "The backup's information file could not be written: No space left on device."}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -391,8 +395,10 @@ TEST_F(BackupFaultTest, FullDiskFailsTheRunAndSaysWhy)
         fs::remove_all(DestRoot());
         fs::remove_all(Source());
         WriteTree(Source(), kSmallSource);
-        const fs::path full = c.catalogueDiskFull ? CatalogueFolder() : Destination();
-        SmallDisk disk(full, "2m");
+        SmallDisk disk(c.full == Full::Catalogue ? CatalogueFolder()
+                       : c.full == Full::Temp    ? HarbellTemp()
+                                                 : Destination(),
+                       "2m");
         if (!disk.Mounted())
             GTEST_SKIP() << "a tmpfs cannot be mounted here";
         std::size_t kept = 0;
@@ -401,7 +407,7 @@ TEST_F(BackupFaultTest, FullDiskFailsTheRunAndSaysWhy)
             ASSERT_EQ(first.exitCode, 0) << first.lastLine << "\n" << ErrorText();
             ++kept;
         }
-        if (c.catalogueDiskFull) {
+        if (c.full != Full::Destination) {
             disk.Fill(0);
             WriteFile(Source() / "changed.txt", "changed");
         } else {

@@ -1,4 +1,5 @@
-# harbell_library(NAME DIR [DEPS ...]): a static library of every .cpp below DIR.
+# harbell_library(NAME DIR [DEPS ...]): a static library of every .cpp below DIR,
+# headless (wxUSE_GUI=0): its sources cannot include a window header.
 # Sources are globbed so that adding a file needs no edit of a shared list.
 function(harbell_library name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
@@ -13,5 +14,6 @@ function(harbell_library name dir)
   if(srcs)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+    target_link_libraries(${name} PRIVATE wxbase_headless)
   endif()
 endfunction()

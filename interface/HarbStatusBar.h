@@ -1,0 +1,32 @@
+#pragma once
+
+#include <wx/bmpbuttn.h>
+#include <wx/gauge.h>
+#include <wx/statusbr.h>
+
+#include "core/foundation/StatusBarView.h"
+
+// The main window's status bar: a busy gauge (field 0), the current activity text
+// (field 1) and a bell button that opens the notifications (field 3). Registers itself
+// with InterfaceManager as the status bar and unregisters in its destructor.
+// GUI thread only.
+class HarbStatusBar final : public wxStatusBar, public StatusBarView {
+public:
+    explicit HarbStatusBar(wxWindow* parent);
+    ~HarbStatusBar() override;
+
+    void PulseGauge() override;
+    void SetGaugeValue(int value) override;
+    void SetActivityText(const wxString& text) override;
+    const wxString& GetActivityText() const { return m_ActivityText; }
+
+private:
+    void PlaceFieldWindows();
+    void OnSize(wxSizeEvent& event);
+    void OnGaugeClick(wxMouseEvent& event);
+    void OnNotificationBell(wxCommandEvent& event);
+
+    wxGauge* m_Gauge = nullptr;
+    wxBitmapButton* m_Bell = nullptr;
+    wxString m_ActivityText;
+};

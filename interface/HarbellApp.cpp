@@ -1,0 +1,100 @@
+#include "interface/HarbellApp.h"
+
+#include <wx/image.h>
+#include <wx/msgdlg.h>
+#include <wx/stdpaths.h>
+
+#include "core/app/AppStartup.h"
+#include "core/app/ClosableGuiDispatcher.h"
+#include "core/app/CommandLine.h"
+#include "core/common/DebugLog.h"
+#include "core/foundation/InterfaceManager.h"
+#include "interface/EventLoopGuiDispatcher.h"
+#include "interface/HarbellFrame.h"
+
+HarbellApp::HarbellApp() = default;
+
+HarbellApp::~HarbellApp()
+{
+    m_pDispatcherScope.reset();
+}
+
+bool HarbellApp::OnInit()
+{
+    // The toolkit's own assertion reports stay off in the program; checks report through
+    // the debug log.
+    wxDisableAsserts();
+    wxLog::SetLogLevel(wxLOG_Info);
+    SetAppName(AppStartup::kAppName);
+    wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
+
+    std::vector<wxString> args;
+    for (int i = 0; i < argc; ++i)
+        args.push_back(argv[i]);
+    const CommandLine commandLine = ParseCommandLine(args);
+
+    if (!AppStartup::AcquireSingleInstance(commandLine))
+        return false;
+    if (!AppStartup::InstallCrashReporter())
+        return false;
+    m_CrashReporterInstalled = true;
+
+    // From here on no worker thread reaches a window directly: its window calls wait for
+    // the event loop, and are dropped once the main window is gone.
+    m_pDispatcher = std::make_unique<EventLoopGuiDispatcher>();
+    m_pClosableDispatcher = std::make_unique<ClosableGuiDispatcher>(*m_pDispatcher);
+    m_pDispatcherScope = std::make_unique<ScopedInstance<GuiDispatcher>>(*m_pClosableDispatcher);
+
+    InterfaceManager::Get().AddMainApp(this);
+    const AppStartup::MarkerOutcome marker = AppStartup::RunBeforeMainWindow(*this, m_Locale);
+
+    try {
+        m_pMainFrame = new HarbellFrame(nullptr);
+    } catch (const std::exception& error) {
+        HB_LOG_DEBUG(wxString::Format("The main window could not be created: %s", error.what()));
+        m_pMainFrame = nullptr;
+    }
+    if (!m_pMainFrame) {
+        // Without a main window there is nothing the later steps could show or hide.
+        AppStartup::Shutdown();
+        return false;
+    }
+    m_pMainFrame->Show();
+    wxInitAllImageHandlers();
+
+    AppStartup::RunAfterMainWindow(commandLine, marker, *this);
+    return true;
+}
+
+int HarbellApp::OnExit()
+{
+    if (m_pClosableDispatcher)
+        m_pClosableDispatcher->Close();
+    if (m_CrashReporterInstalled)
+        AppStartup::UninstallCrashReporter();
+    return wxApp::OnExit();
+}
+
+void HarbellApp::ShowFirstRunDialog()
+{
+    // The first-run dialog belongs to the settings dialogs, which the program does not
+    // have yet; the defaults are written all the same.
+    HB_LOG_DEBUG("First run: no first-run dialog to show");
+}
+
+void HarbellApp::ShowLanguageMessage(const wxString& text)
+{
+    wxMessageBox(text, "Message", wxOK | wxCENTRE, nullptr);
+}
+
+void HarbellApp::OfferJobWizard()
+{
+    // The add-job wizard is not part of the program yet: nothing to offer.
+    HB_LOG_DEBUG("First run: no add-job wizard to offer");
+}
+
+void HarbellApp::HideMainWindow()
+{
+    if (m_pMainFrame)
+        m_pMainFrame->HideToTray();
+}

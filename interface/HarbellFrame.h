@@ -1,0 +1,131 @@
+#pragma once
+
+#include <memory>
+
+#include <wx/colour.h>
+
+#include "core/app/MainThreadPump.h"
+#include "core/app/PumpWindow.h"
+#include "core/foundation/MainWindowView.h"
+#include "core/jobs/JobListView.h"
+#include "interface/AppFrameBase.h"
+
+class HarbStatusBar;
+class Job;
+class TaskBarIcon;
+
+// The program's main window: the layout of AppFrameBase with the program's behaviour.
+// It registers itself, its status bar, its tray icon, its lists and its report view with
+// InterfaceManager, shows the job list through JobListView, and drives the main-thread
+// pump from its 5-second timer and the pending shadow-copy deletion from its 30-second
+// timer. Closing goes through ConfirmExit: refused while an activity runs.
+//
+// GUI thread only. Exactly one exists; HarbellApp creates it hidden and shows it.
+class HarbellFrame final : public AppFrameBase, public MainWindowView, public PumpWindow, public JobListView {
+public:
+    explicit HarbellFrame(wxWindow* parent = nullptr);
+    ~HarbellFrame() override;
+
+    // MainWindowView
+    void SetJobCellText(const wxString& text, const wxString& jobTitle, int column) override;
+    void StartBackupListRefresh(const wxString& jobTitle) override;
+    void ShowBackupManagerPage() override;
+    void SelectJobInBackupManagerLeftPane(const wxString& jobTitle) override;
+
+    // PumpWindow
+    void ShowPowerActionDialog(PowerAction action) override;
+    void ShowUpdatesDialog(const UpdateInfo& update) override;
+
+    // JobListView (any thread: the window work is handed to the GUI thread)
+    void AddJobRow(const Job& job) override;
+    void SetJobCellText(const wxString& text, const Job& job, int column) override;
+    void ShowJobStatus(const Job& job, JobStatus status) override;
+    void UpdateJobListHint() override;
+    void RefreshJobList() override;
+
+    // Views and page switching.
+    void ShowJobManagerPage();
+    void ShowTestManagerPage();
+    void ShowReportManagerPage();
+    void RefreshDashboard();
+    void ApplyLeftPaneSettings();
+    void SelectJobInJobManagerList(const wxString& jobTitle);
+    void SelectJobInTestManagerLeftPane(const wxString& jobTitle);
+    void SelectJobInReportsLeftPane(const wxString& jobTitle);
+
+    // Assembly and appearance.
+    void FinishLayout();
+    void BuildInterface();
+    void ApplyColorScheme();
+    void ApplyRibbonColours(long scheme, const wxColour& primary, const wxColour& secondary);
+    void ApplyColumnWidths();
+    void ApplyColumnVisibility();
+    void ToggleLeftPane();
+    void InstallKeyboardShortcuts();
+
+    // Closing: refused with a message while an activity runs, otherwise final.
+    void ConfirmExit();
+    // Resume from sleep: a full backup of every job that asks for one.
+    void OnPowerResume();
+    // Hides the window to the tray, or iconizes it where the desktop has no tray (a
+    // hidden window could not be reached again).
+    void HideToTray();
+
+    HarbStatusBar* GetHarbStatusBar() const { return m_statusBar; }
+    TaskBarIcon* GetTaskBarIcon() const { return m_taskBarIcon; }
+    MainThreadPump& GetPump() { return m_Pump; }
+    wxListbook* GetMainListbook() const { return m_MainListbook; }
+    wxRibbonBar* GetRibbonBar() const { return m_RibbonBar; }
+    wxDataViewListCtrl* GetJobList() const { return m_JobList; }
+    wxDataViewListCtrl* GetBackupList() const { return m_BackupList; }
+    wxDataViewListCtrl* GetBackupsLeftPaneList() const { return m_BackupsLeftPaneList; }
+    wxDataViewListCtrl* GetTestsLeftPaneList() const { return m_TestsLeftPaneList; }
+    wxDataViewListCtrl* GetReportJobsList() const { return m_ReportJobsList; }
+    wxDataViewListCtrl* GetNotificationsList() const { return m_NotificationsList; }
+    wxWindow* GetPage(int index) const { return m_MainListbook->GetPage(index); }
+
+protected:
+    void OnClose(wxCloseEvent& event) override;
+    void OnRibbonPageChanged(wxRibbonBarEvent& event) override;
+    void OnRibbonViewBackups(wxRibbonButtonBarEvent& event) override;
+    void OnRibbonViewTests(wxRibbonButtonBarEvent& event) override;
+    void OnRibbonViewReports(wxRibbonButtonBarEvent& event) override;
+    void OnRibbonNotifications(wxRibbonButtonBarEvent& event) override;
+    void OnRibbonToggleSilentMode(wxRibbonButtonBarEvent& event) override;
+    void OnRibbonMinimizeToTray(wxRibbonButtonBarEvent& event) override;
+    void OnRibbonExit(wxRibbonButtonBarEvent& event) override;
+    void OnRibbonToggleLeftPane(wxRibbonButtonBarEvent& event) override;
+    void OnMainListbookPageChanged(wxListbookEvent& event) override;
+    void OnJobsLeftPaneItemActivated(wxDataViewEvent& event) override {}
+    void OnJobListStartEditing(wxDataViewEvent& event) override {}
+    void OnJobListEditingDone(wxDataViewEvent& event) override {}
+    void OnBackupsSplitterSashChanged(wxSplitterEvent& event) override {}
+    void OnBackupsLeftPaneSelectionChanged(wxDataViewEvent& event) override;
+    void OnBackupListColumnSorted(wxDataViewEvent& event) override {}
+    void OnTestsSplitterSashChanged(wxSplitterEvent& event) override {}
+    void OnTestListColumnSorted(wxDataViewEvent& event) override {}
+    void OnCheckForPendingShadowCopies(wxTimerEvent& event) override;
+    void OnMainTimer(wxTimerEvent& event) override;
+
+private:
+    void OnIconize(wxIconizeEvent& event) {}
+    void OnMenuCommand(wxCommandEvent& event);
+    // The job list's rows and lookups.
+    int FindJobRow(wxDataViewListCtrl* list, const wxString& title, int titleColumn) const;
+    wxString SelectedJobTitle(wxDataViewListCtrl* list, int titleColumn) const;
+    void AddJobListRow(const Job& job);
+    void FillJobPane(wxDataViewListCtrl* list, bool withCheckBox);
+    void FillBackupList(const Job& job);
+    void ApplySplitter(wxSplitterWindow* splitter, wxWindow* left, wxWindow* right, const char* shownKey,
+                       const char* sashKey, long defaultSash);
+    // Applies the left-pane settings of the view on `page` (after flipping its shown key
+    // when `toggle`); false when the page has no left pane.
+    bool ApplyViewLeftPane(wxWindow* page, bool toggle);
+    void ShowSelectedJobView(void (HarbellFrame::*show)(), const wxString& noSelectionMessage,
+                             void (HarbellFrame::*select)(const wxString&));
+    void ShowNoSelection(wxWindow* target, const wxString& message);
+
+    HarbStatusBar* m_statusBar = nullptr;
+    TaskBarIcon* m_taskBarIcon = nullptr;
+    MainThreadPump m_Pump;
+};

@@ -1,0 +1,91 @@
+#include "interface/TaskBarIcon.h"
+
+#include <wx/menu.h>
+#include <wx/notifmsg.h>
+
+#include "core/foundation/InterfaceManager.h"
+#include "interface/AppFrameBitmaps.h"
+#include "interface/HarbellFrame.h"
+
+namespace {
+
+wxIcon MainIcon()
+{
+    wxIcon icon;
+    icon.CopyFromBitmap(LoadAppFrameBitmap("AppIcon32x32"));
+    return icon;
+}
+
+}  // namespace
+
+TaskBarIcon::TaskBarIcon(HarbellFrame* frame) : m_pFrame(frame)
+{
+    Bind(wxEVT_MENU, &TaskBarIcon::OnOpen, this, ID_OPEN);
+    Bind(wxEVT_MENU, &TaskBarIcon::OnExit, this, ID_EXIT);
+    Bind(wxEVT_TASKBAR_LEFT_DOWN, &TaskBarIcon::OnLeftDown, this);
+}
+
+TaskBarIcon::~TaskBarIcon()
+{
+    if (InterfaceManager::Get().FindTaskbar() == this)
+        InterfaceManager::Get().SetTaskbar(nullptr);
+    RemoveIcon();
+}
+
+void TaskBarIcon::SetTooltip(const wxString& text)
+{
+    m_Tooltip = text;
+    if (IsIconInstalled() || wxTaskBarIcon::IsAvailable())
+        SetIcon(MainIcon(), text);
+}
+
+void TaskBarIcon::ShowBalloon(const wxString& title, const wxString& message, int timeoutSeconds)
+{
+    wxNotificationMessage notification(title, message, m_pFrame, wxICON_INFORMATION);
+    notification.SetIcon(MainIcon());
+    notification.Show(timeoutSeconds);
+}
+
+wxMenu* TaskBarIcon::CreatePopupMenu()
+{
+    auto* menu = new wxMenu;
+    const wxBitmap appIcon = LoadAppFrameBitmap("AppIcon16x16");
+    auto add = [&](int id, const wxString& label, const wxBitmap& bitmap, bool enabled) {
+        auto* item = new wxMenuItem(menu, id, label);
+        if (bitmap.IsOk())
+            item->SetBitmap(bitmap);
+        menu->Append(item);
+        item->Enable(enabled);
+    };
+    // About, the update check and the settings open windows that are not part of the
+    // program yet; their entries stay greyed until then.
+    add(ID_ABOUT, _("About"), appIcon, false);
+    add(ID_CHECK_UPDATES, _("Check for updates"), wxNullBitmap, false);
+    add(ID_SETTINGS, _("Settings"), wxNullBitmap, false);
+    menu->AppendSeparator();
+    add(ID_OPEN, _("Open Harbell"), appIcon, true);
+    add(ID_EXIT, _("Exit"), wxNullBitmap, true);
+    return menu;
+}
+
+void TaskBarIcon::ShowMainWindow()
+{
+    if (m_pFrame && !m_pFrame->IsShown())
+        m_pFrame->Show();
+}
+
+void TaskBarIcon::OnOpen(wxCommandEvent& event)
+{
+    ShowMainWindow();
+}
+
+void TaskBarIcon::OnLeftDown(wxTaskBarIconEvent& event)
+{
+    ShowMainWindow();
+}
+
+void TaskBarIcon::OnExit(wxCommandEvent& event)
+{
+    if (m_pFrame)
+        m_pFrame->Close(true);
+}

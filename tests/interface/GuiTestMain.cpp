@@ -1,0 +1,365 @@
+// Starts the real program in this process on a temp data folder and runs the GUI tests
+// against it. Needs an X display (run-gui-tests.sh starts Xvfb and a session bus).
+//
+// Before the start-up: a tray host (trayer) on the display, when installed, and the
+// desktop-notification mock (python3-dbusmock) on the session bus, when there is one.
+// The data folder holds two jobs: one scheduled to back up shortly after start-up, one
+// manual.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/taskbar.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include "core/common/Utf8.h"
+#include "core/foundation/InterfaceManager.h"
+#include "core/jobs/Job.h"
+#include "core/settings/SettingsFileParser.h"
+#include "interface/HarbellApp.h"
+#include "interface/HarbellFrame.h"
+#include "tests/interface/GuiTestSupport.h"
+
+extern char** environ;
+
+namespace gui {
+namespace {
+
+Fixture g_Fixture;
+std::atomic<long long> g_TestStarted{0};
+std::atomic<bool> g_Finished{false};
+std::string g_CurrentTest;
+std::mutex g_CurrentTestLock;
+
+long long NowSeconds()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Ends the process when one test runs far longer than any should: a hang the modal
+// closer could not break.
+constexpr long long kTestLimitSeconds = 240;
+
+class Watchdog : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo& info) override
+    {
+        std::lock_guard<std::mutex> guard(g_CurrentTestLock);
+        g_CurrentTest = std::string(info.test_suite_name()) + "." + info.name();
+        g_TestStarted = NowSeconds();
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override { g_TestStarted = 0; }
+};
+
+void RunWatchdog()
+{
+    while (!g_Finished) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const long long started = g_TestStarted;
+        if (started != 0 && NowSeconds() - started > kTestLimitSeconds) {
+            std::lock_guard<std::mutex> guard(g_CurrentTestLock);
+            std::fprintf(stderr, "[watchdog] %s ran longer than %lld s; ending the test program\n",
+                         g_CurrentTest.c_str(), kTestLimitSeconds);
+            std::_Exit(3);
+        }
+    }
+}
+
+void SetEnv(const char* name, const fs::path& value)
+{
+    fs::create_directories(value);
+    ::setenv(name, value.c_str(), 1);
+}
+
+wxString Wx(const fs::path& path)
+{
+    return wxString::FromUTF8(path.string());
+}
+
+void WriteJobs(const Fixture& fixture)
+{
+    WriteTree(fixture.Source, {{"photo-1.jpg", RandomBytes(20000, 1)}, {"album/photo-2.jpg", RandomBytes(5000, 2)}});
+    fs::create_directories(fixture.Destination);
+
+    // Due shortly after start-up: the first pump tick (5 s) arms the job timers.
+    const Job scheduled = MakeScheduledJob(fixture.ScheduledJob, fixture.Source, fixture.Destination,
+                                           wxDateTime::Now() + wxTimeSpan::Seconds(25));
+    const Job manual = MakeManualJob(fixture.ManualJob, fixture.Source, fixture.Destination);
+
+    if (!SettingsFileParser::SaveJob(scheduled) || !SettingsFileParser::SaveJob(manual)) {
+        std::fprintf(stderr, "the test jobs could not be written\n");
+        std::exit(1);
+    }
+}
+
+std::unique_ptr<ChildProcess> StartTrayHost()
+{
+    if (!HaveTool("trayer"))
+        return nullptr;
+    auto tray = std::make_unique<ChildProcess>(std::vector<std::string>{"trayer", "--edge", "top", "--align", "right",
+                                                                        "--widthtype", "pixel", "--width", "100",
+                                                                        "--height", "24"});
+    for (int i = 0; i < 100 && !wxTaskBarIcon::IsAvailable(); ++i)
+        wxMilliSleep(50);
+    return tray;
+}
+
+std::unique_ptr<ChildProcess> StartNotificationMock()
+{
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS") || !fs::exists("/usr/bin/python3"))
+        return nullptr;
+    auto mock = std::make_unique<ChildProcess>(std::vector<std::string>{
+        "/usr/bin/python3", "-m", "dbusmock", "--session", "-t", "notification_daemon"});
+    for (int i = 0; i < 200; ++i) {
+        const ToolResult owner = RunTool({"gdbus", "call", "--session", "--dest", "org.freedesktop.DBus",
+                                          "--object-path", "/org/freedesktop/DBus", "--method",
+                                          "org.freedesktop.DBus.NameHasOwner", "org.freedesktop.Notifications"});
+        if (owner.output.find("true") != std::string::npos)
+            return mock;
+        wxMilliSleep(50);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Job MakeScheduledJob(const std::string& title, const fs::path& source, const fs::path& destination,
+                     const wxDateTime& due)
+{
+    Job job = MakeManualJob(title, source, destination);
+    job.JobDataType = 0;
+    job.Description = "Holiday pictures";
+    BackupSchedule schedule;
+    schedule.Title = "Daily";
+    schedule.Enabled = true;
+    schedule.DailyBackupOption = true;
+    schedule.OnceFrequency = true;
+    schedule.StartDateTime = due;
+    schedule.ScheduleType = 0;
+    job.AddBackupSchedule(schedule);
+    job.Status = job.GetLoadedStatus();
+    return job;
+}
+
+Job MakeManualJob(const std::string& title, const fs::path& source, const fs::path& destination)
+{
+    Job job;
+    job.Title = wxString::FromUTF8(title);
+    job.Description = "Letters";
+    job.JobDataType = 3;
+    job.FileComparisonMode = 0;
+    job.AddSource(SourceKind::Folder, Wx(source) + "/");
+    job.BackupLocation = Wx(destination) + "/";
+    job.Status = JobStatus::Manual;
+    return job;
+}
+
+const Fixture& GetFixture()
+{
+    return g_Fixture;
+}
+
+HarbellFrame* Frame()
+{
+    auto* frame = dynamic_cast<HarbellFrame*>(InterfaceManager::Get().FindMainFrame());
+    EXPECT_NE(frame, nullptr) << "the main window exists";
+    return frame;
+}
+
+namespace {
+
+// Closes a modal window that stayed open too long and fails the running test.
+void CloseStuckModals(long long& modalSince)
+{
+    wxDialog* modal = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
+            modal = dialog;
+    if (!modal) {
+        modalSince = 0;
+        return;
+    }
+    if (modalSince == 0)
+        modalSince = NowSeconds();
+    if (NowSeconds() - modalSince > 5) {
+        ADD_FAILURE() << "a modal window was left open: \"" << modal->GetTitle().utf8_string() << "\"";
+        modal->EndModal(wxID_CANCEL);
+        modalSince = 0;
+    }
+}
+
+}  // namespace
+
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    long long modalSince = 0;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        wxTheApp->Yield(true);
+        CloseStuckModals(modalSince);
+        wxMilliSleep(10);
+    }
+    return true;
+}
+
+void PumpFor(std::chrono::milliseconds duration)
+{
+    const auto end = std::chrono::steady_clock::now() + duration;
+    PumpUntil([&] { return std::chrono::steady_clock::now() > end; }, duration + std::chrono::seconds(1));
+}
+
+void ClickAt(wxWindow* window, int x, int y)
+{
+    wxUIActionSimulator sim;
+    const wxPoint point = window->ClientToScreen(wxPoint(x, y));
+    sim.MouseMove(point);
+    PumpFor(std::chrono::milliseconds(100));
+    sim.MouseClick();
+    PumpFor(std::chrono::milliseconds(200));
+}
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+                           const fs::path& output)
+{
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('='));
+        if (!env.count(name))
+            environment.push_back(text);
+    }
+    for (const auto& [name, value] : env)
+        if (value != "\x01unset")
+            environment.push_back(name + "=" + value);
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& entry : environment)
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string target = output.empty() ? std::string("/dev/null") : output.string();
+    posix_spawn_file_actions_addopen(&actions, 1, target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (posix_spawnp(&m_pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
+        m_pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+ChildProcess::~ChildProcess()
+{
+    Stop();
+}
+
+bool ChildProcess::Running()
+{
+    if (m_pid <= 0)
+        return false;
+    int status = 0;
+    const pid_t done = ::waitpid(m_pid, &status, WNOHANG);
+    if (done == m_pid) {
+        m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        m_pid = -1;
+        return false;
+    }
+    return true;
+}
+
+int ChildProcess::Wait(std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (Running()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return m_status;
+}
+
+void ChildProcess::Stop()
+{
+    if (!Running())
+        return;
+    ::kill(m_pid, SIGTERM);
+    if (Wait(std::chrono::seconds(5)) == -1 && m_pid > 0) {
+        ::kill(m_pid, SIGKILL);
+        Wait(std::chrono::seconds(5));
+    }
+}
+
+}  // namespace gui
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "The GUI tests need an X display (run them through run-gui-tests.sh).\n");
+        return 1;
+    }
+    using namespace gui;
+    ::testing::UnitTest::GetInstance()->listeners().Append(new Watchdog);
+    std::thread watchdog(RunWatchdog);
+
+    TempDir root;
+    g_Fixture.Root = root.Path();
+    g_Fixture.Source = root / "source";
+    g_Fixture.Destination = root / "destination";
+    SetEnv("HOME", root / "home");
+    SetEnv("XDG_DATA_HOME", root / "home/data");
+    SetEnv("XDG_CONFIG_HOME", root / "home/config");
+    SetEnv("XDG_CACHE_HOME", root / "home/cache");
+    SetEnv("XDG_RUNTIME_DIR", root / "home/runtime");
+    SetEnv("TMPDIR", root / "home/tmp");
+    fs::permissions(root / "home/runtime", fs::perms::owner_all);
+    // A port of its own, so that a Harbell running on this machine is not disturbed.
+    ::setenv("HARBELL_COMMAND_PORT", std::to_string(20000 + ::getpid() % 20000).c_str(), 1);
+
+    auto* app = new HarbellApp;
+    wxApp::SetInstance(app);
+    int wxArgc = 1;
+    char* wxArgv[] = {argv[0], nullptr};
+    if (!wxEntryStart(wxArgc, wxArgv)) {
+        std::fprintf(stderr, "The toolkit could not start (is DISPLAY usable?).\n");
+        return 1;
+    }
+    UseUtf8FileNames();
+    WriteJobs(g_Fixture);
+    auto tray = StartTrayHost();
+    g_Fixture.TrayHostRunning = tray && wxTaskBarIcon::IsAvailable();
+    auto notifications = StartNotificationMock();
+    g_Fixture.NotificationMockRunning = notifications != nullptr;
+
+    int result = 1;
+    if (!wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "The program's start-up failed.\n");
+    } else {
+        result = RUN_ALL_TESTS();
+        if (wxWindow* frame = dynamic_cast<HarbellFrame*>(InterfaceManager::Get().FindMainFrame()))
+            frame->Destroy();
+        PumpFor(std::chrono::milliseconds(300));
+        wxTheApp->OnExit();
+    }
+    wxEntryCleanup();
+    g_Finished = true;
+    watchdog.join();
+    return result;
+}

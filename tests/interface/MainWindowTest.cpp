@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <wx/listbook.h>
+#include <wx/listctrl.h>
+#include <wx/ribbon/bar.h>
+#include <wx/ribbon/buttonbar.h>
+#include <wx/uiaction.h>
+#include <wx/xrc/xmlres.h>
+
+#include "core/foundation/InterfaceManager.h"
+#include "core/jobs/JobManager.h"
+#include "interface/AppFrameBitmaps.h"
+#include "interface/HarbStatusBar.h"
+#include "interface/HarbellFrame.h"
+#include "interface/TaskBarIcon.h"
+#include "resources/EmbeddedPictures.h"
+#include "tests/interface/GuiTestSupport.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+std::vector<std::string> PageLabels(wxListbook* book)
+{
+    std::vector<std::string> labels;
+    for (size_t i = 0; i < book->GetPageCount(); ++i)
+        labels.push_back(book->GetPageText(i).utf8_string());
+    return labels;
+}
+
+wxString CurrentPageLabel(wxListbook* book)
+{
+    const int page = book->GetSelection();
+    return page == wxNOT_FOUND ? wxString() : book->GetPageText(page);
+}
+
+// The ribbon button bar of the ribbon's current page that holds `id`, made visible.
+wxRibbonButtonBar* ShowRibbonButton(wxRibbonBar* ribbon, int pageIndex, int id)
+{
+    ribbon->SetActivePage(pageIndex);
+    gui::PumpFor(200ms);
+    wxRibbonPage* page = ribbon->GetPage(pageIndex);
+    wxWindowList pending(page->GetChildren());
+    while (!pending.empty()) {
+        wxWindow* window = pending.front();
+        pending.pop_front();
+        if (auto* bar = dynamic_cast<wxRibbonButtonBar*>(window); bar && bar->GetItemById(id))
+            return bar;
+        for (wxWindow* child : window->GetChildren())
+            pending.push_back(child);
+    }
+    return nullptr;
+}
+
+void ClickRibbonButton(wxRibbonBar* ribbon, int pageIndex, int id)
+{
+    wxRibbonButtonBar* bar = ShowRibbonButton(ribbon, pageIndex, id);
+    ASSERT_NE(bar, nullptr) << "ribbon button " << id;
+    const wxRect rect = bar->GetItemRect(id);
+    gui::ClickAt(bar, rect.GetX() + rect.GetWidth() / 2, rect.GetY() + rect.GetHeight() / 2);
+}
+
+void ClickPageTab(wxListbook* book, int index)
+{
+    wxListView* list = book->GetListView();
+    wxRect rect;
+    ASSERT_TRUE(list->GetItemRect(index, rect));
+    gui::ClickAt(list, rect.GetX() + rect.GetWidth() / 2, rect.GetY() + rect.GetHeight() / 2);
+}
+
+int RowOf(wxDataViewListCtrl* list, const wxString& title, int column = 0)
+{
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+        wxVariant value;
+        list->GetValue(value, row, column);
+        wxDataViewIconText text;
+        text << value;
+        if (text.GetText() == "   " + title)
+            return row;
+    }
+    return wxNOT_FOUND;
+}
+
+}  // namespace
+
+TEST(MainWindowTest, OpensWithRibbonFivePagesStatusBarAndRegistrations)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_EQ(frame->GetTitle(), "Harbell");
+    EXPECT_EQ(frame->GetName(), "AppFrameBase");
+
+    wxRibbonBar* ribbon = frame->GetRibbonBar();
+    ASSERT_EQ(ribbon->GetPageCount(), 4u);
+    const char* const ribbonPages[] = {"Home", "Backups", "Tools", "Help"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(ribbon->GetPage(i)->GetLabel(), ribbonPages[i]);
+    EXPECT_FALSE(ribbon->HasFlag(wxRIBBON_BAR_SHOW_HELP_BUTTON)) << "the ribbon has no help button";
+
+    EXPECT_EQ(PageLabels(frame->GetMainListbook()),
+              (std::vector<std::string>{"Dashboard", "Jobs", "Backups", "Tests", "Reports"}));
+    EXPECT_EQ(CurrentPageLabel(frame->GetMainListbook()), "Jobs") << "the window opens on the job list";
+
+    InterfaceManager& ui = InterfaceManager::Get();
+    EXPECT_EQ(ui.FindMainFrame(), frame);
+    EXPECT_EQ(ui.FindStatusbar(), frame->GetHarbStatusBar());
+    EXPECT_EQ(frame->GetStatusBar(), frame->GetHarbStatusBar());
+    EXPECT_EQ(ui.FindTaskbar(), frame->GetTaskBarIcon());
+    EXPECT_EQ(ui.GetJobManagerListCtrl(), frame->GetJobList());
+    EXPECT_EQ(ui.GetBackupManagerListCtrl(), frame->GetBackupList());
+    EXPECT_EQ(ui.GetBackupManagerLeftPaneCtrl(), frame->GetBackupsLeftPaneList());
+    EXPECT_EQ(ui.GetDashboardNotificationsListCtrl(), frame->GetNotificationsList());
+    EXPECT_NE(ui.GetReportsWindow(), nullptr) << "the report web view is registered";
+
+    // Both jobs of the data folder were loaded and listed.
+    EXPECT_NE(RowOf(frame->GetJobList(), gui::GetFixture().ScheduledJob), wxNOT_FOUND);
+    EXPECT_NE(RowOf(frame->GetJobList(), gui::GetFixture().ManualJob), wxNOT_FOUND);
+
+    frame->GetHarbStatusBar()->SetActivityText("Loading backups");
+    wxString text = frame->GetHarbStatusBar()->GetStatusText(1);
+    EXPECT_EQ(text, "Loading backups");
+    frame->GetHarbStatusBar()->SetActivityText(wxString());
+}
+
+TEST(MainWindowTest, EveryPictureIsFoundAtItsSizeAndShowsSomething)
+{
+    ASSERT_GE(EmbeddedPictures().size(), 62u);
+    for (const EmbeddedPicture& picture : EmbeddedPictures()) {
+        SCOPED_TRACE(picture.Name);
+        const wxBitmap bitmap = LoadAppFrameBitmap(picture.Name);
+        ASSERT_TRUE(bitmap.IsOk());
+        // The size is the one of the BMP header (width at byte 18, height at byte 22).
+        const int width = picture.Data[18] | picture.Data[19] << 8;
+        const int height = picture.Data[22] | picture.Data[23] << 8;
+        EXPECT_EQ(bitmap.GetWidth(), width);
+        EXPECT_EQ(bitmap.GetHeight(), height);
+        EXPECT_EQ(picture.Size, 54u + 4u * width * height) << "32-bit BMP with a 40-byte information header";
+        const wxImage image = bitmap.ConvertToImage();
+        ASSERT_TRUE(image.HasAlpha());
+        int opaque = 0;
+        std::set<unsigned long> colours;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+                if (image.GetAlpha(x, y) > 128) {
+                    ++opaque;
+                    colours.insert(image.GetRed(x, y) << 16 | image.GetGreen(x, y) << 8 | image.GetBlue(x, y));
+                }
+        EXPECT_GT(opaque, width * height / 10) << "not a blank placeholder";
+        EXPECT_GT(colours.size(), 3u) << "not a flat placeholder";
+    }
+    // A second registration neither adds the pictures again nor fails.
+    InitAppFrameBitmaps();
+    EXPECT_TRUE(LoadAppFrameBitmap("RibbonAddJob49x49").IsOk());
+    EXPECT_FALSE(wxXmlResource::Get()->LoadBitmap("NoSuchPicture").IsOk());
+}
+
+TEST(MainWindowTest, PagesSwitchThroughTheirTabsAndTheRibbon)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    wxListbook* book = frame->GetMainListbook();
+    frame->Raise();
+
+    const char* const labels[] = {"Dashboard", "Jobs", "Backups", "Tests", "Reports"};
+    for (int index : {4, 3, 2, 0, 1}) {
+        ClickPageTab(book, index);
+        EXPECT_TRUE(gui::PumpUntil([&] { return book->GetSelection() == index; }, 5s)) << labels[index];
+    }
+    EXPECT_EQ(CurrentPageLabel(book), "Jobs");
+
+    // View Backups without a chosen job points at the job list and stays on it.
+    frame->GetJobList()->UnselectAll();
+    ClickRibbonButton(frame->GetRibbonBar(), 0, ID_RIBBON_VIEW_BACKUPS);
+    EXPECT_EQ(CurrentPageLabel(book), "Jobs");
+
+    // With the scheduled job chosen, the ribbon's View commands bring its views forward.
+    const wxString title = wxString::FromUTF8(gui::GetFixture().ScheduledJob);
+    const int row = RowOf(frame->GetJobList(), title);
+    ASSERT_NE(row, wxNOT_FOUND);
+    const struct {
+        int Id;
+        const char* Page;
+        wxDataViewListCtrl* Pane;
+        int TitleColumn;
+    } views[] = {{ID_RIBBON_VIEW_BACKUPS, "Backups", frame->GetBackupsLeftPaneList(), 0},
+                 {ID_RIBBON_VIEW_TESTS, "Tests", frame->GetTestsLeftPaneList(), 0},
+                 {ID_RIBBON_VIEW_REPORTS, "Reports", frame->GetReportJobsList(), 1}};
+    for (const auto& view : views) {
+        SCOPED_TRACE(view.Page);
+        ClickPageTab(book, 1);
+        ASSERT_TRUE(gui::PumpUntil([&] { return CurrentPageLabel(book) == "Jobs"; }, 5s));
+        frame->GetJobList()->SelectRow(RowOf(frame->GetJobList(), title));
+        ClickRibbonButton(frame->GetRibbonBar(), 0, view.Id);
+        EXPECT_TRUE(gui::PumpUntil([&] { return CurrentPageLabel(book) == view.Page; }, 5s));
+        const int selected = view.Pane->GetSelectedRow();
+        ASSERT_NE(selected, wxNOT_FOUND);
+        EXPECT_EQ(selected, RowOf(view.Pane, title, view.TitleColumn));
+    }
+}
+
+// Alt+1 ... Alt+6 are the backup list's commands (edit notes, restore, test, find,
+// delete, delete all); they reach the window as those commands from any page.
+TEST(MainWindowTest, AltDigitShortcutsSendTheBackupCommands)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    std::vector<int> received;
+    auto record = [&](wxCommandEvent& event) { received.push_back(event.GetId()); };
+    const int ids[] = {7034, 7042, 7043, 7045, 7047, 7049};
+    for (int id : ids)
+        frame->Bind(wxEVT_MENU, record, id);
+
+    frame->Raise();
+    ClickPageTab(frame->GetMainListbook(), 2);
+    frame->GetBackupList()->SetFocus();
+    gui::PumpFor(300ms);
+    wxUIActionSimulator sim;
+    for (char digit = '1'; digit <= '6'; ++digit) {
+        sim.Char(digit, wxMOD_ALT);
+        gui::PumpFor(200ms);
+    }
+    EXPECT_TRUE(gui::PumpUntil([&] { return received.size() >= 6; }, 5s));
+    EXPECT_EQ(received, std::vector<int>(std::begin(ids), std::end(ids)));
+    EXPECT_EQ(CurrentPageLabel(frame->GetMainListbook()), "Backups") << "with nothing chosen nothing else happens";
+    for (int id : ids)
+        frame->Unbind(wxEVT_MENU, record, id);
+}
+
+TEST(MainWindowTest, TrayIconAppearsWhenTheDesktopHasATray)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    if (!gui::GetFixture().TrayHostRunning)
+        GTEST_SKIP() << "no tray host (trayer) on this display";
+    EXPECT_TRUE(frame->GetTaskBarIcon()->IsShownInTray());
+}

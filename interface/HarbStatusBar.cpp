@@ -20,7 +20,7 @@ HarbStatusBar::HarbStatusBar(wxWindow* parent)
     InterfaceManager::Get().SetStatusbar(this);
 
     m_Gauge = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition, wxSize(kGaugeWidth, -1),
-                          wxGA_HORIZONTAL | wxBORDER_NONE, wxDefaultValidator, "gauge");
+                          static_cast<long>(wxGA_HORIZONTAL) | wxBORDER_NONE, wxDefaultValidator, "gauge");
     m_Gauge->SetCursor(wxCursor(wxCURSOR_HAND));
     m_Bell = new wxBitmapButton(this, wxID_ANY, LoadAppFrameBitmap("NotificationBell_1"), wxDefaultPosition,
                                 wxDefaultSize, wxBORDER_NONE | wxBU_EXACTFIT, wxDefaultValidator, "button");

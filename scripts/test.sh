@@ -8,6 +8,6 @@ build="${HARBELL_BUILD_DIR:-$root/build}"
 cd "$build"
 jobs="${HARBELL_JOBS:-$(nproc)}"
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-  exec xvfb-run -a ctest --output-on-failure -j "$jobs" "$@"
+  exec xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j "$jobs" "$@"
 fi
 exec ctest --output-on-failure -j "$jobs" "$@"

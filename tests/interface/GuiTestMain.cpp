@@ -19,6 +19,7 @@
 #include <thread>
 
 #include <wx/app.h>
+#include <wx/log.h>
 #include <wx/dialog.h>
 #include <wx/taskbar.h>
 #include <wx/uiaction.h>
@@ -342,6 +343,9 @@ int main(int argc, char** argv)
         return 1;
     }
     UseUtf8FileNames();
+    // Toolkit errors go to the test output; the default GUI log would show them in a
+    // modal box at shut-down.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     WriteJobs(g_Fixture);
     auto tray = StartTrayHost();
     g_Fixture.TrayHostRunning = tray && wxTaskBarIcon::IsAvailable();
@@ -353,6 +357,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "The program's start-up failed.\n");
     } else {
         result = RUN_ALL_TESTS();
+        {
+            std::lock_guard<std::mutex> guard(g_CurrentTestLock);
+            g_CurrentTest = "the program's shut-down";
+            g_TestStarted = NowSeconds();
+        }
         if (wxWindow* frame = dynamic_cast<HarbellFrame*>(InterfaceManager::Get().FindMainFrame()))
             frame->Destroy();
         PumpFor(std::chrono::milliseconds(300));

@@ -2,6 +2,7 @@
 
 #include <wx/listbook.h>
 #include <wx/listctrl.h>
+#include <wx/log.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/uiaction.h>
@@ -152,6 +153,7 @@ TEST(MainWindowTest, EveryPictureIsFoundAtItsSizeAndShowsSomething)
     // A second registration neither adds the pictures again nor fails.
     InitAppFrameBitmaps();
     EXPECT_TRUE(LoadAppFrameBitmap("RibbonAddJob49x49").IsOk());
+    wxLogNull quiet;  // the resource system reports the unknown name
     EXPECT_FALSE(wxXmlResource::Get()->LoadBitmap("NoSuchPicture").IsOk());
 }
 

@@ -1,0 +1,102 @@
+// harbell-screenshots OUT_DIR: runs the program's real start-up on the data folder of
+// the environment (XDG_DATA_HOME ...), then shows each page of the main window and saves
+// it as OUT_DIR/main-<page>.png. Needs an X display.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
+#include <wx/listbook.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+#include "core/common/Utf8.h"
+#include "core/foundation/InterfaceManager.h"
+#include "core/jobs/JobManager.h"
+#include "interface/HarbellApp.h"
+#include "interface/HarbellFrame.h"
+
+namespace {
+
+void PumpFor(std::chrono::milliseconds duration)
+{
+    const auto end = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < end) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+}
+
+bool Save(wxWindow* window, const std::filesystem::path& file)
+{
+    window->Update();
+    const wxRect rect = window->GetScreenRect();
+    wxBitmap bitmap(rect.GetWidth(), rect.GetHeight(), 24);
+    wxMemoryDC memory(bitmap);
+    wxScreenDC screen;
+    memory.Blit(0, 0, rect.GetWidth(), rect.GetHeight(), &screen, rect.GetX(), rect.GetY());
+    memory.SelectObject(wxNullBitmap);
+    const bool saved = bitmap.ConvertToImage().SaveFile(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG);
+    std::printf("%s %s\n", saved ? "saved" : "FAILED", file.c_str());
+    return saved;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: harbell-screenshots OUT_DIR\n");
+        return 2;
+    }
+    const std::filesystem::path out = argv[1];
+    std::filesystem::create_directories(out);
+    wxApp::SetInstance(new HarbellApp);
+    int wxArgc = 1;
+    char* wxArgv[] = {argv[0], nullptr};
+    if (!wxEntryStart(wxArgc, wxArgv)) {
+        std::fprintf(stderr, "harbell-screenshots: the toolkit could not start (DISPLAY?)\n");
+        return 1;
+    }
+    UseUtf8FileNames();
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    if (!wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "harbell-screenshots: the program's start-up failed\n");
+        return 1;
+    }
+    wxInitAllImageHandlers();
+    auto* frame = dynamic_cast<HarbellFrame*>(InterfaceManager::Get().FindMainFrame());
+    frame->Move(0, 0);
+    PumpFor(std::chrono::seconds(3));  // job lists, catalogue loaders, first paint
+
+    int failures = 0;
+    const char* const names[] = {"dashboard", "jobs", "backups", "tests", "reports"};
+    wxListbook* book = frame->GetMainListbook();
+    const auto jobs = JobManager::Get().GetJobs();
+    for (size_t page = 0; page < book->GetPageCount() && page < 5; ++page) {
+        book->SetSelection(page);
+        PumpFor(std::chrono::milliseconds(800));
+        // Each job view opens on the first job, as a user picking it would see it.
+        if (!jobs.empty() && page >= 2) {
+            const wxString title = jobs.front().Title;
+            frame->GetJobList()->UnselectAll();
+            if (page == 2) {
+                frame->SelectJobInBackupManagerLeftPane(title);
+                frame->StartBackupListRefresh(title);
+            } else if (page == 3) {
+                frame->SelectJobInTestManagerLeftPane(title);
+            }
+        }
+        PumpFor(std::chrono::milliseconds(1200));
+        failures += !Save(frame, out / (std::string("main-") + names[page] + ".png"));
+    }
+    frame->Destroy();
+    PumpFor(std::chrono::milliseconds(300));
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return failures == 0 ? 0 : 1;
+}

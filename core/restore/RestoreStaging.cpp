@@ -186,7 +186,8 @@ bool StagingFolder::Create(const wxString& chosenFolder, const wxString& destina
     const UniqueFd guard = LockChosenFolder(chosen);
     for (int attempt = 0; attempt < 10; ++attempt) {
         const wxString path = LeftoverName(chosen, destination, LeftoverKind::Staging, RandomLetters(kFolderLetters));
-        if (::mkdir(ToFsBytes(path).c_str(), 0700) != 0) {
+        // 0777 less the umask, as any new folder: renamed into place, it is the user's folder.
+        if (::mkdir(ToFsBytes(path).c_str(), 0777) != 0) {
             if (errno == EEXIST)
                 continue;
             reason = Reason(errno);
@@ -285,11 +286,11 @@ bool Swap(const Job& job, StagingFolder& staging, const wxString& shown)
 {
     const wxString from = WithoutTrailingSeparator(staging.Path());
     // Locked until it is gone, so that no other restore takes it for a leftover meanwhile.
+    // A folder that cannot be opened (no read permission) is replaced all the same.
     const UniqueFd oldTree = LockFolder(shown, false);
-    if (!oldTree.Valid()) {
+    if (!oldTree.Valid() && errno == EWOULDBLOCK) {
         Line(job, wxString::Format(wxGetTranslation("The folder \"%s\" could not be replaced: %s"), shown,
-                                   errno == EWOULDBLOCK ? wxGetTranslation("another restore is replacing it.")
-                                                        : Reason(errno)));
+                                   wxGetTranslation("another restore is replacing it.")));
         return false;
     }
     {

@@ -1,6 +1,7 @@
 # harbell_program_files(TARGET): after TARGET is built, its folder holds the files the
-# program reads from its own folder: "Fonts" (the task log's font and its italic) and
-# "resources/ReportLogo.png". The font is a freely licensed packaged face that stands in
+# program reads from its own folder: "Fonts" (the task log's font and its italic),
+# "resources/ReportLogo.png" and "resources/FTP Test Upload.zip" (the file the FTP account
+# dialog's Test Upload sends). The font is a freely licensed packaged face that stands in
 # for the one the task log names (see core/reports/FontRegistry.cpp).
 set(HARBELL_REPORT_FONTS
   /usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf
@@ -16,6 +17,6 @@ function(harbell_program_files target)
     COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:${target}>/Fonts $<TARGET_FILE_DIR:${target}>/resources
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${HARBELL_REPORT_FONTS} $<TARGET_FILE_DIR:${target}>/Fonts/
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/resources/ReportLogo.png
-            $<TARGET_FILE_DIR:${target}>/resources/
+            "${PROJECT_SOURCE_DIR}/resources/FTP Test Upload.zip" $<TARGET_FILE_DIR:${target}>/resources/
     VERBATIM)
 endfunction()

@@ -64,31 +64,33 @@ FTPServerInfoDialogBase::FTPServerInfoDialogBase(wxWindow* parent, const wxStrin
     grid->Add(m_UnencryptedLabel, 1, wxEXPAND);
     group->Add(grid, 0, wxEXPAND | wxALL, 5);
 
-    auto* loginRow = new wxBoxSizer(wxHORIZONTAL);
-    loginRow->AddStretchSpacer();
-    m_TestLoginButton = new wxButton(box, wxID_ANY, _("Test Login"), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE,
-                                     wxDefaultValidator, "testLogin");
-    loginRow->Add(m_TestLoginButton);
-    group->Add(loginRow, 0, wxEXPAND | wxALL, 5);
+    auto button = [](wxWindow* owner, const wxString& text, const char* name) {
+        return new wxButton(owner, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE,
+                            wxDefaultValidator, name);
+    };
+    // A row of the group with one button at its right end.
+    auto buttonRow = [&](const wxString& text, const char* name) {
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        row->AddStretchSpacer();
+        wxButton* control = button(box, text, name);
+        row->Add(control);
+        group->Add(row, 0, wxEXPAND | wxALL, 5);
+        return control;
+    };
+
+    m_TestLoginButton = buttonRow(_("Test Login"), "testLogin");
 
     group->Add(label(box, _("Save backups to this folder (folder must exist):")), 0, wxLEFT | wxRIGHT | wxTOP, 5);
     m_FolderText = text(box, "folder");
     m_FolderText->SetHint(_("Remote folder on server  i.e. /home/Backups/"));
     group->Add(m_FolderText, 0, wxEXPAND | wxALL, 5);
 
-    auto* uploadRow = new wxBoxSizer(wxHORIZONTAL);
-    uploadRow->AddStretchSpacer();
-    m_TestUploadButton = new wxButton(box, wxID_ANY, _("Test Upload"), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE,
-                                      wxDefaultValidator, "testUpload");
-    uploadRow->Add(m_TestUploadButton);
-    group->Add(uploadRow, 0, wxEXPAND | wxALL, 5);
+    m_TestUploadButton = buttonRow(_("Test Upload"), "testUpload");
     outer->Add(group, 1, wxEXPAND | wxALL, 5);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    m_SaveButton = new wxButton(this, wxID_ANY, _("Save"), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE,
-                                wxDefaultValidator, "save");
-    m_CancelButton = new wxButton(this, wxID_ANY, _("Cancel"), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE,
-                                  wxDefaultValidator, "cancel");
+    m_SaveButton = button(this, _("Save"), "save");
+    m_CancelButton = button(this, _("Cancel"), "cancel");
     buttons->Add(m_SaveButton, 0, wxRIGHT, 5);
     buttons->Add(m_CancelButton);
     outer->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);

@@ -164,13 +164,13 @@ void RecoverInterruptedRestore(const Job& job, const wxString& chosenFolder, con
                                        target, leftover.path));
             continue;
         }
-        if (RemoveTree(leftover.path))
+        if (wxString reason; RemoveTree(leftover.path, &reason))
             Line(job, wxString::Format(wxGetTranslation("\"%s\", left by an interrupted restore, was removed."),
                                        leftover.path));
         else
             Line(job, wxString::Format(wxGetTranslation("\"%s\", left by an interrupted restore, could not be "
-                                                        "removed."),
-                                       leftover.path));
+                                                        "removed: %s"),
+                                       leftover.path, reason));
     }
 }
 
@@ -212,7 +212,7 @@ bool StagingFolder::Remove()
 {
     bool removed = true;
     if (!m_Path.empty())
-        removed = RemoveTree(m_Path);
+        removed = RemoveTree(m_Path, &m_RemoveFailure);
     if (removed)
         Released();
     return removed;
@@ -321,16 +321,17 @@ bool Swap(const Job& job, StagingFolder& staging, const wxString& shown)
                 return false;
             }
             staging.Released();
-            if (!RemoveTree(replaced))
-                Line(job, wxString::Format(wxGetTranslation("The replaced folder could not be removed; it was kept "
-                                                            "as \"%s\"."),
-                                           replaced));
+            if (wxString reason; !RemoveTree(replaced, &reason))
+                Line(job, wxString::Format(wxGetTranslation("The replaced folder could not be removed (%s); it was "
+                                                            "kept as \"%s\"."),
+                                           reason, replaced));
             return true;
         }
     }
     if (!staging.Remove()) {
-        Line(job, wxString::Format(wxGetTranslation("The replaced folder could not be removed; it was kept as \"%s\"."),
-                                   from));
+        Line(job, wxString::Format(wxGetTranslation("The replaced folder could not be removed (%s); it was kept as "
+                                                    "\"%s\"."),
+                                   staging.RemoveFailure(), from));
         staging.Released();
     }
     return true;
@@ -369,9 +370,9 @@ void CloseFailedRestore(const Job& job, StagingFolder& staging, const wxString& 
     const wxString shown = WithoutTrailingSeparator(destination);
     const wxString left = WithoutTrailingSeparator(staging.Path());
     if (!staging.Remove()) {
-        Line(job, wxString::Format(wxGetTranslation("The files restored so far could not be removed; they were left in "
-                                                    "\"%s\"."),
-                                   left));
+        Line(job, wxString::Format(wxGetTranslation("The files restored so far could not be removed (%s); they were "
+                                                    "left in \"%s\"."),
+                                   staging.RemoveFailure(), left));
         staging.Released();
     } else if (!left.empty() && !destinationExisted) {
         Line(job, wxString::Format(wxGetTranslation("The files restored so far were removed; \"%s\" was not created."),
@@ -406,9 +407,9 @@ void CloseCanceledRestore(const Job& job, StagingFolder& staging, const wxString
         return;
     }
     if (!staging.Remove()) {
-        Line(job, wxString::Format(wxGetTranslation("The files restored so far could not be removed; they were left in "
-                                                    "\"%s\"."),
-                                   WithoutTrailingSeparator(staging.Path())));
+        Line(job, wxString::Format(wxGetTranslation("The files restored so far could not be removed (%s); they were "
+                                                    "left in \"%s\"."),
+                                   staging.RemoveFailure(), WithoutTrailingSeparator(staging.Path())));
         staging.Released();
     }
 }

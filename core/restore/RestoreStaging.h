@@ -45,12 +45,15 @@ public:
     const wxString& Path() const { return m_Path; }  // ends with '/'; empty when none
     const wxString& ChosenFolder() const { return m_ChosenFolder; }
     void Released();
-    // False when something could not be removed; it stays where Path() said.
+    // False when something could not be removed; it stays where Path() said, and
+    // RemoveFailure() tells why.
     bool Remove();
+    const wxString& RemoveFailure() const { return m_RemoveFailure; }
 
 private:
     wxString m_Path;
     wxString m_ChosenFolder;
+    wxString m_RemoveFailure;
     UniqueFd m_Lock;
 };
 

@@ -48,12 +48,15 @@ bool IsRegularFile(const wxString& path)
     return fs::is_regular_file(ToFsPath(path), ec);
 }
 
-bool RemoveTree(const wxString& path)
+bool RemoveTree(const wxString& path, wxString* reason)
 {
     std::error_code ec;
     fs::remove_all(ToFsPath(WithoutTrailingSeparator(path)), ec);
-    if (ec)
+    if (ec) {
         HB_LOG_DEBUG(wxString::Format("Cannot remove \"%s\": %s", path, wxString::FromUTF8(ec.message())));
+        if (reason)
+            *reason = wxString::FromUTF8(ec.message());
+    }
     return !ec;
 }
 

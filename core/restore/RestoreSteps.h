@@ -17,7 +17,9 @@ void SummaryText(const Job& job, const wxString& text);  // the restore log's su
 wxString WithoutTrailingSeparator(const wxString& path);  // "/" itself stays
 bool IsFolder(const wxString& path);
 bool IsRegularFile(const wxString& path);
-bool RemoveTree(const wxString& path);  // false, logged, when something could not be removed
+// False, logged and with the system's reason in `reason` (when given), when something could
+// not be removed.
+bool RemoveTree(const wxString& path, wxString* reason = nullptr);
 
 struct RestoreDestination {
     wxString chosenFolder;  // the folder the user picked, ending with '/'

@@ -105,7 +105,10 @@ bool AcquireSingleInstance(const CommandLine& commandLine)
     // Another main program of this user runs: hand it what the command server takes.
     const wxString text = commandLine.Verb + " " + commandLine.Argument;
     if (ParseCommandText(text).Target != CommandTarget::None) {
-        if (!CommandClient::Send(CommandClient::MakeRecord(commandLine.Verb, commandLine.Argument)))
+        // A cut text could name another item: a command too long for one record is dropped.
+        if (!CommandRecord::Fits(text))
+            HB_LOG_DEBUG(wxString::Format("The command is too long to hand to the running program: %s", commandLine.Verb));
+        else if (!CommandClient::Send(CommandClient::MakeRecord(commandLine.Verb, commandLine.Argument)))
             HB_LOG_DEBUG(wxString::Format("The running program did not take the command: %s", text));
     }
     return false;

@@ -22,6 +22,11 @@ CommandRecord& CommandRecord::SetText(const wxString& text)
     return *this;
 }
 
+bool CommandRecord::Fits(const wxString& text)
+{
+    return text.utf8_str().length() <= kTextSize - 1;
+}
+
 CommandRecord::Bytes CommandRecord::Encode() const
 {
     Bytes bytes{};

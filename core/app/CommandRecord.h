@@ -22,6 +22,8 @@ struct CommandRecord {
     // Zero-fills the text, then copies the UTF-8 form of `text`, cut to its first 4095
     // bytes (never inside a character).
     CommandRecord& SetText(const wxString& text);
+    // Whether SetText keeps `text` whole (its UTF-8 form has at most 4095 bytes).
+    static bool Fits(const wxString& text);
 
     Bytes Encode() const;
     static CommandRecord Decode(const Bytes& bytes);

@@ -270,6 +270,9 @@ TEST_F(AppStartupTest, ASecondStartHandsItsVerbToTheFirstAndEnds)
     // Verbs of the command line only are not sent; the server would ignore them.
     EXPECT_FALSE(AppStartup::AcquireSingleInstance(ParseCommandLine({"Harbell", "/createfull", "Weekly"})));
     EXPECT_FALSE(AppStartup::AcquireSingleInstance(ParseCommandLine({"Harbell", "/viewsnapshots", "/f.txt"})));
+    // A command too long for one record is not cut into another path: it is not sent.
+    EXPECT_FALSE(AppStartup::AcquireSingleInstance(
+        ParseCommandLine({"Harbell", "/viewsnapshots", "/" + std::string(CommandRecord::kTextSize, 'a')})));
     // The client returns once the server has read the record.
     EXPECT_EQ(Drain(BackupEngine::Get().m_ShowBackupsQueue), std::vector<std::string>{"/My Dir"});
     EXPECT_EQ(Drain(SnapshotEngine::Get().m_ViewSnapshotsQueue), std::vector<std::string>{"/f.txt"});

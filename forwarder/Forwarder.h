@@ -1,0 +1,57 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "core/app/CommandRecord.h"
+
+// The command forwarder: one run hands one verb and its argument to the main program of
+// this user, or starts the main program with them, and ends.
+//
+//   "/onboot", "/minimize"  start the main program with the verb unless it runs; after
+//                           kLogonWait, start it once more if it still does not run
+//   the four command verbs  main program running: one CommandRecord over the command
+//                           port, retried while the program runs but does not take it yet
+//                           (its server opens late in its start-up); otherwise, or when
+//                           the text does not fit one record, the main program is started
+//                           with the verb and the argument as two arguments
+//   any other verb          started with it when the main program does not run; else nothing
+//
+// Starts and the checks before them are made under a per-user lock, so two forwarders
+// never start two main programs; the lock is not held while waiting.
+
+// What the forwarder needs from the system. SystemForwarderHost is the real one.
+class ForwarderHost {
+public:
+    virtual ~ForwarderHost() = default;
+    // A main program of this user runs.
+    virtual bool IsMainProgramRunning() = 0;
+    // Starts the main program with `args` (each one argument, never split again).
+    virtual void StartMainProgram(const std::vector<std::string>& args) = 0;
+    // True when the running main program took the record.
+    virtual bool Send(const CommandRecord& record) = 0;
+    virtual void Sleep(std::chrono::milliseconds duration) = 0;
+    virtual std::chrono::steady_clock::time_point Now() = 0;
+    // The per-user lock around starts: waits for it at most `wait`; false when it stayed
+    // taken (the caller goes on without it).
+    virtual bool LockStarts(std::chrono::milliseconds wait) = 0;
+    virtual void UnlockStarts() = 0;
+};
+
+namespace Forwarder {
+
+constexpr std::chrono::milliseconds kLogonWait{20000};
+// How long a command waits for the running main program to take it.
+constexpr std::chrono::milliseconds kDeliveryWait{30000};
+constexpr std::chrono::milliseconds kDeliveryRetry{200};
+constexpr std::chrono::milliseconds kLockWait{30000};
+
+// The arguments after the verb joined with one blank between each two.
+std::string JoinArguments(const std::vector<std::string>& args, std::size_t first);
+
+// One run. `args` are the command-line arguments after the program name (UTF-8). Returns
+// the exit code: -1 when no verb is given, else 0.
+int Run(const std::vector<std::string>& args, ForwarderHost& host);
+
+}  // namespace Forwarder

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+#include "forwarder/Forwarder.h"
+#include "platform/InstanceLock.h"
+
+// The forwarder on this machine:
+//  - the main program is `Harbell` in the forwarder's own folder (GetProgramFolder);
+//    "running" means a process of this user whose executable is that file;
+//  - it is started through the launcher with an argument vector, never through a shell;
+//  - a record goes to 127.0.0.1 on CommandPort(), and only when the socket listening
+//    there belongs to this user;
+//  - the start lock is a file lock, hbHelper-<login>.lock in $XDG_RUNTIME_DIR (else in
+//    the temporary folder).
+class SystemForwarderHost final : public ForwarderHost {
+public:
+    SystemForwarderHost();
+
+    bool IsMainProgramRunning() override;
+    void StartMainProgram(const std::vector<std::string>& args) override;
+    bool Send(const CommandRecord& record) override;
+    void Sleep(std::chrono::milliseconds duration) override;
+    std::chrono::steady_clock::time_point Now() override;
+    bool LockStarts(std::chrono::milliseconds wait) override;
+    void UnlockStarts() override;
+
+    const std::string& MainProgramPath() const { return m_mainProgram; }
+    static std::string LockPath();
+
+    static constexpr const char* kMainProgramName = "Harbell";
+
+private:
+    std::string m_mainProgram;
+    FileInstanceLock m_lock;
+};
+
+// Whether a process of user `uid` runs the executable file `path` (compared after
+// resolving links), from the process table under `procRoot`.
+bool IsProgramRunning(const std::string& path, uid_t uid, const std::string& procRoot = "/proc");
+
+// Whether the socket listening on 127.0.0.1:`port` belongs to user `uid`.
+bool IsListenerOwnedBy(unsigned short port, uid_t uid);

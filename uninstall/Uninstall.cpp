@@ -1,0 +1,33 @@
+#include "uninstall/Uninstall.h"
+
+#include <filesystem>
+
+#include "platform/Launcher.h"
+
+namespace fs = std::filesystem;
+
+namespace Uninstall {
+
+int Run(const std::string& programFolder, FileRegistry& registry)
+{
+    bool ok = true;
+    for (const char* module : {"hbShellExt.so", "hbShellExt_64.so"}) {
+        const ProcessResult result =
+            Launcher::Get().Run(programFolder + "hbregsvr", {programFolder + module, "/s", "/u"}, kRunLimit);
+        if (!result.started || result.timedOut || result.exitCode != 0)
+            ok = false;
+    }
+
+    if (registry.Read(RegistryHive::CurrentUser).GetValue(kAutostartKey, kAutostartValue)) {
+        if (!registry.Update(RegistryHive::CurrentUser,
+                             [](RegistryKeys& keys) { keys.DeleteValue(kAutostartKey, kAutostartValue); }))
+            ok = false;
+    }
+    std::error_code ec;
+    fs::remove(AutostartEntryPath(), ec);
+    if (ec)
+        ok = false;
+    return ok ? 0 : 1;
+}
+
+}  // namespace Uninstall

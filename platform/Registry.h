@@ -38,7 +38,7 @@ private:
 // $HARBELL_REGISTRY_ROOT when set, else $XDG_CONFIG_HOME/Harbell3/registry
 // ($HOME/.config when XDG_CONFIG_HOME is not absolute). A change is a read, change and
 // atomic replace under a file lock in that folder, so processes do not lose each
-// other's changes. Any thread.
+// other's changes. Tests point it at a folder of their own rather than a fake. Any thread.
 class FileRegistry {
 public:
     explicit FileRegistry(std::string root = DefaultRoot());

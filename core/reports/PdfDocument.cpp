@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include <wx/intl.h>
+
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -400,18 +402,24 @@ ReportStatus PdfDocument::SaveAsFile(const wxString& path)
 
     AtomicFileWriter writer;
     if (!writer.Open(path))
-        return ReportStatus::Fail(ReportError::CannotCreate, wxString::Format("\"%s\" cannot be created.", path),
-                                  writer.LastError());
+        return ReportStatus::Fail(ReportError::CannotCreate,
+                                  wxString::Format(wxGetTranslation("The file cannot be created: %s"),
+                                                   writer.LastError()),
+                                  path);
     std::vector<char> buffer(1 << 16);
     while (const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), m_scratch)) {
         if (!writer.Write(buffer.data(), got))
-            return ReportStatus::Fail(ReportError::WriteFailed, wxString::Format("\"%s\" cannot be written.", path),
-                                      writer.LastError());
+            return ReportStatus::Fail(ReportError::WriteFailed,
+                                      wxString::Format(wxGetTranslation("The file cannot be written: %s"),
+                                                       writer.LastError()),
+                                      path);
     }
     if (std::ferror(m_scratch))
         return ReportStatus::Fail(ReportError::WriteFailed, "The scratch copy cannot be read back.");
     if (!writer.Commit())
-        return ReportStatus::Fail(ReportError::WriteFailed, wxString::Format("\"%s\" cannot be written.", path),
-                                  writer.LastError());
+        return ReportStatus::Fail(ReportError::WriteFailed,
+                                  wxString::Format(wxGetTranslation("The file cannot be written: %s"),
+                                                   writer.LastError()),
+                                  path);
     return ReportStatus{};
 }

@@ -9,7 +9,9 @@
 #include <regex>
 #include <thread>
 
+#include "core/foundation/Logger.h"
 #include "core/reports/FontRegistry.h"
+#include "core/reports/PdfMailReports.h"
 #include "core/reports/PrintLogToPdf.h"
 #include "platform/fake/FakeClock.h"
 #include "tests/core/reports/ReportsTestSupport.h"
@@ -294,6 +296,22 @@ TEST_F(PrintLogToPdfTest, AFileThatCannotBeWrittenIsReportedAndLeavesNothing)
         EXPECT_EQ(lockedDocument.PrintLog().code, ReportError::CannotCreate);
         ::chmod(locked.c_str(), 0700);
     }
+}
+
+TEST_F(PrintLogToPdfTest, TheTaskReportsWarnAboutALogTheyCouldNotWrite)
+{
+    Logger::Get().ClearNotifications();
+    PdfMailReports reports;
+    const fs::path missing = m_temp / "gone" / "log.pdf";
+    EXPECT_FALSE(reports.PrintLogToPdf(Lines(kSummary), Lines(kDetails), W(m_title), W(missing.string())));
+    const auto notifications = Logger::Get().GetNotifications();
+    ASSERT_EQ(notifications.size(), 1u);
+    EXPECT_EQ(notifications[0].Kind, NotificationType::Warning);
+    EXPECT_TRUE(notifications[0].Message.Contains(W(missing.string()))) << notifications[0].Message;
+    Logger::Get().ClearNotifications();
+
+    EXPECT_TRUE(reports.PrintLogToPdf(Lines(kSummary), Lines(kDetails), W(m_title), W((m_temp / "ok.pdf").string())));
+    EXPECT_TRUE(Logger::Get().GetNotifications().empty());
 }
 
 TEST_F(PrintLogToPdfTest, WithoutTheProgramFontsTheSystemSansStillSetsEveryLine)

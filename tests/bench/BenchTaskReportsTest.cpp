@@ -73,6 +73,28 @@ TEST_F(BenchTaskReportsTest, ALongBackupLeavesAPdfWithItsSummaryAndEveryLineOver
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     for (const auto& [name, content] : source)
         EXPECT_NE(text.find("Adding file to backup: \"" + name + "\"."), std::string::npos) << name;
+
+    // A test and a restore of that backup leave their own logs.
+    const std::string archive = run.report.at("archive");
+    fs::create_directories(m_temp / "target");
+    const std::vector<std::vector<std::string>> commands = {
+        {"test", "--data", m_data.string(), "--job", "Fotos Übersicht", "--archive", archive},
+        {"restore", "--data", m_data.string(), "--job", "Fotos Übersicht", "--archive", archive, "--target",
+         (m_temp / "target").string()}};
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command[0]);
+        const DriverRun other = RunBenchDriver(command, m_temp / "stderr.txt");
+        ASSERT_EQ(other.exitCode, 0) << other.lastLine;
+        const fs::path log = other.report.at("task_log");
+        ASSERT_TRUE(fs::is_regular_file(log)) << other.lastLine;
+        EXPECT_NE(log, pdf);
+        EXPECT_EQ(RunTool({"qpdf", "--check", log.string()}).exitCode, 0);
+        const std::string otherText = Text(log);
+        EXPECT_NE(otherText.find("Task Summary:"), std::string::npos) << otherText;
+        EXPECT_NE(otherText.find("Completion Status: Successful."), std::string::npos) << otherText;
+        if (command[0] == "test")  // the test names every file it checked
+            EXPECT_NE(otherText.find("日本語のファイル.txt"), std::string::npos) << otherText;
+    }
 }
 
 TEST_F(BenchTaskReportsTest, TheResultMailArrivesOverStartTlsWithTheLogAttached)

@@ -9,6 +9,7 @@
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,22 +55,52 @@ bool CanConnect(int port)
     return ok;
 }
 
-// Creates the vsftpd test user once per machine (serialised between test processes).
+constexpr const char* kVsftpdUser = "harbell-ftp";
+constexpr const char* kVsftpdPasswordFolder = "/var/lib/harbell-ftp-test";
+constexpr const char* kVsftpdPasswordFile = "/var/lib/harbell-ftp-test/password";
+
+std::string ReadPasswordFile()
+{
+    std::ifstream file(kVsftpdPasswordFile);
+    std::string password;
+    std::getline(file, password);
+    return password;
+}
+
+// Makes the vsftpd test user once per machine (serialised between test processes). Its
+// password is random and kept in a file only root can read: no account with a password
+// anybody knows is left on the machine.
 bool EnsureVsftpdUser(std::string& error)
 {
-    const FtpTestServer::Account account = FtpTestServer::VsftpdAccount();
-    if (::getpwnam(account.user.c_str()) != nullptr)
-        return true;
     const int lock = ::open("/tmp/harbell-ftp-user.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0600);
     if (lock >= 0)
         ::flock(lock, LOCK_EX);
-    bool ok = ::getpwnam(account.user.c_str()) != nullptr;
+    bool ok = ::getpwnam(kVsftpdUser) != nullptr && !ReadPasswordFile().empty();
     if (!ok) {
-        const ToolResult added = RunTool({"useradd", "-M", "-d", "/", "-s", "/bin/sh", account.user});
-        const ToolResult password = RunTool({"chpasswd"}, account.user + ":" + account.password + "\n");
-        ok = added.exitCode == 0 && password.exitCode == 0;
-        if (!ok)
-            error = "cannot create the vsftpd test user: " + added.output + password.output;
+        ok = true;
+        if (::getpwnam(kVsftpdUser) == nullptr) {
+            const ToolResult added = RunTool({"useradd", "-M", "-d", "/", "-s", "/bin/sh", kVsftpdUser});
+            ok = added.exitCode == 0;
+            if (!ok)
+                error = "cannot create the vsftpd test user: " + added.output;
+        }
+        std::string password;
+        std::ifstream random("/dev/urandom", std::ios::binary);
+        const char kLetters[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+        for (int i = 0; i < 24 && random; ++i)
+            password += kLetters[static_cast<unsigned char>(random.get()) % (sizeof kLetters - 1)];
+        ::mkdir(kVsftpdPasswordFolder, 0700);
+        {
+            std::ofstream file(kVsftpdPasswordFile, std::ios::trunc);
+            file << password << "\n";
+        }
+        ::chmod(kVsftpdPasswordFile, 0600);
+        if (ok) {
+            const ToolResult changed = RunTool({"chpasswd"}, std::string(kVsftpdUser) + ":" + password + "\n");
+            ok = changed.exitCode == 0 && ReadPasswordFile() == password;
+            if (!ok)
+                error = "cannot set the vsftpd test user's password: " + changed.output;
+        }
     }
     if (lock >= 0)
         ::close(lock);
@@ -77,6 +108,11 @@ bool EnsureVsftpdUser(std::string& error)
 }
 
 }  // namespace
+
+FtpTestServer::Account FtpTestServer::VsftpdAccount()
+{
+    return {kVsftpdUser, ReadPasswordFile()};
+}
 
 int FreeLoopbackPort()
 {

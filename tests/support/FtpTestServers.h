@@ -24,11 +24,12 @@ public:
                                                          long cutAfter = 0, bool readOnly = false);
     // vsftpd with the local user of VsftpdAccount() rooted at `root` (which is handed to
     // that user) and anonymous logons rooted at `root`/anonymous, writable in its
-    // "incoming" folder. Needs root (it creates the user once); null with the reason otherwise.
+    // "incoming" folder. Needs root (it creates the user once, with a random password kept
+    // readable by root only); null with the reason otherwise.
     static std::unique_ptr<FtpTestServer> StartVsftpd(const std::filesystem::path& root, std::string& error);
 
     static Account PyftpdlibAccount() { return {"harbell", "secret"}; }
-    static Account VsftpdAccount() { return {"harbell-ftp", "Harbell-ftp-test-1"}; }
+    static Account VsftpdAccount();  // after StartVsftpd
 
     ~FtpTestServer();
     int Port() const { return m_Port; }

@@ -10,7 +10,8 @@
 
 const std::string kBenchDriverPath = HARBELL_BINARY_DIR "/bench/harbell-bench";
 
-pid_t StartBenchDriver(const std::vector<std::string>& args, const fs::path& errorFile, int outputFd)
+pid_t StartBenchDriver(const std::vector<std::string>& args, const fs::path& errorFile, int outputFd,
+                       void (*beforeExec)())
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -21,19 +22,22 @@ pid_t StartBenchDriver(const std::vector<std::string>& args, const fs::path& err
         for (const std::string& arg : args)
             argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
+        if (beforeExec)
+            beforeExec();
         ::execv(kBenchDriverPath.c_str(), argv.data());
         ::_exit(127);
     }
     return pid;
 }
 
-DriverRun RunBenchDriver(const std::vector<std::string>& args, const fs::path& errorFile, const std::string& checks)
+DriverRun RunBenchDriver(const std::vector<std::string>& args, const fs::path& errorFile, const std::string& checks,
+                         void (*beforeExec)())
 {
     DriverRun run;
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0)
         return run;
-    const pid_t pid = StartBenchDriver(args, errorFile, out[1]);
+    const pid_t pid = StartBenchDriver(args, errorFile, out[1], beforeExec);
     ::close(out[1]);
     std::string output;
     char buffer[4096];

@@ -2,11 +2,19 @@
 // moment, what such a kill leaves behind, tampered patch descriptions and a full disk.
 
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstddef>
 
 #include <chrono>
 #include <random>
@@ -51,6 +59,37 @@ bool IsHarbellLeftover(const std::string& name)
     return name.rfind(".harbell-restore-", 0) == 0 || name.rfind(".harbell-replaced-", 0) == 0;
 }
 
+#if defined(__x86_64__)
+constexpr bool kCanRefuseExchange = true;
+constexpr unsigned kAuditArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr bool kCanRefuseExchange = true;
+constexpr unsigned kAuditArch = AUDIT_ARCH_AARCH64;
+#else
+constexpr bool kCanRefuseExchange = false;
+constexpr unsigned kAuditArch = 0;
+#endif
+
+// Runs in the driver's process before it starts: from then on the kernel answers every
+// exchange of two names with EINVAL, as a file system without that operation does.
+void RefuseRenameExchange()
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kAuditArch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_renameat2, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[4])),  // flags, low half
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, RENAME_EXCHANGE, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        ::_exit(126);
+}
+
 class BenchRestoreFaultTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -60,10 +99,10 @@ protected:
     }
 
     // One driver run; `m_log` holds the lines it showed.
-    DriverRun Run(const std::vector<std::string>& args)
+    DriverRun Run(const std::vector<std::string>& args, void (*beforeExec)() = nullptr)
     {
         const fs::path errors = m_temp / ("run" + std::to_string(++m_runs) + ".txt");
-        DriverRun run = RunBenchDriver(args, errors);
+        DriverRun run = RunBenchDriver(args, errors, std::string(), beforeExec);
         m_log = fs::exists(errors) ? ReadFile(errors) : std::string();
         return run;
     }
@@ -89,7 +128,9 @@ protected:
 };
 
 // A restore over an existing folder killed at any moment leaves that folder whole: the
-// user's tree or the backup's, never missing and never a mix. The next run puts right
+// user's tree or the backup's, never a mix. Swapped in one exchange, the folder is never
+// missing; where the file system cannot exchange two names, the moment between the two
+// renames leaves the user's tree under a hidden name. Either way the next run puts right
 // what the kill left and restores.
 TEST_F(BenchRestoreFaultTest, ARestoreKilledAtAnyMomentLeavesTheFolderWholeAndTheNextRunFinishes)
 {
@@ -98,40 +139,67 @@ TEST_F(BenchRestoreFaultTest, ARestoreKilledAtAnyMomentLeavesTheFolderWholeAndTh
     WriteTree(m_temp / "source", saved);
     const std::string archive = Backup(m_temp / "source", "full");
     ASSERT_FALSE(archive.empty());
-
-    const fs::path target = m_temp / "target";
-    const fs::path folder = target / kJob;
-    const auto restoreToEnd = [&]() {
-        const DriverRun run = Run(RestoreArgs(archive, target));
-        ASSERT_EQ(run.exitCode, 0) << run.lastLine << "\n" << m_log;
-        EXPECT_TRUE(ReadTree(folder) == saved);
-        EXPECT_EQ(Names(target), std::vector<std::string>{kJob});
-    };
-    // One run to its end gives the span the kills are spread over.
-    WriteTree(folder, mine);
-    const auto started = std::chrono::steady_clock::now();
-    restoreToEnd();
-    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
-
-    std::mt19937 random(12);  // seeded: the same moments on every run of the test
-    std::uniform_int_distribution<long long> moment(0, span.count() * 6 / 5);
     const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(devNull, 0);
-    for (int round = 0; round < 10; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
+
+    struct Case {
+        const char* name;
+        void (*beforeExec)();
+    };
+    const Case kCases[] = {
+        {"one exchange", nullptr},
+        {"a file system without exchange: two renames", RefuseRenameExchange},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        if (c.beforeExec && !kCanRefuseExchange)
+            continue;
+        const fs::path target = m_temp / "target";
+        const fs::path folder = target / kJob;
+        const auto restoreToEnd = [&]() {
+            const DriverRun run = Run(RestoreArgs(archive, target), c.beforeExec);
+            ASSERT_EQ(run.exitCode, 0) << run.lastLine << "\n" << m_log;
+            EXPECT_TRUE(ReadTree(folder) == saved);
+            EXPECT_EQ(Names(target), std::vector<std::string>{kJob});
+        };
+        // One run to its end gives the span the kills are spread over.
         fs::remove_all(target);
         WriteTree(folder, mine);
-        const pid_t pid = StartBenchDriver(RestoreArgs(archive, target), m_temp / "killed.txt", devNull);
-        ASSERT_GT(pid, 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-
-        const TestTree left = fs::exists(folder) ? ReadTree(folder) : TestTree();
-        EXPECT_TRUE(left == mine || left == saved) << "the folder is missing or mixed: " << left.size() << " files";
-        for (const std::string& name : Names(target))
-            EXPECT_TRUE(name == kJob || IsHarbellLeftover(name)) << name;
+        const auto started = std::chrono::steady_clock::now();
         restoreToEnd();
+        const auto span =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+
+        std::mt19937 random(12);  // seeded: the same moments on every run of the test
+        std::uniform_int_distribution<long long> moment(0, span.count() * 6 / 5);
+        for (int round = 0; round < 10; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            fs::remove_all(target);
+            WriteTree(folder, mine);
+            const pid_t pid = StartBenchDriver(RestoreArgs(archive, target), m_temp / "killed.txt", devNull,
+                                               c.beforeExec);
+            ASSERT_GT(pid, 0);
+            std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+
+            std::vector<std::string> replaced;
+            for (const std::string& name : Names(target)) {
+                EXPECT_TRUE(name == kJob || IsHarbellLeftover(name)) << name;
+                if (name.rfind(".harbell-replaced-", 0) == 0)
+                    replaced.push_back(name);
+            }
+            if (fs::exists(folder)) {
+                const TestTree left = ReadTree(folder);
+                EXPECT_TRUE(left == mine || left == saved) << "the folder is mixed: " << left.size() << " files";
+            } else {
+                // Only between the two renames, and only without the exchange.
+                EXPECT_TRUE(c.beforeExec);
+                ASSERT_EQ(replaced.size(), 1u);
+                EXPECT_TRUE(ReadTree(target / replaced[0]) == mine);
+            }
+            restoreToEnd();
+        }
     }
     ::close(devNull);
 }

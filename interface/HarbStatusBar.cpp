@@ -72,7 +72,8 @@ void HarbStatusBar::PlaceFieldWindows()
             continue;
         const wxSize size = window->GetBestSize();
         const int width = field == 0 ? kGaugeWidth : size.GetWidth();
-        const int height = field == 0 ? std::min(size.GetHeight(), rect.GetHeight()) : size.GetHeight();
+        // The gauge fills its field's height less a small margin; the bell keeps its picture's size.
+        const int height = field == 0 ? std::max(rect.GetHeight() - 6, 4) : size.GetHeight();
         window->SetSize(rect.GetLeft() + kFieldPadding, rect.GetTop() + (rect.GetHeight() - height + 1) / 2, width,
                         height);
     }

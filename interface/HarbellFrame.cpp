@@ -632,7 +632,6 @@ void HarbellFrame::FillBackupList(const Job& job)
         m_BackupList->AppendItem(row);
     }
     m_BackupList->Thaw();
-    m_BackupSummaryText->SetLabel(wxString::Format(_("Backups: %d"), static_cast<int>(job.Backups.size())));
 }
 
 void HarbellFrame::StartBackupListRefresh(const wxString& jobTitle)

@@ -7,8 +7,6 @@
 #include <thread>
 
 #include <wx/app.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/image.h>
 #include <wx/listbook.h>
 #include <wx/log.h>
@@ -16,6 +14,7 @@
 
 #include "core/common/Utf8.h"
 #include "core/foundation/InterfaceManager.h"
+#include "core/jobs/Job.h"
 #include "core/jobs/JobManager.h"
 #include "interface/HarbellApp.h"
 #include "interface/HarbellFrame.h"
@@ -31,16 +30,16 @@ void PumpFor(std::chrono::milliseconds duration)
     }
 }
 
+// The window as the X server shows it (ImageMagick's import reads the screen).
 bool Save(wxWindow* window, const std::filesystem::path& file)
 {
     window->Update();
+    PumpFor(std::chrono::milliseconds(200));
     const wxRect rect = window->GetScreenRect();
-    wxBitmap bitmap(rect.GetWidth(), rect.GetHeight(), 24);
-    wxMemoryDC memory(bitmap);
-    wxScreenDC screen;
-    memory.Blit(0, 0, rect.GetWidth(), rect.GetHeight(), &screen, rect.GetX(), rect.GetY());
-    memory.SelectObject(wxNullBitmap);
-    const bool saved = bitmap.ConvertToImage().SaveFile(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG);
+    const wxString command = wxString::Format("import -window root -crop %dx%d+%d+%d +repage \"%s\"",
+                                              rect.GetWidth(), rect.GetHeight(), rect.GetX(), rect.GetY(),
+                                              wxString::FromUTF8(file.string()));
+    const bool saved = wxExecute(command, wxEXEC_SYNC) == 0;
     std::printf("%s %s\n", saved ? "saved" : "FAILED", file.c_str());
     return saved;
 }
@@ -80,9 +79,13 @@ int main(int argc, char** argv)
     for (size_t page = 0; page < book->GetPageCount() && page < 5; ++page) {
         book->SetSelection(page);
         PumpFor(std::chrono::milliseconds(800));
-        // Each job view opens on the first job, as a user picking it would see it.
+        // Each job view opens on the job with the most backups, as a user picking it would see it.
         if (!jobs.empty() && page >= 2) {
-            const wxString title = jobs.front().Title;
+            const Job* shown = &jobs.front();
+            for (const Job& job : jobs)
+                if (job.Backups.size() > shown->Backups.size())
+                    shown = &job;
+            const wxString title = shown->Title;
             frame->GetJobList()->UnselectAll();
             if (page == 2) {
                 frame->SelectJobInBackupManagerLeftPane(title);

@@ -16,10 +16,10 @@ private:
 
 EventLoopGuiDispatcher::EventLoopGuiDispatcher() : m_Waker(std::make_unique<Waker>(m_Queue)) {}
 
+// Tasks still queued are dropped: the windows they were meant for are gone.
 EventLoopGuiDispatcher::~EventLoopGuiDispatcher()
 {
     m_Waker->DeletePendingEvents();
-    m_Queue.RunPending();
 }
 
 void EventLoopGuiDispatcher::Post(std::function<void()> task)

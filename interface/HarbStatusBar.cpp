@@ -40,11 +40,7 @@ HarbStatusBar::HarbStatusBar(wxWindow* parent)
     PlaceFieldWindows();
 }
 
-HarbStatusBar::~HarbStatusBar()
-{
-    if (InterfaceManager::Get().FindStatusbar() == this)
-        InterfaceManager::Get().SetStatusbar(nullptr);
-}
+HarbStatusBar::~HarbStatusBar() = default;
 
 void HarbStatusBar::PulseGauge()
 {

@@ -8,7 +8,8 @@
 
 // The main window's status bar: a busy gauge (field 0), the current activity text
 // (field 1) and a bell button that opens the notifications (field 3). Registers itself
-// with InterfaceManager as the status bar and unregisters in its destructor.
+// with InterfaceManager as the status bar; the main window unregisters it before the
+// registry goes.
 // GUI thread only.
 class HarbStatusBar final : public wxStatusBar, public StatusBarView {
 public:

@@ -138,12 +138,12 @@ HarbellFrame::~HarbellFrame()
     JobListView::Install(nullptr);
     AppStartup::Shutdown();
     ConfigManager::Get().Save();
-    m_pMainTimer->Stop();
-    m_pShadowCopyTimer->Stop();
     InterfaceManager::Get().SetTaskbar(nullptr);
     InterfaceManager::Get().SetStatusbar(nullptr);
     InterfaceManager::Get().SetMainFrame(nullptr);
     InterfaceManager::Destroy();
+    m_pMainTimer->Stop();
+    m_pShadowCopyTimer->Stop();
     delete m_taskBarIcon;
     m_taskBarIcon = nullptr;
 }

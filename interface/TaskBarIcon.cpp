@@ -3,7 +3,6 @@
 #include <wx/menu.h>
 #include <wx/notifmsg.h>
 
-#include "core/foundation/InterfaceManager.h"
 #include "interface/AppFrameBitmaps.h"
 #include "interface/HarbellFrame.h"
 
@@ -27,8 +26,6 @@ TaskBarIcon::TaskBarIcon(HarbellFrame* frame) : m_pFrame(frame)
 
 TaskBarIcon::~TaskBarIcon()
 {
-    if (InterfaceManager::Get().FindTaskbar() == this)
-        InterfaceManager::Get().SetTaskbar(nullptr);
     RemoveIcon();
 }
 

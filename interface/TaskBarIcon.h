@@ -13,7 +13,7 @@ class HarbellFrame;
 // (org.freedesktop.Notifications), shown whether or not there is a tray.
 //
 // GUI thread only. Registered with InterfaceManager as the task bar by the main window,
-// which deletes it.
+// which unregisters and deletes it.
 class TaskBarIcon final : public wxTaskBarIcon, public TrayIconView {
 public:
     explicit TaskBarIcon(HarbellFrame* frame);

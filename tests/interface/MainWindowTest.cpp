@@ -3,13 +3,19 @@
 #include <wx/listbook.h>
 #include <wx/listctrl.h>
 #include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/splitter.h>
+#include <wx/testing.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
 
+#include "core/foundation/BackgroundOperation.h"
 #include "core/foundation/InterfaceManager.h"
 #include "core/jobs/JobManager.h"
+#include "core/settings/ConfigManager.h"
+#include "core/settings/SettingKeys.h"
 #include "interface/AppFrameBitmaps.h"
 #include "interface/HarbStatusBar.h"
 #include "interface/HarbellFrame.h"
@@ -236,4 +242,74 @@ TEST(MainWindowTest, TrayIconAppearsWhenTheDesktopHasATray)
     if (!gui::GetFixture().TrayHostRunning)
         GTEST_SKIP() << "no tray host (trayer) on this display";
     EXPECT_TRUE(frame->GetTaskBarIcon()->IsShownInTray());
+}
+
+namespace {
+
+// Answers the closing refusal with OK and keeps its texts.
+class ExpectExitRefused : public wxExpectModal<wxMessageDialog> {
+public:
+    ExpectExitRefused(wxString& message, wxString& extended)
+        : wxExpectModal<wxMessageDialog>(wxID_OK), m_Message(message), m_Extended(extended)
+    {
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        m_Message = dialog->GetMessage();
+        m_Extended = dialog->GetExtendedMessage();
+        return wxID_OK;
+    }
+
+private:
+    wxString& m_Message;
+    wxString& m_Extended;
+};
+
+}  // namespace
+
+TEST(MainWindowTest, ClosingIsRefusedWhileAnActivityRuns)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    BackgroundOperation::Get().Add("Loading test records");
+    wxString message, extended;
+    wxTEST_DIALOG(frame->Close(), ExpectExitRefused(message, extended));
+    BackgroundOperation::Get().Remove("Loading test records");
+    EXPECT_EQ(message, "Please wait for the following activities to complete:");
+    EXPECT_EQ(extended, "There is a background operation(s) active. Please wait for it to complete.");
+    gui::PumpFor(200ms);
+    EXPECT_EQ(gui::Frame(), frame) << "the window stays";
+    EXPECT_TRUE(frame->IsShown());
+}
+
+TEST(MainWindowTest, ColumnsAndLeftPanesFollowTheSettings)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    // With no stored column settings every job-list column shows but "Next Activity".
+    wxDataViewListCtrl* jobs = frame->GetJobList();
+    ASSERT_EQ(jobs->GetColumnCount(), 6u);
+    for (unsigned column = 0; column < 6; ++column)
+        EXPECT_EQ(jobs->GetColumn(column)->IsHidden(), column == 2) << column;
+
+    ConfigManager& settings = ConfigManager::Get();
+    wxListbook* book = frame->GetMainListbook();
+    book->SetSelection(0);
+    gui::PumpFor(100ms);
+    const bool jobsPane = settings.GetBoolSetting(SettingKey::ShowLeftPaneJobs, true);
+    frame->ToggleLeftPane();
+    EXPECT_EQ(settings.GetBoolSetting(SettingKey::ShowLeftPaneJobs, true), jobsPane) << "the Dashboard has no pane";
+
+    book->SetSelection(1);
+    gui::PumpFor(100ms);
+    auto* splitter = dynamic_cast<wxSplitterWindow*>(frame->GetJobList()->GetParent()->GetParent());
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_EQ(splitter->IsSplit(), jobsPane);
+    frame->ToggleLeftPane();
+    EXPECT_EQ(settings.GetBoolSetting(SettingKey::ShowLeftPaneJobs, true), !jobsPane);
+    EXPECT_EQ(splitter->IsSplit(), !jobsPane);
+    frame->ToggleLeftPane();
+    EXPECT_EQ(splitter->IsSplit(), jobsPane);
 }

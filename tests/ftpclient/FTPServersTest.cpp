@@ -6,7 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <sstream>
+
 #include "ftpclient/FTPClient.h"
+#include "ftpclient/FTPListParser.h"
 #include "tests/support/FtpTestServers.h"
 #include "tests/support/TestSupport.h"
 
@@ -150,6 +153,45 @@ TEST_P(FTPServers, PartialCopyIsContinuedAndAForeignOneReplaced)
             << client->LastReplyText();
         EXPECT_TRUE(ReadFile(onDisk) == content);
     }
+}
+
+TEST_P(FTPServers, TheServersOwnListingIsReadRight)
+{
+    START_OR_SKIP();
+    WriteFile(m_Files / "Docs_f_2026.zip", std::string(12345, 'a'));
+    WriteFile(m_Files / "name with  blanks.zip", "abc");
+    WriteFile(m_Files / "empty.zip", "");
+    fs::create_directories(m_Files / "sub folder");
+    if (GetParam() == ServerKind::Vsftpd) {
+        ASSERT_EQ(RunTool({"chown", "-R", m_Account.user, m_Files.string()}).exitCode, 0);
+    }
+    // The listing as the server sends it, fetched by Python's own FTP client.
+    const ToolResult listing =
+        RunTool({Python(), "-c",
+                 "import ftplib, sys\n"
+                 "f = ftplib.FTP()\n"
+                 "f.connect('127.0.0.1', int(sys.argv[1]), timeout=10)\n"
+                 "f.login(sys.argv[2], sys.argv[3])\n"
+                 "f.retrlines('LIST', print)\n"
+                 "f.quit()\n",
+                 std::to_string(m_Server->Port()), m_Account.user, m_Account.password});
+    ASSERT_EQ(listing.exitCode, 0) << listing.output;
+
+    std::map<std::string, std::pair<bool, std::int64_t>> expected = {
+        {"Docs_f_2026.zip", {false, 12345}}, {"name with  blanks.zip", {false, 3}}, {"empty.zip", {false, 0}},
+        {"sub folder", {true, -1}}};
+    if (GetParam() == ServerKind::Pyftpdlib)
+        expected["anonymous"] = {true, -1};  // the anonymous users' root lies inside this one
+    std::map<std::string, std::pair<bool, std::int64_t>> read;
+    CFTPListParser parser;
+    std::istringstream lines(listing.output);
+    for (std::string line; std::getline(lines, line);) {
+        CListingEntry entry;
+        ASSERT_TRUE(parser.Parse(entry, line)) << line;
+        EXPECT_EQ(entry.timeKind, CListingEntry::TimeKind::LocalMinute) << line;  // made just now: no year
+        read[entry.name] = {entry.enterable, entry.enterable ? -1 : entry.size};
+    }
+    EXPECT_EQ(read, expected) << listing.output;
 }
 
 TEST_P(FTPServers, WrongPasswordEndsWithItsOwnError)

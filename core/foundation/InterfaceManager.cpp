@@ -366,6 +366,32 @@ void InterfaceManager::QueueStatusText(const wxString& text)
     m_StatusTextQueue.push_back(text);
 }
 
+void InterfaceManager::ForgetWindow(const ProgressWindow* window)
+{
+    if (!window)
+        return;
+    auto same = [window](const ProgressWindow* listed) { return listed == window; };
+    {
+        std::lock_guard<std::mutex> guard(m_OpenDialogsLock);
+        std::erase_if(m_OpenBackupDialogs, same);
+        std::erase_if(m_OpenUploadDialogs, same);
+        std::erase_if(m_OpenRestoreDialogs, same);
+        std::erase_if(m_OpenTestDialogs, same);
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_FinishedBackupDialogsLock);
+        std::erase_if(m_FinishedBackupDialogs, same);
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_FinishedRestoreDialogsLock);
+        std::erase_if(m_FinishedRestoreDialogs, same);
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_FinishedTestDialogsLock);
+        std::erase_if(m_FinishedTestDialogs, same);
+    }
+}
+
 void InterfaceManager::ServeQueues()
 {
     RunProgressWindow* run = nullptr;

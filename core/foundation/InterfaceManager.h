@@ -13,6 +13,7 @@
 class wxAppConsole;
 class wxWindow;
 class MainWindowView;
+class ProgressWindow;
 class RunProgressWindow;
 class StatusBarView;
 class TestProgressWindow;
@@ -120,6 +121,10 @@ public:
     // The pump's step (GUI thread, once per tick): takes at most one element of each
     // queue, oldest first, in the order backup, restore, test, status text.
     void ServeQueues();
+    // A progress window's destructor calls this: the window leaves the open-window lists
+    // and every finished-window queue, so no later step acts on a window that is gone.
+    // GUI thread (where the queues are served).
+    void ForgetWindow(const ProgressWindow* window);
 
     // Colour tables: scheme index 0 grey, 1 transparent white, other white; accent 0-5,
     // other white.

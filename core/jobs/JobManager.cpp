@@ -1,6 +1,8 @@
 #include "core/jobs/JobManager.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -334,14 +336,97 @@ void LoadJobInfoWorker(JobManager& jobs, const wxString& title)
 
 }  // namespace
 
+namespace {
+
+// The job-info loaders walk whole source trees: at most kJobInfoLoaders run at once, and
+// the other requests wait in order (a title already waiting is not added twice). Loader
+// threads end when nothing waits, so none outlives its work for long.
+class JobInfoLoaders {
+public:
+    static constexpr int kJobInfoLoaders = 2;
+
+    static JobInfoLoaders& Get()
+    {
+        static JobInfoLoaders* loaders = new JobInfoLoaders;  // never destroyed: detached loaders use it
+        return *loaders;
+    }
+
+    void Add(JobManager& jobs, const wxString& title)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (std::find(m_waiting.begin(), m_waiting.end(), title) != m_waiting.end())
+            return;
+        m_waiting.push_back(title);
+        if (m_running >= kJobInfoLoaders)
+            return;
+        try {
+            std::thread([this, &jobs] { Run(jobs); }).detach();
+            ++m_running;
+            m_peak = std::max(m_peak, m_running);
+        } catch (const std::system_error& error) {
+            HB_LOG_DEBUG(wxString::Format("Can't start the job-info loader for \"%s\": %s", title, error.what()));
+            if (m_running == 0)
+                m_waiting.clear();  // nothing would ever take them
+        }
+    }
+
+    void WaitUntilIdle()
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_idle.wait(guard, [this] { return m_running == 0; });
+    }
+
+    int Peak() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_peak;
+    }
+
+private:
+    void Run(JobManager& jobs)
+    {
+        for (;;) {
+            wxString title;
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                if (m_waiting.empty()) {
+                    --m_running;
+                    m_idle.notify_all();
+                    return;
+                }
+                title = m_waiting.front();
+                m_waiting.pop_front();
+            }
+            try {
+                LoadJobInfoWorker(jobs, title);
+            } catch (const std::exception& error) {
+                HB_LOG_DEBUG(wxString::Format("The job-info loader for \"%s\" failed: %s", title, error.what()));
+            }
+        }
+    }
+
+    mutable std::mutex m_lock;
+    std::condition_variable m_idle;
+    std::deque<wxString> m_waiting;
+    int m_running = 0;
+    int m_peak = 0;
+};
+
+}  // namespace
+
 void JobManager::LoadJobInfo(const Job& job)
 {
-    const wxString title = job.Title;
-    try {
-        std::thread([this, title] { LoadJobInfoWorker(*this, title); }).detach();
-    } catch (const std::system_error& error) {
-        HB_LOG_DEBUG(wxString::Format("Can't start the job-info loader for \"%s\": %s", title, error.what()));
-    }
+    JobInfoLoaders::Get().Add(*this, job.Title);
+}
+
+void JobManager::WaitForJobInfoLoaders()
+{
+    JobInfoLoaders::Get().WaitUntilIdle();
+}
+
+int JobManager::GetJobInfoLoaderPeak()
+{
+    return JobInfoLoaders::Get().Peak();
 }
 
 void JobManager::LoadJobInfoTask()

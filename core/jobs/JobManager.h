@@ -59,8 +59,12 @@ public:
     // ---- Activities
     // Starts the job's next activity now (a mirror backup included); nothing for a manual job.
     void RushJob(const Job& job);
-    // Measures the sources of the listed job with the job's title on a detached worker.
+    // Measures the sources of the listed job with the job's title on one of two loader
+    // threads shared by all jobs; returns at once.
     void LoadJobInfo(const Job& job);
+    // Tests: waits until no loader runs; the most loaders that ever ran at once.
+    static void WaitForJobInfoLoaders();
+    static int GetJobInfoLoaderPeak();
     // Measures every listed job in list order (body of the backups loader's worker).
     void LoadJobInfoTask();
     // Size and file count of the listed job's sources, stored into it (worker thread).

@@ -132,6 +132,12 @@ protected:
     }
 
     SandboxHome m_home;
+    // Members, so that the job timers (held by the listed jobs until the destructor's
+    // Reset) go before their factory.
+    FakeClock m_clock{At(2024, 3, 5, 1, 0, 0)};
+    ScopedInstance<Clock> m_useClock{m_clock};
+    FakeTimerFactory m_timers{m_clock};
+    ScopedInstance<TimerBackendFactory> m_useTimers{m_timers};
     TempDir m_programFolder;
     ScopedEnv m_useProgramFolder{"HARBELL_PROGRAM_DIR", m_programFolder.Str() + "/"};
     QueuesCleared m_queues;
@@ -205,11 +211,7 @@ TEST_F(AppStartupTest, AFailedPasswordReadIsReportedAndKeepsEncryptionOn)
 
 TEST_F(AppStartupTest, CommandLineVerbs)
 {
-    FakeClock clock{At(2024, 3, 5, 1, 0, 0)};
-    ScopedInstance<Clock> useClock{clock};
-    FakeTimerFactory timers{clock};
-    ScopedInstance<TimerBackendFactory> useTimers{timers};
-    RecordingEngine engine{clock};
+    RecordingEngine engine{m_clock};
     ScopedInstance<EngineServices> useEngine{engine};
 
     Job weekly = MakeDailyJob("Weekly Photos", At(2024, 3, 1, 2));
@@ -280,11 +282,7 @@ TEST_F(AppStartupTest, ASecondStartHandsItsVerbToTheFirstAndEnds)
 
 TEST_F(AppStartupTest, ResumeRestartsTimersAndStartsTheOnResumeJobs)
 {
-    FakeClock clock{At(2024, 3, 5, 1, 0, 0)};
-    ScopedInstance<Clock> useClock{clock};
-    FakeTimerFactory timers{clock};
-    ScopedInstance<TimerBackendFactory> useTimers{timers};
-    RecordingEngine engine{clock};
+    RecordingEngine engine{m_clock};
     ScopedInstance<EngineServices> useEngine{engine};
     QueuedGuiDispatcher gui;
     ScopedInstance<GuiDispatcher> useGui{gui};
@@ -317,11 +315,7 @@ TEST_F(AppStartupTest, ALogindResumeSignalReachesTheJobs)
 {
     MockLogind logind;
     ASSERT_TRUE(logind.Ready()) << "dbus-daemon and python3-dbusmock are needed (scripts/deps.sh)";
-    FakeClock clock{At(2024, 3, 5, 1, 0, 0)};
-    ScopedInstance<Clock> useClock{clock};
-    FakeTimerFactory timers{clock};
-    ScopedInstance<TimerBackendFactory> useTimers{timers};
-    RecordingEngine engine{clock};
+    RecordingEngine engine{m_clock};
     ScopedInstance<EngineServices> useEngine{engine};
     QueuedGuiDispatcher gui;
     ScopedInstance<GuiDispatcher> useGui{gui};
@@ -349,10 +343,7 @@ TEST_F(AppStartupTest, ALogindResumeSignalReachesTheJobs)
 // engines make its archive and record it in its catalogue.
 TEST_F(AppStartupTest, AScheduledJobLoadedAtStartRunsItsBackupWhenItsTimerFires)
 {
-    FakeClock clock{At(2026, 12, 15, 9, 0, 0)};
-    ScopedInstance<Clock> useClock{clock};
-    FakeTimerFactory timers{clock};
-    ScopedInstance<TimerBackendFactory> useTimers{timers};
+    m_clock.Set(At(2026, 12, 15, 9, 0, 0));
     FakeSecretProtector secrets;
     ScopedInstance<SecretProtector> useSecrets{secrets};
     RecordingReports reports;
@@ -380,7 +371,7 @@ TEST_F(AppStartupTest, AScheduledJobLoadedAtStartRunsItsBackupWhenItsTimerFires)
     MainThreadPump pump;  // the engines' defaults behind it
     pump.Tick();          // the timer restarts that loading asked for
 
-    ASSERT_TRUE(timers.FireNext(At(2026, 12, 15, 9, 1, 0)));
+    ASSERT_TRUE(m_timers.FireNext(At(2026, 12, 15, 9, 1, 0)));
     BackupEngine::Get().GetThreadFactory().WaitForAll();
     BackupOperation::WaitForLogThreads();
 

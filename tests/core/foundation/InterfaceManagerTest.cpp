@@ -57,6 +57,32 @@ TEST_F(InterfaceManagerTest, EachQueueGivesOneElementPerTickOldestFirst)
     EXPECT_EQ(statusBar.rec.Calls(), (Calls{"SetActivityText one", "SetActivityText two"}));
 }
 
+TEST_F(InterfaceManagerTest, AForgottenWindowIsNeverServed)
+{
+    InterfaceManager& ui = InterfaceManager::Get();
+    auto gone = std::make_unique<FakeRunWindow>("gone");
+    auto goneTest = std::make_unique<FakeTestWindow>("gone test");
+    FakeRunWindow kept("kept");
+    ui.AddOpenBackupDialog(gone.get());
+    ui.AddOpenBackupDialog(&kept);
+    ui.QueueFinishedBackupDialog(gone.get());
+    ui.QueueFinishedBackupDialog(&kept);
+    ui.QueueFinishedRestoreDialog(gone.get());
+    ui.QueueFinishedTestDialog(goneTest.get());
+    // Closed by the user before the pump came to them.
+    ui.ForgetWindow(gone.get());
+    ui.ForgetWindow(goneTest.get());
+    gone.reset();
+    goneTest.reset();
+    ui.ServeQueues();  // would touch freed windows (caught under AddressSanitizer)
+    ui.ServeQueues();
+    EXPECT_EQ(ui.GetOpenBackupDialogs(), std::vector<RunProgressWindow*>{&kept});
+    EXPECT_FALSE(kept.rec.Calls().empty());
+    ui.ForgetWindow(nullptr);
+    ui.ForgetWindow(&kept);  // as its destructor does
+    EXPECT_TRUE(ui.GetOpenBackupDialogs().empty());
+}
+
 TEST_F(InterfaceManagerTest, FinishedTestWindowWithItsTimerRunningLeavesTheQueueWithoutCountdown)
 {
     FakeTestWindow running("running");

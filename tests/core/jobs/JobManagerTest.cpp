@@ -218,6 +218,31 @@ TEST_F(JobManagerTest, SourceInfo)
     EXPECT_EQ(Jobs().GetJob("Single").SourceSize, 8) << "a vanished single folder keeps the figures";
 }
 
+TEST_F(JobManagerTest, JobInfoLoadersRunOnASmallBoundedPool)
+{
+    const fs::path src = m_home.Home() / "src";
+    std::vector<Job> jobs;
+    for (int i = 0; i < 24; ++i) {
+        const std::string name = "job" + std::to_string(i);
+        WriteTree(src / name, {{"a", std::string(static_cast<size_t>(i + 1), 'x')}, {"sub/b", "yz"}});
+        Job job = Daily(wxString::FromUTF8(name));
+        job.AddSource(SourceKind::Folder, FromFsPath(src / name));
+        Jobs().AddJob(job);
+        jobs.push_back(job);
+    }
+    for (const Job& job : jobs)
+        Jobs().LoadJobInfo(job);
+    JobManager::WaitForJobInfoLoaders();
+    for (int i = 0; i < 24; ++i) {
+        SCOPED_TRACE(i);
+        const Job loaded = Jobs().GetJob(wxString::Format("job%d", i));
+        EXPECT_EQ(loaded.SourceSize, i + 3);
+        EXPECT_EQ(loaded.SourceFileCount, 2);
+    }
+    EXPECT_GE(JobManager::GetJobInfoLoaderPeak(), 1);
+    EXPECT_LE(JobManager::GetJobInfoLoaderPeak(), 2);
+}
+
 TEST_F(JobManagerTest, EditInvalidJobTakesTheOldTitleOutOfTheList)
 {
     Jobs().AddJob(Daily("Old"));

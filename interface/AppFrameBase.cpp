@@ -1,9 +1,6 @@
 #include "interface/AppFrameBase.h"
 
 #include <wx/imaglist.h>
-#include <wx/persist.h>
-#include <wx/persist/bookctrl.h>
-#include <wx/persist/toplevel.h>
 #include <wx/ribbon/art.h>
 #include <wx/sizer.h>
 #include <wx/webview.h>
@@ -11,6 +8,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "interface/AppFrameBitmaps.h"
+#include "interface/PersistentWindows.h"
 #include "interface/UiFonts.h"
 
 namespace {
@@ -155,26 +153,24 @@ AppFrameBase::AppFrameBase(wxWindow* parent, wxWindowID id, const wxString& titl
     m_StatusBar->SetFieldsCount(4);
     SetStatusBar(m_StatusBar);
 
-    if (!wxPersistenceManager::Get().Find(m_MainListbook))
-        wxPersistenceManager::Get().RegisterAndRestore(m_MainListbook);
-    else
-        wxPersistenceManager::Get().Restore(m_MainListbook);
+    RegisterAndRestore(m_MainListbook);
 
     SetName("AppFrameBase");
     SetMinClientSize(wxSize(500, 500));
     SetSize(FromDIP(wxSize(1068, 938)));
     Layout();
     Centre(wxBOTH);
-    if (!wxPersistenceManager::Get().Find(this))
-        wxPersistenceManager::Get().RegisterAndRestore(this);
-    else
-        wxPersistenceManager::Get().Restore(this);
+    RegisterAndRestore(this);
 
     ConnectHandlers();
 }
 
 AppFrameBase::~AppFrameBase()
 {
+    // Saved here, while the frame and the page book are still whole: the toolkit would
+    // otherwise save them from their destroy events, when only their base parts are left.
+    SaveAndUnregister(m_MainListbook);
+    SaveAndUnregister(this);
     for (const auto& disconnect : m_Disconnects)
         disconnect();
     m_Disconnects.clear();

@@ -2,7 +2,6 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
-#include <wx/persist/toplevel.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/statline.h>
@@ -10,6 +9,7 @@
 #include <wx/textctrl.h>
 
 #include "core/reports/EmailAccountForm.h"
+#include "interface/PersistentWindows.h"
 #include "interface/SettingsDialogBitmaps.h"
 #include "interface/UiFonts.h"
 
@@ -85,7 +85,7 @@ EmailAccountSettingsDialogBase::EmailAccountSettingsDialogBase(wxWindow* parent,
     // Opens wide enough for a server name; the server box takes the extra width.
     SetSize(GetSize() + FromDIP(wxSize(160, 0)));
     Centre(wxBOTH);
-    wxPersistentRegisterAndRestore(this, GetName());
+    RegisterAndRestore(this);
 
     Bind(wxEVT_IDLE, &EmailAccountSettingsDialogBase::OnIdle, this);
     m_Presets->Bind(wxEVT_CHOICE, &EmailAccountSettingsDialogBase::OnProviderPreset, this);
@@ -94,6 +94,7 @@ EmailAccountSettingsDialogBase::EmailAccountSettingsDialogBase(wxWindow* parent,
 
 EmailAccountSettingsDialogBase::~EmailAccountSettingsDialogBase()
 {
+    SaveAndUnregister(this);  // while the dialog is whole
     Unbind(wxEVT_IDLE, &EmailAccountSettingsDialogBase::OnIdle, this);
     m_Presets->Unbind(wxEVT_CHOICE, &EmailAccountSettingsDialogBase::OnProviderPreset, this);
     m_Save->Unbind(wxEVT_BUTTON, &EmailAccountSettingsDialogBase::OnSave, this);

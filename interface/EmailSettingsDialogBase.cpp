@@ -1,9 +1,9 @@
 #include "interface/EmailSettingsDialogBase.h"
 
 #include <wx/button.h>
-#include <wx/persist/toplevel.h>
 #include <wx/sizer.h>
 
+#include "interface/PersistentWindows.h"
 #include "interface/SettingsDialogBitmaps.h"
 #include "interface/UiFonts.h"
 
@@ -53,7 +53,7 @@ EmailSettingsDialogBase::EmailSettingsDialogBase(wxWindow* parent, wxWindowID id
     // The list may shrink to 200 x 200, but opens wide enough for an address.
     SetSize(GetSize() + FromDIP(wxSize(200, 40)));
     Centre(wxBOTH);
-    wxPersistentRegisterAndRestore(this, GetName());
+    RegisterAndRestore(this);
 
     Bind(wxEVT_UPDATE_UI, &EmailSettingsDialogBase::OnUpdateUI, this);
     m_AccountList->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &EmailSettingsDialogBase::OnEditEmail, this);
@@ -65,6 +65,7 @@ EmailSettingsDialogBase::EmailSettingsDialogBase(wxWindow* parent, wxWindowID id
 
 EmailSettingsDialogBase::~EmailSettingsDialogBase()
 {
+    SaveAndUnregister(this);  // while the dialog is whole
     Unbind(wxEVT_UPDATE_UI, &EmailSettingsDialogBase::OnUpdateUI, this);
     m_AccountList->Unbind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &EmailSettingsDialogBase::OnEditEmail, this);
     m_AddEmail->Unbind(wxEVT_BUTTON, &EmailSettingsDialogBase::OnAddEmail, this);

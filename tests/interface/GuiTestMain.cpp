@@ -35,6 +35,16 @@
 
 extern char** environ;
 
+// LeakSanitizer reads this hook in sanitized builds (this program has its own main, so the
+// shared test main's hook is not linked). fontconfig links its patterns and values by
+// offsets rather than pointers, and the web view's JavaScript engine keeps its
+// process-lifetime blocks in its own heap: the leak checker cannot see either as reachable.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n"
+           "leak:libjavascriptcoregtk-4.0.so\n";
+}
+
 namespace gui {
 namespace {
 
@@ -334,6 +344,8 @@ int main(int argc, char** argv)
     // A port of its own, so that a Harbell running on this machine is not disturbed.
     ::setenv("HARBELL_COMMAND_PORT", std::to_string(20000 + ::getpid() % 20000).c_str(), 1);
 
+    // No accessibility bridge: it talks to a bus of its own that the tests do not need.
+    ::setenv("NO_AT_BRIDGE", "1", 1);
     auto* app = new HarbellApp;
     wxApp::SetInstance(app);
     int wxArgc = 1;

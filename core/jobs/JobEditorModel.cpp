@@ -1,0 +1,348 @@
+#include "core/jobs/JobEditorModel.h"
+
+#include <algorithm>
+
+#include <wx/intl.h>
+
+#include "core/jobs/JobTimer.h"
+#include "core/jobs/JobTitle.h"
+
+namespace {
+
+const wxString kRefusedTitleCharacters = wxT("/:?*\"<>|");
+
+EditorPrompt Prompt(EditorPage page, EditorTarget target, const wxString& tipTitle, const wxString& message)
+{
+    return EditorPrompt{page, target, tipTitle.empty() ? wxString() : wxGetTranslation(tipTitle),
+                        wxGetTranslation(message)};
+}
+
+EditorPrompt DuplicateSchedule()
+{
+    return Prompt(EditorPage::Activities, EditorTarget::ScheduleList, {},
+                  "A schedule with the same timing already exists.");
+}
+
+bool ShowsActive(const Schedule& schedule)
+{
+    return schedule.Enabled && (schedule.OneTimeBackupOption || schedule.DailyBackupOption ||
+                                schedule.WeeklyBackupOption || schedule.MonthlyBackupOption);
+}
+
+// Equal timing and kind; whether a schedule is switched on does not make it another one.
+template <class S>
+bool SameTiming(const S& stored, const S& candidate)
+{
+    S probe = candidate;
+    probe.Enabled = stored.Enabled;
+    return stored.IsEqual(probe);
+}
+
+wxString WithSlash(const wxString& path)
+{
+    if (path.empty() || path.EndsWith("/"))
+        return path;
+    return path + "/";
+}
+
+}  // namespace
+
+wxString ScheduleTypeWord(int scheduleType)
+{
+    switch (scheduleType) {
+    case 0:
+        return "Full";
+    case 1:
+        return "Differential";
+    case 2:
+        return "Incremental";
+    case 3:
+        return "Mirror";
+    default:
+        return {};
+    }
+}
+
+void JobEditorModel::Open(const Job& job, bool editing)
+{
+    m_Job = job;
+    m_Editing = editing;
+    m_OriginalTitle = job.Title;
+    m_RowActive.clear();
+    for (const BackupSchedule& schedule : m_Job.BackupSchedules)
+        m_RowActive.push_back(ShowsActive(schedule));
+    for (const TestSchedule& schedule : m_Job.TestSchedules)
+        m_RowActive.push_back(ShowsActive(schedule));
+}
+
+JobEditorFields JobEditorModel::LoadFields() const
+{
+    JobEditorFields fields;
+    fields.Title = m_Job.Title;
+    fields.Description = m_Job.Description == wxT("No description") ? wxString() : m_Job.Description;
+    fields.JobType = (m_Job.JobDataType >= 0 && m_Job.JobDataType <= 4) ? m_Job.JobDataType : 5;
+    fields.ExcludeLessThan = static_cast<long>(std::min<std::uint64_t>(m_Job.ExcludeFilesLessThanFilter, 10000));
+    fields.ExcludeGreaterThan = static_cast<long>(std::min<std::uint64_t>(m_Job.ExcludeFilesGreaterThanFilter, 10000));
+    fields.IncludedFileFilter = m_Job.IncludedFileFilter;
+    fields.ExcludedFileFilter = m_Job.ExcludedFileFilter;
+    fields.Compression = m_Job.ArchiveCompressionLevel;
+    fields.RunOnSystemStartup = m_Job.RunOnSystemStartup;
+    fields.RunOnPowerResumed = m_Job.RunOnPowerResumed;
+    fields.RunOnDeviceConnected = m_Job.RunOnDeviceConnected;
+    fields.LocalFolder = m_Job.GetBackupLocation();
+    fields.EncryptBackups = m_Job.EncryptBackups;
+    return fields;
+}
+
+std::optional<EditorPrompt> JobEditorModel::CheckTitle(const wxString& title,
+                                                       const std::vector<wxString>& storedTitles) const
+{
+    if (title.empty())
+        return Prompt(EditorPage::Basics, EditorTarget::Title, {}, "Please provide a unique title for this job.");
+    for (wxUniChar c : title) {
+        if (kRefusedTitleCharacters.Find(c) != wxNOT_FOUND)
+            return Prompt(EditorPage::Basics, EditorTarget::Title, "Invalid characters used",
+                          "A job title can't contain these characters: /:?*\"<>| .");
+    }
+    const JobTitleProblem problem = CheckJobTitle(title);
+    if (problem != JobTitleProblem::None)
+        return EditorPrompt{EditorPage::Basics, EditorTarget::Title, wxGetTranslation("Invalid characters used"),
+                            JobTitleProblemText(problem)};
+    // An edited job may keep its own title but not take another job's.
+    const bool ownTitle = m_Editing && title == m_OriginalTitle;
+    if (!ownTitle && std::find(storedTitles.begin(), storedTitles.end(), title) != storedTitles.end())
+        return Prompt(EditorPage::Basics, EditorTarget::Title, {}, "This title already belongs to another job.");
+    return std::nullopt;
+}
+
+std::optional<EditorPrompt> JobEditorModel::CheckBasics(const wxString& title, int jobType,
+                                                        const std::vector<wxString>& storedTitles) const
+{
+    if (auto prompt = CheckTitle(title, storedTitles))
+        return prompt;
+    if (jobType < 0 || jobType > 4)
+        return Prompt(EditorPage::Basics, EditorTarget::JobType, {}, "Please select the files you'd like to backup.");
+    return std::nullopt;
+}
+
+std::optional<EditorPrompt> JobEditorModel::Save(const JobEditorFields& fields,
+                                                 const std::vector<wxString>& storedTitles)
+{
+    if (auto prompt = CheckTitle(fields.Title, storedTitles))
+        return prompt;
+    if (fields.JobType < 0 || fields.JobType > 4)
+        return Prompt(EditorPage::Basics, EditorTarget::JobType, {}, "Select the type of files you're backing up.");
+    m_Job.JobDataType = fields.JobType;
+    m_Job.Title = fields.Title;
+    m_Job.Description = fields.Description.empty() ? wxGetTranslation("No description") : fields.Description;
+
+    m_Job.ExcludeFilesGreaterThanFilter = static_cast<std::uint64_t>(std::max(0L, fields.ExcludeGreaterThan));
+    m_Job.ExcludeFilesLessThanFilter = static_cast<std::uint64_t>(std::max(0L, fields.ExcludeLessThan));
+    m_Job.IncludedFileFilter = fields.IncludedFileFilter;
+    m_Job.ExcludedFileFilter = fields.ExcludedFileFilter;
+    m_Job.FileComparisonMode = 0;
+    m_Job.UseVss = false;
+    m_Job.ArchiveCompressionLevel = (fields.Compression >= 0 && fields.Compression <= 9) ? fields.Compression : 5;
+    StoreActivities(fields);
+
+    if (m_Job.BackupSources.empty())
+        return Prompt(EditorPage::Locations, EditorTarget::ManageSources, "No files added",
+                      "Click here to add files/folders to backup.");
+    m_Job.BackupLocation = WithSlash(fields.LocalFolder);
+    // A job keeps its encryption while the password is not available.
+    if (fields.EncryptionAvailable)
+        m_Job.EncryptBackups = fields.EncryptBackups;
+    return std::nullopt;
+}
+
+void JobEditorModel::StoreActivities(const JobEditorFields& fields)
+{
+    m_Job.RunOnSystemStartup = fields.RunOnSystemStartup;
+    m_Job.RunOnPowerResumed = fields.RunOnPowerResumed;
+    m_Job.RunOnDeviceConnected = fields.RunOnDeviceConnected;
+    bool anyActive = false;
+    const std::size_t backups = m_Job.BackupSchedules.size();
+    for (std::size_t row = 0; row < m_RowActive.size(); ++row) {
+        if (!m_RowActive[row])
+            continue;
+        if (row < backups)
+            m_Job.BackupSchedules[row].Enabled = true;
+        else
+            m_Job.TestSchedules[row - backups].Enabled = true;
+        anyActive = true;
+    }
+    // Trigger events run beside an active schedule, which keeps running.
+    if (anyActive) {
+        m_Job.Status = JobStatus::Scheduled;
+        return;
+    }
+    if (m_Job.Timer)
+        m_Job.Timer->Stop();
+    m_Job.Status = m_Job.HasEventTrigger() ? JobStatus::EventBased : JobStatus::Manual;
+}
+
+std::vector<ScheduleRow> JobEditorModel::GetScheduleRows() const
+{
+    std::vector<ScheduleRow> rows;
+    std::size_t row = 0;
+    for (const BackupSchedule& schedule : m_Job.BackupSchedules)
+        rows.push_back({m_RowActive[row++], schedule.Title, ScheduleTypeWord(schedule.ScheduleType), schedule.Description});
+    for (const TestSchedule& schedule : m_Job.TestSchedules)
+        rows.push_back({m_RowActive[row++], schedule.Title, "Test", schedule.Description});
+    return rows;
+}
+
+void JobEditorModel::SetRowActive(std::size_t row, bool active)
+{
+    if (row >= m_RowActive.size())
+        return;
+    const std::size_t backups = m_Job.BackupSchedules.size();
+    auto disable = [&](std::size_t index) {
+        if (index < backups)
+            m_Job.BackupSchedules[index].Enabled = false;
+        else
+            m_Job.TestSchedules[index - backups].Enabled = false;
+        m_RowActive[index] = false;
+    };
+    if (!active) {
+        disable(row);
+        return;
+    }
+    for (std::size_t other = 0; other < m_RowActive.size(); ++other)
+        if (other != row)
+            disable(other);
+    m_RowActive[row] = true;
+}
+
+bool JobEditorModel::ScheduleTaken(const BackupSchedule& schedule, std::optional<std::size_t> except) const
+{
+    for (std::size_t i = 0; i < m_Job.BackupSchedules.size(); ++i)
+        if ((!except || *except != i) && SameTiming(m_Job.BackupSchedules[i], schedule))
+            return true;
+    return false;
+}
+
+bool JobEditorModel::ScheduleTaken(const TestSchedule& schedule, std::optional<std::size_t> except) const
+{
+    const std::size_t backups = m_Job.BackupSchedules.size();
+    for (std::size_t i = 0; i < m_Job.TestSchedules.size(); ++i)
+        if ((!except || *except != backups + i) && SameTiming(m_Job.TestSchedules[i], schedule))
+            return true;
+    return false;
+}
+
+std::optional<EditorPrompt> JobEditorModel::AddBackupSchedule(const BackupSchedule& schedule)
+{
+    if (ScheduleTaken(schedule, std::nullopt))
+        return DuplicateSchedule();
+    const std::size_t row = m_Job.BackupSchedules.size();
+    m_Job.BackupSchedules.push_back(schedule);
+    m_RowActive.insert(m_RowActive.begin() + static_cast<std::ptrdiff_t>(row), false);
+    if (ShowsActive(schedule))
+        SetRowActive(row, true);
+    return std::nullopt;
+}
+
+std::optional<EditorPrompt> JobEditorModel::AddTestSchedule(const TestSchedule& schedule)
+{
+    if (ScheduleTaken(schedule, std::nullopt))
+        return DuplicateSchedule();
+    m_Job.TestSchedules.push_back(schedule);
+    m_RowActive.push_back(false);
+    if (ShowsActive(schedule))
+        SetRowActive(m_RowActive.size() - 1, true);
+    return std::nullopt;
+}
+
+std::optional<EditorPrompt> JobEditorModel::ReplaceSchedule(std::size_t row, const BackupSchedule* backup,
+                                                            const TestSchedule* test)
+{
+    if (row >= m_RowActive.size() || (!backup && !test))
+        return std::nullopt;
+    if ((backup && ScheduleTaken(*backup, row)) || (!backup && ScheduleTaken(*test, row)))
+        return DuplicateSchedule();
+    const bool wasActive = m_RowActive[row];
+    DeleteSchedule(row);
+    if (backup) {
+        BackupSchedule edited = *backup;
+        if (!wasActive)
+            edited.Enabled = false;
+        return AddBackupSchedule(edited);
+    }
+    TestSchedule edited = *test;
+    if (!wasActive)
+        edited.Enabled = false;
+    return AddTestSchedule(edited);
+}
+
+bool JobEditorModel::DeleteSchedule(std::size_t row)
+{
+    if (row >= m_RowActive.size())
+        return false;
+    const std::size_t backups = m_Job.BackupSchedules.size();
+    if (row < backups)
+        m_Job.BackupSchedules.erase(m_Job.BackupSchedules.begin() + static_cast<std::ptrdiff_t>(row));
+    else
+        m_Job.TestSchedules.erase(m_Job.TestSchedules.begin() + static_cast<std::ptrdiff_t>(row - backups));
+    m_RowActive.erase(m_RowActive.begin() + static_cast<std::ptrdiff_t>(row));
+    return true;
+}
+
+std::optional<EditorPrompt> JobEditorModel::AddAction(bool post, const BackupAction& action)
+{
+    const bool added = post ? m_Job.AddPostBackupAction(action) : m_Job.AddPreBackupAction(action);
+    if (added)
+        return std::nullopt;
+    return Prompt(EditorPage::Actions, post ? EditorTarget::PostActions : EditorTarget::PreActions, {},
+                  "An action with this text already exists.");
+}
+
+std::optional<EditorPrompt> JobEditorModel::ReplaceAction(bool post, std::size_t index, const BackupAction& action)
+{
+    std::vector<BackupAction>& list = post ? m_Job.PostBackupActions : m_Job.PreBackupActions;
+    if (index >= list.size())
+        return std::nullopt;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i != index && list[i].DisplayText == action.DisplayText)
+            return Prompt(EditorPage::Actions, post ? EditorTarget::PostActions : EditorTarget::PreActions, {},
+                          "An action with this text already exists.");
+    }
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+    list.push_back(action);
+    return std::nullopt;
+}
+
+bool JobEditorModel::DeleteAction(bool post, std::size_t index)
+{
+    std::vector<BackupAction>& list = post ? m_Job.PostBackupActions : m_Job.PreBackupActions;
+    if (index >= list.size())
+        return false;
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+    return true;
+}
+
+wxString JobEditorModel::WindowTitle(bool editing, const wxString& title)
+{
+    return wxString::Format(editing ? wxGetTranslation("Editing job: \"%s\"") : wxGetTranslation("New job: \"%s\""),
+                            title);
+}
+
+wxString JobEditorModel::DestinationPreview(const wxString& folder, const wxString& title)
+{
+    if (folder.empty())
+        return {};
+    return WithSlash(WithSlash(folder) + "Harbell/" + title);
+}
+
+wxString JobEditorModel::SourcesSummary() const
+{
+    int files = 0;
+    int folders = 0;
+    for (const SourceEntry& source : m_Job.BackupSources) {
+        if (source.Type == SourceKind::File)
+            ++files;
+        else if (source.Type == SourceKind::Folder)
+            ++folders;
+    }
+    return wxString::Format(wxGetTranslation("%d files and %d folders"), files, folders);
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "core/jobs/Job.h"
+
+// The job editor's pages, in list-book order.
+enum class EditorPage { Basics = 0, Activities = 1, Actions = 2, Filters = 3, Locations = 4 };
+
+// The control a refused entry points at.
+enum class EditorTarget { Title, JobType, ManageSources, ScheduleList, PreActions, PostActions };
+
+// A refusal: the editor selects `Page` and shows a tool tip at `Target`.
+struct EditorPrompt {
+    EditorPage Page = EditorPage::Basics;
+    EditorTarget Target = EditorTarget::Title;
+    wxString TipTitle;  // empty: none
+    wxString Message;
+};
+
+// What the editor's controls hold when the job is checked and saved.
+struct JobEditorFields {
+    wxString Title;
+    wxString Description;
+    int JobType = 5;  // checked type box, 0 Images ... 4 Other; 5 none
+    long ExcludeLessThan = 0;     // MiB
+    long ExcludeGreaterThan = 0;  // MiB
+    wxString IncludedFileFilter;
+    wxString ExcludedFileFilter;
+    int Compression = 5;
+    bool RunOnSystemStartup = false;
+    bool RunOnPowerResumed = false;
+    bool RunOnDeviceConnected = false;
+    wxString LocalFolder;
+    bool EncryptBackups = false;
+    bool EncryptionAvailable = true;  // the encryption box is enabled
+};
+
+// One row of the editor's schedule list. Rows follow the job's lists: every backup
+// schedule in order, then every test schedule in order.
+struct ScheduleRow {
+    bool Active = false;
+    wxString Title;
+    wxString TypeWord;  // "Full", "Differential", "Incremental", "Mirror" or "Test"
+    wxString Description;
+};
+
+// The job editor without its window: a working copy of the job, the checks of the
+// Basics page and of Save, and the schedule, action, filter and source lists. The
+// window reads controls into JobEditorFields and shows the returned prompts.
+class JobEditorModel {
+public:
+    // Starts editing a copy of `job`; `editing` false for a job that is not stored yet.
+    void Open(const Job& job, bool editing);
+
+    Job& GetJob() { return m_Job; }
+    const Job& GetJob() const { return m_Job; }
+    bool IsEditing() const { return m_Editing; }
+    const wxString& GetOriginalTitle() const { return m_OriginalTitle; }
+
+    // The controls' first states for the working copy. A job that encrypts keeps its
+    // flag when encryption is not available; the box then shows it disabled.
+    JobEditorFields LoadFields() const;
+
+    // Next on the Basics page. `storedTitles`: the titles of the stored jobs.
+    std::optional<EditorPrompt> CheckBasics(const wxString& title, int jobType,
+                                            const std::vector<wxString>& storedTitles) const;
+    // Save: checks and writes every field into the working copy. Nothing when the job
+    // is complete; a refusal leaves the editor open (earlier fields may be written).
+    std::optional<EditorPrompt> Save(const JobEditorFields& fields, const std::vector<wxString>& storedTitles);
+
+    // Schedules
+    std::vector<ScheduleRow> GetScheduleRows() const;
+    // Switching a row on switches every other row off and disables its schedule;
+    // switching it off disables its schedule. The row's own schedule is enabled at Save.
+    void SetRowActive(std::size_t row, bool active);
+    // A schedule of the same kind and timing as a stored one is refused.
+    std::optional<EditorPrompt> AddBackupSchedule(const BackupSchedule& schedule);
+    std::optional<EditorPrompt> AddTestSchedule(const TestSchedule& schedule);
+    // Replaces the row's schedule (an edit may change its kind); the schedule moves to
+    // the end of its kind's list. An inactive row stays disabled. A duplicate of another
+    // schedule is refused and the old one kept.
+    std::optional<EditorPrompt> ReplaceSchedule(std::size_t row, const BackupSchedule* backup, const TestSchedule* test);
+    bool DeleteSchedule(std::size_t row);
+    bool IsTestRow(std::size_t row) const { return row >= m_Job.BackupSchedules.size(); }
+
+    // Actions (post false: before the backup)
+    std::optional<EditorPrompt> AddAction(bool post, const BackupAction& action);
+    // The edited action moves to the end of its list. A text that another action of the
+    // list has is refused, and the old action stays.
+    std::optional<EditorPrompt> ReplaceAction(bool post, std::size_t index, const BackupAction& action);
+    bool DeleteAction(bool post, std::size_t index);
+
+    // Live displays
+    static wxString WindowTitle(bool editing, const wxString& title);
+    static wxString DestinationPreview(const wxString& folder, const wxString& title);
+    wxString SourcesSummary() const;
+
+private:
+    bool ScheduleTaken(const BackupSchedule& schedule, std::optional<std::size_t> except) const;
+    bool ScheduleTaken(const TestSchedule& schedule, std::optional<std::size_t> except) const;
+    std::optional<EditorPrompt> CheckTitle(const wxString& title, const std::vector<wxString>& storedTitles) const;
+    void StoreActivities(const JobEditorFields& fields);
+
+    Job m_Job;
+    bool m_Editing = false;
+    wxString m_OriginalTitle;
+    std::vector<bool> m_RowActive;  // one per row, the "Active" column
+};
+
+// The type word of a backup schedule's row.
+wxString ScheduleTypeWord(int scheduleType);

@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+
+#include "core/jobs/JobEditorModel.h"
+
+namespace {
+
+BackupSchedule Daily(const wxString& title, int type, int hour, bool enabled)
+{
+    BackupSchedule schedule;
+    schedule.Title = title;
+    schedule.ScheduleType = type;
+    schedule.DailyBackupOption = true;
+    schedule.OnceFrequency = true;
+    schedule.Enabled = enabled;
+    schedule.StartDateTime = wxDateTime(1, wxDateTime::Jan, 2026, static_cast<wxDateTime::wxDateTime_t>(hour));
+    return schedule;
+}
+
+TestSchedule DailyTest(const wxString& title, int hour, bool enabled)
+{
+    TestSchedule schedule;
+    schedule.Title = title;
+    schedule.DailyBackupOption = true;
+    schedule.OnceFrequency = true;
+    schedule.Enabled = enabled;
+    schedule.StartDateTime = wxDateTime(1, wxDateTime::Jan, 2026, static_cast<wxDateTime::wxDateTime_t>(hour));
+    return schedule;
+}
+
+Job StoredJob()
+{
+    Job job;
+    job.Title = "Photos";
+    job.Description = "Holiday pictures";
+    job.JobDataType = 0;
+    job.BackupSources.push_back({SourceKind::Folder, "/home/u/Pictures/"});
+    job.BackupSources.push_back({SourceKind::File, "/home/u/a.txt"});
+    job.BackupSources.push_back({SourceKind::File, "/home/u/b.txt"});
+    job.BackupLocation = "/media/backups";
+    return job;
+}
+
+JobEditorFields Fields(const JobEditorModel& model)
+{
+    return model.LoadFields();
+}
+
+}  // namespace
+
+TEST(JobEditorModel, TitleAndTypeChecksOfNextAndSaveInOrder)
+{
+    struct Case {
+        const char* name;
+        wxString title;
+        int type;
+        bool editing;
+        wxString message;   // empty: accepted
+        wxString tipTitle;
+        EditorTarget target;
+        wxString saveMessage;  // Save's text when it differs from Next's
+    };
+    const wxString unique = "Please provide a unique title for this job.";
+    const wxString invalid = "A job title can't contain these characters: /:?*\"<>| .";
+    const wxString taken = "This title already belongs to another job.";
+    const std::vector<Case> cases = {
+        {"empty", "", 0, false, unique, "", EditorTarget::Title, ""},
+        {"empty before type", "", 5, false, unique, "", EditorTarget::Title, ""},
+        {"colon", "Photos: 2", 0, false, invalid, "Invalid characters used", EditorTarget::Title, ""},
+        {"pipe", "a|b", 0, false, invalid, "Invalid characters used", EditorTarget::Title, ""},
+        {"slash", "a/b", 0, false, invalid, "Invalid characters used", EditorTarget::Title, ""},
+        {"backslash", "a\\b", 0, false, "A job title can't contain the characters / or \\.", "Invalid characters used",
+         EditorTarget::Title, ""},
+        {"dot dot", "..", 0, false, "A job title can't be \".\" or \"..\".", "Invalid characters used",
+         EditorTarget::Title, ""},
+        {"only spaces", "   ", 0, false, "A job title can't begin or end with a blank.", "Invalid characters used",
+         EditorTarget::Title, ""},
+        {"control", "a\tb", 0, false, "A job title can't contain control characters.", "Invalid characters used",
+         EditorTarget::Title, ""},
+        {"taken by a stored job", "Music", 0, false, taken, "", EditorTarget::Title, ""},
+        {"edited job cannot take another's title", "Music", 0, true, taken, "", EditorTarget::Title, ""},
+        {"edited job keeps its own title", "Photos", 0, true, "", "", EditorTarget::Title, ""},
+        {"new job with a stored title", "Photos", 0, false, taken, "", EditorTarget::Title, ""},
+        {"other letter case is another title", "music", 0, false, "", "", EditorTarget::Title, ""},
+        {"full stop allowed", "Photos 2.1", 3, false, "", "", EditorTarget::Title, ""},
+        {"no type", "Videos", 5, false, "Please select the files you'd like to backup.", "", EditorTarget::JobType,
+         "Select the type of files you're backing up."},
+    };
+    const std::vector<wxString> stored = {"Photos", "Music"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JobEditorModel model;
+        model.Open(StoredJob(), c.editing);
+        const auto next = model.CheckBasics(c.title, c.type, stored);
+        JobEditorFields fields = Fields(model);
+        fields.Title = c.title;
+        fields.JobType = c.type;
+        const auto save = model.Save(fields, stored);
+        if (c.message.empty()) {
+            EXPECT_FALSE(next.has_value());
+            EXPECT_FALSE(save.has_value());
+            EXPECT_EQ(c.title, model.GetJob().Title);
+            continue;
+        }
+        ASSERT_TRUE(next.has_value());
+        ASSERT_TRUE(save.has_value());
+        EXPECT_EQ(c.message, next->Message);
+        EXPECT_EQ(c.saveMessage.empty() ? c.message : c.saveMessage, save->Message);
+        EXPECT_EQ(c.tipTitle, next->TipTitle);
+        EXPECT_EQ(c.target, next->Target);
+        EXPECT_EQ(EditorPage::Basics, save->Page);
+        EXPECT_EQ("Photos", model.GetJob().Title);  // a refused save writes no title
+    }
+}
+
+TEST(JobEditorModel, LoadShowsTheJobAndSaveWritesEveryField)
+{
+    Job job = StoredJob();
+    job.Description = "No description";
+    job.ArchiveCompressionLevel = 7;
+    job.EncryptBackups = true;
+    JobEditorModel model;
+    model.Open(job, true);
+    JobEditorFields fields = model.LoadFields();
+    EXPECT_EQ("", fields.Description);
+    EXPECT_EQ(0, fields.JobType);
+    EXPECT_EQ(7, fields.Compression);
+    EXPECT_EQ("/media/backups/", fields.LocalFolder);
+    EXPECT_TRUE(fields.EncryptBackups);
+
+    fields.Description = "";
+    fields.JobType = 3;
+    fields.ExcludeLessThan = 2;
+    fields.ExcludeGreaterThan = 500;
+    fields.IncludedFileFilter = "*.pdf, *.doc";
+    fields.ExcludedFileFilter = "*.tmp";
+    fields.Compression = 12;
+    fields.LocalFolder = "/srv/b";
+    fields.EncryptionAvailable = false;  // the password could not be read
+    fields.EncryptBackups = false;
+    ASSERT_FALSE(model.Save(fields, {"Photos"}).has_value());
+    const Job& saved = model.GetJob();
+    EXPECT_EQ("No description", saved.Description);
+    EXPECT_EQ(3, saved.JobDataType);
+    EXPECT_EQ(2u, saved.ExcludeFilesLessThanFilter);
+    EXPECT_EQ(500u, saved.ExcludeFilesGreaterThanFilter);
+    EXPECT_EQ("*.pdf, *.doc", saved.IncludedFileFilter);
+    EXPECT_EQ("*.tmp", saved.ExcludedFileFilter);
+    EXPECT_EQ(5, saved.ArchiveCompressionLevel);
+    EXPECT_EQ(0, saved.FileComparisonMode);
+    EXPECT_FALSE(saved.UseVss);
+    EXPECT_EQ("/srv/b/", saved.BackupLocation);
+    EXPECT_TRUE(saved.EncryptBackups);  // kept while encryption is unavailable
+    EXPECT_EQ(JobStatus::Manual, saved.Status);
+
+    fields.EncryptionAvailable = true;
+    fields.LocalFolder = "";
+    ASSERT_FALSE(model.Save(fields, {"Photos"}).has_value());
+    EXPECT_FALSE(model.GetJob().EncryptBackups);
+    EXPECT_EQ("", model.GetJob().BackupLocation);
+}
+
+TEST(JobEditorModel, SaveWithoutSourcesPointsAtAddFilesAfterWritingFilters)
+{
+    Job job = StoredJob();
+    job.BackupSources.clear();
+    JobEditorModel model;
+    model.Open(job, false);
+    JobEditorFields fields = model.LoadFields();
+    fields.Title = "New";
+    fields.Compression = 9;
+    const auto prompt = model.Save(fields, {"Photos"});
+    ASSERT_TRUE(prompt.has_value());
+    EXPECT_EQ(EditorPage::Locations, prompt->Page);
+    EXPECT_EQ(EditorTarget::ManageSources, prompt->Target);
+    EXPECT_EQ("No files added", prompt->TipTitle);
+    EXPECT_EQ("Click here to add files/folders to backup.", prompt->Message);
+    EXPECT_EQ(9, model.GetJob().ArchiveCompressionLevel);
+}
+
+TEST(JobEditorModel, StatusFollowsActiveRowAndEvents)
+{
+    struct Case {
+        const char* name;
+        bool activeRow;
+        bool powerResumed;
+        JobStatus status;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", false, false, JobStatus::Manual},
+        {"event only", false, true, JobStatus::EventBased},
+        {"schedule only", true, false, JobStatus::Scheduled},
+        {"schedule keeps running beside an event", true, true, JobStatus::Scheduled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Job job = StoredJob();
+        job.BackupSchedules.push_back(Daily("Nightly", 0, 2, false));
+        JobEditorModel model;
+        model.Open(job, true);
+        if (c.activeRow)
+            model.SetRowActive(0, true);
+        JobEditorFields fields = model.LoadFields();
+        fields.RunOnPowerResumed = c.powerResumed;
+        ASSERT_FALSE(model.Save(fields, {"Photos"}).has_value());
+        EXPECT_EQ(c.status, model.GetJob().Status);
+        EXPECT_EQ(c.activeRow, model.GetJob().BackupSchedules[0].Enabled);
+        EXPECT_EQ(c.powerResumed, model.GetJob().RunOnPowerResumed);
+    }
+}
+
+TEST(JobEditorModel, OneActiveRowAndSchedulesKeptInStepWithRows)
+{
+    Job job = StoredJob();
+    job.BackupSchedules.push_back(Daily("Nightly", 0, 2, true));
+    job.BackupSchedules.push_back(Daily("Nightly", 2, 3, false));  // same title, another kind
+    job.TestSchedules.push_back(DailyTest("Check", 4, false));
+    JobEditorModel model;
+    model.Open(job, true);
+    auto rows = model.GetScheduleRows();
+    ASSERT_EQ(3u, rows.size());
+    EXPECT_TRUE(rows[0].Active);
+    EXPECT_EQ("Full", rows[0].TypeWord);
+    EXPECT_EQ("Incremental", rows[1].TypeWord);
+    EXPECT_EQ("Test", rows[2].TypeWord);
+
+    model.SetRowActive(2, true);
+    rows = model.GetScheduleRows();
+    EXPECT_FALSE(rows[0].Active);
+    EXPECT_TRUE(rows[2].Active);
+    EXPECT_FALSE(model.GetJob().BackupSchedules[0].Enabled);
+
+    // Same timing and kind as a stored schedule: refused before anything changes.
+    const auto duplicate = model.AddBackupSchedule(Daily("Other title", 0, 2, true));
+    ASSERT_TRUE(duplicate.has_value());
+    EXPECT_EQ(EditorTarget::ScheduleList, duplicate->Target);
+    EXPECT_EQ(3u, model.GetScheduleRows().size());
+    // Same timing, another kind: a different schedule.
+    EXPECT_FALSE(model.AddBackupSchedule(Daily("Diff", 1, 2, false)).has_value());
+    rows = model.GetScheduleRows();
+    ASSERT_EQ(4u, rows.size());
+    EXPECT_EQ("Diff", rows[2].Title);
+    EXPECT_TRUE(rows[3].Active);  // the test row kept its state
+
+    // Deleting the second "Nightly" row removes exactly that schedule.
+    ASSERT_TRUE(model.DeleteSchedule(1));
+    ASSERT_EQ(2u, model.GetJob().BackupSchedules.size());
+    EXPECT_EQ(0, model.GetJob().BackupSchedules[0].ScheduleType);
+    EXPECT_EQ(1, model.GetJob().BackupSchedules[1].ScheduleType);
+    EXPECT_EQ(3u, model.GetScheduleRows().size());
+}
+
+TEST(JobEditorModel, EditingAScheduleKeepsItsStateAndNeverLosesIt)
+{
+    Job job = StoredJob();
+    job.BackupSchedules.push_back(Daily("A", 0, 2, false));
+    job.BackupSchedules.push_back(Daily("B", 0, 5, false));
+    JobEditorModel model;
+    model.Open(job, true);
+
+    // An edit that would duplicate B is refused and A stays.
+    const BackupSchedule likeB = Daily("A", 0, 5, true);
+    ASSERT_TRUE(model.ReplaceSchedule(0, &likeB, nullptr).has_value());
+    ASSERT_EQ(2u, model.GetJob().BackupSchedules.size());
+    EXPECT_EQ("A", model.GetJob().BackupSchedules[0].Title);
+    EXPECT_EQ(2, model.GetJob().BackupSchedules[0].StartDateTime.GetHour());
+
+    // Editing an inactive schedule keeps it disabled and moves it to the end.
+    const BackupSchedule edited = Daily("A2", 0, 7, true);
+    ASSERT_FALSE(model.ReplaceSchedule(0, &edited, nullptr).has_value());
+    auto rows = model.GetScheduleRows();
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_EQ("B", rows[0].Title);
+    EXPECT_EQ("A2", rows[1].Title);
+    EXPECT_FALSE(rows[1].Active);
+    EXPECT_FALSE(model.GetJob().BackupSchedules[1].Enabled);
+
+    // An edit may turn a backup schedule into a test schedule.
+    model.SetRowActive(0, true);
+    const TestSchedule test = DailyTest("T", 9, true);
+    ASSERT_FALSE(model.ReplaceSchedule(0, nullptr, &test).has_value());
+    rows = model.GetScheduleRows();
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_EQ("A2", rows[0].Title);
+    EXPECT_EQ("Test", rows[1].TypeWord);
+    EXPECT_TRUE(rows[1].Active);
+    EXPECT_FALSE(rows[0].Active);
+}
+
+TEST(JobEditorModel, ActionEditedIntoADuplicateKeepsTheOldOne)
+{
+    Job job = StoredJob();
+    job.PreBackupActions.push_back({BackupActionType::RunCommand, "Mount", "/bin/mount", ""});
+    job.PreBackupActions.push_back({BackupActionType::RunCommand, "Sync", "/bin/sync", ""});
+    JobEditorModel model;
+    model.Open(job, true);
+    const auto refused = model.ReplaceAction(false, 1, {BackupActionType::Shutdown, "Mount", "", ""});
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(EditorTarget::PreActions, refused->Target);
+    ASSERT_EQ(2u, model.GetJob().PreBackupActions.size());
+    EXPECT_EQ("Sync", model.GetJob().PreBackupActions[1].DisplayText);
+
+    ASSERT_FALSE(model.ReplaceAction(false, 0, {BackupActionType::RunCommand, "Mount", "/bin/mount -a", ""}));
+    EXPECT_EQ("/bin/mount -a", model.GetJob().PreBackupActions[1].CommandText);
+    EXPECT_TRUE(model.AddAction(true, {BackupActionType::Suspend, "Sleep", "", ""}) == std::nullopt);
+    EXPECT_TRUE(model.AddAction(true, {BackupActionType::Shutdown, "Sleep", "", ""}).has_value());
+    EXPECT_TRUE(model.DeleteAction(false, 0));
+    EXPECT_EQ(1u, model.GetJob().PreBackupActions.size());
+}
+
+TEST(JobEditorModel, LiveDisplays)
+{
+    EXPECT_EQ("/b/Harbell/Photos/", JobEditorModel::DestinationPreview("/b", "Photos"));
+    EXPECT_EQ("/b/Harbell/", JobEditorModel::DestinationPreview("/b/", ""));
+    EXPECT_EQ("", JobEditorModel::DestinationPreview("", "Photos"));
+    EXPECT_EQ("Editing job: \"Photos\"", JobEditorModel::WindowTitle(true, "Photos"));
+    EXPECT_EQ("New job: \"\"", JobEditorModel::WindowTitle(false, ""));
+    JobEditorModel model;
+    model.Open(StoredJob(), true);
+    EXPECT_EQ("2 files and 1 folders", model.SourcesSummary());
+    // The working copy is a copy: the stored job is untouched by edits.
+    Job stored = StoredJob();
+    model.Open(stored, true);
+    model.GetJob().Title = "Changed";
+    EXPECT_EQ("Photos", stored.Title);
+}

@@ -1,0 +1,365 @@
+#include "interface/JobDialog.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/scrolwin.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/filepicker.h>
+#include <wx/listbook.h>
+#include <wx/listbox.h>
+#include <wx/richtooltip.h>
+#include <wx/slider.h>
+#include <wx/spinctrl.h>
+#include <wx/stc/stc.h>
+#include <wx/textctrl.h>
+
+#include "core/jobs/JobListView.h"
+#include "core/jobs/JobManager.h"
+#include "core/settings/ConfigManager.h"
+#include "core/settings/SettingKeys.h"
+#include "core/settings/SettingsFileParser.h"
+
+JobDialog::JobDialog(wxWindow* parent)
+    : JobDialogBase(parent, wxID_ANY, wxGetTranslation("New job"), wxPoint(500, 500), wxSize(970, 650))
+{
+    m_dvListCtrlSchedules->SetRowHeight(35);
+    m_stcDescription->SetScrollWidth(1);
+    m_stcDescription->SetScrollWidthTracking(true);
+    const int widths[] = {75, 150, 150, 150};
+    for (unsigned column = 0; column < 4; ++column) {
+        wxDataViewColumn* col = m_dvListCtrlSchedules->GetColumn(column);
+        col->SetWidth(widths[column]);
+        col->SetSortable(true);
+        col->SetReorderable(false);
+    }
+    for (wxWindow* control : std::initializer_list<wxWindow*>{
+             m_checkBoxImages, m_checkBoxAudio, m_checkBoxVideo, m_checkBoxDocuments, m_checkBoxOther,
+             m_staticBitmapImages, m_staticBitmapAudio, m_staticBitmapVideo, m_staticBitmapDocuments,
+             m_staticBitmapOther, m_sliderCompression, m_staticBitmapDropbox, m_staticBitmapPCloud,
+             m_staticBitmapGoogleDrive, m_staticBitmapOneDrive, m_staticBitmapFtp, m_buttonSelectDropboxAccount,
+             m_buttonSelectPCloudAccount, m_buttonSelectGoogleDriveAccount, m_buttonSelectOneDriveAccount,
+             m_buttonSelectFtpAccount, m_bmpButtonRemoveDropboxAccount, m_bmpButtonRemovePCloudAccount,
+             m_bmpButtonRemoveGoogleDriveAccount, m_bmpButtonRemoveOneDriveAccount, m_bmpButtonRemoveFtpAccount})
+        control->SetCursor(wxCursor(wxCURSOR_HAND));
+}
+
+void JobDialog::OpenJob(wxWindow* parent, const Job& job, bool editing)
+{
+    m_Model.Open(job, editing);
+    if (parent && parent != GetParent())
+        Reparent(parent);
+    CentreOnParent(wxBOTH);
+    LoadControls();
+    SelectPage(EditorPage::Basics);
+    UpdateWindowTitle();
+    m_checkBoxRunOnSystemStartup->Enable(
+        ConfigManager::Get().GetBoolSetting(SettingKey::AutoStartMinimized, false));
+}
+
+void JobDialog::LoadControls()
+{
+    const JobEditorFields fields = m_Model.LoadFields();
+    m_textCtrlTitle->ChangeValue(fields.Title);
+    m_stcDescription->SetText(fields.Description);
+    for (int type = 0; type < 5; ++type)
+        TypeBox(type)->SetValue(type == fields.JobType);
+    m_spinCtrlExcludeLessThan->SetValue(static_cast<int>(fields.ExcludeLessThan));
+    m_spinCtrlExcludeGreaterThan->SetValue(static_cast<int>(fields.ExcludeGreaterThan));
+    m_textCtrlIncludedFileFilter->ChangeValue(fields.IncludedFileFilter);
+    m_textCtrlExcludedFileFilter->ChangeValue(fields.ExcludedFileFilter);
+    LoadExcludedLists();
+    LoadActivities();
+    LoadActions();
+    m_sliderCompression->SetValue(fields.Compression);
+    // Without encryption available the box keeps showing the job's choice, disabled.
+    m_checkBoxEncryptBackups->Enable(ConfigManager::Get().GetBoolSetting(SettingKey::EnableEncryption, false));
+    m_checkBoxEncryptBackups->SetValue(fields.EncryptBackups);
+    m_dirPickerLocalFolder->SetPath(fields.LocalFolder);
+}
+
+void JobDialog::LoadExcludedLists()
+{
+    m_listBoxExcludedFiles->Clear();
+    for (const wxString& path : m_Model.GetJob().ExcludedFiles)
+        m_listBoxExcludedFiles->Append(path);
+    m_listBoxExcludedFolders->Clear();
+    for (const wxString& path : m_Model.GetJob().ExcludedFolders)
+        m_listBoxExcludedFolders->Append(path);
+}
+
+void JobDialog::LoadActivities()
+{
+    m_LoadingRows = true;
+    m_dvListCtrlSchedules->DeleteAllItems();
+    for (const ScheduleRow& row : m_Model.GetScheduleRows()) {
+        wxVector<wxVariant> values;
+        values.push_back(wxVariant(row.Active));
+        values.push_back(wxVariant(row.Title));
+        values.push_back(wxVariant(row.TypeWord));
+        values.push_back(wxVariant(row.Description));
+        m_dvListCtrlSchedules->AppendItem(values);
+    }
+    m_LoadingRows = false;
+    const Job& job = m_Model.GetJob();
+    for (auto [box, flag] : {std::pair{m_checkBoxRunOnSystemStartup, job.RunOnSystemStartup},
+                             std::pair{m_checkBoxRunOnPowerResumed, job.RunOnPowerResumed},
+                             std::pair{m_checkBoxRunOnDeviceConnected, job.RunOnDeviceConnected}}) {
+        box->Enable();
+        box->SetValue(flag);
+    }
+}
+
+void JobDialog::LoadActions()
+{
+    m_listBoxPreActions->Clear();
+    for (const BackupAction& action : m_Model.GetJob().PreBackupActions)
+        m_listBoxPreActions->Append(action.DisplayText);
+    m_listBoxPostActions->Clear();
+    for (const BackupAction& action : m_Model.GetJob().PostBackupActions)
+        m_listBoxPostActions->Append(action.DisplayText);
+}
+
+JobEditorFields JobDialog::ReadFields() const
+{
+    JobEditorFields fields;
+    fields.Title = m_textCtrlTitle->GetValue();
+    fields.Description = m_stcDescription->GetText();
+    fields.JobType = ChosenJobType();
+    fields.ExcludeLessThan = m_spinCtrlExcludeLessThan->GetValue();
+    fields.ExcludeGreaterThan = m_spinCtrlExcludeGreaterThan->GetValue();
+    fields.IncludedFileFilter = m_textCtrlIncludedFileFilter->GetValue();
+    fields.ExcludedFileFilter = m_textCtrlExcludedFileFilter->GetValue();
+    fields.Compression = m_sliderCompression->GetValue();
+    fields.RunOnSystemStartup = m_checkBoxRunOnSystemStartup->GetValue();
+    fields.RunOnPowerResumed = m_checkBoxRunOnPowerResumed->GetValue();
+    fields.RunOnDeviceConnected = m_checkBoxRunOnDeviceConnected->GetValue();
+    fields.LocalFolder = m_dirPickerLocalFolder->GetPath();
+    fields.EncryptBackups = m_checkBoxEncryptBackups->GetValue();
+    fields.EncryptionAvailable = m_checkBoxEncryptBackups->IsEnabled();
+    return fields;
+}
+
+wxCheckBox* JobDialog::TypeBox(int type) const
+{
+    wxCheckBox* const boxes[] = {m_checkBoxImages, m_checkBoxAudio, m_checkBoxVideo, m_checkBoxDocuments,
+                                 m_checkBoxOther};
+    return boxes[type];
+}
+
+int JobDialog::ChosenJobType() const
+{
+    for (int type = 0; type < 5; ++type)
+        if (TypeBox(type)->GetValue())
+            return type;
+    return 5;
+}
+
+void JobDialog::ChooseJobType(int type)
+{
+    for (int other = 0; other < 5; ++other)
+        if (other != type)
+            TypeBox(other)->SetValue(false);
+}
+
+void JobDialog::ToggleJobType(int type)
+{
+    TypeBox(type)->SetValue(!TypeBox(type)->GetValue());
+    ChooseJobType(type);
+}
+
+void JobDialog::SelectPage(EditorPage page)
+{
+    m_listbook->ChangeSelection(static_cast<size_t>(page));
+}
+
+void JobDialog::UpdateWindowTitle()
+{
+    SetTitle(JobEditorModel::WindowTitle(m_Model.IsEditing(), m_textCtrlTitle->GetValue()));
+}
+
+void JobDialog::UpdateSourcesSummary()
+{
+    if (m_listbook->GetSelection() != static_cast<int>(EditorPage::Locations))
+        return;
+    m_staticTextSourcesSummary->SetLabel(m_Model.SourcesSummary());
+    m_scrollWinLocations->Layout();
+}
+
+void JobDialog::OnUpdateUI(wxUpdateUIEvent&)
+{
+    const wxString preview =
+        JobEditorModel::DestinationPreview(m_dirPickerLocalFolder->GetPath(), m_textCtrlTitle->GetValue());
+    if (m_textCtrlDestinationFolder->GetValue() != preview)
+        m_textCtrlDestinationFolder->ChangeValue(preview);
+}
+
+void JobDialog::OnPageChanged(wxBookCtrlEvent&)
+{
+    UpdateSourcesSummary();
+}
+
+void JobDialog::OnPageChanging(wxBookCtrlEvent&) {}
+
+void JobDialog::OnTitleTextChanged(wxCommandEvent&)
+{
+    UpdateWindowTitle();
+}
+
+void JobDialog::OnCancel(wxCommandEvent&)
+{
+    EndModal(wxID_CANCEL);
+}
+
+wxWindow* JobDialog::TargetWindow(EditorTarget target) const
+{
+    switch (target) {
+    case EditorTarget::Title:
+        return m_textCtrlTitle;
+    case EditorTarget::JobType:
+        return m_checkBoxImages;
+    case EditorTarget::ManageSources:
+        return m_buttonManageSources;
+    case EditorTarget::ScheduleList:
+        return m_dvListCtrlSchedules;
+    case EditorTarget::PreActions:
+        return m_listBoxPreActions;
+    case EditorTarget::PostActions:
+        return m_listBoxPostActions;
+    }
+    return m_textCtrlTitle;
+}
+
+void JobDialog::ShowPrompt(const EditorPrompt& prompt)
+{
+    SelectPage(prompt.Page);
+    if (prompt.Page == EditorPage::Locations)
+        UpdateSourcesSummary();
+    wxRichToolTip tip(prompt.TipTitle, prompt.Message);
+    tip.SetIcon(wxICON_WARNING);
+    tip.SetTipKind(wxTipKind_Top);
+    tip.ShowFor(TargetWindow(prompt.Target));
+}
+
+void JobDialog::OnValidateBasicsPage(wxCommandEvent&)
+{
+    const auto prompt = m_Model.CheckBasics(m_textCtrlTitle->GetValue(), ChosenJobType(),
+                                            JobManager::Get().GetJobTitles());
+    if (prompt) {
+        ShowPrompt(*prompt);
+        return;
+    }
+    SelectPage(EditorPage::Activities);
+}
+
+void JobDialog::OnScheduleItemChanged(wxDataViewEvent& event)
+{
+    if (m_LoadingRows)
+        return;
+    const int row = m_dvListCtrlSchedules->ItemToRow(event.GetItem());
+    if (row < 0 || event.GetColumn() != 0)
+        return;
+    m_Model.SetRowActive(static_cast<size_t>(row), m_dvListCtrlSchedules->GetToggleValue(row, 0));
+    m_LoadingRows = true;
+    const auto rows = m_Model.GetScheduleRows();
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (m_dvListCtrlSchedules->GetToggleValue(static_cast<unsigned>(i), 0) != rows[i].Active)
+            m_dvListCtrlSchedules->SetToggleValue(rows[i].Active, static_cast<unsigned>(i), 0);
+    m_LoadingRows = false;
+}
+
+void JobDialog::OnMenuDeleteSchedule(wxCommandEvent&)
+{
+    const int row = m_dvListCtrlSchedules->GetSelectedRow();
+    if (row == wxNOT_FOUND)
+        return;
+    if (m_Model.DeleteSchedule(static_cast<size_t>(row)))
+        LoadActivities();
+}
+
+void JobDialog::DeleteAction(bool post)
+{
+    wxListBox* list = post ? m_listBoxPostActions : m_listBoxPreActions;
+    const int selected = list->GetSelection();
+    if (selected != wxNOT_FOUND && m_Model.DeleteAction(post, static_cast<size_t>(selected)))
+        LoadActions();
+}
+
+void JobDialog::OnMenuDeleteExcludedFile(wxCommandEvent&)
+{
+    const int selected = m_listBoxExcludedFiles->GetSelection();
+    auto& files = m_Model.GetJob().ExcludedFiles;
+    if (selected == wxNOT_FOUND || static_cast<size_t>(selected) >= files.size())
+        return;
+    files.erase(files.begin() + selected);
+    LoadExcludedLists();
+}
+
+void JobDialog::OnMenuDeleteAllExcludedFiles(wxCommandEvent&)
+{
+    m_Model.GetJob().ExcludedFiles.clear();
+    LoadExcludedLists();
+}
+
+void JobDialog::OnMenuDeleteExcludedFolder(wxCommandEvent&)
+{
+    const int selected = m_listBoxExcludedFolders->GetSelection();
+    auto& folders = m_Model.GetJob().ExcludedFolders;
+    if (selected == wxNOT_FOUND || static_cast<size_t>(selected) >= folders.size())
+        return;
+    folders.erase(folders.begin() + selected);
+    LoadExcludedLists();
+}
+
+void JobDialog::OnMenuDeleteAllExcludedFolders(wxCommandEvent&)
+{
+    m_Model.GetJob().ExcludedFolders.clear();
+    LoadExcludedLists();
+}
+
+void JobDialog::OnFiltersNext(wxCommandEvent&)
+{
+    SelectPage(EditorPage::Locations);
+    UpdateSourcesSummary();
+}
+
+void JobDialog::OnClearLocalFolder(wxCommandEvent&)
+{
+    m_dirPickerLocalFolder->SetPath(wxEmptyString);
+}
+
+void JobDialog::OnSave(wxCommandEvent&)
+{
+    const auto prompt = m_Model.Save(ReadFields(), JobManager::Get().GetJobTitles());
+    if (prompt) {
+        ShowPrompt(*prompt);
+        return;
+    }
+    EndModal(wxID_OK);
+}
+
+bool JobDialog::EditStoredJob(wxWindow* parent, const wxString& title)
+{
+    JobManager& manager = JobManager::Get();
+    if (!manager.HasJob(title))
+        return false;
+    const Job stored = manager.GetJob(title);
+    JobDialog dialog(parent);
+    dialog.OpenJob(parent, stored, true);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    Job edited = dialog.GetJob();
+    if (edited.Title == stored.Title) {
+        manager.ReplaceJob(edited, edited.BackupLocation);
+    } else {
+        // A renamed job: its old file goes, the new title's file is written.
+        manager.DeleteJobFile(stored);
+        manager.EraseJob(stored.Title);
+        manager.AddToJobsList(edited);
+        SettingsFileParser::SaveJob(edited);
+    }
+    JobListView::Get().RefreshJobList();
+    manager.RestartTimers();
+    return true;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <vector>
+
+#include "core/jobs/JobEditorModel.h"
+#include "interface/JobDialogBase.h"
+
+// The job editor: loads a copy of a job into the form, keeps the working copy in step
+// with the controls and checks and writes it back on Save. It never stores the job;
+// the caller takes GetJob() after ShowModal returned wxID_OK. GUI thread.
+class JobDialog : public JobDialogBase {
+public:
+    explicit JobDialog(wxWindow* parent);
+
+    // Prepares the editor for `job`; `editing` false for a job that is not stored yet.
+    void OpenJob(wxWindow* parent, const Job& job, bool editing);
+    const Job& GetJob() const { return m_Model.GetJob(); }
+    Job& GetJob() { return m_Model.GetJob(); }
+
+    void UpdateSourcesSummary();
+    void SelectPage(EditorPage page);
+
+    // The editor on a stored job: the job manager's copy is replaced, and its file
+    // rewritten, only when the editor ends with OK. True when the job was saved.
+    static bool EditStoredJob(wxWindow* parent, const wxString& title);
+
+protected:
+    void OnUpdateUI(wxUpdateUIEvent& event) override;
+    void OnPageChanged(wxBookCtrlEvent& event) override;
+    void OnPageChanging(wxBookCtrlEvent& event) override;
+    void OnTitleTextChanged(wxCommandEvent& event) override;
+    void OnJobTypeCheck1(wxCommandEvent&) override { ChooseJobType(0); }
+    void OnJobTypeCheck2(wxCommandEvent&) override { ChooseJobType(1); }
+    void OnJobTypeCheck3(wxCommandEvent&) override { ChooseJobType(2); }
+    void OnJobTypeCheck4(wxCommandEvent&) override { ChooseJobType(3); }
+    void OnJobTypeCheck5(wxCommandEvent&) override { ChooseJobType(4); }
+    void OnJobTypeTileClick1(wxMouseEvent&) override { ToggleJobType(0); }
+    void OnJobTypeTileClick2(wxMouseEvent&) override { ToggleJobType(1); }
+    void OnJobTypeTileClick3(wxMouseEvent&) override { ToggleJobType(2); }
+    void OnJobTypeTileClick4(wxMouseEvent&) override { ToggleJobType(3); }
+    void OnJobTypeTileClick5(wxMouseEvent&) override { ToggleJobType(4); }
+    void OnCancel(wxCommandEvent& event) override;
+    void OnValidateBasicsPage(wxCommandEvent& event) override;
+    void OnScheduleItemChanged(wxDataViewEvent& event) override;
+    void OnMenuDeleteSchedule(wxCommandEvent& event) override;
+    void OnActivitiesBack(wxCommandEvent&) override { SelectPage(EditorPage::Basics); }
+    void OnActivitiesNext(wxCommandEvent&) override { SelectPage(EditorPage::Actions); }
+    void OnDeletePreBackupAction(wxCommandEvent&) override { DeleteAction(false); }
+    void OnDeletePostBackupAction(wxCommandEvent&) override { DeleteAction(true); }
+    void OnActionsBack(wxCommandEvent&) override { SelectPage(EditorPage::Activities); }
+    void OnActionsNext(wxCommandEvent&) override { SelectPage(EditorPage::Filters); }
+    void OnMenuDeleteExcludedFile(wxCommandEvent& event) override;
+    void OnMenuDeleteAllExcludedFiles(wxCommandEvent& event) override;
+    void OnMenuDeleteExcludedFolder(wxCommandEvent& event) override;
+    void OnMenuDeleteAllExcludedFolders(wxCommandEvent& event) override;
+    void OnFiltersBack(wxCommandEvent&) override { SelectPage(EditorPage::Actions); }
+    void OnFiltersNext(wxCommandEvent& event) override;
+    void OnClearLocalFolder(wxCommandEvent& event) override;
+    void OnLocationsBack(wxCommandEvent&) override { SelectPage(EditorPage::Filters); }
+    void OnSave(wxCommandEvent& event) override;
+
+private:
+    void LoadControls();
+    void LoadActivities();
+    void LoadActions();
+    void LoadExcludedLists();
+    JobEditorFields ReadFields() const;
+    int ChosenJobType() const;
+    void ChooseJobType(int type);
+    void ToggleJobType(int type);
+    void DeleteAction(bool post);
+    void ShowPrompt(const EditorPrompt& prompt);
+    wxWindow* TargetWindow(EditorTarget target) const;
+    wxCheckBox* TypeBox(int type) const;
+    void UpdateWindowTitle();
+
+    JobEditorModel m_Model;
+    bool m_LoadingRows = false;
+};

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/slider.h>
+#include <wx/stc/stc.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include "core/common/Utf8.h"
+#include "core/jobs/Job.h"
+#include "core/jobs/JobListView.h"
+#include "core/jobs/JobManager.h"
+#include "core/settings/SettingsFileParser.h"
+#include "interface/HarbellFrame.h"
+#include "interface/JobDialog.h"
+#include "tests/interface/GuiTestSupport.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+wxDialog* ModalJobDialog()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<JobDialog*>(window); dialog && dialog->IsModal())
+            return dialog;
+    return nullptr;
+}
+
+template <class Control>
+Control* Find(wxWindow* dialog, const char* name)
+{
+    auto* control = dynamic_cast<Control*>(wxWindow::FindWindowByName(name, dialog));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+}
+
+void Click(wxWindow* dialog, const char* name)
+{
+    auto* button = Find<wxButton>(dialog, name);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->IsShownOnScreen()) << name;
+    const wxSize size = button->GetClientSize();
+    gui::ClickAt(button, size.GetWidth() / 2, size.GetHeight() / 2);
+}
+
+// Types at the end of the text of a focused control.
+void TypeAtEnd(wxWindow* control, const char* keys)
+{
+    control->SetFocus();
+    if (auto* text = dynamic_cast<wxTextCtrl*>(control))
+        text->SetInsertionPointEnd();
+    if (auto* stc = dynamic_cast<wxStyledTextCtrl*>(control))
+        stc->DocumentEnd();
+    gui::PumpFor(100ms);
+    wxUIActionSimulator sim;
+    sim.Text(keys);
+    gui::PumpFor(300ms);
+}
+
+std::string ReadText(const wxString& path)
+{
+    return ReadFile(ToFsPath(path));
+}
+
+class JobDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto& fixture = gui::GetFixture();
+        Job job = gui::MakeManualJob(m_Title, fixture.Source, fixture.Destination);
+        job.Description = "Before";
+        job.ArchiveCompressionLevel = 3;
+        ASSERT_TRUE(JobManager::Get().AddJob(job));
+        ASSERT_TRUE(SettingsFileParser::SaveJob(job));
+        m_File = SettingsFileParser::GetJobFilePath(wxString::FromUTF8(m_Title));
+        ASSERT_TRUE(fs::exists(ToFsPath(m_File)));
+    }
+    void TearDown() override
+    {
+        for (const char* title : {"Editor Job", "Editor Job 2"}) {
+            const Job job = JobManager::Get().GetJob(title);
+            if (JobManager::Get().HasJob(title)) {
+                JobManager::Get().DeleteJobFile(job);
+                JobManager::Get().EraseJob(title);
+            }
+        }
+        JobListView::Get().RefreshJobList();
+    }
+
+    // Opens the editor on the test job and runs `steps` in it.
+    bool Edit(std::function<void(wxDialog*)> steps)
+    {
+        bool ran = false;
+        wxTheApp->CallAfter([&] {
+            wxDialog* dialog = ModalJobDialog();
+            ASSERT_NE(dialog, nullptr);
+            gui::PumpFor(300ms);
+            steps(dialog);
+            ran = true;
+            if (dialog->IsModal())
+                dialog->EndModal(wxID_CANCEL);
+        });
+        const bool saved = JobDialog::EditStoredJob(gui::Frame(), wxString::FromUTF8(m_Title));
+        EXPECT_TRUE(ran);
+        return saved;
+    }
+
+    std::string m_Title = "Editor Job";
+    wxString m_File;
+};
+
+}  // namespace
+
+TEST_F(JobDialogTest, OpensOnACopyOfTheJob)
+{
+    Edit([](wxDialog* dialog) {
+        EXPECT_EQ("Editing job: \"Editor Job\"", dialog->GetTitle());
+        EXPECT_EQ("Editor Job", Find<wxTextCtrl>(dialog, "textCtrlTitle")->GetValue());
+        EXPECT_EQ("Before", Find<wxStyledTextCtrl>(dialog, "stcDescription")->GetText());
+        EXPECT_EQ(3, Find<wxSlider>(dialog, "sliderCompression")->GetValue());
+        const wxString destination = Find<wxTextCtrl>(dialog, "textCtrlDestinationFolder")->GetValue();
+        EXPECT_TRUE(destination.EndsWith("/Harbell/Editor Job/")) << destination;
+    });
+}
+
+TEST_F(JobDialogTest, SaveThroughEveryPageWritesTheJobFile)
+{
+    const std::string before = ReadText(m_File);
+    const bool saved = Edit([](wxDialog* dialog) {
+        TypeAtEnd(Find<wxTextCtrl>(dialog, "textCtrlTitle"), " 2");
+        EXPECT_EQ("Editing job: \"Editor Job 2\"", dialog->GetTitle());
+        TypeAtEnd(Find<wxStyledTextCtrl>(dialog, "stcDescription"), " and after");
+        Click(dialog, "buttonBasicsNext");
+        Click(dialog, "buttonActivitiesNext");
+        Click(dialog, "buttonActionsNext");
+        Click(dialog, "buttonFiltersNext");
+        EXPECT_EQ("0 files and 1 folders", Find<wxWindow>(dialog, "staticTextSourcesSummary")->GetLabel());
+        Click(dialog, "buttonSave");
+    });
+    ASSERT_TRUE(saved);
+    // The renamed job's file replaced the old one.
+    EXPECT_FALSE(fs::exists(ToFsPath(m_File)));
+    const wxString renamed = SettingsFileParser::GetJobFilePath("Editor Job 2");
+    const std::string after = ReadText(renamed);
+    EXPECT_NE(std::string::npos, after.find("Before and after")) << after;
+    EXPECT_NE(before, after);
+    EXPECT_FALSE(JobManager::Get().HasJob("Editor Job"));
+    EXPECT_EQ("Before and after", JobManager::Get().GetJob("Editor Job 2").Description);
+}
+
+TEST_F(JobDialogTest, CancelChangesNothing)
+{
+    const std::string before = ReadText(m_File);
+    const bool saved = Edit([](wxDialog* dialog) {
+        TypeAtEnd(Find<wxTextCtrl>(dialog, "textCtrlTitle"), " 2");
+        TypeAtEnd(Find<wxStyledTextCtrl>(dialog, "stcDescription"), " and after");
+        Click(dialog, "buttonBasicsCancel");
+    });
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(before, ReadText(m_File));
+    EXPECT_EQ("Before", JobManager::Get().GetJob("Editor Job").Description);
+    EXPECT_FALSE(JobManager::Get().HasJob("Editor Job 2"));
+}
+
+TEST_F(JobDialogTest, ARefusedTitleKeepsTheEditorOpen)
+{
+    const std::string before = ReadText(m_File);
+    const auto& fixture = gui::GetFixture();
+    const bool saved = Edit([&](wxDialog* dialog) {
+        auto* title = Find<wxTextCtrl>(dialog, "textCtrlTitle");
+        title->SetFocus();
+        title->SelectAll();
+        gui::PumpFor(100ms);
+        wxUIActionSimulator sim;
+        sim.Text(fixture.ManualJob.c_str());
+        gui::PumpFor(300ms);
+        Click(dialog, "buttonBasicsNext");
+        EXPECT_TRUE(dialog->IsModal());
+        EXPECT_TRUE(title->IsShownOnScreen());  // still on the Basics page
+        Click(dialog, "buttonBasicsCancel");
+    });
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(before, ReadText(m_File));
+}

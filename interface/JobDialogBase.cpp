@@ -8,8 +8,6 @@
 #include <wx/listbook.h>
 #include <wx/listbox.h>
 #include <wx/panel.h>
-#include <wx/persist/bookctrl.h>
-#include <wx/persist/toplevel.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
@@ -25,6 +23,7 @@
 #include <utility>
 
 #include "interface/AppFrameBitmaps.h"
+#include "interface/PersistentWindows.h"
 #include "interface/SettingsDialogBitmaps.h"
 #include "interface/UiFonts.h"
 
@@ -157,21 +156,25 @@ JobDialogBase::JobDialogBase(wxWindow* parent, wxWindowID id, const wxString& ti
              {m_buttonSave, "buttonSave"}})
         control->SetName(name);
 
-    wxPersistentRegisterAndRestore(m_listbook, "ListBook");
-    wxPersistentRegisterAndRestore(m_listbookActivities, "ActivitiesListbook");
+    RegisterAndRestore(m_listbook);
+    RegisterAndRestore(m_listbookActivities);
 
     SetName("JobDialogBase");
     SetMinClientSize(wxSize(800, 500));
     SetSize(ConvertDialogToPixels(wxSize(970, 650)));
     Layout();
     Centre(wxBOTH);
-    wxPersistentRegisterAndRestore(this, "JobDialogBase");
+    RegisterAndRestore(this);
 
     ConnectEvents();
 }
 
 JobDialogBase::~JobDialogBase()
 {
+    // Saved here, while the dialog and its books are still whole.
+    SaveAndUnregister(m_listbook);
+    SaveAndUnregister(m_listbookActivities);
+    SaveAndUnregister(this);
     for (auto& unbind : m_Unbind)
         unbind();
 }

@@ -1,6 +1,9 @@
 #include "interface/HarbellApp.h"
 
+#include <wx/config.h>
+#include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
 
@@ -27,6 +30,9 @@ bool HarbellApp::OnInit()
     wxLog::SetLogLevel(wxLOG_Info);
     SetAppName(AppStartup::kAppName);
     wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
+    // The window layout is kept in the user's configuration folder, which a fresh home
+    // may not have yet.
+    wxFileName::Mkdir(wxStandardPaths::Get().GetUserConfigDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
 
     std::vector<wxString> args;
     for (int i = 0; i < argc; ++i)
@@ -68,6 +74,12 @@ bool HarbellApp::OnInit()
 
 int HarbellApp::OnExit()
 {
+    // The window layout the persistence manager stored goes to disk now, while messages
+    // about it can still be shown; after this no log window may be created: the toolkit's
+    // clean-up would otherwise open one once the application object is gone.
+    if (wxConfigBase* config = wxConfigBase::Get(false))
+        config->Flush();
+    wxLog::DontCreateOnDemand();
     if (m_pClosableDispatcher)
         m_pClosableDispatcher->Close();
     if (m_CrashReporterInstalled)

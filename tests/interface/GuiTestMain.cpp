@@ -336,7 +336,8 @@ int main(int argc, char** argv)
     g_Fixture.Destination = root / "destination";
     SetEnv("HOME", root / "home");
     SetEnv("XDG_DATA_HOME", root / "home/data");
-    SetEnv("XDG_CONFIG_HOME", root / "home/config");
+    // Left for the program to make: a fresh home may not have its configuration folder.
+    ::setenv("XDG_CONFIG_HOME", (root / "home/config").c_str(), 1);
     SetEnv("XDG_CACHE_HOME", root / "home/cache");
     SetEnv("XDG_RUNTIME_DIR", root / "home/runtime");
     SetEnv("TMPDIR", root / "home/tmp");
@@ -378,6 +379,11 @@ int main(int argc, char** argv)
             frame->Destroy();
         PumpFor(std::chrono::milliseconds(300));
         wxTheApp->OnExit();
+        // The window's layout reached the disk, in a configuration folder the program made.
+        if (!fs::exists(root / "home/config/Harbell3.conf")) {
+            std::fprintf(stderr, "The window layout was not saved at exit.\n");
+            result = 1;
+        }
     }
     wxEntryCleanup();
     g_Finished = true;

@@ -3,6 +3,7 @@
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/display.h>
 #include <wx/filepicker.h>
 #include <wx/imaglist.h>
 #include <wx/listbook.h>
@@ -161,7 +162,12 @@ JobDialogBase::JobDialogBase(wxWindow* parent, wxWindowID id, const wxString& ti
 
     SetName("JobDialogBase");
     SetMinClientSize(wxSize(800, 500));
-    SetSize(ConvertDialogToPixels(wxSize(970, 650)));
+    // 970 x 650 at the desktop's scale, never larger than the screen's work area: in
+    // dialog units the size would run off the screen with the desktop fonts.
+    const wxRect area = wxDisplay(this).GetClientArea();
+    wxSize initialSize = FromDIP(wxSize(970, 650));
+    initialSize.DecTo(area.GetSize());
+    SetSize(initialSize);
     Layout();
     Centre(wxBOTH);
     RegisterAndRestore(this);

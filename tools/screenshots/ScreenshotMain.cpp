@@ -1,6 +1,7 @@
 // harbell-screenshots OUT_DIR: runs the program's real start-up on the data folder of
 // the environment (XDG_DATA_HOME ...), then shows each page of the main window and saves
-// it as OUT_DIR/main-<page>.png. Needs an X display.
+// it as OUT_DIR/main-<page>.png, then each page of the job editor as
+// OUT_DIR/job-editor-<page>.png. Needs an X display.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "core/jobs/JobManager.h"
 #include "interface/HarbellApp.h"
 #include "interface/HarbellFrame.h"
+#include "interface/JobDialog.h"
 
 namespace {
 
@@ -96,6 +98,34 @@ int main(int argc, char** argv)
         }
         PumpFor(std::chrono::milliseconds(1200));
         failures += !Save(frame, out / (std::string("main-") + names[page] + ".png"));
+    }
+    // The job editor on the job with the most backups, each page (and the events page).
+    if (!jobs.empty()) {
+        const Job* shown = &jobs.front();
+        for (const Job& job : jobs)
+            if (job.Backups.size() > shown->Backups.size())
+                shown = &job;
+        auto* editor = new JobDialog(frame);
+        editor->OpenJob(frame, *shown, true);
+        editor->Move(0, 0);
+        editor->Show();
+        PumpFor(std::chrono::milliseconds(800));
+        const char* const pages[] = {"basics", "activities", "actions", "filters", "locations"};
+        for (int page = 0; page < 5; ++page) {
+            editor->SelectPage(static_cast<EditorPage>(page));
+            editor->UpdateSourcesSummary();
+            PumpFor(std::chrono::milliseconds(600));
+            failures += !Save(editor, out / (std::string("job-editor-") + pages[page] + ".png"));
+        }
+        if (auto* inner = dynamic_cast<wxListbook*>(wxWindow::FindWindowByName("ActivitiesListbook", editor))) {
+            editor->SelectPage(EditorPage::Activities);
+            inner->ChangeSelection(inner->GetSelection() == 0 ? 1 : 0);
+            PumpFor(std::chrono::milliseconds(600));
+            failures += !Save(editor, out / (std::string("job-editor-activities-") +
+                                             (inner->GetSelection() == 0 ? "schedules" : "events") + ".png"));
+        }
+        editor->Destroy();
+        PumpFor(std::chrono::milliseconds(300));
     }
     frame->Destroy();
     PumpFor(std::chrono::milliseconds(300));

@@ -27,6 +27,8 @@ wxString GroupTag(const wxString& group)
         return "resources_toolbars_";
     if (group == "jobs")
         return "resources_jobs_";
+    if (group == "progress")
+        return "resources_progress_";
     if (group == "mainlistbook")
         return "resources_mainlistbook_48x48_";
     return "resources_ribbon_48x48_";

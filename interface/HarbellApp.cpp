@@ -14,6 +14,7 @@
 #include "core/foundation/InterfaceManager.h"
 #include "interface/EventLoopGuiDispatcher.h"
 #include "interface/HarbellFrame.h"
+#include "interface/HarbellWindowFactory.h"
 
 HarbellApp::HarbellApp() = default;
 
@@ -67,6 +68,8 @@ bool HarbellApp::OnInit()
     }
     m_pMainFrame->Show();
     wxInitAllImageHandlers();
+    m_pWindowFactory = std::make_unique<HarbellWindowFactory>(m_pMainFrame);
+    InterfaceManager::Get().SetWindowFactory(m_pWindowFactory.get());
 
     AppStartup::RunAfterMainWindow(commandLine, marker, *this);
     return true;

@@ -13,6 +13,7 @@ class ClosableGuiDispatcher;
 class EventLoopGuiDispatcher;
 class GuiDispatcher;
 class HarbellFrame;
+class HarbellWindowFactory;
 
 // The application object: runs the start-up sequence around the main window (the
 // window-free steps are AppStartup's), owns the GUI dispatcher through which worker
@@ -39,6 +40,7 @@ private:
     std::unique_ptr<EventLoopGuiDispatcher> m_pDispatcher;
     std::unique_ptr<ClosableGuiDispatcher> m_pClosableDispatcher;
     std::unique_ptr<ScopedInstance<GuiDispatcher>> m_pDispatcherScope;
+    std::unique_ptr<HarbellWindowFactory> m_pWindowFactory;  // the progress windows
     bool m_CrashReporterInstalled = false;
 };
 

@@ -14,11 +14,12 @@ public:
     virtual ~PowerControl() = default;
     virtual bool Shutdown() = 0;
     virtual bool Suspend() = 0;
+    virtual bool Hibernate() = 0;
     virtual bool LogOff() = 0;
     static PowerControl& Get() { return Service<PowerControl>::Get(); }
 };
 
-// "systemctl poweroff", "systemctl suspend" and "loginctl terminate-session <XDG_SESSION_ID>",
+// "systemctl poweroff", "systemctl suspend", "systemctl hibernate" and "loginctl terminate-session <XDG_SESSION_ID>",
 // each run through a Launcher (never a shell) and waited for up to kLimit; true when the
 // command accepted the request (exit code 0). LogOff is false without a session id.
 class SystemdPowerControl final : public PowerControl {
@@ -27,6 +28,7 @@ public:
     explicit SystemdPowerControl(Launcher* launcher = nullptr);
     bool Shutdown() override;
     bool Suspend() override;
+    bool Hibernate() override;
     bool LogOff() override;
 
     static constexpr std::chrono::seconds kLimit{60};

@@ -12,6 +12,11 @@ bool FakePowerControl::Shutdown()
     return Record(Action::Shutdown);
 }
 
+bool FakePowerControl::Hibernate()
+{
+    return Record(Action::Hibernate);
+}
+
 bool FakePowerControl::Suspend()
 {
     return Record(Action::Suspend);
@@ -36,6 +41,6 @@ std::vector<FakePowerControl::Action> FakePowerControl::Calls() const
 
 std::ostream& operator<<(std::ostream& out, FakePowerControl::Action action)
 {
-    static const char* const kNames[] = {"Shutdown", "Suspend", "LogOff"};
+    static const char* const kNames[] = {"Shutdown", "Suspend", "LogOff", "Hibernate"};
     return out << kNames[static_cast<int>(action)];
 }

@@ -10,10 +10,11 @@
 // first). Does nothing else. Any thread.
 class FakePowerControl final : public PowerControl {
 public:
-    enum class Action { Shutdown, Suspend, LogOff };
+    enum class Action { Shutdown, Suspend, LogOff, Hibernate };
 
     bool Shutdown() override;
     bool Suspend() override;
+    bool Hibernate() override;
     bool LogOff() override;
     void SetResult(bool result);
     std::vector<Action> Calls() const;

@@ -38,6 +38,11 @@ bool SystemdPowerControl::Suspend()
     return Request("systemctl", {"suspend"});
 }
 
+bool SystemdPowerControl::Hibernate()
+{
+    return Request("systemctl", {"hibernate"});
+}
+
 bool SystemdPowerControl::LogOff()
 {
     const char* session = std::getenv("XDG_SESSION_ID");

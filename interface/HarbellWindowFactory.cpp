@@ -1,0 +1,29 @@
+#include "interface/HarbellWindowFactory.h"
+
+#include "core/common/DebugLog.h"
+#include "interface/ProgressDialog.h"
+
+RunProgressWindow* HarbellWindowFactory::CreateBackupDialog(const wxString& title, const wxString& jobTitle)
+{
+    return &(new ProgressDialog(m_pParent, title, jobTitle, RunKind::Backup))->Window();
+}
+
+RunProgressWindow* HarbellWindowFactory::CreateRestoreDialog(const wxString& title, const wxString& jobTitle)
+{
+    return &(new ProgressDialog(m_pParent, title, jobTitle, RunKind::Restore))->Window();
+}
+
+TestProgressWindow* HarbellWindowFactory::CreateTestDialog(const wxString&, const wxString&, const wxString&)
+{
+    return nullptr;  // tests report to the debug log until their window exists
+}
+
+UploadProgressWindow* HarbellWindowFactory::CreateUploadDialog(const wxString&)
+{
+    return nullptr;  // uploads report to the debug log until their window exists
+}
+
+void HarbellWindowFactory::ShowNotificationsDialog()
+{
+    HB_LOG_DEBUG("No notifications window yet");
+}

@@ -1,0 +1,416 @@
+#include "interface/ProgressDialog.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/dataview.h>
+#include <wx/display.h>
+#include <wx/gauge.h>
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
+
+#include "core/backup/BackupEngine.h"
+#include "core/common/DebugLog.h"
+#include "core/common/Formatting.h"
+#include "core/foundation/InterfaceManager.h"
+#include "core/jobs/BackupRequestQueues.h"
+#include "core/jobs/JobManager.h"
+#include "core/restore/RestoreEngine.h"
+#include "core/settings/ConfigManager.h"
+#include "interface/AppFrameBitmaps.h"
+#include "interface/ProgressWindowLook.h"
+#include "interface/RunningActivity.h"
+#include "interface/SettingsDialogBitmaps.h"
+#include "interface/UiFonts.h"
+#include "platform/PowerControl.h"
+
+namespace {
+
+constexpr int kTickMilliseconds = 1000;
+constexpr int kRepaintMilliseconds = 250;  // at most four repaints a second while a run reports
+
+}  // namespace
+
+ProgressDialogBase::ProgressDialogBase(wxWindow* parent)
+{
+    InitSettingsDialogBaseBitmaps();
+    Create(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER,
+           "ProgressDialogBase");
+    SetIcons(LoadSettingsDialogIcons("ProgressDialogIcon"));
+    SetMinClientSize(wxSize(466, 280));
+
+    m_Panel = new wxPanel(this);
+    auto* panelSizer = new wxBoxSizer(wxVERTICAL);
+
+    m_LineList = new wxDataViewListCtrl(m_Panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                        wxDV_NO_HEADER | wxDV_HORIZ_RULES);
+    m_LineList->SetFont(UiFont(11));
+    m_LineList->AppendIconTextColumn(wxString(), wxDATAVIEW_CELL_INERT, wxCOL_WIDTH_AUTOSIZE, wxALIGN_LEFT,
+                                     wxDATAVIEW_COL_RESIZABLE);
+    panelSizer->Add(m_LineList, 1, wxEXPAND | wxALL, 5);
+
+    m_Gauge = new wxGauge(m_Panel, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH);
+    m_Gauge->SetValue(0);
+    m_Gauge->SetMinSize(wxSize(-1, std::min(ConvertDialogToPixels(wxSize(0, 10)).y, 5)));
+    m_Gauge->SetMaxSize(wxSize(-1, 5));
+    panelSizer->Add(m_Gauge, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+
+    panelSizer->Add(new wxStaticLine(m_Panel), 0, wxEXPAND | wxALL, 5);
+
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    m_ElapsedLabel = new wxStaticText(m_Panel, wxID_ANY, wxGetTranslation("Elapsed:"));
+    m_ElapsedLabel->SetFont(UiFont(11));
+    row->Add(m_ElapsedLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    m_TimeText = new wxStaticText(m_Panel, wxID_ANY, wxString());
+    m_TimeText->SetFont(UiFont(11));
+    m_TimeText->SetMinSize(wxSize(m_TimeText->GetTextExtent("000:00:00").x, -1));
+    row->Add(m_TimeText, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    row->AddStretchSpacer();
+    m_ViewReportButton = new wxButton(m_Panel, wxID_ANY, wxGetTranslation("View report"), wxDefaultPosition,
+                                      wxDefaultSize, wxBORDER_NONE);
+    row->Add(m_ViewReportButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    m_CancelButton = new wxButton(m_Panel, wxID_ANY, wxGetTranslation("Cancel"), wxDefaultPosition, wxDefaultSize,
+                                  wxBORDER_NONE);
+    m_CancelButton->SetDefault();
+    row->Add(m_CancelButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    m_DetailsButton = new wxBitmapButton(m_Panel, wxID_ANY, LoadAppFrameBitmap("DetailsMoreInfo"), wxDefaultPosition,
+                                         wxDefaultSize, wxBORDER_NONE);
+    row->Add(m_DetailsButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    panelSizer->Add(row, 0, wxEXPAND);
+
+    m_Panel->SetSizer(panelSizer);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_Panel, 1, wxEXPAND);
+    SetSizer(sizer);
+    Fit();
+    wxSize client = GetClientSize();
+    client.IncTo(wxSize(466, 280));
+    SetClientSize(client);
+    CentreOnParent();
+
+    m_ElapsedTimer.SetOwner(this);
+    m_HideTimer.SetOwner(this);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { OnUpdateUI(event); }, GetId());
+    m_ViewReportButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { OnViewReport(event); });
+    m_CancelButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { OnCancel(event); });
+    m_DetailsButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { OnDetailsButton(event); });
+    Bind(wxEVT_TIMER, [this](wxTimerEvent& event) { OnElapsedTimer(event); }, m_ElapsedTimer.GetId());
+    Bind(wxEVT_TIMER, [this](wxTimerEvent& event) { OnTimer(event); }, m_HideTimer.GetId());
+    m_ElapsedTimer.Start(kTickMilliseconds);
+    m_HideTimer.Start(kTickMilliseconds);
+}
+
+ProgressDialogBase::~ProgressDialogBase()
+{
+    m_ElapsedTimer.Stop();
+    m_HideTimer.Stop();
+}
+
+ProgressDialog::ProgressDialog(wxWindow* parent, const wxString& caption, const wxString& jobTitle, RunKind kind)
+    : ProgressDialogBase(parent), m_JobTitle(jobTitle), m_Kind(kind)
+{
+    m_LineList->SetRowHeight(30);
+    SetTitle(caption);
+    if (wxDataViewColumn* column = m_LineList->GetColumn(0))
+        column->SetWidth(m_LineList->GetClientSize().x);
+    m_FlushTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { FlushPending(); }, m_FlushTimer.GetId());
+    BuildOptionsMenu();
+    ResetDisplay();
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { TogglePause(); }, ItemPause);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) { ChooseAfterCompletion(ItemShutdown, event.IsChecked()); },
+         ItemShutdown);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) { ChooseAfterCompletion(ItemHibernate, event.IsChecked()); },
+         ItemHibernate);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) { ChooseAfterCompletion(ItemSignOut, event.IsChecked()); },
+         ItemSignOut);
+}
+
+ProgressDialog::~ProgressDialog() { m_FlushTimer.Stop(); }
+
+wxString ProgressDialog::GetElapsedLabel() const { return m_ElapsedLabel->GetLabel(); }
+wxString ProgressDialog::GetTimeText() const { return m_TimeText->GetLabel(); }
+
+void ProgressDialog::BuildOptionsMenu()
+{
+    wxMenuItem* pause = new wxMenuItem(&m_OptionsMenu, ItemPause, wxGetTranslation("Resume timer"));
+    pause->SetBitmap(LoadAppFrameBitmap("Running"));
+    m_OptionsMenu.Append(pause);
+    m_OptionsMenu.AppendSeparator();
+    m_OptionsMenu.Append(ItemHeading, wxGetTranslation("After completion:"))->Enable(false);
+    m_OptionsMenu.AppendSeparator();
+    m_OptionsMenu.AppendCheckItem(ItemShutdown, wxGetTranslation("Shutdown"));
+    m_OptionsMenu.AppendCheckItem(ItemHibernate, wxGetTranslation("Hibernate"));
+    m_OptionsMenu.AppendCheckItem(ItemSignOut, wxGetTranslation("Sign out"));
+}
+
+void ProgressDialog::ResetDisplay()
+{
+    for (const int item : {ItemShutdown, ItemHibernate, ItemSignOut})
+        m_OptionsMenu.Check(item, false);
+    m_AfterCompletion = NoAction;
+    m_ActionPending = false;
+    m_ViewReportButton->Enable(false);
+    m_TimeText->SetLabel("00:00:00");
+    m_ElapsedTimer.Start(kTickMilliseconds);
+    m_ElapsedLabel->SetLabel(wxGetTranslation("Elapsed:"));
+    m_HideTimer.Stop();
+    ApplyOpacity(255);
+}
+
+void ProgressDialog::Reset()
+{
+    ResetDisplay();
+    m_ElapsedSeconds = 0;
+    m_Countdown.Reset();
+    m_Finished = false;
+    m_CancelButton->SetLabel(wxGetTranslation("Cancel"));
+    m_CancelButton->Enable(true);
+    m_Pending.Clear();
+    m_FlushTimer.Stop();
+    m_Gauge->SetValue(0);
+    m_LineList->DeleteAllItems();
+}
+
+void ProgressDialog::Schedule()
+{
+    if (!m_FlushTimer.IsRunning())
+        m_FlushTimer.StartOnce(kRepaintMilliseconds);
+}
+
+void ProgressDialog::FlushPending()
+{
+    m_FlushTimer.Stop();
+    if (m_Pending.Empty())
+        return;
+    const PendingProgress::Batch batch = m_Pending.Take();
+    if (!batch.Rows.empty()) {
+        m_LineList->Freeze();
+        for (const PendingProgress::Row& row : batch.Rows) {
+            wxVector<wxVariant> values;
+            values.push_back(wxVariant(wxDataViewIconText(row.Text, ProgressRowIcon(row.Icon))));
+            m_LineList->AppendItem(values);
+        }
+        m_LineList->Thaw();
+    }
+    if (batch.Range)
+        m_Gauge->SetRange(std::max(1, *batch.Range));
+    if (batch.Value)
+        m_Gauge->SetValue(std::clamp(*batch.Value, 0, m_Gauge->GetRange()));
+    if (batch.Pulse)
+        m_Gauge->Pulse();
+}
+
+void ProgressDialog::ElapsedTick()
+{
+    m_TimeText->SetLabel(FormatDuration(m_ElapsedSeconds));
+    ++m_ElapsedSeconds;
+}
+
+void ProgressDialog::HideTick()
+{
+    if (m_ActionPending) {
+        RunAfterCompletionAction();
+        return;
+    }
+    const bool fade = ConfigManager::Get().GetBoolSetting(SettingKey::FadeNotificationsDialog, true);
+    const HideCountdown::Step step = m_Countdown.Tick(fade);
+    m_TimeText->SetLabel(step.Text);
+    ApplyOpacity(step.Opacity);
+    if (!step.Hide)
+        return;
+    wxDialog::Hide();
+    m_HideTimer.Stop();
+    RunAfterCompletionAction();
+}
+
+void ProgressDialog::OnElapsedTimer(wxTimerEvent&) { ElapsedTick(); }
+void ProgressDialog::OnTimer(wxTimerEvent&) { HideTick(); }
+
+void ProgressDialog::MarkFinished()
+{
+    FlushPending();
+    const RunLog::Lists lists = RunLog::Get().Copy(m_Kind, m_JobTitle);
+    m_ReportPath = lists.TaskLog;
+    m_Gauge->SetValue(m_Gauge->GetRange());
+    m_ElapsedTimer.Stop();
+    m_CancelButton->Enable(false);
+    m_ViewReportButton->Enable(!m_ReportPath.empty());
+    m_Finished = true;
+}
+
+// Called by the pump once the run's task log is written. A window that the job's next
+// run has already reset shows that run and keeps running.
+void ProgressDialog::BeginHideCountdown()
+{
+    if (RunLog::Get().Copy(m_Kind, m_JobTitle).TaskLog.empty())
+        return;
+    MarkFinished();
+    m_ElapsedLabel->SetLabel(wxGetTranslation("Hiding in:"));
+    m_HideTimer.Start(kTickMilliseconds);
+}
+
+// Pausing and resuming act on a finished run's countdown only: a countdown started
+// while the run goes on would hide the window and run a power action mid-run.
+void ProgressDialog::TogglePause()
+{
+    if (!m_Finished)
+        return;
+    if (m_HideTimer.IsRunning())
+        m_HideTimer.Stop();
+    else
+        m_HideTimer.Start(kTickMilliseconds);
+}
+
+void ProgressDialog::ChooseAfterCompletion(MenuItem item, bool checked)
+{
+    for (const int other : {ItemShutdown, ItemHibernate, ItemSignOut})
+        m_OptionsMenu.Check(other, checked && other == item);
+    m_AfterCompletion = checked ? static_cast<int>(item) - ItemShutdown : NoAction;
+}
+
+// The chosen action waits while any backup, restore, test, snapshot or background work
+// runs (checked each second), so a power action never cuts a run short.
+void ProgressDialog::RunAfterCompletionAction()
+{
+    const int action = m_AfterCompletion;
+    if (action == NoAction) {
+        m_ActionPending = false;
+        return;
+    }
+    if (const auto running = FindRunningActivity()) {
+        if (!m_ActionPending)
+            HB_LOG_DEBUG(wxString::Format("After-completion action of %s waits: a %s runs", m_JobTitle,
+                                          RunningActivityWord(*running)));
+        m_ActionPending = true;
+        m_HideTimer.Start(kTickMilliseconds);
+        return;
+    }
+    m_ActionPending = false;
+    m_HideTimer.Stop();
+    m_AfterCompletion = NoAction;
+    switch (action) {
+    case Shutdown:
+        // The pump shows the power-action countdown, which can still be cancelled.
+        BackupRequestQueues::Get().m_ShutdownQueue.Push("shutdown -s");
+        break;
+    case Hibernate:
+        if (!PowerControl::Get().Hibernate())
+            HB_LOG_DEBUG("Hibernation was refused");
+        break;
+    case SignOut:
+        if (!PowerControl::Get().LogOff())
+            HB_LOG_DEBUG("Sign-out was refused");
+        break;
+    default:
+        break;
+    }
+}
+
+void ProgressDialog::CancelRun(bool confirmed)
+{
+    if (!confirmed)
+        return;
+    // The lines recorded so far stay in the task log; the cancel is added to them.
+    RunLog::Get().AddLine(m_Kind, m_JobTitle, wxGetTranslation("Canceling."), true);
+    FlushPending();
+    m_Gauge->SetValue(m_Gauge->GetRange());
+    m_CancelButton->SetLabel(wxGetTranslation("Canceling."));
+    m_CancelButton->Enable(false);
+    const Job job = JobManager::Get().GetJob(m_JobTitle);
+    if (m_Kind == RunKind::Backup)
+        BackupEngine::Get().CancelOperation(job);
+    else
+        RestoreEngine::Get().CancelOperation(job);
+}
+
+void ProgressDialog::OnCancel(wxCommandEvent&)
+{
+    wxMessageDialog question(nullptr, wxGetTranslation("Confirm Action:"), " ",
+                             wxYES_NO | wxICON_INFORMATION | wxCENTRE);
+    question.SetExtendedMessage(m_Kind == RunKind::Backup ? wxGetTranslation("Cancel backup operation?")
+                                                          : wxGetTranslation("Cancel restore operation?"));
+    CancelRun(question.ShowModal() == wxID_YES);
+}
+
+void ProgressDialog::OnDetailsButton(wxCommandEvent&)
+{
+    m_OptionsMenu.SetLabel(ItemPause, m_HideTimer.IsRunning() ? wxGetTranslation("Pause timer")
+                                                              : wxGetTranslation("Resume timer"));
+    m_OptionsMenu.Enable(ItemPause, m_Finished);
+    m_Panel->PopupMenu(&m_OptionsMenu, m_DetailsButton->GetPosition());
+}
+
+void ProgressDialog::OnViewReport(wxCommandEvent&)
+{
+    if (!m_ReportPath.empty())
+        wxLaunchDefaultApplication(m_ReportPath);
+}
+
+void ProgressDialog::MoveToScreenCorner()
+{
+    const ScreenPlacement screen = PrimaryScreenPlacement();
+    const wxSize size = GetSize();
+    int x = 0;
+    int y = 0;
+    if (m_Kind == RunKind::Backup) {
+        x = InterfaceManager::GetTaskbarOffsetX(size.x, screen.Right, screen.Bottom, screen.Taskbar) + 5;
+        y = screen.Bottom - InterfaceManager::GetTaskbarOffsetY(size.x, screen.Right, screen.Bottom, screen.Taskbar) -
+            size.y;
+    } else {
+        x = screen.Right - 2 * size.x + 5;
+        y = screen.Bottom - size.y - 35;
+    }
+    Move(x, y);
+}
+
+void ProgressDialog::ApplyOpacity(int opacity)
+{
+    if (CanSetTransparent())
+        SetTransparent(static_cast<wxByte>(opacity));
+}
+
+// The logger's calls.
+void ProgressDialog::RunWindow::SetTitle(const wxString& title) { m_Dialog.wxDialog::SetTitle(title); }
+void ProgressDialog::RunWindow::Show() { m_Dialog.wxDialog::Show(true); }
+void ProgressDialog::RunWindow::Hide() { m_Dialog.wxDialog::Hide(); }
+void ProgressDialog::RunWindow::Raise() { m_Dialog.wxDialog::Raise(); }
+void ProgressDialog::RunWindow::Layout() { m_Dialog.wxDialog::Layout(); }
+void ProgressDialog::RunWindow::MoveToScreenCorner() { m_Dialog.MoveToScreenCorner(); }
+void ProgressDialog::RunWindow::UseDefaultStyle() { m_Dialog.SetWindowStyleFlag(wxDEFAULT_DIALOG_STYLE); }
+void ProgressDialog::RunWindow::ApplyColours(const SchemeColour& scheme, const SchemeColour& accent)
+{
+    ApplyProgressColours(m_Dialog.m_Panel, scheme, accent, {m_Dialog.m_ViewReportButton, m_Dialog.m_CancelButton});
+}
+void ProgressDialog::RunWindow::Refresh() { m_Dialog.wxDialog::Refresh(); }
+void ProgressDialog::RunWindow::Destroy() { m_Dialog.wxDialog::Destroy(); }
+void ProgressDialog::RunWindow::Reset() { m_Dialog.Reset(); }
+void ProgressDialog::RunWindow::AddLogLine(const wxString& text, bool asRow)
+{
+    // The task log's copy of every line is RunLog's; only rows concern the window.
+    if (!asRow)
+        return;
+    m_Dialog.m_Pending.AddRow(text, RowIcon::Header);
+    m_Dialog.Schedule();
+}
+void ProgressDialog::RunWindow::QueueText(const wxString&) {}  // a task-log text (RunLog keeps it)
+void ProgressDialog::RunWindow::SetRange(int range)
+{
+    m_Dialog.m_Pending.SetRange(range);
+    m_Dialog.Schedule();
+}
+void ProgressDialog::RunWindow::SetValue(int value)
+{
+    m_Dialog.m_Pending.SetValue(value);
+    m_Dialog.Schedule();
+}
+void ProgressDialog::RunWindow::Pulse()
+{
+    m_Dialog.m_Pending.Pulse();
+    m_Dialog.Schedule();
+}
+void ProgressDialog::RunWindow::BeginHideCountdown() { m_Dialog.BeginHideCountdown(); }

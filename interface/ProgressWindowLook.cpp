@@ -1,0 +1,50 @@
+#include "interface/ProgressWindowLook.h"
+
+#include <wx/display.h>
+#include <wx/window.h>
+
+#include "interface/AppFrameBitmaps.h"
+#include "interface/SchemeColours.h"
+
+ScreenPlacement PrimaryScreenPlacement()
+{
+    const wxDisplay display(0u);
+    const wxRect screen = display.GetGeometry();
+    const wxRect work = display.GetClientArea();
+    ScreenPlacement placement;
+    placement.Right = screen.GetRight() + 1;
+    placement.Bottom = screen.GetBottom() + 1;
+    const int right = placement.Right;
+    const int bottom = placement.Bottom;
+    const int workRight = work.GetRight() + 1;
+    const int workBottom = work.GetBottom() + 1;
+    if (workBottom < bottom && work.x == screen.x && workRight == right)
+        placement.Taskbar = ScreenRect{0, workBottom, right, bottom};
+    else if (work.y > screen.y && work.x == screen.x && workRight == right)
+        placement.Taskbar = ScreenRect{0, 0, right, work.y};
+    else if (work.x > screen.x)
+        placement.Taskbar = ScreenRect{0, 0, work.x, bottom};
+    else if (workRight < right)
+        placement.Taskbar = ScreenRect{workRight, 0, right, bottom};
+    return placement;
+}
+
+void ApplyProgressColours(wxWindow* background, const SchemeColour& scheme, const SchemeColour& accent,
+                          std::initializer_list<wxWindow*> accented)
+{
+    if (background)
+        background->SetBackgroundColour(ToColour(scheme));
+    for (wxWindow* window : accented)
+        if (window)
+            window->SetBackgroundColour(ToColour(accent));
+}
+
+wxBitmapBundle ProgressRowIcon(RowIcon icon)
+{
+    switch (icon) {
+    case RowIcon::Success: return LoadAppFrameBitmap("BackupTestSuccess");
+    case RowIcon::Error: return LoadAppFrameBitmap("BackupTestError");
+    case RowIcon::Header: break;
+    }
+    return LoadAppFrameBitmap("BackupTestHeader");
+}

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/dataview.h>
+#include <wx/gauge.h>
+#include <wx/toplevel.h>
+
+#include "core/backup/BackupEngine.h"
+#include "core/backup/RunLog.h"
+#include "core/foundation/BackgroundOperation.h"
+#include "core/foundation/InterfaceManager.h"
+#include "core/foundation/WindowFactory.h"
+#include "core/jobs/BackupRequestQueues.h"
+#include "core/jobs/JobManager.h"
+#include "interface/HarbellFrame.h"
+#include "interface/ProgressDialog.h"
+#include "interface/ProgressModels.h"
+#include "interface/RunningActivity.h"
+#include "tests/interface/GuiTestSupport.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+ProgressDialog* FindProgressDialog(const wxString& jobTitle)
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<ProgressDialog*>(window))
+            if (dialog->GetJobTitle() == jobTitle)
+                return dialog;
+    return nullptr;
+}
+
+std::vector<wxString> Rows(ProgressDialog& dialog)
+{
+    std::vector<wxString> rows;
+    wxDataViewListCtrl* list = dialog.GetLineList();
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+        wxVariant value;
+        list->GetValue(value, row, 0);
+        wxDataViewIconText cell;
+        cell << value;
+        rows.push_back(cell.GetText());
+    }
+    return rows;
+}
+
+bool Contains(const std::vector<wxString>& rows, const wxString& text)
+{
+    return std::find(rows.begin(), rows.end(), text) != rows.end();
+}
+
+}  // namespace
+
+TEST(ProgressModelsTest, HideCountdownShowsSixtySecondsThenHidesFadingTo15)
+{
+    struct Case {
+        bool fade;
+        int finalOpacity;
+    };
+    for (const Case c : {Case{true, 15}, Case{false, 255}}) {
+        HideCountdown countdown;
+        std::vector<HideCountdown::Step> steps;
+        for (int tick = 0; tick < 61; ++tick)
+            steps.push_back(countdown.Tick(c.fade));
+        EXPECT_EQ(steps.front().Text, "00:01:00");
+        EXPECT_EQ(steps[59].Text, "00:00:01");
+        for (int tick = 0; tick < 60; ++tick)
+            EXPECT_FALSE(steps[tick].Hide) << tick;
+        EXPECT_TRUE(steps[60].Hide);
+        EXPECT_EQ(steps[60].Text, "00:00:00");
+        EXPECT_EQ(steps[60].Opacity, c.finalOpacity);
+        countdown.Reset();
+        EXPECT_EQ(countdown.Tick(c.fade).Text, "00:01:00");
+    }
+}
+
+TEST(ProgressModelsTest, PendingUpdatesComeOutInOneBatchInOrder)
+{
+    PendingProgress pending;
+    EXPECT_TRUE(pending.Empty());
+    for (int i = 0; i < 1000; ++i)
+        pending.AddRow(wxString::Format("line %d", i), RowIcon::Header);
+    pending.SetValue(3);
+    pending.SetRange(50);  // a new range drops the value set before it
+    pending.SetValue(20);
+    pending.SetValue(30);
+    PendingProgress::Batch batch = pending.Take();
+    ASSERT_EQ(batch.Rows.size(), 1000u);
+    EXPECT_EQ(batch.Rows.front().Text, "line 0");
+    EXPECT_EQ(batch.Rows.back().Text, "line 999");
+    EXPECT_EQ(batch.Range, 50);
+    EXPECT_EQ(batch.Value, 30);
+    EXPECT_FALSE(batch.Pulse);
+    EXPECT_TRUE(pending.Empty());
+    pending.SetValue(5);
+    pending.Pulse();
+    batch = pending.Take();
+    EXPECT_TRUE(batch.Pulse);
+    EXPECT_FALSE(batch.Range);
+}
+
+TEST(ProgressModelsTest, FailedResultsStayVisiblePastTheRowCap)
+{
+    ResultRows rows;
+    int shown = 0;
+    int markers = 0;
+    for (int i = 1; i <= 10000; ++i) {
+        const ResultRows::Decision d = rows.Add(true);
+        shown += d.AddRow && !d.Marker;
+        markers += d.Marker;
+    }
+    EXPECT_EQ(shown, ResultRows::kCap - 1);
+    EXPECT_EQ(markers, 1);
+    const ResultRows::Decision failed = rows.Add(false);
+    EXPECT_TRUE(failed.AddRow);
+    EXPECT_FALSE(failed.Marker);
+    rows.Reset();
+    EXPECT_TRUE(rows.Add(true).AddRow);
+}
+
+// A real full backup started in the running program shows its window: rows for the
+// shown lines only, the gauge at its end, then the pump's countdown with View report;
+// the countdown hides the window and queues the chosen shutdown request.
+TEST(ProgressWindowTest, BackupShowsLinesProgressAndEndState)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    ASSERT_NE(InterfaceManager::Get().GetWindowFactory(), nullptr) << "the program registers its window factory";
+    const gui::Fixture& fixture = gui::GetFixture();
+    const fs::path source = fixture.Root / "progress-source";
+    const fs::path destination = fixture.Root / "progress-destination";
+    WriteFile(source / "a.txt", "first file");
+    WriteFile(source / "sub" / "b.txt", std::string(200000, 'b'));
+    WriteFile(source / "sub" / "c.txt", "third file");
+    const wxString title = "Progress Window Job";
+    ASSERT_TRUE(JobManager::Get().AddJob(gui::MakeManualJob(title.utf8_string(), source, destination)));
+
+    Job job = JobManager::Get().GetJob(title);
+    BackupEngine::Get().CreateFullBackup(job);
+    ProgressDialog* dialog = FindProgressDialog(title);
+    ASSERT_NE(dialog, nullptr) << "the backup opened its progress window";
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_NE(dialog->GetTitle().Find(title), wxNOT_FOUND) << dialog->GetTitle();
+    EXPECT_EQ(dialog->GetElapsedLabel(), "Elapsed:");
+    EXPECT_TRUE(dialog->GetCancelButton()->IsEnabled());
+    EXPECT_FALSE(dialog->GetViewReportButton()->IsEnabled());
+
+    // The run ends and its log is saved; the window receives the lines in batches.
+    ASSERT_TRUE(gui::PumpUntil(
+        [&] {
+            dialog->FlushPending();
+            return Contains(Rows(*dialog), "Log Saved.") && !FindRunningActivity();
+        },
+        120s));
+    const std::vector<wxString> rows = Rows(*dialog);
+    EXPECT_GT(rows.size(), 2u);
+    const auto saving = std::find(rows.begin(), rows.end(), "Saving log.");
+    ASSERT_NE(saving, rows.end());
+    EXPECT_EQ(rows.back(), "Log Saved.");
+    // Lines meant for the task log only never become rows.
+    const RunLog::Lists lists = RunLog::Get().Copy(RunKind::Backup, title);
+    EXPECT_GT(lists.Lines.size(), rows.size());
+    for (const wxString& row : rows)
+        EXPECT_NE(std::find(lists.Lines.begin(), lists.Lines.end(), row), lists.Lines.end()) << row;
+    ASSERT_FALSE(lists.TaskLog.empty());
+
+    // The pump (every 5 s) starts the countdown.
+    ASSERT_TRUE(gui::PumpUntil([&] { return dialog->IsHiding(); }, 30s));
+    EXPECT_EQ(dialog->GetElapsedLabel(), "Hiding in:");
+    EXPECT_TRUE(dialog->IsFinished());
+    EXPECT_FALSE(dialog->GetCancelButton()->IsEnabled());
+    EXPECT_TRUE(dialog->GetViewReportButton()->IsEnabled());
+    EXPECT_EQ(dialog->GetGauge()->GetValue(), dialog->GetGauge()->GetRange());
+    EXPECT_TRUE(fs::exists(fs::path(lists.TaskLog.utf8_string()))) << lists.TaskLog;
+
+    // Shutdown chosen, then Hibernate: only Hibernate stays; unticking leaves none.
+    dialog->ChooseAfterCompletion(ProgressDialog::ItemShutdown, true);
+    dialog->ChooseAfterCompletion(ProgressDialog::ItemHibernate, true);
+    EXPECT_FALSE(dialog->GetOptionsMenu().IsChecked(ProgressDialog::ItemShutdown));
+    EXPECT_TRUE(dialog->GetOptionsMenu().IsChecked(ProgressDialog::ItemHibernate));
+    dialog->ChooseAfterCompletion(ProgressDialog::ItemHibernate, false);
+    EXPECT_EQ(dialog->GetAfterCompletion(), ProgressDialog::NoAction);
+    dialog->ChooseAfterCompletion(ProgressDialog::ItemShutdown, true);
+    EXPECT_EQ(dialog->GetAfterCompletion(), ProgressDialog::Shutdown);
+
+    // The countdown runs out (ticked here, without waiting a minute): hidden, and one
+    // shutdown request for the pump's countdown window.
+    BackupRequestQueues::Get().m_ShutdownQueue.Clear();
+    for (int tick = 0; tick < 61 && dialog->IsShown(); ++tick)
+        dialog->HideTick();
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_EQ(dialog->GetTimeText(), "00:00:00");
+    EXPECT_FALSE(BackupRequestQueues::Get().m_ShutdownQueue.Empty());
+    BackupRequestQueues::Get().m_ShutdownQueue.Clear();
+
+    // The job's next run reuses the window, reset.
+    job = JobManager::Get().GetJob(title);
+    BackupEngine::Get().CreateFullBackup(job);
+    EXPECT_EQ(FindProgressDialog(title), dialog);
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_EQ(dialog->GetElapsedLabel(), "Elapsed:");
+    EXPECT_FALSE(dialog->IsHiding());
+    EXPECT_TRUE(dialog->GetCancelButton()->IsEnabled());
+    EXPECT_EQ(dialog->GetAfterCompletion(), ProgressDialog::NoAction);
+    ASSERT_TRUE(gui::PumpUntil(
+        [&] {
+            dialog->FlushPending();
+            return Contains(Rows(*dialog), "Log Saved.") && !FindRunningActivity();
+        },
+        120s));
+    const std::vector<wxString> second = Rows(*dialog);
+    EXPECT_EQ(std::count(second.begin(), second.end(), "Log Saved."), 1);
+}

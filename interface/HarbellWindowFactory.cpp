@@ -2,6 +2,7 @@
 
 #include "core/common/DebugLog.h"
 #include "interface/ProgressDialog.h"
+#include "interface/TestDialog.h"
 
 RunProgressWindow* HarbellWindowFactory::CreateBackupDialog(const wxString& title, const wxString& jobTitle)
 {
@@ -13,9 +14,10 @@ RunProgressWindow* HarbellWindowFactory::CreateRestoreDialog(const wxString& tit
     return &(new ProgressDialog(m_pParent, title, jobTitle, RunKind::Restore))->Window();
 }
 
-TestProgressWindow* HarbellWindowFactory::CreateTestDialog(const wxString&, const wxString&, const wxString&)
+TestProgressWindow* HarbellWindowFactory::CreateTestDialog(const wxString& title, const wxString& jobTitle,
+                                                           const wxString& backupFile)
 {
-    return nullptr;  // tests report to the debug log until their window exists
+    return &(new TestDialog(m_pParent, title, jobTitle, backupFile))->Window();
 }
 
 UploadProgressWindow* HarbellWindowFactory::CreateUploadDialog(const wxString&)

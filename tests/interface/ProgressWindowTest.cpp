@@ -12,10 +12,13 @@
 #include "core/foundation/WindowFactory.h"
 #include "core/jobs/BackupRequestQueues.h"
 #include "core/jobs/JobManager.h"
+#include "core/restore/TestEngine.h"
+#include "core/restore/TestRunLog.h"
 #include "interface/HarbellFrame.h"
 #include "interface/ProgressDialog.h"
 #include "interface/ProgressModels.h"
 #include "interface/RunningActivity.h"
+#include "interface/TestDialog.h"
 #include "tests/interface/GuiTestSupport.h"
 
 using namespace std::chrono_literals;
@@ -31,7 +34,17 @@ ProgressDialog* FindProgressDialog(const wxString& jobTitle)
     return nullptr;
 }
 
-std::vector<wxString> Rows(ProgressDialog& dialog)
+TestDialog* FindTestDialog(const wxString& jobTitle)
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<TestDialog*>(window))
+            if (dialog->GetJobTitle() == jobTitle)
+                return dialog;
+    return nullptr;
+}
+
+template <class Dialog>
+std::vector<wxString> Rows(Dialog& dialog)
 {
     std::vector<wxString> rows;
     wxDataViewListCtrl* list = dialog.GetLineList();
@@ -127,6 +140,11 @@ TEST(ProgressWindowTest, BackupShowsLinesProgressAndEndState)
     ASSERT_NE(gui::Frame(), nullptr);
     ASSERT_NE(InterfaceManager::Get().GetWindowFactory(), nullptr) << "the program registers its window factory";
     const gui::Fixture& fixture = gui::GetFixture();
+    // Adding a job restarts the job timers: the start-up's scheduled backup must have run
+    // first, or its due time would pass unseen. Its run showed a window too.
+    const wxString scheduled = wxString::FromUTF8(fixture.ScheduledJob);
+    ASSERT_TRUE(gui::PumpUntil([&] { return !JobManager::Get().GetJob(scheduled).Backups.empty(); }, 120s));
+    EXPECT_NE(FindProgressDialog(scheduled), nullptr);
     const fs::path source = fixture.Root / "progress-source";
     const fs::path destination = fixture.Root / "progress-destination";
     WriteFile(source / "a.txt", "first file");
@@ -210,4 +228,53 @@ TEST(ProgressWindowTest, BackupShowsLinesProgressAndEndState)
         120s));
     const std::vector<wxString> second = Rows(*dialog);
     EXPECT_EQ(std::count(second.begin(), second.end(), "Log Saved."), 1);
+}
+
+// A real test of a job's newest backup shows its window: the backup under test, header
+// and result rows, then View report and the pump's countdown once the test log is saved.
+TEST(ProgressWindowTest, BackupTestShowsResultsAndEndState)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    const gui::Fixture& fixture = gui::GetFixture();
+    const wxString scheduled = wxString::FromUTF8(fixture.ScheduledJob);
+    ASSERT_TRUE(gui::PumpUntil([&] { return !JobManager::Get().GetJob(scheduled).Backups.empty(); }, 120s));
+    const fs::path source = fixture.Root / "tested-source";
+    WriteFile(source / "one.txt", "one");
+    WriteFile(source / "two" / "three.txt", "three");
+    const wxString title = "Tested Job";
+    ASSERT_TRUE(JobManager::Get().AddJob(gui::MakeManualJob(title.utf8_string(), source, fixture.Root / "tested")));
+    Job job = JobManager::Get().GetJob(title);
+    BackupEngine::Get().CreateFullBackup(job);
+    ASSERT_TRUE(gui::PumpUntil(
+        [&] { return !JobManager::Get().GetJob(title).Backups.empty() && !FindRunningActivity(); }, 120s));
+
+    job = JobManager::Get().GetJob(title);
+    const wxString archive = job.Backups.begin()->second.Path;
+    TestEngine::Get().PerformLastBackupTest(job);
+    ASSERT_TRUE(gui::PumpUntil([&] { return FindTestDialog(title) != nullptr; }, 30s));
+    TestDialog* dialog = FindTestDialog(title);
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_EQ(dialog->GetBackupText(), archive);
+    ASSERT_TRUE(gui::PumpUntil(
+        [&] {
+            dialog->FlushPending();
+            return dialog->GetViewReportButton()->IsEnabled();
+        },
+        120s))
+        << "the test ended and its log was saved";
+    const std::vector<wxString> rows = Rows(*dialog);
+    EXPECT_EQ(rows.back(), "Log Saved.");
+    EXPECT_FALSE(dialog->IsElapsedTimerRunning());
+    const TestRunLog::Lists lists = TestRunLog::Get().Copy(title);
+    EXPECT_TRUE(fs::exists(fs::path(lists.TaskLog.utf8_string()))) << lists.TaskLog;
+    bool namesTestedFile = false;
+    for (const wxString& row : rows)
+        namesTestedFile = namesTestedFile || row.Contains("three.txt");
+    EXPECT_TRUE(namesTestedFile) << "a result row per tested file";
+
+    ASSERT_TRUE(gui::PumpUntil([&] { return dialog->IsHiding(); }, 30s));
+    EXPECT_EQ(dialog->GetElapsedLabel(), "Hiding in:");
+    for (int tick = 0; tick < 61 && dialog->IsShown(); ++tick)
+        dialog->HideTick();
+    EXPECT_FALSE(dialog->IsShown());
 }

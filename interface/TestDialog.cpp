@@ -1,0 +1,238 @@
+#include "interface/TestDialog.h"
+
+#include <wx/button.h>
+#include <wx/dataview.h>
+#include <wx/intl.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include "core/common/Formatting.h"
+#include "core/restore/TestRunLog.h"
+#include "core/settings/ConfigManager.h"
+#include "interface/ProgressWindowLook.h"
+#include "interface/SettingsDialogBitmaps.h"
+#include "interface/UiFonts.h"
+
+namespace {
+
+constexpr int kTickMilliseconds = 1000;
+constexpr int kRepaintMilliseconds = 250;
+
+}  // namespace
+
+TestDialogBase::TestDialogBase(wxWindow* parent)
+{
+    InitSettingsDialogBaseBitmaps();
+    Create(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER,
+           "TestDialogBase");
+    SetIcons(LoadSettingsDialogIcons("TestDialogIcon"));
+    SetMinClientSize(wxSize(466, 280));
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    m_BackupText = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+    m_BackupText->SetFont(UiFont(11));
+    sizer->Add(m_BackupText, 0, wxEXPAND | wxALL, 5);
+
+    m_LineList = new wxDataViewListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                        wxDV_NO_HEADER | wxDV_ROW_LINES);
+    m_LineList->SetFont(UiFont(11));
+    m_LineList->AppendIconTextColumn(wxString(), wxDATAVIEW_CELL_INERT, wxCOL_WIDTH_AUTOSIZE, wxALIGN_LEFT,
+                                     wxDATAVIEW_COL_RESIZABLE);
+    sizer->Add(m_LineList, 1, wxEXPAND | wxLEFT | wxRIGHT, 5);
+
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    m_ElapsedLabel = new wxStaticText(this, wxID_ANY, wxGetTranslation("Elapsed:"));
+    m_ElapsedLabel->SetFont(UiFont(11));
+    row->Add(m_ElapsedLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    m_TimeText = new wxStaticText(this, wxID_ANY, wxString());
+    m_TimeText->SetFont(UiFont(11));
+    m_TimeText->SetMinSize(wxSize(m_TimeText->GetTextExtent("000:00:00").x, -1));
+    row->Add(m_TimeText, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    row->AddStretchSpacer();
+    m_ViewReportButton = new wxButton(this, wxID_ANY, wxGetTranslation("View report"), wxDefaultPosition,
+                                      wxDefaultSize, wxBORDER_NONE);
+    row->Add(m_ViewReportButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    m_CloseButton = new wxButton(this, wxID_ANY, wxGetTranslation("Close"), wxDefaultPosition, wxDefaultSize,
+                                 wxBORDER_NONE);
+    row->Add(m_CloseButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    sizer->Add(row, 0, wxEXPAND);
+
+    SetSizer(sizer);
+    Fit();
+    wxSize client = GetClientSize();
+    client.IncTo(wxSize(466, 280));
+    SetClientSize(client);
+    CentreOnParent();
+
+    m_ElapsedTimer.SetOwner(this);
+    m_HideTimer.SetOwner(this);
+    m_ViewReportButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { OnViewReport(event); });
+    m_CloseButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { OnClose(event); });
+    Bind(wxEVT_TIMER, [this](wxTimerEvent& event) { OnElapsedTimer(event); }, m_ElapsedTimer.GetId());
+    Bind(wxEVT_TIMER, [this](wxTimerEvent& event) { OnTimer(event); }, m_HideTimer.GetId());
+    m_ElapsedTimer.Start(kTickMilliseconds);
+    m_HideTimer.Start(kTickMilliseconds);
+}
+
+TestDialogBase::~TestDialogBase()
+{
+    m_ElapsedTimer.Stop();
+    m_HideTimer.Stop();
+}
+
+TestDialog::TestDialog(wxWindow* parent, const wxString& caption, const wxString& jobTitle,
+                       const wxString& backupFile)
+    : TestDialogBase(parent), m_JobTitle(jobTitle)
+{
+    m_FlushTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { FlushPending(); }, m_FlushTimer.GetId());
+    MoveToScreenCorner();
+    Reset();
+    m_BackupText->ChangeValue(backupFile);
+    SetTitle(caption);
+    if (wxDataViewColumn* column = m_LineList->GetColumn(0))
+        column->SetWidth(m_LineList->GetClientSize().x);
+}
+
+TestDialog::~TestDialog() { m_FlushTimer.Stop(); }
+
+wxString TestDialog::GetBackupText() const { return m_BackupText->GetValue(); }
+wxString TestDialog::GetElapsedLabel() const { return m_ElapsedLabel->GetLabel(); }
+
+void TestDialog::Reset()
+{
+    m_HideTimer.Stop();
+    m_Countdown.Reset();
+    m_ResultRows.Reset();
+    m_ElapsedLabel->SetLabel(wxGetTranslation("Elapsed:"));
+    m_TimeText->SetLabel("00:00:00");
+    m_ViewReportButton->Enable(false);
+    m_Pending.Clear();
+    m_FlushTimer.Stop();
+    m_LineList->DeleteAllItems();
+    m_ElapsedSeconds = 0;
+    m_ElapsedTimer.Start(kTickMilliseconds);
+    ApplyOpacity(255);
+}
+
+void TestDialog::AddRow(const wxString& text, RowIcon icon)
+{
+    m_Pending.AddRow(text, icon);
+    if (!m_FlushTimer.IsRunning())
+        m_FlushTimer.StartOnce(kRepaintMilliseconds);
+}
+
+void TestDialog::FlushPending()
+{
+    m_FlushTimer.Stop();
+    const PendingProgress::Batch batch = m_Pending.Take();
+    if (batch.Rows.empty())
+        return;
+    m_LineList->Freeze();
+    for (const PendingProgress::Row& row : batch.Rows) {
+        wxVector<wxVariant> values;
+        values.push_back(wxVariant(wxDataViewIconText(row.Text, ProgressRowIcon(row.Icon))));
+        m_LineList->AppendItem(values);
+    }
+    m_LineList->Thaw();
+}
+
+// The log saver's last row: the test ended once the job's test log names its task log
+// (a test started since has emptied it, and then this window shows that test).
+void TestDialog::NoteLogSaved(const wxString& text)
+{
+    if (text != wxGetTranslation("Log Saved.") || !m_ElapsedTimer.IsRunning())
+        return;
+    const wxString taskLog = TestRunLog::Get().Copy(m_JobTitle).TaskLog;
+    if (taskLog.empty())
+        return;
+    m_ReportPath = taskLog;
+    m_ElapsedSeconds = 0;
+    m_ElapsedTimer.Stop();
+}
+
+void TestDialog::HideTick()
+{
+    const bool fade = ConfigManager::Get().GetBoolSetting(SettingKey::FadeNotificationsDialog, true);
+    const HideCountdown::Step step = m_Countdown.Tick(fade);
+    m_TimeText->SetLabel(step.Text);
+    ApplyOpacity(step.Opacity);
+    if (!step.Hide)
+        return;
+    wxDialog::Hide();
+    m_HideTimer.Stop();
+}
+
+void TestDialog::OnElapsedTimer(wxTimerEvent&)
+{
+    m_TimeText->SetLabel(FormatDuration(m_ElapsedSeconds));
+    ++m_ElapsedSeconds;
+}
+
+void TestDialog::OnTimer(wxTimerEvent&) { HideTick(); }
+
+void TestDialog::OnClose(wxCommandEvent&) { wxDialog::Hide(); }
+
+void TestDialog::OnViewReport(wxCommandEvent&)
+{
+    if (!m_ReportPath.empty())
+        wxLaunchDefaultApplication(m_ReportPath);
+}
+
+void TestDialog::MoveToScreenCorner()
+{
+    const ScreenPlacement screen = PrimaryScreenPlacement();
+    Move(5, screen.Bottom - GetSize().y - 35);
+}
+
+void TestDialog::ApplyOpacity(int opacity)
+{
+    if (CanSetTransparent())
+        SetTransparent(static_cast<wxByte>(opacity));
+}
+
+void TestDialog::TestWindow::SetTitle(const wxString& title) { m_Dialog.wxDialog::SetTitle(title); }
+void TestDialog::TestWindow::Show() { m_Dialog.wxDialog::Show(true); }
+void TestDialog::TestWindow::Hide() { m_Dialog.wxDialog::Hide(); }
+void TestDialog::TestWindow::Raise() { m_Dialog.wxDialog::Raise(); }
+void TestDialog::TestWindow::Layout() { m_Dialog.wxDialog::Layout(); }
+void TestDialog::TestWindow::MoveToScreenCorner() { m_Dialog.MoveToScreenCorner(); }
+void TestDialog::TestWindow::UseDefaultStyle() { m_Dialog.SetWindowStyleFlag(wxDEFAULT_DIALOG_STYLE); }
+void TestDialog::TestWindow::ApplyColours(const SchemeColour& scheme, const SchemeColour& accent)
+{
+    ApplyProgressColours(&m_Dialog, scheme, accent, {m_Dialog.m_ViewReportButton, m_Dialog.m_CloseButton});
+}
+void TestDialog::TestWindow::Refresh() { m_Dialog.wxDialog::Refresh(); }
+void TestDialog::TestWindow::Destroy() { m_Dialog.wxDialog::Destroy(); }
+void TestDialog::TestWindow::SetBackupFile(const wxString& path) { m_Dialog.m_BackupText->ChangeValue(path); }
+void TestDialog::TestWindow::Reset() { m_Dialog.Reset(); }
+void TestDialog::TestWindow::AddHeaderLine(const wxString& text, bool asRow)
+{
+    if (asRow)
+        m_Dialog.AddRow(text, RowIcon::Header);
+}
+void TestDialog::TestWindow::AddResultLine(const wxString& text, bool success)
+{
+    const ResultRows::Decision decision = m_Dialog.m_ResultRows.Add(success);
+    if (decision.Marker)
+        m_Dialog.AddRow(wxGetTranslation("Testing more files."), RowIcon::Header);
+    else if (decision.AddRow)
+        m_Dialog.AddRow(text, success ? RowIcon::Success : RowIcon::Error);
+    m_Dialog.NoteLogSaved(text);
+}
+void TestDialog::TestWindow::QueueText(const wxString&) {}  // a task-log text (TestRunLog keeps it)
+bool TestDialog::TestWindow::IsElapsedTimerRunning() const { return m_Dialog.m_ElapsedTimer.IsRunning(); }
+void TestDialog::TestWindow::EnableViewReport()
+{
+    m_Dialog.FlushPending();
+    m_Dialog.m_ViewReportButton->Enable(!m_Dialog.m_ReportPath.empty());
+}
+void TestDialog::TestWindow::BeginHideCountdown()
+{
+    if (m_Dialog.m_ElapsedTimer.IsRunning())
+        return;  // the job's next test runs in the window
+    m_Dialog.m_ElapsedLabel->SetLabel(wxGetTranslation("Hiding in:"));
+    m_Dialog.m_HideTimer.Start(kTickMilliseconds);
+}

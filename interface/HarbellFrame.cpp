@@ -653,7 +653,7 @@ void HarbellFrame::AddJobListRow(const Job& job)
     row.push_back(wxVariant(job.GetNextActivityText()));
     row.push_back(wxVariant(ActivityTypeName(job.GetNextActivityType())));
     row.push_back(wxVariant(job.GetActiveScheduleTitle()));
-    row.push_back(wxVariant(JobStatusText(static_cast<int>(job.Status))));
+    row.push_back(wxVariant(GetJobStatusText(static_cast<int>(job.Status))));
     m_JobList->AppendItem(row);
     m_JobSummaryText->SetLabel(wxString::Format(_("Total Jobs: %d"), m_JobList->GetItemCount()));
 }
@@ -687,7 +687,7 @@ void HarbellFrame::SetJobCellText(const wxString& text, const Job& job, int colu
 
 void HarbellFrame::ShowJobStatus(const Job& job, JobStatus status)
 {
-    InterfaceManager::Get().GetJobStatusText(job.Title, static_cast<int>(status));
+    InterfaceManager::Get().SetJobStatusText(job.Title, static_cast<int>(status));
 }
 
 void HarbellFrame::UpdateJobListHint() {}

@@ -75,7 +75,7 @@ void ChangeBackupSteps::ErrorNotice(const wxString& text) const
 
 void ChangeBackupSteps::MarkFailed() const
 {
-    InterfaceManager::Get().GetJobStatusText(m_Job.Title, kJobStatusFailed);
+    InterfaceManager::Get().SetJobStatusText(m_Job.Title, kJobStatusFailed);
 }
 
 bool ChangeBackupSteps::CheckPassword()

@@ -252,11 +252,11 @@ void InterfaceManager::SetStatusbarGauge(int value)
     });
 }
 
-void InterfaceManager::GetJobStatusText(const wxString& jobTitle, int status)
+void InterfaceManager::SetJobStatusText(const wxString& jobTitle, int status)
 {
     GuiDispatcher::Get().Run([jobTitle, status] {
         if (MainWindowView* frame = InterfaceManager::Get().FindMainFrame())
-            frame->SetJobCellText(JobStatusText(status), jobTitle, kJobStatusColumn);
+            frame->SetJobCellText(GetJobStatusText(status), jobTitle, kJobStatusColumn);
     });
 }
 

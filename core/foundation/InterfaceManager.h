@@ -96,8 +96,8 @@ public:
     void SetStatusbarActivityText(const wxString& text);
     void PulseStatusbarGauge();
     void SetStatusbarGauge(int value);
-    // The job status text (JobStatusText) in the Status column of the job's row.
-    void GetJobStatusText(const wxString& jobTitle, int status);
+    // The job status text (GetJobStatusText) in the Status column of the job's row.
+    void SetJobStatusText(const wxString& jobTitle, int status);
     void RefreshBackupList(const wxString& jobTitle);
     void ShowBackupManagerForJob(const wxString& jobTitle);
 

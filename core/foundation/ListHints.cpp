@@ -102,7 +102,7 @@ HintPosition CentreHint(int clientWidth, int clientHeight, int hintWidth, int hi
     return {clientWidth / 2 - hintWidth / 2, clientHeight / 2 - hintHeight / 2};
 }
 
-wxString JobStatusText(int status)
+wxString GetJobStatusText(int status)
 {
     switch (status) {
     case 0:

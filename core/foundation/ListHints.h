@@ -58,6 +58,6 @@ HintPosition CentreHint(int clientWidth, int clientHeight, int hintWidth, int hi
 
 // Translated text of a job status: 0 "Enabled", 1 "Manual", 2 "Failed", 3 "Running",
 // 4 "Scheduled", 5 "Warnings", 6 "Event Based"; empty for other values.
-wxString JobStatusText(int status);
+wxString GetJobStatusText(int status);
 // Column of the job list that shows the status (counted from 0).
 constexpr int kJobStatusColumn = 5;

@@ -477,7 +477,7 @@ wxString GetSourceKindText(SourceKind type)
 
 wxString GetJobStatusText(JobStatus status)
 {
-    return JobStatusText(static_cast<int>(status));
+    return GetJobStatusText(static_cast<int>(status));
 }
 
 wxString ActivityTypeName(ActivityType type)

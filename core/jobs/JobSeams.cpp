@@ -12,7 +12,7 @@ public:
     void SetJobCellText(const wxString&, const Job&, int) override {}
     void ShowJobStatus(const Job& job, JobStatus status) override
     {
-        InterfaceManager::Get().GetJobStatusText(job.Title, static_cast<int>(status));
+        InterfaceManager::Get().SetJobStatusText(job.Title, static_cast<int>(status));
     }
     void UpdateJobListHint() override {}
     void RefreshJobList() override {}

@@ -282,7 +282,7 @@ OperationStatus RestoreEngine::RunFullRestore(const Job& job, const wxString& ba
     Line(job, wxGetTranslation("Retrieving full backup."));
     const auto missing = [&](const wxString& path) {
         Line(job, wxString::Format(wxGetTranslation("Full backup: \"%s\" missing. Restore failed."), path));
-        InterfaceManager::Get().GetJobStatusText(job.Title, static_cast<int>(JobStatus::Failed));
+        InterfaceManager::Get().SetJobStatusText(job.Title, static_cast<int>(JobStatus::Failed));
         return OperationStatus::Failed;
     };
     if (backupPath.empty() || !IsRegularFile(backupPath))

@@ -44,7 +44,7 @@ namespace {
 
 void MarkJobFailed(const Job& job)
 {
-    InterfaceManager::Get().GetJobStatusText(job.Title, static_cast<int>(JobStatus::Failed));
+    InterfaceManager::Get().SetJobStatusText(job.Title, static_cast<int>(JobStatus::Failed));
 }
 
 // Whether anything (a link included, not followed) has this name.

@@ -65,7 +65,7 @@ bool SnapshotEngine::RestoreSnapshot(const SnapshotRequest& request, wxString& p
 {
     const auto missing = [&]() {
         SnapshotPrompts::Get().ShowSnapshotMissing();
-        InterfaceManager::Get().GetJobStatusText(request.Job.Title, static_cast<int>(JobStatus::Failed));
+        InterfaceManager::Get().SetJobStatusText(request.Job.Title, static_cast<int>(JobStatus::Failed));
         return false;
     };
     const std::optional<wxString> storedName = StoredNameOf(request.Job, request.FilePath);

@@ -253,7 +253,7 @@ TEST_F(InterfaceManagerTest, WindowServicesRunOnTheGuiThread)
 {
     InterfaceManager& ui = InterfaceManager::Get();
     std::thread worker([&] {
-        ui.GetJobStatusText("Photos", 6);
+        ui.SetJobStatusText("Photos", 6);
         ui.SetStatusbarActivityText("Loading backups.");
         ui.RefreshBackupList("Photos");
         ui.ShowBackupManagerForJob("Photos");
@@ -277,7 +277,7 @@ TEST_F(InterfaceManagerTest, WindowServicesWithoutWindowsDoNothing)
     InterfaceManager::Destroy();
     fakes::AssertLog asserts;
     InterfaceManager& ui = InterfaceManager::Get();
-    ui.GetJobStatusText("Photos", 3);
+    ui.SetJobStatusText("Photos", 3);
     ui.SetStatusbarActivityText("text");
     ui.PulseStatusbarGauge();
     ui.SetStatusbarGauge(0);

@@ -123,8 +123,8 @@ TEST(ListHints, JobStatusTexts)
 {
     const char* const expected[] = {"Enabled", "Manual", "Failed", "Running", "Scheduled", "Warnings", "Event Based"};
     for (int status = 0; status < 7; ++status)
-        EXPECT_EQ(JobStatusText(status).utf8_string(), expected[status]);
-    EXPECT_TRUE(JobStatusText(7).empty());
-    EXPECT_TRUE(JobStatusText(-1).empty());
+        EXPECT_EQ(GetJobStatusText(status).utf8_string(), expected[status]);
+    EXPECT_TRUE(GetJobStatusText(7).empty());
+    EXPECT_TRUE(GetJobStatusText(-1).empty());
     EXPECT_EQ(kJobStatusColumn, 5);
 }

@@ -266,7 +266,7 @@ bool ComparisonEngine::CompareFiles()
         Line(wxString::Format(_("Checking for changes: \"%s\"."), current.relative));
         const auto found = m_PreviousFiles.find(current.relative);
         if (found == m_PreviousFiles.end()) {
-            if (!StoreAdded(current, false))
+            if (!MarkFileAdded(current, false))
                 return false;
         } else {
             found->second.matched = true;
@@ -288,11 +288,7 @@ bool ComparisonEngine::CompareFiles()
     BackupRange(m_Job, static_cast<int>(deleted.size()));
     int done = 0;
     for (const wxString* relative : deleted) {
-        m_DeletedFiles.push_back(*relative);
-        ++m_Counts.deletedFiles;
-        Line(wxString::Format(ChangeText("File deleted since the last full backup: \"%s\"",
-                                         "File deleted since the last backup: \"%s\""),
-                              *relative));
+        MarkFileDeleted(*relative);
         BackupProgress(m_Job, ++done);
     }
     return true;
@@ -359,15 +355,11 @@ bool ComparisonEngine::CompareFile(const PreviousFile& previous, CurrentFile& cu
         return CreatePatch(previous.path, current);
     case CompareVerdict::PreviousUnreadable:
         HB_LOG_DEBUG(wxString::Format("Parent version of %s unreadable (%s); stored whole", current.relative, reason));
-        return StoreAdded(current, true);
+        return MarkFileAdded(current, true);
     case CompareVerdict::CurrentGone:
         // Gone since the walk, or a link to nothing: it is not part of this backup.
         NotBackedUp(current.relative, reason);
-        m_DeletedFiles.push_back(current.relative);
-        ++m_Counts.deletedFiles;
-        Line(wxString::Format(ChangeText("File deleted since the last full backup: \"%s\"",
-                                         "File deleted since the last backup: \"%s\""),
-                              current.relative));
+        MarkFileDeleted(current.relative);
         return true;
     case CompareVerdict::CurrentUnreadable:
         break;
@@ -445,11 +437,7 @@ bool ComparisonEngine::CreatePatch(const wxString& previous, CurrentFile& curren
     if (made.Ok()) {
         if (const std::optional<uint32_t> crc = PatchedChecksum(previous, made.value)) {
             current.checksum = FormatChecksum(*crc);
-            m_PatchedFiles.push_back(current.relative);
-            ++m_Counts.modifiedFiles;
-            Line(wxString::Format(ChangeText("File modified since the last full backup: \"%s\"",
-                                             "File modified since the last backup: \"%s\""),
-                                  current.relative));
+            MarkFileToBePatched(current.relative);
             return true;
         }
         std::error_code ignored;
@@ -464,7 +452,7 @@ bool ComparisonEngine::CreatePatch(const wxString& previous, CurrentFile& curren
         HB_LOG_DEBUG(wxString::Format("No patch for %s (%s: %s); stored whole", current.relative,
                                       PatchErrorName(made.status.code), made.status.detail));
     }
-    return StoreAdded(current, true);
+    return MarkFileAdded(current, true);
 }
 
 // The CRC-32 of the file the patch rebuilds from the parent's version: what a restore
@@ -575,7 +563,7 @@ ComparisonEngine::StoreResult ComparisonEngine::StoreWhole(CurrentFile& current,
     return StoreResult::Stored;
 }
 
-bool ComparisonEngine::StoreAdded(CurrentFile& current, bool modified)
+bool ComparisonEngine::MarkFileAdded(CurrentFile& current, bool modified)
 {
     wxString reason;
     switch (StoreWhole(current, reason)) {
@@ -584,9 +572,7 @@ bool ComparisonEngine::StoreAdded(CurrentFile& current, bool modified)
         if (modified) {
             ++m_Counts.modifiedFiles;
             ++m_Counts.storedWhole;
-            Line(wxString::Format(ChangeText("File modified since the last full backup: \"%s\"",
-                                             "File modified since the last backup: \"%s\""),
-                                  current.relative));
+            ModifiedLine(current.relative);
         } else {
             ++m_Counts.addedFiles;
             Line(wxString::Format(ChangeText("File added since the last full backup: \"%s\"",
@@ -596,11 +582,9 @@ bool ComparisonEngine::StoreAdded(CurrentFile& current, bool modified)
         return true;
     case StoreResult::SourceGone:
         current.checksum.clear();
-        if (modified) {
-            m_DeletedFiles.push_back(current.relative);
-            ++m_Counts.deletedFiles;
-        }
         NotBackedUp(current.relative, reason);
+        if (modified)
+            MarkFileDeleted(current.relative);
         return true;
     case StoreResult::SourceUnreadable:
         Fail(wxString::Format(_("Error: Could not read \"%s\". %s"), current.relative, reason));
@@ -631,21 +615,54 @@ void ComparisonEngine::CompareFolders()
         current.insert(folder);
         if (previous.count(folder) != 0 || holdsFiles.count(folder) != 0)
             continue;
-        m_AddedFolders.push_back(folder);
-        ++m_Counts.addedFolders;
-        Line(wxString::Format(ChangeText("Folder added since the last full backup: \"%s\"",
-                                         "Folder added since the last backup: \"%s\""),
-                              folder));
+        MarkFolderAdded(folder);
     }
     for (const wxString& folder : m_PreviousFolders) {
         if (current.count(folder) != 0)
             continue;
-        m_DeletedFolders.push_back(folder);
-        ++m_Counts.deletedFolders;
-        Line(wxString::Format(ChangeText("Folder deleted since the last full backup: \"%s\"",
-                                         "Folder deleted since the last backup: \"%s\""),
-                              folder));
+        MarkFolderDeleted(folder);
     }
+}
+
+void ComparisonEngine::MarkFileDeleted(const wxString& relative)
+{
+    m_DeletedFiles.push_back(relative);
+    ++m_Counts.deletedFiles;
+    Line(wxString::Format(ChangeText("File deleted since the last full backup: \"%s\"",
+                                     "File deleted since the last backup: \"%s\""),
+                          relative));
+}
+
+void ComparisonEngine::MarkFolderAdded(const wxString& relative)
+{
+    m_AddedFolders.push_back(relative);
+    ++m_Counts.addedFolders;
+    Line(wxString::Format(ChangeText("Folder added since the last full backup: \"%s\"",
+                                     "Folder added since the last backup: \"%s\""),
+                          relative));
+}
+
+void ComparisonEngine::MarkFolderDeleted(const wxString& relative)
+{
+    m_DeletedFolders.push_back(relative);
+    ++m_Counts.deletedFolders;
+    Line(wxString::Format(ChangeText("Folder deleted since the last full backup: \"%s\"",
+                                     "Folder deleted since the last backup: \"%s\""),
+                          relative));
+}
+
+void ComparisonEngine::MarkFileToBePatched(const wxString& relative)
+{
+    m_PatchedFiles.push_back(relative);
+    ++m_Counts.modifiedFiles;
+    ModifiedLine(relative);
+}
+
+void ComparisonEngine::ModifiedLine(const wxString& relative) const
+{
+    Line(wxString::Format(ChangeText("File modified since the last full backup: \"%s\"",
+                                     "File modified since the last backup: \"%s\""),
+                          relative));
 }
 
 bool ComparisonEngine::WriteInformationFile()
@@ -670,6 +687,17 @@ bool ComparisonEngine::WriteInformationFile()
             root->AddChild(node);
         last = node;
     }
+    PopulateBackupInfoFile(root, last);
+
+    if (!SaveXmlFile(document, m_StagingFolder + kInfoFileName)) {
+        Fail(_("Error: Failed to save backup meta data. Harbell may not have access to the job source."));
+        return false;
+    }
+    return true;
+}
+
+void ComparisonEngine::PopulateBackupInfoFile(wxXmlNode* root, wxXmlNode*& last) const
+{
     AppendGroups(root, last, m_PatchedFiles, [](ChangeList& list, const wxString& path) { list.AddPatchedFile(path); });
     AppendGroups(root, last, m_AddedFiles, [](ChangeList& list, const wxString& path) { list.AddAddedFile(path); });
     AppendGroups(root, last, m_DeletedFiles, [](ChangeList& list, const wxString& path) { list.AddDeletedFile(path); });
@@ -677,10 +705,4 @@ bool ComparisonEngine::WriteInformationFile()
                  [](ChangeList& list, const wxString& path) { list.AddAddedFolder(path); });
     AppendGroups(root, last, m_DeletedFolders,
                  [](ChangeList& list, const wxString& path) { list.AddDeletedFolder(path); });
-
-    if (!SaveXmlFile(document, m_StagingFolder + kInfoFileName)) {
-        Fail(_("Error: Failed to save backup meta data. Harbell may not have access to the job source."));
-        return false;
-    }
-    return true;
 }

@@ -117,9 +117,19 @@ private:
     bool CreatePatch(const wxString& previous, CurrentFile& current);
     std::optional<uint32_t> PatchedChecksum(const wxString& previous, const CreatedPatch& patch);
     StoreResult StoreWhole(CurrentFile& current, wxString& reason);
-    bool StoreAdded(CurrentFile& current, bool modified);
+    // The change list: each records one change and writes its detail line. An added
+    // file (or a modified one without a usable patch) is first copied whole into the
+    // staging folder; false when that fails the run.
+    bool MarkFileAdded(CurrentFile& current, bool modified);
+    void MarkFileDeleted(const wxString& relative);
+    void MarkFolderAdded(const wxString& relative);
+    void MarkFolderDeleted(const wxString& relative);
+    void MarkFileToBePatched(const wxString& relative);
+    void ModifiedLine(const wxString& relative) const;
     void CompareFolders();
     bool WriteInformationFile();
+    // Appends the change-list elements after `last`, the root's last child (or null).
+    void PopulateBackupInfoFile(wxXmlNode* root, wxXmlNode*& last) const;
     ComparisonOutcome CreateChangesArchive();
     bool ZipStagingFolder(const wxString& archivePath, wxString& reason);
 

@@ -88,6 +88,36 @@ PatchStatus Fail(PatchError code, const wxString& what, const wxString& path)
     return PatchStatus::Failure(code, what + " \"" + path + "\"");
 }
 
+// True when the first `length` bytes of the two blocks are equal.
+bool PrefixesEqual(const char* oldBlock, const char* newBlock, std::uint64_t length)
+{
+    return std::memcmp(oldBlock, newBlock, length) == 0;
+}
+
+// One changed block: its bytes from the new file go to the block data file (made on
+// the first changed block), its place to the patch information.
+PatchStatus WriteBlockPatchData(DataFile& data, const fs::path& base, const wxString& relative,
+                                const char* newBlock, std::uint64_t offset, std::uint64_t size, PatchInfo& info)
+{
+    if (!data.Open() && !data.Create(base, kBlockDataLetters))
+        return Fail(PatchError::StagingWriteFailed, "cannot create patch data for", relative);
+    if (!data.Append(newBlock, size))
+        return Fail(PatchError::StagingWriteFailed, "cannot write", FromFsPath(data.Path()));
+    info.blocks.push_back({offset, size});
+    return {};
+}
+
+// Bytes of the new file past the old file's end, appended to the appended-bytes file.
+PatchStatus WriteTailPatchData(DataFile& data, const fs::path& base, const wxString& relative, const char* bytes,
+                               std::uint64_t size)
+{
+    if (!data.Open() && !data.Create(base, kTailDataLetters))
+        return Fail(PatchError::StagingWriteFailed, "cannot create patch data for", relative);
+    if (!data.Append(bytes, size))
+        return Fail(PatchError::StagingWriteFailed, "cannot write", FromFsPath(data.Path()));
+    return {};
+}
+
 }  // namespace
 
 BlockPatchWriter::BlockPatchWriter(const wxString& stagingFolder)
@@ -146,23 +176,20 @@ PatchResult<CreatedPatch> BlockPatchWriter::CreatePatch(const wxString& oldFile,
             // Bytes of the old file past its end count as zero bytes.
             std::memset(oldBlock + oldBytes, 0, chunk - oldBytes);
             if (!prefixDiffers && offset < common)
-                prefixDiffers = std::memcmp(oldBlock, newBlock, std::min(chunk, common - offset)) != 0;
+                prefixDiffers = !PrefixesEqual(oldBlock, newBlock, std::min(chunk, common - offset));
             if (N > O && !prefixDiffers && offset + chunk > O) {
                 appending = true;
-            } else if (std::memcmp(oldBlock, newBlock, chunk) != 0) {
-                if (!blockData.Open() && !blockData.Create(base, kBlockDataLetters))
-                    return {Fail(PatchError::StagingWriteFailed, "cannot create patch data for", relative)};
-                if (!blockData.Append(newBlock, chunk))
-                    return {Fail(PatchError::StagingWriteFailed, "cannot write", FromFsPath(blockData.Path()))};
-                info.blocks.push_back({offset, chunk});
+            } else if (!PrefixesEqual(oldBlock, newBlock, chunk)) {
+                if (PatchStatus written = WriteBlockPatchData(blockData, base, relative, newBlock, offset, chunk, info);
+                    !written.Ok())
+                    return {written};
             }
         }
         if (appending) {
             const std::uint64_t from = offset < O ? O - offset : 0;
-            if (!tailData.Open() && !tailData.Create(base, kTailDataLetters))
-                return {Fail(PatchError::StagingWriteFailed, "cannot create patch data for", relative)};
-            if (!tailData.Append(newBlock + from, chunk - from))
-                return {Fail(PatchError::StagingWriteFailed, "cannot write", FromFsPath(tailData.Path()))};
+            if (PatchStatus written = WriteTailPatchData(tailData, base, relative, newBlock + from, chunk - from);
+                !written.Ok())
+                return {written};
         }
     }
 

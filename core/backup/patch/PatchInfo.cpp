@@ -30,6 +30,28 @@ wxXmlNode* Append(wxXmlNode* root, const wxString& name)
     return node;
 }
 
+void AddPatchTypeElement(wxXmlNode* root, PatchType type)
+{
+    Append(root, kPatchType)->AddAttribute(kOption, PatchTypeName(type));
+}
+
+void AddFinalFileSizeElement(wxXmlNode* root, std::uint64_t size)
+{
+    Append(root, kFinalFileSize)->AddAttribute(kOption, Number(size));
+}
+
+void AddPatchDataElement(wxXmlNode* root, const PatchBlock& block)
+{
+    wxXmlNode* node = Append(root, kPatchData);
+    node->AddAttribute(kPos, Number(block.pos));
+    node->AddAttribute(kSize, Number(block.size));
+}
+
+void AddBinaryPatchDataElement(wxXmlNode* root, const wxString& dataPath)
+{
+    Append(root, kBinaryPatchData)->AddAttribute(kOption, dataPath);
+}
+
 bool UsesBlocks(PatchType type)
 {
     return type == PatchType::Constant || type == PatchType::ReductionNotEqual ||
@@ -66,20 +88,17 @@ std::unique_ptr<wxXmlDocument> PatchInfo::ToDocument() const
     document->SetRoot(root);
 
     const auto addBlocks = [&] {
-        for (const auto& block : blocks) {
-            wxXmlNode* node = Append(root, kPatchData);
-            node->AddAttribute(kPos, Number(block.pos));
-            node->AddAttribute(kSize, Number(block.size));
-        }
+        for (const auto& block : blocks)
+            AddPatchDataElement(root, block);
     };
     const auto addData = [&] {
         if (dataPath)
-            Append(root, kBinaryPatchData)->AddAttribute(kOption, *dataPath);
+            AddBinaryPatchDataElement(root, *dataPath);
     };
-    const auto addType = [&] { Append(root, kPatchType)->AddAttribute(kOption, PatchTypeName(type)); };
+    const auto addType = [&] { AddPatchTypeElement(root, type); };
     const auto addFinal = [&] {
         if (finalSize)
-            Append(root, kFinalFileSize)->AddAttribute(kOption, Number(*finalSize));
+            AddFinalFileSizeElement(root, *finalSize);
     };
 
     switch (type) {

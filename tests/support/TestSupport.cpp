@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/arrstr.h>
+#include <wx/translation.h>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -185,4 +188,111 @@ bool HaveTool(const std::string& name)
 std::string Python()
 {
     return fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+}
+
+DebugLogFile::DebugLogFile() : m_path(m_dir / "debug.log")
+{
+    if (const char* old = std::getenv("HARBELL_DEBUG_LOG"))
+        m_saved = old;
+    setenv("HARBELL_DEBUG_LOG", m_path.c_str(), 1);
+}
+
+DebugLogFile::~DebugLogFile()
+{
+    if (m_saved)
+        setenv("HARBELL_DEBUG_LOG", m_saved->c_str(), 1);
+    else
+        unsetenv("HARBELL_DEBUG_LOG");
+}
+
+std::string DebugLogFile::Text() const
+{
+    return fs::exists(m_path) ? ReadFile(m_path) : std::string();
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes)
+{
+    m_ok = getrlimit(RLIMIT_FSIZE, &m_saved) == 0;
+    m_oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = m_saved;
+    limit.rlim_cur = bytes;
+    m_ok = m_ok && setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    setrlimit(RLIMIT_FSIZE, &m_saved);
+    signal(SIGXFSZ, m_oldHandler);
+}
+
+namespace {
+
+// A compiled message catalogue (.mo) holding `texts` and the header naming UTF-8.
+std::string CompiledCatalogue(std::map<std::string, std::string> texts)
+{
+    texts[""] = "Content-Type: text/plain; charset=UTF-8\n";
+    const auto count = static_cast<std::uint32_t>(texts.size());
+    std::string tables(28 + 16 * static_cast<std::size_t>(count), '\0');
+    std::string strings;
+    const auto put = [&tables](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            tables[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
+    };
+    const std::uint32_t originals = 28;
+    const std::uint32_t translations = originals + 8 * count;
+    const auto stringsStart = static_cast<std::uint32_t>(tables.size());
+    put(0, 0x950412de);
+    put(8, count);
+    put(12, originals);
+    put(16, translations);
+    put(24, stringsStart);  // no hash table
+    std::size_t index = 0;
+    for (const auto& [english, shown] : texts) {
+        put(originals + 8 * index, static_cast<std::uint32_t>(english.size()));
+        put(originals + 8 * index + 4, stringsStart + static_cast<std::uint32_t>(strings.size()));
+        strings += english + '\0';
+        ++index;
+    }
+    index = 0;
+    for (const auto& [english, shown] : texts) {
+        put(translations + 8 * index, static_cast<std::uint32_t>(shown.size()));
+        put(translations + 8 * index + 4, stringsStart + static_cast<std::uint32_t>(strings.size()));
+        strings += shown + '\0';
+        ++index;
+    }
+    return tables + strings;
+}
+
+class MemoryCatalogueLoader final : public wxTranslationsLoader {
+public:
+    explicit MemoryCatalogueLoader(std::string data) : m_data(std::move(data)) {}
+    wxMsgCatalog* LoadCatalog(const wxString& domain, const wxString&) override
+    {
+        return wxMsgCatalog::CreateFromData(wxScopedCharBuffer::CreateNonOwned(m_data.data(), m_data.size()), domain);
+    }
+    wxArrayString GetAvailableTranslations(const wxString&) const override
+    {
+        wxArrayString languages;
+        languages.push_back("de");
+        return languages;
+    }
+
+private:
+    std::string m_data;
+};
+
+}  // namespace
+
+ScopedTranslations::ScopedTranslations(const std::map<std::string, std::string>& texts)
+{
+    auto* translations = new wxTranslations;
+    translations->SetLoader(new MemoryCatalogueLoader(CompiledCatalogue(texts)));
+    translations->SetLanguage("de");
+    translations->AddCatalog("harbell");
+    wxTranslations::Set(translations);
+}
+
+ScopedTranslations::~ScopedTranslations()
+{
+    wxTranslations::Set(nullptr);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -57,3 +60,44 @@ ToolResult RunTool(const std::vector<std::string>& argv, const std::string& inpu
 bool HaveTool(const std::string& name);  // on PATH
 // Debian's python3 (has python3-cryptography); tests use it for independent checks.
 std::string Python();
+
+// Points the debug log (HARBELL_DEBUG_LOG) at a file for the scope.
+class DebugLogFile {
+public:
+    DebugLogFile();
+    ~DebugLogFile();
+    DebugLogFile(const DebugLogFile&) = delete;
+    DebugLogFile& operator=(const DebugLogFile&) = delete;
+    std::string Text() const;  // empty when nothing was logged
+
+private:
+    TempDir m_dir;
+    fs::path m_path;
+    std::optional<std::string> m_saved;
+};
+
+// Makes the kernel refuse writes to regular files past `bytes` with EFBIG (as a full
+// disk would, even to root), for the scope and for every thread of the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool Ok() const { return m_ok; }  // the limit is in force
+
+private:
+    rlimit m_saved{};
+    sighandler_t m_oldHandler = SIG_DFL;
+    bool m_ok = false;
+};
+
+// Installs a message catalogue for the scope that shows each English text of `texts` as
+// its translation, as a user's interface language would; other texts stay English.
+class ScopedTranslations {
+public:
+    explicit ScopedTranslations(const std::map<std::string, std::string>& texts);
+    ~ScopedTranslations();
+    ScopedTranslations(const ScopedTranslations&) = delete;
+    ScopedTranslations& operator=(const ScopedTranslations&) = delete;
+};

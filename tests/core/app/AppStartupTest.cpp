@@ -28,7 +28,7 @@
 #include "platform/fake/FakePowerEvents.h"
 #include "platform/fake/FakeSecretProtector.h"
 #include "tests/core/app/AppTestSupport.h"
-#include "tests/core/backup/RecordingReports.h"
+#include "tests/support/RecordingReports.h"
 #include "tests/core/jobs/JobsTestSupport.h"
 #include "tests/support/TestSupport.h"
 

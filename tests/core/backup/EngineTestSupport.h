@@ -22,7 +22,7 @@
 #include "core/jobs/JobManager.h"
 #include "core/settings/ConfigManager.h"
 #include "platform/fake/FakeClock.h"
-#include "tests/core/backup/RecordingReports.h"
+#include "tests/support/RecordingReports.h"
 #include "tests/support/TestSupport.h"
 
 // A gate a scripted worker waits at until the test opens it.

@@ -47,32 +47,6 @@ std::map<std::string, std::pair<std::string, std::uint64_t>> Entries(const Job& 
     return entries;
 }
 
-// While alive, files this process writes may not grow beyond `bytes`, and a write that
-// would fails with EFBIG instead of raising SIGXFSZ: a disk that refuses a write, even
-// to root.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_ok = getrlimit(RLIMIT_FSIZE, &m_saved) == 0;
-        m_signal = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        m_ok = m_ok && setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        signal(SIGXFSZ, m_signal);
-    }
-    bool Ok() const { return m_ok; }
-
-private:
-    rlimit m_saved{};
-    sighandler_t m_signal = SIG_DFL;
-    bool m_ok = false;
-};
-
 class StoredBackupEncryptionTest : public ChangeBackupFixture {
 protected:
     StoredBackupEncryptionTest() { ConfigManager::Get().SetSetting(SettingKey::EncryptedBackupPassword, Password()); }

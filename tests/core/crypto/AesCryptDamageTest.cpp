@@ -78,7 +78,7 @@ TEST_F(AesCryptDamageTest, EachDamageHasItsOwnCodeAndLeavesNoOutput)
          "Error: Input file is too short"},
         {"content cut to a short tail", [](const std::string& s) { return s.substr(0, kContentAt + 40); }, "secret",
          AesCryptError::Truncated, "Error: Input file is corrupt (1:40)."},
-        {"not an AES Crypt file", [](const std::string&) { return std::string("PK\x03\x04 zip archive", 18); },
+        {"not an AES Crypt file", [](const std::string&) { return std::string("PK\x03\x04 zip archive"); },
          "secret", AesCryptError::BadHeader, "Error: Bad file header"},
     };
     for (const auto& c : cases) {

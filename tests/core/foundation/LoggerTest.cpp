@@ -17,31 +17,6 @@ namespace {
 
 class LoggerTest : public UiFixture {};
 
-// Points the debug log at a file for the scope.
-class DebugLogFile {
-public:
-    DebugLogFile() : m_path(m_dir / "debug.log")
-    {
-        const char* old = std::getenv("HARBELL_DEBUG_LOG");
-        if (old)
-            m_saved = old;
-        setenv("HARBELL_DEBUG_LOG", m_path.c_str(), 1);
-    }
-    ~DebugLogFile()
-    {
-        if (m_saved)
-            setenv("HARBELL_DEBUG_LOG", m_saved->c_str(), 1);
-        else
-            unsetenv("HARBELL_DEBUG_LOG");
-    }
-    std::string Text() const { return fs::exists(m_path) ? ReadFile(m_path) : std::string(); }
-
-private:
-    TempDir m_dir;
-    fs::path m_path;
-    std::optional<std::string> m_saved;
-};
-
 }  // namespace
 
 TEST_F(LoggerTest, NewBackupWindowIsCreatedPlacedShownAndColoured)

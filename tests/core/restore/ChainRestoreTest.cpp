@@ -29,6 +29,7 @@
 #include "core/settings/ConfigManager.h"
 #include "platform/fake/FakeClock.h"
 #include "tests/core/restore/ChainTestSupport.h"
+#include "tests/support/RecordingReports.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -235,6 +236,11 @@ protected:
         });
         fs::create_directories(Chosen());
         m_prompts.SetScript({Wx(Chosen()), true, false});
+    }
+    void TearDown() override
+    {
+        RestoreEngine::Get().ResetForTesting();
+        ExpectNoMail(m_reports);
     }
     ~ChainRestoreFixture() override
     {

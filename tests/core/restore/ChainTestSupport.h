@@ -28,7 +28,7 @@
 #include "core/restore/TestRunLog.h"
 #include "core/settings/ConfigManager.h"
 #include "platform/fake/FakeClock.h"
-#include "tests/core/backup/RecordingReports.h"
+#include "tests/support/RecordingReports.h"
 #include "tests/support/TestSupport.h"
 
 namespace chain_tests {
@@ -47,8 +47,6 @@ inline std::string Utf8(const wxString& text)
 {
     return text.utf8_string();
 }
-
-using ChainReports = RecordingReports;
 
 // Test windows that record their titles, for the captions of a series.
 class TitleRecordingTestWindow final : public SilentTestProgressWindow {
@@ -249,7 +247,7 @@ protected:
     SandboxHome m_home;
     FakeClock m_clock;
     ScopedInstance<Clock> m_useClock;
-    ChainReports m_reports;
+    RecordingReports m_reports;
     ScopedInstance<TaskReports> m_useReports;
     wxString m_title = "Docs";
 };

@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -5,6 +6,7 @@
 #include "core/backup/BackupEngine.h"
 #include "core/common/Paths.h"
 #include "core/crypto/AESCryptWorkerThreads.h"
+#include "core/settings/AccountFiles.h"
 #include "tests/core/restore/RestoreTestSupport.h"
 
 namespace {
@@ -394,4 +396,28 @@ TEST_F(RestoreTest, ACancelledChooserCreatesNothing)
     EXPECT_EQ(m_prompts.GetQuestions(), std::vector<wxString>{"destination"});
     ASSERT_FALSE(outcome.notifications.empty());
     EXPECT_EQ(outcome.notifications.back().Kind, NotificationType::Warning);
+}
+
+// With both mail settings on and an account set up, neither a successful nor a failed
+// restore sends mail (the fixture checks that when the test ends); and that check does
+// flag a mail that was sent.
+TEST_F(RestoreTest, RestoresSendNoMailEvenWhenBothMailSettingsAreOn)
+{
+    ConfigManager::Get().SetSetting(SettingKey::SendEmailForFailedJobs, true);
+    ConfigManager::Get().SetSetting(SettingKey::SendEmailForSuccessfulJobs, true);
+    ASSERT_TRUE(SaveEmailAccounts({{"smtp.a", 25, "a@example.test", "pa", true}}));
+
+    const fs::path archive = MakeArchive(kTree);
+    EXPECT_EQ(Restore(archive).completion, "Successful");
+    Truncate(archive);
+    EXPECT_EQ(Restore(archive).completion, "Failed");
+    EXPECT_TRUE(m_reports.Mails().empty());
+
+    EXPECT_NONFATAL_FAILURE(
+        {
+            RecordingReports sent;
+            sent.SendMail({"smtp.a", 25, "a@example.test", "pa", true}, "Harbell Notification | Task Failed", "", {});
+            ExpectNoMail(sent);
+        },
+        "a restore sends no mail");
 }

@@ -19,40 +19,8 @@
 #include "core/restore/ScriptedRestorePrompts.h"
 #include "core/settings/ConfigManager.h"
 #include "platform/fake/FakeClock.h"
+#include "tests/support/RecordingReports.h"
 #include "tests/support/TestSupport.h"
-
-// The task log writer of the tests: records each document and writes a stand-in file.
-class RecordingReports final : public TaskReports {
-public:
-    struct Pdf {
-        std::vector<wxString> summary;
-        std::vector<wxString> lines;
-        wxString heading;
-        wxString path;
-    };
-    bool PrintLogToPdf(const std::vector<wxString>& summary, const std::vector<wxString>& lines,
-                       const wxString& heading, const wxString& path) override
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_pdfs.push_back({summary, lines, heading, path});
-        WriteFile(ToFsPath(path), "%PDF-1.4 test\n");
-        return true;
-    }
-    bool SendMail(const EmailAccount&, const wxString&, const wxString&, const std::vector<wxString>&) override
-    {
-        ADD_FAILURE() << "a restore sends no mail";
-        return false;
-    }
-    std::vector<Pdf> Pdfs() const
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return m_pdfs;
-    }
-
-private:
-    mutable std::mutex m_lock;
-    std::vector<Pdf> m_pdfs;
-};
 
 // What one finished restore left behind.
 struct RestoreOutcome {
@@ -90,7 +58,11 @@ protected:
         SetAnswers(FromFsPath(Chosen()), false, false);
     }
 
-    void TearDown() override { RestoreEngine::Get().ResetForTesting(); }
+    void TearDown() override
+    {
+        RestoreEngine::Get().ResetForTesting();
+        ExpectNoMail(m_reports);
+    }
 
     fs::path Inputs() const { return m_home.Home() / "in"; }
     fs::path Outside() const { return m_home.Home() / "out"; }

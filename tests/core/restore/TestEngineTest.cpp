@@ -66,9 +66,9 @@ TEST_F(TestEngineTest, SoundFullBackupPassesAndIsRecorded)
     EXPECT_NE(std::find(summary.begin(), summary.end(), "Completion Status: Successful."), summary.end());
 
     // The ended test: its task log, its history entry and its record on the stored job.
-    std::vector<ChainReports::Pdf> pdfs = m_reports.Pdfs();
+    std::vector<RecordingReports::Pdf> pdfs = m_reports.Pdfs();
     pdfs.erase(std::remove_if(pdfs.begin(), pdfs.end(),
-                              [](const ChainReports::Pdf& pdf) { return !pdf.heading.Contains("Test"); }),
+                              [](const RecordingReports::Pdf& pdf) { return !pdf.heading.Contains("Test"); }),
                pdfs.end());
     ASSERT_EQ(pdfs.size(), 1u);
     EXPECT_EQ(Utf8(pdfs[0].heading), "Job: \"Docs\" Full Backup Test.");

@@ -26,28 +26,6 @@ void FillStore()
     config.SetSetting("EncryptedBackupPassword", "never written here");
 }
 
-// Makes writes to regular files past `bytes` fail (as a full disk would), for the scope.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_signal = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        signal(SIGXFSZ, m_signal);
-    }
-
-private:
-    rlimit m_saved{};
-    sighandler_t m_signal;
-};
-
 const char* kIndependentReader = R"(
 import sys, xml.etree.ElementTree as ET
 root = ET.parse(sys.argv[1]).getroot()

@@ -377,28 +377,6 @@ TEST_F(ZipWriterTest, RefusesNamesThatReadersWouldRefuseOrThatRepeat)
     ExpectToolsAccept(archive);
 }
 
-// A file size limit makes the kernel refuse writes past it, as a full disk would.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_saved{};
-    sighandler_t m_oldHandler;
-};
-
 TEST_F(ZipWriterTest, WriteFailureFailsTheArchiveAndRemovesIt)
 {
     const std::string content = RandomBytes(3 << 20, 21);

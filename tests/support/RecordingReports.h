@@ -3,6 +3,7 @@
 #include <mutex>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <wx/string.h>
 
 #include "core/backup/TaskReports.h"
@@ -10,7 +11,8 @@
 #include "core/settings/EmailAccount.h"
 #include "tests/support/TestSupport.h"
 
-// Task logs and mails of the engine tests: recorded, each log written as a stand-in file.
+// The one task-report fake of the engine tests: task logs and mails are recorded, each log
+// written as a stand-in file. Backup, restore and driver tests all use this class.
 class RecordingReports final : public TaskReports {
 public:
     struct Pdf {
@@ -65,3 +67,10 @@ private:
     std::vector<Mail> m_mails;
     bool m_pdfFails = false;
 };
+
+// A restore sends no mail: restore fixtures call this when each test ends.
+inline void ExpectNoMail(const RecordingReports& reports)
+{
+    for (const RecordingReports::Mail& mail : reports.Mails())
+        ADD_FAILURE() << "a restore sends no mail, yet one was sent: " << mail.subject.utf8_string();
+}

@@ -5,11 +5,11 @@
 #include <deque>
 #include <filesystem>
 #include <system_error>
-#include <thread>
 
 #include <wx/intl.h>
 
 #include "core/common/DebugLog.h"
+#include "core/common/DetachedThread.h"
 #include "core/common/Paths.h"
 #include "core/common/Utf8.h"
 #include "core/foundation/BackgroundOperation.h"
@@ -359,14 +359,11 @@ public:
         m_waiting.push_back(title);
         if (m_running >= kJobInfoLoaders)
             return;
-        try {
-            std::thread([this, &jobs] { Run(jobs); }).detach();
+        if (StartDetachedThread("A job-info loader", [this, &jobs] { Run(jobs); })) {
             ++m_running;
             m_peak = std::max(m_peak, m_running);
-        } catch (const std::system_error& error) {
-            HB_LOG_DEBUG(wxString::Format("Can't start the job-info loader for \"%s\": %s", title, error.what()));
-            if (m_running == 0)
-                m_waiting.clear();  // nothing would ever take them
+        } else if (m_running == 0) {
+            m_waiting.clear();  // nothing would ever take them
         }
     }
 
@@ -397,11 +394,8 @@ private:
                 title = m_waiting.front();
                 m_waiting.pop_front();
             }
-            try {
-                LoadJobInfoWorker(jobs, title);
-            } catch (const std::exception& error) {
-                HB_LOG_DEBUG(wxString::Format("The job-info loader for \"%s\" failed: %s", title, error.what()));
-            }
+            RunGuarded(wxString::Format("The job-info loader for \"%s\"", title),
+                       [&jobs, &title] { LoadJobInfoWorker(jobs, title); });
         }
     }
 

@@ -12,6 +12,7 @@
 #include "core/backup/BackupOperation.h"
 #include "core/backup/ChainRebuilder.h"
 #include "core/common/DebugLog.h"
+#include "core/common/DetachedThread.h"
 #include "core/foundation/BackgroundOperation.h"
 #include "core/foundation/RecentLogs.h"
 #include "core/jobs/JobManager.h"
@@ -396,11 +397,7 @@ void TestEngine::FinishTest(const Job& job, const wxString& path, OperationStatu
 
 void TestEngine::LoadBackupTestsAsync()
 {
-    try {
-        std::thread([this]() { LoadBackupTestsThread(); }).detach();
-    } catch (const std::system_error& error) {
-        HB_LOG_DEBUG(wxString::Format("No thread to load the backup tests: %s", wxString::FromUTF8(error.what())));
-    }
+    StartDetachedThread("The backup-test loader", [this] { LoadBackupTestsThread(); });
 }
 
 void TestEngine::LoadBackupTestsThread()

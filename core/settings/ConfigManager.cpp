@@ -2,12 +2,12 @@
 
 #include <filesystem>
 #include <system_error>
-#include <thread>
 
 #include <wx/debug.h>
 #include <wx/log.h>
 
 #include "core/common/DebugLog.h"
+#include "core/common/DetachedThread.h"
 #include "core/common/Paths.h"
 #include "core/common/ScratchFolders.h"
 #include "core/common/Utf8.h"
@@ -222,7 +222,7 @@ void ConfigManager::ResetToDefaults()
 
 void ConfigManager::StartTempFolderCleanup()
 {
-    std::thread([this] { CleanTempFolder(); }).detach();
+    StartDetachedThread("The temp-folder clean-up", [this] { CleanTempFolder(); });
 }
 
 void ConfigManager::CleanTempFolder()

@@ -130,7 +130,8 @@ wxString OpenProblem(const BackupArchive& archive, const ZipStatus& status)
 }
 
 // The first steps of testing a differential or incremental backup: the destination,
-// then the archive decrypted when needed, opened and its information file read.
+// then the archive decrypted when needed and opened. Its information file is read by
+// the chain step, which takes the parent from it.
 bool OpenChangeBackup(const TestLines& lines, const Job& job, BackupArchive& archive, const wxString& password)
 {
     lines.Header(wxGetTranslation("Testing backup destination."));
@@ -153,11 +154,12 @@ bool OpenChangeBackup(const TestLines& lines, const Job& job, BackupArchive& arc
         return false;
     }
     lines.Good(wxGetTranslation("Backup archive valid."));
-    if (!archive.ReadInfo()) {
-        lines.Bad(wxString::Format(wxGetTranslation("Failed to load backup info: \"%s\"."), archive.GetPath()));
-        return false;
-    }
     return true;
+}
+
+wxString InfoProblem(const BackupArchive& archive)
+{
+    return wxString::Format(wxGetTranslation("Failed to load backup info: \"%s\"."), archive.GetPath());
 }
 
 // The recorded checksum read as a number: hexadecimal digits up to the first other
@@ -395,12 +397,15 @@ OperationStatus TestEngine::TestDifferentialBackupImpl(const Job& job, const wxS
         return OperationStatus::Failed;
     lines.Header(wxGetTranslation("Testing chain integrity."));
 
-    const wxString parentPath = ResolveParentBackup(job, archive.GetInfo().Parent);
     const auto chainFailed = [&](const wxString& problem) {
         lines.Bad(wxGetTranslation("Error: Backup chain integrity failed."));
         lines.Bad(problem);
         return OperationStatus::Failed;
     };
+    // Without its information file the backup names no parent.
+    if (!archive.ReadInfo())
+        return chainFailed(InfoProblem(archive));
+    const wxString parentPath = ResolveParentBackup(job, archive.GetInfo().Parent);
     if (parentPath.empty())
         return chainFailed(wxGetTranslation("The backup names no parent backup."));
     {
@@ -425,6 +430,11 @@ OperationStatus TestEngine::TestDifferentialBackupImpl(const Job& job, const wxS
     WorkFolder rebuilt;
     if (!RebuildStep(lines, job, archive.GetPlainPath(), password, rebuilt.Path()))
         return OperationStatus::Failed;
+    // The records the rebuilt tree is checked against, read once it is built.
+    if (!archive.ReadInfo()) {
+        lines.Bad(InfoProblem(archive));
+        return OperationStatus::Failed;
+    }
     const FileCounts counts = CheckRebuiltFiles(lines, rebuilt.Path(), archive.GetInfo());
 
     FileSummary(lines, counts);
@@ -462,8 +472,7 @@ OperationStatus TestEngine::TestIncrementalBackupImpl(const Job& job, const wxSt
     visit(path);
 
     std::vector<std::unique_ptr<BackupArchive>> chain;
-    // Opens one link: decrypted when needed, its information file read. Returns the
-    // problem, or the empty text.
+    // Opens one link, decrypted when needed. Returns the problem, or the empty text.
     const auto openLink = [&](BackupArchive& link, bool decryptionLines) -> wxString {
         if (link.IsEncrypted()) {
             if (!IsFile(link.GetPath()))
@@ -485,18 +494,25 @@ OperationStatus TestEngine::TestIncrementalBackupImpl(const Job& job, const wxSt
                        ? opened.message
                        : wxString::Format(wxGetTranslation("Parent backup: \"%s\" missing."), link.GetPath());
         }
+        return wxString();
+    };
+    // Reads an opened link's information file and type. Returns the problem, or the empty text.
+    const auto readLinkType = [&](BackupArchive& link) -> wxString {
         if (!link.ReadInfo())
-            return wxString::Format(wxGetTranslation("Failed to load backup info: \"%s\"."), link.GetPath());
+            return InfoProblem(link);
         const wxString& type = link.GetInfo().Type;
         if (type != "Full" && type != "Differential" && type != "Incremental")
             return wxString::Format(wxGetTranslation("The backup type of \"%s\" is invalid."), link.GetPath());
         return wxString();
     };
 
-    const wxString immediate = ResolveParentBackup(job, tested.GetInfo().Parent);
+    const bool infoRead = tested.ReadInfo();
+    const wxString immediate = infoRead ? ResolveParentBackup(job, tested.GetInfo().Parent) : wxString();
     {
         wxString problem;
-        if (immediate.empty())
+        if (!infoRead)
+            problem = InfoProblem(tested);
+        else if (immediate.empty())
             problem = wxGetTranslation("The backup names no parent backup.");
         else if (!visit(immediate))
             problem = wxString::Format(wxGetTranslation("The parent backups of \"%s\" lead back to \"%s\"."), path,
@@ -508,6 +524,14 @@ OperationStatus TestEngine::TestIncrementalBackupImpl(const Job& job, const wxSt
         if (!problem.empty()) {
             lines.Bad(wxGetTranslation("Backup chain integrity error: Immediate parent failure."));
             lines.Bad(problem);
+            return OperationStatus::Failed;
+        }
+        // The parent opens but its type cannot be read: the files cannot be tested.
+        if (const wxString typeProblem = readLinkType(*chain.back()); !typeProblem.empty()) {
+            lines.Header(wxGetTranslation("Testing files."));
+            lines.Bad(wxString::Format(wxGetTranslation("Files: Couldn't get the parent backup type to: \"%s\"."),
+                                       tested.GetPlainPath()));
+            lines.Bad(typeProblem);
             return OperationStatus::Failed;
         }
     }
@@ -531,6 +555,8 @@ OperationStatus TestEngine::TestIncrementalBackupImpl(const Job& job, const wxSt
             chain.push_back(std::make_unique<BackupArchive>(next));
             problem = openLink(*chain.back(), true);
         }
+        if (problem.empty())
+            problem = readLinkType(*chain.back());
         if (!problem.empty()) {
             lines.Bad(wxString::Format(wxGetTranslation("Error: Backup chain integrity: Chain failure at level: %d."),
                                        level));
@@ -553,9 +579,14 @@ OperationStatus TestEngine::TestIncrementalBackupImpl(const Job& job, const wxSt
     }
     if (parent.GetInfo().Type == "Differential")
         lines.HeaderAlways(wxGetTranslation("Testing immediate parent. Parent type is differential backup."));
-    else if (parent.GetInfo().Type == "Incremental")
+    else if (parent.GetInfo().Type == "Incremental") {
         lines.HeaderAlways(wxGetTranslation("Testing immediate parent. Parent type is incremental backup."));
-    else
+        // The immediate parent's own parent, decrypted by the chain step: its copy is used.
+        if (chain.size() > 1 && chain[1]->IsEncrypted()) {
+            lines.HeaderAlways(wxGetTranslation("The immediate parent is encrypted. Decrypting."));
+            lines.GoodAlways(wxGetTranslation("Decryption successful."));
+        }
+    } else
         lines.HeaderAlways(wxGetTranslation("Testing immediate parent. Parent type is full backup."));
     if (base && base->GetInfo().Type == "Differential")
         status = TestDifferentialBackupImpl(job, base->GetPlainPath(), true, password);

@@ -249,6 +249,30 @@ TEST_F(ChainTestEngineTest, AParentEncryptedAfterItsChildIsFoundBesideIt)
     const TestOutcome outcome = Test("Incremental", m_incremental2);
     EXPECT_EQ(outcome.status, OperationStatus::Successful) << outcome.Text();
     EXPECT_TRUE(outcome.HasGood("Backup chain integrity. Chain level: 2 valid.")) << outcome.Text();
+    // The immediate parent is incremental and its own parent the encrypted differential.
+    EXPECT_TRUE(outcome.HasHeader("The immediate parent is encrypted. Decrypting.")) << outcome.Text();
+}
+
+// Information files that cannot be read: the tested differential's leaves it without a
+// parent (a chain failure); the type of an incremental's immediate parent that opens but
+// cannot be read stops the file step.
+TEST_F(ChainTestEngineTest, UnreadableInformationFilesFailAtTheirOwnStep)
+{
+    const wxString garbled = Damaged(m_differential, "garbled_d", {"garble-info"});
+    TestOutcome outcome = Test("Differential", garbled);
+    EXPECT_EQ(outcome.status, OperationStatus::Failed);
+    EXPECT_TRUE(outcome.HasBad("Error: Backup chain integrity failed.")) << outcome.Text();
+    EXPECT_TRUE(outcome.HasBad("Failed to load backup info: \"" + Utf8(garbled) + "\".")) << outcome.Text();
+    EXPECT_FALSE(outcome.HasHeader("Testing files.")) << outcome.Text();
+
+    Damage({"garble-info", m_incremental1.utf8_string()});
+    outcome = Test("Incremental", m_incremental2);
+    EXPECT_EQ(outcome.status, OperationStatus::Failed);
+    EXPECT_FALSE(outcome.HasBad("Backup chain integrity error: Immediate parent failure.")) << outcome.Text();
+    EXPECT_TRUE(outcome.HasHeader("Testing files.")) << outcome.Text();
+    EXPECT_TRUE(outcome.HasBad("Files: Couldn't get the parent backup type to: \"" + Utf8(m_incremental2) + "\"."))
+        << outcome.Text();
+    EXPECT_FALSE(outcome.HasHeader("Incremental backup test completed successfully.")) << outcome.Text();
 }
 
 TEST_F(ChainTestEngineTest, ParentsThatLoopEndTheTest)

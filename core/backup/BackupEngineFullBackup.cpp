@@ -163,7 +163,7 @@ void RunFullBackup(WorkerRunEnd& engine, Job& job)
         engine.FinishBackup(job, OperationStatus::Failed);
         return;
     }
-    JobManager::Get().SetBackupEntry(job, recorded.date, path, "Full", recordedSize, _("Local"),
+    JobManager::Get().SetBackupEntry(job, recorded.date, path, "Full", recordedSize, kSyncStatusLocal,
                                      std::vector<bool>(5, false));
     job.LastBackupFile = path;
 

@@ -112,7 +112,7 @@ void RunMirrorBackup(WorkerRunEnd& engine, Job& job)
     }
     Headline(job, _("Mirror backup completed successfully."));
     job.LastBackupFile = copied.folder;
-    JobManager::Get().SetBackupEntry(job, recorded.date, copied.folder, "Mirror", size, _("Local"),
+    JobManager::Get().SetBackupEntry(job, recorded.date, copied.folder, "Mirror", size, kSyncStatusLocal,
                                      std::vector<bool>(5, false));
     engine.FinishBackup(job, OperationStatus::Successful, problems);
     InterfaceManager::Get().RefreshBackupList(job.Title);

@@ -59,8 +59,13 @@ ComparisonOutcome ComparisonEngine::CreateChangesArchive()
         Logger::Get().AddNotification(NotificationType::Error, text);
         Fail(text);
     };
-    const wxString destination = m_Job.GetBackupLocation().empty() ? wxString() : m_Job.GetBackupFolder();
-    if (destination.empty() || !fs::is_directory(ToFsPath(destination))) {
+    // The parent was found in the destination: one gone since (an unplugged drive) fails
+    // the run; it is not made again, empty, to take the backup.
+    const wxString location = m_Job.GetBackupLocation();
+    std::error_code gone;
+    const bool present = !location.empty() && fs::is_directory(ToFsPath(location), gone);
+    const wxString destination = present ? m_Job.GetBackupFolder() : wxString();
+    if (destination.empty() || !fs::is_directory(ToFsPath(destination), gone)) {
         errorNotice(wxString::Format(_("Error: The backup destination \"%s\" is not available."),
                                      m_Job.GetBackupLocation()));
         return ComparisonOutcome::Failed;
@@ -124,14 +129,14 @@ ComparisonOutcome ComparisonEngine::CreateChangesArchive()
     const wxString type = differential ? "Differential" : "Incremental";
     const uint64_t recordedSize = size < 0 ? UINT64_MAX : static_cast<uint64_t>(size);
     const CatalogueResult recorded = BackupEngine::Get().SaveBackupInfo(
-        m_Job, m_InfoDate, finalPath, type, recordedSize, "Local", false, false, false, false, false);
+        m_Job, m_InfoDate, finalPath, type, recordedSize, kSyncStatusLocal, false, false, false, false, false);
     if (!recorded.ok) {
         ::unlink(ToFsBytes(finalPath).c_str());
         errorNotice(CatalogueFailureText(m_Job, recorded, finalPath));
         return ComparisonOutcome::Failed;
     }
     m_Job.LastBackupFile = finalPath;
-    JobManager::Get().SetBackupEntry(m_Job, recorded.date, finalPath, type, recordedSize, _("Local"),
+    JobManager::Get().SetBackupEntry(m_Job, recorded.date, finalPath, type, recordedSize, kSyncStatusLocal,
                                      std::vector<bool>(5, false));
     m_BackupPath = finalPath;
 

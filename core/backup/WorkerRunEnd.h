@@ -22,6 +22,6 @@ struct WorkerRunEnd {
     CatalogueResult SaveBackupInfo(const Job& job, const wxDateTime& created, const wxString& path,
                                    const wxString& type, std::uint64_t size)
     {
-        return engine.SaveBackupInfo(job, created, path, type, size, _("Local"), false, false, false, false, false);
+        return engine.SaveBackupInfo(job, created, path, type, size, kSyncStatusLocal, false, false, false, false, false);
     }
 };

@@ -371,26 +371,26 @@ void Job::SetBackupSyncStatus(const wxString& path, StorageService service)
             continue;
         switch (service) {
         case StorageService::Local:
-            entry.SyncStatus = wxGetTranslation("Local");
+            entry.SyncStatus = kSyncStatusLocal;
             break;
         case StorageService::Dropbox:
-            entry.SyncStatus = wxGetTranslation("Remote");
+            entry.SyncStatus = kSyncStatusRemote;
             entry.UploadedToDropbox = true;
             break;
         case StorageService::PCloud:
-            entry.SyncStatus = wxGetTranslation("Remote");
+            entry.SyncStatus = kSyncStatusRemote;
             entry.UploadedToPCloud = true;
             break;
         case StorageService::GoogleDrive:
-            entry.SyncStatus = wxGetTranslation("Remote");
+            entry.SyncStatus = kSyncStatusRemote;
             entry.UploadedToGoogleDrive = true;
             break;
         case StorageService::OneDrive:
-            entry.SyncStatus = wxGetTranslation("Remote");
+            entry.SyncStatus = kSyncStatusRemote;
             entry.UploadedToOneDrive = true;
             break;
         case StorageService::FTP:
-            entry.SyncStatus = wxGetTranslation("Remote");
+            entry.SyncStatus = kSyncStatusRemote;
             entry.UploadedToFTP = true;
             break;
         }

@@ -70,10 +70,14 @@ struct BackupAction {
     wxString JobTitle;     // RushJob: the job to run
 };
 
+// Where a backup is, as the catalogue stores it and the backup list compares it.
+inline constexpr char kSyncStatusLocal[] = "Local";
+inline constexpr char kSyncStatusRemote[] = "Remote";
+
 struct BackupEntry {
     wxString Path;        // archive file, or the folder of a mirror backup
     wxString Type;        // kind word of the catalogue; "Mirror" marks a folder
-    wxString SyncStatus;  // "Local" or "Remote" (interface language)
+    wxString SyncStatus;  // kSyncStatusLocal or kSyncStatusRemote: stored data, translated only when shown
     std::uint64_t Size = 0;
     bool UploadedToDropbox = false;
     bool UploadedToPCloud = false;

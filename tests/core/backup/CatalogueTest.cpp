@@ -179,6 +179,27 @@ TEST_F(CatalogueTest, LoadingKeepsUsableRecordsMeasuresUnknownSizesAndSkipsTheRe
     EXPECT_EQ(ReadFile(BackupsFile()), text);
 }
 
+// A load that measures nothing writes nothing: the file keeps its bytes, here a layout
+// the writers would not produce. A load that measures a size writes the file back.
+TEST_F(CatalogueTest, OnlyALoadThatMeasuresASizeRewritesTheCatalogue)
+{
+    const wxString archive = Archive("known.zip", 10);
+    const std::string known = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Backups><Backup Path=\"" +
+                              archive.utf8_string() +
+                              "\" Type=\"Full\" SyncStatus=\"Local\" Date=\"2021-01-01T10:00:00\" Size=\"10\"/></Backups>\n";
+    WriteFile(BackupsFile(), known);
+    BackupEngine::Get().LoadBackupInfo(m_job);
+    ASSERT_EQ(m_job.Backups.size(), 1u);
+    EXPECT_EQ(ReadFile(BackupsFile()), known);
+
+    WriteFile(BackupsFile(), Replace(known, "Size=\"10\"", "Size=\"18446744073709551615\""));
+    BackupEngine::Get().LoadBackupInfo(m_job);
+    EXPECT_EQ(m_job.Backups.begin()->second.Size, 10u);
+    const std::string rewritten = ReadFile(BackupsFile());
+    EXPECT_NE(rewritten.find("Size=\"10\""), std::string::npos) << rewritten;
+    EXPECT_NE(rewritten.find("\n  <Backup "), std::string::npos) << "saved with indent 2: " << rewritten;
+}
+
 TEST_F(CatalogueTest, ATruncatedCatalogueIsReportedSetAsideAndItsCompleteRecordsSurvive)
 {
     const wxString first = Archive("first.zip");

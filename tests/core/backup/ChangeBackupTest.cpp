@@ -1,7 +1,10 @@
+#include <atomic>
 #include <regex>
 #include <set>
 
 #include <gtest/gtest.h>
+
+#include <wx/translation.h>
 
 #include "core/backup/ComparisonEngine.h"
 #include "core/backup/patch/PatchInfo.h"
@@ -591,6 +594,110 @@ TEST_F(ChangeBackupTest, NoArchiveMeansAFailedRun)
     EXPECT_TRUE(HasLine(run.shown, "Encryption failed.")) << Joined(run.shown);
     for (const auto& entry : fs::directory_iterator(BackupFolder()))
         EXPECT_EQ(entry.path().extension(), ".zip") << entry.path();
+}
+
+// An archive write that fails (the disk fills up) and a destination that is gone fail
+// differential and incremental runs alike: nothing recorded, nothing left behind.
+TEST_F(ChangeBackupTest, AnArchiveThatCannotBeWrittenFailsTheRun)
+{
+    ListDocs();
+    WriteFile(m_source / "a.txt", "alpha");
+    Made(ActivityType::Full);
+    // Two added files, each staged whole below the limit; the archive holding both is not.
+    constexpr rlim_t kLimit = 200 * 1024;
+    WriteFile(m_source / "new1.bin", RandomBytes(150 * 1024, 1));
+    WriteFile(m_source / "new2.bin", RandomBytes(150 * 1024, 2));
+    const fs::path destination = m_home.Home() / "destination";
+    const fs::path away = m_home.Home() / "unplugged";
+
+    struct Case {
+        const char* name;
+        ActivityType type;
+        bool diskFull;  // otherwise the destination is gone
+    };
+    // The destination is unplugged once the changes are found, as the archive is about to
+    // be written.
+    std::atomic<bool> unplug{false};
+    RunLog::Get().SetListener([&](RunKind, const wxString&, const wxString& text, bool show) {
+        if (!show)
+            return;
+        if (unplug && text.StartsWith("Saving changes made since the last"))
+            fs::rename(destination, away);
+        std::lock_guard<std::mutex> guard(m_shownLock);
+        m_shown.push_back(text.utf8_string());
+    });
+    const Case cases[] = {
+        {"differential, disk full", ActivityType::Differential, true},
+        {"incremental, disk full", ActivityType::Incremental, true},
+        {"differential, destination gone", ActivityType::Differential, false},
+        {"incremental, destination gone", ActivityType::Incremental, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t recorded = Docs().Backups.size();
+        const std::set<fs::path> before = [&] {
+            std::set<fs::path> names;
+            for (const auto& entry : fs::directory_iterator(BackupFolder()))
+                names.insert(entry.path());
+            return names;
+        }();
+        RunOutcome run;
+        if (c.diskFull) {
+            FileSizeLimit limit(kLimit);
+            run = Run(c.type);
+        } else {
+            unplug = true;
+            run = Run(c.type);
+            unplug = false;
+            EXPECT_FALSE(fs::exists(destination)) << "nothing is created in place of the destination";
+            EXPECT_EQ(CountLinesStartingWith(run.shown, "Error: The backup destination \""), 1) << Joined(run.shown);
+            fs::rename(away, destination);
+        }
+        EXPECT_EQ(run.status, "Failed") << Joined(run.shown);
+        EXPECT_TRUE(run.backup.empty());
+        EXPECT_EQ(Docs().Backups.size(), recorded);
+        EXPECT_FALSE(run.shown.empty());
+        if (c.diskFull)
+            EXPECT_EQ(CountLinesStartingWith(run.shown, "Error: The backup archive could not be written."), 1)
+                << Joined(run.shown);
+        std::set<fs::path> after;
+        for (const auto& entry : fs::directory_iterator(BackupFolder()))
+            after.insert(entry.path());
+        EXPECT_EQ(after, before) << "a failed run leaves no archive behind";
+    }
+    // With room again the same changes back up.
+    Made(ActivityType::Differential);
+}
+
+// Words stored as data stay English whatever the interface language: every kind of
+// backup records "Local", in the catalogue and in the job, and an upload "Remote".
+TEST_F(ChangeBackupTest, StoredWordsAreNeverTranslated)
+{
+    const ScopedTranslations german({{"Local", "Lokal"}, {"Remote", "Entfernt"}, {"Full", "Voll"},
+                                     {"Differential", "Differenziell"}, {"Incremental", "Inkrementell"}});
+    ASSERT_EQ(wxGetTranslation("Local"), "Lokal") << "the catalogue is in use";
+    ListDocs();
+    WriteFile(m_source / "a.txt", "alpha");
+    Made(ActivityType::Full);
+    WriteFile(m_source / "a.txt", "alphabet");
+    Made(ActivityType::Differential);
+    WriteFile(m_source / "b.txt", "beta");
+    const wxString last = Made(ActivityType::Incremental);
+
+    Job job = Docs();
+    ASSERT_EQ(job.Backups.size(), 3u);
+    for (const auto& [date, entry] : job.Backups)
+        EXPECT_EQ(entry.SyncStatus, "Local") << entry.Path;
+    const std::string catalogue = ReadFile(ToFsPath(BackupEngine::GetBackupsFilePath(job)));
+    for (const char* type : {"Full", "Differential", "Incremental"})
+        EXPECT_NE(catalogue.find(std::string("Type=\"") + type + "\""), std::string::npos) << catalogue;
+    EXPECT_EQ(catalogue.find("SyncStatus=\"Lokal\""), std::string::npos) << catalogue;
+    EXPECT_EQ(catalogue.find("Voll"), std::string::npos) << catalogue;
+
+    job.SetBackupSyncStatus(last, StorageService::FTP);
+    EXPECT_EQ(job.Backups.rbegin()->second.SyncStatus, "Remote");
+    job.SetBackupSyncStatus(last, StorageService::Local);
+    EXPECT_EQ(job.Backups.rbegin()->second.SyncStatus, "Local");
 }
 
 // The newest backup is a mirror folder: the incremental builds on the newest archive.

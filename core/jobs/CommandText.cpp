@@ -62,7 +62,7 @@ wxString ReplacePlaceholders(const wxString& word, const wxString& destination,
     return out;
 }
 
-std::optional<CommandLine> BuildCommandLine(const wxString& commandText, const wxString& destination,
+std::optional<ActionCommand> BuildCommandLine(const wxString& commandText, const wxString& destination,
                                             const std::optional<wxString>& backupFile)
 {
     const bool hasPlaceholder = commandText.Contains(kDestinationPlaceholder) ||
@@ -70,12 +70,12 @@ std::optional<CommandLine> BuildCommandLine(const wxString& commandText, const w
     if (!hasPlaceholder && !commandText.empty()) {
         std::error_code error;
         if (std::filesystem::exists(ToFsPath(commandText), error))
-            return CommandLine{commandText.utf8_string(), {}, true};
+            return ActionCommand{commandText.utf8_string(), {}, true};
     }
     const std::vector<wxString> words = SplitCommandWords(commandText);
     if (words.empty())
         return std::nullopt;
-    CommandLine line;
+    ActionCommand line;
     line.Program = ReplacePlaceholders(words[0], destination, backupFile).utf8_string();
     for (size_t i = 1; i < words.size(); ++i)
         line.Arguments.push_back(ReplacePlaceholders(words[i], destination, backupFile).utf8_string());

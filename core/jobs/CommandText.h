@@ -16,7 +16,7 @@
 // given (after a backup), "-hbfile" by it. A replaced value therefore always stays
 // inside its own argument, whatever blanks, quotes or ';' it holds. The first word is
 // the program; a program without arguments is opened like a whole item.
-struct CommandLine {
+struct ActionCommand {
     std::string Program;
     std::vector<std::string> Arguments;
     bool OpenAsItem = false;  // hand Program to Launcher::Open
@@ -27,5 +27,5 @@ std::vector<wxString> SplitCommandWords(const wxString& text);
 wxString ReplacePlaceholders(const wxString& word, const wxString& destination,
                              const std::optional<wxString>& backupFile);
 // Nothing for a text without any word.
-std::optional<CommandLine> BuildCommandLine(const wxString& commandText, const wxString& destination,
+std::optional<ActionCommand> BuildCommandLine(const wxString& commandText, const wxString& destination,
                                             const std::optional<wxString>& backupFile);

@@ -29,19 +29,9 @@ class DriverProcess {
 public:
     DriverProcess(const std::vector<std::string>& args, const fs::path& errorFile)
     {
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            const int out = ::open("/dev/null", O_WRONLY);
-            ::dup2(out, 1);
-            const int err = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-            ::dup2(err, 2);
-            std::vector<char*> argv{const_cast<char*>(kBenchDriverPath.c_str())};
-            for (const std::string& arg : args)
-                argv.push_back(const_cast<char*>(arg.c_str()));
-            argv.push_back(nullptr);
-            ::execv(kBenchDriverPath.c_str(), argv.data());
-            ::_exit(127);
-        }
+        const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        m_pid = StartBenchDriver(args, errorFile, devNull);
+        ::close(devNull);
     }
     ~DriverProcess()
     {
@@ -125,6 +115,15 @@ protected:
     fs::path HarbellTemp() const { return Data() / "tmp/HarbellTemp"; }
     fs::path Errors() const { return m_temp / "stderr.txt"; }
     std::string ErrorText() const { return fs::exists(Errors()) ? ReadFile(Errors()) : std::string(); }
+
+    // Fresh data, source and destination folders; the source holds `source`.
+    void Reset(const TestTree& source)
+    {
+        fs::remove_all(Data());
+        fs::remove_all(DestRoot());
+        fs::remove_all(Source());
+        WriteTree(Source(), source);
+    }
 
     std::vector<std::string> BackupArgs(const std::string& kind, bool encrypted) const
     {
@@ -238,10 +237,7 @@ TEST_F(BackupFaultTest, RunsOfOneJobAtOnceKeepEveryBackup)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(Data());
-        fs::remove_all(DestRoot());
-        fs::remove_all(Source());
-        WriteTree(Source(), BigSource(2, 1 << 20));
+        Reset(BigSource(2, 1 << 20));
         std::size_t expected = 0;
         if (std::string(c.kind) != "full") {
             const DriverRun full = Backup("full", c.encrypted);
@@ -279,10 +275,7 @@ TEST_F(BackupFaultTest, NextRunRemovesWhatAKilledRunLeft)
     std::mt19937 random(12);
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(Data());
-        fs::remove_all(DestRoot());
-        fs::remove_all(Source());
-        WriteTree(Source(), BigSource(1, 1 << 20));
+        Reset(BigSource(1, 1 << 20));
         std::size_t backups = 0;
         if (std::string(c.kind) != "full") {
             const DriverRun full = Backup("full", c.encrypted);
@@ -391,10 +384,7 @@ TEST_F(BackupFaultTest, FullDiskFailsTheRunAndSaysWhy)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(Data());
-        fs::remove_all(DestRoot());
-        fs::remove_all(Source());
-        WriteTree(Source(), kSmallSource);
+        Reset(kSmallSource);
         SmallDisk disk(c.full == Full::Catalogue ? CatalogueFolder()
                        : c.full == Full::Temp    ? HarbellTemp()
                                                  : Destination(),

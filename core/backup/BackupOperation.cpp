@@ -1,10 +1,7 @@
 #include "core/backup/BackupOperation.h"
 
-#include <condition_variable>
 #include <exception>
 #include <filesystem>
-#include <mutex>
-#include <thread>
 
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -12,6 +9,7 @@
 #include "core/backup/BackupEngine.h"
 #include "core/backup/RunLog.h"
 #include "core/backup/TaskReports.h"
+#include "core/backup/ThreadFactory.h"
 #include "core/common/DebugLog.h"
 #include "core/common/Formatting.h"
 #include "core/common/Paths.h"
@@ -27,16 +25,12 @@
 
 namespace {
 
-// Log threads still running, so that tests and the program's exit can wait for them.
-struct LogThreads {
-    std::mutex lock;
-    std::condition_variable idle;
-    int running = 0;
-};
-
-LogThreads& GetLogThreads()
+// The log threads. Their handles are kept (and collected as later ones start) so that
+// tests and the program's exit can wait until each has ended as a thread, per-thread
+// toolkit data included; nothing else ever waits on one.
+ThreadFactory& LogThreads()
 {
-    static LogThreads* threads = new LogThreads();
+    static ThreadFactory* threads = new ThreadFactory();
     return *threads;
 }
 
@@ -199,40 +193,10 @@ int BackupOperation::SendResultMail(OperationStatus status, const wxString& summ
 
 void BackupOperation::StartLogThread(std::function<void()> task)
 {
-    LogThreads& threads = GetLogThreads();
-    {
-        std::lock_guard<std::mutex> guard(threads.lock);
-        ++threads.running;
-    }
-    try {
-        std::thread([task = std::move(task)]() {
-            {
-                wxLogNull noToolkitMessages;
-                try {
-                    task();
-                } catch (const std::exception& error) {
-                    HB_LOG_DEBUG(wxString::Format("A log thread ended with an exception: %s",
-                                                  wxString::FromUTF8(error.what())));
-                } catch (...) {
-                    HB_LOG_DEBUG("A log thread ended with an unknown exception");
-                }
-            }
-            LogThreads& done = GetLogThreads();
-            std::lock_guard<std::mutex> guard(done.lock);
-            if (--done.running == 0)
-                done.idle.notify_all();
-        }).detach();
-    } catch (...) {
-        std::lock_guard<std::mutex> guard(threads.lock);
-        if (--threads.running == 0)
-            threads.idle.notify_all();
-        throw;
-    }
+    LogThreads().Start(std::move(task));
 }
 
 void BackupOperation::WaitForLogThreads()
 {
-    LogThreads& threads = GetLogThreads();
-    std::unique_lock<std::mutex> guard(threads.lock);
-    threads.idle.wait(guard, [&threads] { return threads.running == 0; });
+    LogThreads().WaitForAll();
 }

@@ -48,7 +48,8 @@ public:
     // every active account; returns the number of messages sent.
     static int SendResultMail(OperationStatus status, const wxString& summary, const wxString& taskLogPath);
 
-    // Runs `task` on a detached log thread that tests and the orderly exit can wait for.
+    // Runs `task` on a log thread of its own that nothing waits on but tests and the
+    // orderly exit, which wait until it has ended as a thread.
     // Throws std::system_error when no thread can be started.
     static void StartLogThread(std::function<void()> task);
     static void WaitForLogThreads();

@@ -3,6 +3,9 @@
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
 #include <wx/scrolwin.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -233,6 +236,12 @@ wxWindow* JobDialog::TargetWindow(EditorTarget target) const
 
 void JobDialog::ShowPrompt(const EditorPrompt& prompt)
 {
+    if (prompt.MessageBox) {
+        wxMessageDialog box(this, prompt.Message, " ", wxOK | wxCENTRE);
+        box.SetExtendedMessage(prompt.Extended);
+        box.ShowModal();
+        return;
+    }
     SelectPage(prompt.Page);
     if (prompt.Page == EditorPage::Locations)
         UpdateSourcesSummary();
@@ -286,35 +295,33 @@ void JobDialog::DeleteAction(bool post)
         LoadActions();
 }
 
-void JobDialog::OnMenuDeleteExcludedFile(wxCommandEvent&)
+void JobDialog::OnMenuExcludeFile(wxCommandEvent&)
 {
-    const int selected = m_listBoxExcludedFiles->GetSelection();
-    auto& files = m_Model.GetJob().ExcludedFiles;
-    if (selected == wxNOT_FOUND || static_cast<size_t>(selected) >= files.size())
+    wxFileDialog dialog(this, wxGetTranslation("Select a file to exclude."), wxEmptyString, wxEmptyString,
+                        wxGetTranslation("All files (*.*)|*.*"), wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition,
+                        wxDefaultSize, "filedlg");
+    if (dialog.ShowModal() == wxID_OK && m_Model.ExcludeFile(dialog.GetPath()))
+        LoadExcludedLists();
+}
+
+void JobDialog::OnMenuExcludeFolder(wxCommandEvent&)
+{
+    wxDirDialog dialog(nullptr, wxGetTranslation("Select a folder to exclude."), wxEmptyString,
+                       wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST, wxDefaultPosition, wxDefaultSize, "wxDirCtrl");
+    if (dialog.ShowModal() == wxID_OK && m_Model.ExcludeFolder(dialog.GetPath()))
+        LoadExcludedLists();
+}
+
+void JobDialog::RemoveExcluded(bool folders, bool all)
+{
+    wxListBox* list = folders ? m_listBoxExcludedFolders : m_listBoxExcludedFiles;
+    const int selected = list->GetSelection();
+    if (selected == wxNOT_FOUND)
         return;
-    files.erase(files.begin() + selected);
-    LoadExcludedLists();
-}
-
-void JobDialog::OnMenuDeleteAllExcludedFiles(wxCommandEvent&)
-{
-    m_Model.GetJob().ExcludedFiles.clear();
-    LoadExcludedLists();
-}
-
-void JobDialog::OnMenuDeleteExcludedFolder(wxCommandEvent&)
-{
-    const int selected = m_listBoxExcludedFolders->GetSelection();
-    auto& folders = m_Model.GetJob().ExcludedFolders;
-    if (selected == wxNOT_FOUND || static_cast<size_t>(selected) >= folders.size())
-        return;
-    folders.erase(folders.begin() + selected);
-    LoadExcludedLists();
-}
-
-void JobDialog::OnMenuDeleteAllExcludedFolders(wxCommandEvent&)
-{
-    m_Model.GetJob().ExcludedFolders.clear();
+    if (all)
+        m_Model.RemoveAllExcluded(folders);
+    else
+        m_Model.RemoveExcluded(folders, static_cast<size_t>(selected));
     LoadExcludedLists();
 }
 

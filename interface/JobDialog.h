@@ -49,10 +49,12 @@ protected:
     void OnDeletePostBackupAction(wxCommandEvent&) override { DeleteAction(true); }
     void OnActionsBack(wxCommandEvent&) override { SelectPage(EditorPage::Activities); }
     void OnActionsNext(wxCommandEvent&) override { SelectPage(EditorPage::Filters); }
-    void OnMenuDeleteExcludedFile(wxCommandEvent& event) override;
-    void OnMenuDeleteAllExcludedFiles(wxCommandEvent& event) override;
-    void OnMenuDeleteExcludedFolder(wxCommandEvent& event) override;
-    void OnMenuDeleteAllExcludedFolders(wxCommandEvent& event) override;
+    void OnMenuExcludeFile(wxCommandEvent& event) override;
+    void OnMenuDeleteExcludedFile(wxCommandEvent&) override { RemoveExcluded(false, false); }
+    void OnMenuDeleteAllExcludedFiles(wxCommandEvent&) override { RemoveExcluded(false, true); }
+    void OnMenuExcludeFolder(wxCommandEvent& event) override;
+    void OnMenuDeleteExcludedFolder(wxCommandEvent&) override { RemoveExcluded(true, false); }
+    void OnMenuDeleteAllExcludedFolders(wxCommandEvent&) override { RemoveExcluded(true, true); }
     void OnFiltersBack(wxCommandEvent&) override { SelectPage(EditorPage::Actions); }
     void OnFiltersNext(wxCommandEvent& event) override;
     void OnClearLocalFolder(wxCommandEvent& event) override;
@@ -69,6 +71,8 @@ private:
     void ChooseJobType(int type);
     void ToggleJobType(int type);
     void DeleteAction(bool post);
+    // Delete or Delete all of an exclusion list; both need a selected entry.
+    void RemoveExcluded(bool folders, bool all);
     void ShowPrompt(const EditorPrompt& prompt);
     wxWindow* TargetWindow(EditorTarget target) const;
     wxCheckBox* TypeBox(int type) const;

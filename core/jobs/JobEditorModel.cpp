@@ -288,8 +288,61 @@ bool JobEditorModel::DeleteSchedule(std::size_t row)
     return true;
 }
 
+namespace {
+
+std::optional<EditorPrompt> RefusedPreCommand(bool post, const BackupAction& action)
+{
+    if (post || !action.CommandText.Contains("-hbfile"))
+        return std::nullopt;
+    EditorPrompt prompt;
+    prompt.Page = EditorPage::Actions;
+    prompt.Target = EditorTarget::PreActions;
+    prompt.MessageBox = true;
+    prompt.Message = wxGetTranslation("The switch \"-hbfile\" is not valid for pre backup actions.");
+    prompt.Extended = wxGetTranslation("A pre backup action is run before a backup occurs and so Harbell can't "
+                                       "provide the backup name before it is complete.");
+    return prompt;
+}
+
+}  // namespace
+
+bool JobEditorModel::ExcludeFile(const wxString& path)
+{
+    auto& files = m_Job.ExcludedFiles;
+    if (path.empty() || std::find(files.begin(), files.end(), path) != files.end())
+        return false;
+    files.push_back(path);
+    return true;
+}
+
+bool JobEditorModel::ExcludeFolder(const wxString& path)
+{
+    const wxString folder = WithSlash(path);
+    auto& folders = m_Job.ExcludedFolders;
+    if (folder.empty() || std::find(folders.begin(), folders.end(), folder) != folders.end())
+        return false;
+    folders.push_back(folder);
+    return true;
+}
+
+bool JobEditorModel::RemoveExcluded(bool folders, std::size_t index)
+{
+    auto& list = folders ? m_Job.ExcludedFolders : m_Job.ExcludedFiles;
+    if (index >= list.size())
+        return false;
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+    return true;
+}
+
+void JobEditorModel::RemoveAllExcluded(bool folders)
+{
+    (folders ? m_Job.ExcludedFolders : m_Job.ExcludedFiles).clear();
+}
+
 std::optional<EditorPrompt> JobEditorModel::AddAction(bool post, const BackupAction& action)
 {
+    if (auto refused = RefusedPreCommand(post, action))
+        return refused;
     const bool added = post ? m_Job.AddPostBackupAction(action) : m_Job.AddPreBackupAction(action);
     if (added)
         return std::nullopt;
@@ -302,6 +355,8 @@ std::optional<EditorPrompt> JobEditorModel::ReplaceAction(bool post, std::size_t
     std::vector<BackupAction>& list = post ? m_Job.PostBackupActions : m_Job.PreBackupActions;
     if (index >= list.size())
         return std::nullopt;
+    if (auto refused = RefusedPreCommand(post, action))
+        return refused;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i != index && list[i].DisplayText == action.DisplayText)
             return Prompt(EditorPage::Actions, post ? EditorTarget::PostActions : EditorTarget::PreActions, {},

@@ -20,6 +20,8 @@ struct EditorPrompt {
     EditorTarget Target = EditorTarget::Title;
     wxString TipTitle;  // empty: none
     wxString Message;
+    wxString Extended;        // a message box's extended text
+    bool MessageBox = false;  // shown as a message box (caption " ", OK) instead of a tool tip
 };
 
 // What the editor's controls hold when the job is checked and saved.
@@ -88,7 +90,16 @@ public:
     bool DeleteSchedule(std::size_t row);
     bool IsTestRow(std::size_t row) const { return row >= m_Job.BackupSchedules.size(); }
 
-    // Actions (post false: before the backup)
+    // Exclusions: a path already in the list is not added again (folders get a trailing
+    // separator first). False when nothing was added or removed.
+    bool ExcludeFile(const wxString& path);
+    bool ExcludeFolder(const wxString& path);
+    bool RemoveExcluded(bool folders, std::size_t index);
+    void RemoveAllExcluded(bool folders);
+
+    // Actions (post false: before the backup). A pre-backup command naming the backup
+    // file ("-hbfile") is refused with a message box; an action whose text is already in
+    // the list is not added.
     std::optional<EditorPrompt> AddAction(bool post, const BackupAction& action);
     // The edited action moves to the end of its list. A text that another action of the
     // list has is refused, and the old action stays.

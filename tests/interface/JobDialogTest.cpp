@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/listbox.h>
 #include <wx/slider.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
@@ -183,4 +184,34 @@ TEST_F(JobDialogTest, ARefusedTitleKeepsTheEditorOpen)
     });
     EXPECT_FALSE(saved);
     EXPECT_EQ(before, ReadText(m_File));
+}
+
+TEST_F(JobDialogTest, DeletedExclusionIsGoneFromTheSavedJob)
+{
+    Job job = JobManager::Get().GetJob("Editor Job");
+    job.ExcludedFiles = {"/srv/keep.iso", "/srv/drop.iso"};
+    JobManager::Get().ReplaceJob(job, job.BackupLocation);
+    const bool saved = Edit([](wxDialog* dialog) {
+        auto* list = Find<wxListBox>(dialog, "listBoxExcludedFiles");
+        ASSERT_EQ(2u, list->GetCount());
+        // Delete all does nothing without a selected entry.
+        wxCommandEvent all(wxEVT_MENU, JobDialogBase::ID_DELETE_ALL_FILES);
+        dialog->ProcessWindowEvent(all);
+        ASSERT_EQ(2u, list->GetCount());
+        list->SetSelection(1);
+        wxCommandEvent remove(wxEVT_MENU, JobDialogBase::ID_DELETE_FILE);
+        dialog->ProcessWindowEvent(remove);
+        ASSERT_EQ(1u, list->GetCount());
+        EXPECT_EQ("/srv/keep.iso", list->GetString(0));
+        Click(dialog, "buttonBasicsNext");
+        Click(dialog, "buttonActivitiesNext");
+        Click(dialog, "buttonActionsNext");
+        Click(dialog, "buttonFiltersNext");
+        Click(dialog, "buttonSave");
+    });
+    ASSERT_TRUE(saved);
+    const std::string text = ReadText(m_File);
+    EXPECT_NE(std::string::npos, text.find("/srv/keep.iso"));
+    EXPECT_EQ(std::string::npos, text.find("/srv/drop.iso"));
+    EXPECT_EQ(1u, JobManager::Get().GetJob("Editor Job").ExcludedFiles.size());
 }

@@ -323,3 +323,43 @@ TEST(JobEditorModel, LiveDisplays)
     model.GetJob().Title = "Changed";
     EXPECT_EQ("Photos", stored.Title);
 }
+
+TEST(JobEditorModel, PreActionsCannotNameTheBackupFile)
+{
+    JobEditorModel model;
+    model.Open(StoredJob(), true);
+    const BackupAction copy{BackupActionType::RunCommand, "Copy", "/bin/cp -hbfile /mnt", ""};
+    const auto refused = model.AddAction(false, copy);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_TRUE(refused->MessageBox);
+    EXPECT_EQ("The switch \"-hbfile\" is not valid for pre backup actions.", refused->Message);
+    EXPECT_EQ("A pre backup action is run before a backup occurs and so Harbell can't provide the backup name "
+              "before it is complete.",
+              refused->Extended);
+    EXPECT_TRUE(model.GetJob().PreBackupActions.empty());
+    EXPECT_FALSE(model.AddAction(true, copy).has_value());  // after the backup it names a file
+
+    ASSERT_FALSE(model.AddAction(false, {BackupActionType::RunCommand, "Sync", "/bin/sync", ""}).has_value());
+    ASSERT_TRUE(model.ReplaceAction(false, 0, copy).has_value());
+    EXPECT_EQ("/bin/sync", model.GetJob().PreBackupActions[0].CommandText);
+}
+
+TEST(JobEditorModel, ExclusionsAreAddedOnce)
+{
+    JobEditorModel model;
+    model.Open(StoredJob(), true);
+    EXPECT_TRUE(model.ExcludeFolder("/home/u/cache"));
+    EXPECT_FALSE(model.ExcludeFolder("/home/u/cache/"));
+    EXPECT_TRUE(model.ExcludeFile("/home/u/a.iso"));
+    EXPECT_FALSE(model.ExcludeFile("/home/u/a.iso"));
+    EXPECT_TRUE(model.ExcludeFile("/home/u/b.iso"));
+    ASSERT_EQ(1u, model.GetJob().ExcludedFolders.size());
+    EXPECT_EQ("/home/u/cache/", model.GetJob().ExcludedFolders[0]);
+    EXPECT_TRUE(model.RemoveExcluded(false, 1));
+    ASSERT_EQ(1u, model.GetJob().ExcludedFiles.size());
+    EXPECT_EQ("/home/u/a.iso", model.GetJob().ExcludedFiles[0]);
+    EXPECT_FALSE(model.RemoveExcluded(false, 3));
+    model.RemoveAllExcluded(true);
+    EXPECT_TRUE(model.GetJob().ExcludedFolders.empty());
+    EXPECT_EQ(1u, model.GetJob().ExcludedFiles.size());
+}

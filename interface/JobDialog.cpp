@@ -46,6 +46,13 @@ JobDialog::JobDialog(wxWindow* parent)
              m_buttonSelectFtpAccount, m_bmpButtonRemoveDropboxAccount, m_bmpButtonRemovePCloudAccount,
              m_bmpButtonRemoveGoogleDriveAccount, m_bmpButtonRemoveOneDriveAccount, m_bmpButtonRemoveFtpAccount})
         control->SetCursor(wxCursor(wxCURSOR_HAND));
+    // Events run beside the job's active schedule; say so where they are chosen.
+    auto* scheduleNote = new wxStaticText(
+        m_panelEvents, wxID_ANY,
+        wxGetTranslation("An active schedule keeps running: these events start extra full backups."));
+    scheduleNote->SetName("staticTextEventsKeepSchedules");
+    m_panelEvents->GetSizer()->Add(scheduleNote, 0, wxALL, 5);
+    m_panelEvents->Layout();
 }
 
 void JobDialog::OpenJob(wxWindow* parent, const Job& job, bool editing)

@@ -20,6 +20,11 @@
 #include "interface/HarbellApp.h"
 #include "interface/HarbellFrame.h"
 #include "interface/JobDialog.h"
+#include "interface/ProgressDialog.h"
+#include "interface/TestDialog.h"
+#include "core/backup/BackupEngine.h"
+#include "core/restore/TestEngine.h"
+#include <wx/toplevel.h>
 
 namespace {
 
@@ -44,6 +49,54 @@ bool Save(wxWindow* window, const std::filesystem::path& file)
     const bool saved = wxExecute(command, wxEXEC_SYNC) == 0;
     std::printf("%s %s\n", saved ? "saved" : "FAILED", file.c_str());
     return saved;
+}
+
+template <class Dialog>
+Dialog* FindDialog(const wxString& jobTitle)
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<Dialog*>(window))
+            if (dialog->GetJobTitle() == jobTitle)
+                return dialog;
+    return nullptr;
+}
+
+// A real full backup of the job, then a test of its newest backup: each window while it
+// runs and once it has finished and its countdown began.
+int SaveProgressWindows(const Job& shown, const std::filesystem::path& out)
+{
+    int failures = 0;
+    Job job = JobManager::Get().GetJob(shown.Title);
+    BackupEngine::Get().CreateFullBackup(job);
+    PumpFor(std::chrono::milliseconds(400));
+    if (auto* backup = FindDialog<ProgressDialog>(job.Title)) {
+        failures += !Save(backup, out / "progress-backup-running.png");
+        for (int i = 0; i < 600 && !backup->IsHiding(); ++i) {
+            InterfaceManager::Get().ServeQueues();
+            PumpFor(std::chrono::milliseconds(100));
+        }
+        PumpFor(std::chrono::milliseconds(1200));
+        failures += !Save(backup, out / "progress-backup-finished.png");
+        backup->Hide();
+    } else {
+        ++failures;
+    }
+    job = JobManager::Get().GetJob(shown.Title);
+    TestEngine::Get().PerformLastBackupTest(job);
+    PumpFor(std::chrono::milliseconds(400));
+    if (auto* test = FindDialog<TestDialog>(job.Title)) {
+        failures += !Save(test, out / "test-window-running.png");
+        for (int i = 0; i < 600 && !test->IsHiding(); ++i) {
+            InterfaceManager::Get().ServeQueues();
+            PumpFor(std::chrono::milliseconds(100));
+        }
+        PumpFor(std::chrono::milliseconds(1200));
+        failures += !Save(test, out / "test-window-finished.png");
+        test->Hide();
+    } else {
+        ++failures;
+    }
+    return failures;
 }
 
 }  // namespace
@@ -126,6 +179,7 @@ int main(int argc, char** argv)
         }
         editor->Destroy();
         PumpFor(std::chrono::milliseconds(300));
+        failures += SaveProgressWindows(*shown, out);
     }
     frame->Destroy();
     PumpFor(std::chrono::milliseconds(300));

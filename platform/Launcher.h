@@ -47,7 +47,9 @@ public:
 //    executed, it goes to xdg-open like a document); an absolute path that does not exist
 //    is false; any other text goes to xdg-open as its one argument ("./" put before a
 //    text that starts with '-', so it cannot read as an option).
-//  - ShowInFolder: opens the folder that holds the file; false when that folder is missing.
+//  - ShowInFolder: asks the file manager to show the file selected
+//    (org.freedesktop.FileManager1.ShowItems); where none answers, opens the folder that
+//    holds the file. False when that folder is missing.
 class PosixLauncher final : public Launcher {
 public:
     bool Start(const std::string& program, const std::vector<std::string>& args) override;

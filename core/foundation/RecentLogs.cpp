@@ -186,3 +186,43 @@ bool RecentLogs::DeleteFile(const wxString& path)
     std::error_code error;
     return std::filesystem::remove(ToFsPath(path), error);
 }
+
+bool RecentLogs::RenameJob(const wxString& path, const wxString& oldTitle, const wxString& newTitle,
+                           const wxString& oldFolder, const wxString& newFolder)
+{
+    if (path.empty())
+        return false;
+    wxLogNull noLog;
+    std::lock_guard<std::mutex> guard(Lock());
+    if (!FileExists(path))
+        return true;
+    wxXmlDocument document;
+    if (!LoadXmlFile(document, path)) {
+        HB_LOG_DEBUG(wxString::Format("Failed to load recent logs: \"%s\"", path));
+        return false;
+    }
+    auto moved = [&](const wxString& file) {
+        return file.StartsWith(oldFolder) ? newFolder + file.Mid(oldFolder.length()) : file;
+    };
+    bool changed = false;
+    for (wxXmlNode* logs = document.GetRoot()->GetChildren(); logs; logs = logs->GetNext()) {
+        if (logs->GetType() != wxXML_ELEMENT_NODE || logs->GetName() != "Logs")
+            continue;
+        for (wxXmlNode* log = logs->GetChildren(); log; log = log->GetNext()) {
+            if (log->GetType() != wxXML_ELEMENT_NODE || log->GetName() != "Log")
+                continue;
+            for (wxXmlAttribute* attribute = log->GetAttributes(); attribute; attribute = attribute->GetNext()) {
+                wxString value = attribute->GetValue();
+                if (attribute->GetName() == "JobTitle" && value == oldTitle)
+                    value = newTitle;
+                else if (attribute->GetName() == "File" || attribute->GetName() == "BackupFile")
+                    value = moved(value);
+                if (value != attribute->GetValue()) {
+                    attribute->SetValue(value);
+                    changed = true;
+                }
+            }
+        }
+    }
+    return !changed || SaveXmlAtomically(document, path, 2);
+}

@@ -54,6 +54,12 @@ public:
     // load or save; such files are left alone.
     static bool RemoveFirstTestEntry(const wxString& path, const wxString& backupFile);
 
+    // After a job's folder was renamed: every Log's JobTitle `oldTitle` becomes `newTitle`,
+    // and File and BackupFile paths below `oldFolder` move below `newFolder`. True when the
+    // file was rewritten or needed no change; a missing file needs none.
+    static bool RenameJob(const wxString& path, const wxString& oldTitle, const wxString& newTitle,
+                          const wxString& oldFolder, const wxString& newFolder);
+
     // Deletes the list; the next append starts a new one.
     static bool DeleteFile(const wxString& path);
 

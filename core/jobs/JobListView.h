@@ -28,6 +28,8 @@ public:
     virtual void SetJobCellText(const wxString& text, const Job& job, int column) = 0;
     // The status text in the Status column of the job's row.
     virtual void ShowJobStatus(const Job& job, JobStatus status) = 0;
+    // Removes the row that shows the job's title; nothing when it has none.
+    virtual void RemoveJobRow(const wxString& title) {}
     // Brings the empty-list hint of the job list up to date.
     virtual void UpdateJobListHint() = 0;
     // Refills the job list from the job list (restarting the timers of timer-driven jobs).

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <wx/datetime.h>
@@ -70,6 +71,33 @@ public:
     // Size and file count of the listed job's sources, stored into it (worker thread).
     void ComputeJobSourceInfo(const wxString& title);
 
+    // ---- List edits (GUI thread). Each finds the listed job by title under the lock,
+    // and writes or deletes files after releasing it.
+    enum class RenameResult { Renamed, Unchanged, InvalidCharacters, InvalidTitle, Taken, Gone };
+    // What a rename to `newTitle` would do, without doing it.
+    RenameResult CheckRename(const wxString& oldTitle, const wxString& newTitle) const;
+    // Renames the listed job and its file, and moves its per-job folders (notes, failed
+    // backups, backup catalogue, test records, logs) and recent-logs lists with it, so
+    // its backups, notes and tests stay with it. The job is listed last afterwards.
+    RenameResult RenameJob(const wxString& oldTitle, const wxString& newTitle);
+    // Stores a new description (an empty or unchanged one changes nothing); the job is
+    // listed last afterwards. False when nothing changed.
+    bool SetJobDescription(const wxString& title, const wxString& description);
+    // Adds a copy of `job` titled "<title> - Duplicate" without backups, notes or timer,
+    // and saves it. False when that title is taken.
+    bool DuplicateJob(const Job& job);
+    // Switches the listed job off (schedules and events disabled, timer stopped, Manual)
+    // and saves it. False when no job has the title.
+    bool MakeJobManual(const wxString& title);
+    // A manual job with exactly one schedule: enables it and marks the job Scheduled
+    // (true). False, changing nothing, when the job has no schedule or several.
+    bool EnableOnlySchedule(const wxString& title);
+    // Switches the listed job off, removes its row and file and takes it out of the list;
+    // its backups and per-job folders stay. False when no job has the title.
+    bool DeleteJob(const wxString& title);
+    // DeleteJob for every listed job, in list order.
+    void DeleteAllJobs();
+
     // ---- Job editor (GUI thread)
     void ResetAccountSetupPage(int provider);
     // Opens the editor on an invalid job; on OK the job holds the edited job, and a listed
@@ -106,6 +134,8 @@ private:
     // Applies `change` to the first listed job with the title, then to `job`.
     template <class Change>
     void ForwardChange(Job& job, Change change);
+    // Switches the listed job off under the lock and returns a copy; nothing when not listed.
+    std::optional<Job> SwitchOff(const wxString& title);
 
     mutable std::mutex m_JobsLock;
     std::list<Job> m_Jobs;

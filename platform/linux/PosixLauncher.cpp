@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gio/gio.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -279,6 +281,41 @@ bool PosixLauncher::Open(const std::string& target)
     return Start(kOpener, {target.front() == '-' ? "./" + target : target});
 }
 
+namespace {
+
+// Asks the desktop's file manager to show the item selected in its folder
+// (org.freedesktop.FileManager1.ShowItems on the session bus). False when no file
+// manager answers.
+bool ShowItemsInFileManager(const std::filesystem::path& path)
+{
+    GError* error = nullptr;
+    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, &error);
+    if (!uri) {
+        g_clear_error(&error);
+        return false;
+    }
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (!bus) {
+        g_clear_error(&error);
+        g_free(uri);
+        return false;
+    }
+    const gchar* uris[] = {uri, nullptr};
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
+        "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+        &error);
+    const bool shown = reply != nullptr;
+    if (reply)
+        g_variant_unref(reply);
+    g_clear_error(&error);
+    g_object_unref(bus);
+    g_free(uri);
+    return shown;
+}
+
+}  // namespace
+
 bool PosixLauncher::ShowInFolder(const std::string& file)
 {
     if (file.empty())
@@ -292,6 +329,8 @@ bool PosixLauncher::ShowInFolder(const std::string& file)
     const std::filesystem::path folder = path.parent_path();
     if (!std::filesystem::is_directory(folder, ec))
         return false;
+    if (std::filesystem::exists(path, ec) && ShowItemsInFileManager(path))
+        return true;
     return Start(kOpener, {folder.string()});
 }
 

@@ -173,6 +173,11 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         Statuses.emplace_back(job.Title.utf8_string(), status);
     }
+    void RemoveJobRow(const wxString& title) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        Rows.erase(std::remove(Rows.begin(), Rows.end(), title.utf8_string()), Rows.end());
+    }
     void UpdateJobListHint() override
     {
         std::lock_guard<std::mutex> guard(m_lock);

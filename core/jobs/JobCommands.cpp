@@ -1,0 +1,246 @@
+#include "core/jobs/JobCommands.h"
+
+#include <wx/intl.h>
+
+#include "core/common/Formatting.h"
+#include "core/jobs/Job.h"
+
+namespace {
+
+using R = SelectionRule;
+using C = JobCommand;
+
+const std::vector<JobCommandInfo> kCommands = {
+    // Ribbon buttons.
+    {10057, C::AddJob, "OnRibbonAddJob", "Ribbon Add Job", R::None, nullptr},
+    {10055, C::EditJob, "OnRibbonEditJob", "Ribbon Edit Job", R::None, nullptr},
+    {10052, C::DeleteJob, "OnRibbonDeleteJob", "Ribbon Delete Job", R::None, nullptr},
+    {10051, C::RenameJob, "OnRibbonRenameJob", "Ribbon Rename Job", R::None, nullptr},
+    {10050, C::OpenSource, "OnRibbonGoToSource", "Ribbon Go to source", R::None, nullptr},
+    {10049, C::RushActivity, "OnRibbonRushActivity", "Ribbon Rush Activity", R::None, nullptr},
+    {10048, C::OpenDestination, "OnRibbonGoToDestination", "Ribbon Go to destination", R::None, nullptr},
+    {10047, C::ViewBackups, "OnRibbonViewBackups", "Ribbon View Backups", R::Usable,
+     "Please select a job to view it's backups."},
+    {10056, C::ViewTests, "OnRibbonViewTests", "Ribbon View Tests", R::Usable, "Please select a job to view it's tests."},
+    {10043, C::ViewReports, "OnRibbonViewReports", "Ribbon View Reports", R::Usable,
+     "Please select a job to view it's reports."},
+    {10042, C::ViewHistory, "OnRibbonViewHistory", "Ribbon View History", R::None, nullptr},
+    {10041, C::ViewNotifications, "OnRibbonNotifications", "Ribbon Notifications", R::None, nullptr},
+    {10039, C::ViewProperties, "OnRibbonJobProperties", nullptr, R::Usable,
+     "Please select a job to view it's properties."},
+    {10035, C::FullBackup, "OnRibbonCreateBackup", "Ribbon Create Backup", R::Row,
+     "Please select a job to create a backup."},
+    {10032, C::MirrorBackup, "OnRibbonCreateMirrorBackup", "Ribbon Create Mirror Backup", R::Row,
+     "Please select a job to create a mirror backup."},
+    {10031, C::SmartBackup, "OnRibbonCreateSmartBackup", "Ribbon Create Smart Backup", R::Row,
+     "Please select a job to create a smart backup."},
+    {10023, C::RestoreFile, "OnRibbonRestoreFile", "Ribbon Restore File", R::RowAndUsable,
+     "Please select a job to restore a file."},
+    {10022, C::RestoreMostRecent, "OnRibbonRestoreMostRecent", "Ribbon Restore Most Recent", R::RowAndUsable,
+     "Please select a job to restore its most recent backup."},
+    {10045, C::SilentMode, "OnRibbonToggleSilentMode", "Ribbon Toggle Silent Mode: %s", R::None, nullptr},
+    {10019, C::Options, "OnRibbonOpenSettings", "Ribbon Open Settings", R::None, nullptr},
+    {10017, C::MinimizeToTray, "OnRibbonMinimizeToTray", "Ribbon Minimize to tray", R::None, nullptr},
+    {10038, C::Quit, "OnRibbonExit", "Ribbon Quit", R::None, nullptr},
+    {10016, C::ImportJobs, "OnRibbonImportJobs", "Ribbon Import Jobs", R::None, nullptr},
+    {10014, C::ExportJobs, "OnRibbonExportJobs", "Ribbon Export Jobs", R::None, nullptr},
+    {10006, C::ColumnSettings, "OnRibbonColumnSettings", "Ribbon Manage Column Settings", R::None, nullptr},
+    {10018, C::KeyboardShortcuts, "OnRibbonKeyboardShortcuts", "Ribbon Manage Keyboard Shortcuts", R::None, nullptr},
+    {10054, C::LeftPane, "OnRibbonToggleLeftPane", "Ribbon Toggle Left Pane", R::None, nullptr},
+    // Job list menus and shortcuts; only "Add job" sends a usage event.
+    {7011, C::ViewBackups, "ShowSelectedJobBackups", nullptr, R::Usable, nullptr},
+    {7012, C::ViewTests, "ShowSelectedJobTests", nullptr, R::Usable, nullptr},
+    {7013, C::ViewReports, "OnJobMenuViewReports", nullptr, R::Usable, nullptr},
+    {7014, C::FullBackup, "OnJobMenuFullBackup", nullptr, R::None, nullptr},
+    {7015, C::SmartBackup, "OnJobMenuSmartBackup", nullptr, R::None, nullptr},
+    {7016, C::MirrorBackup, "OnJobMenuMirrorBackup", nullptr, R::None, nullptr},
+    {7017, C::RestoreMostRecent, "OnJobMenuRestoreMostRecent", nullptr, R::None, nullptr},
+    {7018, C::RestoreFile, "OnJobMenuRestoreFile", nullptr, R::None, nullptr},
+    {7019, C::ViewHistory, "OnJobMenuViewHistory", nullptr, R::None, nullptr},
+    {7020, C::Schedule, "OnJobMenuSchedule", nullptr, R::Usable, nullptr},
+    {7021, C::MakeManual, "OnJobMenuMakeManual", nullptr, R::Usable, nullptr},
+    {7023, C::ViewProgress, "OnJobMenuViewProgress", nullptr, R::None, nullptr},
+    {7024, C::EditJob, "OnJobMenuEdit", nullptr, R::None, nullptr},
+    {7025, C::Duplicate, "OnJobMenuDuplicate", nullptr, R::None, nullptr},
+    {7026, C::RenameJob, "OnJobMenuRename", nullptr, R::None, nullptr},
+    {7027, C::DeleteJob, "OnJobMenuDelete", nullptr, R::None, nullptr},
+    {7029, C::RushActivity, "OnJobMenuRush", nullptr, R::None, nullptr},
+    {7030, C::OpenDestination, "OnJobMenuOpenDestination", nullptr, R::None, nullptr},
+    {7031, C::OpenSource, "OnJobMenuOpenSource", nullptr, R::None, nullptr},
+    {7032, C::ViewProperties, "OnJobMenuViewProperties", nullptr, R::Usable,
+     "Please select a job to view it's properties."},
+    {7006, C::AddJob, "OnJobMenuAddJob", "Job Manager Add Job", R::None, nullptr},
+    {7007, C::ImportJobs, "OnJobMenuImportJobs", nullptr, R::None, nullptr},
+    {7008, C::ExportJobs, "OnJobMenuExportJobs", nullptr, R::None, nullptr},
+    {7010, C::RefreshJobs, "OnJobMenuRefresh", nullptr, R::None, nullptr},
+    {7009, C::DeleteAllJobs, "OnJobMenuDeleteAllJobs", nullptr, R::None, nullptr},
+    {7065, C::CreateBackups, "OnJobMenuCreateBackups", nullptr, R::None, nullptr},
+    {7022, C::MakeSelectedManual, "OnJobMenuMakeSelectedManual", nullptr, R::None, nullptr},
+    {7064, C::RushSelected, "OnJobMenuRushSelected", nullptr, R::None, nullptr},
+    {7028, C::DeleteSelected, "OnJobMenuDeleteSelected", nullptr, R::None, nullptr},
+    {7076, C::SelectAll, "OnSelectAllInCurrentList", nullptr, R::None, nullptr},
+    {7063, C::ViewNotifications, "ShowNotifications", nullptr, R::None, nullptr},
+};
+
+JobMenuItem Item(int id, const char* label, const char* bitmap = nullptr)
+{
+    JobMenuItem item;
+    item.Id = id;
+    item.Label = label;
+    item.Bitmap = bitmap;
+    return item;
+}
+
+JobMenuItem Submenu(const char* label, const char* bitmap, std::vector<JobMenuItem> children)
+{
+    JobMenuItem item = Item(0, label, bitmap);
+    item.Children = std::move(children);
+    return item;
+}
+
+const std::vector<JobCategoryRow> kCategories = {
+    {JobCategory::AllJobs, "   All Jobs", "AllJobs"},
+    {JobCategory::Running, "   Running", "Running"},
+    {JobCategory::Scheduled, "   Scheduled", "Schedules"},
+    {JobCategory::EventBased, "   Event Based", "EventLinked"},
+    {JobCategory::Manual, "   Manual", "Disabled"},
+};
+
+}  // namespace
+
+const std::vector<JobCommandInfo>& JobCommandTable()
+{
+    return kCommands;
+}
+
+const JobCommandInfo* FindJobCommand(int id)
+{
+    for (const JobCommandInfo& info : kCommands)
+        if (info.Id == id)
+            return &info;
+    return nullptr;
+}
+
+bool SelectionRuleHolds(SelectionRule rule, bool rowSelected, bool usable)
+{
+    switch (rule) {
+    case SelectionRule::None: return true;
+    case SelectionRule::Row: return rowSelected;
+    case SelectionRule::Usable: return usable;
+    case SelectionRule::RowAndUsable: return rowSelected && usable;
+    }
+    return false;
+}
+
+JobMenuKind ChooseJobMenu(int selectedRows, bool selectedJobUsable)
+{
+    if (selectedRows <= 0)
+        return JobMenuKind::JobList;
+    if (selectedRows == 1)
+        return selectedJobUsable ? JobMenuKind::Job : JobMenuKind::None;
+    return JobMenuKind::Selection;
+}
+
+std::vector<JobMenuItem> JobContextMenu(const Job& job, bool backupRunning)
+{
+    std::vector<JobMenuItem> menu = {
+        Item(7011, "View backups", "CreateBackup"),
+        Item(7012, "View tests", "TestBackup"),
+        Item(7013, "View reports", "Reports"),
+        JobMenuItem{},
+        Submenu("Create", "CreateBackup",
+                {Item(7014, "Full backup", "CreateBackup"), Item(7015, "Smart backup", "CreateSmartBackup"),
+                 Item(7016, "Mirror backup", "CreateMirrorBackup")}),
+        Submenu("Restore", "RestoreBackup", {Item(7017, "Most recent"), Item(7018, "File")}),
+        Item(7019, "View History", "Notifications"),
+    };
+    if (job.IsManual())
+        menu.push_back(Item(7020, "Schedule", "Scheduled"));
+    else
+        menu.push_back(Item(7021, "Make Manual", "Manual"));
+    if (backupRunning)
+        menu.push_back(Item(7023, "View progress", "Running"));
+    for (JobMenuItem item : {Item(7024, "Edit"), Item(7025, "Duplicate"), Item(7026, "Rename"), Item(7027, "Delete"),
+                             Item(7029, "Rush activity")})
+        menu.push_back(item);
+    menu.push_back(
+        Submenu("Locations", "Locations", {Item(7030, "Open destination"), Item(7031, "Open source")}));
+    menu.push_back(Item(7032, "View Properties"));
+    return menu;
+}
+
+std::vector<JobMenuItem> JobListContextMenu()
+{
+    return {Item(7006, "Add job", "AllJobs"), Item(7007, "Import jobs", "Import"), Item(7008, "Export jobs", "Export"),
+            Item(7010, "Refresh", "Refresh"), Item(7009, "Delete all jobs", "Delete")};
+}
+
+std::vector<JobMenuItem> SelectionContextMenu(const std::vector<Job>& selectedJobs)
+{
+    std::vector<JobMenuItem> menu = {Item(7065, "Create backups", "CreateBackup")};
+    bool anyScheduled = false;
+    for (const Job& job : selectedJobs)
+        anyScheduled = anyScheduled || (!job.Title.empty() && !job.IsManual());
+    if (anyScheduled)
+        menu.push_back(Item(7022, "Make manual", "Manual"));
+    menu.push_back(Item(7064, "Rush selected jobs"));
+    menu.push_back(Item(7028, "Delete selected jobs"));
+    return menu;
+}
+
+const std::vector<JobCategoryRow>& JobCategoryRows()
+{
+    return kCategories;
+}
+
+JobCategory JobCategoryOfRow(int row)
+{
+    if (row < 0 || row >= static_cast<int>(kCategories.size()))
+        return JobCategory::AllJobs;
+    return kCategories[static_cast<size_t>(row)].Category;
+}
+
+bool JobInCategory(const Job& job, JobCategory category)
+{
+    switch (category) {
+    case JobCategory::None:
+    case JobCategory::AllJobs: return true;
+    case JobCategory::Running: return job.Status == JobStatus::Running;
+    case JobCategory::Scheduled: return job.Status == JobStatus::Scheduled;
+    case JobCategory::EventBased: return job.Status == JobStatus::EventBased;
+    case JobCategory::Manual: return job.Status == JobStatus::Manual;
+    }
+    return false;
+}
+
+std::vector<Job> JobsInCategory(const std::vector<Job>& jobs, JobCategory category)
+{
+    std::vector<Job> listed;
+    for (const Job& job : jobs)
+        if (JobInCategory(job, category))
+            listed.push_back(job);
+    return listed;
+}
+
+ActivationCommand ActivationCommandForColumn(int column)
+{
+    if (column == 0)
+        return ActivationCommand::Rename;
+    if (column == 1)
+        return ActivationCommand::EditDescription;
+    return ActivationCommand::Edit;
+}
+
+wxString JobSummaryText(const Job& job)
+{
+    wxString size;
+    wxString count;
+    if (job.SourceSize < 0) {
+        size = count = wxGetTranslation("Checking.");
+    } else {
+        size = FormatSize(job.SourceSize);
+        count = wxString::Format("%d", job.SourceFileCount);
+    }
+    return wxString::Format(wxGetTranslation("Summary: Source Size: %s , Files in Source: %s , Backup Collection Size: %s"),
+                            size, count, FormatSize(static_cast<int64_t>(job.GetTotalBackupsSize())));
+}

@@ -367,7 +367,7 @@ void AppFrameBase::BuildJobsPage()
     m_JobsLeftPane->SetSizer(leftSizer);
 
     auto* rightSizer = new wxBoxSizer(wxVERTICAL);
-    m_JobList = NewList(m_JobsRightPane, wxDV_ROW_LINES);
+    m_JobList = NewList(m_JobsRightPane, wxDV_ROW_LINES | wxDV_MULTIPLE);
     AddIconTextColumn(m_JobList, _("Title"), wxCOL_WIDTH_AUTOSIZE);
     for (const char* title : {"Description", "Next Activity", "Next Activity Type", "Active Schedule", "Status"})
         AddTextColumn(m_JobList, wxGetTranslation(title), wxCOL_WIDTH_AUTOSIZE);

@@ -1,8 +1,15 @@
 #include "interface/HarbellFrame.h"
 
 #include <wx/accel.h>
+#include <wx/evtloop.h>
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/richmsgdlg.h>
 #include <wx/richtooltip.h>
+#include <wx/textdlg.h>
+#include <wx/utils.h>
 #include <wx/webview.h>
 
 #include "core/app/AppStartup.h"
@@ -18,16 +25,21 @@
 #include "core/foundation/Logger.h"
 #include "core/jobs/Job.h"
 #include "core/jobs/JobManager.h"
+#include "core/jobs/JobPrompts.h"
+#include "core/jobs/JobTitle.h"
 #include "core/restore/RestoreEngine.h"
 #include "core/restore/SnapshotEngine.h"
 #include "core/restore/TestEngine.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
+#include "core/settings/SettingsFileParser.h"
 #include "interface/AppFrameBitmaps.h"
 #include "interface/HarbStatusBar.h"
 #include "interface/RunningActivity.h"
 #include "interface/SchemeColours.h"
 #include "interface/TaskBarIcon.h"
+#include "interface/UiFonts.h"
+#include "platform/Launcher.h"
 
 namespace {
 
@@ -247,19 +259,15 @@ void HarbellFrame::BuildInterface()
         list->SetRowHeight(kRowHeight);
     m_JobsLeftPaneList->SetRowHeight(kRowHeight);
 
-    Bind(wxEVT_MENU, &HarbellFrame::OnMenuCommand, this, ID_RIBBON_MINIMIZE_TO_TRAY);
-    Bind(wxEVT_MENU, &HarbellFrame::OnMenuCommand, this, ID_RIBBON_SILENT_MODE);
-    Bind(wxEVT_MENU, &HarbellFrame::OnMenuCommand, this, ID_RIBBON_VIEW_NOTIFICATIONS);
+    // Every command id reaches RunCommand, whether from a menu entry or a shortcut.
+    for (const JobCommandInfo& command : JobCommandTable())
+        Bind(wxEVT_MENU, &HarbellFrame::OnMenuCommand, this, command.Id);
 
     m_taskBarIcon = new TaskBarIcon(this);
     InterfaceManager::Get().SetTaskbar(m_taskBarIcon);
     m_taskBarIcon->SetTooltip("Harbell");
 
-    // The job category pane: the one "All Jobs" row until the category pane fills it.
-    m_JobsLeftPaneList->DeleteAllItems();
-    wxVector<wxVariant> row;
-    row.push_back(IconText(kTitlePrefix + _("All Jobs"), LoadAppFrameBitmap("OtherJob")));
-    m_JobsLeftPaneList->AppendItem(row);
+    FillJobCategoryPane();
 
     InterfaceManager& ui = InterfaceManager::Get();
     ui.AddDashboardUpcomingBackupsViewControl(m_UpcomingBackupsList);
@@ -563,48 +571,6 @@ void HarbellFrame::SelectJobInReportsLeftPane(const wxString& jobTitle)
         m_ReportJobsList->SelectRow(0);
 }
 
-void HarbellFrame::ShowNoSelection(wxWindow* target, const wxString& message)
-{
-    wxRichToolTip tip(_("No Selection:"), message);
-    tip.SetIcon(wxICON_WARNING);
-    tip.ShowFor(target);
-}
-
-void HarbellFrame::ShowSelectedJobView(void (HarbellFrame::*show)(), const wxString& noSelectionMessage,
-                                       void (HarbellFrame::*select)(const wxString&))
-{
-    const wxString title = SelectedJobTitle(m_JobList, 0);
-    if (title.empty() || !AppStartup::IsUsableJob(JobManager::Get().GetJob(title))) {
-        SelectJobInJobManagerList(wxString());
-        m_JobList->UnselectAll();
-        ShowNoSelection(m_JobList, noSelectionMessage);
-        return;
-    }
-    (this->*select)(title);
-    (void)show;
-}
-
-void HarbellFrame::OnRibbonViewBackups(wxRibbonButtonBarEvent& event)
-{
-    ShowSelectedJobView(&HarbellFrame::ShowBackupManagerPage, _("Please select a job to view it's backups."),
-                        &HarbellFrame::SelectJobInBackupManagerLeftPane);
-    const wxString title = SelectedJobTitle(m_BackupsLeftPaneList, 0);
-    if (!title.empty())
-        FillBackupList(JobManager::Get().GetJob(title));
-}
-
-void HarbellFrame::OnRibbonViewTests(wxRibbonButtonBarEvent& event)
-{
-    ShowSelectedJobView(&HarbellFrame::ShowTestManagerPage, _("Please select a job to view it's tests."),
-                        &HarbellFrame::SelectJobInTestManagerLeftPane);
-}
-
-void HarbellFrame::OnRibbonViewReports(wxRibbonButtonBarEvent& event)
-{
-    ShowSelectedJobView(&HarbellFrame::ShowReportManagerPage, _("Please select a job to view it's reports."),
-                        &HarbellFrame::SelectJobInReportsLeftPane);
-}
-
 // ---- Backups page ------------------------------------------------------------------
 
 void HarbellFrame::OnBackupsLeftPaneSelectionChanged(wxDataViewEvent& event)
@@ -656,6 +622,7 @@ void HarbellFrame::AddJobListRow(const Job& job)
     row.push_back(wxVariant(GetJobStatusText(static_cast<int>(job.Status))));
     m_JobList->AppendItem(row);
     m_JobSummaryText->SetLabel(wxString::Format(_("Total Jobs: %d"), m_JobList->GetItemCount()));
+    UpdateJobListHint();
 }
 
 void HarbellFrame::AddJobRow(const Job& job)
@@ -690,7 +657,38 @@ void HarbellFrame::ShowJobStatus(const Job& job, JobStatus status)
     InterfaceManager::Get().SetJobStatusText(job.Title, static_cast<int>(status));
 }
 
-void HarbellFrame::UpdateJobListHint() {}
+void HarbellFrame::UpdateJobListHint()
+{
+    GuiDispatcher::Get().Run([] {
+        HarbellFrame* frame = LiveFrame();
+        if (!frame)
+            return;
+        HintState state;
+        state.storedJobCount = static_cast<int>(JobManager::Get().GetJobCount());
+        state.rowCount = frame->m_JobList->GetItemCount();
+        state.category = frame->m_JobsLeftPaneList->GetSelectedItemsCount() == 1 ? frame->GetSelectedCategory()
+                                                                                : JobCategory::None;
+        const HintDecision decision = DecideListHint(HintList::JobList, state);
+        if (decision.action == HintDecision::Action::Keep)
+            return;
+        if (decision.action == HintDecision::Action::Remove) {
+            if (frame->m_JobListHint)
+                frame->m_JobListHint->Hide();
+            return;
+        }
+        if (!frame->m_JobListHint) {
+            frame->m_JobListHint = new wxStaticText(frame->m_JobList, wxID_ANY, decision.text);
+            frame->m_JobListHint->SetFont(UiFont(12));
+            frame->m_JobListHint->SetForegroundColour(wxColour(128, 128, 128));
+        }
+        frame->m_JobListHint->SetLabel(decision.text);
+        const wxSize client = frame->m_JobList->GetClientSize();
+        const wxSize size = frame->m_JobListHint->GetBestSize();
+        const HintPosition at = CentreHint(client.x, client.y, size.x, size.y);
+        frame->m_JobListHint->SetSize(at.X, at.Y, size.x, size.y);
+        frame->m_JobListHint->Show();
+    });
+}
 
 void HarbellFrame::RefreshJobList()
 {
@@ -698,10 +696,10 @@ void HarbellFrame::RefreshJobList()
         HarbellFrame* frame = LiveFrame();
         if (!frame)
             return;
-        frame->m_JobList->DeleteAllItems();
-        for (const Job& job : JobManager::Get().GetJobs())
-            frame->AddJobListRow(job);
         JobManager::Get().RestartTimers();
+        for (const Job& job : JobManager::Get().GetJobs())
+            JobManager::Get().LoadJobInfo(job);
+        frame->ListJobs(frame->GetSelectedCategory());
     });
 }
 
@@ -761,44 +759,575 @@ void HarbellFrame::HideToTray()
         Iconize(true);
 }
 
-// ---- Ribbon commands of this window ------------------------------------------------
+// ---- Job list: selection, categories, summary ---------------------------------------
 
-void HarbellFrame::OnMenuCommand(wxCommandEvent& event)
+int HarbellFrame::GetSelectedJobRow() const
 {
-    switch (event.GetId()) {
-    case ID_RIBBON_MINIMIZE_TO_TRAY: HideToTray(); break;
-    case ID_RIBBON_VIEW_NOTIFICATIONS: Logger::Get().ShowNotifications(); break;
-    case ID_RIBBON_SILENT_MODE: {
-        const bool silent = !Settings().GetBoolSetting(SettingKey::SilentMode, false);
-        Settings().SetSetting(SettingKey::SilentMode, silent);
-        m_PreferencesButtonBar->ToggleButton(ID_RIBBON_SILENT_MODE, silent);
+    return m_JobList->GetSelectedItemsCount() == 1 ? m_JobList->GetSelectedRow() : wxNOT_FOUND;
+}
+
+Job HarbellFrame::GetSelectedJob() const
+{
+    const int row = GetSelectedJobRow();
+    if (row == wxNOT_FOUND)
+        return Job();
+    return JobManager::Get().GetJob(RowTitle(CellText(m_JobList, row, 0)));
+}
+
+std::vector<Job> HarbellFrame::GetSelectedJobs() const
+{
+    std::vector<Job> jobs;
+    for (int row = 0; row < m_JobList->GetItemCount(); ++row)
+        if (m_JobList->IsRowSelected(row))
+            jobs.push_back(JobManager::Get().GetJob(RowTitle(CellText(m_JobList, row, 0))));
+    return jobs;
+}
+
+JobCategory HarbellFrame::GetSelectedCategory() const
+{
+    if (m_JobsLeftPaneList->GetSelectedItemsCount() != 1)
+        return JobCategory::AllJobs;
+    return JobCategoryOfRow(m_JobsLeftPaneList->GetSelectedRow());
+}
+
+void HarbellFrame::FillJobCategoryPane()
+{
+    m_JobsLeftPaneList->DeleteAllItems();
+    for (const JobCategoryRow& category : JobCategoryRows()) {
+        wxVector<wxVariant> row;
+        row.push_back(IconText(wxGetTranslation(category.Label), LoadAppFrameBitmap(category.Bitmap)));
+        m_JobsLeftPaneList->AppendItem(row);
+    }
+    m_JobsLeftPaneList->SetRowHeight(kRowHeight);
+    m_JobsLeftPaneList->SelectRow(0);
+    m_JobsLeftPaneList->Refresh();
+}
+
+void HarbellFrame::ListJobs(JobCategory category)
+{
+    m_JobList->Freeze();
+    m_JobList->DeleteAllItems();
+    for (const Job& job : JobsInCategory(JobManager::Get().GetJobs(), category))
+        AddJobListRow(job);
+    m_JobList->Thaw();
+    UpdateJobListHint();
+}
+
+void HarbellFrame::OnJobsLeftPaneSelectionChanged(wxDataViewEvent& event)
+{
+    if (m_JobsLeftPaneList->GetSelectedItemsCount() == 0) {
+        ListJobs(JobCategory::AllJobs);
+        m_JobsLeftPaneList->SelectRow(0);
+        m_JobsLeftPaneList->Refresh();
+    } else {
+        ListJobs(GetSelectedCategory());
+    }
+    UpdateJobSummary();
+}
+
+void HarbellFrame::UpdateJobSummary()
+{
+    if (m_JobList->GetSelectedItemsCount() > 0) {
+        const Job job = GetSelectedJob();
+        if (job.IsValid())
+            m_JobSummaryText->SetLabel(JobSummaryText(job));
+        return;
+    }
+    m_JobSummaryText->SetLabel(wxString::Format(_("Total Jobs: %d"), m_JobList->GetItemCount()));
+}
+
+void HarbellFrame::RemoveJobRow(const wxString& title)
+{
+    GuiDispatcher::Get().Run([title] {
+        HarbellFrame* frame = LiveFrame();
+        if (!frame)
+            return;
+        const int row = frame->FindJobRow(frame->m_JobList, title, 0);
+        if (row != wxNOT_FOUND)
+            frame->m_JobList->DeleteItem(row);
+        frame->UpdateJobListHint();
+    });
+}
+
+// ---- Job list: menus and cells ------------------------------------------------------
+
+namespace {
+
+wxBitmap MenuBitmap(const char* name)
+{
+    if (!name)
+        return wxNullBitmap;
+    wxBitmap bitmap = LoadAppFrameBitmap(name);
+    if (bitmap.IsOk() && bitmap.GetWidth() != 16)
+        bitmap = wxBitmap(bitmap.ConvertToImage().Rescale(16, 16, wxIMAGE_QUALITY_HIGH));
+    return bitmap;
+}
+
+void AppendMenuItems(wxMenu* menu, const std::vector<JobMenuItem>& items)
+{
+    for (const JobMenuItem& item : items) {
+        if (item.IsSeparator()) {
+            menu->AppendSeparator();
+            continue;
+        }
+        auto* entry = new wxMenuItem(menu, item.Id ? item.Id : wxID_ANY, wxGetTranslation(item.Label));
+        if (!item.Children.empty()) {
+            auto* submenu = new wxMenu;
+            AppendMenuItems(submenu, item.Children);
+            entry->SetSubMenu(submenu);
+        }
+        const wxBitmap bitmap = MenuBitmap(item.Bitmap);
+        if (bitmap.IsOk())
+            entry->SetBitmap(bitmap);
+        menu->Append(entry);
+    }
+}
+
+}  // namespace
+
+wxMenu* HarbellFrame::CreateJobListMenu(JobMenuKind kind)
+{
+    std::vector<JobMenuItem> items;
+    switch (kind) {
+    case JobMenuKind::None: return nullptr;
+    case JobMenuKind::JobList: items = JobListContextMenu(); break;
+    case JobMenuKind::Job: {
+        const Job job = GetSelectedJob();
+        items = JobContextMenu(job, BackupEngine::Get().IsOperationRunning(job));
         break;
     }
-    default: event.Skip();
+    case JobMenuKind::Selection: items = SelectionContextMenu(GetSelectedJobs()); break;
+    }
+    auto* menu = new wxMenu;
+    AppendMenuItems(menu, items);
+    return menu;
+}
+
+void HarbellFrame::OnJobListContextMenu(wxDataViewEvent& event)
+{
+    const int selected = m_JobList->GetSelectedItemsCount();
+    const JobMenuKind kind = ChooseJobMenu(selected, selected == 1 && GetSelectedJob().IsValid());
+    std::unique_ptr<wxMenu> menu(CreateJobListMenu(kind));
+    if (menu)
+        PopupMenu(menu.get(), ScreenToClient(wxGetMousePosition()));
+}
+
+void HarbellFrame::OnJobListHeaderRightClick(wxDataViewEvent& event)
+{
+    RunCommand(ID_RIBBON_COLUMN_SETTINGS);
+}
+
+void HarbellFrame::OnJobListItemActivated(wxDataViewEvent& event)
+{
+    const int column = event.GetDataViewColumn() ? static_cast<int>(event.GetDataViewColumn()->GetModelColumn()) : -1;
+    switch (ActivationCommandForColumn(column)) {
+    case ActivationCommand::Rename: RenameSelectedJob(); break;
+    case ActivationCommand::EditDescription: EditSelectedJobDescription(); break;
+    case ActivationCommand::Edit: EditSelectedJob(false); break;
     }
 }
 
-void HarbellFrame::OnRibbonNotifications(wxRibbonButtonBarEvent& event)
+// ---- Commands ---------------------------------------------------------------------------
+
+void HarbellFrame::RunCommand(int id)
 {
+    const JobCommandInfo* info = FindJobCommand(id);
+    if (!info)
+        return;
+    if (info->UsageAction && info->Command != JobCommand::SilentMode)
+        HB_LOG_DEBUG(wxString::Format("Usage: %s", info->UsageAction));
+    if (info->Rule != SelectionRule::None) {
+        const bool rowSelected = GetSelectedJobRow() != wxNOT_FOUND;
+        const bool usable = rowSelected && GetSelectedJob().IsValid();
+        if (!SelectionRuleHolds(info->Rule, rowSelected, usable)) {
+            // A selected but unusable job makes a "row and usable" command do nothing.
+            const bool quiet = info->Rule == SelectionRule::RowAndUsable && rowSelected;
+            if (info->NoSelection && !quiet)
+                ShowNoSelectionPrompt(wxGetTranslation(info->NoSelection));
+            return;
+        }
+    }
+    RunJobCommand(info->Command);
+}
+
+void HarbellFrame::RunJobCommand(JobCommand command)
+{
+    JobManager& jobs = JobManager::Get();
+    switch (command) {
+    case JobCommand::AddJob: {
+        Job job;
+        bool advanced = false;
+        if (m_pJobWindows->RunAddJobWizard(job, advanced) && job.IsValid() && jobs.AddJob(job)) {
+            jobs.LoadJobInfo(job);
+            SettingsFileParser::SaveJob(job);
+        }
+        if (advanced) {
+            Job fresh;
+            if (JobPrompts::Get().EditJob(fresh) && jobs.AddJob(fresh)) {
+                jobs.LoadJobInfo(fresh);
+                SettingsFileParser::SaveJob(fresh);
+            }
+        }
+        break;
+    }
+    case JobCommand::EditJob: EditSelectedJob(false); break;
+    case JobCommand::DeleteJob: {
+        const int row = GetSelectedJobRow();
+        if (row == wxNOT_FOUND) {
+            ShowNoSelectionPrompt(_("Please select a job to delete."));
+            break;
+        }
+        const wxString title = RowTitle(CellText(m_JobList, row, 0));
+        if (Confirm(_("Delete selected job?"), SettingKey::AskJobDelete))
+            jobs.DeleteJob(title);
+        break;
+    }
+    case JobCommand::RenameJob: RenameSelectedJob(); break;
+    case JobCommand::OpenSource: OpenSelectedJobSource(); break;
+    case JobCommand::RushActivity: {
+        const Job job = SelectedValidJobOrPrompt("Please select a job to rush.");
+        if (job.IsValid()) {
+            FlashWindow();
+            jobs.RushJob(job);
+        }
+        break;
+    }
+    case JobCommand::OpenDestination: OpenSelectedJobDestination(); break;
+    case JobCommand::ViewBackups: ShowSelectedJobBackups(); break;
+    case JobCommand::ViewTests: {
+        const wxString title = GetSelectedJob().Title;
+        ShowTestManagerPage();
+        SelectJobInTestManagerLeftPane(title);
+        break;
+    }
+    case JobCommand::ViewReports: {
+        const wxString title = GetSelectedJob().Title;
+        ShowReportManagerPage();
+        SelectJobInReportsLeftPane(title);
+        break;
+    }
+    case JobCommand::ViewHistory: {
+        const Job job = SelectedValidJobOrPrompt("Please select a job to view it's history.");
+        if (job.IsValid())
+            m_pJobWindows->ShowHistory(job);
+        break;
+    }
+    case JobCommand::ViewNotifications: ShowNotifications(); break;
+    case JobCommand::ViewProperties: m_pJobWindows->ShowProperties(GetSelectedJob()); break;
+    case JobCommand::FullBackup: CreateBackupForSelectedJob(); break;
+    case JobCommand::SmartBackup: {
+        FlashWindow();
+        const Job job = GetSelectedJob();
+        if (job.IsValid())
+            m_pJobWindows->ShowSmartBackup(job);
+        break;
+    }
+    case JobCommand::MirrorBackup: {
+        FlashWindow();
+        Job job = GetSelectedJob();
+        if (job.IsValid())
+            BackupEngine::Get().CreateMirrorBackup(job);
+        break;
+    }
+    case JobCommand::RestoreMostRecent: {
+        FlashWindow();
+        if (!Confirm(_("Restore most recent backup?"), SettingKey::AskBackupRestore))
+            break;
+        const Job job = GetSelectedJob();
+        if (job.IsValid())
+            RestoreEngine::Get().RestoreLatestBackup(job);
+        break;
+    }
+    case JobCommand::RestoreFile: RestoreFileForSelectedJob(); break;
+    case JobCommand::SilentMode: ToggleSilentMode(); break;
+    case JobCommand::Options:
+        if (m_pJobWindows->OpenSettings()) {
+            ApplyLeftPaneSettings();
+            ApplyColorScheme();
+            ConfigManager::Get().Save();
+        }
+        break;
+    case JobCommand::MinimizeToTray: HideToTray(); break;
+    case JobCommand::Quit: ConfirmExit(); break;
+    case JobCommand::ImportJobs: jobs.ImportJobs(); break;
+    case JobCommand::ExportJobs: jobs.ExportJobs(); break;
+    case JobCommand::ColumnSettings:
+        m_pJobWindows->ShowColumnSettings();
+        ApplyColumnVisibility();
+        break;
+    case JobCommand::KeyboardShortcuts: m_pJobWindows->ShowKeyboardShortcuts(); break;
+    case JobCommand::LeftPane: ToggleLeftPane(); break;
+    case JobCommand::Schedule: {
+        const Job job = GetSelectedJob();
+        if (jobs.EnableOnlySchedule(job.Title))
+            RefreshJobList();
+        else
+            EditSelectedJob(true);
+        SettingsFileParser::SaveAllJobs();
+        break;
+    }
+    case JobCommand::MakeManual:
+        if (jobs.MakeJobManual(GetSelectedJob().Title))
+            RefreshJobList();
+        break;
+    case JobCommand::ViewProgress:
+        // The progress windows are not part of the program yet: there is none to raise.
+        HB_LOG_DEBUG("No progress window to show");
+        break;
+    case JobCommand::Duplicate: {
+        const Job job = SelectedValidJobOrPrompt("Please select a job to duplicate.");
+        if (job.IsValid())
+            jobs.DuplicateJob(job);
+        break;
+    }
+    case JobCommand::RefreshJobs: RefreshJobList(); break;
+    case JobCommand::DeleteAllJobs: DeleteAllJobs(); break;
+    case JobCommand::CreateBackups:
+        FlashWindow();
+        for (const Job& selected : GetSelectedJobs()) {
+            Job listed = jobs.GetJob(selected.Title);
+            if (!selected.Title.empty() && listed.Title == selected.Title)
+                BackupEngine::Get().CreateFullBackup(listed);
+        }
+        break;
+    case JobCommand::MakeSelectedManual:
+        for (const Job& selected : GetSelectedJobs())
+            jobs.MakeJobManual(selected.Title);
+        RefreshJobList();
+        break;
+    case JobCommand::RushSelected:
+        FlashWindow();
+        for (const Job& selected : GetSelectedJobs())
+            if (!selected.Title.empty() && jobs.HasJob(selected.Title))
+                jobs.RushJob(selected);
+        break;
+    case JobCommand::DeleteSelected:
+        if (!Confirm(_("Delete selected jobs?"), SettingKey::AskJobDelete))
+            break;
+        for (const Job& selected : GetSelectedJobs())
+            if (!selected.Title.empty())
+                jobs.DeleteJob(selected.Title);
+        break;
+    case JobCommand::SelectAll: SelectAllInCurrentList(); break;
+    }
+}
+
+bool HarbellFrame::Confirm(const wxString& question, const char* settingKey)
+{
+    if (!Settings().GetBoolSetting(settingKey, true))
+        return true;
+    wxRichMessageDialog dialog(nullptr, question, _("Confirm Action:"), wxYES_NO | wxYES_DEFAULT | wxICON_INFORMATION | wxCENTRE);
+    dialog.ShowCheckBox(_("Don't show this again."), false);
+    const bool yes = dialog.ShowModal() == wxID_YES;
+    if (dialog.IsCheckBoxChecked())
+        Settings().SetSetting(settingKey, false);
+    return yes;
+}
+
+void HarbellFrame::ShowNoSelectionPrompt(const wxString& message)
+{
+    ShowJobManagerPage();
+    const int page = m_MainListbook->FindPage(m_JobsPanel);
+    if (page != wxNOT_FOUND)
+        m_MainListbook->SetSelection(page);
+    wxRichToolTip tip(_("No Selection:"), message);
+    tip.SetIcon(wxICON_NONE);
+    tip.SetTipKind(wxTipKind_Top);
+    tip.ShowFor(m_JobList);
+}
+
+void HarbellFrame::ShowMessage(const wxString& message, const wxString& extended, long style)
+{
+    wxMessageDialog dialog(nullptr, message, " ", style | wxCENTRE);
+    dialog.SetExtendedMessage(extended);
+    dialog.ShowModal();
+}
+
+void HarbellFrame::FlashWindow()
+{
+    // The desktop's attention request stands for the title-bar flash. The toolkit's
+    // request needs a running event loop.
+    if (!wxEventLoopBase::GetActive())
+        return;
+    if (wxWindow* active = wxGetActiveWindow())
+        if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(active)))
+            top->RequestUserAttention(wxUSER_ATTENTION_INFO);
+}
+
+Job HarbellFrame::SelectedValidJobOrPrompt(const char* message)
+{
+    const Job job = GetSelectedJob();
+    if (!job.IsValid())
+        ShowNoSelectionPrompt(wxGetTranslation(message));
+    return job;
+}
+
+void HarbellFrame::CreateBackupForSelectedJob()
+{
+    FlashWindow();
+    if (!Confirm(_("Create a backup?"), SettingKey::AskBackupCreate))
+        return;
+    Job job = GetSelectedJob();
+    if (job.IsValid())
+        BackupEngine::Get().CreateFullBackup(job);
+}
+
+void HarbellFrame::RestoreFileForSelectedJob()
+{
+    FlashWindow();
+    const Job job = GetSelectedJob();
+    if (!job.IsValid())
+        return;
+    const wxString folder = job.IsSingleFolderJob() ? job.GetSingleFolderPath() : wxString();
+    wxFileDialog dialog(nullptr, _("Select a file to restore:"), folder, wxString(), "All files (*.*)|*.*",
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize, "filedlg");
+    if (dialog.ShowModal() == wxID_CANCEL)
+        return;
+    SnapshotEngine::Get().ViewSnapshots(dialog.GetPath());
+}
+
+void HarbellFrame::OpenSelectedJobDestination()
+{
+    const Job job = SelectedValidJobOrPrompt("Please select a job to open its destination.");
+    if (!job.IsValid())
+        return;
+    const wxString folder = job.GetBackupLocation().empty() ? wxString() : job.GetBackupFolder();
+    if (folder.empty() || !wxDirExists(folder)) {
+        ShowMessage(_("No Destination Set"), _("Harbell can't access the job destination."),
+                    wxOK | wxCANCEL | wxICON_ERROR);
+        return;
+    }
+    wxBusyCursor busy;
+    Launcher::Get().Open(folder.utf8_string());
+}
+
+void HarbellFrame::OpenSelectedJobSource()
+{
+    const Job job = SelectedValidJobOrPrompt("Please select a job to open its source.");
+    if (!job.IsValid())
+        return;
+    wxBusyCursor busy;
+    if (job.IsSingleFolderJob()) {
+        Launcher::Get().Open(job.GetSingleFolderPath().utf8_string());
+        return;
+    }
+    for (const SourceEntry& source : job.BackupSources) {
+        if (source.Type == SourceKind::File)
+            Launcher::Get().ShowInFolder(source.Path.utf8_string());
+        else if (source.Type == SourceKind::Folder)
+            Launcher::Get().Open(source.Path.utf8_string());
+    }
+}
+
+void HarbellFrame::EditSelectedJob(bool onActivitiesPage)
+{
+    Job job = SelectedValidJobOrPrompt("Please select a job to edit.");
+    if (!job.IsValid())
+        return;
+    const Job old = job;
+    if (FindJobRow(m_JobList, old.Title, 0) == wxNOT_FOUND || !JobPrompts::Get().EditJob(job))
+        return;
+    JobManager& jobs = JobManager::Get();
+    if (!jobs.EraseJob(old.Title))
+        return;
+    RemoveJobRow(old.Title);
+    if (job.Title != old.Title)
+        jobs.DeleteJobFile(old);
+    jobs.AddJob(job);
+    jobs.LoadJobInfo(job);
+    SettingsFileParser::SaveJob(job);
+}
+
+void HarbellFrame::RenameSelectedJob()
+{
+    const Job job = SelectedValidJobOrPrompt("Please select a job to rename.");
+    if (!job.IsValid())
+        return;
+    wxTextEntryDialog dialog(nullptr, _("Enter a new title: "), _("Edit title"), job.Title);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    const wxString title = dialog.GetValue();
+    switch (JobManager::Get().RenameJob(job.Title, title)) {
+    case JobManager::RenameResult::InvalidCharacters:
+        ShowMessage(_("Invalid characters used"), _("A job title can't contain these characters: /:?*\"<>| ."),
+                    wxOK | wxCANCEL | wxICON_ERROR);
+        break;
+    case JobManager::RenameResult::InvalidTitle:
+        ShowMessage(_("Invalid title"), JobTitleProblemText(CheckJobTitle(title)), wxOK | wxICON_ERROR);
+        break;
+    case JobManager::RenameResult::Taken:
+        ShowMessage(_("Invalid title"), _("This title already belongs to another job."), wxOK | wxICON_ERROR);
+        break;
+    case JobManager::RenameResult::Renamed:
+    case JobManager::RenameResult::Unchanged:
+    case JobManager::RenameResult::Gone: break;
+    }
+}
+
+void HarbellFrame::EditSelectedJobDescription()
+{
+    const Job job = GetSelectedJob();
+    if (!job.IsValid())
+        return;
+    wxTextEntryDialog dialog(nullptr, _("Enter a new description: "), _("Edit description"), job.Description);
+    if (dialog.ShowModal() == wxID_OK)
+        JobManager::Get().SetJobDescription(job.Title, dialog.GetValue());
+}
+
+void HarbellFrame::DeleteAllJobs()
+{
+    if (const std::optional<RunningActivity> running = FindRunningActivity()) {
+        wxMessageDialog dialog(this, _("Running Activities Present:"), " ", wxOK | wxICON_EXCLAMATION | wxCENTRE);
+        dialog.SetExtendedMessage(wxString::Format(
+            _("There's currently a %s operation(s) active. Please wait for it to complete."),
+            RunningActivityWord(*running)));
+        dialog.ShowModal();
+        return;
+    }
+    // Asked under the job question's own setting: silencing the backup deletion
+    // questions must not silence this one.
+    if (!Confirm(_("Delete all jobs?"), SettingKey::AskJobDelete))
+        return;
+    m_JobList->DeleteAllItems();
+    JobManager::Get().DeleteAllJobs();
+    UpdateJobListHint();
+}
+
+void HarbellFrame::SelectAllInCurrentList()
+{
+    wxWindow* page = m_MainListbook->GetCurrentPage();
+    if (page == m_JobsPanel)
+        m_JobList->SelectAll();
+    else if (page == m_BackupsPanel)
+        m_BackupList->SelectAll();
+    else if (page == m_TestsPanel)
+        m_TestList->SelectAll();
+}
+
+void HarbellFrame::ShowSelectedJobBackups()
+{
+    const Job job = GetSelectedJob();
+    if (!job.IsValid())
+        return;
+    ShowBackupManagerPage();
+    SelectJobInBackupManagerLeftPane(job.Title);
+    const size_t pages = std::max<size_t>(1, (job.Backups.size() + 9) / 10);
+    m_BackupsCurrentPageText->SetLabel("1");
+    m_BackupsPageCountText->SetLabel(wxString::Format("%zu", pages));
+    FillBackupList(job);
+}
+
+void HarbellFrame::ToggleSilentMode()
+{
+    const bool wasSilent = Settings().GetBoolSetting(SettingKey::SilentMode, false);
+    Settings().SetSetting(SettingKey::SilentMode, !wasSilent);
+    m_PreferencesButtonBar->ToggleButton(ID_RIBBON_SILENT_MODE, !wasSilent);
+    HB_LOG_DEBUG(wxString::Format("Usage: Ribbon Toggle Silent Mode: %s", wasSilent ? _("Yes") : _("No")));
+}
+
+void HarbellFrame::ShowNotifications()
+{
+    if (m_taskBarIcon)
+        m_taskBarIcon->SetTooltip("Harbell");
     Logger::Get().ShowNotifications();
-}
-
-void HarbellFrame::OnRibbonToggleSilentMode(wxRibbonButtonBarEvent& event)
-{
-    Settings().SetSetting(SettingKey::SilentMode, event.IsChecked());
-}
-
-void HarbellFrame::OnRibbonMinimizeToTray(wxRibbonButtonBarEvent& event)
-{
-    HideToTray();
-}
-
-void HarbellFrame::OnRibbonExit(wxRibbonButtonBarEvent& event)
-{
-    ConfirmExit();
-}
-
-void HarbellFrame::OnRibbonToggleLeftPane(wxRibbonButtonBarEvent& event)
-{
-    ToggleLeftPane();
 }

@@ -7,8 +7,11 @@
 #include "core/app/MainThreadPump.h"
 #include "core/app/PumpWindow.h"
 #include "core/foundation/MainWindowView.h"
+#include "core/foundation/ListHints.h"
+#include "core/jobs/JobCommands.h"
 #include "core/jobs/JobListView.h"
 #include "interface/AppFrameBase.h"
+#include "interface/JobWindows.h"
 
 class HarbStatusBar;
 class Job;
@@ -40,8 +43,28 @@ public:
     void AddJobRow(const Job& job) override;
     void SetJobCellText(const wxString& text, const Job& job, int column) override;
     void ShowJobStatus(const Job& job, JobStatus status) override;
+    void RemoveJobRow(const wxString& title) override;
     void UpdateJobListHint() override;
     void RefreshJobList() override;
+
+    // Commands: one handler per command id, shared by the ribbon button, the menu entry
+    // and the keyboard shortcut. Checks the id's selection rule, then acts.
+    void RunCommand(int id);
+    // The job list's selection: the row when exactly one is selected (-1 otherwise), a
+    // copy of its job (a default job when none), copies of every selected job in row order.
+    int GetSelectedJobRow() const;
+    Job GetSelectedJob() const;
+    std::vector<Job> GetSelectedJobs() const;
+    // The job list's context menu of that kind (null for None); the caller owns it.
+    wxMenu* CreateJobListMenu(JobMenuKind kind);
+    // Refills the job list with the jobs of a category.
+    void ListJobs(JobCategory category);
+    JobCategory GetSelectedCategory() const;
+    void FillJobCategoryPane();
+    void UpdateJobSummary();
+    void ShowNotifications();
+    // The windows of later issues (job editor, wizard, history, properties, settings...).
+    void SetJobWindows(JobWindows* windows) { m_pJobWindows = windows ? windows : &m_NoJobWindows; }
 
     // Views and page switching.
     void ShowJobManagerPage();
@@ -87,15 +110,39 @@ public:
 protected:
     void OnClose(wxCloseEvent& event) override;
     void OnRibbonPageChanged(wxRibbonBarEvent& event) override;
-    void OnRibbonViewBackups(wxRibbonButtonBarEvent& event) override;
-    void OnRibbonViewTests(wxRibbonButtonBarEvent& event) override;
-    void OnRibbonViewReports(wxRibbonButtonBarEvent& event) override;
-    void OnRibbonNotifications(wxRibbonButtonBarEvent& event) override;
-    void OnRibbonToggleSilentMode(wxRibbonButtonBarEvent& event) override;
-    void OnRibbonMinimizeToTray(wxRibbonButtonBarEvent& event) override;
-    void OnRibbonExit(wxRibbonButtonBarEvent& event) override;
-    void OnRibbonToggleLeftPane(wxRibbonButtonBarEvent& event) override;
+    void OnRibbonAddJob(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
+    void OnRibbonEditJob(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
+    void OnRibbonDeleteJob(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
+    void OnRibbonRenameJob(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
+    void OnRibbonGoToSource(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
+    void OnRibbonRushActivity(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
+    void OnRibbonGoToDestination(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
+    void OnRibbonViewBackups(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
+    void OnRibbonViewTests(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
+    void OnRibbonViewReports(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
+    void OnRibbonViewHistory(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
+    void OnRibbonNotifications(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
+    void OnRibbonJobProperties(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
+    void OnRibbonCreateBackup(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
+    void OnRibbonCreateMirrorBackup(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
+    void OnRibbonCreateSmartBackup(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
+    void OnRibbonRestoreFile(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
+    void OnRibbonRestoreMostRecent(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
+    void OnRibbonToggleSilentMode(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
+    void OnRibbonOpenSettings(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
+    void OnRibbonMinimizeToTray(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
+    void OnRibbonExit(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
+    void OnRibbonImportJobs(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
+    void OnRibbonExportJobs(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
+    void OnRibbonColumnSettings(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
+    void OnRibbonKeyboardShortcuts(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
+    void OnRibbonToggleLeftPane(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
     void OnMainListbookPageChanged(wxListbookEvent& event) override;
+    void OnJobsLeftPaneSelectionChanged(wxDataViewEvent& event) override;
+    void OnJobListSelectionChanged(wxDataViewEvent& event) override { UpdateJobSummary(); }
+    void OnJobListContextMenu(wxDataViewEvent& event) override;
+    void OnJobListHeaderRightClick(wxDataViewEvent& event) override;
+    void OnJobListItemActivated(wxDataViewEvent& event) override;
     void OnJobsLeftPaneItemActivated(wxDataViewEvent& event) override {}
     void OnJobListStartEditing(wxDataViewEvent& event) override {}
     void OnJobListEditingDone(wxDataViewEvent& event) override {}
@@ -109,7 +156,25 @@ protected:
 
 private:
     void OnIconize(wxIconizeEvent& event) {}
-    void OnMenuCommand(wxCommandEvent& event);
+    void OnMenuCommand(wxCommandEvent& event) { RunCommand(event.GetId()); }
+    // Job commands (HarbellFrameJobs.cpp).
+    void RunJobCommand(JobCommand command);
+    bool Confirm(const wxString& question, const char* settingKey);
+    void ShowNoSelectionPrompt(const wxString& message);
+    void ShowMessage(const wxString& message, const wxString& extended, long style);
+    void FlashWindow();
+    Job SelectedValidJobOrPrompt(const char* message);
+    void CreateBackupForSelectedJob();
+    void RestoreFileForSelectedJob();
+    void OpenSelectedJobDestination();
+    void OpenSelectedJobSource();
+    void EditSelectedJob(bool onActivitiesPage);
+    void RenameSelectedJob();
+    void EditSelectedJobDescription();
+    void DeleteAllJobs();
+    void SelectAllInCurrentList();
+    void ShowSelectedJobBackups();
+    void ToggleSilentMode();
     // The job list's rows and lookups.
     int FindJobRow(wxDataViewListCtrl* list, const wxString& title, int titleColumn) const;
     wxString SelectedJobTitle(wxDataViewListCtrl* list, int titleColumn) const;
@@ -121,11 +186,11 @@ private:
     // Applies the left-pane settings of the view on `page` (after flipping its shown key
     // when `toggle`); false when the page has no left pane.
     bool ApplyViewLeftPane(wxWindow* page, bool toggle);
-    void ShowSelectedJobView(void (HarbellFrame::*show)(), const wxString& noSelectionMessage,
-                             void (HarbellFrame::*select)(const wxString&));
-    void ShowNoSelection(wxWindow* target, const wxString& message);
 
     HarbStatusBar* m_statusBar = nullptr;
     TaskBarIcon* m_taskBarIcon = nullptr;
     MainThreadPump m_Pump;
+    wxStaticText* m_JobListHint = nullptr;
+    JobWindows m_NoJobWindows;
+    JobWindows* m_pJobWindows = &m_NoJobWindows;
 };

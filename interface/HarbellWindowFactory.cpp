@@ -1,6 +1,7 @@
 #include "interface/HarbellWindowFactory.h"
 
 #include "core/common/DebugLog.h"
+#include "interface/NotificationsDialog.h"
 #include "interface/ProgressDialog.h"
 #include "interface/TestDialog.h"
 
@@ -27,5 +28,6 @@ UploadProgressWindow* HarbellWindowFactory::CreateUploadDialog(const wxString&)
 
 void HarbellWindowFactory::ShowNotificationsDialog()
 {
-    HB_LOG_DEBUG("No notifications window yet");
+    NotificationsDialog dialog(m_pParent);
+    dialog.ShowModal();
 }

@@ -57,8 +57,8 @@ wxMenu* TaskBarIcon::CreatePopupMenu()
     // About, the update check and the settings open windows that are not part of the
     // program yet; their entries stay greyed until then.
     add(ID_ABOUT, _("About"), appIcon, false);
-    add(ID_CHECK_UPDATES, _("Check for updates"), wxNullBitmap, false);
-    add(ID_SETTINGS, _("Settings"), wxNullBitmap, false);
+    add(ID_CHECK_UPDATES, _("Check for updates"), LoadAppFrameBitmap("CheckForUpdates"), false);
+    add(ID_SETTINGS, _("Settings"), LoadAppFrameBitmap("Option"), false);
     menu->AppendSeparator();
     add(ID_OPEN, _("Open Harbell"), appIcon, true);
     add(ID_EXIT, _("Exit"), wxNullBitmap, true);

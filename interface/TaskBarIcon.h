@@ -23,6 +23,8 @@ public:
     void ShowBalloon(const wxString& title, const wxString& message, int timeoutSeconds) override;
 
     bool IsShownInTray() const { return IsIconInstalled(); }
+    // The menu a right click shows (the caller owns it).
+    wxMenu* BuildMenu() { return CreatePopupMenu(); }
 
     // Menu command ids of the icon's menu.
     enum { ID_OPEN = 10001, ID_ABOUT = 10002, ID_SETTINGS = 10003, ID_CHECK_UPDATES = 10004, ID_EXIT = 10005 };

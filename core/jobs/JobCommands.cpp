@@ -100,7 +100,7 @@ JobMenuItem Submenu(const char* label, const char* bitmap, std::vector<JobMenuIt
 
 const std::vector<JobCategoryRow> kCategories = {
     {JobCategory::AllJobs, "   All Jobs", "AllJobs"},
-    {JobCategory::Running, "   Running", "Running"},
+    {JobCategory::Running, "   Running", "RunningJobs"},
     {JobCategory::Scheduled, "   Scheduled", "Schedules"},
     {JobCategory::EventBased, "   Event Based", "EventLinked"},
     {JobCategory::Manual, "   Manual", "Disabled"},

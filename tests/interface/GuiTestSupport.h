@@ -13,6 +13,8 @@
 class HarbellFrame;
 class Job;
 class wxDateTime;
+class wxRibbonBar;
+class wxRibbonButtonBar;
 class wxWindow;
 
 // The program under test runs in this process: the test main makes a HarbellApp, runs
@@ -46,6 +48,11 @@ void PumpFor(std::chrono::milliseconds duration);  // lets queued events, paints
 
 // Moves the pointer to the window's centre (or `offset` from its top-left) and clicks.
 void ClickAt(wxWindow* window, int x, int y);
+
+// The button bar of ribbon page `pageIndex` that holds button `id`, with the page made
+// active; null when there is none. ClickRibbonButton then clicks the button for real.
+wxRibbonButtonBar* ShowRibbonButton(wxRibbonBar* ribbon, int pageIndex, int id);
+void ClickRibbonButton(wxRibbonBar* ribbon, int pageIndex, int id);
 
 // A child process with extra environment, killed (SIGTERM, then SIGKILL) on destruction.
 class ChildProcess {

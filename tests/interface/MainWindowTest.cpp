@@ -24,6 +24,7 @@
 #include "tests/interface/GuiTestSupport.h"
 
 using namespace std::chrono_literals;
+using gui::ClickRibbonButton;
 
 namespace {
 
@@ -39,32 +40,6 @@ wxString CurrentPageLabel(wxListbook* book)
 {
     const int page = book->GetSelection();
     return page == wxNOT_FOUND ? wxString() : book->GetPageText(page);
-}
-
-// The ribbon button bar of the ribbon's current page that holds `id`, made visible.
-wxRibbonButtonBar* ShowRibbonButton(wxRibbonBar* ribbon, int pageIndex, int id)
-{
-    ribbon->SetActivePage(pageIndex);
-    gui::PumpFor(200ms);
-    wxRibbonPage* page = ribbon->GetPage(pageIndex);
-    wxWindowList pending(page->GetChildren());
-    while (!pending.empty()) {
-        wxWindow* window = pending.front();
-        pending.pop_front();
-        if (auto* bar = dynamic_cast<wxRibbonButtonBar*>(window); bar && bar->GetItemById(id))
-            return bar;
-        for (wxWindow* child : window->GetChildren())
-            pending.push_back(child);
-    }
-    return nullptr;
-}
-
-void ClickRibbonButton(wxRibbonBar* ribbon, int pageIndex, int id)
-{
-    wxRibbonButtonBar* bar = ShowRibbonButton(ribbon, pageIndex, id);
-    ASSERT_NE(bar, nullptr) << "ribbon button " << id;
-    const wxRect rect = bar->GetItemRect(id);
-    gui::ClickAt(bar, rect.GetX() + rect.GetWidth() / 2, rect.GetY() + rect.GetHeight() / 2);
 }
 
 void ClickPageTab(wxListbook* book, int index)

@@ -1,7 +1,9 @@
 // harbell-screenshots OUT_DIR: runs the program's real start-up on the data folder of
 // the environment (XDG_DATA_HOME ...), then shows each page of the main window and saves
 // it as OUT_DIR/main-<page>.png, then each page of the job editor as
-// OUT_DIR/job-editor-<page>.png. Needs an X display.
+// OUT_DIR/job-editor-<page>.png, then the Jobs page with a job in each state, the
+// job list's three context menus, the tray icon's menu and the notifications window.
+// Needs an X display.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +13,8 @@
 #include <wx/image.h>
 #include <wx/listbook.h>
 #include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include "core/common/Utf8.h"
@@ -25,6 +29,9 @@
 #include "core/backup/BackupEngine.h"
 #include "core/restore/TestEngine.h"
 #include <wx/toplevel.h>
+#include "interface/NotificationsDialog.h"
+#include "interface/TaskBarIcon.h"
+#include "core/foundation/Logger.h"
 
 namespace {
 
@@ -97,6 +104,68 @@ int SaveProgressWindows(const Job& shown, const std::filesystem::path& out)
         ++failures;
     }
     return failures;
+bool SaveScreen(const std::filesystem::path& file)
+{
+    wxScreenDC screen;
+    const wxSize size = screen.GetSize();
+    wxBitmap bitmap(size.GetWidth(), size.GetHeight(), 24);
+    wxMemoryDC memory(bitmap);
+    memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &screen, 0, 0);
+    memory.SelectObject(wxNullBitmap);
+    const wxRect frame(0, 0, 1100, 960);
+    const bool saved =
+        bitmap.GetSubBitmap(frame).ConvertToImage().SaveFile(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG);
+    std::printf("%s %s\n", saved ? "saved" : "FAILED", file.c_str());
+    return saved;
+}
+
+// Shows `menu` at the pointer, saves the screen while it is open, then closes it.
+bool SaveMenu(wxWindow* owner, wxMenu* menu, const wxPoint& at, const std::filesystem::path& file)
+{
+    bool saved = false;
+    owner->CallAfter([&] {
+        PumpFor(std::chrono::milliseconds(700));
+        saved = SaveScreen(file);
+        wxUIActionSimulator keys;
+        keys.Char(WXK_ESCAPE);
+    });
+    owner->PopupMenu(menu, owner->ScreenToClient(at));
+    PumpFor(std::chrono::milliseconds(300));
+    return saved;
+}
+
+// A job in each state of the category pane: scheduled, event based, manual, running.
+void ShowJobsInEachState(HarbellFrame* frame)
+{
+    JobManager& jobs = JobManager::Get();
+    const auto listed = jobs.GetJobs();
+    for (size_t i = 0; i < listed.size(); ++i) {
+        Job job = listed[i];
+        jobs.EraseJob(job.Title);
+        if (i == 0) {
+            BackupSchedule schedule;
+            schedule.Title = "Every evening";
+            schedule.Enabled = true;
+            schedule.DailyBackupOption = true;
+            schedule.OnceFrequency = true;
+            schedule.StartDateTime = wxDateTime::Now() + wxTimeSpan::Hours(3);
+            job.AddBackupSchedule(schedule);
+            job.Description = "Pictures of the family";
+        } else if (i == 1) {
+            job.RunOnPowerResumed = true;
+            job.Description = "Letters and budget";
+        }
+        job.Status = job.GetLoadedStatus();
+        jobs.AddToJobsList(job);
+    }
+    if (!listed.empty()) {
+        Job running = jobs.GetJob(listed.front().Title);
+        running.Title += " - Duplicate";
+        running.Description = "Copy of the pictures";
+        running.Status = JobStatus::Running;
+        jobs.AddToJobsList(running);
+    }
+    frame->ListJobs(JobCategory::AllJobs);
 }
 
 }  // namespace
@@ -181,6 +250,43 @@ int main(int argc, char** argv)
         PumpFor(std::chrono::milliseconds(300));
         failures += SaveProgressWindows(*shown, out);
     }
+
+    // The Jobs page with a job in each state, then its menus.
+    book->SetSelection(1);
+    ShowJobsInEachState(frame);
+    PumpFor(std::chrono::milliseconds(1200));
+    failures += !Save(frame, out / "jobs-states.png");
+    wxDataViewListCtrl* list = frame->GetJobList();
+    const wxPoint listCorner = list->GetScreenPosition();
+    list->UnselectAll();
+    std::unique_ptr<wxMenu> empty(frame->CreateJobListMenu(JobMenuKind::JobList));
+    failures += !SaveMenu(frame, empty.get(), listCorner + wxPoint(300, 320), out / "menu-no-selection.png");
+    list->SelectRow(0);
+    frame->UpdateJobSummary();
+    std::unique_ptr<wxMenu> one(frame->CreateJobListMenu(JobMenuKind::Job));
+    failures += !SaveMenu(frame, one.get(), listCorner + wxPoint(300, 60), out / "menu-one-job.png");
+    list->SelectAll();
+    std::unique_ptr<wxMenu> several(frame->CreateJobListMenu(JobMenuKind::Selection));
+    failures += !SaveMenu(frame, several.get(), listCorner + wxPoint(300, 110), out / "menu-several-jobs.png");
+    list->UnselectAll();
+    std::unique_ptr<wxMenu> tray(frame->GetTaskBarIcon()->BuildMenu());
+    failures += !SaveMenu(frame, tray.get(), wxPoint(700, 40), out / "menu-tray.png");
+
+    // The notifications window over the main window.
+    Logger& logger = Logger::Get();
+    logger.AddNotification(NotificationType::Success, "Job: \"Family Photos\" Full Backup Completed Successfully");
+    logger.AddNotification(NotificationType::Warning, "Job: \"Documents\" Upload to FTP was cancelled");
+    logger.AddNotification(NotificationType::Error, "Job: \"Music\" Full Backup Failed");
+    logger.AddNotification(NotificationType::CloudUpload, "Job: \"Family Photos\" Upload to Dropbox completed");
+    {
+        auto* notifications = new NotificationsDialog(frame);
+        notifications->Move(60, 120);
+        notifications->Show();
+        PumpFor(std::chrono::milliseconds(1200));
+        failures += !Save(notifications, out / "notifications.png");
+        notifications->Destroy();
+    }
+
     frame->Destroy();
     PumpFor(std::chrono::milliseconds(300));
     wxTheApp->OnExit();

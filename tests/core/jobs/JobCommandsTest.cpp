@@ -64,15 +64,17 @@ TEST(JobCommandTable, IdsHandlersUsageAndSelectionRules)
         ASSERT_NE(info, nullptr);
         EXPECT_EQ(info->Command, c.Command);
         EXPECT_STREQ(info->Handler, c.Handler);
-        if (c.Usage)
+        if (c.Usage) {
             EXPECT_STREQ(info->UsageAction, c.Usage);
-        else
+        } else {
             EXPECT_EQ(info->UsageAction, nullptr);
+        }
         EXPECT_EQ(info->Rule, c.Rule);
-        if (c.Prompt)
+        if (c.Prompt) {
             EXPECT_STREQ(info->NoSelection, c.Prompt);
-        else
+        } else {
             EXPECT_EQ(info->NoSelection, nullptr);
+        }
     }
     EXPECT_EQ(FindJobCommand(4242), nullptr);
 

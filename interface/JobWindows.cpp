@@ -1,0 +1,56 @@
+#include "interface/JobWindows.h"
+
+#include "core/common/DebugLog.h"
+#include "core/jobs/Job.h"
+
+namespace {
+
+void NotAvailable(const char* window)
+{
+    HB_LOG_DEBUG(wxString::Format("The %s window is not part of the program yet", window));
+}
+
+}  // namespace
+
+bool JobWindows::RunAddJobWizard(Job& job, bool& advanced)
+{
+    NotAvailable("add-job wizard");
+    advanced = false;
+    return false;
+}
+
+void JobWindows::ShowSmartBackup(const Job& job)
+{
+    NotAvailable("smart backup");
+}
+
+void JobWindows::ShowHistory(const Job& job)
+{
+    NotAvailable("job history");
+}
+
+void JobWindows::ShowProperties(const Job& job)
+{
+    NotAvailable("job properties");
+}
+
+void JobWindows::ShowColumnSettings()
+{
+    NotAvailable("column settings");
+}
+
+void JobWindows::ShowKeyboardShortcuts()
+{
+    NotAvailable("keyboard shortcuts");
+}
+
+bool JobWindows::OpenSettings()
+{
+    NotAvailable("settings");
+    return false;
+}
+
+void JobWindows::ShowAbout()
+{
+    NotAvailable("About");
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <wx/string.h>
+
+class Job;
+
+// The windows that job commands open and that later parts of the program provide: the
+// add-job wizard, the smart-backup chooser, the job history, the job properties, the
+// column settings, the keyboard shortcuts list, the settings and the About box. The
+// main window calls them through this seam; this base class stands in until a window
+// exists (it writes a debug line and answers "cancelled"). GUI thread only.
+class JobWindows {
+public:
+    virtual ~JobWindows() = default;
+    // The wizard; true with `job` filled when it made a usable job. `advanced` is set
+    // when the user left it for the full job editor.
+    virtual bool RunAddJobWizard(Job& job, bool& advanced);
+    virtual void ShowSmartBackup(const Job& job);
+    virtual void ShowHistory(const Job& job);
+    virtual void ShowProperties(const Job& job);
+    virtual void ShowColumnSettings();
+    virtual void ShowKeyboardShortcuts();
+    // True when the settings dialog ended with anything but Cancel.
+    virtual bool OpenSettings();
+    virtual void ShowAbout();
+};

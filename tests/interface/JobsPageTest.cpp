@@ -1,0 +1,340 @@
+#include <gtest/gtest.h>
+
+#include <wx/menu.h>
+#include <wx/testing.h>
+#include <wx/textdlg.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include "core/backup/BackupEngine.h"
+#include "core/foundation/Logger.h"
+#include "core/jobs/JobManager.h"
+#include "core/settings/ConfigManager.h"
+#include "core/settings/SettingKeys.h"
+#include "core/settings/SettingsFileParser.h"
+#include "interface/HarbellFrame.h"
+#include "interface/NotificationsDialog.h"
+#include "interface/TaskBarIcon.h"
+#include "tests/interface/GuiTestSupport.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const wxString kJob = "Jobs Page Letters";
+
+fs::path Destination()
+{
+    return gui::GetFixture().Root / "jobs-page-destination";
+}
+
+size_t ArchiveCount(const wxString& title)
+{
+    size_t count = 0;
+    std::error_code ec;
+    const fs::path folder = Destination() / "Harbell" / title.utf8_string();
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (entry.path().extension() == ".zip")
+            ++count;
+    return count;
+}
+
+int RowOf(const wxString& title)
+{
+    wxDataViewListCtrl* list = gui::Frame()->GetJobList();
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+        wxVariant value;
+        list->GetValue(value, row, 0);
+        wxDataViewIconText text;
+        text << value;
+        if (text.GetText() == "   " + title)
+            return row;
+    }
+    return wxNOT_FOUND;
+}
+
+// Selects the job's row with a real click on its description cell.
+void ClickJobRow(const wxString& title)
+{
+    wxDataViewListCtrl* list = gui::Frame()->GetJobList();
+    list->UnselectAll();
+    const int row = RowOf(title);
+    ASSERT_NE(row, wxNOT_FOUND) << title;
+    list->EnsureVisible(list->RowToItem(row));
+    gui::PumpFor(200ms);
+    const wxRect rect = list->GetItemRect(list->RowToItem(row), list->GetColumn(1));
+    wxWindow* area = list->GetMainWindow();
+    gui::ClickAt(area, rect.GetX() + rect.GetWidth() / 2, rect.GetY() + rect.GetHeight() / 2);
+    ASSERT_TRUE(gui::PumpUntil([&] { return gui::Frame()->GetSelectedJobRow() == row; }, 5s))
+        << "the click selected " << title;
+}
+
+bool BackupsIdle()
+{
+    return !BackupEngine::Get().IsOperationRunning(kJob);
+}
+
+// Waits until the job has `count` archives and its backup has ended; a later backup in
+// the same second would share the archive's name.
+void ExpectArchives(size_t count, const char* how)
+{
+    EXPECT_TRUE(gui::PumpUntil([&] { return ArchiveCount(kJob) >= count && BackupsIdle(); }, 60s))
+        << how << ": " << ArchiveCount(kJob) << " archives";
+    EXPECT_EQ(ArchiveCount(kJob), count) << how;
+    gui::PumpFor(1100ms);
+}
+
+std::vector<std::string> MenuLabels(wxMenu* menu)
+{
+    std::vector<std::string> labels;
+    for (wxMenuItem* item : menu->GetMenuItems())
+        labels.push_back(item->IsSeparator() ? "-" : item->GetItemLabelText().utf8_string());
+    return labels;
+}
+
+// The text entry of a rename, answered with a new title.
+class EnterTitle : public wxExpectModalBase<wxTextEntryDialog> {
+public:
+    explicit EnterTitle(const wxString& title) : m_Title(title) {}
+
+protected:
+    int OnInvoked(wxTextEntryDialog* dialog) const override
+    {
+        dialog->SetValue(m_Title);
+        return wxID_OK;
+    }
+
+private:
+    wxString m_Title;
+};
+
+// The notifications window: checks its rows, then presses "Export".
+class ExportFromNotifications : public wxExpectModalBase<NotificationsDialog> {
+public:
+    explicit ExportFromNotifications(int* rows) : m_Rows(rows) {}
+
+protected:
+    int OnInvoked(NotificationsDialog* dialog) const override
+    {
+        *m_Rows = dialog->GetList()->GetItemCount();
+        wxCommandEvent click(wxEVT_BUTTON, dialog->GetExportButton()->GetId());
+        click.SetEventObject(dialog->GetExportButton());
+        dialog->GetExportButton()->ProcessWindowEvent(click);
+        return wxID_CANCEL;
+    }
+
+private:
+    int* m_Rows;
+};
+
+class JobsPageTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The questions are answered by their settings: no modal question in these runs.
+        ConfigManager::Get().SetSetting(SettingKey::AskBackupCreate, false);
+        ConfigManager::Get().SetSetting(SettingKey::AskJobDelete, false);
+        const fs::path source = gui::GetFixture().Root / "jobs-page-source";
+        WriteFile(source / "letter-1.txt", "Dear reader");
+        WriteFile(source / "letter-2.txt", "Yours sincerely");
+        Job job = gui::MakeManualJob(kJob.utf8_string(), source, Destination());
+        ASSERT_TRUE(JobManager::Get().AddJob(job));
+        ASSERT_TRUE(SettingsFileParser::SaveJob(job));
+    }
+};
+
+}  // namespace
+
+// One job, three ways in: the ribbon's Full Backup, the job's context menu
+// (Create > Full backup, chosen with the keyboard) and Ctrl+B. Each leaves an archive.
+TEST_F(JobsPageTest, BackupsFromRibbonContextMenuAndShortcut)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    frame->Raise();
+    ASSERT_TRUE(gui::PumpUntil([&] { return RowOf(kJob) != wxNOT_FOUND; }, 10s));
+    ClickJobRow(kJob);
+
+    gui::ClickRibbonButton(frame->GetRibbonBar(), 1, ID_RIBBON_FULL_BACKUP);
+    ExpectArchives(1, "ribbon");
+
+    // Right click on the selected row: the one-job menu, walked with the keyboard.
+    frame->GetRibbonBar()->SetActivePage(static_cast<size_t>(0));
+    ClickJobRow(kJob);
+    // Once the menu is open: Down to "Create" (past View backups, tests, reports), Right
+    // into its submenu ("Full backup"), Enter.
+    wxTimer walk;
+    walk.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+        wxUIActionSimulator keys;
+        for (int i = 0; i < 4; ++i)
+            keys.Char(WXK_DOWN);
+        keys.Char(WXK_RIGHT);
+        keys.Char(WXK_RETURN);
+    });
+    bool opened = false;
+    auto onOpen = [&](wxMenuEvent& event) {
+        event.Skip();
+        if (!opened && event.GetMenu() && !event.GetMenu()->GetParent()) {
+            opened = true;
+            walk.StartOnce(400);
+        }
+    };
+    frame->Bind(wxEVT_MENU_OPEN, onOpen);
+    {
+        wxUIActionSimulator mouse;
+        wxDataViewListCtrl* list = frame->GetJobList();
+        const wxRect rect = list->GetItemRect(list->RowToItem(RowOf(kJob)), list->GetColumn(1));
+        mouse.MouseMove(list->GetMainWindow()->ClientToScreen(rect.GetPosition() + wxPoint(20, rect.height / 2)));
+        mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+    }
+    EXPECT_TRUE(gui::PumpUntil([&] { return opened; }, 10s)) << "the right click opened a menu";
+    ExpectArchives(2, "context menu");
+    frame->Unbind(wxEVT_MENU_OPEN, onOpen);
+
+    ClickJobRow(kJob);
+    {
+        wxUIActionSimulator keys;
+        keys.Char('b', wxMOD_CONTROL);
+    }
+    ExpectArchives(3, "Ctrl+B");
+    EXPECT_EQ(JobManager::Get().GetJob(kJob).Backups.size(), 3u);
+}
+
+TEST_F(JobsPageTest, TheThreeMenusFollowTheSelection)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    frame->GetJobList()->UnselectAll();
+    std::unique_ptr<wxMenu> none(frame->CreateJobListMenu(ChooseJobMenu(0, false)));
+    EXPECT_EQ(MenuLabels(none.get()),
+              (std::vector<std::string>{"Add job", "Import jobs", "Export jobs", "Refresh", "Delete all jobs"}));
+    ClickJobRow(kJob);
+    std::unique_ptr<wxMenu> one(frame->CreateJobListMenu(JobMenuKind::Job));
+    const std::vector<std::string> labels = MenuLabels(one.get());
+    EXPECT_EQ(labels.front(), "View backups");
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "Schedule"), labels.end()) << "a manual job can be scheduled";
+    EXPECT_EQ(std::find(labels.begin(), labels.end(), "Make Manual"), labels.end());
+    frame->GetJobList()->SelectAll();
+    EXPECT_EQ(frame->GetSelectedJobRow(), wxNOT_FOUND) << "several rows are no single selection";
+    std::unique_ptr<wxMenu> several(frame->CreateJobListMenu(JobMenuKind::Selection));
+    EXPECT_EQ(MenuLabels(several.get()).front(), "Create backups");
+    frame->GetJobList()->UnselectAll();
+}
+
+// Duplicate (Ctrl+Shift+D), rename (Ctrl+R and the title entry) and delete (Delete key).
+// The renamed job keeps its backups when it is loaded again from its file and catalogue.
+TEST_F(JobsPageTest, DuplicateRenameAndDelete)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    frame->Raise();
+    ASSERT_TRUE(gui::PumpUntil([&] { return BackupsIdle(); }, 60s));
+    const size_t backups = JobManager::Get().GetJob(kJob).Backups.size();
+    ASSERT_GT(backups, 0u) << "the backups test ran first";
+
+    ClickJobRow(kJob);
+    {
+        wxUIActionSimulator keys;
+        keys.Char('d', wxMOD_CONTROL | wxMOD_SHIFT);
+    }
+    const wxString duplicate = kJob + " - Duplicate";
+    ASSERT_TRUE(gui::PumpUntil([&] { return RowOf(duplicate) != wxNOT_FOUND; }, 10s));
+    EXPECT_TRUE(JobManager::Get().GetJob(duplicate).Backups.empty());
+    EXPECT_TRUE(fs::exists(SettingsFileParser::GetJobFilePath(duplicate).utf8_string()));
+
+    const wxString renamed = "Renamed Letters";
+    ClickJobRow(kJob);
+    wxTEST_DIALOG(
+        {
+            wxUIActionSimulator keys;
+            keys.Char('r', wxMOD_CONTROL);
+            gui::PumpUntil([&] { return RowOf(renamed) != wxNOT_FOUND; }, 10s);
+        },
+        EnterTitle(renamed));
+    ASSERT_NE(RowOf(renamed), wxNOT_FOUND);
+    EXPECT_EQ(RowOf(kJob), wxNOT_FOUND);
+    EXPECT_FALSE(fs::exists(SettingsFileParser::GetJobFilePath(kJob).utf8_string()));
+    EXPECT_TRUE(fs::exists(SettingsFileParser::GetJobFilePath(renamed).utf8_string()));
+
+    // What a start does for the job: read it from its file, then its catalogue.
+    ASSERT_TRUE(JobManager::Get().EraseJob(renamed));
+    frame->RemoveJobRow(renamed);
+    TempDir reload;
+    fs::copy_file(SettingsFileParser::GetJobFilePath(renamed).utf8_string(), reload.Path() / "job.harbelljob");
+    JobManager::Get().LoadJobFiles(wxString::FromUTF8(reload.Path().string()));
+    ASSERT_TRUE(JobManager::Get().HasJob(renamed));
+    BackupEngine::Get().LoadBackupsThread();
+    EXPECT_EQ(JobManager::Get().GetJob(renamed).Backups.size(), backups) << "the renamed job lists its backups";
+    ASSERT_TRUE(gui::PumpUntil([&] { return RowOf(renamed) != wxNOT_FOUND; }, 10s));
+    ClickJobRow(renamed);
+    frame->RunCommand(7011);  // View backups
+    EXPECT_EQ(frame->GetBackupList()->GetItemCount(), static_cast<int>(backups));
+    const int jobsPage = frame->GetMainListbook()->FindPage(frame->GetPage(1));
+    frame->GetMainListbook()->SetSelection(jobsPage);
+    frame->ShowJobManagerPage();
+    gui::PumpFor(300ms);
+
+    ClickJobRow(duplicate);
+    {
+        wxUIActionSimulator keys;
+        keys.Char(WXK_DELETE);
+    }
+    EXPECT_TRUE(gui::PumpUntil([&] { return RowOf(duplicate) == wxNOT_FOUND; }, 10s));
+    EXPECT_FALSE(JobManager::Get().HasJob(duplicate));
+    EXPECT_FALSE(fs::exists(SettingsFileParser::GetJobFilePath(duplicate).utf8_string()));
+}
+
+// The tray menu in its order; "Open Harbell" brings back the window hidden with Ctrl+T.
+TEST_F(JobsPageTest, TrayMenuOpensTheHiddenWindow)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    TaskBarIcon* icon = frame->GetTaskBarIcon();
+    ASSERT_NE(icon, nullptr);
+    std::unique_ptr<wxMenu> menu(icon->BuildMenu());
+    EXPECT_EQ(MenuLabels(menu.get()),
+              (std::vector<std::string>{"About", "Check for updates", "Settings", "-", "Open Harbell", "Exit"}));
+    if (!gui::GetFixture().TrayHostRunning)
+        GTEST_SKIP() << "no tray host: the window is iconized, not hidden";
+
+    frame->Raise();
+    gui::PumpFor(200ms);
+    {
+        wxUIActionSimulator keys;
+        keys.Char('t', wxMOD_CONTROL);
+    }
+    ASSERT_TRUE(gui::PumpUntil([&] { return !frame->IsShown(); }, 5s)) << "Ctrl+T hides the window to the tray";
+    wxCommandEvent open(wxEVT_MENU, TaskBarIcon::ID_OPEN);
+    icon->ProcessEvent(open);
+    EXPECT_TRUE(gui::PumpUntil([&] { return frame->IsShown(); }, 5s));
+}
+
+// Ctrl+L opens the notifications; "Export" appends them to the chosen file, UTF-8, CR LF.
+TEST_F(JobsPageTest, NotificationsExportReadsBack)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    frame->Raise();
+    Logger::Get().ClearNotifications();
+    Logger::Get().AddNotification(NotificationType::Success, "Backup done");
+    Logger::Get().AddNotification(NotificationType::Warning, "Upload cancelled");
+    Logger::Get().AddNotification(NotificationType::CloudUpload, wxString::FromUTF8("Téléversé: Fotos 写真"));
+    TempDir folder;
+    const fs::path file = folder.Path() / "notifications.txt";
+    WriteFile(file, "");  // the save dialog is answered with an existing file: the export is appended
+    int rows = -1;
+    wxTEST_DIALOG(
+        {
+            wxUIActionSimulator keys;
+            keys.Char('l', wxMOD_CONTROL);
+            gui::PumpUntil([&] { return fs::file_size(file) > 0; }, 10s);
+        },
+        ExportFromNotifications(&rows), wxExpectModal<wxFileDialog>(wxString::FromUTF8(file.string())),
+        wxExpectModal<wxMessageDialog>(wxID_OK));
+    EXPECT_EQ(rows, 3);
+    ASSERT_TRUE(fs::exists(file));
+    const std::string rule(69, '-');
+    EXPECT_EQ(ReadFile(file), rule + "\r\nBackup done\r\nWarning: Upload cancelled\r\nSuccess: Téléversé: Fotos 写真\r\n" +
+                                  rule + "\r\n");
+    Logger::Get().ClearNotifications();
+}

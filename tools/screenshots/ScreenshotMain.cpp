@@ -104,17 +104,14 @@ int SaveProgressWindows(const Job& shown, const std::filesystem::path& out)
         ++failures;
     }
     return failures;
+}
+
+// The top-left part of the screen where the main window sits, with whatever is open over it.
 bool SaveScreen(const std::filesystem::path& file)
 {
-    wxScreenDC screen;
-    const wxSize size = screen.GetSize();
-    wxBitmap bitmap(size.GetWidth(), size.GetHeight(), 24);
-    wxMemoryDC memory(bitmap);
-    memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &screen, 0, 0);
-    memory.SelectObject(wxNullBitmap);
-    const wxRect frame(0, 0, 1100, 960);
-    const bool saved =
-        bitmap.GetSubBitmap(frame).ConvertToImage().SaveFile(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG);
+    const wxString command = wxString::Format("import -window root -crop 1100x960+0+0 +repage \"%s\"",
+                                              wxString::FromUTF8(file.string()));
+    const bool saved = wxExecute(command, wxEXEC_SYNC) == 0;
     std::printf("%s %s\n", saved ? "saved" : "FAILED", file.c_str());
     return saved;
 }

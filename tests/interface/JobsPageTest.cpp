@@ -82,6 +82,12 @@ void ExpectArchives(size_t count, const char* how)
         << how << ": " << ArchiveCount(kJob) << " archives";
     EXPECT_EQ(ArchiveCount(kJob), count) << how;
     gui::PumpFor(1100ms);
+    // The run's progress window would cover the job list the next step clicks.
+    for (wxWindow* window : wxTopLevelWindows)
+        if (window != gui::Frame() && window->IsShown())
+            window->Hide();
+    gui::Frame()->Raise();
+    gui::PumpFor(300ms);
 }
 
 std::vector<std::string> MenuLabels(wxMenu* menu)
@@ -140,6 +146,11 @@ protected:
         Job job = gui::MakeManualJob(kJob.utf8_string(), source, Destination());
         ASSERT_TRUE(JobManager::Get().AddJob(job));
         ASSERT_TRUE(SettingsFileParser::SaveJob(job));
+    }
+    static void TearDownTestSuite()
+    {
+        ConfigManager::Get().SetSetting(SettingKey::AskBackupCreate, true);
+        ConfigManager::Get().SetSetting(SettingKey::AskJobDelete, true);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "core/common/DebugLog.h"
 #include "core/foundation/Logger.h"
 #include "core/foundation/NotificationsExport.h"
+#include "interface/PersistentWindows.h"
 #include "interface/AppFrameBitmaps.h"
 #include "interface/SchemeColours.h"
 #include "interface/UiFonts.h"
@@ -92,10 +93,13 @@ NotificationsDialogBase::NotificationsDialogBase(wxWindow* parent)
     m_ClearButton->Bind(wxEVT_BUTTON, &NotificationsDialogBase::OnClear, this);
     m_ExportButton->Bind(wxEVT_BUTTON, &NotificationsDialogBase::OnExport, this);
     m_CloseButton->Bind(wxEVT_BUTTON, &NotificationsDialogBase::OnClose, this);
-    wxPersistentRegisterAndRestore(this, GetName());
+    RegisterAndRestore(this);
 }
 
-NotificationsDialogBase::~NotificationsDialogBase() = default;
+NotificationsDialogBase::~NotificationsDialogBase()
+{
+    SaveAndUnregister(this);  // while the dialog is whole
+}
 
 NotificationsDialog::NotificationsDialog(wxWindow* parent) : NotificationsDialogBase(parent)
 {

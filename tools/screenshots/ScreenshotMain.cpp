@@ -35,6 +35,18 @@
 
 namespace {
 
+// The demo jobs are described by what they hold, whatever order the list has.
+wxString DemoDescription(const wxString& title)
+{
+    if (title == "Family Photos")
+        return "Pictures of the family";
+    if (title == "Documents")
+        return "Letters and budget";
+    if (title == "Music")
+        return "Albums and playlists";
+    return wxString();
+}
+
 void PumpFor(std::chrono::milliseconds duration)
 {
     const auto end = std::chrono::steady_clock::now() + duration;
@@ -147,18 +159,17 @@ void ShowJobsInEachState(HarbellFrame* frame)
             schedule.OnceFrequency = true;
             schedule.StartDateTime = wxDateTime::Now() + wxTimeSpan::Hours(3);
             job.AddBackupSchedule(schedule);
-            job.Description = "Pictures of the family";
         } else if (i == 1) {
             job.RunOnPowerResumed = true;
-            job.Description = "Letters and budget";
         }
+        job.Description = DemoDescription(job.Title);
         job.Status = job.GetLoadedStatus();
         jobs.AddToJobsList(job);
     }
     if (!listed.empty()) {
         Job running = jobs.GetJob(listed.front().Title);
         running.Title += " - Duplicate";
-        running.Description = "Copy of the pictures";
+        running.Description = "Copy of " + DemoDescription(listed.front().Title).Lower();
         running.Status = JobStatus::Running;
         jobs.AddToJobsList(running);
     }

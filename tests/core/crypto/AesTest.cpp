@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/crypto/Aes.h"
@@ -100,7 +101,7 @@ TEST_P(AesTest, CbcMatchesSingleBlocksForEveryCount)
         const std::size_t split = blocks > 9 ? 9 : blocks;
         AesCbcDecrypt(ctx, iv2, back.data(), back.data(), split);
         AesCbcDecrypt(ctx, iv2, back.data() + 16 * split, back.data() + 16 * split, blocks - split);
-        EXPECT_EQ(std::memcmp(back.data(), plain, back.size()), 0);
+        EXPECT_TRUE(std::equal(back.begin(), back.end(), plain));
         EXPECT_EQ(ToHex(iv2, 16), blocks ? ToHex(&cipher[16 * (blocks - 1)], 16) : ToHex(iv, 16));
     }
 }

@@ -12,9 +12,14 @@ foreach(font ${HARBELL_REPORT_FONTS})
   endif()
 endforeach()
 
+# "res" holds the report pages' six assets (resources/report/).
+set(HARBELL_REPORT_ASSETS_DIR ${PROJECT_BINARY_DIR}/report-assets CACHE INTERNAL "")
 function(harbell_program_files target)
+  add_dependencies(${target} harbell_report_assets)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:${target}>/Fonts $<TARGET_FILE_DIR:${target}>/resources
+            $<TARGET_FILE_DIR:${target}>/res
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${HARBELL_REPORT_ASSETS_DIR} $<TARGET_FILE_DIR:${target}>/res
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${HARBELL_REPORT_FONTS} $<TARGET_FILE_DIR:${target}>/Fonts/
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/resources/ReportLogo.png
             "${PROJECT_SOURCE_DIR}/resources/FTP Test Upload.zip" $<TARGET_FILE_DIR:${target}>/resources/

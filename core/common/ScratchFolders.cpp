@@ -82,15 +82,6 @@ bool IsOwnTempFolder(const std::string& folder)
     return true;
 }
 
-bool PrepareTempFolder(const wxString& folder)
-{
-    CreatePrivateFolder(folder);
-    if (IsOwnTempFolder(WithoutTrailingSlashes(ToFsBytes(folder))))
-        return true;
-    HB_LOG_DEBUG("Temp folder is not a private folder of this user: " + folder);
-    return false;
-}
-
 // True for <...>/HarbellTemp/<scratch name> and anything below one.
 bool IsInsideScratchFolder(const fs::path& path)
 {
@@ -104,6 +95,15 @@ bool IsInsideScratchFolder(const fs::path& path)
 }
 
 }  // namespace
+
+bool PrepareOwnFolder(const wxString& folder)
+{
+    CreatePrivateFolder(folder);
+    if (IsOwnTempFolder(WithoutTrailingSlashes(ToFsBytes(folder))))
+        return true;
+    HB_LOG_DEBUG("Temp folder is not a private folder of this user: " + folder);
+    return false;
+}
 
 void SetTempFolderProvider(TempFolderProvider provider)
 {
@@ -131,7 +131,7 @@ wxString CreateTempWorkFolder(wxString& holder)
     if (!holder.empty())
         RemoveFolderTree(holder);
     const wxString parent = t_ScratchParent.empty() ? GetHarbellTempFolder() : t_ScratchParent;
-    const bool usable = PrepareTempFolder(parent);
+    const bool usable = PrepareOwnFolder(parent);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         holder = parent + RandomLetters(kScratchNameLength) + kPathSeparator;
         if (!usable)

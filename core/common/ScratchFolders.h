@@ -28,6 +28,11 @@ void SetTempFolderProvider(TempFolderProvider provider);  // any thread; an empt
 wxString GetHarbellTempFolder(const wxString& tempFolderSetting);
 wxString GetHarbellTempFolder();  // for the provider's current value
 
+// Creates the folder (missing levels with mode 0700) and checks that it is a real folder
+// of this user that nobody else can write to (group and other bits are cleared); false
+// when it is a link, belongs to another user or cannot be made.
+bool PrepareOwnFolder(const wxString& folder);
+
 // Makes a fresh scratch folder and stores its path (ending in '/') in `holder`, after
 // removing the scratch folder the holder named before. Returns the same path. A name
 // already taken is never reused or removed: new letters are drawn instead. When the

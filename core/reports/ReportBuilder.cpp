@@ -1,0 +1,388 @@
+#include "core/reports/ReportBuilder.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include <wx/log.h>
+#include <wx/translation.h>
+
+#include "core/common/Formatting.h"
+#include "core/foundation/RecentLogs.h"
+#include "core/reports/HtmlReportWriter.h"
+#include "core/reports/HtmlTemplate.h"
+#include "core/reports/PageText.h"
+#include "core/reports/ReportManager.h"
+#include "core/reports/ReportTemplates.h"
+#include "core/settings/ConfigManager.h"
+
+namespace {
+
+// The body font size of template pages, the same as the activity page's.
+const wchar_t* const kHtmlScale = L"120";
+const char* const kKinds[] = {"Full", "Mirror", "Differential", "Incremental"};
+
+std::wstring Wide(const wxString& text)
+{
+    return text.ToStdWstring();
+}
+
+std::wstring Quoted(const wxString& title)
+{
+    return L"\"" + EscapeScriptString(Wide(title)) + L"\"";
+}
+
+void DropLastComma(std::wstring& text)
+{
+    if (!text.empty() && text.back() == L',')
+        text.pop_back();
+}
+
+void SetFrameVariables(hb_html_template& page, const wxString& reportName)
+{
+    page.Variable(L"REPORTNAME") = EscapeHtml(Wide(reportName));
+    page.Variable(L"HTMLSCALE") = std::wstring(kHtmlScale);
+}
+
+wxString Render(hb_html_template& page)
+{
+    try {
+        return wxString(page.Output());
+    } catch (const tmpl::syntax_ex& error) {
+        return wxString(error.message());
+    } catch (...) {
+        return "Caught exception";
+    }
+}
+
+// The failure time "2024-03-05-14:07:09" of a failed run.
+wxDateTime ParseFailureTime(const wxString& text)
+{
+    wxDateTime time;
+    wxString::const_iterator end;
+    if (!time.ParseFormat(text, "%Y-%m-%d-%H:%M:%S", &end))
+        return wxDateTime();
+    return time;
+}
+
+struct CoverageDay {
+    wxDateTime Day;
+    wxString Title;
+    int Count = 0;
+};
+
+// Records by day; records of one day keep the order they were added in.
+class CoverageDays {
+public:
+    void Add(const wxDateTime& when, const wxString& title)
+    {
+        const wxDateTime day = when.GetDateOnly();
+        const auto key = std::make_pair(title, day.GetValue());
+        if (const auto found = m_Index.find(key); found != m_Index.end()) {
+            ++found->second->second.Count;
+            return;
+        }
+        m_Index[key] = m_Days.insert({day, CoverageDay{day, title, 1}});
+    }
+    bool Empty() const { return m_Days.empty(); }
+    template <class F>
+    void ForEach(F visit) const
+    {
+        for (const auto& [day, record] : m_Days)
+            visit(record);
+    }
+
+private:
+    using Days = std::multimap<wxDateTime, CoverageDay, DateTimeLess>;
+    Days m_Days;
+    std::map<std::pair<wxString, wxLongLong>, Days::iterator> m_Index;
+};
+
+std::wstring DateText(const wxDateTime& day, bool withTime)
+{
+    return wxString::Format(withTime ? "new Date(%d,%02d,%02d,0,0,0)," : "new Date(%d,%02d,%02d),", day.GetYear(),
+                            static_cast<int>(day.GetMonth()), static_cast<int>(day.GetDay()))
+        .ToStdWstring();
+}
+
+// One dataset per job that has records; days and counts from the records that `keep` lets through.
+template <class Records, class Keep>
+wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, Records records, Keep keep,
+                      const char* coverageTemplate, const char* noDataTemplate)
+{
+    CoverageDays days;
+    std::vector<tmpl::cls_row> datasets;
+    for (const Job& job : jobs) {
+        const auto& map = records(job);
+        if (map.empty())
+            continue;
+        tmpl::cls_row row;
+        row[L"FILLCOLOR"] = RandomChartColour();
+        row[L"JOBTITLE"] = EscapeScriptString(Wide(job.Title));
+        for (const auto& [when, entry] : map)
+            if (keep(when))
+                days.Add(when, job.Title);
+        std::wstring data, positions;
+        days.ForEach([&](const CoverageDay& record) {
+            if (record.Title != job.Title)
+                return;
+            data += std::to_wstring(record.Count) + L",";
+            positions += DateText(record.Day, true);
+        });
+        DropLastComma(data);
+        DropLastComma(positions);
+        row[L"FILLDATA"] = data;
+        row[L"FILLDATAPOS"] = positions.empty() ? std::wstring(L"0") : positions;
+        datasets.push_back(row);
+    }
+    hb_html_template page(wxString::FromUTF8(days.Empty() ? noDataTemplate : coverageTemplate).ToStdWstring());
+    SetFrameVariables(page, reportName);
+    if (!days.Empty()) {
+        std::wstring labels;
+        days.ForEach([&](const CoverageDay& record) { labels += DateText(record.Day, false); });
+        DropLastComma(labels);
+        page.Variable(L"FILLLABELS") = labels;
+        page.Variable(L"DATASETS").rows = datasets;
+    }
+    return Render(page);
+}
+
+// The entry with the smallest (or largest) value; the first title in order wins ties.
+std::pair<wxString, std::int64_t> Extreme(const std::map<wxString, std::int64_t>& values, bool smallest)
+{
+    auto chosen = values.begin();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        if (smallest ? it->second < chosen->second : it->second > chosen->second)
+            chosen = it;
+    return *chosen;
+}
+
+void OneRowLoop(hb_html_template& page, const wchar_t* loop, const wchar_t* colour, const wchar_t* dataName,
+                const std::wstring& data)
+{
+    tmpl::cls_row row;
+    row[colour] = RandomChartColour();
+    row[dataName] = data;
+    page.Variable(loop).rows = {row};
+}
+
+}  // namespace
+
+ReportBuilder::ReportBuilder(std::vector<Job> jobs, const wxString& reportName)
+    : m_Jobs(std::move(jobs)), m_ReportName(reportName)
+{
+}
+
+wxString ReportBuilder::NoDataPage(const char* templateText) const
+{
+    hb_html_template page(wxString::FromUTF8(templateText).ToStdWstring());
+    SetFrameVariables(page, m_ReportName);
+    return Render(page);
+}
+
+wxString ReportBuilder::BuildActivityReport() const
+{
+    size_t backups = 0;
+    for (const Job& job : m_Jobs)
+        backups += job.Backups.size();
+    if (backups == 0)
+        return NoDataPage(NoBackupDataTemplate);
+
+    const ReportManager& range = ReportManager::Get();
+    std::wstring colours[4];
+    if (ConfigManager::Get().GetBoolSetting(SettingKey::ReportsUseRandomColors, true)) {
+        for (std::wstring& colour : colours)
+            colour = RandomChartColour();
+    } else {
+        colours[0] = colours[1] = L"rgba(0, 121, 234, 0.7)";
+        colours[2] = L"rgba(255, 243, 171, 0.7)";
+        colours[3] = L"rgba(247, 151, 49, 0.7)";
+    }
+
+    int counts[4] = {}, failures[4] = {}, total = 0;
+    for (const Job& job : m_Jobs) {
+        if (job.Backups.empty())
+            continue;
+        for (const auto& [operation, time] : job.FailedBackups) {
+            // A failed run counts only inside the date range, like the backups it is compared with.
+            if (range.HasDateRange() && !range.InRange(ParseFailureTime(time)))
+                continue;
+            for (int kind = 0; kind < 4; ++kind)
+                if (operation == wxString(kKinds[kind]) + " Backup Creation")
+                    ++failures[kind];
+        }
+        for (const auto& [created, entry] : job.Backups) {
+            if (range.HasDateRange() && !range.InRange(created))
+                continue;
+            for (int kind = 0; kind < 4; ++kind) {
+                if (entry.Type == kKinds[kind]) {
+                    ++counts[kind];
+                    ++total;
+                }
+            }
+        }
+    }
+
+    std::vector<ChartItem> items;
+    for (int kind = 0; kind < 4; ++kind)
+        items.push_back({colours[kind], wxString(kKinds[kind]).ToStdWstring(), counts[kind]});
+
+    HtmlReportWriter writer;
+    writer.WriteHead();
+    writer.page += HTML_CONTAINER_OPEN;
+    writer.AddHeading(3, Wide(m_ReportName));
+    writer.AddRule(0);
+    writer.page += HTML_ROW_OPEN;
+    writer.page += HTML_COLUMNS_2_8_OPEN;
+    writer.page += HTML_COLUMNS_3_6_OPEN;
+    writer.DoughnutChart(items, L"Activities");
+    writer.page += HTML_DIV_CLOSE;
+    writer.page += HTML_SORTABLE_TABLE_OPEN;
+    writer.page += HTML_THEAD_OPEN;
+    writer.page += HtmlRowOpen(L"style='background-color:rgba(247, 151, 49, 0.7)'");
+    writer.AddHeaderCell(L" ", false);
+    writer.AddHeaderCell(Wide(_("Activity")), false);
+    writer.AddHeaderCell(Wide(_("Completed")), true);
+    writer.AddHeaderCell(Wide(_("Success Rate (%)")), true);
+    writer.AddHeaderCell(Wide(_("Completed (%)")), true);
+    writer.page += HTML_TR_CLOSE;
+    writer.page += HTML_THEAD_CLOSE;
+    writer.page += HTML_TBODY_OPEN;
+    for (int kind = 0; kind < 4; ++kind) {
+        const float count = static_cast<float>(counts[kind]);
+        const float rate = counts[kind] == 0 ? 0.0f : count / (count + static_cast<float>(failures[kind])) * 100.0f;
+        const float share = total == 0 ? 0.0f : count / static_cast<float>(total) * 100.0f;
+        writer.page += HTML_TR_OPEN;
+        writer.AddColourCell(items[kind].colour);
+        writer.AddCell(items[kind].label, false, false);
+        writer.AddCell(std::to_wstring(counts[kind]), false, true);
+        writer.AddCell(FormatFixed2(rate), false, true);
+        writer.AddCell(FormatFixed2(share), false, true);
+        writer.page += HTML_TR_CLOSE;
+    }
+    writer.page += HTML_TBODY_CLOSE;
+    writer.page += HTML_TABLE_CLOSE;
+    for (int i = 0; i < 4; ++i)
+        writer.page += HTML_DIV_CLOSE;
+    writer.page += HTML_PAGE_END;
+    return wxString(writer.page);
+}
+
+wxString ReportBuilder::BuildBackupCoverageReport() const
+{
+    const ReportManager& range = ReportManager::Get();
+    return CoveragePage(
+        m_Jobs, m_ReportName, [](const Job& job) -> const BackupMap& { return job.Backups; },
+        [&](const wxDateTime& when) { return !range.HasDateRange() || range.InRange(when); }, BackupCoverageTemplate,
+        NoBackupDataTemplate);
+}
+
+wxString ReportBuilder::BuildTestCoverageReport() const
+{
+    return CoveragePage(
+        m_Jobs, m_ReportName, [](const Job& job) -> const BackupTestMap& { return job.BackupTests; },
+        [](const wxDateTime&) { return true; }, TestCoverageTemplate, NoTestDataTemplate);
+}
+
+wxString ReportBuilder::BuildSizeReport() const
+{
+    if (m_Jobs.empty())
+        return {};
+    std::wstring sources, backups, labels;
+    std::uint64_t largestSource = 0, largestBackups = 0;
+    for (const Job& job : m_Jobs) {
+        // A size still being computed (negative) is not known yet: its bar shows "N/A".
+        const std::uint64_t size = job.SourceSize < 0 ? 0 : static_cast<std::uint64_t>(job.SourceSize);
+        sources += std::to_wstring(size) + L",";
+        labels += Quoted(job.Title) + L",";
+        largestSource = std::max(largestSource, size);
+    }
+    for (const Job& job : m_Jobs) {
+        const std::uint64_t size = job.GetTotalBackupsSize();
+        backups += std::to_wstring(size) + L",";
+        largestBackups = std::max(largestBackups, size);
+    }
+    DropLastComma(sources);
+    DropLastComma(backups);
+    DropLastComma(labels);
+    const auto minimumInterval = [](std::uint64_t largest) {
+        return static_cast<std::uint64_t>(static_cast<double>(largest) * 0.2);
+    };
+
+    hb_html_template page(wxString::FromUTF8(SizeTemplate).ToStdWstring());
+    SetFrameVariables(page, m_ReportName);
+    page.Variable(L"SHOWBACKUPSCHART") = std::wstring(minimumInterval(largestBackups) != 0 ? L"true" : L"false");
+    OneRowLoop(page, L"DATASETS1", L"FILLCOLOR1", L"FILLDATA1", sources);
+    OneRowLoop(page, L"DATASETS2", L"FILLCOLOR2", L"FILLDATA2", backups);
+    page.Variable(L"FILLLABELS1") = labels;
+    page.Variable(L"FILLLABELS2") = labels;
+    page.Variable(L"MINSCALEVALUE1") = std::to_wstring(minimumInterval(largestSource));
+    page.Variable(L"MINSCALEVALUE2") = std::to_wstring(minimumInterval(largestBackups));
+    return Render(page);
+}
+
+wxString ReportBuilder::BuildDurationReport() const
+{
+    if (m_Jobs.empty())
+        return {};
+    std::map<wxString, std::int64_t> shortest, longest;
+    std::uint64_t weightedSum = 0, totalWeight = 0;
+    for (const Job& job : m_Jobs) {
+        const std::vector<std::int64_t> durations = LoadDurations(job);
+        if (durations.empty())
+            continue;
+        shortest[job.Title] = *std::min_element(durations.begin(), durations.end());
+        longest[job.Title] = *std::max_element(durations.begin(), durations.end());
+        std::uint64_t sum = 0;
+        for (std::int64_t seconds : durations)
+            sum += static_cast<std::uint64_t>(std::max<std::int64_t>(seconds, 0));
+        const std::uint64_t weight = job.Backups.size();
+        totalWeight += weight;
+        weightedSum += weight * (sum / durations.size());
+    }
+    if (shortest.empty())
+        return NoDataPage(NoBackupDataTemplate);
+
+    const auto atLeastOne = [](std::int64_t seconds) { return std::to_wstring(seconds == 0 ? 1 : seconds); };
+    hb_html_template page(wxString::FromUTF8(DurationTemplate).ToStdWstring());
+    SetFrameVariables(page, m_ReportName);
+    const auto [fastTitle, fast] = Extreme(shortest, true);
+    const auto [slowTitle, slow] = Extreme(longest, false);
+    const std::int64_t average = static_cast<std::int64_t>(weightedSum / std::max<std::uint64_t>(totalWeight, 1));
+    page.Variable(L"LABEL1") = Quoted(fastTitle);
+    OneRowLoop(page, L"DATASETS1", L"FILLCOLOR1", L"FILLDATA1", atLeastOne(fast));
+    page.Variable(L"LABEL2") = Quoted(slowTitle);
+    OneRowLoop(page, L"DATASETS2", L"FILLCOLOR2", L"FILLDATA2", atLeastOne(slow));
+    page.Variable(L"LABEL3") = m_Jobs.size() == 1 ? Quoted(m_Jobs.front().Title) : std::wstring(L"\"All Jobs\"");
+    OneRowLoop(page, L"DATASETS3", L"FILLCOLOR3", L"FILLDATA3", atLeastOne(average));
+    return Render(page);
+}
+
+std::int64_t ReportBuilder::ParseDuration(const wxString& text)
+{
+    const int first = text.Find(':');
+    if (first == wxNOT_FOUND)
+        return 0;
+    const wxString rest = text.Mid(first + 1);
+    const int second = rest.Find(':');
+    const std::uint64_t hours = StringToUInt64(text.Left(first));
+    const std::uint64_t minutes = StringToUInt64(rest.Left(2));
+    const std::uint64_t seconds = second == wxNOT_FOUND ? 0 : StringToUInt64(rest.Mid(second + 1, 2));
+    return static_cast<std::int64_t>(hours * 3600 + minutes * 60 + seconds);
+}
+
+std::vector<std::int64_t> ReportBuilder::LoadDurations(const Job& job)
+{
+    wxLogNull noToolkitMessages;
+    std::vector<std::int64_t> durations;
+    const wxString path = RecentLogs::GetBackupsFilePath(job.Title);
+    if (path.empty())
+        return durations;
+    const auto entries = RecentLogs::Load(path);
+    if (!entries)
+        return durations;
+    for (const RecentLogEntry& entry : *entries)
+        if (entry.JobTitle == job.Title)
+            durations.push_back(ParseDuration(entry.Duration));
+    return durations;
+}

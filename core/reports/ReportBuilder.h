@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "core/jobs/Job.h"
+
+// Turns copies of jobs into the HTML text of one chart report: activity (backups of each
+// kind and their success rates), backup and test coverage (backups or tests per job and
+// day), size (source and backup sizes) and duration (shortest, longest and average run).
+// A report never fails outward: without data it is the no-data page, and a template
+// error makes the page the error's message.
+//
+// GUI thread (it reads the reports' date range of ReportManager); reads nothing but its
+// own job copies, two settings and the jobs' recent-logs files.
+class ReportBuilder {
+public:
+    ReportBuilder(std::vector<Job> jobs, const wxString& reportName);
+    virtual ~ReportBuilder() = default;
+
+    virtual wxString BuildActivityReport() const;
+    virtual wxString BuildBackupCoverageReport() const;
+    virtual wxString BuildTestCoverageReport() const;
+    virtual wxString BuildSizeReport() const;
+    virtual wxString BuildDurationReport() const;
+
+    // The run times in seconds of the job's recorded backup and restore runs, in list
+    // order; empty when its recent-logs list is missing or does not load.
+    static std::vector<std::int64_t> LoadDurations(const Job& job);
+    // Seconds of a duration text "h:mm:ss"; hours are everything before the first colon,
+    // an empty or non-numeric part counts 0.
+    static std::int64_t ParseDuration(const wxString& text);
+
+private:
+    wxString NoDataPage(const char* templateText) const;
+
+    std::vector<Job> m_Jobs;
+    wxString m_ReportName;
+};

@@ -1,0 +1,269 @@
+#include "core/reports/ReportTemplates.h"
+
+#define HB_PAGE_HEAD_BEGIN                                                  \
+    "\n<!DOCTYPE html>\n"                                                   \
+    "<html>\n"                                                              \
+    "<head>\n"                                                              \
+    "<meta charset=\"UTF-8\">\n"                                            \
+    "<meta http-equiv=\"Content-Type\" content=\"text/html\">\n"            \
+    "<title><TMPL_VAR REPORTNAME></title>\n"                                \
+    "<script src=\"ChartNew.js\"></script>\n"                               \
+    "<script src=\"sorttable.js\"></script>\n"
+
+#define HB_PAGE_HEAD_END                                                    \
+    "<script src=\"format.js\"></script>\n"                                 \
+    "<link href=\"master.css\" rel=\"stylesheet\">\n"                       \
+    "<style>\n"                                                             \
+    "canvas {max-height: 900px; min-height: 100px;}\n"                      \
+    "body {font-size: <TMPL_VAR HTMLSCALE>%;}\n"                            \
+    "</style>\n"                                                            \
+    "</head>\n"                                                             \
+    "<body>\n"                                                              \
+    "<div class=\"container\">\n"                                           \
+    "<center><h3 style=\"font-family : 'Verdana'\"><TMPL_VAR REPORTNAME></h3></center>\n" \
+    "<hr>\n"
+
+#define HB_PAGE_HEAD HB_PAGE_HEAD_BEGIN HB_PAGE_HEAD_END
+
+#define HB_NO_DATA_PAGE(what)                                                                       \
+    HB_PAGE_HEAD                                                                                    \
+    "<center><h1 style=\"font-family : 'Verdana'\">No Data Available</h1></center>\n"             \
+    "<center><h3 style=\"font-family : 'Verdana'\">You don't have any data right now, please create some more " \
+    what "...</h3></center>\n"                                                                      \
+    "<p><center><img src=\"no_data.png\" alt=\"\"></center></p>\n"                                 \
+    "<div class=\"row\">\n"                                                                         \
+    "<div class=\"col-xs-1\"></div>\n"                                                              \
+    "<div class=\"col-xs-10\"></div>\n"                                                             \
+    "</div>\n"                                                                                      \
+    "</div>\n"                                                                                      \
+    "</body>\n"                                                                                     \
+    "</html>\n"
+
+const char* const NoBackupDataTemplate = HB_NO_DATA_PAGE("backups");
+const char* const NoTestDataTemplate = HB_NO_DATA_PAGE("backup tests");
+
+#define HB_COVERAGE_PAGE(extraOptions, xLabelFormat, title)                  \
+    HB_PAGE_HEAD                                                             \
+    "<div class=\"row\">\n"                                                  \
+    "<div class=\"col-xs-1\"></div>\n"                                       \
+    "<div class=\"col-xs-10\">\n"                                            \
+    "<canvas id=\"mycanvas\" height=\"400\" width=\"800\"></canvas>\n"       \
+    "<script>\n"                                                             \
+    "var mydata = {\n"                                                       \
+    "    labels : [<TMPL_VAR FILLLABELS>],\n"                                \
+    "    datasets : [\n"                                                     \
+    "<TMPL_LOOP NAME=DATASETS>        {\n"                                   \
+    "            fillColor : \"<TMPL_VAR FILLCOLOR>\",\n"                    \
+    "            strokeColor : \"#fff\",\n"                                  \
+    "            pointColor : 'rgba(49, 165, 208, 1)',\n"                    \
+    "            pointStrokeColor : 'rgba(49, 165, 208, 1)',\n"              \
+    "            markerShape : \"cross\",\n"                                 \
+    "            data : [<TMPL_VAR FILLDATA>],\n"                            \
+    "            xPos : [<TMPL_VAR FILLDATAPOS>],\n"                         \
+    "            title : \"<TMPL_VAR JOBTITLE>\"\n"                          \
+    "        },</TMPL_LOOP>\n"                                               \
+    "    ]\n"                                                                \
+    "};\n"                                                                   \
+    "var myoptions = {\n"                                                    \
+    "    annotateDisplay : true,\n"                                          \
+    "    responsive : true,\n"                                               \
+    "    yAxisMinimumInterval : 5,\n"                                        \
+    extraOptions                                                             \
+    "    fmtXLabel : \"" xLabelFormat "\",\n"                                \
+    "    legend : true,\n"                                                   \
+    "    legendBorders : false,\n"                                           \
+    "    legendFontSize : 15,\n"                                             \
+    "    legendFontFamily : \"'Verdana'\",\n"                                \
+    "    graphTitle : \"" title "\",\n"                                      \
+    "    graphTitleFontSize : 18,\n"                                         \
+    "    graphTitleFontStyle : \"normal\",\n"                                \
+    "    graphTitleFontFamily : \"'Verdana'\"\n"                             \
+    "};\n"                                                                   \
+    "window.onload = function() {\n"                                         \
+    "    var ctx = document.getElementById(\"mycanvas\").getContext(\"2d\");\n" \
+    "    var coverageChart = new Chart(ctx).Line(mydata, myoptions);\n"      \
+    "};\n"                                                                   \
+    "</script>\n"                                                            \
+    "</div>\n"                                                               \
+    "</div>\n"                                                               \
+    "</div>\n"                                                               \
+    "</body>\n"                                                              \
+    "</html>\n"
+
+const char* const BackupCoverageTemplate = HB_COVERAGE_PAGE("", "fmtdate dd/mm/yyyy", "Backup Coverage");
+const char* const TestCoverageTemplate =
+    HB_COVERAGE_PAGE("    fmtV2 : \"fmtdatetime YYYY-MM-DD\",\n", "fmtdatetime YYYY-MM-DD", "Backup Test Coverage");
+
+#define HB_SIZE_DATA(n)                                                      \
+    "var data" #n " = {\n"                                                   \
+    "    labels : [<TMPL_VAR FILLLABELS" #n ">],\n"                          \
+    "    datasets : [\n"                                                     \
+    "<TMPL_LOOP NAME=DATASETS" #n ">        {\n"                             \
+    "            fillColor : \"<TMPL_VAR FILLCOLOR" #n ">\",\n"              \
+    "            strokeColor : \"#fff\",\n"                                  \
+    "            pointColor : 'rgba(49, 165, 208, 1)',\n"                    \
+    "            pointStrokeColor : 'rgba(49, 165, 208, 1)',\n"              \
+    "            data : [<TMPL_VAR FILLDATA" #n ">]\n"                       \
+    "        }</TMPL_LOOP>\n"                                                \
+    "    ]\n"                                                                \
+    "};\n"
+
+#define HB_SIZE_OPTIONS(n, title)                                            \
+    "var opt" #n " = {\n"                                                    \
+    "    animationStartWithDataset : startWithDataset,\n"                    \
+    "    animationStartWithData : startWithData,\n"                          \
+    "    animationByDataset : true,\n"                                       \
+    "    animationSteps : 200,\n"                                            \
+    "    animationEasing : \"linear\",\n"                                    \
+    "    canvasBorders : false,\n"                                           \
+    "    legend : false,\n"                                                  \
+    "    inGraphDataShow : true,\n"                                          \
+    "    graphTitle : \"" title "\",\n"                                      \
+    "    graphTitleFontSize : 18,\n"                                         \
+    "    graphTitleFontStyle : \"normal\",\n"                                \
+    "    graphTitleFontFamily : \"'Verdana'\",\n"                            \
+    "    annotateDisplay : false,\n"                                         \
+    "    yAxisMinimumInterval : <TMPL_VAR MINSCALEVALUE" #n ">,\n"           \
+    "    scaleLabel : \"<%=bytesToSize(value)%>\",\n"                        \
+    "    inGraphDataTmpl : \"<%=InGraphbytesToSize(v3)%>\"\n"                \
+    "};\n"
+
+#define HB_SIZE_FORMATTER(name, zeroText)                                    \
+    "function " name "(bytes) {\n"                                           \
+    "    var sizes = ['Bytes', 'KB', 'MB', 'GB', 'TB'];\n"                   \
+    "    if (bytes == 0) return '" zeroText "';\n"                           \
+    "    var i = parseInt(Math.floor(Math.log(bytes) / Math.log(1024)));\n"  \
+    "    return Math.round(bytes / Math.pow(1024, i), 2) + ' ' + sizes[i];\n" \
+    "}\n"
+
+const char* const SizeTemplate =
+    HB_PAGE_HEAD
+    "<center>\n"
+    "<div class=\"row\">\n"
+    "<div class=\"col-xs-1\"></div>\n"
+    "<div class=\"col-xs-10\">\n"
+    "<script>\n"
+    "var defCanvasWidth = 800;\n"
+    "var defCanvasHeight = 400;\n"
+    HB_SIZE_DATA(1)
+    HB_SIZE_DATA(2)
+    "var startWithDataset = 1;\n"
+    "var startWithData = 1;\n"
+    HB_SIZE_OPTIONS(1, "Job Size")
+    HB_SIZE_OPTIONS(2, "Backup Collection Size")
+    HB_SIZE_FORMATTER("bytesToSize", "0")
+    HB_SIZE_FORMATTER("InGraphbytesToSize", "N/A")
+    "document.write(\"<canvas id='canvas_Bar1' height='\" + defCanvasHeight + \"' width='\" + defCanvasWidth + \"'></canvas>\");\n"
+    "document.write(\"<canvas id='canvas_Bar2' height='\" + defCanvasHeight + \"' width='\" + defCanvasWidth + \"'></canvas>\");\n"
+    "window.onload = function() {\n"
+    "    var ShowBackupsChart = <TMPL_VAR SHOWBACKUPSCHART>;\n"
+    "    var sizeChart = new Chart(document.getElementById(\"canvas_Bar1\").getContext(\"2d\")).Bar(data1, opt1);\n"
+    "    if (ShowBackupsChart) {\n"
+    "        var backupsChart = new Chart(document.getElementById(\"canvas_Bar2\").getContext(\"2d\")).Bar(data2, opt2);\n"
+    "    }\n"
+    "};\n"
+    "</script>\n"
+    "</div>\n"
+    "</div>\n"
+    "</center>\n"
+    "</div>\n"
+    "</body>\n"
+    "</html>\n";
+
+#define HB_DURATION_DATA(n, title)                                           \
+    "var mydata" #n " = {\n"                                                 \
+    "    labels : [<TMPL_VAR LABEL" #n ">],\n"                               \
+    "    datasets : [\n"                                                     \
+    "<TMPL_LOOP NAME=DATASETS" #n ">        {\n"                             \
+    "            data : [<TMPL_VAR FILLDATA" #n ">],\n"                      \
+    "            fillColor : \"<TMPL_VAR FILLCOLOR" #n ">\",\n"              \
+    "            title : \"" title "\"\n"                                    \
+    "        },</TMPL_LOOP>\n"                                               \
+    "    ],\n"                                                               \
+    "    shapesInChart : [{\n"                                               \
+    "        position : \"RELATIVE\",\n"                                     \
+    "        shape : \"TEXT\",\n"                                            \
+    "        text : dispPct,\n"                                              \
+    "        x1 : 2,\n"                                                      \
+    "        y1 : 2,\n"                                                      \
+    "        textAlign : \"center\",\n"                                      \
+    "        textBaseline : \"middle\",\n"                                   \
+    "        fontColor : \"black\",\n"                                       \
+    "        fontFamily : \"'Verdana'\",\n"                                  \
+    "        fontSize : 20\n"                                                \
+    "    }]\n"                                                               \
+    "};\n"
+
+#define HB_DURATION_OPTIONS(n, title, spaces)                                \
+    "var crosstxt" #n " = {\n"                                               \
+    "    multiGraph : true,\n"                                               \
+    "    animationEasing : \"linear\",\n"                                    \
+    "    endDrawDataFunction : drawShapes,\n"                                \
+    "    legendPosX : 2,\n"                                                  \
+    "    canvasBorders : false,\n"                                           \
+    "    canvasBordersWidth : 3,\n"                                          \
+    "    canvasBordersColor : \"black\",\n"                                  \
+    "    graphTitle : \"" title "\",\n"                                      \
+    "    legend : false,\n"                                                  \
+    "    inGraphDataShow : false,\n"                                         \
+    "    annotateDisplay : false,\n"                                         \
+    "    graphTitleFontSize : 18,\n"                                         \
+    "    graphTitleFontStyle : \"normal\",\n"                                \
+    "    graphTitleFontFamily : \"'Verdana'\",\n"                            \
+    spaces                                                                   \
+    "    startAngle : 180,\n"                                                \
+    "    dynamicDisplay : true\n"                                            \
+    "};\n"
+
+const char* const DurationTemplate =
+    HB_PAGE_HEAD_BEGIN
+    "<script src=\"shapesInChart.js\"></script>\n"
+    HB_PAGE_HEAD_END
+    "<div class=\"row\">\n"
+    "<div class=\"col-xs-1\"></div>\n"
+    "<div class=\"col-xs-10\">\n"
+    "<center>\n"
+    "<script>\n"
+    "var defCanvasWidth = 800;\n"
+    "var defCanvasHeight = 700;\n"
+    HB_DURATION_DATA(1, "Shortest Running Job")
+    HB_DURATION_DATA(2, "Longest Running Job")
+    HB_DURATION_DATA(3, "Average Job Duration")
+    "var pxRatio = window.devicePixelRatio > 1 ? window.devicePixelRatio : 1;\n"
+    HB_DURATION_OPTIONS(1, "Shortest Job Duration",
+                        "    spaceTop : 30,\n"
+                        "    spaceBottom : (defCanvasHeight / pxRatio - 30) / 2,\n"
+                        "    spaceRight : defCanvasWidth / (2 * pxRatio),\n")
+    HB_DURATION_OPTIONS(2, "Longest  Job Duration",
+                        "    spaceTop : 30,\n"
+                        "    spaceBottom : (defCanvasHeight / pxRatio - 30) / 2,\n"
+                        "    spaceLeft : defCanvasWidth / (2 * pxRatio),\n")
+    HB_DURATION_OPTIONS(3, "Average Job Duration",
+                        "    spaceTop : 30 + (defCanvasHeight / pxRatio - 30) / 2,\n"
+                        "    spaceLeft : -1,\n"
+                        "    spaceRight : -1,\n")
+    "function fancyTimeFormat(time) {\n"
+    "    var hrs = Math.floor(time / 3600);\n"
+    "    var mins = Math.floor((time % 3600) / 60);\n"
+    "    var secs = Math.round((time % 60) * 100) / 100;\n"
+    "    return (hrs < 10 ? \"0\" : \"\") + hrs + \":\" + (mins < 10 ? \"0\" : \"\") + mins + \":\" +\n"
+    "           (secs < 10 ? \"0\" : \"\") + secs;\n"
+    "}\n"
+    "function dispPct(area, ctr, ctx, config, posX, posY, borderX, borderY, overlay, data, animPC) {\n"
+    "    var seconds = Math.round(data.datasets[0].data[0] * animPC);\n"
+    "    return data.labels + \"\\n\\n\" + fancyTimeFormat(seconds);\n"
+    "}\n"
+    "document.write(\"<canvas id='canvas_Multigraph' height='\" + defCanvasHeight + \"' width='\" + defCanvasWidth + \"'></canvas>\");\n"
+    "window.onload = function() {\n"
+    "    var durationChart = new Chart(document.getElementById(\"canvas_Multigraph\").getContext(\"2d\"));\n"
+    "    durationChart.Doughnut(mydata1, crosstxt1, durationChart);\n"
+    "    durationChart.Doughnut(mydata2, crosstxt2, durationChart);\n"
+    "    durationChart.Doughnut(mydata3, crosstxt3, durationChart);\n"
+    "};\n"
+    "</script>\n"
+    "</center>\n"
+    "</div>\n"
+    "</div>\n"
+    "</div>\n"
+    "</body>\n"
+    "</html>\n";

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "core/common/Utf8.h"
+#include "core/foundation/RecentLogs.h"
+#include "core/reports/ReportBuilder.h"
+#include "core/reports/ReportManager.h"
+#include "core/settings/ConfigManager.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// A title that would end a script, a string or a line if it were not escaped.
+const wxString kHostileTitle = wxString::FromUTF8("Bob's \"best\" </script><b>x</b> \\ line\nbreak");
+
+struct BackupSpec {
+    wxDateTime when;
+    const char* type;
+    std::uint64_t size;
+};
+
+wxDateTime At(int year, int month, int day, int hour = 12, int minute = 0)
+{
+    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), static_cast<wxDateTime::Month>(month - 1), year,
+                      static_cast<wxDateTime::wxDateTime_t>(hour), static_cast<wxDateTime::wxDateTime_t>(minute));
+}
+
+std::string Normalised(const wxString& page)
+{
+    // Random chart colours differ from run to run.
+    static const std::regex colour(R"(rgba\(\d+, \d+, \d+, 0\.7\))");
+    return std::regex_replace(std::string(page.utf8_str()), colour, "rgba(R, G, B, 0.7)");
+}
+
+class ReportBuilderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ConfigManager::Get().Clear();
+        ConfigManager::Get().SetSetting(SettingKey::LogsFolder, FromFsBytes((m_home.Home() / "logs").string() + "/"));
+        ReportManager::Get().SetDateRange(wxDateTime(), wxDateTime());
+    }
+    void TearDown() override
+    {
+        ReportManager::Get().SetDateRange(wxDateTime(), wxDateTime());
+        ConfigManager::Get().Clear();
+    }
+
+    Job MakeJob(const wxString& title, const std::vector<BackupSpec>& backups)
+    {
+        Job job;
+        job.Title = title;
+        int n = 0;
+        for (const BackupSpec& spec : backups) {
+            BackupEntry entry;
+            entry.Type = spec.type;
+            entry.Size = spec.size;
+            const fs::path file = m_home.Home() / "backups" / (std::to_string(m_files++) + ".zip");
+            WriteFile(file, "x");
+            entry.Path = FromFsBytes(file.string());
+            job.Backups[spec.when] = entry;
+            ++n;
+        }
+        return job;
+    }
+
+    void RecordRun(const wxString& title, const wxString& duration, const wxString& listTitle = {})
+    {
+        RecentLogEntry entry;
+        entry.JobTitle = listTitle.empty() ? title : listTitle;
+        entry.Began = "2024-03-05-14:07:09";
+        entry.Execution = "Full Backup Creation";
+        entry.Duration = duration;
+        entry.Status = "Completed";
+        ASSERT_TRUE(RecentLogs::Append(RecentLogs::GetBackupsFilePath(title), entry, false));
+    }
+
+    // Three jobs: two with backups, failures and tests, and one without any backup.
+    std::vector<Job> FixedJobs()
+    {
+        Job first = MakeJob("Photos", {{At(2024, 9, 9, 10), "Full", 1000},
+                                       {At(2024, 9, 9, 18), "Incremental", 200},
+                                       {At(2024, 9, 12), "Differential", 300},
+                                       {At(2024, 10, 1), "Mirror", 5000}});
+        first.SourceSize = 7340032;
+        first.FailedBackups = {{"Full Backup Creation", "2024-09-10-08:00:00"},
+                               {"Incremental Backup Creation", "2024-01-01-08:00:00"}};
+        first.BackupTests[At(2024, 9, 11)].Began = At(2024, 9, 11);
+        Job second = MakeJob(kHostileTitle, {{At(2024, 9, 9, 11), "Full", 2048}, {At(2024, 9, 13), "Full", 2048}});
+        second.SourceSize = -1;  // still being computed
+        second.BackupTests[At(2024, 9, 13)].Began = At(2024, 9, 13);
+        Job third = MakeJob("Empty", {});
+        third.SourceSize = 10;
+        // A title holding a '/' has no recent-logs list of its own.
+        RecordRun("Photos", "00:01:05");
+        RecordRun("Photos", "00:00:10");
+        RecordRun("Empty", "123:00:00");
+        return {first, second, third};
+    }
+
+    void ExpectGolden(const std::string& name, const wxString& page)
+    {
+        const fs::path golden = fs::path(HARBELL_SOURCE_DIR) / "tests/core/reports/golden" / (name + ".html");
+        const std::string actual = Normalised(page);
+        if (std::getenv("HARBELL_UPDATE_GOLDEN")) {
+            WriteFile(golden, actual);
+            return;
+        }
+        ASSERT_TRUE(fs::exists(golden)) << golden;
+        EXPECT_EQ(actual, ReadFile(golden)) << name;
+    }
+
+    SandboxHome m_home;
+    int m_files = 0;
+};
+
+TEST_F(ReportBuilderTest, EachReportOfTheFixedRecordsMatchesItsGoldenPage)
+{
+    ConfigManager::Get().SetSetting(SettingKey::ReportsUseRandomColors, false);
+    const ReportBuilder builder(FixedJobs(), "\"Photos\" - \"Backups\"");
+    ExpectGolden("activity", builder.BuildActivityReport());
+    ExpectGolden("backup-coverage", builder.BuildBackupCoverageReport());
+    ExpectGolden("test-coverage", builder.BuildTestCoverageReport());
+    ExpectGolden("size", builder.BuildSizeReport());
+    ExpectGolden("duration", builder.BuildDurationReport());
+
+    const ReportBuilder empty({}, "Nothing");
+    ExpectGolden("no-backup-data", empty.BuildActivityReport());
+    ExpectGolden("no-test-data", empty.BuildTestCoverageReport());
+}
+
+TEST_F(ReportBuilderTest, TitlesReachPagesOnlyEscaped)
+{
+    const ReportBuilder builder(FixedJobs(), kHostileTitle);
+    for (const wxString& page : {builder.BuildActivityReport(), builder.BuildBackupCoverageReport(),
+                                 builder.BuildTestCoverageReport(), builder.BuildSizeReport(),
+                                 builder.BuildDurationReport()}) {
+        const std::string text(page.utf8_str());
+        EXPECT_EQ(text.find("</script><b>"), std::string::npos);
+        // Inside scripts the line break is escaped; in element text it is only white space.
+        for (size_t at = text.find("<script>"); at != std::string::npos; at = text.find("<script>", at + 1)) {
+            const size_t end = text.find("</script>", at);
+            ASSERT_NE(end, std::string::npos);
+            EXPECT_EQ(text.substr(at, end - at).find("line\nbreak"), std::string::npos);
+        }
+    }
+    const std::string coverage(builder.BuildBackupCoverageReport().utf8_str());
+    EXPECT_NE(coverage.find(R"(title : "Bob\'s \"best\" \u003C/script\u003E\u003Cb\u003Ex\u003C/b\u003E \\ line\nbreak")"),
+              std::string::npos);
+    EXPECT_NE(coverage.find("<title>Bob&#39;s &quot;best&quot; &lt;/script&gt;&lt;b&gt;x&lt;/b&gt;"), std::string::npos);
+}
+
+TEST_F(ReportBuilderTest, ActivityCountsSuccessRatesAndShares)
+{
+    ConfigManager::Get().SetSetting(SettingKey::ReportsUseRandomColors, false);
+    struct Case {
+        const char* name;
+        wxDateTime from, to;
+        const char* fullRow;  // count, success rate, share
+    };
+    // Photos: 1 Full, 1 Incremental, 1 Differential, 1 Mirror; hostile: 2 Full. Failures: one Full
+    // on 10 Sep, one Incremental on 1 Jan.
+    const Case cases[] = {
+        {"no range", wxDateTime(), wxDateTime(), "3</td>\n    <td class='text-center'>75.00</td>\n    <td class='text-center'>50.00"},
+        {"only the start set", At(2024, 9, 12), wxDateTime(), "3</td>\n    <td class='text-center'>75.00</td>\n    <td class='text-center'>50.00"},
+        {"September's first days", At(2024, 9, 9, 0), At(2024, 9, 11, 0), "2</td>\n    <td class='text-center'>66.67</td>\n    <td class='text-center'>66.67"},
+        {"range before the failure", At(2024, 9, 12, 0), At(2024, 9, 30, 0), "1</td>\n    <td class='text-center'>100.00</td>\n    <td class='text-center'>50.00"},
+        {"nothing in range", At(2023, 1, 1), At(2023, 2, 1), "0</td>\n    <td class='text-center'>0.00</td>\n    <td class='text-center'>0.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportManager::Get().SetDateRange(c.from, c.to);
+        const std::string page(ReportBuilder(FixedJobs(), "A").BuildActivityReport().utf8_str());
+        EXPECT_NE(page.find(std::string("<td class='text-left'>Full</td>\n    <td class='text-center'>") + c.fullRow),
+                  std::string::npos);
+        EXPECT_EQ(page.find("No Data Available"), std::string::npos);
+    }
+}
+
+TEST_F(ReportBuilderTest, ActivityDetails)
+{
+    ConfigManager::Get().SetSetting(SettingKey::ReportsUseRandomColors, false);
+    // Failures of a job without backups lower nothing; Full and Mirror share one colour.
+    Job failing = MakeJob("Failing", {});
+    failing.FailedBackups = {{"Full Backup Creation", "2024-09-10-08:00:00"}};
+    const std::string page(ReportBuilder({MakeJob("J", {{At(2024, 1, 1), "Full", 1}}), failing}, "A")
+                               .BuildActivityReport()
+                               .utf8_str());
+    EXPECT_NE(page.find("Full</td>\n    <td class='text-center'>1</td>\n    <td class='text-center'>100.00"),
+              std::string::npos);
+    EXPECT_NE(page.find("value : 1.00,\ncolor : 'rgba(0, 121, 234, 0.7)',\ntitle : 'Full'"), std::string::npos);
+    EXPECT_NE(page.find("value : 0.00,\ncolor : 'rgba(0, 121, 234, 0.7)',\ntitle : 'Mirror'"), std::string::npos);
+    EXPECT_NE(page.find("body { font-size: 120%; }"), std::string::npos);
+}
+
+TEST_F(ReportBuilderTest, CoverageDatasets)
+{
+    // Two backups of one day make one point of 2; a job with nothing in range keeps a dataset.
+    Job early = MakeJob("Early", {{At(2023, 5, 1), "Full", 1}});
+    Job busy = MakeJob("Busy", {{At(2024, 9, 9, 8), "Full", 1}, {At(2024, 9, 9, 20), "Incremental", 1}});
+    ReportManager::Get().SetDateRange(At(2024, 1, 1), At(2024, 12, 31));
+    const std::string page(ReportBuilder({early, busy}, "C").BuildBackupCoverageReport().utf8_str());
+    EXPECT_NE(page.find("data : [],\n            xPos : [0],\n            title : \"Early\""), std::string::npos);
+    EXPECT_NE(page.find("data : [2],\n            xPos : [new Date(2024,08,09,0,0,0)],"), std::string::npos);
+    EXPECT_NE(page.find("labels : [new Date(2024,08,09)],"), std::string::npos);
+
+    ReportManager::Get().SetDateRange(At(2022, 1, 1), At(2022, 12, 31));
+    EXPECT_NE(ReportBuilder({early, busy}, "C").BuildBackupCoverageReport().Find("No Data Available"), wxNOT_FOUND);
+    // The test coverage ignores the range and has its own no-data page.
+    EXPECT_NE(ReportBuilder({early, busy}, "C").BuildTestCoverageReport().Find("more backup tests..."), wxNOT_FOUND);
+}
+
+TEST_F(ReportBuilderTest, SizeReportScalesAndHidesTheBackupChart)
+{
+    struct Case {
+        std::uint64_t backupSize;
+        const char* show;
+        const char* interval;
+    };
+    const Case cases[] = {{0, "false", "0"}, {4, "false", "0"}, {5, "true", "1"}, {1000, "true", "200"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.backupSize);
+        Job job = MakeJob("S", {{At(2024, 1, 1), "Full", c.backupSize}});
+        job.SourceSize = 50;
+        const std::string page(ReportBuilder({job}, "S").BuildSizeReport().utf8_str());
+        EXPECT_NE(page.find(std::string("var ShowBackupsChart = ") + c.show + ";"), std::string::npos);
+        EXPECT_NE(page.find(std::string("yAxisMinimumInterval : ") + c.interval + ","), std::string::npos);
+        EXPECT_NE(page.find("labels : [\"S\"],"), std::string::npos);
+        EXPECT_NE(page.find("yAxisMinimumInterval : 10,"), std::string::npos);
+    }
+    EXPECT_EQ(ReportBuilder({}, "S").BuildSizeReport(), wxString());
+    EXPECT_EQ(ReportBuilder({}, "S").BuildDurationReport(), wxString());
+}
+
+TEST_F(ReportBuilderTest, DurationReportPicksShortestLongestAndWeightedAverage)
+{
+    Job a = MakeJob("A", {{At(2024, 1, 1), "Full", 1}, {At(2024, 1, 2), "Full", 1}, {At(2024, 1, 3), "Full", 1}});
+    Job b = MakeJob("B", {{At(2024, 1, 4), "Full", 1}});
+    Job c = MakeJob("C", {});
+    RecordRun("A", "00:00:10");
+    RecordRun("A", "00:00:20");
+    RecordRun("B", "00:01:40");
+    RecordRun("C", "00:00:10");
+    RecordRun("C", "00:00:00", "c");  // another title in the list: not counted
+    const std::string page(ReportBuilder({a, b, c}, "D").BuildDurationReport().utf8_str());
+    EXPECT_NE(page.find("labels : [\"A\"],\n    datasets : [\n        {\n            data : [10],"), std::string::npos);
+    EXPECT_NE(page.find("labels : [\"B\"],\n    datasets : [\n        {\n            data : [100],"), std::string::npos);
+    // (3 x 15 + 1 x 100 + 0 x 10) / 4 = 36
+    EXPECT_NE(page.find("labels : [\"All Jobs\"],\n    datasets : [\n        {\n            data : [36],"),
+              std::string::npos);
+
+    Job zero = MakeJob("Z", {});
+    RecordRun("Z", "00:00:00");
+    const std::string single(ReportBuilder({zero}, "D").BuildDurationReport().utf8_str());
+    EXPECT_NE(single.find("labels : [\"Z\"],\n    datasets : [\n        {\n            data : [1],"), std::string::npos);
+    EXPECT_NE(ReportBuilder({MakeJob("None", {})}, "D").BuildDurationReport().Find("No Data Available"), wxNOT_FOUND);
+}
+
+TEST_F(ReportBuilderTest, DurationTexts)
+{
+    struct Case {
+        const char* text;
+        std::int64_t seconds;
+    };
+    const Case cases[] = {{"00:01:05", 65}, {"123:00:00", 123 * 3600}, {"", 0}, {"ab:cd:ef", 0}, {"01:02", 3720}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ReportBuilder::ParseDuration(c.text), c.seconds);
+    }
+}
+
+TEST_F(ReportBuilderTest, LargeWeightedSumsDoNotOverflow)
+{
+    std::vector<BackupSpec> many;
+    for (int i = 0; i < 60; ++i)
+        many.push_back({At(2024, 1, 1) + wxTimeSpan::Minutes(i), "Full", 1});
+    Job job = MakeJob("Long", many);
+    RecordRun("Long", "9000000:00:00");  // 32.4e9 seconds per run, times 60 backups
+    const std::string page(ReportBuilder({job}, "D").BuildDurationReport().utf8_str());
+    EXPECT_NE(page.find("data : [32400000000],"), std::string::npos);
+}
+
+}  // namespace

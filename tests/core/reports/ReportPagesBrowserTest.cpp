@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/common/Utf8.h"
+#include "core/foundation/RecentLogs.h"
+#include "core/reports/ReportBuilder.h"
+#include "core/reports/ReportManager.h"
+#include "core/settings/ConfigManager.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+class FolderView : public ReportView {
+public:
+    void LoadReportFile(const wxString& path) override { shown = path; }
+    void LoadReportHtml(const wxString& html) override { ADD_FAILURE() << "error page: " << html.utf8_str().data(); }
+    wxString shown;
+};
+
+wxDateTime Day(int year, int month, int day, int hour)
+{
+    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), static_cast<wxDateTime::Month>(month - 1), year,
+                      static_cast<wxDateTime::wxDateTime_t>(hour));
+}
+
+// Every report and each no-data page, written by the viewer into its folder, opened from
+// there in headless Chromium: charts drawn, no console error, no request outside file://.
+TEST(ReportPagesBrowserTest, EveryPageRendersFromTheReportFolderWithoutLeavingIt)
+{
+    SandboxHome home;
+    ConfigManager::Get().Clear();
+    ConfigManager::Get().SetSetting(SettingKey::LogsFolder, FromFsBytes((home.Home() / "logs").string() + "/"));
+    ReportManager& manager = ReportManager::Get();
+    manager.Reset();
+    manager.SetDateRange(wxDateTime(), wxDateTime());
+    FolderView view;
+    manager.SetView(&view);
+
+    const wxString hostile = wxString::FromUTF8("Bob's \"best\" </script><b>x</b> \\ line\nbreak");
+    std::vector<Job> jobs(3);
+    const char* types[] = {"Full", "Incremental", "Differential", "Mirror"};
+    for (size_t j = 0; j < jobs.size(); ++j) {
+        jobs[j].Title = j == 0 ? hostile : wxString::Format("Job %zu", j);
+        jobs[j].SourceSize = static_cast<std::int64_t>(j + 1) * 3'000'000;
+        for (int i = 0; i < 6; ++i) {
+            const fs::path file = home.Home() / "backups" / (std::to_string(j) + "-" + std::to_string(i) + ".zip");
+            WriteFile(file, std::string(100 * (i + 1), 'x'));
+            BackupEntry entry{FromFsBytes(file.string()), types[i % 4]};
+            entry.Size = 100000 * (i + 1);
+            jobs[j].Backups[Day(2024, 9, 3 + i * 2 + static_cast<int>(j), 10)] = entry;
+            jobs[j].BackupTests[Day(2024, 9, 4 + i * 3, 9)].Began = Day(2024, 9, 4 + i * 3, 9);
+        }
+        jobs[j].FailedBackups = {{"Full Backup Creation", "2024-09-05-08:00:00"}};
+        if (j > 0) {
+            for (const char* duration : {"00:02:05", "01:10:00"}) {
+                RecentLogEntry entry{jobs[j].Title, "2024-09-05-08:00:00", "Full Backup Creation", duration, "Done"};
+                ASSERT_TRUE(RecentLogs::Append(RecentLogs::GetBackupsFilePath(jobs[j].Title), entry, false));
+            }
+        }
+    }
+    const ReportBuilder builder(jobs, hostile);
+    const ReportBuilder empty({}, "No jobs");
+    const std::map<std::string, wxString> pages = {
+        {"activity", builder.BuildActivityReport()},
+        {"backup-coverage", builder.BuildBackupCoverageReport()},
+        {"test-coverage", builder.BuildTestCoverageReport()},
+        {"size", builder.BuildSizeReport()},
+        {"duration", builder.BuildDurationReport()},
+        {"no-backup-data", empty.BuildActivityReport()},
+        {"no-test-data", empty.BuildTestCoverageReport()},
+    };
+    std::vector<std::string> argv = {"node", std::string(HARBELL_BROWSER_CHECKS_DIR) + "/check-pages.js",
+                                     "--screenshots", std::string(HARBELL_BINARY_DIR) + "/browser-screenshots"};
+    fs::create_directories(argv.back());
+    for (const auto& [name, page] : pages) {
+        ASSERT_TRUE(manager.ShowReport(page)) << name;
+        // Keep each page beside the assets under its own name; the viewer replaces its page.
+        const fs::path kept = ToFsPath(view.shown).parent_path() / (name + ".html");
+        fs::copy_file(ToFsPath(view.shown), kept, fs::copy_options::overwrite_existing);
+        argv.push_back(kept.string());
+    }
+    manager.SetView(nullptr);
+
+    const ToolResult result = RunTool(argv);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    size_t checked = 0;
+    std::istringstream lines(result.output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] != '{')
+            continue;
+        ++checked;
+        SCOPED_TRACE(line.substr(0, 300));
+        EXPECT_NE(line.find("\"outside\":[]"), std::string::npos);
+        EXPECT_NE(line.find("\"errors\":[]"), std::string::npos);
+        const bool noData = line.find("no-backup-data") != std::string::npos ||
+                            line.find("no-test-data") != std::string::npos;
+        if (noData) {
+            EXPECT_NE(line.find("{\"src\":\"no_data.png\",\"loaded\":true}"), std::string::npos);
+            EXPECT_NE(line.find("No Data Available"), std::string::npos);
+        } else {
+            // Every canvas shows a drawing; the size page has two.
+            const size_t canvases = line.find("\"canvases\":");
+            const size_t painted = line.find("\"painted\":");
+            ASSERT_NE(canvases, std::string::npos);
+            ASSERT_NE(painted, std::string::npos);
+            const int canvasCount = std::stoi(line.substr(canvases + 11));
+            EXPECT_GE(canvasCount, 1);
+            EXPECT_EQ(std::stoi(line.substr(painted + 10)), canvasCount);
+        }
+        if (line.find("/activity.html") != std::string::npos)  // the title is text in the heading
+            EXPECT_NE(line.find(R"(Bob's \"best\" </script><b>x</b> \\ line)"), std::string::npos);
+    }
+    EXPECT_EQ(checked, pages.size());
+    manager.Reset();
+    ConfigManager::Get().Clear();
+}
+
+}  // namespace

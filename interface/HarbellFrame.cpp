@@ -148,6 +148,8 @@ HarbellFrame::~HarbellFrame()
     // Nothing delivered from a worker may reach the window from here on.
     m_Pump.DetachWindow();
     JobListView::Install(nullptr);
+    JobPrompts::Install(nullptr);
+    m_JobPrompts.reset();
     AppStartup::Shutdown();
     ConfigManager::Get().Save();
     InterfaceManager::Get().SetTaskbar(nullptr);
@@ -280,6 +282,9 @@ void HarbellFrame::BuildInterface()
         ui.AddReportsWindow(m_ReportView);
 
     JobListView::Install(this);
+    // The one job editor, reused for every new or edited job.
+    m_JobPrompts = std::make_unique<WindowJobPrompts>(this);
+    JobPrompts::Install(m_JobPrompts.get());
     ApplyLeftPaneSettings();
 }
 
@@ -961,13 +966,8 @@ void HarbellFrame::RunJobCommand(JobCommand command)
             jobs.LoadJobInfo(job);
             SettingsFileParser::SaveJob(job);
         }
-        if (advanced) {
-            Job fresh;
-            if (JobPrompts::Get().EditJob(fresh) && jobs.AddJob(fresh)) {
-                jobs.LoadJobInfo(fresh);
-                SettingsFileParser::SaveJob(fresh);
-            }
-        }
+        if (advanced)
+            jobs.CreateJobForPath(wxEmptyString, wxEmptyString);
         break;
     }
     case JobCommand::EditJob: EditSelectedJob(false); break;
@@ -1222,18 +1222,11 @@ void HarbellFrame::OpenSelectedJobSource()
 void HarbellFrame::EditSelectedJob(bool onActivitiesPage)
 {
     Job job = SelectedValidJobOrPrompt("Please select a job to edit.");
-    if (!job.IsValid())
-        return;
-    const Job old = job;
-    if (FindJobRow(m_JobList, old.Title, 0) == wxNOT_FOUND || !JobPrompts::Get().EditJob(job))
+    if (!job.IsValid() || FindJobRow(m_JobList, job.Title, 0) == wxNOT_FOUND)
         return;
     JobManager& jobs = JobManager::Get();
-    if (!jobs.EraseJob(old.Title))
+    if (!jobs.OpenJobEditor(job, onActivitiesPage ? EditorStart::StoredActivities : EditorStart::Stored))
         return;
-    RemoveJobRow(old.Title);
-    if (job.Title != old.Title)
-        jobs.DeleteJobFile(old);
-    jobs.AddJob(job);
     jobs.LoadJobInfo(job);
     SettingsFileParser::SaveJob(job);
 }

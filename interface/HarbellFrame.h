@@ -12,6 +12,7 @@
 #include "core/jobs/JobListView.h"
 #include "interface/AppFrameBase.h"
 #include "interface/JobWindows.h"
+#include "interface/WindowJobPrompts.h"
 
 class HarbStatusBar;
 class Job;
@@ -193,4 +194,5 @@ private:
     wxStaticText* m_JobListHint = nullptr;
     JobWindows m_NoJobWindows;
     JobWindows* m_pJobWindows = &m_NoJobWindows;
+    std::unique_ptr<WindowJobPrompts> m_JobPrompts;
 };

@@ -18,11 +18,9 @@
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 
-#include "core/jobs/JobListView.h"
 #include "core/jobs/JobManager.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
-#include "core/settings/SettingsFileParser.h"
 
 JobDialog::JobDialog(wxWindow* parent)
     : JobDialogBase(parent, wxID_ANY, wxGetTranslation("New job"), wxPoint(500, 500), wxSize(970, 650))
@@ -351,29 +349,4 @@ void JobDialog::OnSave(wxCommandEvent&)
         return;
     }
     EndModal(wxID_OK);
-}
-
-bool JobDialog::EditStoredJob(wxWindow* parent, const wxString& title)
-{
-    JobManager& manager = JobManager::Get();
-    if (!manager.HasJob(title))
-        return false;
-    const Job stored = manager.GetJob(title);
-    JobDialog dialog(parent);
-    dialog.OpenJob(parent, stored, true);
-    if (dialog.ShowModal() != wxID_OK)
-        return false;
-    Job edited = dialog.GetJob();
-    if (edited.Title == stored.Title) {
-        manager.ReplaceJob(edited, edited.BackupLocation);
-    } else {
-        // A renamed job: its old file goes, the new title's file is written.
-        manager.DeleteJobFile(stored);
-        manager.EraseJob(stored.Title);
-        manager.AddToJobsList(edited);
-        SettingsFileParser::SaveJob(edited);
-    }
-    JobListView::Get().RefreshJobList();
-    manager.RestartTimers();
-    return true;
 }

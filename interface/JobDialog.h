@@ -20,10 +20,6 @@ public:
     void UpdateSourcesSummary();
     void SelectPage(EditorPage page);
 
-    // The editor on a stored job: the job manager's copy is replaced, and its file
-    // rewritten, only when the editor ends with OK. True when the job was saved.
-    static bool EditStoredJob(wxWindow* parent, const wxString& title);
-
 protected:
     void OnUpdateUI(wxUpdateUIEvent& event) override;
     void OnPageChanged(wxBookCtrlEvent& event) override;

@@ -27,10 +27,6 @@ public:
     bool AskSelectJob() override { return false; }
     std::optional<wxString> ChooseJob(const std::vector<wxString>&) override { return std::nullopt; }
     void RequestAttention() override {}
-    void OpenNewJobEditor(const wxString& source, SourceKind, const wxString&) override
-    {
-        HB_LOG_DEBUG(wxString::Format("No job editor to open for \"%s\"", source));
-    }
 };
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "platform/Service.h"
 
 class Job;
-enum class SourceKind : std::int32_t;
 
 // A destination chosen for one run; Permanent stores it as the job's destination.
 struct DestinationChoice {
@@ -20,7 +19,7 @@ struct DestinationChoice {
 // Everything the backup engine asks the user, and the windows it opens on the GUI
 // thread. The windows layer installs its implementation; the default one (headless
 // runs, tests without a fake) answers as a user who gives up: no destination (the run
-// is refused and a warning notification says why), No to every question, no editor.
+// is refused and a warning notification says why), No to every question.
 //
 // GUI thread only; each call blocks until the user answers. Never called with an engine
 // lock held.
@@ -42,9 +41,6 @@ public:
     virtual std::optional<wxString> ChooseJob(const std::vector<wxString>& titles) = 0;
     // Draws the user's eye to the program once, before a window opens for an outside path.
     virtual void RequestAttention() = 0;
-    // Opens the job editor on a new job whose only source is `source` of that kind, titled
-    // `title`; OK there adds the job. Returns at once when the editor is modeless.
-    virtual void OpenNewJobEditor(const wxString& source, SourceKind kind, const wxString& title) = 0;
 
     static BackupPrompts& Get() { return Service<BackupPrompts>::Get(); }
     static void Install(BackupPrompts* prompts) { Service<BackupPrompts>::Slot().store(prompts); }

@@ -61,10 +61,8 @@ void BackupEngine::CreateJobFromPath(const wxString& path)
     prompts.RequestAttention();
     std::error_code error;
     const std::filesystem::path fsPath = ToFsPath(path);
-    if (std::filesystem::is_regular_file(fsPath, error)) {
-        prompts.OpenNewJobEditor(path, SourceKind::File, GetLastPathComponent(path));
-        return;
-    }
-    if (std::filesystem::is_directory(fsPath, error))
-        prompts.OpenNewJobEditor(WithTrailingSeparator(path), SourceKind::Folder, GetLastPathComponent(path));
+    if (std::filesystem::is_regular_file(fsPath, error))
+        JobManager::Get().CreateJobForPath(path, GetLastPathComponent(path));
+    else if (std::filesystem::is_directory(fsPath, error))
+        JobManager::Get().CreateJobForPath(WithTrailingSeparator(path), GetLastPathComponent(path));
 }

@@ -525,7 +525,8 @@ bool Job::IsManual() const
 
 bool Job::IsTimerDriven() const
 {
-    return !IsManual() && !HasEventTrigger();
+    // Trigger events run beside an active schedule, never instead of it.
+    return HasActiveSchedule();
 }
 
 wxString Job::GetActiveScheduleTitle() const
@@ -590,8 +591,8 @@ ActivityType Job::GetNextActivityType(const wxDateTime& now) const
 {
     if (IsManual())
         return ActivityType::Manual;
-    if (HasEventTrigger())
-        return ActivityType::Full;
+    if (!HasActiveSchedule())
+        return ActivityType::Full;  // events alone: each starts a full backup
     return PlanNextActivity(*this, now).Type;
 }
 
@@ -632,12 +633,13 @@ wxString Job::GetNextActivityText(const wxDateTime& now) const
 {
     if (IsManual())
         return GetJobStatusText(JobStatus::Manual);
-    if (RunOnPowerResumed)
-        return "Power Resumes";
-    if (RunOnSystemStartup)
-        return "System Startup";
-    if (RunOnDeviceConnected)
+    if (!HasActiveSchedule()) {
+        if (RunOnPowerResumed)
+            return "Power Resumes";
+        if (RunOnSystemStartup)
+            return "System Startup";
         return GetJobStatusText(JobStatus::EventBased);
+    }
     const wxDateTime next = GetNextActivityTime(now);
     if (!next.IsValid())
         return wxGetTranslation("Not Scheduled");

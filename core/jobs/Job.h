@@ -233,7 +233,7 @@ public:
     bool IsManual() const;
     bool HasActiveSchedule() const;
     bool HasEventTrigger() const;  // any of the three event flags
-    bool IsTimerDriven() const;    // neither manual nor event triggered
+    bool IsTimerDriven() const;    // has an active schedule (trigger events run beside it)
     wxString GetActiveScheduleTitle() const;
     bool ActivateSchedule(const wxString& title);
     BackupSchedule GetActiveFullSchedule() const;

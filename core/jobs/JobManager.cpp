@@ -477,10 +477,53 @@ bool JobManager::EditInvalidJob(Job& job)
 {
     const wxString oldTitle = job.Title;
     Job edited = job;
-    if (!JobPrompts::Get().EditJob(edited))
+    if (!JobPrompts::Get().EditJob(edited, EditorStart::Stored))
         return false;
     job = edited;
     return EraseJob(oldTitle);
+}
+
+bool JobManager::OpenJobEditor(Job& job, EditorStart start)
+{
+    const wxString oldTitle = job.Title;
+    Job edited = job;
+    if (!JobPrompts::Get().EditJob(edited, start) || !HasJob(oldTitle))
+        return false;
+    wxString listedTitle = oldTitle;
+    if (edited.Title != oldTitle) {
+        if (RenameJob(oldTitle, edited.Title) != RenameResult::Renamed)
+            return false;
+        listedTitle = edited.Title;
+        // The old timer looks its job up by the old title.
+        edited.StopTimer();
+        edited.Timer.reset();
+    }
+    if (!EraseJob(listedTitle))
+        return false;
+    JobListView::Get().RemoveJobRow(listedTitle);
+    AddJob(edited);
+    job = edited;
+    return true;
+}
+
+bool JobManager::CreateJobForPath(const wxString& path, const wxString& title)
+{
+    Job job;
+    if (!path.empty()) {
+        std::error_code error;
+        const fs::path source = ToFsPath(path);
+        if (fs::is_regular_file(source, error))
+            job.AddSource(SourceKind::File, path);
+        else if (fs::is_directory(source, error))
+            job.AddSource(SourceKind::Folder, path);
+    }
+    if (!title.empty())
+        job.Title = title;
+    if (!JobPrompts::Get().EditJob(job, EditorStart::New) || !AddJob(job))
+        return false;
+    LoadJobInfo(job);
+    SettingsFileParser::SaveJob(job);
+    return true;
 }
 
 // ---- Loading

@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 #include "core/jobs/Job.h"
+#include "core/jobs/JobPrompts.h"
 #include "core/jobs/LockedQueue.h"
 
 // The single owner of the backup jobs. Jobs are keyed by their exact title (no two
@@ -103,6 +104,15 @@ public:
     // Opens the editor on an invalid job; on OK the job holds the edited job, and a listed
     // job with the old title is taken out of the list (true).
     bool EditInvalidJob(Job& job);
+    // Opens the editor on a stored job; on OK the listed job is replaced by the edited one
+    // (listed last, its row and timer renewed) and `job` holds it. A changed title renames
+    // the job first, so its file, notes, catalogue, tests and logs follow it. Writes no
+    // file for an unchanged title: the caller saves. False when cancelled or no longer listed.
+    bool OpenJobEditor(Job& job, EditorStart start = EditorStart::Stored);
+    // A new job whose only source is the file or folder at `path` (none when neither exists)
+    // and whose title is `title` (when not empty), opened in the editor; on OK it is added,
+    // measured and saved (true).
+    bool CreateJobForPath(const wxString& path, const wxString& title);
 
     // ---- Loading (GUI thread, start-up): every file below `folder`, sub-folders and
     // hidden files included, whatever the extension, in path order.

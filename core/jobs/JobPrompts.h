@@ -11,6 +11,9 @@ class Job;
 
 enum class BundleMode { Import, Export };
 enum class MessageKind { Information, Warning, Error };
+// How the job editor opens: on a stored job at its first page or at its Activities
+// page, or on a job that is not stored yet.
+enum class EditorStart { Stored, StoredActivities, New };
 
 // A RunCommand action of a job that is about to be imported from a bundle.
 struct ImportedCommand {
@@ -30,9 +33,9 @@ public:
     virtual ~JobPrompts() = default;
     // "Invalid Job Found." / "The job: \"%s\" is invalid. Select OK to edit it."; true for OK.
     virtual bool ConfirmInvalidJob(const wxString& title) = 0;
-    // The job editor opened on `job` as an existing job. True when it ended with OK; `job`
-    // then holds the editor's working copy (assigned with Job::operator=).
-    virtual bool EditJob(Job& job) = 0;
+    // The job editor opened on `job`. True when it ended with OK; `job` then holds the
+    // editor's working copy (assigned with Job::operator=).
+    virtual bool EditJob(Job& job, EditorStart start) = 0;
     // The job selection of a bundle export or import, every row checked at first: the
     // titles of the rows left checked, in row order; nothing when cancelled.
     virtual std::optional<std::vector<wxString>> ChooseJobs(const std::vector<wxString>& titles, BundleMode mode) = 0;
@@ -51,4 +54,19 @@ public:
 
     static JobPrompts& Get() { return Service<JobPrompts>::Get(); }
     static void Install(JobPrompts* prompts) { Service<JobPrompts>::Slot().store(prompts); }
+};
+
+// The answers of a user who gives up, for runs without windows: every question is
+// cancelled, messages go to the debug log. Implementations that fill only some of the
+// seam derive from it.
+class HeadlessJobPrompts : public JobPrompts {
+public:
+    bool ConfirmInvalidJob(const wxString& title) override;
+    bool EditJob(Job& job, EditorStart start) override;
+    std::optional<std::vector<wxString>> ChooseJobs(const std::vector<wxString>& titles, BundleMode mode) override;
+    bool ConfirmImportedCommands(const std::vector<ImportedCommand>& commands) override;
+    std::optional<wxString> AskExportPath() override;
+    std::optional<wxString> AskImportPath() override;
+    void ShowMessage(MessageKind kind, const wxString& message, const wxString& extended) override;
+    void ResetAccountSetupPage(int provider) override;
 };

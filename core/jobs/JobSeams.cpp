@@ -18,28 +18,6 @@ public:
     void RefreshJobList() override {}
 };
 
-class HeadlessJobPrompts final : public JobPrompts {
-public:
-    bool ConfirmInvalidJob(const wxString& title) override
-    {
-        HB_LOG_DEBUG(wxString::Format("Invalid job \"%s\" not offered for repair: no window", title));
-        return false;
-    }
-    bool EditJob(Job&) override { return false; }
-    std::optional<std::vector<wxString>> ChooseJobs(const std::vector<wxString>&, BundleMode) override
-    {
-        return std::nullopt;
-    }
-    bool ConfirmImportedCommands(const std::vector<ImportedCommand>&) override { return false; }
-    std::optional<wxString> AskExportPath() override { return std::nullopt; }
-    std::optional<wxString> AskImportPath() override { return std::nullopt; }
-    void ShowMessage(MessageKind, const wxString& message, const wxString& extended) override
-    {
-        HB_LOG_DEBUG(message + " " + extended);
-    }
-    void ResetAccountSetupPage(int) override {}
-};
-
 }  // namespace
 
 template <>
@@ -48,6 +26,45 @@ JobListView& Service<JobListView>::Default()
     static HeadlessJobListView view;
     return view;
 }
+
+bool HeadlessJobPrompts::ConfirmInvalidJob(const wxString& title)
+{
+    HB_LOG_DEBUG(wxString::Format("Invalid job \"%s\" not offered for repair: no window", title));
+    return false;
+}
+
+bool HeadlessJobPrompts::EditJob(Job& job, EditorStart)
+{
+    HB_LOG_DEBUG(wxString::Format("No job editor to open for \"%s\"", job.Title));
+    return false;
+}
+
+std::optional<std::vector<wxString>> HeadlessJobPrompts::ChooseJobs(const std::vector<wxString>&, BundleMode)
+{
+    return std::nullopt;
+}
+
+bool HeadlessJobPrompts::ConfirmImportedCommands(const std::vector<ImportedCommand>&)
+{
+    return false;
+}
+
+std::optional<wxString> HeadlessJobPrompts::AskExportPath()
+{
+    return std::nullopt;
+}
+
+std::optional<wxString> HeadlessJobPrompts::AskImportPath()
+{
+    return std::nullopt;
+}
+
+void HeadlessJobPrompts::ShowMessage(MessageKind, const wxString& message, const wxString& extended)
+{
+    HB_LOG_DEBUG(message + " " + extended);
+}
+
+void HeadlessJobPrompts::ResetAccountSetupPage(int) {}
 
 template <>
 JobPrompts& Service<JobPrompts>::Default()

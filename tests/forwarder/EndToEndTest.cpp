@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <list>
 #include <memory>
@@ -130,6 +131,33 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
     }
     bool HarbellRuns() { return IsProgramRunning((m_program / "Harbell").string(), ::getuid()); }
+    // The id of the shown window with exactly this title; empty when none shows.
+    static std::string ShownWindow(const std::string& title)
+    {
+        std::string pattern = "^";
+        for (char c : title)
+            pattern += std::string(std::strchr(".[]()*+?{}|^$\\", c) ? "\\" : "") + c;
+        const ToolResult found = RunTool({"xdotool", "search", "--onlyvisible", "--name", pattern + "$"});
+        return found.exitCode == 0 ? found.output.substr(0, found.output.find('\n')) : std::string();
+    }
+    // Waits for the job editor of the running program to show on a new job with this title,
+    // then types into its title field: the window title follows the typed text.
+    static bool TypeIntoNewJobEditor(const std::string& title, const std::string& typed)
+    {
+        const std::string name = "New job: \"" + title + "\"";
+        std::string window;
+        if (!WaitForCondition([&] { return !(window = ShownWindow(name)).empty(); })) {
+            ADD_FAILURE() << "no window \"" << name << "\" among: "
+                          << RunTool({"xdotool", "search", "--onlyvisible", "--name", ".", "getwindowname", "%@"}).output;
+            return false;
+        }
+        RunTool({"xdotool", "windowfocus", "--sync", window});
+        // A click into the title field at the top of the Basics page, then to its end.
+        RunTool({"xdotool", "mousemove", "--window", window, "300", "100", "click", "1"});
+        RunTool({"xdotool", "key", "--clearmodifiers", "End"});
+        RunTool({"xdotool", "type", "--delay", "50", typed});
+        return WaitForCondition([&] { return !ShownWindow("New job: \"" + title + typed + "\"").empty(); });
+    }
 
     SandboxHome m_home;
     TempDir m_dir;
@@ -145,10 +173,12 @@ TEST_F(ForwarderEndToEnd, EachVerbReachesTheMainProgramStartedOrRunning)
     WriteFile(file, "%PDF");
     const std::string dir = folder.string();
 
-    // Not running: the forwarder starts it, and the command arrives on its command line.
+    // Not running: the forwarder starts it, and the command arrives on its command line:
+    // the job editor opens on a new job for that folder and takes input. It stays open;
+    // the program goes on serving commands meanwhile.
     ASSERT_FALSE(HarbellRuns());
     EXPECT_EQ(Forward("/createbackupjob", dir), 0);
-    EXPECT_TRUE(WaitForCondition([&] { return Logged("No job editor to open for \"" + dir + "/\""); }))
+    EXPECT_TRUE(TypeIntoNewJobEditor(folder.filename().string(), " Kopie"))
         << (fs::exists(Log()) ? ReadFile(Log()) : "no log");
     ASSERT_TRUE(HarbellRuns());
     // It opens its command port late in its start-up; the forwarder waits for it.
@@ -160,6 +190,8 @@ TEST_F(ForwarderEndToEnd, EachVerbReachesTheMainProgramStartedOrRunning)
 
     EXPECT_EQ(Forward("/createbackupjob", dir), 0);
     EXPECT_TRUE(WaitForCondition([&] { return Logged("Create backup job from source: \"" + dir + "\""); }));
+    EXPECT_TRUE(WaitForCondition([&] { return Logged("Job editor busy; \"" + folder.filename().string() + "\""); }))
+        << "the open editor is not opened a second time";
 
     EXPECT_EQ(Forward("/viewsnapshots", file.string()), 0);
     EXPECT_TRUE(WaitForCondition([&] { return Logged("Viewing snapshots of: \"" + file.string() + "\""); }));

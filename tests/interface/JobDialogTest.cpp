@@ -1,17 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/filepicker.h>
 #include <wx/listbox.h>
 #include <wx/slider.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include "core/backup/BackupEngine.h"
+#include "core/common/Paths.h"
 #include "core/common/Utf8.h"
 #include "core/jobs/Job.h"
 #include "core/jobs/JobListView.h"
 #include "core/jobs/JobManager.h"
+#include "core/settings/ConfigManager.h"
+#include "core/settings/SettingKeys.h"
 #include "core/settings/SettingsFileParser.h"
 #include "interface/HarbellFrame.h"
 #include "interface/JobDialog.h"
@@ -39,7 +47,7 @@ Control* Find(wxWindow* dialog, const char* name)
 
 void Click(wxWindow* dialog, const char* name)
 {
-    auto* button = Find<wxButton>(dialog, name);
+    auto* button = Find<wxWindow>(dialog, name);
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->IsShownOnScreen()) << name;
     const wxSize size = button->GetClientSize();
@@ -80,7 +88,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const char* title : {"Editor Job", "Editor Job 2"}) {
+        for (const char* title : {"Editor Job", "Editor Job 2", "Neuer Ordner"}) {
             const Job job = JobManager::Get().GetJob(title);
             if (JobManager::Get().HasJob(title)) {
                 JobManager::Get().DeleteJobFile(job);
@@ -90,23 +98,38 @@ protected:
         JobListView::Get().RefreshJobList();
     }
 
-    // Opens the editor on the test job and runs `steps` in it.
-    bool Edit(std::function<void(wxDialog*)> steps)
+    // Runs `steps` in the job editor once `open` has opened it; true when it ended with OK.
+    static bool InEditor(const std::function<void()>& open, const std::function<void(wxDialog*)>& steps)
     {
         bool ran = false;
+        wxDialog* editor = nullptr;
         wxTheApp->CallAfter([&] {
-            wxDialog* dialog = ModalJobDialog();
-            ASSERT_NE(dialog, nullptr);
+            editor = ModalJobDialog();
+            ASSERT_NE(editor, nullptr);
             gui::PumpFor(300ms);
-            steps(dialog);
+            steps(editor);
             ran = true;
-            if (dialog->IsModal())
-                dialog->EndModal(wxID_CANCEL);
+            if (editor->IsModal())
+                editor->EndModal(wxID_CANCEL);
         });
-        const bool saved = JobDialog::EditStoredJob(gui::Frame(), wxString::FromUTF8(m_Title));
+        open();
         EXPECT_TRUE(ran);
-        return saved;
+        if (editor)
+            s_Editors.insert(editor);
+        return editor && editor->GetReturnCode() == wxID_OK;
     }
+
+    // The Edit Job command of the main window on the test job, with `steps` in the editor.
+    bool Edit(const std::function<void(wxDialog*)>& steps)
+    {
+        HarbellFrame* frame = gui::Frame();
+        JobListView::Get().RefreshJobList();
+        frame->SelectJobInJobManagerList(wxString::FromUTF8(m_Title));
+        EXPECT_EQ(frame->GetSelectedJob().Title, wxString::FromUTF8(m_Title));
+        return InEditor([frame] { frame->RunCommand(ID_RIBBON_EDIT_JOB); }, steps);
+    }
+
+    static inline std::set<wxDialog*> s_Editors;  // every editor seen: the program has one
 
     std::string m_Title = "Editor Job";
     wxString m_File;
@@ -214,4 +237,71 @@ TEST_F(JobDialogTest, DeletedExclusionIsGoneFromTheSavedJob)
     EXPECT_NE(std::string::npos, text.find("/srv/keep.iso"));
     EXPECT_EQ(std::string::npos, text.find("/srv/drop.iso"));
     EXPECT_EQ(1u, JobManager::Get().GetJob("Editor Job").ExcludedFiles.size());
+}
+
+// A path handed over by the file manager (the create-job queue) opens the same editor on a
+// new job whose only source is that folder; Save adds and writes the job.
+TEST_F(JobDialogTest, ACreateJobRequestOpensTheEditorOnANewJobThatBacksUp)
+{
+    const auto& fixture = gui::GetFixture();
+    const fs::path folder = fixture.Root / "create-job" / "Neuer Ordner";
+    const fs::path destination = fixture.Root / "create-job-destination";
+    WriteFile(folder / "Rechnung für März.txt", "paid");
+    fs::create_directories(destination);
+    const bool saved = InEditor(
+        [&] {
+            BackupEngine::Get().m_CreateJobQueue.Push(FromFsPath(folder));
+            while (!BackupEngine::Get().m_CreateJobQueue.Empty())
+                gui::Frame()->GetPump().Tick();
+        },
+        [&](wxDialog* dialog) {
+            EXPECT_EQ("New job: \"Neuer Ordner\"", dialog->GetTitle());
+            Click(dialog, "buttonBasicsNext");
+            EXPECT_TRUE(Find<wxWindow>(dialog, "textCtrlTitle")->IsShownOnScreen()) << "no type chosen yet";
+            // The refusal's tip may take the first click away.
+            auto* documents = Find<wxCheckBox>(dialog, "checkBoxDocuments");
+            for (int click = 0; click < 2 && !documents->GetValue(); ++click) {
+                Click(dialog, "checkBoxDocuments");
+                gui::PumpFor(300ms);
+            }
+            ASSERT_TRUE(documents->GetValue());
+            Click(dialog, "buttonBasicsNext");
+            Click(dialog, "buttonActivitiesNext");
+            Click(dialog, "buttonActionsNext");
+            Click(dialog, "buttonFiltersNext");
+            EXPECT_EQ("0 files and 1 folders", Find<wxWindow>(dialog, "staticTextSourcesSummary")->GetLabel());
+            auto* picker = Find<wxDirPickerCtrl>(dialog, "dirPickerLocalFolder");
+            ASSERT_NE(picker->GetTextCtrl(), nullptr);
+            picker->GetTextCtrl()->SelectAll();
+            TypeAtEnd(picker->GetTextCtrl(), destination.string().c_str());
+            Click(dialog, "buttonSave");
+        });
+    ASSERT_TRUE(saved);
+    const Job job = JobManager::Get().GetJob("Neuer Ordner");
+    EXPECT_EQ(job.BackupLocation, WithTrailingSeparator(FromFsPath(destination)));
+    ASSERT_EQ(job.BackupSources.size(), 1u);
+    EXPECT_EQ(job.BackupSources[0].Path, WithTrailingSeparator(FromFsPath(folder)));
+    EXPECT_EQ(job.JobDataType, 3);
+    EXPECT_TRUE(fs::exists(ToFsPath(SettingsFileParser::GetJobFilePath("Neuer Ordner"))));
+    EXPECT_EQ(s_Editors.size(), 1u) << "one long-lived editor serves every job";
+
+    // The new job backs up the folder.
+    ConfigManager::Get().SetSetting(SettingKey::AskBackupCreate, false);
+    JobListView::Get().RefreshJobList();
+    gui::Frame()->SelectJobInJobManagerList("Neuer Ordner");
+    gui::Frame()->RunCommand(ID_RIBBON_FULL_BACKUP);
+    const fs::path archives = destination / "Harbell" / "Neuer Ordner";
+    EXPECT_TRUE(gui::PumpUntil(
+        [&] {
+            std::error_code ec;
+            for (const auto& entry : fs::directory_iterator(archives, ec))
+                if (entry.path().extension() == ".zip")
+                    return !BackupEngine::Get().IsOperationRunning("Neuer Ordner");
+            return false;
+        },
+        60s));
+    ConfigManager::Get().SetSetting(SettingKey::AskBackupCreate, true);
+    for (wxWindow* window : wxTopLevelWindows)
+        if (window != gui::Frame() && window->IsShown() && !dynamic_cast<JobDialog*>(window))
+            window->Hide();
 }

@@ -20,6 +20,7 @@
 #include "core/foundation/WindowFactory.h"
 #include "core/jobs/BackupRequestQueues.h"
 #include "core/jobs/JobManager.h"
+#include "core/jobs/JobPrompts.h"
 #include "core/settings/ConfigManager.h"
 #include "platform/fake/FakeClock.h"
 #include "tests/support/RecordingReports.h"
@@ -178,11 +179,27 @@ public:
         return chosenJob;
     }
     void RequestAttention() override { calls.push_back("RequestAttention"); }
-    void OpenNewJobEditor(const wxString& source, SourceKind kind, const wxString& title) override
+};
+
+// The job editor of a new job: records how it was opened on what, and answers as told.
+class RecordingJobEditor final : public HeadlessJobPrompts {
+public:
+    explicit RecordingJobEditor(std::vector<std::string>& calls) : m_calls(calls) {}
+    bool EditJob(Job& job, EditorStart start) override
     {
-        calls.push_back("OpenNewJobEditor " + source.utf8_string() + " " +
-                        std::to_string(static_cast<int>(kind)) + " " + title.utf8_string());
+        std::string text = start == EditorStart::New ? "NewJobEditor" : "JobEditor";
+        for (const SourceEntry& source : job.BackupSources)
+            text += " " + source.Path.utf8_string() + " " + std::to_string(static_cast<int>(source.Type));
+        m_calls.push_back(text + " " + job.Title.utf8_string());
+        if (!edit)
+            return false;
+        edit(job);
+        return true;
     }
+    std::function<void(Job&)> edit;  // unset: the editor is cancelled
+
+private:
+    std::vector<std::string>& m_calls;
 };
 
 inline wxDateTime LocalTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)

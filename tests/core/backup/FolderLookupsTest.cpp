@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "core/common/Paths.h"
 #include "core/common/Utf8.h"
+#include "core/settings/SettingsFileParser.h"
 #include "tests/core/backup/EngineTestSupport.h"
 
 namespace {
 
 class FolderLookupsTest : public EngineFixture {
 protected:
-    FolderLookupsTest() : m_usePrompts(m_prompts) {}
+    FolderLookupsTest() : m_usePrompts(m_prompts), m_editor(m_prompts.calls), m_useEditor(m_editor) {}
 
     void ListWithSource(const wxString& title, SourceKind kind, const wxString& path)
     {
@@ -19,6 +21,8 @@ protected:
 
     ScriptedPrompts m_prompts;
     ScopedInstance<BackupPrompts> m_usePrompts;
+    RecordingJobEditor m_editor;
+    ScopedInstance<JobPrompts> m_useEditor;
 };
 
 TEST_F(FolderLookupsTest, AFolderMatchesTheJobsThatBackItUp)
@@ -66,9 +70,9 @@ TEST_F(FolderLookupsTest, ANewJobIsOfferedForAFileOrFolderThatExists)
     const std::string root = m_home.Home().string();
     EXPECT_EQ(m_prompts.calls, (std::vector<std::string>{
                                    "RequestAttention",
-                                   "OpenNewJobEditor " + root + "/Photos/ 1 Photos",
+                                   "NewJobEditor " + root + "/Photos/ 1 Photos",
                                    "RequestAttention",
-                                   "OpenNewJobEditor " + root + "/Photos/report.docx 0 report.docx",
+                                   "NewJobEditor " + root + "/Photos/report.docx 0 report.docx",
                                    "RequestAttention",
                                }));
 
@@ -78,8 +82,28 @@ TEST_F(FolderLookupsTest, ANewJobIsOfferedForAFileOrFolderThatExists)
     engine.ServeShowBackupsQueue();
     EXPECT_EQ(m_prompts.calls, (std::vector<std::string>{"AskCreateJobForFolder " + root + "/Photos/",
                                                          "RequestAttention",
-                                                         "OpenNewJobEditor " + root + "/Photos/ 1 Photos"}));
+                                                         "NewJobEditor " + root + "/Photos/ 1 Photos"}));
     EXPECT_TRUE(engine.m_ShowBackupsQueue.Empty());
+    EXPECT_EQ(JobManager::Get().GetJobCount(), 0u) << "a cancelled editor stores nothing";
+}
+
+TEST_F(FolderLookupsTest, TheNewJobIsStoredOnlyWhenTheEditorEndsWithOk)
+{
+    const fs::path folder = m_home.Home() / "Mes documents" / "Überweisungen 2026";
+    WriteFile(folder / "Rechnung.pdf", "x");
+    m_editor.edit = [](Job& job) {
+        job.JobDataType = 3;
+        job.Description = "From the file manager";
+    };
+    BackupEngine::Get().CreateJobFromPath(FromFsPath(folder));
+    ASSERT_TRUE(JobManager::Get().HasJob(wxString::FromUTF8("Überweisungen 2026")));
+    const Job job = JobManager::Get().GetJob(wxString::FromUTF8("Überweisungen 2026"));
+    ASSERT_EQ(job.BackupSources.size(), 1u);
+    EXPECT_EQ(job.BackupSources[0].Path, WithTrailingSeparator(FromFsPath(folder)));
+    EXPECT_EQ(job.Description, "From the file manager");
+    const wxString file = SettingsFileParser::GetJobFilePath(job.Title);
+    ASSERT_FALSE(file.empty());
+    EXPECT_TRUE(fs::exists(ToFsPath(file))) << "the new job is written to its file";
 }
 
 }  // namespace

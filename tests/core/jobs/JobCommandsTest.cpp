@@ -345,6 +345,50 @@ TEST_F(JobListEditsTest, RenameCarriesTheJobsDataAndListsItLast)
     EXPECT_EQ((*tests)[0].File, GetFolderOfFile(RecentLogs::GetTestsFilePath("Holiday Photos")) + "test.html");
 }
 
+// The editor on a stored job: Cancel changes nothing; OK replaces the listed job (listed
+// last); a new title in the editor renames the job with its data.
+TEST_F(JobListEditsTest, EditorReplacesTheJobAndRenamesItWithItsData)
+{
+    ASSERT_TRUE(Jobs().AddJob(MakeDailyJob("Photos", At(2024, 3, 1, 2))));
+    ASSERT_TRUE(Jobs().AddJob(MakeDailyJob("Music", At(2024, 3, 1, 2))));
+    SettingsFileParser::SaveJob(Jobs().GetJob("Photos"));
+    Job job = Jobs().GetJob("Photos");
+    WriteFile(ToFsPath(job.GetNotesFolder() + "notes.xml"), "notes");
+
+    EXPECT_FALSE(Jobs().OpenJobEditor(job)) << "cancelled";
+    EXPECT_EQ(Jobs().GetJobTitles(), (std::vector<wxString>{"Photos", "Music"}));
+
+    m_prompts.Editor = [](Job& edited) {
+        edited.Description = "Edited";
+        return true;
+    };
+    ASSERT_TRUE(Jobs().OpenJobEditor(job, EditorStart::StoredActivities));
+    EXPECT_EQ(Jobs().GetJobTitles(), (std::vector<wxString>{"Music", "Photos"}));
+    EXPECT_EQ(Jobs().GetJob("Photos").Description, "Edited");
+    EXPECT_EQ(job.Description, "Edited");
+
+    m_prompts.Editor = [](Job& edited) {
+        edited.Title = "Holiday Photos";
+        return true;
+    };
+    ASSERT_TRUE(Jobs().OpenJobEditor(job));
+    EXPECT_EQ(job.Title, "Holiday Photos");
+    EXPECT_EQ(Jobs().GetJobTitles(), (std::vector<wxString>{"Music", "Holiday Photos"}));
+    EXPECT_EQ(m_view.Rows, (std::vector<std::string>{"Music", "Holiday Photos"}));
+    EXPECT_EQ(Jobs().GetJob("Holiday Photos").Description, "Edited");
+    EXPECT_FALSE(JobFileExists("Photos"));
+    EXPECT_EQ(ReadFile(ToFsPath(GetNotesFolder() + "Holiday Photos/notes.xml")), "notes");
+    EXPECT_FALSE(fs::exists(ToFsPath(GetNotesFolder() + "Photos")));
+    EXPECT_EQ(m_prompts.EditorStarts,
+              (std::vector<EditorStart>{EditorStart::Stored, EditorStart::StoredActivities, EditorStart::Stored}));
+
+    // A job taken out of the list meanwhile is not brought back.
+    Job gone = Jobs().GetJob("Music");
+    ASSERT_TRUE(Jobs().DeleteJob("Music"));
+    EXPECT_FALSE(Jobs().OpenJobEditor(gone));
+    EXPECT_FALSE(Jobs().HasJob("Music"));
+}
+
 TEST_F(JobListEditsTest, RenameLeavesAnExistingFolderOfTheNewTitleAlone)
 {
     ASSERT_TRUE(Jobs().AddJob(MakeDailyJob("Photos", At(2024, 3, 1, 2))));

@@ -171,7 +171,9 @@ TEST_F(JobTest, PlanningTable)
     const Case cases[] = {
         {"no schedule and no flag is manual", [](Job&) {}, ActivityType::Manual, "Manual", JobStatus::Manual, true},
         {"power resumed with a schedule", [](Job& j) { j.RunOnPowerResumed = true; j.AddBackupSchedule(Active(2, At(2024, 3, 1, 2))); },
-         ActivityType::Full, "Power Resumes", JobStatus::Scheduled, true},
+         ActivityType::Incremental, "06/03/2024 - 02:00 AM", JobStatus::Scheduled, true},  // the schedule keeps running
+        {"power resumed beside an inactive schedule", [](Job& j) { j.RunOnPowerResumed = true; auto s = Active(2, At(2024, 3, 1, 2)); s.Enabled = false; j.AddBackupSchedule(s); },
+         ActivityType::Full, "Power Resumes", JobStatus::EventBased, true},
         {"system startup only", [](Job& j) { j.RunOnSystemStartup = true; }, ActivityType::Full, "System Startup",
          JobStatus::EventBased, true},
         {"device connected only", [](Job& j) { j.RunOnDeviceConnected = true; }, ActivityType::Full, "Event Based",

@@ -64,13 +64,14 @@ TEST_F(JobTimerTest, ArmsForTheNextRunStartsItAndArmsAgain)
     EXPECT_EQ((m_view.Cells[{"Nightly", kNextActivityColumn}]), "06/03/2024 - 02:00 AM");
 }
 
-TEST_F(JobTimerTest, NoTimerForPastOneTimeRunsOrEventJobs)
+TEST_F(JobTimerTest, NoTimerForPastOneTimeRunsOrJobsWithoutAnActiveSchedule)
 {
     Job once = MakeDailyJob("Once", At(2024, 3, 1, 10));
     once.BackupSchedules[0].DailyBackupOption = false;
     once.BackupSchedules[0].OneTimeBackupOption = true;
     Job power = MakeDailyJob("Power", At(2024, 3, 1, 2));
     power.RunOnPowerResumed = true;
+    power.BackupSchedules[0].Enabled = false;
     Job manual = MakeDailyJob("Manual", At(2024, 3, 1, 2));
     manual.BackupSchedules.clear();
     for (const Job& job : {once, power, manual})
@@ -78,10 +79,23 @@ TEST_F(JobTimerTest, NoTimerForPastOneTimeRunsOrEventJobs)
     Tick();
     ASSERT_TRUE(TimerOf("Once")) << "a timer-driven job gets its timer";
     EXPECT_FALSE(TimerOf("Once")->IsRunning()) << "a one-time run in the past arms nothing";
-    EXPECT_FALSE(TimerOf("Power")) << "event jobs run by their trigger alone";
+    EXPECT_FALSE(TimerOf("Power")) << "events without an active schedule run by their trigger alone";
     EXPECT_FALSE(TimerOf("Manual"));
     EXPECT_FALSE(m_timers.FireNext(At(2030, 1, 1)));
     EXPECT_TRUE(m_engine.Calls.empty());
+}
+
+// Trigger events start extra backups; the job's active schedule keeps its timer.
+TEST_F(JobTimerTest, AnEventJobWithAnActiveScheduleKeepsItsTimer)
+{
+    Job job = MakeDailyJob("Device and nightly", At(2024, 3, 1, 2));
+    job.RunOnDeviceConnected = true;
+    Jobs().AddJob(job);
+    Tick();
+    ASSERT_TRUE(TimerOf("Device and nightly"));
+    EXPECT_TRUE(TimerOf("Device and nightly")->IsRunning());
+    ASSERT_TRUE(m_timers.FireNext(At(2024, 3, 6)));
+    EXPECT_EQ(Started(), std::vector<std::string>{"full Device and nightly at 2024-03-05 02:00:00 CET"});
 }
 
 // The platform timer takes at most 2^31-1 ms; longer waits are bridged, and no
@@ -222,12 +236,14 @@ TEST_F(JobTimerTest, LoadedJobsRunTheirDueActivitiesInOrder)
     }
     EXPECT_EQ(Started(), (std::vector<std::string>{
                              "full Nightly full at 2024-03-05 02:00:00 CET",
+                             "full On resume at 2024-03-05 02:15:00 CET",
                              "mirror Mirror at three at 2024-03-05 03:00:00 CET",
                              "incremental Every 6 hours at 2024-03-05 04:30:00 CET",
                              "incremental Every 6 hours at 2024-03-05 10:30:00 CET",
                              "incremental Every 6 hours at 2024-03-05 16:30:00 CET",
                              "incremental Every 6 hours at 2024-03-05 22:30:00 CET",
                              "full Nightly full at 2024-03-06 02:00:00 CET",
+                             "full On resume at 2024-03-06 02:15:00 CET",
                              "mirror Mirror at three at 2024-03-06 03:00:00 CET",
                              "incremental Every 6 hours at 2024-03-06 04:30:00 CET",
                              "incremental Every 6 hours at 2024-03-06 10:30:00 CET",

@@ -207,9 +207,10 @@ public:
         InvalidAsked.push_back(title.utf8_string());
         return RepairInvalid;
     }
-    bool EditJob(Job& job) override
+    bool EditJob(Job& job, EditorStart start) override
     {
         ++EditorOpened;
+        EditorStarts.push_back(start);
         if (!Editor)
             return false;
         return Editor(job);
@@ -250,6 +251,7 @@ public:
 
     std::vector<std::string> InvalidAsked;
     int EditorOpened = 0;
+    std::vector<EditorStart> EditorStarts;
     std::vector<wxString> OfferedTitles;
     std::optional<BundleMode> OfferedMode;
     std::vector<ImportedCommand> CommandsShown;

@@ -12,7 +12,7 @@ PACKAGES=(
   xvfb xauth zip unzip p7zip-full xdelta3 rsync time openssl poppler-utils qpdf
   python3 python3-cryptography python3-pyftpdlib python3-aiosmtpd vsftpd
   libglib2.0-dev libglib2.0-bin dbus-daemon python3-dbusmock libnautilus-extension-dev
-  dbus trayer tango-icon-theme librsvg2-bin imagemagick xdotool
+  dbus trayer tango-icon-theme librsvg2-bin imagemagick xdotool dosfstools libblkid-dev
   chromium
 )
 # The report pages' scripts and the browser checks are installed with npm at build time;

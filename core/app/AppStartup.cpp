@@ -22,6 +22,7 @@
 #include "core/common/Utf8.h"
 #include "core/foundation/GuiDispatcher.h"
 #include "core/foundation/Logger.h"
+#include "core/jobs/DeviceArrival.h"
 #include "core/jobs/EngineServices.h"
 #include "core/jobs/JobManager.h"
 #include "core/reports/PdfMailReports.h"
@@ -35,6 +36,7 @@
 #include "platform/CrashReporter.h"
 #include "platform/InstanceLock.h"
 #include "platform/PowerEvents.h"
+#include "platform/VolumeEvents.h"
 #include "platform/ProgramFolder.h"
 
 namespace AppStartup {
@@ -264,6 +266,14 @@ bool StartPowerEvents()
     return PowerEvents::Get().Start([] { GuiDispatcher::Get().Post([] { HandlePowerResume(); }); });
 }
 
+bool StartVolumeEvents()
+{
+    // Arrivals come on the GUI thread, from the toolkit's loop.
+    return VolumeEvents::Get().Start([](const ArrivedVolume& volume) {
+        StartDeviceArrivalBackups(wxString::FromUTF8(volume.Serial), wxString::FromUTF8(volume.MountPath));
+    });
+}
+
 MarkerOutcome RunBeforeMainWindow(StartupWindow& window, wxLocale& locale)
 {
     const bool firstRun = IsFirstRun();
@@ -292,10 +302,12 @@ void RunAfterMainWindow(const CommandLine& commandLine, const MarkerOutcome& mar
     RunCommandLineVerb(commandLine, window);
     StartTestRecordLoader();
     StartPowerEvents();
+    StartVolumeEvents();
 }
 
 void Shutdown()
 {
+    VolumeEvents::Get().Stop();
     PowerEvents::Get().Stop();
     Server::Stop();
 }

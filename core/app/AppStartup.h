@@ -21,7 +21,8 @@ class wxLocale;
 //   after it:                 LoadSavedPassword, LoadJobs, InstallEngineServices,
 //                             OfferJobWizard (window), StartCommandServer,
 //                             StartBackupCatalogueLoader, RunCommandLineVerb,
-//                             StartTestRecordLoader, StartPowerEvents
+//                             StartTestRecordLoader, StartPowerEvents,
+//                             StartVolumeEvents
 //   at exit:                  Shutdown
 //
 // RunBeforeMainWindow and RunAfterMainWindow run those lists in that order.
@@ -86,6 +87,9 @@ void RunCommandLineVerb(const CommandLine& commandLine, StartupWindow& window);
 // Follows resume-from-sleep events: timers restarted and the "on resume" jobs started on
 // the GUI thread. False when the events cannot be followed (start-up goes on).
 bool StartPowerEvents();
+// Follows storage volumes being mounted: the jobs registered for the arrived volume back
+// up onto it (StartDeviceArrivalBackups). False when arrivals cannot be followed.
+bool StartVolumeEvents();
 // What a resume does (GUI thread): every timer-driven job's timer re-armed, then a full
 // backup of every job with RunOnPowerResumed set, in list order.
 void HandlePowerResume();

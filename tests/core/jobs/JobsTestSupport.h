@@ -132,7 +132,11 @@ public:
     };
     explicit RecordingEngine(const Clock& clock) : m_clock(clock) {}
 
-    void CreateFullBackup(const Job& job) override { Record("full", job.Title); }
+    void CreateFullBackup(const Job& job) override
+    {
+        Record("full", job.Title);
+        FullBackupLocations.push_back(job.BackupLocation.utf8_string());
+    }
     void CreateDifferentialBackup(const Job& job) override { Record("differential", job.Title); }
     void CreateIncrementalBackup(const Job& job) override { Record("incremental", job.Title); }
     void CreateMirrorBackup(const Job& job) override { Record("mirror", job.Title); }
@@ -149,6 +153,7 @@ public:
     }
 
     std::vector<Call> Calls;
+    std::vector<std::string> FullBackupLocations;  // the destination of each full backup
 
 private:
     void Record(const std::string& what, const wxString& title) { Calls.push_back({what, title.utf8_string(), m_clock.Now()}); }

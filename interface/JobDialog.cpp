@@ -12,6 +12,7 @@
 #include <wx/filepicker.h>
 #include <wx/listbook.h>
 #include <wx/listbox.h>
+#include <wx/menu.h>
 #include <wx/richtooltip.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
@@ -19,6 +20,8 @@
 #include <wx/textctrl.h>
 
 #include "core/jobs/JobManager.h"
+#include "interface/AppFrameBitmaps.h"
+#include "interface/SchedulesDialog.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
 
@@ -51,6 +54,14 @@ JobDialog::JobDialog(wxWindow* parent)
     scheduleNote->SetName("staticTextEventsKeepSchedules");
     m_panelEvents->GetSizer()->Add(scheduleNote, 0, wxALL, 5);
     m_panelEvents->Layout();
+    m_pSchedulesDialog = new SchedulesDialog(this);
+    Bind(wxEVT_MENU, &JobDialog::OnContextDeleteSchedule, this, 0);
+}
+
+JobDialog::~JobDialog()
+{
+    Unbind(wxEVT_MENU, &JobDialog::OnContextDeleteSchedule, this, 0);
+    m_pSchedulesDialog->Destroy();
 }
 
 void JobDialog::OpenJob(wxWindow* parent, const Job& job, bool editing)
@@ -99,6 +110,18 @@ void JobDialog::LoadExcludedLists()
 
 void JobDialog::LoadActivities()
 {
+    LoadScheduleRows();
+    const Job& job = m_Model.GetJob();
+    for (auto [box, flag] : {std::pair{m_checkBoxRunOnSystemStartup, job.RunOnSystemStartup},
+                             std::pair{m_checkBoxRunOnPowerResumed, job.RunOnPowerResumed},
+                             std::pair{m_checkBoxRunOnDeviceConnected, job.RunOnDeviceConnected}}) {
+        box->Enable();
+        box->SetValue(flag);
+    }
+}
+
+void JobDialog::LoadScheduleRows()
+{
     m_LoadingRows = true;
     m_dvListCtrlSchedules->DeleteAllItems();
     for (const ScheduleRow& row : m_Model.GetScheduleRows()) {
@@ -110,13 +133,6 @@ void JobDialog::LoadActivities()
         m_dvListCtrlSchedules->AppendItem(values);
     }
     m_LoadingRows = false;
-    const Job& job = m_Model.GetJob();
-    for (auto [box, flag] : {std::pair{m_checkBoxRunOnSystemStartup, job.RunOnSystemStartup},
-                             std::pair{m_checkBoxRunOnPowerResumed, job.RunOnPowerResumed},
-                             std::pair{m_checkBoxRunOnDeviceConnected, job.RunOnDeviceConnected}}) {
-        box->Enable();
-        box->SetValue(flag);
-    }
 }
 
 void JobDialog::LoadActions()
@@ -289,7 +305,70 @@ void JobDialog::OnMenuDeleteSchedule(wxCommandEvent&)
     if (row == wxNOT_FOUND)
         return;
     if (m_Model.DeleteSchedule(static_cast<size_t>(row)))
-        LoadActivities();
+        LoadScheduleRows();
+}
+
+void JobDialog::OnMenuAddSchedule(wxCommandEvent&)
+{
+    const Job& job = m_Model.GetJob();
+    m_pSchedulesDialog->NewSchedule(this, job.BackupSchedules, job.TestSchedules);
+    if (m_pSchedulesDialog->ShowModal() == wxID_CANCEL)
+        return;
+    std::optional<EditorPrompt> prompt;
+    if (m_pSchedulesDialog->IsBackupTypeChosen())
+        prompt = m_Model.AddBackupSchedule(m_pSchedulesDialog->GetBackupSchedule());
+    else if (m_pSchedulesDialog->IsTestChosen())
+        prompt = m_Model.AddTestSchedule(m_pSchedulesDialog->GetTestSchedule());
+    LoadScheduleRows();
+    if (prompt)
+        ShowPrompt(*prompt);
+}
+
+void JobDialog::EditSelectedSchedule()
+{
+    const int selected = m_dvListCtrlSchedules->GetSelectedRow();
+    if (selected == wxNOT_FOUND)
+        return;
+    const size_t row = static_cast<size_t>(selected);
+    const Job& job = m_Model.GetJob();
+    m_pSchedulesDialog->PrepareEdit(this, job.BackupSchedules, job.TestSchedules);
+    if (m_Model.IsTestRow(row))
+        m_pSchedulesDialog->LoadTestSchedule(job.TestSchedules[row - job.BackupSchedules.size()]);
+    else
+        m_pSchedulesDialog->LoadBackupSchedule(job.BackupSchedules[row]);
+    if (m_pSchedulesDialog->ShowModal() == wxID_CANCEL)
+        return;
+    std::optional<EditorPrompt> prompt;
+    if (m_pSchedulesDialog->IsBackupTypeChosen())
+        prompt = m_Model.ReplaceSchedule(row, &m_pSchedulesDialog->GetBackupSchedule(), nullptr);
+    else if (m_pSchedulesDialog->IsTestChosen())
+        prompt = m_Model.ReplaceSchedule(row, nullptr, &m_pSchedulesDialog->GetTestSchedule());
+    LoadScheduleRows();
+    if (prompt)
+        ShowPrompt(*prompt);
+}
+
+void JobDialog::OnScheduleContextMenu(wxDataViewEvent& event)
+{
+    if (!event.GetItem().IsOk())
+        return;
+    wxMenu menu;
+    auto* item = new wxMenuItem(&menu, 0, wxGetTranslation("Delete schedule"));
+    wxBitmap picture = LoadAppFrameBitmap("DeleteSchedule");
+    if (picture.IsOk()) {
+        wxImage image = picture.ConvertToImage();
+        item->SetBitmap(wxBitmap(image.Rescale(16, 16, wxIMAGE_QUALITY_HIGH)));
+    }
+    menu.Append(item);
+    PopupMenu(&menu);
+}
+
+void JobDialog::OnContextDeleteSchedule(wxCommandEvent& event)
+{
+    wxMessageDialog question(nullptr, wxGetTranslation("Delete selected schedule?"),
+                             wxGetTranslation("Confirm Action:"), wxYES_NO | wxICON_INFORMATION | wxCENTRE);
+    if (question.ShowModal() != wxID_NO)
+        OnMenuDeleteSchedule(event);
 }
 
 void JobDialog::DeleteAction(bool post)

@@ -5,12 +5,15 @@
 #include "core/jobs/JobEditorModel.h"
 #include "interface/JobDialogBase.h"
 
+class SchedulesDialog;
+
 // The job editor: loads a copy of a job into the form, keeps the working copy in step
 // with the controls and checks and writes it back on Save. It never stores the job;
 // the caller takes GetJob() after ShowModal returned wxID_OK. GUI thread.
 class JobDialog : public JobDialogBase {
 public:
     explicit JobDialog(wxWindow* parent);
+    ~JobDialog() override;
 
     // Prepares the editor for `job`; `editing` false for a job that is not stored yet.
     void OpenJob(wxWindow* parent, const Job& job, bool editing);
@@ -39,6 +42,11 @@ protected:
     void OnValidateBasicsPage(wxCommandEvent& event) override;
     void OnScheduleItemChanged(wxDataViewEvent& event) override;
     void OnMenuDeleteSchedule(wxCommandEvent& event) override;
+    void OnMenuAddSchedule(wxCommandEvent& event) override;
+    void OnMenuEditSchedule(wxCommandEvent&) override { EditSelectedSchedule(); }
+    void OnScheduleActivated(wxDataViewEvent&) override { EditSelectedSchedule(); }
+    void OnScheduleContextMenu(wxDataViewEvent& event) override;
+    void OnContextDeleteSchedule(wxCommandEvent& event);
     void OnActivitiesBack(wxCommandEvent&) override { SelectPage(EditorPage::Basics); }
     void OnActivitiesNext(wxCommandEvent&) override { SelectPage(EditorPage::Actions); }
     void OnDeletePreBackupAction(wxCommandEvent&) override { DeleteAction(false); }
@@ -60,6 +68,8 @@ protected:
 private:
     void LoadControls();
     void LoadActivities();
+    void LoadScheduleRows();
+    void EditSelectedSchedule();
     void LoadActions();
     void LoadExcludedLists();
     JobEditorFields ReadFields() const;
@@ -75,5 +85,6 @@ private:
     void UpdateWindowTitle();
 
     JobEditorModel m_Model;
+    SchedulesDialog* m_pSchedulesDialog = nullptr;  // the schedule editor, reused for every schedule
     bool m_LoadingRows = false;
 };

@@ -24,48 +24,14 @@
 #include <utility>
 
 #include "interface/AppFrameBitmaps.h"
+#include "interface/DialogParts.h"
 #include "interface/PersistentWindows.h"
 #include "interface/SettingsDialogBitmaps.h"
 #include "interface/UiFonts.h"
 
+using namespace DialogParts;
+
 namespace {
-
-wxString T(const char* text)
-{
-    return wxGetTranslation(text);
-}
-
-wxStaticText* Label(wxWindow* parent, const char* text, wxFontWeight weight = wxFONTWEIGHT_NORMAL,
-                    bool italic = false)
-{
-    auto* label = new wxStaticText(parent, wxID_ANY, T(text));
-    wxFont font = UiFont(11, weight);
-    if (italic)
-        font.SetStyle(wxFONTSTYLE_ITALIC);
-    label->SetFont(font);
-    label->Wrap(-1);
-    return label;
-}
-
-wxStaticText* Bold(wxWindow* parent, const char* text)
-{
-    return Label(parent, text, wxFONTWEIGHT_BOLD);
-}
-
-wxButton* Button(wxWindow* parent, const char* text)
-{
-    auto* button = new wxButton(parent, wxID_ANY, T(text), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
-    // Borderless buttons measure their label tightly; leave it room to breathe.
-    button->SetMinSize(button->GetBestSize() + parent->FromDIP(wxSize(16, 6)));
-    return button;
-}
-
-wxScrolledWindow* Scrolled(wxWindow* parent)
-{
-    auto* window = new wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL);
-    window->SetScrollRate(5, 5);
-    return window;
-}
 
 wxToolBar* ToolBar(wxWindow* parent)
 {
@@ -79,18 +45,6 @@ void AddTool(wxToolBar* bar, int id, const char* label, const char* picture)
 {
     bar->AddTool(id, T(label), LoadAppFrameBitmap(picture), wxNullBitmap, wxITEM_NORMAL, wxEmptyString,
                  wxEmptyString);
-}
-
-// A page's foot row: Cancel, Back (not on the first page), stretch, Next or Save.
-wxBoxSizer* ButtonRow(wxButton* cancel, wxButton* back, wxButton* next)
-{
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(cancel, 0, wxALL, 5);
-    if (back)
-        row->Add(back, 0, wxALL, 5);
-    row->AddStretchSpacer(1);
-    row->Add(next, 0, wxALL, 5);
-    return row;
 }
 
 }  // namespace
@@ -185,17 +139,6 @@ JobDialogBase::~JobDialogBase()
         unbind();
 }
 
-namespace {
-
-wxPanel* AddPage(wxListbook* book, const char* title, const char* picture)
-{
-    auto* panel = new wxPanel(book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
-    book->GetImageList()->Add(LoadAppFrameBitmap(picture));
-    book->AddPage(panel, T(title), false, book->GetImageList()->GetImageCount() - 1);
-    return panel;
-}
-
-}  // namespace
 
 void JobDialogBase::BuildBasics()
 {
@@ -213,28 +156,7 @@ void JobDialogBase::BuildBasics()
 
     m_staticTextDescription = Bold(w, "Description");
     content->Add(m_staticTextDescription, 0, wxALL, 5);
-    m_stcDescription = new wxStyledTextCtrl(w, wxID_ANY, wxDefaultPosition,
-                                            wxSize(-1, w->ConvertDialogToPixels(wxSize(0, 50)).y));
-    m_stcDescription->SetMarginWidth(0, 0);
-    m_stcDescription->SetMarginType(0, wxSTC_MARGIN_NUMBER);
-    m_stcDescription->SetMarginWidth(1, 0);
-    m_stcDescription->SetMarginWidth(2, 0);
-    m_stcDescription->SetMarginType(2, wxSTC_MARGIN_SYMBOL);
-    m_stcDescription->SetMarginSensitive(2, true);
-    m_stcDescription->SetMarginWidth(3, 0);
-    m_stcDescription->SetMarginType(3, wxSTC_MARGIN_FORE);
-    m_stcDescription->SetMarginWidth(4, 0);
-    m_stcDescription->SetMarginType(4, wxSTC_MARGIN_SYMBOL);
-    m_stcDescription->SetMarginMask(4, wxSTC_MASK_FOLDERS);
-    m_stcDescription->SetMarginSensitive(4, true);
-    m_stcDescription->SetLexer(wxSTC_LEX_NULL);
-    m_stcDescription->StyleClearAll();
-    for (int style = 0; style < 255; ++style)
-        m_stcDescription->StyleSetFont(style, UiFont(11));
-    m_stcDescription->SetWrapMode(wxSTC_WRAP_NONE);
-    m_stcDescription->SetIndentationGuides(wxSTC_IV_NONE);
-    for (int set = 0; set < 5; ++set)
-        m_stcDescription->SetKeyWords(set, wxEmptyString);
+    m_stcDescription = PlainEditor(w, wxSize(-1, w->ConvertDialogToPixels(wxSize(0, 50)).y));
     content->Add(m_stcDescription, 0, wxALL | wxEXPAND, 5);
 
     m_staticTextJobType = Bold(w, "What are you backing up?");
@@ -276,10 +198,8 @@ void JobDialogBase::BuildBasics()
     m_scrollWinBasics->SetSizer(content);
     page->Add(m_scrollWinBasics, 1, wxEXPAND | wxALL, 5);
 
-    m_buttonBasicsCancel = Button(m_panelBasics, "Cancel");
-    m_buttonBasicsNext = Button(m_panelBasics, "Next");
+    AddPageFoot(m_panelBasics, page, m_buttonBasicsCancel, nullptr, m_buttonBasicsNext);
     m_buttonBasicsNext->SetDefault();
-    page->Add(ButtonRow(m_buttonBasicsCancel, nullptr, m_buttonBasicsNext), 0, wxEXPAND, 5);
     m_panelBasics->SetSizer(page);
 }
 
@@ -357,10 +277,7 @@ void JobDialogBase::BuildActivities()
     m_panelEvents->SetSizer(events);
 
     page->Add(m_listbookActivities, 1, wxALL | wxEXPAND, 5);
-    m_buttonActivitiesCancel = Button(w, "Cancel");
-    m_buttonActivitiesBack = Button(w, "Back");
-    m_buttonActivitiesNext = Button(w, "Next");
-    page->Add(ButtonRow(m_buttonActivitiesCancel, m_buttonActivitiesBack, m_buttonActivitiesNext), 0, wxEXPAND, 5);
+    AddPageFoot(w, page, m_buttonActivitiesCancel, &m_buttonActivitiesBack, m_buttonActivitiesNext);
     m_panelActivities->SetSizer(page);
 }
 
@@ -412,10 +329,7 @@ void JobDialogBase::BuildActions()
     m_scrollWinActions->SetSizer(content);
     page->Add(m_scrollWinActions, 1, wxEXPAND | wxALL, 5);
 
-    m_buttonActionsCancel = Button(m_panelActions, "Cancel");
-    m_buttonActionsBack = Button(m_panelActions, "Back");
-    m_buttonActionsNext = Button(m_panelActions, "Next");
-    page->Add(ButtonRow(m_buttonActionsCancel, m_buttonActionsBack, m_buttonActionsNext), 0, wxEXPAND, 5);
+    AddPageFoot(m_panelActions, page, m_buttonActionsCancel, &m_buttonActionsBack, m_buttonActionsNext);
     m_panelActions->SetSizer(page);
 }
 
@@ -525,10 +439,7 @@ void JobDialogBase::BuildFilters()
     m_scrollWinFilters->SetSizer(content);
     page->Add(m_scrollWinFilters, 1, wxEXPAND | wxALL, 5);
 
-    m_buttonFiltersCancel = Button(m_panelFilters, "Cancel");
-    m_buttonFiltersBack = Button(m_panelFilters, "Back");
-    m_buttonFiltersNext = Button(m_panelFilters, "Next");
-    page->Add(ButtonRow(m_buttonFiltersCancel, m_buttonFiltersBack, m_buttonFiltersNext), 0, wxEXPAND, 5);
+    AddPageFoot(m_panelFilters, page, m_buttonFiltersCancel, &m_buttonFiltersBack, m_buttonFiltersNext);
     m_panelFilters->SetSizer(page);
 }
 
@@ -647,10 +558,7 @@ void JobDialogBase::BuildLocations()
     m_scrollWinLocations->SetSizer(content);
     page->Add(m_scrollWinLocations, 1, wxEXPAND | wxALL, 5);
 
-    m_buttonLocationsCancel = Button(m_panelLocations, "Cancel");
-    m_buttonLocationsBack = Button(m_panelLocations, "Back");
-    m_buttonSave = Button(m_panelLocations, "Save");
-    page->Add(ButtonRow(m_buttonLocationsCancel, m_buttonLocationsBack, m_buttonSave), 0, wxEXPAND, 5);
+    AddPageFoot(m_panelLocations, page, m_buttonLocationsCancel, &m_buttonLocationsBack, m_buttonSave, "Save");
     m_panelLocations->SetSizer(page);
 }
 

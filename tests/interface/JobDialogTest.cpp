@@ -5,6 +5,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dataview.h>
 #include <wx/filepicker.h>
 #include <wx/listbox.h>
 #include <wx/slider.h>
@@ -23,18 +24,41 @@
 #include "core/settings/SettingsFileParser.h"
 #include "interface/HarbellFrame.h"
 #include "interface/JobDialog.h"
+#include "interface/SchedulesDialog.h"
 #include "tests/interface/GuiTestSupport.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-wxDialog* ModalJobDialog()
+template <class Dialog>
+wxDialog* ModalDialog()
 {
     for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<JobDialog*>(window); dialog && dialog->IsModal())
+        if (auto* dialog = dynamic_cast<Dialog*>(window); dialog && dialog->IsModal())
             return dialog;
     return nullptr;
+}
+
+// Runs `steps` in the modal dialog of that class once `open` has opened it (Cancel when
+// the steps leave it open); the dialog seen, null when none opened.
+template <class Dialog>
+wxDialog* InModal(const std::function<void()>& open, const std::function<void(wxDialog*)>& steps)
+{
+    bool ran = false;
+    wxDialog* shown = nullptr;
+    wxTheApp->CallAfter([&] {
+        shown = ModalDialog<Dialog>();
+        ASSERT_NE(shown, nullptr);
+        gui::PumpFor(300ms);
+        steps(shown);
+        ran = true;
+        if (shown->IsModal())
+            shown->EndModal(wxID_CANCEL);
+    });
+    open();
+    EXPECT_TRUE(ran);
+    return shown;
 }
 
 template <class Control>
@@ -63,6 +87,17 @@ void TypeAtEnd(wxWindow* control, const char* keys)
     if (auto* stc = dynamic_cast<wxStyledTextCtrl*>(control))
         stc->DocumentEnd();
     gui::PumpFor(100ms);
+    wxUIActionSimulator sim;
+    sim.Text(keys);
+    gui::PumpFor(300ms);
+}
+
+// Types over the whole text of a focused text field.
+void TypeOver(wxTextCtrl* control, const char* keys)
+{
+    control->SetFocus();
+    gui::PumpFor(100ms);
+    control->SelectAll();
     wxUIActionSimulator sim;
     sim.Text(keys);
     gui::PumpFor(300ms);
@@ -101,19 +136,7 @@ protected:
     // Runs `steps` in the job editor once `open` has opened it; true when it ended with OK.
     static bool InEditor(const std::function<void()>& open, const std::function<void(wxDialog*)>& steps)
     {
-        bool ran = false;
-        wxDialog* editor = nullptr;
-        wxTheApp->CallAfter([&] {
-            editor = ModalJobDialog();
-            ASSERT_NE(editor, nullptr);
-            gui::PumpFor(300ms);
-            steps(editor);
-            ran = true;
-            if (editor->IsModal())
-                editor->EndModal(wxID_CANCEL);
-        });
-        open();
-        EXPECT_TRUE(ran);
+        wxDialog* editor = InModal<JobDialog>(open, steps);
         if (editor)
             s_Editors.insert(editor);
         return editor && editor->GetReturnCode() == wxID_OK;
@@ -304,4 +327,66 @@ TEST_F(JobDialogTest, ACreateJobRequestOpensTheEditorOnANewJobThatBacksUp)
     for (wxWindow* window : wxTopLevelWindows)
         if (window != gui::Frame() && window->IsShown() && !dynamic_cast<JobDialog*>(window))
             window->Hide();
+}
+
+// The schedule editor from the job editor's Add tool, filled with real input: a daily
+// full backup at 23:05. The job file holds it after Save; time fields keep to their range.
+TEST_F(JobDialogTest, AScheduleAddedInTheScheduleEditorIsSavedWithTheJob)
+{
+    const bool saved = Edit([](wxDialog* dialog) {
+        Click(dialog, "buttonBasicsNext");
+        auto addSchedule = [dialog] {
+            wxCommandEvent add(wxEVT_MENU, JobDialogBase::ID_ADD_SCHEDULE);
+            dialog->ProcessWindowEvent(add);
+        };
+        InModal<SchedulesDialog>(addSchedule, [](wxDialog* editor) {
+            EXPECT_EQ("New schedule: \"\"", editor->GetTitle());
+            TypeAtEnd(Find<wxTextCtrl>(editor, "TitleText"), "Late night");
+            EXPECT_EQ("New schedule: \"Late night\"", editor->GetTitle());
+            Click(editor, "BasicsNextButton");
+            EXPECT_TRUE(Find<wxWindow>(editor, "TitleText")->IsShownOnScreen()) << "a description is needed";
+            // The refusal's tip may take the first click or keys away.
+            auto* description = Find<wxStyledTextCtrl>(editor, "DescriptionText");
+            for (int attempt = 0; attempt < 2 && description->GetText().empty(); ++attempt) {
+                Click(editor, "DescriptionText");
+                TypeAtEnd(description, "Every night");
+            }
+            ASSERT_EQ("Every night", description->GetText());
+            Click(editor, "BasicsNextButton");
+            Click(editor, "FullBackupCheck");
+            Click(editor, "WhatNextButton");
+            Click(editor, "DailyLink");
+            Click(editor, "DailyRunOnceCheck");
+            auto* hour = Find<wxTextCtrl>(editor, "DailyHourText");
+            TypeOver(hour, "99");
+            EXPECT_EQ("23", hour->GetValue()) << "an hour keeps to 0-23";
+            TypeOver(Find<wxTextCtrl>(editor, "DailyMinuteText"), "5");
+            Click(editor, "SaveButton");
+            EXPECT_FALSE(editor->IsModal());
+        });
+        auto* rows = Find<wxDataViewListCtrl>(dialog, "dvListCtrlSchedules");
+        ASSERT_EQ(1, rows->GetItemCount());
+        EXPECT_EQ("Late night", rows->GetTextValue(0, 1));
+        EXPECT_EQ("Full", rows->GetTextValue(0, 2));
+        Click(dialog, "buttonActivitiesNext");
+        Click(dialog, "buttonActionsNext");
+        Click(dialog, "buttonFiltersNext");
+        Click(dialog, "buttonSave");
+    });
+    ASSERT_TRUE(saved);
+    const Job job = JobManager::Get().GetJob("Editor Job");
+    ASSERT_EQ(job.BackupSchedules.size(), 1u);
+    const BackupSchedule& schedule = job.BackupSchedules[0];
+    EXPECT_EQ(schedule.Title, "Late night");
+    EXPECT_EQ(schedule.Description, "Every night");
+    EXPECT_EQ(schedule.ScheduleType, 0);
+    EXPECT_TRUE(schedule.DailyBackupOption);
+    EXPECT_TRUE(schedule.OnceFrequency);
+    EXPECT_EQ(schedule.StartDateTime.GetHour(), 23);
+    EXPECT_EQ(schedule.StartDateTime.GetMinute(), 5);
+    EXPECT_EQ(schedule.StartDateTime.GetSecond(), 30);
+    EXPECT_TRUE(schedule.Enabled) << "a new active schedule is the job's active one";
+    EXPECT_EQ(job.Status, JobStatus::Scheduled);
+    const std::string text = ReadText(m_File);
+    EXPECT_NE(std::string::npos, text.find("Late night")) << text;
 }

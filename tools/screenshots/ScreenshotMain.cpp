@@ -1,7 +1,8 @@
 // harbell-screenshots OUT_DIR: runs the program's real start-up on the data folder of
 // the environment (XDG_DATA_HOME ...), then shows each page of the main window and saves
 // it as OUT_DIR/main-<page>.png, then each page of the job editor as
-// OUT_DIR/job-editor-<page>.png, then the Jobs page with a job in each state, the
+// OUT_DIR/job-editor-<page>.png and of the schedule editor as
+// OUT_DIR/schedule-editor-<page>.png, then the Jobs page with a job in each state, the
 // job list's three context menus, the tray icon's menu and the notifications window.
 // Needs an X display.
 #include <chrono>
@@ -24,6 +25,7 @@
 #include "interface/HarbellApp.h"
 #include "interface/HarbellFrame.h"
 #include "interface/JobDialog.h"
+#include "interface/SchedulesDialog.h"
 #include "interface/ProgressDialog.h"
 #include "interface/TestDialog.h"
 #include "core/backup/BackupEngine.h"
@@ -255,6 +257,25 @@ int main(int argc, char** argv)
                                              (inner->GetSelection() == 0 ? "schedules" : "events") + ".png"));
         }
         editor->Destroy();
+        PumpFor(std::chrono::milliseconds(300));
+        // The schedule editor on the job's first backup schedule (a new one without any).
+        auto* schedules = new SchedulesDialog(frame);
+        if (shown->BackupSchedules.empty()) {
+            schedules->NewSchedule(frame, shown->BackupSchedules, shown->TestSchedules);
+        } else {
+            schedules->PrepareEdit(frame, shown->BackupSchedules, shown->TestSchedules);
+            schedules->LoadBackupSchedule(shown->BackupSchedules.front());
+        }
+        schedules->Move(0, 0);
+        schedules->Show();
+        PumpFor(std::chrono::milliseconds(800));
+        const char* const schedulePages[] = {"basics", "what", "when"};
+        for (int page = 0; page < 3; ++page) {
+            schedules->SelectPage(static_cast<SchedulePage>(page));
+            PumpFor(std::chrono::milliseconds(600));
+            failures += !Save(schedules, out / (std::string("schedule-editor-") + schedulePages[page] + ".png"));
+        }
+        schedules->Destroy();
         PumpFor(std::chrono::milliseconds(300));
         failures += SaveProgressWindows(*shown, out);
     }

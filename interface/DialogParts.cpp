@@ -1,0 +1,103 @@
+#include "interface/DialogParts.h"
+
+#include <wx/button.h>
+#include <wx/imaglist.h>
+#include <wx/listbook.h>
+#include <wx/panel.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/stc/stc.h>
+
+#include "interface/AppFrameBitmaps.h"
+#include "interface/UiFonts.h"
+
+namespace DialogParts {
+
+wxString T(const char* text)
+{
+    return wxGetTranslation(text);
+}
+
+wxStaticText* Label(wxWindow* parent, const char* text, wxFontWeight weight, bool italic)
+{
+    auto* label = new wxStaticText(parent, wxID_ANY, T(text));
+    wxFont font = UiFont(11, weight);
+    if (italic)
+        font.SetStyle(wxFONTSTYLE_ITALIC);
+    label->SetFont(font);
+    label->Wrap(-1);
+    return label;
+}
+
+wxStaticText* Bold(wxWindow* parent, const char* text)
+{
+    return Label(parent, text, wxFONTWEIGHT_BOLD);
+}
+
+wxButton* Button(wxWindow* parent, const char* text)
+{
+    auto* button = new wxButton(parent, wxID_ANY, T(text), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+    // Borderless buttons measure their label tightly; leave it room to breathe.
+    button->SetMinSize(button->GetBestSize() + parent->FromDIP(wxSize(16, 6)));
+    return button;
+}
+
+wxScrolledWindow* Scrolled(wxWindow* parent)
+{
+    auto* window = new wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL);
+    window->SetScrollRate(5, 5);
+    return window;
+}
+
+void AddPageFoot(wxWindow* parent, wxSizer* page, wxButton*& cancel, wxButton** back, wxButton*& next,
+                 const char* nextText)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    cancel = Button(parent, "Cancel");
+    row->Add(cancel, 0, wxALL, 5);
+    if (back) {
+        *back = Button(parent, "Back");
+        row->Add(*back, 0, wxALL, 5);
+    }
+    row->AddStretchSpacer(1);
+    next = Button(parent, nextText);
+    row->Add(next, 0, wxALL, 5);
+    page->Add(row, 0, wxEXPAND, 5);
+}
+
+wxPanel* AddPage(wxListbook* book, const char* title, const char* picture)
+{
+    auto* panel = new wxPanel(book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    book->GetImageList()->Add(LoadAppFrameBitmap(picture));
+    book->AddPage(panel, T(title), false, book->GetImageList()->GetImageCount() - 1);
+    return panel;
+}
+
+wxStyledTextCtrl* PlainEditor(wxWindow* parent, const wxSize& size)
+{
+    auto* editor = new wxStyledTextCtrl(parent, wxID_ANY, wxDefaultPosition, size);
+    editor->SetMarginWidth(0, 0);
+    editor->SetMarginType(0, wxSTC_MARGIN_NUMBER);
+    editor->SetMarginWidth(1, 0);
+    editor->SetMarginWidth(2, 0);
+    editor->SetMarginType(2, wxSTC_MARGIN_SYMBOL);
+    editor->SetMarginSensitive(2, true);
+    editor->SetMarginWidth(3, 0);
+    editor->SetMarginType(3, wxSTC_MARGIN_FORE);
+    editor->SetMarginWidth(4, 0);
+    editor->SetMarginType(4, wxSTC_MARGIN_SYMBOL);
+    editor->SetMarginMask(4, wxSTC_MASK_FOLDERS);
+    editor->SetMarginSensitive(4, true);
+    editor->SetLexer(wxSTC_LEX_NULL);
+    editor->StyleClearAll();
+    for (int style = 0; style < 255; ++style)
+        editor->StyleSetFont(style, UiFont(11));
+    editor->SetWrapMode(wxSTC_WRAP_NONE);
+    editor->SetIndentationGuides(wxSTC_IV_NONE);
+    for (int set = 0; set < 5; ++set)
+        editor->SetKeyWords(set, wxEmptyString);
+    return editor;
+}
+
+}  // namespace DialogParts

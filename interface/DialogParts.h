@@ -1,0 +1,36 @@
+#pragma once
+
+#include <wx/font.h>
+#include <wx/string.h>
+
+class wxBoxSizer;
+class wxSizer;
+class wxButton;
+class wxListbook;
+class wxPanel;
+class wxScrolledWindow;
+class wxStaticText;
+class wxStyledTextCtrl;
+class wxSize;
+class wxWindow;
+
+// The building blocks the editors' layouts share: translated texts, labels in the UI font,
+// flat page buttons, scrolled page areas, a page's foot row of buttons and list-book pages.
+namespace DialogParts {
+
+wxString T(const char* text);  // through the translation catalogue
+wxStaticText* Label(wxWindow* parent, const char* text, wxFontWeight weight = wxFONTWEIGHT_NORMAL,
+                    bool italic = false);
+wxStaticText* Bold(wxWindow* parent, const char* text);
+wxButton* Button(wxWindow* parent, const char* text);  // flat
+wxScrolledWindow* Scrolled(wxWindow* parent);          // both bars, 5 px steps
+// A page's foot row, made and added to `page`: Cancel, Back (when asked for), a stretch,
+// then Next or Save (`nextText`).
+void AddPageFoot(wxWindow* parent, wxSizer* page, wxButton*& cancel, wxButton** back, wxButton*& next,
+                 const char* nextText = "Next");
+// A page with the named picture appended to the book's image list; not selected.
+wxPanel* AddPage(wxListbook* book, const char* title, const char* picture);
+// A plain multi-line text editor: no margins, no lexer, the UI font in every style.
+wxStyledTextCtrl* PlainEditor(wxWindow* parent, const wxSize& size);
+
+}  // namespace DialogParts

@@ -1,9 +1,11 @@
 #include "interface/HarbellFrame.h"
 
 #include <wx/accel.h>
+#include <wx/busyinfo.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/richmsgdlg.h>
@@ -13,9 +15,11 @@
 #include <wx/webview.h>
 
 #include "core/app/AppStartup.h"
+#include "core/app/DashboardRows.h"
 #include "core/app/Server.h"
 #include "core/backup/BackupEngine.h"
 #include "core/common/DebugLog.h"
+#include "core/common/DetachedThread.h"
 #include "core/common/Formatting.h"
 #include "core/common/Paths.h"
 #include "core/foundation/BackgroundOperation.h"
@@ -27,6 +31,7 @@
 #include "core/jobs/JobManager.h"
 #include "core/jobs/JobPrompts.h"
 #include "core/jobs/JobTitle.h"
+#include "core/reports/ReportRequest.h"
 #include "core/restore/RestoreEngine.h"
 #include "core/restore/SnapshotEngine.h"
 #include "core/restore/TestEngine.h"
@@ -58,13 +63,18 @@ ConfigManager& Settings()
     return ConfigManager::Get();
 }
 
+wxBitmap Picture(const wxString& name)
+{
+    return name.empty() ? wxNullBitmap : LoadAppFrameBitmap(name);
+}
+
 wxBitmap JobIcon(int jobDataType)
 {
-    static const char* const kIcons[] = {"ImageJob", "AudioJob", "VideoJob", "DocumentsJob", "OtherJob"};
-    if (jobDataType < 0 || jobDataType > 4)
-        return wxNullBitmap;
-    return LoadAppFrameBitmap(kIcons[jobDataType]);
+    return Picture(JobIconName(jobDataType));
 }
+
+// The page the report browser shows until the first report is built.
+const wxString kBlankReportPage = "<html><head></head><body></body></html>";
 
 wxIcon ToIcon(const wxBitmap& bitmap)
 {
@@ -150,6 +160,8 @@ HarbellFrame::~HarbellFrame()
     JobListView::Install(nullptr);
     JobPrompts::Install(nullptr);
     m_JobPrompts.reset();
+    if (ReportManager::Get().GetView() == this)
+        ReportManager::Get().SetView(nullptr);
     AppStartup::Shutdown();
     ConfigManager::Get().Save();
     InterfaceManager::Get().SetTaskbar(nullptr);
@@ -286,6 +298,7 @@ void HarbellFrame::BuildInterface()
     m_JobPrompts = std::make_unique<WindowJobPrompts>(this);
     JobPrompts::Install(m_JobPrompts.get());
     ApplyLeftPaneSettings();
+    InitReportsPane();
 }
 
 void HarbellFrame::InstallKeyboardShortcuts()
@@ -422,24 +435,211 @@ void HarbellFrame::OnMainListbookPageChanged(wxListbookEvent& event)
 
 void HarbellFrame::RefreshDashboard()
 {
-    // The notifications card lists the run's notifications, newest first.
-    m_NotificationsList->Freeze();
-    m_NotificationsList->DeleteAllItems();
-    const auto notifications = Logger::Get().GetNotifications();
-    for (auto it = notifications.rbegin(); it != notifications.rend(); ++it) {
-        wxString status;
-        switch (it->Kind) {
-        case NotificationType::Success: status = _("Success"); break;
-        case NotificationType::Warning: status = _("Warning"); break;
-        case NotificationType::Error: status = _("Error"); break;
-        case NotificationType::CloudUpload: status = _("Upload"); break;
-        }
+    m_ApplicationSettingsButtonBar->ToggleButton(ID_RIBBON_LEFT_PANE, false);
+    // Snapshots on the GUI thread; the rows are built on a worker and delivered back. A
+    // delivery of an older refresh that arrives after a newer one is dropped.
+    const unsigned generation = ++m_DashboardGeneration;
+    std::vector<Job> jobs = JobManager::Get().GetJobs();
+    const auto history = Logger::Get().GetNotifications();
+    std::vector<Notification> notifications(history.begin(), history.end());
+    const wxDateTime now = wxDateTime::Now();
+    StartDetachedThread("Dashboard rows", [jobs = std::move(jobs), notifications = std::move(notifications), now,
+                                           generation] {
+        DashboardRows rows = BuildDashboardRows(jobs, notifications, now);
+        GuiDispatcher::Get().Post([rows = std::move(rows), generation] {
+            HarbellFrame* frame = LiveFrame();
+            if (!frame || generation < frame->m_DeliveredDashboardGeneration)
+                return;
+            frame->m_DeliveredDashboardGeneration = generation;
+            const auto fill = [](wxDataViewListCtrl* list, const std::vector<DashboardRow>& listRows, bool lastIsText) {
+                list->Freeze();
+                list->DeleteAllItems();
+                for (const DashboardRow& cells : listRows) {
+                    wxVector<wxVariant> row;
+                    for (size_t c = 0; c < cells.size(); ++c) {
+                        if (lastIsText && c + 1 == cells.size())
+                            row.push_back(wxVariant(cells[c].Text));
+                        else
+                            row.push_back(IconText(cells[c].Text, Picture(cells[c].Icon)));
+                    }
+                    list->AppendItem(row);
+                }
+                list->Thaw();
+            };
+            fill(frame->m_UpcomingBackupsList, rows.UpcomingBackups, false);
+            fill(frame->m_UpcomingTestsList, rows.UpcomingTests, false);
+            fill(frame->m_BackupHistoryList, rows.BackupHistory, false);
+            fill(frame->m_NotificationsList, rows.Notifications, true);
+            frame->UpdateEmptyListHint(frame->m_UpcomingBackupsList, HintList::DashboardUpcomingBackups);
+            frame->UpdateEmptyListHint(frame->m_UpcomingTestsList, HintList::DashboardUpcomingTests);
+            frame->UpdateEmptyListHint(frame->m_BackupHistoryList, HintList::DashboardBackupHistory);
+            frame->UpdateEmptyListHint(frame->m_NotificationsList, HintList::DashboardNotifications);
+        });
+    });
+}
+
+void HarbellFrame::UpdateEmptyListHint(wxDataViewListCtrl* list, HintList which)
+{
+    HintState state;
+    state.rowCount = list->GetItemCount();
+    ApplyListHint(list, which, state);
+}
+
+void HarbellFrame::OnUpcomingBackupsSize(wxSizeEvent& event)
+{
+    event.Skip();
+    UpdateEmptyListHint(m_UpcomingBackupsList, HintList::DashboardUpcomingBackups);
+}
+
+void HarbellFrame::OnUpcomingBackupsUpdateUI(wxUpdateUIEvent& event)
+{
+    UpdateEmptyListHint(m_UpcomingBackupsList, HintList::DashboardUpcomingBackups);
+}
+
+void HarbellFrame::OnUpcomingTestsSize(wxSizeEvent& event)
+{
+    event.Skip();
+    UpdateEmptyListHint(m_UpcomingTestsList, HintList::DashboardUpcomingTests);
+}
+
+void HarbellFrame::OnUpcomingTestsUpdateUI(wxUpdateUIEvent& event)
+{
+    UpdateEmptyListHint(m_UpcomingTestsList, HintList::DashboardUpcomingTests);
+}
+
+void HarbellFrame::OnBackupHistorySize(wxSizeEvent& event)
+{
+    event.Skip();
+    UpdateEmptyListHint(m_BackupHistoryList, HintList::DashboardBackupHistory);
+}
+
+void HarbellFrame::OnBackupHistoryUpdateUI(wxUpdateUIEvent& event)
+{
+    UpdateEmptyListHint(m_BackupHistoryList, HintList::DashboardBackupHistory);
+}
+
+void HarbellFrame::OnNotificationsListSize(wxSizeEvent& event)
+{
+    event.Skip();
+    UpdateEmptyListHint(m_NotificationsList, HintList::DashboardNotifications);
+}
+
+void HarbellFrame::OnNotificationsListUpdateUI(wxUpdateUIEvent& event)
+{
+    UpdateEmptyListHint(m_NotificationsList, HintList::DashboardNotifications);
+}
+
+// ---- Reports page ------------------------------------------------------------------
+
+void HarbellFrame::InitReportsPane()
+{
+    ReportManager::Get().SetView(this);
+    ShowReportPage(kBlankReportPage);
+    for (const ReportKindInfo& kind : ReportKinds()) {
         wxVector<wxVariant> row;
-        row.push_back(IconText(status, wxNullBitmap));
-        row.push_back(wxVariant(it->Time + "  " + it->Message));
-        m_NotificationsList->AppendItem(row);
+        row.push_back(IconText(wxGetTranslation(kind.Text), Picture(kind.Picture)));
+        m_ReportsList->AppendItem(row);
     }
-    m_NotificationsList->Thaw();
+    m_ReportsList->SetRowHeight(kRowHeight);
+    m_ReportsList->Refresh();
+}
+
+void HarbellFrame::ShowReportPage(const wxString& page)
+{
+    m_BlankReportShown = page == kBlankReportPage;
+    ReportManager::Get().ShowReport(page);
+    UpdateReportViewHint();
+}
+
+void HarbellFrame::LoadReportFile(const wxString& path)
+{
+    if (m_ReportView)
+        m_ReportView->LoadURL(wxFileName::FileNameToURL(wxFileName(path)));
+}
+
+void HarbellFrame::LoadReportHtml(const wxString& html)
+{
+    if (m_ReportView)
+        m_ReportView->SetPage(html, "");
+}
+
+void HarbellFrame::BuildReport()
+{
+    const int row = m_ReportsList->GetSelectedRow();
+    if (row == wxNOT_FOUND) {
+        ShowReportPage(wxString());
+        return;
+    }
+    std::vector<Job> jobs;
+    std::vector<wxString> titles;
+    for (int r = 0; r < m_ReportJobsList->GetItemCount(); ++r) {
+        if (!m_ReportJobsList->GetToggleValue(r, 0))
+            continue;
+        const wxString title = RowTitle(CellText(m_ReportJobsList, r, 1));
+        if (!JobManager::Get().HasJob(title))
+            continue;
+        Job job = JobManager::Get().GetJob(title);
+        if (!IsReportableJob(job))
+            continue;
+        titles.push_back(title);
+        jobs.push_back(std::move(job));
+    }
+    if (jobs.empty())
+        return;
+    const wxString reportName = RowTitle(CellText(m_ReportsList, row, 0));
+    if (m_ReportView)
+        m_ReportView->Disable();
+    wxString page;
+    {
+        wxWindowDisabler disableAll;
+        wxBusyInfo busy(wxBusyInfoFlags()
+                            .Parent(m_ReportsRightPane)
+                            .Title(_("Building Report"))
+                            .Text(_("Please wait, building your report."))
+                            .Foreground(*wxWHITE)
+                            .Background(*wxBLACK)
+                            .Transparency(204));
+        page = BuildReportPage(row, jobs, ReportTitle(titles, reportName));
+    }
+    if (m_ReportView)
+        m_ReportView->Enable();
+    ShowReportPage(page);
+}
+
+void HarbellFrame::UpdateReportViewHint()
+{
+    if (!m_ReportView)
+        return;
+    HintState state;
+    state.paneRowCount = m_ReportJobsList->GetItemCount();
+    state.reportSelected = m_ReportsList->GetSelectedRow() != wxNOT_FOUND;
+    state.pagePresent = m_MainListbook->FindPage(m_ReportsPanel) != wxNOT_FOUND;
+    if (!m_BlankReportShown) {
+        ApplyListHint(m_ReportsList, HintList::ReportView, HintState{false});
+        return;
+    }
+    ApplyListHint(m_ReportsList, HintList::ReportView, state);
+}
+
+void HarbellFrame::OnReportsListUpdateUI(wxUpdateUIEvent& event)
+{
+    UpdateReportViewHint();
+}
+
+void HarbellFrame::OnReportsLeftPaneUpdateUI(wxUpdateUIEvent& event)
+{
+    UpdateEmptyListHint(m_ReportJobsList, HintList::ReportsJobList);
+}
+
+void HarbellFrame::OnReportsDateRange(wxCommandEvent& event)
+{
+    ReportManager& reports = ReportManager::Get();
+    wxDateTime from = reports.GetRangeStart(), to = reports.GetRangeEnd();
+    if (m_pJobWindows->ChooseDateRange(from, to))
+        reports.SetDateRange(from, to);
+    m_ReportsDateRangeText->SetValue(ReportDateRangeText(reports.GetRangeStart(), reports.GetRangeEnd()));
+    m_ReportsDateRangeToolbar->Refresh();
+    BuildReport();
 }
 
 void HarbellFrame::FillJobPane(wxDataViewListCtrl* list, bool withCheckBox)
@@ -498,7 +698,8 @@ void HarbellFrame::ShowReportManagerPage()
 {
     FillJobPane(m_ReportJobsList, true);
     ApplyViewLeftPane(m_ReportsPanel, false);
-    m_ReportsDateRangeText->SetValue("ALL TIME");
+    m_ReportsDateRangeText->SetValue(
+        ReportDateRangeText(ReportManager::Get().GetRangeStart(), ReportManager::Get().GetRangeEnd()));
     m_ReportsDateRangeToolbar->Refresh();
 }
 
@@ -673,26 +874,48 @@ void HarbellFrame::UpdateJobListHint()
         state.rowCount = frame->m_JobList->GetItemCount();
         state.category = frame->m_JobsLeftPaneList->GetSelectedItemsCount() == 1 ? frame->GetSelectedCategory()
                                                                                 : JobCategory::None;
-        const HintDecision decision = DecideListHint(HintList::JobList, state);
-        if (decision.action == HintDecision::Action::Keep)
-            return;
-        if (decision.action == HintDecision::Action::Remove) {
-            if (frame->m_JobListHint)
-                frame->m_JobListHint->Hide();
-            return;
-        }
-        if (!frame->m_JobListHint) {
-            frame->m_JobListHint = new wxStaticText(frame->m_JobList, wxID_ANY, decision.text);
-            frame->m_JobListHint->SetFont(UiFont(12));
-            frame->m_JobListHint->SetForegroundColour(wxColour(128, 128, 128));
-        }
-        frame->m_JobListHint->SetLabel(decision.text);
-        const wxSize client = frame->m_JobList->GetClientSize();
-        const wxSize size = frame->m_JobListHint->GetBestSize();
-        const HintPosition at = CentreHint(client.x, client.y, size.x, size.y);
-        frame->m_JobListHint->SetSize(at.X, at.Y, size.x, size.y);
-        frame->m_JobListHint->Show();
+        frame->ApplyListHint(frame->m_JobList, HintList::JobList, state);
     });
+}
+
+void HarbellFrame::ApplyListHint(wxWindow* list, HintList which, const HintState& state)
+{
+    const HintDecision decision = DecideListHint(which, state);
+    if (decision.action == HintDecision::Action::Keep)
+        return;
+    wxPanel*& hint = m_ListHints[list];
+    if (decision.action == HintDecision::Action::Remove) {
+        if (hint && hint->IsShown())
+            hint->Hide();
+        return;
+    }
+    // A native list draws over child windows of its own: the hint is a small window beside
+    // the list, in the same parent, laid over the list's middle.
+    if (!hint) {
+        hint = new wxPanel(list->GetParent(), wxID_ANY);
+        hint->SetBackgroundColour(list->GetBackgroundColour());
+        auto* text = new wxStaticText(hint, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                      wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
+        text->SetFont(UiFont(12));
+        text->SetForegroundColour(wxColour(128, 128, 128));
+    }
+    auto* text = static_cast<wxStaticText*>(hint->GetChildren().GetFirst()->GetData());
+    if (text->GetLabel() != decision.text)
+        text->SetLabel(decision.text);
+    // The hint spans the list's width less a margin, one line high, its text centred (the
+    // text's own best size is not known before the page was first shown).
+    const wxSize client = list->GetSize();
+    const wxSize size(std::max(client.x - 20, 1), text->GetCharHeight() + 8);
+    if (text->GetRect() != wxRect(wxPoint(0, 4), wxSize(size.x, size.y - 8)))
+        text->SetSize(wxRect(wxPoint(0, 4), wxSize(size.x, size.y - 8)));
+    const HintPosition at = CentreHint(client.x, client.y, size.x, size.y);
+    const wxRect rect(list->GetPosition() + wxPoint(at.X, at.Y), size);
+    if (hint->GetRect() != rect)
+        hint->SetSize(rect);
+    if (!hint->IsShown()) {
+        hint->Show();
+        hint->Raise();
+    }
 }
 
 void HarbellFrame::RefreshJobList()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 
 #include <wx/colour.h>
@@ -10,6 +11,7 @@
 #include "core/foundation/ListHints.h"
 #include "core/jobs/JobCommands.h"
 #include "core/jobs/JobListView.h"
+#include "core/reports/ReportManager.h"
 #include "interface/AppFrameBase.h"
 #include "interface/JobWindows.h"
 #include "interface/WindowJobPrompts.h"
@@ -25,7 +27,11 @@ class TaskBarIcon;
 // timer. Closing goes through ConfirmExit: refused while an activity runs.
 //
 // GUI thread only. Exactly one exists; HarbellApp creates it hidden and shows it.
-class HarbellFrame final : public AppFrameBase, public MainWindowView, public PumpWindow, public JobListView {
+class HarbellFrame final : public AppFrameBase,
+                           public MainWindowView,
+                           public PumpWindow,
+                           public JobListView,
+                           public ReportView {
 public:
     explicit HarbellFrame(wxWindow* parent = nullptr);
     ~HarbellFrame() override;
@@ -76,6 +82,23 @@ public:
     void SelectJobInJobManagerList(const wxString& jobTitle);
     void SelectJobInTestManagerLeftPane(const wxString& jobTitle);
     void SelectJobInReportsLeftPane(const wxString& jobTitle);
+
+    // Reports page: the report list and the blank page at start; a report of the selected
+    // kind for the ticked jobs (an empty page without a selection, nothing without a job).
+    void InitReportsPane();
+    void BuildReport();
+    // ReportView: the report browser loads the page the report viewer wrote.
+    void LoadReportFile(const wxString& path) override;
+    void LoadReportHtml(const wxString& html) override;
+    bool IsBlankReportShown() const { return m_BlankReportShown; }
+    wxWebView* GetReportView() const { return m_ReportView; }
+    wxDataViewListCtrl* GetReportsList() const { return m_ReportsList; }
+    wxDataViewListCtrl* GetUpcomingBackupsList() const { return m_UpcomingBackupsList; }
+    wxDataViewListCtrl* GetUpcomingTestsList() const { return m_UpcomingTestsList; }
+    wxDataViewListCtrl* GetBackupHistoryList() const { return m_BackupHistoryList; }
+    // Refreshes of the Dashboard asked for so far; each delivery carries its number.
+    unsigned GetDashboardGeneration() const { return m_DashboardGeneration; }
+    unsigned GetDeliveredDashboardGeneration() const { return m_DeliveredDashboardGeneration; }
 
     // Assembly and appearance.
     void FinishLayout();
@@ -152,6 +175,19 @@ protected:
     void OnBackupListColumnSorted(wxDataViewEvent& event) override {}
     void OnTestsSplitterSashChanged(wxSplitterEvent& event) override {}
     void OnTestListColumnSorted(wxDataViewEvent& event) override {}
+    void OnBuildReport(wxDataViewEvent& event) override { BuildReport(); }
+    void OnReportJobsValueChanged(wxDataViewEvent& event) override { BuildReport(); }
+    void OnReportsListUpdateUI(wxUpdateUIEvent& event) override;
+    void OnReportsLeftPaneUpdateUI(wxUpdateUIEvent& event) override;
+    void OnReportsDateRange(wxCommandEvent& event) override;
+    void OnUpcomingBackupsSize(wxSizeEvent& event) override;
+    void OnUpcomingBackupsUpdateUI(wxUpdateUIEvent& event) override;
+    void OnUpcomingTestsSize(wxSizeEvent& event) override;
+    void OnUpcomingTestsUpdateUI(wxUpdateUIEvent& event) override;
+    void OnBackupHistorySize(wxSizeEvent& event) override;
+    void OnBackupHistoryUpdateUI(wxUpdateUIEvent& event) override;
+    void OnNotificationsListSize(wxSizeEvent& event) override;
+    void OnNotificationsListUpdateUI(wxUpdateUIEvent& event) override;
     void OnCheckForPendingShadowCopies(wxTimerEvent& event) override;
     void OnMainTimer(wxTimerEvent& event) override;
 
@@ -188,10 +224,19 @@ private:
     // when `toggle`); false when the page has no left pane.
     bool ApplyViewLeftPane(wxWindow* page, bool toggle);
 
+    void ShowReportPage(const wxString& page);
+    // Shows, replaces or removes the hint over `list` as `hint` decides, centred.
+    void ApplyListHint(wxWindow* list, HintList which, const HintState& state);
+    void UpdateEmptyListHint(wxDataViewListCtrl* list, HintList which);
+    void UpdateReportViewHint();
+
     HarbStatusBar* m_statusBar = nullptr;
+    bool m_BlankReportShown = true;
+    unsigned m_DashboardGeneration = 0;
+    unsigned m_DeliveredDashboardGeneration = 0;
+    std::map<wxWindow*, wxPanel*> m_ListHints;  // hints over empty lists
     TaskBarIcon* m_taskBarIcon = nullptr;
     MainThreadPump m_Pump;
-    wxStaticText* m_JobListHint = nullptr;
     JobWindows m_NoJobWindows;
     JobWindows* m_pJobWindows = &m_NoJobWindows;
     std::unique_ptr<WindowJobPrompts> m_JobPrompts;

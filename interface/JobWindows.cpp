@@ -54,3 +54,9 @@ void JobWindows::ShowAbout()
 {
     NotAvailable("About");
 }
+
+bool JobWindows::ChooseDateRange(wxDateTime& from, wxDateTime& to)
+{
+    NotAvailable("date range");
+    return false;
+}

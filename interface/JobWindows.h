@@ -1,5 +1,6 @@
 #pragma once
 
+#include <wx/datetime.h>
 #include <wx/string.h>
 
 class Job;
@@ -23,4 +24,6 @@ public:
     // True when the settings dialog ended with anything but Cancel.
     virtual bool OpenSettings();
     virtual void ShowAbout();
+    // The date-range chooser, preset with the range; true with the range set on OK.
+    virtual bool ChooseDateRange(wxDateTime& from, wxDateTime& to);
 };

@@ -316,6 +316,23 @@ int main(int argc, char** argv)
         notifications->Destroy();
     }
 
+    // The Dashboard with the run's notifications, then every report for all jobs.
+    book->SetSelection(0);
+    PumpFor(std::chrono::milliseconds(1500));
+    failures += !Save(frame, out / "dashboard-data.png");
+    book->SetSelection(4);
+    PumpFor(std::chrono::milliseconds(800));
+    wxDataViewListCtrl* reportJobs = frame->GetReportJobsList();
+    for (int row = 0; row < reportJobs->GetItemCount(); ++row)
+        reportJobs->SetToggleValue(true, row, 0);
+    const char* const reports[] = {"activity", "backup-coverage", "storage-space", "performance"};
+    for (int row = 0; row < 4; ++row) {
+        frame->GetReportsList()->SelectRow(row);
+        frame->BuildReport();
+        PumpFor(std::chrono::milliseconds(3500));  // the page loads and its charts finish animating
+        failures += !Save(frame, out / (std::string("report-") + reports[row] + ".png"));
+    }
+
     frame->Destroy();
     PumpFor(std::chrono::milliseconds(300));
     wxTheApp->OnExit();

@@ -1,0 +1,90 @@
+#include "core/app/DashboardRows.h"
+
+#include <wx/translation.h>
+
+#include "core/common/Formatting.h"
+
+namespace {
+
+const wxString kBlanks = "   ";
+
+DashboardCell KindCell(const wxString& activityName)
+{
+    struct Kind {
+        const char* name;
+        const char* icon;
+        const char* text;
+    };
+    static const Kind kKinds[] = {{"Full Backup", "CreateBackup", "Full"},
+                                  {"Differential Backup", "CreateSmartBackup", "Differential"},
+                                  {"Incremental Backup", "CreateSmartBackup", "Incremental"},
+                                  {"Mirror Backup", "CreateMirrorBackup", "Mirror"}};
+    for (const Kind& kind : kKinds)
+        if (activityName == kind.name)
+            return {kind.icon, kBlanks + kind.text};
+    return {wxString(), kBlanks + activityName};
+}
+
+wxString TypeIconName(const wxString& type)
+{
+    if (type == "Full")
+        return "CreateBackup";
+    if (type == "Differential" || type == "Incremental")
+        return "CreateSmartBackup";
+    if (type == "Mirror")
+        return "CreateMirrorBackup";
+    return {};
+}
+
+DashboardCell JobCell(const Job& job)
+{
+    return {JobIconName(job.JobDataType), kBlanks + job.Title};
+}
+
+}  // namespace
+
+wxString JobIconName(int jobDataType)
+{
+    static const char* const kIcons[] = {"ImageJob", "AudioJob", "VideoJob", "DocumentsJob", "OtherJob"};
+    return jobDataType >= 0 && jobDataType <= 4 ? wxString(kIcons[jobDataType]) : wxString();
+}
+
+DashboardRows BuildDashboardRows(const std::vector<Job>& jobs, const std::vector<Notification>& notifications,
+                                 const wxDateTime& now)
+{
+    DashboardRows rows;
+    const wxDateTime dayBefore = now - wxTimeSpan::Hours(24);
+    for (const Job& job : jobs) {
+        if (!job.IsManual()) {
+            const ActivityType next = job.GetNextActivityType(now);
+            const DashboardCell when{"Time", kBlanks + job.GetNextActivityText(now)};
+            if (next == ActivityType::Test) {
+                const wxString test = job.GetActiveTestSchedule().TestAllAvailable ? "Test All" : "Test Last";
+                rows.UpcomingTests.push_back({{"TestBackup", test}, JobCell(job), when});
+            } else {
+                rows.UpcomingBackups.push_back({KindCell(ActivityTypeName(next)), JobCell(job), when});
+            }
+        }
+    }
+    for (const Job& job : jobs) {
+        for (const auto& [created, entry] : job.Backups) {
+            if (!created.IsValid() || created.IsEarlierThan(dayBefore) || created.IsLaterThan(now))
+                continue;
+            rows.BackupHistory.push_back({{TypeIconName(entry.Type), kBlanks + entry.Type},
+                                          JobCell(job),
+                                          {"Time", kBlanks + FormatDateTime(created)}});
+        }
+    }
+    for (const Notification& notification : notifications) {
+        DashboardCell status;
+        switch (notification.Kind) {
+        case NotificationType::Success: status = {"NotificationSuccess", _("Success")}; break;
+        case NotificationType::Warning: status = {"NotificationWarning", _("Warning")}; break;
+        case NotificationType::Error: status = {"NotificationError", _("Error")}; break;
+        case NotificationType::CloudUpload: status = {"NotificationCloudUpload", _("Success")}; break;
+        default: continue;  // kinds 3 to 5 are not shown
+        }
+        rows.Notifications.push_back({status, {wxString(), notification.Message}});
+    }
+    return rows;
+}

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <wx/dataview.h>
+#include <wx/listbook.h>
+#include <wx/stattext.h>
+#include <wx/webview.h>
+
+#include "core/foundation/Logger.h"
+#include "core/reports/ReportManager.h"
+#include "interface/HarbellFrame.h"
+#include "tests/interface/GuiTestSupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+void ShowPage(HarbellFrame* frame, const char* label)
+{
+    wxListbook* book = frame->GetMainListbook();
+    for (size_t i = 0; i < book->GetPageCount(); ++i)
+        if (book->GetPageText(i) == label)
+            book->SetSelection(i);
+    gui::PumpFor(200ms);
+}
+
+// The value of a script run in the report view, once the view has loaded a page.
+wxString Evaluate(wxWebView* view, const wxString& script)
+{
+    wxString result;
+    view->RunScript(script, &result);
+    return result;
+}
+
+// The view shows the page the report viewer wrote last, fully loaded.
+bool ReportLoaded(wxWebView* view)
+{
+    const wxString page = ReportManager::Get().GetPagePath().AfterLast('/');
+    return !page.empty() && !view->IsBusy() && Evaluate(view, "document.URL").EndsWith(page) &&
+           Evaluate(view, "document.readyState") == "complete";
+}
+
+int FindRow(wxDataViewListCtrl* list, int column, const wxString& text)
+{
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+        wxVariant value;
+        list->GetValue(value, row, column);
+        wxDataViewIconText cell;
+        cell << value;
+        if (cell.GetText() == text)
+            return row;
+    }
+    return wxNOT_FOUND;
+}
+
+TEST(ReportsPageTest, ReportsOfTheTickedJobsShowInTheWebViewWithTheirCharts)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    wxWebView* view = frame->GetReportView();
+    ASSERT_NE(view, nullptr) << "the report view needs the WebKit back end";
+    EXPECT_EQ(ReportManager::Get().GetView(), static_cast<ReportView*>(frame));
+    ShowPage(frame, "Reports");
+    wxDataViewListCtrl* reports = frame->GetReportsList();
+    ASSERT_EQ(reports->GetItemCount(), 4);
+    EXPECT_EQ(FindRow(reports, 0, "   Backup Performance"), 3);
+
+    // Only the manual job is ticked: its activity report.
+    wxDataViewListCtrl* jobs = frame->GetReportJobsList();
+    const int manual = FindRow(jobs, 1, "   " + wxString::FromUTF8(gui::GetFixture().ManualJob));
+    ASSERT_NE(manual, wxNOT_FOUND);
+    for (int row = 0; row < jobs->GetItemCount(); ++row)
+        jobs->SetToggleValue(row == manual, row, 0);
+    reports->SelectRow(0);
+    frame->BuildReport();
+    EXPECT_FALSE(frame->IsBlankReportShown());
+    ASSERT_TRUE(gui::PumpUntil([&] { return ReportLoaded(view); }, 20s));
+    // The manual job has no backup yet: the no-data page, with its picture from the report folder.
+    EXPECT_EQ(Evaluate(view, "document.title"), "\"Manual Documents\" - \"Backup Activities\"");
+    EXPECT_EQ(Evaluate(view, "typeof Chart + ' ' + typeof sorttable"), "function object");
+    EXPECT_EQ(Evaluate(view, "String(document.images[0].complete && document.images[0].naturalWidth > 0)"), "true");
+
+    // Every report kind loads its scripts from the report folder; the page changes each time.
+    const char* const expectedTitle[] = {"", "\"Manual Documents\" - \"Backups\"",
+                                         "\"Manual Documents\" - \"Storage Space\"",
+                                         "\"Manual Documents\" - \"Backup Performance\""};
+    for (int row = 1; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        const wxString before = ReportManager::Get().GetPagePath();
+        reports->SelectRow(row);
+        frame->BuildReport();
+        ASSERT_NE(ReportManager::Get().GetPagePath(), before);
+        ASSERT_TRUE(gui::PumpUntil([&] { return ReportLoaded(view); }, 20s));
+        EXPECT_EQ(Evaluate(view, "typeof Chart"), "function");
+        EXPECT_EQ(Evaluate(view, "document.title"), expectedTitle[row]);
+    }
+
+    // No ticked job: the page stays; no selection: the empty page.
+    const wxString shown = ReportManager::Get().GetPagePath();
+    for (int row = 0; row < jobs->GetItemCount(); ++row)
+        jobs->SetToggleValue(false, row, 0);
+    frame->BuildReport();
+    EXPECT_EQ(ReportManager::Get().GetPagePath(), shown);
+    reports->UnselectAll();
+    frame->BuildReport();
+    EXPECT_NE(ReportManager::Get().GetPagePath(), shown);
+    EXPECT_FALSE(frame->IsBlankReportShown());
+}
+
+TEST(ReportsPageTest, DashboardListsTheJobsAndTheRunsNotifications)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    Logger::Get().AddNotification(NotificationType::Warning, "Dashboard check");
+    ShowPage(frame, "Dashboard");
+    const unsigned generation = frame->GetDashboardGeneration();
+    ASSERT_GT(generation, 0u);
+    ASSERT_TRUE(gui::PumpUntil([&] { return frame->GetDeliveredDashboardGeneration() == generation; }, 10s));
+    // The scheduled job is listed as upcoming; the manual one is not.
+    EXPECT_NE(FindRow(frame->GetUpcomingBackupsList(), 1,
+                      "   " + wxString::FromUTF8(gui::GetFixture().ScheduledJob)), wxNOT_FOUND);
+    EXPECT_EQ(FindRow(frame->GetUpcomingBackupsList(), 1, "   " + wxString::FromUTF8(gui::GetFixture().ManualJob)),
+              wxNOT_FOUND);
+    wxDataViewListCtrl* notifications = frame->GetNotificationsList();
+    ASSERT_GT(notifications->GetItemCount(), 0);
+    const int last = notifications->GetItemCount() - 1;
+    EXPECT_EQ(notifications->GetTextValue(last, 1), "Dashboard check");
+    EXPECT_EQ(FindRow(notifications, 0, "Warning"), last);
+
+    // The empty list of upcoming tests carries its hint.
+    // A shown hint lies over the list's middle, in the list's parent.
+    const auto hintOf = [](wxWindow* list) -> wxStaticText* {
+        for (wxWindow* child : list->GetParent()->GetChildren()) {
+            if (child == list || !child->IsShown() || !list->GetRect().Contains(child->GetRect()))
+                continue;
+            for (wxWindow* inner : child->GetChildren())
+                if (auto* text = dynamic_cast<wxStaticText*>(inner))
+                    return text;
+        }
+        return nullptr;
+    };
+    ASSERT_EQ(frame->GetUpcomingTestsList()->GetItemCount(), 0);
+    wxStaticText* hint = hintOf(frame->GetUpcomingTestsList());
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->GetLabel(), "No Upcoming Tests");
+    EXPECT_TRUE(hint->IsShownOnScreen());
+    EXPECT_EQ(hintOf(frame->GetNotificationsList()), nullptr);
+
+    // A second refresh replaces every row; an older delivery arriving late is dropped.
+    ShowPage(frame, "Jobs");
+    ShowPage(frame, "Dashboard");
+    ASSERT_TRUE(gui::PumpUntil([&] { return frame->GetDeliveredDashboardGeneration() == generation + 1; }, 10s));
+    EXPECT_EQ(notifications->GetItemCount(), last + 1);
+}
+
+}  // namespace

@@ -2,6 +2,9 @@
 
 #include "core/common/DebugLog.h"
 #include "core/jobs/Job.h"
+#include "core/foundation/InterfaceManager.h"
+#include "core/foundation/MainWindowView.h"
+#include "interface/SettingsDialog.h"
 
 namespace {
 
@@ -46,8 +49,8 @@ void JobWindows::ShowKeyboardShortcuts()
 
 bool JobWindows::OpenSettings()
 {
-    NotAvailable("settings");
-    return false;
+    SettingsDialog dialog(dynamic_cast<wxWindow*>(InterfaceManager::Get().FindMainFrame()));
+    return dialog.ShowModal() != wxID_CANCEL;
 }
 
 void JobWindows::ShowAbout()

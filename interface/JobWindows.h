@@ -5,11 +5,11 @@
 
 class Job;
 
-// The windows that job commands open and that later parts of the program provide: the
-// add-job wizard, the smart-backup chooser, the job history, the job properties, the
-// column settings, the keyboard shortcuts list, the settings and the About box. The
-// main window calls them through this seam; this base class stands in until a window
-// exists (it writes a debug line and answers "cancelled"). GUI thread only.
+// The windows that job commands open: the add-job wizard, the smart-backup chooser, the
+// job history, the job properties, the column settings, the keyboard shortcuts list, the
+// settings and the About box. The main window calls them through this seam, so a test can
+// replace them; this base class opens the program's windows, and writes a debug line and
+// answers "cancelled" for a window the program does not have. GUI thread only.
 class JobWindows {
 public:
     virtual ~JobWindows() = default;

@@ -3,6 +3,7 @@
 #include <wx/menu.h>
 #include <wx/notifmsg.h>
 
+#include "interface/AppFrameBase.h"
 #include "interface/AppFrameBitmaps.h"
 #include "interface/HarbellFrame.h"
 
@@ -21,6 +22,7 @@ TaskBarIcon::TaskBarIcon(HarbellFrame* frame) : m_pFrame(frame)
 {
     Bind(wxEVT_MENU, &TaskBarIcon::OnOpen, this, ID_OPEN);
     Bind(wxEVT_MENU, &TaskBarIcon::OnExit, this, ID_EXIT);
+    Bind(wxEVT_MENU, &TaskBarIcon::OnSettings, this, ID_SETTINGS);
     Bind(wxEVT_TASKBAR_LEFT_DOWN, &TaskBarIcon::OnLeftDown, this);
 }
 
@@ -54,11 +56,11 @@ wxMenu* TaskBarIcon::CreatePopupMenu()
         menu->Append(item);
         item->Enable(enabled);
     };
-    // About, the update check and the settings open windows that are not part of the
-    // program yet; their entries stay greyed until then.
+    // About and the update check open windows that are not part of the program yet;
+    // their entries stay greyed until then.
     add(ID_ABOUT, _("About"), appIcon, false);
     add(ID_CHECK_UPDATES, _("Check for updates"), LoadAppFrameBitmap("CheckForUpdates"), false);
-    add(ID_SETTINGS, _("Settings"), LoadAppFrameBitmap("Option"), false);
+    add(ID_SETTINGS, _("Settings"), LoadAppFrameBitmap("Option"), true);
     menu->AppendSeparator();
     add(ID_OPEN, _("Open Harbell"), appIcon, true);
     add(ID_EXIT, _("Exit"), wxNullBitmap, true);
@@ -79,6 +81,12 @@ void TaskBarIcon::OnOpen(wxCommandEvent& event)
 void TaskBarIcon::OnLeftDown(wxTaskBarIconEvent& event)
 {
     ShowMainWindow();
+}
+
+void TaskBarIcon::OnSettings(wxCommandEvent& event)
+{
+    if (m_pFrame)
+        m_pFrame->RunCommand(ID_RIBBON_OPTIONS);
 }
 
 void TaskBarIcon::OnExit(wxCommandEvent& event)

@@ -35,6 +35,7 @@ protected:
 private:
     void OnOpen(wxCommandEvent& event);
     void OnExit(wxCommandEvent& event);
+    void OnSettings(wxCommandEvent& event);
     void OnLeftDown(wxTaskBarIconEvent& event);
     void ShowMainWindow();
 

@@ -34,6 +34,7 @@
 #include "interface/NotificationsDialog.h"
 #include "interface/TaskBarIcon.h"
 #include "core/foundation/Logger.h"
+#include "tools/screenshots/PeripheryShots.h"
 
 namespace {
 
@@ -315,6 +316,7 @@ int main(int argc, char** argv)
         failures += !Save(notifications, out / "notifications.png");
         notifications->Destroy();
     }
+    failures += SavePeripheryWindows(frame, out, {Save, PumpFor});
 
     // The Dashboard with the run's notifications, then every report for all jobs.
     book->SetSelection(0);

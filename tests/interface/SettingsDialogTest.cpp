@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/filepicker.h>
+#include <wx/listbook.h>
+#include <wx/msgdlg.h>
+#include <wx/spinctrl.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+
+#include "core/common/Paths.h"
+#include "core/common/Utf8.h"
+#include "core/settings/ConfigManager.h"
+#include "core/settings/SavedPasswordFile.h"
+#include "core/settings/SettingsFileParser.h"
+#include "interface/AppFrameBase.h"
+#include "interface/HarbellFrame.h"
+#include "interface/SettingsDialog.h"
+#include "platform/Registry.h"
+#include "tests/interface/GuiTestSupport.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+template <class Control>
+Control* Find(wxWindow* dialog, const char* name)
+{
+    auto* control = dynamic_cast<Control*>(wxWindow::FindWindowByName(name, dialog));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+}
+
+void Press(wxWindow* dialog, const char* name)
+{
+    auto* button = Find<wxButton>(dialog, name);
+    ASSERT_NE(button, nullptr);
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->ProcessWindowEvent(event);
+}
+
+void Tick(wxWindow* dialog, const char* name, bool value)
+{
+    Find<wxCheckBox>(dialog, name)->SetValue(value);
+}
+
+void Pick(wxWindow* dialog, const char* name, int position)
+{
+    auto* choice = Find<wxChoice>(dialog, name);
+    choice->SetSelection(position);
+    wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
+    event.SetEventObject(choice);
+    event.SetInt(position);
+    choice->ProcessWindowEvent(event);
+}
+
+void Type(wxWindow* dialog, const char* name, const wxString& text)
+{
+    Find<wxTextCtrl>(dialog, name)->ChangeValue(text);
+}
+
+SettingsDialog* ModalSettings()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<SettingsDialog*>(window); dialog && dialog->IsModal())
+            return dialog;
+    return nullptr;
+}
+
+// Opens the options window from the ribbon's command, runs `steps` in it, and closes it
+// with Cancel when the steps left it open.
+void WithSettings(const std::function<void(SettingsDialog*)>& steps)
+{
+    bool ran = false;
+    wxTheApp->CallAfter([&] {
+        SettingsDialog* dialog = ModalSettings();
+        ASSERT_NE(dialog, nullptr);
+        steps(dialog);
+        ran = true;
+        if (dialog->IsModal())
+            Press(dialog, "Cancel");
+    });
+    gui::Frame()->RunCommand(ID_RIBBON_OPTIONS);
+    EXPECT_TRUE(ran);
+}
+
+// The settings file as a restart reads it.
+void ReloadSettingsFromDisk()
+{
+    ConfigManager::Get().Clear();
+    ASSERT_TRUE(SettingsFileParser::LoadSettings(SettingsFileParser::GetDefaultSettingsPath()));
+}
+
+class SettingsDialogTest : public ::testing::Test {
+protected:
+    SettingsDialogTest()
+    {
+        ::setenv("HARBELL_PROGRAM_DIR", HARBELL_BINARY_DIR "/", 1);
+        ::setenv("HARBELL_NAUTILUS_EXTENSION_DIR", m_extensions.c_str(), 1);
+    }
+    ~SettingsDialogTest() override
+    {
+        ::unsetenv("HARBELL_PROGRAM_DIR");
+        ::unsetenv("HARBELL_NAUTILUS_EXTENSION_DIR");
+    }
+    std::optional<std::string> RunValue() const
+    {
+        return FileRegistry().Read(RegistryHive::CurrentUser).GetValue(kAutostartKey, kAutostartValue);
+    }
+    fs::path ModuleLink() const { return m_extensions / "libharbell-shellext.so"; }
+
+    TempDir m_dir;
+    const fs::path m_extensions = m_dir / "extensions";
+};
+
+TEST_F(SettingsDialogTest, SaveStoresEveryPageAndTheFileAgreesAfterARestart)
+{
+    const fs::path temp = m_dir / "scratch";
+    const fs::path logs = m_dir / "logs";
+    fs::create_directories(temp);
+    fs::create_directories(logs);
+    WithSettings([&](SettingsDialog* dialog) {
+        EXPECT_EQ(dialog->GetTitle(), "Options");
+        Tick(dialog, "AutoStart", true);
+        Tick(dialog, "Integrate", true);
+        Find<wxDirPickerCtrl>(dialog, "TempFolder")->SetPath(wxString::FromUTF8(temp.string()));
+        Tick(dialog, "UpdateTranslations", false);
+        Tick(dialog, "UpdateCheck", false);
+        Tick(dialog, "Analytics", false);
+        Tick(dialog, "AskBackupDelete", false);
+        Tick(dialog, "AlwaysOnTop", false);
+        Tick(dialog, "OddEvenRows", false);
+        Find<wxDirPickerCtrl>(dialog, "LogsFolder")->SetPath(wxString::FromUTF8(logs.string()));
+        Find<wxSpinCtrl>(dialog, "DeleteOlder")->SetValue(30);
+        Find<wxSpinCtrl>(dialog, "DeleteLarger")->SetValue(250);
+        Tick(dialog, "EnableEncryption", false);
+        Tick(dialog, "MailFailure", true);
+        Tick(dialog, "SilentMode", true);
+        Tick(dialog, "FadeNotifications", false);
+        Press(dialog, "Save");
+        EXPECT_FALSE(dialog->IsModal()) << dialog->LastPrompt().utf8_string();
+    });
+
+    // The autostart entry and the file manager's module are there for real.
+    EXPECT_EQ(RunValue(), "\"" HARBELL_BINARY_DIR "/hbHelper\" /onboot");
+    EXPECT_TRUE(fs::exists(AutostartEntryPath()));
+    EXPECT_TRUE(fs::exists(ModuleLink()));
+
+    ReloadSettingsFromDisk();
+    ConfigManager& config = ConfigManager::Get();
+    EXPECT_TRUE(config.GetBoolSetting(SettingKey::AutoStartMinimized, false));
+    EXPECT_TRUE(config.GetBoolSetting(SettingKey::IntegrateIntoWindowsExplorer, false));
+    EXPECT_EQ(config.GetStringSetting(SettingKey::TempFolder, ""), wxString::FromUTF8(temp.string() + "/"));
+    EXPECT_FALSE(config.GetBoolSetting(SettingKey::AutomaticallyUpdateTranslations, true));
+    EXPECT_FALSE(config.GetBoolSetting(SettingKey::RunUpdateCheckAtStart, true));
+    EXPECT_FALSE(config.GetBoolSetting(SettingKey::EnableAnalytics, true));
+    EXPECT_FALSE(config.GetBoolSetting(SettingKey::AskBackupDelete, true));
+    EXPECT_TRUE(config.GetBoolSetting(SettingKey::AskBackupCreate, false));
+    EXPECT_FALSE(config.GetBoolSetting(SettingKey::MarkOddEvenRows, true));
+    EXPECT_EQ(config.GetStringSetting(SettingKey::LogsFolder, ""), wxString::FromUTF8(logs.string() + "/"));
+    EXPECT_EQ(config.GetLongSetting(SettingKey::DeleteLogsOlderThan, 0), 30);
+    EXPECT_EQ(config.GetLongSetting(SettingKey::DeleteLogsLargerThan, 0), 250);
+    EXPECT_TRUE(config.GetBoolSetting(SettingKey::SendEmailForFailedJobs, false));
+    EXPECT_TRUE(config.GetBoolSetting(SettingKey::SilentMode, false));
+    EXPECT_FALSE(config.GetBoolSetting(SettingKey::FadeNotificationsDialog, true));
+    EXPECT_TRUE(config.GetBoolSetting(SettingKey::ReportsUseRandomColors, false));
+
+    // Switched off again: the entry and the module go.
+    WithSettings([&](SettingsDialog* dialog) {
+        EXPECT_TRUE(Find<wxCheckBox>(dialog, "Integrate")->GetValue());
+        EXPECT_EQ(Find<wxSpinCtrl>(dialog, "DeleteOlder")->GetValue(), 30);
+        Tick(dialog, "AutoStart", false);
+        Tick(dialog, "Integrate", false);
+        Tick(dialog, "SilentMode", false);
+        Press(dialog, "Save");
+    });
+    EXPECT_FALSE(RunValue());
+    EXPECT_FALSE(fs::exists(AutostartEntryPath()));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(ModuleLink())));
+    ReloadSettingsFromDisk();
+    EXPECT_FALSE(ConfigManager::Get().GetBoolSetting(SettingKey::IntegrateIntoWindowsExplorer, true));
+}
+
+TEST_F(SettingsDialogTest, SecurityPageRefusalsKeepTheWindowOpenOnThatPage)
+{
+    DeletePasswordFile();
+    ConfigManager::Get().SetSetting(SettingKey::EnableEncryption, false);
+    ConfigManager::Get().SetSetting(SettingKey::EncryptedBackupPassword, wxString());
+    const struct {
+        const char* name;
+        const char* password;
+        const char* repeat;
+        const char* prompt;
+    } kRefusals[] = {
+        {"empty", "", "", "Please enter a password."},
+        {"no repeat", "secret", "", "Please enter a password."},
+        {"case differs", "Secret", "secret", "Passwords do not match."},
+    };
+    for (const auto& refusal : kRefusals) {
+        SCOPED_TRACE(refusal.name);
+        WithSettings([&](SettingsDialog* dialog) {
+            Tick(dialog, "EnableEncryption", true);
+            Type(dialog, "Password", refusal.password);
+            Type(dialog, "RepeatPassword", refusal.repeat);
+            Tick(dialog, "SilentMode", true);
+            Press(dialog, "Save");
+            EXPECT_TRUE(dialog->IsModal());
+            EXPECT_EQ(dialog->LastPrompt(), refusal.prompt);
+            EXPECT_EQ(Find<wxListbook>(dialog, "MainListbook")->GetSelection(), SettingsDialogBase::SecurityPage);
+        });
+        EXPECT_FALSE(ConfigManager::Get().GetBoolSetting(SettingKey::SilentMode, false)) << "not stored";
+        EXPECT_TRUE(ConfigManager::Get().GetBoolSetting(SettingKey::ReportsUseRandomColors, false));
+    }
+
+    // Accepted: the saved password is written, and a different one asks first.
+    WithSettings([&](SettingsDialog* dialog) {
+        Tick(dialog, "EnableEncryption", true);
+        Type(dialog, "Password", "first one");
+        Type(dialog, "RepeatPassword", "first one");
+        Press(dialog, "Save");
+        EXPECT_FALSE(dialog->IsModal());
+    });
+    EXPECT_TRUE(wxFileExists(GetSavedPasswordPath()));
+    const std::string firstFile = ReadFile(ToFsPath(GetSavedPasswordPath()));
+    WithSettings([&](SettingsDialog* dialog) {
+        Type(dialog, "Password", "second one");
+        Type(dialog, "RepeatPassword", "second one");
+        wxTEST_DIALOG(Press(dialog, "Save"), wxExpectModal<wxMessageDialog>(wxID_NO));
+        EXPECT_TRUE(dialog->IsModal()) << "No keeps the old password";
+    });
+    EXPECT_EQ(ReadFile(ToFsPath(GetSavedPasswordPath())), firstFile);
+    EXPECT_EQ(ConfigManager::Get().GetStringSetting(SettingKey::EncryptedBackupPassword, ""), "first one");
+
+    // A password file that cannot be written is reported and the window stays open.
+    const fs::path file = ToFsPath(GetSavedPasswordPath());
+    fs::remove(file);
+    fs::create_directory(file);
+    WithSettings([&](SettingsDialog* dialog) {
+        Type(dialog, "Password", "third one");
+        Type(dialog, "RepeatPassword", "third one");
+        Press(dialog, "Save");
+        EXPECT_TRUE(dialog->IsModal());
+        EXPECT_NE(dialog->LastPrompt().find("could not be written"), wxString::npos) << dialog->LastPrompt();
+    });
+    EXPECT_EQ(ConfigManager::Get().GetStringSetting(SettingKey::EncryptedBackupPassword, ""), "first one");
+    fs::remove(file);
+
+    // Encryption off: the saved password goes.
+    WriteFile(file, firstFile);
+    WithSettings([&](SettingsDialog* dialog) {
+        Tick(dialog, "EnableEncryption", false);
+        Press(dialog, "Save");
+        EXPECT_FALSE(dialog->IsModal());
+    });
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(ConfigManager::Get().GetStringSetting(SettingKey::EncryptedBackupPassword, "x"), "");
+}
+
+TEST_F(SettingsDialogTest, SchemeAndLanguageAreStoredAtOnceAndCancelKeepsThem)
+{
+    ConfigManager::Get().SetLongSetting(SettingKey::ColorSchemeAccent, 4);
+    ConfigManager::Get().SetLongSetting(SettingKey::UILanguage, 0);
+    WithSettings([&](SettingsDialog* dialog) {
+        Pick(dialog, "Accent", 5);
+        wxTEST_DIALOG(Pick(dialog, "Language", 2), wxExpectModal<wxMessageDialog>(wxID_OK));
+        EXPECT_EQ(dialog->LastPrompt(), "Harbell needs to be restarted for the language change to take effect.");
+        Tick(dialog, "AlwaysOnTop", true);
+        Press(dialog, "Cancel");
+    });
+    EXPECT_EQ(ConfigManager::Get().GetLongSetting(SettingKey::ColorSchemeAccent, 0), 5);
+    EXPECT_FALSE(ConfigManager::Get().GetBoolSetting(SettingKey::AlwaysOnTop, false)) << "Cancel stored nothing";
+    // The language reached the file at once.
+    ConfigManager::Get().SetLongSetting(SettingKey::UILanguage, 0);
+    ASSERT_TRUE(SettingsFileParser::LoadSettings(SettingsFileParser::GetDefaultSettingsPath()));
+    EXPECT_EQ(ConfigManager::Get().GetLongSetting(SettingKey::UILanguage, 0), 88);
+    ConfigManager::Get().SetLongSetting(SettingKey::UILanguage, 0);
+    ConfigManager::Get().SetLongSetting(SettingKey::ColorSchemeAccent, 4);
+    ConfigManager::Get().Save();
+}
+
+TEST_F(SettingsDialogTest, GeneratorAndReset)
+{
+    WithSettings([&](SettingsDialog* dialog) {
+        Type(dialog, "GeneratedPassword", "unchanged");
+        for (const char* name : {"ClassLetters", "ClassLower", "ClassDigits", "ClassSymbols"})
+            Tick(dialog, name, false);
+        Press(dialog, "Generate");
+        EXPECT_EQ(dialog->LastPrompt(), "No Selection: Please select some password options");
+        EXPECT_EQ(Find<wxTextCtrl>(dialog, "GeneratedPassword")->GetValue(), "unchanged");
+        Tick(dialog, "ClassSymbols", true);
+        Press(dialog, "Generate");
+        const wxString generated = Find<wxTextCtrl>(dialog, "GeneratedPassword")->GetValue();
+        EXPECT_EQ(generated.length(), 4u);
+        EXPECT_EQ(generated.find_first_not_of("!%@#"), wxString::npos) << generated;
+
+        Tick(dialog, "AlwaysOnTop", true);
+        Tick(dialog, "SilentMode", true);
+        Find<wxSpinCtrl>(dialog, "DeleteOlder")->SetValue(9);
+        Tick(dialog, "Analytics", false);
+        wxTEST_DIALOG(Press(dialog, "Reset"), wxExpectModal<wxMessageDialog>(wxID_YES));
+        EXPECT_FALSE(Find<wxCheckBox>(dialog, "AlwaysOnTop")->GetValue());
+        EXPECT_FALSE(Find<wxCheckBox>(dialog, "SilentMode")->GetValue());
+        EXPECT_EQ(Find<wxSpinCtrl>(dialog, "DeleteOlder")->GetValue(), 0);
+        EXPECT_FALSE(Find<wxCheckBox>(dialog, "Analytics")->GetValue()) << "Reset leaves the statistics box";
+        EXPECT_FALSE(ConfigManager::Get().GetBoolSetting(SettingKey::SilentMode, false)) << "nothing stored";
+    });
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#include "tools/screenshots/PeripheryShots.h"
+
+#include <string>
+
+#include <wx/listbook.h>
+
+#include "interface/HarbellFrame.h"
+#include "interface/SettingsDialog.h"
+
+int SavePeripheryWindows(HarbellFrame* frame, const std::filesystem::path& out, const ScreenshotSteps& steps)
+{
+    using namespace std::chrono_literals;
+    int failures = 0;
+    {
+        auto* settings = new SettingsDialog(frame);
+        auto* book = dynamic_cast<wxListbook*>(wxWindow::FindWindowByName("MainListbook", settings));
+        settings->Move(40, 60);
+        settings->Show();
+        const char* pages[] = {"general", "interface", "logs", "security", "notifications"};
+        for (size_t page = 0; page < std::size(pages) && book; ++page) {
+            book->ChangeSelection(page);
+            steps.Pump(400ms);
+            failures += !steps.Save(settings, out / (std::string("settings-") + pages[page] + ".png"));
+        }
+        settings->Destroy();
+    }
+    return failures;
+}

@@ -36,6 +36,7 @@
 #include "core/restore/SnapshotEngine.h"
 #include "core/restore/TestEngine.h"
 #include "core/settings/ConfigManager.h"
+#include "core/settings/JobListColumns.h"
 #include "core/settings/SettingKeys.h"
 #include "core/settings/SettingsFileParser.h"
 #include "interface/AppFrameBitmaps.h"
@@ -252,13 +253,9 @@ void HarbellFrame::ApplyColumnWidths()
 
 void HarbellFrame::ApplyColumnVisibility()
 {
-    const std::pair<const char*, bool> keys[] = {
-        {SettingKey::TitleColumnVisible, true},          {SettingKey::DescriptionColumnVisible, true},
-        {SettingKey::NextActivityColumnVisible, false},  {SettingKey::NextActivityTypeColumnVisible, true},
-        {SettingKey::ActiveScheduleColumnVisible, true}, {SettingKey::StatusColumnVisible, true}};
     int column = 0;
-    for (const auto& [key, shownByDefault] : keys)
-        m_JobList->GetColumn(column++)->SetHidden(!Settings().GetBoolSetting(key, shownByDefault));
+    for (const JobListColumn& shown : kJobListColumns)
+        m_JobList->GetColumn(column++)->SetHidden(!Settings().GetBoolSetting(shown.VisibleKey, shown.VisibleByDefault));
 }
 
 void HarbellFrame::BuildInterface()

@@ -118,6 +118,14 @@ public:
     // hidden window could not be reached again).
     void HideToTray();
 
+    // Tools page commands: settings to and from a file of the user's choice, and the backup
+    // selected on the Backups page encrypted or decrypted.
+    void ExportSettings();
+    void ImportSettings();
+    void ConvertSelectedBackup(bool encrypt);
+    // The file of the row selected in the backup list; empty without one.
+    wxString GetSelectedBackupPath() const;
+
     HarbStatusBar* GetHarbStatusBar() const { return m_statusBar; }
     TaskBarIcon* GetTaskBarIcon() const { return m_taskBarIcon; }
     MainThreadPump& GetPump() { return m_Pump; }
@@ -161,6 +169,11 @@ protected:
     void OnRibbonColumnSettings(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
     void OnRibbonKeyboardShortcuts(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
     void OnRibbonToggleLeftPane(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
+    // Tools page commands (HarbellFrameTools.cpp).
+    void OnRibbonExportSettings(wxRibbonButtonBarEvent& event) override { ExportSettings(); }
+    void OnRibbonImportSettings(wxRibbonButtonBarEvent& event) override { ImportSettings(); }
+    void OnRibbonEncryptBackup(wxRibbonButtonBarEvent& event) override { ConvertSelectedBackup(true); }
+    void OnRibbonDecryptBackup(wxRibbonButtonBarEvent& event) override { ConvertSelectedBackup(false); }
     void OnMainListbookPageChanged(wxListbookEvent& event) override;
     void OnJobsLeftPaneSelectionChanged(wxDataViewEvent& event) override;
     void OnJobListSelectionChanged(wxDataViewEvent& event) override { UpdateJobSummary(); }
@@ -198,6 +211,7 @@ private:
     void RunJobCommand(JobCommand command);
     bool Confirm(const wxString& question, const char* settingKey);
     void ShowNoSelectionPrompt(const wxString& message);
+    void ShowTipOver(wxWindow* window, const wxString& title, const wxString& message);
     void ShowMessage(const wxString& message, const wxString& extended, long style);
     void FlashWindow();
     Job SelectedValidJobOrPrompt(const char* message);

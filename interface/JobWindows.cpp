@@ -4,6 +4,7 @@
 #include "core/jobs/Job.h"
 #include "core/foundation/InterfaceManager.h"
 #include "core/foundation/MainWindowView.h"
+#include "interface/ColumnSettingsDialog.h"
 #include "interface/SettingsDialog.h"
 
 namespace {
@@ -39,7 +40,8 @@ void JobWindows::ShowProperties(const Job& job)
 
 void JobWindows::ShowColumnSettings()
 {
-    NotAvailable("column settings");
+    ColumnSettingsDialog dialog;
+    dialog.ShowModal();
 }
 
 void JobWindows::ShowKeyboardShortcuts()

@@ -9,6 +9,7 @@
 #include "core/common/DebugLog.h"
 #include "core/foundation/Logger.h"
 #include "core/foundation/NotificationsExport.h"
+#include "interface/PathFileDialog.h"
 #include "interface/PersistentWindows.h"
 #include "interface/AppFrameBitmaps.h"
 #include "interface/SchemeColours.h"
@@ -26,30 +27,6 @@ const char* KindPicture(NotificationType kind)
     default: return "NotificationDebug";
     }
 }
-
-// The save dialog of the export. The native chooser only reports a path it has shown;
-// a path set on the dialog (by a caller answering it without showing it) is kept too.
-class SaveDialog final : public wxFileDialog {
-public:
-    explicit SaveDialog(const wxString& defaultName)
-        : wxFileDialog(nullptr, _("Export Harbell notifications file"), wxString(), defaultName,
-                       wxFileSelectorDefaultWildcardStr, wxFD_SAVE | wxFD_OVERWRITE_PROMPT)
-    {
-    }
-    void SetPath(const wxString& path) override
-    {
-        m_SetPath = path;
-        wxFileDialog::SetPath(path);
-    }
-    wxString ChosenPath() const
-    {
-        const wxString shown = GetPath();
-        return shown.empty() ? m_SetPath : shown;
-    }
-
-private:
-    wxString m_SetPath;
-};
 
 }  // namespace
 
@@ -139,7 +116,8 @@ void NotificationsDialog::OnClear(wxCommandEvent& event)
 void NotificationsDialog::OnExport(wxCommandEvent& event)
 {
     HB_LOG_DEBUG("Usage: Export Notifications");
-    SaveDialog dialog(DefaultNotificationsExportName(Clock::Get().Now()));
+    PathFileDialog dialog(nullptr, _("Export Harbell notifications file"), DefaultNotificationsExportName(Clock::Get().Now()),
+                          wxFileSelectorDefaultWildcardStr, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() == wxID_CANCEL)
         return;
     ExportTo(dialog.ChosenPath());

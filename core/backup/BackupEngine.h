@@ -150,7 +150,7 @@ public:
 
     // ---- Stored backups turned into AES Crypt files and back (StoredBackupEncryption.cpp).
     // The caller's thread, blocked for the whole run. The new file, "<name>.aes" or the
-    // name without ".aes", is written under a hidden name into the job's backup folder and
+    // name without ".aes", is written under a hidden name beside the backup and
     // moved to its name there only once complete (and, when decrypting, authenticated);
     // then the records follow it (MoveBackupRecords). Any failure leaves the backup folder,
     // the catalogue and the jobs as they were. The source file is never touched: deleting

@@ -6,8 +6,8 @@ class Job;
 
 // Where the parent backup that a differential or incremental backup's information file
 // names is now. Encrypting or decrypting a stored backup (BackupEngine::EncryptBackup,
-// DecryptBackup) replaces its file by one with ".aes" added or taken away, placed in the
-// job's current backup folder, while its children keep naming the old path.
+// DecryptBackup) replaces its file by one with ".aes" added or taken away, placed beside
+// it, while its children keep naming the old path.
 //
 // The first that names an existing file, in this order:
 //   1. the recorded path;

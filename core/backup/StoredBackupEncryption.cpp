@@ -104,9 +104,9 @@ AesCryptStatus ConvertStoredBackup(BackupEngine& engine, Direction direction, co
         return Refuse(AesCryptError::NotEncrypted, wxString::Format("Not an encrypted backup: %s", backupPath));
     if (password.empty())
         return Refuse(AesCryptError::EmptyPassword, "No encryption password is set");
-    const wxString folder = job.GetBackupFolder();
-    if (folder.empty())
-        return Refuse(AesCryptError::OutputError, wxString::Format("No backup folder for the job \"%s\"", job.Title));
+    // Beside the backup, wherever it is stored: a backup made to another destination is
+    // not moved to the job's backup folder (which may not even be set).
+    const wxString folder = GetFolderOfFile(backupPath);
     const wxString targetName = encrypt ? name + ".aes" : name.Left(name.length() - 4);
     const wxString target = folder + targetName;
 

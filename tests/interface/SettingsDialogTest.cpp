@@ -5,6 +5,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/checklst.h>
 #include <wx/choice.h>
 #include <wx/filepicker.h>
 #include <wx/listbook.h>
@@ -19,6 +20,7 @@
 #include "core/settings/SavedPasswordFile.h"
 #include "core/settings/SettingsFileParser.h"
 #include "interface/AppFrameBase.h"
+#include "interface/ColumnSettingsDialog.h"
 #include "interface/HarbellFrame.h"
 #include "interface/SettingsDialog.h"
 #include "platform/Registry.h"
@@ -310,6 +312,60 @@ TEST_F(SettingsDialogTest, GeneratorAndReset)
         EXPECT_FALSE(Find<wxCheckBox>(dialog, "Analytics")->GetValue()) << "Reset leaves the statistics box";
         EXPECT_FALSE(ConfigManager::Get().GetBoolSetting(SettingKey::SilentMode, false)) << "nothing stored";
     });
+}
+
+}  // namespace
+
+namespace {
+
+ColumnSettingsDialog* ModalColumns()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<ColumnSettingsDialog*>(window); dialog && dialog->IsModal())
+            return dialog;
+    return nullptr;
+}
+
+void Settle(wxWindow* window)
+{
+    wxTheApp->ProcessPendingEvents();
+    window->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+}
+
+TEST(ColumnSettingsTest, OkStoresTheChecksAndTheJobListFollows)
+{
+    ConfigManager::Get().SetSetting(SettingKey::NextActivityColumnVisible, false);
+    ConfigManager::Get().SetSetting(SettingKey::StatusColumnVisible, true);
+    bool ran = false;
+    wxTheApp->CallAfter([&] {
+        ColumnSettingsDialog* dialog = ModalColumns();
+        ASSERT_NE(dialog, nullptr);
+        auto* list = Find<wxCheckListBox>(dialog, "Columns");
+        EXPECT_EQ(dialog->GetTitle(), "Manage Columns");
+        EXPECT_FALSE(list->IsChecked(2)) << "Next Activity";
+        for (unsigned item = 0; item < list->GetCount(); ++item)
+            list->Check(item, false);
+        Settle(dialog);
+        EXPECT_FALSE(Find<wxButton>(dialog, "OK")->IsEnabled()) << "no column left";
+        Press(dialog, "Reset");
+        Settle(dialog);
+        EXPECT_TRUE(list->IsChecked(2));
+        list->SetSelection(5);
+        Settle(dialog);
+        EXPECT_TRUE(Find<wxButton>(dialog, "Hide")->IsEnabled());
+        EXPECT_FALSE(Find<wxButton>(dialog, "Show")->IsEnabled());
+        Press(dialog, "Hide");
+        Press(dialog, "OK");
+        ran = true;
+    });
+    gui::Frame()->RunCommand(ID_RIBBON_COLUMN_SETTINGS);
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(ConfigManager::Get().GetBoolSetting(SettingKey::StatusColumnVisible, true));
+    EXPECT_TRUE(ConfigManager::Get().GetBoolSetting(SettingKey::NextActivityColumnVisible, false));
+    EXPECT_TRUE(gui::Frame()->GetJobList()->GetColumn(5)->IsHidden());
+    ConfigManager::Get().SetSetting(SettingKey::StatusColumnVisible, true);
+    ConfigManager::Get().SetSetting(SettingKey::NextActivityColumnVisible, false);
+    gui::Frame()->ApplyColumnVisibility();
 }
 
 }  // namespace

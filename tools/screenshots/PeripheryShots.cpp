@@ -4,6 +4,7 @@
 
 #include <wx/listbook.h>
 
+#include "interface/ColumnSettingsDialog.h"
 #include "interface/HarbellFrame.h"
 #include "interface/SettingsDialog.h"
 
@@ -23,6 +24,14 @@ int SavePeripheryWindows(HarbellFrame* frame, const std::filesystem::path& out, 
             failures += !steps.Save(settings, out / (std::string("settings-") + pages[page] + ".png"));
         }
         settings->Destroy();
+    }
+    {
+        auto* columns = new ColumnSettingsDialog;
+        columns->Move(80, 120);
+        columns->Show();
+        steps.Pump(400ms);
+        failures += !steps.Save(columns, out / "column-settings.png");
+        columns->Destroy();
     }
     return failures;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/backup/ParentResolver.h"
+#include "core/common/Paths.h"
 #include "core/settings/AtomicFile.h"
 #include "tests/core/backup/ChangeTestSupport.h"
 
@@ -156,8 +157,9 @@ TEST_F(StoredBackupEncryptionTest, AJobTheListDoesNotHoldHasOnlyItsCatalogueUpda
     const std::string docsCatalogue = ReadFile(ToFsPath(CatalogueFile()));
 
     ASSERT_TRUE(engine.EncryptBackup(full, loose));
-    // The new file goes to the job's own backup folder.
-    const wxString encrypted = loose.GetBackupFolder() + ToFsPath(full).filename().string() + ".aes";
+    // The new file goes beside the backup, not to the job's own backup folder.
+    EXPECT_NE(loose.GetBackupFolder(), GetFolderOfFile(full));
+    const wxString encrypted = full + ".aes";
     Job reloaded = loose;
     engine.LoadBackupInfo(reloaded);
     EXPECT_EQ(Entries(reloaded),
@@ -360,8 +362,9 @@ TEST_F(StoredBackupEncryptionTest, AChainRebuildsAfterItsLinksAreEncryptedAndDec
     EXPECT_EQ(Rebuilt(last, password), Digest(m_source));
 }
 
-// A backup encrypted after the job's destination changed lands in the new backup folder;
-// its children find it only through the job's catalogue.
+// A backup encrypted after the job's destination changed stays beside the old file; once
+// it has moved to the new backup folder (and the catalogue with it), its children find it
+// only through the job's catalogue.
 TEST_F(StoredBackupEncryptionTest, AParentThatMovedFolderIsFoundThroughTheCatalogue)
 {
     ListDocs();
@@ -375,8 +378,13 @@ TEST_F(StoredBackupEncryptionTest, AParentThatMovedFolderIsFoundThroughTheCatalo
     job.BackupLocation = WxFolder(m_home.Home() / "elsewhere");
     ASSERT_TRUE(BackupEngine::Get().EncryptBackup(full, job));
     fs::remove(ToFsPath(full));
-    const wxString moved = Docs().Backups.begin()->second.Path;
-    EXPECT_EQ(moved, Wx(m_home.Home() / "elsewhere" / "Harbell" / "Docs" / (ToFsPath(full).filename().string() + ".aes")));
+    EXPECT_EQ(Docs().Backups.begin()->second.Path, full + ".aes");
+    const wxString moved =
+        Wx(m_home.Home() / "elsewhere" / "Harbell" / "Docs" / (ToFsPath(full).filename().string() + ".aes"));
+    fs::create_directories(ToFsPath(moved).parent_path());
+    fs::rename(ToFsPath(full + ".aes"), ToFsPath(moved));
+    ASSERT_TRUE(BackupEngine::Get().MoveBackupRecords(job, full + ".aes", moved));
+    EXPECT_EQ(Docs().Backups.begin()->second.Path, moved);
 
     ChainRebuildOptions options;
     options.password = Password();

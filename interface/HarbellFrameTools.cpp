@@ -1,0 +1,138 @@
+#include <wx/busyinfo.h>
+#include <wx/dataview.h>
+#include <wx/listbook.h>
+#include <wx/msgdlg.h>
+#include <wx/richtooltip.h>
+#include <wx/utils.h>
+
+#include "core/backup/StoredBackupCommands.h"
+#include "core/common/DebugLog.h"
+#include "core/common/Formatting.h"
+#include "core/common/Paths.h"
+#include "core/jobs/JobManager.h"
+#include "core/settings/ConfigManager.h"
+#include "core/settings/SettingsFileParser.h"
+#include "interface/HarbellFrame.h"
+#include "interface/PathFileDialog.h"
+
+namespace {
+
+constexpr const char* kSettingsFilter = "Harbell Settings (*.harbellsettings)|*.harbellsettings";
+
+void ShowDone(const wxString& message, const wxString& extended)
+{
+    wxMessageDialog dialog(nullptr, message, " ", wxOK | wxCENTRE | wxICON_INFORMATION);
+    dialog.SetExtendedMessage(extended);
+    dialog.ShowModal();
+}
+
+}  // namespace
+
+void HarbellFrame::ShowTipOver(wxWindow* window, const wxString& title, const wxString& message)
+{
+    HB_LOG_DEBUG(wxString::Format("Prompt: %s %s", title, message));
+    wxRichToolTip tip(title, message);
+    tip.SetIcon(wxICON_NONE);
+    tip.SetTipKind(wxTipKind_Top);
+    tip.ShowFor(window);
+}
+
+void HarbellFrame::ExportSettings()
+{
+    HB_LOG_DEBUG("Usage: Ribbon Export Settings");
+    PathFileDialog dialog(nullptr, _("Export Harbell Settings"), "HarbellSettings", kSettingsFilter,
+                          wxFD_SAVE | wxFD_OVERWRITE_PROMPT, "filedlg");
+    if (dialog.ShowModal() == wxID_CANCEL)
+        return;
+    wxString path = dialog.ChosenPath();
+    if (!path.Lower().EndsWith(".harbellsettings"))
+        path += ".harbellsettings";
+    if (!SettingsFileParser::SaveSettings(path)) {
+        wxMessageDialog error(nullptr, wxString::Format(_("The settings could not be written to %s."), path), " ",
+                              wxOK | wxCENTRE | wxICON_ERROR);
+        error.ShowModal();
+        return;
+    }
+    ShowDone(_("Settings export completed successfully!"), _("Your settings export was successful!"));
+}
+
+void HarbellFrame::ImportSettings()
+{
+    HB_LOG_DEBUG("Usage: Ribbon Import Settings");
+    PathFileDialog dialog(nullptr, _("Import Harbell Settings"), wxString(), kSettingsFilter,
+                          wxFD_OPEN | wxFD_FILE_MUST_EXIST, "filedlg");
+    if (dialog.ShowModal() == wxID_CANCEL)
+        return;
+    if (!SettingsFileParser::LoadSettings(dialog.ChosenPath()))
+        return;
+    FinishLayout();
+    // The layout step folds every left pane away; the imported flags decide which show,
+    // so they are applied (and later saved) as imported, not as the panes were left.
+    ApplyLeftPaneSettings();
+    ApplyColumnVisibility();
+    ApplyColorScheme();
+    ShowDone(_("Settings import completed successfully!"), _("Your settings import was successful."));
+}
+
+wxString HarbellFrame::GetSelectedBackupPath() const
+{
+    const int row = m_BackupList->GetSelectedRow();
+    if (row == wxNOT_FOUND)
+        return wxString();
+    const wxString title = SelectedJobTitle(m_BackupsLeftPaneList, 0);
+    if (title.empty() || !JobManager::Get().HasJob(title))
+        return wxString();
+    // The list shows each backup's creation time and file name; together they name one backup.
+    const wxString created = m_BackupList->GetTextValue(row, 1);
+    const wxString file = m_BackupList->GetTextValue(row, 2);
+    for (const auto& [when, entry] : JobManager::Get().GetJob(title).Backups)
+        if (FormatDateTime(when) == created && GetLastPathComponent(entry.Path) == file)
+            return entry.Path;
+    return wxString();
+}
+
+void HarbellFrame::ConvertSelectedBackup(bool encrypt)
+{
+    HB_LOG_DEBUG(encrypt ? "Usage: Ribbon Encrypt Backups" : "Usage: Ribbon Decrypt Backups");
+    const BackupCryptCommand command = encrypt ? BackupCryptCommand::Encrypt : BackupCryptCommand::Decrypt;
+    const bool selected = m_BackupList->GetSelectedRow() != wxNOT_FOUND;
+    const wxString title = SelectedJobTitle(m_BackupsLeftPaneList, 0);
+    Job job;
+    if (!title.empty() && JobManager::Get().HasJob(title))
+        job = JobManager::Get().GetJob(title);
+    const wxString password = ConfigManager::Get().GetStringSetting(SettingKey::EncryptedBackupPassword, "");
+    const wxString path = selected ? GetSelectedBackupPath() : wxString();
+
+    auto show = [&](const BackupCryptPrompt& prompt) {
+        if (prompt.Where == BackupCryptPrompt::Target::JobPane) {
+            ShowBackupManagerPage();
+            m_MainListbook->SetSelection(m_MainListbook->FindPage(m_BackupsPanel));
+            ShowTipOver(m_BackupsLeftPaneList, prompt.Title, prompt.Message);
+        } else if (prompt.Where == BackupCryptPrompt::Target::BackupList) {
+            m_MainListbook->SetSelection(m_MainListbook->FindPage(m_BackupsPanel));
+            ShowTipOver(m_BackupList, prompt.Title, prompt.Message);
+        }
+    };
+    const BackupCryptPrompt check = CheckBackupCrypt(command, selected, job.IsValid(), password, path);
+    if (check.Where != BackupCryptPrompt::Target::None || !job.IsValid()) {
+        show(check);
+        return;
+    }
+
+    BackupCryptPrompt failure;
+    {
+        wxWindowDisabler disabled;
+        wxBusyInfo busy(wxBusyInfoFlags()
+                            .Parent(m_BackupList)
+                            .Title(encrypt ? _("Encryption in progress.") : _("Decryption in progress."))
+                            .Text(encrypt ? _("Please wait, encrypting backup.") : _("Please wait, decrypting backup."))
+                            .Foreground(*wxWHITE)
+                            .Background(*wxBLACK)
+                            .Transparency(204));
+        failure = RunBackupCrypt(command, path, job);
+    }
+    if (failure.Where != BackupCryptPrompt::Target::None)
+        show(failure);
+    else
+        FillBackupList(JobManager::Get().GetJob(job.Title));
+}

@@ -44,6 +44,7 @@
 #include "interface/RunningActivity.h"
 #include "interface/SchemeColours.h"
 #include "interface/TaskBarIcon.h"
+#include "interface/UpdatesDialog.h"
 #include "interface/UiFonts.h"
 #include "platform/Launcher.h"
 
@@ -949,7 +950,8 @@ void HarbellFrame::ShowPowerActionDialog(PowerAction action)
 
 void HarbellFrame::ShowUpdatesDialog(const UpdateInfo& update)
 {
-    HB_LOG_DEBUG("Update offer dropped: no updates window");
+    UpdatesDialog dialog(update);
+    dialog.ShowModal();
 }
 
 void HarbellFrame::OnClose(wxCloseEvent& event)

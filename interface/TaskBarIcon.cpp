@@ -3,6 +3,7 @@
 #include <wx/menu.h>
 #include <wx/notifmsg.h>
 
+#include "core/app/UpdateChecker.h"
 #include "interface/AppFrameBase.h"
 #include "interface/AppFrameBitmaps.h"
 #include "interface/HarbellFrame.h"
@@ -23,6 +24,7 @@ TaskBarIcon::TaskBarIcon(HarbellFrame* frame) : m_pFrame(frame)
     Bind(wxEVT_MENU, &TaskBarIcon::OnOpen, this, ID_OPEN);
     Bind(wxEVT_MENU, &TaskBarIcon::OnExit, this, ID_EXIT);
     Bind(wxEVT_MENU, &TaskBarIcon::OnSettings, this, ID_SETTINGS);
+    Bind(wxEVT_MENU, &TaskBarIcon::OnCheckForUpdates, this, ID_CHECK_UPDATES);
     Bind(wxEVT_TASKBAR_LEFT_DOWN, &TaskBarIcon::OnLeftDown, this);
 }
 
@@ -56,10 +58,9 @@ wxMenu* TaskBarIcon::CreatePopupMenu()
         menu->Append(item);
         item->Enable(enabled);
     };
-    // About and the update check open windows that are not part of the program yet;
-    // their entries stay greyed until then.
+    // About opens a window that is not part of the program yet; its entry stays greyed.
     add(ID_ABOUT, _("About"), appIcon, false);
-    add(ID_CHECK_UPDATES, _("Check for updates"), LoadAppFrameBitmap("CheckForUpdates"), false);
+    add(ID_CHECK_UPDATES, _("Check for updates"), LoadAppFrameBitmap("CheckForUpdates"), true);
     add(ID_SETTINGS, _("Settings"), LoadAppFrameBitmap("Option"), true);
     menu->AppendSeparator();
     add(ID_OPEN, _("Open Harbell"), appIcon, true);
@@ -87,6 +88,11 @@ void TaskBarIcon::OnSettings(wxCommandEvent& event)
 {
     if (m_pFrame)
         m_pFrame->RunCommand(ID_RIBBON_OPTIONS);
+}
+
+void TaskBarIcon::OnCheckForUpdates(wxCommandEvent& event)
+{
+    UpdateChecker().CheckForUpdates();
 }
 
 void TaskBarIcon::OnExit(wxCommandEvent& event)

@@ -16,6 +16,7 @@
 #include "core/app/CommandDispatch.h"
 #include "core/app/Server.h"
 #include "core/app/StartupWindow.h"
+#include "core/app/UpdateChecker.h"
 #include "core/backup/BackupEngine.h"
 #include "core/common/DebugLog.h"
 #include "core/common/Paths.h"
@@ -33,6 +34,7 @@
 #include "core/settings/SettingsFileParser.h"
 #include "core/settings/SettingsStartup.h"
 #include "platform/BrowserEmulation.h"
+#include "platform/NetworkStatus.h"
 #include "platform/CrashReporter.h"
 #include "platform/InstanceLock.h"
 #include "platform/PowerEvents.h"
@@ -175,6 +177,8 @@ bool LoadUiLanguage(wxLocale& locale, StartupWindow& window)
         wxLogNull quiet;  // a system without that locale installed still gets the catalogue
         locale.Init(info->Language, wxLOCALE_LOAD_DEFAULT);
     }
+    // Catalogues the translations check downloaded come first, then the shipped ones.
+    wxLocale::AddCatalogLookupPathPrefix(GetDataFolder() + "locales");
     wxLocale::AddCatalogLookupPathPrefix(LocalesFolder());
     for (const LanguageRow& row : kLanguageRows) {
         if (row.language != language)
@@ -289,6 +293,20 @@ MarkerOutcome RunBeforeMainWindow(StartupWindow& window, wxLocale& locale)
     return marker;
 }
 
+void StartUpdateChecks()
+{
+    const ConfigManager& config = ConfigManager::Get();
+    const bool updates = config.GetBoolSetting(SettingKey::RunUpdateCheckAtStart, true);
+    const bool translations = config.GetBoolSetting(SettingKey::AutomaticallyUpdateTranslations, true);
+    if ((!updates && !translations) || !NetworkStatus::Get().IsConnected())
+        return;
+    UpdateChecker checker;
+    if (updates)
+        checker.CheckForUpdates();
+    if (translations)
+        checker.CheckForTranslationUpdates();
+}
+
 void RunAfterMainWindow(const CommandLine& commandLine, const MarkerOutcome& marker, StartupWindow& window)
 {
     // The engines first: a job timer that fires from here on runs its activity.
@@ -303,6 +321,7 @@ void RunAfterMainWindow(const CommandLine& commandLine, const MarkerOutcome& mar
     StartTestRecordLoader();
     StartPowerEvents();
     StartVolumeEvents();
+    StartUpdateChecks();
 }
 
 void Shutdown()

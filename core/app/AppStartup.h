@@ -90,6 +90,9 @@ bool StartPowerEvents();
 // Follows storage volumes being mounted: the jobs registered for the arrived volume back
 // up onto it (StartDeviceArrivalBackups). False when arrivals cannot be followed.
 bool StartVolumeEvents();
+// The update and translations checks (on their workers) when their settings ask for them
+// and the computer is online; without an update server address they do nothing.
+void StartUpdateChecks();
 // What a resume does (GUI thread): every timer-driven job's timer re-armed, then a full
 // backup of every job with RunOnPowerResumed set, in list order.
 void HandlePowerResume();

@@ -114,6 +114,43 @@ FtpTestServer::Account FtpTestServer::VsftpdAccount()
     return {kVsftpdUser, ReadPasswordFile()};
 }
 
+pid_t StartPortReportingProcess(const std::vector<std::string>& argv, int& port, std::string& error)
+{
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        error = "pipe failed";
+        return -1;
+    }
+    const pid_t pid = Spawn(argv, pipeFds[1]);
+    ::close(pipeFds[1]);
+    if (pid < 0) {
+        ::close(pipeFds[0]);
+        error = "cannot start " + argv[0];
+        return -1;
+    }
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kStartSeconds);
+    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd entry{pipeFds[0], POLLIN, 0};
+        if (::poll(&entry, 1, 500) <= 0)
+            continue;
+        char buffer[64];
+        const ssize_t count = ::read(pipeFds[0], buffer, sizeof buffer);
+        if (count <= 0)
+            break;
+        line.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(pipeFds[0]);
+    port = std::atoi(line.c_str());
+    if (port <= 0) {
+        error = argv.size() > 1 ? argv[1] + " did not report its port" : "no port reported";
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    return pid;
+}
+
 int FreeLoopbackPort()
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -131,11 +168,6 @@ std::unique_ptr<FtpTestServer> FtpTestServer::StartPyftpdlib(const std::filesyst
                                                              long cutAfter, bool readOnly)
 {
     std::filesystem::create_directories(root / "anonymous");
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
-        error = "pipe failed";
-        return nullptr;
-    }
     const Account account = PyftpdlibAccount();
     std::vector<std::string> argv = {Python(), std::string(HARBELL_SOURCE_DIR) + "/tests/support/ftp_server.py",
                                      "--user", account.user + ":" + account.password + ":" + root.string(),
@@ -149,31 +181,9 @@ std::unique_ptr<FtpTestServer> FtpTestServer::StartPyftpdlib(const std::filesyst
     std::unique_ptr<FtpTestServer> server(new FtpTestServer);
     server->m_Name = "pyftpdlib";
     server->m_AnonymousFolder = "/";
-    server->m_Pid = Spawn(argv, pipeFds[1]);
-    ::close(pipeFds[1]);
-    if (server->m_Pid < 0) {
-        ::close(pipeFds[0]);
-        error = "cannot start " + argv[0];
+    server->m_Pid = StartPortReportingProcess(argv, server->m_Port, error);
+    if (server->m_Pid < 0)
         return nullptr;
-    }
-    std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kStartSeconds);
-    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        pollfd entry{pipeFds[0], POLLIN, 0};
-        if (::poll(&entry, 1, 500) <= 0)
-            continue;
-        char buffer[64];
-        const ssize_t count = ::read(pipeFds[0], buffer, sizeof buffer);
-        if (count <= 0)
-            break;
-        line.append(buffer, static_cast<std::size_t>(count));
-    }
-    ::close(pipeFds[0]);
-    server->m_Port = std::atoi(line.c_str());
-    if (server->m_Port <= 0) {
-        error = "pyftpdlib did not report its port";
-        return nullptr;
-    }
     return server;
 }
 

@@ -45,6 +45,10 @@ private:
     std::string m_AnonymousFolder;
 };
 
+// Starts `argv` (stdout to a pipe), a server that prints the port it listens on as its
+// first line. The process id, with the port in `port`; -1 with the reason in `error`.
+pid_t StartPortReportingProcess(const std::vector<std::string>& argv, int& port, std::string& error);
+
 // A free TCP port on 127.0.0.1 at the time of the call.
 int FreeLoopbackPort();
 

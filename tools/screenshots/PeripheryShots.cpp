@@ -7,6 +7,7 @@
 #include "interface/ColumnSettingsDialog.h"
 #include "interface/HarbellFrame.h"
 #include "interface/SettingsDialog.h"
+#include "interface/UpdatesDialog.h"
 
 int SavePeripheryWindows(HarbellFrame* frame, const std::filesystem::path& out, const ScreenshotSteps& steps)
 {
@@ -32,6 +33,22 @@ int SavePeripheryWindows(HarbellFrame* frame, const std::filesystem::path& out, 
         steps.Pump(400ms);
         failures += !steps.Save(columns, out / "column-settings.png");
         columns->Destroy();
+    }
+    {
+        UpdateInfo offer;
+        offer.m_Major = 3;
+        offer.m_Minor = 5;
+        offer.m_Build = 38500;
+        offer.m_Notes = {"New:", "Backups of the whole home folder in one step", "", "Bug Fixes:",
+                         "Restores of long paths", "The tray icon after a restart"};
+        offer.m_Mirrors = {"https://127.0.0.1/HarbellUpdate"};
+        offer.m_PayloadSize = 5 << 20;
+        auto* updates = new UpdatesDialog(offer);
+        updates->Move(120, 120);
+        updates->Show();
+        steps.Pump(400ms);
+        failures += !steps.Save(updates, out / "updates.png");
+        updates->Destroy();
     }
     return failures;
 }

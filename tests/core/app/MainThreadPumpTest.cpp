@@ -23,7 +23,7 @@ public:
         static const char* const kNames[] = {"log off", "shut down", "suspend"};
         Record(std::string("power ") + kNames[static_cast<int>(action)]);
     }
-    void ShowUpdatesDialog(const UpdateInfo& update) override { Record("update " + update.BuildNumber.utf8_string()); }
+    void ShowUpdatesDialog(const UpdateInfo& update) override { Record("update " + std::to_string(update.m_Build)); }
     void ViewSnapshots(const wxString& path) override { Record("snapshots " + path.utf8_string()); }
     void ServeInterfaceQueues() override { ++interfaceServes; }
     void ShowAvailableBackups(const wxString& path) override { Record("show backups " + path.utf8_string()); }
@@ -66,7 +66,7 @@ public:
 UpdateInfo Update(int build)
 {
     UpdateInfo update;
-    update.BuildNumber = wxString::Format("%d", build);
+    update.m_Build = build;
     return update;
 }
 

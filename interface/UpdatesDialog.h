@@ -1,0 +1,72 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include <wx/dialog.h>
+
+#include "core/app/HttpsTransfer.h"
+#include "core/backup/UpdateInfo.h"
+
+class wxButton;
+class wxGauge;
+class wxStaticText;
+class wxTextCtrl;
+
+// The generated layout of the updates window: the program's picture beside the headline,
+// the release notes, the question, a gauge and the two buttons. GUI thread.
+class UpdatesDialogBase : public wxDialog {
+public:
+    UpdatesDialogBase(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                      const wxSize& size, long style);
+    ~UpdatesDialogBase() override;
+
+protected:
+    virtual void OnDownload(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnInstall(wxCommandEvent& event) { event.Skip(); }
+
+    wxStaticText* m_Headline = nullptr;
+    wxTextCtrl* m_Notes = nullptr;
+    wxStaticText* m_Question = nullptr;
+    wxStaticText* m_Status = nullptr;  // why a download was refused
+    wxGauge* m_Gauge = nullptr;
+    wxButton* m_Download = nullptr;
+    wxButton* m_Install = nullptr;
+};
+
+// Offers one release. "Download Harbell" fetches the updater on a worker (the window stays
+// responsive; the gauge follows the bytes received); the file is checked against the
+// offer's size and SHA-256 and "Install Update" starts it only after checking it again.
+// A refused download says why and nothing runs. Closing the window cancels a running
+// download and waits for its worker. GUI thread, modal.
+class UpdatesDialog final : public UpdatesDialogBase {
+public:
+    explicit UpdatesDialog(const UpdateInfo& info, const HttpsOptions& transfer = {});
+    ~UpdatesDialog() override;
+
+    // For tests: a download is running; the verified file; the refusal shown.
+    bool IsDownloading() const { return m_Worker.joinable() && !m_Finished; }
+    const std::string& DownloadedPath() const { return m_Path; }
+    wxString StatusText() const;
+
+    // The release notes as the window shows them: headings and blank lines as they are,
+    // other lines after "- ", each line ended by CR LF.
+    static wxString FormatNotes(const UpdateInfo& info);
+
+protected:
+    void OnDownload(wxCommandEvent& event) override;
+    void OnInstall(wxCommandEvent& event) override;
+
+private:
+    void OnDownloadDone(bool ok, const std::string& path, const wxString& message);
+    void StopWorker();
+
+    UpdateInfo m_Info;
+    HttpsOptions m_Transfer;
+    std::string m_Path;
+    wxString m_Refusal;
+    std::thread m_Worker;
+    std::atomic<bool> m_Cancel{false};
+    std::atomic<bool> m_Finished{false};
+};

@@ -18,6 +18,7 @@
 #include "core/backup/patch/PatchFormat.h"
 #include "core/backup/patch/XmlFile.h"
 #include "core/common/Checksums.h"
+#include "core/common/zip/ZipEntryPath.h"
 #include "core/common/Paths.h"
 #include "core/common/TreeWalk.h"
 #include "core/common/Utf8.h"
@@ -78,27 +79,46 @@ wxString ReplayStepText(ReplayStep step)
 
 }  // namespace
 
+namespace {
+
+// The information file of an open archive: the entry named exactly ".harbellinfo".
+std::unique_ptr<wxXmlDocument> LoadInformation(const ZipReader& reader)
+{
+    const std::optional<std::size_t> index = reader.Find(kInfoFileName);
+    if (!index)
+        return nullptr;
+    wxMemoryOutputStream out;
+    if (!reader.ExtractEntry(*index, out))
+        return nullptr;
+    wxMemoryInputStream in(out);
+    auto document = std::make_unique<wxXmlDocument>();
+    if (!document->Load(in, "UTF-8") || !document->GetRoot())
+        return nullptr;
+    return document;
+}
+
+}  // namespace
+
 std::optional<BackupHeader> ReadBackupHeader(const wxString& archive)
 {
     wxLogNull noToolkitMessages;
     ZipReader reader;
     if (!reader.Open(archive))
         return std::nullopt;
-    const std::optional<std::size_t> index = reader.Find(kInfoFileName);
-    if (!index)
-        return std::nullopt;
-    wxMemoryOutputStream out;
-    if (!reader.ExtractEntry(*index, out))
-        return std::nullopt;
-    wxMemoryInputStream in(out);
-    wxXmlDocument document;
-    if (!document.Load(in, "UTF-8") || !document.GetRoot())
+    const std::unique_ptr<wxXmlDocument> document = LoadInformation(reader);
+    if (!document)
         return std::nullopt;
     BackupHeader header;
-    header.type = FirstAttribute(document.GetRoot(), "BackupType", "Type");
-    header.parent = FirstAttribute(document.GetRoot(), "AssociatedParentBackup", "ParentBackup");
+    header.type = FirstAttribute(document->GetRoot(), "BackupType", "Type");
+    header.parent = FirstAttribute(document->GetRoot(), "AssociatedParentBackup", "ParentBackup");
     return header;
 }
+
+struct ChainRebuilder::LinkChanges {
+    ChangeList changes;
+    Records patched;  // the File records of the patched files
+    Records all;      // every File record: only for the rebuilt backup itself, when it is verified
+};
 
 ChainRebuilder::ChainRebuilder(ChainRebuildOptions options) : m_Options(std::move(options)) {}
 
@@ -109,36 +129,123 @@ ChainRebuildResult ChainRebuilder::Rebuild(const wxString& backupPath, const wxS
     wxLogNull noToolkitMessages;
     m_Chain.clear();
     m_Decrypted.clear();
+    m_Changes.clear();
+    m_FileReplacedAt.clear();
+    m_FolderDeletedAt.clear();
     ChainRebuildResult result = FindChain(backupPath);
+    if (result.ok)
+        result = LoadChanges();
     if (result.ok) {
         const wxString target = WithTrailingSeparator(folder);
         std::error_code error;
         fs::create_directories(ToFsPath(target), error);
-
-        ZipReader reader;
-        const ChainLink& base = m_Chain.front();
-        ZipStatus status = reader.Open(base.archive);
-        ZipExtractResult extracted;
-        if (status) {
-            extracted = reader.ExtractAll(target);
-            status = extracted.status;
-        }
-        if (!status) {
-            result = Failure(wxString::Format(_("The backup \"%s\" could not be unpacked. %s"), base.path,
-                                              status.message),
-                             base.archive + ": " + status.detail);
-        } else {
-            // The base's information file describes the base, not the rebuilt tree.
-            const fs::path info = ToFsPath(target + kInfoFileName);
-            struct stat entry {};
-            if (lstat(info.c_str(), &entry) == 0 && S_ISREG(entry.st_mode))
-                fs::remove(info, error);
-            for (std::size_t i = 1; i < m_Chain.size() && result.ok; ++i)
-                result = ApplyLink(m_Chain[i], target, i + 1 == m_Chain.size());
-        }
+        result = ApplyBase(target);
+        for (std::size_t i = 1; i < m_Chain.size() && result.ok; ++i)
+            result = ApplyLink(i, target);
+        if (result.ok && m_Chain.size() > 1 && m_Options.verify)
+            result = Verify(target, m_Changes.back()->all, m_Chain.back().path);
     }
     m_Decrypted.clear();
+    m_Changes.clear();
+    m_FileReplacedAt.clear();
+    m_FolderDeletedAt.clear();
     return result;
+}
+
+// Every link's change list, and from the newest link back, the last link that adds or
+// deletes each file whole.
+ChainRebuildResult ChainRebuilder::LoadChanges()
+{
+    m_Changes.resize(m_Chain.size());
+    for (std::size_t i = 1; i < m_Chain.size(); ++i) {
+        const ChainLink& link = m_Chain[i];
+        ZipReader reader;
+        const ZipStatus opened = reader.Open(link.archive);
+        if (!opened)
+            return Failure(wxString::Format(_("The backup \"%s\" could not be unpacked. %s"), link.path,
+                                            opened.message),
+                           link.archive + ": " + opened.detail);
+        const std::unique_ptr<wxXmlDocument> document = LoadInformation(reader);
+        if (!document)
+            return Failure(wxString::Format(_("The backup \"%s\" holds no readable backup information."), link.path));
+        auto loaded = std::make_unique<LinkChanges>();
+        loaded->changes = ChangeList::ReadFrom(document->GetRoot());
+        Records records = FileRecords(document->GetRoot());
+        for (const PatchedFileEntry& patched : loaded->changes.PatchedFiles())
+            if (const auto found = records.find(patched.destination); found != records.end())
+                loaded->patched.insert(*found);
+        if (i + 1 == m_Chain.size() && m_Options.verify)
+            loaded->all = std::move(records);
+        m_Changes[i] = std::move(loaded);
+    }
+    for (std::size_t i = m_Chain.size(); i-- > 1;)
+        NoteReplaced(m_Changes[i]->changes, i);
+    return {true, {}, {}};
+}
+
+void ChainRebuilder::NoteReplaced(const ChangeList& changes, std::size_t index)
+{
+    // Links are noted newest first: the first note of a path is its last link.
+    for (const AddedFileEntry& added : changes.AddedFiles())
+        m_FileReplacedAt.emplace(added.destination, index);
+    for (const wxString& deleted : changes.DeletedFiles())
+        m_FileReplacedAt.emplace(deleted, index);
+    for (const wxString& deleted : changes.DeletedFolders())
+        m_FolderDeletedAt.emplace(deleted, index);
+}
+
+bool ChainRebuilder::Superseded(const wxString& stored, std::size_t index) const
+{
+    if (const auto found = m_FileReplacedAt.find(stored); found != m_FileReplacedAt.end() && found->second > index)
+        return true;
+    if (m_FolderDeletedAt.empty())
+        return false;
+    for (std::size_t slash = stored.find('\\'); slash != wxString::npos; slash = stored.find('\\', slash + 1)) {
+        const auto found = m_FolderDeletedAt.find(stored.Left(slash));
+        if (found != m_FolderDeletedAt.end() && found->second > index)
+            return true;
+    }
+    return false;
+}
+
+// The full backup at the base, unpacked on several threads; the files later links
+// replace are only checked, and their folders made.
+ChainRebuildResult ChainRebuilder::ApplyBase(const wxString& target)
+{
+    const ChainLink& base = m_Chain.front();
+    ZipReader reader;
+    ZipStatus status = reader.Open(base.archive);
+    std::vector<char> skipped;
+    if (status) {
+        skipped.assign(reader.Entries().size(), 0);
+        for (std::size_t i = 0; i < skipped.size(); ++i) {
+            const ZipEntryPath* path = reader.EntryPath(i);
+            if (path && !path->isFolder && path->parts.size() > 0)
+                skipped[i] = Superseded(ToStoredPath(FromFsBytes(path->Joined())), 0) ? 1 : 0;
+        }
+        ZipExtractOptions options;
+        options.testOnly = [&skipped](std::size_t i) { return skipped[i] != 0; };
+        status = reader.ExtractAll(target, options).status;
+    }
+    if (!status)
+        return Failure(wxString::Format(_("The backup \"%s\" could not be unpacked. %s"), base.path, status.message),
+                       base.archive + ": " + status.detail);
+    std::error_code error;
+    for (std::size_t i = 0; i < skipped.size(); ++i) {
+        if (!skipped[i])
+            continue;
+        const ZipEntryPath* path = reader.EntryPath(i);
+        fs::path folder = ToFsPath(target);
+        for (std::size_t k = 0; k + 1 < path->parts.size(); ++k)
+            folder /= path->parts[k];
+        fs::create_directories(folder, error);
+    }
+    // The base's information file describes the base, not the rebuilt tree.
+    const fs::path info = ToFsPath(target + kInfoFileName);
+    struct stat entry {};
+    if (lstat(info.c_str(), &entry) == 0 && S_ISREG(entry.st_mode))
+        fs::remove(info, error);
+    return {true, {}, {}};
 }
 
 ChainRebuildResult ChainRebuilder::FindChain(const wxString& backupPath)
@@ -202,35 +309,32 @@ ChainRebuildResult ChainRebuilder::PlainArchive(const wxString& path, wxString& 
     return {true, {}, {}};
 }
 
-ChainRebuildResult ChainRebuilder::ApplyLink(const ChainLink& link, const wxString& folder, bool last)
+ChainRebuildResult ChainRebuilder::ApplyLink(std::size_t index, const wxString& folder)
 {
-    WorkFolder work;
+    const ChainLink& link = m_Chain[index];
     ZipReader reader;
     ZipStatus status = reader.Open(link.archive);
+    // Every entry is checked first, on several threads: a damaged link is refused whole.
     if (status)
-        status = reader.ExtractAll(work.Path()).status;
+        status = reader.TestAll().status;
     if (!status)
         return Failure(wxString::Format(_("The backup \"%s\" could not be unpacked. %s"), link.path, status.message),
                        link.archive + ": " + status.detail);
 
-    wxXmlDocument document;
-    if (!LoadXmlFile(work.Path() + kInfoFileName, document) || !document.GetRoot())
-        return Failure(wxString::Format(_("The backup \"%s\" holds no readable backup information."), link.path));
-    const ChangeList changes = ChangeList::ReadFrom(document.GetRoot());
-    Records records = FileRecords(document.GetRoot());
-
+    const LinkChanges& loaded = *m_Changes[index];
     ReplayOptions options;
     options.stopAtFirstIssue = true;
-    options.resultChecksums = records;
-    const std::vector<ReplayIssue> issues = ChangeListReplay(work.Path(), folder, std::move(options)).Apply(changes);
+    options.resultChecksums = loaded.patched;
+    options.superseded = [this, index](const wxString& stored) { return Superseded(stored, index); };
+    WorkFolder scratch;
+    const std::vector<ReplayIssue> issues =
+        ChangeListReplay(reader, scratch.Path(), folder, std::move(options)).Apply(loaded.changes);
     if (!issues.empty()) {
         const ReplayIssue& issue = issues.front();
         return Failure(wxString::Format(_("The changes of the backup \"%s\" could not be applied (%s \"%s\"). %s"),
                                         link.path, ReplayStepText(issue.step), issue.path, issue.status.detail),
                        wxString(PatchErrorName(issue.status.code)) + ": " + issue.status.detail);
     }
-    if (last && m_Options.verify)
-        return Verify(folder, records, link.path);
     return {true, {}, {}};
 }
 
@@ -239,20 +343,26 @@ ChainRebuildResult ChainRebuilder::Verify(const wxString& folder, const Records&
     const std::string root = ToFsBytes(WithTrailingSeparator(folder));
     std::unordered_set<wxString> seen;
     wxString problem;
+    std::vector<std::string> files;
     WalkFiles(root.substr(0, root.size() - 1), false, [&](const std::string& path, int64_t) {
-        if (!problem.empty())
-            return;
-        const wxString stored = ToStoredPath(FromFsBytes(path.substr(root.size())));
-        const auto record = records.find(stored);
-        if (record == records.end()) {
-            problem = wxString::Format(_("\"%s\" is not recorded in the backup."), stored);
-            return;
-        }
-        seen.insert(stored);
-        const std::optional<wxString> checksum = ReadFileChecksum(FromFsBytes(path));
-        if (!checksum || *checksum != record->second)
-            problem = wxString::Format(_("\"%s\" differs from the recorded file."), stored);
+        files.push_back(path.substr(root.size()));
     });
+    // The checksums are read several files at a time.
+    ForEachFileChecksum(
+        files.size(), [&](std::size_t i) { return problem.empty() ? FromFsBytes(root + files[i]) : wxString(); },
+        [&](std::size_t i, const std::optional<wxString>& checksum) {
+            if (!problem.empty())
+                return;
+            const wxString stored = ToStoredPath(FromFsBytes(files[i]));
+            const auto record = records.find(stored);
+            if (record == records.end()) {
+                problem = wxString::Format(_("\"%s\" is not recorded in the backup."), stored);
+                return;
+            }
+            seen.insert(stored);
+            if (!checksum || *checksum != record->second)
+                problem = wxString::Format(_("\"%s\" differs from the recorded file."), stored);
+        });
     if (problem.empty() && seen.size() != records.size()) {
         for (const auto& record : records) {
             if (seen.count(record.first) == 0) {

@@ -8,8 +8,10 @@
 
 #include <wx/string.h>
 
+class ChangeList;
 class Job;
 class WorkFolder;
+class ZipReader;
 
 // The header values of a backup's information file that a chain is followed by.
 struct BackupHeader {
@@ -51,8 +53,11 @@ struct ChainRebuildResult {
 
 // Rebuilds the tree of a full, differential or incremental backup into a folder by
 // following its chain of parents: the full backup at the base is unpacked, then the
-// change list of every later link is replayed onto it in order (ChangeListReplay), each
-// patched file checked against its File record. Encrypted links are decrypted into
+// change list of every later link is replayed onto it in order straight from the link's
+// archive (ChangeListReplay), each patched file checked against its File record. The
+// chain is planned from the newest link back: a file that a later link adds or deletes
+// whole is not written by an earlier one, only checked (every entry of every link is
+// still read and its CRC-32 checked, so a damaged link fails the rebuild as before). Encrypted links are decrypted into
 // scratch folders that are removed when the rebuild ends. The parents are followed in
 // a loop with a record of the links visited and a length limit, so a damaged or edited
 // information file cannot make it run forever. A recorded parent that is missing is
@@ -80,11 +85,21 @@ public:
 private:
     ChainRebuildResult FindChain(const wxString& backupPath);
     ChainRebuildResult PlainArchive(const wxString& path, wxString& archive);
-    ChainRebuildResult ApplyLink(const ChainLink& link, const wxString& folder, bool last);
+    ChainRebuildResult LoadChanges();
+    ChainRebuildResult ApplyBase(const wxString& target);
+    ChainRebuildResult ApplyLink(std::size_t index, const wxString& folder);
     ChainRebuildResult Verify(const wxString& folder, const std::unordered_map<wxString, wxString>& records,
                               const wxString& backupPath);
+    void NoteReplaced(const ChangeList& changes, std::size_t index);
+    // Whether a link after `index` adds or deletes the stored file whole.
+    bool Superseded(const wxString& stored, std::size_t index) const;
+
+    struct LinkChanges;
 
     ChainRebuildOptions m_Options;
     std::vector<ChainLink> m_Chain;
     std::vector<std::unique_ptr<WorkFolder>> m_Decrypted;
+    std::vector<std::unique_ptr<LinkChanges>> m_Changes;        // by link index; none for the base
+    std::unordered_map<wxString, std::size_t> m_FileReplacedAt;   // stored path -> last link that adds or deletes it
+    std::unordered_map<wxString, std::size_t> m_FolderDeletedAt;  // stored path -> last link that deletes it
 };

@@ -156,12 +156,14 @@ bool ChangeBackupSteps::DecryptParent(const wxString& parent, const wxString& he
     return true;
 }
 
-bool ChangeBackupSteps::DetectChanges(const wxString& previousFolder, const std::vector<ScanRoot>& roots,
-                                      ActivityType activity, const wxDateTime& start, const wxString& parent,
-                                      int& warnings)
+bool ChangeBackupSteps::DetectChanges(const wxString& previousFolder, const wxString& previousArchive,
+                                      const std::vector<ScanRoot>& roots, ActivityType activity,
+                                      const wxDateTime& start, const wxString& parent, int& warnings)
 {
     WorkFolder staging;
     ComparisonEngine engine(previousFolder, roots, activity, m_Job, start);
+    if (previousFolder.empty())
+        engine.SetPreviousArchive(previousArchive, parent);
     engine.SetStagingFolder(staging.Path());
     engine.SetParentBackup(parent);
     engine.SetPassword(m_JobPassword);

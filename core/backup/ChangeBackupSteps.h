@@ -51,10 +51,13 @@ public:
     // this run; `working` becomes the plain copy. The parent itself is never changed.
     bool DecryptParent(const wxString& parent, const wxString& headline, wxString& working);
 
-    // The change detection against `previousFolder`. True when it completed; otherwise
-    // the run has been ended (canceled, or failed with its reason shown).
-    bool DetectChanges(const wxString& previousFolder, const std::vector<ScanRoot>& roots, ActivityType activity,
-                       const wxDateTime& start, const wxString& parent, int& warnings);
+    // The change detection against the parent's tree: `previousFolder`, or with an
+    // empty folder the plain archive `previousArchive` read in place. True when it
+    // completed; otherwise the run has been ended (canceled, or failed with its reason
+    // shown).
+    bool DetectChanges(const wxString& previousFolder, const wxString& previousArchive,
+                       const std::vector<ScanRoot>& roots, ActivityType activity, const wxDateTime& start,
+                       const wxString& parent, int& warnings);
 
     // The saved password, for encrypted parents; empty when none is saved.
     const wxString& SavedPassword() const { return m_SavedPassword; }

@@ -21,6 +21,7 @@
 #include "core/backup/BackupInfoFile.h"
 #include "core/backup/FolderScanner.h"
 #include "core/backup/RunLog.h"
+#include "core/backup/WorkFolder.h"
 #include "core/backup/patch/ChangeList.h"
 #include "core/backup/patch/PatchFileIo.h"
 #include "core/backup/patch/PatchFormat.h"
@@ -32,6 +33,7 @@
 #include "core/common/Sha1.h"
 #include "core/common/TreeWalk.h"
 #include "core/common/Utf8.h"
+#include "core/common/zip/ZipReader.h"
 #include "core/jobs/Job.h"
 #include "platform/Clock.h"
 
@@ -150,6 +152,12 @@ void ComparisonEngine::SetPassword(const std::optional<wxString>& password)
     m_Password = password;
 }
 
+void ComparisonEngine::SetPreviousArchive(const wxString& archive, const wxString& shownParent)
+{
+    m_PreviousArchivePath = archive;
+    m_ShownParent = shownParent;
+}
+
 bool ComparisonEngine::Stopped() const
 {
     return !BackupEngine::Get().IsOperationRunning(m_Job);
@@ -186,10 +194,10 @@ ComparisonOutcome ComparisonEngine::Run()
 
     Line(_("Generating backup information."));
     m_InfoDate = NextCatalogueTime(m_Job, Clock::Get().Now());
-    ListTrees();
+    const bool listed = ListTrees();
     if (Stopped())
         return ComparisonOutcome::Canceled;
-    if (!FindTypeClashes())
+    if (!listed || !FindTypeClashes())
         return ComparisonOutcome::Failed;
 
     if (!CompareFiles())
@@ -209,12 +217,14 @@ ComparisonOutcome ComparisonEngine::Run()
     return CreateChangesArchive();
 }
 
-void ComparisonEngine::ListTrees()
+bool ComparisonEngine::ListTrees()
 {
     CurrentFileScanner<CurrentFile> scanner(m_Job, m_Roots, m_CurrentFiles);
     scanner.Scan();
     m_Warnings = static_cast<int>(scanner.GetProblems().size());
     m_CurrentFolders = FolderScanner::ListSources(m_Roots, m_Job);
+    if (!m_PreviousArchivePath.empty())
+        return ListArchive();
 
     // The parent's own information file sits at the top of its tree; it is no file of the job.
     const std::string root = ToFsBytes(m_PreviousFolder);
@@ -226,6 +236,63 @@ void ComparisonEngine::ListTrees()
             m_PreviousOrder.push_back(relative);
     });
     m_PreviousFolders = FolderScanner::ListAll(m_PreviousFolder);
+    return true;
+}
+
+void ComparisonEngine::ParentDamaged(const wxString& message)
+{
+    Fail(wxString::Format(ChangeText("Error: The last full backup \"%s\" could not be unpacked. %s",
+                                     "Error: The last backup \"%s\" could not be unpacked. %s"),
+                          m_ShownParent, message));
+}
+
+// The parent's tree as its archive holds it: a file per file entry, a folder per folder
+// entry and per folder on a file's path. An entry that could not be unpacked makes the
+// tree unknown, so the run fails, as it would when unpacking it.
+bool ComparisonEngine::ListArchive()
+{
+    m_PreviousArchive = std::make_unique<ZipReader>();
+    m_Scratch = ZipReader::NewScratch();
+    const ZipReader& archive = *m_PreviousArchive;
+    if (const ZipStatus opened = m_PreviousArchive->Open(m_PreviousArchivePath); !opened) {
+        HB_LOG_DEBUG(opened.detail);
+        ParentDamaged(opened.message);
+        return false;
+    }
+    std::unordered_set<wxString> folders;
+    const auto addFolder = [&](const wxString& folder) {
+        if (folders.insert(folder).second)
+            m_PreviousFolders.push_back(folder);
+    };
+    const std::vector<ZipEntry>& entries = archive.Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        ZipStatus problem;
+        const ZipEntryPath* path = archive.EntryPath(i, &problem);
+        if (path && (entries[i].IsEncrypted() || (entries[i].method != 0 && entries[i].method != 8)))
+            problem = ZipStatus::Error(entries[i].IsEncrypted() ? ZipErrorCode::EncryptedEntry
+                                                                : ZipErrorCode::UnsupportedMethod,
+                                       entries[i].name);
+        if (!problem.Ok()) {
+            HB_LOG_DEBUG(m_PreviousArchivePath + ": " + problem.detail);
+            ParentDamaged(problem.message);
+            return false;
+        }
+        wxString folder;
+        const std::size_t depth = path->isFolder ? path->parts.size() : path->parts.size() - 1;
+        for (std::size_t k = 0; k < depth; ++k) {
+            folder += (k == 0 ? wxString() : wxString("/")) + FromFsBytes(path->parts[k]);
+            addFolder(folder);
+        }
+        if (path->isFolder)
+            continue;
+        const wxString relative = FromFsBytes(path->Joined());
+        // The parent's own information file sits at the top of its tree; it is no file of the job.
+        if (relative == kInfoFileName)
+            continue;
+        if (m_PreviousFiles.emplace(relative, PreviousFile{wxString(), i, false}).second)
+            m_PreviousOrder.push_back(relative);
+    }
+    return true;
 }
 
 // A path that is a file in one tree and a folder in the other cannot be expressed: a
@@ -273,8 +340,7 @@ bool ComparisonEngine::CompareFiles()
             // A pair the parallel pass left out (it stopped early) is compared here.
             const Comparison comparison =
                 m_Comparisons[i] ? *m_Comparisons[i]
-                                 : CompareContents(ToFsBytes(found->second.path), ToFsBytes(current.path), m_Mode,
-                                                   m_OldBlock.data(), m_NewBlock.data());
+                                 : Compare(found->second, current, m_Scratch.get(), m_OldBlock.data(), m_NewBlock.data());
             if (!CompareFile(found->second, current, comparison))
                 return false;
         }
@@ -301,14 +367,13 @@ void ComparisonEngine::PrecompareFiles()
 {
     struct Pair {
         std::size_t index;
-        std::string previous;
-        std::string current;
+        const PreviousFile* previous;
     };
     std::vector<Pair> pairs;
     for (std::size_t i = 0; i < m_CurrentFiles.size(); ++i) {
         const auto found = m_PreviousFiles.find(m_CurrentFiles[i].relative);
         if (found != m_PreviousFiles.end())
-            pairs.push_back({i, ToFsBytes(found->second.path), ToFsBytes(m_CurrentFiles[i].path)});
+            pairs.push_back({i, &found->second});
     }
     m_Comparisons.assign(m_CurrentFiles.size(), std::nullopt);
     if (pairs.empty())
@@ -317,14 +382,14 @@ void ComparisonEngine::PrecompareFiles()
     // Each thread writes only the slots of the pairs it took. A slot left empty, by a
     // stop or a failure here, is compared by CompareFiles itself.
     std::atomic<std::size_t> next{0};
-    const int mode = m_Mode;
     auto compare = [&]() {
         try {
             std::vector<char> oldBlock(kPatchBlockSize);
             std::vector<char> newBlock(kPatchBlockSize);
+            ZipReader::ScratchPtr scratch = m_PreviousArchive ? ZipReader::NewScratch() : nullptr;
             for (std::size_t k = next++; k < pairs.size() && !Stopped(); k = next++)
-                m_Comparisons[pairs[k].index] =
-                    CompareContents(pairs[k].previous, pairs[k].current, mode, oldBlock.data(), newBlock.data());
+                m_Comparisons[pairs[k].index] = Compare(*pairs[k].previous, m_CurrentFiles[pairs[k].index],
+                                                        scratch.get(), oldBlock.data(), newBlock.data());
         } catch (...) {
         }
     };
@@ -352,7 +417,10 @@ bool ComparisonEngine::CompareFile(const PreviousFile& previous, CurrentFile& cu
         current.checksum = FormatChecksum(comparison.crc);
         return true;
     case CompareVerdict::Modified:
-        return CreatePatch(previous.path, current);
+        return CreatePatch(previous, current);
+    case CompareVerdict::PreviousDamaged:
+        ParentDamaged(ZipErrorMessage(comparison.zipError));
+        return false;
     case CompareVerdict::PreviousUnreadable:
         HB_LOG_DEBUG(wxString::Format("Parent version of %s unreadable (%s); stored whole", current.relative, reason));
         return MarkFileAdded(current, true);
@@ -366,6 +434,113 @@ bool ComparisonEngine::CompareFile(const PreviousFile& previous, CurrentFile& cu
     }
     Fail(wxString::Format(_("Error: Could not read \"%s\". %s"), current.relative, reason));
     return false;
+}
+
+// Runs on any thread: it reads the engine's lists and archive and writes nothing but
+// its buffers.
+ComparisonEngine::Comparison ComparisonEngine::Compare(const PreviousFile& previous, const CurrentFile& current,
+                                                       ZipReader::Scratch* scratch, char* oldBlock,
+                                                       char* newBlock) const
+{
+    if (previous.entry != kNoEntry && m_PreviousArchive && scratch)
+        return CompareWithEntry(*m_PreviousArchive, previous.entry, *scratch, ToFsBytes(current.path), m_Mode,
+                                newBlock);
+    return CompareContents(ToFsBytes(previous.path), ToFsBytes(current.path), m_Mode, oldBlock, newBlock);
+}
+
+// The parent's version is the archive entry: its size and CRC-32 come from the archive's
+// directory, its bytes (for modes 0 and 1) are inflated chunk by chunk and compared with
+// the same range of the current file. Mode 2 needs no parent bytes: the entry's CRC-32
+// is the parent version's checksum.
+ComparisonEngine::Comparison ComparisonEngine::CompareWithEntry(const ZipReader& archive, std::size_t index,
+                                                                ZipReader::Scratch& scratch,
+                                                                const std::string& current, int mode, char* newBlock)
+{
+    Comparison result;
+    auto found = [&result](CompareVerdict verdict, int error, const char* fixedReason = nullptr) {
+        result.verdict = verdict;
+        result.error = error;
+        result.fixedReason = fixedReason;
+        return result;
+    };
+    UniqueFd cur = OpenForReading(current);
+    if (!cur.Valid()) {
+        const int error = errno;
+        return found(error == ENOENT ? CompareVerdict::CurrentGone : CompareVerdict::CurrentUnreadable, error);
+    }
+    const int64_t curSize = RegularFileSize(cur.Get());
+    if (curSize < 0)
+        return found(CompareVerdict::CurrentUnreadable, 0, wxTRANSLATE("It is not a regular file."));
+    const ZipEntry& entry = archive.Entries()[index];
+    if (entry.size != static_cast<uint64_t>(curSize))
+        return found(CompareVerdict::Modified, 0);
+
+    Crc32 crc;
+    // Reads the next `size` bytes of the current file into newBlock, checksumming them.
+    uint64_t offset = 0;
+    int readError = 0;
+    const char* readReason = nullptr;
+    const auto readCurrent = [&](std::size_t size) {
+        errno = 0;
+        if (!ReadExactly(cur.Get(), newBlock, size, offset)) {
+            readError = errno;
+            if (readError == 0)
+                readReason = wxTRANSLATE("The file became shorter while it was read.");
+            return false;
+        }
+        crc.Update(newBlock, size);
+        offset += size;
+        return true;
+    };
+
+    if (mode == 2) {
+        const uint64_t size = static_cast<uint64_t>(curSize);
+        while (offset < size) {
+            if (!readCurrent(static_cast<std::size_t>(std::min<uint64_t>(kPatchBlockSize, size - offset))))
+                return found(CompareVerdict::CurrentUnreadable, readError, readReason);
+        }
+        if (crc.GetValue() != entry.crc)
+            return found(CompareVerdict::Modified, 0);
+        result.crc = crc.GetValue();
+        return found(CompareVerdict::Unchanged, 0);
+    }
+
+    Sha1 sha;
+    Sha1 prevSha;
+    bool differs = false;
+    bool unreadable = false;
+    const ZipStatus stopped = ZipStatus::Error(ZipErrorCode::Internal, "comparison stopped");
+    const ZipStatus read = archive.ReadEntry(index, scratch, [&](const unsigned char* data, std::size_t size) {
+        while (size > 0) {
+            const std::size_t chunk = static_cast<std::size_t>(std::min<uint64_t>(kPatchBlockSize, size));
+            if (!readCurrent(chunk)) {
+                unreadable = true;
+                return false;
+            }
+            if (mode == 1) {
+                sha.Update(newBlock, chunk);
+                prevSha.Update(data, chunk);
+            } else if (std::memcmp(data, newBlock, chunk) != 0) {
+                differs = true;
+                return false;
+            }
+            data += chunk;
+            size -= chunk;
+        }
+        return true;
+    }, stopped);
+    if (unreadable)
+        return found(CompareVerdict::CurrentUnreadable, readError, readReason);
+    if (!read.Ok() && !differs) {
+        result.zipError = read.code;
+        return found(CompareVerdict::PreviousDamaged, 0);
+    }
+    // A difference found before the entry's own checks ran still means a modified file:
+    // its parent version is read again, and checked, when the patch is made.
+    if (differs || (mode == 1 && sha.GetDigest() != prevSha.GetDigest()))
+        return found(CompareVerdict::Modified, 0);
+    result.crc = crc.GetValue();
+    return found(CompareVerdict::Unchanged, 0);
 }
 
 // Runs on any thread: it touches nothing but its arguments.
@@ -431,8 +606,46 @@ ComparisonEngine::Comparison ComparisonEngine::CompareContents(const std::string
     return found(CompareVerdict::Unchanged, 0);
 }
 
-bool ComparisonEngine::CreatePatch(const wxString& previous, CurrentFile& current)
+wxString ComparisonEngine::PreviousCopy(const PreviousFile& previous, bool& damaged, wxString& reason)
 {
+    damaged = false;
+    if (previous.entry == kNoEntry || !m_PreviousArchive)
+        return previous.path;
+    if (!m_ParentCopies)
+        m_ParentCopies = std::make_unique<WorkFolder>();
+    const wxString copy = m_ParentCopies->Path() + "parent";
+    const ZipStatus written = m_PreviousArchive->ExtractEntryToFile(previous.entry, copy);
+    if (written.Ok())
+        return copy;
+    HB_LOG_DEBUG(written.detail);
+    reason = written.message;
+    damaged = written.code != ZipErrorCode::WriteFailed && written.code != ZipErrorCode::Internal;
+    return wxString();
+}
+
+bool ComparisonEngine::CreatePatch(const PreviousFile& parent, CurrentFile& current)
+{
+    bool damaged = false;
+    wxString reason;
+    const wxString previous = PreviousCopy(parent, damaged, reason);
+    if (previous.empty()) {
+        if (damaged) {
+            ParentDamaged(reason);
+            return false;
+        }
+        // Nothing of the parent's version to patch from: the file is stored whole.
+        HB_LOG_DEBUG(wxString::Format("Parent version of %s could not be written out (%s); stored whole",
+                                      current.relative, reason));
+        return MarkFileAdded(current, true);
+    }
+    struct RemoveCopy {
+        wxString path;
+        ~RemoveCopy()
+        {
+            if (!path.empty())
+                ::unlink(ToFsBytes(path).c_str());
+        }
+    } removeCopy{previous == parent.path ? wxString() : previous};
     const PatchResult<CreatedPatch> made = m_PatchWriter->CreatePatch(previous, current.path, current.relative);
     if (made.Ok()) {
         if (const std::optional<uint32_t> crc = PatchedChecksum(previous, made.value)) {

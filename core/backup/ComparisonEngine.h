@@ -12,8 +12,11 @@
 
 #include "core/backup/SourceScanner.h"
 #include "core/backup/patch/BlockPatchWriter.h"
+#include "core/common/zip/ZipReader.h"
 
 class Job;
+class WorkFolder;
+class ZipReader;
 class wxXmlNode;
 enum class ActivityType : std::int32_t;
 
@@ -29,7 +32,11 @@ enum class ComparisonOutcome { Completed, Canceled, Failed };
 // Files are matched by their path relative to their tree through a hash map, so the
 // cost grows with the number of files and the bytes read, not with their product. The
 // current tree is walked through the job's filters exactly as a full backup walks it
-// (SourceScanner over the job's scan roots); the previous tree is taken whole.
+// (SourceScanner over the job's scan roots); the previous tree is taken whole. The
+// previous tree is either a folder or the parent's own plain archive: then every entry
+// is read straight from the archive (sizes and CRC-32s from its directory, contents
+// inflated into the comparison buffers), and only the parent versions of modified
+// files are written out, one at a time, for their patches.
 //
 // Sound rules the engine keeps:
 // - Files of different sizes are always modified. FileComparisonMode 1 compares SHA-1
@@ -45,7 +52,8 @@ enum class ComparisonOutcome { Completed, Canceled, Failed };
 // to the caller, which removes them.
 class ComparisonEngine {
 public:
-    // previousFolder: the parent's tree, ending with '/'. roots: the job's scan roots
+    // previousFolder: the parent's tree, ending with '/' (unused after
+    // SetPreviousArchive). roots: the job's scan roots
     // (GetScanRoots). activity: Differential or Incremental. creationDate: the worker's
     // start time; it names the archive.
     ComparisonEngine(const wxString& previousFolder, std::vector<ScanRoot> roots, ActivityType activity, Job& job,
@@ -61,6 +69,9 @@ public:
     // The password of an encrypted job, read once when the run started; nothing for a
     // plain job.
     void SetPassword(const std::optional<wxString>& password);
+    // The parent's tree is the plain zip archive `archive` (a full backup) instead of
+    // the previous folder; `shownParent` names it in the line of a damaged archive.
+    void SetPreviousArchive(const wxString& archive, const wxString& shownParent);
 
     ComparisonOutcome Run();
 
@@ -86,11 +97,13 @@ private:
         wxString relative;  // '/' between parts
         wxString checksum;  // empty: not in the backup
     };
+    static constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
     struct PreviousFile {
-        wxString path;
+        wxString path;                // in the previous folder; empty for an archive entry
+        std::size_t entry = kNoEntry;  // index in the parent archive
         bool matched = false;
     };
-    enum class CompareVerdict { Unchanged, Modified, PreviousUnreadable, CurrentUnreadable, CurrentGone };
+    enum class CompareVerdict { Unchanged, Modified, PreviousUnreadable, PreviousDamaged, CurrentUnreadable, CurrentGone };
     // What comparing a current file with its parent's version found, in plain data so
     // that any thread can make it; the reason text is made on the engine's thread.
     struct Comparison {
@@ -98,6 +111,7 @@ private:
         uint32_t crc = 0;                   // Unchanged: the CRC-32 of the current file
         int error = 0;                      // the errno behind the verdict, when fixedReason is null
         const char* fixedReason = nullptr;  // untranslated
+        ZipErrorCode zipError = ZipErrorCode::None;  // PreviousDamaged: what the archive entry showed
     };
     enum class StoreResult { Stored, SourceGone, SourceUnreadable, StagingFailed };
 
@@ -107,14 +121,24 @@ private:
     void NotBackedUp(const wxString& relative, const wxString& reason);
     wxString ChangeText(const char* differential, const char* incremental) const;
 
-    void ListTrees();
+    bool ListTrees();
+    bool ListArchive();
+    void ParentDamaged(const wxString& message);
+    Comparison Compare(const PreviousFile& previous, const CurrentFile& current, ZipReader::Scratch* scratch,
+                       char* oldBlock, char* newBlock) const;
+    // A readable copy of the parent's version: its path in the previous folder, or the
+    // archive entry written out to the scratch folder. Empty when that failed; `damaged`
+    // says whether the archive was at fault.
+    wxString PreviousCopy(const PreviousFile& previous, bool& damaged, wxString& reason);
     bool FindTypeClashes();
     bool CompareFiles();
     void PrecompareFiles();
     bool CompareFile(const PreviousFile& previous, CurrentFile& current, const Comparison& comparison);
     static Comparison CompareContents(const std::string& previous, const std::string& current, int mode,
                                       char* oldBlock, char* newBlock);
-    bool CreatePatch(const wxString& previous, CurrentFile& current);
+    static Comparison CompareWithEntry(const ZipReader& archive, std::size_t entry, ZipReader::Scratch& scratch,
+                                       const std::string& current, int mode, char* newBlock);
+    bool CreatePatch(const PreviousFile& previous, CurrentFile& current);
     std::optional<uint32_t> PatchedChecksum(const wxString& previous, const CreatedPatch& patch);
     StoreResult StoreWhole(CurrentFile& current, wxString& reason);
     // The change list: each records one change and writes its detail line. An added
@@ -137,6 +161,11 @@ private:
     wxDateTime m_InfoDate;
     wxString m_ParentBackup;
     wxString m_PreviousFolder;
+    wxString m_PreviousArchivePath;
+    wxString m_ShownParent;
+    std::unique_ptr<ZipReader> m_PreviousArchive;
+    ZipReader::ScratchPtr m_Scratch;  // the engine thread's, for archive reads
+    std::unique_ptr<WorkFolder> m_ParentCopies;     // parent versions written out for patches
     std::vector<ScanRoot> m_Roots;
     wxString m_StagingFolder;
     wxString m_PatchFolder;

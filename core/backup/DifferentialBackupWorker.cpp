@@ -4,8 +4,6 @@
 
 #include "core/backup/BackupEngine.h"
 #include "core/backup/ChangeBackupSteps.h"
-#include "core/backup/WorkFolder.h"
-#include "core/common/DebugLog.h"
 #include "core/foundation/InterfaceManager.h"
 #include "core/jobs/Job.h"
 #include "platform/Clock.h"
@@ -40,24 +38,12 @@ void RunDifferentialBackup(BackupEngine& engine, ChangeBackupSteps& run, Job& jo
     if (!run.DecryptParent(parent, _("The last full backup was encrypted. Decrypting."), working))
         return;
 
-    WorkFolder previous;
-    const ZipExtractResult unpacked = engine.ExtractArchiveToFolder(working, previous.Path(), job);
-    if (!engine.IsOperationRunning(job)) {
-        run.Finish(OperationStatus::Canceled);
+    if (!run.ContinueUnlessCanceled())
         return;
-    }
-    // Compared against an incomplete tree, the backup would not rebuild the sources.
-    if (!unpacked.status) {
-        HB_LOG_DEBUG(working + ": " + unpacked.status.detail);
-        run.Headline(wxString::Format(_("Error: The last full backup \"%s\" could not be unpacked. %s"), parent,
-                                      unpacked.status.message));
-        run.Finish(OperationStatus::Failed);
-        return;
-    }
 
     run.Headline(_("Checking for changes."));
     int warnings = 0;
-    if (!run.DetectChanges(previous.Path(), roots, ActivityType::Differential, start, parent, warnings))
+    if (!run.DetectChanges(wxString(), working, roots, ActivityType::Differential, start, parent, warnings))
         return;
     run.Headline(_("Analysis complete. Finalizing backup."));
     run.Headline(_("Differential backup completed successfully."));

@@ -57,15 +57,6 @@ void RunIncrementalBackup(BackupEngine& engine, ChangeBackupSteps& run, Job& job
     WorkFolder previous;
     if (type == "Full") {
         run.Detail(_("The last backup was a full backup."));
-        const ZipExtractResult unpacked = engine.ExtractArchiveToFolder(working, previous.Path(), job);
-        if (!unpacked.status) {
-            HB_LOG_DEBUG(working + ": " + unpacked.status.detail);
-            run.Headline(wxString::Format(_("Error: The last backup \"%s\" could not be unpacked. %s"), parent,
-                                          unpacked.status.message));
-            run.MarkFailed();
-            run.Finish(OperationStatus::Failed);
-            return;
-        }
     } else {
         run.Detail(type == "Differential" ? _("The last backup was a differential backup.")
                                           : _("The last backup was an incremental backup."));
@@ -88,7 +79,9 @@ void RunIncrementalBackup(BackupEngine& engine, ChangeBackupSteps& run, Job& job
         return;
 
     int warnings = 0;
-    if (!run.DetectChanges(previous.Path(), roots, ActivityType::Incremental, start, parent, warnings))
+    // A full parent is read from its archive; a rebuilt chain from the folder.
+    const wxString previousFolder = type == "Full" ? wxString() : previous.Path();
+    if (!run.DetectChanges(previousFolder, working, roots, ActivityType::Incremental, start, parent, warnings))
         return;
     run.Detail(_("Incremental backup completed successfully."));
     run.Finish(OperationStatus::Successful, warnings);

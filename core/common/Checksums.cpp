@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/common/Crc32.h"
+#include "core/common/ParallelFor.h"
 #include "core/common/Sha1.h"
 #include "core/common/UniqueFd.h"
 #include "core/common/Utf8.h"
@@ -42,6 +45,27 @@ std::optional<wxString> ReadFileChecksum(const wxString& path)
         remaining -= block;
     }
     return wxString(crc.ToHex());
+}
+
+void ForEachFileChecksum(std::size_t count, const std::function<wxString(std::size_t)>& path,
+                         const std::function<void(std::size_t, const std::optional<wxString>&)>& done)
+{
+    constexpr std::size_t kBatch = 2048;
+    std::vector<std::string> paths;
+    std::vector<std::optional<wxString>> sums;
+    for (std::size_t first = 0; first < count; first += kBatch) {
+        const std::size_t size = std::min(kBatch, count - first);
+        paths.assign(size, std::string());
+        for (std::size_t i = 0; i < size; ++i)
+            paths[i] = ToFsBytes(path(first + i));
+        sums.assign(size, std::nullopt);
+        ParallelFor(size, [&](std::size_t i) {
+            if (!paths[i].empty())
+                sums[i] = ReadFileChecksum(FromFsBytes(paths[i]));
+        });
+        for (std::size_t i = 0; i < size; ++i)
+            done(first + i, sums[i]);
+    }
 }
 
 wxString GetFileChecksum(const wxString& path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 
 #include <wx/string.h>
@@ -10,6 +12,13 @@
 // turns out shorter than its size: a checksum of bytes that were not read never exists.
 // Any thread.
 std::optional<wxString> ReadFileChecksum(const wxString& path);
+
+// ReadFileChecksum of path(i) for every i in [0, count), several files at a time: the
+// paths are asked for and the results handed to done(i, checksum) in index order on the
+// caller's thread, a batch at a time, so memory does not grow with count. An empty
+// path gives nothing without reading.
+void ForEachFileChecksum(std::size_t count, const std::function<wxString(std::size_t)>& path,
+                         const std::function<void(std::size_t, const std::optional<wxString>&)>& done);
 
 // ReadFileChecksum's text, or the empty text when it has none. An empty file gives
 // "00000000"; the empty text never equals a stored checksum, so callers that compare

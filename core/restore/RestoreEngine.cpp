@@ -442,40 +442,48 @@ RestoreVerification RestoreEngine::VerifyFullBackupRestore(const Job& job, const
     }
     result.infoLoaded = true;
     Range(job, records->size());
-    std::size_t position = 0;
-    for (const InfoFileEntry& record : *records) {
-        Progress(job, position++);
-        if (record.Name == kInfoFileName)
-            continue;
-        const std::optional<wxString> path = SafeJoin(root, record.Name);
-        if (!path) {
-            ++result.notVerified;
-            Line(job, wxString::Format(wxGetTranslation("File record \"%s\" names a path outside the backup; it was "
-                                                        "not checked."),
-                                       record.Name));
-            continue;
-        }
-        const wxString shown = shownBase + path->Mid(root.length());
-        if (!IsRegularFile(*path)) {
-            ++result.missing;
-            Line(job, wxString::Format(wxGetTranslation("File: \"%s\" is missing from the restored backup."), shown));
-            continue;
-        }
-        if (GetFileChecksum(*path) == record.Checksum) {
-            ++result.verified;
-            Line(job,
-                 wxString::Format(wxGetTranslation("File: \"%s\" restored successfully. File integrity verified."),
-                                  shown),
-                 false);
-        } else {
-            ++result.notVerified;
-            Line(job,
-                 wxString::Format(
-                     wxGetTranslation("File: \"%s\" restored successfully but its integrity couldn't be verified."),
-                     shown),
-                 false);
-        }
-    }
+    // The checksums are read several files at a time; the lines follow in record order.
+    const auto pathOf = [&](const InfoFileEntry& record) {
+        return record.Name == kInfoFileName ? std::optional<wxString>() : SafeJoin(root, record.Name);
+    };
+    ForEachFileChecksum(
+        records->size(),
+        [&](std::size_t i) { return pathOf((*records)[i]).value_or(wxString()); },
+        [&](std::size_t position, const std::optional<wxString>& checksum) {
+            const InfoFileEntry& record = (*records)[position];
+            Progress(job, position);
+            if (record.Name == kInfoFileName)
+                return;
+            const std::optional<wxString> path = pathOf(record);
+            if (!path) {
+                ++result.notVerified;
+                Line(job, wxString::Format(wxGetTranslation("File record \"%s\" names a path outside the backup; it "
+                                                            "was not checked."),
+                                           record.Name));
+                return;
+            }
+            const wxString shown = shownBase + path->Mid(root.length());
+            if (!checksum && !IsRegularFile(*path)) {
+                ++result.missing;
+                Line(job,
+                     wxString::Format(wxGetTranslation("File: \"%s\" is missing from the restored backup."), shown));
+                return;
+            }
+            if (checksum && *checksum == record.Checksum) {
+                ++result.verified;
+                Line(job,
+                     wxString::Format(
+                         wxGetTranslation("File: \"%s\" restored successfully. File integrity verified."), shown),
+                     false);
+            } else {
+                ++result.notVerified;
+                Line(job,
+                     wxString::Format(wxGetTranslation(
+                                          "File: \"%s\" restored successfully but its integrity couldn't be verified."),
+                                      shown),
+                     false);
+            }
+        });
     Progress(job, records->size());
     SummaryText(job, wxString::Format(wxGetTranslation("Number of files restored and integrity verified: %d."),
                                       result.verified));

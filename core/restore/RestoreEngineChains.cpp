@@ -160,16 +160,35 @@ wxString ReplayStepText(ReplayStep step)
     return wxString();
 }
 
+// A change backup's archive, every entry checked, with its information file written
+// into `workFolder`: its change list and File records.
+std::optional<LoadedChanges> ReadArchiveChanges(const ZipReader& reader, const wxString& workFolder,
+                                                const wxString& shownPath, wxString& problem)
+{
+    ZipExtractResult checked = reader.TestAll();
+    if (checked.status) {
+        const std::optional<std::size_t> info = reader.Find(kInfoFileName);
+        if (info)
+            checked.status = reader.ExtractEntryToFolder(*info, workFolder);
+    }
+    return ReadChanges(checked, workFolder, shownPath, problem);
+}
+
 // Replays the change list onto the tree under `root`, stopping at the first step that
-// fails; each patched file must come out with its recorded checksum.
-bool ReplayChanges(const LoadedChanges& loaded, const wxString& workFolder, const wxString& root,
-                   const wxString& shownPath, wxString& problem)
+// fails; each patched file must come out with its recorded checksum. Added files and
+// patches come from the unpacked backup in `workFolder`, or with `archive` straight
+// from the archive (`workFolder` then holds each patch while it is applied).
+bool ReplayChanges(const LoadedChanges& loaded, const ZipReader* archive, const wxString& workFolder,
+                   const wxString& root, const wxString& shownPath, wxString& problem)
 {
     ReplayOptions options;
     options.stopAtFirstIssue = true;
     for (const InfoFileEntry& record : loaded.records)
-        options.resultChecksums[record.Name] = record.Checksum;
-    const std::vector<ReplayIssue> issues = ChangeListReplay(workFolder, root, std::move(options)).Apply(loaded.changes);
+        if (loaded.changes.FindPatchedFile(record.Name))
+            options.resultChecksums[record.Name] = record.Checksum;
+    const std::vector<ReplayIssue> issues =
+        archive ? ChangeListReplay(*archive, workFolder, root, std::move(options)).Apply(loaded.changes)
+                : ChangeListReplay(workFolder, root, std::move(options)).Apply(loaded.changes);
     if (issues.empty())
         return true;
     const ReplayIssue& issue = issues.front();
@@ -196,31 +215,42 @@ RestoreVerification VerifyTree(const Job& job, const wxString& root, const wxStr
         RunLog::Get().SetRange(RunKind::Restore, job.Title, static_cast<int>(records.size()));
     std::unordered_set<wxString> recorded;
     int done = 0;
-    for (const InfoFileEntry& record : records) {
-        // The information file describes the tree; it is never part of it.
-        if (record.Name == kInfoFileName)
-            continue;
-        recorded.insert(record.Name);
-        const wxString shown = fullPaths ? shownRoot + FromStoredPath(record.Name) : record.Name;
-        const std::optional<wxString> path = SafeJoin(root, record.Name);
-        if (!path) {
-            ++result.notVerified;
-            line(wxTRANSLATE("File record \"%s\" names a path outside the backup; it was not checked."), record.Name,
-                 true);
-        } else if (!IsRegularFile(*path)) {
-            ++result.missing;
-            line(wxTRANSLATE("File \"%s\" is missing from the restored backup."), shown, true);
-        } else if (const std::optional<wxString> checksum = ReadFileChecksum(*path);
-                   checksum && *checksum == record.Checksum) {
-            ++result.verified;
-            line(wxTRANSLATE("File \"%s\" restored successfully. Integrity verified."), shown, false);
-        } else {
-            ++result.notVerified;
-            line(wxTRANSLATE("File \"%s\" restored successfully but its integrity couldn't be verified."), shown, false);
-        }
-        if (report)
-            RunLog::Get().SetProgress(RunKind::Restore, job.Title, ++done);
-    }
+    // The checksums are read several files at a time; the lines follow in record order.
+    ForEachFileChecksum(
+        records.size(),
+        [&](std::size_t i) {
+            const InfoFileEntry& record = records[i];
+            if (record.Name == kInfoFileName)
+                return wxString();
+            const std::optional<wxString> path = SafeJoin(root, record.Name);
+            return path ? *path : wxString();
+        },
+        [&](std::size_t i, const std::optional<wxString>& checksum) {
+            const InfoFileEntry& record = records[i];
+            // The information file describes the tree; it is never part of it.
+            if (record.Name == kInfoFileName)
+                return;
+            recorded.insert(record.Name);
+            const wxString shown = fullPaths ? shownRoot + FromStoredPath(record.Name) : record.Name;
+            const std::optional<wxString> path = SafeJoin(root, record.Name);
+            if (!path) {
+                ++result.notVerified;
+                line(wxTRANSLATE("File record \"%s\" names a path outside the backup; it was not checked."),
+                     record.Name, true);
+            } else if (!checksum && !IsRegularFile(*path)) {
+                ++result.missing;
+                line(wxTRANSLATE("File \"%s\" is missing from the restored backup."), shown, true);
+            } else if (checksum && *checksum == record.Checksum) {
+                ++result.verified;
+                line(wxTRANSLATE("File \"%s\" restored successfully. Integrity verified."), shown, false);
+            } else {
+                ++result.notVerified;
+                line(wxTRANSLATE("File \"%s\" restored successfully but its integrity couldn't be verified."), shown,
+                     false);
+            }
+            if (report)
+                RunLog::Get().SetProgress(RunKind::Restore, job.Title, ++done);
+        });
 
     const std::string base = ToFsBytes(WithoutTrailingSeparator(root));
     WalkFiles(base, false, [&](const std::string& path, int64_t) {
@@ -387,8 +417,15 @@ OperationStatus RestoreEngine::RunChainRestore(const Job& job, const wxString& b
     WorkFolder work;
     std::optional<LoadedChanges> changes;
     wxString problem;
+    ZipReader ownArchive;
     const auto loadOwnChanges = [&]() {
-        changes = ReadChanges(ExtractArchive(archive, work.Path(), job), work.Path(), backupPath, problem);
+        if (const ZipStatus opened = ownArchive.Open(archive); !opened) {
+            ZipExtractResult unpacked;
+            unpacked.status = opened;
+            changes = ReadChanges(unpacked, work.Path(), backupPath, problem);
+        } else {
+            changes = ReadArchiveChanges(ownArchive, work.Path(), backupPath, problem);
+        }
         if (!changes)
             MarkJobFailed(job);
         return changes.has_value();
@@ -427,10 +464,13 @@ OperationStatus RestoreEngine::RunChainRestore(const Job& job, const wxString& b
     }
     // The parent's tree, through its whole chain, checked against its records before this
     // backup's changes are laid on it.
+    // The parent's tree is not verified on its own: every patched file is checked as it
+    // is made, and the whole tree once below.
     ChainRebuildOptions options;
     if (!password.empty())
         options.password = password;
     options.job = &job;
+    options.verify = false;
     const ChainRebuildResult rebuilt = ChainRebuilder(options).Rebuild(parentArchive, staging.Path());
     plainParent.reset();
     if (!rebuilt.ok) {
@@ -448,7 +488,7 @@ OperationStatus RestoreEngine::RunChainRestore(const Job& job, const wxString& b
         Line(job, wxGetTranslation("Restoring differential backup."));
     }
 
-    if (!ReplayChanges(*changes, work.Path(), staging.Path(), backupPath, problem))
+    if (!ReplayChanges(*changes, &ownArchive, work.Path(), staging.Path(), backupPath, problem))
         return failed(problem);
     if (IsCanceled(job))
         return canceled();
@@ -484,7 +524,7 @@ bool RestoreEngine::AddChanges(const wxString& archive, const wxString& restoreR
             rebuildOnly ? UnpackQuietly(archive, work.Path()) : ExtractArchive(archive, work.Path(), job);
         wxString problem;
         const std::optional<LoadedChanges> changes = ReadChanges(unpacked, work.Path(), archive, problem);
-        if (changes && ReplayChanges(*changes, work.Path(), root, archive, problem)) {
+        if (changes && ReplayChanges(*changes, nullptr, work.Path(), root, archive, problem)) {
             if (!rebuildOnly)
                 Line(job, wxGetTranslation("Verifying restored backup."));
             return VerifyTree(job, root, root, changes->records, false, !rebuildOnly).Ok();

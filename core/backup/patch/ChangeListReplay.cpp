@@ -5,8 +5,10 @@
 #include <filesystem>
 
 #include "core/backup/patch/PatchApplier.h"
+#include "core/backup/patch/PatchFormat.h"
 #include "core/backup/patch/StoredPathJoin.h"
 #include "core/common/Utf8.h"
+#include "core/common/zip/ZipReader.h"
 
 namespace fs = std::filesystem;
 
@@ -32,6 +34,49 @@ mode_t EntryMode(const fs::path& path)
 ChangeListReplay::ChangeListReplay(const wxString& workFolder, const wxString& restoreRoot, ReplayOptions options)
     : m_WorkFolder(workFolder), m_RestoreRoot(restoreRoot), m_Options(std::move(options))
 {
+}
+
+ChangeListReplay::ChangeListReplay(const ZipReader& archive, const wxString& scratchFolder,
+                                   const wxString& restoreRoot, ReplayOptions options)
+    : m_WorkFolder(scratchFolder), m_RestoreRoot(restoreRoot), m_Options(std::move(options)), m_Archive(&archive)
+{
+    for (std::size_t i = 0; i < archive.Entries().size(); ++i)
+        if (const ZipEntryPath* path = archive.EntryPath(i); path && !path->isFolder)
+            m_Entries.emplace(FromFsBytes(path->Joined()), i);
+}
+
+bool ChangeListReplay::Superseded(const wxString& destination) const
+{
+    return m_Options.superseded && m_Options.superseded(destination);
+}
+
+PatchStatus ChangeListReplay::FindEntry(const wxString& stored, std::size_t& index) const
+{
+    wxString name = stored;
+    name.Replace("\\", "/");
+    const auto found = m_Entries.find(name);
+    if (found == m_Entries.end())
+        return PatchStatus::Failure(PatchError::SourceMissing, "the backup holds no file \"" + stored + "\"");
+    index = found->second;
+    return {};
+}
+
+PatchStatus ChangeListReplay::WriteEntry(std::size_t index, const fs::path& path) const
+{
+    const ZipStatus written = m_Archive->ExtractEntryToFile(index, FromFsPath(path));
+    if (written.Ok())
+        return {};
+    return PatchStatus::Failure(written.code == ZipErrorCode::WriteFailed ? PatchError::IoError
+                                                                           : PatchError::SourceMissing,
+                                written.message + " " + written.detail);
+}
+
+PatchStatus ChangeListReplay::CheckEntry(std::size_t index) const
+{
+    const ZipStatus tested = m_Archive->TestEntry(index);
+    if (tested.Ok())
+        return {};
+    return PatchStatus::Failure(PatchError::SourceMissing, tested.message + " " + tested.detail);
 }
 
 std::vector<ReplayIssue> ChangeListReplay::Apply(const ChangeList& changes)
@@ -77,18 +122,27 @@ PatchStatus ChangeListReplay::AddFile(const AddedFileEntry& entry)
 {
     fs::path source;
     fs::path target;
-    if (PatchStatus status = ResolveUnderRoot(ToFsPath(m_WorkFolder), entry.source, source); !status.Ok())
+    std::size_t index = 0;
+    if (m_Archive) {
+        if (PatchStatus status = FindEntry(entry.source, index); !status.Ok())
+            return status;
+    } else if (PatchStatus status = ResolveUnderRoot(ToFsPath(m_WorkFolder), entry.source, source); !status.Ok()) {
         return status;
+    }
     if (PatchStatus status = ResolveUnderRoot(ToFsPath(m_RestoreRoot), entry.destination, target); !status.Ok())
         return status;
-    if (!S_ISREG(EntryMode(source)))
+    if (!m_Archive && !S_ISREG(EntryMode(source)))
         return PatchStatus::Failure(PatchError::SourceMissing,
                                     "the backup holds no file \"" + entry.source + "\"");
     std::error_code error;
     fs::create_directories(target.parent_path(), error);
     if (error)
         return IoFailure("cannot create the folder", target.parent_path(), error);
+    if (m_Archive && Superseded(entry.destination))
+        return CheckEntry(index);
     // The added file replaces whatever has its name; a link is replaced, not followed.
+    if (m_Archive)
+        return WriteEntry(index, target);  // written beside it, then renamed over it
     if (S_ISLNK(EntryMode(target)) && !fs::remove(target, error))
         return IoFailure("cannot replace", target, error);
     if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, error) || error)
@@ -136,8 +190,63 @@ PatchStatus ChangeListReplay::Patch(const PatchedFileEntry& entry)
     fs::path info;
     if (PatchStatus status = ResolveUnderRoot(ToFsPath(m_RestoreRoot), entry.destination, target); !status.Ok())
         return status;
+    if (m_Archive)
+        return PatchFromArchive(entry, target);
     if (PatchStatus status = ResolveUnderRoot(ToFsPath(m_WorkFolder), entry.patchData, info); !status.Ok())
         return status;
+    PatchApplier applier(FromFsPath(target), FromFsPath(info), m_WorkFolder);
+    if (const auto found = m_Options.resultChecksums.find(entry.destination);
+        found != m_Options.resultChecksums.end())
+        applier.ExpectResultChecksum(found->second);
+    return applier.ApplyPatch();
+}
+
+// The patch's description and data written into the scratch folder for as long as the
+// patch is applied; a patch of a file that a later backup replaces is only checked.
+PatchStatus ChangeListReplay::PatchFromArchive(const PatchedFileEntry& entry, const fs::path& target)
+{
+    std::size_t infoIndex = 0;
+    if (PatchStatus status = FindEntry(entry.patchData, infoIndex); !status.Ok())
+        return status;
+    fs::path info;
+    if (PatchStatus status = ResolveUnderRoot(ToFsPath(m_WorkFolder), entry.patchData, info); !status.Ok())
+        return status;
+    std::vector<fs::path> written;
+    struct Cleanup {
+        std::vector<fs::path>& paths;
+        ~Cleanup()
+        {
+            std::error_code ignored;
+            for (const fs::path& path : paths)
+                fs::remove(path, ignored);
+        }
+    } cleanup{written};
+    const auto write = [&](std::size_t index, const fs::path& path) {
+        std::error_code error;
+        fs::create_directories(path.parent_path(), error);
+        if (error)
+            return IoFailure("cannot create the folder", path.parent_path(), error);
+        PatchStatus status = WriteEntry(index, path);
+        if (status.Ok())
+            written.push_back(path);
+        return status;
+    };
+    if (PatchStatus status = write(infoIndex, info); !status.Ok())
+        return status;
+    const PatchResult<PatchInfo> loaded = PatchInfo::Load(FromFsPath(info));
+    std::size_t dataIndex = 0;
+    fs::path data;
+    const bool hasData = loaded.Ok() && loaded.value.dataPath && !loaded.value.dataPath->empty();
+    if (hasData && FindEntry(*loaded.value.dataPath, dataIndex).Ok() &&
+        ResolveUnderRoot(ToFsPath(m_WorkFolder), *loaded.value.dataPath, data).Ok()) {
+        const bool superseded = Superseded(entry.destination);
+        if (PatchStatus status = superseded ? CheckEntry(dataIndex) : write(dataIndex, data); !status.Ok())
+            return status;
+    }
+    if (Superseded(entry.destination))
+        return loaded.status;
+    // The applier finds every problem left (a missing data file included) as it would
+    // in an unpacked backup.
     PatchApplier applier(FromFsPath(target), FromFsPath(info), m_WorkFolder);
     if (const auto found = m_Options.resultChecksums.find(entry.destination);
         found != m_Options.resultChecksums.end())

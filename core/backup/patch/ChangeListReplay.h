@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -7,6 +9,8 @@
 
 #include "core/backup/patch/ChangeList.h"
 #include "core/backup/patch/PatchStatus.h"
+
+class ZipReader;
 
 enum class ReplayStep { AddFolder, AddFile, DeleteFile, DeleteFolder, ApplyPatch };
 
@@ -21,11 +25,16 @@ struct ReplayOptions {
     // Stored name -> CRC-32 text the patched file must have (the File records);
     // a patched file without an entry is not checked.
     std::unordered_map<wxString, wxString> resultChecksums;
+    // Stored destination -> true when a later backup of the chain adds or deletes that
+    // file whole: its content here is only checked, not written (its folders are made).
+    std::function<bool(const wxString& storedDestination)> superseded;
 };
 
 // Turns the parent's tree under the restore root into the tree of one
-// differential or incremental backup, from its change list and the backup
-// unpacked into a work folder. Steps run in a fixed order, each group in document
+// differential or incremental backup, from its change list and either the backup
+// unpacked into a work folder or the backup's archive itself: added files are then
+// written straight from their entries, and each patch's two files are written into
+// a scratch folder only while that patch is applied. Steps run in a fixed order, each group in document
 // order: folders added, files added, files deleted, folders deleted, patches.
 // Every path is joined under its root with the checks of ResolveUnderRoot; an
 // entry that fails them is skipped and reported, so nothing outside the two roots
@@ -35,6 +44,10 @@ struct ReplayOptions {
 class ChangeListReplay {
 public:
     ChangeListReplay(const wxString& workFolder, const wxString& restoreRoot, ReplayOptions options = {});
+    // `archive` stays open while Apply runs; `scratchFolder` is an existing empty
+    // folder of the caller's, ending with a separator.
+    ChangeListReplay(const ZipReader& archive, const wxString& scratchFolder, const wxString& restoreRoot,
+                     ReplayOptions options = {});
 
     // Empty when every entry was applied.
     std::vector<ReplayIssue> Apply(const ChangeList& changes);
@@ -45,8 +58,16 @@ private:
     PatchStatus DeleteFile(const wxString& file);
     PatchStatus DeleteFolder(const wxString& folder);
     PatchStatus Patch(const PatchedFileEntry& entry);
+    PatchStatus PatchFromArchive(const PatchedFileEntry& entry, const std::filesystem::path& target);
+    // The archive entry of a stored path; SourceMissing when there is none.
+    PatchStatus FindEntry(const wxString& stored, std::size_t& index) const;
+    PatchStatus WriteEntry(std::size_t index, const std::filesystem::path& path) const;
+    PatchStatus CheckEntry(std::size_t index) const;
+    bool Superseded(const wxString& destination) const;
 
-    wxString m_WorkFolder;
+    wxString m_WorkFolder;  // the unpacked backup, or the archive's scratch folder
     wxString m_RestoreRoot;
     ReplayOptions m_Options;
+    const ZipReader* m_Archive = nullptr;
+    std::unordered_map<wxString, std::size_t> m_Entries;  // entry path ('/' between parts) -> index
 };

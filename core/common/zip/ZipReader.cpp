@@ -131,6 +131,41 @@ struct ZipReader::Scratch {
     }
 };
 
+ZipReader::ScratchPtr ZipReader::NewScratch()
+{
+    return ScratchPtr(new Scratch);
+}
+
+void ZipReader::ScratchDeleter::operator()(Scratch* scratch) const
+{
+    delete scratch;
+}
+
+const ZipEntryPath* ZipReader::EntryPath(std::size_t index, ZipStatus* problem) const
+{
+    if (index >= m_records.size())
+        return nullptr;
+    const Record& record = m_records[index];
+    if (!record.planStatus.Ok() || !record.path) {
+        if (problem)
+            *problem = record.planStatus;
+        return nullptr;
+    }
+    return &*record.path;
+}
+
+ZipStatus ZipReader::ReadEntry(std::size_t index, Scratch& scratch, const Sink& sink, const ZipStatus& stopped) const
+{
+    if (m_fd < 0 || index >= m_entries.size())
+        return ZipStatus::Error(ZipErrorCode::NotOpen, "no such entry");
+    try {
+        ZipStatus sinkStatus = stopped;
+        return Stream(index, scratch, sink, sinkStatus);
+    } catch (const std::exception& e) {
+        return ZipStatus::Error(ZipErrorCode::Internal, wxString::FromUTF8(e.what()));
+    }
+}
+
 ZipReader::ZipReader() = default;
 
 ZipReader::~ZipReader() { Close(); }
@@ -699,7 +734,7 @@ ZipExtractResult ZipReader::RunAll(const wxString* folder, const ZipExtractOptio
             try {
                 if (!scratch)
                     scratch = std::make_unique<Scratch>();
-                if (rootFd >= 0) {
+                if (rootFd >= 0 && !(options.testOnly && options.testOnly(i))) {
                     status = ExtractOne(i, rootFd, *scratch);
                 } else if (!m_records[i].planStatus.Ok()) {
                     status = m_records[i].planStatus;

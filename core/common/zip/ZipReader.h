@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ struct ZipExtractOptions {
     // Called once per entry as it ends, from a worker thread, one call at a time.
     // Must not throw.
     std::function<void(std::size_t index, const ZipStatus& status)> onEntryDone;
+    // ExtractAll only: entries for which this returns true are tested (decompressed and
+    // checked) instead of written. Called from worker threads; must not throw.
+    std::function<bool(std::size_t index)> testOnly;
 };
 
 // Reads a zip archive through its central directory (ZIP64 aware). Stored and
@@ -58,6 +62,15 @@ struct ZipExtractOptions {
 // threads at once (they read with pread).
 class ZipReader {
 public:
+    // Buffers and the inflater of one reading thread, reused from entry to entry.
+    struct Scratch;
+    struct ScratchDeleter {
+        void operator()(Scratch* scratch) const;
+    };
+    using ScratchPtr = std::unique_ptr<Scratch, ScratchDeleter>;
+    // Receives an entry's data in order; false stops the reading.
+    using Sink = std::function<bool(const unsigned char* data, std::size_t size)>;
+
     ZipReader();
     ~ZipReader();
     ZipReader(const ZipReader&) = delete;
@@ -71,6 +84,15 @@ public:
 
     const std::vector<ZipEntry>& Entries() const { return m_entries; }
     std::optional<std::size_t> Find(const wxString& name) const;  // the first entry of exactly that name
+
+    static ScratchPtr NewScratch();
+    // The entry's name taken apart as extraction would write it; nothing for an unsafe
+    // or clashing name, with the reason in `problem`.
+    const ZipEntryPath* EntryPath(std::size_t index, ZipStatus* problem = nullptr) const;
+    // Streams the entry's data to `sink`, checking its size and CRC at the end (so the
+    // sink may have seen damaged data when this fails). When the sink stops the
+    // reading, the result is `stopped`. Safe on several threads, one scratch each.
+    ZipStatus ReadEntry(std::size_t index, Scratch& scratch, const Sink& sink, const ZipStatus& stopped) const;
 
     // Writes the entry's data to `out`. The CRC is checked at the end, so on
     // CrcMismatch the stream has already received the damaged data.
@@ -91,14 +113,11 @@ public:
     ZipExtractResult TestAll(const ZipExtractOptions& options = {}) const;
 
 private:
-    struct Scratch;
     struct Record {
         std::string storedName;              // bytes of the central record, compared with the local header
         std::optional<ZipEntryPath> path;    // empty when the name is unsafe
         ZipStatus planStatus;                // UnsafeName or DuplicateName found at Open
     };
-    using Sink = std::function<bool(const unsigned char* data, std::size_t size)>;
-
     ZipStatus ReadCentralDirectory();
     void PlanEntries();
     ZipStatus CheckSupported(std::size_t index) const;

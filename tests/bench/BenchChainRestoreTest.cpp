@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "tests/bench/BenchDriverRun.h"
 #include "tests/support/TestSupport.h"
@@ -110,6 +111,51 @@ TEST(BenchChainRestore, EveryLinkRestoresTheTreeItSaved)
         EXPECT_EQ(report.at("status"), "1");
         EXPECT_NE(report.at("message").find("missing"), std::string::npos) << report.at("message");
         EXPECT_FALSE(fs::exists(failed / "Bench"));
+    }
+}
+
+// Sixteen incrementals over a tree of many small files in nested folders, each changed
+// the way a week would change it; every link restored into its own folder.
+TEST(BenchChainRestore, EveryLinkOfALongChainOverManyFilesRestoresTheTreeItSaved)
+{
+    if (!fs::exists(kBenchDriverPath))
+        GTEST_SKIP() << "the driver is not built: " << kBenchDriverPath;
+    if (!fs::exists(kCorpusTool))
+        GTEST_SKIP() << "the corpus tool is missing: " << kCorpusTool;
+    SandboxHome home;
+    TempDir temp;
+    const fs::path errors = temp / "stderr.txt";
+    const fs::path data = temp / "data";
+    const fs::path source = temp / "source";
+    const ToolResult made = RunTool({Python(), kCorpusTool, source.string(), "--many-files", "1200"});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+
+    constexpr int kLinks = 16;
+    std::vector<std::pair<std::string, TestTree>> links;
+    for (int week = 0; week <= kLinks; ++week) {
+        if (week > 0)
+            MutateCorpus(source, week);
+        const std::vector<std::string> args{"backup", "--data", data.string(), "--job", "Bench", "--source",
+                                            source.string(), "--dest", (temp / "dest").string(), "--kind",
+                                            week == 0 ? "full" : "incremental", "--level", "1"};
+        const auto [code, report] = RunChainDriver(args, errors);
+        ASSERT_EQ(code, 0) << report.at("message") << "\n" << ReadFile(errors);
+        links.emplace_back(report.at("archive"), ReadTree(source));
+    }
+    std::set<std::string> names;
+    for (const auto& link : links)
+        names.insert(link.first);
+    ASSERT_EQ(names.size(), links.size());
+
+    for (int i = kLinks; i >= 1; --i) {
+        SCOPED_TRACE("link " + std::to_string(i));
+        const fs::path target = temp / ("target" + std::to_string(i));
+        const auto [code, report] = RunChainDriver({"restore", "--data", data.string(), "--job", "Bench", "--archive",
+                                                    links[i].first, "--target", target.string()},
+                                                   errors);
+        ASSERT_EQ(code, 0) << report.at("message") << "\n" << ReadFile(errors);
+        EXPECT_EQ(ReadTree(target / "Bench"), links[i].second);
+        fs::remove_all(target);
     }
 }
 

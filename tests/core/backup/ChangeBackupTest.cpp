@@ -459,6 +459,53 @@ TEST_F(ChangeBackupTest, EveryComparisonModeFindsEveryModification)
     }
 }
 
+// The parent full backup is read in place: a damaged entry that the comparison needs
+// (an unchanged file compared byte by byte or by digest, or the parent version a patch
+// is made from) fails the run with the archive's reason; nothing is recorded.
+TEST_F(ChangeBackupTest, ADamagedParentEntryFailsTheRun)
+{
+    struct Case {
+        int mode;
+        const char* damaged;
+        ActivityType kind;
+    };
+    const Case kCases[] = {
+        {0, "kept.bin", ActivityType::Differential}, {1, "kept.bin", ActivityType::Incremental},
+        {0, "edited.bin", ActivityType::Incremental}, {1, "edited.bin", ActivityType::Differential},
+        {2, "edited.bin", ActivityType::Differential}, {2, "edited.bin", ActivityType::Incremental},
+    };
+    for (const Case& c : kCases) {
+        const bool differential = c.kind == ActivityType::Differential;
+        SCOPED_TRACE(std::string(c.damaged) + " mode " + std::to_string(c.mode) +
+                     (differential ? " differential" : " incremental"));
+        JobManager::Get().Reset();
+        fs::remove_all(m_home.Home() / "destination");
+        fs::remove_all(m_source);
+        ListDocs([&c](Job& job) { job.FileComparisonMode = c.mode; });
+        WriteFile(m_source / "kept.bin", RandomBytes(90000, 3));
+        WriteFile(m_source / "edited.bin", RandomBytes(90000, 4));
+        const wxString full = Made(ActivityType::Full);
+
+        std::string bytes = ReadFile(m_source / "edited.bin");
+        bytes[80000] = static_cast<char>(bytes[80000] ^ 1);  // same size, after the damaged middle
+        WriteFile(m_source / "edited.bin", bytes);
+        const ToolResult damaged = RunTool(
+            {Python(), HARBELL_SOURCE_DIR "/tests/core/restore/damage_backup.py", "flip", full.utf8_string(), c.damaged});
+        ASSERT_EQ(damaged.exitCode, 0) << damaged.output;
+
+        const RunOutcome run = Run(c.kind);
+        EXPECT_EQ(run.status, "Failed") << Joined(run.shown);
+        EXPECT_TRUE(run.backup.empty());
+        const std::string line = (differential ? "Error: The last full backup \"" : "Error: The last backup \"") +
+                                 full.utf8_string() + "\" could not be unpacked.";
+        bool shown = false;
+        for (const std::string& text : run.shown)
+            shown = shown || text.rfind(line, 0) == 0;
+        EXPECT_TRUE(shown) << Joined(run.shown);
+        EXPECT_EQ(std::distance(fs::directory_iterator(BackupFolder()), fs::directory_iterator()), 1);
+    }
+}
+
 // A file that cannot be read is never taken as unchanged: the run fails with a shown
 // line and records nothing.
 TEST_F(ChangeBackupTest, AnUnreadableSourceFileFailsTheRun)

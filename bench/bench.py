@@ -389,8 +389,8 @@ def met(ok, detail=""):
 # ---------------------------------------------------------------- the suite
 
 class Suite:
-    def __init__(self, args, work, scale, runner, driver):
-        self.args, self.work, self.scale = args, work, scale
+    def __init__(self, args, work, scale, runner, driver, many=None):
+        self.args, self.work, self.scale, self.many = args, work, scale, many
         self.runner, self.driver = runner, driver
         self.level = args.level if args.level is not None else 5
         self.rows = []
@@ -405,10 +405,13 @@ class Suite:
     def path(self, *parts):
         return os.path.join(self.work, *parts)
 
+    def label(self):
+        return f"{self.many} small files" if self.many else f"scale {self.scale:g}"
+
     def make_corpus(self):
-        log(f"making the corpus at scale {self.scale}")
-        subprocess.run([sys.executable, self.args.corpus_tool, self.corpus, "--scale", str(self.scale)],
-                       check=True)
+        log(f"making the corpus: {self.label()}")
+        size = ["--many-files", str(self.many)] if self.many else ["--scale", str(self.scale)]
+        subprocess.run([sys.executable, self.args.corpus_tool, self.corpus, *size], check=True)
 
     def mutate(self, tree, seed):
         subprocess.run([sys.executable, self.args.corpus_tool, tree, "--mutate", str(seed)], check=True)
@@ -433,7 +436,7 @@ class Suite:
         for group, step in steps:
             needed_by = {"full": {"restore", "test", "diff", "chain"}, "restore": {"chain"}}.get(group, set())
             if self.wanted(group) or self.args.only & needed_by:
-                log(f"{group} (scale {self.scale})")
+                log(f"{group} ({self.label()})")
                 step()
         return self.rows
 
@@ -473,11 +476,11 @@ class Suite:
         def vs_zip(row, r):
             size_ok = row.harbell.size is not None and row.peer.size and row.harbell.size <= 1.02 * row.peer.size
             size = f"size {row.harbell.size / row.peer.size:.3f}×" if row.peer.size else "size ?"
-            return met(r < 1 and size_ok, f"time {r:.2f}×, {size}")
+            return met(r <= 1 / 6 and size_ok, f"time {r:.2f}×, {size}")
 
-        self.rows.append(Row(f"full backup, level {level}", h, z, "faster, size ≤ 1.02×", vs_zip))
-        self.rows.append(Row(f"full backup, level {level}", h, s, "faster",
-                             lambda row, r: met(r < 1, f"{r:.2f}×")))
+        self.rows.append(Row(f"full backup, level {level}", h, z, "≥ 6× faster (≤ 0.167×), size ≤ 1.02×", vs_zip))
+        self.rows.append(Row(f"full backup, level {level}", h, s, "≥ 3.5× faster (≤ 0.286×)",
+                             lambda row, r: met(r <= 1 / 3.5, f"{r:.2f}×")))
 
     # -- full restore against unzip
     def restore(self):
@@ -508,8 +511,8 @@ class Suite:
         measure(self.args.runs, [(h, harbell), (u, unzip)])
         remove(self.path("restore"))
         self.full_restore = h
-        self.rows.append(Row("full restore", h, u, "≤ 1×", lambda row, r: met(r <= 1, f"{r:.2f}×"),
-                             sizes=False))
+        self.rows.append(Row("full restore", h, u, "≥ 3× faster (≤ 0.333×)",
+                             lambda row, r: met(r <= 1 / 3, f"{r:.2f}×"), sizes=False))
 
     # -- archive test against unzip -t
     def test(self):
@@ -523,7 +526,8 @@ class Suite:
                 self.driver.test(self.full_data, "bench-full", self.full_archive))),
             (u, lambda i: self.runner.peer(["unzip", "-tq", self.peer_zip])),
         ])
-        self.rows.append(Row("test", h, u, "≤ 1×", lambda row, r: met(r <= 1, f"{r:.2f}×"), sizes=False))
+        self.rows.append(Row("test", h, u, "≥ 6× faster (≤ 0.167×)", lambda row, r: met(r <= 1 / 6, f"{r:.2f}×"),
+                             sizes=False))
 
     def own_full(self):
         """The full backup's timing as the differential's yardstick."""
@@ -565,11 +569,11 @@ class Suite:
 
         def judge(row, r):
             size = row.harbell.size / row.peer.size if row.peer.size else None
-            ok = r <= 0.5 and size is not None and size <= 0.05
+            ok = r <= 0.3 and size is not None and size <= 0.05
             return met(ok, f"time {r:.2f}×, size {size * 100:.1f}%" if size is not None else f"time {r:.2f}×")
 
         self.rows.append(Row(f"differential after --mutate {self.args.mutate}", h, self.own_full(),
-                             "≤ 0.5× time, ≤ 5% size", judge, peer_is_harbell=True))
+                             "≤ 0.3× time, ≤ 5% size", judge, peer_is_harbell=True))
 
     # -- restoring the end of an incremental chain, against Harbell's own full restore
     def chain(self):
@@ -607,7 +611,7 @@ class Suite:
             peer = Side("Harbell full restore")
             peer.fail(self.full_restore.reason if self.full_restore else "full restore not measured")
         self.rows.append(Row(f"restore end of {links}-link incremental chain", h, peer,
-                             "≤ 2× full restore", lambda row, r: met(r <= 2, f"{r:.2f}×"),
+                             "≤ 1.5× full restore", lambda row, r: met(r <= 1.5, f"{r:.2f}×"),
                              sizes=False, peer_is_harbell=True))
 
     # -- AES Crypt against openssl enc + dgst -hmac
@@ -789,11 +793,12 @@ class Suite:
         measure(self.args.runs, [(h1, harbell_first), (r1, rsync_first)])
         self.rows.append(Row("mirror, first copy", h1, r1, sizes=False))
 
-        h2, r2 = Side("Harbell mirror"), Side("rsync -a")
+        h2, r2, c2 = Side("Harbell mirror"), Side("rsync -a"), Side("rsync -a --checksum")
         if not h1.ok:
             h2.fail(f"no first mirror: {h1.reason}")
         if not r1.ok:
             r2.fail(f"no first copy: {r1.reason}")
+            c2.fail(f"no first copy: {r1.reason}")
         snap_h = Snapshot(os.path.join(base, "snap-h"), data, dest) if h1.ok else None
         snap_r = Snapshot(os.path.join(base, "snap-r"), peer_dest) if r1.ok else None
         self.mutate(src, self.args.mutate)
@@ -807,17 +812,22 @@ class Suite:
                 checked.add("h")
             return o.seconds, o.rss
 
-        def rsync_changes(i):
-            snap_r.restore()
-            t = self.runner.peer(["rsync", "-a", src + "/", peer_dest + "/"])
-            if "r" not in checked:
-                if not holds_tree(src, peer_dest):
-                    raise Unavailable("rsync copy lacks source files or differs")
-                checked.add("r")
-            return t
+        def rsync_changes(options, key):
+            def run(i):
+                snap_r.restore()
+                t = self.runner.peer(["rsync", *options, src + "/", peer_dest + "/"])
+                if key not in checked:
+                    if not holds_tree(src, peer_dest):
+                        raise Unavailable("rsync copy lacks source files or differs")
+                    checked.add(key)
+                return t
+            return run
 
-        measure(self.args.runs, [(h2, harbell_changes), (r2, rsync_changes)])
-        self.rows.append(Row(f"mirror after --mutate {self.args.mutate} (only changes)", h2, r2, sizes=False))
+        measure(self.args.runs, [(h2, harbell_changes), (r2, rsync_changes(["-a"], "r")),
+                                 (c2, rsync_changes(["-a", "--checksum"], "c"))])
+        op = f"mirror after --mutate {self.args.mutate} (only changes)"
+        self.rows.append(Row(op, h2, r2, "≤ 1×", lambda row, r: met(r <= 1, f"{r:.2f}×"), sizes=False))
+        self.rows.append(Row(op, h2, c2, sizes=False))
         remove(base)
 
 
@@ -865,16 +875,22 @@ def commit():
     return r.stdout.strip() if r.returncode == 0 else "unknown"
 
 
-def memory_summary(results):
-    """Harbell's peak memory per operation across scales: bounded and not growing."""
+def memory_summary(results, many=False):
+    """Harbell's peak memory per operation across scales (or file counts): bounded and not growing."""
     scales = [s for s, _ in results]
     ops = []
     for _, rows in results:
         for row in rows:
             if row.op not in ops:
                 ops.append(row.op)
-    lines = ["Harbell peak memory by corpus scale (target: ≤ 256 MiB at scale 4, not growing with the corpus):", ""]
-    head = ["operation"] + [f"scale {s:g}" for s in scales] + ["result"]
+    if many:
+        lines = ["Harbell peak memory by number of files (target: ≤ 256 MiB, growing by less than 10% "
+                 "from the fewest to the most files):", ""]
+        head = ["operation"] + [f"{s:,} files" for s in scales] + ["result"]
+    else:
+        lines = ["Harbell peak memory by corpus scale (target: ≤ 256 MiB at scale 4, not growing with the corpus):",
+                 ""]
+        head = ["operation"] + [f"scale {s:g}" for s in scales] + ["result"]
     body = []
     for op in ops:
         peaks = []
@@ -886,11 +902,14 @@ def memory_summary(results):
         if known:
             notes = []
             top_scale, top_peak = max(known)
-            if top_scale >= MEMORY_SCALE:
-                notes.append(met(top_peak <= MEMORY_LIMIT, "≤ 256 MiB"))
+            if many or top_scale >= MEMORY_SCALE:
+                notes.append(met(max(p for _, p in known) <= MEMORY_LIMIT, "≤ 256 MiB"))
             if len(known) > 1:
                 low = min(known)[1]
-                notes.append(met(top_peak <= max(low * 1.25, low + 16 * MiB), "flat"))
+                if many:
+                    notes.append(met(top_peak < low * 1.10, f"+{(top_peak / low - 1) * 100:.0f}%"))
+                else:
+                    notes.append(met(top_peak <= max(low * 1.25, low + 16 * MiB), "flat"))
             verdict = "; ".join(notes) or "not checked (needs scale 4 or two scales)"
         body.append([op] + [fmt_size(p) if p else "n/a" for p in peaks] + [verdict])
     widths = [max(len(x) for x in col) for col in zip(head, *body)]
@@ -908,6 +927,9 @@ def parse_args(argv):
                    help="the engine driver (default: build-release/bench/harbell-bench)")
     p.add_argument("--scale", default="1",
                    help="corpus scale, or a comma-separated list (e.g. 1,4) for the memory check; default 1")
+    p.add_argument("--many-files", default="",
+                   help="instead of --scale: corpora of N small files in nested folders, a comma-separated "
+                        "list (e.g. 20000,1000000) for the memory check")
     p.add_argument("--runs", type=int, default=3, help="timed runs per side (default 3)")
     p.add_argument("--level", type=int, choices=range(0, 10), metavar="0-9",
                    help="compression level for everyone (default: the job's level, 5)")
@@ -929,6 +951,12 @@ def parse_args(argv):
         p.error("--scale takes numbers")
     if not a.scales or any(s <= 0 for s in a.scales):
         p.error("--scale must be positive")
+    try:
+        a.many = [int(n) for n in a.many_files.split(",") if n.strip()]
+    except ValueError:
+        p.error("--many-files takes whole numbers")
+    if any(n < 1 for n in a.many):
+        p.error("--many-files must be positive")
     a.only = {g.strip() for g in a.only.split(",") if g.strip()}
     unknown = a.only - set(GROUPS)
     if unknown:
@@ -965,22 +993,26 @@ def main(argv):
         driver_path = os.path.realpath(args.driver) if args.driver else ""
         if not os.path.isfile(driver_path):
             log(f"no driver at {args.driver}: its rows will say n/a")
-        for scale in args.scales:
-            scale_work = fresh(os.path.join(work, f"scale-{scale:g}"))
+        corpora = [(None, n) for n in args.many] if args.many else [(s, None) for s in args.scales]
+        for scale, many in corpora:
+            scale_work = fresh(os.path.join(work, f"many-{many}" if many else f"scale-{scale:g}"))
             runner = Runner(fresh(os.path.join(scale_work, "scratch")), args.timeout)
             driver = Driver(runner, driver_path, args.level)
-            suite = Suite(args, scale_work, scale, runner, driver)
+            suite = Suite(args, scale_work, scale or 0, runner, driver, many)
             rows = suite.run()
-            results.append((scale, rows))
-            header = (f"Harbell benchmarks — scale {scale:g} ({suite.corpus_files} files, "
+            results.append((many or scale, rows))
+            header = (f"Harbell benchmarks — {suite.label()} ({suite.corpus_files} files, "
                       f"{suite.corpus_bytes / MiB:.0f} MiB), level {suite.level}, {args.runs} run(s) per side, "
                       f"{machine()}, commit {commit()}, {time.strftime('%Y-%m-%d')}")
-            print(header + "\n\n" + table(rows, scale) + "\n", flush=True)
+            print(header + "\n\n" + table(rows, scale or 0) + "\n", flush=True)
             if not args.keep:
                 remove(scale_work)
         print("Ratio = Harbell median ÷ peer median (below 1: Harbell is faster). "
               "n/a rows name the reason.")
-        if len(results) > 1 or max(args.scales) >= MEMORY_SCALE:
+        if args.many:
+            if len(results) > 1:
+                print("\n" + memory_summary(results, many=True))
+        elif len(results) > 1 or max(args.scales) >= MEMORY_SCALE:
             print("\n" + memory_summary(results))
         else:
             print(f"Memory target (≤ 256 MiB at scale 4, flat): not checked at this scale; "

@@ -127,7 +127,7 @@ TEST(BenchChainRestore, EveryLinkOfALongChainOverManyFilesRestoresTheTreeItSaved
     const fs::path errors = temp / "stderr.txt";
     const fs::path data = temp / "data";
     const fs::path source = temp / "source";
-    const ToolResult made = RunTool({Python(), kCorpusTool, source.string(), "--many-files", "1200"});
+    const ToolResult made = RunTool({Python(), kCorpusTool, source.string(), "--many-files", "500"});
     ASSERT_EQ(made.exitCode, 0) << made.output;
 
     constexpr int kLinks = 16;

@@ -183,22 +183,24 @@ TEST_F(ForwarderEndToEnd, EachVerbReachesTheMainProgramStartedOrRunning)
     ASSERT_TRUE(HarbellRuns());
     // It opens its command port late in its start-up; the forwarder waits for it.
 
-    // Running: each verb goes over the command port and is acted on.
-    EXPECT_EQ(Forward("/showavailablebackups", dir), 0);
-    EXPECT_TRUE(WaitForCondition([&] { return Logged("Showing available backups of: \"" + dir + "\""); }));
-    EXPECT_TRUE(WaitForCondition([&] { return Logged("No job backs up \"" + dir + "/\""); }));
-
+    // Running: each verb goes over the command port and is acted on. The verbs that ask the
+    // user a question (no job backs up the folder or the file) come last: nobody answers it
+    // here, and the program does nothing else of its queues while its question is open.
     EXPECT_EQ(Forward("/createbackupjob", dir), 0);
     EXPECT_TRUE(WaitForCondition([&] { return Logged("Create backup job from source: \"" + dir + "\""); }));
     EXPECT_TRUE(WaitForCondition([&] { return Logged("Job editor busy; \"" + folder.filename().string() + "\""); }))
         << "the open editor is not opened a second time";
 
-    EXPECT_EQ(Forward("/viewsnapshots", file.string()), 0);
-    EXPECT_TRUE(WaitForCondition([&] { return Logged("Viewing snapshots of: \"" + file.string() + "\""); }));
-
     EXPECT_EQ(Forward("/import", file.string()), 0);
     EXPECT_TRUE(WaitForCondition(
         [&] { return Logged("The file \"" + file.string() + "\" could not be read as a jobs bundle."); }));
+
+    EXPECT_EQ(Forward("/showavailablebackups", dir), 0);
+    EXPECT_TRUE(WaitForCondition([&] { return Logged("Showing available backups of: \"" + dir + "\""); }));
+    EXPECT_TRUE(WaitForCondition([&] { return Logged("No job backs up \"" + dir + "/\""); }));
+
+    EXPECT_EQ(Forward("/viewsnapshots", file.string()), 0);
+    EXPECT_TRUE(WaitForCondition([&] { return Logged("Viewing snapshots of: \"" + file.string() + "\""); }));
     EXPECT_TRUE(HarbellRuns()) << "one main program, still running";
 }
 

@@ -139,7 +139,6 @@ BackupSelectorDialogBase::BackupSelectorDialogBase()
     Create(nullptr, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
            wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxSTAY_ON_TOP, "BackupSelectorDialogBase");
     SetIcons(LoadSettingsDialogIcons("BackupSelectorDlgIcon"));
-    SetSize(wxSize(ConvertDialogToPixels(wxSize(800, 0)).x, -1));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* group = new wxStaticBoxSizer(wxVERTICAL, this, wxString());
     group->Add(Label(group->GetStaticBox(), wxGetTranslation("The following snapshots are available:"),
@@ -147,10 +146,13 @@ BackupSelectorDialogBase::BackupSelectorDialogBase()
                0, wxALL, 5);
     group->Add(Label(group->GetStaticBox(), wxGetTranslation("Select a snapshot to restore:")), 0, wxALL, 5);
     m_SnapshotList = new wxDataViewListCtrl(group->GetStaticBox(), wxID_ANY, wxDefaultPosition,
-                                            wxSize(-1, ConvertDialogToPixels(wxSize(0, 300)).y),
+                                            wxSize(-1, FromDIP(360)),
                                             wxDV_SINGLE | wxDV_HORIZ_RULES | wxDV_ROW_LINES);
     m_SnapshotList->SetFont(UiFont(11));
     m_SnapshotList->SetRowHeight(50);
+    // Room for the three centred columns and a path: the list's own best width is only a
+    // column or two.
+    m_SnapshotList->SetMinSize(wxSize(FromDIP(900), -1));
     for (const char* title : {"Snapshot type", "Creation on", "Notes"})
         m_SnapshotList->AppendTextColumn(wxGetTranslation(title), wxDATAVIEW_CELL_INERT, 150, wxALIGN_CENTER,
                                          wxDATAVIEW_COL_RESIZABLE);

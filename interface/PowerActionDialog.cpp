@@ -44,7 +44,6 @@ PowerActionDialogBase::PowerActionDialogBase(wxWindow* parent)
     Layout();
     Fit();
     CentreOnParent();
-    RegisterAndRestore(this);
 
     m_Timer.SetOwner(this);
     Bind(wxEVT_TIMER, [this](wxTimerEvent& event) { OnTimer(event); }, m_Timer.GetId());
@@ -65,7 +64,10 @@ PowerActionDialog::PowerActionDialog(wxWindow* parent, PumpWindow::PowerAction a
     ApplyAccentBackground(m_CancelButton);
     Refresh();
     m_ActionLabel->SetLabel(PowerActionLabel(action));
-    Layout();
+    // Fitted to the kind's text, then the geometry of the last such window, when kept.
+    GetSizer()->SetSizeHints(this);
+    CentreOnParent();
+    RegisterAndRestore(this);
 }
 
 wxString PowerActionDialog::GetActionLabel() const { return m_ActionLabel->GetLabel(); }
@@ -77,6 +79,7 @@ void PowerActionDialog::Tick()
         return;
     const PowerCountdown::Step step = m_Countdown.Tick();
     m_TimeText->SetLabel(step.Text);
+    Layout();
     if (step.Due)
         Perform();
 }

@@ -111,11 +111,6 @@ std::optional<wxString> WindowBackupPrompts::ChooseJob(const std::vector<wxStrin
 
 void WindowBackupPrompts::RequestAttention() { RequestProgramAttention(); }
 
-void WindowBackupPrompts::OpenNewJobEditor(const wxString& source, SourceKind, const wxString&)
-{
-    HB_LOG_DEBUG(wxString::Format("No job editor to open for \"%s\"", source));
-}
-
 // ---- Restores ----------------------------------------------------------------------------
 
 std::optional<wxString> WindowRestorePrompts::ChooseRestoreDestination(const Job&)

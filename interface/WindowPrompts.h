@@ -16,9 +16,6 @@ public:
     bool AskSelectJob() override;
     std::optional<wxString> ChooseJob(const std::vector<wxString>& titles) override;
     void RequestAttention() override;
-    // The job editor belongs to the job windows; until they take this over it writes a
-    // debug line.
-    void OpenNewJobEditor(const wxString& source, SourceKind kind, const wxString& title) override;
 };
 
 class WindowSnapshotPrompts : public SnapshotPrompts {

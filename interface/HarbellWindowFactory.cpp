@@ -4,7 +4,6 @@
 #include "interface/NotificationsDialog.h"
 #include "interface/ProgressDialog.h"
 #include "interface/TestDialog.h"
-#include "interface/UploadDialog.h"
 
 RunProgressWindow* HarbellWindowFactory::CreateBackupDialog(const wxString& title, const wxString& jobTitle)
 {
@@ -22,9 +21,9 @@ TestProgressWindow* HarbellWindowFactory::CreateTestDialog(const wxString& title
     return &(new TestDialog(m_pParent, title, jobTitle, backupFile))->Window();
 }
 
-UploadProgressWindow* HarbellWindowFactory::CreateUploadDialog(const wxString& title)
+UploadProgressWindow* HarbellWindowFactory::CreateUploadDialog(const wxString&)
 {
-    return &(new BackupUploadProgressDialog(m_pParent, title))->Window();
+    return nullptr;  // uploads report to the debug log until their window exists
 }
 
 void HarbellWindowFactory::ShowNotificationsDialog()

@@ -353,13 +353,19 @@ void ProgressDialog::OnViewReport(wxCommandEvent&)
 
 void ProgressDialog::MoveToScreenCorner()
 {
-    const wxSize size = GetSize();
-    if (m_Kind == RunKind::Backup) {
-        Move(BackupWindowCorner(size));
-        return;
-    }
     const ScreenPlacement screen = PrimaryScreenPlacement();
-    Move(screen.Right - 2 * size.x + 5, screen.Bottom - size.y - 35);
+    const wxSize size = GetSize();
+    int x = 0;
+    int y = 0;
+    if (m_Kind == RunKind::Backup) {
+        x = InterfaceManager::GetTaskbarOffsetX(size.x, screen.Right, screen.Bottom, screen.Taskbar) + 5;
+        y = screen.Bottom - InterfaceManager::GetTaskbarOffsetY(size.x, screen.Right, screen.Bottom, screen.Taskbar) -
+            size.y;
+    } else {
+        x = screen.Right - 2 * size.x + 5;
+        y = screen.Bottom - size.y - 35;
+    }
+    Move(x, y);
 }
 
 void ProgressDialog::ApplyOpacity(int opacity)

@@ -206,8 +206,7 @@ UploadProgressWindow* Logger::OpenCloudUploadDialog(const wxString& jobTitle, co
         } else {
             window->SetTitle(title);
             window->Reset();
-            // The button hides the window; the upload goes on, so it does not say Cancel.
-            window->SetButtonLabel(wxGetTranslation("Hide"));
+            window->SetButtonLabel(wxGetTranslation("Cancel"));
             window->SetValue(0);
             if (!silent) {
                 window->Layout();
@@ -306,16 +305,6 @@ void Logger::HideRestoreDialog(const wxString& jobTitle)
 {
     Route<RunProgressWindow>(&Logger::m_RestoreDialogs, jobTitle, [](RunProgressWindow& w) { w.Hide(); }, {},
                              __func__, __LINE__);
-}
-
-void Logger::ShowBackupDialog(const wxString& jobTitle)
-{
-    Route<RunProgressWindow>(&Logger::m_BackupDialogs, jobTitle,
-                             [](RunProgressWindow& w) {
-                                 w.Show();
-                                 w.Raise();
-                             },
-                             {}, __func__, __LINE__);
 }
 
 void Logger::QueueTestDialogCompletion(const wxString& jobTitle)

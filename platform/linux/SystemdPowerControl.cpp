@@ -2,7 +2,10 @@
 
 #include <cstdlib>
 
-bool IsLogindSessionId(const std::string& id)
+namespace {
+
+// logind session ids are short alphanumeric names; anything else is not handed on.
+bool IsSessionId(const std::string& id)
 {
     if (id.empty() || id.size() > 64)
         return false;
@@ -13,6 +16,8 @@ bool IsLogindSessionId(const std::string& id)
     }
     return true;
 }
+
+}  // namespace
 
 SystemdPowerControl::SystemdPowerControl(Launcher* launcher) : m_launcher(launcher) {}
 
@@ -41,7 +46,14 @@ bool SystemdPowerControl::Hibernate()
 bool SystemdPowerControl::LogOff()
 {
     const char* session = std::getenv("XDG_SESSION_ID");
-    if (!session || !IsLogindSessionId(session))
+    if (!session || !IsSessionId(session))
         return false;
     return Request("loginctl", {"terminate-session", session});
+}
+
+template <>
+PowerControl& Service<PowerControl>::Default()
+{
+    static SystemdPowerControl power;
+    return power;
 }

@@ -109,7 +109,6 @@ TEST(ReportsPageTest, ReportsOfTheTickedJobsShowInTheWebViewWithTheirCharts)
     frame->BuildReport();
     EXPECT_NE(ReportManager::Get().GetPagePath(), shown);
     EXPECT_FALSE(frame->IsBlankReportShown());
-    ShowPage(frame, "Jobs");
 }
 
 TEST(ReportsPageTest, DashboardListsTheJobsAndTheRunsNotifications)
@@ -156,7 +155,9 @@ TEST(ReportsPageTest, DashboardListsTheJobsAndTheRunsNotifications)
     ShowPage(frame, "Dashboard");
     ASSERT_TRUE(gui::PumpUntil([&] { return frame->GetDeliveredDashboardGeneration() == generation + 1; }, 10s));
     EXPECT_EQ(notifications->GetItemCount(), last + 1);
-    ShowPage(frame, "Jobs");  // the tests share one window; others expect the job list
+#if defined(__SANITIZE_ADDRESS__)
+    ShowPage(frame, "Jobs");  // the sanitized build runs the main window's tests after this one
+#endif
 }
 
 }  // namespace

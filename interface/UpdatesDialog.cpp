@@ -106,7 +106,7 @@ UpdatesDialog::UpdatesDialog(const UpdateInfo& info, const HttpsOptions& transfe
     m_Notes->ChangeValue(FormatNotes(m_Info));
     m_Gauge->SetRange(std::max(1, m_Info.m_PayloadSize));
     m_Gauge->SetValue(std::min(10, m_Gauge->GetRange()));
-    Layout();
+    Fit();  // the headline's numbers are known only now
 }
 
 UpdatesDialog::~UpdatesDialog()

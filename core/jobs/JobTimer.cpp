@@ -85,8 +85,14 @@ bool JobTimer::IsRunning() const
     return m_Timer->IsRunning();
 }
 
-bool ArmJobTimer(JobTimer& timer, const Job& job, const wxDateTime& now)
+bool ArmJobTimer(JobTimer& timer, const Job& job, const wxDateTime& when)
 {
+    // The clock counts whole seconds: a restart within the second of a run just started
+    // would find that run due again.
+    wxDateTime now = when;
+    const wxDateTime served = timer.GetServedTime();
+    if (served.IsValid() && now.IsValid() && Milliseconds(now) < Milliseconds(served) + 1000)
+        now = wxDateTime(wxLongLong(Milliseconds(served) + 1000));
     const ActivityType type = job.GetNextActivityType(now);
     const wxDateTime due = job.GetNextActivityTime(now);
     if (type == ActivityType::None || !due.IsValid() || job.GetSecondsToNextActivity(now) < 0) {
@@ -109,6 +115,7 @@ void JobTimer::Notify()
     const Job job = JobManager::Get().GetJob(m_Job.Title);
     if (job.IsManual())
         return;
+    m_Served = m_Due;
     StartActivity(m_ActivityType, job);
 
     // Plan from just after the instant that was served, so a run due exactly now is

@@ -60,6 +60,8 @@ public:
     const Job& GetJob() const { return m_Job; }
     ActivityType GetActivityType() const { return m_ActivityType; }
     wxDateTime GetDueTime() const { return m_Due; }
+    // The due instant of the last activity this timer started (invalid before the first).
+    wxDateTime GetServedTime() const { return m_Served; }
     long long GetArmedInterval() const { return m_ArmedInterval; }  // milliseconds of the last Start
 
 private:
@@ -68,10 +70,12 @@ private:
     Job m_Job;
     ActivityType m_ActivityType = ActivityType::None;
     wxDateTime m_Due;
+    wxDateTime m_Served;
     long long m_ArmedInterval = -1;
     std::unique_ptr<TimerBackend> m_Timer;
 };
 
-// Arms (or stops) `timer` for the job's next activity seen at `now`. False when the
-// job has no next activity that is still due: then the timer stays stopped.
+// Arms (or stops) `timer` for the job's next activity seen at `now`, never for one the
+// timer has already started. False when the job has no next activity that is still due:
+// then the timer stays stopped.
 bool ArmJobTimer(JobTimer& timer, const Job& job, const wxDateTime& now);

@@ -44,7 +44,7 @@ TEST(ScheduledBackupTest, TimerFiresBackupLandsInCatalogueAndIsAnnounced)
         120s))
         << "the scheduled backup ran";
     const std::vector<fs::path> archives = Archives(fixture.Destination);
-    ASSERT_EQ(archives.size(), 1u);
+    ASSERT_EQ(archives.size(), 1u) << ::testing::PrintToString(archives);
     EXPECT_NE(archives[0].parent_path().string().find(fixture.ScheduledJob), std::string::npos);
     ToolResult unzip = RunTool({"unzip", "-l", archives[0].string()});
     EXPECT_EQ(unzip.exitCode, 0) << unzip.output;

@@ -180,6 +180,24 @@ TEST_F(JobTimerTest, TimerFollowsRenamesAndStopsForManualOrDeletedJobs)
     EXPECT_FALSE(timer->IsRunning());
 }
 
+// Editing any job restarts every timer; one arriving in the very second a run started
+// must not start that run again.
+TEST_F(JobTimerTest, ARestartInTheSecondOfARunDoesNotStartItAgain)
+{
+    Jobs().AddJob(MakeDailyJob("Nightly", At(2024, 3, 1, 2, 0, 0)));
+    Tick();
+    ASSERT_TRUE(m_timers.FireNext(At(2024, 3, 6)));
+    ASSERT_EQ(Started().size(), 1u);
+    for (const char* title : {"Edited", "Edited again"}) {
+        Jobs().AddJob(MakeDailyJob(title, At(2024, 3, 1, 5, 0, 0)));
+        Tick();
+        EXPECT_EQ(TimerOf("Nightly")->GetDueTime(), At(2024, 3, 6, 2)) << title;
+    }
+    while (m_timers.FireNext(At(2024, 3, 5, 4)))
+        ;
+    EXPECT_EQ(Started(), std::vector<std::string>{"full Nightly at 2024-03-05 02:00:00 CET"});
+}
+
 TEST_F(JobTimerTest, EachQueuedRequestRestartsEveryTimerOnItsOwnTick)
 {
     for (const char* title : {"A", "B", "C"})

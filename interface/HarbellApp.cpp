@@ -70,6 +70,9 @@ bool HarbellApp::OnInit()
     wxInitAllImageHandlers();
     m_pWindowFactory = std::make_unique<HarbellWindowFactory>(m_pMainFrame);
     InterfaceManager::Get().SetWindowFactory(m_pWindowFactory.get());
+    BackupPrompts::Install(&m_BackupPrompts);
+    SnapshotPrompts::Install(&m_SnapshotPrompts);
+    RestorePrompts::Install(&m_RestorePrompts);
 
     AppStartup::RunAfterMainWindow(commandLine, marker, *this);
     return true;
@@ -83,6 +86,9 @@ int HarbellApp::OnExit()
     if (wxConfigBase* config = wxConfigBase::Get(false))
         config->Flush();
     wxLog::DontCreateOnDemand();
+    BackupPrompts::Install(nullptr);
+    SnapshotPrompts::Install(nullptr);
+    RestorePrompts::Install(nullptr);
     if (m_pClosableDispatcher)
         m_pClosableDispatcher->Close();
     if (m_CrashReporterInstalled)

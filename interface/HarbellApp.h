@@ -7,6 +7,7 @@
 #include <wx/intl.h>
 
 #include "core/app/StartupWindow.h"
+#include "interface/WindowPrompts.h"
 #include "platform/Service.h"
 
 class ClosableGuiDispatcher;
@@ -41,6 +42,9 @@ private:
     std::unique_ptr<ClosableGuiDispatcher> m_pClosableDispatcher;
     std::unique_ptr<ScopedInstance<GuiDispatcher>> m_pDispatcherScope;
     std::unique_ptr<HarbellWindowFactory> m_pWindowFactory;  // the progress windows
+    WindowBackupPrompts m_BackupPrompts;
+    WindowSnapshotPrompts m_SnapshotPrompts;
+    WindowRestorePrompts m_RestorePrompts;
     bool m_CrashReporterInstalled = false;
 };
 

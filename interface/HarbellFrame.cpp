@@ -1,7 +1,10 @@
 #include "interface/HarbellFrame.h"
 
+#include <algorithm>
+
 #include <wx/accel.h>
 #include <wx/busyinfo.h>
+#include <wx/dcscreen.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
@@ -10,7 +13,7 @@
 #include <wx/msgdlg.h>
 #include <wx/richmsgdlg.h>
 #include <wx/richtooltip.h>
-#include <wx/textdlg.h>
+#include <wx/settings.h>
 #include <wx/utils.h>
 #include <wx/webview.h>
 
@@ -40,17 +43,29 @@
 #include "core/settings/SettingKeys.h"
 #include "core/settings/SettingsFileParser.h"
 #include "interface/AppFrameBitmaps.h"
+#include "interface/BackupChoosers.h"
+#include "interface/ColumnFit.h"
 #include "interface/HarbStatusBar.h"
+#include "interface/HarbTextEntryDialog.h"
+#include "interface/PowerActionDialog.h"
 #include "interface/RunningActivity.h"
 #include "interface/SchemeColours.h"
 #include "interface/TaskBarIcon.h"
 #include "interface/UpdatesDialog.h"
 #include "interface/UiFonts.h"
+#include "interface/WindowPrompts.h"
 #include "platform/Launcher.h"
 
 namespace {
 
 constexpr int kRowHeight = 50;
+constexpr int kHeaderPadding = 36;  // the header's margins and sort arrow beside its text
+
+const std::initializer_list<const char*> kJobColumnWidthKeys = {
+    SettingKey::TitleColumnWidth,           SettingKey::DescriptionColumnWidth,
+    SettingKey::NextActivityColumnWidth,    SettingKey::NextActivityTypeColumnWidth,
+    SettingKey::ActiveScheduleColumnWidth,  SettingKey::StatusColumnWidth};
+
 const wxString kTitlePrefix = "   ";
 
 // The frame, when it exists: deliveries from other threads look it up when they run, so
@@ -68,6 +83,14 @@ ConfigManager& Settings()
 wxBitmap Picture(const wxString& name)
 {
     return name.empty() ? wxNullBitmap : LoadAppFrameBitmap(name);
+}
+
+int StoredColumnWidth(const char* key, bool zeroStays)
+{
+    long value = Settings().GetLongSetting(key, 100);
+    if (value == 0 && !zeroStays)
+        value = 100;
+    return static_cast<int>(value);
 }
 
 wxBitmap JobIcon(int jobDataType)
@@ -196,19 +219,15 @@ void HarbellFrame::FinishLayout()
     ApplyColumnWidths();
 }
 
+// Every width is read with default 100; a stored 0 becomes 100, except where the first
+// column keeps it.
 void HarbellFrame::ApplyColumnWidths()
 {
-    auto width = [](const char* key, bool zeroStays) {
-        long value = Settings().GetLongSetting(key, 100);
-        if (value == 0 && !zeroStays)
-            value = 100;
-        return static_cast<int>(value);
-    };
     auto apply = [&](wxDataViewListCtrl* list, std::initializer_list<const char*> keys, bool firstStays) {
         int column = 0;
         for (const char* key : keys) {
             if (column < static_cast<int>(list->GetColumnCount()))
-                list->GetColumn(column)->SetWidth(width(key, firstStays && column == 0));
+                list->GetColumn(column)->SetWidth(StoredColumnWidth(key, firstStays && column == 0));
             ++column;
         }
     };
@@ -227,11 +246,9 @@ void HarbellFrame::ApplyColumnWidths()
     apply(m_NotificationsList,
           {SettingKey::DashboardNotificationsStatusColumnWidth, SettingKey::DashboardNotificationsMessageColumnWidth},
           false);
-    apply(m_JobList,
-          {SettingKey::TitleColumnWidth, SettingKey::DescriptionColumnWidth, SettingKey::NextActivityColumnWidth,
-           SettingKey::NextActivityTypeColumnWidth, SettingKey::ActiveScheduleColumnWidth,
-           SettingKey::StatusColumnWidth},
-          true);
+    apply(m_JobList, kJobColumnWidthKeys, true);
+    m_JobList->Unbind(wxEVT_SIZE, &HarbellFrame::OnJobListFirstSize, this);
+    m_JobList->Bind(wxEVT_SIZE, &HarbellFrame::OnJobListFirstSize, this);
     apply(m_BackupList,
           {SettingKey::BackupTypesColumnWidth, SettingKey::BackupCreatedColumnWidth, SettingKey::BackupFileColumnWidth,
            SettingKey::BackupNotesColumnWidth},
@@ -250,6 +267,38 @@ void HarbellFrame::ApplyColumnWidths()
     ui.AddTestManagerViewControl(m_TestList);
     ui.AddTestManagerLeftPaneControl(m_TestsLeftPaneList);
     ApplyColumnVisibility();
+}
+
+// Once the job list has its first real width, its shown columns are made to fit in it,
+// each at least as wide as its header, so no header is cut and Status is not pushed out
+// of sight. Later resizes are the user's.
+void HarbellFrame::OnJobListFirstSize(wxSizeEvent& event)
+{
+    event.Skip();
+    const int available = m_JobList->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_JobList);
+    if (available < 200)
+        return;  // not laid out yet
+    m_JobList->Unbind(wxEVT_SIZE, &HarbellFrame::OnJobListFirstSize, this);
+    // The toolkit reports no column width before the list is first drawn: the widths are
+    // the ones just applied.
+    std::vector<wxDataViewColumn*> shown;
+    std::vector<int> widths;
+    std::vector<int> minimums;
+    wxScreenDC dc;
+    dc.SetFont(m_JobList->GetFont());
+    unsigned index = 0;
+    for (const char* key : kJobColumnWidthKeys) {
+        wxDataViewColumn* column = index < m_JobList->GetColumnCount() ? m_JobList->GetColumn(index) : nullptr;
+        if (column && !column->IsHidden()) {
+            shown.push_back(column);
+            widths.push_back(StoredColumnWidth(key, index == 0));
+            minimums.push_back(dc.GetTextExtent(column->GetTitle()).x + m_JobList->FromDIP(kHeaderPadding));
+        }
+        ++index;
+    }
+    const std::vector<int> fitted = FitColumnWidths(widths, minimums, available);
+    for (size_t i = 0; i < shown.size(); ++i)
+        shown[i]->SetWidth(fitted[i]);
 }
 
 void HarbellFrame::ApplyColumnVisibility()
@@ -943,9 +992,8 @@ void HarbellFrame::OnCheckForPendingShadowCopies(wxTimerEvent& event)
 
 void HarbellFrame::ShowPowerActionDialog(PowerAction action)
 {
-    // The power-action countdown window is not part of the program yet: nothing is done
-    // without the user's countdown.
-    HB_LOG_DEBUG(wxString::Format("Power action %d dropped: no countdown window", static_cast<int>(action)));
+    PowerActionDialog dialog(this, action);
+    dialog.ShowModal();
 }
 
 void HarbellFrame::ShowUpdatesDialog(const UpdateInfo& update)
@@ -1239,9 +1287,11 @@ void HarbellFrame::RunJobCommand(JobCommand command)
     case JobCommand::FullBackup: CreateBackupForSelectedJob(); break;
     case JobCommand::SmartBackup: {
         FlashWindow();
-        const Job job = GetSelectedJob();
-        if (job.IsValid())
-            m_pJobWindows->ShowSmartBackup(job);
+        Job job = GetSelectedJob();
+        if (job.IsValid()) {
+            CreateSmartBackupDialog dialog(job);
+            dialog.ShowModal();
+        }
         break;
     }
     case JobCommand::MirrorBackup: {
@@ -1292,10 +1342,7 @@ void HarbellFrame::RunJobCommand(JobCommand command)
         if (jobs.MakeJobManual(GetSelectedJob().Title))
             RefreshJobList();
         break;
-    case JobCommand::ViewProgress:
-        // The progress windows are not part of the program yet: there is none to raise.
-        HB_LOG_DEBUG("No progress window to show");
-        break;
+    case JobCommand::ViewProgress: Logger::Get().ShowBackupDialog(GetSelectedJob().Title); break;
     case JobCommand::Duplicate: {
         const Job job = SelectedValidJobOrPrompt("Please select a job to duplicate.");
         if (job.IsValid())
@@ -1336,14 +1383,7 @@ void HarbellFrame::RunJobCommand(JobCommand command)
 
 bool HarbellFrame::Confirm(const wxString& question, const char* settingKey)
 {
-    if (!Settings().GetBoolSetting(settingKey, true))
-        return true;
-    wxRichMessageDialog dialog(nullptr, question, _("Confirm Action:"), wxYES_NO | wxYES_DEFAULT | wxICON_INFORMATION | wxCENTRE);
-    dialog.ShowCheckBox(_("Don't show this again."), false);
-    const bool yes = dialog.ShowModal() == wxID_YES;
-    if (dialog.IsCheckBoxChecked())
-        Settings().SetSetting(settingKey, false);
-    return yes;
+    return ConfirmUnlessSilenced(nullptr, question, settingKey);
 }
 
 void HarbellFrame::ShowNoSelectionPrompt(const wxString& message)
@@ -1367,13 +1407,8 @@ void HarbellFrame::ShowMessage(const wxString& message, const wxString& extended
 
 void HarbellFrame::FlashWindow()
 {
-    // The desktop's attention request stands for the title-bar flash. The toolkit's
-    // request needs a running event loop.
-    if (!wxEventLoopBase::GetActive())
-        return;
-    if (wxWindow* active = wxGetActiveWindow())
-        if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(active)))
-            top->RequestUserAttention(wxUSER_ATTENTION_INFO);
+    // The desktop's attention request stands for the title-bar flash.
+    RequestProgramAttention();
 }
 
 Job HarbellFrame::SelectedValidJobOrPrompt(const char* message)
@@ -1458,7 +1493,7 @@ void HarbellFrame::RenameSelectedJob()
     const Job job = SelectedValidJobOrPrompt("Please select a job to rename.");
     if (!job.IsValid())
         return;
-    wxTextEntryDialog dialog(nullptr, _("Enter a new title: "), _("Edit title"), job.Title);
+    HarbTextEntryDialog dialog(this, _("Enter a new title: "), _("Edit title"), job.Title);
     if (dialog.ShowModal() != wxID_OK)
         return;
     const wxString title = dialog.GetValue();
@@ -1484,7 +1519,7 @@ void HarbellFrame::EditSelectedJobDescription()
     const Job job = GetSelectedJob();
     if (!job.IsValid())
         return;
-    wxTextEntryDialog dialog(nullptr, _("Enter a new description: "), _("Edit description"), job.Description);
+    HarbTextEntryDialog dialog(this, _("Enter a new description: "), _("Edit description"), job.Description);
     if (dialog.ShowModal() == wxID_OK)
         JobManager::Get().SetJobDescription(job.Title, dialog.GetValue());
 }

@@ -205,6 +205,7 @@ protected:
     void OnMainTimer(wxTimerEvent& event) override;
 
 private:
+    void OnJobListFirstSize(wxSizeEvent& event);
     void OnIconize(wxIconizeEvent& event) {}
     void OnMenuCommand(wxCommandEvent& event) { RunCommand(event.GetId()); }
     // Job commands (HarbellFrameJobs.cpp).

@@ -4,6 +4,7 @@
 #include "interface/NotificationsDialog.h"
 #include "interface/ProgressDialog.h"
 #include "interface/TestDialog.h"
+#include "interface/UploadDialog.h"
 
 RunProgressWindow* HarbellWindowFactory::CreateBackupDialog(const wxString& title, const wxString& jobTitle)
 {
@@ -21,9 +22,9 @@ TestProgressWindow* HarbellWindowFactory::CreateTestDialog(const wxString& title
     return &(new TestDialog(m_pParent, title, jobTitle, backupFile))->Window();
 }
 
-UploadProgressWindow* HarbellWindowFactory::CreateUploadDialog(const wxString&)
+UploadProgressWindow* HarbellWindowFactory::CreateUploadDialog(const wxString& title)
 {
-    return nullptr;  // uploads report to the debug log until their window exists
+    return &(new BackupUploadProgressDialog(m_pParent, title))->Window();
 }
 
 void HarbellWindowFactory::ShowNotificationsDialog()

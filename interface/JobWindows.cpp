@@ -23,11 +23,6 @@ bool JobWindows::RunAddJobWizard(Job& job, bool& advanced)
     return false;
 }
 
-void JobWindows::ShowSmartBackup(const Job& job)
-{
-    NotAvailable("smart backup");
-}
-
 void JobWindows::ShowHistory(const Job& job)
 {
     NotAvailable("job history");

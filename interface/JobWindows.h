@@ -5,9 +5,9 @@
 
 class Job;
 
-// The windows that job commands open: the add-job wizard, the smart-backup chooser, the
-// job history, the job properties, the column settings, the keyboard shortcuts list, the
-// settings and the About box. The main window calls them through this seam, so a test can
+// The windows that job commands open: the add-job wizard, the job history, the job
+// properties, the column settings, the keyboard shortcuts list, the settings and the
+// About box. The main window calls them through this seam, so a test can
 // replace them; this base class opens the program's windows, and writes a debug line and
 // answers "cancelled" for a window the program does not have. GUI thread only.
 class JobWindows {
@@ -16,7 +16,6 @@ public:
     // The wizard; true with `job` filled when it made a usable job. `advanced` is set
     // when the user left it for the full job editor.
     virtual bool RunAddJobWizard(Job& job, bool& advanced);
-    virtual void ShowSmartBackup(const Job& job);
     virtual void ShowHistory(const Job& job);
     virtual void ShowProperties(const Job& job);
     virtual void ShowColumnSettings();

@@ -353,19 +353,13 @@ void ProgressDialog::OnViewReport(wxCommandEvent&)
 
 void ProgressDialog::MoveToScreenCorner()
 {
-    const ScreenPlacement screen = PrimaryScreenPlacement();
     const wxSize size = GetSize();
-    int x = 0;
-    int y = 0;
     if (m_Kind == RunKind::Backup) {
-        x = InterfaceManager::GetTaskbarOffsetX(size.x, screen.Right, screen.Bottom, screen.Taskbar) + 5;
-        y = screen.Bottom - InterfaceManager::GetTaskbarOffsetY(size.x, screen.Right, screen.Bottom, screen.Taskbar) -
-            size.y;
-    } else {
-        x = screen.Right - 2 * size.x + 5;
-        y = screen.Bottom - size.y - 35;
+        Move(BackupWindowCorner(size));
+        return;
     }
-    Move(x, y);
+    const ScreenPlacement screen = PrimaryScreenPlacement();
+    Move(screen.Right - 2 * size.x + 5, screen.Bottom - size.y - 35);
 }
 
 void ProgressDialog::ApplyOpacity(int opacity)

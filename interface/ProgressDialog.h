@@ -60,6 +60,7 @@ public:
 
     // What a test or the screenshots tool reads.
     const wxString& GetJobTitle() const { return m_JobTitle; }
+    RunKind GetKind() const { return m_Kind; }
     int GetAfterCompletion() const { return m_AfterCompletion; }
     bool IsFinished() const { return m_Finished; }
     bool IsHiding() const { return m_HideTimer.IsRunning(); }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include <wx/intl.h>
+
 #include "core/common/Formatting.h"
 
 void HideCountdown::Reset()
@@ -62,4 +64,39 @@ ResultRows::Decision ResultRows::Add(bool success)
     if (m_Passed == kCap)
         return {true, true};
     return {};
+}
+
+PowerCountdown::Step PowerCountdown::Tick()
+{
+    if (m_Seconds > 0)
+        --m_Seconds;
+    return {FormatDuration(m_Seconds), m_Seconds == 0 && !m_Performed};
+}
+
+wxString PowerActionLabel(PumpWindow::PowerAction action)
+{
+    switch (action) {
+    case PumpWindow::PowerAction::LogOff: return wxGetTranslation("Performing: Logoff in:");
+    case PumpWindow::PowerAction::Suspend: return wxGetTranslation("Performing: Suspend in:");
+    case PumpWindow::PowerAction::Shutdown: break;
+    }
+    return wxGetTranslation("Performing: Shutdown in:");
+}
+
+UploadTexts UploadTickTexts(std::int64_t uploaded, std::int64_t total, std::uint32_t elapsedTicks)
+{
+    UploadTexts texts;
+    texts.Bytes = wxString::Format("%s uploaded of %s", FormatSize(uploaded), FormatSize(total));
+    texts.Remaining = "00 min 00 sec remaining";
+    if (uploaded > 0 && elapsedTicks > 0) {
+        const double speed = static_cast<double>(uploaded) / elapsedTicks;
+        // Bounded, so that a crawling upload's estimate still converts to a whole number.
+        const double left = std::min(static_cast<double>(total - uploaded) / speed, 1e15);
+        const auto seconds = static_cast<long long>(left);
+        if (seconds >= 1)
+            texts.Remaining = wxString::Format("%lld min %lld sec remaining", seconds / 60, seconds % 60);
+    }
+    if (uploaded > 0 && total > 0)
+        texts.Percent = wxString::Format("%.02f%% complete", static_cast<double>(uploaded) / total * 100.0);
+    return texts;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 #include <wx/string.h>
+
+#include "core/app/PumpWindow.h"
 
 // Window-free parts of the progress windows, so their rules can be checked without a display.
 
@@ -78,3 +81,36 @@ public:
 private:
     int m_Passed = 0;
 };
+
+// The power-action countdown, one Tick a second from 60: the first tick shows 00:00:59,
+// the 60th 00:00:00 and makes the action due. It stays due on every later tick until
+// Performed(), so an action held back (a run still going on) is offered again each second.
+class PowerCountdown {
+public:
+    static constexpr int kSeconds = 60;
+
+    struct Step {
+        wxString Text;
+        bool Due = false;
+    };
+
+    Step Tick();
+    void Performed() { m_Performed = true; }
+
+private:
+    int m_Seconds = kSeconds;
+    bool m_Performed = false;
+};
+
+// "Performing: Logoff in:", "Performing: Shutdown in:" or "Performing: Suspend in:".
+wxString PowerActionLabel(PumpWindow::PowerAction action);
+
+// The texts of an upload window's update step, one a second: bytes sent of the total,
+// the time left at the average speed so far, and (only once both counts are positive)
+// the percentage.
+struct UploadTexts {
+    wxString Bytes;
+    wxString Remaining;
+    std::optional<wxString> Percent;
+};
+UploadTexts UploadTickTexts(std::int64_t uploaded, std::int64_t total, std::uint32_t elapsedTicks);

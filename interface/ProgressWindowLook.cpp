@@ -48,3 +48,12 @@ wxBitmapBundle ProgressRowIcon(RowIcon icon)
     }
     return LoadAppFrameBitmap("BackupTestHeader");
 }
+
+wxPoint BackupWindowCorner(const wxSize& size)
+{
+    const ScreenPlacement screen = PrimaryScreenPlacement();
+    const int x = InterfaceManager::GetTaskbarOffsetX(size.x, screen.Right, screen.Bottom, screen.Taskbar) + 5;
+    const int y =
+        screen.Bottom - InterfaceManager::GetTaskbarOffsetY(size.x, screen.Right, screen.Bottom, screen.Taskbar) - size.y;
+    return wxPoint(x, y);
+}

@@ -22,6 +22,9 @@ struct ScreenPlacement {
     std::optional<ScreenRect> Taskbar;
 };
 ScreenPlacement PrimaryScreenPlacement();
+// Where a backup's (and an upload's) window of that size goes: the bottom corner of the
+// desktop beside the task bar.
+wxPoint BackupWindowCorner(const wxSize& size);
 
 // Background of `background` in the scheme colour, `accented` buttons in the accent colour.
 void ApplyProgressColours(wxWindow* background, const SchemeColour& scheme, const SchemeColour& accent,

@@ -8,7 +8,7 @@
 #include "platform/Service.h"
 
 // Power actions after a backup. Each returns false when the request could not be made.
-// Tests must only ever use the fake.
+// Tests must only ever use the fake or a mock logind on a private bus.
 class PowerControl {
 public:
     virtual ~PowerControl() = default;
@@ -37,3 +37,21 @@ private:
     bool Request(const std::string& program, const std::vector<std::string>& args);
     Launcher* m_launcher;
 };
+
+// The requests of SystemdPowerControl made directly to logind (org.freedesktop.login1 on
+// the system bus, as DBUS_SYSTEM_BUS_ADDRESS names it): PowerOff, Suspend and Hibernate
+// without asking interactively, TerminateSession with XDG_SESSION_ID. True when logind
+// accepted the request. The program's default.
+class LogindPowerControl final : public PowerControl {
+public:
+    bool Shutdown() override;
+    bool Suspend() override;
+    bool Hibernate() override;
+    bool LogOff() override;
+
+    static constexpr std::chrono::seconds kLimit{30};
+};
+
+// logind session ids are short names of letters, digits and '_'; anything else is never
+// handed on.
+bool IsLogindSessionId(const std::string& id);

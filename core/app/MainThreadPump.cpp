@@ -62,13 +62,20 @@ void MainThreadPump::Tick()
     if (m_detached)
         return;
     ++m_UptimeTicks;
+    if (m_busy)
+        return;
+    m_busy = true;
+    struct Done {
+        bool& busy;
+        ~Done() { busy = false; }
+    } done{m_busy};
 
     BackupRequestQueues& requests = BackupRequestQueues::Get();
     BackupEngine& backups = BackupEngine::Get();
     JobManager& jobs = JobManager::Get();
     PumpEngines& engines = *m_engines;
 
-    // Every element is out of its queue before its action starts (modal windows re-enter).
+    // Every element is out of its queue before its action starts.
     // The window may go while a modal window is open: it is looked at again each time.
     const std::pair<LockedQueue<wxString>*, PumpWindow::PowerAction> powerQueues[] = {
         {&requests.m_ShutdownQueue, PumpWindow::PowerAction::Shutdown},
@@ -106,8 +113,13 @@ void MainThreadPump::Tick()
 
 void MainThreadPump::CheckPendingShadowCopies()
 {
-    if (m_detached)
+    if (m_detached || m_busy)
         return;
+    m_busy = true;
+    struct Done {
+        bool& busy;
+        ~Done() { busy = false; }
+    } done{m_busy};
     BackupEngine& backups = BackupEngine::Get();
     const std::optional<wxString> id = backups.m_ShadowCopyDeleteQueue.TryPop();
     if (!id)

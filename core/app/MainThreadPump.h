@@ -35,10 +35,12 @@ public:
 // Each tick takes at most one element of each queue, in this order: shut-down, suspend,
 // log-off, update offer, snapshot request, the finished-window and status-text queues,
 // show-backups request, create-job request, test start, rush, import, then the timer
-// restarts. Every element is taken out of its queue before its action starts, because
-// the modal windows opened by an action let the toolkit enter the pump again; a nested
-// tick goes on with the next elements. Timer-restart requests are coalesced: all waiting
-// requests make one pass over the job list.
+// restarts. Every element is taken out of its queue before its action starts. The modal
+// windows opened by an action let the toolkit's timers enter the pump again; such a nested
+// tick only counts as uptime and takes nothing, so windows never stack up behind each
+// other (a second countdown over the first): the elements wait for the next tick after the
+// window closed. Timer-restart requests are coalesced: all waiting requests make one pass
+// over the job list.
 //
 // Queues hold values (paths, titles, ids), never window pointers. Once the window is
 // detached (the main window's destructor) a tick does nothing: requests still queued
@@ -68,6 +70,7 @@ private:
     PumpWindow* m_window = nullptr;
     PumpEngines* m_engines;
     bool m_detached = false;
+    bool m_busy = false;  // a tick (or the shadow-copy check) runs; nested calls return
     std::atomic<std::uint64_t> m_UptimeTicks{0};
     std::map<wxString, int> m_shadowCopyAttempts;  // failed attempts per identifier
 };

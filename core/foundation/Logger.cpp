@@ -206,7 +206,8 @@ UploadProgressWindow* Logger::OpenCloudUploadDialog(const wxString& jobTitle, co
         } else {
             window->SetTitle(title);
             window->Reset();
-            window->SetButtonLabel(wxGetTranslation("Cancel"));
+            // The button hides the window; the upload goes on, so it does not say Cancel.
+            window->SetButtonLabel(wxGetTranslation("Hide"));
             window->SetValue(0);
             if (!silent) {
                 window->Layout();
@@ -305,6 +306,16 @@ void Logger::HideRestoreDialog(const wxString& jobTitle)
 {
     Route<RunProgressWindow>(&Logger::m_RestoreDialogs, jobTitle, [](RunProgressWindow& w) { w.Hide(); }, {},
                              __func__, __LINE__);
+}
+
+void Logger::ShowBackupDialog(const wxString& jobTitle)
+{
+    Route<RunProgressWindow>(&Logger::m_BackupDialogs, jobTitle,
+                             [](RunProgressWindow& w) {
+                                 w.Show();
+                                 w.Raise();
+                             },
+                             {}, __func__, __LINE__);
 }
 
 void Logger::QueueTestDialogCompletion(const wxString& jobTitle)

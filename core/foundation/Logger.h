@@ -54,6 +54,8 @@ public:
     void PulseRestoreProgress(const wxString& jobTitle);
     void ResetRestoreProgress(const wxString& jobTitle);
     void HideRestoreDialog(const wxString& jobTitle);
+    // Shows the job's backup window and brings it to the front; nothing when it has none.
+    void ShowBackupDialog(const wxString& jobTitle);
     // Queues the job's test window as finished (InterfaceManager) and, unless its
     // elapsed-time timer still runs, enables its "View report" button.
     void QueueTestDialogCompletion(const wxString& jobTitle);

@@ -10,6 +10,9 @@ public:
     virtual void Reset() = 0;  // clears the progress texts
     virtual void SetButtonLabel(const wxString& label) = 0;
     virtual void SetValue(int value) = 0;  // gauge
+    // The upload has ended: the gauge full after a stored upload, the status text shown,
+    // the button closes the window.
+    virtual void SetCompleted(const wxString& statusText, bool success) = 0;
 };
 
 // A cloud upload window that shows nothing (see SilentProgressWindow).
@@ -18,4 +21,5 @@ public:
     void Reset() override {}
     void SetButtonLabel(const wxString&) override {}
     void SetValue(int) override {}
+    void SetCompleted(const wxString&, bool) override {}
 };

@@ -2,10 +2,7 @@
 
 #include <cstdlib>
 
-namespace {
-
-// logind session ids are short alphanumeric names; anything else is not handed on.
-bool IsSessionId(const std::string& id)
+bool IsLogindSessionId(const std::string& id)
 {
     if (id.empty() || id.size() > 64)
         return false;
@@ -16,8 +13,6 @@ bool IsSessionId(const std::string& id)
     }
     return true;
 }
-
-}  // namespace
 
 SystemdPowerControl::SystemdPowerControl(Launcher* launcher) : m_launcher(launcher) {}
 
@@ -46,14 +41,7 @@ bool SystemdPowerControl::Hibernate()
 bool SystemdPowerControl::LogOff()
 {
     const char* session = std::getenv("XDG_SESSION_ID");
-    if (!session || !IsSessionId(session))
+    if (!session || !IsLogindSessionId(session))
         return false;
     return Request("loginctl", {"terminate-session", session});
-}
-
-template <>
-PowerControl& Service<PowerControl>::Default()
-{
-    static SystemdPowerControl power;
-    return power;
 }

@@ -159,6 +159,18 @@ protected:
         return WaitForCondition([&] { return !ShownWindow("New job: \"" + title + typed + "\"").empty(); });
     }
 
+    // Answers the shown window of this title with Escape (a question: No) and waits until
+    // it is gone; false when none showed or it stayed.
+    static bool EscapeFrom(const std::string& title)
+    {
+        std::string window;
+        if (!WaitForCondition([&] { return !(window = ShownWindow(title)).empty(); }))
+            return false;
+        RunTool({"xdotool", "windowfocus", "--sync", window});
+        RunTool({"xdotool", "key", "--clearmodifiers", "Escape"});
+        return WaitForCondition([&] { return ShownWindow(title).empty(); });
+    }
+
     SandboxHome m_home;
     TempDir m_dir;
     fs::path m_program;
@@ -183,18 +195,22 @@ TEST_F(ForwarderEndToEnd, EachVerbReachesTheMainProgramStartedOrRunning)
     ASSERT_TRUE(HarbellRuns());
     // It opens its command port late in its start-up; the forwarder waits for it.
 
-    // Running: each verb goes over the command port and is acted on.
-    EXPECT_EQ(Forward("/showavailablebackups", dir), 0);
-    EXPECT_TRUE(WaitForCondition([&] { return Logged("Showing available backups of: \"" + dir + "\""); }));
-    EXPECT_TRUE(WaitForCondition([&] { return Logged("No job backs up \"" + dir + "/\""); }));
-
+    // Running: each verb goes over the command port and is acted on. A verb about a folder
+    // or file no job backs up asks the user first; while a question is open the program
+    // takes nothing else from its queues, so each question is answered No here.
     EXPECT_EQ(Forward("/createbackupjob", dir), 0);
     EXPECT_TRUE(WaitForCondition([&] { return Logged("Create backup job from source: \"" + dir + "\""); }));
     EXPECT_TRUE(WaitForCondition([&] { return Logged("Job editor busy; \"" + folder.filename().string() + "\""); }))
         << "the open editor is not opened a second time";
 
+    EXPECT_EQ(Forward("/showavailablebackups", dir), 0);
+    EXPECT_TRUE(WaitForCondition([&] { return Logged("Showing available backups of: \"" + dir + "\""); }));
+    EXPECT_TRUE(WaitForCondition([&] { return Logged("No job backs up \"" + dir + "/\""); }));
+    EXPECT_TRUE(EscapeFrom(" ")) << "the question whether to make a job for the folder";
+
     EXPECT_EQ(Forward("/viewsnapshots", file.string()), 0);
     EXPECT_TRUE(WaitForCondition([&] { return Logged("Viewing snapshots of: \"" + file.string() + "\""); }));
+    EXPECT_TRUE(EscapeFrom(" ")) << "the question whether to make a job for the file";
 
     EXPECT_EQ(Forward("/import", file.string()), 0);
     EXPECT_TRUE(WaitForCondition(

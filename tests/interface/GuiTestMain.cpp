@@ -29,6 +29,7 @@
 #include "core/foundation/InterfaceManager.h"
 #include "core/jobs/Job.h"
 #include "core/settings/SettingsFileParser.h"
+#include "core/jobs/JobManager.h"
 #include "interface/HarbellApp.h"
 #include "interface/HarbellFrame.h"
 #include "tests/interface/GuiTestSupport.h"
@@ -188,6 +189,12 @@ HarbellFrame* Frame()
     auto* frame = dynamic_cast<HarbellFrame*>(InterfaceManager::Get().FindMainFrame());
     EXPECT_NE(frame, nullptr) << "the main window exists";
     return frame;
+}
+
+bool WaitForStartupBackup()
+{
+    const wxString scheduled = wxString::FromUTF8(g_Fixture.ScheduledJob);
+    return PumpUntil([&] { return !JobManager::Get().GetJob(scheduled).Backups.empty(); }, std::chrono::seconds(120));
 }
 
 namespace {

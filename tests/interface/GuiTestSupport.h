@@ -40,6 +40,11 @@ Job MakeManualJob(const std::string& title, const fs::path& source, const fs::pa
 
 HarbellFrame* Frame();  // the main window; fails the test when there is none
 
+// Adding a job restarts the job timers, so a test that adds one first waits until the
+// start-up's scheduled backup has run (or its due time would pass unseen). False when it
+// did not run within two minutes.
+bool WaitForStartupBackup();
+
 // Runs the event loop until `done` returns true or `timeout` passes; false on timeout.
 // A modal window left open for more than a few seconds is closed and the test failed,
 // so no test can hang in a modal loop.

@@ -1,17 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <map>
+#include <thread>
+
 #include <wx/menu.h>
 #include <wx/testing.h>
-#include <wx/textdlg.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include "core/backup/BackupEngine.h"
 #include "core/foundation/Logger.h"
 #include "core/jobs/JobManager.h"
+#include "core/jobs/Schedule.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
 #include "core/settings/SettingsFileParser.h"
+#include "interface/HarbTextEntryDialog.h"
 #include "interface/HarbellFrame.h"
 #include "interface/NotificationsDialog.h"
 #include "interface/TaskBarIcon.h"
@@ -90,6 +96,63 @@ void ExpectArchives(size_t count, const char* how)
     gui::PumpFor(300ms);
 }
 
+// Starts the real program a second time, as its own process on this display, on a copy
+// of the data folder that holds only the job, made due for a differential backup shortly
+// after the start. The differential builds on the job's stored backups when the start
+// found them; without them the program would make a full backup instead.
+void ExpectBackupsAfterARealRestart(const wxString& title)
+{
+    // <data home>/<program folder>/Jobs/<title>.harbelljob
+    const fs::path jobFile = fs::path(SettingsFileParser::GetJobFilePath(title).utf8_string());
+    const fs::path programFolder = jobFile.parent_path().parent_path();
+    TempDir second;
+    const fs::path copy = second / "home";
+    fs::create_directories(copy / "data");
+    fs::copy(programFolder, copy / "data" / programFolder.filename(), fs::copy_options::recursive);
+    fs::create_directories(copy / "config");
+    fs::create_directories(copy / "tmp");
+    const fs::path jobs = copy / "data" / programFolder.filename() / jobFile.parent_path().filename();
+    for (const auto& entry : fs::directory_iterator(jobs))
+        if (entry.path().filename() != jobFile.filename())
+            fs::remove(entry.path());
+    Job job = JobManager::Get().GetJob(title);
+    BackupSchedule schedule;
+    schedule.Title = "Soon";
+    schedule.Enabled = true;
+    schedule.DailyBackupOption = true;
+    schedule.OnceFrequency = true;
+    schedule.StartDateTime = wxDateTime::Now() + wxTimeSpan::Seconds(15);
+    schedule.ScheduleType = 1;  // differential
+    job.AddBackupSchedule(schedule);
+    job.Status = job.GetLoadedStatus();
+    ASSERT_TRUE(SettingsFileParser::SaveJobToFile(job, wxString::FromUTF8((jobs / jobFile.filename()).string())));
+
+    auto count = [&](const std::string& prefix) {
+        size_t found = 0;
+        std::error_code ec;
+        for (const auto& entry : fs::recursive_directory_iterator(Destination(), ec))
+            found += entry.path().extension() == ".zip" && entry.path().filename().string().rfind(prefix, 0) == 0;
+        return found;
+    };
+    const size_t fulls = count("_f");
+    const std::map<std::string, std::string> env = {
+        {"HOME", copy.string()},
+        {"XDG_DATA_HOME", (copy / "data").string()},
+        {"XDG_CONFIG_HOME", (copy / "config").string()},
+        {"XDG_CACHE_HOME", (copy / "cache").string()},
+        {"XDG_RUNTIME_DIR", "\x01unset"},
+        {"TMPDIR", (copy / "tmp").string()},
+        {"HARBELL_COMMAND_PORT", std::to_string(40000 + (::getpid() + 7) % 20000)}};
+    gui::ChildProcess harbell({std::string(HARBELL_BINARY_DIR) + "/Harbell"}, env, second / "log.txt");
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    while (count("_d") == 0 && count("_f") == fulls && harbell.Running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(harbell.Running()) << ReadFile(second / "log.txt");
+    EXPECT_EQ(count("_d"), 1u) << "the restarted program found the renamed job's backups";
+    EXPECT_EQ(count("_f"), fulls);
+    harbell.Stop();
+}
+
 std::vector<std::string> MenuLabels(wxMenu* menu)
 {
     std::vector<std::string> labels;
@@ -99,15 +162,15 @@ std::vector<std::string> MenuLabels(wxMenu* menu)
 }
 
 // The text entry of a rename, answered with a new title.
-class EnterTitle : public wxExpectModalBase<wxTextEntryDialog> {
+class EnterTitle : public wxExpectModalBase<HarbTextEntryDialog> {
 public:
     explicit EnterTitle(const wxString& title) : m_Title(title) {}
 
 protected:
-    int OnInvoked(wxTextEntryDialog* dialog) const override
+    int OnInvoked(HarbTextEntryDialog* dialog) const override
     {
-        dialog->SetValue(m_Title);
-        return wxID_OK;
+        dialog->GetTextCtrl()->SetValue(m_Title);
+        return dialog->TransferDataFromWindow() ? wxID_OK : wxID_CANCEL;
     }
 
 private:
@@ -276,6 +339,7 @@ TEST_F(JobsPageTest, DuplicateRenameAndDelete)
     ASSERT_TRUE(JobManager::Get().HasJob(renamed));
     BackupEngine::Get().LoadBackupsThread();
     EXPECT_EQ(JobManager::Get().GetJob(renamed).Backups.size(), backups) << "the renamed job lists its backups";
+    ExpectBackupsAfterARealRestart(renamed);
     ASSERT_TRUE(gui::PumpUntil([&] { return RowOf(renamed) != wxNOT_FOUND; }, 10s));
     ClickJobRow(renamed);
     frame->RunCommand(7011);  // View backups

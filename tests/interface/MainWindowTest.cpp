@@ -268,6 +268,21 @@ TEST(MainWindowTest, ColumnsAndLeftPanesFollowTheSettings)
     ASSERT_EQ(jobs->GetColumnCount(), 6u);
     for (unsigned column = 0; column < 6; ++column)
         EXPECT_EQ(jobs->GetColumn(column)->IsHidden(), column == 2) << column;
+    // At the window's first size the shown columns fit in the list, each wide enough for its
+    // header ("Next Activity Type"), so Status is not pushed out of sight.
+    int shownWidth = 0;
+    wxString widths;
+    for (unsigned column = 0; column < 6; ++column) {
+        wxDataViewColumn* shown = jobs->GetColumn(column);
+        if (shown->IsHidden())
+            continue;
+        EXPECT_GE(shown->GetWidth(), 100) << column;
+        EXPECT_GT(shown->GetWidth(), jobs->GetTextExtent(shown->GetTitle()).x) << shown->GetTitle();
+        shownWidth += shown->GetWidth();
+        widths << shown->GetTitle() << " " << shown->GetWidth() << "; ";
+    }
+    EXPECT_LE(shownWidth, jobs->GetClientSize().x) << widths;
+    EXPECT_FALSE(jobs->GetColumn(5)->IsHidden());
 
     ConfigManager& settings = ConfigManager::Get();
     wxListbook* book = frame->GetMainListbook();

@@ -143,7 +143,7 @@ TEST(ProgressWindowTest, BackupShowsLinesProgressAndEndState)
     // Adding a job restarts the job timers: the start-up's scheduled backup must have run
     // first, or its due time would pass unseen. Its run showed a window too.
     const wxString scheduled = wxString::FromUTF8(fixture.ScheduledJob);
-    ASSERT_TRUE(gui::PumpUntil([&] { return !JobManager::Get().GetJob(scheduled).Backups.empty(); }, 120s));
+    ASSERT_TRUE(gui::WaitForStartupBackup());
     EXPECT_NE(FindProgressDialog(scheduled), nullptr);
     const fs::path source = fixture.Root / "progress-source";
     const fs::path destination = fixture.Root / "progress-destination";
@@ -211,6 +211,11 @@ TEST(ProgressWindowTest, BackupShowsLinesProgressAndEndState)
     EXPECT_FALSE(BackupRequestQueues::Get().m_ShutdownQueue.Empty());
     BackupRequestQueues::Get().m_ShutdownQueue.Clear();
 
+    // "View progress" of the job's menu brings the hidden window back to the front.
+    gui::Frame()->SelectJobInJobManagerList(title);
+    gui::Frame()->RunCommand(7023);
+    EXPECT_TRUE(gui::PumpUntil([&] { return dialog->IsShown(); }, 5s));
+
     // The job's next run reuses the window, reset.
     job = JobManager::Get().GetJob(title);
     BackupEngine::Get().CreateFullBackup(job);
@@ -236,8 +241,7 @@ TEST(ProgressWindowTest, BackupTestShowsResultsAndEndState)
 {
     ASSERT_NE(gui::Frame(), nullptr);
     const gui::Fixture& fixture = gui::GetFixture();
-    const wxString scheduled = wxString::FromUTF8(fixture.ScheduledJob);
-    ASSERT_TRUE(gui::PumpUntil([&] { return !JobManager::Get().GetJob(scheduled).Backups.empty(); }, 120s));
+    ASSERT_TRUE(gui::WaitForStartupBackup());
     const fs::path source = fixture.Root / "tested-source";
     WriteFile(source / "one.txt", "one");
     WriteFile(source / "two" / "three.txt", "three");

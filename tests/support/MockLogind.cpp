@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <regex>
 #include <cstdlib>
 #include <thread>
 
@@ -87,4 +88,23 @@ bool MockLogind::PrepareForSleep(bool sleeping)
                                      "org.freedesktop.login1.Manager", "PrepareForSleep", "b",
                                      sleeping ? "[<true>]" : "[<false>]"});
     return sent.exitCode == 0;
+}
+
+std::vector<std::string> MockLogind::Calls() const
+{
+    const ToolResult calls = RunTool({"gdbus", "call", "--system", "--dest", "org.freedesktop.login1", "--object-path",
+                                      "/org/freedesktop/login1", "--method", "org.freedesktop.DBus.Mock.GetCalls"});
+    // ([(uint64 1700000000, 'PowerOff', [<false>]), (1700000001, 'TerminateSession', [<'c7'>])],)
+    static const std::regex call(R"(\((?:uint64 )?\d+, '(\w+)', \[(.*?)\]\))");
+    std::vector<std::string> names;
+    for (auto it = std::sregex_iterator(calls.output.begin(), calls.output.end(), call); it != std::sregex_iterator();
+         ++it) {
+        std::string args = (*it)[2].str();
+        std::string plain;
+        for (const char c : args)
+            if (c != '<' && c != '>')
+                plain += c;
+        names.push_back((*it)[1].str() + (plain.empty() ? "" : " " + plain));
+    }
+    return names;
 }

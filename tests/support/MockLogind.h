@@ -36,6 +36,9 @@ public:
     bool Ready() const { return m_ready; }
     // What logind signals before a sleep (true) and after the resume (false).
     bool PrepareForSleep(bool sleeping);
+    // The Manager methods called on the mock so far, oldest first, each as its name
+    // followed by its arguments as gdbus prints them ("PowerOff false", "TerminateSession 'c7'").
+    std::vector<std::string> Calls() const;
 
 private:
     TempDir m_dir;

@@ -3,7 +3,8 @@
 // it as OUT_DIR/main-<page>.png, then each page of the job editor as
 // OUT_DIR/job-editor-<page>.png and of the schedule editor as
 // OUT_DIR/schedule-editor-<page>.png, then the Jobs page with a job in each state, the
-// job list's three context menus, the tray icon's menu and the notifications window.
+// job list's three context menus, the tray icon's menu, the notifications window and the
+// small windows of a backup's life (power countdown, text entry, choosers, notes editor).
 // Needs an X display.
 #include <chrono>
 #include <cstdio>
@@ -35,6 +36,10 @@
 #include "interface/TaskBarIcon.h"
 #include "core/foundation/Logger.h"
 #include "tools/screenshots/PeripheryShots.h"
+#include "interface/BackupChoosers.h"
+#include "interface/HarbTextEntryDialog.h"
+#include "interface/PowerActionDialog.h"
+#include <wx/stc/stc.h>
 
 namespace {
 
@@ -118,6 +123,48 @@ int SaveProgressWindows(const Job& shown, const std::filesystem::path& out)
     } else {
         ++failures;
     }
+    return failures;
+}
+
+// Shows the window modeless at a fixed place, saves it and destroys it.
+template <class Dialog>
+int SaveShown(Dialog* dialog, const std::filesystem::path& file)
+{
+    dialog->Move(80, 140);
+    dialog->Show();
+    PumpFor(std::chrono::milliseconds(800));
+    const bool saved = Save(dialog, file);
+    dialog->Destroy();
+    PumpFor(std::chrono::milliseconds(200));
+    return saved ? 0 : 1;
+}
+
+int SaveSmallWindows(wxWindow* frame, const std::filesystem::path& out)
+{
+    int failures = 0;
+    // The countdown after its first seconds; nothing is performed, it never reaches 0.
+    auto* power = new PowerActionDialog(frame, PumpWindow::PowerAction::Shutdown);
+    for (int tick = 0; tick < 3; ++tick)
+        power->Tick();
+    failures += SaveShown(power, out / "power-countdown.png");
+    failures += SaveShown(new HarbTextEntryDialog(frame, "Enter a new title: ", "Edit title", "Family Photos"),
+                          out / "text-entry.png");
+    failures += SaveShown(new SelectUserBackupDestinationDialog(), out / "destination-chooser.png");
+
+    SnapshotMap versions;
+    const Job photos = JobManager::Get().GetJob("Family Photos");
+    for (const auto& [created, backup] : photos.Backups)
+        if (backup.Type != "Mirror")
+            versions[created] = {backup.Path, backup.Type, "No Notes Saved"};
+    failures += SaveShown(new BackupSelectorDialog("Restore Snapshot of: \"IMG_101.jpg\"", versions),
+                          out / "snapshot-chooser.png");
+    static Job smartJob;
+    smartJob = photos;
+    failures += SaveShown(new CreateSmartBackupDialog(smartJob), out / "smart-backup-chooser.png");
+    BackupNote note;
+    note.Note = "Before moving the photos to the new disk.\nThe 2024 folder is complete.";
+    note.LastSaved = wxDateTime::Now();
+    failures += SaveShown(new BackupNotesDialog("Family Photos", note), out / "notes-editor.png");
     return failures;
 }
 
@@ -334,6 +381,8 @@ int main(int argc, char** argv)
         PumpFor(std::chrono::milliseconds(3500));  // the page loads and its charts finish animating
         failures += !Save(frame, out / (std::string("report-") + reports[row] + ".png"));
     }
+
+    failures += SaveSmallWindows(frame, out);
 
     frame->Destroy();
     PumpFor(std::chrono::milliseconds(300));

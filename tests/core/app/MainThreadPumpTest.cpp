@@ -1,5 +1,5 @@
-// The main-thread pump: the order of its steps, one element per queue per tick, removal
-// before the action (re-entry from modal windows), coalesced timer restarts, nothing after
+// The main-thread pump: the order of its steps, one element per queue per tick, no
+// nested pass while a modal window of a pass is open, coalesced timer restarts, nothing after
 // the window is gone, and the pending shadow-copy deletions.
 
 #include <functional>
@@ -128,28 +128,35 @@ TEST_F(MainThreadPumpTest, OneElementOfEachQueuePerTickInTheFixedOrder)
     EXPECT_EQ(m_pump.GetUptimeTicks(), 3u);
 }
 
-TEST_F(MainThreadPumpTest, AModalWindowReenteringThePumpHandlesTheNextElementsOnce)
+TEST_F(MainThreadPumpTest, AModalWindowReenteringThePumpTakesNothingUntilItCloses)
 {
     FillEveryQueueTwice();
     BackupEngine::Get().m_UpdateQueue.Push(Update(3));
-    // The shut-down countdown is open while the next tick comes (its modal loop).
-    bool nested = false;
+    // The shut-down countdown is open while the next ticks come (its modal loop) and while
+    // the shadow-copy timer fires: none of them opens a second countdown or anything else.
+    BackupEngine::Get().m_ShadowCopyDeleteQueue.Push("{copy}");
+    int nested = 0;
     m_actions.onAction = [&](const std::string& action) {
-        if (action == "power shut down" && !nested) {
-            nested = true;
+        if (action == "power shut down" && nested == 0) {
+            nested = 2;
             m_pump.Tick();
+            m_pump.Tick();
+            m_pump.CheckPendingShadowCopies();
         }
     };
     m_pump.Tick();
-    EXPECT_EQ(TakeLog(),
-              (std::vector<std::string>{
-                  "power shut down",
-                  // the nested tick: the second elements, the first shut-down already gone
-                  "power shut down", "power suspend", "power log off", "update 1", "snapshots /s1", "show backups /b1",
-                  "create job /c1", "run tests", "rush Job 1", "import /i1", "restart timers",
-                  // the outer tick goes on with what is left
-                  "power suspend", "power log off", "update 2", "snapshots /s2", "show backups /b2", "create job /c2",
-                  "run tests", "rush Job 2", "import /i2"}));
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"power shut down", "power suspend", "power log off", "update 1",
+                                                   "snapshots /s1", "show backups /b1", "create job /c1", "run tests",
+                                                   "rush Job 1", "import /i1", "restart timers"}));
+    EXPECT_EQ(m_actions.interfaceServes, 1);
+    EXPECT_EQ(m_pump.GetUptimeTicks(), 3u);  // the nested ticks still count as time
+    // Once the window closed, the next tick takes the second elements.
+    m_pump.Tick();
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"power shut down", "power suspend", "power log off", "update 2",
+                                                   "snapshots /s2", "show backups /b2", "create job /c2", "run tests",
+                                                   "rush Job 2", "import /i2"}));
+    m_pump.CheckPendingShadowCopies();
+    EXPECT_EQ(TakeLog(), std::vector<std::string>{"delete shadow copy {copy}"});
     EXPECT_EQ(BackupEngine::Get().m_UpdateQueue.Size(), 1u);  // the third offer waits for the next tick
 }
 

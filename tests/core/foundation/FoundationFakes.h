@@ -226,6 +226,10 @@ public:
         rec.Record("SetValue " + std::to_string(value));
         model.value = value;
     }
+    void SetCompleted(const wxString& statusText, bool success) override
+    {
+        rec.Record("SetCompleted " + Str(statusText) + (success ? " ok" : " failed"));
+    }
     std::string buttonLabel;
 };
 

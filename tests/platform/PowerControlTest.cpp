@@ -1,4 +1,5 @@
-// The real power control is only ever given a fake launcher here: nothing is powered off.
+// The real power controls are only ever given a fake launcher or a mock logind on a private
+// bus here: nothing is powered off.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include "platform/PowerControl.h"
 #include "platform/fake/FakeLauncher.h"
 #include "platform/fake/FakePowerControl.h"
+#include "tests/support/MockLogind.h"
 
 namespace {
 
@@ -92,6 +94,46 @@ TEST(SystemdPowerControlTest, LogOffNeedsAPlainSessionId)
         EXPECT_FALSE(SystemdPowerControl(&launcher).LogOff());
         EXPECT_TRUE(launcher.Calls().empty());
     }
+}
+
+TEST(LogindPowerControlTest, EachActionReachesLogindWithoutAskingInteractively)
+{
+    MockLogind logind;
+    ASSERT_TRUE(logind.Ready()) << "dbus-daemon and python3-dbusmock are needed (scripts/deps.sh)";
+    ScopedSessionId session(std::string("c7"));
+    LogindPowerControl power;
+    EXPECT_TRUE(power.Shutdown());
+    EXPECT_TRUE(power.Suspend());
+    EXPECT_TRUE(power.Hibernate());
+    EXPECT_TRUE(power.LogOff());
+    EXPECT_EQ(logind.Calls(), (std::vector<std::string>{"PowerOff false", "Suspend false", "Hibernate false",
+                                                        "TerminateSession 'c7'"}));
+}
+
+TEST(LogindPowerControlTest, WithoutLogindOrAPlainSessionIdNothingIsAccepted)
+{
+    {
+        MockLogind logind;
+        ASSERT_TRUE(logind.Ready());
+        for (const std::optional<std::string>& id :
+             {std::optional<std::string>(), std::optional<std::string>("2; reboot"), std::optional<std::string>("")}) {
+            SCOPED_TRACE(id.value_or("(unset)"));
+            ScopedSessionId session(id);
+            EXPECT_FALSE(LogindPowerControl().LogOff());
+        }
+        EXPECT_TRUE(logind.Calls().empty());
+    }
+    // A system bus address where no bus listens.
+    TempDir dir;
+    const char* old = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
+    const std::string saved = old ? old : "";
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + (dir / "none").string()).c_str(), 1);
+    EXPECT_FALSE(LogindPowerControl().Shutdown());
+    EXPECT_FALSE(LogindPowerControl().Suspend());
+    if (old)
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", saved.c_str(), 1);
+    else
+        unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
 }
 
 TEST(SystemdPowerControlTest, FakeRecordsActionsInOrder)

@@ -1,0 +1,48 @@
+#include "interface/ColumnFit.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+// Takes up to `cut` pixels from columns [first, end) above their minimums, in proportion to
+// what each has above its minimum; returns what it took.
+long long GiveUp(std::vector<int>& fitted, const std::vector<int>& minimums, size_t first, long long cut)
+{
+    long long slack = 0;
+    for (size_t i = first; i < fitted.size(); ++i)
+        slack += fitted[i] - minimums[i];
+    cut = std::min(cut, slack);
+    if (cut <= 0)
+        return 0;
+    long long given = 0;
+    for (size_t i = first; i < fitted.size(); ++i) {
+        const long long share = (fitted[i] - minimums[i]) * cut / slack;
+        fitted[i] -= static_cast<int>(share);
+        given += share;
+    }
+    // What rounding left over comes off the columns still above their minimums, a pixel at
+    // a time; there is enough above the minimums, since cut <= slack.
+    for (size_t i = first; given < cut; i = i + 1 < fitted.size() ? i + 1 : first)
+        if (fitted[i] > minimums[i]) {
+            --fitted[i];
+            ++given;
+        }
+    return given;
+}
+
+}  // namespace
+
+std::vector<int> FitColumnWidths(const std::vector<int>& widths, const std::vector<int>& minimums, int available)
+{
+    if (std::accumulate(widths.begin(), widths.end(), 0LL) <= available)
+        return widths;
+    std::vector<int> fitted(widths.size());
+    for (size_t i = 0; i < widths.size(); ++i)
+        fitted[i] = std::max(widths[i], minimums[i]);
+    long long excess = std::accumulate(fitted.begin(), fitted.end(), 0LL) - available;
+    if (fitted.size() > 1)
+        excess -= GiveUp(fitted, minimums, 1, excess);
+    GiveUp(fitted, minimums, 0, excess);
+    return fitted;
+}

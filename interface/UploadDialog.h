@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+
+#include <wx/dialog.h>
+#include <wx/timer.h>
+
+#include "core/foundation/UploadProgressWindow.h"
+
+class wxButton;
+class wxGauge;
+class wxStaticText;
+
+// The upload window's controls: heading, percent, time left, gauge, bytes and the button;
+// the update timer and a second timer that does nothing, both started at 1000 ms.
+class BackupUploadProgressDialogBase : public wxDialog {
+public:
+    explicit BackupUploadProgressDialogBase(wxWindow* parent, const wxString& title);
+    ~BackupUploadProgressDialogBase() override;
+
+protected:
+    virtual void OnCancel(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnUpdateTimer(wxTimerEvent& event) { event.Skip(); }
+    virtual void OnSecondTimer(wxTimerEvent& event) { event.Skip(); }
+
+    wxStaticText* m_HeadingText = nullptr;
+    wxStaticText* m_PercentText = nullptr;
+    wxStaticText* m_RemainingText = nullptr;
+    wxGauge* m_Gauge = nullptr;
+    wxStaticText* m_BytesText = nullptr;
+    wxButton* m_CancelButton = nullptr;
+    wxTimer m_UpdateTimer;
+    wxTimer m_SecondTimer;
+};
+
+// One job's cloud upload: percentage, time left, gauge and bytes, updated each second
+// from the counts; at the end the status of the upload as it was ("Completed", "Failed"
+// or "Canceled"). The button only hides the window: the upload goes on. Modeless, kept
+// by the logger for the job's later uploads. GUI thread; the logger reaches it through
+// Window().
+class BackupUploadProgressDialog : public BackupUploadProgressDialogBase {
+public:
+    BackupUploadProgressDialog(wxWindow* parent, const wxString& title);
+
+    UploadProgressWindow& Window() { return m_Window; }
+
+    void SetCounts(std::int64_t uploaded, std::int64_t total);
+    void UpdateStep();  // one tick of the update timer
+    void Reset();
+    void SetCompleted(const wxString& statusText, bool success);
+
+    wxString GetPercentText() const;
+    wxString GetRemainingText() const;
+    wxString GetBytesText() const;
+    wxGauge* GetGauge() const { return m_Gauge; }
+    wxButton* GetButton() const { return m_CancelButton; }
+    bool IsUpdating() const { return m_UpdateTimer.IsRunning(); }
+
+private:
+    class UploadWindow final : public UploadProgressWindow {
+    public:
+        explicit UploadWindow(BackupUploadProgressDialog& dialog) : m_Dialog(dialog) {}
+        void SetTitle(const wxString& title) override;
+        void Show() override;
+        void Hide() override;
+        void Raise() override;
+        void Layout() override;
+        void MoveToScreenCorner() override;
+        void UseDefaultStyle() override;
+        void ApplyColours(const SchemeColour& scheme, const SchemeColour& accent) override;
+        void Refresh() override;
+        void Destroy() override;
+        void Reset() override { m_Dialog.Reset(); }
+        void SetButtonLabel(const wxString& label) override;
+        void SetValue(int value) override;
+        void SetCompleted(const wxString& statusText, bool success) override
+        {
+            m_Dialog.SetCompleted(statusText, success);
+        }
+
+    private:
+        BackupUploadProgressDialog& m_Dialog;
+    };
+
+    void OnCancel(wxCommandEvent& event) override { Hide(); }
+    void OnUpdateTimer(wxTimerEvent& event) override { UpdateStep(); }
+    void OnSecondTimer(wxTimerEvent& event) override {}
+
+    UploadWindow m_Window{*this};
+    std::uint32_t m_ElapsedTicks = 0;
+    int m_Opacity = 255;
+    std::int64_t m_TotalBytes = 0;
+    std::int64_t m_UploadedBytes = 0;
+};

@@ -1,0 +1,115 @@
+// The cloud upload window: the texts of its update step, its end state per status (a
+// failed or cancelled upload never reads as complete), its button hiding it, and the
+// window the program's factory makes for the logger.
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/gauge.h>
+
+#include "core/foundation/InterfaceManager.h"
+#include "core/foundation/Logger.h"
+#include "core/foundation/WindowFactory.h"
+#include "interface/HarbellFrame.h"
+#include "interface/ProgressModels.h"
+#include "interface/UploadDialog.h"
+#include "tests/interface/GuiTestSupport.h"
+
+namespace {
+
+TEST(UploadModelTest, TicksShowBytesTimeLeftAndPercentOnlyWithCounts)
+{
+    const struct {
+        std::int64_t uploaded, total;
+        std::uint32_t ticks;
+        const char* bytes;
+        const char* remaining;
+        const char* percent;  // null: the percent text stays as it was
+    } cases[] = {
+        {0, 0, 1, "0.00 KB uploaded of 0.00 KB", "00 min 00 sec remaining", nullptr},
+        {0, 5000, 3, "0.00 KB uploaded of 4.88 KB", "00 min 00 sec remaining", nullptr},
+        {1048575, 1048576, 1, "1024.00 KB uploaded of 1.00 MB", "00 min 00 sec remaining", "100.00% complete"},
+        {1024, 1048576, 10, "1.00 KB uploaded of 1.00 MB", "170 min 30 sec remaining", "0.10% complete"},
+        {1, 1073741824, 4000000000u, "0.00 KB uploaded of 1.00 GB", "16666666666666 min 40 sec remaining",
+         "0.00% complete"},
+        {100, 159, 1, "0.10 KB uploaded of 0.16 KB", "00 min 00 sec remaining", "62.89% complete"},
+        {100, 6000, 1, "0.10 KB uploaded of 5.86 KB", "0 min 59 sec remaining", "1.67% complete"},
+        {100, 6200, 1, "0.10 KB uploaded of 6.05 KB", "1 min 1 sec remaining", "1.61% complete"},
+        {500, 0, 2, "0.49 KB uploaded of 0.00 KB", "00 min 00 sec remaining", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const UploadTexts texts = UploadTickTexts(c.uploaded, c.total, c.ticks);
+        EXPECT_EQ(texts.Bytes, c.bytes);
+        EXPECT_EQ(texts.Remaining, c.remaining);
+        if (c.percent) {
+            ASSERT_TRUE(texts.Percent);
+            EXPECT_EQ(*texts.Percent, c.percent);
+        } else {
+            EXPECT_FALSE(texts.Percent);
+        }
+    }
+}
+
+TEST(UploadWindowTest, EndsWithTheStatusAsItWasAndTheButtonOnlyHides)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    const struct {
+        const char* status;
+        bool success;
+        const char* percent;
+        int gauge;
+    } cases[] = {
+        {"Completed", true, "100% complete", 100},
+        {"Failed", false, "33.33% complete", 0},
+        {"Canceled", false, "33.33% complete", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        auto* dialog = new BackupUploadProgressDialog(gui::Frame(), "Backup Upload - Progress");
+        EXPECT_EQ(dialog->GetName(), "BackupUploadProgressDialogBase");
+        EXPECT_GE(dialog->GetClientSize().x, 400);
+        UploadProgressWindow& window = dialog->Window();
+        window.Reset();
+        window.SetValue(0);
+        EXPECT_EQ(dialog->GetBytesText(), "");
+        EXPECT_EQ(dialog->GetPercentText(), "");
+        dialog->SetCounts(1 << 20, 3 << 20);
+        dialog->UpdateStep();
+        EXPECT_EQ(dialog->GetBytesText(), "1.00 MB uploaded of 3.00 MB");
+        EXPECT_EQ(dialog->GetPercentText(), "33.33% complete");
+        window.Show();
+        window.SetCompleted(c.status, c.success);
+        EXPECT_EQ(dialog->GetPercentText(), c.percent);
+        EXPECT_EQ(dialog->GetGauge()->GetValue(), c.gauge);
+        EXPECT_EQ(dialog->GetRemainingText(), "00 min 00 sec remaining");
+        EXPECT_EQ(dialog->GetBytesText(), c.success ? "3.00 MB uploaded of 3.00 MB" : "1.00 MB uploaded of 3.00 MB");
+        EXPECT_FALSE(dialog->IsUpdating());
+        wxCommandEvent click(wxEVT_BUTTON, dialog->GetButton()->GetId());
+        click.SetEventObject(dialog->GetButton());
+        dialog->GetButton()->ProcessWindowEvent(click);
+        EXPECT_FALSE(dialog->IsShown());
+        window.Destroy();
+    }
+}
+
+TEST(UploadWindowTest, TheLoggerGetsTheProgramsWindowAndReusesItHiddenPerJob)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    Logger& logger = Logger::Get();
+    UploadProgressWindow* first = logger.OpenCloudUploadDialog("Upload Job", "Upload Job: Backup Upload - Progress");
+    ASSERT_NE(first, nullptr) << "the program registers its upload window";
+    BackupUploadProgressDialog* dialog = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* upload = dynamic_cast<BackupUploadProgressDialog*>(window))
+            if (&upload->Window() == first)
+                dialog = upload;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_EQ(logger.OpenCloudUploadDialog("Upload Job", "Upload Job: again"), first);
+    EXPECT_EQ(dialog->GetTitle(), "Upload Job: again");
+    EXPECT_EQ(dialog->GetButton()->GetLabel(), "Hide") << "the upload goes on when the window goes";
+    EXPECT_TRUE(dialog->IsUpdating());
+}
+
+}  // namespace

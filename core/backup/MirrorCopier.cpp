@@ -20,6 +20,7 @@
 #include "core/common/Crc32.h"
 #include "core/common/DebugLog.h"
 #include "core/common/Formatting.h"
+#include "core/common/ParallelFor.h"
 #include "core/common/Paths.h"
 #include "core/common/UniqueFd.h"
 #include "core/common/Utf8.h"
@@ -110,26 +111,6 @@ UniqueFd OpenOwnFolder(int rootFd, const std::string& relative, int& error)
     }
     return current;
 }
-
-// The last folder opened by OpenOwnFolder below one root; files come in walk order, so
-// most share the folder of the file before them.
-class FolderCache {
-public:
-    explicit FolderCache(int rootFd) : m_root(rootFd) {}
-    int Open(const std::string& relative, int& error)
-    {
-        if (!m_fd.Valid() || relative != m_relative) {
-            m_fd = OpenOwnFolder(m_root, relative, error);
-            m_relative = relative;
-        }
-        return m_fd.Get();
-    }
-
-private:
-    int m_root;
-    std::string m_relative;
-    UniqueFd m_fd;
-};
 
 // A mirror copy whose path is longer than the system allows a path to be could be
 // written through folder descriptors, but could then not be opened by its path.
@@ -341,6 +322,66 @@ FileCopyOutcome CompareWithChecksum(const wxString& source, const wxString& targ
     return CompareWithChecksumAt(source, folder.Get(), targetPath.filename().native(), identical);
 }
 
+namespace {
+
+// Files are handled in batches: the folders of a batch are opened on the calling thread
+// (so a link in a folder's place is dealt with once), the files are read, compared and
+// written on several threads, and the results are reported in the files' order.
+constexpr std::size_t kMirrorBatch = 512;
+
+struct MirrorStep {
+    int folder = -1;
+    int error = 0;  // why the folder could not be opened
+    std::string name;
+    bool identical = false;
+    FileCopyOutcome outcome;
+};
+
+class MirrorBatch {
+public:
+    MirrorBatch(int rootFd, const wxString& finalFolder) : m_root(rootFd), m_finalFolder(finalFolder) {}
+
+    // Opens the folders of files [begin, end); the steps hold their descriptors until the next call.
+    std::vector<MirrorStep>& Prepare(const std::vector<MirrorFile>& files, std::size_t begin, std::size_t end)
+    {
+        m_steps.assign(end - begin, MirrorStep{});
+        m_open.clear();
+        std::string lastParent;
+        int lastFolder = -1;
+        int lastError = 0;
+        bool first = true;
+        for (std::size_t i = begin; i < end; ++i) {
+            MirrorStep& step = m_steps[i - begin];
+            auto [parent, name] = SplitRelative(files[i].relative);
+            step.name = std::move(name);
+            if (PathTooLong(m_finalFolder, files[i].relative)) {
+                step.error = ENAMETOOLONG;
+                continue;
+            }
+            if (first || parent != lastParent) {
+                first = false;
+                lastError = 0;
+                UniqueFd folder = OpenOwnFolder(m_root, parent, lastError);
+                lastFolder = folder.Get();
+                lastParent = std::move(parent);
+                if (folder.Valid())
+                    m_open.push_back(std::move(folder));
+            }
+            step.folder = lastFolder;
+            step.error = lastFolder < 0 ? lastError : 0;
+        }
+        return m_steps;
+    }
+
+private:
+    int m_root;
+    wxString m_finalFolder;
+    std::vector<MirrorStep> m_steps;
+    std::vector<UniqueFd> m_open;
+};
+
+}  // namespace
+
 MirrorCopier::MirrorCopier(const Job& job, const wxString& backupFolder, const MirrorOptions& options)
     : m_Job(job), m_BackupFolder(WithTrailingSeparator(backupFolder)), m_Options(options)
 {
@@ -405,30 +446,38 @@ bool MirrorCopier::FullCopy(const wxString& finalFolder, const std::vector<Mirro
     const UniqueFd root(::open(ToFsBytes(staging).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!root.Valid())
         return abandon(ErrorText(errno));
-    FolderCache folders(root.Get());
+    MirrorBatch batch(root.Get(), finalFolder);
 
     BackupRange(m_Job, static_cast<int>(files.size()));
     int handled = 0;
-    for (const MirrorFile& file : files) {
-        const auto [parent, name] = SplitRelative(file.relative);
-        int error = PathTooLong(finalFolder, file.relative) ? ENAMETOOLONG : 0;
-        const int folder = error != 0 ? -1 : folders.Open(parent, error);
-        if (folder < 0)
-            return abandon(wxString::Format(_("\"%s\" could not be written: %s"), file.relative, ErrorText(error)));
-        const FileCopyOutcome outcome = CopyFileWithChecksumAt(file.path, folder, name);
-        if (outcome.error == FileCopyError::Target)
-            return abandon(wxString::Format(_("\"%s\" could not be written: %s"), file.relative, outcome.reason));
-        if (outcome.error == FileCopyError::Source) {
-            ReportFailure(file.relative, outcome.reason, result);
-        } else {
-            ++result.copied;
-            if (info) {
-                info->AddFile(file.relative, outcome.crc, outcome.size);
-                ++result.filesInMirror;
+    for (std::size_t begin = 0; begin < files.size(); begin += kMirrorBatch) {
+        const std::size_t end = std::min(files.size(), begin + kMirrorBatch);
+        std::vector<MirrorStep>& steps = batch.Prepare(files, begin, end);
+        ParallelFor(steps.size(), [&](std::size_t i) {
+            if (steps[i].folder >= 0)
+                steps[i].outcome = CopyFileWithChecksumAt(files[begin + i].path, steps[i].folder, steps[i].name);
+        });
+        for (std::size_t i = begin; i < end; ++i) {
+            const MirrorFile& file = files[i];
+            const MirrorStep& step = steps[i - begin];
+            if (step.folder < 0)
+                return abandon(
+                    wxString::Format(_("\"%s\" could not be written: %s"), file.relative, ErrorText(step.error)));
+            const FileCopyOutcome& outcome = step.outcome;
+            if (outcome.error == FileCopyError::Target)
+                return abandon(wxString::Format(_("\"%s\" could not be written: %s"), file.relative, outcome.reason));
+            if (outcome.error == FileCopyError::Source) {
+                ReportFailure(file.relative, outcome.reason, result);
+            } else {
+                ++result.copied;
+                if (info) {
+                    info->AddFile(file.relative, outcome.crc, outcome.size);
+                    ++result.filesInMirror;
+                }
+                BackupLine(m_Job, wxString::Format(_("File mirrored: %s"), file.relative), false);
             }
-            BackupLine(m_Job, wxString::Format(_("File mirrored: %s"), file.relative), false);
+            BackupProgress(m_Job, ++handled);
         }
-        BackupProgress(m_Job, ++handled);
     }
     if (info)
         CloseInfo(info, result);
@@ -457,34 +506,42 @@ bool MirrorCopier::UpdateInPlace(const wxString& folder, const std::vector<Mirro
             CloseInfo(info, result);
         return false;
     }
-    FolderCache folders(root.Get());
+    MirrorBatch batch(root.Get(), folder);
 
     BackupRange(m_Job, static_cast<int>(files.size()));
     int handled = 0;
     int copied = 0;
-    for (const MirrorFile& file : files) {
-        const auto [parent, name] = SplitRelative(file.relative);
-        int error = PathTooLong(folder, file.relative) ? ENAMETOOLONG : 0;
-        const int target = error != 0 ? -1 : folders.Open(parent, error);
-        bool identical = false;
-        FileCopyOutcome outcome = target < 0 ? Failure(FileCopyError::Target, error)
-                                             : CompareWithChecksumAt(file.path, target, name, identical);
-        if (outcome.Ok() && !identical) {
-            outcome = CopyFileWithChecksumAt(file.path, target, name);
-            if (outcome.Ok()) {
-                ++copied;
-                BackupLine(m_Job, wxString::Format(_("File mirrored: %s"), file.relative), false);
+    for (std::size_t begin = 0; begin < files.size(); begin += kMirrorBatch) {
+        const std::size_t end = std::min(files.size(), begin + kMirrorBatch);
+        std::vector<MirrorStep>& steps = batch.Prepare(files, begin, end);
+        ParallelFor(steps.size(), [&](std::size_t i) {
+            MirrorStep& step = steps[i];
+            if (step.folder < 0) {
+                step.outcome = Failure(FileCopyError::Target, step.error);
+                return;
             }
-        }
-        if (outcome.Ok()) {
-            if (info) {
-                info->AddFile(file.relative, outcome.crc, outcome.size);
-                ++result.filesInMirror;
+            const wxString& source = files[begin + i].path;
+            step.outcome = CompareWithChecksumAt(source, step.folder, step.name, step.identical);
+            if (step.outcome.Ok() && !step.identical)
+                step.outcome = CopyFileWithChecksumAt(source, step.folder, step.name);
+        });
+        for (std::size_t i = begin; i < end; ++i) {
+            const MirrorFile& file = files[i];
+            const MirrorStep& step = steps[i - begin];
+            if (step.outcome.Ok()) {
+                if (!step.identical) {
+                    ++copied;
+                    BackupLine(m_Job, wxString::Format(_("File mirrored: %s"), file.relative), false);
+                }
+                if (info) {
+                    info->AddFile(file.relative, step.outcome.crc, step.outcome.size);
+                    ++result.filesInMirror;
+                }
+            } else {
+                ReportFailure(file.relative, step.outcome.reason, result);
             }
-        } else {
-            ReportFailure(file.relative, outcome.reason, result);
+            BackupProgress(m_Job, ++handled);
         }
-        BackupProgress(m_Job, ++handled);
     }
     if (info)
         CloseInfo(info, result);

@@ -42,7 +42,8 @@ struct MirrorCopyResult {
 // Every file is read once per folder: while copying, or while comparing with its mirror
 // copy, its CRC-32 is computed for its File element in the information file. A source
 // that cannot be read is reported (a shown line) and listed in the result.
-// One thread; lines and the gauge go to the job's backup run.
+// Files are read, compared and written on several threads; lines and the gauge go to
+// the job's backup run from the calling thread, in the files' order.
 class MirrorCopier {
 public:
     MirrorCopier(const Job& job, const wxString& backupFolder, const MirrorOptions& options);

@@ -1,6 +1,8 @@
 // Mirror backups end to end (MirrorFileCollector, MirrorCopier and the mirror worker),
 // and the copier's one-read copy and compare.
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -139,6 +141,50 @@ TEST_F(MirrorBackupTest, OnlyChangesCopiesNewAndChangedFilesAndKeepsDeletedOnes)
     expected["new.txt"] = "new";
     ExpectTree(mirror, expected);  // "empty" stays
     EXPECT_EQ(Catalogue(), (std::vector<std::string>{"Mirror " + mirror.string() + "/ " + std::to_string(TreeSize(mirror))}));
+}
+
+// Files are compared and copied on several threads in batches; what is reported, and
+// the information file, keep the walk's order across batch borders.
+TEST_F(MirrorBackupTest, OnlyChangesOverManyFilesReportsInOrderAndCopiesExactlyTheChanged)
+{
+    TestTree tree;
+    for (int i = 0; i < 1300; ++i)
+        tree[wxString::Format("d%02d/f%04d.txt", i / 100, i).utf8_string()] = "content " + std::to_string(i);
+    WriteTree(m_source, tree);
+    const Job job = MirrorJob(true, false);
+    Run(job);
+    const fs::path mirror = Folder("Mirror Backup - Only Changes");
+    ExpectInfoFile(mirror, tree.size());
+    EXPECT_EQ(CountLinesStartingWith(RunLines("Mirror"), "File mirrored:"), 1301);
+
+    std::set<std::string> edited;
+    for (int i : {5, 511, 512, 513, 1024, 1299}) {
+        const std::string name = wxString::Format("d%02d/f%04d.txt", i / 100, i).utf8_string();
+        std::string& content = tree[name];
+        content[0] = 'C';  // same size, other bytes
+        WriteFile(m_source / name, content);
+        edited.insert(name);
+    }
+    Run(job);
+    // Expected: the edited files in the order of the information file (the walk's order).
+    std::vector<std::string> changed;
+    for (const std::string& line : InfoLines(ReadFile(mirror / ".harbellinfo"), mirror))
+        for (const std::string& name : edited) {
+            std::string stored = name;  // the information file separates with backslashes
+            std::replace(stored.begin(), stored.end(), '/', '\\');
+            if (line.rfind("File name=" + stored + " ", 0) == 0)
+                changed.push_back("File mirrored: " + name);
+        }
+    ASSERT_EQ(changed.size(), edited.size());
+    changed.push_back("File mirrored: .harbellinfo");
+    std::vector<std::string> mirrored;
+    for (const std::string& line : RunLines("Mirror"))
+        if (line.rfind("File mirrored:", 0) == 0)
+            mirrored.push_back(line);
+    EXPECT_EQ(mirrored, changed);
+    ExpectInfoFile(mirror, tree.size());
+    fs::remove(mirror / ".harbellinfo");
+    ExpectTree(mirror, tree);
 }
 
 TEST_F(MirrorBackupTest, OnlyChangesCopiesTheInformationFileWhenShadowCopiesAreOff)

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include <wx/intl.h>
@@ -31,6 +32,14 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kBlock = 1 << 20;  // one read of source and target per step
+
+// A read buffer for a file of `size` bytes: one byte more than the file, so that a small
+// file is read, and its end seen, in one step; never above kBlock. Not zeroed.
+std::unique_ptr<unsigned char[]> ReadBuffer(off_t size, std::size_t& length)
+{
+    length = static_cast<std::size_t>(std::min<off_t>(std::max<off_t>(size, 0), kBlock - 1)) + 1;
+    return std::make_unique_for_overwrite<unsigned char[]>(length);
+}
 
 wxString ErrorText(int error)
 {
@@ -202,20 +211,21 @@ FileCopyOutcome CopyFileWithChecksumAt(const wxString& source, int folderFd, con
         ::unlinkat(folderFd, partial.c_str(), 0);
         return Failure(side, error);
     };
-    std::vector<unsigned char> buffer(kBlock);
+    std::size_t length = 0;
+    const auto buffer = ReadBuffer(info.st_size, length);
     Crc32 crc;
     uint64_t size = 0;
     for (;;) {
-        const ssize_t got = ReadFull(in.Get(), buffer.data(), buffer.size());
+        const ssize_t got = ReadFull(in.Get(), buffer.get(), length);
         if (got < 0)
             return fail(FileCopyError::Source, errno);
         if (got == 0)
             break;
-        crc.Update(buffer.data(), static_cast<std::size_t>(got));
-        if (!WriteFull(out.Get(), buffer.data(), static_cast<std::size_t>(got)))
+        crc.Update(buffer.get(), static_cast<std::size_t>(got));
+        if (!WriteFull(out.Get(), buffer.get(), static_cast<std::size_t>(got)))
             return fail(FileCopyError::Target, errno);
         size += static_cast<uint64_t>(got);
-        if (static_cast<std::size_t>(got) < buffer.size())
+        if (static_cast<std::size_t>(got) < length)
             break;
     }
     const timespec times[2] = {info.st_atim, info.st_mtim};
@@ -257,20 +267,21 @@ FileCopyOutcome CompareWithChecksumAt(const wxString& source, int folderFd, cons
         targetInfo.st_size != sourceInfo.st_size)
         return {};  // differs, or cannot be read: copy it again
 
-    std::vector<unsigned char> first(kBlock);
-    std::vector<unsigned char> second(kBlock);
+    std::size_t length = 0;
+    const auto first = ReadBuffer(sourceInfo.st_size, length);
+    const auto second = ReadBuffer(sourceInfo.st_size, length);
     Crc32 crc;
     uint64_t size = 0;
     for (;;) {
-        const ssize_t got = ReadFull(in.Get(), first.data(), first.size());
+        const ssize_t got = ReadFull(in.Get(), first.get(), length);
         if (got < 0)
             return Failure(FileCopyError::Source, errno);
-        const ssize_t other = ReadFull(copy.Get(), second.data(), second.size());
-        if (other != got || std::memcmp(first.data(), second.data(), static_cast<std::size_t>(got)) != 0)
+        const ssize_t other = ReadFull(copy.Get(), second.get(), length);
+        if (other != got || std::memcmp(first.get(), second.get(), static_cast<std::size_t>(got)) != 0)
             return {};
         if (got == 0)
             break;
-        crc.Update(first.data(), static_cast<std::size_t>(got));
+        crc.Update(first.get(), static_cast<std::size_t>(got));
         size += static_cast<uint64_t>(got);
     }
     identical = true;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -105,13 +106,24 @@ bool ZipEntry::IsEncrypted() const
     return (flags & (kFlagEncrypted | kFlagStrongEncryption)) != 0;
 }
 
+namespace {
+
+// A chunk of kChunk bytes, not zeroed: a scratch is made for every entry read on its own.
+struct ChunkBuffer {
+    std::unique_ptr<unsigned char[]> bytes = std::make_unique_for_overwrite<unsigned char[]>(kChunk);
+    unsigned char* data() { return bytes.get(); }
+    static constexpr std::size_t size() { return kChunk; }
+};
+
+}  // namespace
+
 struct ZipReader::Scratch {
-    std::vector<unsigned char> in;
-    std::vector<unsigned char> out;
+    ChunkBuffer in;
+    ChunkBuffer out;
     z_stream inflater{};
     bool inflaterReady = false;
 
-    Scratch() : in(kChunk), out(kChunk) {}
+    Scratch() = default;
     ~Scratch()
     {
         if (inflaterReady)

@@ -16,7 +16,6 @@
 
 namespace {
 
-
 wxButton* FlatButton(wxWindow* parent, const wxString& label, const char* name, long style = 0)
 {
     auto* button = new wxButton(parent, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | style,
@@ -37,10 +36,10 @@ ColumnSettingsDialogBase::ColumnSettingsDialogBase(wxWindow* parent, wxWindowID 
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this);
     wxWindow* inside = box->GetStaticBox();
-    auto* prompt = new wxStaticText(inside, wxID_ANY, wxGetTranslation("Select which columns to hide/show:"));
+    auto* prompt = new wxStaticText(inside, wxID_ANY, wxGetTranslation("Select which columns to hide/show:"),
+                                    wxDefaultPosition, wxDefaultSize, 0, "Prompt");
     prompt->SetFont(UiFont(11));
     box->Add(prompt, 0, wxALL, FromDIP(5));
-    box->AddStretchSpacer();
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     wxArrayString labels;
@@ -62,8 +61,9 @@ ColumnSettingsDialogBase::ColumnSettingsDialogBase(wxWindow* parent, wxWindowID 
         buttons->Add(button, 0, wxALL, FromDIP(5));
     }
     row->Add(buttons, 0, wxEXPAND, 0);
+    // The list row alone takes the spare height: beside stretching spacers of the same
+    // proportion the toolkit would make the window three list heights tall.
     box->Add(row, 1, wxEXPAND, 0);
-    box->AddStretchSpacer();
 
     auto* okRow = new wxBoxSizer(wxHORIZONTAL);
     okRow->AddStretchSpacer();

@@ -1,5 +1,7 @@
 #include "interface/DialogParts.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/imaglist.h>
 #include <wx/listbook.h>
@@ -8,6 +10,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/stc/stc.h>
+#include <wx/toplevel.h>
 
 #include "interface/AppFrameBitmaps.h"
 #include "interface/UiFonts.h"
@@ -98,6 +101,33 @@ wxStyledTextCtrl* PlainEditor(wxWindow* parent, const wxSize& size)
     for (int set = 0; set < 5; ++set)
         editor->SetKeyWords(set, wxEmptyString);
     return editor;
+}
+
+namespace {
+
+void InvalidateBestSizes(wxWindow* window)
+{
+    window->InvalidateBestSize();
+    for (wxWindow* child : window->GetChildren())
+        InvalidateBestSizes(child);
+}
+
+}  // namespace
+
+void GrowToContentWhenShown(wxTopLevelWindow* window)
+{
+    window->Bind(wxEVT_SHOW, [window](wxShowEvent& event) {
+        event.Skip();
+        if (!event.IsShown() || !window->GetSizer())
+            return;
+        InvalidateBestSizes(window);
+        const wxSize need = window->GetSizer()->ComputeFittingWindowSize(window);
+        const wxSize size = window->GetSize();
+        window->SetMinSize(wxSize(std::max(need.x, window->GetMinSize().x), std::max(need.y, window->GetMinSize().y)));
+        if (size.x < need.x || size.y < need.y)
+            window->SetSize(wxSize(std::max(size.x, need.x), std::max(size.y, need.y)));
+        window->Layout();
+    });
 }
 
 }  // namespace DialogParts

@@ -12,6 +12,7 @@ class wxScrolledWindow;
 class wxStaticText;
 class wxStyledTextCtrl;
 class wxSize;
+class wxTopLevelWindow;
 class wxWindow;
 
 // The building blocks the editors' layouts share: translated texts, labels in the UI font,
@@ -32,5 +33,9 @@ void AddPageFoot(wxWindow* parent, wxSizer* page, wxButton*& cancel, wxButton** 
 wxPanel* AddPage(wxListbook* book, const char* title, const char* picture);
 // A plain multi-line text editor: no margins, no lexer, the UI font in every style.
 wxStyledTextCtrl* PlainEditor(wxWindow* parent, const wxSize& size);
+// Texts are measured in their final font only once the window is on screen: when it is
+// shown, the window grows (never shrinks) to what its sizer needs then, so no text set
+// before is cut off.
+void GrowToContentWhenShown(wxTopLevelWindow* window);
 
 }  // namespace DialogParts

@@ -10,6 +10,7 @@
 #include "core/app/UpdateDownload.h"
 #include "core/common/DebugLog.h"
 #include "interface/AppFrameBitmaps.h"
+#include "interface/DialogParts.h"
 #include "interface/PersistentWindows.h"
 #include "interface/SchemeColours.h"
 #include "interface/SettingsDialogBitmaps.h"
@@ -107,6 +108,7 @@ UpdatesDialog::UpdatesDialog(const UpdateInfo& info, const HttpsOptions& transfe
     m_Gauge->SetRange(std::max(1, m_Info.m_PayloadSize));
     m_Gauge->SetValue(std::min(10, m_Gauge->GetRange()));
     Fit();  // the headline's numbers are known only now
+    DialogParts::GrowToContentWhenShown(this);
 }
 
 UpdatesDialog::~UpdatesDialog()

@@ -11,6 +11,7 @@
 #include <wx/listbook.h>
 #include <wx/msgdlg.h>
 #include <wx/spinctrl.h>
+#include <wx/stattext.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
@@ -343,6 +344,11 @@ TEST(ColumnSettingsTest, OkStoresTheChecksAndTheJobListFollows)
         auto* list = Find<wxCheckListBox>(dialog, "Columns");
         EXPECT_EQ(dialog->GetTitle(), "Manage Columns");
         EXPECT_FALSE(list->IsChecked(2)) << "Next Activity";
+        // The spare height goes to the list: the prompt, the list and the OK row follow each other closely.
+        const wxRect listRect = list->GetScreenRect();
+        const int gap = dialog->FromDIP(24);
+        EXPECT_LE(listRect.GetTop() - Find<wxStaticText>(dialog, "Prompt")->GetScreenRect().GetBottom(), gap);
+        EXPECT_LE(Find<wxButton>(dialog, "OK")->GetScreenRect().GetTop() - listRect.GetBottom(), gap);
         for (unsigned item = 0; item < list->GetCount(); ++item)
             list->Check(item, false);
         Settle(dialog);

@@ -91,6 +91,10 @@ TEST_F(UpdatesDialogTest, AGoodUpdateIsDownloadedAndStartedFromTheOfferWindow)
         ASSERT_NE(dialog, nullptr);
         auto* headline = dynamic_cast<wxStaticText*>(wxWindow::FindWindowByName("Headline", dialog));
         EXPECT_EQ(headline->GetLabel(), "A new version of Harbell ( 3.5.38500 ) is available.");
+        // Shown whole: as wide and as tall as the text needs in the headline's font.
+        const wxSize text = headline->GetTextExtent(headline->GetLabel());
+        EXPECT_GE(headline->GetSize().x, text.x);
+        EXPECT_GE(headline->GetSize().y, text.y);
         auto* notes = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowByName("ReleaseNotes", dialog));
         EXPECT_EQ(notes->GetValue(), "New:\r\n- Faster start\r\n\r\nBug Fixes:\r\n- Crash on exit\r\n");
         Press(dialog, "Download");

@@ -1328,6 +1328,7 @@ void HarbellFrame::RunJobCommand(JobCommand command)
         ApplyColumnVisibility();
         break;
     case JobCommand::KeyboardShortcuts: m_pJobWindows->ShowKeyboardShortcuts(); break;
+    case JobCommand::About: m_pJobWindows->ShowAbout(); break;
     case JobCommand::LeftPane: ToggleLeftPane(); break;
     case JobCommand::Schedule: {
         const Job job = GetSelectedJob();

@@ -169,6 +169,7 @@ protected:
     void OnRibbonColumnSettings(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
     void OnRibbonKeyboardShortcuts(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
     void OnRibbonToggleLeftPane(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
+    void OnRibbonAbout(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
     // Tools page commands (HarbellFrameTools.cpp).
     void OnRibbonExportSettings(wxRibbonButtonBarEvent& event) override { ExportSettings(); }
     void OnRibbonImportSettings(wxRibbonButtonBarEvent& event) override { ImportSettings(); }

@@ -4,6 +4,7 @@
 #include "core/jobs/Job.h"
 #include "core/foundation/InterfaceManager.h"
 #include "core/foundation/MainWindowView.h"
+#include "interface/AboutDialog.h"
 #include "interface/ColumnSettingsDialog.h"
 #include "interface/SettingsDialog.h"
 
@@ -52,7 +53,8 @@ bool JobWindows::OpenSettings()
 
 void JobWindows::ShowAbout()
 {
-    NotAvailable("About");
+    AboutDialog dialog(dynamic_cast<wxWindow*>(InterfaceManager::Get().FindMainFrame()));
+    dialog.ShowModal();
 }
 
 bool JobWindows::ChooseDateRange(wxDateTime& from, wxDateTime& to)

@@ -4,6 +4,7 @@
 #include <wx/notifmsg.h>
 
 #include "core/app/UpdateChecker.h"
+#include "interface/AboutDialog.h"
 #include "interface/AppFrameBase.h"
 #include "interface/AppFrameBitmaps.h"
 #include "interface/HarbellFrame.h"
@@ -24,6 +25,7 @@ TaskBarIcon::TaskBarIcon(HarbellFrame* frame) : m_pFrame(frame)
     Bind(wxEVT_MENU, &TaskBarIcon::OnOpen, this, ID_OPEN);
     Bind(wxEVT_MENU, &TaskBarIcon::OnExit, this, ID_EXIT);
     Bind(wxEVT_MENU, &TaskBarIcon::OnSettings, this, ID_SETTINGS);
+    Bind(wxEVT_MENU, &TaskBarIcon::OnAbout, this, ID_ABOUT);
     Bind(wxEVT_MENU, &TaskBarIcon::OnCheckForUpdates, this, ID_CHECK_UPDATES);
     Bind(wxEVT_TASKBAR_LEFT_DOWN, &TaskBarIcon::OnLeftDown, this);
 }
@@ -58,8 +60,7 @@ wxMenu* TaskBarIcon::CreatePopupMenu()
         menu->Append(item);
         item->Enable(enabled);
     };
-    // About opens a window that is not part of the program yet; its entry stays greyed.
-    add(ID_ABOUT, _("About"), appIcon, false);
+    add(ID_ABOUT, _("About"), appIcon, true);
     add(ID_CHECK_UPDATES, _("Check for updates"), LoadAppFrameBitmap("CheckForUpdates"), true);
     add(ID_SETTINGS, _("Settings"), LoadAppFrameBitmap("Option"), true);
     menu->AppendSeparator();
@@ -88,6 +89,12 @@ void TaskBarIcon::OnSettings(wxCommandEvent& event)
 {
     if (m_pFrame)
         m_pFrame->RunCommand(ID_RIBBON_OPTIONS);
+}
+
+void TaskBarIcon::OnAbout(wxCommandEvent& event)
+{
+    AboutDialog dialog(m_pFrame);
+    dialog.ShowModal();
 }
 
 void TaskBarIcon::OnCheckForUpdates(wxCommandEvent& event)

@@ -36,6 +36,7 @@ private:
     void OnOpen(wxCommandEvent& event);
     void OnExit(wxCommandEvent& event);
     void OnSettings(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
     void OnCheckForUpdates(wxCommandEvent& event);
     void OnLeftDown(wxTaskBarIconEvent& event);
     void ShowMainWindow();

@@ -3,7 +3,9 @@
 #include <string>
 
 #include <wx/listbook.h>
+#include <wx/notebook.h>
 
+#include "interface/AboutDialog.h"
 #include "interface/ColumnSettingsDialog.h"
 #include "interface/HarbellFrame.h"
 #include "interface/SettingsDialog.h"
@@ -49,6 +51,19 @@ int SavePeripheryWindows(HarbellFrame* frame, const std::filesystem::path& out, 
         steps.Pump(400ms);
         failures += !steps.Save(updates, out / "updates.png");
         updates->Destroy();
+    }
+    {
+        auto* about = new AboutDialog(frame);
+        auto* book = dynamic_cast<wxNotebook*>(wxWindow::FindWindowByName("MainNotebook", about));
+        about->Move(100, 100);
+        about->Show();
+        const char* pages[] = {"about", "about-credits"};
+        for (size_t page = 0; page < std::size(pages) && book; ++page) {
+            book->ChangeSelection(page);
+            steps.Pump(400ms);
+            failures += !steps.Save(about, out / (std::string(pages[page]) + ".png"));
+        }
+        about->Destroy();
     }
     return failures;
 }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/toplevel.h>
+
+// Small helpers for tests that drive one window: find a named control, press a button
+// as a click would, find the modal window of a kind.
+namespace gui {
+
+template <class Control>
+Control* FindNamed(wxWindow* parent, const char* name)
+{
+    auto* control = dynamic_cast<Control*>(wxWindow::FindWindowByName(name, parent));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+}
+
+inline void PressNamed(wxWindow* parent, const char* name)
+{
+    auto* button = FindNamed<wxButton>(parent, name);
+    ASSERT_NE(button, nullptr);
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->ProcessWindowEvent(event);
+}
+
+template <class Dialog>
+Dialog* ModalOfKind()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<Dialog*>(window); dialog && dialog->IsModal())
+            return dialog;
+    return nullptr;
+}
+
+}  // namespace gui

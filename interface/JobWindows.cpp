@@ -6,6 +6,7 @@
 #include "core/foundation/MainWindowView.h"
 #include "interface/AboutDialog.h"
 #include "interface/ColumnSettingsDialog.h"
+#include "interface/JobPropertiesDialog.h"
 #include "interface/SettingsDialog.h"
 
 namespace {
@@ -31,7 +32,8 @@ void JobWindows::ShowHistory(const Job& job)
 
 void JobWindows::ShowProperties(const Job& job)
 {
-    NotAvailable("job properties");
+    JobPropertiesDialog dialog(dynamic_cast<wxWindow*>(InterfaceManager::Get().FindMainFrame()), job);
+    dialog.ShowModal();
 }
 
 void JobWindows::ShowColumnSettings()

@@ -4,6 +4,7 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/dataview.h>
 #include <wx/toplevel.h>
 
 // Small helpers for tests that drive one window: find a named control, press a button
@@ -34,6 +35,21 @@ Dialog* ModalOfKind()
         if (auto* dialog = dynamic_cast<Dialog*>(window); dialog && dialog->IsModal())
             return dialog;
     return nullptr;
+}
+
+// The row of a list whose icon-and-text cell in `column` shows `title` (after the
+// lists' three-blank indent); wxNOT_FOUND when none does.
+inline int RowWithTitle(wxDataViewListCtrl* list, const wxString& title, int column = 0)
+{
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+        wxVariant value;
+        list->GetValue(value, row, column);
+        wxDataViewIconText text;
+        text << value;
+        if (text.GetText() == "   " + title)
+            return row;
+    }
+    return wxNOT_FOUND;
 }
 
 }  // namespace gui

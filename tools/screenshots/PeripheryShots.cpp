@@ -5,8 +5,10 @@
 #include <wx/listbook.h>
 #include <wx/notebook.h>
 
+#include "core/jobs/JobManager.h"
 #include "interface/AboutDialog.h"
 #include "interface/ColumnSettingsDialog.h"
+#include "interface/JobPropertiesDialog.h"
 #include "interface/HarbellFrame.h"
 #include "interface/SettingsDialog.h"
 #include "interface/UpdatesDialog.h"
@@ -64,6 +66,14 @@ int SavePeripheryWindows(HarbellFrame* frame, const std::filesystem::path& out, 
             failures += !steps.Save(about, out / (std::string(pages[page]) + ".png"));
         }
         about->Destroy();
+    }
+    if (const std::vector<wxString> titles = JobManager::Get().GetJobTitles(); !titles.empty()) {
+        auto* properties = new JobPropertiesDialog(frame, JobManager::Get().GetJob(titles.front()));
+        properties->Move(100, 60);
+        properties->Show();
+        steps.Pump(400ms);
+        failures += !steps.Save(properties, out / "job-properties.png");
+        properties->Destroy();
     }
     return failures;
 }

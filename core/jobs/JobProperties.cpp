@@ -1,0 +1,65 @@
+#include "core/jobs/JobProperties.h"
+
+#include <wx/intl.h>
+
+#include "core/common/Formatting.h"
+#include "core/jobs/Job.h"
+
+namespace {
+
+wxString YesNo(bool yes)
+{
+    return yes ? wxGetTranslation("Yes") : wxGetTranslation("No");
+}
+
+wxString Count(size_t count)
+{
+    return wxString::Format("%zu", count);
+}
+
+bool Linked(const CloudAccount& account)
+{
+    return !account.DisplayName.empty() && !account.Email.empty() && !account.AccessToken.empty();
+}
+
+}  // namespace
+
+wxString JobEventsText(const Job& job)
+{
+    wxString text;
+    if (job.RunOnSystemStartup)
+        text += wxGetTranslation("Startup,");
+    if (job.RunOnPowerResumed)
+        text += wxGetTranslation("Power,");
+    if (job.RunOnDeviceConnected)
+        text += wxGetTranslation("Device,");
+    if (!text.empty())
+        text.RemoveLast();
+    if (text.empty())
+        text = wxGetTranslation("None");
+    return text;
+}
+
+std::vector<JobPropertyRow> JobPropertyRows(const Job& job)
+{
+    const bool checking = job.SourceSize < 0;
+    return {
+        {"Source Size", checking ? wxGetTranslation("Checking.") : FormatSize(job.SourceSize)},
+        {"Files in Source", checking ? wxGetTranslation("Checking.") : wxString::Format("%d", job.SourceFileCount)},
+        {"Total Schedules", Count(job.BackupSchedules.size() + job.TestSchedules.size())},
+        {"Backups Available", Count(job.Backups.size())},
+        {"Events Set", JobEventsText(job)},
+        {"Connected Devices", Count(job.StorageDevices.size())},
+        {"Pre-Backup Actions", Count(job.PreBackupActions.size())},
+        {"Post-Backup Actions", Count(job.PostBackupActions.size())},
+        {"Encrypting Backups", YesNo(job.EncryptBackups)},
+        {"Backups Size", FormatSize(static_cast<std::int64_t>(job.GetTotalBackupsSize()))},
+        {"Uploading to Dropbox", YesNo(Linked(job.Dropbox))},
+        {"Uploading to pCloud", YesNo(Linked(job.pCloud))},
+        {"Uploading to Google Drive", YesNo(Linked(job.GoogleDrive) && !job.GoogleDrive.BackupsBaseFolderId.empty())},
+        {"Uploading to OneDrive", YesNo(Linked(job.OneDrive) && !job.OneDrive.RefreshToken.empty() &&
+                                        !job.OneDrive.BackupsBaseFolderId.empty())},
+        {"Uploading to FTP", YesNo(!job.FTP.RemoteAddress.empty() && !job.FTP.RemoteUser.empty() &&
+                                   !job.FTP.RemoteFolder.empty() && job.FTP.RemotePort != 0)},
+    };
+}

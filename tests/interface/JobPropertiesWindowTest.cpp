@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/propgrid/manager.h>
+#include <wx/stattext.h>
+
+#include "core/jobs/JobManager.h"
+#include "core/jobs/JobProperties.h"
+#include "interface/AppFrameBase.h"
+#include "interface/HarbellFrame.h"
+#include "interface/JobPropertiesDialog.h"
+#include "tests/interface/DialogDriving.h"
+#include "tests/interface/GuiTestSupport.h"
+
+namespace {
+
+// The ribbon's View Properties on the selected job shows its title and the fifteen rows,
+// none editable and none marked as changed; Ok closes it.
+TEST(JobPropertiesWindowTest, RibbonCommandShowsTheSelectedJobReadOnly)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    const wxString title = wxString::FromUTF8(gui::GetFixture().ScheduledJob);
+    const int row = gui::RowWithTitle(frame->GetJobList(), title);
+    ASSERT_NE(row, wxNOT_FOUND);
+    frame->GetJobList()->SelectRow(row);
+    const Job job = JobManager::Get().GetJob(title);
+    bool ran = false;
+    wxTheApp->CallAfter([&] {
+        JobPropertiesDialog* dialog = gui::ModalOfKind<JobPropertiesDialog>();
+        ASSERT_NE(dialog, nullptr);
+        ran = true;
+        EXPECT_EQ(dialog->GetTitle(), "Job Properties");
+        EXPECT_EQ(dialog->GetParent(), frame);
+        EXPECT_EQ(gui::FindNamed<wxStaticText>(dialog, "JobTitle")->GetLabel(), title);
+        auto* manager = gui::FindNamed<wxPropertyGridManager>(dialog, "Properties");
+        wxPGProperty* top = manager->GetProperty("Job Properties");
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(top->GetValueAsString(), "");
+        EXPECT_FALSE(top->HasFlag(wxPG_PROP_READONLY));
+        const std::vector<JobPropertyRow> expected = JobPropertyRows(job);
+        ASSERT_EQ(top->GetChildCount(), expected.size());
+        for (unsigned index = 0; index < top->GetChildCount(); ++index) {
+            wxPGProperty* child = top->Item(index);
+            EXPECT_EQ(child->GetLabel(), expected[index].Label);
+            EXPECT_EQ(child->GetValueAsString(), expected[index].Value) << expected[index].Label;
+            EXPECT_TRUE(child->HasFlag(wxPG_PROP_READONLY)) << expected[index].Label;
+            EXPECT_FALSE(child->HasFlag(wxPG_PROP_MODIFIED)) << expected[index].Label;
+        }
+        gui::PressNamed(dialog, "Ok");
+    });
+    frame->RunCommand(ID_RIBBON_VIEW_PROPERTIES);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(gui::ModalOfKind<JobPropertiesDialog>(), nullptr);
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "interface/JobPropertiesDialog.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/propgrid/manager.h>
 #include <wx/propgrid/props.h>
@@ -79,6 +81,12 @@ JobPropertiesDialogBase::JobPropertiesDialogBase(wxWindow* parent, wxWindowID id
     for (const JobPropertyRow& row : JobPropertyRows(Job()))
         m_Rows.push_back(
             m_propertyGrid->AppendIn(m_propJob, new wxStringProperty(wxGetTranslation(row.Label), row.Label)));
+
+    // The grid's splitter stays centred: the grid is twice as wide as its longest label needs.
+    int widest = 0;
+    for (wxPGProperty* row : m_Rows)
+        widest = std::max(widest, grid->GetTextExtent(row->GetLabel()).x);
+    m_propertyGrid->SetMinSize(wxSize(2 * (widest + FromDIP(40)), FromDIP(400)));
 
     SetSizer(top);
     Fit();

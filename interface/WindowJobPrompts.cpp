@@ -1,11 +1,11 @@
 #include "interface/WindowJobPrompts.h"
 
-#include <wx/choicdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
 #include "core/common/DebugLog.h"
 #include "core/jobs/Job.h"
+#include "interface/ImportExportDialog.h"
 #include "interface/JobDialog.h"
 
 namespace {
@@ -51,23 +51,10 @@ bool WindowJobPrompts::EditJob(Job& job, EditorStart start)
 
 std::optional<std::vector<wxString>> WindowJobPrompts::ChooseJobs(const std::vector<wxString>& titles, BundleMode mode)
 {
-    wxArrayString choices;
-    wxArrayInt checked;
-    for (size_t row = 0; row < titles.size(); ++row) {
-        choices.Add(titles[row]);
-        checked.Add(static_cast<int>(row));
-    }
-    wxMultiChoiceDialog dialog(nullptr,
-                               wxGetTranslation(mode == BundleMode::Export ? "Select the jobs to export:"
-                                                                           : "Select the jobs to import:"),
-                               wxGetTranslation(mode == BundleMode::Export ? "Export Jobs" : "Import Jobs"), choices);
-    dialog.SetSelections(checked);
+    ImportExportDialog dialog(titles, mode == BundleMode::Import);
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
-    std::vector<wxString> chosen;
-    for (int row : dialog.GetSelections())
-        chosen.push_back(titles[static_cast<size_t>(row)]);
-    return chosen;
+    return dialog.Titles();
 }
 
 bool WindowJobPrompts::ConfirmImportedCommands(const std::vector<ImportedCommand>& commands)

@@ -8,6 +8,7 @@
 #include "core/jobs/JobManager.h"
 #include "interface/AboutDialog.h"
 #include "interface/ColumnSettingsDialog.h"
+#include "interface/ImportExportDialog.h"
 #include "interface/JobPropertiesDialog.h"
 #include "interface/HarbellFrame.h"
 #include "interface/SettingsDialog.h"
@@ -74,6 +75,12 @@ int SavePeripheryWindows(HarbellFrame* frame, const std::filesystem::path& out, 
         steps.Pump(400ms);
         failures += !steps.Save(properties, out / "job-properties.png");
         properties->Destroy();
+        auto* chooser = new ImportExportDialog(titles, false);
+        chooser->Move(140, 100);
+        chooser->Show();
+        steps.Pump(400ms);
+        failures += !steps.Save(chooser, out / "jobs-export-chooser.png");
+        chooser->Destroy();
     }
     return failures;
 }

@@ -21,6 +21,7 @@
 #include "interface/HarbellFrame.h"
 #include "interface/TaskBarIcon.h"
 #include "resources/EmbeddedPictures.h"
+#include "tests/interface/DialogDriving.h"
 #include "tests/interface/GuiTestSupport.h"
 
 using namespace std::chrono_literals;
@@ -52,15 +53,7 @@ void ClickPageTab(wxListbook* book, int index)
 
 int RowOf(wxDataViewListCtrl* list, const wxString& title, int column = 0)
 {
-    for (int row = 0; row < list->GetItemCount(); ++row) {
-        wxVariant value;
-        list->GetValue(value, row, column);
-        wxDataViewIconText text;
-        text << value;
-        if (text.GetText() == "   " + title)
-            return row;
-    }
-    return wxNOT_FOUND;
+    return gui::RowWithTitle(list, title, column);
 }
 
 }  // namespace

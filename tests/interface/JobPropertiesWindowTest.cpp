@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <wx/app.h>
 #include <wx/propgrid/manager.h>
 #include <wx/stattext.h>
 
+#include "core/jobs/JobListView.h"
 #include "core/jobs/JobManager.h"
 #include "core/jobs/JobProperties.h"
 #include "interface/AppFrameBase.h"
@@ -20,13 +23,17 @@ TEST(JobPropertiesWindowTest, RibbonCommandShowsTheSelectedJobReadOnly)
 {
     HarbellFrame* frame = gui::Frame();
     ASSERT_NE(frame, nullptr);
-    const wxString title = wxString::FromUTF8(gui::GetFixture().ScheduledJob);
-    const int row = gui::RowWithTitle(frame->GetJobList(), title);
-    ASSERT_NE(row, wxNOT_FOUND);
-    frame->GetJobList()->SelectRow(row);
+    const wxString title = wxString::FromUTF8(gui::GetFixture().ManualJob);
+    JobListView::Get().RefreshJobList();
+    frame->GetJobList()->UnselectAll();
+    frame->SelectJobInJobManagerList(title);
+    ASSERT_EQ(frame->GetSelectedJob().Title, title);
     const Job job = JobManager::Get().GetJob(title);
     bool ran = false;
-    wxTheApp->CallAfter([&] {
+    auto pending = std::make_shared<bool>(true);  // a check left queued after this test does nothing
+    wxTheApp->CallAfter([&, pending] {
+        if (!*pending)
+            return;
         JobPropertiesDialog* dialog = gui::ModalOfKind<JobPropertiesDialog>();
         ASSERT_NE(dialog, nullptr);
         ran = true;
@@ -50,6 +57,7 @@ TEST(JobPropertiesWindowTest, RibbonCommandShowsTheSelectedJobReadOnly)
         gui::PressNamed(dialog, "Ok");
     });
     frame->RunCommand(ID_RIBBON_VIEW_PROPERTIES);
+    *pending = false;
     EXPECT_TRUE(ran);
     EXPECT_EQ(gui::ModalOfKind<JobPropertiesDialog>(), nullptr);
 }

@@ -64,6 +64,11 @@ void ConsoleUploadWindow::SetTitle(const wxString& title)
     m_Title = title;
 }
 
+void ConsoleUploadWindow::SetCompleted(const wxString& statusText, bool)
+{
+    PrintConsoleLine(m_Title, statusText);
+}
+
 RunProgressWindow* ConsoleWindowFactory::CreateBackupDialog(const wxString& title, const wxString&)
 {
     return new ConsoleRunWindow(title);

@@ -38,6 +38,7 @@ class ConsoleUploadWindow final : public SilentUploadProgressWindow {
 public:
     explicit ConsoleUploadWindow(const wxString& title) : m_Title(title) {}
     void SetTitle(const wxString& title) override;
+    void SetCompleted(const wxString& statusText, bool success) override;
 
 private:
     wxString m_Title;

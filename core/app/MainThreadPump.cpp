@@ -11,6 +11,8 @@
 #include "core/jobs/BackupRequestQueues.h"
 #include "core/jobs/JobManager.h"
 #include "core/restore/SnapshotEngine.h"
+#include "core/remote/ServicesManager.h"
+#include "core/remote/cloud/CloudStorageEngine.h"
 #include "core/restore/TestEngine.h"
 
 namespace {
@@ -31,6 +33,11 @@ public:
     void ImportJobsFromPath(const wxString& path) override { JobManager::Get().ImportJobsFromPath(path); }
     void RestartTimers() override { JobManager::Get().RestartTimers(); }
     bool DeleteShadowCopy(const wxString& id) override { return BackupEngine::StartShadowCopyDelete(id); }
+    void ServeCloudUploads() override
+    {
+        CloudStorageEngine::Get().ServeStartedUpload();
+        ServicesManager::Get().RetryPausedUpload();
+    }
 };
 
 }  // namespace
@@ -109,6 +116,7 @@ void MainThreadPump::Tick()
         jobs.m_TimerRestartQueue.Clear();
         engines.RestartTimers();
     }
+    engines.ServeCloudUploads();
 }
 
 void MainThreadPump::CheckPendingShadowCopies()

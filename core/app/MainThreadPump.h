@@ -24,6 +24,9 @@ public:
     virtual void RestartTimers() = 0;                             // JobManager
     // Runs the shadow-copy helper's delete command; false when it could not be started.
     virtual bool DeleteShadowCopy(const wxString& id) = 0;
+    // Cloud uploads: lists one announced upload (CloudStorageEngine), then routes one
+    // paused upload again (ServicesManager).
+    virtual void ServeCloudUploads() = 0;
 
     static PumpEngines& Default();
 };
@@ -35,12 +38,12 @@ public:
 // Each tick takes at most one element of each queue, in this order: shut-down, suspend,
 // log-off, update offer, snapshot request, the finished-window and status-text queues,
 // show-backups request, create-job request, test start, rush, import, then the timer
-// restarts. Every element is taken out of its queue before its action starts. The modal
-// windows opened by an action let the toolkit's timers enter the pump again; such a nested
-// tick only counts as uptime and takes nothing, so windows never stack up behind each
-// other (a second countdown over the first): the elements wait for the next tick after the
-// window closed. Timer-restart requests are coalesced: all waiting requests make one pass
-// over the job list.
+// restarts, then the cloud uploads. Every element is taken out of its queue before its
+// action starts. The modal windows opened by an action let the toolkit's timers enter the
+// pump again; such a nested tick only counts as uptime and takes nothing, so windows never
+// stack up behind each other (a second countdown over the first): the elements wait for the
+// next tick after the window closed. Timer-restart requests are coalesced: all waiting
+// requests make one pass over the job list.
 //
 // Queues hold values (paths, titles, ids), never window pointers. Once the window is
 // detached (the main window's destructor) a tick does nothing: requests still queued

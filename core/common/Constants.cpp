@@ -11,13 +11,41 @@ wxString FromEnvironment(const char* name)
     return value ? wxString::FromUTF8(value) : wxString();
 }
 
-OAuthClientSettings Make(const char* environmentPrefix, const char* authorization, const char* token, int port)
+struct OriginSetting {
+    const char* variable;
+    const char* real;
+};
+
+OriginSetting OriginOf(CloudOrigin origin)
+{
+    switch (origin) {
+    case CloudOrigin::DropboxWeb: return {"HARBELL_DROPBOX_WEB_ORIGIN", "https://www.dropbox.com"};
+    case CloudOrigin::DropboxOAuth: return {"HARBELL_DROPBOX_OAUTH_ORIGIN", "https://api.dropboxapi.com"};
+    case CloudOrigin::DropboxApi: return {"HARBELL_DROPBOX_API_ORIGIN", "https://api.dropboxapi.com"};
+    case CloudOrigin::DropboxContent: return {"HARBELL_DROPBOX_CONTENT_ORIGIN", "https://content.dropboxapi.com"};
+    case CloudOrigin::pCloudWeb: return {"HARBELL_PCLOUD_WEB_ORIGIN", "https://my.pcloud.com"};
+    case CloudOrigin::pCloudApi: return {"HARBELL_PCLOUD_API_ORIGIN", "https://api.pcloud.com"};
+    case CloudOrigin::GoogleAccounts: return {"HARBELL_GOOGLE_ACCOUNTS_ORIGIN", "https://accounts.google.com"};
+    case CloudOrigin::GoogleApi: return {"HARBELL_GOOGLE_API_ORIGIN", "https://www.googleapis.com"};
+    case CloudOrigin::GoogleOAuth: return {"HARBELL_GOOGLE_OAUTH_ORIGIN", "https://oauth2.googleapis.com"};
+    case CloudOrigin::MicrosoftLogin: return {"HARBELL_MICROSOFT_LOGIN_ORIGIN", "https://login.microsoftonline.com"};
+    case CloudOrigin::MicrosoftGraph: return {"HARBELL_MICROSOFT_GRAPH_ORIGIN", "https://graph.microsoft.com"};
+    }
+    return {"", ""};
+}
+
+OAuthClientSettings Make(const char* environmentPrefix, CloudOrigin authorizationOrigin, const char* authorization,
+                         CloudOrigin tokenOrigin, const char* token, int port)
 {
     OAuthClientSettings settings;
     settings.clientId = FromEnvironment((std::string(environmentPrefix) + "_CLIENT_ID").c_str());
     settings.clientSecret = FromEnvironment((std::string(environmentPrefix) + "_CLIENT_SECRET").c_str());
-    settings.authorizationEndpoint = authorization;
-    settings.tokenEndpoint = token;
+    settings.authorizationEndpoint = GetCloudOrigin(authorizationOrigin) + authorization;
+    settings.tokenEndpoint = GetCloudOrigin(tokenOrigin) + token;
+    long overridden = 0;
+    if (FromEnvironment((std::string(environmentPrefix) + "_REDIRECT_PORT").c_str()).ToLong(&overridden) &&
+        overridden > 0 && overridden < 65536)
+        port = static_cast<int>(overridden);
     settings.redirectPort = port;
     settings.redirectAddress = wxString::Format("http://127.0.0.1:%d/", port);
     return settings;
@@ -25,21 +53,30 @@ OAuthClientSettings Make(const char* environmentPrefix, const char* authorizatio
 
 }  // namespace
 
+wxString GetCloudOrigin(CloudOrigin origin)
+{
+    const OriginSetting setting = OriginOf(origin);
+    wxString value = FromEnvironment(setting.variable);
+    while (value.EndsWith("/"))
+        value.RemoveLast();
+    return value.empty() ? wxString(setting.real) : value;
+}
+
 OAuthClientSettings GetOAuthClientSettings(CloudProvider provider)
 {
     switch (provider) {
     case CloudProvider::Dropbox:
-        return Make("HARBELL_DROPBOX", "https://www.dropbox.com/1/oauth2/authorize",
-                    "https://api.dropboxapi.com/1/oauth2/token", 6239);
+        return Make("HARBELL_DROPBOX", CloudOrigin::DropboxWeb, "/1/oauth2/authorize", CloudOrigin::DropboxOAuth,
+                    "/1/oauth2/token", 6239);
     case CloudProvider::GoogleDrive:
-        return Make("HARBELL_GDRIVE", "https://accounts.google.com/o/oauth2/v2/auth",
-                    "https://www.googleapis.com/oauth2/v4/token", 6241);
+        return Make("HARBELL_GDRIVE", CloudOrigin::GoogleAccounts, "/o/oauth2/v2/auth", CloudOrigin::GoogleApi,
+                    "/oauth2/v4/token", 6241);
     case CloudProvider::OneDrive:
-        return Make("HARBELL_ONEDRIVE", "https://login.microsoftonline.com/common/oauth2/v2.0/authorize",
-                    "https://login.microsoftonline.com/common/oauth2/v2.0/token", 6243);
+        return Make("HARBELL_ONEDRIVE", CloudOrigin::MicrosoftLogin, "/common/oauth2/v2.0/authorize",
+                    CloudOrigin::MicrosoftLogin, "/common/oauth2/v2.0/token", 6243);
     case CloudProvider::pCloud:
-        return Make("HARBELL_PCLOUD", "https://my.pcloud.com/oauth2/authorize", "https://api.pcloud.com/oauth2_token",
-                    6240);
+        return Make("HARBELL_PCLOUD", CloudOrigin::pCloudWeb, "/oauth2/authorize", CloudOrigin::pCloudApi,
+                    "/oauth2_token", 6240);
     }
     return {};
 }

@@ -56,12 +56,32 @@ inline constexpr char UpdateConnectFailedText[] = "Failed to connect to the upda
 inline constexpr char UpdateRetrieveFailedText[] = "Failed to retrieve update. Check your internet connection.";
 inline constexpr char UpdateDownloadFailedText[] = "Failed to download update. Check your internet connection.";
 
-// Cloud providers' OAuth 2 clients. Endpoints and loopback redirects are fixed; the
-// client id and secret never live in the sources or the binary: they are read from the
-// environment (HARBELL_<PROVIDER>_CLIENT_ID / _CLIENT_SECRET with PROVIDER one of
-// DROPBOX, GDRIVE, ONEDRIVE, PCLOUD) and are empty when not set.
-enum class CloudProvider { Dropbox, GoogleDrive, OneDrive, pCloud };
+// Cloud providers' OAuth 2 clients. The client id and secret never live in the sources
+// or the binary: they are read from the environment (HARBELL_<PROVIDER>_CLIENT_ID /
+// _CLIENT_SECRET with PROVIDER one of DROPBOX, GDRIVE, ONEDRIVE, PCLOUD) and are empty
+// when not set. The numbers are the providers' numbers in the sign-in window.
+enum class CloudProvider { Dropbox = 0, pCloud = 1, GoogleDrive = 2, OneDrive = 4 };
 
+// The services' origins (scheme, host and optional port, no trailing slash). Each is a
+// setting: the environment variable named in the comment replaces the real one.
+enum class CloudOrigin {
+    DropboxWeb,         // HARBELL_DROPBOX_WEB_ORIGIN      https://www.dropbox.com
+    DropboxOAuth,       // HARBELL_DROPBOX_OAUTH_ORIGIN    https://api.dropboxapi.com
+    DropboxApi,         // HARBELL_DROPBOX_API_ORIGIN      https://api.dropboxapi.com
+    DropboxContent,     // HARBELL_DROPBOX_CONTENT_ORIGIN  https://content.dropboxapi.com
+    pCloudWeb,          // HARBELL_PCLOUD_WEB_ORIGIN       https://my.pcloud.com
+    pCloudApi,          // HARBELL_PCLOUD_API_ORIGIN       https://api.pcloud.com
+    GoogleAccounts,     // HARBELL_GOOGLE_ACCOUNTS_ORIGIN  https://accounts.google.com
+    GoogleApi,          // HARBELL_GOOGLE_API_ORIGIN       https://www.googleapis.com
+    GoogleOAuth,        // HARBELL_GOOGLE_OAUTH_ORIGIN     https://oauth2.googleapis.com
+    MicrosoftLogin,     // HARBELL_MICROSOFT_LOGIN_ORIGIN  https://login.microsoftonline.com
+    MicrosoftGraph,     // HARBELL_MICROSOFT_GRAPH_ORIGIN  https://graph.microsoft.com
+};
+wxString GetCloudOrigin(CloudOrigin origin);
+
+// Endpoints come from the origins above. The loopback redirect port is the one
+// registered with the provider; HARBELL_<PROVIDER>_REDIRECT_PORT replaces it (test runs
+// side by side).
 struct OAuthClientSettings {
     wxString clientId;
     wxString clientSecret;

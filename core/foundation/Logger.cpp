@@ -318,6 +318,13 @@ void Logger::ShowBackupDialog(const wxString& jobTitle)
                              {}, __func__, __LINE__);
 }
 
+void Logger::CompleteCloudUpload(const wxString& jobTitle, const wxString& statusText, bool success)
+{
+    Route<UploadProgressWindow>(&Logger::m_UploadDialogs, jobTitle,
+                                [statusText, success](UploadProgressWindow& w) { w.SetCompleted(statusText, success); },
+                                "Cloud upload: " + statusText, __func__, __LINE__);
+}
+
 void Logger::QueueTestDialogCompletion(const wxString& jobTitle)
 {
     Route<TestProgressWindow>(&Logger::m_TestDialogs, jobTitle,

@@ -59,6 +59,8 @@ public:
     // Queues the job's test window as finished (InterfaceManager) and, unless its
     // elapsed-time timer still runs, enables its "View report" button.
     void QueueTestDialogCompletion(const wxString& jobTitle);
+    // Shows the job's cloud upload window as ended with that status text.
+    void CompleteCloudUpload(const wxString& jobTitle, const wxString& statusText, bool success);
 
     // The diagnostic log the user never sees ("<message>, in <where>, Line: <n>").
     void LogDebug(const wxString& message, const char* where, int line);

@@ -9,6 +9,8 @@
 #include "core/foundation/Logger.h"
 #include "core/jobs/Job.h"
 #include "core/remote/FtpAccountLogon.h"
+#include "core/remote/cloud/DropboxSession.h"
+#include "core/remote/cloud/OAuth2Session.h"
 
 namespace {
 
@@ -18,6 +20,47 @@ constexpr int kFtpUploadErrorCode = 57;  // the one number the upload failure me
 void Notify(NotificationType kind, const wxString& text)
 {
     Logger::Get().AddNotification(kind, text);
+}
+
+struct CloudServiceRow {
+    StorageService service;
+    CloudProvider provider;
+    const char* name;
+    const char* notSignedIn;
+    const char* sessionOperation;
+};
+
+// Routing order.
+const CloudServiceRow kCloudServices[] = {
+    {StorageService::Dropbox, CloudProvider::Dropbox, "Dropbox",
+     "Not signed into Dropbox. Backup upload paused for: \"%s\".", "ServicesManager::StartDropboxSession"},
+    {StorageService::PCloud, CloudProvider::pCloud, "pCloud",
+     "Not signed into pCloud. Backup upload paused for: \"%s\".", "ServicesManager::StartpCloudSession"},
+    {StorageService::GoogleDrive, CloudProvider::GoogleDrive, "Google Drive",
+     "Not signed into Google Drive. Backup upload paused for: \"%s\".", "ServicesManager::StartGoogleDriveSession"},
+    {StorageService::OneDrive, CloudProvider::OneDrive, "OneDrive",
+     "Not signed into OneDrive. Backup upload paused for: \"%s\".", "ServicesManager::StartOneDriveSession"},
+};
+
+const CloudServiceRow& RowOf(StorageService service)
+{
+    for (const CloudServiceRow& row : kCloudServices)
+        if (row.service == service)
+            return row;
+    return kCloudServices[0];
+}
+
+std::size_t IndexOf(StorageService service)
+{
+    return static_cast<std::size_t>(&RowOf(service) - kCloudServices);
+}
+
+bool AllSet(std::initializer_list<const wxString*> fields)
+{
+    for (const wxString* field : fields)
+        if (field->empty())
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -32,6 +75,162 @@ void ServicesManager::UploadBackup(const Job& job, const wxString& file, const w
 {
     if (IsFtpAccountSet(job.FTP))
         UploadBackupToFtp(job, file);
+    for (const CloudServiceRow& row : kCloudServices)
+        if (IsCloudAccountComplete(job, row.service))
+            RouteToService(job, file, title, row.service, 0);
+}
+
+bool ServicesManager::IsCloudAccountComplete(const Job& job, StorageService service)
+{
+    switch (service) {
+    case StorageService::Dropbox:
+        return AllSet({&job.Dropbox.DisplayName, &job.Dropbox.Email, &job.Dropbox.AccessToken});
+    case StorageService::PCloud:
+        return AllSet({&job.pCloud.DisplayName, &job.pCloud.Email, &job.pCloud.AccessToken});
+    case StorageService::GoogleDrive:
+        return AllSet({&job.GoogleDrive.DisplayName, &job.GoogleDrive.Email, &job.GoogleDrive.AccessToken,
+                       &job.GoogleDrive.BackupsBaseFolderId});
+    case StorageService::OneDrive:
+        return AllSet({&job.OneDrive.DisplayName, &job.OneDrive.Email, &job.OneDrive.AccessToken,
+                       &job.OneDrive.RefreshToken, &job.OneDrive.BackupsBaseFolderId});
+    default:
+        return false;
+    }
+}
+
+ServicesManager::SessionMap& ServicesManager::MapOf(StorageService service)
+{
+    return m_Sessions[IndexOf(service)];
+}
+
+std::shared_ptr<OAuth2Session> ServicesManager::FindSession(StorageService service, const wxString& title) const
+{
+    std::lock_guard lock(m_SessionLock);
+    const SessionMap& map = m_Sessions[IndexOf(service)];
+    const auto found = map.find(title);
+    return found == map.end() ? nullptr : found->second;
+}
+
+void ServicesManager::RouteToService(const Job& job, const wxString& file, const wxString& title,
+                                     StorageService service, int attempts)
+{
+    const CloudServiceRow& row = RowOf(service);
+    if (std::shared_ptr<OAuth2Session> session = FindSession(service, job.Title)) {
+        if (session->IsSignedIn()) {
+            session->UploadFile(file, title, job.Title);
+            return;
+        }
+    } else {
+        Notify(NotificationType::Warning, wxString::Format(wxGetTranslation(row.notSignedIn), file));
+        StartSession(service, job, job.Title);
+    }
+    std::lock_guard lock(m_QueueLock);
+    for (const UploadRequest& waiting : m_PausedUploadQueue)
+        if (waiting.Service == service && waiting.File == file && waiting.RequestJob.Title == job.Title)
+            return;
+    m_PausedUploadQueue.push_back({job, file, title, service, attempts});
+}
+
+void ServicesManager::QueueUpload(const Job& job, const wxString& file, const wxString& title,
+                                  StorageService service)
+{
+    std::lock_guard lock(m_QueueLock);
+    for (const UploadRequest& waiting : m_PausedUploadQueue)
+        if (waiting.Service == service && waiting.File == file && waiting.RequestJob.Title == job.Title)
+            return;
+    m_PausedUploadQueue.push_back({job, file, title, service, 0});
+}
+
+void ServicesManager::RetryPausedUpload()
+{
+    UploadRequest request;
+    {
+        std::lock_guard lock(m_QueueLock);
+        if (m_PausedUploadQueue.empty())
+            return;
+        request = m_PausedUploadQueue.front();
+        m_PausedUploadQueue.pop_front();
+    }
+    if (++request.Attempts >= kPausedUploadAttempts) {
+        Notify(NotificationType::Warning,
+               wxString::Format(wxGetTranslation("Not signed into %s. Backup upload dropped for: \"%s\"."),
+                                RowOf(request.Service).name, request.File));
+        return;
+    }
+    RouteToService(request.RequestJob, request.File, request.Title, request.Service, request.Attempts);
+}
+
+std::size_t ServicesManager::PausedUploadCount() const
+{
+    std::lock_guard lock(m_QueueLock);
+    return m_PausedUploadQueue.size();
+}
+
+void ServicesManager::UploadBackupToAllServices(const Job& job, const wxString& file, const wxString& title)
+{
+    if (IsFtpAccountSet(job.FTP))
+        UploadBackupToFtp(job, file);
+    for (const CloudServiceRow& row : kCloudServices) {
+        if (!IsCloudAccountComplete(job, row.service))
+            continue;
+        if (std::shared_ptr<OAuth2Session> session = FindSession(row.service, job.Title))
+            session->UploadFile(file, title, job.Title);
+        else
+            StartSession(row.service, job, job.Title);
+    }
+}
+
+std::shared_ptr<OAuth2Session> ServicesManager::CreateSession(StorageService service, const Job& job) const
+{
+    switch (service) {
+    case StorageService::Dropbox:
+        return DropboxSession::Create(job.Dropbox);
+    default:
+        return nullptr;
+    }
+}
+
+void ServicesManager::StartDropboxSession(const CloudAccount& account, const wxString& title)
+{
+    Job job;
+    job.Dropbox = account;
+    StartSession(StorageService::Dropbox, job, title);
+}
+
+void ServicesManager::StartSession(StorageService service, const Job& job, const wxString& title)
+{
+    const CloudServiceRow& row = RowOf(service);
+    std::lock_guard lock(m_SessionLock);
+    SessionMap& map = MapOf(service);
+    const bool linking = title.empty() || !IsCloudAccountComplete(job, service);
+    if (linking)
+        for (auto& [key, session] : map)
+            session->CloseListener();
+    const auto found = map.find(title);
+    if (found != map.end() && !title.empty())
+        return;
+    try {
+        std::shared_ptr<OAuth2Session> session = CreateSession(service, job);
+        if (!session)
+            return;
+        session->Start();
+        map[title] = session;
+    } catch (const std::exception& error) {
+        LogDebugLine(wxString::Format("Error: %s", error.what()), row.sessionOperation, __LINE__);
+        const int port = GetOAuthClientSettings(row.provider).redirectPort;
+        Notify(NotificationType::Error,
+               wxString::Format(wxGetTranslation("Error: Port %d is in use. Ensure that no other application is "
+                                                 "using port %d."),
+                                port, port));
+    }
+}
+
+void ServicesManager::CloseSessions()
+{
+    std::lock_guard lock(m_SessionLock);
+    for (SessionMap& map : m_Sessions)
+        for (auto& [title, session] : map)
+            session->CloseListener();
 }
 
 void ServicesManager::UploadBackupToFtp(const Job& job, const wxString& file)

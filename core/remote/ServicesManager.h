@@ -1,18 +1,40 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include <wx/string.h>
 
 #include "core/backup/ThreadFactory.h"
+#include "core/jobs/Job.h"
 
-class Job;
+class OAuth2Session;
+
+// A routed cloud upload that waits until the session of its service has signed in.
+struct UploadRequest {
+    Job RequestJob;
+    wxString File;
+    wxString Title;
+    StorageService Service = StorageService::Dropbox;
+    int Attempts = 0;
+};
 
 // Routes each finished backup to the remote storage of its job, and carries out the
 // manual uploads of the backups list. FTP: a job whose FTP account is set gets the
-// backup copied to its server by an upload worker on a thread of its own.
+// backup copied to its server by an upload worker on a thread of its own. Cloud: one
+// session per service and job title, created on first use; a signed-in session gets the
+// file at once, otherwise the upload waits on the paused-upload queue for that service
+// alone, and the main-thread pump routes one waiting upload again per tick.
+//
+// Sessions linking a new account live under the empty title; each new link replaces the
+// one there. Sessions are otherwise kept until the process ends.
 //
 // Threads: UploadBackup runs on the backup worker thread (after a successful backup)
 // and on the GUI thread; each upload runs on a thread of m_Threads. Workers report
@@ -21,8 +43,33 @@ class ServicesManager {
 public:
     static ServicesManager& Get();
 
-    // A finished backup: starts the FTP upload when the job's FTP account is set.
+    // A finished backup: starts the FTP upload when the job's FTP account is set, and
+    // hands the file to every cloud service whose account in the job is complete.
     void UploadBackup(const Job& job, const wxString& file, const wxString& title);
+    // The backups list's upload to every service the job uses (FTP when set, clouds
+    // whose account is complete); services without a session start one and upload later.
+    void UploadBackupToAllServices(const Job& job, const wxString& file, const wxString& title);
+    // Appends a paused upload unless the same (job, file, service) waits already.
+    void QueueUpload(const Job& job, const wxString& file, const wxString& title, StorageService service);
+    // The pump's step: routes the oldest paused upload to its own service again. After
+    // kPausedUploadAttempts tries without a signed-in session it is dropped with a warning.
+    void RetryPausedUpload();
+    std::size_t PausedUploadCount() const;
+
+    // Creates the session of that service for the title from the account, unless one
+    // exists; the empty title (a new link) always gets a new session. A session that cannot
+    // open its redirect port is not kept: the user is told the port is in use.
+    void StartSession(StorageService service, const Job& job, const wxString& title);
+    void StartDropboxSession(const CloudAccount& account, const wxString& title);
+    // The session of that service for the title, null when none.
+    std::shared_ptr<OAuth2Session> FindSession(StorageService service, const wxString& title) const;
+    // Closes every session's redirect listener (the main window's destructor).
+    void CloseSessions();
+
+    // True when the job's account of that cloud service has every field routing needs.
+    static bool IsCloudAccountComplete(const Job& job, StorageService service);
+
+    static constexpr int kPausedUploadAttempts = 720;  // one hour of pump ticks
     // The backups list's FTP upload of a stored backup: starts the worker whatever the
     // account holds (the worker tells the user when it cannot log on).
     void UploadBackupToFtp(const Job& job, const wxString& file);
@@ -40,6 +87,17 @@ private:
     ServicesManager() = default;
     bool BeginFtpUpload(const std::string& key);  // false when that upload runs already
     void EndFtpUpload(const std::string& key);
+
+    void RouteToService(const Job& job, const wxString& file, const wxString& title, StorageService service,
+                        int attempts);
+    std::shared_ptr<OAuth2Session> CreateSession(StorageService service, const Job& job) const;
+    using SessionMap = std::map<wxString, std::shared_ptr<OAuth2Session>>;
+    SessionMap& MapOf(StorageService service);
+
+    mutable std::mutex m_SessionLock;
+    std::array<SessionMap, 4> m_Sessions;  // Dropbox, pCloud, Google Drive, OneDrive
+    mutable std::mutex m_QueueLock;
+    std::deque<UploadRequest> m_PausedUploadQueue;
 
     ThreadFactory m_Threads;
     std::mutex m_FtpLock;

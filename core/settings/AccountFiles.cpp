@@ -230,6 +230,18 @@ void StoreReplacingAll(const AccountFile<Record>& file, const Record& account)
     SaveUnlocked(file, accounts);
 }
 
+// A stored entry keeps its own token and folder id.
+template <class Record>
+void AddUnlessListed(const AccountFile<Record>& file, const Record& account)
+{
+    std::lock_guard lock(file.lock);
+    std::vector<Record> accounts = LoadUnlocked(file);
+    if (std::find(accounts.begin(), accounts.end(), account) != accounts.end())
+        return;
+    accounts.push_back(account);
+    SaveUnlocked(file, accounts);
+}
+
 }  // namespace
 
 std::vector<EmailAccount> LoadEmailAccounts() { return Load(kEmailFile); }
@@ -247,18 +259,14 @@ bool SaveFTPAccounts(const std::vector<FTPAccount>& accounts) { return Save(kFtp
 
 std::vector<CloudAccount> LoadDropboxAccounts() { return Load(kDropboxFile); }
 bool SaveDropboxAccounts(const std::vector<CloudAccount>& accounts) { return Save(kDropboxFile, accounts); }
+void AddDropboxAccount(const CloudAccount& account) { AddUnlessListed(kDropboxFile, account); }
 
 std::vector<pCloudAccount> LoadPCloudAccounts() { return Load(kPCloudFile); }
 bool SavePCloudAccounts(const std::vector<pCloudAccount>& accounts) { return Save(kPCloudFile, accounts); }
 
 void AddPCloudAccount(const pCloudAccount& account)
 {
-    std::lock_guard lock(kPCloudFile.lock);
-    std::vector<pCloudAccount> accounts = LoadUnlocked(kPCloudFile);
-    if (std::find(accounts.begin(), accounts.end(), account) != accounts.end())
-        return;  // the stored entry keeps its own token and folder id
-    accounts.push_back(account);
-    SaveUnlocked(kPCloudFile, accounts);
+    AddUnlessListed(kPCloudFile, account);
 }
 
 void RemovePCloudAccount(const pCloudAccount& account) { RemoveFirstMatching(kPCloudFile, account); }

@@ -26,6 +26,7 @@ bool SaveFTPAccounts(const std::vector<FTPAccount>& accounts);
 
 std::vector<CloudAccount> LoadDropboxAccounts();
 bool SaveDropboxAccounts(const std::vector<CloudAccount>& accounts);
+void AddDropboxAccount(const CloudAccount& account);  // unless a matching one is stored
 
 std::vector<pCloudAccount> LoadPCloudAccounts();
 bool SavePCloudAccounts(const std::vector<pCloudAccount>& accounts);

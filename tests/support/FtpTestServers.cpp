@@ -3,10 +3,8 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <pwd.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -18,30 +16,12 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/PeerProcess.h"
 #include "tests/support/TestSupport.h"
-
-extern char** environ;
 
 namespace {
 
-constexpr int kStartSeconds = 20;  // a cold python start on a busy machine
-
-pid_t Spawn(const std::vector<std::string>& argv, int stdoutFd)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (stdoutFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
+constexpr int kStartSeconds = 20;  // a cold start on a busy machine
 
 bool CanConnect(int port)
 {
@@ -116,39 +96,18 @@ FtpTestServer::Account FtpTestServer::VsftpdAccount()
 
 pid_t StartPortReportingProcess(const std::vector<std::string>& argv, int& port, std::string& error)
 {
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
-        error = "pipe failed";
-        return -1;
-    }
-    const pid_t pid = Spawn(argv, pipeFds[1]);
-    ::close(pipeFds[1]);
-    if (pid < 0) {
-        ::close(pipeFds[0]);
+    const StartedPeer peer = SpawnAndReadFirstLine(argv);
+    if (peer.pid < 0) {
         error = "cannot start " + argv[0];
         return -1;
     }
-    std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kStartSeconds);
-    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        pollfd entry{pipeFds[0], POLLIN, 0};
-        if (::poll(&entry, 1, 500) <= 0)
-            continue;
-        char buffer[64];
-        const ssize_t count = ::read(pipeFds[0], buffer, sizeof buffer);
-        if (count <= 0)
-            break;
-        line.append(buffer, static_cast<std::size_t>(count));
-    }
-    ::close(pipeFds[0]);
-    port = std::atoi(line.c_str());
+    port = std::atoi(peer.firstLine.c_str());
     if (port <= 0) {
         error = argv.size() > 1 ? argv[1] + " did not report its port" : "no port reported";
-        ::kill(pid, SIGTERM);
-        ::waitpid(pid, nullptr, 0);
+        StopProcess(peer.pid);
         return -1;
     }
-    return pid;
+    return peer.pid;
 }
 
 int FreeLoopbackPort()
@@ -242,7 +201,7 @@ std::unique_ptr<FtpTestServer> FtpTestServer::StartVsftpd(const std::filesystem:
                               << "\nsecure_chroot_dir=" << empty.string()
                               << "\nseccomp_sandbox=NO\npasv_enable=YES\nport_enable=YES\nconnect_from_port_20=NO"
                               << "\nxferlog_enable=NO\ndelay_failed_login=0\n";
-        server->m_Pid = Spawn({"/usr/sbin/vsftpd", config.string()}, -1);
+        server->m_Pid = SpawnProcess({"/usr/sbin/vsftpd", config.string()});
         if (server->m_Pid < 0) {
             error = "cannot start vsftpd";
             return nullptr;
@@ -289,9 +248,5 @@ void SilentListener::Close()
 
 FtpTestServer::~FtpTestServer()
 {
-    if (m_Pid <= 0)
-        return;
-    ::kill(m_Pid, SIGTERM);
-    int status = 0;
-    ::waitpid(m_Pid, &status, 0);
+    StopProcess(m_Pid);
 }

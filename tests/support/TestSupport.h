@@ -47,6 +47,19 @@ std::string RandomBytes(std::size_t size, std::uint32_t seed);       // determin
 
 // Relative path -> content. A path ending in '/' is an empty folder.
 using TestTree = std::map<std::string, std::string>;
+// Sets an environment variable for the scope and puts the old value back.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::string& value);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_saved;
+};
+
 void WriteTree(const fs::path& root, const TestTree& tree);
 TestTree ReadTree(const fs::path& root);  // every file and empty folder below root
 void ExpectTree(const fs::path& root, const TestTree& expected);  // gtest EXPECTs

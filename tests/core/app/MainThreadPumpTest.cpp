@@ -37,6 +37,7 @@ public:
     void RushJob(const wxString& title) override { Record("rush " + title.utf8_string()); }
     void ImportJobsFromPath(const wxString& path) override { Record("import " + path.utf8_string()); }
     void RestartTimers() override { Record("restart timers"); }
+    void ServeCloudUploads() override { ++cloudServes; }
     bool DeleteShadowCopy(const wxString& id) override
     {
         Record("delete shadow copy " + id.utf8_string());
@@ -58,6 +59,7 @@ public:
 
     std::vector<std::string> log;
     int interfaceServes = 0;
+    int cloudServes = 0;
     int testRequests = 0;
     std::vector<bool> deletions;  // results of the next DeleteShadowCopy calls (true when none left)
     std::function<void(const std::string&)> onAction;

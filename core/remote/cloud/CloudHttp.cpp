@@ -1,0 +1,207 @@
+#include "core/remote/cloud/CloudHttp.h"
+
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+
+#include <boost/asio/ssl.hpp>
+#include <cryptopp/base64.h>
+#include <cryptopp/filters.h>
+#include <cryptopp/osrng.h>
+#include <cryptopp/sha.h>
+
+#include "core/common/DebugLog.h"
+#include "core/common/Utf8.h"
+
+namespace cloud {
+
+namespace {
+
+std::mutex g_SettingsLock;
+std::string g_TestCertificates;
+int g_TestTimeout = 0;
+
+std::string Base64Url(const CryptoPP::byte* data, std::size_t size)
+{
+    std::string text;
+    CryptoPP::StringSource(data, size, true,
+                           new CryptoPP::Base64URLEncoder(new CryptoPP::StringSink(text), false));
+    while (!text.empty() && (text.back() == '=' || text.back() == '\n'))
+        text.pop_back();
+    return text;
+}
+
+bool Unreserved(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
+}
+
+std::string FormEncode(const std::string& value)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : value) {
+        if (Unreserved(c)) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+web::http::client::http_client_config MakeHttpConfig()
+{
+    web::http::client::http_client_config config;
+    config.set_timeout(RequestTimeout());
+    config.set_validate_certificates(true);
+    const std::string certificates = GetTestTrustedCertificates();
+    if (!certificates.empty()) {
+        config.set_ssl_context_callback(
+            [certificates](boost::asio::ssl::context& context) { context.load_verify_file(certificates); });
+    }
+    return config;
+}
+
+void SetTestTrustedCertificates(const std::string& pemFile)
+{
+    std::lock_guard lock(g_SettingsLock);
+    g_TestCertificates = pemFile;
+}
+
+std::string GetTestTrustedCertificates()
+{
+    std::lock_guard lock(g_SettingsLock);
+    return g_TestCertificates;
+}
+
+void SetTestRequestTimeout(int seconds)
+{
+    std::lock_guard lock(g_SettingsLock);
+    g_TestTimeout = seconds;
+}
+
+std::chrono::seconds RequestTimeout()
+{
+    std::lock_guard lock(g_SettingsLock);
+    return std::chrono::seconds(g_TestTimeout > 0 ? g_TestTimeout : 60);
+}
+
+std::string AsciiJsonString(const wxString& text)
+{
+    static const char kHex[] = "0123456789abcdef";
+    std::string out = "\"";
+    auto escape = [&](unsigned unit) {
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4)
+            out += kHex[(unit >> shift) & 15];
+    };
+    for (wxUniChar c : text) {
+        const unsigned code = c.GetValue();
+        if (code == '"' || code == '\\') {
+            out += '\\';
+            out += static_cast<char>(code);
+        } else if (code >= 0x20 && code < 0x7f) {
+            out += static_cast<char>(code);
+        } else if (code >= 0x10000) {
+            escape(0xD800 + ((code - 0x10000) >> 10));
+            escape(0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            escape(code);
+        }
+    }
+    return out + "\"";
+}
+
+std::vector<unsigned char> ReadFileRange(const wxString& path, std::uint64_t offset, std::uint64_t length)
+{
+    std::ifstream file(ToFsPath(path), std::ios::binary);
+    if (!file)
+        throw std::runtime_error("the file cannot be opened");
+    file.seekg(static_cast<std::streamoff>(offset));
+    std::vector<unsigned char> data(length);
+    file.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(length));
+    if (file.bad())
+        throw std::runtime_error("the file cannot be read");
+    data.resize(static_cast<std::size_t>(file.gcount()));
+    return data;
+}
+
+std::uint64_t FileSize(const wxString& path)
+{
+    std::ifstream file(ToFsPath(path), std::ios::binary | std::ios::ate);
+    if (!file)
+        throw std::runtime_error("the file cannot be opened");
+    return static_cast<std::uint64_t>(file.tellg());
+}
+
+std::string FormBody(const std::vector<std::pair<std::string, std::string>>& fields)
+{
+    std::string body;
+    for (const auto& [name, value] : fields) {
+        if (!body.empty())
+            body += '&';
+        body += FormEncode(name) + '=' + FormEncode(value);
+    }
+    return body;
+}
+
+std::string RandomUrlSafeText(std::size_t bytes)
+{
+    CryptoPP::AutoSeededRandomPool random;
+    std::vector<CryptoPP::byte> data(bytes);
+    random.GenerateBlock(data.data(), data.size());
+    return Base64Url(data.data(), data.size());
+}
+
+std::string PkceChallenge(const std::string& verifier)
+{
+    CryptoPP::byte digest[CryptoPP::SHA256::DIGESTSIZE];
+    CryptoPP::SHA256().CalculateDigest(digest, reinterpret_cast<const CryptoPP::byte*>(verifier.data()),
+                                       verifier.size());
+    return Base64Url(digest, sizeof digest);
+}
+
+bool IsOwnAddress(const std::string& url, const std::vector<CloudOrigin>& origins)
+{
+    try {
+        const web::uri target(url);
+        for (CloudOrigin origin : origins) {
+            const web::uri own(ToUtf8(GetCloudOrigin(origin)));
+            if (target.scheme() == own.scheme() && target.scheme() == "https" && target.host() == own.host() &&
+                target.port() == own.port())
+                return true;
+        }
+    } catch (const std::exception& error) {
+        HB_LOG_DEBUG(wxString::Format("Not an address: %s", error.what()));
+    }
+    return false;
+}
+
+web::json::value JsonOf(const std::string& body)
+{
+    try {
+        return web::json::value::parse(body);
+    } catch (const std::exception&) {
+        return web::json::value::null();
+    }
+}
+
+std::string JsonText(const web::json::value& value, const char* name)
+{
+    if (!value.is_object() || !value.has_field(name) || !value.at(name).is_string())
+        return {};
+    return value.at(name).as_string();
+}
+
+void TraceException(const std::exception& error, const char* where, int line)
+{
+    LogDebugLine(wxString::Format("Error: Caught an exception of type: %s", error.what()), where, line);
+}
+
+}  // namespace cloud

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <map>
+#include <mutex>
+
+#include <wx/string.h>
+
+#include "core/jobs/Operation.h"
+
+class UploadProgressWindow;
+
+// The operation of one cloud upload shown to the user: while it is listed, its job shows
+// Running and its upload progress window is open.
+class CloudUploadOperation : public Operation {
+public:
+    // Opens the job's upload window titled "<service>: Backup Upload - Progress" (GUI thread).
+    CloudUploadOperation(const wxString& service, const wxString& jobTitle);
+    // Publishes the job's status, fixes the status text and shows the window completed.
+    void EndOperation(OperationStatus status) override;
+
+    OperationStatus Status() const { return m_Status; }
+
+private:
+    UploadProgressWindow* m_pDialog = nullptr;  // not owned
+    OperationStatus m_Status = OperationStatus::Failed;
+    bool m_Ended = false;
+};
+
+// The cloud uploads under way. A session announces each upload it starts and gets an
+// upload id back; the main-thread pump lists one announced upload per tick as a
+// CloudUploadOperation; the session finishes the upload by its id with its real outcome
+// on every way the upload ends. A finish that comes before the upload is listed is kept
+// and applied when it is listed, so no operation stays open.
+//
+// Threads: announcing and finishing on any thread; the pump step on the GUI thread. The
+// queue and the list have a lock each, never held across window work.
+class CloudStorageEngine {
+public:
+    static CloudStorageEngine& Get();
+
+    std::uint64_t AddStartedUpload(const wxString& service, const wxString& jobTitle);
+    void FinishUpload(std::uint64_t uploadId, OperationStatus status);
+    // The pump's started-upload step: lists the oldest announced upload, if any.
+    void ServeStartedUpload();
+
+    std::size_t ListedUploadCount() const;
+    std::size_t StartedUploadCount() const;
+
+private:
+    CloudStorageEngine() = default;
+
+    struct StartedUpload {
+        std::uint64_t Id;
+        wxString Service;
+        wxString JobTitle;
+    };
+
+    mutable std::mutex m_QueueLock;
+    std::deque<StartedUpload> m_StartedUploadQueue;
+    std::uint64_t m_NextId = 1;
+
+    mutable std::mutex m_UploadsLock;
+    std::map<std::uint64_t, CloudUploadOperation> m_Uploads;
+    std::map<std::uint64_t, OperationStatus> m_EarlyFinishes;  // finished before being listed
+};

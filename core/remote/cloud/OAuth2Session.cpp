@@ -1,0 +1,238 @@
+#include "core/remote/cloud/OAuth2Session.h"
+
+#include <wx/intl.h>
+
+#include "core/common/DebugLog.h"
+#include "core/foundation/Logger.h"
+#include "core/jobs/JobManager.h"
+#include "core/remote/cloud/CloudHttp.h"
+#include "core/remote/cloud/SignInPage.h"
+
+using namespace web::http;
+using cloud::FromUtf8;
+using cloud::ToUtf8;
+
+namespace {
+
+class HeadlessSignInPage final : public SignInPage {
+public:
+    void Show(CloudProvider, const wxString& address) override
+    {
+        HB_LOG_DEBUG(wxString::Format("No sign-in window to show \"%s\"", address));
+    }
+};
+
+}  // namespace
+
+template <>
+SignInPage& Service<SignInPage>::Default()
+{
+    static HeadlessSignInPage page;
+    return page;
+}
+
+OAuth2Session::OAuth2Session(CloudProvider provider, std::vector<CloudOrigin> ownOrigins, std::string scope,
+                             std::vector<std::pair<std::string, std::string>> extraAuthorizationParameters)
+    : m_Provider(provider),
+      m_Settings(GetOAuthClientSettings(provider)),
+      m_OwnOrigins(std::move(ownOrigins)),
+      m_Scope(std::move(scope)),
+      m_ExtraAuthorizationParameters(std::move(extraAuthorizationParameters)),
+      m_HttpConfig(cloud::MakeHttpConfig()),
+      m_OAuth2Config(ToUtf8(m_Settings.clientId), ToUtf8(m_Settings.clientSecret),
+                     ToUtf8(m_Settings.authorizationEndpoint), ToUtf8(m_Settings.tokenEndpoint),
+                     ToUtf8(m_Settings.redirectAddress), m_Scope)
+{
+    HB_LOG_DEBUG("Creating OAuth2Session");
+}
+
+OAuth2Session::~OAuth2Session()
+{
+    CloseListener();
+}
+
+void OAuth2Session::Notify(NotificationType kind, const wxString& text)
+{
+    Logger::Get().AddNotification(kind, text);
+}
+
+void OAuth2Session::DoLinkProcess()
+{
+    if (m_Settings.clientId.empty()) {
+        HB_LOG_DEBUG("Client id is empty: linking does not start");
+        return;
+    }
+    if (!AccessToken().empty())
+        return;
+    auto attempt = std::make_shared<AuthorizationAttempt>();
+    attempt->state = cloud::RandomUrlSafeText(32);
+    attempt->verifier = cloud::RandomUrlSafeText(48);
+
+    std::weak_ptr<OAuth2Session> weak = weak_from_this();
+    const std::string verifier = attempt->verifier;
+    {
+        std::lock_guard lock(m_ListenerLock);
+        if (m_pListener)
+            m_pListener->Close();
+        m_pListener.reset();
+        m_pListener = std::make_unique<OAuth2CodeListener>(
+            m_Settings.redirectPort, m_Provider, attempt, [weak, verifier](const std::string& code) {
+                if (auto self = weak.lock())
+                    return self->ExchangeCode(code, verifier);
+                return pplx::task_from_exception<void>(std::runtime_error("the session is gone"));
+            });
+    }
+    pplx::create_task(attempt->done).then([weak](bool authorized) {
+        if (auto self = weak.lock())
+            self->OnAuthorizationResult(authorized);
+    });
+
+    web::uri_builder address(ToUtf8(m_Settings.authorizationEndpoint));
+    address.append_query("response_type", "code");
+    address.append_query("client_id", ToUtf8(m_Settings.clientId));
+    address.append_query("redirect_uri", ToUtf8(m_Settings.redirectAddress));
+    if (!m_Scope.empty())
+        address.append_query("scope", m_Scope);
+    address.append_query("state", attempt->state);
+    address.append_query("code_challenge", cloud::PkceChallenge(attempt->verifier));
+    address.append_query("code_challenge_method", "S256");
+    for (const auto& [name, value] : m_ExtraAuthorizationParameters)
+        address.append_query(name, value);
+    const wxString shown = FromUtf8(address.to_string());
+    {
+        std::lock_guard lock(m_ConfigLock);
+        m_OAuth2Config.set_state(attempt->state);
+        m_AuthorizationAddress = ToUtf8(shown);
+    }
+    SignInPage::Get().Show(m_Provider, shown);
+}
+
+wxString OAuth2Session::PendingAuthorizationAddress() const
+{
+    std::lock_guard lock(m_ConfigLock);
+    return FromUtf8(m_AuthorizationAddress);
+}
+
+void OAuth2Session::CloseListener()
+{
+    std::lock_guard lock(m_ListenerLock);
+    if (m_pListener)
+        m_pListener->Close();
+}
+
+pplx::task<void> OAuth2Session::ExchangeCode(const std::string& code, const std::string& verifier)
+{
+    return RequestToken({{"grant_type", "authorization_code"},
+                         {"code", code},
+                         {"redirect_uri", ToUtf8(m_Settings.redirectAddress)},
+                         {"code_verifier", verifier}});
+}
+
+pplx::task<void> OAuth2Session::RequestToken(std::vector<std::pair<std::string, std::string>> fields)
+{
+    http_request request(methods::POST);
+    if (m_Settings.clientSecret.empty()) {
+        fields.emplace_back("client_id", ToUtf8(m_Settings.clientId));
+    } else {
+        const std::string pair = ToUtf8(m_Settings.clientId) + ":" + ToUtf8(m_Settings.clientSecret);
+        request.headers().add(header_names::authorization,
+                              "Basic " + utility::conversions::to_base64(
+                                             std::vector<unsigned char>(pair.begin(), pair.end())));
+    }
+    request.set_body(cloud::FormBody(fields), "application/x-www-form-urlencoded");
+    client::http_client token(ToUtf8(m_Settings.tokenEndpoint), cloud::MakeHttpConfig());
+    auto self = shared_from_this();
+    return token.request(request)
+        .then([](http_response response) {
+            return response.extract_string(true).then([response](std::string body) {
+                return std::make_pair(response.status_code(), body);
+            });
+        })
+        .then([self](std::pair<status_code, std::string> reply) {
+            if (reply.first != status_codes::OK)
+                throw std::runtime_error("the token endpoint answered " + std::to_string(reply.first));
+            const web::json::value json = cloud::JsonOf(reply.second);
+            const std::string access = cloud::JsonText(json, "access_token");
+            if (access.empty())
+                throw std::runtime_error("the token reply holds no access token");
+            std::string type = cloud::JsonText(json, "token_type");
+            for (char& c : type)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (!type.empty() && type != "bearer")
+                throw std::runtime_error("the token reply is not a bearer token");
+            std::string refresh = cloud::JsonText(json, "refresh_token");
+            if (refresh.empty())
+                refresh = self->RefreshToken();  // a refresh answer may keep the old one
+            self->InstallAccessToken(access, refresh);
+        });
+}
+
+pplx::task<bool> OAuth2Session::RefreshTokens(const std::string& refreshToken)
+{
+    if (refreshToken.empty())
+        return pplx::task_from_result(false);
+    return RequestToken({{"grant_type", "refresh_token"}, {"refresh_token", refreshToken}})
+        .then([](pplx::task<void> done) {
+            try {
+                done.get();
+                return true;
+            } catch (const std::exception& error) {
+                cloud::TraceException(error, "OAuth2Session::RefreshTokens", __LINE__);
+                return false;
+            }
+        });
+}
+
+void OAuth2Session::InstallAccessToken(const std::string& accessToken, const std::string& refreshToken)
+{
+    std::lock_guard lock(m_ConfigLock);
+    web::http::oauth2::experimental::oauth2_token token(accessToken);
+    token.set_refresh_token(refreshToken);
+    m_OAuth2Config.set_token(token);
+    m_HttpConfig.set_oauth2(m_OAuth2Config);
+}
+
+std::string OAuth2Session::AccessToken() const
+{
+    std::lock_guard lock(m_ConfigLock);
+    return m_OAuth2Config.token().access_token();
+}
+
+std::string OAuth2Session::RefreshToken() const
+{
+    std::lock_guard lock(m_ConfigLock);
+    return m_OAuth2Config.token().refresh_token();
+}
+
+client::http_client OAuth2Session::Client(const std::string& baseUrl) const
+{
+    client::http_client_config config = cloud::MakeHttpConfig();
+    if (cloud::IsOwnAddress(baseUrl, m_OwnOrigins)) {
+        std::lock_guard lock(m_ConfigLock);
+        config = m_HttpConfig;
+        config.set_timeout(cloud::RequestTimeout());
+    }
+    return client::http_client(baseUrl, config);
+}
+
+void OAuth2Session::OnAuthorizationResult(bool authorized)
+{
+    try {
+        CloseListener();
+        if (!authorized) {
+            Notify(NotificationType::Error, wxGetTranslation("Authorization failed. User denied access."));
+            return;
+        }
+        auto self = shared_from_this();
+        BeginLinkProcess().then([self](pplx::task<bool> stored) {
+            try {
+                if (stored.get())
+                    self->CreateBackupsBaseFolder();
+            } catch (const std::exception& error) {
+                cloud::TraceException(error, "OAuth2Session::OnAuthorizationResult", __LINE__);
+            }
+        });
+    } catch (const std::exception& error) {
+        cloud::TraceException(error, __func__, __LINE__);
+    }
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <cpprest/http_client.h>
+#include <cpprest/oauth2.h>
+#include <pplx/pplxtasks.h>
+#include <wx/string.h>
+
+#include "core/common/Constants.h"
+#include "core/foundation/Notification.h"
+#include "core/remote/cloud/OAuth2CodeListener.h"
+
+// The base of the cloud sessions: one per job and provider (or one linking a new account).
+// It owns the HTTP configuration every request of the session is built from, the
+// provider's OAuth 2.0 client configuration, and the loopback redirect listener, which is
+// open only while a sign-in page is pending.
+//
+// Linking: DoLinkProcess opens the listener, makes a new attempt (unpredictable state,
+// PKCE verifier) and shows the consent page in the sign-in window; the listener exchanges
+// the returned code at the token endpoint; then the session installs the token, closes
+// the listener and asks the subclass for the account (BeginLinkProcess), and once that has
+// stored it, for the base folder (CreateBackupsBaseFolder).
+//
+// Threads: requests and their continuations run on the HTTP library's task threads;
+// m_ConfigLock guards the configurations, which those threads replace.
+class OAuth2Session : public std::enable_shared_from_this<OAuth2Session> {
+public:
+    virtual ~OAuth2Session();
+    OAuth2Session(const OAuth2Session&) = delete;
+    OAuth2Session& operator=(const OAuth2Session&) = delete;
+
+    // Signs in with the stored token, or, when the account has none, starts linking.
+    // Throws when the redirect listener cannot open its port.
+    virtual void Start() = 0;
+    // Starts the upload of one backup and returns at once.
+    virtual void UploadFile(const wxString& backupFile, const wxString& title, const wxString& jobTitle) = 0;
+
+    bool IsSignedIn() const { return m_SignedIn.load(); }
+    CloudProvider Provider() const { return m_Provider; }
+
+    // Starts a new sign-in attempt; nothing while a token is held. Throws when the
+    // redirect port cannot be opened; does nothing (trace line) without a client id.
+    void DoLinkProcess();
+    // Closes the redirect listener, if open (waits until the port is free).
+    void CloseListener();
+    // The address of the consent page of the pending attempt (empty when none).
+    wxString PendingAuthorizationAddress() const;
+
+protected:
+    OAuth2Session(CloudProvider provider, std::vector<CloudOrigin> ownOrigins, std::string scope = {},
+                  std::vector<std::pair<std::string, std::string>> extraAuthorizationParameters = {});
+
+    // Asks the provider for the account and stores it; true when stored.
+    virtual pplx::task<bool> BeginLinkProcess() = 0;
+    virtual void CreateBackupsBaseFolder() = 0;
+
+    // A client for `baseUrl` on the session's configuration. The bearer token goes only
+    // to the provider's own origins.
+    web::http::client::http_client Client(const std::string& baseUrl) const;
+    void InstallAccessToken(const std::string& accessToken, const std::string& refreshToken = {});
+    std::string AccessToken() const;
+    std::string RefreshToken() const;
+
+    // Exchanges a refresh token at the token endpoint (form body, client authentication as
+    // for the code); on success installs the new tokens. False on any failure.
+    pplx::task<bool> RefreshTokens(const std::string& refreshToken);
+
+    static void Notify(NotificationType kind, const wxString& text);
+
+    std::atomic<bool> m_SignedIn{false};
+    const CloudProvider m_Provider;
+    const OAuthClientSettings m_Settings;
+
+private:
+    pplx::task<void> ExchangeCode(const std::string& code, const std::string& verifier);
+    pplx::task<void> RequestToken(std::vector<std::pair<std::string, std::string>> fields);
+    void OnAuthorizationResult(bool authorized);
+
+    const std::vector<CloudOrigin> m_OwnOrigins;
+    const std::string m_Scope;
+    const std::vector<std::pair<std::string, std::string>> m_ExtraAuthorizationParameters;
+
+    mutable std::mutex m_ConfigLock;
+    web::http::client::http_client_config m_HttpConfig;
+    web::http::oauth2::experimental::oauth2_config m_OAuth2Config;
+    std::string m_AuthorizationAddress;
+
+    std::mutex m_ListenerLock;
+    std::unique_ptr<OAuth2CodeListener> m_pListener;
+};

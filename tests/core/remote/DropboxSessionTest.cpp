@@ -1,0 +1,420 @@
+// The Dropbox session end to end on loopback: oauth2-mock-server signs the user in, a fake
+// of Dropbox's API over TLS (test authority handed to the client) stores the uploads.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <list>
+#include <sstream>
+
+#include "core/common/Paths.h"
+#include "core/foundation/BackgroundOperation.h"
+#include "core/remote/ServicesManager.h"
+#include "core/remote/cloud/CloudHttp.h"
+#include "core/remote/cloud/CloudStorageEngine.h"
+#include "core/remote/cloud/DropboxSession.h"
+#include "core/settings/AccountFiles.h"
+#include "tests/core/backup/EngineTestSupport.h"
+#include "tests/core/remote/CloudTestPeers.h"
+#include "tests/support/FtpTestServers.h"
+
+namespace {
+
+constexpr std::uint64_t C = DropboxSession::DropboxChunkSize;
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string Text(const web::json::value& request, const char* field)
+{
+    return request.has_field(field) && request.at(field).is_string() ? request.at(field).as_string() : "";
+}
+
+class DropboxTest : public EngineFixture {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        m_fake = FakeCloudServer::Start("dropbox", error);
+        ASSERT_TRUE(m_fake) << error;
+        m_env.emplace_back("HARBELL_DROPBOX_API_ORIGIN", m_fake->Origin());
+        m_env.emplace_back("HARBELL_DROPBOX_CONTENT_ORIGIN", m_fake->Origin());
+        m_env.emplace_back("HARBELL_DROPBOX_CLIENT_ID", "harbelltestclnt");
+        m_env.emplace_back("HARBELL_DROPBOX_CLIENT_SECRET", "harbelltestscrt");
+        m_env.emplace_back("HARBELL_DROPBOX_REDIRECT_PORT", std::to_string(FreeLoopbackPort()));
+        cloud::SetTestTrustedCertificates(TestCertificates::Get().ca);
+    }
+    void TearDown() override
+    {
+        ServicesManager::Get().CloseSessions();
+        cloud::SetTestTrustedCertificates({});
+        cloud::SetTestRequestTimeout(0);
+    }
+
+    void StartMock(const std::string& mode)
+    {
+        std::string error;
+        m_mock = OAuthMockServer::Start("/1/oauth2/authorize", "/1/oauth2/token", mode, error);
+        ASSERT_TRUE(m_mock) << error;
+        m_env.emplace_back("HARBELL_DROPBOX_WEB_ORIGIN", m_mock->Origin());
+        m_env.emplace_back("HARBELL_DROPBOX_OAUTH_ORIGIN", m_mock->Origin());
+    }
+
+    bool HasMessage(const std::string& text) const
+    {
+        for (const Notification& n : Notifications())
+            if (n.Message.utf8_string() == text)
+                return true;
+        return false;
+    }
+    int CountMessages(const std::string& text) const
+    {
+        int count = 0;
+        for (const Notification& n : Notifications())
+            count += n.Message.utf8_string() == text;
+        return count;
+    }
+    bool WaitForMessage(const std::string& text)
+    {
+        return WaitUntil([&] { return HasMessage(text); });
+    }
+
+    // A listed job with a complete Dropbox account and a recorded backup of `size` bytes.
+    Job JobWithBackup(const wxString& title, std::size_t size, wxString& archive)
+    {
+        Job job = MakeJob(title);
+        job.Dropbox.DisplayName = "Ada Lovelace";
+        job.Dropbox.Email = "ada@example.com";
+        job.Dropbox.AccessToken = "stored-token-" + title;
+        m_content = RandomBytes(size, 7);
+        const fs::path path = m_home.Home() / "destination" / ("_f" + title.utf8_string() + "_16-12-2026-10-00-00.zip");
+        WriteFile(path, m_content);
+        archive = FromFsPath(path);
+        BackupEngine::Get().SaveBackupInfo(job, LocalTime(2026, 12, 16, 10, 0, 0), archive, "Full", size, "Local",
+                                           false, false, false, false, false);
+        return ListJob(job);
+    }
+
+    bool UploadedToDropbox(const Job& job, const wxString& archive)
+    {
+        Job loaded = JobManager::Get().GetJob(job.Title);
+        BackupEngine::Get().LoadBackupInfo(loaded);
+        for (const auto& [created, entry] : loaded.Backups)
+            if (entry.Path == archive)
+                return entry.UploadedToDropbox;
+        return false;
+    }
+
+    // Routes the backup after a run, waits for the sign-in and routes the paused upload.
+    void UploadAfterSignIn(const Job& job, const wxString& archive)
+    {
+        ServicesManager& services = ServicesManager::Get();
+        services.UploadBackup(job, archive, job.Title);
+        ASSERT_TRUE(WaitUntil([&] {
+            auto session = services.FindSession(StorageService::Dropbox, job.Title);
+            return session && session->IsSignedIn();
+        }));
+        services.RetryPausedUpload();
+    }
+
+    struct EnvList {
+        std::list<ScopedEnvironment> items;
+        void emplace_back(const char* name, const std::string& value) { items.emplace_back(name, value); }
+    } m_env;
+    TestBrowser m_browser;
+    ScopedInstance<SignInPage> m_useBrowser{m_browser};
+    std::unique_ptr<FakeCloudServer> m_fake;
+    std::unique_ptr<OAuthMockServer> m_mock;
+    std::string m_content;
+};
+
+}  // namespace
+
+TEST_F(DropboxTest, LinksANewAccountThroughTheRedirectFlowAndStoresItsTokenProtected)
+{
+    StartMock("normal");
+    ServicesManager::Get().StartDropboxSession(CloudAccount{}, "");
+    EXPECT_TRUE(HasMessage("Error: Dropbox link could not be verified. Restarting link process."));
+    ASSERT_EQ(m_browser.Shown().size(), 1u);
+    const web::uri page(m_browser.Shown()[0]);
+    const auto query = web::uri::split_query(page.query());
+    EXPECT_EQ(page.path(), "/1/oauth2/authorize");
+    EXPECT_EQ(query.at("response_type"), "code");
+    EXPECT_EQ(query.at("client_id"), "harbelltestclnt");
+    EXPECT_EQ(query.at("code_challenge_method"), "S256");
+    EXPECT_GE(query.at("state").size(), 40u);
+    EXPECT_EQ(query.count("access_type"), 0u);
+
+    EXPECT_EQ(TestBrowser::Follow(m_browser.Shown()[0]), 200);
+    ASSERT_TRUE(WaitForMessage("Dropbox account linked: Ada Lovelace \"ada@example.com\""));
+    ASSERT_TRUE(WaitUntil([&] { return m_fake->RequestsTo("/2/files/create_folder_v2").size() == 1; }));
+
+    const std::vector<CloudAccount> accounts = LoadDropboxAccounts();
+    ASSERT_EQ(accounts.size(), 1u);
+    EXPECT_EQ(accounts[0].DisplayName, "Ada Lovelace");
+    EXPECT_EQ(accounts[0].Email, "ada@example.com");
+    const std::string token = accounts[0].AccessToken.utf8_string();
+    ASSERT_FALSE(token.empty());
+    EXPECT_EQ(ReadAll(ToFsPath(GetSettingsFolder()) / "dropbox.cfg").find(token), std::string::npos);
+
+    // The code went to the token endpoint with the client's basic authentication and the
+    // PKCE verifier; the account query carried the new token, and the folder came after it.
+    const auto tokens = m_mock->TokenRequests();
+    ASSERT_EQ(tokens.size(), 1u);
+    EXPECT_EQ(tokens[0].at("grant_type").as_string(), "authorization_code");
+    EXPECT_TRUE(tokens[0].at("basic").as_bool());
+    EXPECT_TRUE(tokens[0].at("verifier").as_bool());
+    const auto requests = m_fake->Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(Text(requests[0], "path"), "/2/users/get_current_account");
+    EXPECT_EQ(Text(requests[0], "authorization"), "Bearer " + token);
+    EXPECT_EQ(Text(requests[1], "body"), R"({"autorename":false,"path":"/Harbell"})");
+
+    // The listener closed with the attempt: the same redirect finds nobody.
+    EXPECT_EQ(TestBrowser::Follow(m_browser.Shown()[0]), 0);
+    // A linking session never signs in.
+    EXPECT_FALSE(ServicesManager::Get().FindSession(StorageService::Dropbox, "")->IsSignedIn());
+}
+
+TEST_F(DropboxTest, RefusedOrForgedSignInsStoreNothing)
+{
+    const struct {
+        const char* mode;
+        const char* message;  // expected notification, or null
+        bool exchanged;       // the token endpoint was asked
+    } kCases[] = {
+        {"deny", "Authorization failed. User denied access.", false},
+        {"badstate", nullptr, false},
+        {"nocode", nullptr, false},
+        {"token400", nullptr, true},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.mode);
+        Logger::Get().ClearNotifications();
+        StartMock(c.mode);
+        const std::size_t shown = m_browser.Shown().size();
+        ServicesManager::Get().StartDropboxSession(CloudAccount{}, "");
+        ASSERT_EQ(m_browser.Shown().size(), shown + 1);
+        EXPECT_EQ(TestBrowser::Follow(m_browser.Shown().back()), 200);
+        if (c.message)
+            EXPECT_TRUE(WaitForMessage(c.message));
+        if (c.exchanged)
+            EXPECT_TRUE(WaitUntil([&] { return m_mock->TokenRequests().size() == 1; }));
+        else
+            EXPECT_TRUE(m_mock->TokenRequests().empty());
+        EXPECT_TRUE(LoadDropboxAccounts().empty());
+        EXPECT_TRUE(m_fake->Requests().empty());
+    }
+}
+
+TEST_F(DropboxTest, EachLinkIsAFreshAttemptThatAnEarlierPageCannotAnswer)
+{
+    StartMock("normal");
+    ServicesManager& services = ServicesManager::Get();
+    services.StartDropboxSession(CloudAccount{}, "");
+    services.StartDropboxSession(CloudAccount{}, "");
+    ASSERT_EQ(m_browser.Shown().size(), 2u);
+    const auto first = web::uri::split_query(web::uri(m_browser.Shown()[0]).query());
+    const auto second = web::uri::split_query(web::uri(m_browser.Shown()[1]).query());
+    EXPECT_NE(first.at("state"), second.at("state"));
+    EXPECT_NE(first.at("code_challenge"), second.at("code_challenge"));
+
+    // The first page's redirect reaches the second attempt's listener and is refused.
+    EXPECT_EQ(TestBrowser::Follow(m_browser.Shown()[0]), 200);
+    EXPECT_TRUE(m_mock->TokenRequests().empty());
+    EXPECT_EQ(TestBrowser::Follow(m_browser.Shown()[1]), 200);
+    EXPECT_TRUE(WaitUntil([] { return LoadDropboxAccounts().size() == 1; }));
+}
+
+TEST_F(DropboxTest, ABusyRedirectPortIsReportedAndNoSessionIsKept)
+{
+    SilentListener holder;
+    ScopedEnvironment port("HARBELL_DROPBOX_REDIRECT_PORT", std::to_string(holder.Port()));
+    StartMock("normal");
+    ServicesManager::Get().StartDropboxSession(CloudAccount{}, "");
+    const std::string expected = "Error: Port " + std::to_string(holder.Port()) +
+                                 " is in use. Ensure that no other application is using port " +
+                                 std::to_string(holder.Port()) + ".";
+    EXPECT_TRUE(HasMessage(expected));
+    EXPECT_TRUE(m_browser.Shown().empty());
+}
+
+TEST_F(DropboxTest, BackupsArriveByteIdenticalInOneRequestOrInChunks)
+{
+    const struct {
+        std::size_t size;
+        std::vector<std::string> paths;  // requests after the sign-in, in order
+        std::vector<std::uint64_t> lengths;
+    } kCases[] = {
+        {0, {"/2/files/upload"}, {0}},
+        {C - 1, {"/2/files/upload"}, {C - 1}},
+        {C,
+         {"/2/files/upload_session/start", "/2/files/upload_session/finish"},
+         {C, 0}},
+        {1300000,
+         {"/2/files/upload_session/start", "/2/files/upload_session/append_v2", "/2/files/upload_session/finish"},
+         {C, C, 1300000 - 2 * C}},
+    };
+    int n = 0;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.size);
+        wxString archive;
+        const Job job = JobWithBackup(wxString::Format("Daily %d", ++n), c.size, archive);
+        const std::size_t before = m_fake->Requests().size();
+        UploadAfterSignIn(job, archive);
+        const fs::path stored =
+            m_fake->FilesRoot() / "Harbell" / job.Title.utf8_string() / ToFsPath(GetLastPathComponent(archive));
+        ASSERT_TRUE(WaitForMessage("Dropbox: File: \"" + archive.utf8_string() + "\" uploaded successfully."));
+        EXPECT_EQ(ReadAll(stored), m_content);
+        EXPECT_TRUE(UploadedToDropbox(job, archive));
+
+        auto requests = m_fake->Requests();
+        requests.erase(requests.begin(), requests.begin() + static_cast<long>(before));
+        ASSERT_EQ(requests.size(), c.paths.size() + 1);
+        EXPECT_EQ(Text(requests[0], "path"), "/2/users/get_current_account");
+        for (std::size_t i = 0; i < c.paths.size(); ++i) {
+            const auto& r = requests[i + 1];
+            EXPECT_EQ(Text(r, "path"), c.paths[i]);
+            EXPECT_EQ(r.at("length").as_number().to_uint64(), c.lengths[i]);
+            EXPECT_EQ(Text(r, "authorization"), "Bearer " + job.Dropbox.AccessToken.utf8_string());
+        }
+        const std::string remote = "/Harbell/" + job.Title.utf8_string() + "/" +
+                                   GetLastPathComponent(archive).utf8_string();
+        if (c.paths.size() == 1)
+            EXPECT_EQ(Text(requests[1], "api_arg"),
+                      R"({"autorename":false,"mode":"add","mute":false,"path":")" + remote + "\"}");
+        else
+            EXPECT_EQ(Text(requests.back(), "api_arg")
+                          .rfind(R"({"commit":{"autorename":true,"mode":"add","mute":false,"path":")" + remote +
+                                     R"("},"cursor":{"offset":)" + std::to_string(c.size - c.lengths.back()) +
+                                     R"(,"session_id":"session-)",
+                                 0),
+                      0u);
+    }
+}
+
+TEST_F(DropboxTest, FailedUploadsAreReportedWithTheStepsNumberAndEndTheirOperation)
+{
+    const struct {
+        const char* name;
+        std::size_t size;
+        const char* control;
+        int timeout;  // seconds; 0: the normal one
+        std::vector<std::string> warnings;
+    } kCases[] = {
+        {"single upload answered 500", 1000, R"({"status":{"/2/files/upload":500}})", 0,
+         {"Failed to upload backup to Dropbox. Error: 251."}},
+        {"single upload never answered", 1000, R"({"stall":{"/2/files/upload":30}})", 2,
+         {"Failed to upload backup to Dropbox. Error: 251."}},
+        {"start answered 400", C + 10, R"({"status":{"/2/files/upload_session/start":400}})", 0,
+         {"Failed to upload backup to Dropbox. Error: 447."}},
+        {"finish answered 409", C + 10, R"({"status":{"/2/files/upload_session/finish":409}})", 0,
+         {"Failed to upload backup to Dropbox. Error: 383."}},
+        // The lost chunk is not sent again: the finish then carries a wrong offset.
+        {"connection dropped during an append", 3 * C, R"({"drop":{"/2/files/upload_session/append_v2":1}})", 0,
+         {"Failed to upload backup to Dropbox. Error: 431.", "Failed to upload backup to Dropbox. Error: 383."}},
+    };
+    int n = 0;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Logger::Get().ClearNotifications();
+        wxString archive;
+        const Job job = JobWithBackup(wxString::Format("Failing %d", ++n), c.size, archive);
+        cloud::SetTestRequestTimeout(0);
+        ServicesManager::Get().UploadBackup(job, archive, job.Title);
+        ASSERT_TRUE(WaitUntil([&] {
+            auto session = ServicesManager::Get().FindSession(StorageService::Dropbox, job.Title);
+            return session && session->IsSignedIn();
+        }));
+        m_fake->SetControl(c.control);
+        cloud::SetTestRequestTimeout(c.timeout);
+        ServicesManager::Get().RetryPausedUpload();
+        CloudStorageEngine::Get().ServeStartedUpload();  // the pump lists the upload
+        ASSERT_TRUE(WaitForMessage(c.warnings.back()));
+        for (const std::string& warning : c.warnings)
+            EXPECT_EQ(CountMessages(warning), 1) << warning;
+        EXPECT_FALSE(HasMessage("Dropbox: File: \"" + archive.utf8_string() + "\" uploaded successfully."));
+        EXPECT_FALSE(UploadedToDropbox(job, archive));
+        EXPECT_TRUE(WaitUntil([] { return CloudStorageEngine::Get().ListedUploadCount() == 0; }));
+        EXPECT_EQ(BackgroundOperation::Get().GetCount(), 0u);
+        m_fake->SetControl("{}");
+    }
+}
+
+TEST_F(DropboxTest, SignInFailuresLeaveTheSessionSignedOutAndSayUploadsWillNotHappen)
+{
+    const struct {
+        const char* name;
+        const char* control;
+        bool untrusted;
+    } kCases[] = {
+        {"expired token", R"({"expired":["stored-token-Expired"]})", false},
+        {"account query answered 503", R"({"status":{"/2/users/get_current_account":503}})", false},
+        {"certificate from an unknown authority", "{}", true},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Logger::Get().ClearNotifications();
+        std::string error;
+        std::unique_ptr<FakeCloudServer> fake = FakeCloudServer::Start("dropbox", error, c.untrusted);
+        ASSERT_TRUE(fake) << error;
+        ScopedEnvironment api("HARBELL_DROPBOX_API_ORIGIN", fake->Origin());
+        fake->SetControl(c.control);
+        CloudAccount account{true, "Ada Lovelace", "ada@example.com", "stored-token-Expired"};
+        const wxString title = wxString::FromUTF8(c.name);
+        ServicesManager::Get().StartDropboxSession(account, title);
+        EXPECT_TRUE(WaitForMessage("Unable to sign into Dropbox. Backups won't be uploaded."));
+        EXPECT_FALSE(ServicesManager::Get().FindSession(StorageService::Dropbox, title)->IsSignedIn());
+        EXPECT_EQ(fake->Requests().size(), c.untrusted ? 0u : 1u);
+    }
+}
+
+TEST_F(DropboxTest, APausedUploadIsRetriedForItsOwnServiceOnly)
+{
+    SilentListener closedServer;
+    const int port = closedServer.Port();
+    closedServer.Close();
+    wxString archive;
+    Job job = JobWithBackup("Both", 1000, archive);
+    job.FTP = FTPAccount{false, "127.0.0.1", "user", "pw", "/backups/", port, 1};
+    ServicesManager& services = ServicesManager::Get();
+    services.UploadBackup(job, archive, job.Title);
+    EXPECT_TRUE(HasMessage("Not signed into Dropbox. Backup upload paused for: \"" + archive.utf8_string() + "\"."));
+    EXPECT_EQ(services.PausedUploadCount(), 1u);
+    services.GetThreadFactory().WaitForAll();
+    // A second run of the same backup waits once only.
+    services.UploadBackup(job, archive, job.Title);
+    EXPECT_EQ(services.PausedUploadCount(), 1u);
+    ASSERT_TRUE(WaitUntil([&] { return services.FindSession(StorageService::Dropbox, job.Title)->IsSignedIn(); }));
+    services.RetryPausedUpload();
+    ASSERT_TRUE(WaitForMessage("Dropbox: File: \"" + archive.utf8_string() + "\" uploaded successfully."));
+    services.GetThreadFactory().WaitForAll();
+    int ftpAttempts = 0;
+    for (const Notification& n : Notifications())
+        ftpAttempts += n.Message.StartsWith("FTP: Uploading backup:");
+    EXPECT_EQ(ftpAttempts, 2);  // one per routed run, none for the retry
+    EXPECT_EQ(services.PausedUploadCount(), 0u);
+}
+
+TEST(CloudStorageEngine, AnUploadFinishedBeforeThePumpListsItEndsWhenListed)
+{
+    CloudStorageEngine& engine = CloudStorageEngine::Get();
+    while (engine.StartedUploadCount() > 0)  // uploads of earlier tests
+        engine.ServeStartedUpload();
+    const std::size_t listed = engine.ListedUploadCount();
+    const std::uint64_t early = engine.AddStartedUpload("Dropbox", "Quick");
+    const std::uint64_t later = engine.AddStartedUpload("Dropbox", "Slow");
+    EXPECT_NE(early, later);
+    engine.FinishUpload(early, OperationStatus::Successful);
+    engine.ServeStartedUpload();
+    EXPECT_EQ(engine.ListedUploadCount(), listed);
+    engine.ServeStartedUpload();
+    EXPECT_EQ(engine.ListedUploadCount(), listed + 1);
+    EXPECT_EQ(engine.StartedUploadCount(), 0u);
+    engine.FinishUpload(later, OperationStatus::Failed);
+    EXPECT_EQ(engine.ListedUploadCount(), listed);
+}

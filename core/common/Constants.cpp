@@ -25,8 +25,10 @@ OriginSetting OriginOf(CloudOrigin origin)
     case CloudOrigin::DropboxContent: return {"HARBELL_DROPBOX_CONTENT_ORIGIN", "https://content.dropboxapi.com"};
     case CloudOrigin::pCloudWeb: return {"HARBELL_PCLOUD_WEB_ORIGIN", "https://my.pcloud.com"};
     case CloudOrigin::pCloudApi: return {"HARBELL_PCLOUD_API_ORIGIN", "https://api.pcloud.com"};
+    case CloudOrigin::pCloudToken: return {"HARBELL_PCLOUD_TOKEN_ORIGIN", "https://api.pcloud.com"};
     case CloudOrigin::GoogleAccounts: return {"HARBELL_GOOGLE_ACCOUNTS_ORIGIN", "https://accounts.google.com"};
     case CloudOrigin::GoogleApi: return {"HARBELL_GOOGLE_API_ORIGIN", "https://www.googleapis.com"};
+    case CloudOrigin::GoogleToken: return {"HARBELL_GOOGLE_TOKEN_ORIGIN", "https://www.googleapis.com"};
     case CloudOrigin::GoogleOAuth: return {"HARBELL_GOOGLE_OAUTH_ORIGIN", "https://oauth2.googleapis.com"};
     case CloudOrigin::MicrosoftLogin: return {"HARBELL_MICROSOFT_LOGIN_ORIGIN", "https://login.microsoftonline.com"};
     case CloudOrigin::MicrosoftGraph: return {"HARBELL_MICROSOFT_GRAPH_ORIGIN", "https://graph.microsoft.com"};
@@ -69,13 +71,13 @@ OAuthClientSettings GetOAuthClientSettings(CloudProvider provider)
         return Make("HARBELL_DROPBOX", CloudOrigin::DropboxWeb, "/1/oauth2/authorize", CloudOrigin::DropboxOAuth,
                     "/1/oauth2/token", 6239);
     case CloudProvider::GoogleDrive:
-        return Make("HARBELL_GDRIVE", CloudOrigin::GoogleAccounts, "/o/oauth2/v2/auth", CloudOrigin::GoogleApi,
+        return Make("HARBELL_GDRIVE", CloudOrigin::GoogleAccounts, "/o/oauth2/v2/auth", CloudOrigin::GoogleToken,
                     "/oauth2/v4/token", 6241);
     case CloudProvider::OneDrive:
         return Make("HARBELL_ONEDRIVE", CloudOrigin::MicrosoftLogin, "/common/oauth2/v2.0/authorize",
                     CloudOrigin::MicrosoftLogin, "/common/oauth2/v2.0/token", 6243);
     case CloudProvider::pCloud:
-        return Make("HARBELL_PCLOUD", CloudOrigin::pCloudWeb, "/oauth2/authorize", CloudOrigin::pCloudApi,
+        return Make("HARBELL_PCLOUD", CloudOrigin::pCloudWeb, "/oauth2/authorize", CloudOrigin::pCloudToken,
                     "/oauth2_token", 6240);
     }
     return {};

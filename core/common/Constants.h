@@ -71,9 +71,11 @@ enum class CloudOrigin {
     DropboxContent,     // HARBELL_DROPBOX_CONTENT_ORIGIN  https://content.dropboxapi.com
     pCloudWeb,          // HARBELL_PCLOUD_WEB_ORIGIN       https://my.pcloud.com
     pCloudApi,          // HARBELL_PCLOUD_API_ORIGIN       https://api.pcloud.com
+    pCloudToken,        // HARBELL_PCLOUD_TOKEN_ORIGIN     https://api.pcloud.com
     GoogleAccounts,     // HARBELL_GOOGLE_ACCOUNTS_ORIGIN  https://accounts.google.com
     GoogleApi,          // HARBELL_GOOGLE_API_ORIGIN       https://www.googleapis.com
-    GoogleOAuth,        // HARBELL_GOOGLE_OAUTH_ORIGIN     https://oauth2.googleapis.com
+    GoogleToken,        // HARBELL_GOOGLE_TOKEN_ORIGIN     https://www.googleapis.com (code exchange)
+    GoogleOAuth,        // HARBELL_GOOGLE_OAUTH_ORIGIN     https://oauth2.googleapis.com (refresh)
     MicrosoftLogin,     // HARBELL_MICROSOFT_LOGIN_ORIGIN  https://login.microsoftonline.com
     MicrosoftGraph,     // HARBELL_MICROSOFT_GRAPH_ORIGIN  https://graph.microsoft.com
 };

@@ -180,6 +180,22 @@ bool JobManager::MakeJobManual(const wxString& title)
     return true;
 }
 
+bool JobManager::SetPCloudFolderId(const wxString& title, std::int32_t folderId)
+{
+    std::optional<Job> job;
+    {
+        std::lock_guard<std::mutex> guard(m_JobsLock);
+        auto it = std::find_if(m_Jobs.begin(), m_Jobs.end(),
+                               [&](const Job& listed) { return SameTitle(listed.Title, title); });
+        if (it == m_Jobs.end())
+            return false;
+        it->pCloud.FolderId = folderId;
+        job = *it;
+    }
+    SettingsFileParser::SaveJob(*job);
+    return true;
+}
+
 bool JobManager::EnableOnlySchedule(const wxString& title)
 {
     std::optional<Job> job;

@@ -87,6 +87,9 @@ public:
     // Adds a copy of `job` titled "<title> - Duplicate" without backups, notes or timer,
     // and saves it. False when that title is taken.
     bool DuplicateJob(const Job& job);
+    // Stores the id of the job's own pCloud folder in the listed job and its file. False
+    // when no job has the title.
+    bool SetPCloudFolderId(const wxString& title, std::int32_t folderId);
     // Switches the listed job off (schedules and events disabled, timer stopped, Manual)
     // and saves it. False when no job has the title.
     bool MakeJobManual(const wxString& title);

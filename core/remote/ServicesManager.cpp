@@ -10,7 +10,9 @@
 #include "core/jobs/Job.h"
 #include "core/remote/FtpAccountLogon.h"
 #include "core/remote/cloud/DropboxSession.h"
+#include "core/remote/cloud/GoogleDriveSession.h"
 #include "core/remote/cloud/OAuth2Session.h"
+#include "core/remote/cloud/pCloudSession.h"
 
 namespace {
 
@@ -185,6 +187,10 @@ std::shared_ptr<OAuth2Session> ServicesManager::CreateSession(StorageService ser
     switch (service) {
     case StorageService::Dropbox:
         return DropboxSession::Create(job.Dropbox);
+    case StorageService::PCloud:
+        return pCloudSession::Create(job.pCloud);
+    case StorageService::GoogleDrive:
+        return GoogleDriveSession::Create(job.GoogleDrive);
     default:
         return nullptr;
     }
@@ -195,6 +201,20 @@ void ServicesManager::StartDropboxSession(const CloudAccount& account, const wxS
     Job job;
     job.Dropbox = account;
     StartSession(StorageService::Dropbox, job, title);
+}
+
+void ServicesManager::StartpCloudSession(const pCloudAccount& account, const wxString& title)
+{
+    Job job;
+    job.pCloud = account;
+    StartSession(StorageService::PCloud, job, title);
+}
+
+void ServicesManager::StartGoogleDriveSession(const CloudDriveAccount& account, const wxString& title)
+{
+    Job job;
+    job.GoogleDrive = account;
+    StartSession(StorageService::GoogleDrive, job, title);
 }
 
 void ServicesManager::StartSession(StorageService service, const Job& job, const wxString& title)

@@ -11,6 +11,7 @@ faults:
   "drop": {path: n}              close the connection without an answer at the n-th
                                  request to that path (1-based), once
   "stall": {path: seconds}       wait that long before answering that path
+  "result": {path: code}         (pCloud) answer 200 with that non-zero "result"
 """
 import json
 import os
@@ -27,12 +28,23 @@ SESSIONS = {}
 NEXT = [1]
 
 
+CONTROL_STAMP = [None]
+
+
 def control():
+    """The faults in force; request counts start again whenever the file changes."""
+    path = os.path.join(ROOT, "control.json")
     try:
-        with open(os.path.join(ROOT, "control.json")) as f:
-            return json.load(f)
+        stamp = os.stat(path).st_mtime_ns
+        with open(path) as f:
+            value = json.load(f)
     except (OSError, ValueError):
-        return {}
+        stamp, value = None, {}
+    with LOCK:
+        if stamp != CONTROL_STAMP[0]:
+            CONTROL_STAMP[0] = stamp
+            COUNTS.clear()
+    return value
 
 
 def store(path, data, autorename=False):
@@ -84,15 +96,22 @@ class Handler(BaseHTTPRequestHandler):
         if self.headers.get("Content-Type", "").startswith("application/json") or \
                 self.headers.get("Content-Type", "").startswith("application/x-www-form-urlencoded"):
             entry["body"] = body.decode("utf-8", "replace")
+        ctl = control()
         with LOCK:
             with open(os.path.join(ROOT, "requests.jsonl"), "a") as f:
                 f.write(json.dumps(entry) + "\n")
             COUNTS[path] = COUNTS.get(path, 0) + 1
             count = COUNTS[path]
-        ctl = control()
-        if ctl.get("stall", {}).get(path):
-            time.sleep(ctl["stall"][path])
-        if ctl.get("drop", {}).get(path) == count:
+
+        def rule(name):
+            # A key ending in "/" stands for every path below it.
+            for key, value in ctl.get(name, {}).items():
+                if key == path or (key.endswith("/") and path.startswith(key)):
+                    return value
+            return None
+        if rule("stall"):
+            time.sleep(rule("stall"))
+        if rule("drop") == count:
             self.close_connection = True
             self.connection.shutdown(2)
             return
@@ -100,17 +119,18 @@ class Handler(BaseHTTPRequestHandler):
         if not auth.startswith("Bearer ") or auth[7:] in ctl.get("expired", []):
             if not self.bearer_free(path):
                 return self.reply(401, {"error": "invalid_access_token"})
-        if path in ctl.get("status", {}):
-            return self.reply(int(ctl["status"][path]), {})
+        if rule("status"):
+            return self.reply(int(rule("status")), {})
         getattr(self, "handle_" + PROVIDER)(path, query, body)
 
     def bearer_free(self, path):
-        return path.startswith("/upload-session/")
+        return path.startswith("/upload-session/") or path == "/token"
 
     do_GET = do_POST = do_PUT = handle_any
 
     # Dropbox API v2 ------------------------------------------------------------------
     def handle_dropbox(self, path, query, body):
+        parsed = {}
         arg = self.headers.get("Dropbox-API-Arg")
         if arg is not None:
             parsed = json.loads(arg)
@@ -154,6 +174,97 @@ class Handler(BaseHTTPRequestHandler):
                 return self.reply(409, {"error": "conflict"})
             return self.reply(200, {"size": len(data)})
         return self.reply(404, {"error": "no route"})
+
+
+# pCloud --------------------------------------------------------------------------
+# Errors come as status 200 with a non-zero "result", as the real service answers.
+PCLOUD_FOLDERS = {"/": 0}
+PCLOUD_IDS = {0: "/"}
+
+
+def pcloud_query(query):
+    from urllib.parse import parse_qsl
+    return dict(parse_qsl(query, keep_blank_values=True))
+
+
+def handle_pcloud(self, path, query, body):
+    q = pcloud_query(query)
+    ctl = control()
+    if path == "/userinfo":
+        return self.reply(200, {"result": 0, "email": "ada@example.com", "userid": 7})
+    if path in ctl.get("result", {}):
+        return self.reply(200, {"result": int(ctl["result"][path]), "error": "Refused by the fake."})
+    if path in ("/createfolderifnotexists", "/createfolder"):
+        with LOCK:
+            parent = PCLOUD_IDS.get(int(q.get("folderid", "0")))
+            if parent is None:
+                return self.reply(200, {"result": 2005, "error": "Directory does not exist."})
+            full = parent.rstrip("/") + "/" + q["name"]
+            if full in PCLOUD_FOLDERS:
+                if path == "/createfolder":
+                    return self.reply(200, {"result": 2004, "error": "File or folder already exists."})
+            else:
+                PCLOUD_FOLDERS[full] = 1000 + len(PCLOUD_FOLDERS)
+                PCLOUD_IDS[PCLOUD_FOLDERS[full]] = full
+                os.makedirs(os.path.join(ROOT, "files", full.lstrip("/")), exist_ok=True)
+            return self.reply(200, {"result": 0, "metadata": {"folderid": PCLOUD_FOLDERS[full], "name": q["name"]}})
+    if path == "/uploadfile":
+        if self.headers.get("Content-Type") != "application/octet-stream":
+            return self.reply(200, {"result": 1000, "error": "content type"})
+        folder = PCLOUD_IDS.get(int(q.get("folderid", "0")))
+        if folder is None:
+            return self.reply(200, {"result": 2005, "error": "Directory does not exist."})
+        store(folder.rstrip("/") + "/" + q["filename"], body, True)
+        return self.reply(200, {"result": 0, "metadata": [{"name": q["filename"], "size": len(body)}]})
+    return self.reply(404, {"error": "no route"})
+
+
+Handler.handle_pcloud = handle_pcloud
+
+
+# Google Drive API v3 ---------------------------------------------------------------
+# "/token" renews tokens: the refresh token "refresh-ok" gives "renewed-<n>" (also
+# accepted from then on); others get 400. The resumable session's address is on this fake.
+DRIVE_UPLOADS = {}
+
+
+def handle_gdrive(self, path, query, body):
+    from urllib.parse import parse_qsl
+    if path == "/token":
+        form = dict(parse_qsl(body.decode()))
+        if form.get("grant_type") != "refresh_token" or form.get("refresh_token") != "refresh-ok" or \
+                not form.get("client_id") or not form.get("client_secret"):
+            return self.reply(400, {"error": "invalid_grant"})
+        with LOCK:
+            NEXT[0] += 1
+            token = "renewed-%d" % NEXT[0]
+        return self.reply(200, {"access_token": token, "expires_in": 3599, "token_type": "Bearer"})
+    if path == "/drive/v3/about":
+        return self.reply(200, {"user": {"displayName": "Ada Lovelace", "emailAddress": "ada@example.com"}})
+    if path == "/drive/v3/files" and self.command == "POST":
+        with LOCK:
+            NEXT[0] += 1
+            return self.reply(200, {"id": "folder-%d" % NEXT[0], "name": json.loads(body)["name"]})
+    if path == "/drive/v3/files/generateIds":
+        return self.reply(200, {"ids": ["generated-1"], "kind": "drive#generatedIds"})
+    if path == "/upload/drive/v3/files/" and self.command == "POST":
+        meta = json.loads(body)
+        with LOCK:
+            NEXT[0] += 1
+            sid = str(NEXT[0])
+            DRIVE_UPLOADS[sid] = meta
+        return self.reply(200, {}, headers={"Location": "https://127.0.0.1:%d/upload-session/%s" %
+                                            (self.server.server_address[1], sid)})
+    if path.startswith("/upload-session/") and self.command == "PUT":
+        meta = DRIVE_UPLOADS.pop(path.rsplit("/", 1)[1], None)
+        if meta is None:
+            return self.reply(404, {"error": "no session"})
+        store("/" + meta["parents"][0] + "/" + meta["name"], body, True)
+        return self.reply(200, {"id": "file-1", "name": meta["name"]})
+    return self.reply(404, {"error": "no route"})
+
+
+Handler.handle_gdrive = handle_gdrive
 
 
 def main():

@@ -125,13 +125,18 @@ pplx::task<void> OAuth2Session::ExchangeCode(const std::string& code, const std:
     return RequestToken({{"grant_type", "authorization_code"},
                          {"code", code},
                          {"redirect_uri", ToUtf8(m_Settings.redirectAddress)},
-                         {"code_verifier", verifier}});
+                         {"code_verifier", verifier}},
+                        ToUtf8(m_Settings.tokenEndpoint), false);
 }
 
-pplx::task<void> OAuth2Session::RequestToken(std::vector<std::pair<std::string, std::string>> fields)
+pplx::task<void> OAuth2Session::RequestToken(std::vector<std::pair<std::string, std::string>> fields,
+                                             const std::string& endpoint, bool credentialsInBody)
 {
     http_request request(methods::POST);
-    if (m_Settings.clientSecret.empty()) {
+    if (credentialsInBody) {
+        fields.emplace_back("client_id", ToUtf8(m_Settings.clientId));
+        fields.emplace_back("client_secret", ToUtf8(m_Settings.clientSecret));
+    } else if (m_Settings.clientSecret.empty()) {
         fields.emplace_back("client_id", ToUtf8(m_Settings.clientId));
     } else {
         const std::string pair = ToUtf8(m_Settings.clientId) + ":" + ToUtf8(m_Settings.clientSecret);
@@ -140,7 +145,7 @@ pplx::task<void> OAuth2Session::RequestToken(std::vector<std::pair<std::string, 
                                              std::vector<unsigned char>(pair.begin(), pair.end())));
     }
     request.set_body(cloud::FormBody(fields), "application/x-www-form-urlencoded");
-    client::http_client token(ToUtf8(m_Settings.tokenEndpoint), cloud::MakeHttpConfig());
+    client::http_client token(endpoint, cloud::MakeHttpConfig());
     auto self = shared_from_this();
     return token.request(request)
         .then([](http_response response) {
@@ -167,11 +172,13 @@ pplx::task<void> OAuth2Session::RequestToken(std::vector<std::pair<std::string, 
         });
 }
 
-pplx::task<bool> OAuth2Session::RefreshTokens(const std::string& refreshToken)
+pplx::task<bool> OAuth2Session::RefreshTokens(const std::string& refreshToken, const std::string& endpoint,
+                                              bool credentialsInBody)
 {
     if (refreshToken.empty())
         return pplx::task_from_result(false);
-    return RequestToken({{"grant_type", "refresh_token"}, {"refresh_token", refreshToken}})
+    return RequestToken({{"grant_type", "refresh_token"}, {"refresh_token", refreshToken}},
+                        endpoint.empty() ? ToUtf8(m_Settings.tokenEndpoint) : endpoint, credentialsInBody)
         .then([](pplx::task<void> done) {
             try {
                 done.get();
@@ -213,6 +220,20 @@ client::http_client OAuth2Session::Client(const std::string& baseUrl) const
         config.set_timeout(cloud::RequestTimeout());
     }
     return client::http_client(baseUrl, config);
+}
+
+pplx::task<http_response> OAuth2Session::SendRenewing(const std::string& baseUrl, std::function<http_request()> make)
+{
+    auto self = shared_from_this();
+    return Client(baseUrl).request(make()).then([self, baseUrl, make](http_response response) {
+        if (response.status_code() != status_codes::Unauthorized || self->RefreshToken().empty())
+            return pplx::task_from_result(response);
+        return self->RenewTokens().then([self, baseUrl, make, response](bool renewed) {
+            if (!renewed)
+                return pplx::task_from_result(response);
+            return self->Client(baseUrl).request(make());
+        });
+    });
 }
 
 void OAuth2Session::OnAuthorizationResult(bool authorized)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -67,9 +68,19 @@ protected:
     std::string AccessToken() const;
     std::string RefreshToken() const;
 
-    // Exchanges a refresh token at the token endpoint (form body, client authentication as
-    // for the code); on success installs the new tokens. False on any failure.
-    pplx::task<bool> RefreshTokens(const std::string& refreshToken);
+    // Exchanges a refresh token at `endpoint` (empty: the token endpoint) with a form body;
+    // the client authenticates with HTTP Basic, or with its id and secret in the body when
+    // `credentialsInBody`. On success installs the new tokens. False on any failure.
+    pplx::task<bool> RefreshTokens(const std::string& refreshToken, const std::string& endpoint = {},
+                                   bool credentialsInBody = false);
+
+    // Sends the request `make` builds to `baseUrl`. A 401 answer renews the tokens once,
+    // when a refresh token is held (RenewTokens), and sends a new request; the answer of
+    // that one is returned whatever it is.
+    pplx::task<web::http::http_response> SendRenewing(const std::string& baseUrl,
+                                                      std::function<web::http::http_request()> make);
+    // Renews the tokens with the held refresh token and stores them; false when it could not.
+    virtual pplx::task<bool> RenewTokens() { return pplx::task_from_result(false); }
 
     static void Notify(NotificationType kind, const wxString& text);
 
@@ -79,7 +90,8 @@ protected:
 
 private:
     pplx::task<void> ExchangeCode(const std::string& code, const std::string& verifier);
-    pplx::task<void> RequestToken(std::vector<std::pair<std::string, std::string>> fields);
+    pplx::task<void> RequestToken(std::vector<std::pair<std::string, std::string>> fields,
+                                  const std::string& endpoint, bool credentialsInBody);
     void OnAuthorizationResult(bool authorized);
 
     const std::vector<CloudOrigin> m_OwnOrigins;

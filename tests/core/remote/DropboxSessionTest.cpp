@@ -2,134 +2,36 @@
 // of Dropbox's API over TLS (test authority handed to the client) stores the uploads.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <list>
-#include <sstream>
-
-#include "core/common/Paths.h"
-#include "core/foundation/BackgroundOperation.h"
-#include "core/remote/ServicesManager.h"
-#include "core/remote/cloud/CloudHttp.h"
-#include "core/remote/cloud/CloudStorageEngine.h"
 #include "core/remote/cloud/DropboxSession.h"
 #include "core/settings/AccountFiles.h"
-#include "tests/core/backup/EngineTestSupport.h"
-#include "tests/core/remote/CloudTestPeers.h"
-#include "tests/support/FtpTestServers.h"
+#include "tests/core/remote/CloudSessionFixture.h"
 
 namespace {
 
 constexpr std::uint64_t C = DropboxSession::DropboxChunkSize;
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-std::string Text(const web::json::value& request, const char* field)
-{
-    return request.has_field(field) && request.at(field).is_string() ? request.at(field).as_string() : "";
-}
-
-class DropboxTest : public EngineFixture {
+class DropboxTest : public CloudSessionFixture {
 protected:
-    void SetUp() override
+    DropboxTest()
+        : CloudSessionFixture({"dropbox",
+                               "DROPBOX",
+                               {"HARBELL_DROPBOX_API_ORIGIN", "HARBELL_DROPBOX_CONTENT_ORIGIN"},
+                               {"HARBELL_DROPBOX_WEB_ORIGIN", "HARBELL_DROPBOX_OAUTH_ORIGIN"},
+                               "/1/oauth2/authorize",
+                               "/1/oauth2/token",
+                               StorageService::Dropbox})
     {
-        std::string error;
-        m_fake = FakeCloudServer::Start("dropbox", error);
-        ASSERT_TRUE(m_fake) << error;
-        m_env.emplace_back("HARBELL_DROPBOX_API_ORIGIN", m_fake->Origin());
-        m_env.emplace_back("HARBELL_DROPBOX_CONTENT_ORIGIN", m_fake->Origin());
-        m_env.emplace_back("HARBELL_DROPBOX_CLIENT_ID", "harbelltestclnt");
-        m_env.emplace_back("HARBELL_DROPBOX_CLIENT_SECRET", "harbelltestscrt");
-        m_env.emplace_back("HARBELL_DROPBOX_REDIRECT_PORT", std::to_string(FreeLoopbackPort()));
-        cloud::SetTestTrustedCertificates(TestCertificates::Get().ca);
-    }
-    void TearDown() override
-    {
-        ServicesManager::Get().CloseSessions();
-        cloud::SetTestTrustedCertificates({});
-        cloud::SetTestRequestTimeout(0);
     }
 
-    void StartMock(const std::string& mode)
-    {
-        std::string error;
-        m_mock = OAuthMockServer::Start("/1/oauth2/authorize", "/1/oauth2/token", mode, error);
-        ASSERT_TRUE(m_mock) << error;
-        m_env.emplace_back("HARBELL_DROPBOX_WEB_ORIGIN", m_mock->Origin());
-        m_env.emplace_back("HARBELL_DROPBOX_OAUTH_ORIGIN", m_mock->Origin());
-    }
-
-    bool HasMessage(const std::string& text) const
-    {
-        for (const Notification& n : Notifications())
-            if (n.Message.utf8_string() == text)
-                return true;
-        return false;
-    }
-    int CountMessages(const std::string& text) const
-    {
-        int count = 0;
-        for (const Notification& n : Notifications())
-            count += n.Message.utf8_string() == text;
-        return count;
-    }
-    bool WaitForMessage(const std::string& text)
-    {
-        return WaitUntil([&] { return HasMessage(text); });
-    }
-
-    // A listed job with a complete Dropbox account and a recorded backup of `size` bytes.
     Job JobWithBackup(const wxString& title, std::size_t size, wxString& archive)
     {
-        Job job = MakeJob(title);
-        job.Dropbox.DisplayName = "Ada Lovelace";
-        job.Dropbox.Email = "ada@example.com";
-        job.Dropbox.AccessToken = "stored-token-" + title;
-        m_content = RandomBytes(size, 7);
-        const fs::path path = m_home.Home() / "destination" / ("_f" + title.utf8_string() + "_16-12-2026-10-00-00.zip");
-        WriteFile(path, m_content);
-        archive = FromFsPath(path);
-        BackupEngine::Get().SaveBackupInfo(job, LocalTime(2026, 12, 16, 10, 0, 0), archive, "Full", size, "Local",
-                                           false, false, false, false, false);
-        return ListJob(job);
+        return CloudSessionFixture::JobWithBackup(title, size, archive, [&](Job& job) {
+            job.Dropbox.DisplayName = "Ada Lovelace";
+            job.Dropbox.Email = "ada@example.com";
+            job.Dropbox.AccessToken = "stored-token-" + title;
+        });
     }
-
-    bool UploadedToDropbox(const Job& job, const wxString& archive)
-    {
-        Job loaded = JobManager::Get().GetJob(job.Title);
-        BackupEngine::Get().LoadBackupInfo(loaded);
-        for (const auto& [created, entry] : loaded.Backups)
-            if (entry.Path == archive)
-                return entry.UploadedToDropbox;
-        return false;
-    }
-
-    // Routes the backup after a run, waits for the sign-in and routes the paused upload.
-    void UploadAfterSignIn(const Job& job, const wxString& archive)
-    {
-        ServicesManager& services = ServicesManager::Get();
-        services.UploadBackup(job, archive, job.Title);
-        ASSERT_TRUE(WaitUntil([&] {
-            auto session = services.FindSession(StorageService::Dropbox, job.Title);
-            return session && session->IsSignedIn();
-        }));
-        services.RetryPausedUpload();
-    }
-
-    struct EnvList {
-        std::list<ScopedEnvironment> items;
-        void emplace_back(const char* name, const std::string& value) { items.emplace_back(name, value); }
-    } m_env;
-    TestBrowser m_browser;
-    ScopedInstance<SignInPage> m_useBrowser{m_browser};
-    std::unique_ptr<FakeCloudServer> m_fake;
-    std::unique_ptr<OAuthMockServer> m_mock;
-    std::string m_content;
+    bool UploadedToDropbox(const Job& job, const wxString& archive) { return Uploaded(job, archive); }
 };
 
 }  // namespace
@@ -144,7 +46,7 @@ TEST_F(DropboxTest, LinksANewAccountThroughTheRedirectFlowAndStoresItsTokenProte
     const auto query = web::uri::split_query(page.query());
     EXPECT_EQ(page.path(), "/1/oauth2/authorize");
     EXPECT_EQ(query.at("response_type"), "code");
-    EXPECT_EQ(query.at("client_id"), "harbelltestclnt");
+    EXPECT_EQ(query.at("client_id"), "harbell-test-client");
     EXPECT_EQ(query.at("code_challenge_method"), "S256");
     EXPECT_GE(query.at("state").size(), 40u);
     EXPECT_EQ(query.count("access_type"), 0u);
@@ -269,7 +171,7 @@ TEST_F(DropboxTest, BackupsArriveByteIdenticalInOneRequestOrInChunks)
         const fs::path stored =
             m_fake->FilesRoot() / "Harbell" / job.Title.utf8_string() / ToFsPath(GetLastPathComponent(archive));
         ASSERT_TRUE(WaitForMessage("Dropbox: File: \"" + archive.utf8_string() + "\" uploaded successfully."));
-        EXPECT_EQ(ReadAll(stored), m_content);
+        EXPECT_TRUE(ReadAll(stored) == m_content) << "stored copy differs";
         EXPECT_TRUE(UploadedToDropbox(job, archive));
 
         auto requests = m_fake->Requests();

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <fstream>
+#include <list>
+#include <sstream>
+
+#include "core/common/Paths.h"
+#include "core/foundation/BackgroundOperation.h"
+#include "core/remote/ServicesManager.h"
+#include "core/remote/cloud/CloudHttp.h"
+#include "core/remote/cloud/CloudStorageEngine.h"
+#include "core/remote/cloud/OAuth2Session.h"
+#include "tests/core/backup/EngineTestSupport.h"
+#include "tests/core/remote/CloudTestPeers.h"
+#include "tests/support/FtpTestServers.h"
+
+inline std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+inline std::string Text(const web::json::value& request, const char* field)
+{
+    return request.has_field(field) && request.at(field).is_string() ? request.at(field).as_string() : "";
+}
+
+// One provider's session against its fake API and, for sign-ins, oauth2-mock-server: the
+// provider's origins point at them, the client is told to trust the test authority, the
+// redirect listener gets a free port, and the consent pages go to a test browser.
+class CloudSessionFixture : public EngineFixture {
+protected:
+    struct Provider {
+        std::string fake;                     // cloud_fake.py provider name
+        std::string prefix;                   // HARBELL_<prefix>_CLIENT_ID ...
+        std::vector<std::string> apiOrigins;  // origin settings served by the fake
+        std::vector<std::string> signInOrigins;  // origin settings served by the mock
+        std::string authorizePath, tokenPath;
+        StorageService service;
+    };
+    explicit CloudSessionFixture(Provider provider) : m_provider(std::move(provider)) {}
+
+    void SetUp() override
+    {
+        std::string error;
+        m_fake = FakeCloudServer::Start(m_provider.fake, error);
+        ASSERT_TRUE(m_fake) << error;
+        for (const std::string& origin : m_provider.apiOrigins)
+            m_env.emplace_back(origin.c_str(), m_fake->Origin());
+        m_env.emplace_back(("HARBELL_" + m_provider.prefix + "_CLIENT_ID").c_str(), "harbell-test-client");
+        m_env.emplace_back(("HARBELL_" + m_provider.prefix + "_CLIENT_SECRET").c_str(), "harbell+test/secret=&");
+        m_env.emplace_back(("HARBELL_" + m_provider.prefix + "_REDIRECT_PORT").c_str(),
+                           std::to_string(FreeLoopbackPort()));
+        cloud::SetTestTrustedCertificates(TestCertificates::Get().ca);
+    }
+    void TearDown() override
+    {
+        ServicesManager::Get().CloseSessions();
+        cloud::SetTestTrustedCertificates({});
+        cloud::SetTestRequestTimeout(0);
+    }
+
+    void StartMock(const std::string& mode)
+    {
+        std::string error;
+        m_mock = OAuthMockServer::Start(m_provider.authorizePath, m_provider.tokenPath, mode, error);
+        ASSERT_TRUE(m_mock) << error;
+        for (const std::string& origin : m_provider.signInOrigins)
+            m_env.emplace_back(origin.c_str(), m_mock->Origin());
+    }
+
+    bool HasMessage(const std::string& text) const { return CountMessages(text) > 0; }
+    int CountMessages(const std::string& text) const
+    {
+        int count = 0;
+        for (const Notification& n : Notifications())
+            count += n.Message.utf8_string() == text;
+        return count;
+    }
+    bool WaitForMessage(const std::string& text)
+    {
+        return WaitUntil([&] { return HasMessage(text); });
+    }
+
+    // A listed job (its account completed by `account`) with a recorded backup of `size` bytes.
+    template <class Complete>
+    Job JobWithBackup(const wxString& title, std::size_t size, wxString& archive, Complete account)
+    {
+        Job job = MakeJob(title);
+        account(job);
+        m_content = RandomBytes(size, 7);
+        const fs::path path =
+            m_home.Home() / "destination" / ("_f" + title.utf8_string() + "_16-12-2026-10-00-00.zip");
+        WriteFile(path, m_content);
+        archive = FromFsPath(path);
+        BackupEngine::Get().SaveBackupInfo(job, LocalTime(2026, 12, 16, 10, 0, 0), archive, "Full", size, "Local",
+                                           false, false, false, false, false);
+        return ListJob(job);
+    }
+
+    // The backup's entry in the job's catalogue: uploaded to the fixture's service.
+    bool Uploaded(const Job& job, const wxString& archive)
+    {
+        Job loaded = JobManager::Get().GetJob(job.Title);
+        BackupEngine::Get().LoadBackupInfo(loaded);
+        for (const auto& [created, entry] : loaded.Backups)
+            if (entry.Path == archive) {
+                switch (m_provider.service) {
+                case StorageService::Dropbox: return entry.UploadedToDropbox;
+                case StorageService::PCloud: return entry.UploadedToPCloud;
+                case StorageService::GoogleDrive: return entry.UploadedToGoogleDrive;
+                case StorageService::OneDrive: return entry.UploadedToOneDrive;
+                default: return false;
+                }
+            }
+        return false;
+    }
+
+    bool WaitForSignIn(const wxString& title)
+    {
+        return WaitUntil([&] {
+            auto session = ServicesManager::Get().FindSession(m_provider.service, title);
+            return session && session->IsSignedIn();
+        });
+    }
+
+    // Routes the backup after a run, waits for the sign-in and routes the paused upload.
+    void UploadAfterSignIn(const Job& job, const wxString& archive)
+    {
+        ServicesManager::Get().UploadBackup(job, archive, job.Title);
+        ASSERT_TRUE(WaitForSignIn(job.Title));
+        ServicesManager::Get().RetryPausedUpload();
+    }
+
+    struct EnvList {
+        std::list<ScopedEnvironment> items;
+        void emplace_back(const char* name, const std::string& value) { items.emplace_back(name, value); }
+    } m_env;
+    Provider m_provider;
+    TestBrowser m_browser;
+    ScopedInstance<SignInPage> m_useBrowser{m_browser};
+    std::unique_ptr<FakeCloudServer> m_fake;
+    std::unique_ptr<OAuthMockServer> m_mock;
+    std::string m_content;
+};

@@ -69,8 +69,10 @@ bool AllSet(std::initializer_list<const wxString*> fields)
 
 ServicesManager& ServicesManager::Get()
 {
-    static ServicesManager instance;
-    return instance;
+    // Kept until the process ends: continuations of its sessions may still run on the HTTP
+    // library's threads while static objects are destroyed.
+    static ServicesManager* instance = new ServicesManager;
+    return *instance;
 }
 
 void ServicesManager::UploadBackup(const Job& job, const wxString& file, const wxString& title)

@@ -25,8 +25,8 @@ void CloudUploadOperation::EndOperation(OperationStatus status)
 
 CloudStorageEngine& CloudStorageEngine::Get()
 {
-    static CloudStorageEngine engine;
-    return engine;
+    static CloudStorageEngine* engine = new CloudStorageEngine;  // kept until the process ends
+    return *engine;
 }
 
 std::uint64_t CloudStorageEngine::AddStartedUpload(const wxString& service, const wxString& jobTitle)

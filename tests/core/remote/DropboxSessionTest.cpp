@@ -130,6 +130,7 @@ TEST_F(DropboxTest, EachLinkIsAFreshAttemptThatAnEarlierPageCannotAnswer)
     EXPECT_TRUE(m_mock->TokenRequests().empty());
     EXPECT_EQ(TestBrowser::Follow(m_browser.Shown()[1]), 200);
     EXPECT_TRUE(WaitUntil([] { return LoadDropboxAccounts().size() == 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return m_fake->RequestsTo("/2/files/create_folder_v2").size() == 1; }));
 }
 
 TEST_F(DropboxTest, ABusyRedirectPortIsReportedAndNoSessionIsKept)

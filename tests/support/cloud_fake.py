@@ -35,9 +35,10 @@ def control():
     """The faults in force; request counts start again whenever the file changes."""
     path = os.path.join(ROOT, "control.json")
     try:
-        stamp = os.stat(path).st_mtime_ns
         with open(path) as f:
-            value = json.load(f)
+            text = f.read()
+        stamp = (os.stat(path).st_mtime_ns, text)
+        value = json.loads(text)
     except (OSError, ValueError):
         stamp, value = None, {}
     with LOCK:

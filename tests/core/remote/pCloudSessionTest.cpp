@@ -87,7 +87,8 @@ TEST_F(pCloudTest, BackupsGoWholeIntoTheJobsFolderAndOnlyAResultOfZeroCounts)
         wxString archive;
         const Job job = JobWithBackup(wxString::Format("Daily %d", ++n), c.size, archive);
         const std::size_t before = m_fake->Requests().size();
-        UploadAfterSignIn(job, archive);
+        ServicesManager::Get().UploadBackup(job, archive, job.Title);
+        ASSERT_TRUE(WaitForSignIn(job.Title));
         m_fake->SetControl(c.control);
         ServicesManager::Get().RetryPausedUpload();
         const std::string success = "pCloud: File: \"" + archive.utf8_string() + "\" uploaded successfully.";

@@ -140,6 +140,12 @@ std::uint64_t FileSize(const wxString& path)
     return static_cast<std::uint64_t>(file.tellg());
 }
 
+void SetTextBody(web::http::http_request& request, const std::string& text, const std::string& contentType)
+{
+    request.set_body(std::vector<unsigned char>(text.begin(), text.end()));
+    request.headers().set_content_type(contentType);
+}
+
 std::string FormBody(const std::vector<std::pair<std::string, std::string>>& fields)
 {
     std::string body;

@@ -28,6 +28,10 @@ web::http::client::http_client_config MakeHttpConfig();
 void SetTestTrustedCertificates(const std::string& pemFile);
 std::string GetTestTrustedCertificates();
 
+// Sets a text body with its content type. The bytes go in as a byte vector: the HTTP
+// library's text overload reads a string buffer through a byte-stream type it is not.
+void SetTextBody(web::http::http_request& request, const std::string& text, const std::string& contentType);
+
 // application/x-www-form-urlencoded body of the fields, in the given order.
 std::string FormBody(const std::vector<std::pair<std::string, std::string>>& fields);
 

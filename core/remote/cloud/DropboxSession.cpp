@@ -93,7 +93,7 @@ pplx::task<http_response> DropboxSession::PostJson(const std::string& path, cons
     http_request request(methods::POST);
     request.set_request_uri(path);
     if (!json.empty())
-        request.set_body(json, "application/json");
+        cloud::SetTextBody(request, json, "application/json");
     return Client(ToUtf8(GetCloudOrigin(CloudOrigin::DropboxApi))).request(request);
 }
 

@@ -187,7 +187,8 @@ void GoogleDriveSession::CreateBackupsBaseFolder()
     WithJson(SendRenewing(origin, [] {
         http_request request(methods::POST);
         request.set_request_uri("/drive/v3/files");
-        request.set_body(R"({"mimeType":"application/vnd.google-apps.folder","name":"Harbell"})", "application/json");
+        cloud::SetTextBody(request, R"({"mimeType":"application/vnd.google-apps.folder","name":"Harbell"})",
+                          "application/json");
         return request;
     })).then([self](pplx::task<Reply> reply) {
         try {
@@ -261,7 +262,7 @@ void GoogleDriveSession::ResumableUploadSession(const wxString& backupFile, cons
                  [metadata] {
                      http_request request(methods::POST);
                      request.set_request_uri("/upload/drive/v3/files/?uploadType=resumable");
-                     request.set_body(metadata, "application/json");
+                     cloud::SetTextBody(request, metadata, "application/json");
                      return request;
                  })
         .then([self, backupFile, activity, length](http_response response) {

@@ -144,7 +144,7 @@ pplx::task<void> OAuth2Session::RequestToken(std::vector<std::pair<std::string, 
                               "Basic " + utility::conversions::to_base64(
                                              std::vector<unsigned char>(pair.begin(), pair.end())));
     }
-    request.set_body(cloud::FormBody(fields), "application/x-www-form-urlencoded");
+    cloud::SetTextBody(request, cloud::FormBody(fields), "application/x-www-form-urlencoded");
     client::http_client token(endpoint, cloud::MakeHttpConfig());
     auto self = shared_from_this();
     return token.request(request)

@@ -19,21 +19,6 @@ PACKAGES=(
 # Node.js and npm come with the machine, or from Debian where they are missing.
 command -v npm >/dev/null 2>&1 || PACKAGES+=(nodejs npm)
 
-# The cloud sign-in tests run oauth2-mock-server (npm) as the providers' OAuth service;
-# it needs Node.js 20 or later.
-OAUTH_MOCK_VERSION=8.2.3
-install_oauth_mock() {
-  command -v npm >/dev/null || return 0
-  local root
-  root="$(npm root -g)"
-  if ! grep -q "\"version\": \"${OAUTH_MOCK_VERSION}\"" "$root/oauth2-mock-server/package.json" 2>/dev/null; then
-    local sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo npm install -g "oauth2-mock-server@${OAUTH_MOCK_VERSION}"
-  fi
-}
-trap install_oauth_mock EXIT
-
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -27,7 +27,7 @@ inline std::string Text(const web::json::value& request, const char* field)
     return request.has_field(field) && request.at(field).is_string() ? request.at(field).as_string() : "";
 }
 
-// One provider's session against its fake API and, for sign-ins, oauth2-mock-server: the
+// One provider's session against its fake API and, for sign-ins, the fake sign-in service: the
 // provider's origins point at them, the client is told to trust the test authority, the
 // redirect listener gets a free port, and the consent pages go to a test browser.
 class CloudSessionFixture : public EngineFixture {

@@ -136,25 +136,18 @@ std::unique_ptr<OAuthMockServer> OAuthMockServer::Start(const std::string& autho
                                                         std::string& error)
 {
     const TestCertificates& certificates = TestCertificates::Get();
-    const ToolResult root = RunTool({"/usr/bin/npm", "root", "-g"});
-    std::string moduleRoot = root.output.substr(0, root.output.find('\n')) + "/oauth2-mock-server";
-    if (!fs::exists(moduleRoot)) {
-        error = "oauth2-mock-server is not installed (scripts/deps.sh)";
-        return nullptr;
-    }
     std::unique_ptr<OAuthMockServer> server(new OAuthMockServer);
     const std::string log = (server->m_Dir.Path() / "tokens.jsonl").string();
     const int logFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    const StartedPeer peer = SpawnAndReadFirstLine({"/usr/bin/node",
-                                                    std::string(HARBELL_SOURCE_DIR) + "/tests/support/oauth_mock.mjs",
-                                                    moduleRoot, certificates.cert, certificates.key, authorizePath,
-                                                    tokenPath, mode},
-                                                   logFd);
+    const StartedPeer peer =
+        SpawnAndReadFirstLine({Python(), std::string(HARBELL_SOURCE_DIR) + "/tests/support/oauth_fake.py",
+                               certificates.cert, certificates.key, authorizePath, tokenPath, mode},
+                              logFd);
     ::close(logFd);
     server->m_Pid = peer.pid;
     server->m_Port = std::atoi(peer.firstLine.c_str());
     if (server->m_Port <= 0) {
-        error = "oauth2-mock-server did not start";
+        error = "the fake sign-in service did not start";
         return nullptr;
     }
     return server;

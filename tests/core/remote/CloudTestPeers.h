@@ -18,8 +18,8 @@
 
 // Loopback peers of the cloud tests: a test certificate authority with a server
 // certificate for 127.0.0.1 (made once per test program with openssl), the providers'
-// web APIs as small fakes over TLS (tests/support/cloud_fake.py), oauth2-mock-server as
-// the sign-in and token service, and a "browser" that follows a consent page's redirect
+// web APIs as small fakes over TLS (tests/support/cloud_fake.py), their sign-in and token
+// services as another (tests/support/oauth_fake.py), and a "browser" that follows a consent page's redirect
 // to the program's redirect listener.
 
 struct TestCertificates {
@@ -54,10 +54,10 @@ private:
     int m_Port = 0;
 };
 
-// oauth2-mock-server with the provider's endpoint paths.
+// The sign-in and token service with the provider's endpoint paths.
 class OAuthMockServer {
 public:
-    // mode: "normal", "deny", "badstate", "nocode", "token400" (see oauth_mock.mjs).
+    // mode: "normal", "deny", "badstate", "nocode", "token400" (see oauth_fake.py).
     static std::unique_ptr<OAuthMockServer> Start(const std::string& authorizePath, const std::string& tokenPath,
                                                   const std::string& mode, std::string& error);
     ~OAuthMockServer();

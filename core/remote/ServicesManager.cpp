@@ -12,6 +12,7 @@
 #include "core/remote/cloud/DropboxSession.h"
 #include "core/remote/cloud/GoogleDriveSession.h"
 #include "core/remote/cloud/OAuth2Session.h"
+#include "core/remote/cloud/OneDriveSession.h"
 #include "core/remote/cloud/pCloudSession.h"
 
 namespace {
@@ -193,6 +194,8 @@ std::shared_ptr<OAuth2Session> ServicesManager::CreateSession(StorageService ser
         return pCloudSession::Create(job.pCloud);
     case StorageService::GoogleDrive:
         return GoogleDriveSession::Create(job.GoogleDrive);
+    case StorageService::OneDrive:
+        return OneDriveSession::Create(job.OneDrive);
     default:
         return nullptr;
     }
@@ -217,6 +220,13 @@ void ServicesManager::StartGoogleDriveSession(const CloudDriveAccount& account, 
     Job job;
     job.GoogleDrive = account;
     StartSession(StorageService::GoogleDrive, job, title);
+}
+
+void ServicesManager::StartOneDriveSession(const CloudDriveAccount& account, const wxString& title)
+{
+    Job job;
+    job.OneDrive = account;
+    StartSession(StorageService::OneDrive, job, title);
 }
 
 void ServicesManager::StartSession(StorageService service, const Job& job, const wxString& title)

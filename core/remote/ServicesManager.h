@@ -63,6 +63,7 @@ public:
     void StartDropboxSession(const CloudAccount& account, const wxString& title);
     void StartpCloudSession(const pCloudAccount& account, const wxString& title);
     void StartGoogleDriveSession(const CloudDriveAccount& account, const wxString& title);
+    void StartOneDriveSession(const CloudDriveAccount& account, const wxString& title);
     // The session of that service for the title, null when none.
     std::shared_ptr<OAuth2Session> FindSession(StorageService service, const wxString& title) const;
     // Closes every session's redirect listener (the main window's destructor).

@@ -8,6 +8,7 @@ ROOT/requests.jsonl as one JSON object. ROOT/control.json, read at each request,
 faults:
   "expired": [tokens]            bearer tokens answered 401
   "status": {path: code}         answer that status (empty JSON body) to that path
+  "status_at": {path: [n, code]} answer that status to the n-th request to that path
   "drop": {path: n}              close the connection without an answer at the n-th
                                  request to that path (1-based), once
   "stall": {path: seconds}       wait that long before answering that path
@@ -122,10 +123,12 @@ class Handler(BaseHTTPRequestHandler):
                 return self.reply(401, {"error": "invalid_access_token"})
         if rule("status"):
             return self.reply(int(rule("status")), {})
+        if rule("status_at") and rule("status_at")[0] == count:
+            return self.reply(int(rule("status_at")[1]), {})
         getattr(self, "handle_" + PROVIDER)(path, query, body)
 
     def bearer_free(self, path):
-        return path.startswith("/upload-session/") or path == "/token"
+        return path.startswith("/upload-session/") or path in ("/token", "/common/oauth2/v2.0/token")
 
     do_GET = do_POST = do_PUT = handle_any
 
@@ -266,6 +269,88 @@ def handle_gdrive(self, path, query, body):
 
 
 Handler.handle_gdrive = handle_gdrive
+
+
+# Microsoft Graph v1.0 ----------------------------------------------------------------
+# "/common/oauth2/v2.0/token" renews tokens like the Drive fake's "/token" and hands out
+# a new refresh token too. Upload sessions live on this fake under /upload-session/.
+GRAPH_ITEMS = {}  # drive path -> item id
+GRAPH_SESSIONS = {}  # session id -> [drive path, total size, bytearray]
+
+
+def graph_item_id(drive_path):
+    with LOCK:
+        if drive_path not in GRAPH_ITEMS:
+            NEXT[0] += 1
+            GRAPH_ITEMS[drive_path] = "item-%d" % NEXT[0]
+        return GRAPH_ITEMS[drive_path]
+
+
+def handle_onedrive(self, path, query, body):
+    from urllib.parse import parse_qsl, unquote
+    if path == "/common/oauth2/v2.0/token":
+        form = dict(parse_qsl(body.decode()))
+        if form.get("grant_type") != "refresh_token" or not form.get("refresh_token", "").startswith("refresh-ok") \
+                or not form.get("client_id") or not form.get("client_secret") or not form.get("redirect_uri"):
+            return self.reply(400, {"error": "invalid_grant"})
+        with LOCK:
+            NEXT[0] += 1
+            n = NEXT[0]
+        return self.reply(200, {"access_token": "renewed-%d" % n, "refresh_token": "refresh-ok-%d" % n,
+                                "expires_in": 3599, "token_type": "Bearer"})
+    if path == "/v1.0/me/drive" and self.command == "GET":
+        return self.reply(200, {"id": "drive-1", "owner": {"user": {"displayName": "Ada Lovelace",
+                                                                      "id": "5f3c1a2b-user"}}})
+    if path == "/v1.0/me/drive/root/children" and self.command == "POST":
+        meta = json.loads(body)
+        folder = os.path.join(ROOT, "files", meta["name"])
+        if os.path.isdir(folder):
+            return self.reply(409, {"error": {"code": "nameAlreadyExists", "message": "exists"}})
+        os.makedirs(folder)
+        return self.reply(201, {"id": graph_item_id("/" + meta["name"]), "name": meta["name"]})
+    if path.startswith("/v1.0/me/drive/root:/"):
+        item = unquote(path[len("/v1.0/me/drive/root:"):])
+        if self.command == "GET":
+            if not os.path.exists(os.path.join(ROOT, "files", item.lstrip("/"))):
+                return self.reply(404, {"error": {"code": "itemNotFound"}})
+            return self.reply(200, {"id": graph_item_id(item)})
+        if item.endswith(":/content") and self.command == "PUT":
+            if self.headers.get("Content-Type") != "application/octet-stream":
+                return self.reply(400, {"error": {"code": "invalidRequest"}})
+            store(item[:-len(":/content")], body, True)
+            return self.reply(201, {"id": graph_item_id(item), "size": len(body)})
+        if item.endswith(":/createUploadSession") and self.command == "POST":
+            with LOCK:
+                NEXT[0] += 1
+                sid = "od-%d" % NEXT[0]
+                GRAPH_SESSIONS[sid] = [item[:-len(":/createUploadSession")], None, bytearray()]
+            return self.reply(200, {"uploadUrl": "https://127.0.0.1:%d/upload-session/%s" %
+                                    (self.server.server_address[1], sid)})
+    if path.startswith("/upload-session/") and self.command == "PUT":
+        import re
+        match = re.fullmatch(r"bytes (\d+)-(\d+)/(\d+)", self.headers.get("Content-Range") or "")
+        with LOCK:
+            session = GRAPH_SESSIONS.get(path.rsplit("/", 1)[1])
+            if session is None:
+                return self.reply(404, {"error": {"code": "itemNotFound"}})
+            if not match:
+                return self.reply(400, {"error": {"code": "invalidRange"}})
+            first, last, total = (int(g) for g in match.groups())
+            data = session[2]
+            if first != len(data) or last - first + 1 != len(body) or (session[1] not in (None, total)):
+                return self.reply(416, {"error": {"code": "invalidRange"},
+                                        "nextExpectedRanges": ["%d-" % len(data)]})
+            session[1] = total
+            data.extend(body)
+            if len(data) < total:
+                return self.reply(202, {"nextExpectedRanges": ["%d-" % len(data)]})
+            del GRAPH_SESSIONS[path.rsplit("/", 1)[1]]
+        store(session[0], bytes(data), True)
+        return self.reply(201, {"id": graph_item_id(session[0]), "size": total})
+    return self.reply(404, {"error": "no route"})
+
+
+Handler.handle_onedrive = handle_onedrive
 
 
 def main():

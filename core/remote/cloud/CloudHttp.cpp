@@ -68,6 +68,20 @@ web::http::client::http_client_config MakeHttpConfig()
     return config;
 }
 
+pplx::task<JsonReply> WithJson(pplx::task<web::http::http_response> sent)
+{
+    return sent.then([](web::http::http_response response) {
+        return response.extract_json(true).then([response](pplx::task<web::json::value> json) {
+            web::json::value body;
+            try {
+                body = json.get();
+            } catch (const std::exception&) {
+            }
+            return std::make_pair(response.status_code(), body);
+        });
+    });
+}
+
 void SetTestTrustedCertificates(const std::string& pemFile)
 {
     std::lock_guard lock(g_SettingsLock);

@@ -59,6 +59,10 @@ void SetTestRequestTimeout(int seconds);
 // The time-out every request gets (60 seconds unless the test setting says otherwise).
 std::chrono::seconds RequestTimeout();
 
+// A reply's status with its body as JSON (null JSON when the body is not JSON).
+using JsonReply = std::pair<web::http::status_code, web::json::value>;
+pplx::task<JsonReply> WithJson(pplx::task<web::http::http_response> sent);
+
 // The HTTP library's reply body as JSON; null JSON when it is not JSON.
 web::json::value JsonOf(const std::string& body);
 // A string member, empty when it is missing or not a string.

@@ -18,25 +18,9 @@ using cloud::ToUtf8;
 
 namespace {
 
-using Reply = std::pair<status_code, web::json::value>;
-
 std::string ApiOrigin()
 {
     return ToUtf8(GetCloudOrigin(CloudOrigin::GoogleApi));
-}
-
-pplx::task<Reply> WithJson(pplx::task<http_response> sent)
-{
-    return sent.then([](http_response response) {
-        return response.extract_json(true).then([response](pplx::task<web::json::value> json) {
-            web::json::value body;
-            try {
-                body = json.get();
-            } catch (const std::exception&) {
-            }
-            return std::make_pair(response.status_code(), body);
-        });
-    });
 }
 
 http_request Get(const std::string& pathAndQuery)
@@ -114,7 +98,7 @@ void GoogleDriveSession::Login(bool renewed)
     const CloudDriveAccount account = Account();
     InstallAccessToken(ToUtf8(account.AccessToken), ToUtf8(account.RefreshToken));
     auto self = std::static_pointer_cast<GoogleDriveSession>(shared_from_this());
-    WithJson(Client(ApiOrigin()).request(Get(kAbout))).then([self, renewed](pplx::task<Reply> reply) {
+    cloud::WithJson(Client(ApiOrigin()).request(Get(kAbout))).then([self, renewed](pplx::task<cloud::JsonReply> reply) {
         try {
             const auto [status, json] = reply.get();
             if (status == status_codes::OK) {
@@ -153,7 +137,7 @@ pplx::task<bool> GoogleDriveSession::BeginLinkProcess()
 {
     Notify(NotificationType::CloudUpload, wxGetTranslation("Requesting Google Drive account information."));
     auto self = std::static_pointer_cast<GoogleDriveSession>(shared_from_this());
-    return WithJson(Client(ApiOrigin()).request(Get(kAbout))).then([self](pplx::task<Reply> reply) {
+    return cloud::WithJson(Client(ApiOrigin()).request(Get(kAbout))).then([self](pplx::task<cloud::JsonReply> reply) {
         try {
             const auto [status, json] = reply.get();
             if (status != status_codes::OK)
@@ -184,13 +168,13 @@ void GoogleDriveSession::CreateBackupsBaseFolder()
         return;
     auto self = std::static_pointer_cast<GoogleDriveSession>(shared_from_this());
     const std::string origin = ApiOrigin();
-    WithJson(SendRenewing(origin, [] {
+    cloud::WithJson(SendRenewing(origin, [] {
         http_request request(methods::POST);
         request.set_request_uri("/drive/v3/files");
         cloud::SetTextBody(request, R"({"mimeType":"application/vnd.google-apps.folder","name":"Harbell"})",
                           "application/json");
         return request;
-    })).then([self](pplx::task<Reply> reply) {
+    })).then([self](pplx::task<cloud::JsonReply> reply) {
         try {
             const auto [status, json] = reply.get();
             const std::string id = cloud::JsonText(json, "id");
@@ -220,8 +204,8 @@ void GoogleDriveSession::UploadFile(const wxString& backupFile, const wxString&,
     Notify(NotificationType::CloudUpload,
            wxString::Format(wxGetTranslation("Google Drive: Uploading backup: \"%s\""), backupFile));
     auto self = std::static_pointer_cast<GoogleDriveSession>(shared_from_this());
-    WithJson(SendRenewing(ApiOrigin(), [] { return Get("/drive/v3/files/generateIds?count=1&space=drive"); }))
-        .then([self, backupFile, jobTitle](pplx::task<Reply> reply) {
+    cloud::WithJson(SendRenewing(ApiOrigin(), [] { return Get("/drive/v3/files/generateIds?count=1&space=drive"); }))
+        .then([self, backupFile, jobTitle](pplx::task<cloud::JsonReply> reply) {
             try {
                 const auto [status, json] = reply.get();
                 if (status == status_codes::Unauthorized) {

@@ -126,16 +126,18 @@ pplx::task<void> OAuth2Session::ExchangeCode(const std::string& code, const std:
                          {"code", code},
                          {"redirect_uri", ToUtf8(m_Settings.redirectAddress)},
                          {"code_verifier", verifier}},
-                        ToUtf8(m_Settings.tokenEndpoint), false);
+                        ToUtf8(m_Settings.tokenEndpoint), ClientCredentials::Basic);
 }
 
 pplx::task<void> OAuth2Session::RequestToken(std::vector<std::pair<std::string, std::string>> fields,
-                                             const std::string& endpoint, bool credentialsInBody)
+                                             const std::string& endpoint, ClientCredentials credentials)
 {
     http_request request(methods::POST);
-    if (credentialsInBody) {
+    if (credentials == ClientCredentials::AppendedToForm) {
         fields.emplace_back("client_id", ToUtf8(m_Settings.clientId));
         fields.emplace_back("client_secret", ToUtf8(m_Settings.clientSecret));
+    } else if (credentials == ClientCredentials::InForm) {
+        // the caller's fields name the client
     } else if (m_Settings.clientSecret.empty()) {
         fields.emplace_back("client_id", ToUtf8(m_Settings.clientId));
     } else {
@@ -177,17 +179,34 @@ pplx::task<bool> OAuth2Session::RefreshTokens(const std::string& refreshToken, c
 {
     if (refreshToken.empty())
         return pplx::task_from_result(false);
-    return RequestToken({{"grant_type", "refresh_token"}, {"refresh_token", refreshToken}},
-                        endpoint.empty() ? ToUtf8(m_Settings.tokenEndpoint) : endpoint, credentialsInBody)
-        .then([](pplx::task<void> done) {
-            try {
-                done.get();
-                return true;
-            } catch (const std::exception& error) {
-                cloud::TraceException(error, "OAuth2Session::RefreshTokens", __LINE__);
-                return false;
-            }
-        });
+    return Renewed(RequestToken({{"grant_type", "refresh_token"}, {"refresh_token", refreshToken}},
+                                endpoint.empty() ? ToUtf8(m_Settings.tokenEndpoint) : endpoint,
+                                credentialsInBody ? ClientCredentials::AppendedToForm : ClientCredentials::Basic));
+}
+
+pplx::task<bool> OAuth2Session::RefreshTokensInForm(const std::string& refreshToken)
+{
+    if (refreshToken.empty())
+        return pplx::task_from_result(false);
+    return Renewed(RequestToken({{"grant_type", "refresh_token"},
+                                 {"client_id", ToUtf8(m_Settings.clientId)},
+                                 {"redirect_uri", ToUtf8(m_Settings.redirectAddress)},
+                                 {"client_secret", ToUtf8(m_Settings.clientSecret)},
+                                 {"refresh_token", refreshToken}},
+                                ToUtf8(m_Settings.tokenEndpoint), ClientCredentials::InForm));
+}
+
+pplx::task<bool> OAuth2Session::Renewed(pplx::task<void> request)
+{
+    return request.then([](pplx::task<void> done) {
+        try {
+            done.get();
+            return true;
+        } catch (const std::exception& error) {
+            cloud::TraceException(error, "OAuth2Session::RefreshTokens", __LINE__);
+            return false;
+        }
+    });
 }
 
 void OAuth2Session::InstallAccessToken(const std::string& accessToken, const std::string& refreshToken)

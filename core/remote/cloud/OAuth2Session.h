@@ -73,6 +73,9 @@ protected:
     // `credentialsInBody`. On success installs the new tokens. False on any failure.
     pplx::task<bool> RefreshTokens(const std::string& refreshToken, const std::string& endpoint = {},
                                    bool credentialsInBody = false);
+    // The same at the token endpoint with the form grant_type, client_id, redirect_uri,
+    // client_secret, refresh_token, in this order.
+    pplx::task<bool> RefreshTokensInForm(const std::string& refreshToken);
 
     // Sends the request `make` builds to `baseUrl`. A 401 answer renews the tokens once,
     // when a refresh token is held (RenewTokens), and sends a new request; the answer of
@@ -90,8 +93,10 @@ protected:
 
 private:
     pplx::task<void> ExchangeCode(const std::string& code, const std::string& verifier);
+    enum class ClientCredentials { Basic, AppendedToForm, InForm };
     pplx::task<void> RequestToken(std::vector<std::pair<std::string, std::string>> fields,
-                                  const std::string& endpoint, bool credentialsInBody);
+                                  const std::string& endpoint, ClientCredentials credentials);
+    static pplx::task<bool> Renewed(pplx::task<void> request);
     void OnAuthorizationResult(bool authorized);
 
     const std::vector<CloudOrigin> m_OwnOrigins;

@@ -136,6 +136,11 @@ protected:
 
     struct EnvList {
         std::list<ScopedEnvironment> items;
+        ~EnvList()  // the latest setting of a name is undone first
+        {
+            while (!items.empty())
+                items.pop_back();
+        }
         void emplace_back(const char* name, const std::string& value) { items.emplace_back(name, value); }
     } m_env;
     Provider m_provider;

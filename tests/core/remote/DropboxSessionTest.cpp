@@ -1,4 +1,4 @@
-// The Dropbox session end to end on loopback: oauth2-mock-server signs the user in, a fake
+// The Dropbox session end to end on loopback: the fake sign-in service signs the user in, a fake
 // of Dropbox's API over TLS (test authority handed to the client) stores the uploads.
 #include <gtest/gtest.h>
 
@@ -104,10 +104,11 @@ TEST_F(DropboxTest, RefusedOrForgedSignInsStoreNothing)
         EXPECT_EQ(TestBrowser::Follow(m_browser.Shown().back()), 200);
         if (c.message)
             EXPECT_TRUE(WaitForMessage(c.message));
-        if (c.exchanged)
+        if (c.exchanged) {
             EXPECT_TRUE(WaitUntil([&] { return m_mock->TokenRequests().size() == 1; }));
-        else
+        } else {
             EXPECT_TRUE(m_mock->TokenRequests().empty());
+        }
         EXPECT_TRUE(LoadDropboxAccounts().empty());
         EXPECT_TRUE(m_fake->Requests().empty());
     }

@@ -1,4 +1,4 @@
-// The Google Drive session end to end on loopback: oauth2-mock-server signs the user in, a
+// The Google Drive session end to end on loopback: the fake sign-in service signs the user in, a
 // fake of the Drive API over TLS takes the resumable uploads and renews tokens.
 #include <gtest/gtest.h>
 
@@ -98,8 +98,11 @@ TEST_F(GoogleDriveTest, BackupsArriveWholeInTheBaseFolderAndAnExpiredTokenIsRene
             expected.replace(mark, 2, archive.utf8_string());
         ASSERT_TRUE(WaitForMessage(expected));
         EXPECT_EQ(Uploaded(job, archive), c.stored);
-        if (c.stored)
-            EXPECT_TRUE(ReadAll(m_fake->FilesRoot() / "base-7" / ToFsPath(GetLastPathComponent(archive))) == m_content) << "stored copy differs";
+        if (c.stored) {
+            EXPECT_TRUE(ReadAll(m_fake->FilesRoot() / "base-7" / ToFsPath(GetLastPathComponent(archive))) ==
+                        m_content)
+                << "stored copy differs";
+        }
         EXPECT_TRUE(WaitUntil([] { return BackgroundOperation::Get().GetCount() == 0; }));
         m_fake->SetControl("{}");
     }

@@ -1,4 +1,4 @@
-// The pCloud session end to end on loopback: oauth2-mock-server signs the user in, a fake
+// The pCloud session end to end on loopback: the fake sign-in service signs the user in, a fake
 // of pCloud's API over TLS answers errors the way pCloud does (status 200, result not 0).
 #include <gtest/gtest.h>
 

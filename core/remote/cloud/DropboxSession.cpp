@@ -102,12 +102,8 @@ void DropboxSession::Login()
     Notify(NotificationType::CloudUpload, wxGetTranslation("Signing into Dropbox."));
     InstallAccessToken(ToUtf8(Account().AccessToken));
     auto self = std::static_pointer_cast<DropboxSession>(shared_from_this());
-    PostJson("/2/users/get_current_account", {})
-        .then([](http_response response) {
-            return response.extract_json(true).then(
-                [response](web::json::value json) { return std::make_pair(response.status_code(), json); });
-        })
-        .then([self](pplx::task<std::pair<status_code, web::json::value>> reply) {
+    cloud::WithJson(PostJson("/2/users/get_current_account", {}))
+        .then([self](pplx::task<cloud::JsonReply> reply) {
             try {
                 const auto [status, json] = reply.get();
                 if (status != status_codes::OK)
@@ -129,12 +125,8 @@ pplx::task<bool> DropboxSession::BeginLinkProcess()
 {
     Notify(NotificationType::CloudUpload, wxGetTranslation("Getting Dropbox account details."));
     auto self = std::static_pointer_cast<DropboxSession>(shared_from_this());
-    return PostJson("/2/users/get_current_account", {})
-        .then([](http_response response) {
-            return response.extract_json(true).then(
-                [response](web::json::value json) { return std::make_pair(response.status_code(), json); });
-        })
-        .then([self](pplx::task<std::pair<status_code, web::json::value>> reply) {
+    return cloud::WithJson(PostJson("/2/users/get_current_account", {}))
+        .then([self](pplx::task<cloud::JsonReply> reply) {
             try {
                 const auto [status, json] = reply.get();
                 if (status != status_codes::OK)
@@ -266,12 +258,9 @@ void DropboxSession::LargeFileUpload(std::shared_ptr<Upload> upload)
         EndUpload(*upload, false, 466);
         return;
     }
-    Post(CloudOrigin::DropboxContent, "/2/files/upload_session/start", std::move(chunk), R"({"close":false})")
-        .then([](http_response response) {
-            return response.extract_json(true).then(
-                [response](web::json::value json) { return std::make_pair(response.status_code(), json); });
-        })
-        .then([self, upload](pplx::task<std::pair<status_code, web::json::value>> reply) {
+    cloud::WithJson(
+        Post(CloudOrigin::DropboxContent, "/2/files/upload_session/start", std::move(chunk), R"({"close":false})"))
+        .then([self, upload](pplx::task<cloud::JsonReply> reply) {
             try {
                 const auto [status, json] = reply.get();
                 if (status != status_codes::OK) {

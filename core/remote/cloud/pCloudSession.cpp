@@ -19,7 +19,7 @@ using cloud::ToUtf8;
 
 namespace {
 
-using Reply = std::pair<status_code, web::json::value>;
+using Reply = cloud::JsonReply;
 
 wxString ActivityText(const wxString& backupFile)
 {
@@ -89,12 +89,7 @@ pplx::task<Reply> pCloudSession::PostApi(const std::string& pathAndQuery)
 {
     http_request request(methods::POST);
     request.set_request_uri(pathAndQuery);
-    return Client(ToUtf8(GetCloudOrigin(CloudOrigin::pCloudApi)))
-        .request(request)
-        .then([](http_response response) {
-            return response.extract_json(true).then(
-                [response](web::json::value json) { return std::make_pair(response.status_code(), json); });
-        });
+    return cloud::WithJson(Client(ToUtf8(GetCloudOrigin(CloudOrigin::pCloudApi))).request(request));
 }
 
 void pCloudSession::Login()

@@ -102,8 +102,9 @@ TEST_F(DropboxTest, RefusedOrForgedSignInsStoreNothing)
         ServicesManager::Get().StartDropboxSession(CloudAccount{}, "");
         ASSERT_EQ(m_browser.Shown().size(), shown + 1);
         EXPECT_EQ(TestBrowser::Follow(m_browser.Shown().back()), 200);
-        if (c.message)
+        if (c.message) {
             EXPECT_TRUE(WaitForMessage(c.message));
+        }
         if (c.exchanged) {
             EXPECT_TRUE(WaitUntil([&] { return m_mock->TokenRequests().size() == 1; }));
         } else {

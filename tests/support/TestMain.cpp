@@ -7,9 +7,13 @@
 // LeakSanitizer reads this hook in sanitized builds. fontconfig links its patterns and
 // values by offsets rather than pointers, so the leak checker cannot see that they are
 // reachable and reports them (with the config parser's buffers under them) at exit.
+// OpenSSL keeps an error state per thread under a thread-local key; the HTTP library's
+// pool threads still run at exit, and OpenSSL's exit handler deletes the key before the
+// checker looks, so their states (and the TLS objects under them) read as lost.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\n"
+           "leak:libcrypto.so\n";
 }
 
 int main(int argc, char** argv)

@@ -248,7 +248,9 @@ void HarbellFrame::ApplyColumnWidths()
           false);
     apply(m_JobList, kJobColumnWidthKeys, true);
     m_JobList->Unbind(wxEVT_SIZE, &HarbellFrame::OnJobListFirstSize, this);
-    m_JobList->Bind(wxEVT_SIZE, &HarbellFrame::OnJobListFirstSize, this);
+    // At start-up the list is sized several times before the window is first shown.
+    if (!IsShown() || !FitJobListColumns())
+        m_JobList->Bind(wxEVT_SIZE, &HarbellFrame::OnJobListFirstSize, this);
     apply(m_BackupList,
           {SettingKey::BackupTypesColumnWidth, SettingKey::BackupCreatedColumnWidth, SettingKey::BackupFileColumnWidth,
            SettingKey::BackupNotesColumnWidth},
@@ -269,16 +271,22 @@ void HarbellFrame::ApplyColumnWidths()
     ApplyColumnVisibility();
 }
 
-// Once the job list has its first real width, its shown columns are made to fit in it,
-// each at least as wide as its header, so no header is cut and Status is not pushed out
-// of sight. Later resizes are the user's.
+// Once the job list has a real width, its shown columns are made to fit in it, each at
+// least as wide as its header, so no header is cut and Status is not pushed out of sight.
+// Done when the stored widths are applied (at start-up, at the list's first real size;
+// later, at once). Resizes in between are the user's.
 void HarbellFrame::OnJobListFirstSize(wxSizeEvent& event)
 {
     event.Skip();
+    if (FitJobListColumns())
+        m_JobList->Unbind(wxEVT_SIZE, &HarbellFrame::OnJobListFirstSize, this);
+}
+
+bool HarbellFrame::FitJobListColumns()
+{
     const int available = m_JobList->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_JobList);
     if (available < 200)
-        return;  // not laid out yet
-    m_JobList->Unbind(wxEVT_SIZE, &HarbellFrame::OnJobListFirstSize, this);
+        return false;  // not laid out yet
     // The toolkit reports no column width before the list is first drawn: the widths are
     // the ones just applied.
     std::vector<wxDataViewColumn*> shown;
@@ -299,6 +307,7 @@ void HarbellFrame::OnJobListFirstSize(wxSizeEvent& event)
     const std::vector<int> fitted = FitColumnWidths(widths, minimums, available);
     for (size_t i = 0; i < shown.size(); ++i)
         shown[i]->SetWidth(fitted[i]);
+    return true;
 }
 
 void HarbellFrame::ApplyColumnVisibility()

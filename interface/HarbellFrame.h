@@ -207,6 +207,7 @@ protected:
 
 private:
     void OnJobListFirstSize(wxSizeEvent& event);
+    bool FitJobListColumns();  // false while the list has no real width yet
     void OnIconize(wxIconizeEvent& event) {}
     void OnMenuCommand(wxCommandEvent& event) { RunCommand(event.GetId()); }
     // Job commands (HarbellFrameJobs.cpp).

@@ -373,6 +373,7 @@ TEST_F(JobsPageTest, TrayMenuOpensTheHiddenWindow)
         GTEST_SKIP() << "no tray host: the window is iconized, not hidden";
 
     frame->Raise();
+    frame->GetJobList()->SetFocus();  // the key goes to the main window, wherever earlier steps left the focus
     gui::PumpFor(200ms);
     {
         wxUIActionSimulator keys;

@@ -129,7 +129,12 @@ TEST(ReportsPageTest, DashboardListsTheJobsAndTheRunsNotifications)
     ASSERT_GT(notifications->GetItemCount(), 0);
     const int last = notifications->GetItemCount() - 1;
     EXPECT_EQ(notifications->GetTextValue(last, 1), "Dashboard check");
-    EXPECT_EQ(FindRow(notifications, 0, "Warning"), last);
+    // Its kind: the row's own icon text (earlier warnings of other runs may stand above it).
+    wxVariant kind;
+    notifications->GetValue(kind, last, 0);
+    wxDataViewIconText kindCell;
+    kindCell << kind;
+    EXPECT_EQ(kindCell.GetText(), "Warning");
 
     // The empty list of upcoming tests carries its hint.
     // A shown hint lies over the list's middle, in the list's parent.

@@ -247,10 +247,10 @@ void HarbellFrame::ApplyColumnWidths()
           {SettingKey::DashboardNotificationsStatusColumnWidth, SettingKey::DashboardNotificationsMessageColumnWidth},
           false);
     apply(m_JobList, kJobColumnWidthKeys, true);
-    m_JobList->Unbind(wxEVT_SIZE, &HarbellFrame::OnJobListFirstSize, this);
-    // At start-up the list is sized several times before the window is first shown.
-    if (!IsShown() || !FitJobListColumns())
-        m_JobList->Bind(wxEVT_SIZE, &HarbellFrame::OnJobListFirstSize, this);
+    // Fitted at the first idle time the list is on screen with its real width (at start-up
+    // it is sized several times before the window is first shown).
+    Unbind(wxEVT_IDLE, &HarbellFrame::OnJobListFirstSize, this);
+    Bind(wxEVT_IDLE, &HarbellFrame::OnJobListFirstSize, this);
     apply(m_BackupList,
           {SettingKey::BackupTypesColumnWidth, SettingKey::BackupCreatedColumnWidth, SettingKey::BackupFileColumnWidth,
            SettingKey::BackupNotesColumnWidth},
@@ -271,15 +271,14 @@ void HarbellFrame::ApplyColumnWidths()
     ApplyColumnVisibility();
 }
 
-// Once the job list has a real width, its shown columns are made to fit in it, each at
-// least as wide as its header, so no header is cut and Status is not pushed out of sight.
-// Done when the stored widths are applied (at start-up, at the list's first real size;
-// later, at once). Resizes in between are the user's.
-void HarbellFrame::OnJobListFirstSize(wxSizeEvent& event)
+// Once the job list is on screen with a real width, its shown columns are made to fit in
+// it, each at least as wide as its header, so no header is cut and Status is not pushed
+// out of sight. Later resizes are the user's.
+void HarbellFrame::OnJobListFirstSize(wxIdleEvent& event)
 {
     event.Skip();
-    if (FitJobListColumns())
-        m_JobList->Unbind(wxEVT_SIZE, &HarbellFrame::OnJobListFirstSize, this);
+    if (m_JobList->IsShownOnScreen() && FitJobListColumns())
+        Unbind(wxEVT_IDLE, &HarbellFrame::OnJobListFirstSize, this);
 }
 
 bool HarbellFrame::FitJobListColumns()

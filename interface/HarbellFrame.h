@@ -206,7 +206,7 @@ protected:
     void OnMainTimer(wxTimerEvent& event) override;
 
 private:
-    void OnJobListFirstSize(wxSizeEvent& event);
+    void OnJobListFirstSize(wxIdleEvent& event);
     bool FitJobListColumns();  // false while the list has no real width yet
     void OnIconize(wxIconizeEvent& event) {}
     void OnMenuCommand(wxCommandEvent& event) { RunCommand(event.GetId()); }

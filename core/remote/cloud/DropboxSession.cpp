@@ -197,11 +197,12 @@ void DropboxSession::EndUpload(const Upload& upload, bool stored, int failureCod
 {
     BackgroundOperation::Get().Remove(ActivityText(upload.BackupFile));
     if (stored) {
-        Notify(NotificationType::CloudUpload,
-               wxString::Format(wxGetTranslation("Dropbox: File: \"%s\" uploaded successfully."), upload.BackupFile));
+        // Recorded before it is announced: whoever reads the announcement finds the mark.
         Job job = JobManager::Get().GetJob(upload.JobTitle);
         if (job.IsValid())
             BackupEngine::Get().UpdateBackupSyncStatus(job, upload.BackupFile, StorageService::Dropbox);
+        Notify(NotificationType::CloudUpload,
+               wxString::Format(wxGetTranslation("Dropbox: File: \"%s\" uploaded successfully."), upload.BackupFile));
     } else {
         const wxString text = withFullStop ? wxString(kUploadFailed) : wxString(kUploadFailed).BeforeLast('.');
         Notify(NotificationType::Warning, wxString::Format(wxGetTranslation(text), failureCode));

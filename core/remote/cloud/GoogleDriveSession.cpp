@@ -285,12 +285,12 @@ void GoogleDriveSession::ResumableUploadSession(const wxString& backupFile, cons
                     self->UploadFailed(backupFile, 0);
                     return;
                 }
-                Notify(NotificationType::CloudUpload,
-                       wxString::Format(wxGetTranslation("Google Drive: File: \"%s\" uploaded successfully."),
-                                        backupFile));
                 Job job = JobManager::Get().GetJob(jobTitle);
                 if (job.IsValid())
                     BackupEngine::Get().UpdateBackupSyncStatus(job, backupFile, StorageService::GoogleDrive);
+                Notify(NotificationType::CloudUpload,
+                       wxString::Format(wxGetTranslation("Google Drive: File: \"%s\" uploaded successfully."),
+                                        backupFile));
             } catch (const std::exception& error) {
                 cloud::TraceException(error, "GoogleDriveSession::ResumableUploadSession", __LINE__);
                 self->UploadFailed(backupFile, 307);

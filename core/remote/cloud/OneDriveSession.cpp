@@ -271,11 +271,11 @@ void OneDriveSession::EndUpload(const Upload& upload, bool stored) const
         BackgroundOperation::Get().Remove(ActivityText(upload.BackupFile));
     if (!stored)
         return;
-    Notify(NotificationType::CloudUpload,
-           wxString::Format(wxGetTranslation("OneDrive: File: \"%s\" uploaded successfully."), upload.BackupFile));
     Job job = JobManager::Get().GetJob(upload.JobTitle);
     if (job.IsValid())
         BackupEngine::Get().UpdateBackupSyncStatus(job, upload.BackupFile, StorageService::OneDrive);
+    Notify(NotificationType::CloudUpload,
+           wxString::Format(wxGetTranslation("OneDrive: File: \"%s\" uploaded successfully."), upload.BackupFile));
 }
 
 void OneDriveSession::SmallFileUpload(std::shared_ptr<Upload> upload)

@@ -272,12 +272,12 @@ void pCloudSession::SmallFileUpload(const wxString& backupFile, const wxString& 
             BackgroundOperation::Get().Remove(activity);
             try {
                 if (answer->first == status_codes::OK && Number(answer->second, "result") == 0) {
-                    Notify(NotificationType::CloudUpload,
-                           wxString::Format(wxGetTranslation("pCloud: File: \"%s\" uploaded successfully."),
-                                            backupFile));
                     Job job = JobManager::Get().GetJob(jobTitle);
                     if (job.IsValid())
                         BackupEngine::Get().UpdateBackupSyncStatus(job, backupFile, StorageService::PCloud);
+                    Notify(NotificationType::CloudUpload,
+                           wxString::Format(wxGetTranslation("pCloud: File: \"%s\" uploaded successfully."),
+                                            backupFile));
                     return;
                 }
             } catch (const std::exception& error) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <system_error>
@@ -547,9 +548,11 @@ void BackupEngine::SaveBackupNote(const Job& job, BackupNote note)
     wxXmlNode* found = nullptr;
     for (wxXmlNode* child = document.GetRoot()->GetChildren(); child && !found; child = child->GetNext())
         if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == kBackupNotes.record &&
-            Attribute(child, "file") == note.File && Attribute(child, "createdon") == note.CreatedOn)
+            Attribute(child, "file") == note.File)
             found = child;
     if (found) {
+        // A note belongs to its backup's path; the date text is only what the list showed.
+        SetAttribute(found, "createdon", note.CreatedOn);
         while (found->DeleteAttribute("note")) {
         }
         while (found->DeleteAttribute("lastsaved")) {
@@ -566,8 +569,7 @@ void BackupEngine::SaveBackupNote(const Job& job, BackupNote note)
         HB_LOG_DEBUG(wxString::Format("The note on \"%s\" could not be saved in \"%s\"", note.File, file));
 }
 
-bool BackupEngine::RenameBackupInCatalogue(const Job& job, const wxString& oldPath, const wxString& newPath,
-                                           std::uint64_t newSize)
+bool BackupEngine::EditBackupsCatalogue(const Job& job, const std::function<bool(wxXmlDocument&)>& edit)
 {
     const wxString file = GetBackupsFilePath(job);
     std::lock_guard<std::mutex> guard(m_CatalogueLock);
@@ -580,18 +582,44 @@ bool BackupEngine::RenameBackupInCatalogue(const Job& job, const wxString& oldPa
     wxXmlDocument document;
     if (!OpenCatalogue(file, kBackups, false, document))
         return false;
-    for (wxXmlNode* child = document.GetRoot()->GetChildren(); child; child = child->GetNext()) {
-        if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == kBackups.record &&
-            Attribute(child, "Path") == oldPath) {
-            SetAttribute(child, "Path", newPath);
-            SetAttribute(child, "Size", NumberToString(newSize));
-            if (SaveXmlAtomically(document, file, 2))
+    if (!edit(document) || SaveXmlAtomically(document, file, 2))
+        return true;
+    HB_LOG_DEBUG(wxString::Format("The backups catalogue \"%s\" could not be rewritten", file));
+    return false;
+}
+
+bool BackupEngine::RenameBackupInCatalogue(const Job& job, const wxString& oldPath, const wxString& newPath,
+                                           std::uint64_t newSize)
+{
+    return EditBackupsCatalogue(job, [&](wxXmlDocument& document) {
+        for (wxXmlNode* child = document.GetRoot()->GetChildren(); child; child = child->GetNext()) {
+            if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == kBackups.record &&
+                Attribute(child, "Path") == oldPath) {
+                SetAttribute(child, "Path", newPath);
+                SetAttribute(child, "Size", NumberToString(newSize));
                 return true;
-            HB_LOG_DEBUG(wxString::Format("The renamed backup \"%s\" could not be saved in \"%s\"", newPath, file));
-            return false;
+            }
         }
-    }
-    return true;
+        return false;
+    });
+}
+
+bool BackupEngine::RemoveBackupsFromCatalogue(const Job& job, const std::vector<wxString>& paths)
+{
+    return EditBackupsCatalogue(job, [&](wxXmlDocument& document) {
+        bool changed = false;
+        for (wxXmlNode* child = document.GetRoot()->GetChildren(); child;) {
+            wxXmlNode* next = child->GetNext();
+            if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == kBackups.record &&
+                std::find(paths.begin(), paths.end(), Attribute(child, "Path")) != paths.end()) {
+                document.GetRoot()->RemoveChild(child);
+                delete child;
+                changed = true;
+            }
+            child = next;
+        }
+        return changed;
+    });
 }
 
 // ---- Newest backup

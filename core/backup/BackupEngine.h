@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -22,6 +23,7 @@
 #include "core/jobs/LockedQueue.h"
 
 class ShadowCopyCreateProcess;
+class wxXmlDocument;
 
 // A shadow copy waiting to be made for a run; the front request is the one whose helper runs.
 struct ShadowCopyRequest {
@@ -134,6 +136,9 @@ public:
     // the catalogue exists but cannot be read or rewritten; it is then left as it was.
     bool RenameBackupInCatalogue(const Job& job, const wxString& oldPath, const wxString& newPath,
                                  std::uint64_t newSize);
+    // Drops every Backup whose Path is one of `paths`. False only when the catalogue exists
+    // but cannot be read or rewritten; it is then left as it was.
+    bool RemoveBackupsFromCatalogue(const Job& job, const std::vector<wxString>& paths);
     static bool CreateBackupsFile(const wxString& path);
     static bool CreateFailedBackupsFile(const wxString& path);
     static bool CreateBackupNotesFile(const wxString& path);
@@ -230,6 +235,10 @@ private:
     mutable std::mutex m_OperationsLock;
     std::list<BackupOperation> m_Operations;
     std::mutex m_CatalogueLock;
+    // Runs `edit` on the backups catalogue under its locks and saves the document when the
+    // edit says it changed it. True when the file is missing or was saved; false when it
+    // could not be read or rewritten.
+    bool EditBackupsCatalogue(const Job& job, const std::function<bool(wxXmlDocument&)>& edit);
     mutable std::mutex m_ShadowCopyCreateLock;
     std::deque<ShadowCopyRequest> m_ShadowCopyCreateQueue;  // the front one is running
     bool m_ShadowCopyRunnerActive = false;

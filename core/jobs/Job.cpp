@@ -325,10 +325,21 @@ BackupNote Job::FindBackupNote(const wxString& createdOn) const
     return BackupNote();
 }
 
+BackupNote Job::FindNoteOfBackup(const wxString& path) const
+{
+    BackupNote found;
+    for (const BackupNote& note : BackupNotes)
+        if (note.File == path)
+            found = note;
+    return found;
+}
+
 void Job::SetBackupNote(const BackupNote& note)
 {
+    // A note belongs to its backup's path: two backups of one minute share a date text.
     for (BackupNote& present : BackupNotes) {
-        if (present.CreatedOn == note.CreatedOn) {
+        if (note.File.empty() ? present.CreatedOn == note.CreatedOn : present.File == note.File) {
+            present.CreatedOn = note.CreatedOn;
             present.Note = note.Note;
             present.LastSaved = note.LastSaved;
             return;

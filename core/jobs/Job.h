@@ -203,6 +203,9 @@ public:
     // Backup notes
     void AddBackupNote(const BackupNote& note);
     BackupNote FindBackupNote(const wxString& createdOn) const;
+    // The note of the backup at `path` (the last one recorded wins); an empty note when none.
+    BackupNote FindNoteOfBackup(const wxString& path) const;
+    // Replaces the note of the same File (of the same CreatedOn when File is empty) or adds it.
     void SetBackupNote(const BackupNote& note);
 
     // Stored backups (records)

@@ -85,11 +85,7 @@ const std::vector<JobCommandInfo> kCommands = {
 
 JobMenuItem Item(int id, const char* label, const char* bitmap = nullptr)
 {
-    JobMenuItem item;
-    item.Id = id;
-    item.Label = label;
-    item.Bitmap = bitmap;
-    return item;
+    return MenuItem(id, label, bitmap);
 }
 
 JobMenuItem Submenu(const char* label, const char* bitmap, std::vector<JobMenuItem> children)
@@ -108,6 +104,15 @@ const std::vector<JobCategoryRow> kCategories = {
 };
 
 }  // namespace
+
+JobMenuItem MenuItem(int id, const char* label, const char* bitmap)
+{
+    JobMenuItem item;
+    item.Id = id;
+    item.Label = label;
+    item.Bitmap = bitmap;
+    return item;
+}
 
 const std::vector<JobCommandInfo>& JobCommandTable()
 {

@@ -59,6 +59,9 @@ struct JobMenuItem {
     bool IsSeparator() const { return Id == 0 && Label.empty(); }
 };
 
+// An item with a command id (0 for a submenu), its untranslated label and picture.
+JobMenuItem MenuItem(int id, const char* label, const char* bitmap = nullptr);
+
 enum class JobMenuKind { None, JobList, Job, Selection };
 
 // Which menu a right click on the job list opens: no row selected, the empty-list menu;

@@ -250,6 +250,14 @@ void JobManager::DeleteAllBackups(Job& job)
     job.DeleteAllBackups();
 }
 
+void JobManager::RemoveBackupEntries(Job& job, const std::vector<wxString>& paths)
+{
+    ForwardChange(job, [&](Job& target) {
+        for (const wxString& path : paths)
+            target.RemoveBackupEntry(path);
+    });
+}
+
 void JobManager::SetBackupNote(Job& job, const BackupNote& note)
 {
     ForwardChange(job, [&](Job& target) { target.SetBackupNote(note); });

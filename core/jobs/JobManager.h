@@ -50,6 +50,8 @@ public:
                         std::uint64_t size, const wxString& syncStatus, const std::vector<bool>& uploadedFlags);
     void DeleteBackup(Job& job, const wxString& path);
     void DeleteAllBackups(Job& job);
+    // Drops the records of these backups (their files are the caller's) in the stored job and `job`.
+    void RemoveBackupEntries(Job& job, const std::vector<wxString>& paths);
     void SetBackupNote(Job& job, const BackupNote& note);
     void AddRecentLog(Job& job, const wxString& operationName, const wxString& startTime);
     void SetBackupTestRecord(const wxString& title, const BackupTestRecord& record);  // tests loader

@@ -175,14 +175,18 @@ void ServicesManager::UploadBackupToAllServices(const Job& job, const wxString& 
 {
     if (IsFtpAccountSet(job.FTP))
         UploadBackupToFtp(job, file);
-    for (const CloudServiceRow& row : kCloudServices) {
-        if (!IsCloudAccountComplete(job, row.service))
-            continue;
-        if (std::shared_ptr<OAuth2Session> session = FindSession(row.service, job.Title))
-            session->UploadFile(file, title, job.Title);
-        else
-            StartSession(row.service, job, job.Title);
-    }
+    for (const CloudServiceRow& row : kCloudServices)
+        if (IsCloudAccountComplete(job, row.service))
+            UploadToService(job, file, title, row.service);
+}
+
+void ServicesManager::UploadToService(const Job& job, const wxString& file, const wxString& title,
+                                      StorageService service)
+{
+    if (std::shared_ptr<OAuth2Session> session = FindSession(service, job.Title))
+        session->UploadFile(file, title, job.Title);
+    else
+        StartSession(service, job, job.Title);
 }
 
 std::shared_ptr<OAuth2Session> ServicesManager::CreateSession(StorageService service, const Job& job) const

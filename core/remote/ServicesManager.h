@@ -49,6 +49,9 @@ public:
     // The backups list's upload to every service the job uses (FTP when set, clouds
     // whose account is complete); services without a session start one and upload later.
     void UploadBackupToAllServices(const Job& job, const wxString& file, const wxString& title);
+    // The backups list's upload to one cloud service: through the job's signed-in session of
+    // that service, else a session is started (its sign-in asks the user) and the user uploads again.
+    void UploadToService(const Job& job, const wxString& file, const wxString& title, StorageService service);
     // Appends a paused upload unless the same (job, file, service) waits already.
     void QueueUpload(const Job& job, const wxString& file, const wxString& title, StorageService service);
     // The pump's step: routes the oldest paused upload to its own service again. After

@@ -100,11 +100,17 @@ TEST_F(JobTest, CollectionsKeepTheirInvariants)
     job.AddBackupNote({"01/03/2024 - 10:00 AM", wxInvalidDateTime, "/b/1.zip", "first"});
     job.SetBackupNote({"02/03/2024 - 10:00 AM", At(2024, 3, 2), "/b/2.zip", ""});
     ASSERT_EQ(job.BackupNotes.size(), 2u) << "an empty note text is accepted";
-    job.SetBackupNote({"02/03/2024 - 10:00 AM", At(2024, 3, 3), "/other.zip", "changed"});
+    job.SetBackupNote({"02/03/2024 - 10:00 AM", At(2024, 3, 3), "/b/2.zip", "changed"});
     ASSERT_EQ(job.BackupNotes.size(), 2u);
     EXPECT_EQ(job.FindBackupNote("02/03/2024 - 10:00 AM").Note, "changed");
     EXPECT_EQ(job.FindBackupNote("02/03/2024 - 10:00 AM").File, "/b/2.zip");
     EXPECT_FALSE(job.FindBackupNote("none").LastSaved.IsValid());
+    // Another backup made in the same minute has its own note.
+    job.SetBackupNote({"02/03/2024 - 10:00 AM", At(2024, 3, 3), "/b/3.zip", "third"});
+    ASSERT_EQ(job.BackupNotes.size(), 3u);
+    EXPECT_EQ(job.FindNoteOfBackup("/b/2.zip").Note, "changed");
+    EXPECT_EQ(job.FindNoteOfBackup("/b/3.zip").Note, "third");
+    EXPECT_TRUE(job.FindNoteOfBackup("/b/4.zip").Note.empty());
 
     const BackupSchedule s = Active(0, At(2024, 3, 1, 2));
     BackupSchedule renamed = s;

@@ -44,9 +44,11 @@
 #include "core/settings/SettingsFileParser.h"
 #include "interface/AppFrameBitmaps.h"
 #include "interface/BackupChoosers.h"
+#include "interface/BackupsPage.h"
 #include "interface/ColumnFit.h"
 #include "interface/HarbStatusBar.h"
 #include "interface/HarbTextEntryDialog.h"
+#include "interface/ListParts.h"
 #include "interface/PowerActionDialog.h"
 #include "interface/RunningActivity.h"
 #include "interface/SchemeColours.h"
@@ -101,36 +103,9 @@ wxBitmap JobIcon(int jobDataType)
 // The page the report browser shows until the first report is built.
 const wxString kBlankReportPage = "<html><head></head><body></body></html>";
 
-wxIcon ToIcon(const wxBitmap& bitmap)
-{
-    wxIcon icon;
-    if (bitmap.IsOk())
-        icon.CopyFromBitmap(bitmap);
-    return icon;
-}
-
-wxVariant IconText(const wxString& text, const wxBitmap& bitmap)
-{
-    wxVariant value;
-    value << wxDataViewIconText(text, ToIcon(bitmap));
-    return value;
-}
-
 wxString RowTitle(const wxString& text)
 {
     return text.Mid(kTitlePrefix.length());
-}
-
-wxString CellText(wxDataViewListCtrl* list, int row, int column)
-{
-    wxVariant value;
-    list->GetValue(value, row, column);
-    if (value.GetType() == "wxDataViewIconText") {
-        wxDataViewIconText iconText;
-        iconText << value;
-        return iconText.GetText();
-    }
-    return value.GetString();
 }
 
 struct Shortcut {
@@ -182,6 +157,7 @@ HarbellFrame::~HarbellFrame()
 {
     // Nothing delivered from a worker may reach the window from here on.
     m_Pump.DetachWindow();
+    m_BackupsPage.reset();
     JobListView::Install(nullptr);
     JobPrompts::Install(nullptr);
     m_JobPrompts.reset();
@@ -349,6 +325,7 @@ void HarbellFrame::BuildInterface()
         ui.AddReportsWindow(m_ReportView);
 
     JobListView::Install(this);
+    m_BackupsPage = std::make_unique<BackupsPage>(*this);
     // The one job editor, reused for every new or edited job.
     m_JobPrompts = std::make_unique<WindowJobPrompts>(this);
     JobPrompts::Install(m_JobPrompts.get());
@@ -726,13 +703,9 @@ void HarbellFrame::ShowBackupManagerPage()
     m_TestsLeftPaneList->UnselectAll();
     m_TestList->DeleteAllItems();
     m_BackupsLeftPaneList->DeleteAllItems();
-    m_BackupList->DeleteAllItems();
     FillJobPane(m_BackupsLeftPaneList, false);
     ApplyViewLeftPane(m_BackupsPanel, false);
-    m_BackupsCurrentPageText->SetLabel("1");
-    m_BackupsPageCountText->SetLabel("1");
-    m_BackupsDateRangeText->SetValue("ALL TIME");
-    m_BackupsDateRangeToolbar->Refresh();
+    m_BackupsPage->Reset();
 }
 
 void HarbellFrame::ShowTestManagerPage()
@@ -836,38 +809,13 @@ void HarbellFrame::SelectJobInReportsLeftPane(const wxString& jobTitle)
 
 void HarbellFrame::OnBackupsLeftPaneSelectionChanged(wxDataViewEvent& event)
 {
-    const wxString title = SelectedJobTitle(m_BackupsLeftPaneList, 0);
-    m_BackupList->DeleteAllItems();
-    if (!title.empty())
-        FillBackupList(JobManager::Get().GetJob(title));
-}
-
-void HarbellFrame::FillBackupList(const Job& job)
-{
-    m_BackupList->Freeze();
-    m_BackupList->DeleteAllItems();
-    for (const auto& [created, entry] : job.Backups) {
-        const char* picture = entry.Type == "Mirror" ? "BackupTypeMirror"
-                              : entry.Type == "Full" ? "BackupTypeFull"
-                                                     : "BackupTypeChange";
-        wxVector<wxVariant> row;
-        row.push_back(IconText(wxGetTranslation(entry.Type), LoadAppFrameBitmap(picture)));
-        row.push_back(wxVariant(FormatDateTime(created)));
-        row.push_back(wxVariant(GetLastPathComponent(entry.Path)));
-        row.push_back(wxVariant(job.FindBackupNote(FormatDateTime(created)).Note));
-        row.push_back(IconText(entry.SyncStatus, wxNullBitmap));
-        m_BackupList->AppendItem(row);
-    }
-    m_BackupList->Thaw();
+    m_BackupsPage->OnJobSelected();
 }
 
 void HarbellFrame::StartBackupListRefresh(const wxString& jobTitle)
 {
-    // The job pane's selection is read here, on the GUI thread, before any refill starts.
-    const wxString selected = SelectedJobTitle(m_BackupsLeftPaneList, 0);
-    if (selected.empty() || selected != jobTitle)
-        return;
-    FillBackupList(JobManager::Get().GetJob(jobTitle));
+    // The job pane's selection is read on the GUI thread; the rows are built off it.
+    m_BackupsPage->RefreshJob(jobTitle);
 }
 
 // ---- Job list (JobListView) ----------------------------------------------------------
@@ -935,7 +883,11 @@ void HarbellFrame::UpdateJobListHint()
 
 void HarbellFrame::ApplyListHint(wxWindow* list, HintList which, const HintState& state)
 {
-    const HintDecision decision = DecideListHint(which, state);
+    ShowListHint(list, DecideListHint(which, state));
+}
+
+void HarbellFrame::ShowListHint(wxWindow* list, const HintDecision& decision)
+{
     if (decision.action == HintDecision::Action::Keep)
         return;
     wxPanel*& hint = m_ListHints[list];
@@ -1133,40 +1085,6 @@ void HarbellFrame::RemoveJobRow(const wxString& title)
 }
 
 // ---- Job list: menus and cells ------------------------------------------------------
-
-namespace {
-
-wxBitmap MenuBitmap(const char* name)
-{
-    if (!name)
-        return wxNullBitmap;
-    wxBitmap bitmap = LoadAppFrameBitmap(name);
-    if (bitmap.IsOk() && bitmap.GetWidth() != 16)
-        bitmap = wxBitmap(bitmap.ConvertToImage().Rescale(16, 16, wxIMAGE_QUALITY_HIGH));
-    return bitmap;
-}
-
-void AppendMenuItems(wxMenu* menu, const std::vector<JobMenuItem>& items)
-{
-    for (const JobMenuItem& item : items) {
-        if (item.IsSeparator()) {
-            menu->AppendSeparator();
-            continue;
-        }
-        auto* entry = new wxMenuItem(menu, item.Id ? item.Id : wxID_ANY, wxGetTranslation(item.Label));
-        if (!item.Children.empty()) {
-            auto* submenu = new wxMenu;
-            AppendMenuItems(submenu, item.Children);
-            entry->SetSubMenu(submenu);
-        }
-        const wxBitmap bitmap = MenuBitmap(item.Bitmap);
-        if (bitmap.IsOk())
-            entry->SetBitmap(bitmap);
-        menu->Append(entry);
-    }
-}
-
-}  // namespace
 
 wxMenu* HarbellFrame::CreateJobListMenu(JobMenuKind kind)
 {
@@ -1570,10 +1488,7 @@ void HarbellFrame::ShowSelectedJobBackups()
         return;
     ShowBackupManagerPage();
     SelectJobInBackupManagerLeftPane(job.Title);
-    const size_t pages = std::max<size_t>(1, (job.Backups.size() + 9) / 10);
-    m_BackupsCurrentPageText->SetLabel("1");
-    m_BackupsPageCountText->SetLabel(wxString::Format("%zu", pages));
-    FillBackupList(job);
+    m_BackupsPage->ShowJobNow(job);
 }
 
 void HarbellFrame::ToggleSilentMode()

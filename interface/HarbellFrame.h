@@ -16,6 +16,7 @@
 #include "interface/JobWindows.h"
 #include "interface/WindowJobPrompts.h"
 
+class BackupsPage;
 class HarbStatusBar;
 class Job;
 class TaskBarIcon;
@@ -234,7 +235,6 @@ private:
     wxString SelectedJobTitle(wxDataViewListCtrl* list, int titleColumn) const;
     void AddJobListRow(const Job& job);
     void FillJobPane(wxDataViewListCtrl* list, bool withCheckBox);
-    void FillBackupList(const Job& job);
     void ApplySplitter(wxSplitterWindow* splitter, wxWindow* left, wxWindow* right, const char* shownKey,
                        const char* sashKey, long defaultSash);
     // Applies the left-pane settings of the view on `page` (after flipping its shown key
@@ -244,6 +244,7 @@ private:
     void ShowReportPage(const wxString& page);
     // Shows, replaces or removes the hint over `list` as `hint` decides, centred.
     void ApplyListHint(wxWindow* list, HintList which, const HintState& state);
+    void ShowListHint(wxWindow* list, const HintDecision& decision);
     void UpdateEmptyListHint(wxDataViewListCtrl* list, HintList which);
     void UpdateReportViewHint();
 
@@ -257,4 +258,6 @@ private:
     JobWindows m_NoJobWindows;
     JobWindows* m_pJobWindows = &m_NoJobWindows;
     std::unique_ptr<WindowJobPrompts> m_JobPrompts;
+    std::unique_ptr<BackupsPage> m_BackupsPage;
+    friend class BackupsPage;
 };

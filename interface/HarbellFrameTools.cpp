@@ -13,6 +13,8 @@
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingsFileParser.h"
 #include "interface/HarbellFrame.h"
+
+#include "interface/BackupsPage.h"
 #include "interface/PathFileDialog.h"
 
 namespace {
@@ -76,19 +78,7 @@ void HarbellFrame::ImportSettings()
 
 wxString HarbellFrame::GetSelectedBackupPath() const
 {
-    const int row = m_BackupList->GetSelectedRow();
-    if (row == wxNOT_FOUND)
-        return wxString();
-    const wxString title = SelectedJobTitle(m_BackupsLeftPaneList, 0);
-    if (title.empty() || !JobManager::Get().HasJob(title))
-        return wxString();
-    // The list shows each backup's creation time and file name; together they name one backup.
-    const wxString created = m_BackupList->GetTextValue(row, 1);
-    const wxString file = m_BackupList->GetTextValue(row, 2);
-    for (const auto& [when, entry] : JobManager::Get().GetJob(title).Backups)
-        if (FormatDateTime(when) == created && GetLastPathComponent(entry.Path) == file)
-            return entry.Path;
-    return wxString();
+    return m_BackupsPage->GetSelectedBackupPath();
 }
 
 void HarbellFrame::ConvertSelectedBackup(bool encrypt)
@@ -134,5 +124,5 @@ void HarbellFrame::ConvertSelectedBackup(bool encrypt)
     if (failure.Where != BackupCryptPrompt::Target::None)
         show(failure);
     else
-        FillBackupList(JobManager::Get().GetJob(job.Title));
+        m_BackupsPage->ShowJobNow(JobManager::Get().GetJob(job.Title));
 }

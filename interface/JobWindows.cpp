@@ -6,6 +6,7 @@
 #include "core/foundation/MainWindowView.h"
 #include "interface/AboutDialog.h"
 #include "interface/ColumnSettingsDialog.h"
+#include "interface/DateRangeSelectorDialog.h"
 #include "interface/JobPropertiesDialog.h"
 #include "interface/SettingsDialog.h"
 
@@ -61,6 +62,12 @@ void JobWindows::ShowAbout()
 
 bool JobWindows::ChooseDateRange(wxDateTime& from, wxDateTime& to)
 {
-    NotAvailable("date range");
-    return false;
+    DateRangeSelectorDialog dialog(dynamic_cast<wxWindow*>(InterfaceManager::Get().FindMainFrame()), from, to);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    from = dialog.m_StartDate;
+    // The last moment of the last day: callers that compare moments inclusively and
+    // callers that take whole days (DateRange::Days) both keep that day.
+    to = AddDays(dialog.m_EndDate, 1) - wxTimeSpan::Milliseconds(1);
+    return true;
 }

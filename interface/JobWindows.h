@@ -23,6 +23,7 @@ public:
     // True when the settings dialog ended with anything but Cancel.
     virtual bool OpenSettings();
     virtual void ShowAbout();
-    // The date-range chooser, preset with the range; true with the range set on OK.
+    // The date-range chooser, preset with the range; true on OK with `from` set to 00:00 of
+    // the first day and `to` to the last millisecond of the last day.
     virtual bool ChooseDateRange(wxDateTime& from, wxDateTime& to);
 };

@@ -16,6 +16,8 @@
 #include "interface/HarbellFrame.h"
 #include "tests/interface/GuiTestSupport.h"
 
+using namespace std::chrono_literals;
+
 namespace {
 
 // A message box whose texts the test reads.
@@ -95,7 +97,8 @@ TEST(ToolsCommandsTest, EncryptAndDecryptTheSelectedBackup)
         wxDataViewListCtrl* jobs = frame->GetBackupsLeftPaneList();
         wxDataViewEvent changed(wxEVT_DATAVIEW_SELECTION_CHANGED, jobs, jobs->GetSelection());
         jobs->ProcessWindowEvent(changed);
-        ASSERT_EQ(frame->GetBackupList()->GetItemCount(), 1u);
+        // The rows are built off the GUI thread and arrive through the event loop.
+        ASSERT_TRUE(gui::PumpUntil([&] { return frame->GetBackupList()->GetItemCount() == 1; }, 10s));
         frame->GetBackupList()->SelectRow(0);
     };
 

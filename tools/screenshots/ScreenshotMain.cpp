@@ -4,7 +4,8 @@
 // OUT_DIR/job-editor-<page>.png and of the schedule editor as
 // OUT_DIR/schedule-editor-<page>.png, then the Jobs page with a job in each state, the
 // job list's three context menus, the tray icon's menu, the notifications window and the
-// small windows of a backup's life (power countdown, text entry, choosers, notes editor).
+// small windows of a backup's life (power countdown, text entry, choosers, notes editor),
+// and the Backups page with data, its menus and the date-range selector.
 // Needs an X display.
 #include <chrono>
 #include <cstdio>
@@ -35,6 +36,7 @@
 #include "interface/NotificationsDialog.h"
 #include "interface/TaskBarIcon.h"
 #include "core/foundation/Logger.h"
+#include "tools/screenshots/BackupsShots.h"
 #include "tools/screenshots/PeripheryShots.h"
 #include "interface/BackupChoosers.h"
 #include "interface/HarbTextEntryDialog.h"
@@ -364,6 +366,7 @@ int main(int argc, char** argv)
         notifications->Destroy();
     }
     failures += SavePeripheryWindows(frame, out, {Save, PumpFor});
+    failures += SaveBackupsPage(frame, out, {Save, PumpFor}, SaveScreen);
 
     // The Dashboard with the run's notifications, then every report for all jobs.
     book->SetSelection(0);

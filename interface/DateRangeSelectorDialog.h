@@ -1,0 +1,64 @@
+#pragma once
+
+#include <wx/calctrl.h>
+#include <wx/datetime.h>
+#include <wx/dialog.h>
+
+#include "core/common/DateRange.h"
+
+class wxButton;
+class wxChoice;
+class wxDatePickerCtrl;
+class wxGenericCalendarCtrl;
+
+// "Select Date Range": a period of whole days, by one of five presets or on two
+// calendars. The start calendar refuses days after today, the end calendar days before
+// the start. The layout; the behaviour is DateRangeSelectorDialog's.
+class DateRangeSelectorDialogBase : public wxDialog {
+public:
+    explicit DateRangeSelectorDialogBase(wxWindow* parent);
+    ~DateRangeSelectorDialogBase() override;
+
+protected:
+    virtual void OnRangeChoice(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnStartDateChanged(wxCalendarEvent& event) { event.Skip(); }
+    virtual void OnEndDateChanged(wxCalendarEvent& event) { event.Skip(); }
+    virtual void OnSave(wxCommandEvent& event) { event.Skip(); }
+
+    wxChoice* m_RangeChoice = nullptr;
+    wxDatePickerCtrl* m_StartDateField = nullptr;
+    wxGenericCalendarCtrl* m_StartCalendar = nullptr;
+    wxDatePickerCtrl* m_EndDateField = nullptr;
+    wxGenericCalendarCtrl* m_EndCalendar = nullptr;
+    wxButton* m_SaveButton = nullptr;
+};
+
+// Opened on the caller's range (either date invalid: on "Today"). After SAVE (wxID_OK)
+// m_StartDate and m_EndDate hold the first and the last day shown, at 00:00; the last
+// day belongs to the range wholly. Closing the window leaves both invalid. GUI thread.
+class DateRangeSelectorDialog : public DateRangeSelectorDialogBase {
+public:
+    DateRangeSelectorDialog(wxWindow* parent, const wxDateTime& start, const wxDateTime& end);
+
+    wxDateTime m_StartDate;
+    wxDateTime m_EndDate;
+
+    // For tests and screenshots.
+    wxChoice* GetRangeChoice() const { return m_RangeChoice; }
+    wxGenericCalendarCtrl* GetStartCalendar() const { return m_StartCalendar; }
+    wxGenericCalendarCtrl* GetEndCalendar() const { return m_EndCalendar; }
+    wxButton* GetSaveButton() const { return m_SaveButton; }
+    void ApplyPreset(int index);
+    void ChangeStart(const wxDateTime& day);  // as a click on the start calendar
+    void ChangeEnd(const wxDateTime& day);
+
+protected:
+    void OnRangeChoice(wxCommandEvent& event) override;
+    void OnStartDateChanged(wxCalendarEvent& event) override;
+    void OnEndDateChanged(wxCalendarEvent& event) override;
+    void OnSave(wxCommandEvent& event) override;
+
+private:
+    void ShowRange(const DateRange& range);
+    void LimitCalendars();
+};

@@ -59,26 +59,39 @@ const char* TypePicture(const BackupEntry& entry)
 
 BackupsPage::BackupsPage(HarbellFrame& frame) : m_Frame(frame)
 {
-    for (int id : kMenuIds)
-        m_Frame.Bind(wxEVT_MENU, &BackupsPage::OnMenu, this, id);
-    for (const auto& [id, command] : kRibbonIds)
-        m_Frame.Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, &BackupsPage::OnRibbon, this, id);
-    m_Frame.m_BackupList->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &BackupsPage::OnListContextMenu, this);
-    m_Frame.m_BackupList->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &BackupsPage::OnSelectionChanged, this);
-    m_Frame.m_BackupList->Bind(wxEVT_SIZE, &BackupsPage::OnListSize, this);
-    m_Frame.m_BackupList->Bind(wxEVT_UPDATE_UI, &BackupsPage::OnListUpdateUI, this);
-    m_Frame.m_BackupsLeftPaneList->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &BackupsPage::OnJobPaneContextMenu, this);
-    m_Frame.m_BackupsPrevButton->Bind(wxEVT_BUTTON, &BackupsPage::OnPrevious, this);
-    m_Frame.m_BackupsNextButton->Bind(wxEVT_BUTTON, &BackupsPage::OnNext, this);
+    Connect(true);
     BackupManager::Get().SetView(this);
     UpdateTools();
 }
 
 BackupsPage::~BackupsPage()
 {
-    // Deliveries still on their way find no page.
+    // Deliveries still on their way find no page, and the frame's controls, destroyed
+    // after the page, send it nothing more.
     BackupManager::Get().SetView(nullptr);
     BackupManager::Get().Clear();
+    Connect(false);
+}
+
+void BackupsPage::Connect(bool bind)
+{
+    auto link = [bind, this](wxEvtHandler* source, const auto& type, auto handler, int id = wxID_ANY) {
+        if (bind)
+            source->Bind(type, handler, this, id);
+        else
+            source->Unbind(type, handler, this, id);
+    };
+    for (int id : kMenuIds)
+        link(&m_Frame, wxEVT_MENU, &BackupsPage::OnMenu, id);
+    for (const auto& [id, command] : kRibbonIds)
+        link(&m_Frame, wxEVT_RIBBONBUTTONBAR_CLICKED, &BackupsPage::OnRibbon, id);
+    link(m_Frame.m_BackupList, wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &BackupsPage::OnListContextMenu);
+    link(m_Frame.m_BackupList, wxEVT_DATAVIEW_SELECTION_CHANGED, &BackupsPage::OnSelectionChanged);
+    link(m_Frame.m_BackupList, wxEVT_SIZE, &BackupsPage::OnListSize);
+    link(m_Frame.m_BackupList, wxEVT_UPDATE_UI, &BackupsPage::OnListUpdateUI);
+    link(m_Frame.m_BackupsLeftPaneList, wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &BackupsPage::OnJobPaneContextMenu);
+    link(m_Frame.m_BackupsPrevButton, wxEVT_BUTTON, &BackupsPage::OnPrevious);
+    link(m_Frame.m_BackupsNextButton, wxEVT_BUTTON, &BackupsPage::OnNext);
 }
 
 // ---- Filling

@@ -43,6 +43,7 @@ public:
     void RunCommand(int id);
 
 private:
+    void Connect(bool bind);  // binds the page's handlers, or unbinds them
     Job SelectedJob() const;
     bool SingleSelection(BackupRow& row, Job& job) const;
     void Prompt(bool onJobPane, const wxString& message);

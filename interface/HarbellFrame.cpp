@@ -705,7 +705,8 @@ void HarbellFrame::ShowBackupManagerPage()
     m_BackupsLeftPaneList->DeleteAllItems();
     FillJobPane(m_BackupsLeftPaneList, false);
     ApplyViewLeftPane(m_BackupsPanel, false);
-    m_BackupsPage->Reset();
+    if (m_BackupsPage)
+        m_BackupsPage->Reset();
 }
 
 void HarbellFrame::ShowTestManagerPage()
@@ -809,13 +810,15 @@ void HarbellFrame::SelectJobInReportsLeftPane(const wxString& jobTitle)
 
 void HarbellFrame::OnBackupsLeftPaneSelectionChanged(wxDataViewEvent& event)
 {
-    m_BackupsPage->OnJobSelected();
+    if (m_BackupsPage)  // gone while the window is destroyed
+        m_BackupsPage->OnJobSelected();
 }
 
 void HarbellFrame::StartBackupListRefresh(const wxString& jobTitle)
 {
     // The job pane's selection is read on the GUI thread; the rows are built off it.
-    m_BackupsPage->RefreshJob(jobTitle);
+    if (m_BackupsPage)
+        m_BackupsPage->RefreshJob(jobTitle);
 }
 
 // ---- Job list (JobListView) ----------------------------------------------------------

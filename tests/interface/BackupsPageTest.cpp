@@ -25,38 +25,16 @@
 #include "interface/DateRangeSelectorDialog.h"
 #include "interface/HarbellFrame.h"
 #include "interface/RunningActivity.h"
+#include "tests/interface/DialogDriving.h"
 #include "tests/interface/GuiTestSupport.h"
 
 using namespace std::chrono_literals;
+using gui::ChooseFolder;
+using gui::FilesNamed;
 
 namespace {
 
 const wxString kJob = "Paged Letters";
-
-std::vector<fs::path> FilesNamed(const fs::path& root, const std::string& name)
-{
-    std::vector<fs::path> found;
-    std::error_code ec;
-    for (const auto& entry : fs::recursive_directory_iterator(root, ec))
-        if (entry.path().filename() == name)
-            found.push_back(entry.path());
-    return found;
-}
-
-class ChooseFolder : public wxExpectModalBase<ChoosingDirDialog> {
-public:
-    explicit ChooseFolder(const fs::path& folder) : m_Folder(folder) {}
-
-protected:
-    int OnInvoked(ChoosingDirDialog* dialog) const override
-    {
-        dialog->SetPath(wxString::FromUTF8(m_Folder.string()));
-        return wxID_OK;
-    }
-
-private:
-    fs::path m_Folder;
-};
 
 class WriteNote : public wxExpectModalBase<BackupNotesDialog> {
 public:
@@ -225,8 +203,9 @@ TEST_F(BackupsPageTest, AChainIsPagedRestoredTestedAnnotatedAndDeletedTogether)
     };
     ASSERT_TRUE(gui::PumpUntil(tested, 120s));
     for (const auto& [began, record] : JobManager::Get().GetJob(kJob).BackupTests) {
-        if (record.BackupFile == differential)
+        if (record.BackupFile == differential) {
             EXPECT_EQ(record.Status, "Completed Successfully");
+        }
     }
 
     // A note on the incremental: shown at once, kept by path, read back as after a restart.

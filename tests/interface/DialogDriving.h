@@ -5,7 +5,11 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dataview.h>
+#include <wx/testing.h>
 #include <wx/toplevel.h>
+
+#include "interface/ChoosingDialogs.h"
+#include "tests/support/TestSupport.h"
 
 // Small helpers for tests that drive one window: find a named control, press a button
 // as a click would, find the modal window of a kind.
@@ -51,5 +55,32 @@ inline int RowWithTitle(wxDataViewListCtrl* list, const wxString& title, int col
     }
     return wxNOT_FOUND;
 }
+
+// Every file of that name below root.
+inline std::vector<fs::path> FilesNamed(const fs::path& root, const std::string& name)
+{
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(root, ec))
+        if (entry.path().filename() == name)
+            found.push_back(entry.path());
+    return found;
+}
+
+// The folder dialog of a restore, answered with `folder`.
+class ChooseFolder : public wxExpectModalBase<ChoosingDirDialog> {
+public:
+    explicit ChooseFolder(const fs::path& folder) : m_Folder(folder) {}
+
+protected:
+    int OnInvoked(ChoosingDirDialog* dialog) const override
+    {
+        dialog->SetPath(wxString::FromUTF8(m_Folder.string()));
+        return wxID_OK;
+    }
+
+private:
+    fs::path m_Folder;
+};
 
 }  // namespace gui

@@ -19,9 +19,12 @@
 #include "interface/ChoosingDialogs.h"
 #include "interface/ProgressDialog.h"
 #include "interface/RunningActivity.h"
+#include "tests/interface/DialogDriving.h"
 #include "tests/interface/GuiTestSupport.h"
 
 using namespace std::chrono_literals;
+using gui::ChooseFolder;
+using gui::FilesNamed;
 
 namespace {
 
@@ -54,16 +57,6 @@ bool Has(const std::vector<wxString>& lines, const wxString& line)
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-std::vector<fs::path> FilesNamed(const fs::path& root, const std::string& name)
-{
-    std::vector<fs::path> found;
-    std::error_code ec;
-    for (const auto& entry : fs::recursive_directory_iterator(root, ec))
-        if (entry.path().filename() == name)
-            found.push_back(entry.path());
-    return found;
-}
-
 // A job with one full backup of `files`, made by the running program.
 Job BackedUpJob(const wxString& title, const TestTree& files)
 {
@@ -76,22 +69,6 @@ Job BackedUpJob(const wxString& title, const TestTree& files)
         [&] { return !JobManager::Get().GetJob(title).Backups.empty() && !FindRunningActivity(); }, 120s));
     return JobManager::Get().GetJob(title);
 }
-
-// The folder dialog of a restore, answered with `folder`.
-class ChooseFolder : public wxExpectModalBase<ChoosingDirDialog> {
-public:
-    explicit ChooseFolder(const fs::path& folder) : m_Folder(folder) {}
-
-protected:
-    int OnInvoked(ChoosingDirDialog* dialog) const override
-    {
-        dialog->SetPath(wxString::FromUTF8(m_Folder.string()));
-        return wxID_OK;
-    }
-
-private:
-    fs::path m_Folder;
-};
 
 TEST(RunWindowsTest, RestoreShowsItsWindowAndRestoresIntoTheChosenFolder)
 {

@@ -137,6 +137,7 @@ TEST(BackupManagerRefills, ALateDeliveryNeverReplacesANewerOne)
     const wxDateTime first(1, wxDateTime::Mar, 2024, 8, 0, 0);
 
     manager.ShowJobBackups(JobWithBackups("A", 12, first));
+    dispatcher.WaitFor(1);  // so the held deliveries stand in the order asked for
     manager.ShowJobBackups(JobWithBackups("B", 3, first));
     dispatcher.WaitFor(2);
     EXPECT_TRUE(manager.IsRefilling());

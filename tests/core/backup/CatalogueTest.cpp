@@ -386,7 +386,8 @@ TEST_F(CatalogueTest, NotesAndFailedRunsLoadOncePerRecordAcrossReloads)
     BackupEngine& engine = BackupEngine::Get();
     engine.SaveBackupNote(m_job, {"01/01/2021 - 10:00 AM", LocalTime(2021, 2, 1, 8), archive, "one"});
     engine.SaveBackupNote(m_job, {"01/01/2021 - 10:00 AM", LocalTime(2021, 2, 2, 8), archive, "two"});
-    engine.SaveBackupNote(m_job, {"02/01/2021 - 10:00 AM", LocalTime(2021, 2, 3, 8), archive, "other"});
+    // Another backup of the same minute keeps a note of its own: notes belong to paths.
+    engine.SaveBackupNote(m_job, {"01/01/2021 - 10:00 AM", LocalTime(2021, 2, 3, 8), Archive("b.zip"), "other"});
     engine.SaveFailedBackup(m_job, "Full Backup Creation", "2021-01-01-00:00:00");
     engine.SaveBackupInfo(m_job, LocalTime(2021, 1, 1, 10), archive, "Full", 3, "Local", false, false, false, false,
                           false);

@@ -6,6 +6,7 @@
 #include <wx/imaglist.h>
 #include <wx/listbook.h>
 #include <wx/panel.h>
+#include <wx/richtooltip.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -69,6 +70,21 @@ void AddPageFoot(wxWindow* parent, wxSizer* page, wxButton*& cancel, wxButton** 
     page->Add(row, 0, wxEXPAND, 5);
 }
 
+wxBoxSizer* CentredButtons(wxWindow* parent, wxButton*& first, const char* firstText, const char* firstName,
+                           wxButton*& second, const char* secondText, const char* secondName)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->AddStretchSpacer();
+    first = Button(parent, firstText);
+    first->SetName(firstName);
+    second = Button(parent, secondText);
+    second->SetName(secondName);
+    row->Add(first, 0, wxALL, parent->FromDIP(5));
+    row->Add(second, 0, wxALL, parent->FromDIP(5));
+    row->AddStretchSpacer();
+    return row;
+}
+
 wxPanel* AddPage(wxListbook* book, const char* title, const char* picture)
 {
     auto* panel = new wxPanel(book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
@@ -112,15 +128,25 @@ void InvalidateBestSizes(wxWindow* window)
         InvalidateBestSizes(child);
 }
 
+void HoldWholeContent(wxWindow* window)
+{
+    for (wxWindow* child : window->GetChildren())
+        HoldWholeContent(child);
+    if (dynamic_cast<wxScrolledWindow*>(window) && window->GetSizer())
+        window->SetMinSize(window->GetSizer()->CalcMin());
+}
+
 }  // namespace
 
-void GrowToContentWhenShown(wxTopLevelWindow* window)
+void GrowToContentWhenShown(wxTopLevelWindow* window, bool wholeScrolledAreas)
 {
-    window->Bind(wxEVT_SHOW, [window](wxShowEvent& event) {
+    window->Bind(wxEVT_SHOW, [window, wholeScrolledAreas](wxShowEvent& event) {
         event.Skip();
         if (!event.IsShown() || !window->GetSizer())
             return;
         InvalidateBestSizes(window);
+        if (wholeScrolledAreas)
+            HoldWholeContent(window);
         const wxSize need = window->GetSizer()->ComputeFittingWindowSize(window);
         const wxSize size = window->GetSize();
         window->SetMinSize(wxSize(std::max(need.x, window->GetMinSize().x), std::max(need.y, window->GetMinSize().y)));
@@ -128,6 +154,15 @@ void GrowToContentWhenShown(wxTopLevelWindow* window)
             window->SetSize(wxSize(std::max(size.x, need.x), std::max(size.y, need.y)));
         window->Layout();
     });
+}
+
+void ShowTip(const wxString& title, const wxString& message, wxWindow* target)
+{
+    wxRichToolTip tip(title, message);
+    tip.SetIcon(wxICON_NONE);
+    tip.SetBackgroundColour(wxColour(233, 233, 233, 150));
+    tip.SetTipKind(wxTipKind_Top);
+    tip.ShowFor(target);
 }
 
 }  // namespace DialogParts

@@ -29,13 +29,20 @@ wxScrolledWindow* Scrolled(wxWindow* parent);          // both bars, 5 px steps
 // then Next or Save (`nextText`).
 void AddPageFoot(wxWindow* parent, wxSizer* page, wxButton*& cancel, wxButton** back, wxButton*& next,
                  const char* nextText = "Next");
+// Two flat buttons, named, centred in a row of their own (Save and Cancel or Close).
+wxBoxSizer* CentredButtons(wxWindow* parent, wxButton*& first, const char* firstText, const char* firstName,
+                           wxButton*& second, const char* secondText, const char* secondName);
 // A page with the named picture appended to the book's image list; not selected.
 wxPanel* AddPage(wxListbook* book, const char* title, const char* picture);
 // A plain multi-line text editor: no margins, no lexer, the UI font in every style.
 wxStyledTextCtrl* PlainEditor(wxWindow* parent, const wxSize& size);
 // Texts are measured in their final font only once the window is on screen: when it is
 // shown, the window grows (never shrinks) to what its sizer needs then, so no text set
-// before is cut off.
-void GrowToContentWhenShown(wxTopLevelWindow* window);
+// before is cut off. With `wholeScrolledAreas`, scrolled areas count at their full
+// content, so they show all of it without scrolling.
+void GrowToContentWhenShown(wxTopLevelWindow* window, bool wholeScrolledAreas = false);
+// A refusal: a rich tool tip without icon pointing at `target` from its top edge;
+// `title` may be empty. Texts already translated.
+void ShowTip(const wxString& title, const wxString& message, wxWindow* target);
 
 }  // namespace DialogParts

@@ -12,7 +12,9 @@
 #include "core/app/CommandLine.h"
 #include "core/common/DebugLog.h"
 #include "core/foundation/InterfaceManager.h"
+#include "interface/AddJobWizardDialog.h"
 #include "interface/EventLoopGuiDispatcher.h"
+#include "interface/FirstTimeUseDialog.h"
 #include "interface/HarbellFrame.h"
 #include "interface/HarbellWindowFactory.h"
 
@@ -98,9 +100,8 @@ int HarbellApp::OnExit()
 
 void HarbellApp::ShowFirstRunDialog()
 {
-    // The first-run dialog belongs to the settings dialogs, which the program does not
-    // have yet; the defaults are written all the same.
-    HB_LOG_DEBUG("First run: no first-run dialog to show");
+    FirstTimeUseDialog dialog(nullptr);
+    dialog.ShowModal();
 }
 
 void HarbellApp::ShowLanguageMessage(const wxString& text)
@@ -110,8 +111,15 @@ void HarbellApp::ShowLanguageMessage(const wxString& text)
 
 void HarbellApp::OfferJobWizard()
 {
-    // The add-job wizard is not part of the program yet: nothing to offer.
-    HB_LOG_DEBUG("First run: no add-job wizard to offer");
+    wxMessageDialog offer(nullptr, wxGetTranslation("Need Help?"), wxGetTranslation("Tip: Create Job Wizard"),
+                          wxYES_NO | wxICON_INFORMATION | wxCENTRE);
+    offer.SetExtendedMessage(wxGetTranslation("Would you like to use the add job wizard to get started?"));
+    if (offer.ShowModal() != wxID_YES)
+        return;
+    AddJobWizardDialog wizard(nullptr);
+    wizard.AddDefaultSchedule();
+    const WizardEnd end = wizard.Run();
+    AddJobWizardModel::TakeJob(wizard.GetJob(), end);
 }
 
 void HarbellApp::HideMainWindow()

@@ -1160,13 +1160,8 @@ void HarbellFrame::RunJobCommand(JobCommand command)
     switch (command) {
     case JobCommand::AddJob: {
         Job job;
-        bool advanced = false;
-        if (m_pJobWindows->RunAddJobWizard(job, advanced) && job.IsValid() && jobs.AddJob(job)) {
-            jobs.LoadJobInfo(job);
-            SettingsFileParser::SaveJob(job);
-        }
-        if (advanced)
-            jobs.CreateJobForPath(wxEmptyString, wxEmptyString);
+        const WizardEnd end = m_pJobWindows->RunAddJobWizard(job);
+        AddJobWizardModel::TakeJob(job, end);
         break;
     }
     case JobCommand::EditJob: EditSelectedJob(false); break;

@@ -21,6 +21,8 @@
 
 #include "core/jobs/JobManager.h"
 #include "interface/AppFrameBitmaps.h"
+#include "interface/BackupActionDialog.h"
+#include "interface/ManageSourcesDialog.h"
 #include "interface/SchedulesDialog.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
@@ -371,6 +373,36 @@ void JobDialog::OnContextDeleteSchedule(wxCommandEvent& event)
         OnMenuDeleteSchedule(event);
 }
 
+void JobDialog::AddAction(bool post)
+{
+    BackupActionDialog dialog(this, wxGetTranslation(post ? "Add post backup action:" : "Add pre backup action:"),
+                              &m_Model.GetJob(), post ? 1 : 0, BackupAction());
+    if (dialog.ShowModal() == wxID_CANCEL)
+        return;
+    const auto prompt = m_Model.AddAction(post, dialog.GetAction());
+    LoadActions();
+    if (prompt)
+        ShowPrompt(*prompt);
+}
+
+void JobDialog::EditAction(bool post)
+{
+    wxListBox* list = post ? m_listBoxPostActions : m_listBoxPreActions;
+    const int selected = list->GetSelection();
+    const std::vector<BackupAction>& actions =
+        post ? m_Model.GetJob().PostBackupActions : m_Model.GetJob().PreBackupActions;
+    if (selected == wxNOT_FOUND || static_cast<size_t>(selected) >= actions.size())
+        return;
+    BackupActionDialog dialog(this, wxGetTranslation(post ? "Edit post backup action:" : "Edit pre backup action:"),
+                              &m_Model.GetJob(), post ? 1 : 0, actions[static_cast<size_t>(selected)]);
+    if (dialog.ShowModal() == wxID_CANCEL)
+        return;
+    const auto prompt = m_Model.ReplaceAction(post, static_cast<size_t>(selected), dialog.GetAction());
+    LoadActions();
+    if (prompt)
+        ShowPrompt(*prompt);
+}
+
 void JobDialog::DeleteAction(bool post)
 {
     wxListBox* list = post ? m_listBoxPostActions : m_listBoxPreActions;
@@ -412,6 +444,15 @@ void JobDialog::RemoveExcluded(bool folders, bool all)
 void JobDialog::OnFiltersNext(wxCommandEvent&)
 {
     SelectPage(EditorPage::Locations);
+    UpdateSourcesSummary();
+}
+
+void JobDialog::OnManageSources(wxCommandEvent&)
+{
+    {
+        ManageSourcesDialog dialog(this, &m_Model.GetJob());
+        dialog.ShowModal();
+    }
     UpdateSourcesSummary();
 }
 

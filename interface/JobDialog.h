@@ -49,6 +49,10 @@ protected:
     void OnContextDeleteSchedule(wxCommandEvent& event);
     void OnActivitiesBack(wxCommandEvent&) override { SelectPage(EditorPage::Basics); }
     void OnActivitiesNext(wxCommandEvent&) override { SelectPage(EditorPage::Actions); }
+    void OnAddPreBackupAction(wxCommandEvent&) override { AddAction(false); }
+    void OnEditPreBackupAction(wxCommandEvent&) override { EditAction(false); }
+    void OnAddPostBackupAction(wxCommandEvent&) override { AddAction(true); }
+    void OnEditPostBackupAction(wxCommandEvent&) override { EditAction(true); }
     void OnDeletePreBackupAction(wxCommandEvent&) override { DeleteAction(false); }
     void OnDeletePostBackupAction(wxCommandEvent&) override { DeleteAction(true); }
     void OnActionsBack(wxCommandEvent&) override { SelectPage(EditorPage::Activities); }
@@ -61,6 +65,7 @@ protected:
     void OnMenuDeleteAllExcludedFolders(wxCommandEvent&) override { RemoveExcluded(true, true); }
     void OnFiltersBack(wxCommandEvent&) override { SelectPage(EditorPage::Actions); }
     void OnFiltersNext(wxCommandEvent& event) override;
+    void OnManageSources(wxCommandEvent& event) override;
     void OnClearLocalFolder(wxCommandEvent& event) override;
     void OnLocationsBack(wxCommandEvent&) override { SelectPage(EditorPage::Filters); }
     void OnSave(wxCommandEvent& event) override;
@@ -76,6 +81,8 @@ private:
     int ChosenJobType() const;
     void ChooseJobType(int type);
     void ToggleJobType(int type);
+    void AddAction(bool post);
+    void EditAction(bool post);
     void DeleteAction(bool post);
     // Delete or Delete all of an exclusion list; both need a selected entry.
     void RemoveExcluded(bool folders, bool all);

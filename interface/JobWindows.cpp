@@ -5,6 +5,7 @@
 #include "core/foundation/InterfaceManager.h"
 #include "core/foundation/MainWindowView.h"
 #include "interface/AboutDialog.h"
+#include "interface/AddJobWizardDialog.h"
 #include "interface/ColumnSettingsDialog.h"
 #include "interface/DateRangeSelectorDialog.h"
 #include "interface/JobPropertiesDialog.h"
@@ -19,11 +20,12 @@ void NotAvailable(const char* window)
 
 }  // namespace
 
-bool JobWindows::RunAddJobWizard(Job& job, bool& advanced)
+WizardEnd JobWindows::RunAddJobWizard(Job& job)
 {
-    NotAvailable("add-job wizard");
-    advanced = false;
-    return false;
+    AddJobWizardDialog wizard(dynamic_cast<wxWindow*>(InterfaceManager::Get().FindMainFrame()));
+    const WizardEnd end = wizard.Run();
+    job = wizard.GetJob();
+    return end;
 }
 
 void JobWindows::ShowHistory(const Job& job)

@@ -3,6 +3,8 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include "core/jobs/AddJobWizardModel.h"
+
 class Job;
 
 // The windows that job commands open: the add-job wizard, the job history, the job
@@ -13,9 +15,9 @@ class Job;
 class JobWindows {
 public:
     virtual ~JobWindows() = default;
-    // The wizard; true with `job` filled when it made a usable job. `advanced` is set
-    // when the user left it for the full job editor.
-    virtual bool RunAddJobWizard(Job& job, bool& advanced);
+    // The add-job wizard; `job` holds what it built, to be taken by
+    // AddJobWizardModel::TakeJob.
+    virtual WizardEnd RunAddJobWizard(Job& job);
     virtual void ShowHistory(const Job& job);
     virtual void ShowProperties(const Job& job);
     virtual void ShowColumnSettings();

@@ -14,7 +14,7 @@ while IFS=$'\t' read -r name width height group icon; do
   [[ -z "$name" || "$name" == \#* ]] && continue
   svg="$theme/scalable/$icon.svg"
   [ -f "$svg" ] || { echo "make-pictures: $svg not found (tango-icon-theme)" >&2; exit 1; }
-  rsvg-convert -w "$width" -h "$height" -f png -o "$tmp/$name.png" "$svg"
+  rsvg-convert -w "$width" -h "$height" --keep-aspect-ratio -f png -o "$tmp/$name.png" "$svg"
   # BMP3 with an alpha channel: 40-byte information header, 32 bits a pixel, rows bottom-up.
   convert "$tmp/$name.png" -background none -gravity center -extent "${width}x${height}" \
     -define bmp3:alpha=true -density 96 -units PixelsPerInch "BMP3:$out/$name.bmp"

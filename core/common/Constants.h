@@ -46,6 +46,8 @@ inline constexpr char FaqPageAddress[] = HARBELL_SITE_ADDRESS "/frequently-asked
 inline constexpr char SupportPageAddress[] = HARBELL_SITE_ADDRESS "/support/" HARBELL_CAMPAIGN "app-ribbon";
 inline constexpr char FeedbackPageAddress[] = HARBELL_SITE_ADDRESS "/submit-feedback/" HARBELL_CAMPAIGN "app-launch";
 inline constexpr char PrivacyPolicyAddress[] = HARBELL_SITE_ADDRESS "/privacy-policy/" HARBELL_CAMPAIGN "app-launch";
+inline constexpr char FirstRunPrivacyPolicyAddress[] =
+    HARBELL_SITE_ADDRESS "/privacy-policy/" HARBELL_CAMPAIGN "first-time-launch";
 inline constexpr char CrashReportAddress[] = HARBELL_SITE_ADDRESS "/tools/crashrpt.php";
 #undef HARBELL_CAMPAIGN
 inline constexpr char SupportMailAddress[] = HARBELL_SUPPORT_MAIL_ADDRESS;

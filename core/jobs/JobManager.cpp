@@ -527,7 +527,17 @@ bool JobManager::CreateJobForPath(const wxString& path, const wxString& title)
     }
     if (!title.empty())
         job.Title = title;
-    if (!JobPrompts::Get().EditJob(job, EditorStart::New) || !AddJob(job))
+    return CreateJob(std::move(job));
+}
+
+bool JobManager::CreateJob(Job job)
+{
+    return JobPrompts::Get().EditJob(job, EditorStart::New) && StoreNewJob(job);
+}
+
+bool JobManager::StoreNewJob(const Job& job)
+{
+    if (!AddJob(job))
         return false;
     LoadJobInfo(job);
     SettingsFileParser::SaveJob(job);

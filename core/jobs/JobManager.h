@@ -118,6 +118,10 @@ public:
     // and whose title is `title` (when not empty), opened in the editor; on OK it is added,
     // measured and saved (true).
     bool CreateJobForPath(const wxString& path, const wxString& title);
+    // Opens the editor on a job that is not stored yet; on OK it is stored (true).
+    bool CreateJob(Job job);
+    // Adds a new job to the list, starts measuring it and writes its file.
+    bool StoreNewJob(const Job& job);
 
     // ---- Loading (GUI thread, start-up): every file below `folder`, sub-folders and
     // hidden files included, whatever the extension, in path order.

@@ -25,83 +25,13 @@
 #include "interface/HarbellFrame.h"
 #include "interface/JobDialog.h"
 #include "interface/SchedulesDialog.h"
+#include "tests/interface/EditorDriving.h"
 #include "tests/interface/GuiTestSupport.h"
 
 using namespace std::chrono_literals;
+using namespace editor;
 
 namespace {
-
-template <class Dialog>
-wxDialog* ModalDialog()
-{
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<Dialog*>(window); dialog && dialog->IsModal())
-            return dialog;
-    return nullptr;
-}
-
-// Runs `steps` in the modal dialog of that class once `open` has opened it (Cancel when
-// the steps leave it open); the dialog seen, null when none opened.
-template <class Dialog>
-wxDialog* InModal(const std::function<void()>& open, const std::function<void(wxDialog*)>& steps)
-{
-    bool ran = false;
-    wxDialog* shown = nullptr;
-    wxTheApp->CallAfter([&] {
-        shown = ModalDialog<Dialog>();
-        ASSERT_NE(shown, nullptr);
-        gui::PumpFor(300ms);
-        steps(shown);
-        ran = true;
-        if (shown->IsModal())
-            shown->EndModal(wxID_CANCEL);
-    });
-    open();
-    EXPECT_TRUE(ran);
-    return shown;
-}
-
-template <class Control>
-Control* Find(wxWindow* dialog, const char* name)
-{
-    auto* control = dynamic_cast<Control*>(wxWindow::FindWindowByName(name, dialog));
-    EXPECT_NE(control, nullptr) << name;
-    return control;
-}
-
-void Click(wxWindow* dialog, const char* name)
-{
-    auto* button = Find<wxWindow>(dialog, name);
-    ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(button->IsShownOnScreen()) << name;
-    const wxSize size = button->GetClientSize();
-    gui::ClickAt(button, size.GetWidth() / 2, size.GetHeight() / 2);
-}
-
-// Types at the end of the text of a focused control.
-void TypeAtEnd(wxWindow* control, const char* keys)
-{
-    control->SetFocus();
-    if (auto* text = dynamic_cast<wxTextCtrl*>(control))
-        text->SetInsertionPointEnd();
-    if (auto* stc = dynamic_cast<wxStyledTextCtrl*>(control))
-        stc->DocumentEnd();
-    gui::PumpFor(100ms);
-    wxUIActionSimulator sim;
-    sim.Text(keys);
-    gui::PumpFor(300ms);
-}
-
-// Types over the whole text of a focused text field.
-void TypeOver(wxTextCtrl* control, const char* keys)
-{
-    control->SetFocus();
-    gui::PumpFor(100ms);
-    control->SelectAll();
-    wxUIActionSimulator sim;
-    sim.Text(keys);
-    gui::PumpFor(300ms);
-}
 
 std::string ReadText(const wxString& path)
 {

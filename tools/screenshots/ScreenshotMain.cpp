@@ -37,6 +37,7 @@
 #include "interface/TaskBarIcon.h"
 #include "core/foundation/Logger.h"
 #include "tools/screenshots/BackupsShots.h"
+#include "tools/screenshots/EditorShots.h"
 #include "tools/screenshots/PeripheryShots.h"
 #include "interface/BackupChoosers.h"
 #include "interface/HarbTextEntryDialog.h"
@@ -327,6 +328,7 @@ int main(int argc, char** argv)
         }
         schedules->Destroy();
         PumpFor(std::chrono::milliseconds(300));
+        failures += SaveJobSetupWindows(frame, *shown, out, {Save, PumpFor});
         failures += SaveProgressWindows(*shown, out);
     }
 

@@ -1,0 +1,102 @@
+#include "tools/screenshots/EditorShots.h"
+
+#include <string>
+
+#include <wx/app.h>
+#include <wx/listbook.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+#include "core/jobs/Job.h"
+#include "core/settings/ConfigManager.h"
+#include "core/settings/SettingKeys.h"
+#include "interface/AddJobWizardDialog.h"
+#include "interface/BackupActionDialog.h"
+#include "interface/FirstTimeUseDialog.h"
+#include "interface/HarbellFrame.h"
+#include "interface/ManageSourcesDialog.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Modal windows are photographed from inside their own loop, then closed.
+int InModal(wxDialog* dialog, const std::function<int()>& shots)
+{
+    int failures = 0;
+    wxTheApp->CallAfter([&] {
+        failures = shots();
+        dialog->EndModal(wxID_CANCEL);
+    });
+    dialog->ShowModal();
+    return failures;
+}
+
+}  // namespace
+
+int SaveJobSetupWindows(HarbellFrame* frame, const Job& shown, const std::filesystem::path& out,
+                        const ScreenshotSteps& steps)
+{
+    int failures = 0;
+    Job job = shown;
+    {
+        ManageSourcesDialog sources(frame, &job);
+        sources.Move(40, 60);
+        failures += InModal(&sources, [&] {
+            steps.Pump(600ms);
+            return !steps.Save(&sources, out / "sources-editor.png");
+        });
+    }
+    {
+        BackupActionDialog action(frame, wxGetTranslation("Add pre backup action:"), &job, 0, BackupAction());
+        action.Move(40, 60);
+        failures += InModal(&action, [&] {
+            steps.Pump(600ms);
+            return !steps.Save(&action, out / "action-editor-new.png");
+        });
+    }
+    {
+        BackupAction rush{BackupActionType::RushJob, "Action: Rush job: Documents", "", "Documents"};
+        BackupActionDialog action(frame, wxGetTranslation("Edit post backup action:"), &job, 1, rush);
+        action.Move(40, 60);
+        failures += InModal(&action, [&] {
+            steps.Pump(600ms);
+            return !steps.Save(&action, out / "action-editor-rush.png");
+        });
+    }
+    {
+        AddJobWizardDialog wizard(frame);
+        const char* const pages[] = {"basics", "sources", "destinations"};
+        wxTheApp->CallAfter([&] {
+            wizard.Move(40, 60);
+            for (size_t page = 0; page < wizard.m_Pages.size(); ++page) {
+                wizard.ShowPage(wizard.m_Pages[page]);
+                steps.Pump(600ms);
+                failures += !steps.Save(&wizard, out / (std::string("wizard-") + pages[page] + ".png"));
+            }
+            wizard.EndModal(wxID_CANCEL);
+        });
+        wizard.Run();
+    }
+    {
+        // The first-run dialog stores its colours at once: put the demo's back after it.
+        const long scheme = ConfigManager::Get().GetLongSetting(SettingKey::ColorScheme, 1);
+        const long accent = ConfigManager::Get().GetLongSetting(SettingKey::ColorSchemeAccent, 4);
+        FirstTimeUseDialog first(nullptr);
+        auto* book = dynamic_cast<wxListbook*>(wxWindow::FindWindowByName("MainListBook", &first));
+        const char* const pages[] = {"welcome", "updates", "usage", "settings"};
+        failures += InModal(&first, [&] {
+            int missed = 0;
+            first.Move(40, 60);
+            for (size_t page = 0; page < std::size(pages) && book; ++page) {
+                book->ChangeSelection(page);
+                steps.Pump(600ms);
+                missed += !steps.Save(&first, out / (std::string("first-run-") + pages[page] + ".png"));
+            }
+            return missed;
+        });
+        ConfigManager::Get().SetLongSetting(SettingKey::ColorScheme, scheme);
+        ConfigManager::Get().SetLongSetting(SettingKey::ColorSchemeAccent, accent);
+    }
+    return failures;
+}

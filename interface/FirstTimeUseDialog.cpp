@@ -110,9 +110,10 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
     {
         wxBoxSizer* sizer = column(updates);
         sizer->Add(Text(updates, "Updates newsletter", 11, true), 0, wxALL, border);
-        sizer->Add(Text(updates, "Signup to our updates newsletter to get details on new releases and bug fixes.", 11,
-                        false),
-                   0, wxALL, border);
+        wxStaticText* signup =
+            Text(updates, "Signup to our updates newsletter to get details on new releases and bug fixes.", 11, false);
+        signup->Wrap(FromDIP(480));  // a page not shown yet is not measured again: keep within the page
+        sizer->Add(signup, 0, wxALL, border);
         auto* grid = new wxFlexGridSizer(2, 0, 0);
         grid->AddGrowableCol(1);
         m_pFirstNameText = new wxTextCtrl(updates, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,

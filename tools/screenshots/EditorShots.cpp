@@ -3,6 +3,7 @@
 #include <string>
 
 #include <wx/app.h>
+#include <wx/checkbox.h>
 #include <wx/listbook.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -15,6 +16,7 @@
 #include "interface/FirstTimeUseDialog.h"
 #include "interface/HarbellFrame.h"
 #include "interface/ManageSourcesDialog.h"
+#include "interface/SourcesListControls.h"
 
 namespace {
 
@@ -67,6 +69,15 @@ int SaveJobSetupWindows(HarbellFrame* frame, const Job& shown, const std::filesy
     {
         AddJobWizardDialog wizard(frame);
         const char* const pages[] = {"basics", "sources", "destinations"};
+        // Each page is left only with its checks passed: a title and type, then a source.
+        if (auto* title = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowByName("TitleText", &wizard)))
+            title->SetValue("Holiday Photos");
+        if (auto* images = dynamic_cast<wxCheckBox*>(wxWindow::FindWindowByName("ImagesCheck", &wizard)))
+            images->SetValue(true);
+        SourcesListControls::SetChooser([](wxWindow*, bool) { return wxString("/home/ann/Pictures"); });
+        wxCommandEvent addFolder(wxEVT_TOOL, SourcesListControls::FolderAdd);
+        wizard.ProcessWindowEvent(addFolder);
+        SourcesListControls::SetChooser(nullptr);
         wxTheApp->CallAfter([&] {
             wizard.Move(40, 60);
             for (size_t page = 0; page < wizard.m_Pages.size(); ++page) {

@@ -124,6 +124,47 @@ bool RecentLogs::Append(const wxString& path, const RecentLogEntry& entry, bool 
     return SaveXmlAtomically(document, path, 2);
 }
 
+namespace {
+
+RecentLogEntry ReadEntry(const wxXmlNode* log)
+{
+    RecentLogEntry entry;
+    entry.JobTitle = log->GetAttribute("JobTitle");
+    entry.Began = log->GetAttribute("Began");
+    entry.Execution = log->GetAttribute("Execution");
+    entry.Duration = log->GetAttribute("Duration");
+    entry.Status = log->GetAttribute("Status");
+    entry.File = log->GetAttribute("File");
+    entry.BackupFile = log->GetAttribute("BackupFile");
+    return entry;
+}
+
+}  // namespace
+
+bool RecentLogs::RemoveEntries(const wxString& path, const std::function<bool(const RecentLogEntry&)>& remove)
+{
+    if (path.empty())
+        return false;
+    wxLogNull noLog;
+    std::lock_guard<std::mutex> guard(Lock());
+    wxXmlDocument document;
+    if (!FileExists(path) || !LoadXmlFile(document, path))
+        return false;
+    for (wxXmlNode* logs = document.GetRoot()->GetChildren(); logs; logs = logs->GetNext()) {
+        if (logs->GetType() != wxXML_ELEMENT_NODE || logs->GetName() != "Logs")
+            continue;
+        for (wxXmlNode* log = logs->GetChildren(); log;) {
+            wxXmlNode* next = log->GetNext();
+            if (log->GetType() == wxXML_ELEMENT_NODE && log->GetName() == "Log" && remove(ReadEntry(log))) {
+                logs->RemoveChild(log);
+                delete log;
+            }
+            log = next;
+        }
+    }
+    return SaveXmlAtomically(document, path, 2);
+}
+
 std::optional<std::vector<RecentLogEntry>> RecentLogs::Load(const wxString& path)
 {
     wxXmlDocument document;
@@ -139,15 +180,7 @@ std::optional<std::vector<RecentLogEntry>> RecentLogs::Load(const wxString& path
         for (wxXmlNode* log = logs->GetChildren(); log; log = log->GetNext()) {
             if (log->GetType() != wxXML_ELEMENT_NODE || log->GetName() != "Log")
                 continue;
-            RecentLogEntry entry;
-            entry.JobTitle = log->GetAttribute("JobTitle");
-            entry.Began = log->GetAttribute("Began");
-            entry.Execution = log->GetAttribute("Execution");
-            entry.Duration = log->GetAttribute("Duration");
-            entry.Status = log->GetAttribute("Status");
-            entry.File = log->GetAttribute("File");
-            entry.BackupFile = log->GetAttribute("BackupFile");
-            entries.push_back(entry);
+            entries.push_back(ReadEntry(log));
         }
     }
     return entries;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -53,6 +54,12 @@ public:
     // list keeps its Logs element. False when nothing was removed or the file did not
     // load or save; such files are left alone.
     static bool RemoveFirstTestEntry(const wxString& path, const wxString& backupFile);
+
+    // One load-change-save: `remove` sees every Log in file order (inside the lock, so it
+    // may act on the entry's files) and the entries it answers true for are taken out.
+    // The file is saved again whenever it loaded. False when it is missing, does not
+    // load or cannot be saved; it is then left as it was.
+    static bool RemoveEntries(const wxString& path, const std::function<bool(const RecentLogEntry&)>& remove);
 
     // After a job's folder was renamed: every Log's JobTitle `oldTitle` becomes `newTitle`,
     // and File and BackupFile paths below `oldFolder` move below `newFolder`. True when the

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include <wx/translation.h>
+
 #include "core/common/DebugLog.h"
 #include "core/common/Paths.h"
 #include "core/common/Utf8.h"
@@ -13,14 +15,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A record keeps the test's name as the interface language gave it when the test ran, so
+// both the English and the translated name are recognised.
 wxString KindOfTest(const wxString& testName)
 {
-    if (testName == "Full Backup Test")
-        return "Full";
-    if (testName == "Differential Backup Test")
-        return "Differential";
-    if (testName == "Incremental Backup Test")
-        return "Incremental";
+    static const char* const kNames[][2] = {{"Full Backup Test", "Full"},
+                                            {"Differential Backup Test", "Differential"},
+                                            {"Incremental Backup Test", "Incremental"}};
+    for (const auto& [name, kind] : kNames)
+        if (testName == name || testName == wxGetTranslation(name))
+            return kind;
     return wxString();
 }
 

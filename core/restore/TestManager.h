@@ -47,7 +47,7 @@ public:
     static Job NarrowToRange(const Job& job, const wxDateTime& start, const wxDateTime& end);
 
     // "Test again" on one test: by its name ("Full Backup Test", "Differential Backup
-    // Test", "Incremental Backup Test") the factory of its kind with the backup the job's
+    // Test", "Incremental Backup Test", in English or the interface language) the factory of its kind with the backup the job's
     // record of `reportPath` tested. False when the name is none of the three.
     bool RerunTest(const Job& job, const wxString& reportPath, const wxString& testName);
     // "Test again" on several tests, given as (report path, test name): every tested

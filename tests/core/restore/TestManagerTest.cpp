@@ -111,4 +111,26 @@ TEST_F(TestManagerTest, TestAgainAndDeleteAll)
         EXPECT_FALSE(fs::exists(report)) << report;
 }
 
+TEST_F(TestManagerTest, TestAgainTakesTheStoredNameInEnglishOrTranslated)
+{
+    ListJob({"Docs"});
+    WriteFile(Sources() / "Docs" / "a.txt", "alpha");
+    const wxString backup = Backup(ActivityType::Full);
+    const std::string translated = "Vollst\xC3\xA4ndiger Sicherungstest";
+    ScopedTranslations german({{"Full Backup Test", translated}});
+    TestEngine::Get().TestFullBackup(TheJob(), backup, wxString());
+    TestEngine::Get().ResetForTesting();
+    const Job job = TheJob();
+    ASSERT_EQ(job.BackupTests.size(), 1u);
+    const BackupTestRecord record = job.BackupTests.begin()->second;
+    EXPECT_EQ(Utf8(record.Execution), translated);
+    for (const wxString& name : {record.Execution, wxString("Full Backup Test")}) {
+        m_clock.Advance(wxTimeSpan::Seconds(10));
+        EXPECT_TRUE(TestManager::Get().RerunTest(job, record.File, name)) << Utf8(name);
+        TestEngine::Get().ResetForTesting();
+    }
+    EXPECT_EQ(TheJob().BackupTests.size(), 3u);
+    EXPECT_EQ(TheJob().BackupTests.rbegin()->second.BackupFile, backup);
+}
+
 }  // namespace

@@ -491,7 +491,7 @@ void AppFrameBase::BuildTestsPage()
     toolRow->Add(m_TestsDateRangeToolbar, 0, wxTOP | wxBOTTOM, FromDIP(5));
     rightSizer->Add(toolRow, 0, wxEXPAND);
 
-    m_TestList = NewList(m_TestsRightPane, wxDV_ROW_LINES);
+    m_TestList = NewList(m_TestsRightPane, wxDV_ROW_LINES | wxDV_MULTIPLE);
     AddIconTextColumn(m_TestList, _("Test Type"), wxCOL_WIDTH_AUTOSIZE);
     for (const char* title : {"Test Date", "Report", "Duration", "Result"})
         AddTextColumn(m_TestList, wxGetTranslation(title), wxCOL_WIDTH_AUTOSIZE);

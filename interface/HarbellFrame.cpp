@@ -1,4 +1,5 @@
 #include "interface/HarbellFrame.h"
+#include "interface/TestsPage.h"
 
 #include <algorithm>
 
@@ -146,6 +147,8 @@ HarbellFrame::HarbellFrame(wxWindow* parent)
     Bind(wxEVT_ICONIZE, &HarbellFrame::OnIconize, this);
     FinishLayout();
     BuildInterface();
+    m_TestsPage = std::make_unique<TestsPage>(*this);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ImportBackupsForBackupsPaneJob(); }, kImportBackupsCommand);
     if (auto* frame = LiveFrame())
         frame->ShowJobManagerPage();
     const int jobsPage = m_MainListbook->FindPage(m_JobsPanel);
@@ -720,7 +723,7 @@ void HarbellFrame::ShowTestManagerPage()
     ApplyViewLeftPane(m_TestsPanel, false);
     m_TestsCurrentPageText->SetLabel("1");
     m_TestsPageCountText->SetLabel("1");
-    m_TestsDateRangeText->SetValue("ALL TIME");
+    m_TestsDateRangeText->SetValue(TestsPage::RangeText());
 }
 
 void HarbellFrame::ShowReportManagerPage()

@@ -20,6 +20,7 @@ class BackupsPage;
 class HarbStatusBar;
 class Job;
 class TaskBarIcon;
+class TestsPage;
 
 // The program's main window: the layout of AppFrameBase with the program's behaviour.
 // It registers itself, its status bar, its tray icon, its lists and its report view with
@@ -127,6 +128,15 @@ public:
     // The file of the row selected in the backup list; empty without one.
     wxString GetSelectedBackupPath() const;
 
+    // Backup import (HarbellFrameTests.cpp): for the job selected on the Jobs page (ribbon)
+    // or in the Backups page's job pane (its menu command 7050).
+    static constexpr int kImportBackupsCommand = 7050;
+    void ImportBackupsForSelectedJob();
+    void ImportBackupsForBackupsPaneJob();
+    TestsPage* GetTestsPage() const { return m_TestsPage.get(); }
+    wxDataViewListCtrl* GetTestList() const { return m_TestList; }
+    JobWindows& GetJobWindows() const { return *m_pJobWindows; }
+
     HarbStatusBar* GetHarbStatusBar() const { return m_statusBar; }
     TaskBarIcon* GetTaskBarIcon() const { return m_taskBarIcon; }
     MainThreadPump& GetPump() { return m_Pump; }
@@ -190,6 +200,15 @@ protected:
     void OnBackupListColumnSorted(wxDataViewEvent& event) override {}
     void OnTestsSplitterSashChanged(wxSplitterEvent& event) override {}
     void OnTestListColumnSorted(wxDataViewEvent& event) override {}
+    // Tests page (HarbellFrameTests.cpp).
+    void OnTestsLeftPaneSelectionChanged(wxDataViewEvent& event) override;
+    void OnTestsLeftPaneContextMenu(wxDataViewEvent& event) override;
+    void OnTestsDateRange(wxCommandEvent& event) override;
+    void OnTestListItemActivated(wxDataViewEvent& event) override;
+    void OnTestListContextMenu(wxDataViewEvent& event) override;
+    void OnTestsPrevPage(wxCommandEvent& event) override;
+    void OnTestsNextPage(wxCommandEvent& event) override;
+    void OnRibbonImportBackups(wxRibbonButtonBarEvent& event) override { ImportBackupsForSelectedJob(); }
     void OnBuildReport(wxDataViewEvent& event) override { BuildReport(); }
     void OnReportJobsValueChanged(wxDataViewEvent& event) override { BuildReport(); }
     void OnReportsListUpdateUI(wxUpdateUIEvent& event) override;
@@ -207,6 +226,7 @@ protected:
     void OnMainTimer(wxTimerEvent& event) override;
 
 private:
+    friend class TestsPage;
     void OnJobListFirstSize(wxIdleEvent& event);
     bool FitJobListColumns();  // false while the list has no real width yet
     void OnIconize(wxIconizeEvent& event) {}
@@ -260,4 +280,5 @@ private:
     std::unique_ptr<WindowJobPrompts> m_JobPrompts;
     std::unique_ptr<BackupsPage> m_BackupsPage;
     friend class BackupsPage;
+    std::unique_ptr<TestsPage> m_TestsPage;
 };

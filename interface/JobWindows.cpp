@@ -9,6 +9,7 @@
 #include "interface/ColumnSettingsDialog.h"
 #include "interface/DateRangeSelectorDialog.h"
 #include "interface/JobPropertiesDialog.h"
+#include "interface/LogListDialog.h"
 #include "interface/SettingsDialog.h"
 
 namespace {
@@ -30,7 +31,10 @@ WizardEnd JobWindows::RunAddJobWizard(Job& job)
 
 void JobWindows::ShowHistory(const Job& job)
 {
-    NotAvailable("job history");
+    // Modeless; any number may be open. Its date range comes through this seam.
+    auto* history = new LogListDialog(dynamic_cast<wxWindow*>(InterfaceManager::Get().FindMainFrame()), job,
+                                      [this](wxDateTime& first, wxDateTime& last) { return ChooseDateRange(first, last); });
+    history->Show(true);
 }
 
 void JobWindows::ShowProperties(const Job& job)

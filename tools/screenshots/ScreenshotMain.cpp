@@ -42,6 +42,9 @@
 #include "interface/BackupChoosers.h"
 #include "interface/HarbTextEntryDialog.h"
 #include "interface/PowerActionDialog.h"
+#include "interface/ImportBackupsDialog.h"
+#include "interface/LogListDialog.h"
+#include "interface/TestsPage.h"
 #include <wx/stc/stc.h>
 
 namespace {
@@ -196,6 +199,55 @@ bool SaveMenu(wxWindow* owner, wxMenu* menu, const wxPoint& at, const std::files
     return saved;
 }
 
+// The Tests page of the job with its test records and the one-test menu, the job's
+// history for today, and the import window after importing the job's backups into
+// another job.
+int SaveTestsAndHistory(HarbellFrame* frame, const Job& shown, const std::filesystem::path& out)
+{
+    int failures = 0;
+    frame->GetMainListbook()->SetSelection(3);
+    PumpFor(std::chrono::milliseconds(800));
+    frame->SelectJobInTestManagerLeftPane(shown.Title);
+    frame->GetTestsPage()->OnJobSelectionChanged();
+    PumpFor(std::chrono::milliseconds(1200));
+    failures += !Save(frame, out / "tests-data.png");
+    wxDataViewListCtrl* tests = frame->GetTestList();
+    if (tests->GetItemCount() > 0) {
+        tests->SelectRow(0);
+        std::unique_ptr<wxMenu> one(frame->GetTestsPage()->CreateMenu(1));
+        failures += !SaveMenu(frame, one.get(), tests->GetScreenPosition() + wxPoint(200, 40),
+                              out / "menu-tests-one.png");
+        tests->UnselectAll();
+    }
+
+    auto* history = new LogListDialog(frame, shown, nullptr);
+    history->ShowDays(wxDateTime::Today(), wxDateTime::Today());
+    history->Move(40, 120);
+    history->Show();
+    PumpFor(std::chrono::milliseconds(1000));
+    failures += !Save(history, out / "job-history.png");
+    history->Destroy();
+    PumpFor(std::chrono::milliseconds(200));
+
+    const Job target = JobManager::Get().GetJob("Documents");
+    std::vector<wxString> paths;
+    for (const auto& [created, backup] : shown.Backups)
+        if (backup.Type != "Mirror")
+            paths.push_back(backup.Path);
+    if (!target.Title.empty() && !paths.empty()) {
+        auto* importWindow = new ImportBackupsDialog(frame, paths, target.GetBackupFolder(), target);
+        importWindow->Move(80, 140);
+        importWindow->Show();
+        for (int i = 0; i < 600 && !importWindow->IsFinished(); ++i)
+            PumpFor(std::chrono::milliseconds(100));
+        PumpFor(std::chrono::milliseconds(600));
+        failures += !Save(importWindow, out / "import-backups.png");
+        importWindow->Destroy();
+        PumpFor(std::chrono::milliseconds(200));
+    }
+    return failures;
+}
+
 // A job in each state of the category pane: scheduled, event based, manual, running.
 void ShowJobsInEachState(HarbellFrame* frame)
 {
@@ -277,6 +329,7 @@ int main(int argc, char** argv)
                 frame->StartBackupListRefresh(title);
             } else if (page == 3) {
                 frame->SelectJobInTestManagerLeftPane(title);
+                frame->GetTestsPage()->OnJobSelectionChanged();
             }
         }
         PumpFor(std::chrono::milliseconds(1200));
@@ -330,6 +383,7 @@ int main(int argc, char** argv)
         PumpFor(std::chrono::milliseconds(300));
         failures += SaveJobSetupWindows(frame, *shown, out, {Save, PumpFor});
         failures += SaveProgressWindows(*shown, out);
+        failures += SaveTestsAndHistory(frame, JobManager::Get().GetJob(shown->Title), out);
     }
 
     // The Jobs page with a job in each state, then its menus.

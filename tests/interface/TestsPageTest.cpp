@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <wx/dataview.h>
+#include <wx/msgdlg.h>
+#include <wx/stattext.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+#include <wx/toplevel.h>
+
+#include "core/backup/BackupEngine.h"
+#include "core/common/Formatting.h"
+#include "core/common/Utf8.h"
+#include "core/foundation/RecentLogs.h"
+#include "core/jobs/JobManager.h"
+#include "core/restore/TestEngine.h"
+#include "core/restore/TestManager.h"
+#include "interface/ListParts.h"
+#include "interface/HarbellFrame.h"
+#include "interface/ImportBackupsDialog.h"
+#include "interface/LogListDialog.h"
+#include "interface/RunningActivity.h"
+#include "interface/TestDialog.h"
+#include "interface/TestsPage.h"
+#include "tests/interface/GuiTestSupport.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const wxString kTitle = "Tested Pages";
+
+// Answers the date-range chooser with fixed days.
+class FixedRangeWindows final : public JobWindows {
+public:
+    bool ChooseDateRange(wxDateTime& from, wxDateTime& to) override
+    {
+        from = m_First;
+        to = m_Last;
+        return true;
+    }
+    wxDateTime m_First, m_Last;
+};
+
+
+std::vector<wxString> Column(wxDataViewListCtrl* list, int column)
+{
+    std::vector<wxString> cells;
+    for (int row = 0; row < list->GetItemCount(); ++row)
+        cells.push_back(CellText(list, row, column));
+    return cells;
+}
+
+void HideTestWindows()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<TestDialog*>(window))
+            dialog->Hide();
+}
+
+// The job with one real full backup, made once for the tests of this file.
+const Job& TestedJob()
+{
+    static Job job;
+    if (!job.Title.empty())
+        return job;
+    const gui::Fixture& fixture = gui::GetFixture();
+    EXPECT_TRUE(gui::WaitForStartupBackup());
+    const fs::path source = fixture.Root / "tests-page-source";
+    WriteFile(source / "one.txt", "one");
+    WriteFile(source / "sub" / "two.txt", "two");
+    EXPECT_TRUE(JobManager::Get().AddJob(gui::MakeManualJob(kTitle.utf8_string(), source, fixture.Root / "tests-page")));
+    Job made = JobManager::Get().GetJob(kTitle);
+    BackupEngine::Get().CreateFullBackup(made);
+    EXPECT_TRUE(gui::PumpUntil(
+        [&] { return !JobManager::Get().GetJob(kTitle).Backups.empty() && !FindRunningActivity(); }, 120s));
+    job = JobManager::Get().GetJob(kTitle);
+    return job;
+}
+
+// Shows the Tests page with the job selected and waits for its refill.
+void ShowTests(HarbellFrame* frame)
+{
+    TestsPage* page = frame->GetTestsPage();
+    frame->SelectJobInTestManagerLeftPane(kTitle);
+    page->OnJobSelectionChanged();
+    ASSERT_TRUE(gui::PumpUntil([&] { return page->GetDeliveredFills() == page->GetRequestedFills(); }, 30s));
+}
+
+TEST(TestsPageTest, ListsTheRecordsPagesThemRerunsOneAndKeepsTheLastDayOfARange)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    const Job job = TestedJob();
+    ASSERT_FALSE(job.Backups.empty());
+    const wxString archive = job.Backups.begin()->second.Path;
+
+    // Two real tests, and eleven older records with their reports, one late on 20/06/2026.
+    TestEngine::Get().TestFullBackup(job, archive, wxString());
+    ASSERT_TRUE(gui::PumpUntil([&] { return JobManager::Get().GetJob(kTitle).BackupTests.size() == 1; }, 120s));
+    TestEngine::Get().TestFullBackup(job, archive, wxString());
+    ASSERT_TRUE(gui::PumpUntil([&] { return JobManager::Get().GetJob(kTitle).BackupTests.size() == 2; }, 120s));
+    HideTestWindows();
+    for (int day = 10; day <= 20; ++day) {
+        BackupTestRecord record;
+        record.Began = wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), wxDateTime::Jun, 2026, day == 20 ? 23 : 9, 30);
+        record.Execution = "Full Backup Test";
+        record.Duration = "00:00:01";
+        record.Status = "Completed Successfully";
+        record.File = FromFsPath(gui::GetFixture().Root / "old-tests" / wxString::Format("%d.pdf", day).utf8_string());
+        record.BackupFile = archive;
+        WriteFile(ToFsPath(record.File), "%PDF");
+        JobManager::Get().SetBackupTestRecord(kTitle, record);
+    }
+    ASSERT_EQ(JobManager::Get().GetJob(kTitle).BackupTests.size(), 13u);
+
+    TestsPage* page = frame->GetTestsPage();
+    wxDataViewListCtrl* list = frame->GetTestList();
+    ShowTests(frame);
+    ASSERT_EQ(list->GetItemCount(), 10);
+    EXPECT_EQ(CellText(list, 0, 0), "   Full Backup Test");
+    EXPECT_EQ(CellText(list, 0, 1), FormatDateTime(wxDateTime(10, wxDateTime::Jun, 2026, 9, 30)));
+    page->OnNextPage();
+    ASSERT_TRUE(gui::PumpUntil([&] { return page->GetDeliveredFills() == page->GetRequestedFills(); }, 30s));
+    ASSERT_EQ(list->GetItemCount(), 3);
+    // The newest two are the real tests, as the job's test list on disk records them.
+    const auto onDisk = RecentLogs::Load(RecentLogs::GetTestsFilePath(kTitle));
+    ASSERT_TRUE(onDisk.has_value());
+    ASSERT_EQ(onDisk->size(), 2u);
+    EXPECT_EQ(CellText(list, 1, 2), (*onDisk)[0].File);
+    EXPECT_EQ(CellText(list, 2, 2), (*onDisk)[1].File);
+    EXPECT_TRUE(fs::exists(ToFsPath((*onDisk)[1].File)));
+
+    // Test again from the newest row: a third real test of the same backup.
+    list->UnselectAll();
+    list->SelectRow(2);
+    page->RerunTest();
+    ASSERT_TRUE(gui::PumpUntil([&] { return JobManager::Get().GetJob(kTitle).BackupTests.size() == 14; }, 120s));
+    HideTestWindows();
+    EXPECT_EQ(JobManager::Get().GetJob(kTitle).BackupTests.rbegin()->second.BackupFile, archive);
+    page->Refresh();
+    ASSERT_TRUE(gui::PumpUntil([&] { return page->GetDeliveredFills() == page->GetRequestedFills(); }, 30s));
+    EXPECT_EQ(list->GetItemCount(), 4);
+
+    // A range of whole days: the record at 23:30 on its last day is shown.
+    FixedRangeWindows range;
+    range.m_First = wxDateTime(19, wxDateTime::Jun, 2026);
+    range.m_Last = wxDateTime(20, wxDateTime::Jun, 2026);
+    frame->SetJobWindows(&range);
+    page->OnDateRange();
+    frame->SetJobWindows(nullptr);
+    ASSERT_TRUE(gui::PumpUntil([&] { return page->GetDeliveredFills() == page->GetRequestedFills(); }, 30s));
+    EXPECT_EQ(Column(list, 2), (std::vector<wxString>{FromFsPath(gui::GetFixture().Root / "old-tests" / "19.pdf"),
+                                                      FromFsPath(gui::GetFixture().Root / "old-tests" / "20.pdf")}));
+    EXPECT_EQ(TestsPage::RangeText(), "19/06/2026 - 20/06/2026");
+    TestManager::Get().ShowTestsInRange(job, wxDateTime(), wxDateTime());
+}
+
+TEST(TestsPageTest, JobHistoryListsTheRunsOfTheChosenDaysAndDeletesOnlyThose)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    const Job job = TestedJob();
+    const auto entries = RecentLogs::Load(RecentLogs::GetBackupsFilePath(kTitle));
+    ASSERT_TRUE(entries.has_value());
+    ASSERT_FALSE(entries->empty());
+    // An older run of the same job, on a day outside the range.
+    const fs::path older = gui::GetFixture().Root / "history" / "older.pdf";
+    WriteFile(older, "%PDF");
+    RecentLogEntry old{kTitle, "2026-01-02-10:00:00", "Full Backup Creation", "00:00:01", "Completed Successfully",
+                       FromFsPath(older), {}};
+    ASSERT_TRUE(RecentLogs::AppendBackupEntry(old));
+
+    wxDateTime today = wxDateTime::Now();
+    auto* history = new LogListDialog(frame, job, [&](wxDateTime& first, wxDateTime& last) {
+        first = today;
+        last = today;
+        return true;
+    });
+    history->Show();
+    EXPECT_EQ(history->GetList()->GetItemCount(), 0) << "nothing until a range is chosen";
+    wxCommandEvent click(wxEVT_TOOL, LogListDialogBase::kDateRangeTool);
+    history->GetToolBar()->ProcessWindowEvent(click);
+    gui::PumpFor(100ms);
+    ASSERT_EQ(history->GetList()->GetItemCount(), static_cast<int>(entries->size()));
+    EXPECT_EQ(CellText(history->GetList(), 0, 4), entries->front().File);
+    EXPECT_EQ(history->GetRangeField()->GetValue(), FormatDate(today) + " - " + FormatDate(today));
+
+    wxTEST_DIALOG(history->DeleteAllLogs(), wxExpectModal<wxMessageDialog>(wxID_YES));
+    EXPECT_EQ(history->GetList()->GetItemCount(), 0);
+    for (const RecentLogEntry& entry : *entries)
+        EXPECT_FALSE(fs::exists(ToFsPath(entry.File))) << entry.File;
+    EXPECT_TRUE(fs::exists(older)) << "a log of another day stays";
+    const auto left = RecentLogs::Load(RecentLogs::GetBackupsFilePath(kTitle));
+    ASSERT_TRUE(left.has_value());
+    ASSERT_EQ(left->size(), 1u);
+    EXPECT_EQ(left->front().File, FromFsPath(older));
+    history->Destroy();
+    gui::PumpFor(100ms);
+}
+
+TEST(TestsPageTest, ImportFromAnotherFolderIsRecordedOnceAndSurvivesAClosedWindow)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    const Job tested = TestedJob();
+    const gui::Fixture& fixture = gui::GetFixture();
+    const fs::path elsewhere = fixture.Root / "carried-away";
+    fs::create_directories(elsewhere);
+    const fs::path archive = elsewhere / ToFsPath(tested.Backups.begin()->second.Path).filename();
+    fs::copy_file(ToFsPath(tested.Backups.begin()->second.Path), archive);
+    const wxString title = "Imported Into";
+    ASSERT_TRUE(JobManager::Get().AddJob(gui::MakeManualJob(title.utf8_string(), fixture.Root / "tests-page-source",
+                                                            fixture.Root / "import-destination")));
+    const Job target = JobManager::Get().GetJob(title);
+    const wxString folder = target.GetBackupFolder();
+
+    // Closing the window at once leaves the worker running on its own copies.
+    delete new ImportBackupsDialog(frame, {FromFsPath(archive)}, folder, target);
+    ASSERT_TRUE(gui::PumpUntil([&] { return JobManager::Get().GetJob(title).Backups.size() == 1; }, 60s));
+    gui::PumpFor(200ms);
+
+    // Shown modally: the row, the texts, and still one record after a second import.
+    bool finished = false;
+    std::size_t rows = 0;
+    wxString current, percent;
+    frame->CallAfter([&] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<ImportBackupsDialog*>(window)) {
+                finished = gui::PumpUntil([&] { return dialog->IsFinished(); }, 60s);
+                rows = dialog->GetList()->GetItemCount();
+                current = dialog->GetCurrentFileText()->GetLabel();
+                percent = dialog->GetPercentText()->GetLabel();
+                wxCommandEvent close(wxEVT_BUTTON, dialog->GetCloseButton()->GetId());
+                dialog->GetCloseButton()->ProcessWindowEvent(close);
+            }
+    });
+    ImportChosenBackups(frame, target, {FromFsPath(archive)});
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(rows, 1u);
+    EXPECT_EQ(current, "All backups imported successfully!");
+    EXPECT_EQ(percent, "100.00%");
+    const Job imported = JobManager::Get().GetJob(title);
+    ASSERT_EQ(imported.Backups.size(), 1u);
+    EXPECT_EQ(imported.Backups.begin()->second.Path, folder + archive.filename().string());
+    EXPECT_TRUE(fs::exists(archive)) << "the chosen archive stays";
+    JobManager::Get().DeleteJob(title);
+}
+
+}  // namespace

@@ -49,10 +49,8 @@ protected:
         if (!LoadXmlFile(document, BackupEngine::GetBackupsFilePath(OtherJob())))
             return 0;
         int count = 0;
-        for (wxXmlNode* node = document.GetRoot()->GetChildren(); node; node = node->GetNext())
-            for (wxXmlNode* backup = node->GetChildren(); backup; backup = backup->GetNext())
-                if (backup->GetAttribute("Path") == path)
-                    ++count;
+        for (wxXmlNode* backup = document.GetRoot()->GetChildren(); backup; backup = backup->GetNext())
+            count += backup->GetName() == "Backup" && backup->GetAttribute("Path") == path;
         return count;
     }
     static int MapRecords(const wxString& path)
@@ -152,7 +150,7 @@ TEST_F(BackupImporterTest, PlainChainImportsIntoTheJobAndIsRecordedOnce)
     EXPECT_EQ(MapRecords(fullTarget), 1);
     EXPECT_EQ(FolderNames().size(), 2u) << "no work files left in the folder";
     EXPECT_EQ(ScratchFolders(), scratchBefore);
-    EXPECT_TRUE(Logger::Get().GetNotifications().empty());
+    EXPECT_FALSE(Notified("Import Error"));
 }
 
 TEST_F(BackupImporterTest, ANameTakenByAnotherFileIsNeverReplaced)

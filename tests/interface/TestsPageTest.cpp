@@ -94,9 +94,17 @@ TEST(TestsPageTest, ListsTheRecordsPagesThemRerunsOneAndKeepsTheLastDayOfARange)
     ASSERT_FALSE(job.Backups.empty());
     const wxString archive = job.Backups.begin()->second.Path;
 
+    // Records are keyed by their start second: each new test starts in a later one.
+    const auto waitForNextSecond = [] {
+        const wxDateTime newest = JobManager::Get().GetJob(kTitle).BackupTests.empty()
+                                      ? wxDateTime::Now()
+                                      : JobManager::Get().GetJob(kTitle).BackupTests.rbegin()->first;
+        return gui::PumpUntil([&] { return wxDateTime::Now().GetTicks() > newest.GetTicks(); }, 5s);
+    };
     // Two real tests, and eleven older records with their reports, one late on 20/06/2026.
     TestEngine::Get().TestFullBackup(job, archive, wxString());
     ASSERT_TRUE(gui::PumpUntil([&] { return JobManager::Get().GetJob(kTitle).BackupTests.size() == 1; }, 120s));
+    ASSERT_TRUE(waitForNextSecond());
     TestEngine::Get().TestFullBackup(job, archive, wxString());
     ASSERT_TRUE(gui::PumpUntil([&] { return JobManager::Get().GetJob(kTitle).BackupTests.size() == 2; }, 120s));
     HideTestWindows();
@@ -133,6 +141,7 @@ TEST(TestsPageTest, ListsTheRecordsPagesThemRerunsOneAndKeepsTheLastDayOfARange)
     // Test again from the newest row: a third real test of the same backup.
     list->UnselectAll();
     list->SelectRow(2);
+    ASSERT_TRUE(waitForNextSecond());
     page->RerunTest();
     ASSERT_TRUE(gui::PumpUntil([&] { return JobManager::Get().GetJob(kTitle).BackupTests.size() == 14; }, 120s));
     HideTestWindows();

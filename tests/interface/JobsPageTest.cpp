@@ -67,12 +67,18 @@ void ClickJobRow(const wxString& title)
     const int row = RowOf(title);
     ASSERT_NE(row, wxNOT_FOUND) << title;
     list->EnsureVisible(list->RowToItem(row));
-    gui::PumpFor(200ms);
-    const wxRect rect = list->GetItemRect(list->RowToItem(row), list->GetColumn(1));
-    wxWindow* area = list->GetMainWindow();
-    gui::ClickAt(area, rect.GetX() + rect.GetWidth() / 2, rect.GetY() + rect.GetHeight() / 2);
-    ASSERT_TRUE(gui::PumpUntil([&] { return gui::Frame()->GetSelectedJobRow() == row; }, 5s))
-        << "the click selected " << title;
+    // A window an earlier test left above the frame can take the first click: the frame is
+    // raised and the click given again before the test gives up.
+    bool selected = false;
+    for (int attempt = 0; attempt < 3 && !selected; ++attempt) {
+        gui::Frame()->Raise();
+        gui::PumpFor(200ms);
+        const wxRect rect = list->GetItemRect(list->RowToItem(row), list->GetColumn(1));
+        wxWindow* area = list->GetMainWindow();
+        gui::ClickAt(area, rect.GetX() + rect.GetWidth() / 2, rect.GetY() + rect.GetHeight() / 2);
+        selected = gui::PumpUntil([&] { return gui::Frame()->GetSelectedJobRow() == row; }, 5s);
+    }
+    ASSERT_TRUE(selected) << "the click selected " << title;
 }
 
 bool BackupsIdle()

@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include "tests/interface/DialogDriving.h"
 #include "tests/interface/GuiTestSupport.h"
 
 // Driving the job editor and the modal windows it opens with real input: run steps in a
@@ -51,9 +52,7 @@ wxDialog* InModal(const std::function<void()>& open, const std::function<void(wx
 template <class Control>
 Control* Find(wxWindow* dialog, const char* name)
 {
-    auto* control = dynamic_cast<Control*>(wxWindow::FindWindowByName(name, dialog));
-    EXPECT_NE(control, nullptr) << name;
-    return control;
+    return gui::FindNamed<Control>(dialog, name);
 }
 
 inline void Click(wxWindow* dialog, const char* name)

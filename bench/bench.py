@@ -166,8 +166,9 @@ class Driver:
         return o, report
 
     def backup(self, data, job, source, dest, kind, only_changes=False):
+        # No second walk of the sources for "bytes_in": it is not the backup's work.
         args = ["backup", "--data", data, "--job", job, "--source", source, "--dest", dest,
-                "--kind", kind]
+                "--kind", kind, "--no-input-size"]
         if only_changes:
             args.append("--only-changes")
         if self.level is not None:

@@ -1,7 +1,7 @@
 // harbell-bench: runs Harbell's engine headless, for tests and benchmarks.
 //
 //   harbell-bench backup  --data DIR --job TITLE --source DIR --dest DIR --kind full|differential|incremental|mirror
-//                         [--level N] [--password P] [--only-changes]
+//                         [--level N] [--password P] [--only-changes] [--no-input-size]
 //   (backup, restore and test also take [--mail] [--smtp-ca FILE] [--online]: result mail to
 //    the active accounts of the data folder's email.cfg, checked against FILE, sent even when
 //    only loopback is up)
@@ -35,7 +35,7 @@ constexpr int kUsageExit = 64;
 const char* const kUsage =
     "usage:\n"
     "  harbell-bench backup  --data DIR --job TITLE --source DIR --dest DIR --kind full|differential|incremental|mirror"
-    " [--level N] [--password P] [--only-changes]\n"
+    " [--level N] [--password P] [--only-changes] [--no-input-size]\n"
     "  harbell-bench restore --data DIR --job TITLE --archive PATH --target DIR [--password P]\n"
     "  harbell-bench test    --data DIR --job TITLE --archive PATH [--password P]\n"
     "  harbell-bench encrypt|decrypt --password P IN OUT\n"
@@ -85,6 +85,10 @@ bool Parse(int argc, char** argv, BenchOptions& options, wxString& error)
         }
         if (arg == "--ftp-anonymous") {
             options.ftpAnonymous = true;
+            continue;
+        }
+        if (arg == "--no-input-size") {
+            options.inputSize = false;
             continue;
         }
         if (i + 1 >= argc) {

@@ -346,8 +346,9 @@ BenchReport BenchSession::Backup()
 
     BenchReport report;
     report.seconds = backupSeconds;
-    for (const SourceEntry& source : job->BackupSources)
-        report.bytesIn += SizeOf(source.Path);
+    if (m_Options.inputSize)
+        for (const SourceEntry& source : job->BackupSources)
+            report.bytesIn += SizeOf(source.Path);
     Job after = *job;
     engine.LoadBackupInfo(after);
     for (auto it = after.Backups.rbegin(); it != after.Backups.rend(); ++it) {

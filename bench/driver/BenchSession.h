@@ -26,6 +26,7 @@ struct BenchOptions {
     std::optional<wxString> password;
     std::optional<int> level;
     bool onlyChanges = false;  // mirror: update the "Only Changes" folder in place
+    bool inputSize = true;     // backup: walk the sources again for "bytes_in" (0 without)
     // The job's FTP account for this run (not stored in the job file): a backup is then
     // uploaded after it is made, and `upload` sends a file with it.
     wxString ftpHost;

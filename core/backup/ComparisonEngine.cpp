@@ -650,6 +650,9 @@ bool ComparisonEngine::CreatePatch(const PreviousFile& parent, CurrentFile& curr
     if (made.Ok()) {
         if (const std::optional<uint32_t> crc = PatchedChecksum(previous, made.value)) {
             current.checksum = FormatChecksum(*crc);
+            m_StagedPatches.push_back({made.value.patchInfoEntry, made.value.patchInfoFile});
+            if (!made.value.dataFile.empty())
+                m_StagedPatches.push_back({made.value.dataEntry, made.value.dataFile});
             MarkFileToBePatched(current.relative);
             return true;
         }
@@ -730,7 +733,7 @@ std::optional<uint32_t> ComparisonEngine::PatchedChecksum(const wxString& previo
 }
 
 // Copies the current file into ".newfiles", taking its checksum from the bytes copied.
-ComparisonEngine::StoreResult ComparisonEngine::StoreWhole(CurrentFile& current, wxString& reason)
+ComparisonEngine::StoreResult ComparisonEngine::StoreWhole(CurrentFile& current, wxString& reason, wxString& staged)
 {
     UniqueFd source = OpenForReading(current.path);
     if (!source.Valid()) {
@@ -743,10 +746,8 @@ ComparisonEngine::StoreResult ComparisonEngine::StoreWhole(CurrentFile& current,
         reason = _("It is not a regular file.");
         return StoreResult::SourceUnreadable;
     }
-    const wxString staged = m_NewFilesFolder + current.relative;
+    staged = m_NewFilesFolder + wxString::Format("%zu", m_StagedNewFiles.size());
     const fs::path target = ToFsPath(staged);
-    std::error_code error;
-    fs::create_directories(target.parent_path(), error);
     UniqueFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
     if (!out.Valid()) {
         reason = ErrorText(errno);
@@ -779,8 +780,10 @@ ComparisonEngine::StoreResult ComparisonEngine::StoreWhole(CurrentFile& current,
 bool ComparisonEngine::MarkFileAdded(CurrentFile& current, bool modified)
 {
     wxString reason;
-    switch (StoreWhole(current, reason)) {
+    wxString staged;
+    switch (StoreWhole(current, reason, staged)) {
     case StoreResult::Stored:
+        m_StagedNewFiles.push_back({kNewFilesFolderName + "/" + current.relative, staged});
         m_AddedFiles.push_back(current.relative);
         if (modified) {
             ++m_Counts.modifiedFiles;

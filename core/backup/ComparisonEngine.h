@@ -114,6 +114,10 @@ private:
         ZipErrorCode zipError = ZipErrorCode::None;  // PreviousDamaged: what the archive entry showed
     };
     enum class StoreResult { Stored, SourceGone, SourceUnreadable, StagingFailed };
+    struct StagedFile {
+        wxString name;  // entry name in the archive, '/' between parts
+        wxString path;  // the file in the staging folder
+    };
 
     bool Stopped() const;
     void Line(const wxString& text, bool show = false) const;
@@ -140,7 +144,7 @@ private:
                                        const std::string& current, int mode, char* newBlock);
     bool CreatePatch(const PreviousFile& previous, CurrentFile& current);
     std::optional<uint32_t> PatchedChecksum(const wxString& previous, const CreatedPatch& patch);
-    StoreResult StoreWhole(CurrentFile& current, wxString& reason);
+    StoreResult StoreWhole(CurrentFile& current, wxString& reason, wxString& staged);
     // The change list: each records one change and writes its detail line. An added
     // file (or a modified one without a usable patch) is first copied whole into the
     // staging folder; false when that fails the run.
@@ -189,6 +193,11 @@ private:
     std::vector<wxString> m_DeletedFiles;
     std::vector<wxString> m_AddedFolders;
     std::vector<wxString> m_DeletedFolders;
+    // What goes into the archive after the information file. Staged files have short
+    // names in two flat folders: a folder per folder of the tree would cost more to
+    // make and remove than the copies themselves.
+    std::vector<StagedFile> m_StagedNewFiles;
+    std::vector<StagedFile> m_StagedPatches;
     Counts m_Counts;
     int m_Warnings = 0;
 

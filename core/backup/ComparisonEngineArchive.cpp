@@ -18,7 +18,6 @@
 #include "core/common/FileUtils.h"
 #include "core/common/Paths.h"
 #include "core/common/Formatting.h"
-#include "core/common/TreeWalk.h"
 #include "core/common/Utf8.h"
 #include "core/common/zip/ZipWriter.h"
 #include "core/crypto/AESCryptWorkerThreads.h"
@@ -32,11 +31,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kArchiveLetters = 20;
-
-struct StagedFile {
-    wxString name;  // entry name: the path below the staging folder, '/' between parts
-    wxString path;
-};
 
 // What the "Adding file to backup" line names: the file's path in the job's tree.
 wxString ShownName(const wxString& entry)
@@ -155,13 +149,10 @@ ComparisonOutcome ComparisonEngine::CreateChangesArchive()
 bool ComparisonEngine::ZipStagingFolder(const wxString& archivePath, wxString& reason)
 {
     std::vector<StagedFile> files;
+    files.reserve(1 + m_StagedNewFiles.size() + m_StagedPatches.size());
     files.push_back({kInfoFileName, m_StagingFolder + kInfoFileName});
-    const std::string staging = ToFsBytes(m_StagingFolder);
-    for (const wxString& folder : {kNewFilesFolderName, kPatchFolderName}) {
-        WalkFiles(staging + ToFsBytes(folder), false, [&](const std::string& path, int64_t) {
-            files.push_back({FromFsBytes(path.substr(staging.size())), FromFsBytes(path)});
-        });
-    }
+    files.insert(files.end(), m_StagedNewFiles.begin(), m_StagedNewFiles.end());
+    files.insert(files.end(), m_StagedPatches.begin(), m_StagedPatches.end());
 
     ZipWriterOptions options;
     options.exclusive = true;

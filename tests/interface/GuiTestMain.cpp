@@ -278,8 +278,14 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::map<
     const std::string target = output.empty() ? std::string("/dev/null") : output.string();
     posix_spawn_file_actions_addopen(&actions, 1, target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    if (posix_spawnp(&m_pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
+    // Own process group, so Stop() also ends what a wrapper such as xvfb-run started.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    if (posix_spawnp(&m_pid, args[0], &actions, &attributes, args.data(), envp.data()) != 0)
         m_pid = -1;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
 }
 
@@ -317,11 +323,14 @@ void ChildProcess::Stop()
 {
     if (!Running())
         return;
-    ::kill(m_pid, SIGTERM);
+    const pid_t group = m_pid;
+    ::kill(-group, SIGTERM);
     if (Wait(std::chrono::seconds(5)) == -1 && m_pid > 0) {
-        ::kill(m_pid, SIGKILL);
+        ::kill(-group, SIGKILL);
         Wait(std::chrono::seconds(5));
     }
+    // Whatever the group leader left behind.
+    ::kill(-group, SIGKILL);
 }
 
 }  // namespace gui

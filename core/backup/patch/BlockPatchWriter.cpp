@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 
@@ -30,9 +31,11 @@ bool Storable(const wxString& relative)
     return true;
 }
 
-// A patch data file being written; removed again unless Keep() was called.
+// A patch data file being written; removed again unless Keep() was called. `room`:
+// the letters its entry name can take, which restores write out under that name.
 class DataFile {
 public:
+    explicit DataFile(std::size_t room) : m_room(room) {}
     ~DataFile()
     {
         if (!m_path.empty() && !m_keep) {
@@ -46,6 +49,10 @@ public:
     // base + n random letters, created new so that no other staged file is overwritten.
     bool Create(const fs::path& base, int letters)
     {
+        if (static_cast<std::size_t>(letters) > m_room) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
         for (int attempt = 0; attempt < 16; ++attempt) {
             const wxString suffix = RandomLetters(letters);
             fs::path candidate = base;
@@ -76,6 +83,7 @@ public:
     std::uint64_t Size() const { return m_size; }
 
 private:
+    std::size_t m_room;
     UniqueFd m_fd;
     fs::path m_path;
     wxString m_suffix;
@@ -130,10 +138,15 @@ BlockPatchWriter::BlockPatchWriter(const wxString& stagingFolder)
 PatchResult<CreatedPatch> BlockPatchWriter::CreatePatch(const wxString& oldFile, const wxString& newFile,
                                                         const wxString& relative)
 {
-    const auto joined = SafeJoin(m_PatchFolder, relative);
-    if (!joined || relative.EndsWith("/") || !Storable(relative))
+    if (!SafeJoin(m_PatchFolder, relative) || relative.EndsWith("/") || !Storable(relative))
         return {Fail(PatchError::UnsafePath, "cannot store the name", relative)};
-    const fs::path base = ToFsPath(*joined);
+    const fs::path base = ToFsPath(m_PatchFolder + wxString::Format("%llu", static_cast<unsigned long long>(++m_Written)));
+    const wxString entry = kPatchFolderName + "/" + relative;
+    // The files are unpacked under their entry names, so those must fit in a file name.
+    const std::size_t leaf = ToFsBytes(relative.AfterLast('/')).size();
+    const std::size_t room = leaf < NAME_MAX ? NAME_MAX - leaf : 0;
+    if (room < kPatchInfoExtension.length())
+        return {Fail(PatchError::StagingWriteFailed, "no room for the patch names of", relative)};
 
     UniqueFd oldFd(::open(ToFsPath(oldFile).c_str(), O_RDONLY | O_CLOEXEC));
     const std::int64_t oldSize = oldFd.Valid() ? RegularFileSize(oldFd.Get()) : -1;
@@ -149,7 +162,7 @@ PatchResult<CreatedPatch> BlockPatchWriter::CreatePatch(const wxString& oldFile,
     std::error_code error;
     fs::create_directories(base.parent_path(), error);
     if (error)
-        return {Fail(PatchError::StagingWriteFailed, "cannot create", FromFsPath(base.parent_path()))};
+        return {Fail(PatchError::StagingWriteFailed, "cannot create", m_PatchFolder)};
 
     const std::uint64_t O = static_cast<std::uint64_t>(oldSize);
     const std::uint64_t N = static_cast<std::uint64_t>(newSize);
@@ -158,8 +171,8 @@ PatchResult<CreatedPatch> BlockPatchWriter::CreatePatch(const wxString& oldFile,
     char* newBlock = m_NewBlock.data();
 
     PatchInfo info;
-    DataFile blockData;
-    DataFile tailData;
+    DataFile blockData(room);
+    DataFile tailData(room);
     bool prefixDiffers = false;
     // Once the first O bytes are known to be equal in a grown file, only the
     // appended bytes are left to copy and the old file is done with.
@@ -216,6 +229,7 @@ PatchResult<CreatedPatch> BlockPatchWriter::CreatePatch(const wxString& oldFile,
             return {Fail(PatchError::StagingWriteFailed, "cannot write", FromFsPath(data->Path()))};
         info.dataPath = kPatchFolderName + "\\" + ToStoredPath(relative) + data->Suffix();
         created.dataFile = FromFsPath(data->Path());
+        created.dataEntry = entry + data->Suffix();
         created.dataBytes = data->Size();
     }
 
@@ -233,6 +247,7 @@ PatchResult<CreatedPatch> BlockPatchWriter::CreatePatch(const wxString& oldFile,
     created.type = info.type;
     created.patchInfoStoredPath = PatchInfoStoredPath(relative);
     created.patchInfoFile = infoPath;
+    created.patchInfoEntry = entry + kPatchInfoExtension;
     created.finalSize = N;
     created.changedBlocks = info.blocks.size();
     return {{}, created};

@@ -8,19 +8,22 @@
 #include "core/backup/patch/PatchFormat.h"
 #include "core/backup/patch/PatchStatus.h"
 
-// What CreatePatch wrote into the staging folder.
+// What CreatePatch wrote into the staging folder. The files there have short names of
+// their own; the entry names are where they go in the archive.
 struct CreatedPatch {
     PatchType type = PatchType::Constant;
     wxString patchInfoStoredPath;  // ".patchdata\" + rel + ".hbpinf": the FileToBePatched patchdata text
     wxString patchInfoFile;        // full path of the ".hbpinf" file
+    wxString patchInfoEntry;       // ".patchdata/" + rel + ".hbpinf"
     wxString dataFile;             // full path of the block data or appended-bytes file; empty for ReductionEqual
+    wxString dataEntry;            // ".patchdata/" + rel + the data file's letters; empty with dataFile
     std::uint64_t finalSize = 0;
     std::uint64_t changedBlocks = 0;
     std::uint64_t dataBytes = 0;
 };
 
 // Writes the block patch of one modified file into the staging folder's
-// ".patchdata" folder. Both versions are read once, side by side, through two
+// ".patchdata" folder, flat: no folder per folder of the job's tree. Both versions are read once, side by side, through two
 // 1 MiB buffers owned by the writer; the patch information is built in memory
 // and saved once. Used by one thread at a time.
 class BlockPatchWriter {
@@ -38,6 +41,7 @@ public:
 
 private:
     wxString m_PatchFolder;
+    std::uint64_t m_Written = 0;  // names the next patch's files
     std::vector<char> m_OldBlock;
     std::vector<char> m_NewBlock;
 };

@@ -30,9 +30,13 @@ protected:
                                     FromFsPath(m_temp / "new" / "docs" / "file.bin"), "docs/file.bin");
     }
 
-    PatchStatus Apply(const fs::path& target)
+    // Moves the patch's files to their stored places below "stored" and applies it.
+    PatchStatus Apply(const fs::path& target, const CreatedPatch& made)
     {
-        PatchApplier applier(FromFsPath(target), Staging() + ".patchdata/docs/file.bin.hbpinf", Staging());
+        fs::remove_all(m_temp / "stored");
+        PlaceAsStored(made, m_temp / "stored");
+        const wxString root = FromFsPath(m_temp / "stored") + "/";
+        PatchApplier applier(FromFsPath(target), root + made.patchInfoEntry, root);
         return applier.ApplyPatch();
     }
 
@@ -114,21 +118,24 @@ TEST_F(BlockPatchTest, EditsRoundTripThroughOurApplierAndAnIndependentOne)
         EXPECT_EQ(made.value.dataBytes, c.dataBytes);
         EXPECT_EQ(made.value.finalSize, c.newBytes.size());
         EXPECT_EQ(made.value.patchInfoStoredPath, ".patchdata\\docs\\file.bin.hbpinf");
+        EXPECT_EQ(made.value.patchInfoEntry, ".patchdata/docs/file.bin.hbpinf");
         if (c.type == PatchType::ReductionEqual) {
             EXPECT_TRUE(made.value.dataFile.empty());
+            EXPECT_TRUE(made.value.dataEntry.empty());
         } else {
             ASSERT_TRUE(fs::exists(ToFsPath(made.value.dataFile)));
             EXPECT_EQ(fs::file_size(ToFsPath(made.value.dataFile)), c.dataBytes);
         }
 
         WriteFile(m_temp / "ours.bin", c.oldBytes);
-        const PatchStatus applied = Apply(m_temp / "ours.bin");
+        const PatchStatus applied = Apply(m_temp / "ours.bin", made.value);
         ASSERT_TRUE(applied.Ok()) << PatchErrorName(applied.code) << " " << applied.detail;
         EXPECT_TRUE(ReadFile(m_temp / "ours.bin") == c.newBytes);
 
         WriteFile(m_temp / "theirs.bin", c.oldBytes);
         const ToolResult theirs = RunTool({Python(), PatchScript(), (m_temp / "theirs.bin").string(),
-                                           ToFsPath(made.value.patchInfoFile).string(), (m_temp / "staging").string()});
+                                           (m_temp / "stored" / ToFsPath(made.value.patchInfoEntry)).string(),
+                                           (m_temp / "stored").string()});
         ASSERT_EQ(theirs.exitCode, 0) << theirs.output;
         EXPECT_EQ(theirs.output, PatchTypeName(c.type).utf8_string() + " " + c.order + "\n");
         EXPECT_TRUE(ReadFile(m_temp / "theirs.bin") == c.newBytes);
@@ -139,8 +146,9 @@ TEST_F(BlockPatchTest, BlocksAndDataFilesAreLaidOutAsStored)
 {
     const std::string oldBytes = RandomBytes(3000000, 11);
     const std::string newBytes = Overwritten(oldBytes, 1500000, "?");
-    ASSERT_TRUE(Make(oldBytes, newBytes).Ok());
-    auto info = PatchInfo::Load(Staging() + ".patchdata/docs/file.bin.hbpinf");
+    const auto edited = Make(oldBytes, newBytes);
+    ASSERT_TRUE(edited.Ok());
+    auto info = PatchInfo::Load(edited.value.patchInfoFile);
     ASSERT_TRUE(info.Ok());
     EXPECT_EQ(info.value.blocks, (std::vector<PatchBlock>{{1048576, 1048576}}));
     ASSERT_TRUE(info.value.dataPath.has_value());
@@ -148,7 +156,8 @@ TEST_F(BlockPatchTest, BlocksAndDataFilesAreLaidOutAsStored)
     const wxString data = *info.value.dataPath;
     EXPECT_TRUE(data.StartsWith(".patchdata\\docs\\file.bin")) << data;
     EXPECT_EQ(data.length(), wxString(".patchdata\\docs\\file.bin").length() + 10);
-    EXPECT_EQ(ReadFile(ToFsPath(Staging() + FromStoredPath(data))), newBytes.substr(1048576, 1048576));
+    EXPECT_EQ(edited.value.dataEntry, FromStoredPath(data));
+    EXPECT_EQ(ReadFile(ToFsPath(edited.value.dataFile)), newBytes.substr(1048576, 1048576));
 
     const auto last = Make(oldBytes, Overwritten(oldBytes, 2999999, "?"));
     ASSERT_TRUE(last.Ok());
@@ -170,8 +179,9 @@ TEST_F(BlockPatchTest, BlocksAndDataFilesAreLaidOutAsStored)
     // Appended bytes go to a file named rel + 18 letters.
     const auto appended = Make(small, small + "more");
     ASSERT_TRUE(appended.Ok());
-    const wxString tail = FromFsPath(ToFsPath(appended.value.dataFile).filename());
-    EXPECT_EQ(tail.length(), wxString("file.bin").length() + 18) << tail;
+    const wxString tail = appended.value.dataEntry;
+    EXPECT_TRUE(tail.StartsWith(".patchdata/docs/file.bin")) << tail;
+    EXPECT_EQ(tail.length(), wxString(".patchdata/docs/file.bin").length() + 18) << tail;
     EXPECT_EQ(ReadFile(ToFsPath(appended.value.dataFile)), "more");
 }
 
@@ -208,10 +218,15 @@ TEST_F(BlockPatchTest, FailuresLeaveNothingInTheStagingFolder)
     }
 
     // The information file cannot be written: the data file already made is removed.
-    fs::create_directories(m_temp / "staging" / ".patchdata" / "docs" / "file.bin.hbpinf");
-    const auto made = Make("old contents", "new contents");
+    // A writer names its first patch's files "1...".
+    BlockPatchWriter fresh(Staging());
+    fs::create_directories(m_temp / "staging" / ".patchdata" / "1.hbpinf");
+    WriteFile(m_temp / "old" / "docs" / "file.bin", "old contents");
+    WriteFile(m_temp / "new" / "docs" / "file.bin", "new contents");
+    const auto made = fresh.CreatePatch(FromFsPath(m_temp / "old" / "docs" / "file.bin"),
+                                        FromFsPath(m_temp / "new" / "docs" / "file.bin"), "docs/file.bin");
     EXPECT_EQ(made.status.code, PatchError::StagingWriteFailed);
-    EXPECT_EQ(ReadTree(m_temp / "staging"), (TestTree{{".patchdata/docs/file.bin.hbpinf/", ""}}));
+    EXPECT_EQ(ReadTree(m_temp / "staging"), (TestTree{{".patchdata/1.hbpinf/", ""}}));
 }
 
 }  // namespace

@@ -83,10 +83,13 @@ void StageChanges(const fs::path& previous, const fs::path& current, const fs::p
         const auto old = before.find(rel);
         if (old != before.end() && old->second == bytes)
             continue;
-        if (old != before.end() &&
-            writer.CreatePatch(FromFsPath(previous / rel), FromFsPath(current / rel), W(rel)).Ok()) {
-            changes.AddPatchedFile(W(rel));
-            continue;
+        if (old != before.end()) {
+            const auto made = writer.CreatePatch(FromFsPath(previous / rel), FromFsPath(current / rel), W(rel));
+            if (made.Ok()) {
+                PlaceAsStored(made.value, staging);
+                changes.AddPatchedFile(W(rel));
+                continue;
+            }
         }
         WriteFile(staging / ".newfiles" / rel, bytes);
         changes.AddAddedFile(W(rel));

@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include "core/backup/patch/BlockPatchWriter.h"
+#include "core/common/Utf8.h"
 #include "platform/RandomSource.h"
 #include "tests/support/TestSupport.h"
 
@@ -28,6 +30,20 @@ inline std::string Overwritten(std::string text, std::size_t at, const std::stri
 {
     text.replace(at, with.size(), with);
     return text;
+}
+
+// Moves a made patch's files to where their entry names put them below root, as an
+// unpacked archive holds them.
+inline void PlaceAsStored(const CreatedPatch& made, const fs::path& root)
+{
+    const auto place = [&](const wxString& entry, const wxString& file) {
+        const fs::path target = root / ToFsPath(entry);
+        fs::create_directories(target.parent_path());
+        fs::rename(ToFsPath(file), target);
+    };
+    place(made.patchInfoEntry, made.patchInfoFile);
+    if (!made.dataFile.empty())
+        place(made.dataEntry, made.dataFile);
 }
 
 inline std::string PatchScript()

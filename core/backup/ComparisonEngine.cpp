@@ -45,12 +45,14 @@ namespace {
 // by walking its siblings, so one group keeps that walk short however long the list is.
 constexpr std::size_t kChangeGroup = 256;
 
-// The walk of the current sources: every file that passes the job's filters.
+// The walk of the current sources: every file that passes the job's filters, and every
+// folder that is not excluded.
 template <class CurrentFile>
 class CurrentFileScanner final : public SourceScanner {
 public:
-    CurrentFileScanner(const Job& job, std::vector<ScanRoot> roots, std::vector<CurrentFile>& out)
-        : SourceScanner(job, std::move(roots)), m_out(out)
+    CurrentFileScanner(const Job& job, std::vector<ScanRoot> roots, std::vector<CurrentFile>& out,
+                       std::vector<wxString>& folders)
+        : SourceScanner(job, std::move(roots)), m_out(out), m_folders(folders)
     {
     }
 
@@ -65,10 +67,12 @@ protected:
         }
         m_out.push_back({path, relative, wxString()});
     }
+    void FolderFound(const wxString& relative) override { m_folders.push_back(relative); }
     wxString ProblemFormat() const override { return _("Warning: File not backed up: \"%s\". %s"); }
 
 private:
     std::vector<CurrentFile>& m_out;
+    std::vector<wxString>& m_folders;
 };
 
 wxString ErrorText(int error)
@@ -219,10 +223,9 @@ ComparisonOutcome ComparisonEngine::Run()
 
 bool ComparisonEngine::ListTrees()
 {
-    CurrentFileScanner<CurrentFile> scanner(m_Job, m_Roots, m_CurrentFiles);
+    CurrentFileScanner<CurrentFile> scanner(m_Job, m_Roots, m_CurrentFiles, m_CurrentFolders);
     scanner.Scan();
     m_Warnings = static_cast<int>(scanner.GetProblems().size());
-    m_CurrentFolders = FolderScanner::ListSources(m_Roots, m_Job);
     if (!m_PreviousArchivePath.empty())
         return ListArchive();
 

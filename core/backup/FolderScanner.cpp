@@ -5,13 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <set>
 #include <string>
 #include <utility>
 
 #include "core/common/Paths.h"
 #include "core/common/Utf8.h"
-#include "core/jobs/Job.h"
 
 namespace {
 
@@ -19,7 +17,7 @@ using WalkPath = std::vector<std::pair<dev_t, ino_t>>;
 
 class Walker {
 public:
-    Walker(std::vector<wxString>& out, const std::set<std::string>* excluded) : m_out(out), m_excluded(excluded) {}
+    explicit Walker(std::vector<wxString>& out) : m_out(out) {}
 
     // `folder` ends with '/'; `relative` is empty or ends with '/'.
     void Walk(const std::string& folder, const std::string& relative)
@@ -61,8 +59,6 @@ public:
         m_path.emplace_back(self.st_dev, self.st_ino);
         for (const std::string& name : subfolders) {
             const std::string path = folder + name + "/";
-            if (m_excluded && m_excluded->count(path) != 0)
-                continue;
             m_out.push_back(FromFsBytes(relative + name));
             Walk(path, relative + name + "/");
         }
@@ -71,7 +67,6 @@ public:
 
 private:
     std::vector<wxString>& m_out;
-    const std::set<std::string>* m_excluded;
     WalkPath m_path;
 };
 
@@ -80,35 +75,7 @@ private:
 std::vector<wxString> FolderScanner::ListAll(const wxString& root)
 {
     std::vector<wxString> folders;
-    Walker walker(folders, nullptr);
+    Walker walker(folders);
     walker.Walk(ToFsBytes(WithTrailingSeparator(root)), std::string());
-    return folders;
-}
-
-std::vector<wxString> FolderScanner::ListSources(const std::vector<ScanRoot>& roots, const Job& job)
-{
-    std::set<std::string> excluded;
-    for (const wxString& folder : job.ExcludedFolders)
-        if (!folder.empty())
-            excluded.insert(ToFsBytes(WithTrailingSeparator(folder)));
-
-    std::vector<wxString> folders;
-    Walker walker(folders, &excluded);
-    for (const ScanRoot& root : roots) {
-        if (!root.isFolder)
-            continue;
-        const std::string path = ToFsBytes(WithTrailingSeparator(root.path));
-        if (root.name.empty()) {
-            walker.Walk(path, std::string());
-            continue;
-        }
-        if (excluded.count(path) != 0)
-            continue;
-        struct stat info {};
-        if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-            continue;
-        folders.push_back(root.name);
-        walker.Walk(path, ToFsBytes(root.name) + "/");
-    }
     return folders;
 }

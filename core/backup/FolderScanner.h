@@ -4,10 +4,6 @@
 
 #include <wx/string.h>
 
-#include "core/backup/SourceScanner.h"
-
-class Job;
-
 // Lists the folders of a tree, depth first, each folder before what lies below it, in
 // the order the directory returns its entries. Folders are given relative to the
 // tree's root with '/' between parts and no trailing separator. Links to folders are
@@ -17,10 +13,4 @@ class FolderScanner {
 public:
     // Every folder below `root` (ending with '/').
     static std::vector<wxString> ListAll(const wxString& root);
-
-    // The folders a backup of the job walks, laid out as in the backup: below the
-    // folder of a single-folder job, or each folder source under its own name (the
-    // name itself included). Excluded folders (whole paths, as the source scanner
-    // matches them) are left out with everything below them.
-    static std::vector<wxString> ListSources(const std::vector<ScanRoot>& roots, const Job& job);
 };

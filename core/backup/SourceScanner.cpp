@@ -199,8 +199,13 @@ void SourceScanner::Scan()
             continue;
         }
         const wxString relative = root.name.empty() ? wxString() : root.name + kPathSeparator;
-        if (!relative.empty() && !IsFolderIncluded(root.path, relative))
-            continue;
+        if (!relative.empty()) {
+            if (!IsFolderIncluded(root.path, relative))
+                continue;
+            struct stat info {};
+            if (::stat(ToFsBytes(root.path).c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+                FolderFound(root.name);
+        }
         SearchDirectory(root.path, relative);
     }
 }
@@ -223,8 +228,10 @@ void SourceScanner::SearchDirectory(const wxString& folder, const wxString& rela
         if (item.folder) {
             const wxString subfolder = folder + name + kPathSeparator;
             const wxString subRelative = relative + name + kPathSeparator;
-            if (IsFolderIncluded(subfolder, subRelative))
+            if (IsFolderIncluded(subfolder, subRelative)) {
+                FolderFound(relative + name);
                 SearchDirectory(subfolder, subRelative);
+            }
         } else if (item.special != SpecialFile::None) {
             AddSpecialFile(folder + name, relative + name, item.size, item.special);
         } else {

@@ -69,6 +69,9 @@ protected:
     // A folder that is walked (relative to the backup's root, ending with '/'), before
     // what it holds.
     virtual void AcceptFolder(const wxString& relative) {}
+    // Every folder of the tree that is not excluded (relative, no trailing '/'), found
+    // before it is read, so also one that cannot be read; the unnamed root is not one.
+    virtual void FolderFound(const wxString& relative) {}
     // The shown line for a file that could not be stored ("%s" path, "%s" reason).
     virtual wxString ProblemFormat() const = 0;
     // Reports a file that is not stored: a shown line, and it counts.

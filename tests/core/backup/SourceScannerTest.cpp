@@ -15,8 +15,10 @@ public:
     using SourceScanner::SourceScanner;
     std::vector<std::string> accepted;  // relative paths, walk order
     std::vector<int64_t> sizes;
+    std::vector<std::string> folders;  // every folder found, walk order
 
 protected:
+    void FolderFound(const wxString& relative) override { folders.push_back(relative.utf8_string()); }
     void AcceptFile(const wxString&, const wxString& relative, int64_t size) override
     {
         accepted.push_back(relative.utf8_string());
@@ -139,6 +141,7 @@ TEST_F(SourceScannerTest, ExcludedFoldersMatchWholeComponentsAndAreNotEntered)
     scanner.Scan();
     EXPECT_EQ(AsSet(scanner.accepted), (std::set<std::string>{"ab/three", "c/b/four"}));
     EXPECT_EQ(scanner.GetExaminedCount(), 2);  // nothing below b/ was looked at
+    EXPECT_EQ(AsSet(scanner.folders), (std::set<std::string>{"ab", "c", "c/b"}));
     const std::vector<std::string> lines = RunLines("Scan");
     EXPECT_EQ(CountLinesStartingWith(lines, "Folder excluded:"), 1);
     EXPECT_TRUE(HasLine(lines, "Folder excluded: \"b/\" ."));
@@ -165,6 +168,8 @@ TEST_F(SourceScannerTest, SeveralSourcesLandBelowTheirNamesAndExclusionsNeverMat
     RecordingScanner scanner(job, *GetScanRoots(job));
     scanner.Scan();
     EXPECT_EQ(AsSet(scanner.accepted), (std::set<std::string>{"Photos/a.jpg", "Photos/b", "Music/m.mp3", "loose.txt"}));
+    // Each folder source under its own name; excluded ones and what they hold are not found.
+    EXPECT_EQ(scanner.folders, (std::vector<std::string>{"Photos", "Music"}));
     const std::vector<std::string> lines = RunLines("Scan");
     EXPECT_TRUE(HasLine(lines, "Folder excluded: \"xPhotos/\" ."));
     EXPECT_TRUE(HasLine(lines, "Folder excluded: \"Music/skip/\" ."));

@@ -12,8 +12,8 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include "core/app/AnalyticsManager.h"
 #include "core/common/Constants.h"
-#include "core/common/DebugLog.h"
 #include "interface/AppFrameBitmaps.h"
 #include "interface/DialogParts.h"
 #include "interface/SchemeColours.h"
@@ -174,7 +174,7 @@ AboutDialog::AboutDialog(wxWindow* parent)
     : AboutDialogBase(parent, wxID_ANY, wxGetTranslation("About Harbell"), wxDefaultPosition, wxSize(500, -1),
                       wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
-    HB_LOG_DEBUG("Usage screen view: AboutDialog\\");
+    AnalyticsManager::Get().SendScreenview("AboutDialog\\");
     ApplySchemeBackground(this);
     ApplyAccentBackground(m_Ok);
     ApplyAccentBackground(m_SuggestTranslation);

@@ -18,8 +18,10 @@
 #include <wx/utils.h>
 #include <wx/webview.h>
 
+#include "core/app/AnalyticsManager.h"
 #include "core/app/AppStartup.h"
 #include "core/app/DashboardRows.h"
+#include "core/app/WindowLayout.h"
 #include "core/app/Server.h"
 #include "core/backup/BackupEngine.h"
 #include "core/common/DebugLog.h"
@@ -47,6 +49,7 @@
 #include "interface/BackupChoosers.h"
 #include "interface/BackupsPage.h"
 #include "interface/ColumnFit.h"
+#include "interface/CustomRibbonArt.h"
 #include "interface/HarbStatusBar.h"
 #include "interface/HarbTextEntryDialog.h"
 #include "interface/ListParts.h"
@@ -144,6 +147,7 @@ HarbellFrame::HarbellFrame(wxWindow* parent)
       m_Pump(this)
 {
     InterfaceManager::Get().SetMainFrame(this);
+    AnalyticsManager::Get().SendScreenview("Main Screen");
     Bind(wxEVT_ICONIZE, &HarbellFrame::OnIconize, this);
     FinishLayout();
     BuildInterface();
@@ -158,6 +162,7 @@ HarbellFrame::HarbellFrame(wxWindow* parent)
 
 HarbellFrame::~HarbellFrame()
 {
+    SaveLayout();
     // Nothing delivered from a worker may reach the window from here on.
     m_Pump.DetachWindow();
     m_BackupsPage.reset();
@@ -198,47 +203,53 @@ void HarbellFrame::FinishLayout()
     ApplyColumnWidths();
 }
 
+std::vector<HarbellFrame::ListWidthKeys> HarbellFrame::GetListWidthKeys() const
+{
+    return {
+        {m_UpcomingBackupsList,
+         {SettingKey::UpcomingBackupsTypeColumnWidth, SettingKey::UpcomingBackupsJobColumnWidth,
+          SettingKey::UpcomingBackupsWhenColumnWidth},
+         false},
+        {m_UpcomingTestsList,
+         {SettingKey::UpcomingTestsTypeColumnWidth, SettingKey::UpcomingTestsJobColumnWidth,
+          SettingKey::UpcomingTestsWhenColumnWidth},
+         false},
+        {m_BackupHistoryList,
+         {SettingKey::BackupHistoryTypeColumnWidth, SettingKey::BackupHistoryJobColumnWidth,
+          SettingKey::BackupHistoryPerformedOnColumnWidth},
+         false},
+        {m_NotificationsList,
+         {SettingKey::DashboardNotificationsStatusColumnWidth, SettingKey::DashboardNotificationsMessageColumnWidth},
+         false},
+        {m_JobList, kJobColumnWidthKeys, true},
+        // The backup list's fifth column, the location, is not stored.
+        {m_BackupList,
+         {SettingKey::BackupTypesColumnWidth, SettingKey::BackupCreatedColumnWidth,
+          SettingKey::BackupFileColumnWidth, SettingKey::BackupNotesColumnWidth},
+         true},
+        {m_TestList,
+         {SettingKey::BackupTestTypeColumnWidth, SettingKey::BackupTestCreatedColumnWidth,
+          SettingKey::BackupTestLogFileColumnWidth, SettingKey::BackupTestDurationColumnWidth,
+          SettingKey::BackupTestStatusColumnWidth},
+         true}};
+}
+
 // Every width is read with default 100; a stored 0 becomes 100, except where the first
 // column keeps it.
 void HarbellFrame::ApplyColumnWidths()
 {
-    auto apply = [&](wxDataViewListCtrl* list, std::initializer_list<const char*> keys, bool firstStays) {
+    for (const ListWidthKeys& list : GetListWidthKeys()) {
         int column = 0;
-        for (const char* key : keys) {
-            if (column < static_cast<int>(list->GetColumnCount()))
-                list->GetColumn(column)->SetWidth(StoredColumnWidth(key, firstStays && column == 0));
+        for (const char* key : list.Keys) {
+            if (column < static_cast<int>(list.List->GetColumnCount()))
+                list.List->GetColumn(column)->SetWidth(StoredColumnWidth(key, list.FirstStays && column == 0));
             ++column;
         }
-    };
-    apply(m_UpcomingBackupsList,
-          {SettingKey::UpcomingBackupsTypeColumnWidth, SettingKey::UpcomingBackupsJobColumnWidth,
-           SettingKey::UpcomingBackupsWhenColumnWidth},
-          false);
-    apply(m_UpcomingTestsList,
-          {SettingKey::UpcomingTestsTypeColumnWidth, SettingKey::UpcomingTestsJobColumnWidth,
-           SettingKey::UpcomingTestsWhenColumnWidth},
-          false);
-    apply(m_BackupHistoryList,
-          {SettingKey::BackupHistoryTypeColumnWidth, SettingKey::BackupHistoryJobColumnWidth,
-           SettingKey::BackupHistoryPerformedOnColumnWidth},
-          false);
-    apply(m_NotificationsList,
-          {SettingKey::DashboardNotificationsStatusColumnWidth, SettingKey::DashboardNotificationsMessageColumnWidth},
-          false);
-    apply(m_JobList, kJobColumnWidthKeys, true);
+    }
     // Fitted at the first idle time the list is on screen with its real width (at start-up
     // it is sized several times before the window is first shown).
     Unbind(wxEVT_IDLE, &HarbellFrame::OnJobListFirstSize, this);
     Bind(wxEVT_IDLE, &HarbellFrame::OnJobListFirstSize, this);
-    apply(m_BackupList,
-          {SettingKey::BackupTypesColumnWidth, SettingKey::BackupCreatedColumnWidth, SettingKey::BackupFileColumnWidth,
-           SettingKey::BackupNotesColumnWidth},
-          true);
-    apply(m_TestList,
-          {SettingKey::BackupTestTypeColumnWidth, SettingKey::BackupTestCreatedColumnWidth,
-           SettingKey::BackupTestLogFileColumnWidth, SettingKey::BackupTestDurationColumnWidth,
-           SettingKey::BackupTestStatusColumnWidth},
-          true);
 
     InterfaceManager& ui = InterfaceManager::Get();
     ui.AddJobManagerViewControl(m_JobList);
@@ -295,6 +306,61 @@ void HarbellFrame::ApplyColumnVisibility()
         m_JobList->GetColumn(column++)->SetHidden(!Settings().GetBoolSetting(shown.VisibleKey, shown.VisibleByDefault));
 }
 
+// The layout goes to the settings only; the caller saves them to disk.
+void HarbellFrame::SaveLayout()
+{
+    ConfigManager& config = Settings();
+    const wxPoint position = GetPosition();
+    const wxSize size = GetSize();
+    config.SetSetting(SettingKey::IsMax, IsMaximized());
+    config.SetLongSetting(SettingKey::WindowPosX,
+                          StoredWindowCoordinate(position.x, wxSystemSettings::GetMetric(wxSYS_SCREEN_X)));
+    config.SetLongSetting(SettingKey::WindowPosY,
+                          StoredWindowCoordinate(position.y, wxSystemSettings::GetMetric(wxSYS_SCREEN_Y)));
+    config.SetLongSetting(SettingKey::WindowSizeX, size.x);
+    config.SetLongSetting(SettingKey::WindowSizeY, size.y);
+
+    for (const ListWidthKeys& list : GetListWidthKeys()) {
+        int column = 0;
+        for (const char* key : list.Keys) {
+            if (column < static_cast<int>(list.List->GetColumnCount())) {
+                // A list never laid out reports no width: its stored width stays.
+                const int width = list.List->GetColumn(column)->GetWidth();
+                if (width > 0)
+                    config.SetLongSetting(key, StoredListColumnWidth(width));
+            }
+            ++column;
+        }
+    }
+    int column = 0;
+    for (const JobListColumn& shown : kJobListColumns)
+        config.SetSetting(shown.VisibleKey, !m_JobList->GetColumn(column++)->IsHidden());
+
+    // The left-pane flags are the settings themselves (the Left Pane button and a settings
+    // import write them), so a view not shown since an import keeps its imported flag.
+    const std::pair<wxSplitterWindow*, const char*> sashes[] = {{m_JobsSplitter, SettingKey::JobsSplitterPos},
+                                                                {m_BackupsSplitter, SettingKey::BackupsSplitterPos},
+                                                                {m_TestsSplitter, SettingKey::TestsSplitterPos},
+                                                                {m_ReportsSplitter, SettingKey::ReportsSplitterPos}};
+    for (const auto& [splitter, key] : sashes)
+        if (splitter->IsSplit())
+            config.SetLongSetting(key, splitter->GetSashPosition());
+}
+
+void HarbellFrame::ReapplyInterfaceSettings()
+{
+    long style = GetWindowStyleFlag() & ~wxSTAY_ON_TOP;
+    if (Settings().GetBoolSetting(SettingKey::AlwaysOnTop, false))
+        style |= wxSTAY_ON_TOP;
+    SetWindowStyleFlag(style);
+    const bool rowLines = Settings().GetBoolSetting(SettingKey::MarkOddEvenRows, true);
+    for (wxDataViewListCtrl* list : {m_JobList, m_BackupList, m_TestList}) {
+        const long listStyle = list->GetWindowStyleFlag() & ~wxDV_ROW_LINES;
+        list->SetWindowStyleFlag(rowLines ? listStyle | wxDV_ROW_LINES : listStyle);
+    }
+    ApplyLeftPaneSettings();
+}
+
 void HarbellFrame::BuildInterface()
 {
     InstallKeyboardShortcuts();
@@ -332,7 +398,7 @@ void HarbellFrame::BuildInterface()
     // The one job editor, reused for every new or edited job.
     m_JobPrompts = std::make_unique<WindowJobPrompts>(this);
     JobPrompts::Install(m_JobPrompts.get());
-    ApplyLeftPaneSettings();
+    ReapplyInterfaceSettings();
     InitReportsPane();
 }
 
@@ -347,6 +413,11 @@ void HarbellFrame::InstallKeyboardShortcuts()
 void HarbellFrame::ApplyRibbonColours(long scheme, const wxColour& primary, const wxColour& secondary)
 {
     if (scheme == 0 || scheme == 1) {
+        // The bar owns its provider from here on and deletes the one it had.
+        if (!dynamic_cast<HarbellRibbonArtProvider*>(m_RibbonBar->GetArtProvider())) {
+            m_RibbonBar->SetArtProvider(new HarbellRibbonArtProvider);
+            m_RibbonBar->Realize();
+        }
         wxRibbonArtProvider* art = m_RibbonBar->GetArtProvider();
         wxColour oldPrimary, oldSecondary, tertiary;
         art->GetColourScheme(&oldPrimary, &oldSecondary, &tertiary);
@@ -379,7 +450,6 @@ void HarbellFrame::ApplySplitter(wxSplitterWindow* splitter, wxWindow* left, wxW
 {
     const bool shown = Settings().GetBoolSetting(shownKey, true);
     const long sash = Settings().GetLongSetting(sashKey, defaultSash);
-    m_ApplicationSettingsButtonBar->ToggleButton(ID_RIBBON_LEFT_PANE, shown);
     if (shown) {
         if (splitter->IsSplit())
             splitter->SetSashPosition(static_cast<int>(sash));
@@ -402,6 +472,9 @@ void HarbellFrame::ApplyLeftPaneSettings()
                   SettingKey::TestsSplitterPos, 306);
     ApplySplitter(m_ReportsSplitter, m_ReportsLeftPane, m_ReportsRightPane, SettingKey::ShowLeftPaneReports,
                   SettingKey::ReportsSplitterPos, 400);
+    // The Left Pane button shows the flag of the view on screen (off on the Dashboard).
+    if (!ApplyViewLeftPane(m_MainListbook->GetCurrentPage(), false))
+        m_ApplicationSettingsButtonBar->ToggleButton(ID_RIBBON_LEFT_PANE, false);
 }
 
 bool HarbellFrame::ApplyViewLeftPane(wxWindow* page, bool toggle)
@@ -430,6 +503,8 @@ bool HarbellFrame::ApplyViewLeftPane(wxWindow* page, bool toggle)
         if (toggle)
             Settings().SetSetting(view.ShownKey, !Settings().GetBoolSetting(view.ShownKey, true));
         ApplySplitter(view.Splitter, view.Left, view.Right, view.ShownKey, view.SashKey, view.DefaultSash);
+        m_ApplicationSettingsButtonBar->ToggleButton(ID_RIBBON_LEFT_PANE,
+                                                     Settings().GetBoolSetting(view.ShownKey, true));
         return true;
     }
     return false;
@@ -449,11 +524,25 @@ void HarbellFrame::OnRibbonPageChanged(wxRibbonBarEvent& event)
         ApplyViewLeftPane(m_MainListbook->GetCurrentPage(), false);
 }
 
+void HarbellFrame::OnRibbonNewsletter(wxRibbonButtonBarEvent& event)
+{
+    AnalyticsManager::Get().SendEvent("Ribbon Open App Newsletter", "Usage");
+    m_pJobWindows->ShowNewsletterSignup();
+}
+
 // ---- Views and page switching ----------------------------------------------------
 
 void HarbellFrame::OnMainListbookPageChanged(wxListbookEvent& event)
 {
     wxWindow* page = m_MainListbook->GetCurrentPage();
+    const std::pair<wxWindow*, const char*> views[] = {{m_DashboardPanel, "Dashboard"},
+                                                       {m_JobsPanel, "Job Manager"},
+                                                       {m_BackupsPanel, "Backup Manager"},
+                                                       {m_TestsPanel, "Test Manager"},
+                                                       {m_ReportsPanel, "Report Manager"}};
+    for (const auto& [view, name] : views)
+        if (page && page == view)
+            AnalyticsManager::Get().SendPageview("MainScreen\\", name);
     if (page == m_DashboardPanel) {
         m_ApplicationSettingsButtonBar->ToggleButton(ID_RIBBON_LEFT_PANE, false);
         RefreshDashboard();
@@ -1142,7 +1231,7 @@ void HarbellFrame::RunCommand(int id)
     if (!info)
         return;
     if (info->UsageAction && info->Command != JobCommand::SilentMode)
-        HB_LOG_DEBUG(wxString::Format("Usage: %s", info->UsageAction));
+        AnalyticsManager::Get().SendEvent(info->UsageAction, "Usage");
     if (info->Rule != SelectionRule::None) {
         const bool rowSelected = GetSelectedJobRow() != wxNOT_FOUND;
         const bool usable = rowSelected && GetSelectedJob().IsValid();
@@ -1241,7 +1330,12 @@ void HarbellFrame::RunJobCommand(JobCommand command)
     case JobCommand::SilentMode: ToggleSilentMode(); break;
     case JobCommand::Options:
         if (m_pJobWindows->OpenSettings()) {
-            ApplyLeftPaneSettings();
+            // Statistics follow the switch at once: started when on, stopped when off.
+            if (ConfigManager::Get().GetBoolSetting(SettingKey::EnableAnalytics, true))
+                AnalyticsManager::Get().Start();
+            else
+                AnalyticsManager::Get().Stop();
+            ReapplyInterfaceSettings();
             ApplyColorScheme();
             ConfigManager::Get().Save();
         }
@@ -1497,7 +1591,7 @@ void HarbellFrame::ToggleSilentMode()
     const bool wasSilent = Settings().GetBoolSetting(SettingKey::SilentMode, false);
     Settings().SetSetting(SettingKey::SilentMode, !wasSilent);
     m_PreferencesButtonBar->ToggleButton(ID_RIBBON_SILENT_MODE, !wasSilent);
-    HB_LOG_DEBUG(wxString::Format("Usage: Ribbon Toggle Silent Mode: %s", wasSilent ? _("Yes") : _("No")));
+    AnalyticsManager::Get().SendEvent(wxString::Format("Ribbon Toggle Silent Mode: %s", wasSilent ? _("Yes") : _("No")), "Usage");
 }
 
 void HarbellFrame::ShowNotifications()

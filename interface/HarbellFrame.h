@@ -109,6 +109,12 @@ public:
     void ApplyRibbonColours(long scheme, const wxColour& primary, const wxColour& secondary);
     void ApplyColumnWidths();
     void ApplyColumnVisibility();
+    // The window's geometry, list column widths, job-list column visibility and sash
+    // positions into the settings (not to disk); run first when the window is destroyed.
+    void SaveLayout();
+    // Applies the interface settings: stay on top, alternating row colours of the job,
+    // backup and test lists, and each view's left pane.
+    void ReapplyInterfaceSettings();
     void ToggleLeftPane();
     void InstallKeyboardShortcuts();
 
@@ -181,6 +187,7 @@ protected:
     void OnRibbonKeyboardShortcuts(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
     void OnRibbonToggleLeftPane(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
     void OnRibbonAbout(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
+    void OnRibbonNewsletter(wxRibbonButtonBarEvent& event) override;
     // Tools page commands (HarbellFrameTools.cpp).
     void OnRibbonExportSettings(wxRibbonButtonBarEvent& event) override { ExportSettings(); }
     void OnRibbonImportSettings(wxRibbonButtonBarEvent& event) override { ImportSettings(); }
@@ -227,6 +234,14 @@ protected:
 
 private:
     friend class TestsPage;
+    // The settings keys of each list's stored column widths, in column order; FirstStays:
+    // a stored 0 of the first column is kept.
+    struct ListWidthKeys {
+        wxDataViewListCtrl* List;
+        std::vector<const char*> Keys;
+        bool FirstStays;
+    };
+    std::vector<ListWidthKeys> GetListWidthKeys() const;
     void OnJobListFirstSize(wxIdleEvent& event);
     bool FitJobListColumns();  // false while the list has no real width yet
     void OnIconize(wxIconizeEvent& event) {}

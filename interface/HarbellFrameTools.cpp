@@ -5,6 +5,7 @@
 #include <wx/richtooltip.h>
 #include <wx/utils.h>
 
+#include "core/app/AnalyticsManager.h"
 #include "core/backup/StoredBackupCommands.h"
 #include "core/common/DebugLog.h"
 #include "core/common/Formatting.h"
@@ -41,7 +42,7 @@ void HarbellFrame::ShowTipOver(wxWindow* window, const wxString& title, const wx
 
 void HarbellFrame::ExportSettings()
 {
-    HB_LOG_DEBUG("Usage: Ribbon Export Settings");
+    AnalyticsManager::Get().SendEvent("Ribbon Export Settings", "Usage");
     PathFileDialog dialog(nullptr, _("Export Harbell Settings"), "HarbellSettings", kSettingsFilter,
                           wxFD_SAVE | wxFD_OVERWRITE_PROMPT, "filedlg");
     if (dialog.ShowModal() == wxID_CANCEL)
@@ -60,7 +61,7 @@ void HarbellFrame::ExportSettings()
 
 void HarbellFrame::ImportSettings()
 {
-    HB_LOG_DEBUG("Usage: Ribbon Import Settings");
+    AnalyticsManager::Get().SendEvent("Ribbon Import Settings", "Usage");
     PathFileDialog dialog(nullptr, _("Import Harbell Settings"), wxString(), kSettingsFilter,
                           wxFD_OPEN | wxFD_FILE_MUST_EXIST, "filedlg");
     if (dialog.ShowModal() == wxID_CANCEL)
@@ -70,7 +71,7 @@ void HarbellFrame::ImportSettings()
     FinishLayout();
     // The layout step folds every left pane away; the imported flags decide which show,
     // so they are applied (and later saved) as imported, not as the panes were left.
-    ApplyLeftPaneSettings();
+    ReapplyInterfaceSettings();
     ApplyColumnVisibility();
     ApplyColorScheme();
     ShowDone(_("Settings import completed successfully!"), _("Your settings import was successful."));
@@ -83,7 +84,7 @@ wxString HarbellFrame::GetSelectedBackupPath() const
 
 void HarbellFrame::ConvertSelectedBackup(bool encrypt)
 {
-    HB_LOG_DEBUG(encrypt ? "Usage: Ribbon Encrypt Backups" : "Usage: Ribbon Decrypt Backups");
+    AnalyticsManager::Get().SendEvent(encrypt ? "Ribbon Encrypt Backups" : "Ribbon Decrypt Backups", "Usage");
     const BackupCryptCommand command = encrypt ? BackupCryptCommand::Encrypt : BackupCryptCommand::Decrypt;
     const bool selected = m_BackupList->GetSelectedRow() != wxNOT_FOUND;
     const wxString title = SelectedJobTitle(m_BackupsLeftPaneList, 0);

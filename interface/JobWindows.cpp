@@ -10,6 +10,7 @@
 #include "interface/DateRangeSelectorDialog.h"
 #include "interface/JobPropertiesDialog.h"
 #include "interface/LogListDialog.h"
+#include "interface/NewsletterSignupDialog.h"
 #include "interface/SettingsDialog.h"
 
 namespace {
@@ -63,6 +64,12 @@ bool JobWindows::OpenSettings()
 void JobWindows::ShowAbout()
 {
     AboutDialog dialog(dynamic_cast<wxWindow*>(InterfaceManager::Get().FindMainFrame()));
+    dialog.ShowModal();
+}
+
+void JobWindows::ShowNewsletterSignup()
+{
+    NewsletterSignupDialog dialog(dynamic_cast<wxWindow*>(InterfaceManager::Get().FindMainFrame()));
     dialog.ShowModal();
 }
 

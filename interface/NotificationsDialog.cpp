@@ -6,7 +6,7 @@
 #include <wx/sizer.h>
 
 #include "platform/Clock.h"
-#include "core/common/DebugLog.h"
+#include "core/app/AnalyticsManager.h"
 #include "core/foundation/Logger.h"
 #include "core/foundation/NotificationsExport.h"
 #include "interface/PathFileDialog.h"
@@ -108,14 +108,14 @@ void NotificationsDialog::Fill(const std::deque<Notification>& notifications)
 
 void NotificationsDialog::OnClear(wxCommandEvent& event)
 {
-    HB_LOG_DEBUG("Usage: Clear Notifications");
+    AnalyticsManager::Get().SendEvent("Clear Notifications", "Usage");
     Logger::Get().ClearNotifications();
     m_List->DeleteAllItems();
 }
 
 void NotificationsDialog::OnExport(wxCommandEvent& event)
 {
-    HB_LOG_DEBUG("Usage: Export Notifications");
+    AnalyticsManager::Get().SendEvent("Export Notifications", "Usage");
     PathFileDialog dialog(nullptr, _("Export Harbell notifications file"), DefaultNotificationsExportName(Clock::Get().Now()),
                           wxFileSelectorDefaultWildcardStr, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() == wxID_CANCEL)

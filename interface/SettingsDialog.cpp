@@ -13,6 +13,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "core/app/AnalyticsManager.h"
 #include "core/common/DebugLog.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/DesktopIntegration.h"
@@ -28,7 +29,7 @@ SettingsDialog::SettingsDialog(wxWindow* parent)
     : SettingsDialogBase(parent, wxID_ANY, wxGetTranslation("Options"), wxDefaultPosition, wxSize(1000, 800),
                          wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
-    HB_LOG_DEBUG("Screen view: Settings Dialog");
+    AnalyticsManager::Get().SendScreenview("Settings Dialog");
     ApplyColorScheme();
     m_TempFolder->GetTextCtrl()->SetFont(UiFont(11));
     m_LogsFolder->GetTextCtrl()->SetFont(UiFont(11));
@@ -143,7 +144,7 @@ void SettingsDialog::OnClearTempFolder(wxCommandEvent& event)
     } catch (const std::exception& error) {
         HB_LOG_DEBUG(wxString::Format("Temp folder clean-up not started: %s", error.what()));
     }
-    HB_LOG_DEBUG("Usage: Settings - Clear Temp Folder");
+    AnalyticsManager::Get().SendEvent("Settings - Clear Temp Folder", "Usage");
 }
 
 void SettingsDialog::OnColorSchemeChanged(wxCommandEvent& event)
@@ -271,7 +272,7 @@ void SettingsDialog::OnSave(wxCommandEvent& event)
     if (!SaveSecurityPage(form))
         return;
     StoreNotifications(form);
-    HB_LOG_DEBUG("Usage: Saving Settings Dialog");
+    AnalyticsManager::Get().SendEvent("Saving Settings Dialog", "Usage");
     EndModal(wxID_OK);
 }
 

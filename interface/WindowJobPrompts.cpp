@@ -49,12 +49,12 @@ bool WindowJobPrompts::EditJob(Job& job, EditorStart start)
     return true;
 }
 
-std::optional<std::vector<wxString>> WindowJobPrompts::ChooseJobs(const std::vector<wxString>& titles, BundleMode mode)
+std::optional<std::vector<size_t>> WindowJobPrompts::ChooseJobs(const std::vector<wxString>& titles, BundleMode mode)
 {
     ImportExportDialog dialog(titles, mode == BundleMode::Import);
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
-    return dialog.Titles();
+    return dialog.CheckedRows();
 }
 
 bool WindowJobPrompts::ConfirmImportedCommands(const std::vector<ImportedCommand>& commands)

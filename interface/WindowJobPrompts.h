@@ -19,7 +19,7 @@ public:
 
     bool ConfirmInvalidJob(const wxString& title) override;
     bool EditJob(Job& job, EditorStart start) override;
-    std::optional<std::vector<wxString>> ChooseJobs(const std::vector<wxString>& titles, BundleMode mode) override;
+    std::optional<std::vector<size_t>> ChooseJobs(const std::vector<wxString>& titles, BundleMode mode) override;
     bool ConfirmImportedCommands(const std::vector<ImportedCommand>& commands) override;
     std::optional<wxString> AskExportPath() override;
     std::optional<wxString> AskImportPath() override;

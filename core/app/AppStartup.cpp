@@ -12,6 +12,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include "core/app/AnalyticsManager.h"
 #include "core/app/CommandClient.h"
 #include "core/app/CommandDispatch.h"
 #include "core/app/Server.h"
@@ -285,11 +286,16 @@ MarkerOutcome RunBeforeMainWindow(StartupWindow& window, wxLocale& locale)
     if (wxTheApp)
         wxTheApp->SetAppName(kAppName);
     LoadSettings();
+    if (ConfigManager::Get().GetBoolSetting(SettingKey::EnableAnalytics, true))
+        AnalyticsManager::Get().Start();
     StartTempFolderCleanup();
+    if (wxFileExists(FirstLaunchMarkerPath()))
+        AnalyticsManager::Get().SendEvent("First Time Launch", "Usage");
     const MarkerOutcome marker = HandleFirstLaunchMarker(firstRun, window);
     LoadUiLanguage(locale, window);
     if (!marker.MarkerPresent)
         EnsureWorkFolders();
+    AnalyticsManager::Get().SendEvent("Application Launch", "Initialization");
     return marker;
 }
 

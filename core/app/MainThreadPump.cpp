@@ -4,6 +4,7 @@
 
 #include <wx/intl.h>
 
+#include "core/app/AnalyticsManager.h"
 #include "core/backup/BackupEngine.h"
 #include "core/common/DebugLog.h"
 #include "core/foundation/InterfaceManager.h"
@@ -117,6 +118,7 @@ void MainThreadPump::Tick()
         engines.RestartTimers();
     }
     engines.ServeCloudUploads();
+    AnalyticsManager::Get().SendPending();
 }
 
 void MainThreadPump::CheckPendingShadowCopies()

@@ -20,7 +20,8 @@
 BundleExportResult SettingsFileParser::ExportJobs(const wxString& path)
 {
     BundleExportResult result;
-    const auto chosen = JobPrompts::Get().ChooseJobs(JobManager::Get().GetJobTitles(), BundleMode::Export);
+    const std::vector<wxString> titles = JobManager::Get().GetJobTitles();
+    const auto chosen = JobPrompts::Get().ChooseJobs(titles, BundleMode::Export);
     if (!chosen) {
         result.Outcome = BundleOutcome::Cancelled;
         return result;
@@ -31,7 +32,10 @@ BundleExportResult SettingsFileParser::ExportJobs(const wxString& path)
         document.SetRoot(root);
         wxXmlNode* jobs = new wxXmlNode(nullptr, wxXML_ELEMENT_NODE, "Jobs");
         root->AddChild(jobs);
-        for (const wxString& title : *chosen) {
+        for (size_t row : *chosen) {
+            if (row >= titles.size())
+                continue;
+            const wxString& title = titles[row];
             if (!JobManager::Get().HasJob(title))
                 continue;  // taken out of the list since the selection was made
             const Job job = JobManager::Get().GetJob(title);
@@ -122,33 +126,31 @@ BundleImportResult SettingsFileParser::ImportJobsFromFile(const wxString& path)
         return result;
     }
 
-    // Each read job is considered once, even when its title was chosen on two rows.
-    std::vector<wxString> chosenTitles;
-    for (const wxString& title : *chosen)
-        if (std::find(chosenTitles.begin(), chosenTitles.end(), title) == chosenTitles.end())
-            chosenTitles.push_back(title);
+    // Each ticked row stands for its own job; of two jobs with one title the first ticked
+    // is imported and the other counts as a duplicate.
+    std::vector<size_t> rows;
+    for (size_t row : *chosen)
+        if (row < read.size() && std::find(rows.begin(), rows.end(), row) == rows.end())
+            rows.push_back(row);
 
     std::vector<Job> pending;
     auto titleTaken = [&](const wxString& title) {
         return JobManager::Get().HasJob(title) ||
                std::any_of(pending.begin(), pending.end(), [&](const Job& job) { return job.Title == title; });
     };
-    for (const wxString& title : chosenTitles) {
-        for (Job& job : read) {
-            if (job.Title != title)
-                continue;
-            if (!job.IsValid() && prompts.ConfirmInvalidJob(job.Title))
-                JobManager::Get().EditInvalidJob(job);
-            if (!job.IsValid()) {
-                ++result.Unrepaired;
-                continue;
-            }
-            if (titleTaken(job.Title)) {
-                ++result.Duplicates;
-                continue;
-            }
-            pending.push_back(job);
+    for (size_t row : rows) {
+        Job& job = read[row];
+        if (!job.IsValid() && prompts.ConfirmInvalidJob(job.Title))
+            JobManager::Get().EditInvalidJob(job);
+        if (!job.IsValid()) {
+            ++result.Unrepaired;
+            continue;
         }
+        if (titleTaken(job.Title)) {
+            ++result.Duplicates;
+            continue;
+        }
+        pending.push_back(job);
     }
 
     std::vector<ImportedCommand> commands;

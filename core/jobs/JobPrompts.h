@@ -37,8 +37,9 @@ public:
     // editor's working copy (assigned with Job::operator=).
     virtual bool EditJob(Job& job, EditorStart start) = 0;
     // The job selection of a bundle export or import, every row checked at first: the
-    // titles of the rows left checked, in row order; nothing when cancelled.
-    virtual std::optional<std::vector<wxString>> ChooseJobs(const std::vector<wxString>& titles, BundleMode mode) = 0;
+    // numbers of the rows left checked (indices into `titles`), in row order; nothing
+    // when cancelled. Rows, not titles: a bundle may carry one title twice.
+    virtual std::optional<std::vector<size_t>> ChooseJobs(const std::vector<wxString>& titles, BundleMode mode) = 0;
     // Lists the commands that imported jobs would run; true when the user lets them
     // run, false to import them switched off.
     virtual bool ConfirmImportedCommands(const std::vector<ImportedCommand>& commands) = 0;
@@ -63,7 +64,7 @@ class HeadlessJobPrompts : public JobPrompts {
 public:
     bool ConfirmInvalidJob(const wxString& title) override;
     bool EditJob(Job& job, EditorStart start) override;
-    std::optional<std::vector<wxString>> ChooseJobs(const std::vector<wxString>& titles, BundleMode mode) override;
+    std::optional<std::vector<size_t>> ChooseJobs(const std::vector<wxString>& titles, BundleMode mode) override;
     bool ConfirmImportedCommands(const std::vector<ImportedCommand>& commands) override;
     std::optional<wxString> AskExportPath() override;
     std::optional<wxString> AskImportPath() override;

@@ -39,7 +39,7 @@ bool HeadlessJobPrompts::EditJob(Job& job, EditorStart)
     return false;
 }
 
-std::optional<std::vector<wxString>> HeadlessJobPrompts::ChooseJobs(const std::vector<wxString>&, BundleMode)
+std::optional<std::vector<size_t>> HeadlessJobPrompts::ChooseJobs(const std::vector<wxString>&, BundleMode)
 {
     return std::nullopt;
 }

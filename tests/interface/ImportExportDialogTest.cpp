@@ -16,21 +16,21 @@ struct Choice {
     BundleMode Mode;
     std::vector<int> Untick;            // rows cleared before the action button
     const char* Press;                  // "Action", "Cancel" or nullptr for the close box
-    std::optional<std::vector<wxString>> Expected;
+    std::optional<std::vector<size_t>> Expected;  // ticked row numbers
     const char* Title;
     const char* Action;
     const char* Header;
 };
 
 // The program's bundle chooser: the mode's texts, every row ticked at first, the ticked
-// titles in row order (a title listed twice comes back twice), nothing after Cancel or
-// the close box.
+// row numbers top down (a title listed twice is two rows), nothing after Cancel or the
+// close box.
 TEST(ImportExportDialogTest, ChoosesTheTickedRowsInEitherMode)
 {
     const Choice cases[] = {
         {{"Photos", "Music", "Photos", "Letters"}, BundleMode::Import, {0, 3}, "Action",
-         std::vector<wxString>{"Music", "Photos"}, "Job Import", "Import", "Select which jobs to import:"},
-        {{"Photos", "Photos"}, BundleMode::Export, {}, "Action", std::vector<wxString>{"Photos", "Photos"},
+         std::vector<size_t>{1, 2}, "Job Import", "Import", "Select which jobs to import:"},
+        {{"Photos", "Photos"}, BundleMode::Export, {0}, "Action", std::vector<size_t>{1},
          "Job Export", "Export", "Select which jobs to export:"},
         {{"Photos", "Music"}, BundleMode::Export, {}, "Cancel", std::nullopt, "Job Export", "Export",
          "Select which jobs to export:"},

@@ -10,6 +10,7 @@
 #include "interface/ColumnSettingsDialog.h"
 #include "interface/ImportExportDialog.h"
 #include "interface/JobPropertiesDialog.h"
+#include "interface/NewsletterSignupDialog.h"
 #include "interface/HarbellFrame.h"
 #include "interface/SettingsDialog.h"
 #include "interface/UpdatesDialog.h"
@@ -67,6 +68,14 @@ int SavePeripheryWindows(HarbellFrame* frame, const std::filesystem::path& out, 
             failures += !steps.Save(about, out / (std::string(pages[page]) + ".png"));
         }
         about->Destroy();
+    }
+    {
+        auto* newsletter = new NewsletterSignupDialog(frame);
+        newsletter->Move(100, 100);
+        newsletter->Show();
+        steps.Pump(400ms);
+        failures += !steps.Save(newsletter, out / "newsletter-signup.png");
+        newsletter->Destroy();
     }
     if (const std::vector<wxString> titles = JobManager::Get().GetJobTitles(); !titles.empty()) {
         auto* properties = new JobPropertiesDialog(frame, JobManager::Get().GetJob(titles.front()));

@@ -59,7 +59,7 @@ TEST_F(JobBundleTest, ExportWritesTheChosenJobsInListOrder)
 {
     AddJobs({RichJob(), Simple("Second"), Simple("Third")});
     m_prompts.Choose = [](const std::vector<wxString>&) {
-        return std::vector<wxString>{"Third", RichJob().Title};
+        return std::vector<size_t>{2, 0};  // "Third", then the first job
     };
     m_prompts.ExportPath = wxString::FromUTF8(Bundle("out.harbelljobs"));
     JobManager::Get().ExportJobs();
@@ -152,7 +152,7 @@ TEST_F(JobBundleTest, ImportCountsDuplicatesAndUnrepairedJobs)
                                           "<Job/><Other/>" + JobElement("Not chosen"));
     m_prompts.RepairInvalid = true;
     m_prompts.Choose = [](const std::vector<wxString>&) {
-        return std::vector<wxString>{"Twice", "Twice", "Listed", "../escape", "Broken"};
+        return std::vector<size_t>{0, 1, 2, 3, 4};  // all but "Not chosen"
     };
     // "Broken" is invalid only by its missing data type.
     std::string broken = bundle;
@@ -180,6 +180,35 @@ TEST_F(JobBundleTest, ImportCountsDuplicatesAndUnrepairedJobs)
     EXPECT_EQ(JobManager::Get().GetJob("Twice").Description, "first");
     EXPECT_EQ(JobManager::Get().GetJob("Listed").Description, "daily") << "the listed job stays as it was";
     EXPECT_FALSE(fs::exists(m_home.Home() / "escape.harbelljob"));
+}
+
+// A bundle with one title on two rows: only the ticked row's job comes in, once.
+TEST_F(JobBundleTest, ImportTakesTheTickedRowOfARepeatedTitle)
+{
+    WriteFile(Bundle("twice.harbelljobs"),
+              BundleWith(JobElement("Twice", "<Basics><Description option=\"first\"/></Basics>") +
+                         JobElement("Twice", "<Basics><Description option=\"second\"/></Basics>") +
+                         JobElement("Other")));
+    struct Case { const char* name; std::vector<size_t> rows; std::vector<wxString> titles; const char* description; };
+    const Case cases[] = {
+        {"second row only", {1}, {"Twice"}, "second"},
+        {"first row only", {0, 2}, {"Twice", "Other"}, "first"},
+        {"a row named twice", {1, 1}, {"Twice"}, "second"},
+        {"out of range", {7}, {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const wxString& title : JobManager::Get().GetJobTitles())
+            JobManager::Get().DeleteJob(title);
+        m_prompts.Choose = [&](const std::vector<wxString>&) { return c.rows; };
+        const BundleImportResult result =
+            SettingsFileParser::ImportJobsFromFile(wxString::FromUTF8(Bundle("twice.harbelljobs")));
+        EXPECT_EQ(result.Imported, static_cast<int>(c.titles.size()));
+        EXPECT_EQ(result.Duplicates, 0);
+        EXPECT_EQ(JobManager::Get().GetJobTitles(), c.titles);
+        if (c.description)
+            EXPECT_EQ(JobManager::Get().GetJob("Twice").Description, c.description);
+    }
 }
 
 TEST_F(JobBundleTest, ImportedCommandsRunOnlyWhenTheUserAgrees)

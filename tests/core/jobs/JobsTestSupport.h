@@ -220,12 +220,16 @@ public:
             return false;
         return Editor(job);
     }
-    std::optional<std::vector<wxString>> ChooseJobs(const std::vector<wxString>& titles, BundleMode mode) override
+    std::optional<std::vector<size_t>> ChooseJobs(const std::vector<wxString>& titles, BundleMode mode) override
     {
         OfferedTitles = titles;
         OfferedMode = mode;
-        if (!Choose)
-            return titles;
+        if (!Choose) {
+            std::vector<size_t> all(titles.size());
+            for (size_t row = 0; row < all.size(); ++row)
+                all[row] = row;
+            return all;
+        }
         return Choose(titles);
     }
     bool ConfirmImportedCommands(const std::vector<ImportedCommand>& commands) override
@@ -249,7 +253,7 @@ public:
 
     bool RepairInvalid = false;
     std::function<bool(Job&)> Editor;  // the editor's work on OK; null: the editor is cancelled
-    std::function<std::optional<std::vector<wxString>>(const std::vector<wxString>&)> Choose;  // null: keep all
+    std::function<std::optional<std::vector<size_t>>(const std::vector<wxString>&)> Choose;  // row numbers; null: all
     bool AllowCommands = false;
     std::optional<wxString> ExportPath;
     std::optional<wxString> ImportPath;

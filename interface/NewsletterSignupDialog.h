@@ -1,0 +1,48 @@
+#pragma once
+
+#include <wx/dialog.h>
+
+class wxButton;
+class wxTextCtrl;
+
+// The generated layout of the newsletter sign-up: a bold headline, two lines of text, a
+// row of first name and e-mail fields, then "Sign up" and "?". Each handler lets the event
+// go on. GUI thread.
+class NewsletterSignupDialogBase : public wxDialog {
+public:
+    NewsletterSignupDialogBase(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                               const wxSize& size, long style);
+    ~NewsletterSignupDialogBase() override;
+
+protected:
+    virtual void OnUpdateUI(wxUpdateUIEvent& event) { event.Skip(); }
+    virtual void OnSubscribe(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnPrivacyPolicy(wxCommandEvent& event) { event.Skip(); }
+
+    wxTextCtrl* m_FirstName = nullptr;
+    wxTextCtrl* m_Email = nullptr;
+    wxButton* m_SignUp = nullptr;
+    wxButton* m_Privacy = nullptr;
+};
+
+// The newsletter sign-up window of the ribbon. "Sign up" is enabled while both fields hold
+// text; it posts the form on a worker (the window waits, busy, and cannot be closed
+// meanwhile), shows whether it worked and then ends with wxID_OK. "?" opens the privacy
+// policy in the desktop's browser. GUI thread, modal.
+class NewsletterSignupDialog final : public NewsletterSignupDialogBase {
+public:
+    explicit NewsletterSignupDialog(wxWindow* parent);
+    ~NewsletterSignupDialog() override;
+    bool IsSigningUp() const { return m_SigningUp; }
+
+protected:
+    void OnUpdateUI(wxUpdateUIEvent& event) override;
+    void OnSubscribe(wxCommandEvent& event) override;
+    void OnPrivacyPolicy(wxCommandEvent& event) override;
+
+private:
+    void OnClose(wxCloseEvent& event);
+    void FinishSignup(bool subscribed);
+
+    bool m_SigningUp = false;
+};

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <wx/dynlib.h>
+
+#include "core/app/AnalyticsManager.h"
+#include "core/common/Paths.h"
+#include "core/settings/ConfigManager.h"
+#include "core/settings/SettingKeys.h"
+#include "platform/fake/FakeNetworkStatus.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// The fake library's own hooks, reached through a second handle on the same loaded file.
+class FakeStats {
+public:
+    explicit FakeStats(const char* path) : m_library(path, wxDL_NOW)
+    {
+        m_log = reinterpret_cast<const char* (*)()>(m_library.GetSymbol("fakeStatsLog"));
+        m_reset = reinterpret_cast<void (*)(bool)>(m_library.GetSymbol("fakeStatsReset"));
+        Reset(true);
+    }
+    std::string Log() const { return m_log(); }
+    void Reset(bool result) { m_reset(result); }
+
+private:
+    wxDynamicLibrary m_library;
+    const char* (*m_log)() = nullptr;
+    void (*m_reset)(bool) = nullptr;
+};
+
+class AnalyticsManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { ConfigManager::Get().SetSetting(SettingKey::EnableAnalytics, true); }
+    void TearDown() override { ConfigManager::Get().SetSetting(SettingKey::EnableAnalytics, true); }
+
+    AnalyticsOptions Options(const char* library) const
+    {
+        AnalyticsOptions options;
+        options.libraryPath = library;
+        options.clientId = "0123456789abcdef0123456789abcdef";
+        options.maxPending = 3;
+        return options;
+    }
+
+    SandboxHome m_home;
+    FakeNetworkStatus m_network{true};
+    ScopedInstance<NetworkStatus> m_useNetwork{m_network};
+};
+
+TEST_F(AnalyticsManagerTest, StartsOnceAndSendsEachKind)
+{
+    AnalyticsManager manager(Options(FAKE_STATS_LIBRARY));
+    FakeStats fake(FAKE_STATS_LIBRARY);
+    EXPECT_FALSE(manager.SendEvent("Ribbon Add Job", "Usage")) << "not started";
+    EXPECT_EQ(manager.PendingCount(), 0u);
+    EXPECT_EQ(fake.Log(), "");
+
+    ASSERT_TRUE(manager.Start());
+    EXPECT_TRUE(manager.SendEvent("Ribbon Add Job", "Usage"));
+    EXPECT_TRUE(manager.SendPageview("MainScreen\\", "Job Manager"));
+    EXPECT_TRUE(manager.SendScreenview("Settings Dialog"));
+    EXPECT_TRUE(manager.Start()) << "started already: nothing happens";
+    EXPECT_EQ(fake.Log(),
+              "start Harbell|3.4.2|0123456789abcdef0123456789abcdef|Desktop||1\n"
+              "event Ribbon Add Job|Usage|1\n"
+              "pageview MainScreen\\|Job Manager\n"
+              "screenview Settings Dialog\n");
+    manager.Stop();
+    EXPECT_TRUE(manager.Start()) << "switched on again";
+    const std::string log = fake.Log();
+    EXPECT_EQ(log.substr(log.find("stop\n")), "stop\nstart Harbell|3.4.2|0123456789abcdef0123456789abcdef|Desktop||1\n");
+
+    fake.Reset(false);
+    EXPECT_FALSE(manager.SendEvent("Refused", "Usage"));
+    EXPECT_EQ(manager.PendingCount(), 0u) << "a refused send while online is dropped";
+}
+
+// Switched off, nothing is sent or queued, whether through the setting or Stop; Stop calls
+// the library's "stop" and drops what waited.
+TEST_F(AnalyticsManagerTest, NothingGoesOutOnceSwitchedOff)
+{
+    AnalyticsManager manager(Options(FAKE_STATS_LIBRARY));
+    FakeStats fake(FAKE_STATS_LIBRARY);
+    ASSERT_TRUE(manager.Start());
+    fake.Reset(true);
+
+    ConfigManager::Get().SetSetting(SettingKey::EnableAnalytics, false);
+    EXPECT_FALSE(manager.SendEvent("While off", "Usage"));
+    m_network.Set(false);
+    EXPECT_FALSE(manager.SendScreenview("While off"));
+    EXPECT_EQ(manager.PendingCount(), 0u);
+    EXPECT_EQ(fake.Log(), "");
+
+    ConfigManager::Get().SetSetting(SettingKey::EnableAnalytics, true);
+    EXPECT_FALSE(manager.SendEvent("Offline", "Usage"));
+    EXPECT_EQ(manager.PendingCount(), 1u);
+    manager.Stop();
+    EXPECT_FALSE(manager.IsStarted());
+    EXPECT_EQ(manager.PendingCount(), 0u);
+    m_network.Set(true);
+    EXPECT_FALSE(manager.SendEvent("After stop", "Usage"));
+    manager.SendPending();
+    EXPECT_EQ(fake.Log(), "stop\n");
+}
+
+// Offline reports wait in bounded queues (the oldest dropped) and go out one per kind per
+// tick once online; a refused resend stays at the front.
+TEST_F(AnalyticsManagerTest, OfflineReportsWaitInBoundedQueues)
+{
+    AnalyticsManager manager(Options(FAKE_STATS_LIBRARY));
+    FakeStats fake(FAKE_STATS_LIBRARY);
+    ASSERT_TRUE(manager.Start());
+    fake.Reset(true);
+    m_network.Set(false);
+    for (const char* action : {"one", "two", "three", "four"})
+        EXPECT_FALSE(manager.SendEvent(action, "Usage", 7));
+    EXPECT_FALSE(manager.SendPageview("MainScreen\\", "Dashboard"));
+    EXPECT_EQ(manager.PendingCount(), 4u) << "three events kept, the oldest dropped";
+    manager.SendPending();
+    EXPECT_EQ(fake.Log(), "") << "still offline";
+
+    m_network.Set(true);
+    fake.Reset(false);
+    manager.SendPending();
+    EXPECT_EQ(manager.PendingCount(), 4u) << "refused: kept";
+    fake.Reset(true);
+    manager.SendPending();
+    manager.SendPending();
+    EXPECT_EQ(fake.Log(), "pageview MainScreen\\|Dashboard\nevent two|Usage|1\nevent three|Usage|1\n");
+    EXPECT_EQ(manager.PendingCount(), 1u);
+}
+
+// A library without one of its entry points is not started, yet the senders it has still
+// work; a missing library sends nothing.
+TEST_F(AnalyticsManagerTest, IncompleteOrMissingLibrary)
+{
+    {
+        AnalyticsManager manager(Options(FAKE_STATS_INCOMPLETE_LIBRARY));
+        FakeStats fake(FAKE_STATS_INCOMPLETE_LIBRARY);
+        EXPECT_FALSE(manager.Start());
+        EXPECT_TRUE(manager.SendEvent("Ribbon Add Job", "Usage"));
+        EXPECT_EQ(fake.Log(), "event Ribbon Add Job|Usage|1\n") << "\"start\" not called";
+    }
+    const TempDir dir;
+    AnalyticsManager missing(Options((dir / "libHarbStats.so").c_str()));
+    EXPECT_FALSE(missing.Start());
+    EXPECT_FALSE(missing.SendEvent("Ribbon Add Job", "Usage"));
+    m_network.Set(false);
+    EXPECT_FALSE(missing.SendEvent("Ribbon Add Job", "Usage"));
+    EXPECT_EQ(missing.PendingCount(), 0u) << "never started: nothing queued";
+}
+
+// Senders on several threads while the library is (re)started and stopped.
+TEST_F(AnalyticsManagerTest, SendersOnWorkersMeetStartAndStop)
+{
+    AnalyticsManager manager(Options(FAKE_STATS_LIBRARY));
+    FakeStats fake(FAKE_STATS_LIBRARY);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t)
+        workers.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                manager.SendEvent("Worker", "Usage");
+                manager.SendPending();
+            }
+        });
+    for (int i = 0; i < 20; ++i) {
+        manager.Start();
+        m_network.Set(i % 2 == 0);
+        manager.Stop();
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    EXPECT_EQ(manager.PendingCount(), 0u);
+}
+
+// The client id is made once and read back unchanged on the next start.
+TEST_F(AnalyticsManagerTest, ClientIdStaysTheSame)
+{
+    const wxString first = StatsClientId();
+    EXPECT_EQ(first.length(), 32u);
+    EXPECT_EQ(StatsClientId(), first);
+    EXPECT_TRUE(wxFileExists(GetSettingsFolder() + "StatsClientId"));
+}
+
+}  // namespace

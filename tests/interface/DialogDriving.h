@@ -5,6 +5,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dataview.h>
+#include <wx/msgdlg.h>
 #include <wx/testing.h>
 #include <wx/toplevel.h>
 
@@ -14,6 +15,23 @@
 // Small helpers for tests that drive one window: find a named control, press a button
 // as a click would, find the modal window of a kind.
 namespace gui {
+
+// A message box, answered OK; its message and extended message go to `text`, joined by " | ".
+class ExpectMessage : public wxExpectModal<wxMessageDialog> {
+public:
+    explicit ExpectMessage(wxString& text) : wxExpectModal<wxMessageDialog>(wxID_OK), m_Text(text) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        m_Text = dialog->GetMessage() + " | " + dialog->GetExtendedMessage();
+        return wxExpectModal<wxMessageDialog>::OnInvoked(dialog);
+    }
+
+private:
+    wxString& m_Text;
+};
+
 
 template <class Control>
 Control* FindNamed(wxWindow* parent, const char* name)

@@ -21,21 +21,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A message box whose texts the test reads.
-class ExpectMessage : public wxExpectModal<wxMessageDialog> {
-public:
-    explicit ExpectMessage(wxString& text) : wxExpectModal<wxMessageDialog>(wxID_OK), m_Text(text) {}
-
-protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
-    {
-        m_Text = dialog->GetMessage() + " | " + dialog->GetExtendedMessage();
-        return wxExpectModal<wxMessageDialog>::OnInvoked(dialog);
-    }
-
-private:
-    wxString& m_Text;
-};
+using gui::ExpectMessage;
 
 class NewsletterSignupTest : public ::testing::Test {
 protected:

@@ -14,27 +14,14 @@
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingsFileParser.h"
 #include "interface/HarbellFrame.h"
+#include "tests/interface/DialogDriving.h"
 #include "tests/interface/GuiTestSupport.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-// A message box whose texts the test reads.
-class ExpectMessage : public wxExpectModal<wxMessageDialog> {
-public:
-    explicit ExpectMessage(wxString& text) : wxExpectModal<wxMessageDialog>(wxID_OK), m_Text(text) {}
-
-protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
-    {
-        m_Text = dialog->GetMessage() + " | " + dialog->GetExtendedMessage();
-        return wxExpectModal<wxMessageDialog>::OnInvoked(dialog);
-    }
-
-private:
-    wxString& m_Text;
-};
+using gui::ExpectMessage;
 
 TEST(ToolsCommandsTest, SettingsExportAndImportRoundTripWithoutThePassword)
 {

@@ -24,15 +24,17 @@ wxSplitterWindow* SplitterOf(wxWindow* window)
     return nullptr;
 }
 
-// Puts the named settings back as they were when the test began.
+// Puts the named settings back as they were when the test began (a missing key reads as
+// the default the program uses).
 class KeepSettings {
 public:
-    KeepSettings(std::initializer_list<const char*> longs, std::initializer_list<const char*> bools)
+    KeepSettings(std::initializer_list<std::pair<const char*, long>> longs,
+                 std::initializer_list<std::pair<const char*, bool>> bools)
     {
-        for (const char* key : longs)
-            m_Longs.emplace_back(key, ConfigManager::Get().GetLongSetting(key, -1));
-        for (const char* key : bools)
-            m_Bools.emplace_back(key, ConfigManager::Get().GetBoolSetting(key, true));
+        for (const auto& [key, fallback] : longs)
+            m_Longs.emplace_back(key, ConfigManager::Get().GetLongSetting(key, fallback));
+        for (const auto& [key, fallback] : bools)
+            m_Bools.emplace_back(key, ConfigManager::Get().GetBoolSetting(key, fallback));
     }
     ~KeepSettings()
     {
@@ -54,8 +56,10 @@ private:
 TEST(WindowLayoutTest, SavesGeometryColumnsAndSashes)
 {
     HarbellFrame* frame = gui::Frame();
-    KeepSettings keep({SettingKey::DescriptionColumnWidth, SettingKey::StatusColumnWidth, SettingKey::JobsSplitterPos},
-                      {SettingKey::NextActivityColumnVisible, SettingKey::AlwaysOnTop});
+    KeepSettings keep({{SettingKey::DescriptionColumnWidth, 100},
+                       {SettingKey::NextActivityTypeColumnWidth, 100},
+                       {SettingKey::JobsSplitterPos, 306}},
+                      {{SettingKey::NextActivityColumnVisible, true}});
     ConfigManager& config = ConfigManager::Get();
     wxListbook* book = frame->GetMainListbook();
     frame->ShowJobManagerPage();
@@ -80,7 +84,7 @@ TEST(WindowLayoutTest, SavesGeometryColumnsAndSashes)
 
     wxDataViewListCtrl* jobs = frame->GetJobList();
     jobs->GetColumn(1)->SetWidth(20);
-    jobs->GetColumn(5)->SetWidth(180);
+    jobs->GetColumn(3)->SetWidth(180);
     jobs->GetColumn(2)->SetHidden(true);
     gui::PumpFor(200ms);
     wxSplitterWindow* splitter = SplitterOf(book->GetCurrentPage());
@@ -90,7 +94,7 @@ TEST(WindowLayoutTest, SavesGeometryColumnsAndSashes)
     gui::PumpFor(200ms);
     frame->SaveLayout();
     EXPECT_EQ(config.GetLongSetting(SettingKey::DescriptionColumnWidth, 0), 50) << "narrowed to 20";
-    EXPECT_EQ(config.GetLongSetting(SettingKey::StatusColumnWidth, 0), 180);
+    EXPECT_EQ(config.GetLongSetting(SettingKey::NextActivityTypeColumnWidth, 0), 180);
     EXPECT_FALSE(config.GetBoolSetting(SettingKey::NextActivityColumnVisible, true));
     EXPECT_GE(config.GetLongSetting(SettingKey::NextActivityColumnWidth, 0), 50);
     EXPECT_TRUE(config.GetBoolSetting(SettingKey::TitleColumnVisible, false));
@@ -104,8 +108,10 @@ TEST(WindowLayoutTest, SavesGeometryColumnsAndSashes)
 TEST(WindowLayoutTest, ReappliesStyleAndLeftPanes)
 {
     HarbellFrame* frame = gui::Frame();
-    KeepSettings keep({}, {SettingKey::AlwaysOnTop, SettingKey::MarkOddEvenRows, SettingKey::ShowLeftPaneTests,
-                           SettingKey::ShowLeftPaneJobs});
+    KeepSettings keep({}, {{SettingKey::AlwaysOnTop, false},
+                           {SettingKey::MarkOddEvenRows, true},
+                           {SettingKey::ShowLeftPaneTests, true},
+                           {SettingKey::ShowLeftPaneJobs, true}});
     ConfigManager& config = ConfigManager::Get();
     frame->ShowJobManagerPage();
     wxListbook* book = frame->GetMainListbook();

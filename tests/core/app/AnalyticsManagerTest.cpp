@@ -3,6 +3,7 @@
 #include <thread>
 
 #include <wx/dynlib.h>
+#include <wx/filefn.h>
 
 #include "core/app/AnalyticsManager.h"
 #include "core/common/Paths.h"

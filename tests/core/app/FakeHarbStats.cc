@@ -1,60 +1,76 @@
 // A stand-in for the usage-statistics library, built by the tests as a shared library:
 // it records each call in a log the test reads through fakeStatsLog. Built twice, once
-// without "sendException".
-#include <mutex>
-#include <string>
+// without "sendException". Plain C inside, so it shares no library state with the test.
+#include <pthread.h>
+#include <stdio.h>
+#include <string.h>
 
 namespace {
-std::mutex g_lock;
-std::string g_log;
-std::string g_copy;
+pthread_mutex_t g_lock = PTHREAD_MUTEX_INITIALIZER;
+char g_log[1 << 16];
+char g_copy[1 << 16];
 bool g_result = true;
 
-bool Record(const std::string& line)
+bool Record(const char* line)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_log += line + "\n";
+    pthread_mutex_lock(&g_lock);
+    const size_t used = strlen(g_log);
+    if (used + strlen(line) + 2 < sizeof g_log) {
+        strcat(g_log, line);
+        strcat(g_log, "\n");
+    }
+    const bool result = g_result;
+    pthread_mutex_unlock(&g_lock);
+    return result;
 }
 }  // namespace
 
-extern "C" {
+#define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
 
-__attribute__((visibility("default"))) const char* fakeStatsLog()
+FAKE_EXPORT const char* fakeStatsLog()
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_copy = g_log;
-    return g_copy.c_str();
+    pthread_mutex_lock(&g_lock);
+    memcpy(g_copy, g_log, sizeof g_log);
+    pthread_mutex_unlock(&g_lock);
+    return g_copy;
 }
-__attribute__((visibility("default"))) void fakeStatsReset(bool result)
+FAKE_EXPORT void fakeStatsReset(bool result)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_log.clear();
+    pthread_mutex_lock(&g_lock);
+    g_log[0] = '\0';
     g_result = result;
+    pthread_mutex_unlock(&g_lock);
 }
 
-__attribute__((visibility("default"))) const char* getVersion() { return "fake"; }
-__attribute__((visibility("default"))) const char* getLogFilename() { return ""; }
-__attribute__((visibility("default"))) void enableLogfile() {}
-__attribute__((visibility("default"))) bool start(const char* product, const char* version, const char* clientId,
-                                                  const char* platform, const char* propertyId, int flag)
+FAKE_EXPORT const char* getVersion() { return "fake"; }
+FAKE_EXPORT const char* getLogFilename() { return ""; }
+FAKE_EXPORT void enableLogfile() {}
+FAKE_EXPORT bool start(const char* product, const char* version, const char* clientId, const char* platform,
+                       const char* propertyId, int flag)
 {
-    return Record(std::string("start ") + product + "|" + version + "|" + clientId + "|" + platform + "|" + propertyId + "|" +
-           std::to_string(flag));
+    char line[1024];
+    snprintf(line, sizeof line, "start %s|%s|%s|%s|%s|%d", product, version, clientId, platform, propertyId, flag);
+    return Record(line);
 }
-__attribute__((visibility("default"))) void stop() { Record("stop"); }
-__attribute__((visibility("default"))) bool sendPageview(const char* path, const char* title)
+FAKE_EXPORT void stop() { Record("stop"); }
+FAKE_EXPORT bool sendPageview(const char* path, const char* title)
 {
-    return Record(std::string("pageview ") + path + "|" + title);
+    char line[1024];
+    snprintf(line, sizeof line, "pageview %s|%s", path, title);
+    return Record(line);
 }
-__attribute__((visibility("default"))) bool sendEvent(const char* action, const char* category, int value)
+FAKE_EXPORT bool sendEvent(const char* action, const char* category, int value)
 {
-    return Record(std::string("event ") + action + "|" + category + "|" + std::to_string(value));
+    char line[1024];
+    snprintf(line, sizeof line, "event %s|%s|%d", action, category, value);
+    return Record(line);
 }
-__attribute__((visibility("default"))) bool sendScreenview(const char* name)
+FAKE_EXPORT bool sendScreenview(const char* name)
 {
-    return Record(std::string("screenview ") + name);
+    char line[1024];
+    snprintf(line, sizeof line, "screenview %s", name);
+    return Record(line);
 }
 #ifndef FAKE_STATS_WITHOUT_SEND_EXCEPTION
-__attribute__((visibility("default"))) bool sendException(const char*) { return true; }
+FAKE_EXPORT bool sendException(const char*) { return true; }
 #endif
-}

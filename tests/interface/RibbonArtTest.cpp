@@ -39,8 +39,8 @@ TEST(RibbonArtTest, DefaultSchemeColoursAndMetrics)
         {"gallery border", wxRIBBON_ART_GALLERY_BORDER_COLOUR, "152,152,152"},
         {"toolbar border", wxRIBBON_ART_TOOLBAR_BORDER_COLOUR, "152,152,152"},
         {"tab hover background top", wxRIBBON_ART_TAB_HOVER_BACKGROUND_TOP_COLOUR, "203,203,203"},
-        {"button bar hover border", wxRIBBON_ART_BUTTONBAR_HOVER_BORDER_COLOUR, "155,206,228"},
-        {"button bar hover background", wxRIBBON_ART_BUTTONBAR_HOVER_BACKGROUND_COLOUR, "100,193,231"},
+        {"button bar hover border", wxRIBBON_ART_BUTTON_BAR_HOVER_BORDER_COLOUR, "155,206,228"},
+        {"button bar hover background", wxRIBBON_ART_BUTTON_BAR_HOVER_BACKGROUND_COLOUR, "100,193,231"},
         {"panel hover label", wxRIBBON_ART_PANEL_HOVER_LABEL_COLOUR, "0,0,0"},
         {"gallery button disabled face", wxRIBBON_ART_GALLERY_BUTTON_DISABLED_FACE_COLOUR, "128,128,128"},
     };
@@ -86,7 +86,7 @@ TEST(RibbonArtTest, SchemesGreysAndClones)
     std::unique_ptr<wxRibbonArtProvider> copy(art.Clone());
     auto* clone = dynamic_cast<HarbellRibbonArtProvider*>(copy.get());
     ASSERT_NE(clone, nullptr);
-    for (int id : {wxRIBBON_ART_TAB_SEPARATOR_COLOUR, wxRIBBON_ART_BUTTONBAR_HOVER_BACKGROUND_COLOUR,
+    for (int id : {wxRIBBON_ART_TAB_SEPARATOR_COLOUR, wxRIBBON_ART_BUTTON_BAR_HOVER_BACKGROUND_COLOUR,
                    wxRIBBON_ART_PAGE_BORDER_COLOUR, wxRIBBON_ART_PANEL_LABEL_COLOUR})
         EXPECT_EQ(clone->GetColour(id), art.GetColour(id)) << id;
     EXPECT_EQ(Rgb(clone->GetButtonHoverFillColour()), "225,240,247");
@@ -141,12 +141,12 @@ TEST(RibbonArtTest, DrawsFlatTabsButtonsAndBackgrounds)
     EXPECT_EQ(At(Draw([&](wxDC& dc) { art.DrawTab(dc, nullptr, tab); }), 60, 1), "255,0,255");
 
     wxBitmap icon(32, 32, 24);
-    const std::string border = Rgb(art.GetColour(wxRIBBON_ART_BUTTONBAR_HOVER_BORDER_COLOUR));
+    const std::string border = Rgb(art.GetColour(wxRIBBON_ART_BUTTON_BAR_HOVER_BORDER_COLOUR));
     struct Button { long state; std::string fill; };
     const Button buttons[] = {
         {wxRIBBON_BUTTONBAR_BUTTON_LARGE | wxRIBBON_BUTTONBAR_BUTTON_NORMAL_HOVERED, Rgb(art.GetButtonHoverFillColour())},
         {wxRIBBON_BUTTONBAR_BUTTON_LARGE | wxRIBBON_BUTTONBAR_BUTTON_NORMAL_ACTIVE,
-         Rgb(art.GetColour(wxRIBBON_ART_BUTTONBAR_ACTIVE_BACKGROUND_COLOUR))},
+         Rgb(art.GetColour(wxRIBBON_ART_BUTTON_BAR_ACTIVE_BACKGROUND_COLOUR))},
         {wxRIBBON_BUTTONBAR_BUTTON_LARGE, "255,0,255"},
     };
     for (const Button& button : buttons) {

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include "core/common/Constants.h"
 #include "interface/AppFrameBase.h"
@@ -44,9 +46,14 @@ protected:
     void SignUp(const wxString& firstName, wxString& message, int& result)
     {
         bool ran = false;
-        wxTheApp->CallAfter([&] {
+        // Polls for the window on a timer once the click has opened it modally (a posted
+        // call could run before the click arrives).
+        wxTimer poll;
+        poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
             auto* dialog = gui::ModalOfKind<NewsletterSignupDialog>();
-            ASSERT_NE(dialog, nullptr);
+            if (!dialog || ran)
+                return;
+            poll.Stop();
             ran = true;
             auto* signUp = gui::FindNamed<wxButton>(dialog, "SignUp");
             auto* name = gui::FindNamed<wxTextCtrl>(dialog, "FirstName");
@@ -73,9 +80,12 @@ protected:
                 },
                 ExpectMessage(message));
         });
+        poll.Start(100);
         result = -1;
         gui::ClickRibbonButton(gui::Frame()->GetRibbonBar(), 3, ID_RIBBON_NEWSLETTER);
-        ASSERT_TRUE(gui::PumpUntil([&] { return ran && !gui::ModalOfKind<NewsletterSignupDialog>(); }, 60s));
+        const bool done = gui::PumpUntil([&] { return ran && !gui::ModalOfKind<NewsletterSignupDialog>(); }, 60s);
+        poll.Stop();
+        ASSERT_TRUE(done);
     }
 
     TempDir m_dir;

@@ -1,23 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
-#include <wx/dcmemory.h>
-#include <wx/image.h>
 #include <wx/ribbon/bar.h>
 
 #include "interface/CustomRibbonArt.h"
 #include "interface/HarbellFrame.h"
 #include "tests/interface/GuiTestSupport.h"
+#include "tests/interface/PixelProbe.h"
 
 namespace {
 
-std::string Rgb(const wxColour& colour)
-{
-    return colour.IsOk() ? std::to_string(colour.Red()) + "," + std::to_string(colour.Green()) + "," +
-                               std::to_string(colour.Blue())
-                         : "invalid";
-}
+using gui::At;
+using gui::Draw;
+using gui::kProbeBackground;
+using gui::Rgb;
 
 // The provider's colours for the default scheme (white, (140,199,224), black), by the
 // toolkit's colour names, and its metrics.
@@ -92,25 +87,6 @@ TEST(RibbonArtTest, SchemesGreysAndClones)
     EXPECT_EQ(Rgb(clone->GetButtonHoverFillColour()), "225,240,247");
 }
 
-// Draws into a 200 x 100 picture first filled with magenta; the pixel colours after.
-wxImage Draw(const std::function<void(wxDC&)>& draw)
-{
-    wxBitmap bitmap(200, 100, 24);
-    {
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(wxBrush(wxColour(255, 0, 255)));
-        dc.Clear();
-        draw(dc);
-    }
-    return bitmap.ConvertToImage();
-}
-
-std::string At(const wxImage& image, int x, int y)
-{
-    return std::to_string(image.GetRed(x, y)) + "," + std::to_string(image.GetGreen(x, y)) + "," +
-           std::to_string(image.GetBlue(x, y));
-}
-
 // The flat shapes: an active tab's fill and square outline, a hovered or active button's
 // outline and fill, and the same flat fill behind button bars and toolbars.
 TEST(RibbonArtTest, DrawsFlatTabsButtonsAndBackgrounds)
@@ -130,24 +106,25 @@ TEST(RibbonArtTest, DrawsFlatTabsButtonsAndBackgrounds)
     EXPECT_EQ(At(image, 11, 10), tabBorder) << "left edge";
     EXPECT_EQ(At(image, 60, 0), tabBorder) << "top edge";
     EXPECT_EQ(At(image, 109, 10), tabBorder) << "right edge";
-    EXPECT_EQ(At(image, 10, 10), "255,0,255") << "nothing left of the outline";
+    EXPECT_EQ(At(image, 10, 10), kProbeBackground) << "nothing left of the outline";
     EXPECT_EQ(At(image, 60, 23), tabFill) << "no bottom edge";
     tab.active = false;
     tab.hovered = true;
-    EXPECT_EQ(At(Draw([&](wxDC& dc) { art.DrawTab(dc, nullptr, tab); }), 60, 12), "255,0,255")
+    EXPECT_EQ(At(Draw([&](wxDC& dc) { art.DrawTab(dc, nullptr, tab); }), 60, 12), kProbeBackground)
         << "an inactive tab gets no fill";
     tab.rect = wxRect(10, 0, 100, 2);
     tab.active = true;
-    EXPECT_EQ(At(Draw([&](wxDC& dc) { art.DrawTab(dc, nullptr, tab); }), 60, 1), "255,0,255");
+    EXPECT_EQ(At(Draw([&](wxDC& dc) { art.DrawTab(dc, nullptr, tab); }), 60, 1), kProbeBackground);
 
-    wxBitmap icon(32, 32, 24);
+    // A picture with no pixels set would make the memory DC paint all of it with the last brush.
+    const wxBitmap icon = gui::Solid(32, 32, wxColour(0, 128, 0));
     const std::string border = Rgb(art.GetColour(wxRIBBON_ART_BUTTON_BAR_HOVER_BORDER_COLOUR));
     struct Button { long state; std::string fill; };
     const Button buttons[] = {
         {wxRIBBON_BUTTONBAR_BUTTON_LARGE | wxRIBBON_BUTTONBAR_BUTTON_NORMAL_HOVERED, Rgb(art.GetButtonHoverFillColour())},
         {wxRIBBON_BUTTONBAR_BUTTON_LARGE | wxRIBBON_BUTTONBAR_BUTTON_NORMAL_ACTIVE,
          Rgb(art.GetColour(wxRIBBON_ART_BUTTON_BAR_ACTIVE_BACKGROUND_COLOUR))},
-        {wxRIBBON_BUTTONBAR_BUTTON_LARGE, "255,0,255"},
+        {wxRIBBON_BUTTONBAR_BUTTON_LARGE, kProbeBackground},
     };
     for (const Button& button : buttons) {
         image = Draw([&](wxDC& dc) {
@@ -156,10 +133,13 @@ TEST(RibbonArtTest, DrawsFlatTabsButtonsAndBackgrounds)
         });
         EXPECT_EQ(At(image, 20, 50), button.fill) << button.state;
         EXPECT_EQ(At(image, 1, 30), button.fill) << button.state;
-        if (button.fill != "255,0,255") {
-            EXPECT_EQ(At(image, 0, 30), border);
-            EXPECT_EQ(At(image, 39, 59), border);
-        }
+        EXPECT_EQ(At(image, 38, 58), button.fill) << button.state;
+        EXPECT_EQ(At(image, 20, 20), "0,128,0") << "the picture over the fill";
+        EXPECT_EQ(At(image, 45, 30), kProbeBackground) << "nothing outside the button";
+        // The outline's edges; its corners are blended by the anti-aliasing.
+        const std::string outline = button.fill == kProbeBackground ? kProbeBackground : border;
+        for (const auto& [x, y] : std::initializer_list<std::pair<int, int>>{{0, 30}, {39, 30}, {20, 0}, {20, 59}})
+            EXPECT_EQ(At(image, x, y), outline) << button.state << " at " << x << "," << y;
     }
 
     const std::string page = Rgb(art.GetColour(wxRIBBON_ART_PAGE_BACKGROUND_COLOUR));

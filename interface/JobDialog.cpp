@@ -22,6 +22,7 @@
 #include "core/jobs/JobManager.h"
 #include "interface/AppFrameBitmaps.h"
 #include "interface/BackupActionDialog.h"
+#include "interface/ConnectedStorageDevicesDialog.h"
 #include "interface/ManageSourcesDialog.h"
 #include "interface/SchedulesDialog.h"
 #include "core/settings/ConfigManager.h"
@@ -371,6 +372,13 @@ void JobDialog::OnContextDeleteSchedule(wxCommandEvent& event)
                              wxGetTranslation("Confirm Action:"), wxYES_NO | wxICON_INFORMATION | wxCENTRE);
     if (question.ShowModal() != wxID_NO)
         OnMenuDeleteSchedule(event);
+}
+
+void JobDialog::OnConnectedDevices(wxCommandEvent&)
+{
+    // Whatever the device window changed in the working job stays, however it closed.
+    ConnectedStorageDevicesDialog dialog(this, &m_Model.GetJob());
+    dialog.ShowModal();
 }
 
 void JobDialog::AddAction(bool post)

@@ -47,6 +47,7 @@ protected:
     void OnScheduleActivated(wxDataViewEvent&) override { EditSelectedSchedule(); }
     void OnScheduleContextMenu(wxDataViewEvent& event) override;
     void OnContextDeleteSchedule(wxCommandEvent& event);
+    void OnConnectedDevices(wxCommandEvent& event) override;
     void OnActivitiesBack(wxCommandEvent&) override { SelectPage(EditorPage::Basics); }
     void OnActivitiesNext(wxCommandEvent&) override { SelectPage(EditorPage::Actions); }
     void OnAddPreBackupAction(wxCommandEvent&) override { AddAction(false); }

@@ -274,9 +274,7 @@ bool StartPowerEvents()
 bool StartVolumeEvents()
 {
     // Arrivals come on the GUI thread, from the toolkit's loop.
-    return VolumeEvents::Get().Start([](const ArrivedVolume& volume) {
-        StartDeviceArrivalBackups(wxString::FromUTF8(volume.Serial), wxString::FromUTF8(volume.MountPath));
-    });
+    return VolumeEvents::Get().Start(&HandleVolumeArrival);
 }
 
 MarkerOutcome RunBeforeMainWindow(StartupWindow& window, wxLocale& locale)

@@ -88,7 +88,8 @@ void RunCommandLineVerb(const CommandLine& commandLine, StartupWindow& window);
 // the GUI thread. False when the events cannot be followed (start-up goes on).
 bool StartPowerEvents();
 // Follows storage volumes being mounted: the jobs registered for the arrived volume back
-// up onto it (StartDeviceArrivalBackups). False when arrivals cannot be followed.
+// up onto it, and open device windows list it (HandleVolumeArrival). False when arrivals
+// cannot be followed.
 bool StartVolumeEvents();
 // The update and translations checks (on their workers) when their settings ask for them
 // and the computer is online; without an update server address they do nothing.

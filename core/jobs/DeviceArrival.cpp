@@ -1,5 +1,7 @@
 #include "core/jobs/DeviceArrival.h"
 
+#include <algorithm>
+
 #include "core/common/Paths.h"
 #include "core/jobs/EngineServices.h"
 #include "core/jobs/JobManager.h"
@@ -22,4 +24,33 @@ int StartDeviceArrivalBackups(const wxString& serial, const wxString& mountPath)
         }
     }
     return started;
+}
+
+VolumeArrivalSubscription::VolumeArrivalSubscription(std::function<void(const ArrivedVolume&)> onArrival)
+    : m_onArrival(std::move(onArrival))
+{
+    Subscribers().push_back(this);
+}
+
+VolumeArrivalSubscription::~VolumeArrivalSubscription()
+{
+    Subscribers().remove(this);
+}
+
+std::list<VolumeArrivalSubscription*>& VolumeArrivalSubscription::Subscribers()
+{
+    static std::list<VolumeArrivalSubscription*> subscribers;
+    return subscribers;
+}
+
+void HandleVolumeArrival(const ArrivedVolume& volume)
+{
+    StartDeviceArrivalBackups(wxString::FromUTF8(volume.Serial), wxString::FromUTF8(volume.MountPath));
+    // A subscriber may end its subscription (or make one) from its callback.
+    const std::list<VolumeArrivalSubscription*> subscribers = VolumeArrivalSubscription::Subscribers();
+    for (VolumeArrivalSubscription* subscriber : subscribers) {
+        const auto& now = VolumeArrivalSubscription::Subscribers();
+        if (std::find(now.begin(), now.end(), subscriber) != now.end())
+            subscriber->m_onArrival(volume);
+    }
 }

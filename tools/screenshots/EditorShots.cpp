@@ -13,6 +13,8 @@
 #include "core/settings/SettingKeys.h"
 #include "interface/AddJobWizardDialog.h"
 #include "interface/BackupActionDialog.h"
+#include "interface/ConnectedStorageDevicesCopyFromDialog.h"
+#include "interface/ConnectedStorageDevicesDialog.h"
 #include "interface/FirstTimeUseDialog.h"
 #include "interface/HarbellFrame.h"
 #include "interface/ManageSourcesDialog.h"
@@ -64,6 +66,24 @@ int SaveJobSetupWindows(HarbellFrame* frame, const Job& shown, const std::filesy
         failures += InModal(&action, [&] {
             steps.Pump(600ms);
             return !steps.Save(&action, out / "action-editor-rush.png");
+        });
+    }
+    {
+        Job devices = job;
+        devices.StorageDevices = {{true, "BACKUP DISK", "/media/ann/BACKUP DISK/", "2882343476"},
+                                  {false, "", "/media/ann/4C2E-91F0/", "1278120432"}};
+        ConnectedStorageDevicesDialog dialog(frame, &devices);
+        dialog.Move(40, 60);
+        dialog.AddOrUpdateDeviceRow("CAMERA", "/media/ann/CAMERA/", "305419896");
+        failures += InModal(&dialog, [&] {
+            steps.Pump(600ms);
+            return !steps.Save(&dialog, out / "device-list.png");
+        });
+        ConnectedStorageDevicesCopyFromDialog copy(frame);
+        copy.Move(40, 60);
+        failures += InModal(&copy, [&] {
+            steps.Pump(600ms);
+            return !steps.Save(&copy, out / "device-copy.png");
         });
     }
     {

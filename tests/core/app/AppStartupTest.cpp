@@ -2,6 +2,8 @@
 // single-instance hand-over, and a start on a temp data folder whose scheduled job really
 // makes its archive when its timer fires.
 
+#include <glib.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <optional>
@@ -27,6 +29,7 @@
 #include "platform/fake/FakeInstanceLock.h"
 #include "platform/fake/FakePowerEvents.h"
 #include "platform/fake/FakeSecretProtector.h"
+#include "platform/fake/FakeVolumeEvents.h"
 #include "tests/core/app/AppTestSupport.h"
 #include "tests/support/RecordingReports.h"
 #include "tests/core/jobs/JobsTestSupport.h"
@@ -384,6 +387,129 @@ TEST_F(AppStartupTest, AScheduledJobLoadedAtStartRunsItsBackupWhenItsTimerFires)
     const std::string catalogue = ReadFile(ToFsPath(BackupEngine::GetBackupsFilePath(JobManager::Get().GetJob("Documents"))));
     EXPECT_NE(catalogue.find(archives[0].filename().string()), std::string::npos) << catalogue;
     EXPECT_NE(catalogue.find("Type=\"Full\""), std::string::npos) << catalogue;
+}
+
+// A job registered for the stick whose FAT UUID is ABCD-1234 (serial 2882343476), stored
+// with a drive where the stick is not now; the real engines behind it.
+Job StickJob(const fs::path& home)
+{
+    const fs::path source = home / "Documents";
+    WriteTree(source, {{"a.txt", "alpha"}, {"sub/b.txt", "bravo"}});
+    Job job = MakeDailyJob("To the stick", At(2026, 12, 15, 9, 0, 5));
+    job.BackupSchedules.clear();
+    job.Status = job.GetLoadedStatus();
+    job.AddSource(SourceKind::Folder, FromFsPath(source) + "/");
+    job.BackupLocation = FromFsPath(home / "Backups") + "/";
+    job.RunOnDeviceConnected = true;
+    StorageDevice stick;
+    stick.BackupToDevice = true;
+    stick.DeviceLabel = "STICK";
+    stick.DeviceDrive = "/media/elsewhere/STICK/";
+    stick.DeviceSerial = "2882343476";
+    job.AddStorageDevice(stick);
+    return job;
+}
+
+// The start-up as far as volume arrivals: settings, engines, the stick's job, arrivals
+// followed.
+bool StartWithStickJob(const fs::path& home)
+{
+    AppStartup::LoadSettings();
+    AppStartup::InstallEngineServices();
+    return JobManager::Get().AddJob(StickJob(home)) && AppStartup::StartVolumeEvents();
+}
+
+std::vector<fs::path> ArchivesBelow(const fs::path& root)
+{
+    std::vector<fs::path> archives;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file() && it->path().extension() == ".zip")
+            archives.push_back(it->path());
+    return archives;
+}
+
+// The platform layer's arrival, as the program follows it from start-up: the registered
+// job makes a full backup onto the volume where it arrived; its stored job keeps its
+// destination.
+TEST_F(AppStartupTest, AnArrivedVolumeGetsTheFullBackupOfItsRegisteredJob)
+{
+    m_clock.Set(At(2026, 12, 15, 9, 0, 0));
+    RecordingReports reports;
+    ScopedInstance<TaskReports> useReports{reports};
+    FakeVolumeEvents volumes;
+    ScopedInstance<VolumeEvents> useVolumes{volumes};
+    ASSERT_TRUE(StartWithStickJob(m_home.Home()));
+
+    const fs::path stick = m_home.Home() / "media" / "STICK";
+    fs::create_directories(stick);
+    volumes.Arrive({stick.string(), "STICK", "7"});  // another device
+    volumes.Arrive({stick.string(), "STICK", "2882343476"});
+    BackupEngine::Get().GetThreadFactory().WaitForAll();
+    BackupOperation::WaitForLogThreads();
+    AppStartup::Shutdown();
+    EXPECT_FALSE(volumes.IsStarted());
+
+    const std::vector<fs::path> archives = ArchivesBelow(stick);
+    ASSERT_EQ(archives.size(), 1u);
+    EXPECT_EQ(archives[0].parent_path(), stick / "Harbell" / "To the stick");
+    EXPECT_TRUE(ArchivesBelow(m_home.Home() / "Backups").empty());
+    EXPECT_EQ(JobManager::Get().GetJob("To the stick").BackupLocation, FromFsPath(m_home.Home() / "Backups") + "/");
+}
+
+// The same through a real FAT image mounted on a loop device, seen by GIO's volume
+// monitor. Where the machine has no loop device or may not mount, the test says so and
+// skips; the fake arrival above covers the program's side everywhere.
+TEST_F(AppStartupTest, AMountedFatStickGetsTheFullBackupOfItsRegisteredJob)
+{
+    if (!HaveTool("mkfs.vfat") || !HaveTool("losetup"))
+        GTEST_SKIP() << "mkfs.vfat and losetup are needed (scripts/deps.sh)";
+    m_clock.Set(At(2026, 12, 15, 9, 0, 0));
+    RecordingReports reports;
+    ScopedInstance<TaskReports> useReports{reports};
+    GioVolumeEvents volumes;
+    ScopedInstance<VolumeEvents> useVolumes{volumes};
+    ASSERT_TRUE(StartWithStickJob(m_home.Home()));
+    const fs::path image = m_home.Home() / "stick.img";
+    ASSERT_EQ(RunTool({"truncate", "-s", "4M", image.string()}).exitCode, 0);
+    const ToolResult made = RunTool({"mkfs.vfat", "-i", "ABCD1234", "-n", "STICK", image.string()});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    const ToolResult loop = RunTool({"losetup", "--find", "--show", image.string()});
+    if (loop.exitCode != 0)
+        GTEST_SKIP() << "no loop device: " << loop.output;
+    const std::string device = loop.output.substr(0, loop.output.find('\n'));
+    // The volume monitor shows mounts below /media (and the user's home), as a desktop does.
+    std::string pattern = "/media/harbell-test-XXXXXX";
+    const bool haveMountPoint = ::mkdtemp(pattern.data()) != nullptr;
+    if (!haveMountPoint) {
+        RunTool({"losetup", "-d", device});
+        GTEST_SKIP() << "no mount point below /media";
+    }
+    const fs::path mountPoint = pattern;
+
+    const bool mounted = ::mount(device.c_str(), mountPoint.c_str(), "vfat", 0, nullptr) == 0;
+    bool started = false;
+    if (mounted) {
+        started = WaitForCondition([] {
+            while (g_main_context_iteration(nullptr, FALSE)) {
+            }
+            return BackupEngine::Get().IsOperationRunning("To the stick");
+        });
+        BackupEngine::Get().GetThreadFactory().WaitForAll();
+        BackupOperation::WaitForLogThreads();
+    }
+    volumes.Stop();
+    const std::vector<fs::path> archives = ArchivesBelow(mountPoint);
+    if (mounted)
+        ::umount(mountPoint.c_str());
+    RunTool({"losetup", "-d", device});
+    fs::remove(mountPoint);
+    if (!mounted)
+        GTEST_SKIP() << "the image cannot be mounted here";
+    ASSERT_TRUE(started) << "no backup started for the mounted stick";
+    ASSERT_EQ(archives.size(), 1u);
+    EXPECT_EQ(archives[0].parent_path(), mountPoint / "Harbell" / "To the stick");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // A storage volume that arrives starts a full backup onto it for each job registered for it.
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "core/jobs/DeviceArrival.h"
@@ -64,6 +66,32 @@ TEST_F(DeviceArrivalTest, RegisteredJobsBackUpOntoTheArrivedVolume)
     EXPECT_EQ(StartDeviceArrivalBackups("", "/media/STICK"), 0) << "a volume without a serial matches nothing";
     EXPECT_EQ(StartDeviceArrivalBackups("7", "/media/STICK"), 0);
     EXPECT_TRUE(m_engine.Calls.empty());
+}
+
+// Every arrival starts the device backups first, then reaches each open subscription in
+// the order they were made; one ended (even from inside another's callback) hears nothing.
+TEST_F(DeviceArrivalTest, ArrivalsReachTheTriggerThenEverySubscription)
+{
+    JobManager::Get().AddJob(DeviceJob("First", true, Device("2882343476")));
+    std::vector<std::string> heard;
+    std::unique_ptr<VolumeArrivalSubscription> second;
+    VolumeArrivalSubscription first([&](const ArrivedVolume& volume) {
+        heard.push_back("first " + volume.MountPath + " after " + std::to_string(m_engine.Calls.size()));
+        second.reset();
+    });
+    second = std::make_unique<VolumeArrivalSubscription>(
+        [&](const ArrivedVolume& volume) { heard.push_back("second " + volume.MountPath); });
+    HandleVolumeArrival({"/media/STICK", "STICK", "2882343476"});
+    EXPECT_EQ(heard, (std::vector<std::string>{"first /media/STICK after 1"}));
+    {
+        VolumeArrivalSubscription third(
+            [&](const ArrivedVolume& volume) { heard.push_back("third " + volume.Serial); });
+        HandleVolumeArrival({"/media/OTHER", "", ""});
+    }
+    HandleVolumeArrival({"/media/LAST", "", "5"});
+    EXPECT_EQ(heard, (std::vector<std::string>{"first /media/STICK after 1", "first /media/OTHER after 1", "third ",
+                                               "first /media/LAST after 1"}));
+    EXPECT_EQ(m_engine.FullBackupLocations, (std::vector<std::string>{"/media/STICK/"}));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The schedule editor without its window: page checks, the duplicate-title rule, the
 // save's order and partial writes, and the When page to a record and back.
 
+#include <functional>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "core/jobs/ScheduleEditorModel.h"
@@ -343,6 +346,88 @@ TEST_F(ScheduleEditorModelTest, WhenPageRoundTripOfEveryKind)
         } else {
             EXPECT_EQ(stored.MonthlyListOfMonths, std::vector<int>{3}) << "another kind's fields stay";
             EXPECT_EQ(stored.MonthlyRunDays, std::vector<int>{9});
+        }
+    }
+}
+
+// A whole schedule loaded into the editor and saved unchanged comes back as it was: every
+// backup type with its mirror options and both test choices, over every kind of timing.
+TEST_F(ScheduleEditorModelTest, EditedUnchangedEveryTypeAndOptionComesBack)
+{
+    struct Case {
+        const char* name;
+        int type;  // 0-3 a backup type; -1 a test
+        bool first;   // mirror only changes / test the most recent only
+        bool second;  // keep several mirror versions / test all
+    };
+    const Case cases[] = {
+        {"full", 0, false, false},          {"differential", 1, false, false}, {"incremental", 2, false, false},
+        {"mirror of changes", 3, true, false}, {"mirror with versions", 3, false, true},
+        {"test most recent", -1, true, false}, {"test all", -1, false, true},
+    };
+    const std::function<void(Schedule&)> kinds[] = {
+        [](Schedule& s) { s.OneTimeBackupOption = true; },
+        [](Schedule& s) {
+            s.DailyBackupOption = true;
+            s.RepeatedFrequency = true;
+            s.IntervalTime = {1, 20, 30};
+        },
+        [](Schedule& s) {
+            s.WeeklyBackupOption = true;
+            s.OnceFrequency = true;
+            s.WeeklyRepeatWeeks = 3;
+            s.JobDays = {"Tuesday", "Saturday"};
+        },
+        [](Schedule& s) {
+            s.MonthlyBackupOption = true;
+            s.OnceFrequency = true;
+            s.MonthlyRunOnDays = true;
+            s.MonthlyListOfMonths = {1, 6};
+            s.MonthlyRunDays = {2, 28};
+        },
+    };
+    size_t row = 0;
+    for (const Case& c : cases) {
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(std::string(c.name) + ", timing " + std::to_string(row++ % std::size(kinds)));
+            Schedule timing;
+            timing.Enabled = true;
+            timing.StartDateTime = At(2024, 6, 7, 21, 45, 30);
+            timing.IntervalTime = {0, 0, 30};
+            timing.Title = "Evening";
+            timing.Description = "After dinner";
+            kind(timing);
+
+            ScheduleEditorModel model;
+            model.PrepareEdit({}, {});
+            ScheduleWhat what;
+            BackupSchedule backup;
+            TestSchedule test;
+            if (c.type >= 0) {
+                static_cast<Schedule&>(backup) = timing;
+                backup.ScheduleType = c.type;
+                backup.MirrorOnlyChanges = c.first;
+                backup.KeepMultipleMirrorBackups = c.second;
+                what = model.LoadBackupSchedule(backup);
+            } else {
+                static_cast<Schedule&>(test) = timing;
+                test.TestMostRecentOnly = c.first;
+                test.TestAllAvailable = c.second;
+                what = model.LoadTestSchedule(test);
+            }
+            ASSERT_FALSE(model.Save(timing.Title, timing.Description, what, ScheduleEditorModel::LoadWhen(timing)));
+            const Schedule& saved = c.type >= 0 ? static_cast<const Schedule&>(model.GetBackupSchedule())
+                                                : static_cast<const Schedule&>(model.GetTestSchedule());
+            EXPECT_EQ(saved.Title, timing.Title);
+            EXPECT_EQ(saved.Description, timing.Description);
+            EXPECT_EQ(saved.DailyRepeatDays, timing.DailyRepeatDays);
+            EXPECT_EQ(saved.WeeklyRepeatWeeks, timing.WeeklyRepeatWeeks);
+            EXPECT_EQ(saved.MonthlyListOfMonths, timing.MonthlyListOfMonths);
+            EXPECT_EQ(saved.MonthlyRunDays, timing.MonthlyRunDays);
+            if (c.type >= 0)
+                EXPECT_TRUE(model.GetBackupSchedule().IsEqual(backup));
+            else
+                EXPECT_TRUE(model.GetTestSchedule().IsEqual(test));
         }
     }
 }

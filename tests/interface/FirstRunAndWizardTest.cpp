@@ -3,14 +3,20 @@
 #include <deque>
 
 #include <wx/checkbox.h>
+#include <wx/dataview.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/filepicker.h>
 #include <wx/listbox.h>
 #include <wx/listbook.h>
+#include <wx/listctrl.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/slider.h>
+#include <wx/stc/stc.h>
+#include <wx/textctrl.h>
 
+#include "core/backup/BackupEngine.h"
 #include "core/common/Paths.h"
 #include "core/common/Utf8.h"
 #include "core/jobs/JobListView.h"
@@ -21,10 +27,12 @@
 #include "core/settings/SettingKeys.h"
 #include "core/settings/SettingsFileParser.h"
 #include "interface/AddJobWizardDialog.h"
+#include "interface/BackupActionDialog.h"
 #include "interface/FirstTimeUseDialog.h"
 #include "interface/HarbellApp.h"
 #include "interface/HarbellFrame.h"
 #include "interface/JobDialog.h"
+#include "interface/SchedulesDialog.h"
 #include "interface/SourcesListControls.h"
 #include "platform/Registry.h"
 #include "tests/interface/EditorDriving.h"
@@ -115,7 +123,7 @@ protected:
         config.SetSetting(SettingKey::EnableAnalytics, m_Analytics);
         config.SetLongSetting(SettingKey::UILanguage, m_Language);
         config.SetSetting(SettingKey::IntegrateIntoWindowsExplorer, false);
-        for (const char* title : {"First Photos", "Half Job"}) {
+        for (const char* title : {"First Photos", "Half Job", "Wizard Run"}) {
             if (JobManager::Get().HasJob(title)) {
                 JobManager::Get().DeleteJobFile(JobManager::Get().GetJob(title));
                 JobManager::Get().EraseJob(title);
@@ -125,6 +133,39 @@ protected:
         SourcesListControls::SetChooser(nullptr);
         ::unsetenv("HARBELL_PROGRAM_DIR");
         ::unsetenv("HARBELL_NAUTILUS_EXTENSION_DIR");
+    }
+
+    // The wizard as the first run offers it (with its daily schedule), on a job with a file
+    // and a folder of `source`.
+    void RunWizard(const char* title, const fs::path& source, const fs::path& destination)
+    {
+        SourcesListControls::SetChooser([&](wxWindow*, bool folders) {
+            return folders ? FromFsPath(source / "pictures") : FromFsPath(source / "list.txt");
+        });
+        MessageAnswers answers;
+        InModal<AddJobWizardDialog>([] { App().OfferJobWizard(); }, [&](wxDialog* wizard) {
+            FillBasics(wizard, title);
+            ClickId(wizard, wxID_FORWARD);
+            ToolClick(wizard, SourcesListControls::FileAdd);
+            ToolClick(wizard, SourcesListControls::FolderAdd);
+            FinishOnDestinations(wizard, destination);
+        });
+        SourcesListControls::SetChooser(nullptr);
+    }
+
+    // From the Sources page on to the Destinations page, the destination chosen there, Finish.
+    static void FinishOnDestinations(wxDialog* wizard, const fs::path& destination)
+    {
+        // The refusal's tip may take the first click away.
+        auto* picker = Find<wxDirPickerCtrl>(wizard, "BackupFolderPicker");
+        for (int click = 0; click < 2 && !picker->IsShownOnScreen(); ++click) {
+            ClickId(wizard, wxID_FORWARD);
+            gui::PumpFor(300ms);
+        }
+        ASSERT_TRUE(picker->IsShownOnScreen()) << "on the Destinations page";
+        picker->SetPath(FromFsPath(destination));
+        ClickId(wizard, wxID_FORWARD);  // Finish
+        EXPECT_FALSE(wizard->IsModal());
     }
 
     // Basics filled with real input: the title, then the Documents tile.
@@ -208,16 +249,7 @@ TEST_F(FirstRunAndWizardTest, FirstRunDialogThenTheWizardMakeAJob)
         ToolClick(wizard, SourcesListControls::FolderAdd);
         EXPECT_EQ(1u, files->GetCount());
         EXPECT_EQ(1u, Find<wxListBox>(wizard, "FoldersList")->GetCount());
-        // The refusal's tip may take the first click away.
-        auto* picker = Find<wxDirPickerCtrl>(wizard, "BackupFolderPicker");
-        for (int click = 0; click < 2 && !picker->IsShownOnScreen(); ++click) {
-            ClickId(wizard, wxID_FORWARD);
-            gui::PumpFor(300ms);
-        }
-        ASSERT_TRUE(picker->IsShownOnScreen()) << "on the Destinations page";
-        picker->SetPath(FromFsPath(destination));
-        ClickId(wizard, wxID_FORWARD);  // Finish
-        EXPECT_FALSE(wizard->IsModal());
+        FinishOnDestinations(wizard, destination);
     });
     EXPECT_EQ(answers.MessagesSeen, 1) << "the wizard is offered in a message box";
     ASSERT_TRUE(JobManager::Get().HasJob("First Photos"));
@@ -287,4 +319,175 @@ TEST_F(FirstRunAndWizardTest, AdvancedOpensTheEditorOnThePartialJob)
     EXPECT_EQ(prompts.Start, EditorStart::New);
     EXPECT_FALSE(JobManager::Get().HasJob("Half Job"));
     EXPECT_FALSE(fs::exists(ToFsPath(SettingsFileParser::GetJobFilePath("Half Job"))));
+}
+
+namespace {
+
+// Selects page `page` of a list book as a click on its tab does.
+void ClickTab(wxListbook* book, long page)
+{
+    wxRect tab;
+    ASSERT_TRUE(book->GetListView()->GetItemRect(page, tab));
+    gui::ClickAt(book->GetListView(), tab.x + tab.width / 2, tab.y + tab.height / 2);
+    gui::PumpFor(200ms);
+}
+
+std::vector<fs::path> ArchivesIn(const fs::path& folder)
+{
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file() && it->path().extension() == ".zip")
+            found.push_back(it->path());
+    return found;
+}
+
+}  // namespace
+
+// The wizard's job, changed on every page of the job editor with real input: the job file
+// holds every change, the schedule added there runs the job and its archive appears
+// (without the filtered file), and Cancel afterwards changes nothing.
+TEST_F(FirstRunAndWizardTest, TheWizardsJobEditedOnEveryPageRunsFromItsSchedule)
+{
+    const auto& fixture = gui::GetFixture();
+    const fs::path source = fixture.Root / "wizard-run";
+    const fs::path destination = fixture.Root / "wizard-run-destination";
+    WriteFile(source / "list.txt", "milk");
+    WriteFile(source / "pictures" / "beach.jpg", "sand");
+    WriteFile(source / "pictures" / "scratch.tmp", "drop me");
+    fs::create_directories(destination);
+    RunWizard("Wizard Run", source, destination);
+    ASSERT_TRUE(JobManager::Get().HasJob("Wizard Run"));
+    EXPECT_EQ(JobManager::Get().GetJob("Wizard Run").BackupSources.size(), 2u);
+    ASSERT_EQ(JobManager::Get().GetJob("Wizard Run").BackupSchedules.size(), 1u);
+    const wxString file = SettingsFileParser::GetJobFilePath("Wizard Run");
+
+    HarbellFrame* frame = gui::Frame();
+    JobListView::Get().RefreshJobList();
+    frame->SelectJobInJobManagerList("Wizard Run");
+    wxDateTime due;
+    wxDialog* editor = InModal<JobDialog>([frame] { frame->RunCommand(ID_RIBBON_EDIT_JOB); }, [&](wxDialog* dialog) {
+        // Basics: a description and another type.
+        TypeAtEnd(Find<wxStyledTextCtrl>(dialog, "stcDescription"), "Shopping and beach");
+        Click(dialog, "checkBoxImages");
+        EXPECT_FALSE(Find<wxCheckBox>(dialog, "checkBoxDocuments")->GetValue());
+        Click(dialog, "buttonBasicsNext");
+        // Activities: an event.
+        auto* events = dynamic_cast<wxListbook*>(Find<wxWindow>(dialog, "checkBoxRunOnPowerResumed")->GetParent()->GetParent());
+        ASSERT_NE(events, nullptr);
+        ClickTab(events, 1);
+        Click(dialog, "checkBoxRunOnPowerResumed");
+        ClickTab(events, 0);
+        Click(dialog, "buttonActivitiesNext");
+        // Actions: a command before each backup.
+        InModal<BackupActionDialog>([&] { gui::PressNamed(dialog, "buttonAddPreAction"); }, [&](wxDialog* action) {
+            auto* command = Find<wxTextCtrl>(action, "CommandText");
+            Click(action, "CommandText");
+            TypeAtEnd(command, "/bin/true");
+            Click(action, "SaveButton");
+            EXPECT_FALSE(action->IsModal());
+        });
+        gui::PressNamed(dialog, "buttonActionsNext");
+        // Filters: temporary files left out.
+        TypeAtEnd(Find<wxWindow>(dialog, "textCtrlExcludedFileFilter"), "*.tmp");
+        // Activities again, last, so that the schedule is due soon after Save: a daily full
+        // backup at the first half minute at least 40 s away.
+        Click(dialog, "buttonFiltersBack");
+        Click(dialog, "buttonActionsBack");
+        due = wxDateTime::Now() + wxTimeSpan::Seconds(40);
+        if (due.GetSecond() > 30)
+            due += wxTimeSpan::Minute();
+        due.SetSecond(30);
+        auto addSchedule = [dialog] {
+            wxCommandEvent add(wxEVT_MENU, JobDialogBase::ID_ADD_SCHEDULE);
+            dialog->ProcessWindowEvent(add);
+        };
+        InModal<SchedulesDialog>(addSchedule, [&](wxDialog* schedule) {
+            TypeAtEnd(Find<wxTextCtrl>(schedule, "TitleText"), "Soon");
+            auto* description = Find<wxStyledTextCtrl>(schedule, "DescriptionText");
+            Click(schedule, "DescriptionText");
+            TypeAtEnd(description, "Right after saving");
+            ASSERT_EQ(description->GetText(), "Right after saving");
+            Click(schedule, "BasicsNextButton");
+            Click(schedule, "FullBackupCheck");
+            Click(schedule, "WhatNextButton");
+            Click(schedule, "DailyLink");
+            Click(schedule, "DailyRunOnceCheck");
+            auto* hour = Find<wxTextCtrl>(schedule, "DailyHourText");
+            auto* minute = Find<wxTextCtrl>(schedule, "DailyMinuteText");
+            TypeOver(hour, std::to_string(due.GetHour()).c_str());
+            TypeOver(minute, std::to_string(due.GetMinute()).c_str());
+            EXPECT_EQ(hour->GetValue(), std::to_string(due.GetHour()));
+            EXPECT_EQ(minute->GetValue(), std::to_string(due.GetMinute()));
+            Click(schedule, "SaveButton");
+            EXPECT_FALSE(schedule->IsModal());
+        });
+        auto* rows = Find<wxDataViewListCtrl>(dialog, "dvListCtrlSchedules");
+        ASSERT_EQ(rows->GetItemCount(), 2) << rows->GetTextValue(0, 1) << " " << rows->GetTextValue(0, 3);
+        EXPECT_EQ(rows->GetTextValue(1, 1), "Soon");
+        EXPECT_TRUE(rows->GetToggleValue(1, 0)) << "the new schedule is the active one";
+        gui::PressNamed(dialog, "buttonActivitiesNext");
+        gui::PressNamed(dialog, "buttonActionsNext");
+        gui::PressNamed(dialog, "buttonFiltersNext");
+        // Locations: another compression.
+        auto* compression = Find<wxSlider>(dialog, "sliderCompression");
+        compression->SetFocus();
+        gui::PumpFor(100ms);
+        wxUIActionSimulator keys;
+        keys.Char(WXK_END);
+        gui::PumpFor(200ms);
+        EXPECT_EQ(compression->GetValue(), 9);
+        Click(dialog, "buttonSave");
+    });
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->GetReturnCode(), wxID_OK);
+
+    const Job job = JobManager::Get().GetJob("Wizard Run");
+    EXPECT_EQ(job.Description, "Shopping and beach");
+    EXPECT_EQ(job.JobDataType, 0);
+    EXPECT_TRUE(job.RunOnPowerResumed);
+    ASSERT_EQ(job.PreBackupActions.size(), 1u);
+    EXPECT_EQ(job.PreBackupActions[0].CommandText, "/bin/true");
+    EXPECT_EQ(job.ExcludedFileFilter, "*.tmp");
+    EXPECT_EQ(job.ArchiveCompressionLevel, 9);
+    ASSERT_EQ(job.BackupSchedules.size(), 2u);
+    EXPECT_FALSE(job.BackupSchedules[0].Enabled) << "one active schedule";
+    EXPECT_TRUE(job.BackupSchedules[1].Enabled);
+    EXPECT_EQ(job.Status, JobStatus::Scheduled) << "events keep the schedule running";
+    const std::string saved = ReadFile(ToFsPath(file));
+    for (const char* part : {"Shopping and beach", "/bin/true", "*.tmp", "\"Soon\"", "Right after saving"})
+        EXPECT_NE(saved.find(part), std::string::npos) << part << "\n" << saved;
+
+    // The schedule runs the job: its archive appears, without the filtered file.
+    const fs::path archives = destination / "Harbell" / "Wizard Run";
+    ASSERT_TRUE(gui::PumpUntil(
+        [&] { return !ArchivesIn(archives).empty() && !BackupEngine::Get().IsOperationRunning("Wizard Run"); },
+        std::chrono::seconds(150)))
+        << "due at " << due.FormatISOCombined(' ');
+    const std::vector<fs::path> made = ArchivesIn(archives);
+    ASSERT_EQ(made.size(), 1u);
+    const ToolResult listing = RunTool({"unzip", "-l", made[0].string()});
+    EXPECT_EQ(listing.exitCode, 0) << listing.output;
+    EXPECT_NE(listing.output.find("beach.jpg"), std::string::npos) << listing.output;
+    EXPECT_NE(listing.output.find("list.txt"), std::string::npos) << listing.output;
+    EXPECT_EQ(listing.output.find("scratch.tmp"), std::string::npos) << listing.output;
+
+    // Cancel after changes on several pages leaves the job file as it was.
+    const std::string before = ReadFile(ToFsPath(file));
+    JobListView::Get().RefreshJobList();
+    frame->SelectJobInJobManagerList("Wizard Run");
+    editor = InModal<JobDialog>([frame] { frame->RunCommand(ID_RIBBON_EDIT_JOB); }, [](wxDialog* dialog) {
+        TypeAtEnd(Find<wxStyledTextCtrl>(dialog, "stcDescription"), " changed");
+        Click(dialog, "buttonBasicsNext");
+        Click(dialog, "buttonActivitiesNext");
+        Click(dialog, "buttonActionsNext");
+        TypeAtEnd(Find<wxWindow>(dialog, "textCtrlExcludedFileFilter"), ";*.bak");
+        Click(dialog, "buttonFiltersNext");
+        Click(dialog, "buttonLocationsCancel");
+    });
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetReturnCode(), wxID_CANCEL);
+    EXPECT_EQ(ReadFile(ToFsPath(file)), before);
+    EXPECT_EQ(JobManager::Get().GetJob("Wizard Run").Description, "Shopping and beach");
 }

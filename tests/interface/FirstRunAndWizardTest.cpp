@@ -413,7 +413,9 @@ TEST_F(FirstRunAndWizardTest, TheWizardsJobEditedOnEveryPageRunsFromItsSchedule)
             Click(schedule, "FullBackupCheck");
             Click(schedule, "WhatNextButton");
             Click(schedule, "DailyLink");
-            Click(schedule, "DailyRunOnceCheck");
+            // The When page keeps the editor's last use: tick the box only when it is not.
+            if (!Find<wxCheckBox>(schedule, "DailyRunOnceCheck")->GetValue())
+                Click(schedule, "DailyRunOnceCheck");
             auto* hour = Find<wxTextCtrl>(schedule, "DailyHourText");
             auto* minute = Find<wxTextCtrl>(schedule, "DailyMinuteText");
             TypeOver(hour, std::to_string(due.GetHour()).c_str());

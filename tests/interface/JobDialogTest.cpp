@@ -286,7 +286,9 @@ TEST_F(JobDialogTest, AScheduleAddedInTheScheduleEditorIsSavedWithTheJob)
             Click(editor, "FullBackupCheck");
             Click(editor, "WhatNextButton");
             Click(editor, "DailyLink");
-            Click(editor, "DailyRunOnceCheck");
+            // The When page keeps the editor's last use: tick the box only when it is not.
+            if (!Find<wxCheckBox>(editor, "DailyRunOnceCheck")->GetValue())
+                Click(editor, "DailyRunOnceCheck");
             auto* hour = Find<wxTextCtrl>(editor, "DailyHourText");
             TypeOver(hour, "99");
             EXPECT_EQ("23", hour->GetValue()) << "an hour keeps to 0-23";

@@ -84,7 +84,6 @@ void ArchiveBuilder::TakeResults()
             if (!m_FoldersWithFiles.insert(result.name.Left(slash + 1)).second)
                 break;
         }
-        m_AddedFiles.push_back(path);
         ++m_Stored;
         m_StoredBytes += result.size;
     }
@@ -109,8 +108,7 @@ ArchiveBuildStatus ArchiveBuilder::Finish()
         return {ArchiveBuildError::InfoFileNotSaved,
                 _("Error: Failed to save backup meta data. Harbell may not have access to the job source."),
                 "cannot write " + m_InfoPath + ": " + m_Info.LastError(), m_Info.LastError()};
-    if (!m_UseVss)
-        m_AddedFiles.push_back(m_InfoPath);
+    m_InfoCounted = !m_UseVss;
 
     // A folder that holds no stored file at any depth comes back only through an entry
     // of its own.

@@ -55,9 +55,9 @@ public:
     // Closes and removes the unfinished archive (a cancelled run).
     void Abort();
 
-    // Files stored in the archive, in walk order, followed by the information file's
-    // path when UseVss is off (the count the run reports).
-    const std::vector<wxString>& GetAddedFiles() const { return m_AddedFiles; }
+    // Files stored in the archive, plus the information file when UseVss is off (the
+    // count the run reports).
+    uint64_t GetAddedFileCount() const { return m_Stored + (m_InfoCounted ? 1 : 0); }
     uint64_t GetStoredFileCount() const { return m_Stored; }
     uint64_t GetStoredBytes() const { return m_StoredBytes; }  // uncompressed
     const wxString& GetInformationFilePath() const { return m_InfoPath; }
@@ -79,7 +79,7 @@ private:
     ZipStatus m_OpenStatus;
     BackupInfoWriter m_Info;
     std::deque<wxString> m_Pending;  // paths of queued entries, oldest first
-    std::vector<wxString> m_AddedFiles;
+    bool m_InfoCounted = false;
     std::vector<wxString> m_Folders;                  // walked, relative, ending with '/'
     std::unordered_set<wxString> m_FoldersWithFiles;  // holding a stored file at some depth
     uint64_t m_Stored = 0;

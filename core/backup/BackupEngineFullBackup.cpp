@@ -168,7 +168,7 @@ void RunFullBackup(WorkerRunEnd& engine, Job& job)
     job.LastBackupFile = path;
 
     Headline(job, _("Full backup completed successfully."));
-    const int found = static_cast<int>(builder->GetAddedFiles().size());
+    const int found = static_cast<int>(builder->GetAddedFileCount());
     Headline(job, wxString::Format(_("Backup complete. Found %d files."), found));
     BackupSummaryText(job, wxString::Format(_("Number of files backed up: %d."), found));
     if (problems > 0)

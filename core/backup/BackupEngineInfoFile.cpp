@@ -77,7 +77,7 @@ bool BackupEngine::ExtractFileFromBackup(const wxString& archive, const wxString
     ZipReader reader;
     if (!reader.Open(archive).Ok())
         return false;
-    const std::vector<ZipEntry>& entries = reader.Entries();
+    const ZipEntries entries = reader.Entries();
     // The backup's own information file is the entry at the archive's root; a user's file
     // of that name in a subfolder is only taken from archives that have none at the root.
     std::vector<std::size_t> order(entries.size());

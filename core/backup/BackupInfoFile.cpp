@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
 #include "core/backup/patch/PatchFormat.h"
@@ -127,7 +128,8 @@ BackupInfoWriter::~BackupInfoWriter()
     Discard();
 }
 
-bool BackupInfoWriter::Open(const wxString& path, const Job& job, const wxString& type, const wxDateTime& created)
+bool BackupInfoWriter::Open(const wxString& path, const Job& job, const wxString& type, const wxDateTime& created,
+                            const wxString& parentBackup)
 {
     Discard();
     m_path = path;
@@ -154,6 +156,8 @@ bool BackupInfoWriter::Open(const wxString& path, const Job& job, const wxString
     }
     header += "  <BackupType" + Attribute("Type", type) + "/>\n";
     header += "  <DateTime>\n    <BackupCreatedOn" + Attribute("Date", FormatInfoDate(created)) + "/>\n  </DateTime>\n";
+    if (!parentBackup.empty())
+        header += "  <AssociatedParentBackup" + Attribute("ParentBackup", parentBackup) + "/>\n";
     Write(header);
     if (m_failed) {
         Discard();
@@ -172,6 +176,45 @@ void BackupInfoWriter::AddFile(const wxString& nativeRelative, uint32_t crc, std
     line += "/>\n";
     Write(line);
     ++m_files;
+}
+
+void BackupInfoWriter::AddElements(const wxXmlNode& holder)
+{
+    if (!m_file || m_failed || !holder.GetChildren())
+        return;
+    // The toolkit writes the copies as a document's root children; what lies between the
+    // root's tags is their text at this depth.
+    auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, "BackupInfo");
+    wxXmlNode* last = nullptr;
+    for (const wxXmlNode* child = holder.GetChildren(); child; child = child->GetNext()) {
+        auto* copy = new wxXmlNode(*child);
+        if (last)
+            root->InsertChildAfter(copy, last);
+        else
+            root->AddChild(copy);
+        last = copy;
+    }
+    wxXmlDocument document;
+    document.SetRoot(root);
+    wxMemoryOutputStream out;
+    if (!document.Save(out, 2)) {
+        m_failed = true;
+        return;
+    }
+    std::string text(static_cast<std::size_t>(out.GetLength()), '\0');
+    text.resize(out.CopyTo(text.data(), text.size()));
+    const std::string open = "<BackupInfo>\n";
+    const std::size_t from = text.find(open);
+    const std::size_t to = text.rfind("</BackupInfo>");
+    if (from == std::string::npos || to == std::string::npos || to < from + open.size()) {
+        m_failed = true;
+        return;
+    }
+    const std::size_t length = to - from - open.size();
+    if (std::fwrite(text.data() + from + open.size(), 1, length, m_file) != length) {
+        m_errno = errno;
+        m_failed = true;
+    }
 }
 
 bool BackupInfoWriter::Close()

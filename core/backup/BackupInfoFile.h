@@ -48,10 +48,15 @@ public:
     BackupInfoWriter(const BackupInfoWriter&) = delete;
     BackupInfoWriter& operator=(const BackupInfoWriter&) = delete;
 
-    // Creates (or replaces) the file and writes the header. False when it cannot be written.
-    bool Open(const wxString& path, const Job& job, const wxString& type, const wxDateTime& created);
+    // Creates (or replaces) the file and writes the header (with AssociatedParentBackup
+    // when `parentBackup` is not empty). False when it cannot be written.
+    bool Open(const wxString& path, const Job& job, const wxString& type, const wxDateTime& created,
+              const wxString& parentBackup = {});
     // `nativeRelative` uses '/' between components; it is stored with '\'.
     void AddFile(const wxString& nativeRelative, uint32_t crc, std::optional<uint64_t> size);
+    // Writes the children of `holder` as the next children of the root (a group of the
+    // change list, made as elements).
+    void AddElements(const wxXmlNode& holder);
     // Ends the document and closes the file. False when any write failed (the file is then removed).
     bool Close();
 

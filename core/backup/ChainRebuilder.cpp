@@ -219,7 +219,7 @@ ChainRebuildResult ChainRebuilder::ApplyBase(const wxString& target)
     if (status) {
         skipped.assign(reader.Entries().size(), 0);
         for (std::size_t i = 0; i < skipped.size(); ++i) {
-            const ZipEntryPath* path = reader.EntryPath(i);
+            const std::optional<ZipEntryPath> path = reader.EntryPath(i);
             if (path && !path->isFolder && path->parts.size() > 0)
                 skipped[i] = Superseded(ToStoredPath(FromFsBytes(path->Joined())), 0) ? 1 : 0;
         }
@@ -234,7 +234,7 @@ ChainRebuildResult ChainRebuilder::ApplyBase(const wxString& target)
     for (std::size_t i = 0; i < skipped.size(); ++i) {
         if (!skipped[i])
             continue;
-        const ZipEntryPath* path = reader.EntryPath(i);
+        const std::optional<ZipEntryPath> path = reader.EntryPath(i);
         fs::path folder = ToFsPath(target);
         for (std::size_t k = 0; k + 1 < path->parts.size(); ++k)
             folder /= path->parts[k];

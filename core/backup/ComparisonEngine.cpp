@@ -65,7 +65,7 @@ protected:
             ReportFileProblem(relative, _("Its name holds characters that cannot be recorded."));
             return;
         }
-        m_out.push_back({path, relative, wxString()});
+        m_out.push_back({path, relative, std::nullopt});
     }
     void FolderFound(const wxString& relative) override { m_folders.push_back(relative); }
     wxString ProblemFormat() const override { return _("Warning: File not backed up: \"%s\". %s"); }
@@ -90,21 +90,9 @@ UniqueFd OpenForReading(const wxString& path)
     return OpenForReading(ToFsBytes(path));
 }
 
-// Appends `children` after `last` (the root's last child, or null), one step each.
-void AppendAfter(wxXmlNode* root, wxXmlNode*& last, wxXmlNode* holder)
-{
-    while (wxXmlNode* child = holder->GetChildren()) {
-        holder->RemoveChild(child);
-        if (last)
-            root->InsertChildAfter(child, last);
-        else
-            root->AddChild(child);
-        last = child;
-    }
-}
-
+// Writes the paths as change-list groups of kChangeGroup elements each.
 template <class Add>
-void AppendGroups(wxXmlNode* root, wxXmlNode*& last, const std::vector<wxString>& paths, Add add)
+void WriteGroups(BackupInfoWriter& writer, const std::vector<wxString>& paths, Add add)
 {
     for (std::size_t first = 0; first < paths.size(); first += kChangeGroup) {
         ChangeList group;
@@ -112,7 +100,7 @@ void AppendGroups(wxXmlNode* root, wxXmlNode*& last, const std::vector<wxString>
             add(group, paths[i]);
         wxXmlNode holder(wxXML_ELEMENT_NODE, "BackupInfo");
         group.AppendTo(&holder);
-        AppendAfter(root, last, &holder);
+        writer.AddElements(holder);
     }
 }
 
@@ -267,14 +255,15 @@ bool ComparisonEngine::ListArchive()
         if (folders.insert(folder).second)
             m_PreviousFolders.push_back(folder);
     };
-    const std::vector<ZipEntry>& entries = archive.Entries();
+    const ZipEntries entries = archive.Entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         ZipStatus problem;
-        const ZipEntryPath* path = archive.EntryPath(i, &problem);
-        if (path && (entries[i].IsEncrypted() || (entries[i].method != 0 && entries[i].method != 8)))
-            problem = ZipStatus::Error(entries[i].IsEncrypted() ? ZipErrorCode::EncryptedEntry
-                                                                : ZipErrorCode::UnsupportedMethod,
-                                       entries[i].name);
+        const std::optional<ZipEntryPath> path = archive.EntryPath(i, &problem);
+        const ZipEntry entry = entries[i];
+        if (path && (entry.IsEncrypted() || (entry.method != 0 && entry.method != 8)))
+            problem = ZipStatus::Error(entry.IsEncrypted() ? ZipErrorCode::EncryptedEntry
+                                                           : ZipErrorCode::UnsupportedMethod,
+                                       entry.name);
         if (!problem.Ok()) {
             HB_LOG_DEBUG(m_PreviousArchivePath + ": " + problem.detail);
             ParentDamaged(problem.message);
@@ -412,12 +401,12 @@ void ComparisonEngine::PrecompareFiles()
 
 bool ComparisonEngine::CompareFile(const PreviousFile& previous, CurrentFile& current, const Comparison& comparison)
 {
-    current.checksum.clear();
+    current.crc.reset();
     const wxString reason =
         comparison.fixedReason ? wxGetTranslation(comparison.fixedReason) : ErrorText(comparison.error);
     switch (comparison.verdict) {
     case CompareVerdict::Unchanged:
-        current.checksum = FormatChecksum(comparison.crc);
+        current.crc = comparison.crc;
         return true;
     case CompareVerdict::Modified:
         return CreatePatch(previous, current);
@@ -652,7 +641,7 @@ bool ComparisonEngine::CreatePatch(const PreviousFile& parent, CurrentFile& curr
     const PatchResult<CreatedPatch> made = m_PatchWriter->CreatePatch(previous, current.path, current.relative);
     if (made.Ok()) {
         if (const std::optional<uint32_t> crc = PatchedChecksum(previous, made.value)) {
-            current.checksum = FormatChecksum(*crc);
+            current.crc = *crc;
             m_StagedPatches.push_back({made.value.patchInfoEntry, made.value.patchInfoFile});
             if (!made.value.dataFile.empty())
                 m_StagedPatches.push_back({made.value.dataEntry, made.value.dataFile});
@@ -776,7 +765,7 @@ ComparisonEngine::StoreResult ComparisonEngine::StoreWhole(CurrentFile& current,
         reason = ErrorText(errno);
         return StoreResult::StagingFailed;
     }
-    current.checksum = FormatChecksum(crc.GetValue());
+    current.crc = crc.GetValue();
     return StoreResult::Stored;
 }
 
@@ -800,7 +789,7 @@ bool ComparisonEngine::MarkFileAdded(CurrentFile& current, bool modified)
         }
         return true;
     case StoreResult::SourceGone:
-        current.checksum.clear();
+        current.crc.reset();
         NotBackedUp(current.relative, reason);
         if (modified)
             MarkFileDeleted(current.relative);
@@ -820,7 +809,7 @@ void ComparisonEngine::CompareFolders()
     // A new folder that holds files comes into being through its files' entries.
     std::unordered_set<wxString> holdsFiles;
     for (const CurrentFile& file : m_CurrentFiles) {
-        if (file.checksum.empty())
+        if (!file.crc)
             continue;
         for (size_t slash = file.relative.rfind('/'); slash != wxString::npos && slash > 0;
              slash = file.relative.rfind('/', slash - 1)) {
@@ -886,42 +875,27 @@ void ComparisonEngine::ModifiedLine(const wxString& relative) const
 
 bool ComparisonEngine::WriteInformationFile()
 {
+    // Streamed: the File records and change list go to the file as they are made.
     const wxString type = m_ActivityType == ActivityType::Differential ? "Differential" : "Incremental";
-    wxXmlNode* root = CreateBackupInfoRoot(m_Job, type, m_InfoDate, m_ParentBackup);
-    wxXmlDocument document;
-    document.SetRoot(root);
-
-    wxXmlNode* last = root->GetChildren();
-    while (last && last->GetNext())
-        last = last->GetNext();
-    for (const CurrentFile& file : m_CurrentFiles) {
-        if (file.checksum.empty())
-            continue;
-        auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, "File");
-        node->AddAttribute("name", ToStoredPath(file.relative));
-        node->AddAttribute("checksum", file.checksum);
-        if (last)
-            root->InsertChildAfter(node, last);
-        else
-            root->AddChild(node);
-        last = node;
+    BackupInfoWriter writer;
+    if (writer.Open(m_StagingFolder + kInfoFileName, m_Job, type, m_InfoDate, m_ParentBackup)) {
+        for (const CurrentFile& file : m_CurrentFiles)
+            if (file.crc)
+                writer.AddFile(file.relative, *file.crc, std::nullopt);
+        WriteChangeList(writer);
+        if (writer.Close())
+            return true;
     }
-    PopulateBackupInfoFile(root, last);
-
-    if (!SaveXmlFile(document, m_StagingFolder + kInfoFileName)) {
-        Fail(_("Error: Failed to save backup meta data. Harbell may not have access to the job source."));
-        return false;
-    }
-    return true;
+    Fail(_("Error: Failed to save backup meta data. Harbell may not have access to the job source."));
+    return false;
 }
 
-void ComparisonEngine::PopulateBackupInfoFile(wxXmlNode* root, wxXmlNode*& last) const
+void ComparisonEngine::WriteChangeList(BackupInfoWriter& writer) const
 {
-    AppendGroups(root, last, m_PatchedFiles, [](ChangeList& list, const wxString& path) { list.AddPatchedFile(path); });
-    AppendGroups(root, last, m_AddedFiles, [](ChangeList& list, const wxString& path) { list.AddAddedFile(path); });
-    AppendGroups(root, last, m_DeletedFiles, [](ChangeList& list, const wxString& path) { list.AddDeletedFile(path); });
-    AppendGroups(root, last, m_AddedFolders,
-                 [](ChangeList& list, const wxString& path) { list.AddAddedFolder(path); });
-    AppendGroups(root, last, m_DeletedFolders,
-                 [](ChangeList& list, const wxString& path) { list.AddDeletedFolder(path); });
+    WriteGroups(writer, m_PatchedFiles, [](ChangeList& list, const wxString& path) { list.AddPatchedFile(path); });
+    WriteGroups(writer, m_AddedFiles, [](ChangeList& list, const wxString& path) { list.AddAddedFile(path); });
+    WriteGroups(writer, m_DeletedFiles, [](ChangeList& list, const wxString& path) { list.AddDeletedFile(path); });
+    WriteGroups(writer, m_AddedFolders, [](ChangeList& list, const wxString& path) { list.AddAddedFolder(path); });
+    WriteGroups(writer, m_DeletedFolders,
+                [](ChangeList& list, const wxString& path) { list.AddDeletedFolder(path); });
 }

@@ -17,6 +17,7 @@
 class Job;
 class WorkFolder;
 class ZipReader;
+class BackupInfoWriter;
 class wxXmlNode;
 enum class ActivityType : std::int32_t;
 
@@ -95,7 +96,7 @@ private:
     struct CurrentFile {
         wxString path;
         wxString relative;  // '/' between parts
-        wxString checksum;  // empty: not in the backup
+        std::optional<uint32_t> crc;  // CRC-32; none: not in the backup
     };
     static constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
     struct PreviousFile {
@@ -156,8 +157,7 @@ private:
     void ModifiedLine(const wxString& relative) const;
     void CompareFolders();
     bool WriteInformationFile();
-    // Appends the change-list elements after `last`, the root's last child (or null).
-    void PopulateBackupInfoFile(wxXmlNode* root, wxXmlNode*& last) const;
+    void WriteChangeList(BackupInfoWriter& writer) const;
     ComparisonOutcome CreateChangesArchive();
     bool ZipStagingFolder(const wxString& archivePath, wxString& reason);
 

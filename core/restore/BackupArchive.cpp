@@ -10,10 +10,12 @@
 #include "core/crypto/AESCryptWorkerThreads.h"
 #include "core/crypto/StoredBackupCrypt.h"
 
-const RecordedFile* ArchiveInfo::FindFile(const wxString& storedName) const
+std::optional<RecordedFile> ArchiveInfo::FindFile(const wxString& storedName) const
 {
-    const auto it = m_Index.find(storedName);
-    return it == m_Index.end() ? nullptr : &Files[it->second];
+    const std::optional<std::size_t> index = Files.Find(storedName);
+    if (!index)
+        return std::nullopt;
+    return Files[*index];
 }
 
 BackupArchive::BackupArchive(const wxString& path) : m_Path(path), m_PlainPath(path) {}
@@ -56,33 +58,18 @@ bool BackupArchive::ReadInfo()
     const std::optional<std::size_t> index = m_Reader.Find(kInfoFileName);
     if (!index)
         return false;
-    wxLogNull noToolkitMessages;
-    wxMemoryOutputStream out;
-    if (!m_Reader.ExtractEntry(*index, out))
+    // Streamed from the archive into the reader: the document is never held whole.
+    InfoFileReader reader;
+    const ZipReader::ScratchPtr scratch = ZipReader::NewScratch();
+    const ZipStatus broken = ZipStatus::Error(ZipErrorCode::DataError, "not XML");
+    const ZipStatus read = m_Reader.ReadEntry(
+        *index, *scratch, [&](const unsigned char* data, std::size_t size) { return reader.Feed(data, size); }, broken);
+    if (!read.Ok() || !reader.Finish())
         return false;
-    wxMemoryInputStream in(out);
-    wxXmlDocument document;
-    if (!document.Load(in, "UTF-8") || !document.GetRoot())
-        return false;
-
     ArchiveInfo info;
-    for (const wxXmlNode* node = document.GetRoot()->GetChildren(); node; node = node->GetNext()) {
-        if (node->GetType() != wxXML_ELEMENT_NODE)
-            continue;
-        const wxString& name = node->GetName();
-        if (name == "File") {
-            RecordedFile file{node->GetAttribute("name", wxString()), node->GetAttribute("checksum", wxString())};
-            const auto [it, added] = info.m_Index.emplace(file.Name, info.Files.size());
-            if (added)
-                info.Files.push_back(std::move(file));
-            else
-                info.Files[it->second] = std::move(file);
-        } else if (name == "BackupType" && info.Type.empty()) {
-            info.Type = node->GetAttribute("Type", wxString());
-        } else if (name == "AssociatedParentBackup" && info.Parent.empty()) {
-            info.Parent = node->GetAttribute("ParentBackup", wxString());
-        }
-    }
+    info.Type = std::move(reader.Contents().Type);
+    info.Parent = std::move(reader.Contents().Parent);
+    info.Files = std::move(reader.Contents().Files);
     m_Info = std::move(info);
     return true;
 }

@@ -7,29 +7,22 @@
 
 #include <wx/string.h>
 
+#include "core/backup/InfoFileReader.h"
 #include "core/common/zip/ZipReader.h"
 #include "core/crypto/AesCryptStatus.h"
 
 class WorkFolder;
 
-// One File element of a backup's information file.
-struct RecordedFile {
-    wxString Name;      // relative to the backup's root, '\' between components
-    wxString Checksum;  // as stored: CRC-32, 8 lower-case hexadecimal digits
-};
+using RecordedFile = FileRecord;
 
 // What the test and snapshot workers read from a backup's information file.
 struct ArchiveInfo {
     wxString Type;    // BackupType: "Full", "Differential", "Incremental", ...
     wxString Parent;  // AssociatedParentBackup; empty for a full backup
     // In document order; a later element of the same name replaces an earlier one in place.
-    std::vector<RecordedFile> Files;
+    FileRecords Files;
 
-    const RecordedFile* FindFile(const wxString& storedName) const;
-
-private:
-    friend class BackupArchive;
-    std::unordered_map<wxString, std::size_t> m_Index;
+    std::optional<RecordedFile> FindFile(const wxString& storedName) const;
 };
 
 // One stored backup archive as the test and snapshot workers read it, step by step: an

@@ -402,30 +402,14 @@ ZipExtractResult RestoreEngine::ExtractArchive(const wxString& archive, const wx
     return reader.ExtractAll(WithTrailingSeparator(folder), options);
 }
 
-std::optional<std::vector<InfoFileEntry>> RestoreEngine::ReadFileRecords(const wxString& infoFilePath)
+std::optional<FileRecords> RestoreEngine::ReadFileRecords(const wxString& infoFilePath)
 {
     if (!IsRegularFile(infoFilePath))
         return std::nullopt;
-    wxLogNull noToolkitMessages;
-    wxXmlDocument document;
-    if (!document.Load(infoFilePath, "UTF-8") || !document.GetRoot())
+    std::optional<InfoFileContents> contents = InfoFileReader::ReadFile(infoFilePath);
+    if (!contents)
         return std::nullopt;
-    std::vector<InfoFileEntry> records;
-    std::unordered_map<std::wstring, std::size_t> byName;
-    for (const wxXmlNode* node = document.GetRoot()->GetChildren(); node; node = node->GetNext()) {
-        if (node->GetType() != wxXML_ELEMENT_NODE || node->GetName() != "File")
-            continue;
-        InfoFileEntry entry;
-        entry.Name = node->GetAttribute("name");
-        entry.Checksum = node->GetAttribute("checksum");
-        entry.Size = StringToUInt64(node->GetAttribute("size"));
-        const auto [it, added] = byName.emplace(entry.Name.ToStdWstring(), records.size());
-        if (added)
-            records.push_back(entry);
-        else
-            records[it->second] = entry;
-    }
-    return records;
+    return std::move(contents->Files);
 }
 
 RestoreVerification RestoreEngine::VerifyFullBackupRestore(const Job& job, const wxString& restoreRoot,
@@ -434,7 +418,7 @@ RestoreVerification RestoreEngine::VerifyFullBackupRestore(const Job& job, const
     RestoreVerification result;
     const wxString root = WithTrailingSeparator(restoreRoot);
     const wxString shownBase = shownRoot.empty() ? root : WithTrailingSeparator(shownRoot);
-    const std::optional<std::vector<InfoFileEntry>> records = ReadFileRecords(root + kInfoFileName);
+    const std::optional<FileRecords> records = ReadFileRecords(root + kInfoFileName);
     if (!records) {
         Line(job, wxGetTranslation("The backup's information file could not be read; the restored files were not "
                                    "checked against it."));

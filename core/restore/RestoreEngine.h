@@ -9,18 +9,14 @@
 
 #include <wx/string.h>
 
+#include "core/backup/InfoFileReader.h"
 #include "core/backup/ThreadFactory.h"
 #include "core/common/zip/ZipReader.h"
 #include "core/jobs/Job.h"
 #include "core/jobs/Operation.h"
 #include "core/restore/RestoreOperation.h"
 
-// One File element of a backup's information file.
-struct InfoFileEntry {
-    wxString Name;      // relative to the backup's base folder, '\' separated
-    wxString Checksum;  // CRC-32, 8 lower-case hex digits
-    std::uint64_t Size = 0;
-};
+using InfoFileEntry = FileRecord;
 
 // A (source, destination) pair of a change list.
 struct StringPair {
@@ -114,7 +110,7 @@ public:
                                                 const wxString& shownRoot = wxString());
     // The File records of an information file in document order, a later record replacing
     // an earlier one of the same name; nothing when the file does not load.
-    static std::optional<std::vector<InfoFileEntry>> ReadFileRecords(const wxString& infoFilePath);
+    static std::optional<FileRecords> ReadFileRecords(const wxString& infoFilePath);
 
     ThreadFactory& GetThreadFactory() { return *m_ThreadFactory; }
     // Tests and the driver: waits for every worker and log thread, then empties the list.

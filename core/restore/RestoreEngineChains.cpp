@@ -126,7 +126,7 @@ ZipExtractResult UnpackQuietly(const wxString& archive, const wxString& folder)
 // A change backup unpacked into a work folder: its change list and its File records.
 struct LoadedChanges {
     ChangeList changes;
-    std::vector<InfoFileEntry> records;
+    FileRecords records;
 };
 
 std::optional<LoadedChanges> ReadChanges(const ZipExtractResult& unpacked, const wxString& workFolder,
@@ -139,7 +139,7 @@ std::optional<LoadedChanges> ReadChanges(const ZipExtractResult& unpacked, const
         return std::nullopt;
     }
     PatchResult<ChangeList> list = ChangeList::Load(workFolder + kInfoFileName);
-    std::optional<std::vector<InfoFileEntry>> records = RestoreEngine::ReadFileRecords(workFolder + kInfoFileName);
+    std::optional<FileRecords> records = RestoreEngine::ReadFileRecords(workFolder + kInfoFileName);
     if (!list.Ok() || !records) {
         problem = wxString::Format(wxGetTranslation("The backup \"%s\" holds no readable backup information."),
                                    shownPath);
@@ -203,7 +203,7 @@ bool ReplayChanges(const LoadedChanges& loaded, const ZipReader* archive, const 
 // missed a deletion). With `report`, one task-log line per record (its name, or its path
 // below `shownRoot` with `fullPaths`), a shown line per problem, and the counts.
 RestoreVerification VerifyTree(const Job& job, const wxString& root, const wxString& shownRoot,
-                               const std::vector<InfoFileEntry>& records, bool fullPaths, bool report)
+                               const FileRecords& records, bool fullPaths, bool report)
 {
     RestoreVerification result;
     result.infoLoaded = true;
@@ -213,7 +213,6 @@ RestoreVerification VerifyTree(const Job& job, const wxString& root, const wxStr
     };
     if (report)
         RunLog::Get().SetRange(RunKind::Restore, job.Title, static_cast<int>(records.size()));
-    std::unordered_set<wxString> recorded;
     int done = 0;
     // The checksums are read several files at a time; the lines follow in record order.
     ForEachFileChecksum(
@@ -230,7 +229,6 @@ RestoreVerification VerifyTree(const Job& job, const wxString& root, const wxStr
             // The information file describes the tree; it is never part of it.
             if (record.Name == kInfoFileName)
                 return;
-            recorded.insert(record.Name);
             const wxString shown = fullPaths ? shownRoot + FromStoredPath(record.Name) : record.Name;
             const std::optional<wxString> path = SafeJoin(root, record.Name);
             if (!path) {
@@ -255,7 +253,7 @@ RestoreVerification VerifyTree(const Job& job, const wxString& root, const wxStr
     const std::string base = ToFsBytes(WithoutTrailingSeparator(root));
     WalkFiles(base, false, [&](const std::string& path, int64_t) {
         const wxString stored = ToStoredPath(FromFsBytes(path.substr(base.size() + 1)));
-        if (recorded.count(stored) == 0) {
+        if (stored == kInfoFileName || !records.Find(stored)) {
             ++result.notVerified;
             line(wxTRANSLATE("File \"%s\" is not recorded in the backup."),
                  fullPaths ? shownRoot + FromStoredPath(stored) : stored, true);

@@ -151,7 +151,7 @@ bool SnapshotEngine::ReadFullBackup(const SnapshotRequest& request, const wxStri
     }
     // ... and against the checksum the backup recorded for the file.
     if (archive.ReadInfo()) {
-        if (const RecordedFile* record = archive.GetInfo().FindFile(ToStoredPath(storedName))) {
+        if (const std::optional<RecordedFile> record = archive.GetInfo().FindFile(ToStoredPath(storedName))) {
             const std::optional<wxString> path = SafeJoin(folder, storedName);
             if (!path || GetFileChecksum(*path) != record->Checksum) {
                 problem = wxString::Format(wxGetTranslation("File: \"%s\" differs from its recorded checksum."),

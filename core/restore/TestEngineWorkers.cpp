@@ -223,7 +223,7 @@ FileCounts CheckRebuiltFiles(const TestLines& lines, const wxString& rootFolder,
 {
     FileCounts counts;
     const wxString root = WithTrailingSeparator(rootFolder);
-    std::vector<const RecordedFile*> records;
+    std::vector<RecordedFile> records;
     std::vector<wxString> paths;
     for (const RecordedFile& file : info.Files) {
         if (file.Name == kInfoFileName)
@@ -235,17 +235,17 @@ FileCounts CheckRebuiltFiles(const TestLines& lines, const wxString& rootFolder,
             lines.LogAlways(wxGetTranslation("The recorded name leads outside the backup."));
             continue;
         }
-        records.push_back(&file);
+        records.push_back(file);
         paths.push_back(*path);
     }
 
     const std::vector<std::optional<wxString>> checksums = ChecksumsOf(paths);
     for (std::size_t i = 0; i < records.size(); ++i) {
-        const wxString shown = FromStoredPath(records[i]->Name);
+        const wxString shown = FromStoredPath(records[i].Name);
         if (!IsFile(paths[i])) {
             ++counts.missing;
             lines.Bad(wxString::Format(wxGetTranslation("Error: File: \"%s\" is missing from the backup."), shown));
-        } else if (checksums[i] && *checksums[i] == records[i]->Checksum) {
+        } else if (checksums[i] && *checksums[i] == records[i].Checksum) {
             ++counts.valid;
             lines.GoodAlways(wxString::Format(wxGetTranslation("File: \"%s\" valid."), shown));
         } else {
@@ -339,19 +339,22 @@ OperationStatus TestEngine::TestFullBackupImpl(const Job& job, const wxString& p
         damaged.emplace(failure.index, &failure.status);
 
     FileCounts counts;
-    std::unordered_set<wxString> seen;
-    const std::vector<ZipEntry>& entries = reader.Entries();
+    std::vector<char> seen(info.Files.size(), 0);  // by record
+    const ZipEntries entries = reader.Entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const ZipEntry& entry = entries[i];
         const auto failure = damaged.find(i);
         if (entry.isFolder && failure == damaged.end())
             continue;
         const wxString stored = ToStoredPath(entry.name);
-        const RecordedFile* record = info.FindFile(stored);
-        if (!record && failure == damaged.end())
+        const std::optional<std::size_t> recordIndex = info.Files.Find(stored);
+        if (!recordIndex && failure == damaged.end())
             continue;
-        if (record)
-            seen.insert(stored);
+        std::optional<RecordedFile> record;
+        if (recordIndex) {
+            seen[*recordIndex] = 1;
+            record = info.Files[*recordIndex];
+        }
         if (failure == damaged.end() && entry.crc == ParseRecordedChecksum(record->Checksum)) {
             ++counts.valid;
             lines.GoodAlways(wxString::Format(wxGetTranslation("File: \"%s\" valid."), entry.name));
@@ -366,8 +369,11 @@ OperationStatus TestEngine::TestFullBackupImpl(const Job& job, const wxString& p
             lines.LogAlways(wxGetTranslation("The file's checksum differs from the recorded checksum."));
         }
     }
-    for (const RecordedFile& file : info.Files) {
-        if (file.Name == kInfoFileName || seen.count(file.Name))
+    for (std::size_t i = 0; i < info.Files.size(); ++i) {
+        if (seen[i])
+            continue;
+        const RecordedFile file = info.Files[i];
+        if (file.Name == kInfoFileName)
             continue;
         ++counts.missing;
         lines.Bad(wxString::Format(wxGetTranslation("Error: File: \"%s\" is missing from the backup."),

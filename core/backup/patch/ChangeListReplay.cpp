@@ -41,7 +41,7 @@ ChangeListReplay::ChangeListReplay(const ZipReader& archive, const wxString& scr
     : m_WorkFolder(scratchFolder), m_RestoreRoot(restoreRoot), m_Options(std::move(options)), m_Archive(&archive)
 {
     for (std::size_t i = 0; i < archive.Entries().size(); ++i)
-        if (const ZipEntryPath* path = archive.EntryPath(i); path && !path->isFolder)
+        if (const std::optional<ZipEntryPath> path = archive.EntryPath(i); path && !path->isFolder)
             m_Entries.emplace(FromFsBytes(path->Joined()), i);
 }
 

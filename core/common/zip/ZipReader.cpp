@@ -18,6 +18,7 @@
 #include <wx/intl.h>
 #include <wx/stream.h>
 
+#include "core/common/HashTable64.h"
 #include "core/common/Utf8.h"
 #include "core/common/zip/ZipFormat.h"
 #include "core/common/zip/ZipThreadPool.h"
@@ -27,6 +28,13 @@ using namespace ZipFormat;
 namespace {
 
 constexpr std::size_t kChunk = 1 << 20;
+
+// ZipReader::Packed::bits
+constexpr uint8_t kBitFolder = 1;     // the name ends with a separator
+constexpr uint8_t kBitOwnPath = 2;    // the path bytes (a Unicode path field) follow the stored name
+constexpr uint8_t kBitUtf8 = 4;       // the path bytes are decoded as UTF-8 whatever they hold
+constexpr uint8_t kBitUnsafe = 8;     // found at Open: UnsafeName
+constexpr uint8_t kBitDuplicate = 16; // found at Open: DuplicateName
 
 wxString Errno(int error) { return wxString::FromUTF8(std::strerror(error)); }
 
@@ -57,14 +65,26 @@ bool WriteAll(int fd, const unsigned char* data, std::size_t size, int& error)
     return true;
 }
 
-wxString DecodeName(const std::string& bytes, bool utf8Flag)
+wxString DecodeName(std::string_view bytes, bool utf8Flag)
 {
-    if (utf8Flag || IsValidUtf8(bytes)) {
+    if (utf8Flag || IsValidUtf8(std::string(bytes))) {
         const wxString name = wxString::FromUTF8(bytes.data(), bytes.size());
         if (!name.empty() || bytes.empty())
             return name;
     }
-    return FromFsBytes(bytes);
+    return FromFsBytes(std::string(bytes));
+}
+
+// Converting a local time costs a time-zone lookup; entries often share a time stamp.
+wxDateTime EntryTime(uint32_t dosTime)
+{
+    thread_local uint32_t lastDosTime = 0;
+    thread_local wxDateTime lastTime;
+    if (dosTime != lastDosTime || !lastTime.IsValid()) {
+        lastDosTime = dosTime;
+        lastTime = FromDosDateTime(dosTime);
+    }
+    return lastTime;
 }
 
 // Opens (creating when missing) the folders parts[0..count) below root without
@@ -153,22 +173,76 @@ void ZipReader::ScratchDeleter::operator()(Scratch* scratch) const
     delete scratch;
 }
 
-const ZipEntryPath* ZipReader::EntryPath(std::size_t index, ZipStatus* problem) const
+std::size_t ZipEntries::size() const
 {
-    if (index >= m_records.size())
-        return nullptr;
-    const Record& record = m_records[index];
-    if (!record.planStatus.Ok() || !record.path) {
-        if (problem)
-            *problem = record.planStatus;
-        return nullptr;
-    }
-    return &*record.path;
+    return m_reader->EntryCount();
+}
+
+ZipEntry ZipEntries::operator[](std::size_t index) const
+{
+    return m_reader->GetEntry(index);
+}
+
+std::string_view ZipReader::StoredName(const Packed& packed) const
+{
+    return {m_names.data() + packed.nameAt, packed.storedLength};
+}
+
+std::string_view ZipReader::PathBytes(const Packed& packed) const
+{
+    if ((packed.bits & kBitOwnPath) == 0)
+        return StoredName(packed);
+    return {m_names.data() + packed.nameAt + packed.storedLength, packed.pathLength};
+}
+
+wxString ZipReader::EntryName(std::size_t index) const
+{
+    const Packed& packed = m_packed[index];
+    return DecodeName(PathBytes(packed), (packed.bits & kBitUtf8) != 0);
+}
+
+ZipEntry ZipReader::GetEntry(std::size_t index) const
+{
+    const Packed& packed = m_packed[index];
+    ZipEntry entry;
+    entry.name = EntryName(index);
+    entry.size = packed.size;
+    entry.compressedSize = packed.compressedSize;
+    entry.crc = packed.crc;
+    entry.time = EntryTime(packed.dosTime);
+    entry.method = packed.method;
+    entry.flags = packed.flags;
+    entry.localHeaderOffset = packed.localHeaderOffset;
+    entry.isFolder = (packed.bits & kBitFolder) != 0;
+    return entry;
+}
+
+ZipStatus ZipReader::PlanStatus(std::size_t index) const
+{
+    const uint8_t bits = m_packed[index].bits;
+    if (bits & kBitUnsafe)
+        return ZipStatus::Error(ZipErrorCode::UnsafeName, wxString::Format("entry \"%s\"", EntryName(index)));
+    if (bits & kBitDuplicate)
+        return ZipStatus::Error(ZipErrorCode::DuplicateName, wxString::Format("entry \"%s\"", EntryName(index)));
+    return ZipStatus::Success();
+}
+
+std::optional<ZipEntryPath> ZipReader::EntryPath(std::size_t index, ZipStatus* problem) const
+{
+    if (index >= m_packed.size())
+        return std::nullopt;
+    ZipStatus status = PlanStatus(index);
+    std::optional<ZipEntryPath> path;
+    if (status.Ok())
+        path = SplitEntryPath(PathBytes(m_packed[index]));
+    if (!path && problem)
+        *problem = status;
+    return path;
 }
 
 ZipStatus ZipReader::ReadEntry(std::size_t index, Scratch& scratch, const Sink& sink, const ZipStatus& stopped) const
 {
-    if (m_fd < 0 || index >= m_entries.size())
+    if (m_fd < 0 || index >= m_packed.size())
         return ZipStatus::Error(ZipErrorCode::NotOpen, "no such entry");
     try {
         ZipStatus sinkStatus = stopped;
@@ -189,8 +263,8 @@ void ZipReader::Close()
     m_fd = -1;
     m_fileSize = 0;
     m_centralStart = 0;
-    m_entries.clear();
-    m_records.clear();
+    m_packed = {};
+    m_names = {};
 }
 
 bool ZipReader::ReadAt(uint64_t offset, void* buffer, std::size_t size) const
@@ -306,8 +380,9 @@ ZipStatus ZipReader::ReadCentralDirectory()
     const bool countKnown = zip64 || count != kMax16;
     m_centralStart = start;
 
-    m_entries.reserve(static_cast<std::size_t>(count));
-    m_records.reserve(static_cast<std::size_t>(count));
+    m_packed.reserve(static_cast<std::size_t>(count));
+    // Every name lies inside the directory, so this is enough for all of them.
+    m_names.reserve(static_cast<std::size_t>(size));
     std::vector<unsigned char> window;
     uint64_t position = start;
     const uint64_t limit = start + size;
@@ -327,16 +402,14 @@ ZipStatus ZipReader::ReadCentralDirectory()
         return ReadAt(position + have, window.data() + have, want - have);
     };
 
-    uint32_t lastDosTime = 0;
-    wxDateTime lastTime;
     while (position < limit) {
         if (!ensure(kCentralHeaderSize) || Get32(&window[windowStart]) != kCentralHeaderSig)
             return fail(ZipErrorCode::BadCentralDirectory, "damaged central directory record");
         const unsigned char* r = &window[windowStart];
-        ZipEntry entry;
+        Packed entry;
         entry.flags = Get16(r + 8);
         entry.method = Get16(r + 10);
-        const uint32_t dosTime = Get32(r + 12);
+        entry.dosTime = Get32(r + 12);
         entry.crc = Get32(r + 16);
         entry.compressedSize = Get32(r + 20);
         entry.size = Get32(r + 24);
@@ -349,7 +422,7 @@ ZipStatus ZipReader::ReadCentralDirectory()
         if (!ensure(recordSize))
             return fail(ZipErrorCode::BadCentralDirectory, "central directory record runs past its end");
         r = &window[windowStart];
-        std::string storedName(reinterpret_cast<const char*>(r + kCentralHeaderSize), nameLength);
+        const std::string_view storedName(reinterpret_cast<const char*>(r + kCentralHeaderSize), nameLength);
         const unsigned char* extra = r + kCentralHeaderSize + nameLength;
 
         std::string unicodeName;
@@ -389,98 +462,137 @@ ZipStatus ZipReader::ReadCentralDirectory()
 
         const bool utf8 = (entry.flags & kFlagUtf8) != 0;
         // The Unicode path field holds the name some writers could not store as UTF-8.
-        const std::string& pathBytes = (!utf8 && !unicodeName.empty() && IsValidUtf8(unicodeName)) ? unicodeName : storedName;
-        entry.name = DecodeName(pathBytes, utf8 || &pathBytes == &unicodeName);
-        // Converting a local time costs a time-zone lookup; entries often share a time stamp.
-        if (dosTime != lastDosTime || !lastTime.IsValid()) {
-            lastDosTime = dosTime;
-            lastTime = FromDosDateTime(dosTime);
+        const bool ownPath = !utf8 && !unicodeName.empty() && IsValidUtf8(unicodeName);
+        const std::string_view pathBytes = ownPath ? std::string_view(unicodeName) : storedName;
+        entry.nameAt = m_names.size();
+        entry.storedLength = static_cast<uint16_t>(nameLength);
+        m_names.insert(m_names.end(), storedName.begin(), storedName.end());
+        if (ownPath) {
+            entry.pathLength = static_cast<uint16_t>(std::min<std::size_t>(unicodeName.size(), kMax16));
+            m_names.insert(m_names.end(), unicodeName.begin(), unicodeName.begin() + entry.pathLength);
+            entry.bits |= kBitOwnPath;
         }
-        entry.time = lastTime;
-        entry.isFolder = !pathBytes.empty() && (pathBytes.back() == '/' || pathBytes.back() == '\\');
-
-        Record record;
-        record.path = SplitEntryPath(pathBytes);
-        record.storedName = std::move(storedName);
-        m_entries.push_back(std::move(entry));
-        m_records.push_back(std::move(record));
+        if (utf8 || ownPath)
+            entry.bits |= kBitUtf8;
+        if (!pathBytes.empty() && (pathBytes.back() == '/' || pathBytes.back() == '\\'))
+            entry.bits |= kBitFolder;
+        m_packed.push_back(entry);
 
         windowStart += recordSize;
         position += recordSize;
-        if (countKnown && m_entries.size() > count)
+        if (countKnown && m_packed.size() > count)
             return fail(ZipErrorCode::BadCentralDirectory, "more central records than the end record says");
     }
-    if (countKnown && m_entries.size() != count)
+    if (countKnown && m_packed.size() != count)
         return fail(ZipErrorCode::BadCentralDirectory, "fewer central records than the end record says");
     return ZipStatus::Success();
 }
 
 void ZipReader::PlanEntries()
 {
-    enum class Kind { File, Folder };
-    std::unordered_map<std::string, Kind> taken;
-    taken.reserve(m_records.size() * 2);
-    for (std::size_t i = 0; i < m_records.size(); ++i) {
-        Record& record = m_records[i];
-        if (!record.path) {
-            record.planStatus = ZipStatus::Error(ZipErrorCode::UnsafeName,
-                                                 wxString::Format("entry \"%s\"", m_entries[i].name));
+    // Every folder prefix and whole name taken so far, by hash: which entry took it
+    // first, at which depth, and whether as a file. A hash that matches is confirmed
+    // against that entry's name.
+    struct Taken {
+        uint32_t index = 0;
+        uint16_t depth = 0;
+        bool file = false;
+    };
+    HashTable64<Taken> taken;
+    const auto sameKey = [&](const Taken& t, const std::string& key) {
+        const std::string_view bytes = PathBytes(m_packed[t.index]);
+        if (bytes.find('\\') == std::string_view::npos) {
+            // A safe name with '/' alone: its first parts are its bytes up to a separator.
+            return bytes.size() >= key.size() && bytes.compare(0, key.size(), key) == 0 &&
+                   (bytes.size() == key.size() || bytes[key.size()] == '/');
+        }
+        const std::optional<ZipEntryPath> other = SplitEntryPath(bytes);
+        if (!other || other->parts.size() < t.depth)
+            return false;
+        std::string joined;
+        for (std::size_t k = 0; k < t.depth; ++k) {
+            if (k > 0)
+                joined.push_back('/');
+            joined += other->parts[k];
+        }
+        return joined == key;
+    };
+    struct Pending {
+        uint64_t hash;
+        Taken value;
+    };
+    std::vector<Pending> pending;
+    for (std::size_t i = 0; i < m_packed.size(); ++i) {
+        Packed& packed = m_packed[i];
+        const std::optional<ZipEntryPath> path = SplitEntryPath(PathBytes(packed));
+        if (!path) {
+            packed.bits |= kBitUnsafe;
             continue;
         }
-        const ZipEntryPath& path = *record.path;
-        std::vector<std::string> prefixes;
+        pending.clear();
         std::string key;
         bool clash = false;
-        for (std::size_t k = 0; k < path.parts.size(); ++k) {
+        for (std::size_t k = 0; k < path->parts.size(); ++k) {
             if (k > 0)
                 key.push_back('/');
-            key += path.parts[k];
-            prefixes.push_back(key);
-            const auto found = taken.find(key);
-            const bool isLast = k + 1 == path.parts.size();
-            if (found == taken.end())
+            key += path->parts[k];
+            const bool isLast = k + 1 == path->parts.size();
+            const uint64_t hash = Hash64(key);
+            std::optional<bool> takenAsFile;
+            taken.Find(hash, [&](const Taken& t) {
+                if (!sameKey(t, key))
+                    return false;
+                takenAsFile = t.file;
+                return true;
+            });
+            if (!takenAsFile) {
+                pending.push_back({hash, {static_cast<uint32_t>(i), static_cast<uint16_t>(k + 1),
+                                          isLast && !path->isFolder}});
                 continue;
+            }
             // Only a folder may repeat, and only a folder may lie on another entry's path.
-            if (found->second == Kind::File || (isLast && !path.isFolder))
+            if (*takenAsFile || (isLast && !path->isFolder))
                 clash = true;
         }
         if (clash) {
-            record.planStatus = ZipStatus::Error(ZipErrorCode::DuplicateName,
-                                                 wxString::Format("entry \"%s\"", m_entries[i].name));
+            packed.bits |= kBitDuplicate;
             continue;
         }
-        for (std::size_t k = 0; k < prefixes.size(); ++k) {
-            const bool isFile = k + 1 == prefixes.size() && !path.isFolder;
-            taken.emplace(prefixes[k], isFile ? Kind::File : Kind::Folder);
-        }
+        for (const Pending& p : pending)
+            taken.Insert(p.hash, p.value);
     }
 }
 
 std::optional<std::size_t> ZipReader::Find(const wxString& name) const
 {
-    for (std::size_t i = 0; i < m_entries.size(); ++i)
-        if (m_entries[i].name == name)
+    // Names stored as UTF-8 compare as bytes; others are decoded first.
+    const wxScopedCharBuffer utf8 = name.utf8_str();
+    const std::string_view wanted(utf8.data(), utf8.length());
+    for (std::size_t i = 0; i < m_packed.size(); ++i) {
+        const std::string_view bytes = PathBytes(m_packed[i]);
+        if ((bytes == wanted || !IsValidUtf8(std::string(bytes))) && EntryName(i) == name)
             return i;
+    }
     return std::nullopt;
 }
 
 ZipStatus ZipReader::CheckSupported(std::size_t index) const
 {
-    const ZipEntry& entry = m_entries[index];
-    if (entry.IsEncrypted())
-        return ZipStatus::Error(ZipErrorCode::EncryptedEntry, wxString::Format("entry \"%s\"", entry.name));
+    const Packed& entry = m_packed[index];
+    if ((entry.flags & (kFlagEncrypted | kFlagStrongEncryption)) != 0)
+        return ZipStatus::Error(ZipErrorCode::EncryptedEntry, wxString::Format("entry \"%s\"", EntryName(index)));
     if (entry.method != kMethodStored && entry.method != kMethodDeflated)
         return ZipStatus::Error(ZipErrorCode::UnsupportedMethod,
-                                wxString::Format("entry \"%s\" uses method %u", entry.name, entry.method));
+                                wxString::Format("entry \"%s\" uses method %u", EntryName(index), entry.method));
     return ZipStatus::Success();
 }
 
 ZipStatus ZipReader::Stream(std::size_t index, Scratch& scratch, const Sink& sink, ZipStatus& sinkStatus) const
 {
-    const ZipEntry& entry = m_entries[index];
-    const Record& record = m_records[index];
+    const Packed& entry = m_packed[index];
+    const std::string_view storedName = StoredName(entry);
     const auto fail = [&](ZipErrorCode code, const wxString& what) {
-        return ZipStatus::Error(code, wxString::Format("entry \"%s\" of \"%s\": %s", entry.name, m_path, what));
+        return ZipStatus::Error(code, wxString::Format("entry \"%s\" of \"%s\": %s", EntryName(index), m_path, what));
     };
     ZipStatus status = CheckSupported(index);
     if (!status)
@@ -494,9 +606,9 @@ ZipStatus ZipReader::Stream(std::size_t index, Scratch& scratch, const Sink& sin
     const std::size_t nameLength = Get16(local + 26);
     const std::size_t extraLength = Get16(local + 28);
     std::string localName(nameLength, '\0');
-    if (nameLength != record.storedName.size() ||
+    if (nameLength != storedName.size() ||
         !ReadAt(entry.localHeaderOffset + kLocalHeaderSize, localName.data(), nameLength) ||
-        localName != record.storedName || Get16(local + 8) != entry.method ||
+        localName != storedName || Get16(local + 8) != entry.method ||
         ((Get16(local + 6) ^ entry.flags) & kFlagEncrypted) != 0)
         return fail(ZipErrorCode::BadLocalHeader, "the local header differs from the central record");
     const uint64_t dataStart = entry.localHeaderOffset + kLocalHeaderSize + nameLength + extraLength;
@@ -567,20 +679,23 @@ ZipStatus ZipReader::Stream(std::size_t index, Scratch& scratch, const Sink& sin
 
 ZipStatus ZipReader::ExtractOne(std::size_t index, int rootFd, Scratch& scratch) const
 {
-    const Record& record = m_records[index];
-    if (!record.planStatus.Ok())
-        return record.planStatus;
+    const ZipStatus planned = PlanStatus(index);
+    if (!planned.Ok())
+        return planned;
     ZipStatus status = CheckSupported(index);
     if (!status)
         return status;
-    const ZipEntryPath& path = *record.path;
+    const std::optional<ZipEntryPath> split = SplitEntryPath(PathBytes(m_packed[index]));
+    if (!split)
+        return ZipStatus::Error(ZipErrorCode::UnsafeName, wxString::Format("entry \"%s\"", EntryName(index)));
+    const ZipEntryPath& path = *split;
     int error = 0;
     const std::size_t folderDepth = path.isFolder ? path.parts.size() : path.parts.size() - 1;
     const int dirFd = OpenFolders(rootFd, path.parts, folderDepth, error);
     if (dirFd < 0)
         return WriteFailure(error, wxString::Format("entry \"%s\": cannot create its folder (a file or link may be "
                                                     "in the way): %s",
-                                                    m_entries[index].name, Errno(error)));
+                                                    EntryName(index), Errno(error)));
     if (!path.isFolder)
         status = WriteEntryFile(index, dirFd, path.parts.back(), scratch);
     ::close(dirFd);
@@ -590,7 +705,7 @@ ZipStatus ZipReader::ExtractOne(std::size_t index, int rootFd, Scratch& scratch)
 ZipStatus ZipReader::WriteEntryFile(std::size_t index, int dirFd, const std::string& fileName, Scratch& scratch) const
 {
     const auto writeFailed = [&](const char* what, int error) {
-        return WriteFailure(error, wxString::Format("entry \"%s\": %s: %s", m_entries[index].name, what, Errno(error)));
+        return WriteFailure(error, wxString::Format("entry \"%s\": %s: %s", EntryName(index), what, Errno(error)));
     };
     std::string temporary;
     int fd = -1;
@@ -623,7 +738,7 @@ ZipStatus ZipReader::WriteEntryFile(std::size_t index, int dirFd, const std::str
 
 ZipStatus ZipReader::ExtractEntryToFile(std::size_t index, const wxString& filePath) const
 {
-    if (m_fd < 0 || index >= m_entries.size())
+    if (m_fd < 0 || index >= m_packed.size())
         return ZipStatus::Error(ZipErrorCode::NotOpen, "no such entry");
     try {
         ZipStatus status = CheckSupported(index);
@@ -646,7 +761,7 @@ ZipStatus ZipReader::ExtractEntryToFile(std::size_t index, const wxString& fileP
 
 ZipStatus ZipReader::ExtractEntry(std::size_t index, wxOutputStream& out) const
 {
-    if (m_fd < 0 || index >= m_entries.size())
+    if (m_fd < 0 || index >= m_packed.size())
         return ZipStatus::Error(ZipErrorCode::NotOpen, "no such entry");
     try {
         Scratch scratch;
@@ -656,7 +771,7 @@ ZipStatus ZipReader::ExtractEntry(std::size_t index, wxOutputStream& out) const
             if (out.LastWrite() == size)
                 return true;
             sinkStatus = ZipStatus::Error(ZipErrorCode::WriteFailed,
-                                          wxString::Format("entry \"%s\": the output stream refused data", m_entries[index].name));
+                                          wxString::Format("entry \"%s\": the output stream refused data", EntryName(index)));
             return false;
         }, sinkStatus);
     } catch (const std::exception& e) {
@@ -666,7 +781,7 @@ ZipStatus ZipReader::ExtractEntry(std::size_t index, wxOutputStream& out) const
 
 ZipStatus ZipReader::TestEntry(std::size_t index) const
 {
-    if (m_fd < 0 || index >= m_entries.size())
+    if (m_fd < 0 || index >= m_packed.size())
         return ZipStatus::Error(ZipErrorCode::NotOpen, "no such entry");
     try {
         Scratch scratch;
@@ -696,7 +811,7 @@ int OpenTargetFolder(const wxString& folder, ZipStatus& status)
 
 ZipStatus ZipReader::ExtractEntryToFolder(std::size_t index, const wxString& folder) const
 {
-    if (m_fd < 0 || index >= m_entries.size())
+    if (m_fd < 0 || index >= m_packed.size())
         return ZipStatus::Error(ZipErrorCode::NotOpen, "no such entry");
     try {
         ZipStatus status;
@@ -735,8 +850,10 @@ ZipExtractResult ZipReader::RunAll(const wxString* folder, const ZipExtractOptio
         if (rootFd < 0)
             return result;
     }
-    const std::size_t count = m_entries.size();
-    std::vector<ZipStatus> outcomes(count);
+    const std::size_t count = m_packed.size();
+    // Only failures are kept, so a large archive costs nothing per entry here.
+    std::vector<std::pair<std::size_t, ZipStatus>> failed;
+    std::size_t succeeded = 0;
     std::atomic<std::size_t> next{0};
     std::mutex reportLock;
     const auto work = [&] {
@@ -748,8 +865,8 @@ ZipExtractResult ZipReader::RunAll(const wxString* folder, const ZipExtractOptio
                     scratch = std::make_unique<Scratch>();
                 if (rootFd >= 0 && !(options.testOnly && options.testOnly(i))) {
                     status = ExtractOne(i, rootFd, *scratch);
-                } else if (!m_records[i].planStatus.Ok()) {
-                    status = m_records[i].planStatus;
+                } else if (ZipStatus planned = PlanStatus(i); !planned.Ok()) {
+                    status = planned;
                 } else {
                     ZipStatus sinkStatus;
                     status = Stream(i, *scratch, Sink(), sinkStatus);
@@ -757,9 +874,12 @@ ZipExtractResult ZipReader::RunAll(const wxString* folder, const ZipExtractOptio
             } catch (const std::exception& e) {
                 status = ZipStatus::Error(ZipErrorCode::Internal, wxString::FromUTF8(e.what()));
             }
-            outcomes[i] = status;
+            std::lock_guard<std::mutex> guard(reportLock);
+            if (status.Ok())
+                ++succeeded;
+            else
+                failed.emplace_back(i, status);
             if (options.onEntryDone) {
-                std::lock_guard<std::mutex> guard(reportLock);
                 try {
                     options.onEntryDone(i, status);
                 } catch (...) {
@@ -784,14 +904,12 @@ ZipExtractResult ZipReader::RunAll(const wxString* folder, const ZipExtractOptio
     if (rootFd >= 0)
         ::close(rootFd);
 
-    for (std::size_t i = 0; i < count; ++i) {
-        if (outcomes[i].Ok()) {
-            ++result.succeeded;
-            continue;
-        }
+    std::sort(failed.begin(), failed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    result.succeeded = succeeded;
+    for (auto& [index, status] : failed) {
         if (result.status.Ok())
-            result.status = outcomes[i];
-        result.failures.push_back({i, m_entries[i].name, outcomes[i]});
+            result.status = status;
+        result.failures.push_back({index, EntryName(index), std::move(status)});
     }
     return result;
 }

@@ -6,11 +6,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include "core/common/IndexIterator.h"
 #include "core/common/zip/ZipEntryPath.h"
 #include "core/common/zip/ZipStatus.h"
 
@@ -28,6 +30,26 @@ struct ZipEntry {
     bool isFolder = false;    // the name ends with a separator
 
     bool IsEncrypted() const;
+};
+
+class ZipReader;
+
+// The entries of an open reader, in central-directory order. Each is made from the
+// reader's compact records when asked for, so hold on to the ones you use.
+class ZipEntries {
+public:
+    using Iterator = IndexIterator<ZipEntries, ZipEntry>;
+
+    explicit ZipEntries(const ZipReader& reader) : m_reader(&reader) {}
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
+    ZipEntry operator[](std::size_t index) const;
+    ZipEntry back() const { return (*this)[size() - 1]; }
+    Iterator begin() const { return Iterator(this, 0); }
+    Iterator end() const { return Iterator(this, size()); }
+
+private:
+    const ZipReader* m_reader;
 };
 
 struct ZipEntryFailure {
@@ -59,7 +81,8 @@ struct ZipExtractOptions {
 // name that replaces the final one only when its CRC matches.
 //
 // Open and Close come from one thread; the const operations may run on several
-// threads at once (they read with pread).
+// threads at once (they read with pread). An open archive costs about 60 bytes an
+// entry plus its name's bytes.
 class ZipReader {
 public:
     // Buffers and the inflater of one reading thread, reused from entry to entry.
@@ -82,13 +105,15 @@ public:
     ZipStatus Open(const wxString& archivePath);
     void Close();
 
-    const std::vector<ZipEntry>& Entries() const { return m_entries; }
+    ZipEntries Entries() const { return ZipEntries(*this); }
+    std::size_t EntryCount() const { return m_packed.size(); }
+    ZipEntry GetEntry(std::size_t index) const;  // index < EntryCount()
     std::optional<std::size_t> Find(const wxString& name) const;  // the first entry of exactly that name
 
     static ScratchPtr NewScratch();
     // The entry's name taken apart as extraction would write it; nothing for an unsafe
     // or clashing name, with the reason in `problem`.
-    const ZipEntryPath* EntryPath(std::size_t index, ZipStatus* problem = nullptr) const;
+    std::optional<ZipEntryPath> EntryPath(std::size_t index, ZipStatus* problem = nullptr) const;
     // Streams the entry's data to `sink`, checking its size and CRC at the end (so the
     // sink may have seen damaged data when this fails). When the sink stops the
     // reading, the result is `stopped`. Safe on several threads, one scratch each.
@@ -113,17 +138,31 @@ public:
     ZipExtractResult TestAll(const ZipExtractOptions& options = {}) const;
 
 private:
-    struct Record {
-        std::string storedName;              // bytes of the central record, compared with the local header
-        std::optional<ZipEntryPath> path;    // empty when the name is unsafe
-        ZipStatus planStatus;                // UnsafeName or DuplicateName found at Open
+    // One central record, kept compact: the name bytes live in m_names.
+    struct Packed {
+        uint64_t size = 0;
+        uint64_t compressedSize = 0;
+        uint64_t localHeaderOffset = 0;
+        uint64_t nameAt = 0;        // the stored name, then the path bytes when they differ
+        uint32_t crc = 0;
+        uint32_t dosTime = 0;
+        uint16_t storedLength = 0;
+        uint16_t pathLength = 0;
+        uint16_t method = 0;
+        uint16_t flags = 0;
+        uint8_t bits = 0;           // the kBit... values of ZipReader.cpp
     };
+    std::string_view StoredName(const Packed& packed) const;
+    std::string_view PathBytes(const Packed& packed) const;
+    wxString EntryName(std::size_t index) const;
+    ZipStatus PlanStatus(std::size_t index) const;
     ZipStatus ReadCentralDirectory();
     void PlanEntries();
     ZipStatus CheckSupported(std::size_t index) const;
     ZipStatus Stream(std::size_t index, Scratch& scratch, const Sink& sink, ZipStatus& sinkStatus) const;
     ZipStatus ExtractOne(std::size_t index, int rootFd, Scratch& scratch) const;
     ZipStatus WriteEntryFile(std::size_t index, int dirFd, const std::string& fileName, Scratch& scratch) const;
+    friend class ZipEntries;
     ZipExtractResult RunAll(const wxString* folder, const ZipExtractOptions& options) const;
     bool ReadAt(uint64_t offset, void* buffer, std::size_t size) const;
 
@@ -131,6 +170,6 @@ private:
     int m_fd = -1;
     uint64_t m_fileSize = 0;
     uint64_t m_centralStart = 0;  // local data must end before this offset
-    std::vector<ZipEntry> m_entries;
-    std::vector<Record> m_records;
+    std::vector<Packed> m_packed;
+    std::vector<char> m_names;
 };

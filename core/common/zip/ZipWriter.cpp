@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <utility>
@@ -70,6 +71,27 @@ ZipStatus SystemFailure(ZipErrorCode code, const char* what, const std::string& 
                          ? wxString::Format(_("Writing the archive failed: %s."), reason)
                          : wxString::Format(_("The archive cannot be created: %s."), reason);
     return status;
+}
+
+bool WriteAllAt(int fd, const unsigned char* data, std::size_t size, uint64_t offset, int& error)
+{
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            return false;
+        }
+        if (n == 0) {
+            error = ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        offset += static_cast<uint64_t>(n);
+    }
+    return true;
 }
 
 struct FileCloser {
@@ -206,7 +228,11 @@ ZipStatus ZipWriter::Open(const wxString& archivePath)
         return SystemFailure(ZipErrorCode::OpenFailed, "Cannot create", path, errno);
     m_path = archivePath;
     m_open = true;
+    CloseCentral();
     m_central.clear();
+    m_centralInMemory = false;
+    m_centralSpilled = 0;
+    m_centralCount = 0;
     m_names.clear();
     m_nextIndex = 0;
     m_results.clear();
@@ -247,8 +273,18 @@ ZipStatus ZipWriter::PrepareEntry(const wxString& name, int level, const wxDateT
     const auto path = SplitEntryPath(raw);
     if (raw.size() > kMax16 || raw.find('\\') != std::string::npos || !path || path->isFolder != folder)
         return ZipStatus::Error(ZipErrorCode::InvalidName, wxString::Format("entry name \"%s\"", name));
-    if (!m_names.insert(raw).second)
-        return ZipStatus::Error(ZipErrorCode::DuplicateName, wxString::Format("entry name \"%s\"", name));
+    // Equal hashes are confirmed against the names written so far (all of them, once
+    // Flush returns); a name whose entry failed may be queued again.
+    const uint64_t hash = Hash64(raw);
+    if (m_names.Contains(hash)) {
+        Flush();
+        if (CentralHasName(raw))
+            return ZipStatus::Error(ZipErrorCode::DuplicateName, wxString::Format("entry name \"%s\"", name));
+        status = CheckUsable();
+        if (!status)
+            return status;
+    }
+    m_names.Insert(hash, 0);
     entry = std::make_shared<Entry>();
     entry->index = m_nextIndex++;
     entry->name = name;
@@ -777,18 +813,118 @@ void ZipWriter::FinishEntry(Entry& entry)
         if (!PatchAt(entry.headerOffset + kLocalHeaderSize + entry.rawName.size() + 4, sizes, sizeof sizes))
             return;
     }
-    CentralRecord record;
-    record.name = entry.rawName;
-    record.flags = entry.flags;
-    record.method = entry.method;
-    record.dosTime = entry.dosTime;
-    record.crc = entry.crc;
-    record.size = entry.size;
-    record.compressedSize = entry.compressedSize;
-    record.offset = entry.headerOffset;
-    record.zip64Local = entry.zip64Local;
-    record.folder = entry.folder;
-    m_central.push_back(std::move(record));
+    const bool force = m_options.forceZip64;
+    const bool bigSize = force || entry.size >= kMax32;
+    const bool bigPacked = force || entry.compressedSize >= kMax32;
+    const bool bigOffset = force || entry.headerOffset >= kMax32;
+    std::string extra;
+    if (bigSize || bigPacked || bigOffset) {
+        Put16(extra, kExtraZip64);
+        Put16(extra, static_cast<uint16_t>(8 * (bigSize + bigPacked + bigOffset)));
+        if (bigSize)
+            Put64(extra, entry.size);
+        if (bigPacked)
+            Put64(extra, entry.compressedSize);
+        if (bigOffset)
+            Put64(extra, entry.headerOffset);
+    }
+    std::string record;
+    record.reserve(kCentralHeaderSize + entry.rawName.size() + extra.size());
+    Put32(record, kCentralHeaderSig);
+    Put16(record, kVersionMadeByUnix);
+    Put16(record, (entry.zip64Local || !extra.empty()) ? kVersionZip64 : kVersionDefault);
+    Put16(record, entry.flags);
+    Put16(record, entry.method);
+    Put32(record, entry.dosTime);
+    Put32(record, entry.crc);
+    Put32(record, bigPacked ? kMax32 : static_cast<uint32_t>(entry.compressedSize));
+    Put32(record, bigSize ? kMax32 : static_cast<uint32_t>(entry.size));
+    Put16(record, static_cast<uint16_t>(entry.rawName.size()));
+    Put16(record, static_cast<uint16_t>(extra.size()));
+    Put16(record, 0);  // comment
+    Put16(record, 0);  // disk
+    Put16(record, 0);  // internal attributes
+    Put32(record, entry.folder ? kFolderAttributes : kExternalAttributes);
+    Put32(record, bigOffset ? kMax32 : static_cast<uint32_t>(entry.headerOffset));
+    record += entry.rawName;
+    record += extra;
+    AddCentralRecord(record);
+}
+
+bool ZipWriter::AddCentralRecord(const std::string& record)
+{
+    m_central += record;
+    ++m_centralCount;
+    return m_central.size() < kOutputBufferSize || SpillCentral();
+}
+
+bool ZipWriter::SpillCentral()
+{
+    if (m_centralInMemory || m_central.empty())
+        return true;
+    if (m_centralFd < 0) {
+        std::filesystem::path folder = ToFsPath(m_path).parent_path();
+        if (folder.empty())
+            folder = ".";
+        m_centralFd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (m_centralFd < 0) {
+            m_centralInMemory = true;  // no unnamed files here: the directory stays in memory
+            return true;
+        }
+    }
+    int error = 0;
+    if (!WriteAllAt(m_centralFd, reinterpret_cast<const unsigned char*>(m_central.data()), m_central.size(),
+                    m_centralSpilled, error)) {
+        SetArchiveFailure(SystemFailure(ZipErrorCode::WriteFailed, "Cannot write the central directory of",
+                                        ToFsBytes(m_path), error));
+        return false;
+    }
+    m_centralSpilled += m_central.size();
+    m_central.clear();
+    return true;
+}
+
+void ZipWriter::CloseCentral()
+{
+    if (m_centralFd >= 0)
+        ::close(m_centralFd);
+    m_centralFd = -1;
+}
+
+bool ZipWriter::CentralHasName(const std::string& rawName)
+{
+    // The side file, then the memory part, record by record through a window.
+    std::string window;
+    const auto scan = [&] {
+        std::size_t at = 0;
+        while (window.size() - at >= kCentralHeaderSize) {
+            const auto* r = reinterpret_cast<const unsigned char*>(window.data() + at);
+            const std::size_t nameSize = Get16(r + 28);
+            const std::size_t size = kCentralHeaderSize + nameSize + Get16(r + 30) + Get16(r + 32);
+            if (window.size() - at < size)
+                break;
+            if (std::string_view(window.data() + at + kCentralHeaderSize, nameSize) == rawName)
+                return true;
+            at += size;
+        }
+        window.erase(0, at);
+        return false;
+    };
+    for (uint64_t offset = 0; offset < m_centralSpilled;) {
+        const std::size_t have = window.size();
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<uint64_t>(kOutputBufferSize, m_centralSpilled - offset));
+        window.resize(have + want);
+        const ssize_t n = ::pread(m_centralFd, window.data() + have, want, static_cast<off_t>(offset));
+        if (n <= 0)
+            return false;
+        window.resize(have + static_cast<std::size_t>(n));
+        offset += static_cast<uint64_t>(n);
+        if (scan())
+            return true;
+    }
+    window += m_central;
+    return scan();
 }
 
 void ZipWriter::RollBack(Entry& entry)
@@ -806,30 +942,6 @@ void ZipWriter::RollBack(Entry& entry)
         SetArchiveFailure(SystemFailure(ZipErrorCode::WriteFailed, "Cannot truncate", ToFsBytes(m_path), errno));
 }
 
-namespace {
-
-bool WriteAllAt(int fd, const unsigned char* data, std::size_t size, uint64_t offset, int& error)
-{
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            return false;
-        }
-        if (n == 0) {
-            error = ENOSPC;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-        offset += static_cast<uint64_t>(n);
-    }
-    return true;
-}
-
-}  // namespace
 
 bool ZipWriter::Append(const void* data, std::size_t size)
 {
@@ -921,47 +1033,30 @@ bool ZipWriter::WriteCentralDirectory()
 {
     const bool force = m_options.forceZip64;
     const uint64_t start = m_bufferStart + m_buffer.size();
-    std::string record;
-    for (const CentralRecord& entry : m_central) {
-        const bool bigSize = force || entry.size >= kMax32;
-        const bool bigPacked = force || entry.compressedSize >= kMax32;
-        const bool bigOffset = force || entry.offset >= kMax32;
-        std::string extra;
-        if (bigSize || bigPacked || bigOffset) {
-            Put16(extra, kExtraZip64);
-            Put16(extra, static_cast<uint16_t>(8 * (bigSize + bigPacked + bigOffset)));
-            if (bigSize)
-                Put64(extra, entry.size);
-            if (bigPacked)
-                Put64(extra, entry.compressedSize);
-            if (bigOffset)
-                Put64(extra, entry.offset);
-        }
-        record.clear();
-        Put32(record, kCentralHeaderSig);
-        Put16(record, kVersionMadeByUnix);
-        Put16(record, (entry.zip64Local || !extra.empty()) ? kVersionZip64 : kVersionDefault);
-        Put16(record, entry.flags);
-        Put16(record, entry.method);
-        Put32(record, entry.dosTime);
-        Put32(record, entry.crc);
-        Put32(record, bigPacked ? kMax32 : static_cast<uint32_t>(entry.compressedSize));
-        Put32(record, bigSize ? kMax32 : static_cast<uint32_t>(entry.size));
-        Put16(record, static_cast<uint16_t>(entry.name.size()));
-        Put16(record, static_cast<uint16_t>(extra.size()));
-        Put16(record, 0);  // comment
-        Put16(record, 0);  // disk
-        Put16(record, 0);  // internal attributes
-        Put32(record, entry.folder ? kFolderAttributes : kExternalAttributes);
-        Put32(record, bigOffset ? kMax32 : static_cast<uint32_t>(entry.offset));
-        record += entry.name;
-        record += extra;
-        if (!Append(record.data(), record.size()))
+    if (!FlushBuffer())
+        return false;
+    // The side file's records go straight from it into the archive.
+    std::string chunk;
+    for (uint64_t offset = 0; offset < m_centralSpilled;) {
+        chunk.resize(static_cast<std::size_t>(std::min<uint64_t>(kOutputBufferSize, m_centralSpilled - offset)));
+        const ssize_t n = ::pread(m_centralFd, chunk.data(), chunk.size(), static_cast<off_t>(offset));
+        if (n <= 0) {
+            SetArchiveFailure(SystemFailure(ZipErrorCode::WriteFailed, "Cannot read the central directory of",
+                                            ToFsBytes(m_path), n < 0 ? errno : EIO));
             return false;
+        }
+        if (!Append(chunk.data(), static_cast<std::size_t>(n)))
+            return false;
+        offset += static_cast<uint64_t>(n);
     }
+    if (!Append(m_central.data(), m_central.size()))
+        return false;
+    m_central = {};
+    CloseCentral();
+    std::string record;
     const uint64_t end = m_bufferStart + m_buffer.size();
     const uint64_t size = end - start;
-    const uint64_t count = m_central.size();
+    const uint64_t count = m_centralCount;
     const bool zip64 = force || count >= kMax16 || start >= kMax32 || size >= kMax32;
     record.clear();
     if (zip64) {
@@ -1008,6 +1103,7 @@ void ZipWriter::StopThreads()
 
 void ZipWriter::Discard()
 {
+    CloseCentral();
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;

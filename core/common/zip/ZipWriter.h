@@ -10,12 +10,12 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <unordered_set>
 #include <vector>
 
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include "core/common/HashTable64.h"
 #include "core/common/zip/ZipStatus.h"
 
 class wxInputStream;
@@ -53,6 +53,10 @@ struct ZipEntryResult {
 // cannot be opened or read, or ends before its announced size, costs only its own
 // entry (rolled back if partly written) and is reported in its result; a failed
 // write fails the archive, and every later call returns that failure.
+//
+// Memory does not grow with the number of entries beyond a hash of each name: the
+// central directory is kept in an unnamed side file beside the archive (in memory
+// where the file system offers none) and copied into the archive by Close.
 class ZipWriter {
 public:
     explicit ZipWriter(const ZipWriterOptions& options = {});
@@ -97,18 +101,6 @@ public:
 private:
     struct Entry;
     struct Block;
-    struct CentralRecord {
-        std::string name;
-        uint16_t flags = 0;
-        uint16_t method = 0;
-        uint32_t dosTime = 0;
-        uint32_t crc = 0;
-        uint64_t size = 0;
-        uint64_t compressedSize = 0;
-        uint64_t offset = 0;
-        bool zip64Local = false;
-        bool folder = false;
-    };
 
     ZipStatus PrepareEntry(const wxString& name, int level, const wxDateTime& time, std::shared_ptr<Entry>& entry,
                            bool folder = false);
@@ -130,6 +122,10 @@ private:
     bool PatchAt(uint64_t offset, const unsigned char* data, std::size_t size);
     void SetArchiveFailure(const ZipStatus& status);
     bool WriteCentralDirectory();
+    bool AddCentralRecord(const std::string& record);
+    bool SpillCentral();
+    bool CentralHasName(const std::string& rawName);
+    void CloseCentral();
     void StopThreads();
     void Discard();
 
@@ -155,11 +151,15 @@ private:
     // Touched by the calling thread only.
     std::vector<std::shared_ptr<Block>> m_batch;  // small entries not yet handed to the pool
     std::size_t m_batchCost = 0;
-    std::unordered_set<std::string> m_names;
+    HashTable64<char> m_names;  // hashes of the names queued so far
     std::size_t m_nextIndex = 0;
 
     // Touched by the writer thread only (and by Close after it stopped).
     std::string m_buffer;
     uint64_t m_bufferStart = 0;
-    std::vector<CentralRecord> m_central;
+    std::string m_central;          // central records not yet in the side file
+    int m_centralFd = -1;           // the side file; -1 while none is open
+    bool m_centralInMemory = false;  // no side file could be made: every record stays in m_central
+    uint64_t m_centralSpilled = 0;  // bytes of records in the side file
+    uint64_t m_centralCount = 0;
 };

@@ -65,7 +65,7 @@ TEST_F(ArchiveBuilderTest, RoundTripThroughEveryReaderAtSeveralLevels)
         const fs::path archive = m_temp / ("level" + std::to_string(level) + ".zip");
         auto builder = Build(job, archive);
         EXPECT_EQ(builder->GetStoredFileCount(), tree.size());
-        EXPECT_EQ(builder->GetAddedFiles().size(), tree.size() + 1);  // and the information file
+        EXPECT_EQ(builder->GetAddedFileCount(), tree.size() + 1);  // and the information file
         EXPECT_TRUE(builder->GetProblems().empty());
         builder.reset();
 

@@ -8,6 +8,7 @@
 
 #include "core/backup/BackupEngine.h"
 #include "core/backup/BackupInfoFile.h"
+#include "core/backup/patch/ChangeList.h"
 #include "platform/fake/FakeClock.h"
 #include "tests/core/backup/ArchiveTestSupport.h"
 
@@ -73,6 +74,58 @@ TEST(BackupInfoWriterTest, StreamsExactlyWhatTheToolkitWritesForTheSameDocument)
         }
         EXPECT_EQ(ReadFile(path), SaveWithToolkit(root));
     }
+}
+
+TEST(BackupInfoWriterTest, StreamsAChangeBackupAsItsDocumentWouldBeSaved)
+{
+    // The differential and incremental side: parent, File records without sizes, then
+    // change-list groups, streamed and built as a document, byte for byte.
+    TempDir temp;
+    const Job job = HeaderJob();
+    const wxDateTime created(4, wxDateTime::Jul, 2021, 9, 5, 3);
+    const wxString parent = wxString::FromUTF8("/backups/_fÜnï_01-07-2021-09-05-03.zip");
+    std::vector<ChangeList> groups(3);
+    groups[0].AddPatchedFile(wxString::FromUTF8("Sub/ä&b.txt"));
+    groups[0].AddPatchedFile("c.bin");
+    groups[1].AddAddedFile("new <1>.txt");
+    groups[1].AddDeletedFile("gone\"quoted\".txt");
+    groups[2].AddAddedFolder("Empty/Folder");
+    groups[2].AddDeletedFolder("Old");
+
+    BackupInfoWriter writer;
+    const fs::path path = temp / ".harbellinfo";
+    ASSERT_TRUE(writer.Open(Wx(path), job, "Differential", created, parent));
+    writer.AddFile(wxString::FromUTF8("Sub/ä&b.txt"), 0xdeadbeef, std::nullopt);
+    writer.AddFile("new <1>.txt", 7, std::nullopt);
+    for (const ChangeList& group : groups) {
+        wxXmlNode holder(wxXML_ELEMENT_NODE, "BackupInfo");
+        group.AppendTo(&holder);
+        writer.AddElements(holder);
+    }
+    writer.AddElements(wxXmlNode(wxXML_ELEMENT_NODE, "BackupInfo"));  // an empty group writes nothing
+    ASSERT_TRUE(writer.Close());
+
+    wxXmlNode* root = CreateBackupInfoRoot(job, "Differential", created, parent);
+    wxXmlNode* last = root->GetChildren();
+    while (last->GetNext())
+        last = last->GetNext();
+    const auto append = [&](wxXmlNode* node) {
+        root->InsertChildAfter(node, last);
+        last = node;
+    };
+    append(FileElement("Sub\\ä&b.txt", "deadbeef", nullptr));
+    append(FileElement("new <1>.txt", "00000007", nullptr));
+    for (const ChangeList& group : groups) {
+        wxXmlNode holder(wxXML_ELEMENT_NODE, "BackupInfo");
+        group.AppendTo(&holder);
+        while (wxXmlNode* child = holder.GetChildren()) {
+            holder.RemoveChild(child);
+            append(child);
+        }
+    }
+    const std::string expected = SaveWithToolkit(root);
+    EXPECT_EQ(ReadFile(path), expected);
+    EXPECT_NE(expected.find("AssociatedParentBackup"), std::string::npos);
 }
 
 TEST(BackupInfoWriterTest, HeaderWithParentForChangeArchives)

@@ -290,6 +290,39 @@ TEST_F(ZipWriterTest, MoreThan65535EntriesUseZip64EndRecords)
     ExpectToolsAccept(archive);
 }
 
+TEST_F(ZipWriterTest, RepeatedNamesAreRefusedAfterTheDirectoryLeftMemory)
+{
+    // Enough entries that most central records sit in the side file when the repeats come.
+    const fs::path archive = m_temp / "repeats.zip";
+    constexpr std::size_t kCount = 30000;
+    const auto nameOf = [](std::size_t i) { return wxString::Format("folder %zu/a rather long file name %zu.txt", i % 7, i); };
+    ZipWriter writer;
+    ASSERT_TRUE(writer.Open(FromFsPath(archive)).Ok());
+    ASSERT_EQ(writer.AddFile("missing.txt", FromFsPath(m_temp / "no such file"), 5, FixedTime()).code,
+              ZipErrorCode::None);
+    for (std::size_t i = 0; i < kCount; ++i) {
+        const std::string content = std::to_string(i);
+        ASSERT_TRUE(writer.AddBuffer(nameOf(i), content.data(), content.size(), 5, FixedTime()).Ok());
+    }
+    for (const std::size_t i : {std::size_t{0}, kCount / 2, kCount - 1}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(writer.AddBuffer(nameOf(i), "again", 5, 5, FixedTime()).code, ZipErrorCode::DuplicateName);
+    }
+    // The entry that failed left nothing behind, so its name may be stored after all.
+    EXPECT_TRUE(writer.AddBuffer("missing.txt", "found", 5, 5, FixedTime()).Ok());
+    ASSERT_TRUE(writer.Close().Ok());
+    EXPECT_EQ(writer.GetEntryCount(), kCount + 1);
+
+    ZipReader reader;
+    ASSERT_TRUE(reader.Open(FromFsPath(archive)).Ok());
+    ASSERT_EQ(reader.Entries().size(), kCount + 1);
+    EXPECT_EQ(reader.Entries()[0].name, nameOf(0));
+    EXPECT_EQ(reader.Entries().back().name, "missing.txt");
+    const ZipExtractResult tested = reader.TestAll();
+    EXPECT_TRUE(tested.status.Ok()) << tested.status.detail;
+    ExpectToolsAccept(archive);
+}
+
 struct SourceFailure {
     const char* name;
     std::size_t realSize;

@@ -1,0 +1,162 @@
+#include "core/backup/InfoFileReader.h"
+
+#include <expat.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "core/common/Formatting.h"
+#include "core/common/Utf8.h"
+
+namespace {
+
+wxString FromUtf8(std::string_view bytes)
+{
+    return wxString::FromUTF8(bytes.data(), bytes.size());
+}
+
+const char* Attribute(const char** attributes, const char* name)
+{
+    for (const char** a = attributes; a[0]; a += 2)
+        if (std::strcmp(a[0], name) == 0)
+            return a[1];
+    return "";
+}
+
+}  // namespace
+
+FileRecord FileRecords::operator[](std::size_t index) const
+{
+    const Packed& packed = m_records[index];
+    FileRecord record;
+    record.Name = FromUtf8(NameOf(packed));
+    record.Checksum = FromUtf8({m_bytes.data() + packed.at + packed.nameLength, packed.checksumLength});
+    record.Size = packed.size;
+    return record;
+}
+
+std::optional<std::size_t> FileRecords::FindBytes(std::string_view name) const
+{
+    std::optional<std::size_t> found;
+    m_index.Find(Hash64(name), [&](std::uint32_t index) {
+        if (NameOf(m_records[index]) != name)
+            return false;
+        found = index;
+        return true;
+    });
+    return found;
+}
+
+std::optional<std::size_t> FileRecords::Find(const wxString& name) const
+{
+    const wxScopedCharBuffer utf8 = name.utf8_str();
+    return FindBytes(std::string_view(utf8.data(), utf8.length()));
+}
+
+void FileRecords::Add(std::string_view name, std::string_view checksum, std::uint64_t size)
+{
+    Packed packed;
+    packed.at = m_bytes.size();
+    packed.nameLength = static_cast<std::uint32_t>(name.size());
+    packed.checksumLength = static_cast<std::uint32_t>(checksum.size());
+    packed.size = size;
+    m_bytes.append(name);
+    m_bytes.append(checksum);
+    // The replaced record's bytes stay behind: repeated names are rare.
+    if (const std::optional<std::size_t> earlier = FindBytes(name)) {
+        m_records[*earlier] = packed;
+        return;
+    }
+    m_index.Insert(Hash64(name), static_cast<std::uint32_t>(m_records.size()));
+    m_records.push_back(packed);
+}
+
+struct InfoFileReader::Parser {
+    XML_Parser parser = nullptr;
+    InfoFileContents* contents = nullptr;
+    int depth = 0;
+    bool broken = false;
+
+    static void OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
+    {
+        auto* self = static_cast<Parser*>(data);
+        // Only the root's own children carry what the readers need.
+        if (++self->depth != 2)
+            return;
+        InfoFileContents& contents = *self->contents;
+        if (std::strcmp(name, "File") == 0) {
+            contents.Files.Add(Attribute(attributes, "name"), Attribute(attributes, "checksum"),
+                               StringToUInt64(wxString::FromUTF8(Attribute(attributes, "size"))));
+        } else if (std::strcmp(name, "BackupType") == 0 && contents.Type.empty()) {
+            contents.Type = wxString::FromUTF8(Attribute(attributes, "Type"));
+        } else if (std::strcmp(name, "AssociatedParentBackup") == 0 && contents.Parent.empty()) {
+            contents.Parent = wxString::FromUTF8(Attribute(attributes, "ParentBackup"));
+        }
+    }
+    static void OnEnd(void* data, const XML_Char*) { --static_cast<Parser*>(data)->depth; }
+};
+
+InfoFileReader::InfoFileReader() : m_parser(std::make_unique<Parser>())
+{
+    m_parser->parser = XML_ParserCreate(nullptr);
+    m_parser->contents = &m_contents;
+    if (!m_parser->parser) {
+        m_parser->broken = true;
+        return;
+    }
+    XML_SetUserData(m_parser->parser, m_parser.get());
+    XML_SetElementHandler(m_parser->parser, &Parser::OnStart, &Parser::OnEnd);
+}
+
+InfoFileReader::~InfoFileReader()
+{
+    if (m_parser->parser)
+        XML_ParserFree(m_parser->parser);
+}
+
+bool InfoFileReader::Feed(const void* data, std::size_t size)
+{
+    while (!m_parser->broken && size > 0) {
+        const int piece = static_cast<int>(std::min<std::size_t>(size, 1 << 20));
+        if (XML_Parse(m_parser->parser, static_cast<const char*>(data), piece, 0) != XML_STATUS_OK)
+            m_parser->broken = true;
+        data = static_cast<const char*>(data) + piece;
+        size -= static_cast<std::size_t>(piece);
+    }
+    return !m_parser->broken;
+}
+
+bool InfoFileReader::Finish()
+{
+    if (!m_parser->broken && XML_Parse(m_parser->parser, "", 0, 1) != XML_STATUS_OK)
+        m_parser->broken = true;
+    return !m_parser->broken;
+}
+
+std::optional<InfoFileContents> InfoFileReader::ReadFile(const wxString& path)
+{
+    const int fd = ::open(ToFsBytes(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    InfoFileReader reader;
+    std::vector<char> buffer(1 << 16);
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0 && reader.Finish();
+            break;
+        }
+        ok = reader.Feed(buffer.data(), static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (!ok)
+        return std::nullopt;
+    return std::move(reader.Contents());
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "core/common/HashTable64.h"
+#include "core/common/IndexIterator.h"
+
+// One File element of a backup's information file.
+struct FileRecord {
+    wxString Name;      // relative to the backup's root, '\' between components
+    wxString Checksum;  // as stored: CRC-32, 8 lower-case hexadecimal digits
+    std::uint64_t Size = 0;
+};
+
+// The File records of an information file in document order, a later record of a name
+// replacing the earlier one in place. Kept as UTF-8 in one buffer with a hash index
+// (some 80 bytes a record), since a backup may record millions of files; each record
+// is made into a FileRecord when asked for.
+class FileRecords {
+public:
+    using Iterator = IndexIterator<FileRecords, FileRecord>;
+
+    std::size_t size() const { return m_records.size(); }
+    bool empty() const { return m_records.empty(); }
+    FileRecord operator[](std::size_t index) const;
+    Iterator begin() const { return Iterator(this, 0); }
+    Iterator end() const { return Iterator(this, size()); }
+    std::optional<std::size_t> Find(const wxString& name) const;
+
+    // `name` and `checksum` are UTF-8.
+    void Add(std::string_view name, std::string_view checksum, std::uint64_t size);
+
+private:
+    struct Packed {
+        std::uint64_t at = 0;  // the name, then the checksum, in m_bytes
+        std::uint32_t nameLength = 0;
+        std::uint32_t checksumLength = 0;
+        std::uint64_t size = 0;
+    };
+    std::string_view NameOf(const Packed& packed) const { return {m_bytes.data() + packed.at, packed.nameLength}; }
+    std::optional<std::size_t> FindBytes(std::string_view name) const;
+
+    std::vector<Packed> m_records;
+    std::string m_bytes;
+    HashTable64<std::uint32_t> m_index;  // name hash -> record
+};
+
+// What the readers take from the root's children: the first non-empty backup type and
+// parent, and the File records.
+struct InfoFileContents {
+    wxString Type;    // BackupType's Type: "Full", "Differential", "Incremental", ...
+    wxString Parent;  // AssociatedParentBackup's ParentBackup; empty for a full backup
+    FileRecords Files;
+};
+
+// Reads an information file as a stream, keeping only InfoFileContents: nothing of the
+// document is held as a tree. The document must be well-formed XML, as the toolkit's
+// parser would demand; anything else reads as no information file.
+class InfoFileReader {
+public:
+    InfoFileReader();
+    ~InfoFileReader();
+    InfoFileReader(const InfoFileReader&) = delete;
+    InfoFileReader& operator=(const InfoFileReader&) = delete;
+
+    // The next bytes of the document; false once the document is known to be broken.
+    bool Feed(const void* data, std::size_t size);
+    // The end of the document; true when it was complete and well-formed.
+    bool Finish();
+    InfoFileContents& Contents() { return m_contents; }
+
+    // The whole file; nothing when it is missing, unreadable or not well-formed.
+    static std::optional<InfoFileContents> ReadFile(const wxString& path);
+
+private:
+    struct Parser;
+    std::unique_ptr<Parser> m_parser;
+    InfoFileContents m_contents;
+};

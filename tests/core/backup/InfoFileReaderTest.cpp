@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/xml/xml.h>
+
+#include "core/backup/InfoFileReader.h"
+#include "core/common/Formatting.h"
+#include "core/common/Utf8.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// What the toolkit's document parser makes of the same bytes, walked as the readers did
+// before they streamed: the root's children, a later File of a name replacing the earlier.
+std::optional<std::vector<FileRecord>> ThroughDocument(const std::string& xml, wxString& type, wxString& parent)
+{
+    wxLogNull quiet;
+    wxMemoryInputStream in(xml.data(), xml.size());
+    wxXmlDocument document;
+    if (!document.Load(in, "UTF-8") || !document.GetRoot())
+        return std::nullopt;
+    std::vector<FileRecord> records;
+    for (const wxXmlNode* node = document.GetRoot()->GetChildren(); node; node = node->GetNext()) {
+        if (node->GetType() != wxXML_ELEMENT_NODE)
+            continue;
+        if (node->GetName() == "File") {
+            FileRecord record{node->GetAttribute("name"), node->GetAttribute("checksum"),
+                              StringToUInt64(node->GetAttribute("size"))};
+            bool replaced = false;
+            for (FileRecord& earlier : records) {
+                if (earlier.Name == record.Name) {
+                    earlier = record;
+                    replaced = true;
+                }
+            }
+            if (!replaced)
+                records.push_back(record);
+        } else if (node->GetName() == "BackupType" && type.empty()) {
+            type = node->GetAttribute("Type");
+        } else if (node->GetName() == "AssociatedParentBackup" && parent.empty()) {
+            parent = node->GetAttribute("ParentBackup");
+        }
+    }
+    return records;
+}
+
+}  // namespace
+
+TEST(InfoFileReaderTest, ReadsWhatTheDocumentParserReads)
+{
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    struct Case {
+        const char* name;
+        std::string xml;
+    };
+    const Case kCases[] = {
+        {"full backup",
+         head + "<BackupInfo>\n  <JobName>Docs</JobName>\n  <BackupType Type=\"Full\"/>\n"
+                "  <File name=\"a.txt\" checksum=\"0000abcd\" size=\"12\"/>\n"
+                "  <File name=\"sub\\b &amp; c.txt\" checksum=\"ffffffff\" size=\"18446744073709551615\"/>\n"
+                "</BackupInfo>\n"},
+        {"change backup with a parent and a change list",
+         head + "<BackupInfo><BackupType Type=\"\"/><BackupType Type=\"Incremental\"/>"
+                "<AssociatedParentBackup ParentBackup=\"/b/_fJob.zip\"/>"
+                "<File name=\"x\" checksum=\"1\"/><FilesToBePatched><File name=\"nested\" checksum=\"2\"/>"
+                "</FilesToBePatched></BackupInfo>"},
+        {"repeated names keep the first place and the last values",
+         "<BackupInfo><File name=\"b\" checksum=\"1\" size=\"1\"/><File name=\"a\" checksum=\"2\"/>"
+         "<File name=\"b\" checksum=\"3\" size=\"x\"/></BackupInfo>"},
+        {"names beyond ASCII, entities and normalised white space",
+         head + "<BackupInfo><File name=\"caf\xc3\xa9/\xe2\x82\xac &#x1F600;\" checksum=\" 12\tab \"/>"
+                "<File name=\"line&#10;break\" checksum=\"a\nb\"/></BackupInfo>"},
+        {"no File at all", "<BackupInfo/>"},
+        {"another root name", "<Other><File name=\"f\" checksum=\"c\"/></Other>"},
+        {"cut short", head + "<BackupInfo><File name=\"a\" checksum=\"1\"/>"},
+        {"not XML", "this is not a document"},
+        {"empty", ""},
+        {"two roots", "<BackupInfo/><BackupInfo/>"},
+        {"bytes that are not UTF-8", "<BackupInfo><File name=\"\xff\xfe\" checksum=\"1\"/></BackupInfo>"},
+    };
+    TempDir temp;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        wxString type, parent;
+        const std::optional<std::vector<FileRecord>> expected = ThroughDocument(c.xml, type, parent);
+
+        const fs::path path = temp.Path() / "info.xml";
+        WriteFile(path, c.xml);
+        const std::optional<InfoFileContents> read = InfoFileReader::ReadFile(FromFsPath(path));
+        ASSERT_EQ(read.has_value(), expected.has_value());
+        if (!read)
+            continue;
+        EXPECT_EQ(read->Type, type);
+        EXPECT_EQ(read->Parent, parent);
+        ASSERT_EQ(read->Files.size(), expected->size());
+        for (std::size_t i = 0; i < expected->size(); ++i) {
+            const FileRecord record = read->Files[i];
+            EXPECT_EQ(record.Name, (*expected)[i].Name) << i;
+            EXPECT_EQ(record.Checksum, (*expected)[i].Checksum) << i;
+            EXPECT_EQ(record.Size, (*expected)[i].Size) << i;
+            EXPECT_EQ(read->Files.Find(record.Name), i);
+        }
+        EXPECT_FALSE(read->Files.Find("no such record"));
+    }
+    EXPECT_FALSE(InfoFileReader::ReadFile(FromFsPath(temp.Path() / "absent.xml")));
+    EXPECT_FALSE(InfoFileReader::ReadFile(FromFsPath(temp.Path())));
+}
+
+TEST(InfoFileReaderTest, ADocumentFedInPiecesReadsAsAWhole)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BackupInfo>\n";
+    constexpr int kFiles = 20000;
+    for (int i = 0; i < kFiles; ++i)
+        xml += "  <File name=\"d" + std::to_string(i % 40) + "\\\xc3\xa4 " + std::to_string(i) +
+               ".txt\" checksum=\"" + std::to_string(10000000 + i) + "\" size=\"" + std::to_string(i) + "\"/>\n";
+    xml += "</BackupInfo>\n";
+    for (const std::size_t piece : {std::size_t{3}, std::size_t{7}, std::size_t{4096}, xml.size()}) {
+        SCOPED_TRACE(piece);
+        InfoFileReader reader;
+        for (std::size_t at = 0; at < xml.size(); at += piece)
+            ASSERT_TRUE(reader.Feed(xml.data() + at, std::min(piece, xml.size() - at)));
+        ASSERT_TRUE(reader.Finish());
+        const FileRecords& files = reader.Contents().Files;
+        ASSERT_EQ(files.size(), static_cast<std::size_t>(kFiles));
+        for (const int i : {0, 1, kFiles / 2, kFiles - 1}) {
+            const wxString name = wxString::FromUTF8("d" + std::to_string(i % 40) + "\\\xc3\xa4 " + std::to_string(i) + ".txt");
+            ASSERT_EQ(files.Find(name), static_cast<std::size_t>(i));
+            EXPECT_EQ(files[i].Checksum, wxString::Format("%d", 10000000 + i));
+            EXPECT_EQ(files[i].Size, static_cast<uint64_t>(i));
+        }
+    }
+}

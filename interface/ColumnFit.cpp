@@ -46,3 +46,18 @@ std::vector<int> FitColumnWidths(const std::vector<int>& widths, const std::vect
     GiveUp(fitted, minimums, 0, excess);
     return fitted;
 }
+
+std::vector<int> ChooseColumnMinimums(const std::vector<int>& headers, const std::vector<int>& contents,
+                                      int available)
+{
+    std::vector<int> minimums = headers;
+    long long used = 0;
+    long long rest = std::accumulate(headers.begin(), headers.end(), 0LL);
+    for (size_t i = 0; i < headers.size(); ++i) {
+        rest -= headers[i];
+        const long long room = available - used - rest;
+        minimums[i] = static_cast<int>(std::max<long long>(headers[i], std::min<long long>(contents[i], room)));
+        used += minimums[i];
+    }
+    return minimums;
+}

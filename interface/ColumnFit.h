@@ -9,3 +9,11 @@
 // all at their minimums does the first column give up width too. Pure; `widths` and
 // `minimums` are of the same length.
 std::vector<int> FitColumnWidths(const std::vector<int>& widths, const std::vector<int>& minimums, int available);
+
+// The minimums to fit a list with, from each column's header width and the width of what
+// its cells show: every header, and each column's content where it fits in `available`
+// with the columns before it, so the first columns (the type, the date) are cut last and
+// a path or note at the end gives up its room first. `headers` and `contents` are of the
+// same length.
+std::vector<int> ChooseColumnMinimums(const std::vector<int>& headers, const std::vector<int>& contents,
+                                      int available);

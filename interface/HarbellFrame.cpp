@@ -48,7 +48,6 @@
 #include "interface/AppFrameBitmaps.h"
 #include "interface/BackupChoosers.h"
 #include "interface/BackupsPage.h"
-#include "interface/ColumnFit.h"
 #include "interface/CustomRibbonArt.h"
 #include "interface/HarbStatusBar.h"
 #include "interface/HarbTextEntryDialog.h"
@@ -65,7 +64,6 @@
 namespace {
 
 constexpr int kRowHeight = 50;
-constexpr int kHeaderPadding = 36;  // the header's margins and sort arrow beside its text
 
 const std::initializer_list<const char*> kJobColumnWidthKeys = {
     SettingKey::TitleColumnWidth,           SettingKey::DescriptionColumnWidth,
@@ -97,6 +95,20 @@ int StoredColumnWidth(const char* key, bool zeroStays)
     if (value == 0 && !zeroStays)
         value = 100;
     return static_cast<int>(value);
+}
+
+// What the cells of the backup and test lists show at their widest, by column: the type
+// beside its picture (after the lists' indent), the date, then `others`.
+std::vector<ColumnContent> WidestCells(const std::vector<wxString>& types, const char* picture,
+                                       const std::vector<ColumnContent>& others)
+{
+    std::vector<ColumnContent> contents(2);
+    for (const wxString& type : types)
+        contents[0].Texts.push_back(kTitlePrefix + type);
+    contents[0].IconWidth = Picture(picture).GetWidth();
+    contents[1].Texts.push_back(FormatDateTime(wxDateTime(28, wxDateTime::Dec, 2026, 22, 58)));
+    contents.insert(contents.end(), others.begin(), others.end());
+    return contents;
 }
 
 wxBitmap JobIcon(int jobDataType)
@@ -238,18 +250,29 @@ std::vector<HarbellFrame::ListWidthKeys> HarbellFrame::GetListWidthKeys() const
 // column keeps it.
 void HarbellFrame::ApplyColumnWidths()
 {
+    m_PendingFits.clear();
     for (const ListWidthKeys& list : GetListWidthKeys()) {
-        int column = 0;
+        std::vector<int> widths;
         for (const char* key : list.Keys) {
+            const int column = static_cast<int>(widths.size());
+            widths.push_back(StoredColumnWidth(key, list.FirstStays && column == 0));
             if (column < static_cast<int>(list.List->GetColumnCount()))
-                list.List->GetColumn(column)->SetWidth(StoredColumnWidth(key, list.FirstStays && column == 0));
-            ++column;
+                list.List->GetColumn(column)->SetWidth(widths.back());
         }
+        if (list.List == m_JobList)
+            FitColumnsWhenShown(m_JobList, widths);
+        else if (list.List == m_BackupList)
+            FitColumnsWhenShown(m_BackupList, widths,
+                                WidestCells({"Full", "Incremental", "Differential", "Mirror"}, "BackupTypeFull",
+                                            {{}, {{_("No Notes Saved")}}}));
+        else if (list.List == m_TestList)
+            FitColumnsWhenShown(m_TestList, widths,
+                                WidestCells({wxGetTranslation("Full Backup Test"),
+                                             wxGetTranslation("Differential Backup Test"),
+                                             wxGetTranslation("Incremental Backup Test")},
+                                            "ZipBackup",
+                                            {{}, {{"00:00:00"}}, {{wxGetTranslation("Completed Successfully")}}}));
     }
-    // Fitted at the first idle time the list is on screen with its real width (at start-up
-    // it is sized several times before the window is first shown).
-    Unbind(wxEVT_IDLE, &HarbellFrame::OnJobListFirstSize, this);
-    Bind(wxEVT_IDLE, &HarbellFrame::OnJobListFirstSize, this);
 
     InterfaceManager& ui = InterfaceManager::Get();
     ui.AddJobManagerViewControl(m_JobList);
@@ -261,42 +284,22 @@ void HarbellFrame::ApplyColumnWidths()
     ApplyColumnVisibility();
 }
 
-// Once the job list is on screen with a real width, its shown columns are made to fit in
-// it, each at least as wide as its header, so no header is cut and Status is not pushed
-// out of sight. Later resizes are the user's.
-void HarbellFrame::OnJobListFirstSize(wxIdleEvent& event)
+void HarbellFrame::FitColumnsWhenShown(wxDataViewListCtrl* list, std::vector<int> widths,
+                                       std::vector<ColumnContent> contents)
 {
-    event.Skip();
-    if (m_JobList->IsShownOnScreen() && FitJobListColumns())
-        Unbind(wxEVT_IDLE, &HarbellFrame::OnJobListFirstSize, this);
+    m_PendingFits.push_back({list, std::move(widths), std::move(contents)});
+    Unbind(wxEVT_IDLE, &HarbellFrame::OnListsShown, this);
+    Bind(wxEVT_IDLE, &HarbellFrame::OnListsShown, this);
 }
 
-bool HarbellFrame::FitJobListColumns()
+void HarbellFrame::OnListsShown(wxIdleEvent& event)
 {
-    const int available = m_JobList->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_JobList);
-    if (available < 200)
-        return false;  // not laid out yet
-    // The toolkit reports no column width before the list is first drawn: the widths are
-    // the ones just applied.
-    std::vector<wxDataViewColumn*> shown;
-    std::vector<int> widths;
-    std::vector<int> minimums;
-    wxScreenDC dc;
-    dc.SetFont(m_JobList->GetFont());
-    unsigned index = 0;
-    for (const char* key : kJobColumnWidthKeys) {
-        wxDataViewColumn* column = index < m_JobList->GetColumnCount() ? m_JobList->GetColumn(index) : nullptr;
-        if (column && !column->IsHidden()) {
-            shown.push_back(column);
-            widths.push_back(StoredColumnWidth(key, index == 0));
-            minimums.push_back(dc.GetTextExtent(column->GetTitle()).x + m_JobList->FromDIP(kHeaderPadding));
-        }
-        ++index;
-    }
-    const std::vector<int> fitted = FitColumnWidths(widths, minimums, available);
-    for (size_t i = 0; i < shown.size(); ++i)
-        shown[i]->SetWidth(fitted[i]);
-    return true;
+    event.Skip();
+    std::erase_if(m_PendingFits, [](const PendingFit& fit) {
+        return fit.List->IsShownOnScreen() && FitListColumns(fit.List, fit.Widths, fit.Contents);
+    });
+    if (m_PendingFits.empty())
+        Unbind(wxEVT_IDLE, &HarbellFrame::OnListsShown, this);
 }
 
 void HarbellFrame::ApplyColumnVisibility()

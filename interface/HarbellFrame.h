@@ -14,6 +14,7 @@
 #include "core/reports/ReportManager.h"
 #include "interface/AppFrameBase.h"
 #include "interface/JobWindows.h"
+#include "interface/ListParts.h"
 #include "interface/WindowJobPrompts.h"
 
 class BackupsPage;
@@ -242,8 +243,13 @@ private:
         bool FirstStays;
     };
     std::vector<ListWidthKeys> GetListWidthKeys() const;
-    void OnJobListFirstSize(wxIdleEvent& event);
-    bool FitJobListColumns();  // false while the list has no real width yet
+    // Fits `list`'s columns from `widths` (and what its cells show) at the first idle time it
+    // is on screen with its real width: at start-up the lists are sized several times before
+    // the window is first shown, and a page's list only gets its width when the page shows.
+    // Later resizes are the user's.
+    void FitColumnsWhenShown(wxDataViewListCtrl* list, std::vector<int> widths,
+                             std::vector<ColumnContent> contents = {});
+    void OnListsShown(wxIdleEvent& event);
     void OnIconize(wxIconizeEvent& event) {}
     void OnMenuCommand(wxCommandEvent& event) { RunCommand(event.GetId()); }
     // Job commands (HarbellFrameJobs.cpp).
@@ -288,6 +294,12 @@ private:
     unsigned m_DashboardGeneration = 0;
     unsigned m_DeliveredDashboardGeneration = 0;
     std::map<wxWindow*, wxPanel*> m_ListHints;  // hints over empty lists
+    struct PendingFit {
+        wxDataViewListCtrl* List;
+        std::vector<int> Widths;
+        std::vector<ColumnContent> Contents;
+    };
+    std::vector<PendingFit> m_PendingFits;
     TaskBarIcon* m_taskBarIcon = nullptr;
     MainThreadPump m_Pump;
     JobWindows m_NoJobWindows;

@@ -7,6 +7,7 @@
 
 #include "core/common/Formatting.h"
 #include "interface/AppFrameBitmaps.h"
+#include "interface/ListParts.h"
 #include "interface/PersistentWindows.h"
 #include "interface/SchemeColours.h"
 #include "interface/UiFonts.h"
@@ -61,7 +62,7 @@ LogListDialogBase::LogListDialogBase(wxWindow* parent, const wxString& title)
     foot->Add(m_CloseButton, 0, wxALL, 5);
     sizer->Add(foot, 0, wxEXPAND);
     SetSizer(sizer);
-    SetSize(ConvertDialogToPixels(wxSize(656, 290)));
+    SetSize(FromDIP(wxSize(920, 560)));
     Layout();
     CentreOnParent();
 
@@ -70,6 +71,14 @@ LogListDialogBase::LogListDialogBase(wxWindow* parent, const wxString& title)
     m_List->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &LogListDialogBase::OnItemContextMenu, this);
     m_CloseButton->Bind(wxEVT_BUTTON, &LogListDialogBase::OnClose, this);
     RegisterAndRestore(this);
+    Layout();
+    // What the first four columns show at their widest; the log file's path takes what is left.
+    std::vector<ColumnContent> contents(4);
+    contents[0].Texts = {FormatDateTime(wxDateTime(28, wxDateTime::Dec, 2026, 22, 58))};
+    contents[1].Texts = {_("Differential Backup Creation")};
+    contents[2].Texts = {"00:00:00"};
+    contents[3].Texts = {_("Completed Successfully")};
+    FitListColumns(m_List, {200, 200, 150, 200, 100}, contents);
 }
 
 LogListDialogBase::~LogListDialogBase()

@@ -1,6 +1,8 @@
 // Fitting a list's shown columns into its width: nothing changes while they fit; when they
 // do not, every header stays whole, the title gives up width last and the others in
 // proportion to what they have above their headers.
+// What they are fitted with: the width of what the cells show, first columns first, where
+// there is room.
 
 #include <numeric>
 
@@ -41,6 +43,34 @@ TEST(ColumnFitTest, FittingColumnsKeepOthersGiveWidthAboveTheirHeaders)
             EXPECT_GE(fitted[i], std::min(c.widths[i], c.minimums[i])) << i;
         if (Sum(c.minimums) <= c.available)
             EXPECT_LE(Sum(fitted), c.available);
+    }
+}
+
+// What a list is fitted with: every header, and the cells' contents from the first column
+// on (the type beside its icon, the date) as far as they fit.
+TEST(ColumnFitTest, ContentsCountWhereThereIsRoomTheFirstColumnsFirst)
+{
+    const struct {
+        const char* name;
+        std::vector<int> headers, contents;
+        int available;
+        std::vector<int> expected;
+    } cases[] = {
+        {"all contents fit", {120, 130, 100}, {180, 190, 0}, 600, {180, 190, 100}},
+        {"exactly", {120, 130, 100}, {180, 190, 0}, 470, {180, 190, 100}},
+        {"a header wider than its content", {120, 230, 100}, {180, 190, 0}, 600, {180, 230, 100}},
+        {"part of the second content", {120, 130, 100}, {180, 190, 0}, 469, {180, 189, 100}},
+        {"the first content only", {120, 130, 100}, {180, 190, 0}, 410, {180, 130, 100}},
+        {"part of the first content", {120, 130, 100}, {180, 190, 0}, 400, {170, 130, 100}},
+        {"a content after a header", {100, 100, 100}, {150, 0, 180}, 450, {150, 100, 180}},
+        {"headers alone", {120, 130, 100}, {180, 190, 0}, 350, {120, 130, 100}},
+        {"not even the headers", {120, 130, 100}, {180, 190, 0}, 200, {120, 130, 100}},
+        {"no contents", {120, 130}, {0, 0}, 1000, {120, 130}},
+        {"no columns", {}, {}, 300, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ChooseColumnMinimums(c.headers, c.contents, c.available), c.expected);
     }
 }
 

@@ -428,7 +428,7 @@ void AppFrameBase::BuildBackupsPage()
     toolRow->Add(m_BackupsDateRangeToolbar, 0, wxTOP | wxBOTTOM, FromDIP(5));
     rightSizer->Add(toolRow, 0, wxEXPAND);
 
-    m_BackupList = NewList(m_BackupsRightPane, wxDV_ROW_LINES);
+    m_BackupList = NewList(m_BackupsRightPane, wxDV_ROW_LINES | wxDV_MULTIPLE);
     AddIconTextColumn(m_BackupList, _("Backup Type"), wxCOL_WIDTH_AUTOSIZE);
     AddTextColumn(m_BackupList, _("Backup Date"), wxCOL_WIDTH_AUTOSIZE);
     AddTextColumn(m_BackupList, _("Backup"), wxCOL_WIDTH_AUTOSIZE);

@@ -1,5 +1,6 @@
 #include "interface/BackupsPage.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -176,16 +177,25 @@ Job BackupsPage::SelectedJob() const
     return title.empty() ? Job() : JobManager::Get().GetJob(title);
 }
 
-std::vector<BackupRow> BackupsPage::GetSelectedRows() const
+std::vector<int> BackupsPage::SelectedListRows() const
 {
-    std::vector<BackupRow> rows;
+    std::vector<int> rows;
     const BackupListPage& shown = BackupManager::Get().GetShownPage();
     wxDataViewListCtrl* list = m_Frame.m_BackupList;
     if (shown.JobTitle != GetSelectedJobTitle())
         return rows;
     for (int row = 0; row < list->GetItemCount() && row < static_cast<int>(shown.Rows.size()); ++row)
         if (list->IsRowSelected(row))
-            rows.push_back(shown.Rows[row]);
+            rows.push_back(row);
+    return rows;
+}
+
+std::vector<BackupRow> BackupsPage::GetSelectedRows() const
+{
+    std::vector<BackupRow> rows;
+    const BackupListPage& shown = BackupManager::Get().GetShownPage();
+    for (int row : SelectedListRows())
+        rows.push_back(shown.Rows[row]);
     return rows;
 }
 
@@ -263,23 +273,26 @@ void BackupsPage::OnRibbon(wxRibbonButtonBarEvent& event)
 
 void BackupsPage::EditNotes()
 {
-    const std::vector<BackupRow> rows = GetSelectedRows();
-    if (rows.size() != 1)
+    const std::vector<int> listRows = SelectedListRows();
+    if (listRows.size() != 1)
         return;
     if (GetSelectedJobTitle().empty()) {
         Prompt(true, _("Please select a job to add/edit backup notes."));
         return;
     }
     const Job job = SelectedJob();
-    const BackupRow& row = rows.front();
+    const BackupRow row = BackupManager::Get().GetShownPage().Rows[listRows.front()];
     BackupNotesDialog dialog(job.Title, BackupManager::StoredNoteOf(job, row.Entry.Path));
     if (dialog.ShowModal() != wxID_OK)
         return;
     BackupManager::Get().SaveNote(job, row.Entry.Path, row.Created, dialog.m_NoteText);
-    const int listRow = m_Frame.m_BackupList->GetSelectedRow();
-    if (listRow != wxNOT_FOUND)
-        m_Frame.m_BackupList->SetTextValue(dialog.m_NoteText.empty() ? _("No Notes Saved") : dialog.m_NoteText,
-                                           listRow, 3);
+    // The row is found again by its file: a refill may have come while the dialog was open.
+    const std::vector<BackupRow>& shown = BackupManager::Get().GetShownPage().Rows;
+    const int count = std::min(static_cast<int>(shown.size()), m_Frame.m_BackupList->GetItemCount());
+    for (int listRow = 0; listRow < count; ++listRow)
+        if (shown[listRow].Entry.Path == row.Entry.Path)
+            m_Frame.m_BackupList->SetTextValue(dialog.m_NoteText.empty() ? _("No Notes Saved") : dialog.m_NoteText,
+                                               listRow, 3);
     RefreshJob(job.Title);
 }
 

@@ -45,6 +45,7 @@ public:
 private:
     void Connect(bool bind);  // binds the page's handlers, or unbinds them
     Job SelectedJob() const;
+    std::vector<int> SelectedListRows() const;  // selected rows that hold a delivered backup
     bool SingleSelection(BackupRow& row, Job& job) const;
     void Prompt(bool onJobPane, const wxString& message);
     void EditNotes();

@@ -86,7 +86,7 @@ void HarbellFrame::ConvertSelectedBackup(bool encrypt)
 {
     AnalyticsManager::Get().SendEvent(encrypt ? "Ribbon Encrypt Backups" : "Ribbon Decrypt Backups", "Usage");
     const BackupCryptCommand command = encrypt ? BackupCryptCommand::Encrypt : BackupCryptCommand::Decrypt;
-    const bool selected = m_BackupList->GetSelectedRow() != wxNOT_FOUND;
+    const bool selected = m_BackupList->GetSelectedItemsCount() > 0;
     const wxString title = SelectedJobTitle(m_BackupsLeftPaneList, 0);
     Job job;
     if (!title.empty() && JobManager::Get().HasJob(title))

@@ -1,18 +1,25 @@
 // The Backups page of the real program on a job with a real full, differential and
 // incremental chain (and older catalogue entries, so the list has two pages): paging,
 // restore into a new folder, a backup test, notes across a reload, a one-day range, and
-// deleting a full backup that others build on.
+// deleting a full backup that others build on. Chains plain and encrypted restored link by
+// link into new folders and over an earlier restore; several rows picked with Ctrl and
+// their menu; the columns of the page's lists.
 
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
-#include <wx/dataview.h>
 #include <wx/calctrl.h>
+#include <wx/dataview.h>
 #include <wx/generic/calctrlg.h>
+#include <wx/listbook.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/richmsgdlg.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include "core/app/BackupManager.h"
 #include "core/backup/BackupEngine.h"
@@ -79,6 +86,22 @@ private:
     wxString& m_Seen;
 };
 
+// The "Confirm Action:" question that can be silenced, answered Yes.
+class ConfirmSilenceable : public wxExpectModalBase<wxRichMessageDialog> {
+public:
+    explicit ConfirmSilenceable(wxString& seen) : m_Seen(seen) {}
+
+protected:
+    int OnInvoked(wxRichMessageDialog* dialog) const override
+    {
+        m_Seen = dialog->GetMessage();
+        return wxID_YES;
+    }
+
+private:
+    wxString& m_Seen;
+};
+
 class BackupsPageTest : public ::testing::Test {
 protected:
     static fs::path Root() { return gui::GetFixture().Root / "paged"; }
@@ -91,21 +114,21 @@ protected:
     }
 
     // Runs one backup of the job through the program and waits for its record.
-    static wxString Backup(void (BackupEngine::*start)(Job&))
+    static wxString Backup(void (BackupEngine::*start)(Job&), const wxString& title = kJob)
     {
-        const size_t before = JobManager::Get().GetJob(kJob).Backups.size();
-        Job job = JobManager::Get().GetJob(kJob);
+        const size_t before = JobManager::Get().GetJob(title).Backups.size();
+        Job job = JobManager::Get().GetJob(title);
         (BackupEngine::Get().*start)(job);
         EXPECT_TRUE(gui::PumpUntil(
-            [&] { return JobManager::Get().GetJob(kJob).Backups.size() > before && !FindRunningActivity(); }, 120s));
-        return JobManager::Get().GetJob(kJob).Backups.rbegin()->second.Path;
+            [&] { return JobManager::Get().GetJob(title).Backups.size() > before && !FindRunningActivity(); }, 120s));
+        return JobManager::Get().GetJob(title).Backups.rbegin()->second.Path;
     }
 
-    static void SelectJob()
+    static void SelectJob(const wxString& title = kJob)
     {
         HarbellFrame* frame = gui::Frame();
         frame->ShowBackupManagerPage();
-        frame->SelectJobInBackupManagerLeftPane(kJob);
+        frame->SelectJobInBackupManagerLeftPane(title);
         wxDataViewListCtrl* jobs = frame->GetBackupsLeftPaneList();
         wxDataViewEvent changed(wxEVT_DATAVIEW_SELECTION_CHANGED, jobs, jobs->GetSelection());
         jobs->ProcessWindowEvent(changed);
@@ -117,6 +140,13 @@ protected:
             if (List()->GetTextValue(row, 2) == path)
                 return row;
         return wxNOT_FOUND;
+    }
+
+    // The screen point inside `row` of the backup list.
+    static wxPoint RowPoint(int row)
+    {
+        const wxRect rect = List()->GetItemRect(List()->RowToItem(row), List()->GetColumn(1));
+        return List()->GetMainWindow()->ClientToScreen(rect.GetPosition() + wxPoint(20, rect.height / 2));
     }
 
     static void SelectPath(const wxString& path)
@@ -247,6 +277,258 @@ TEST_F(BackupsPageTest, AChainIsPagedRestoredTestedAnnotatedAndDeletedTogether)
     ConfigManager::Get().SetSetting(SettingKey::AskBackupDelete, true);
     JobManager::Get().DeleteJob(kJob);
     frame->ShowJobManagerPage();
+}
+
+// A chain made by the program, plain and encrypted with the saved password: each link
+// restored from the page into a new folder gives the tree it saved, byte for byte, and
+// tests "Completed Successfully"; the newest restored again over the folder of the first
+// restore (answered Yes to overwrite) puts back what the user changed there.
+class BackupsPageChainTest : public BackupsPageTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BackupsPageChainTest, EachLinkRestoresIntoANewFolderAndOverTheOldOneAndTests)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(gui::WaitForStartupBackup());
+    ASSERT_TRUE(gui::PumpUntil([] { return !FindRunningActivity(); }, 120s));
+    ConfigManager& settings = ConfigManager::Get();
+    settings.SetSetting(SettingKey::AskBackupRestore, false);
+    const bool encrypted = GetParam();
+    if (encrypted)
+        settings.SetSetting(SettingKey::EncryptedBackupPassword, wxString::FromUTF8("grüne Wiese 7"));
+    const wxString title = encrypted ? "Sealed Chain" : "Open Chain";
+    const fs::path root = Root().parent_path() / (encrypted ? "sealed" : "open");
+    const fs::path source = root / "source";
+    WriteTree(source, {{"a.txt", "alpha"}, {"deep/b.bin", RandomBytes(200000, 3)}, {"empty/", ""}});
+    Job made = gui::MakeManualJob(title.utf8_string(), source, root / "dest");
+    made.EncryptBackups = encrypted;
+    ASSERT_TRUE(JobManager::Get().AddJob(made));
+
+    struct Link {
+        wxString path;
+        TestTree tree;
+    };
+    std::vector<Link> chain;
+    chain.push_back({Backup(&BackupEngine::CreateFullBackup, title), ReadTree(source)});
+    WriteFile(source / "a.txt", "alpha, edited");
+    WriteFile(source / "c.txt", RandomBytes(70000, 4));
+    chain.push_back({Backup(&BackupEngine::CreateDifferentialBackup, title), ReadTree(source)});
+    WriteFile(source / "deep" / "b.bin", RandomBytes(150000, 5));
+    fs::remove(source / "c.txt");
+    chain.push_back({Backup(&BackupEngine::CreateIncrementalBackup, title), ReadTree(source)});
+    ASSERT_EQ(JobManager::Get().GetJob(title).Backups.size(), 3u);
+    for (const Link& link : chain)
+        EXPECT_EQ(link.path.EndsWith(".aes"), encrypted) << link.path;
+
+    SelectJob(title);
+    ASSERT_TRUE(gui::PumpUntil([] { return List()->GetItemCount() == 3; }, 10s));
+    // Restores `link` from the page into `chosen`, the dialogs answered by `answers` in turn,
+    // and waits until the job's folder there holds the link's tree and the restore has ended.
+    auto restore = [&](const Link& link, const fs::path& chosen,
+                       std::initializer_list<const wxModalExpectation*> answers) {
+        SelectPath(link.path);
+        wxTestingModalHook hook(__FILE__, __LINE__, "restore");
+        for (const wxModalExpectation* answer : answers)
+            hook.AddExpectation(*answer);
+        Command(7042);
+        const fs::path folder = chosen / title.utf8_string();
+        auto restored = [&] {
+            try {
+                return ReadTree(folder) == link.tree && !FindRunningActivity();
+            } catch (const std::exception&) {
+                return false;  // not there yet, or being written
+            }
+        };
+        EXPECT_TRUE(gui::PumpUntil(restored, 120s)) << link.path;
+        gui::PumpUntil([] { return !FindRunningActivity(); }, 120s);
+        hook.CheckUnmetExpectations();
+        ExpectTree(folder, link.tree);
+    };
+    const char* kinds[] = {"full", "differential", "incremental"};
+    for (size_t i = 0; i < chain.size(); ++i) {
+        SCOPED_TRACE(kinds[i]);
+        const fs::path into = root / ("restored-" + std::string(kinds[i]));
+        fs::create_directories(into);
+        const gui::ChooseFolder folder(into);
+        restore(chain[i], into, {&folder});
+
+        SelectPath(chain[i].path);
+        Command(7043);
+        auto tested = [&] {
+            for (const auto& [began, record] : JobManager::Get().GetJob(title).BackupTests)
+                if (record.BackupFile == chain[i].path)
+                    return !FindRunningActivity();
+            return false;
+        };
+        ASSERT_TRUE(gui::PumpUntil(tested, 120s));
+        for (const auto& [began, record] : JobManager::Get().GetJob(title).BackupTests)
+            if (record.BackupFile == chain[i].path) {
+                EXPECT_EQ(record.Status, "Completed Successfully");
+            }
+    }
+
+    // Over the folder of the first restore, which the user has changed since.
+    const fs::path first = root / "restored-full" / title.utf8_string();
+    WriteFile(first / "a.txt", "changed by the user");
+    WriteFile(first / "stray.txt", "not from any backup");
+    fs::remove(first / "deep" / "b.bin");
+    wxString question;
+    const gui::ChooseFolder folder(root / "restored-full");
+    const AnswerQuestion overwrite(wxID_YES, question);
+    restore(chain.back(), root / "restored-full", {&folder, &overwrite});
+    EXPECT_EQ(question, "Found similar files:");
+
+    settings.SetSetting(SettingKey::AskBackupRestore, true);
+    settings.SetSetting(SettingKey::EncryptedBackupPassword, wxString());
+    JobManager::Get().DeleteJob(title);
+    frame->ShowJobManagerPage();
+}
+
+INSTANTIATE_TEST_SUITE_P(PlainAndEncrypted, BackupsPageChainTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Encrypted" : "Plain"; });
+
+// Two rows picked with a click and a Ctrl+click, then a right click on them: the
+// several-backups menu, whose "Delete selected backups" (chosen with the keyboard) asks
+// once and deletes both files and their catalogue entries, and nothing else.
+TEST_F(BackupsPageTest, SeveralRowsPickedWithCtrlGetTheSeveralBackupsMenuAndItsDeleteTakesBoth)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(gui::WaitForStartupBackup());
+    ConfigManager::Get().SetSetting(SettingKey::AskBackupDelete, true);
+    const wxString title = "Picked Letters";
+    const fs::path root = gui::GetFixture().Root / "picked";
+    WriteTree(root / "source", {{"a.txt", "alpha"}});
+    ASSERT_TRUE(JobManager::Get().AddJob(gui::MakeManualJob(title.utf8_string(), root / "source", root / "dest")));
+    Job job = JobManager::Get().GetJob(title);
+    const fs::path folder = ToFsPath(job.GetBackupFolder());
+    std::vector<wxString> paths;
+    for (int i = 0; i < 4; ++i) {
+        const fs::path archive = folder / ("picked" + std::to_string(i) + ".zip");
+        WriteFile(archive, "full " + std::to_string(i));
+        const wxDateTime when(3, wxDateTime::Feb, 2021, static_cast<wxDateTime::wxDateTime_t>(8 + i), 0, 0);
+        BackupEngine::Get().SaveBackupInfo(job, when, FromFsPath(archive), "Full", 6, "Local", false, false, false,
+                                           false, false);
+        JobManager::Get().SetBackupEntry(job, when, FromFsPath(archive), "Full", 6, "Local", {});
+        paths.push_back(FromFsPath(archive));
+    }
+    frame->GetMainListbook()->SetSelection(2);
+    frame->ShowBackupManagerPage();
+    frame->SelectJobInBackupManagerLeftPane(title);
+    wxDataViewListCtrl* jobs = frame->GetBackupsLeftPaneList();
+    wxDataViewEvent changed(wxEVT_DATAVIEW_SELECTION_CHANGED, jobs, jobs->GetSelection());
+    jobs->ProcessWindowEvent(changed);
+    ASSERT_TRUE(gui::PumpUntil([] { return List()->GetItemCount() == 4; }, 10s));
+    ASSERT_EQ(List()->GetTextValue(1, 2), paths[1]);
+
+    // A click on the second row, a Ctrl+click on the third. A window an earlier test left
+    // above the frame can take a click: the frame is raised and the clicks given again.
+    bool picked = false;
+    for (int attempt = 0; attempt < 3 && !picked; ++attempt) {
+        List()->UnselectAll();
+        frame->Raise();
+        gui::PumpFor(200ms);
+        wxUIActionSimulator input;
+        input.MouseMove(RowPoint(1));
+        gui::PumpFor(100ms);
+        input.MouseClick();
+        gui::PumpFor(200ms);
+        input.KeyDown(WXK_CONTROL);
+        input.MouseMove(RowPoint(2));
+        gui::PumpFor(100ms);
+        input.MouseClick();
+        gui::PumpFor(200ms);
+        input.KeyUp(WXK_CONTROL);
+        picked = gui::PumpUntil(
+            [] { return List()->GetSelectedItemsCount() == 2 && List()->IsRowSelected(1) && List()->IsRowSelected(2); },
+            3s);
+    }
+    ASSERT_TRUE(picked) << List()->GetSelectedItemsCount() << " rows selected";
+    EXPECT_EQ(frame->GetSelectedBackupPath(), "") << "several rows are no single backup";
+
+    // The right click keeps both; once the menu is open: Down twice to its second entry, Enter.
+    std::vector<wxString> labels;
+    wxTimer walk;
+    walk.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+        wxUIActionSimulator keys;
+        keys.Char(WXK_DOWN);
+        keys.Char(WXK_DOWN);
+        keys.Char(WXK_RETURN);
+    });
+    auto onOpen = [&](wxMenuEvent& event) {
+        event.Skip();
+        if (labels.empty() && event.GetMenu() && !event.GetMenu()->GetParent()) {
+            for (const wxMenuItem* item : event.GetMenu()->GetMenuItems())
+                if (!item->IsSeparator())
+                    labels.push_back(item->GetItemLabelText());
+            walk.StartOnce(400);
+        }
+    };
+    frame->Bind(wxEVT_MENU_OPEN, onOpen);
+    wxString question;
+    wxTEST_DIALOG(
+        {
+            wxUIActionSimulator mouse;
+            mouse.MouseMove(RowPoint(2));
+            gui::PumpFor(100ms);
+            mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+            gui::PumpUntil([&] { return !fs::exists(ToFsPath(paths[1])) && !fs::exists(ToFsPath(paths[2])); }, 10s);
+        },
+        ConfirmSilenceable(question));
+    frame->Unbind(wxEVT_MENU_OPEN, onOpen);
+    EXPECT_EQ(labels, (std::vector<wxString>{"Test selected backups", "Delete selected backups"}));
+    EXPECT_EQ(question, "Delete selected backups?");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(fs::exists(ToFsPath(paths[i])), i == 0 || i == 3) << paths[i];
+    Job catalogue = JobManager::Get().GetJob(title);
+    BackupEngine::Get().LoadBackupInfo(catalogue);
+    ASSERT_EQ(catalogue.Backups.size(), 2u);
+    EXPECT_EQ(catalogue.Backups.begin()->second.Path, paths[0]);
+    EXPECT_EQ(catalogue.Backups.rbegin()->second.Path, paths[3]);
+    EXPECT_TRUE(gui::PumpUntil([] { return List()->GetItemCount() == 2; }, 10s));
+
+    JobManager::Get().DeleteJob(title);
+    frame->ShowJobManagerPage();
+}
+
+// Once a page shows, its list's columns fit in the list, every header whole; the Backups
+// list's type column shows its longest type beside the picture.
+TEST_F(BackupsPageTest, ListColumnsFitTheirPagesAndShowTheType)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    const struct {
+        const char* name;
+        int page;
+        wxDataViewListCtrl* list;
+        wxString longestType;  // empty: the type may be cut where the window is narrow
+    } cases[] = {
+        {"backups", 2, frame->GetBackupList(), "   Differential"},
+        {"tests", 3, frame->GetTestList(), wxString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame->GetMainListbook()->SetSelection(c.page);
+        gui::PumpFor(300ms);
+        ASSERT_TRUE(c.list->IsShownOnScreen());
+        int right = 0;
+        wxString widths;
+        for (unsigned index = 0; index < c.list->GetColumnCount(); ++index) {
+            wxDataViewColumn* column = c.list->GetColumn(index);
+            if (column->IsHidden())
+                continue;
+            EXPECT_GT(column->GetWidth(), c.list->GetTextExtent(column->GetTitle()).x) << column->GetTitle();
+            right += column->GetWidth();
+            widths << column->GetTitle() << " " << column->GetWidth() << "; ";
+        }
+        EXPECT_LE(right, c.list->GetClientSize().x) << widths;
+        if (!c.longestType.empty()) {
+            EXPECT_GE(c.list->GetColumn(0)->GetWidth(), c.list->GetTextExtent(c.longestType).x + 32) << widths;
+        }
+    }
+    frame->GetMainListbook()->SetSelection(1);
+    frame->ShowJobManagerPage();
+    gui::PumpFor(300ms);  // the job list shows again, fitted where it had not been shown yet
 }
 
 }  // namespace

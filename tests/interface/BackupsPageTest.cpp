@@ -10,6 +10,7 @@
 #include <wx/button.h>
 #include <wx/calctrl.h>
 #include <wx/dataview.h>
+#include <wx/filedlg.h>
 #include <wx/generic/calctrlg.h>
 #include <wx/listbook.h>
 #include <wx/menu.h>
@@ -25,6 +26,7 @@
 #include "core/backup/BackupEngine.h"
 #include "core/common/Utf8.h"
 #include "core/jobs/JobManager.h"
+#include "core/restore/SnapshotEngine.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
 #include "interface/BackupChoosers.h"
@@ -281,8 +283,9 @@ TEST_F(BackupsPageTest, AChainIsPagedRestoredTestedAnnotatedAndDeletedTogether)
 
 // A chain made by the program, plain and encrypted with the saved password: each link
 // restored from the page into a new folder gives the tree it saved, byte for byte, and
-// tests "Completed Successfully"; the newest restored again over the folder of the first
-// restore (answered Yes to overwrite) puts back what the user changed there.
+// tests "Completed Successfully"; a snapshot of a file from each link gives that link's
+// version; the newest restored again over the folder of the first restore (answered Yes
+// to overwrite) puts back what the user changed there.
 class BackupsPageChainTest : public BackupsPageTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(BackupsPageChainTest, EachLinkRestoresIntoANewFolderAndOverTheOldOneAndTests)
@@ -365,6 +368,29 @@ TEST_P(BackupsPageChainTest, EachLinkRestoresIntoANewFolderAndOverTheOldOneAndTe
             if (record.BackupFile == chain[i].path) {
                 EXPECT_EQ(record.Status, "Completed Successfully");
             }
+    }
+
+    // A snapshot of a file as each link saved it, kept where the user says.
+    const struct {
+        const char* type;
+        const char* file;
+        size_t link;
+    } versions[] = {{"Full", "a.txt", 0}, {"Differential", "a.txt", 1}, {"Incremental", "deep/b.bin", 2}};
+    for (const auto& version : versions) {
+        SCOPED_TRACE(version.type);
+        const fs::path saved = root / ("snapshot-" + std::string(version.type));
+        int rows = 0;
+        wxTEST_DIALOG(
+            {
+                SnapshotEngine::Get().ViewSnapshots(FromFsPath(source / version.file));
+                gui::PumpUntil([&] { return fs::exists(saved) && !FindRunningActivity(); }, 120s);
+                gui::PumpFor(500ms);  // the closing message
+            },
+            gui::ChooseVersion(version.type, &rows), wxExpectModal<wxFileDialog>(FromFsPath(saved)),
+            wxExpectModal<wxMessageDialog>(wxID_OK));
+        EXPECT_GE(rows, 2);
+        ASSERT_TRUE(fs::exists(saved));
+        EXPECT_TRUE(ReadFile(saved) == chain[version.link].tree.at(version.file)) << "not the version saved";
     }
 
     // Over the folder of the first restore, which the user has changed since.

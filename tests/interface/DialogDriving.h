@@ -9,6 +9,7 @@
 #include <wx/testing.h>
 #include <wx/toplevel.h>
 
+#include "interface/BackupChoosers.h"
 #include "interface/ChoosingDialogs.h"
 #include "tests/support/TestSupport.h"
 
@@ -99,6 +100,31 @@ protected:
 
 private:
     fs::path m_Folder;
+};
+
+// The version chooser of a snapshot, answered by selecting the row of `type` and pressing
+// Restore; `rows` receives how many versions it listed.
+class ChooseVersion : public wxExpectModalBase<BackupSelectorDialog> {
+public:
+    ChooseVersion(const wxString& type, int* rows) : m_Type(type), m_Rows(rows) {}
+
+protected:
+    int OnInvoked(BackupSelectorDialog* dialog) const override
+    {
+        wxDataViewListCtrl* list = dialog->GetSnapshotList();
+        *m_Rows = list->GetItemCount();
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            if (list->GetTextValue(row, 0) == m_Type)
+                list->SelectRow(row);
+        wxCommandEvent click(wxEVT_BUTTON, dialog->GetRestoreButton()->GetId());
+        click.SetEventObject(dialog->GetRestoreButton());
+        dialog->GetRestoreButton()->ProcessWindowEvent(click);
+        return dialog->m_SelectedBackupPath.empty() ? wxID_CANCEL : wxID_OK;
+    }
+
+private:
+    wxString m_Type;
+    int* m_Rows;
 };
 
 }  // namespace gui

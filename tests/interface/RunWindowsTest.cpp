@@ -150,30 +150,6 @@ TEST(RunWindowsTest, ABackupCancelledFromItsWindowRecordsNothingAndKeepsItsLog)
     window->Hide();
 }
 
-// The version chooser, answered by selecting the row of `type` and pressing Restore.
-class ChooseVersion : public wxExpectModalBase<BackupSelectorDialog> {
-public:
-    explicit ChooseVersion(const wxString& type, int* rows) : m_Type(type), m_Rows(rows) {}
-
-protected:
-    int OnInvoked(BackupSelectorDialog* dialog) const override
-    {
-        wxDataViewListCtrl* list = dialog->GetSnapshotList();
-        *m_Rows = list->GetItemCount();
-        for (int row = 0; row < list->GetItemCount(); ++row)
-            if (list->GetTextValue(row, 0) == m_Type)
-                list->SelectRow(row);
-        wxCommandEvent click(wxEVT_BUTTON, dialog->GetRestoreButton()->GetId());
-        click.SetEventObject(dialog->GetRestoreButton());
-        dialog->GetRestoreButton()->ProcessWindowEvent(click);
-        return dialog->m_SelectedBackupPath.empty() ? wxID_CANCEL : wxID_OK;
-    }
-
-private:
-    wxString m_Type;
-    int* m_Rows;
-};
-
 TEST(RunWindowsTest, ASnapshotOfOneFileIsSavedWhereTheUserSaid)
 {
     ASSERT_NE(gui::Frame(), nullptr);
@@ -195,7 +171,7 @@ TEST(RunWindowsTest, ASnapshotOfOneFileIsSavedWhereTheUserSaid)
             gui::PumpUntil([&] { return fs::exists(saved) && !FindRunningActivity(); }, 120s);
             gui::PumpFor(500ms);  // the closing message
         },
-        ChooseVersion("Full", &rows), wxExpectModal<wxFileDialog>(wxString::FromUTF8(saved.string())),
+        gui::ChooseVersion("Full", &rows), wxExpectModal<wxFileDialog>(wxString::FromUTF8(saved.string())),
         wxExpectModal<wxMessageDialog>(wxID_OK));
     EXPECT_EQ(rows, 2);
     ASSERT_TRUE(fs::exists(saved));

@@ -16,6 +16,7 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/richmsgdlg.h>
+#include <wx/splitter.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
@@ -532,9 +533,18 @@ TEST_F(BackupsPageTest, ListColumnsFitTheirPagesAndShowTheType)
         {"backups", 2, frame->GetBackupList(), "   Differential"},
         {"tests", 3, frame->GetTestList(), wxString()},
     };
+    // The window at its first size, the page's job pane at its first width and the stored
+    // widths applied afresh, as at a start: earlier tests may have resized the window or
+    // moved the sash after the lists were first fitted.
+    frame->SetSize(frame->FromDIP(wxSize(1068, 938)));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         frame->GetMainListbook()->SetSelection(c.page);
+        auto* splitter = dynamic_cast<wxSplitterWindow*>(c.list->GetParent()->GetParent());
+        ASSERT_NE(splitter, nullptr);
+        if (splitter->IsSplit())
+            splitter->SetSashPosition(frame->FromDIP(300));
+        frame->ApplyColumnWidths();
         gui::PumpFor(300ms);
         ASSERT_TRUE(c.list->IsShownOnScreen());
         int right = 0;
@@ -547,7 +557,7 @@ TEST_F(BackupsPageTest, ListColumnsFitTheirPagesAndShowTheType)
             right += column->GetWidth();
             widths << column->GetTitle() << " " << column->GetWidth() << "; ";
         }
-        EXPECT_LE(right, c.list->GetClientSize().x) << widths;
+        EXPECT_LE(right, c.list->GetClientSize().x) << widths << "frame " << frame->GetSize().x;
         if (!c.longestType.empty()) {
             EXPECT_GE(c.list->GetColumn(0)->GetWidth(), c.list->GetTextExtent(c.longestType).x + 32) << widths;
         }

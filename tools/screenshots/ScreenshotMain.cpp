@@ -199,7 +199,7 @@ bool SaveMenu(wxWindow* owner, wxMenu* menu, const wxPoint& at, const std::files
     return saved;
 }
 
-// The Tests page of the job with its test records and the one-test menu, the job's
+// The Tests page of the job with its test records and its menus, the job's
 // history for today, and the import window after importing the job's backups into
 // another job.
 int SaveTestsAndHistory(HarbellFrame* frame, const Job& shown, const std::filesystem::path& out)
@@ -212,13 +212,22 @@ int SaveTestsAndHistory(HarbellFrame* frame, const Job& shown, const std::filesy
     PumpFor(std::chrono::milliseconds(1200));
     failures += !Save(frame, out / "tests-data.png");
     wxDataViewListCtrl* tests = frame->GetTestList();
+    // The menus of the list for one row, several rows and none, and of the job pane.
+    auto saveTestsMenu = [&](int selected, wxWindow* over, const char* name) {
+        std::unique_ptr<wxMenu> menu(frame->GetTestsPage()->CreateMenu(selected));
+        failures += !SaveMenu(frame, menu.get(), over->GetScreenPosition() + wxPoint(200, 40), out / name);
+    };
     if (tests->GetItemCount() > 0) {
         tests->SelectRow(0);
-        std::unique_ptr<wxMenu> one(frame->GetTestsPage()->CreateMenu(1));
-        failures += !SaveMenu(frame, one.get(), tests->GetScreenPosition() + wxPoint(200, 40),
-                              out / "menu-tests-one.png");
-        tests->UnselectAll();
+        saveTestsMenu(1, tests, "menu-tests-one.png");
     }
+    if (tests->GetItemCount() > 1) {
+        tests->SelectAll();
+        saveTestsMenu(tests->GetItemCount(), tests, "menu-tests-several.png");
+    }
+    tests->UnselectAll();
+    saveTestsMenu(0, tests, "menu-tests-none.png");
+    saveTestsMenu(-1, frame->GetTestsLeftPaneList(), "menu-tests-job.png");
 
     auto* history = new LogListDialog(frame, shown, nullptr);
     history->ShowDays(wxDateTime::Today(), wxDateTime::Today());

@@ -49,6 +49,7 @@
 #include "interface/BackupChoosers.h"
 #include "interface/BackupsPage.h"
 #include "interface/CustomRibbonArt.h"
+#include "interface/CustomToolbarArt.h"
 #include "interface/HarbStatusBar.h"
 #include "interface/HarbTextEntryDialog.h"
 #include "interface/ListParts.h"
@@ -376,6 +377,15 @@ void HarbellFrame::BuildInterface()
         list->SetRowHeight(kRowHeight);
     m_JobsLeftPaneList->SetRowHeight(kRowHeight);
 
+    // The Reports view's date-range toolbar keeps the toolkit's art.
+    for (wxAuiToolBar* toolbar : {m_BackupsToolbar, m_BackupsDateRangeToolbar, m_TestsDateRangeToolbar}) {
+        auto* art = new HbToolbarArt;
+        art->SetColorScheme(CurrentSchemeColour());
+        toolbar->SetArtProvider(art);
+        toolbar->Realize();  // tools measured by the new art
+        m_toolbarArts.push_back(art);
+    }
+
     // Every command id reaches RunCommand, whether from a menu entry or a shortcut.
     for (const JobCommandInfo& command : JobCommandTable())
         Bind(wxEVT_MENU, &HarbellFrame::OnMenuCommand, this, command.Id);
@@ -443,6 +453,8 @@ void HarbellFrame::ApplyColorScheme()
                                    m_UpcomingBackupsBanner, m_UpcomingTestsBanner, m_BackupHistoryBanner,
                                    m_NotificationsBanner})
         ApplySchemeToBanner(banner);
+    for (HbToolbarArt* art : m_toolbarArts)
+        art->SetColorScheme(CurrentSchemeColour());
     for (wxWindow* window : std::initializer_list<wxWindow*>{m_BackupsToolbar, m_BackupsDateRangeToolbar,
                                                              m_TestsDateRangeToolbar, this})
         window->Refresh();

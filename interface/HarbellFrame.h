@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include <wx/colour.h>
 
@@ -30,6 +31,7 @@ class TestsPage;
 // timer. Closing goes through ConfirmExit: refused while an activity runs.
 //
 // GUI thread only. Exactly one exists; HarbellApp creates it hidden and shows it.
+class HbToolbarArt;
 class HarbellFrame final : public AppFrameBase,
                            public MainWindowView,
                            public PumpWindow,
@@ -156,6 +158,11 @@ public:
     wxDataViewListCtrl* GetReportJobsList() const { return m_ReportJobsList; }
     wxDataViewListCtrl* GetNotificationsList() const { return m_NotificationsList; }
     wxWindow* GetPage(int index) const { return m_MainListbook->GetPage(index); }
+    // Backups, Backups date range, Tests date range, Reports date range.
+    std::vector<wxAuiToolBar*> GetPageToolbars() const
+    {
+        return {m_BackupsToolbar, m_BackupsDateRangeToolbar, m_TestsDateRangeToolbar, m_ReportsDateRangeToolbar};
+    }
 
 protected:
     void OnClose(wxCloseEvent& event) override;
@@ -301,6 +308,8 @@ private:
     };
     std::vector<PendingFit> m_PendingFits;
     TaskBarIcon* m_taskBarIcon = nullptr;
+    // Art of the Backups, Backups date-range and Tests date-range toolbars, which own them.
+    std::vector<HbToolbarArt*> m_toolbarArts;
     MainThreadPump m_Pump;
     JobWindows m_NoJobWindows;
     JobWindows* m_pJobWindows = &m_NoJobWindows;

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <wx/aui/auibar.h>
+#include <wx/aui/framemanager.h>  // the tool state bits
+
+// Flat look of the page toolbars: one plain background colour from the colour scheme,
+// tools under the mouse, pressed or checked outlined and filled in shades of the system
+// highlight colour. GUI thread only.
+class HbToolbarArt : public wxAuiToolBarArt {
+public:
+    HbToolbarArt();
+
+    // A fresh white-based instance: nothing of this one is carried over.
+    wxAuiToolBarArt* Clone() override;
+    void SetFlags(unsigned int flags) override { m_flags = flags; }
+    unsigned int GetFlags() override { return m_flags; }
+    void SetFont(const wxFont& font) override { m_font = font; }
+    wxFont GetFont() override { return m_font; }
+    void SetTextOrientation(int orientation) override { m_textOrientation = orientation; }
+    int GetTextOrientation() override { return m_textOrientation; }
+
+    void DrawBackground(wxDC& dc, wxWindow* wnd, const wxRect& rect) override;
+    void DrawPlainBackground(wxDC& dc, wxWindow* wnd, const wxRect& rect) override;
+    void DrawLabel(wxDC& dc, wxWindow* wnd, const wxAuiToolBarItem& item, const wxRect& rect) override;
+    void DrawButton(wxDC& dc, wxWindow* wnd, const wxAuiToolBarItem& item, const wxRect& rect) override;
+    void DrawDropDownButton(wxDC& dc, wxWindow* wnd, const wxAuiToolBarItem& item, const wxRect& rect) override;
+    void DrawControlLabel(wxDC& dc, wxWindow* wnd, const wxAuiToolBarItem& item, const wxRect& rect) override;
+    void DrawSeparator(wxDC& dc, wxWindow* wnd, const wxRect& rect) override;
+    void DrawGripper(wxDC& dc, wxWindow* wnd, const wxRect& rect) override;
+    void DrawOverflowButton(wxDC& dc, wxWindow* wnd, const wxRect& rect, int state) override;
+    wxSize GetLabelSize(wxDC& dc, wxWindow* wnd, const wxAuiToolBarItem& item) override;
+    wxSize GetToolSize(wxDC& dc, wxWindow* wnd, const wxAuiToolBarItem& item) override;
+    // 0 separator, 1 gripper, 2 overflow button; other ids read 0 and are not stored.
+    int GetElementSize(int elementId) override;
+    void SetElementSize(int elementId, int size) override;
+    // The overflow menu of `items`; the chosen tool's id, 0 when none was chosen.
+    int ShowDropDown(wxWindow* wnd, const wxAuiToolBarItemArray& items) override;
+
+    // The background colour; the caller refreshes the toolbar.
+    void SetColorScheme(const wxColour& colour) { m_baseColour = colour; }
+    wxColour GetBaseColour() const { return m_baseColour; }
+    wxColour GetHighlightColour() const { return m_highlightColour; }
+
+    // `colour` at lightness `amount` (0..200, 100 unchanged, 0 black, 200 white).
+    static wxColour Lightness(const wxColour& colour, int amount);
+
+private:
+    struct TextPlacement {
+        wxPoint Bitmap, Text;
+    };
+    // Where a tool's bitmap and label go in `rect`; the label's size is measured with the
+    // art's font when labels are shown.
+    TextPlacement PlaceTool(wxDC& dc, const wxAuiToolBarItem& item, const wxRect& rect, wxSize& text) const;
+    void DrawToolText(wxDC& dc, const wxAuiToolBarItem& item, const wxPoint& at) const;
+
+    wxBitmap m_dropDownArrow, m_disabledDropDownArrow, m_overflowMark, m_disabledOverflowMark;
+    wxColour m_baseColour;
+    wxColour m_highlightColour;
+    wxFont m_font;
+    unsigned int m_flags = 0;
+    int m_textOrientation = wxAUI_TBTOOL_TEXT_BOTTOM;
+    wxPen m_gripperPen1, m_gripperPen2, m_gripperPen3;
+    int m_separatorSize = 7;
+    int m_gripperSize = 7;
+    int m_overflowSize = 16;
+};

@@ -259,6 +259,15 @@ FirstTimeUseDialog::FirstTimeUseDialog(wxWindow*)
     ConfigManager::Get().SetLongSetting(SettingKey::ColorScheme, m_pColorSchemeChoice->GetSelection());
     ConfigManager::Get().SetLongSetting(SettingKey::ColorSchemeAccent, m_pAccentChoice->GetSelection());
     ApplyColorScheme();
+    m_Reply->Done = [this](bool subscribed) {
+        m_SigningUp = false;
+        ShowNewsletterOutcome(subscribed);
+    };
+}
+
+FirstTimeUseDialog::~FirstTimeUseDialog()
+{
+    m_Reply->Done = nullptr;
 }
 
 void FirstTimeUseDialog::ApplyColorScheme()
@@ -284,15 +293,19 @@ FirstRunChoices FirstTimeUseDialog::ReadChoices() const
 
 void FirstTimeUseDialog::OnUpdateUI(wxUpdateUIEvent&)
 {
-    m_pSignUpButton->Enable(!m_pFirstNameText->IsEmpty() && !m_pEmailText->IsEmpty());
+    m_pSignUpButton->Enable(!m_SigningUp && !m_pFirstNameText->IsEmpty() && !m_pEmailText->IsEmpty());
 }
 
+// The request runs on a worker with time limits of its own; its answer is shown while the
+// dialog is there, and the fields stay as they were either way.
 void FirstTimeUseDialog::OnSubscribe(wxCommandEvent&)
 {
-    // The newsletter service is not part of the program: the sign-up cannot be sent.
-    wxMessageDialog failed(nullptr, T("Newsletter Subscription Failed!"), " ", wxOK | wxICON_ERROR | wxCENTRE);
-    failed.SetExtendedMessage(T("Sorry, we couldn't subscribe you to our newsletter. Please try again later."));
-    failed.ShowModal();
+    if (m_SigningUp)
+        return;
+    m_SigningUp = true;
+    m_pSignUpButton->Disable();
+    if (!StartNewsletterSignup(m_Reply, m_pEmailText->GetValue(), m_pFirstNameText->GetValue()))
+        m_Reply->Done(false);
 }
 
 void FirstTimeUseDialog::OnColorSchemeChanged(wxCommandEvent&)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
+
 #include <wx/dialog.h>
 
 #include "core/settings/FirstRunChoices.h"
+#include "interface/NewsletterSignupDialog.h"
 
 class wxButton;
 class wxCheckBox;
@@ -48,6 +51,8 @@ protected:
 class FirstTimeUseDialog : public FirstTimeUseDialogBase {
 public:
     explicit FirstTimeUseDialog(wxWindow* parent);
+    ~FirstTimeUseDialog() override;
+    bool IsSigningUp() const { return m_SigningUp; }
 
     void ApplyColorScheme();
     FirstRunChoices ReadChoices() const;
@@ -61,4 +66,7 @@ protected:
 
 private:
     void Finish();
+
+    bool m_SigningUp = false;
+    std::shared_ptr<NewsletterReply> m_Reply = std::make_shared<NewsletterReply>();
 };

@@ -7,7 +7,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
-#include <wx/weakref.h>
 
 #include "core/app/AnalyticsManager.h"
 #include "core/app/Newsletter.h"
@@ -98,11 +97,13 @@ NewsletterSignupDialog::NewsletterSignupDialog(wxWindow* parent)
     Refresh(true);
     DialogParts::GrowToContentWhenShown(this);
     Bind(wxEVT_CLOSE_WINDOW, &NewsletterSignupDialog::OnClose, this);
+    m_Reply->Done = [this](bool subscribed) { FinishSignup(subscribed); };
     AnalyticsManager::Get().SendScreenview("Signup Dialog");
 }
 
 NewsletterSignupDialog::~NewsletterSignupDialog()
 {
+    m_Reply->Done = nullptr;
     if (m_SigningUp)
         wxEndBusyCursor();
 }
@@ -124,15 +125,7 @@ void NewsletterSignupDialog::OnSubscribe(wxCommandEvent& event)
     for (wxWindow* control : std::initializer_list<wxWindow*>{m_FirstName, m_Email, m_SignUp, m_Privacy})
         control->Disable();
     // The request has time limits of its own; the window waits for its answer.
-    wxWeakRef<NewsletterSignupDialog> self(this);
-    const bool started = StartDetachedThread("Newsletter sign-up", [self, email, firstName] {
-        const bool subscribed = SubscribeToNewsletter(email, firstName);
-        GuiDispatcher::Get().Post([self, subscribed] {
-            if (self)
-                self->FinishSignup(subscribed);
-        });
-    });
-    if (!started)
+    if (!StartNewsletterSignup(m_Reply, email, firstName))
         FinishSignup(false);
 }
 
@@ -142,14 +135,7 @@ void NewsletterSignupDialog::FinishSignup(bool subscribed)
         return;
     m_SigningUp = false;
     wxEndBusyCursor();
-    wxMessageDialog message(nullptr,
-                            subscribed ? T("Newsletter Subscription Successful!")
-                                       : T("Newsletter Subscription Failed!"),
-                            " ", wxOK | wxCENTRE | (subscribed ? wxICON_INFORMATION : wxICON_ERROR));
-    message.SetExtendedMessage(
-        subscribed ? T("You should receive additional details.")
-                   : T("Sorry, we couldn't subscribe you to our newsletter. Please try again later."));
-    message.ShowModal();
+    ShowNewsletterOutcome(subscribed);
     EndModal(wxID_OK);
 }
 
@@ -167,4 +153,27 @@ void NewsletterSignupDialog::OnClose(wxCloseEvent& event)
         return;
     }
     event.Skip();
+}
+
+bool StartNewsletterSignup(const std::shared_ptr<NewsletterReply>& reply, const wxString& email,
+                           const wxString& firstName)
+{
+    return StartDetachedThread("Newsletter sign-up", [reply, email, firstName] {
+        const bool subscribed = SubscribeToNewsletter(email, firstName);
+        GuiDispatcher::Get().Post([reply, subscribed] {
+            if (reply->Done)
+                reply->Done(subscribed);
+        });
+    });
+}
+
+void ShowNewsletterOutcome(bool subscribed)
+{
+    wxMessageDialog message(nullptr,
+                            subscribed ? T("Newsletter Subscription Successful!") : T("Newsletter Subscription Failed!"),
+                            " ", wxOK | wxCENTRE | (subscribed ? wxICON_INFORMATION : wxICON_ERROR));
+    message.SetExtendedMessage(subscribed
+                                   ? T("You should receive additional details.")
+                                   : T("Sorry, we couldn't subscribe you to our newsletter. Please try again later."));
+    message.ShowModal();
 }

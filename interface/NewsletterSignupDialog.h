@@ -1,6 +1,15 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include <wx/dialog.h>
+
+// The way an answer comes back to a window: the window clears `Done` when it goes, so a
+// late answer is dropped. Used on the GUI thread only.
+struct NewsletterReply {
+    std::function<void(bool subscribed)> Done;
+};
 
 class wxButton;
 class wxTextCtrl;
@@ -45,4 +54,12 @@ private:
     void FinishSignup(bool subscribed);
 
     bool m_SigningUp = false;
+    std::shared_ptr<NewsletterReply> m_Reply = std::make_shared<NewsletterReply>();
 };
+
+// Posts the sign-up on a worker; `reply->Done` gets the outcome on the GUI thread. False,
+// with nothing sent, when no worker could start.
+bool StartNewsletterSignup(const std::shared_ptr<NewsletterReply>& reply, const wxString& email,
+                           const wxString& firstName);
+// Tells the user whether the sign-up worked, in a message box without parent.
+void ShowNewsletterOutcome(bool subscribed);

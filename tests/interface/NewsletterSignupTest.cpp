@@ -11,9 +11,13 @@
 #include <wx/timer.h>
 
 #include "core/common/Constants.h"
+#include "core/settings/ConfigManager.h"
+#include "core/settings/SettingKeys.h"
 #include "interface/AppFrameBase.h"
+#include "interface/FirstTimeUseDialog.h"
 #include "interface/HarbellFrame.h"
 #include "interface/NewsletterSignupDialog.h"
+#include "interface/SchemeColours.h"
 #include "platform/fake/FakeLauncher.h"
 #include "tests/interface/DialogDriving.h"
 #include "tests/interface/GuiTestSupport.h"
@@ -126,6 +130,53 @@ TEST_F(NewsletterSignupTest, PrivacyLinkAndCloseBox)
     gui::PumpFor(100ms);
     EXPECT_FALSE(fs::exists(m_dir / "www" / "posted.txt"));
     dialog.Hide();
+}
+
+// The first-run dialog's "Sign up" posts the same form and shows the answer; a failure
+// leaves both fields as they were.
+TEST_F(NewsletterSignupTest, TheFirstRunDialogSignsUpToo)
+{
+    ConfigManager& config = ConfigManager::Get();
+    const long scheme = config.GetLongSetting(SettingKey::ColorScheme, 1);
+    const long accent = config.GetLongSetting(SettingKey::ColorSchemeAccent, 4);
+    {
+        FirstTimeUseDialog dialog(nullptr);
+        dialog.Show();
+        auto* name = gui::FindNamed<wxTextCtrl>(&dialog, "FirstNameText");
+        auto* email = gui::FindNamed<wxTextCtrl>(&dialog, "EmailText");
+        name->SetValue("Bo");
+        email->SetValue("bo@example.test");
+        struct Case { const char* status; const char* message; };
+        const Case cases[] = {
+            {"200", "Newsletter Subscription Successful! | You should receive additional details."},
+            {"503", "Newsletter Subscription Failed! | Sorry, we couldn't subscribe you to our newsletter. Please "
+                    "try again later."}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.status);
+            WriteFile(m_dir / "www" / "post-status", c.status);
+            fs::remove(m_dir / "www" / "posted.txt");
+            wxString message;
+            wxTEST_DIALOG(
+                {
+                    gui::PressNamed(&dialog, "SignUpButton");
+                    EXPECT_TRUE(dialog.IsSigningUp());
+                    dialog.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+                    EXPECT_FALSE(gui::FindNamed<wxButton>(&dialog, "SignUpButton")->IsEnabled())
+                        << "one request at a time";
+                    EXPECT_TRUE(gui::PumpUntil([&] { return !dialog.IsSigningUp(); }, 60s));
+                },
+                ExpectMessage(message));
+            EXPECT_EQ(message, c.message);
+            EXPECT_EQ(ReadFile(m_dir / "www" / "posted.txt"), "EMAIL=bo%40example.test&FNAME=Bo\n");
+            EXPECT_EQ(name->GetValue(), "Bo");
+            EXPECT_EQ(email->GetValue(), "bo@example.test");
+            EXPECT_TRUE(dialog.IsShown());
+        }
+        dialog.Hide();
+    }
+    config.SetLongSetting(SettingKey::ColorScheme, scheme);
+    config.SetLongSetting(SettingKey::ColorSchemeAccent, accent);
+    ApplyColorScheme(scheme, accent);
 }
 
 }  // namespace

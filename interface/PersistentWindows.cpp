@@ -1,13 +1,35 @@
 #include "interface/PersistentWindows.h"
 
+#include <vector>
+
+#include <wx/display.h>
+
+#include "core/app/WindowLayout.h"
+
 void PersistentGeometry::Save() const
 {
     Window()->SaveGeometry(*this);
 }
 
+// The toolkit's restore ignores a remembered place that lies on no current screen (a
+// monitor removed since) and keeps one that lies partly off the screens: a window that is
+// not maximised is put wholly on a screen instead.
 bool PersistentGeometry::Restore()
 {
-    return Window()->RestoreToGeometry(*this);
+    wxTopLevelWindow* window = Window();
+    const bool restored = window->RestoreToGeometry(*this);
+    WindowBox saved;
+    if (!RestoreValue("x", &saved.X) || !RestoreValue("y", &saved.Y) || !RestoreValue("w", &saved.Width) ||
+        !RestoreValue("h", &saved.Height) || saved.Width <= 0 || saved.Height <= 0 || window->IsMaximized())
+        return restored;
+    std::vector<WindowBox> screens;
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
+        const wxRect area = wxDisplay(i).GetClientArea();
+        screens.push_back({area.x, area.y, area.width, area.height});
+    }
+    const WindowBox placed = PlaceOnScreens(saved, screens);
+    window->SetSize(placed.X, placed.Y, placed.Width, placed.Height);
+    return true;
 }
 
 wxString PersistentGeometry::GetName() const

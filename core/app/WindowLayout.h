@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 // Values the main window stores for its layout (window position, list column widths).
 // Pure functions: the window reads its state and passes it in.
 
@@ -12,3 +14,14 @@ int StoredWindowCoordinate(int value, int desktopEdge);
 // A list column's width as stored: at least kMinStoredColumnWidth.
 inline constexpr int kMinStoredColumnWidth = 50;
 int StoredListColumnWidth(int width);
+
+// A window's or a screen's rectangle in desktop coordinates.
+struct WindowBox {
+    int X = 0, Y = 0, Width = 0, Height = 0;
+    bool operator==(const WindowBox&) const = default;
+};
+
+// Where a window remembered at `saved` opens on the current screens (their usable areas,
+// the primary first): on the screen it overlaps most, else on the primary one, shrunk to
+// fit that screen and moved just enough to lie wholly on it. No screens: unchanged.
+WindowBox PlaceOnScreens(const WindowBox& saved, const std::vector<WindowBox>& screens);

@@ -59,6 +59,9 @@ void ClickAt(wxWindow* window, int x, int y);
 wxRibbonButtonBar* ShowRibbonButton(wxRibbonBar* ribbon, int pageIndex, int id);
 void ClickRibbonButton(wxRibbonBar* ribbon, int pageIndex, int id);
 
+// Sends the X window `window` the close request a window manager's close button sends.
+void AskToClose(unsigned long window);
+
 // A child process with extra environment, killed (SIGTERM, then SIGKILL) on destruction.
 class ChildProcess {
 public:
@@ -68,6 +71,7 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
     bool Running();
+    pid_t Pid() const { return m_pid; }
     // Waits for the exit (up to `timeout`); the exit code, or -1 when still running.
     int Wait(std::chrono::milliseconds timeout);
     void Stop();

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <sstream>
+#include <thread>
 
 #include <wx/dataview.h>
 #include <wx/listbook.h>
@@ -14,6 +18,8 @@
 using namespace std::chrono_literals;
 
 namespace {
+
+const std::string kHarbell = std::string(HARBELL_BINARY_DIR) + "/Harbell";
 
 wxSplitterWindow* SplitterOf(wxWindow* window)
 {
@@ -136,6 +142,114 @@ TEST(WindowLayoutTest, ReappliesStyleAndLeftPanes)
         EXPECT_EQ(config.GetBoolSetting(SettingKey::ShowLeftPaneTests, !c.testsPane), c.testsPane)
             << "the Tests view was not shown";
     }
+}
+
+// ---- The program as a user runs it, on the test's display ---------------------------
+
+struct ScreenRect {
+    int X = 0, Y = 0, Width = 0, Height = 0;
+};
+
+std::string Xdotool(const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv = {"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunTool(argv).output;
+}
+
+// The visible main window of process `pid`; empty when it has none within a minute.
+std::string MainWindowOf(gui::ChildProcess& program)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (program.Running() && std::chrono::steady_clock::now() < deadline) {
+        std::istringstream ids(
+            Xdotool({"search", "--onlyvisible", "--pid", std::to_string(program.Pid()), "--name", "^Harbell$"}));
+        std::string id;
+        if (ids >> id)
+            return id;
+        std::this_thread::sleep_for(200ms);
+    }
+    return {};
+}
+
+ScreenRect GeometryOf(const std::string& window)
+{
+    // "Window 123\n  Position: 150,120 (screen: 0)\n  Geometry: 900x700"
+    const std::string text = Xdotool({"getwindowgeometry", window});
+    ScreenRect rect;
+    const size_t position = text.find("Position: ");
+    const size_t geometry = text.find("Geometry: ");
+    if (position != std::string::npos)
+        std::sscanf(text.c_str() + position, "Position: %d,%d", &rect.X, &rect.Y);
+    if (geometry != std::string::npos)
+        std::sscanf(text.c_str() + geometry, "Geometry: %dx%d", &rect.Width, &rect.Height);
+    return rect;
+}
+
+std::string Describe(const ScreenRect& r)
+{
+    return std::to_string(r.X) + "," + std::to_string(r.Y) + " " + std::to_string(r.Width) + "x" +
+           std::to_string(r.Height);
+}
+
+// Started, moved and resized, closed and started again, the main window comes back with
+// the same place and size; left where no screen shows it, it comes back wholly on the
+// screen with its size.
+TEST(WindowLayoutTest, DISABLED_ComesBackWhereItWasLeft)
+{
+    if (!HaveTool("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    TempDir dir;
+    const fs::path home = dir / "home";
+    fs::create_directories(home / "tmp");
+    const std::map<std::string, std::string> env = {
+        {"HOME", home.string()},
+        {"XDG_DATA_HOME", (home / "data").string()},
+        {"XDG_CONFIG_HOME", (home / "config").string()},
+        {"XDG_CACHE_HOME", (home / "cache").string()},
+        {"XDG_RUNTIME_DIR", "\x01unset"},
+        {"TMPDIR", (home / "tmp").string()},
+        {"HARBELL_COMMAND_PORT", std::to_string(40000 + (::getpid() + 7) % 20000)}};
+    ScreenRect screen;
+    std::sscanf(Xdotool({"getdisplaygeometry"}).c_str(), "%d %d", &screen.Width, &screen.Height);
+    ASSERT_GT(screen.Width, 1000);
+
+    // Moves and sizes the window of a fresh run, then closes it; the run must end by itself.
+    auto runAndLeave = [&](const ScreenRect& place) {
+        gui::ChildProcess harbell({kHarbell}, env, dir / "log.txt");
+        const std::string window = MainWindowOf(harbell);
+        ASSERT_FALSE(window.empty()) << ReadFile(dir / "log.txt");
+        Xdotool({"windowsize", window, std::to_string(place.Width), std::to_string(place.Height)});
+        Xdotool({"windowmove", window, std::to_string(place.X), std::to_string(place.Y)});
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (Describe(GeometryOf(window)) != Describe(place) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(100ms);
+        ASSERT_EQ(Describe(GeometryOf(window)), Describe(place));
+        gui::AskToClose(std::stoul(window));
+        EXPECT_EQ(harbell.Wait(60s), 0) << ReadFile(dir / "log.txt");
+    };
+    auto reopened = [&] {
+        gui::ChildProcess harbell({kHarbell}, env, dir / "log.txt");
+        const std::string window = MainWindowOf(harbell);
+        EXPECT_FALSE(window.empty()) << ReadFile(dir / "log.txt");
+        const ScreenRect rect = window.empty() ? ScreenRect{} : GeometryOf(window);
+        if (!window.empty())
+            gui::AskToClose(std::stoul(window));
+        EXPECT_EQ(harbell.Wait(60s), 0);
+        return rect;
+    };
+
+    const ScreenRect left{150, 120, 900, 700};
+    ASSERT_NO_FATAL_FAILURE(runAndLeave(left));
+    EXPECT_EQ(Describe(reopened()), Describe(left));
+
+    const ScreenRect offScreen{screen.Width + 400, screen.Height + 300, 880, 640};
+    ASSERT_NO_FATAL_FAILURE(runAndLeave(offScreen));
+    const ScreenRect back = reopened();
+    EXPECT_EQ(back.Width, 880);
+    EXPECT_EQ(back.Height, 640);
+    EXPECT_EQ(back.X, screen.Width - 880) << Describe(back);
+    EXPECT_EQ(back.Y, screen.Height - 640) << Describe(back);
 }
 
 }  // namespace

@@ -22,4 +22,32 @@ TEST(WindowLayoutTest, StoredCoordinatesAndWidths)
         EXPECT_EQ(StoredListColumnWidth(width), stored) << width;
 }
 
+// A remembered window opens wholly on a screen: the one it overlaps most, else the
+// primary; too large a window is shrunk to that screen.
+TEST(WindowLayoutTest, PlacesARememberedWindowOnAScreen)
+{
+    const std::vector<WindowBox> screens = {{0, 0, 1600, 1000}, {1600, 200, 1280, 1024}};
+    struct Case { const char* name; WindowBox saved; WindowBox placed; };
+    const Case cases[] = {
+        {"inside the primary", {100, 80, 900, 700}, {100, 80, 900, 700}},
+        {"inside the second", {1700, 300, 800, 600}, {1700, 300, 800, 600}},
+        {"past the primary's right edge", {1000, 50, 900, 700}, {700, 50, 900, 700}},
+        {"mostly on the second, above its top", {1800, 100, 800, 600}, {1800, 200, 800, 600}},
+        {"slightly off the left edge", {-5, 10, 900, 700}, {0, 10, 900, 700}},
+        {"on no screen (a removed monitor)", {5000, 3000, 800, 600}, {800, 400, 800, 600}},
+        {"far off to the upper left", {-32000, -32000, 640, 480}, {0, 0, 640, 480}},
+        {"larger than the screen", {-100, -100, 2000, 1200}, {0, 0, 1600, 1000}},
+        {"larger than the second, on it", {1650, 250, 1500, 1500}, {1600, 200, 1280, 1024}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WindowBox placed = PlaceOnScreens(c.saved, screens);
+        EXPECT_EQ(placed.X, c.placed.X);
+        EXPECT_EQ(placed.Y, c.placed.Y);
+        EXPECT_EQ(placed.Width, c.placed.Width);
+        EXPECT_EQ(placed.Height, c.placed.Height);
+    }
+    EXPECT_EQ(PlaceOnScreens({5000, 5000, 10, 10}, {}), (WindowBox{5000, 5000, 10, 10})) << "no screens known";
+}
+
 }  // namespace

@@ -63,9 +63,15 @@ wxBitmap ItemBitmap(const wxAuiToolBarItem& item)
     return item.GetBitmapBundle().GetBitmap(wxDefaultSize);
 }
 
+// The toolbar makes no disabled picture of its own for a tool given none: the normal one
+// greyed stands in, so a disabled tool stays in sight.
 wxBitmap ItemDisabledBitmap(const wxAuiToolBarItem& item)
 {
-    return item.GetDisabledBitmapBundle().GetBitmap(wxDefaultSize);
+    const wxBitmap disabled = item.GetDisabledBitmapBundle().GetBitmap(wxDefaultSize);
+    if (disabled.IsOk())
+        return disabled;
+    const wxBitmap normal = ItemBitmap(item);
+    return normal.IsOk() ? normal.ConvertToDisabled() : wxBitmap();
 }
 
 // Records the id of the menu command chosen while the overflow menu is up.

@@ -157,6 +157,12 @@ TEST(ToolbarArtTest, ButtonStates)
         EXPECT_EQ(At(image, 39, 20), outline);
         EXPECT_EQ(At(image, 25, 39), outline);
     }
+    // A disabled tool given no disabled picture shows its own picture greyed.
+    const wxImage image = Draw(
+        [&](wxDC& dc) { art.DrawButton(dc, nullptr, Tool(wxAUI_BUTTON_STATE_DISABLED, red), wxRect(10, 10, 30, 30)); });
+    const std::string greyed = At(image, 25, 25);
+    EXPECT_NE(greyed, kProbeBackground);
+    EXPECT_NE(greyed, "255,0,0");
 }
 
 // Labels: black, grey (153) for a disabled tool; drawn only with the show-text flag; a

@@ -52,6 +52,7 @@
 #include "interface/CustomToolbarArt.h"
 #include "interface/HarbStatusBar.h"
 #include "interface/HarbTextEntryDialog.h"
+#include "interface/KeyboardShortcuts.h"
 #include "interface/ListParts.h"
 #include "interface/PowerActionDialog.h"
 #include "interface/RunningActivity.h"
@@ -125,32 +126,6 @@ wxString RowTitle(const wxString& text)
     return text.Mid(kTitlePrefix.length());
 }
 
-struct Shortcut {
-    int Flags;
-    int Key;
-    int Id;
-};
-
-// The frame-wide keyboard shortcuts; each sends the menu command of its button or menu entry.
-const Shortcut kShortcuts[] = {
-    {wxACCEL_CTRL, 'N', 7006},          {wxACCEL_CTRL, 'B', 7014},
-    {wxACCEL_CTRL | wxACCEL_SHIFT, 'B', 7015}, {wxACCEL_CTRL | wxACCEL_ALT, 'M', 7017},
-    {wxACCEL_CTRL | wxACCEL_ALT, 'F', 7018},   {wxACCEL_CTRL, 'T', ID_RIBBON_MINIMIZE_TO_TRAY},
-    {wxACCEL_CTRL | wxACCEL_SHIFT, 'X', 7008}, {wxACCEL_CTRL | wxACCEL_SHIFT, 'I', 7007},
-    {wxACCEL_CTRL, 'E', 7024},          {wxACCEL_CTRL | wxACCEL_SHIFT, 'D', 7025},
-    {wxACCEL_CTRL, 'R', 7026},          {wxACCEL_NORMAL, WXK_DELETE, 7027},
-    {wxACCEL_CTRL | wxACCEL_SHIFT, 'R', 7029}, {wxACCEL_CTRL | wxACCEL_ALT, 'E', 7030},
-    {wxACCEL_CTRL | wxACCEL_ALT, 'O', 7031},   {wxACCEL_ALT, '1', 7034},
-    {wxACCEL_ALT, '2', 7042},           {wxACCEL_ALT, '3', 7043},
-    {wxACCEL_ALT, '4', 7045},           {wxACCEL_ALT, '5', 7047},
-    {wxACCEL_ALT, '6', 7049},           {wxACCEL_CTRL, WXK_F2, 7054},
-    {wxACCEL_CTRL, WXK_F3, 7055},       {wxACCEL_CTRL, WXK_F4, 7057},
-    {wxACCEL_CTRL, WXK_F5, 7059},       {wxACCEL_CTRL, 'L', ID_RIBBON_VIEW_NOTIFICATIONS},
-    {wxACCEL_CTRL, WXK_F7, ID_RIBBON_COLUMN_SETTINGS}, {wxACCEL_CTRL, WXK_F8, ID_RIBBON_KEYBOARD_SHORTCUTS},
-    {wxACCEL_SHIFT, 'S', ID_RIBBON_SILENT_MODE},       {wxACCEL_CTRL, 'O', ID_RIBBON_OPTIONS},
-    {wxACCEL_NORMAL, WXK_F1, ID_RIBBON_HELP},          {wxACCEL_CTRL, 'A', 7076},
-};
-static_assert(std::size(kShortcuts) == 32);
 
 }  // namespace
 
@@ -418,7 +393,7 @@ void HarbellFrame::BuildInterface()
 void HarbellFrame::InstallKeyboardShortcuts()
 {
     std::vector<wxAcceleratorEntry> entries;
-    for (const Shortcut& shortcut : kShortcuts)
+    for (const KeyboardShortcut& shortcut : kKeyboardShortcuts)
         entries.emplace_back(shortcut.Flags, shortcut.Key, shortcut.Id);
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
 }

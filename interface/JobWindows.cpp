@@ -1,6 +1,5 @@
 #include "interface/JobWindows.h"
 
-#include "core/common/DebugLog.h"
 #include "core/jobs/Job.h"
 #include "core/foundation/InterfaceManager.h"
 #include "core/foundation/MainWindowView.h"
@@ -9,18 +8,10 @@
 #include "interface/ColumnSettingsDialog.h"
 #include "interface/DateRangeSelectorDialog.h"
 #include "interface/JobPropertiesDialog.h"
+#include "interface/KeyboardShortcutsDialog.h"
 #include "interface/LogListDialog.h"
 #include "interface/NewsletterSignupDialog.h"
 #include "interface/SettingsDialog.h"
-
-namespace {
-
-void NotAvailable(const char* window)
-{
-    HB_LOG_DEBUG(wxString::Format("The %s window is not part of the program yet", window));
-}
-
-}  // namespace
 
 WizardEnd JobWindows::RunAddJobWizard(Job& job)
 {
@@ -52,7 +43,8 @@ void JobWindows::ShowColumnSettings()
 
 void JobWindows::ShowKeyboardShortcuts()
 {
-    NotAvailable("keyboard shortcuts");
+    KeyboardShortcutsDialog dialog(dynamic_cast<wxWindow*>(InterfaceManager::Get().FindMainFrame()));
+    dialog.ShowModal();
 }
 
 bool JobWindows::OpenSettings()

@@ -8,6 +8,7 @@
 #include "core/jobs/JobManager.h"
 #include "interface/AboutDialog.h"
 #include "interface/ColumnSettingsDialog.h"
+#include "interface/KeyboardShortcutsDialog.h"
 #include "interface/ImportExportDialog.h"
 #include "interface/JobPropertiesDialog.h"
 #include "interface/NewsletterSignupDialog.h"
@@ -39,6 +40,14 @@ int SavePeripheryWindows(HarbellFrame* frame, const std::filesystem::path& out, 
         steps.Pump(400ms);
         failures += !steps.Save(columns, out / "column-settings.png");
         columns->Destroy();
+    }
+    {
+        auto* shortcuts = new KeyboardShortcutsDialog(frame);
+        shortcuts->Move(80, 80);
+        shortcuts->Show();
+        steps.Pump(400ms);
+        failures += !steps.Save(shortcuts, out / "keyboard-shortcuts.png");
+        shortcuts->Destroy();
     }
     {
         UpdateInfo offer;

@@ -9,6 +9,7 @@
 #include <wx/utils.h>
 #include <wx/valtext.h>
 
+#include "core/common/Paths.h"
 #include "core/settings/AccountFiles.h"
 #include "interface/SchemeColours.h"
 
@@ -151,7 +152,13 @@ bool AddFtpAccountWithDialog(wxWindow* parent)
     FTPServerInfoDialog dialog(parent);
     if (dialog.ShowModal() == wxID_CANCEL)
         return false;
-    std::vector<FTPAccount> accounts = LoadFTPAccounts();
-    accounts.push_back(dialog.GetAccount());
-    return SaveFTPAccounts(accounts);
+    if (AddFTPAccount(dialog.GetAccount()))
+        return true;
+    wxMessageDialog failed(nullptr, wxGetTranslation("Failed to store the FTP server."), " ",
+                           wxOK | wxICON_ERROR | wxCENTRE);
+    failed.SetExtendedMessage(wxString::Format(
+        wxGetTranslation("The FTP account file \"%s\" could not be read or written. Nothing was changed."),
+        GetSettingsFolder() + "ftp.cfg"));
+    failed.ShowModal();
+    return false;
 }

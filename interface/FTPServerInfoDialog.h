@@ -51,6 +51,7 @@ private:
 };
 
 // The FTP branch of the service-choice dialog's OK: runs the dialog modally and, on
-// Save, appends the account to the FTP account list (passwords stored protected).
-// True when an account was added.
+// Save, adds the account to the FTP account list (passwords stored protected); a stored
+// server with the same address, port, user and folder is replaced. True when it was
+// stored; a failure is told to the user.
 bool AddFtpAccountWithDialog(wxWindow* parent);

@@ -38,6 +38,7 @@ class HarbellFrame final : public AppFrameBase,
                            public JobListView,
                            public ReportView {
 public:
+    WindowJobPrompts& GetJobPrompts() { return *m_JobPrompts; }
     explicit HarbellFrame(wxWindow* parent = nullptr);
     ~HarbellFrame() override;
 
@@ -196,6 +197,7 @@ protected:
     void OnRibbonToggleLeftPane(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
     void OnRibbonAbout(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
     void OnRibbonNewsletter(wxRibbonButtonBarEvent& event) override;
+    void OnRibbonManageCloudStorageAccounts(wxRibbonButtonBarEvent& event) override;
     // Tools page commands (HarbellFrameTools.cpp).
     void OnRibbonExportSettings(wxRibbonButtonBarEvent& event) override { ExportSettings(); }
     void OnRibbonImportSettings(wxRibbonButtonBarEvent& event) override { ImportSettings(); }

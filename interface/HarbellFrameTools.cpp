@@ -17,6 +17,7 @@
 
 #include "interface/BackupsPage.h"
 #include "interface/PathFileDialog.h"
+#include "interface/RemoteAccountDialogs.h"
 
 namespace {
 
@@ -126,4 +127,9 @@ void HarbellFrame::ConvertSelectedBackup(bool encrypt)
         show(failure);
     else
         m_BackupsPage->ShowJobNow(JobManager::Get().GetJob(job.Title));
+}
+
+void HarbellFrame::OnRibbonManageCloudStorageAccounts(wxRibbonButtonBarEvent&)
+{
+    ShowRemoteAccountManager(this);
 }

@@ -99,6 +99,7 @@ void JobDialog::LoadControls()
     m_checkBoxEncryptBackups->Enable(ConfigManager::Get().GetBoolSetting(SettingKey::EnableEncryption, false));
     m_checkBoxEncryptBackups->SetValue(fields.EncryptBackups);
     m_dirPickerLocalFolder->SetPath(fields.LocalFolder);
+    LoadRemoteAccounts();
 }
 
 void JobDialog::LoadExcludedLists()

@@ -70,8 +70,31 @@ protected:
     void OnClearLocalFolder(wxCommandEvent& event) override;
     void OnLocationsBack(wxCommandEvent&) override { SelectPage(EditorPage::Filters); }
     void OnSave(wxCommandEvent& event) override;
+    // Remote accounts (JobDialogRemote.cpp).
+    void OnSelectDropboxAccount(wxCommandEvent&) override { SelectAccount(StorageService::Dropbox); }
+    void OnSelectPCloudAccount(wxCommandEvent&) override { SelectAccount(StorageService::PCloud); }
+    void OnSelectGoogleDriveAccount(wxCommandEvent&) override { SelectAccount(StorageService::GoogleDrive); }
+    void OnSelectOneDriveAccount(wxCommandEvent&) override { SelectAccount(StorageService::OneDrive); }
+    void OnSelectFtpAccount(wxCommandEvent&) override { SelectAccount(StorageService::FTP); }
+    void OnDropboxLinkClick(wxMouseEvent&) override { SelectAccount(StorageService::Dropbox); }
+    void OnPCloudLinkClick(wxMouseEvent&) override { SelectAccount(StorageService::PCloud); }
+    void OnGoogleDriveLinkClick(wxMouseEvent&) override { SelectAccount(StorageService::GoogleDrive); }
+    void OnOneDriveLinkClick(wxMouseEvent&) override { SelectAccount(StorageService::OneDrive); }
+    void OnFtpLinkClick(wxMouseEvent&) override { SelectAccount(StorageService::FTP); }
+    void OnRemoveDropboxAccount(wxCommandEvent&) override { RemoveAccount(StorageService::Dropbox); }
+    void OnRemovePCloudAccount(wxCommandEvent&) override { RemoveAccount(StorageService::PCloud); }
+    void OnRemoveGoogleDriveAccount(wxCommandEvent&) override { RemoveAccount(StorageService::GoogleDrive); }
+    void OnRemoveOneDriveAccount(wxCommandEvent&) override { RemoveAccount(StorageService::OneDrive); }
+    void OnRemoveFtpAccount(wxCommandEvent&) override { RemoveAccount(StorageService::FTP); }
 
 private:
+    // The five service boxes: Change Account and a connected mark for a complete account.
+    void LoadRemoteAccounts();
+    // Asks before replacing a complete account, then copies the one chosen from the stored ones.
+    void SelectAccount(StorageService service);
+    // Asks, then empties a complete account; an incomplete one is left alone.
+    void RemoveAccount(StorageService service);
+
     void LoadControls();
     void LoadActivities();
     void LoadScheduleRows();

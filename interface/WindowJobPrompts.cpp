@@ -7,6 +7,7 @@
 #include "core/jobs/Job.h"
 #include "interface/ImportExportDialog.h"
 #include "interface/JobDialog.h"
+#include "interface/RemoteAccountDialogs.h"
 
 namespace {
 
@@ -15,14 +16,19 @@ const char* const kBundleWildcard = "Harbell Jobs (*.harbelljobs)|*.harbelljobs"
 }  // namespace
 
 WindowJobPrompts::WindowJobPrompts(wxWindow* mainWindow)
-    : m_pMainWindow(mainWindow), m_pEditor(new JobDialog(mainWindow))
+    : m_pMainWindow(mainWindow), m_pEditor(new JobDialog(mainWindow)),
+      m_pSignInWindow(new ConnectedServiceConnectorDialog(m_pEditor)),
+      m_pSignInPage(std::make_unique<WindowSignInPage>(m_pSignInWindow))
 {
     m_pEditor->Hide();
+    m_pSignInWindow->Hide();
+    SignInPage::Install(m_pSignInPage.get());
 }
 
 WindowJobPrompts::~WindowJobPrompts()
 {
-    m_pEditor->Destroy();
+    SignInPage::Install(nullptr);
+    m_pEditor->Destroy();  // with the sign-in window
 }
 
 bool WindowJobPrompts::ConfirmInvalidJob(const wxString& title)
@@ -101,6 +107,6 @@ void WindowJobPrompts::ShowMessage(MessageKind kind, const wxString& message, co
 
 void WindowJobPrompts::ResetAccountSetupPage(int provider)
 {
-    // The sign-in window comes with the cloud accounts; nothing shows one yet.
-    HB_LOG_DEBUG(wxString::Format("No sign-in window to reset for provider %d", provider));
+    HB_LOG_DEBUG(wxString::Format("Sign-in window reset for provider %d", provider));
+    m_pSignInPage->Reset();
 }

@@ -1,13 +1,18 @@
 #pragma once
 
+#include <memory>
+
 #include "core/jobs/JobPrompts.h"
 
+class ConnectedServiceConnectorDialog;
 class JobDialog;
+class WindowSignInPage;
 class wxWindow;
 
 // The job list's questions as windows, with the program's one job editor: created hidden
 // with the main window as parent when the main window assembles itself, reused for every
-// new or edited job, destroyed with this object. GUI thread only.
+// new or edited job, destroyed with this object. The editor's child sign-in window is the
+// cloud sessions' sign-in page while this object lives. GUI thread only.
 class WindowJobPrompts final : public JobPrompts {
 public:
     explicit WindowJobPrompts(wxWindow* mainWindow);
@@ -16,6 +21,7 @@ public:
     WindowJobPrompts& operator=(const WindowJobPrompts&) = delete;
 
     JobDialog& GetEditor() { return *m_pEditor; }
+    ConnectedServiceConnectorDialog& GetSignInWindow() { return *m_pSignInWindow; }
 
     bool ConfirmInvalidJob(const wxString& title) override;
     bool EditJob(Job& job, EditorStart start) override;
@@ -29,4 +35,6 @@ public:
 private:
     wxWindow* m_pMainWindow;
     JobDialog* m_pEditor;
+    ConnectedServiceConnectorDialog* m_pSignInWindow;
+    std::unique_ptr<WindowSignInPage> m_pSignInPage;
 };

@@ -26,7 +26,7 @@ public:
     virtual void CreateIncrementalBackup(const Job& job) = 0;
     virtual void CreateMirrorBackup(const Job& job) = 0;
     virtual void PerformBackupTest(const Job& job) = 0;
-    // Backup worker thread, after a successful backup while the network is up.
+    // Backup worker thread, after a successful backup; offline too (the upload then waits).
     virtual void UploadBackup(const Job& job, const wxString& backupFile, const wxString& jobTitle) = 0;
     // GUI thread, after a jobs bundle was imported.
     virtual void LoadBackupsAsync() = 0;

@@ -777,7 +777,7 @@ void Job::RunBeforeActivityAction(const BackupAction& action) const
 
 void Job::RunPostBackupActions() const
 {
-    if (!LastBackupFile.empty() && !Title.empty() && NetworkStatus::Get().IsConnected())
+    if (!LastBackupFile.empty() && !Title.empty())
         EngineServices::Get().UploadBackup(*this, LastBackupFile, Title);
     for (const BackupAction& action : PostBackupActions)
         RunAfterActivityAction(action);

@@ -14,6 +14,7 @@
 #include "core/remote/cloud/OAuth2Session.h"
 #include "core/remote/cloud/OneDriveSession.h"
 #include "core/remote/cloud/pCloudSession.h"
+#include "platform/NetworkStatus.h"
 
 namespace {
 
@@ -146,6 +147,18 @@ void ServicesManager::QueueUpload(const Job& job, const wxString& file, const wx
     m_PausedUploadQueue.push_back({job, file, title, service, 0});
 }
 
+void ServicesManager::QueueUntilOnline(const Job& job, const wxString& file, const wxString& title)
+{
+    bool remote = IsFtpAccountSet(job.FTP);
+    for (const CloudServiceRow& row : kCloudServices)
+        remote = remote || IsCloudAccountComplete(job, row.service);
+    if (!remote)
+        return;
+    Notify(NotificationType::Warning,
+           wxString::Format(wxGetTranslation("Offline. Backup upload paused until online for: \"%s\"."), file));
+    QueueUpload(job, file, title, StorageService::Local);
+}
+
 void ServicesManager::RetryPausedUpload()
 {
     UploadRequest request;
@@ -155,6 +168,14 @@ void ServicesManager::RetryPausedUpload()
             return;
         request = m_PausedUploadQueue.front();
         m_PausedUploadQueue.pop_front();
+        if (request.Service == StorageService::Local && !NetworkStatus::Get().IsConnected()) {
+            m_PausedUploadQueue.push_back(request);  // waits, however long, behind the others
+            return;
+        }
+    }
+    if (request.Service == StorageService::Local) {
+        UploadBackup(request.RequestJob, request.File, request.Title);
+        return;
     }
     if (++request.Attempts >= kPausedUploadAttempts) {
         Notify(NotificationType::Warning,

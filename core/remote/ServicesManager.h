@@ -22,7 +22,7 @@ struct UploadRequest {
     Job RequestJob;
     wxString File;
     wxString Title;
-    StorageService Service = StorageService::Dropbox;
+    StorageService Service = StorageService::Dropbox;  // Local: every service, once online
     int Attempts = 0;
 };
 
@@ -52,6 +52,9 @@ public:
     // The backups list's upload to one cloud service: through the job's signed-in session of
     // that service, else a session is started (its sign-in asks the user) and the user uploads again.
     void UploadToService(const Job& job, const wxString& file, const wxString& title, StorageService service);
+    // A finished backup while the computer is offline: the whole routing of UploadBackup
+    // waits on the paused-upload queue until it is online again (never dropped).
+    void QueueUntilOnline(const Job& job, const wxString& file, const wxString& title);
     // Appends a paused upload unless the same (job, file, service) waits already.
     void QueueUpload(const Job& job, const wxString& file, const wxString& title, StorageService service);
     // The pump's step: routes the oldest paused upload to its own service again. After

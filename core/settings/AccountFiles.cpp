@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <exception>
 #include <mutex>
+#include <optional>
 
+#include <wx/filefn.h>
 #include <wx/log.h>
 #include <wx/xml/xml.h>
 
@@ -149,14 +151,10 @@ wxString PathOf(const AccountFile<Record>& file)
     return GetSettingsFolder() + file.fileName;
 }
 
-// The *Unlocked functions expect the file's lock to be held.
 template <class Record>
-std::vector<Record> LoadUnlocked(const AccountFile<Record>& file)
+std::vector<Record> ReadDocument(const AccountFile<Record>& file, const wxXmlDocument& document)
 {
     std::vector<Record> accounts;
-    wxXmlDocument document;
-    if (!LoadXmlFile(document, PathOf(file)))
-        return accounts;
     for (const wxXmlNode* list = document.GetRoot()->GetChildren(); list; list = list->GetNext()) {
         if (list->GetType() != wxXML_ELEMENT_NODE || list->GetName() != file.list)
             continue;
@@ -169,6 +167,16 @@ std::vector<Record> LoadUnlocked(const AccountFile<Record>& file)
         }
     }
     return accounts;
+}
+
+// The *Unlocked functions expect the file's lock to be held.
+template <class Record>
+std::vector<Record> LoadUnlocked(const AccountFile<Record>& file)
+{
+    wxXmlDocument document;
+    if (!LoadXmlFile(document, PathOf(file)))
+        return {};
+    return ReadDocument(file, document);
 }
 
 template <class Record>
@@ -193,6 +201,22 @@ bool SaveUnlocked(const AccountFile<Record>& file, const std::vector<Record>& ac
     return SaveXmlAtomically(document, path, 2);
 }
 
+// What a change starts from: the stored entries, an empty list for a missing file, and
+// nothing for a file that exists but does not read (left for the user to look at).
+template <class Record>
+std::optional<std::vector<Record>> LoadForChange(const AccountFile<Record>& file)
+{
+    const wxString path = PathOf(file);
+    if (!wxFileExists(path))
+        return std::vector<Record>();
+    wxXmlDocument document;
+    if (!LoadXmlFile(document, path) || document.GetRoot()->GetName() != file.root) {
+        HB_LOG_DEBUG(wxString::Format("\"%s\" is damaged; it is left as it is", path));
+        return std::nullopt;
+    }
+    return ReadDocument(file, document);
+}
+
 template <class Record>
 std::vector<Record> Load(const AccountFile<Record>& file)
 {
@@ -207,39 +231,87 @@ bool Save(const AccountFile<Record>& file, const std::vector<Record>& accounts)
     return SaveUnlocked(file, accounts);
 }
 
-template <class Record>
-void RemoveFirstMatching(const AccountFile<Record>& file, const Record& account)
+// Loads, changes and writes back one file under its lock; `change` returns false when it
+// changed nothing (nothing is written then).
+template <class Record, class Change>
+AccountFileChange ChangeFile(const AccountFile<Record>& file, Change change)
 {
     std::lock_guard lock(file.lock);
-    std::vector<Record> accounts = LoadUnlocked(file);
-    const auto found = std::find(accounts.begin(), accounts.end(), account);
-    if (found == accounts.end())
-        return;
-    accounts.erase(found);
-    SaveUnlocked(file, accounts);
+    std::optional<std::vector<Record>> accounts = LoadForChange(file);
+    if (!accounts)
+        return AccountFileChange::Failed;
+    if (!change(*accounts))
+        return AccountFileChange::NotFound;
+    return SaveUnlocked(file, *accounts) ? AccountFileChange::Done : AccountFileChange::Failed;
+}
+
+template <class Record>
+bool RemoveFirstMatching(const AccountFile<Record>& file, const Record& account)
+{
+    return ChangeFile(file, [&](std::vector<Record>& accounts) {
+               const auto found = std::find(accounts.begin(), accounts.end(), account);
+               if (found == accounts.end())
+                   return false;
+               accounts.erase(found);
+               return true;
+           }) != AccountFileChange::Failed;
+}
+
+template <class Record>
+AccountFileChange RemoveAt(const AccountFile<Record>& file, std::size_t index, const AccountCheck<Record>& is)
+{
+    return ChangeFile(file, [&](std::vector<Record>& accounts) {
+        if (index >= accounts.size() || !is(accounts[index]))
+            return false;
+        accounts.erase(accounts.begin() + static_cast<std::ptrdiff_t>(index));
+        return true;
+    });
 }
 
 // Every matching entry goes, so fresh tokens never lose to an older duplicate.
-template <class Record>
-void StoreReplacingAll(const AccountFile<Record>& file, const Record& account)
+template <class Record, class Same>
+bool StoreReplacingAll(const AccountFile<Record>& file, const Record& account, Same same)
 {
-    std::lock_guard lock(file.lock);
-    std::vector<Record> accounts = LoadUnlocked(file);
-    std::erase(accounts, account);
-    accounts.push_back(account);
-    SaveUnlocked(file, accounts);
+    return ChangeFile(file, [&](std::vector<Record>& accounts) {
+               std::erase_if(accounts, [&](const Record& stored) { return same(stored, account); });
+               accounts.push_back(account);
+               return true;
+           }) == AccountFileChange::Done;
+}
+
+template <class Record>
+bool StoreReplacingAll(const AccountFile<Record>& file, const Record& account)
+{
+    return StoreReplacingAll(file, account, std::equal_to<Record>());
 }
 
 // A stored entry keeps its own token and folder id.
 template <class Record>
-void AddUnlessListed(const AccountFile<Record>& file, const Record& account)
+bool AddUnlessListed(const AccountFile<Record>& file, const Record& account)
+{
+    return ChangeFile(file, [&](std::vector<Record>& accounts) {
+               if (std::find(accounts.begin(), accounts.end(), account) != accounts.end())
+                   return false;
+               accounts.push_back(account);
+               return true;
+           }) != AccountFileChange::Failed;
+}
+
+bool SameFtpServer(const FTPAccount& a, const FTPAccount& b)
+{
+    return a.RemoteAddress == b.RemoteAddress && a.RemotePort == b.RemotePort && a.RemoteUser == b.RemoteUser &&
+           a.RemoteFolder == b.RemoteFolder;
+}
+
+template <class Record>
+bool RemoveAccountFile(const AccountFile<Record>& file)
 {
     std::lock_guard lock(file.lock);
-    std::vector<Record> accounts = LoadUnlocked(file);
-    if (std::find(accounts.begin(), accounts.end(), account) != accounts.end())
-        return;
-    accounts.push_back(account);
-    SaveUnlocked(file, accounts);
+    const wxString path = PathOf(file);
+    wxLogNull noLog;
+    if (wxFileExists(path))
+        wxRemoveFile(path);
+    return !wxFileExists(path);
 }
 
 }  // namespace
@@ -256,27 +328,52 @@ bool SaveEmailAccounts(const std::vector<EmailAccount>& accounts)
 
 std::vector<FTPAccount> LoadFTPAccounts() { return Load(kFtpFile); }
 bool SaveFTPAccounts(const std::vector<FTPAccount>& accounts) { return Save(kFtpFile, accounts); }
+bool AddFTPAccount(const FTPAccount& account) { return StoreReplacingAll(kFtpFile, account, SameFtpServer); }
 
 std::vector<CloudAccount> LoadDropboxAccounts() { return Load(kDropboxFile); }
 bool SaveDropboxAccounts(const std::vector<CloudAccount>& accounts) { return Save(kDropboxFile, accounts); }
-void AddDropboxAccount(const CloudAccount& account) { AddUnlessListed(kDropboxFile, account); }
+bool AddDropboxAccount(const CloudAccount& account) { return AddUnlessListed(kDropboxFile, account); }
 
 std::vector<pCloudAccount> LoadPCloudAccounts() { return Load(kPCloudFile); }
 bool SavePCloudAccounts(const std::vector<pCloudAccount>& accounts) { return Save(kPCloudFile, accounts); }
-
-void AddPCloudAccount(const pCloudAccount& account)
-{
-    AddUnlessListed(kPCloudFile, account);
-}
-
-void RemovePCloudAccount(const pCloudAccount& account) { RemoveFirstMatching(kPCloudFile, account); }
+bool AddPCloudAccount(const pCloudAccount& account) { return AddUnlessListed(kPCloudFile, account); }
+bool RemovePCloudAccount(const pCloudAccount& account) { return RemoveFirstMatching(kPCloudFile, account); }
 
 std::vector<CloudDriveAccount> LoadGoogleDriveAccounts() { return Load(kGoogleDriveFile); }
 bool SaveGoogleDriveAccounts(const std::vector<CloudDriveAccount>& accounts) { return Save(kGoogleDriveFile, accounts); }
-void StoreGoogleDriveAccount(const CloudDriveAccount& account) { StoreReplacingAll(kGoogleDriveFile, account); }
-void RemoveGoogleDriveAccount(const CloudDriveAccount& account) { RemoveFirstMatching(kGoogleDriveFile, account); }
+bool StoreGoogleDriveAccount(const CloudDriveAccount& account) { return StoreReplacingAll(kGoogleDriveFile, account); }
+bool RemoveGoogleDriveAccount(const CloudDriveAccount& account) { return RemoveFirstMatching(kGoogleDriveFile, account); }
 
 std::vector<CloudDriveAccount> LoadOneDriveAccounts() { return Load(kOneDriveFile); }
 bool SaveOneDriveAccounts(const std::vector<CloudDriveAccount>& accounts) { return Save(kOneDriveFile, accounts); }
-void StoreOneDriveAccount(const CloudDriveAccount& account) { StoreReplacingAll(kOneDriveFile, account); }
-void RemoveOneDriveAccount(const CloudDriveAccount& account) { RemoveFirstMatching(kOneDriveFile, account); }
+bool StoreOneDriveAccount(const CloudDriveAccount& account) { return StoreReplacingAll(kOneDriveFile, account); }
+bool RemoveOneDriveAccount(const CloudDriveAccount& account) { return RemoveFirstMatching(kOneDriveFile, account); }
+
+AccountFileChange RemoveFTPAccountAt(std::size_t index, const AccountCheck<FTPAccount>& is)
+{
+    return RemoveAt(kFtpFile, index, is);
+}
+AccountFileChange RemoveDropboxAccountAt(std::size_t index, const AccountCheck<CloudAccount>& is)
+{
+    return RemoveAt(kDropboxFile, index, is);
+}
+AccountFileChange RemovePCloudAccountAt(std::size_t index, const AccountCheck<pCloudAccount>& is)
+{
+    return RemoveAt(kPCloudFile, index, is);
+}
+AccountFileChange RemoveGoogleDriveAccountAt(std::size_t index, const AccountCheck<CloudDriveAccount>& is)
+{
+    return RemoveAt(kGoogleDriveFile, index, is);
+}
+AccountFileChange RemoveOneDriveAccountAt(std::size_t index, const AccountCheck<CloudDriveAccount>& is)
+{
+    return RemoveAt(kOneDriveFile, index, is);
+}
+
+bool DeleteCloudAccountFiles()
+{
+    bool deleted = RemoveAccountFile(kDropboxFile);
+    deleted = RemoveAccountFile(kPCloudFile) && deleted;
+    deleted = RemoveAccountFile(kGoogleDriveFile) && deleted;
+    return RemoveAccountFile(kOneDriveFile) && deleted;
+}

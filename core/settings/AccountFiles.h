@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "core/settings/CloudAccount.h"
@@ -11,34 +13,59 @@
 //
 // Loaders return an empty list for a missing or malformed file. Savers replace the
 // whole file (temporary file, fsync, rename) and return false, with a debug line,
-// when it could not be written; the old file then stays as it was. Secrets are
+// when it could not be written; the old file then stays as it was. Operations that
+// change one entry (add, store, remove) refuse a file that exists but does not read,
+// so a damaged file is never written over with what little could be read from it. Secrets are
 // written protected for the current user (SecretProtector); values that do not
 // unprotect are read as they stand (older clear files).
 //
 // Any thread: each file has its own lock, held by every operation from its load to
 // its save, so an add, remove or store reads and writes its file as one step.
 
+// The outcome of changing one stored entry.
+enum class AccountFileChange {
+    Done,
+    NotFound,  // no such entry (any more)
+    Failed,    // the file is damaged or could not be written
+};
+
 std::vector<EmailAccount> LoadEmailAccounts();
 bool SaveEmailAccounts(const std::vector<EmailAccount>& accounts);
 
 std::vector<FTPAccount> LoadFTPAccounts();
 bool SaveFTPAccounts(const std::vector<FTPAccount>& accounts);
+// Goes last; a stored server with the same address, port, user and folder is replaced.
+bool AddFTPAccount(const FTPAccount& account);
 
 std::vector<CloudAccount> LoadDropboxAccounts();
 bool SaveDropboxAccounts(const std::vector<CloudAccount>& accounts);
-void AddDropboxAccount(const CloudAccount& account);  // unless a matching one is stored
+bool AddDropboxAccount(const CloudAccount& account);  // unless a matching one is stored
 
 std::vector<pCloudAccount> LoadPCloudAccounts();
 bool SavePCloudAccounts(const std::vector<pCloudAccount>& accounts);
-void AddPCloudAccount(const pCloudAccount& account);     // unless a matching one is stored
-void RemovePCloudAccount(const pCloudAccount& account);  // the first matching one
+bool AddPCloudAccount(const pCloudAccount& account);     // unless a matching one is stored
+bool RemovePCloudAccount(const pCloudAccount& account);  // the first matching one
 
 std::vector<CloudDriveAccount> LoadGoogleDriveAccounts();
 bool SaveGoogleDriveAccounts(const std::vector<CloudDriveAccount>& accounts);
-void StoreGoogleDriveAccount(const CloudDriveAccount& account);   // replaces every matching one; goes last
-void RemoveGoogleDriveAccount(const CloudDriveAccount& account);  // the first matching one
+bool StoreGoogleDriveAccount(const CloudDriveAccount& account);   // replaces every matching one; goes last
+bool RemoveGoogleDriveAccount(const CloudDriveAccount& account);  // the first matching one
 
 std::vector<CloudDriveAccount> LoadOneDriveAccounts();
 bool SaveOneDriveAccounts(const std::vector<CloudDriveAccount>& accounts);
-void StoreOneDriveAccount(const CloudDriveAccount& account);
-void RemoveOneDriveAccount(const CloudDriveAccount& account);
+bool StoreOneDriveAccount(const CloudDriveAccount& account);
+bool RemoveOneDriveAccount(const CloudDriveAccount& account);
+
+// Removes the entry at `index` of the file when `is` still accepts it (the entry a
+// list row was made from); NotFound when the file changed meanwhile.
+template <class Record>
+using AccountCheck = std::function<bool(const Record&)>;
+AccountFileChange RemoveFTPAccountAt(std::size_t index, const AccountCheck<FTPAccount>& is);
+AccountFileChange RemoveDropboxAccountAt(std::size_t index, const AccountCheck<CloudAccount>& is);
+AccountFileChange RemovePCloudAccountAt(std::size_t index, const AccountCheck<pCloudAccount>& is);
+AccountFileChange RemoveGoogleDriveAccountAt(std::size_t index, const AccountCheck<CloudDriveAccount>& is);
+AccountFileChange RemoveOneDriveAccountAt(std::size_t index, const AccountCheck<CloudDriveAccount>& is);
+
+// Deletes "dropbox.cfg", "pcloud.cfg", "gdrive.cfg" and "onedrive.cfg", each under its
+// lock. False when one of them exists still.
+bool DeleteCloudAccountFiles();

@@ -4,6 +4,7 @@
 
 #include <wx/listbook.h>
 #include <wx/notebook.h>
+#include <wx/webview.h>
 
 #include "core/jobs/JobManager.h"
 #include "interface/AboutDialog.h"
@@ -12,6 +13,8 @@
 #include "interface/ImportExportDialog.h"
 #include "interface/JobPropertiesDialog.h"
 #include "interface/NewsletterSignupDialog.h"
+#include "interface/RemoteAccountDialogs.h"
+#include "core/settings/AccountFiles.h"
 #include "interface/HarbellFrame.h"
 #include "interface/SettingsDialog.h"
 #include "interface/UpdatesDialog.h"
@@ -100,5 +103,67 @@ int SavePeripheryWindows(HarbellFrame* frame, const std::filesystem::path& out, 
         failures += !steps.Save(chooser, out / "jobs-export-chooser.png");
         chooser->Destroy();
     }
+    failures += SaveRemoteAccountWindows(frame, out, steps);
+    return failures;
+}
+
+int SaveRemoteAccountWindows(HarbellFrame* frame, const std::filesystem::path& out, const ScreenshotSteps& steps)
+{
+    using namespace std::chrono_literals;
+    int failures = 0;
+    FTPAccount ftp;
+    ftp.RemoteAddress = "ftp.example.org";
+    ftp.RemoteUser = "backups";
+    ftp.RemotePass = "demo-password";
+    ftp.RemoteFolder = "/harbell";
+    ftp.RemotePort = 21;
+    CloudAccount dropbox;
+    dropbox.DisplayName = "Ann Example";
+    dropbox.Email = "ann@example.org";
+    dropbox.AccessToken = "demo-token";
+    CloudDriveAccount drive;
+    drive.DisplayName = "Bob Example";
+    drive.Email = "bob@example.org";
+    drive.AccessToken = "demo-token";
+    drive.RefreshToken = "demo-refresh";
+    drive.BackupsBaseFolderId = "demo-folder";
+    AddFTPAccount(ftp);
+    AddDropboxAccount(dropbox);
+    StoreGoogleDriveAccount(drive);
+    StoreOneDriveAccount(drive);
+
+    auto* manager = new ManageCloudStorageAccountsDialog(frame);
+    manager->Move(80, 80);
+    manager->Show();
+    steps.Pump(400ms);
+    failures += !steps.Save(manager, out / "remote-accounts.png");
+    manager->Destroy();
+
+    auto* services = new SelectServiceLinkDialog(frame);
+    services->Move(120, 100);
+    services->Show();
+    steps.Pump(400ms);
+    failures += !steps.Save(services, out / "remote-service-choice.png");
+    services->Destroy();
+
+    auto* chooser = new SelectCloudStorageAccountsDialog(frame, StorageService::Dropbox);
+    chooser->Move(120, 100);
+    chooser->Show();
+    steps.Pump(400ms);
+    failures += !steps.Save(chooser, out / "remote-account-choice.png");
+    chooser->Destroy();
+
+    auto* signIn = new ConnectedServiceConnectorDialog(frame);
+    if (signIn->WebView())
+        signIn->WebView()->SetPage("<html><body style='font-family:sans-serif;text-align:center;padding-top:120px'>"
+                                   "<h2>Sign in to link your account</h2><p>ann@example.org</p>"
+                                   "<button>Allow</button></body></html>",
+                                   "about:blank");
+    signIn->SetTitle("Harbell - Dropbox Account Setup");
+    signIn->Move(60, 60);
+    signIn->Show();
+    steps.Pump(1500ms);
+    failures += !steps.Save(signIn, out / "sign-in-window.png");
+    signIn->Destroy();
     return failures;
 }

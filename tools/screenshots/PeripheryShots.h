@@ -15,3 +15,7 @@ struct ScreenshotSteps {
 // The options window on each of its pages and the program's other small windows.
 // Returns the number of pictures that could not be saved.
 int SavePeripheryWindows(HarbellFrame* frame, const std::filesystem::path& out, const ScreenshotSteps& steps);
+
+// The account manager with a few stored accounts, the service and account choices and
+// the sign-in window.
+int SaveRemoteAccountWindows(HarbellFrame* frame, const std::filesystem::path& out, const ScreenshotSteps& steps);

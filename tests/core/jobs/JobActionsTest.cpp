@@ -97,18 +97,20 @@ TEST_F(JobActionsTest, RunCommandStartsAnArgumentVectorWithPlaceholdersAsSingleA
     EXPECT_EQ(m_engine.Calls[0].Title, "Docs");
 }
 
-TEST_F(JobActionsTest, NoUploadWithoutNetworkOrFileButActionsStillRun)
+TEST_F(JobActionsTest, OfflineUploadIsHandedOnButNoneWithoutFileAndActionsStillRun)
 {
     Job job;
     job.Title = "Docs";
     job.LastBackupFile = "/b/1.zip";
     job.PostBackupActions = {{BackupActionType::Logoff, "off", "", ""}};
     m_network.Set(false);
-    job.RunPostBackupActions();
+    job.RunPostBackupActions();  // the upload service queues it until online
+    ASSERT_EQ(m_engine.Calls.size(), 1u);
+    EXPECT_EQ(m_engine.Calls[0].What, "upload /b/1.zip");
     m_network.Set(true);
     job.LastBackupFile.clear();
     job.RunPostBackupActions();
-    EXPECT_TRUE(m_engine.Calls.empty());
+    EXPECT_EQ(m_engine.Calls.size(), 1u);
     EXPECT_EQ(Drain(BackupRequestQueues::Get().m_LogoffQueue).size(), 2u);
 }
 

@@ -10,6 +10,7 @@
 #include "core/remote/ServicesManager.h"
 #include "tests/core/backup/EngineTestSupport.h"
 #include "tests/support/FtpTestServers.h"
+#include "platform/fake/FakeNetworkStatus.h"
 
 namespace {
 
@@ -193,4 +194,34 @@ TEST_F(FtpUploadWorkerTest, ASecondUploadOfTheSameFileWhileOneRunsIsDropped)
     const std::vector<std::string> messages = Messages();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1], "Unable to upload backup to FTP. The FTP server \"127.0.0.1\" did not answer.");
+}
+
+TEST_F(FtpUploadWorkerTest, ABackupMadeOfflineWaitsAndIsUploadedOnceOnline)
+{
+    StartServer();
+    const wxString archive = RecordedArchive(4096);
+    FakeNetworkStatus network{false};
+    ScopedInstance<NetworkStatus> useNetwork{network};
+    ServicesManager& services = ServicesManager::Get();
+
+    Job noAccount = m_job;
+    noAccount.FTP.RemotePort = 0;
+    services.QueueUntilOnline(noAccount, archive, noAccount.Title);
+    EXPECT_EQ(services.PausedUploadCount(), 0u) << "nothing to upload to";
+
+    services.QueueUntilOnline(m_job, archive, m_job.Title);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Offline. Backup upload paused until online for: \"" +
+                                                    archive.utf8_string() + "\"."}));
+    for (int tick = 0; tick < 3; ++tick)  // offline ticks keep it, however many
+        services.RetryPausedUpload();
+    services.GetThreadFactory().WaitForAll();
+    EXPECT_EQ(services.PausedUploadCount(), 1u);
+    EXPECT_FALSE(UploadedToFtp(archive));
+
+    network.Set(true);
+    services.RetryPausedUpload();
+    services.GetThreadFactory().WaitForAll();
+    EXPECT_EQ(services.PausedUploadCount(), 0u);
+    EXPECT_TRUE(UploadedToFtp(archive));
+    EXPECT_TRUE(ReadFile(m_serverRoot / "backups/docs/_fDocs_16-12-2026-10-00-00.zip") == m_content);
 }

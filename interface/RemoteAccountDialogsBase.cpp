@@ -1,0 +1,264 @@
+#include "interface/RemoteAccountDialogsBase.h"
+
+#include <wx/button.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/toolbar.h>
+
+#include "interface/AppFrameBitmaps.h"
+#include "interface/PersistentWindows.h"
+#include "interface/SettingsDialogBitmaps.h"
+#include "interface/UiFonts.h"
+
+namespace {
+
+wxButton* FlatButton(wxWindow* parent, const char* label, const char* name)
+{
+    auto* button = new wxButton(parent, wxID_ANY, wxGetTranslation(label), wxDefaultPosition, wxDefaultSize,
+                                wxBORDER_NONE, wxDefaultValidator, name);
+    // Borderless buttons measure their label tightly; leave it room to breathe.
+    button->SetMinSize(button->GetBestSize() + parent->FromDIP(wxSize(24, 8)));
+    return button;
+}
+
+// A stretch, the buttons, a stretch: the buttons stand centred.
+wxSizer* CentredButtons(std::initializer_list<wxButton*> buttons)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->AddStretchSpacer();
+    for (wxButton* button : buttons)
+        row->Add(button, 0, wxALL, button->FromDIP(5));
+    row->AddStretchSpacer();
+    return row;
+}
+
+wxDataViewListCtrl* AccountList(wxWindow* parent, long style)
+{
+    auto* list = new wxDataViewListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
+    list->SetName("AccountList");
+    list->SetFont(UiFont(11));
+    AddAccountColumns(list);
+    return list;
+}
+
+}  // namespace
+
+void AddAccountColumns(wxDataViewListCtrl* list)
+{
+    const std::pair<const char*, int> columns[] = {{"Service", 100}, {"Account", 200}, {"User", 250}};
+    for (const auto& [title, width] : columns)
+        list->AppendTextColumn(wxGetTranslation(title), wxDATAVIEW_CELL_INERT, list->FromDIP(width), wxALIGN_LEFT,
+                               wxDATAVIEW_COL_RESIZABLE);
+}
+
+ManageCloudStorageAccountsDialogBase::ManageCloudStorageAccountsDialogBase(wxWindow* parent, const wxString& title)
+    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxSize(400, 400), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER,
+               "ManageCloudStorageAccountsDialogBase"),
+      m_RefreshTimer(this)
+{
+    InitSettingsDialogBaseBitmaps();
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    top->Add(panel, 1, wxEXPAND, 0);
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    auto* inner = new wxBoxSizer(wxVERTICAL);
+    outer->Add(inner, 1, wxEXPAND, 0);
+
+    m_ToolBar = new wxToolBar(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                              wxTB_FLAT | wxTB_TEXT | wxTB_HORIZONTAL | wxTB_NODIVIDER, "AccountTools");
+    m_ToolBar->SetToolBitmapSize(FromDIP(wxSize(32, 32)));
+    const struct {
+        int id;
+        const char* label;
+        const char* picture;
+        const char* help;
+    } tools[] = {{ID_REFRESH, "Refresh", "RefreshServices", "Refresh services"},
+                 {ID_ADD, "Add", "AddCloudService", "Add service"},
+                 {ID_DELETE, "Delete", "DeleteBackupTest", "Delete service"},
+                 {ID_DELETE_ALL, "Delete All", "DeleteCloudServices", "Delete all services"}};
+    for (const auto& tool : tools)
+        m_ToolBar->AddTool(tool.id, wxGetTranslation(tool.label), LoadAppFrameBitmap(tool.picture), wxNullBitmap,
+                           wxITEM_NORMAL, wxGetTranslation(tool.help));
+    m_ToolBar->Realize();
+    inner->Add(m_ToolBar, 0, wxALL | wxEXPAND, FromDIP(5));
+
+    auto* listRow = new wxBoxSizer(wxHORIZONTAL);
+    m_AccountList = AccountList(panel, wxDV_SINGLE | wxDV_ROW_LINES);
+    listRow->Add(m_AccountList, 1, wxALL | wxEXPAND, FromDIP(5));
+    inner->Add(listRow, 1, wxEXPAND, 0);
+
+    m_CloseButton = FlatButton(panel, "Close", "Close");
+    inner->Add(CentredButtons({m_CloseButton}), 0, wxEXPAND, 0);
+    panel->SetSizer(outer);
+
+    SetSizer(top);
+    SetMinClientSize(FromDIP(wxSize(300, 300)));
+    SetSize(ConvertDialogToPixels(wxSize(400, 400)));
+    Layout();
+    CentreOnParent(wxBOTH);
+    RegisterAndRestore(this);
+
+    Bind(wxEVT_UPDATE_UI, &ManageCloudStorageAccountsDialogBase::OnUpdateUI, this);
+    Bind(wxEVT_TOOL, &ManageCloudStorageAccountsDialogBase::OnRefresh, this, ID_REFRESH);
+    Bind(wxEVT_TOOL, &ManageCloudStorageAccountsDialogBase::OnAddAccount, this, ID_ADD);
+    Bind(wxEVT_TOOL, &ManageCloudStorageAccountsDialogBase::OnDeleteAccount, this, ID_DELETE);
+    Bind(wxEVT_TOOL, &ManageCloudStorageAccountsDialogBase::OnDeleteAllAccounts, this, ID_DELETE_ALL);
+    m_CloseButton->Bind(wxEVT_BUTTON, &ManageCloudStorageAccountsDialogBase::OnCloseButton, this);
+    Bind(wxEVT_TIMER, &ManageCloudStorageAccountsDialogBase::OnRefreshTimer, this, m_RefreshTimer.GetId());
+    m_RefreshTimer.Start(kRefreshMilliseconds);
+}
+
+ManageCloudStorageAccountsDialogBase::~ManageCloudStorageAccountsDialogBase()
+{
+    m_RefreshTimer.Stop();
+    SaveAndUnregister(this);  // while the dialog is whole
+    Unbind(wxEVT_UPDATE_UI, &ManageCloudStorageAccountsDialogBase::OnUpdateUI, this);
+    Unbind(wxEVT_TOOL, &ManageCloudStorageAccountsDialogBase::OnRefresh, this, ID_REFRESH);
+    Unbind(wxEVT_TOOL, &ManageCloudStorageAccountsDialogBase::OnAddAccount, this, ID_ADD);
+    Unbind(wxEVT_TOOL, &ManageCloudStorageAccountsDialogBase::OnDeleteAccount, this, ID_DELETE);
+    Unbind(wxEVT_TOOL, &ManageCloudStorageAccountsDialogBase::OnDeleteAllAccounts, this, ID_DELETE_ALL);
+    m_CloseButton->Unbind(wxEVT_BUTTON, &ManageCloudStorageAccountsDialogBase::OnCloseButton, this);
+    Unbind(wxEVT_TIMER, &ManageCloudStorageAccountsDialogBase::OnRefreshTimer, this, m_RefreshTimer.GetId());
+}
+
+void SelectServiceLinkDialogBase::BindPictureClicks(bool bind)
+{
+    using ClickHandler = void (SelectServiceLinkDialogBase::*)(wxMouseEvent&);
+    const ClickHandler clicks[kServices] = {
+        &SelectServiceLinkDialogBase::OnDropboxClick, &SelectServiceLinkDialogBase::OnPCloudClick,
+        &SelectServiceLinkDialogBase::OnGoogleDriveClick, &SelectServiceLinkDialogBase::OnOneDriveClick,
+        &SelectServiceLinkDialogBase::OnFtpClick};
+    for (int i = 0; i < kServices; ++i) {
+        if (bind)
+            m_Pictures[i]->Bind(wxEVT_LEFT_DOWN, clicks[i], this);
+        else
+            m_Pictures[i]->Unbind(wxEVT_LEFT_DOWN, clicks[i], this);
+    }
+}
+
+SelectServiceLinkDialogBase::SelectServiceLinkDialogBase(wxWindow* parent, const wxString& title)
+    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER,
+               "SelectServiceLinkDialogBase")
+{
+    InitSettingsDialogBaseBitmaps();
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* heading = new wxStaticText(this, wxID_ANY, wxGetTranslation("Select a storage service to add:"));
+    heading->SetFont(UiFont(12));
+    top->Add(heading, 0, wxALL, FromDIP(5));
+
+    const struct {
+        const char* picture;
+        const char* label;
+        const char* name;
+    } services[kServices] = {{"dropbox48x48", "Dropbox", "Dropbox"},
+                             {"pCloud48x48", "pCloud", "pCloud"},
+                             {"GoogleDrive48x48", "Google Drive", "GoogleDrive"},
+                             {"OneDrive48x48", "Microsoft OneDrive", "OneDrive"},
+                             {"FTPService", "FTP/FTPS", "FTP"}};
+    auto* grid = new wxGridSizer(2, 3, 0, 0);
+    for (int i = 0; i < kServices; ++i) {
+        // The choices are siblings, so they form one radio group across the boxes.
+        auto* box = new wxStaticBoxSizer(wxVERTICAL, this, wxEmptyString);
+        m_Pictures[i] = new wxStaticBitmap(this, wxID_ANY, LoadAppFrameBitmap(services[i].picture));
+        m_Pictures[i]->SetName(wxString(services[i].name) + "Picture");
+        m_Choices[i] = new wxRadioButton(this, wxID_ANY, wxGetTranslation(services[i].label), wxDefaultPosition,
+                                         wxDefaultSize, i == 0 ? wxRB_GROUP : 0, wxDefaultValidator,
+                                         wxString(services[i].name) + "Choice");
+        m_Choices[i]->SetFont(UiFont(11));
+        if (i == 0)
+            m_Choices[i]->SetValue(true);
+        box->AddStretchSpacer();
+        box->Add(m_Pictures[i], 0, wxALL | wxALIGN_CENTER_HORIZONTAL, FromDIP(5));
+        box->Add(m_Choices[i], 0, wxALL | wxALIGN_CENTER_HORIZONTAL, FromDIP(5));
+        box->AddStretchSpacer();
+        grid->Add(box, 1, wxALL | wxEXPAND, FromDIP(5));
+    }
+    top->Add(grid, 1, wxALL | wxEXPAND, FromDIP(5));
+
+    m_AddButton = FlatButton(this, "Add Service", "AddService");
+    m_CancelButton = FlatButton(this, "Cancel", "Cancel");
+    top->Add(CentredButtons({m_AddButton, m_CancelButton}), 0, wxALL | wxEXPAND, FromDIP(5));
+
+    SetSizer(top);
+    SetMinClientSize(FromDIP(wxSize(300, 300)));
+    Fit();
+    CentreOnParent(wxBOTH);
+
+    BindPictureClicks(true);
+    m_AddButton->Bind(wxEVT_BUTTON, &SelectServiceLinkDialogBase::OnOk, this);
+    m_CancelButton->Bind(wxEVT_BUTTON, &SelectServiceLinkDialogBase::OnCancel, this);
+}
+
+SelectServiceLinkDialogBase::~SelectServiceLinkDialogBase()
+{
+    BindPictureClicks(false);
+    m_AddButton->Unbind(wxEVT_BUTTON, &SelectServiceLinkDialogBase::OnOk, this);
+    m_CancelButton->Unbind(wxEVT_BUTTON, &SelectServiceLinkDialogBase::OnCancel, this);
+}
+
+SelectCloudStorageAccountsDialogBase::SelectCloudStorageAccountsDialogBase(wxWindow* parent, const wxString& title,
+                                                                           const wxSize& size)
+    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, size, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER,
+               "SelectCloudStorageAccountsDialogBase")
+{
+    InitSettingsDialogBaseBitmaps();
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    top->Add(panel, 1, wxALL | wxEXPAND, FromDIP(5));
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    auto* middle = new wxBoxSizer(wxVERTICAL);
+    auto* inner = new wxBoxSizer(wxVERTICAL);
+    outer->Add(middle, 1, wxALL | wxEXPAND, FromDIP(5));
+    middle->Add(inner, 1, wxEXPAND, 0);
+
+    auto* heading = new wxStaticText(panel, wxID_ANY, wxGetTranslation("Select an account to use:"));
+    heading->SetFont(UiFont(11));
+    inner->Add(heading, 0, wxALL, FromDIP(5));
+    m_AccountList = AccountList(panel, wxDV_SINGLE | wxDV_ROW_LINES);
+    inner->Add(m_AccountList, 1, wxALL | wxEXPAND, FromDIP(5));
+
+    m_SelectButton = FlatButton(panel, "Select", "Select");
+    m_CancelButton = FlatButton(panel, "Cancel", "Cancel");
+    outer->Add(CentredButtons({m_SelectButton, m_CancelButton}), 0, wxEXPAND, 0);
+    panel->SetSizer(outer);
+
+    SetSizer(top);
+    SetMinClientSize(FromDIP(wxSize(400, 500)));
+    SetSize(FromDIP(size));
+    Layout();
+    CentreOnParent(wxBOTH);
+    RegisterAndRestore(this);
+
+    Bind(wxEVT_UPDATE_UI, &SelectCloudStorageAccountsDialogBase::OnUpdateUI, this);
+    m_AccountList->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &SelectCloudStorageAccountsDialogBase::OnItemActivated, this);
+    m_SelectButton->Bind(wxEVT_BUTTON, &SelectCloudStorageAccountsDialogBase::OnSelect, this);
+    m_CancelButton->Bind(wxEVT_BUTTON, &SelectCloudStorageAccountsDialogBase::OnCancel, this);
+}
+
+SelectCloudStorageAccountsDialogBase::~SelectCloudStorageAccountsDialogBase()
+{
+    SaveAndUnregister(this);
+    Unbind(wxEVT_UPDATE_UI, &SelectCloudStorageAccountsDialogBase::OnUpdateUI, this);
+    m_AccountList->Unbind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &SelectCloudStorageAccountsDialogBase::OnItemActivated, this);
+    m_SelectButton->Unbind(wxEVT_BUTTON, &SelectCloudStorageAccountsDialogBase::OnSelect, this);
+    m_CancelButton->Unbind(wxEVT_BUTTON, &SelectCloudStorageAccountsDialogBase::OnCancel, this);
+}
+
+ConnectedServiceConnectorDialogBase::ConnectedServiceConnectorDialogBase(wxWindow* parent, const wxString& title,
+                                                                         const wxSize& size)
+    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, size, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER,
+               "dialog")
+{
+    InitSettingsDialogBaseBitmaps();
+    SetIcons(LoadSettingsDialogIcons("ConnectedServiceConnectorDialogIcon"));
+    SetSizer(new wxBoxSizer(wxVERTICAL));
+    SetName("ConnectedServiceConnectorDialogBase");
+    SetMinClientSize(FromDIP(wxSize(905, 555)));
+    SetSize(ConvertDialogToPixels(wxSize(905, 555)));
+    Fit();
+    CentreOnParent(wxBOTH);
+}

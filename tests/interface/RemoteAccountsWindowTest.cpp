@@ -1,0 +1,259 @@
+// The remote-account windows in the running program: the account manager from the ribbon
+// lists, deletes (exactly the selected entry, FTP servers too) and, once agreed, deletes
+// every cloud account; the job editor's account boxes choose, replace and remove accounts.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/dataview.h>
+#include <wx/msgdlg.h>
+#include <wx/radiobut.h>
+#include <wx/ribbon/buttonbar.h>
+#include <wx/statbmp.h>
+#include <wx/testing.h>
+#include <wx/toolbar.h>
+
+#include "core/common/Paths.h"
+#include "core/common/Utf8.h"
+#include "core/remote/ServicesManager.h"
+#include "core/remote/cloud/CloudHttp.h"
+#include "core/settings/AccountFiles.h"
+#include "interface/HarbellFrame.h"
+#include "interface/JobDialog.h"
+#include "interface/RemoteAccountDialogs.h"
+#include "tests/core/remote/CloudTestPeers.h"
+#include "tests/interface/DialogDriving.h"
+#include "tests/interface/GuiTestSupport.h"
+#include "tests/support/FtpTestServers.h"
+#include "platform/fake/FakeNetworkStatus.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Runs `steps` once a modal window of that kind is up (it may open a little later than
+// the command that opens it is sent). Post it just before that command: until the window
+// is up it keeps the pending-event queue busy.
+template <class Dialog>
+void WhenModal(std::function<void(Dialog*)> steps,
+               std::chrono::steady_clock::time_point until = std::chrono::steady_clock::now() + 10s)
+{
+    wxTheApp->CallAfter([steps, until] {
+        if (Dialog* dialog = gui::ModalOfKind<Dialog>()) {
+            steps(dialog);
+            if (dialog->IsModal())
+                dialog->EndModal(wxID_CANCEL);
+        } else if (std::chrono::steady_clock::now() < until) {
+            wxMilliSleep(10);
+            WhenModal<Dialog>(steps, until);
+        } else {
+            ADD_FAILURE() << "no modal window came up";
+        }
+    });
+}
+
+void Settle()
+{
+    wxTheApp->ProcessPendingEvents();
+    for (int i = 0; i < 3; ++i)
+        for (wxWindow* window : wxTopLevelWindows)
+            window->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+}
+
+std::vector<std::string> Rows(wxDialog* dialog)
+{
+    auto* list = gui::FindNamed<wxDataViewListCtrl>(dialog, "AccountList");
+    std::vector<std::string> rows;
+    for (int row = 0; list && row < list->GetItemCount(); ++row)
+        rows.push_back((list->GetTextValue(row, 0) + "|" + list->GetTextValue(row, 1) + "|" +
+                        list->GetTextValue(row, 2))
+                           .utf8_string());
+    return rows;
+}
+
+void SelectRow(wxDialog* dialog, int row)
+{
+    gui::FindNamed<wxDataViewListCtrl>(dialog, "AccountList")->SelectRow(row);
+    Settle();
+}
+
+void UseTool(wxDialog* dialog, int id)
+{
+    auto* tools = gui::FindNamed<wxToolBar>(dialog, "AccountTools");
+    ASSERT_TRUE(tools->GetToolEnabled(id)) << id;
+    wxCommandEvent event(wxEVT_TOOL, id);
+    event.SetEventObject(tools);
+    tools->ProcessWindowEvent(event);
+}
+
+bool ToolEnabled(wxDialog* dialog, int id)
+{
+    return gui::FindNamed<wxToolBar>(dialog, "AccountTools")->GetToolEnabled(id);
+}
+
+CloudAccount Cloud(const char* name, const char* email, const char* token)
+{
+    CloudAccount account;
+    account.DisplayName = name;
+    account.Email = email;
+    account.AccessToken = token;
+    return account;
+}
+
+FTPAccount Ftp(const char* host, const char* user)
+{
+    FTPAccount account;
+    account.RemoteAddress = host;
+    account.RemoteUser = user;
+    account.RemotePass = "pw-secret";
+    account.RemoteFolder = "/b";
+    account.RemotePort = 21;
+    return account;
+}
+
+void ClearAccountFiles()
+{
+    ASSERT_TRUE(DeleteCloudAccountFiles());
+    ASSERT_TRUE(SaveFTPAccounts({}));
+}
+
+using Manager = ManageCloudStorageAccountsDialog;
+
+// Opens the account manager with the ribbon's button on the Tools page and runs `steps` in it.
+void WithManager(std::function<void(Manager*)> steps)
+{
+    wxRibbonButtonBar* bar = gui::ShowRibbonButton(gui::Frame()->GetRibbonBar(), 2, ID_RIBBON_CLOUD_ACCOUNTS);
+    ASSERT_NE(bar, nullptr);
+    auto ran = std::make_shared<bool>(false);
+    WhenModal<Manager>([steps, ran](Manager* manager) {
+        steps(manager);
+        *ran = true;
+    });
+    // The button's own event, handled at once: the manager's modal loop runs the steps.
+    wxRibbonButtonBarEvent click(wxEVT_RIBBONBUTTONBAR_CLICKED, ID_RIBBON_CLOUD_ACCOUNTS, bar);
+    click.SetEventObject(bar);
+    bar->ProcessWindowEvent(click);
+    EXPECT_TRUE(*ran);
+}
+
+class RemoteAccountsWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { ClearAccountFiles(); }
+    void TearDown() override { ClearAccountFiles(); }
+};
+
+}  // namespace
+
+TEST_F(RemoteAccountsWindowTest, ManagerListsDeletesTheSelectedEntryAndDeletesAllWhenAgreed)
+{
+    ASSERT_TRUE(SaveFTPAccounts({Ftp("ftp.x", "ann"), Ftp("ftp.x", "bob")}));
+    ASSERT_TRUE(SaveDropboxAccounts({Cloud("Ann", "same@x", "d-first"), Cloud("Ann B", "same@x", "d-second")}));
+    CloudDriveAccount drive;
+    static_cast<CloudAccount&>(drive) = Cloud("Di", "di@x", "g1");
+    ASSERT_TRUE(SaveGoogleDriveAccounts({drive}));
+
+    WithManager([](Manager* manager) {
+        EXPECT_EQ(manager->GetTitle(), "Manage Remote Storage Accounts");
+        EXPECT_EQ(Rows(manager), (std::vector<std::string>{"FTP|ftp.x|ann", "FTP|ftp.x|bob", "Dropbox|same@x|Ann",
+                                                           "Dropbox|same@x|Ann B", "Google Drive|di@x|Di"}));
+        gui::FindNamed<wxDataViewListCtrl>(manager, "AccountList")->UnselectAll();
+        Settle();
+        EXPECT_FALSE(ToolEnabled(manager, Manager::ID_DELETE)) << "no row selected";
+        EXPECT_FALSE(ToolEnabled(manager, Manager::ID_DELETE_ALL));
+
+        // The second of two Dropbox rows with one address: that entry goes, not the first.
+        SelectRow(manager, 3);
+        EXPECT_TRUE(ToolEnabled(manager, Manager::ID_DELETE));
+        UseTool(manager, Manager::ID_DELETE);
+        ASSERT_EQ(LoadDropboxAccounts().size(), 1u);
+        EXPECT_EQ(LoadDropboxAccounts()[0].AccessToken, "d-first");
+
+        // An FTP server can be deleted.
+        SelectRow(manager, 1);
+        UseTool(manager, Manager::ID_DELETE);
+        EXPECT_EQ(Rows(manager), (std::vector<std::string>{"FTP|ftp.x|ann", "Dropbox|same@x|Ann",
+                                                           "Google Drive|di@x|Di"}));
+        ASSERT_EQ(LoadFTPAccounts().size(), 1u);
+
+        // Delete All asks first; No keeps everything.
+        SelectRow(manager, 0);
+        wxTEST_DIALOG(UseTool(manager, Manager::ID_DELETE_ALL), wxExpectModal<wxMessageDialog>(wxID_NO));
+        EXPECT_EQ(Rows(manager).size(), 3u);
+        SelectRow(manager, 0);
+        wxTEST_DIALOG(UseTool(manager, Manager::ID_DELETE_ALL), wxExpectModal<wxMessageDialog>(wxID_YES));
+        EXPECT_EQ(Rows(manager), (std::vector<std::string>{"FTP|ftp.x|ann"}));
+        EXPECT_TRUE(LoadDropboxAccounts().empty());
+        EXPECT_TRUE(LoadGoogleDriveAccounts().empty());
+
+        // An entry changed by someone else meanwhile is not deleted in its place.
+        ASSERT_TRUE(SaveFTPAccounts({Ftp("other.x", "cy")}));
+        SelectRow(manager, 0);
+        wxTEST_DIALOG(UseTool(manager, Manager::ID_DELETE), wxExpectModal<wxMessageDialog>(wxID_OK));
+        EXPECT_EQ(LoadFTPAccounts().size(), 1u);
+        EXPECT_EQ(Rows(manager), (std::vector<std::string>{"FTP|other.x|cy"}));
+
+        // A damaged file is reported and left as it is.
+        const fs::path ftp = ToFsPath(GetSettingsFolder()) / "ftp.cfg";
+        WriteFile(ftp, "<FTPInfo><Accounts><FTPAccount RemoteAddress=\"other.x\" RemoteUser=\"cy\"/>");
+        SelectRow(manager, 0);
+        wxTEST_DIALOG(UseTool(manager, Manager::ID_DELETE), wxExpectModal<wxMessageDialog>(wxID_OK));
+        EXPECT_EQ(ReadFile(ftp), "<FTPInfo><Accounts><FTPAccount RemoteAddress=\"other.x\" RemoteUser=\"cy\"/>");
+        EXPECT_EQ(Rows(manager).size(), 1u);
+        gui::PressNamed(manager, "Close");
+    });
+}
+
+TEST_F(RemoteAccountsWindowTest, JobEditorChoosesReplacesAndRemovesAccounts)
+{
+    ASSERT_TRUE(SaveFTPAccounts({Ftp("ftp.x", "ann"), Ftp("ftp.x", "bob")}));
+    ASSERT_TRUE(SaveDropboxAccounts({Cloud("Ann", "same@x", "d-first"), Cloud("Ann B", "same@x", "d-second")}));
+    JobDialog& editor = gui::Frame()->GetJobPrompts().GetEditor();
+    Job job = gui::MakeManualJob("Remote Accounts Job", gui::GetFixture().Source, gui::GetFixture().Destination);
+    editor.OpenJob(gui::Frame(), job, false);
+    editor.SelectPage(EditorPage::Locations);
+    editor.Show();
+    auto* selectDropbox = gui::FindNamed<wxButton>(&editor, "SelectDropboxAccount");
+    auto* selectFtp = gui::FindNamed<wxButton>(&editor, "SelectFtpAccount");
+    ASSERT_TRUE(selectDropbox && selectFtp);
+    EXPECT_EQ(selectDropbox->GetLabel(), "Select Account");
+
+    // Choose the second of two Dropbox accounts with one address: its own token comes along.
+    WhenModal<SelectCloudStorageAccountsDialog>([](SelectCloudStorageAccountsDialog* chooser) {
+        EXPECT_EQ(Rows(chooser), (std::vector<std::string>{"Dropbox|same@x|Ann", "Dropbox|same@x|Ann B"}));
+        gui::FindNamed<wxDataViewListCtrl>(chooser, "AccountList")->UnselectAll();
+        Settle();
+        EXPECT_FALSE(gui::FindNamed<wxButton>(chooser, "Select")->IsEnabled());
+        SelectRow(chooser, 1);
+        EXPECT_TRUE(gui::FindNamed<wxButton>(chooser, "Select")->IsEnabled());
+        gui::PressNamed(chooser, "Select");
+    });
+    gui::PressNamed(&editor, "SelectDropboxAccount");
+    EXPECT_EQ(editor.GetJob().Dropbox.DisplayName, "Ann B");
+    EXPECT_EQ(editor.GetJob().Dropbox.AccessToken, "d-second");
+    EXPECT_EQ(selectDropbox->GetLabel(), "Change Account");
+
+    // Replacing asks first; No keeps the account and opens no chooser.
+    wxTEST_DIALOG(gui::PressNamed(&editor, "SelectDropboxAccount"), wxExpectModal<wxMessageDialog>(wxID_NO));
+    EXPECT_EQ(editor.GetJob().Dropbox.AccessToken, "d-second");
+
+    // FTP by activating the row of the second user.
+    WhenModal<SelectCloudStorageAccountsDialog>([](SelectCloudStorageAccountsDialog* chooser) {
+        auto* list = gui::FindNamed<wxDataViewListCtrl>(chooser, "AccountList");
+        SelectRow(chooser, 1);
+        wxDataViewEvent activated(wxEVT_DATAVIEW_ITEM_ACTIVATED, list, list->RowToItem(1));
+        list->ProcessWindowEvent(activated);
+    });
+    gui::PressNamed(&editor, "SelectFtpAccount");
+    EXPECT_EQ(editor.GetJob().FTP.RemoteUser, "bob");
+    EXPECT_EQ(editor.GetJob().FTP.RemotePass, "pw-secret");
+    EXPECT_EQ(selectFtp->GetLabel(), "Change Account");
+
+    // Remove asks, then leaves the empty record.
+    wxTEST_DIALOG(gui::PressNamed(&editor, "RemoveFtpAccount"), wxExpectModal<wxMessageDialog>(wxID_YES));
+    EXPECT_TRUE(editor.GetJob().FTP.RemoteAddress.empty());
+    EXPECT_EQ(editor.GetJob().FTP.LogonType, 1);
+    EXPECT_EQ(selectFtp->GetLabel(), "Select Account");
+    // Remove of an account the job does not have asks nothing.
+    gui::PressNamed(&editor, "RemoveFtpAccount");
+    editor.Hide();
+}

@@ -280,18 +280,19 @@ void WindowSignInPage::Show(CloudProvider provider, const wxString& address)
 {
     HB_LOG_DEBUG("Showing the sign-in page " + address);
     const SignInPage* self = this;
-    GuiDispatcher::Get().Run([self, window = m_pWindow, provider, address] {
+    GuiDispatcher::Get().Run([self, source = m_Window, provider, address] {
         if (&SignInPage::Get() == self)  // the window is still there
-            window->ShowPage(provider, address);
+            source(true)->ShowPage(provider, address);
     });
 }
 
 void WindowSignInPage::Reset()
 {
     const SignInPage* self = this;
-    GuiDispatcher::Get().Run([self, window = m_pWindow] {
+    GuiDispatcher::Get().Run([self, source = m_Window] {
         if (&SignInPage::Get() == self)
-            window->Reset();
+            if (ConnectedServiceConnectorDialog* window = source(false))
+                window->Reset();
     });
 }
 

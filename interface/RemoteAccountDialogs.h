@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "core/jobs/Job.h"
@@ -96,13 +97,15 @@ private:
 // The sessions' sign-in page on the window above; hands the work to the GUI thread.
 class WindowSignInPage final : public SignInPage {
 public:
-    explicit WindowSignInPage(ConnectedServiceConnectorDialog* window) : m_pWindow(window) {}
+    // `window(create)`: the sign-in window, made first when `create`; null when there is none.
+    using WindowSource = std::function<ConnectedServiceConnectorDialog*(bool create)>;
+    explicit WindowSignInPage(WindowSource window) : m_Window(std::move(window)) {}
     void Show(CloudProvider provider, const wxString& address) override;
     // Empties and hides the window (after a link, or when a sign-in failed). Any thread.
     void Reset();
 
 private:
-    ConnectedServiceConnectorDialog* m_pWindow;
+    WindowSource m_Window;  // GUI thread
 };
 
 // Shows the account manager modally (the ribbon's command).

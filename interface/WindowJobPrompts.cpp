@@ -17,12 +17,20 @@ const char* const kBundleWildcard = "Harbell Jobs (*.harbelljobs)|*.harbelljobs"
 
 WindowJobPrompts::WindowJobPrompts(wxWindow* mainWindow)
     : m_pMainWindow(mainWindow), m_pEditor(new JobDialog(mainWindow)),
-      m_pSignInWindow(new ConnectedServiceConnectorDialog(m_pEditor)),
-      m_pSignInPage(std::make_unique<WindowSignInPage>(m_pSignInWindow))
+      m_pSignInPage(std::make_unique<WindowSignInPage>([this](bool create) { return SignInWindow(create); }))
 {
     m_pEditor->Hide();
-    m_pSignInWindow->Hide();
     SignInPage::Install(m_pSignInPage.get());
+}
+
+ConnectedServiceConnectorDialog* WindowJobPrompts::SignInWindow(bool create)
+{
+    // Made on first use: the embedded browser costs a process of its own.
+    if (!m_pSignInWindow && create) {
+        m_pSignInWindow = new ConnectedServiceConnectorDialog(m_pEditor);
+        m_pSignInWindow->Hide();
+    }
+    return m_pSignInWindow;
 }
 
 WindowJobPrompts::~WindowJobPrompts()

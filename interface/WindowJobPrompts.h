@@ -11,8 +11,9 @@ class wxWindow;
 
 // The job list's questions as windows, with the program's one job editor: created hidden
 // with the main window as parent when the main window assembles itself, reused for every
-// new or edited job, destroyed with this object. The editor's child sign-in window is the
-// cloud sessions' sign-in page while this object lives. GUI thread only.
+// new or edited job, destroyed with this object. The editor's child sign-in window, made
+// when a sign-in first shows a page, is the cloud sessions' sign-in page while this object
+// lives. GUI thread only.
 class WindowJobPrompts final : public JobPrompts {
 public:
     explicit WindowJobPrompts(wxWindow* mainWindow);
@@ -21,7 +22,9 @@ public:
     WindowJobPrompts& operator=(const WindowJobPrompts&) = delete;
 
     JobDialog& GetEditor() { return *m_pEditor; }
-    ConnectedServiceConnectorDialog& GetSignInWindow() { return *m_pSignInWindow; }
+    ConnectedServiceConnectorDialog& GetSignInWindow() { return *SignInWindow(true); }
+    // The sign-in window; when it was not made yet, made now if `create`, else null.
+    ConnectedServiceConnectorDialog* SignInWindow(bool create);
 
     bool ConfirmInvalidJob(const wxString& title) override;
     bool EditJob(Job& job, EditorStart start) override;
@@ -35,6 +38,6 @@ public:
 private:
     wxWindow* m_pMainWindow;
     JobDialog* m_pEditor;
-    ConnectedServiceConnectorDialog* m_pSignInWindow;
+    ConnectedServiceConnectorDialog* m_pSignInWindow = nullptr;
     std::unique_ptr<WindowSignInPage> m_pSignInPage;
 };

@@ -10,8 +10,12 @@ tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 
 entries=()
+declare -A seen=()
 while IFS=$'\t' read -r name width height group icon; do
   [[ -z "$name" || "$name" == \#* ]] && continue
+  # One picture a name: the program's picture set refuses a name given twice.
+  [ -z "${seen[$name]:-}" ] || { echo "make-pictures: $name is named twice in $table" >&2; exit 1; }
+  seen[$name]=1
   svg="$theme/scalable/$icon.svg"
   [ -f "$svg" ] || { echo "make-pictures: $svg not found (tango-icon-theme)" >&2; exit 1; }
   rsvg-convert -w "$width" -h "$height" --keep-aspect-ratio -f png -o "$tmp/$name.png" "$svg"

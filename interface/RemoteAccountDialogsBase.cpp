@@ -1,5 +1,6 @@
 #include "interface/RemoteAccountDialogsBase.h"
 
+#include <algorithm>
 #include <wx/button.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
@@ -169,6 +170,10 @@ SelectServiceLinkDialogBase::SelectServiceLinkDialogBase(wxWindow* parent, const
                                          wxDefaultSize, i == 0 ? wxRB_GROUP : 0, wxDefaultValidator,
                                          wxString(services[i].name) + "Choice");
         m_Choices[i]->SetFont(UiFont(11));
+        // Room for the label in the font it shows, beside the radio mark.
+        const wxSize best = m_Choices[i]->GetBestSize();
+        m_Choices[i]->SetMinSize(
+            wxSize(std::max(best.x, m_Choices[i]->GetTextExtent(m_Choices[i]->GetLabel()).x + FromDIP(32)), best.y));
         if (i == 0)
             m_Choices[i]->SetValue(true);
         box->AddStretchSpacer();

@@ -109,8 +109,20 @@ protected:
         std::error_code ec;
         return fs::exists(Log(), ec) && ReadFile(Log()).find(line) != std::string::npos;
     }
-    // Runs the forwarder with its output going nowhere: the main program it starts keeps
-    // the forwarder's output open, so nothing may wait for that output to end.
+    // What the forwarder and the main programs it starts print: they share the forwarder's
+    // output, which the main program keeps open, so it goes to a file nothing waits on.
+    fs::path Output() const { return m_dir / "output.txt"; }
+    std::string Diagnostics() const
+    {
+        std::error_code ec;
+        std::string text = "debug log:\n" + (fs::exists(Log(), ec) ? ReadFile(Log()) : std::string("(none)\n"));
+        text += "program output:\n" + (fs::exists(Output(), ec) ? ReadFile(Output()) : std::string("(none)\n"));
+        for (fs::recursive_directory_iterator it(m_home.Home(), ec), end; !ec && it != end; it.increment(ec))
+            if (it->is_regular_file() && it->path().parent_path().filename() == "harbellcrashes")
+                text += "crash report " + it->path().string() + ":\n" + ReadFile(it->path());
+        return text;
+    }
+    // Runs the forwarder and waits for it to end.
     int Forward(const std::string& verb, const std::string& path)
     {
         const std::string program = (m_program / "hbHelper").string();
@@ -118,8 +130,8 @@ protected:
                                 const_cast<char*>(path.c_str()), nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, Output().c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
         pid_t pid = -1;
         const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -191,7 +203,7 @@ TEST_F(ForwarderEndToEnd, EachVerbReachesTheMainProgramStartedOrRunning)
     ASSERT_FALSE(HarbellRuns());
     EXPECT_EQ(Forward("/createbackupjob", dir), 0);
     EXPECT_TRUE(TypeIntoNewJobEditor(folder.filename().string(), " Kopie"))
-        << (fs::exists(Log()) ? ReadFile(Log()) : "no log");
+        << Diagnostics();
     ASSERT_TRUE(HarbellRuns());
     // It opens its command port late in its start-up; the forwarder waits for it.
 

@@ -55,7 +55,7 @@ BackupUploadProgressDialogBase::BackupUploadProgressDialogBase(wxWindow* parent,
     wxBoxSizer* button = row();
     button->AddStretchSpacer();
     m_CancelButton =
-        new wxButton(this, wxID_ANY, wxGetTranslation("Hide"), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+        new wxButton(this, wxID_ANY, wxGetTranslation("Cancel"), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
     button->Add(m_CancelButton, 0, wxALL, 5);
 
     SetSizer(sizer);
@@ -83,6 +83,7 @@ BackupUploadProgressDialog::BackupUploadProgressDialog(wxWindow* parent, const w
 {
 }
 
+wxString BackupUploadProgressDialog::GetHeadingText() const { return m_HeadingText->GetLabel(); }
 wxString BackupUploadProgressDialog::GetPercentText() const { return m_PercentText->GetLabel(); }
 wxString BackupUploadProgressDialog::GetRemainingText() const { return m_RemainingText->GetLabel(); }
 wxString BackupUploadProgressDialog::GetBytesText() const { return m_BytesText->GetLabel(); }
@@ -91,6 +92,13 @@ void BackupUploadProgressDialog::SetCounts(std::int64_t uploaded, std::int64_t t
 {
     m_UploadedBytes = uploaded;
     m_TotalBytes = total;
+}
+
+void BackupUploadProgressDialog::OnCancel(wxCommandEvent&)
+{
+    if (m_UpdateTimer.IsRunning() && m_Cancel)  // an upload under way
+        m_Cancel();
+    Hide();
 }
 
 void BackupUploadProgressDialog::UpdateStep()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include <wx/dialog.h>
 #include <wx/timer.h>
@@ -35,9 +36,9 @@ protected:
 
 // One job's cloud upload: percentage, time left, gauge and bytes, updated each second
 // from the counts; at the end the status of the upload as it was ("Completed", "Failed"
-// or "Canceled"). The button only hides the window: the upload goes on. Modeless, kept
-// by the logger for the job's later uploads. GUI thread; the logger reaches it through
-// Window().
+// or "Canceled"). While the upload runs, Cancel cancels the job's uploads and closes the
+// window; once it has ended, the button only closes it. Modeless, kept by the logger for
+// the job's later uploads. GUI thread; the logger reaches it through Window().
 class BackupUploadProgressDialog : public BackupUploadProgressDialogBase {
 public:
     BackupUploadProgressDialog(wxWindow* parent, const wxString& title);
@@ -49,6 +50,7 @@ public:
     void Reset();
     void SetCompleted(const wxString& statusText, bool success);
 
+    wxString GetHeadingText() const;
     wxString GetPercentText() const;
     wxString GetRemainingText() const;
     wxString GetBytesText() const;
@@ -77,12 +79,14 @@ private:
         {
             m_Dialog.SetCompleted(statusText, success);
         }
+        void SetCounts(std::int64_t uploaded, std::int64_t total) override { m_Dialog.SetCounts(uploaded, total); }
+        void SetCancelAction(std::function<void()> cancel) override { m_Dialog.m_Cancel = std::move(cancel); }
 
     private:
         BackupUploadProgressDialog& m_Dialog;
     };
 
-    void OnCancel(wxCommandEvent& event) override { Hide(); }
+    void OnCancel(wxCommandEvent& event) override;
     void OnUpdateTimer(wxTimerEvent& event) override { UpdateStep(); }
     void OnSecondTimer(wxTimerEvent& event) override {}
 
@@ -91,4 +95,5 @@ private:
     int m_Opacity = 255;
     std::int64_t m_TotalBytes = 0;
     std::int64_t m_UploadedBytes = 0;
+    std::function<void()> m_Cancel;  // cancels the job's uploads
 };

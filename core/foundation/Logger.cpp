@@ -206,8 +206,7 @@ UploadProgressWindow* Logger::OpenCloudUploadDialog(const wxString& jobTitle, co
         } else {
             window->SetTitle(title);
             window->Reset();
-            // The button hides the window; the upload goes on, so it does not say Cancel.
-            window->SetButtonLabel(wxGetTranslation("Hide"));
+            window->SetButtonLabel("Cancel");
             window->SetValue(0);
             if (!silent) {
                 window->Layout();
@@ -323,6 +322,13 @@ void Logger::CompleteCloudUpload(const wxString& jobTitle, const wxString& statu
     Route<UploadProgressWindow>(&Logger::m_UploadDialogs, jobTitle,
                                 [statusText, success](UploadProgressWindow& w) { w.SetCompleted(statusText, success); },
                                 "Cloud upload: " + statusText, __func__, __LINE__);
+}
+
+void Logger::SetCloudUploadCounts(const wxString& jobTitle, std::int64_t uploaded, std::int64_t total)
+{
+    Route<UploadProgressWindow>(&Logger::m_UploadDialogs, jobTitle,
+                                [uploaded, total](UploadProgressWindow& w) { w.SetCounts(uploaded, total); }, {},
+                                __func__, __LINE__);
 }
 
 void Logger::QueueTestDialogCompletion(const wxString& jobTitle)

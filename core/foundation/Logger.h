@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -61,6 +62,8 @@ public:
     void QueueTestDialogCompletion(const wxString& jobTitle);
     // Shows the job's cloud upload window as ended with that status text.
     void CompleteCloudUpload(const wxString& jobTitle, const wxString& statusText, bool success);
+    // The job's cloud upload window counts these bytes sent of the total.
+    void SetCloudUploadCounts(const wxString& jobTitle, std::int64_t uploaded, std::int64_t total);
 
     // The diagnostic log the user never sees ("<message>, in <where>, Line: <n>").
     void LogDebug(const wxString& message, const char* where, int line);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 #include <wx/string.h>
 
 #include "core/foundation/ProgressWindow.h"
@@ -13,6 +16,10 @@ public:
     // The upload has ended: the gauge full after a stored upload, the status text shown,
     // the button closes the window.
     virtual void SetCompleted(const wxString& statusText, bool success) = 0;
+    // The bytes sent so far and the size of what is being sent (the update step reads them).
+    virtual void SetCounts(std::int64_t uploaded, std::int64_t total) = 0;
+    // What the Cancel button does while an upload runs (besides closing the window).
+    virtual void SetCancelAction(std::function<void()> cancel) = 0;
 };
 
 // A cloud upload window that shows nothing (see SilentProgressWindow).
@@ -22,4 +29,6 @@ public:
     void SetButtonLabel(const wxString&) override {}
     void SetValue(int) override {}
     void SetCompleted(const wxString&, bool) override {}
+    void SetCounts(std::int64_t, std::int64_t) override {}
+    void SetCancelAction(std::function<void()>) override {}
 };

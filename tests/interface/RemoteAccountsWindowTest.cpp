@@ -1,6 +1,7 @@
 // The remote-account windows in the running program: the account manager from the ribbon
-// lists, deletes (exactly the selected entry, FTP servers too) and, once agreed, deletes
-// every cloud account; the job editor's account boxes choose, replace and remove accounts.
+// lists, adds (a cloud account through the sign-in window), deletes (exactly the selected
+// entry, FTP servers too) and, once agreed, deletes every cloud account; the job editor's
+// account boxes choose, replace and remove accounts.
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -12,6 +13,7 @@
 #include <wx/statbmp.h>
 #include <wx/testing.h>
 #include <wx/toolbar.h>
+#include <wx/webview.h>
 
 #include "core/common/Paths.h"
 #include "core/common/Utf8.h"
@@ -21,9 +23,11 @@
 #include "interface/HarbellFrame.h"
 #include "interface/JobDialog.h"
 #include "interface/RemoteAccountDialogs.h"
+#include "interface/WindowJobPrompts.h"
 #include "tests/core/remote/CloudTestPeers.h"
 #include "tests/interface/DialogDriving.h"
 #include "tests/interface/GuiTestSupport.h"
+#include "tests/interface/LoopbackCloud.h"
 #include "tests/support/FtpTestServers.h"
 #include "platform/fake/FakeNetworkStatus.h"
 
@@ -256,4 +260,44 @@ TEST_F(RemoteAccountsWindowTest, JobEditorChoosesReplacesAndRemovesAccounts)
     // Remove of an account the job does not have asks nothing.
     gui::PressNamed(&editor, "RemoveFtpAccount");
     editor.Hide();
+}
+
+TEST_F(RemoteAccountsWindowTest, AddLinksADropboxAccountThroughTheSignInWindow)
+{
+    gui::LoopbackCloud dropbox("dropbox", true);
+    ASSERT_TRUE(dropbox.Ready() && dropbox.SignIn());
+    FakeNetworkStatus online{true};
+    ScopedInstance<NetworkStatus> useOnline{online};
+    WithManager([](Manager* manager) {
+        EXPECT_TRUE(Rows(manager).empty());
+        WhenModal<SelectServiceLinkDialog>([](SelectServiceLinkDialog* choice) {
+            EXPECT_EQ(choice->GetTitle(), "Add Storage Service");
+            gui::FindNamed<wxRadioButton>(choice, "OneDriveChoice")->SetValue(true);
+            wxMouseEvent click(wxEVT_LEFT_DOWN);
+            gui::FindNamed<wxStaticBitmap>(choice, "DropboxPicture")->ProcessWindowEvent(click);
+            EXPECT_TRUE(gui::FindNamed<wxRadioButton>(choice, "DropboxChoice")->GetValue());
+            gui::PressNamed(choice, "AddService");
+        });
+        UseTool(manager, Manager::ID_ADD);
+        gui::PressNamed(manager, "Close");
+    });
+    // The consent page opens in the sign-in window; the user agrees there (the test
+    // service agrees at once) and the account is stored.
+    ConnectedServiceConnectorDialog& window = gui::Frame()->GetJobPrompts().GetSignInWindow();
+    ASSERT_TRUE(gui::PumpUntil([] { return LoadDropboxAccounts().size() == 1; }, 60s))
+        << "sign-in window \"" << window.GetTitle() << "\" at "
+        << (window.WebView() ? window.WebView()->GetCurrentURL() : wxString("no web view"));
+    const CloudAccount linked = LoadDropboxAccounts()[0];
+    EXPECT_EQ(linked.DisplayName, "Ada Lovelace");
+    EXPECT_EQ(linked.Email, "ada@example.com");
+    EXPECT_FALSE(linked.AccessToken.empty());
+    const std::string stored = ReadFile(ToFsPath(GetSettingsFolder()) / "dropbox.cfg");
+    EXPECT_EQ(stored.find(linked.AccessToken.utf8_string()), std::string::npos) << "the token is kept protected";
+    EXPECT_TRUE(gui::PumpUntil([&] { return !window.IsShown(); }, 10s)) << "the window goes once linked";
+    EXPECT_EQ(dropbox.SignIn()->TokenRequests().size(), 1u);
+
+    WithManager([](Manager* manager) {
+        EXPECT_EQ(Rows(manager), (std::vector<std::string>{"Dropbox|ada@example.com|Ada Lovelace"}));
+        gui::PressNamed(manager, "Close");
+    });
 }

@@ -1,6 +1,7 @@
 // The cloud upload window: the texts of its update step, its end state per status (a
-// failed or cancelled upload never reads as complete), its button hiding it, and the
-// window the program's factory makes for the logger.
+// failed or cancelled upload never reads as complete), its Cancel button cancelling the
+// uploads under way and closing it, and the window the program's factory makes for the
+// logger.
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,35 @@ TEST(UploadModelTest, TicksShowBytesTimeLeftAndPercentOnlyWithCounts)
     }
 }
 
+void Click(BackupUploadProgressDialog* dialog)
+{
+    wxCommandEvent click(wxEVT_BUTTON, dialog->GetButton()->GetId());
+    click.SetEventObject(dialog->GetButton());
+    dialog->GetButton()->ProcessWindowEvent(click);
+}
+
+TEST(UploadWindowTest, CancelCancelsTheUploadsUnderWayAndClosesOnceEndedOnlyCloses)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    auto* dialog = new BackupUploadProgressDialog(gui::Frame(), "Backup Upload - Progress");
+    UploadProgressWindow& window = dialog->Window();
+    int cancels = 0;
+    window.SetCancelAction([&cancels] { ++cancels; });
+    EXPECT_EQ(dialog->GetButton()->GetLabel(), "Cancel");
+    window.Show();
+    Click(dialog);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_FALSE(dialog->IsShown());
+
+    window.Reset();  // the next upload of the job
+    window.Show();
+    window.SetCompleted("Completed Successfully", true);
+    Click(dialog);
+    EXPECT_EQ(cancels, 1) << "nothing under way to cancel";
+    EXPECT_FALSE(dialog->IsShown());
+    window.Destroy();
+}
+
 TEST(UploadWindowTest, EndsWithTheStatusAsItWasAndTheButtonOnlyHides)
 {
     ASSERT_NE(gui::Frame(), nullptr);
@@ -85,9 +115,7 @@ TEST(UploadWindowTest, EndsWithTheStatusAsItWasAndTheButtonOnlyHides)
         EXPECT_EQ(dialog->GetRemainingText(), "00 min 00 sec remaining");
         EXPECT_EQ(dialog->GetBytesText(), c.success ? "3.00 MB uploaded of 3.00 MB" : "1.00 MB uploaded of 3.00 MB");
         EXPECT_FALSE(dialog->IsUpdating());
-        wxCommandEvent click(wxEVT_BUTTON, dialog->GetButton()->GetId());
-        click.SetEventObject(dialog->GetButton());
-        dialog->GetButton()->ProcessWindowEvent(click);
+        Click(dialog);
         EXPECT_FALSE(dialog->IsShown());
         window.Destroy();
     }
@@ -108,7 +136,7 @@ TEST(UploadWindowTest, TheLoggerGetsTheProgramsWindowAndReusesItHiddenPerJob)
     EXPECT_FALSE(dialog->IsShown());
     EXPECT_EQ(logger.OpenCloudUploadDialog("Upload Job", "Upload Job: again"), first);
     EXPECT_EQ(dialog->GetTitle(), "Upload Job: again");
-    EXPECT_EQ(dialog->GetButton()->GetLabel(), "Hide") << "the upload goes on when the window goes";
+    EXPECT_EQ(dialog->GetButton()->GetLabel(), "Cancel");
     EXPECT_TRUE(dialog->IsUpdating());
 }
 

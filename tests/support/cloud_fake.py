@@ -12,6 +12,8 @@ faults:
   "drop": {path: n}              close the connection without an answer at the n-th
                                  request to that path (1-based), once
   "stall": {path: seconds}       wait that long before answering that path
+  "hold": {path: name}           answer that path only once the file ROOT/<name> exists
+                                 (at most 60 seconds later)
   "result": {path: code}         (pCloud) answer 200 with that non-zero "result"
 """
 import json
@@ -113,6 +115,12 @@ class Handler(BaseHTTPRequestHandler):
             return None
         if rule("stall"):
             time.sleep(rule("stall"))
+        if rule("hold"):
+            release = os.path.join(ROOT, rule("hold"))
+            for _ in range(600):
+                if os.path.exists(release):
+                    break
+                time.sleep(0.1)
         if rule("drop") == count:
             self.close_connection = True
             self.connection.shutdown(2)

@@ -11,6 +11,7 @@
 #include "interface/ColumnSettingsDialog.h"
 #include "interface/KeyboardShortcutsDialog.h"
 #include "interface/ImportExportDialog.h"
+#include "interface/JobDialog.h"
 #include "interface/JobPropertiesDialog.h"
 #include "interface/NewsletterSignupDialog.h"
 #include "interface/RemoteAccountDialogs.h"
@@ -18,6 +19,7 @@
 #include "interface/HarbellFrame.h"
 #include "interface/SettingsDialog.h"
 #include "interface/UpdatesDialog.h"
+#include "interface/UploadDialog.h"
 
 int SavePeripheryWindows(HarbellFrame* frame, const std::filesystem::path& out, const ScreenshotSteps& steps)
 {
@@ -152,6 +154,30 @@ int SaveRemoteAccountWindows(HarbellFrame* frame, const std::filesystem::path& o
     steps.Pump(400ms);
     failures += !steps.Save(chooser, out / "remote-account-choice.png");
     chooser->Destroy();
+
+    // The job editor's remote accounts, a Dropbox account and an FTP server chosen.
+    Job job = JobManager::Get().GetJob("Family Photos");
+    if (job.IsValid()) {
+        job.Dropbox = dropbox;
+        job.SetFTPAccount(ftp);
+        auto* editor = new JobDialog(frame);
+        editor->OpenJob(frame, job, true);
+        editor->SelectPage(EditorPage::Locations);
+        editor->Move(0, 0);
+        editor->Show();
+        steps.Pump(800ms);
+        failures += !steps.Save(editor, out / "job-editor-remote-accounts.png");
+        editor->Destroy();
+    }
+
+    auto* upload = new BackupUploadProgressDialog(frame, "Dropbox: Backup Upload - Progress");
+    upload->SetCounts(3 << 20, 8 << 20);
+    upload->UpdateStep();
+    upload->Move(200, 200);
+    upload->Show();
+    steps.Pump(400ms);
+    failures += !steps.Save(upload, out / "upload-progress.png");
+    upload->Destroy();
 
     auto* signIn = new ConnectedServiceConnectorDialog(frame);
     if (signIn->WebView())

@@ -5,12 +5,16 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include <wx/string.h>
 
 #include "core/jobs/Operation.h"
 
 class UploadProgressWindow;
+
+// The notification of an upload the user cancelled.
+wxString CanceledUploadText(const wxString& service, const wxString& backupFile);
 
 // The operation of one cloud upload shown to the user: while it is listed, its job shows
 // Running and its upload progress window is open.
@@ -35,6 +39,11 @@ private:
 // on every way the upload ends. A finish that comes before the upload is listed is kept
 // and applied when it is listed, so no operation stays open.
 //
+// The job's upload window counts the bytes of all the job's uploads since the first of
+// them began, and its Cancel button cancels those still under way: a session asks before each request whether its upload was
+// cancelled and then stops; an upload that ends without being stored after that reads
+// Canceled.
+//
 // Threads: announcing and finishing on any thread; the pump step on the GUI thread. The
 // queue and the list have a lock each, never held across window work.
 class CloudStorageEngine {
@@ -43,6 +52,13 @@ public:
 
     std::uint64_t AddStartedUpload(const wxString& service, const wxString& jobTitle);
     void FinishUpload(std::uint64_t uploadId, OperationStatus status);
+    // The bytes of the upload sent so far, of its total; shown in the job's window.
+    void SetUploadProgress(std::uint64_t uploadId, std::uint64_t sent, std::uint64_t total);
+    // Cancels every upload of the job still under way; returns how many.
+    std::size_t CancelJobUploads(const wxString& jobTitle);
+    bool IsCancelRequested(std::uint64_t uploadId) const;
+    // The bytes sent and the total of the job's uploads since the first of them began.
+    std::pair<std::int64_t, std::int64_t> JobCounts(const wxString& jobTitle) const;
     // The pump's started-upload step: lists the oldest announced upload, if any.
     void ServeStartedUpload();
 
@@ -58,9 +74,22 @@ private:
         wxString JobTitle;
     };
 
+    struct Progress {
+        wxString JobTitle;
+        std::uint64_t Sent = 0;
+        std::uint64_t Total = 0;
+        bool CancelRequested = false;
+        bool Finished = false;
+    };
+
+    std::pair<std::int64_t, std::int64_t> JobCountsLocked(const wxString& jobTitle) const;
+
     mutable std::mutex m_QueueLock;
     std::deque<StartedUpload> m_StartedUploadQueue;
     std::uint64_t m_NextId = 1;
+    // Every job's uploads since the first of its latest ones began (the finished ones too,
+    // so that the job's window counts them all).
+    std::map<std::uint64_t, Progress> m_Progress;
 
     mutable std::mutex m_UploadsLock;
     std::map<std::uint64_t, CloudUploadOperation> m_Uploads;

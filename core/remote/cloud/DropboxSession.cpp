@@ -186,6 +186,9 @@ void DropboxSession::UploadFile(const wxString& backupFile, const wxString& titl
             return;
         }
         BackgroundOperation::Get().Add(ActivityText(upload->BackupFile));
+        CloudStorageEngine::Get().SetUploadProgress(upload->UploadId, 0, upload->TotalSize);
+        if (self->StopIfCanceled(*upload))
+            return;
         if (upload->TotalSize < DropboxChunkSize)
             self->SmallFileUpload(upload);
         else
@@ -196,19 +199,30 @@ void DropboxSession::UploadFile(const wxString& backupFile, const wxString& titl
 void DropboxSession::EndUpload(const Upload& upload, bool stored, int failureCode, bool withFullStop)
 {
     BackgroundOperation::Get().Remove(ActivityText(upload.BackupFile));
+    CloudStorageEngine& engine = CloudStorageEngine::Get();
     if (stored) {
+        engine.SetUploadProgress(upload.UploadId, upload.TotalSize, upload.TotalSize);
         // Recorded before it is announced: whoever reads the announcement finds the mark.
         Job job = JobManager::Get().GetJob(upload.JobTitle);
         if (job.IsValid())
             BackupEngine::Get().UpdateBackupSyncStatus(job, upload.BackupFile, StorageService::Dropbox);
         Notify(NotificationType::CloudUpload,
                wxString::Format(wxGetTranslation("Dropbox: File: \"%s\" uploaded successfully."), upload.BackupFile));
+    } else if (engine.IsCancelRequested(upload.UploadId)) {
+        Notify(NotificationType::CloudUpload, CanceledUploadText("Dropbox", upload.BackupFile));
     } else {
         const wxString text = withFullStop ? wxString(kUploadFailed) : wxString(kUploadFailed).BeforeLast('.');
         Notify(NotificationType::Warning, wxString::Format(wxGetTranslation(text), failureCode));
     }
-    CloudStorageEngine::Get().FinishUpload(upload.UploadId,
-                                           stored ? OperationStatus::Successful : OperationStatus::Failed);
+    engine.FinishUpload(upload.UploadId, stored ? OperationStatus::Successful : OperationStatus::Failed);
+}
+
+bool DropboxSession::StopIfCanceled(const Upload& upload)
+{
+    if (!CloudStorageEngine::Get().IsCancelRequested(upload.UploadId))
+        return false;
+    EndUpload(upload, false, 0);
+    return true;
 }
 
 void DropboxSession::SmallFileUpload(std::shared_ptr<Upload> upload)
@@ -282,6 +296,9 @@ void DropboxSession::LargeFileUpload(std::shared_ptr<Upload> upload)
 
 void DropboxSession::AppendChunks(std::shared_ptr<Upload> upload)
 {
+    CloudStorageEngine::Get().SetUploadProgress(upload->UploadId, upload->Offset, upload->TotalSize);
+    if (StopIfCanceled(*upload))
+        return;
     if (upload->TotalSize - upload->Offset < DropboxChunkSize) {
         FinishChunks(upload);
         return;

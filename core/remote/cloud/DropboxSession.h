@@ -38,6 +38,8 @@ private:
     void AppendChunks(std::shared_ptr<Upload> upload);
     void FinishChunks(std::shared_ptr<Upload> upload);
     void EndUpload(const Upload& upload, bool stored, int failureCode, bool withFullStop = true);
+    // Ends the upload as cancelled when the user cancelled it; true then.
+    bool StopIfCanceled(const Upload& upload);
     pplx::task<web::http::http_response> Post(CloudOrigin origin, const std::string& path,
                                               std::vector<unsigned char> body, const std::string& apiArgument);
     pplx::task<web::http::http_response> PostJson(const std::string& path, const std::string& json);

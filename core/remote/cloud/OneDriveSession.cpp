@@ -256,6 +256,9 @@ void OneDriveSession::UploadFile(const wxString& backupFile, const wxString& tit
         }
         BackgroundOperation::Get().Add(ActivityText(upload->BackupFile));
         upload->ActivityListed = true;
+        CloudStorageEngine::Get().SetUploadProgress(upload->UploadId, 0, upload->TotalSize);
+        if (self->StopIfCanceled(*upload))
+            return;
         if (upload->TotalSize < OneDriveChunkSize)
             self->SmallFileUpload(upload);
         else
@@ -265,8 +268,12 @@ void OneDriveSession::UploadFile(const wxString& backupFile, const wxString& tit
 
 void OneDriveSession::EndUpload(const Upload& upload, bool stored) const
 {
-    CloudStorageEngine::Get().FinishUpload(upload.UploadId,
-                                           stored ? OperationStatus::Successful : OperationStatus::Failed);
+    CloudStorageEngine& engine = CloudStorageEngine::Get();
+    if (stored)
+        engine.SetUploadProgress(upload.UploadId, upload.TotalSize, upload.TotalSize);
+    else if (engine.IsCancelRequested(upload.UploadId))
+        Notify(NotificationType::CloudUpload, CanceledUploadText("OneDrive", upload.BackupFile));
+    engine.FinishUpload(upload.UploadId, stored ? OperationStatus::Successful : OperationStatus::Failed);
     if (upload.ActivityListed)
         BackgroundOperation::Get().Remove(ActivityText(upload.BackupFile));
     if (!stored)
@@ -276,6 +283,14 @@ void OneDriveSession::EndUpload(const Upload& upload, bool stored) const
         BackupEngine::Get().UpdateBackupSyncStatus(job, upload.BackupFile, StorageService::OneDrive);
     Notify(NotificationType::CloudUpload,
            wxString::Format(wxGetTranslation("OneDrive: File: \"%s\" uploaded successfully."), upload.BackupFile));
+}
+
+bool OneDriveSession::StopIfCanceled(const Upload& upload) const
+{
+    if (!CloudStorageEngine::Get().IsCancelRequested(upload.UploadId))
+        return false;
+    EndUpload(upload, false);
+    return true;
 }
 
 void OneDriveSession::SmallFileUpload(std::shared_ptr<Upload> upload)
@@ -346,6 +361,9 @@ void OneDriveSession::LargeFileUpload(std::shared_ptr<Upload> upload)
 void OneDriveSession::SendChunk(std::shared_ptr<Upload> upload, std::uint64_t first)
 {
     auto self = std::static_pointer_cast<OneDriveSession>(shared_from_this());
+    CloudStorageEngine::Get().SetUploadProgress(upload->UploadId, first, upload->TotalSize);
+    if (StopIfCanceled(*upload))
+        return;
     const std::uint64_t length = std::min(OneDriveChunkSize, upload->TotalSize - first);
     const std::uint64_t last = first + length - 1;
     const bool lastChunk = last + 1 >= upload->TotalSize;

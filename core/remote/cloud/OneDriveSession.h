@@ -41,6 +41,8 @@ private:
     void LargeFileUpload(std::shared_ptr<Upload> upload);
     void SendChunk(std::shared_ptr<Upload> upload, std::uint64_t first);
     void EndUpload(const Upload& upload, bool stored) const;
+    // Ends the upload as cancelled when the user cancelled it; true then.
+    bool StopIfCanceled(const Upload& upload) const;
 
     mutable std::mutex m_AccountLock;
     CloudDriveAccount m_Account;

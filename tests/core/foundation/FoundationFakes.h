@@ -230,7 +230,13 @@ public:
     {
         rec.Record("SetCompleted " + Str(statusText) + (success ? " ok" : " failed"));
     }
+    void SetCounts(std::int64_t uploaded, std::int64_t total) override
+    {
+        rec.Record("SetCounts " + std::to_string(uploaded) + " " + std::to_string(total));
+    }
+    void SetCancelAction(std::function<void()> action) override { cancel = std::move(action); }
     std::string buttonLabel;
+    std::function<void()> cancel;
 };
 
 // Owns every window it makes; records what it was asked for.

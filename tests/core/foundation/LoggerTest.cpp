@@ -254,7 +254,7 @@ TEST_F(LoggerTest, UploadWindowAlwaysEndsHidden)
 
     EXPECT_EQ(logger.OpenCloudUploadDialog("Photos", "Photos: Backup Upload - Progress 2"), window);
     EXPECT_EQ(fake.rec.Calls(),
-              (Calls{"SetTitle Photos: Backup Upload - Progress 2", "Reset", "SetButtonLabel Hide", "SetValue 0",
+              (Calls{"SetTitle Photos: Backup Upload - Progress 2", "Reset", "SetButtonLabel Cancel", "SetValue 0",
                      "Layout", "MoveToScreenCorner", "Raise", "Show", "ApplyColours", "Refresh", "Hide"}));
     EXPECT_FALSE(fake.model.shown);
 

@@ -134,6 +134,48 @@ protected:
         ServicesManager::Get().RetryPausedUpload();
     }
 
+    // Requests so far whose path starts with `prefix`.
+    std::size_t CountRequests(const std::string& prefix) const
+    {
+        std::size_t count = 0;
+        for (const web::json::value& request : m_fake->Requests())
+            count += Text(request, "path").rfind(prefix, 0) == 0;
+        return count;
+    }
+
+    // Uploads the backup after the sign-in and cancels the job's uploads while the fake
+    // holds the first request to `held` (a path, or a prefix ending in "/"); then lets it go.
+    void UploadAndCancelAt(const Job& job, const wxString& archive, const std::string& held)
+    {
+        ServicesManager::Get().UploadBackup(job, archive, job.Title);
+        ASSERT_TRUE(WaitForSignIn(job.Title));
+        const std::size_t before = CountRequests(held);
+        m_fake->SetControl(R"({"hold":{")" + held + R"(":"go"}})");
+        ServicesManager::Get().RetryPausedUpload();
+        CloudStorageEngine::Get().ServeStartedUpload();  // the pump lists the upload
+        ASSERT_TRUE(WaitUntil([&] { return CountRequests(held) > before; }));
+        EXPECT_EQ(CloudStorageEngine::Get().CancelJobUploads("Another job"), 0u);
+        EXPECT_EQ(CloudStorageEngine::Get().CancelJobUploads(job.Title), 1u);
+        m_fake->Release("go");
+    }
+
+    // After a cancelled upload: told as such and never as failed, not recorded, its
+    // operation and activity ended.
+    void ExpectCanceled(const char* service, const Job& job, const wxString& archive)
+    {
+        const std::string canceled =
+            std::string(service) + ": Upload of \"" + archive.utf8_string() + "\" canceled.";
+        ASSERT_TRUE(WaitForMessage(canceled));
+        EXPECT_EQ(CountMessages(canceled), 1);
+        for (const Notification& n : Notifications())
+            EXPECT_FALSE(n.Message.StartsWith("Failed to upload") || n.Message.StartsWith("Unable to upload"))
+                << n.Message;
+        EXPECT_FALSE(Uploaded(job, archive));
+        EXPECT_TRUE(WaitUntil([] { return CloudStorageEngine::Get().ListedUploadCount() == 0; }));
+        EXPECT_TRUE(WaitUntil([] { return BackgroundOperation::Get().GetCount() == 0; }));
+        EXPECT_FALSE(CloudStorageEngine::Get().CancelJobUploads(job.Title)) << "nothing left to cancel";
+    }
+
     struct EnvList {
         std::list<ScopedEnvironment> items;
         ~EnvList()  // the latest setting of a name is undone first

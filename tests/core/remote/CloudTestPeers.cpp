@@ -117,6 +117,11 @@ void FakeCloudServer::SetControl(const std::string& json)
     WriteFile(m_Root.Path() / "control.json", json);
 }
 
+void FakeCloudServer::Release(const std::string& name)
+{
+    WriteFile(m_Root.Path() / name, "");
+}
+
 std::vector<web::json::value> FakeCloudServer::Requests() const
 {
     return ReadJsonLines(m_Root.Path() / "requests.jsonl");

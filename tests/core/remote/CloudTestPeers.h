@@ -43,6 +43,8 @@ public:
     std::filesystem::path FilesRoot() const { return m_Root.Path() / "files"; }
     // Faults, as cloud_fake.py describes (a JSON object).
     void SetControl(const std::string& json);
+    // Answers the requests held by a "hold" control naming `name`.
+    void Release(const std::string& name);
     // Every request so far, oldest first.
     std::vector<web::json::value> Requests() const;
     std::vector<web::json::value> RequestsTo(const std::string& path) const;

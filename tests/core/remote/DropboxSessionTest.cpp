@@ -250,6 +250,17 @@ TEST_F(DropboxTest, FailedUploadsAreReportedWithTheStepsNumberAndEndTheirOperati
     }
 }
 
+TEST_F(DropboxTest, ACancelledUploadSendsNoFurtherChunkAndEndsCanceled)
+{
+    Logger::Get().ClearNotifications();
+    wxString archive;
+    const Job job = JobWithBackup("Cancelled", 3 * C, archive);
+    UploadAndCancelAt(job, archive, "/2/files/upload_session/start");
+    ExpectCanceled("Dropbox", job, archive);
+    EXPECT_TRUE(m_fake->RequestsTo("/2/files/upload_session/append_v2").empty());
+    EXPECT_TRUE(m_fake->RequestsTo("/2/files/upload_session/finish").empty());
+}
+
 TEST_F(DropboxTest, SignInFailuresLeaveTheSessionSignedOutAndSayUploadsWillNotHappen)
 {
     const struct {

@@ -203,6 +203,16 @@ TEST_F(OneDriveTest, FailedUploadsAreReportedAndEndTheirOperation)
     cloud::SetTestRequestTimeout(0);
 }
 
+TEST_F(OneDriveTest, ACancelledUploadSendsNoFurtherChunkAndEndsCanceled)
+{
+    Logger::Get().ClearNotifications();
+    wxString archive;
+    const Job job = JobWithBackup("Cancelled", 3 * C, archive);
+    UploadAndCancelAt(job, archive, "/upload-session/");
+    ExpectCanceled("OneDrive", job, archive);
+    EXPECT_EQ(CountRequests("/upload-session/"), 1u) << "the chunk under way only";
+}
+
 TEST_F(OneDriveTest, ARefusedTokenIsRenewedOnceWithBothTokensStoredOrTheLinkRestarts)
 {
     // Refused at sign-in with a refresh token: one renewal, the new tokens in onedrive.cfg,

@@ -163,6 +163,7 @@ int SaveRemoteAccountWindows(HarbellFrame* frame, const std::filesystem::path& o
         auto* editor = new JobDialog(frame);
         editor->OpenJob(frame, job, true);
         editor->SelectPage(EditorPage::Locations);
+        editor->UpdateSourcesSummary();
         editor->Move(0, 0);
         editor->Show();
         steps.Pump(800ms);

@@ -25,6 +25,9 @@ CloudUploadOperation::CloudUploadOperation(const wxString& service, const wxStri
         m_pDialog->SetCounts(sent, total);
         m_pDialog->SetCancelAction([job = m_Job.Title] { CloudStorageEngine::Get().CancelJobUploads(job); });
         if (!ConfigManager::Get().GetBoolSetting(SettingKey::SilentMode, false)) {
+            // A window made for this upload still shows its design-time texts ("100% complete").
+            m_pDialog->Reset();
+            m_pDialog->SetCounts(sent, total);
             m_pDialog->MoveToScreenCorner();
             m_pDialog->Show();
         }

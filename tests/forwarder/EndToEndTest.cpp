@@ -87,9 +87,11 @@ protected:
         m_env.emplace_back("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
         m_env.emplace_back("NO_AT_BRIDGE", "1");  // no accessibility bus left behind
 
+        // -noreset: the server would reset whenever its last client left (each xdotool
+        // query), and a program connecting during a reset loses its display.
         const fs::path display = m_dir / "display";
         m_xvfb = std::make_unique<BackgroundProgram>(std::vector<std::string>{
-            "sh", "-c", "exec Xvfb -displayfd 1 -nolisten tcp -screen 0 1280x1024x24 >\"$0\" 2>/dev/null",
+            "sh", "-c", "exec Xvfb -displayfd 1 -nolisten tcp -noreset -screen 0 1280x1024x24 >\"$0\" 2>/dev/null",
             display.string()});
         ASSERT_TRUE(WaitForCondition([&] {
             std::ifstream in(display);

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
+#include <future>
+#include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <wx/intl.h>
@@ -48,7 +53,82 @@ std::string QuotedAttribute(const wxString& value)
     return quoted + "'";
 }
 
+// A lone run of lines is laid out on the document's own thread; longer runs are split in
+// pieces of this many lines, laid out side by side.
+constexpr std::size_t kLinesPerPiece = 256;
+
+PangoLayout* FlowingLayout(PangoContext* context, const PangoFontDescription* font, const std::string& text,
+                           double wrapWidth)
+{
+    PangoLayout* layout = pango_layout_new(context);
+    pango_layout_set_font_description(layout, font);
+    // A line broken inside a word (a long path) must not gain a hyphen that is not in the text.
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
+    if (wrapWidth > 0) {
+        pango_layout_set_width(layout, static_cast<int>(wrapWidth * PANGO_SCALE));
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    } else {
+        pango_layout_set_single_paragraph_mode(layout, TRUE);
+    }
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    return layout;
+}
+
 }  // namespace
+
+// Pango's font maps and contexts belong to one thread: each thread that sets text has its
+// own, made alike, so that a layout made on any of them draws on the document's page.
+class PdfDocument::TextSetter {
+public:
+    explicit TextSetter(cairo_t* page)
+    {
+        m_fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+        if (m_fontMap && PANGO_IS_FC_FONT_MAP(m_fontMap)) {
+            if (FcConfig* config = FontRegistry::Get().Config()) {
+                pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(m_fontMap), config);
+                FcConfigDestroy(config);
+            }
+        }
+        m_context = pango_font_map_create_context(m_fontMap);
+        // Outlines at their true size: hinting would snap advances to a grid meant for screens.
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        pango_cairo_context_set_font_options(m_context, options);
+        // Positions stay fractional: rounded to whole user units (millimetres) letters would jump.
+        pango_context_set_round_glyph_positions(m_context, FALSE);
+        cairo_font_options_destroy(options);
+        pango_cairo_update_context(page, m_context);
+    }
+    ~TextSetter()
+    {
+        g_object_unref(m_context);
+        g_object_unref(m_fontMap);
+    }
+    TextSetter(const TextSetter&) = delete;
+    TextSetter& operator=(const TextSetter&) = delete;
+
+    PangoContext* Context() const { return m_context; }
+
+private:
+    PangoFontMap* m_fontMap = nullptr;
+    PangoContext* m_context = nullptr;
+};
+
+// Lines laid out on another thread, with the text setter they were made with.
+struct PdfDocument::LaidOutPiece {
+    std::unique_ptr<TextSetter> setter;
+    std::vector<PangoLayout*> layouts;  // null for an empty line
+    ~LaidOutPiece()
+    {
+        for (PangoLayout* layout : layouts)
+            if (layout)
+                g_object_unref(layout);
+    }
+};
 
 PdfDocument::PdfDocument(const PdfPageSetup& setup) : m_setup(setup)
 {
@@ -66,23 +146,7 @@ PdfDocument::PdfDocument(const PdfPageSetup& setup) : m_setup(setup)
     // structure element around the whole document keeps the file sound.
     cairo_tag_begin(m_cr, kDocumentTag, "");
 
-    m_fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-    if (m_fontMap && PANGO_IS_FC_FONT_MAP(m_fontMap)) {
-        if (FcConfig* config = FontRegistry::Get().Config()) {
-            pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(m_fontMap), config);
-            FcConfigDestroy(config);
-        }
-    }
-    m_context = pango_font_map_create_context(m_fontMap);
-    // Outlines at their true size: hinting would snap advances to a grid meant for screens.
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    pango_cairo_context_set_font_options(m_context, options);
-    // Positions stay fractional: rounded to whole user units (millimetres) letters would jump.
-    pango_context_set_round_glyph_positions(m_context, FALSE);
-    cairo_font_options_destroy(options);
-    pango_cairo_update_context(m_cr, m_context);
+    m_setter = std::make_unique<TextSetter>(m_cr);
     m_fontDescription = pango_font_description_new();
     SetFont("", PdfFontStyle::Regular, 12);
     m_x = m_setup.leftMargin;
@@ -94,8 +158,7 @@ PdfDocument::~PdfDocument()
     for (auto& [path, image] : m_images)
         cairo_surface_destroy(image);
     pango_font_description_free(m_fontDescription);
-    g_object_unref(m_context);
-    g_object_unref(m_fontMap);
+    m_setter.reset();
     cairo_destroy(m_cr);
     cairo_surface_destroy(m_surface);  // finishes the surface when SaveAsFile did not
     if (m_scratch)
@@ -187,21 +250,7 @@ void PdfDocument::SetFillColour(unsigned char red, unsigned char green, unsigned
 
 PangoLayout* PdfDocument::NewLayout(const std::string& text, double wrapWidth) const
 {
-    PangoLayout* layout = pango_layout_new(m_context);
-    pango_layout_set_font_description(layout, m_fontDescription);
-    // A line broken inside a word (a long path) must not gain a hyphen that is not in the text.
-    PangoAttrList* attributes = pango_attr_list_new();
-    pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
-    pango_layout_set_attributes(layout, attributes);
-    pango_attr_list_unref(attributes);
-    if (wrapWidth > 0) {
-        pango_layout_set_width(layout, static_cast<int>(wrapWidth * PANGO_SCALE));
-        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-    } else {
-        pango_layout_set_single_paragraph_mode(layout, TRUE);
-    }
-    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
-    return layout;
+    return FlowingLayout(m_setter->Context(), m_fontDescription, text, wrapWidth);
 }
 
 void PdfDocument::BreakPageIfNeeded(double height)
@@ -293,7 +342,7 @@ void PdfDocument::WriteCell(double height, const wxString& text)
 {
     const std::string bytes = Utf8(text);
     std::size_t start = 0;
-    const double fullWidth = m_setup.pageWidth - m_setup.leftMargin - m_setup.rightMargin - 2 * m_setup.cellMargin;
+    const double fullWidth = TextWidth();
     while (start < bytes.size()) {
         // A line that starts right of the margin gets only the rest of that line; from the
         // margin on, the whole remainder is laid out once.
@@ -328,6 +377,92 @@ void PdfDocument::WriteCell(double height, const wxString& text)
             start = bytes.size();
         }
         g_object_unref(layout);
+    }
+}
+
+double PdfDocument::TextWidth() const
+{
+    return m_setup.pageWidth - m_setup.leftMargin - m_setup.rightMargin - 2 * m_setup.cellMargin;
+}
+
+std::unique_ptr<PdfDocument::LaidOutPiece> PdfDocument::NewPiece() const
+{
+    // The piece's own page stand-in: the setter takes the page's scale and font options from it.
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(nullptr, nullptr, m_setup.pageWidth * kPointsPerMm,
+                                                                   m_setup.pageHeight * kPointsPerMm);
+    cairo_t* page = cairo_create(surface);
+    cairo_scale(page, kPointsPerMm, kPointsPerMm);
+    auto piece = std::make_unique<LaidOutPiece>();
+    piece->setter = std::make_unique<TextSetter>(page);
+    cairo_destroy(page);
+    cairo_surface_destroy(surface);
+    return piece;
+}
+
+void PdfDocument::WriteLines(double height, const std::vector<wxString>& lines)
+{
+    const std::size_t pieces = (lines.size() + kLinesPerPiece - 1) / kLinesPerPiece;
+    if (pieces <= 1) {
+        for (const wxString& line : lines) {
+            WriteCell(height, line);
+            Ln(height);
+        }
+        return;
+    }
+    // Every line starts at the left margin, so each is laid out at the full width on its
+    // own; only placing the lines on the pages follows their order.
+    const double width = TextWidth();
+    auto layOut = [this, &lines, width](std::size_t index, PangoFontDescription* font) {
+        const std::size_t first = index * kLinesPerPiece;
+        const std::size_t end = std::min(lines.size(), first + kLinesPerPiece);
+        std::unique_ptr<LaidOutPiece> piece = NewPiece();
+        piece->layouts.reserve(end - first);
+        for (std::size_t i = first; i < end; ++i) {
+            const std::string text = Utf8(lines[i]);
+            PangoLayout* layout =
+                text.empty() ? nullptr : FlowingLayout(piece->setter->Context(), font, text, width);
+            if (layout)
+                pango_layout_get_line_count(layout);  // lays it out here, not on the drawing thread
+            piece->layouts.push_back(layout);
+        }
+        pango_font_description_free(font);
+        return piece;
+    };
+    const std::size_t ahead = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    std::deque<std::future<std::unique_ptr<LaidOutPiece>>> pending;
+    std::size_t next = 0;
+    auto launch = [&] {
+        PangoFontDescription* font = pango_font_description_copy(m_fontDescription);
+        try {
+            pending.push_back(std::async(std::launch::async, layOut, next, font));
+        } catch (const std::system_error&) {
+            // No thread to spare: this one lays the piece out.
+            std::promise<std::unique_ptr<LaidOutPiece>> done;
+            done.set_value(layOut(next, font));
+            pending.push_back(done.get_future());
+        }
+        ++next;
+    };
+    while (next < pieces && pending.size() < ahead)
+        launch();
+    while (!pending.empty()) {
+        const std::unique_ptr<LaidOutPiece> piece = pending.front().get();
+        pending.pop_front();
+        if (next < pieces)
+            launch();
+        for (PangoLayout* layout : piece->layouts) {
+            const int count = layout ? pango_layout_get_line_count(layout) : 0;
+            for (int i = 0; i < count; ++i) {
+                BreakPageIfNeeded(height);
+                DrawLine(pango_layout_get_line_readonly(layout, i), m_x + m_setup.cellMargin, m_y, height);
+                m_lastHeight = height;
+                if (i + 1 < count) {
+                    m_x = m_setup.leftMargin;
+                    m_y += height;
+                }
+            }
+            Ln(height);
+        }
     }
 }
 

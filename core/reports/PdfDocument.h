@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -48,7 +50,8 @@ enum class PdfLineBreak {
 // Pages are streamed to a scratch file while the document grows; SaveAsFile puts the
 // finished file in place atomically, so a failed save leaves nothing at the path.
 // One thread per document; documents on different threads share nothing but the font
-// registry.
+// registry. WriteLines lays long runs of lines out on threads of its own, each with its
+// own font map.
 class PdfDocument {
 public:
     explicit PdfDocument(const PdfPageSetup& setup = {});
@@ -75,6 +78,9 @@ public:
               PdfAlign align = PdfAlign::Left, bool fill = false, const wxString& link = {});
     // Flowing text with lines `height` apart; the position ends right of the last piece.
     void WriteCell(double height, const wxString& text);
+    // From the left margin, each text as WriteCell sets it followed by Ln(height). Long
+    // runs are laid out on several threads.
+    void WriteLines(double height, const std::vector<wxString>& lines);
     // To the left margin, `height` lower; a negative height repeats the last cell's.
     void Ln(double height = -1);
     // To the left margin at `y`; a negative `y` counts from the bottom edge.
@@ -106,7 +112,13 @@ private:
     void ClosePage();
     void ApplyFont();
     void BreakPageIfNeeded(double height);
+    class TextSetter;
+    struct LaidOutPiece;
+
     PangoLayout* NewLayout(const std::string& text, double wrapWidth) const;
+    double TextWidth() const;
+    // An empty piece with a text setter of the calling thread's own.
+    std::unique_ptr<LaidOutPiece> NewPiece() const;
     double FontSizeMm() const;
     void DrawLine(PangoLayoutLine* line, double x, double y, double height);
     void BeginLink(const wxString& link, double x, double y, double width, double height);
@@ -117,8 +129,7 @@ private:
     std::FILE* m_scratch = nullptr;
     cairo_surface_t* m_surface = nullptr;
     cairo_t* m_cr = nullptr;
-    PangoFontMap* m_fontMap = nullptr;
-    PangoContext* m_context = nullptr;
+    std::unique_ptr<TextSetter> m_setter;
     PangoFontDescription* m_fontDescription = nullptr;
     std::map<std::string, cairo_surface_t*> m_images;  // one embedded copy per picture
 

@@ -45,10 +45,7 @@ ReportStatus PrintLogToPdf::PrintLog()
     Ln();
     Ln();
     PrintSectionTitle(wxGetTranslation("Task Details:"));
-    for (const wxString& line : m_DetailLines) {
-        WriteCell(kLineHeight, line);
-        Ln();
-    }
+    WriteLines(kLineHeight, m_DetailLines);
     return SaveAsFile(m_FilePath);
 }
 

@@ -358,4 +358,59 @@ TEST_F(PrintLogToPdfTest, TasksEndingTogetherRenderIndependentDocuments)
     }
 }
 
+// A run of lines long enough to be laid out on several threads gives the same pages,
+// byte for byte when rendered, as the same lines set one by one.
+TEST_F(PrintLogToPdfTest, ALongRunLaidOutOnSeveralThreadsLooksAsSetLineByLine)
+{
+    std::vector<wxString> lines;
+    for (int i = 0; i < 700; ++i) {
+        std::string line = "File: \"/home/anna/Fotos/Größe " + std::to_string(i) + "/Maß.txt\" restored.";
+        if (i % 97 == 5)
+            line = "Adding: /" + std::string(200 + i % 50, 'x');  // wraps inside the word
+        else if (i % 53 == 7)
+            line.clear();
+        else if (i % 41 == 3)
+            line = "日本語のファイル " + std::to_string(i) + " Ελληνικά κείμενα Привет мир";
+        else if (i % 11 == 0)
+            line += " And a tail long enough to need a second line of the page's width, at least here.";
+        lines.push_back(W(line));
+    }
+    const auto write = [&](const std::string& name, bool together) {
+        PdfDocument document;
+        document.AddPage();
+        document.SetFont("Alice-Regular", PdfFontStyle::Regular, 13);
+        document.Cell(0, 6, "Before", PdfLineBreak::NextLine);
+        if (together) {
+            document.WriteLines(5, lines);
+        } else {
+            for (const wxString& line : lines) {
+                document.WriteCell(5, line);
+                document.Ln(5);
+            }
+        }
+        document.Cell(0, 6, "After", PdfLineBreak::NextLine);
+        const fs::path path = m_temp / name;
+        EXPECT_TRUE(document.SaveAsFile(W(path.string())).Ok());
+        return path;
+    };
+    const fs::path oneByOne = write("one-by-one.pdf", false);
+    const fs::path together = write("together.pdf", true);
+    ExpectQpdfAccepts(together);
+    const std::string pages = PdfInfo(oneByOne)["Pages"];
+    ASSERT_EQ(PdfInfo(together)["Pages"], pages);
+    ASSERT_GT(std::stoi(pages), 10);
+    EXPECT_EQ(PdfText(together, 0, true), PdfText(oneByOne, 0, true));
+    for (int page : {1, std::stoi(pages) / 2, std::stoi(pages)}) {
+        SCOPED_TRACE(page);
+        const fs::path a = m_temp / "a";
+        const fs::path b = m_temp / "b";
+        fs::create_directories(a);
+        fs::create_directories(b);
+        RenderedPage first(oneByOne, page, a, 50);
+        RenderedPage second(together, page, b, 50);
+        ASSERT_TRUE(first.Ok() && second.Ok());
+        EXPECT_TRUE(ReadFile(first.Path()) == ReadFile(second.Path())) << "the rendered pages differ";
+    }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/backup/patch/PatchFormat.h"
 #include "core/backup/patch/XmlFile.h"
 #include "core/common/Utf8.h"
+#include "core/common/zip/ZipReader.h"
 #include "tests/core/backup/patch/PatchTestSupport.h"
 
 namespace {
@@ -363,3 +364,60 @@ TEST_F(ChangeListTest, HostileEntriesAreSkippedAndTouchNothingOutsideTheRoots)
 }
 
 }  // namespace
+
+// From an archive, files are added and patches applied on several threads: the tree
+// comes out the same, and the issues are told in document order (only the first when
+// the replay stops at it, and nothing of a later group runs then).
+TEST_F(ChangeListTest, ReplayFromAnArchiveAppliesItsEntriesTogetherAndTellsIssuesInOrder)
+{
+    TestTree parent;
+    TestTree staged;
+    std::string xml;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "p" + std::to_string(100 + i) + ".txt";
+        if (i != 7 && i != 23)  // two patched files the parent lacks
+            parent[name] = "parent " + std::to_string(i);
+        staged[".patchdata/" + name + ".hbpinf"] =
+            "<PatchInfo><PatchType option=\"ReductionEqual\"/><FinalFileSize option=\"3\"/></PatchInfo>";
+        xml += "<FileToBePatched destination=\"" + name + "\" patchdata=\".patchdata\\" + name + ".hbpinf\"/>";
+    }
+    for (int i = 0; i < 30; ++i) {
+        const std::string name = "n" + std::to_string(100 + i) + ".txt";
+        if (i != 11)  // one added file the backup lacks
+            staged[".newfiles/d/" + name] = "new " + std::to_string(i);
+        xml += "<FileForAddition source=\".newfiles\\d\\" + name + "\" destination=\"d\\" + name + "\"/>";
+    }
+    xml += "<FileForDeletion file=\"gone.txt\"/>";
+    parent["gone.txt"] = "deleted";
+    WriteTree(m_temp / "work", staged);
+    const ChangeList changes = ListFromXml(m_temp / "work" / ".harbellinfo", xml);
+    ASSERT_EQ(RunTool({"sh", "-c", "cd \"$0\" && zip -qr ../backup.zip .", (m_temp / "work").string()}).exitCode, 0);
+    ZipReader archive;
+    ASSERT_TRUE(archive.Open(FromFsPath(m_temp / "backup.zip")).Ok());
+
+    const auto replay = [&](ReplayOptions options) {
+        fs::remove_all(m_temp / "root");
+        fs::remove_all(m_temp / "scratch");
+        WriteTree(m_temp / "root", parent);
+        fs::create_directories(m_temp / "scratch");
+        return Issues(ChangeListReplay(archive, Folder(m_temp / "scratch"), Folder(m_temp / "root"), std::move(options))
+                          .Apply(changes));
+    };
+    EXPECT_EQ(replay({}), "SourceMissing d\\n111.txt;TargetMissing p107.txt;TargetMissing p123.txt;");
+    for (int i = 0; i < 40; ++i)
+        if (i != 7 && i != 23)
+            EXPECT_EQ(ReadFile(m_temp / "root" / ("p" + std::to_string(100 + i) + ".txt")), "par") << i;
+    for (int i = 0; i < 30; ++i)
+        if (i != 11)
+            EXPECT_EQ(ReadFile(m_temp / "root" / "d" / ("n" + std::to_string(100 + i) + ".txt")),
+                      "new " + std::to_string(i));
+    EXPECT_FALSE(fs::exists(m_temp / "root" / "gone.txt"));
+    for (const auto& entry : fs::recursive_directory_iterator(m_temp / "scratch"))
+        EXPECT_TRUE(entry.is_directory()) << entry.path() << ": each patch's files leave with it";
+
+    ReplayOptions stop;
+    stop.stopAtFirstIssue = true;
+    EXPECT_EQ(replay(stop), "SourceMissing d\\n111.txt;");
+    EXPECT_EQ(ReadFile(m_temp / "root" / "gone.txt"), "deleted");  // the deletions never ran
+    EXPECT_EQ(ReadFile(m_temp / "root" / "p100.txt"), "parent 0");  // nor the patches
+}

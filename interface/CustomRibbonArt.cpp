@@ -1,11 +1,16 @@
 #include "interface/CustomRibbonArt.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include <wx/dc.h>
 #include <wx/dcmemory.h>
 #include <wx/ribbon/art_internal.h>
 #include <wx/ribbon/bar.h>
+#include <wx/ribbon/gallery.h>
 #include <wx/ribbon/panel.h>
 #include <wx/settings.h>
 
@@ -31,6 +36,29 @@ float Cos(float value)
 {
     return static_cast<float>(std::cos(kPi * value));
 }
+
+// For one drawing call of the base provider: each gradient's end colour set to its start
+// colour, so the gradient fills come out flat; the colours are put back afterwards.
+class FlatGradients {
+public:
+    FlatGradients(std::initializer_list<std::pair<wxColour*, wxColour>> ends)
+    {
+        for (const auto& [end, start] : ends) {
+            m_saved.emplace_back(end, *end);
+            *end = start;
+        }
+    }
+    ~FlatGradients()
+    {
+        for (const auto& [end, saved] : m_saved)
+            *end = saved;
+    }
+    FlatGradients(const FlatGradients&) = delete;
+    FlatGradients& operator=(const FlatGradients&) = delete;
+
+private:
+    std::vector<std::pair<wxColour*, wxColour>> m_saved;
+};
 
 }  // namespace
 
@@ -187,13 +215,6 @@ void HarbellRibbonArtProvider::SetColourScheme(const wxColour& primary, const wx
     m_tool_active_background_top_gradient_colour = S.Like(-8.5f, 0.16f, -0.12f);
     m_tool_active_background_colour = S.Like(-7.9f, 0.16f, -0.20f);
     m_tool_active_background_gradient_colour = S.Like(-6.6f, 0.16f, -0.10f);
-    // The base draws tool bands as gradients: equal ends make them flat.
-    m_tool_background_top_gradient_colour = m_tool_background_top_colour;
-    m_tool_background_gradient_colour = m_tool_background_colour;
-    m_tool_hover_background_top_gradient_colour = m_tool_hover_background_top_colour;
-    m_tool_hover_background_gradient_colour = m_tool_hover_background_colour;
-    m_tool_active_background_top_gradient_colour = m_tool_active_background_top_colour;
-    m_tool_active_background_gradient_colour = m_tool_active_background_colour;
     m_cached_tab_separator_visibility = -10.0;
 }
 
@@ -258,6 +279,13 @@ void HarbellRibbonArtProvider::DrawPageBackground(wxDC& dc, wxWindow*, const wxR
     dc.DrawLine(rect.x, rect.y, rect.x, rect.y + rect.height);
     dc.DrawLine(rect.x + rect.width - 1, rect.y, rect.x + rect.width - 1, rect.y + rect.height);
     dc.DrawLine(rect.x, rect.y + rect.height - 1, rect.x + rect.width, rect.y + rect.height - 1);
+}
+
+void HarbellRibbonArtProvider::DrawScrollButton(wxDC& dc, wxWindow* wnd, const wxRect& rect, long style)
+{
+    const FlatGradients flat{{&m_page_background_top_gradient_colour, m_page_background_top_colour},
+                             {&m_page_background_gradient_colour, m_page_background_colour}};
+    wxRibbonMSWArtProvider::DrawScrollButton(dc, wnd, rect, style);
 }
 
 void HarbellRibbonArtProvider::DrawPanelEdge(wxDC& dc, const wxRect& rect, const wxPen& first,
@@ -406,5 +434,122 @@ void HarbellRibbonArtProvider::DrawHelpButton(wxDC& dc, wxRibbonBar* wnd, const 
         dc.DrawBitmap(m_ribbon_bar_help_button_bitmap[1], rect.x + 4, rect.y + 5, true);
     } else {
         dc.DrawBitmap(m_ribbon_bar_help_button_bitmap[0], rect.x + 4, rect.y + 5, true);
+    }
+}
+
+void HarbellRibbonArtProvider::DrawGalleryBackground(wxDC& dc, wxRibbonGallery* wnd, const wxRect& rect)
+{
+    FillFlat(dc, rect, m_page_background_colour);
+    if (wnd->IsHovered()) {
+        // The items' area, beside the 15-pixel button strip.
+        const bool vertical = (m_flags & wxRIBBON_BAR_FLOW_VERTICAL) != 0;
+        FillFlat(dc, wxRect(rect.x + 1, rect.y + 1, rect.width - (vertical ? 2 : 16), rect.height - (vertical ? 16 : 2)),
+                 m_gallery_hover_background_brush.GetColour());
+    }
+    const int right = rect.x + rect.width - 1, bottom = rect.y + rect.height - 1;
+    dc.SetPen(m_gallery_border_pen);
+    dc.DrawLine(rect.x + 1, rect.y, right, rect.y);
+    dc.DrawLine(rect.x, rect.y + 1, rect.x, bottom);
+    dc.DrawLine(rect.x + 1, bottom, right, bottom);
+    dc.DrawLine(right, rect.y + 1, right, bottom);
+    // The button strip's dividers take the border pen set here.
+    DrawGalleryBackgroundCommon(dc, wnd, rect);
+}
+
+void HarbellRibbonArtProvider::DrawGalleryButton(wxDC& dc, wxRect rect, wxRibbonGalleryButtonState state,
+                                                 wxBitmap* bitmaps)
+{
+    const FlatGradients flat{
+        {&m_gallery_button_background_gradient_colour, m_gallery_button_background_colour},
+        {&m_gallery_button_hover_background_gradient_colour, m_gallery_button_hover_background_colour},
+        {&m_gallery_button_active_background_gradient_colour, m_gallery_button_active_background_colour},
+        {&m_gallery_button_disabled_background_gradient_colour, m_gallery_button_disabled_background_colour}};
+    wxRibbonMSWArtProvider::DrawGalleryButton(dc, rect, state, bitmaps);
+}
+
+void HarbellRibbonArtProvider::DrawGalleryItemBackground(wxDC& dc, wxRibbonGallery* wnd, const wxRect& rect,
+                                                         wxRibbonGalleryItem* item)
+{
+    const FlatGradients flat{
+        {&m_gallery_button_hover_background_gradient_colour, m_gallery_button_hover_background_colour},
+        {&m_gallery_button_active_background_gradient_colour, m_gallery_button_active_background_colour}};
+    wxRibbonMSWArtProvider::DrawGalleryItemBackground(dc, wnd, rect, item);
+}
+
+void HarbellRibbonArtProvider::DrawMinimisedPanel(wxDC& dc, wxRibbonPanel* wnd, const wxRect& rect, wxBitmap& bitmap)
+{
+    FillFlat(dc, rect, m_page_background_colour);
+    wxRect body = rect;
+    RemovePanelPadding(&body);
+    // An expanded panel's body in two bands split a fifth of the way down; a hovered one
+    // looks like any other.
+    if (wnd->GetExpandedPanel() != nullptr) {
+        wxRect upper(body.x + 1, body.y + 1, body.width - 2, 0);
+        upper.height = std::clamp(rect.y + rect.height / 5 - upper.y, 0, body.GetBottom() + 1 - upper.y);
+        FillFlat(dc, upper, m_panel_active_background_top_colour);
+        const int lowerY = upper.y + upper.height;
+        FillFlat(dc, wxRect(upper.x, lowerY, upper.width, body.GetBottom() + 1 - lowerY),
+                 m_panel_active_background_colour);
+    }
+
+    wxRect preview;
+    DrawMinimisedPanelCommon(dc, wnd, body, &preview);
+    dc.SetBrush(m_panel_hover_label_background_brush);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.DrawRectangle(preview.x + 1, preview.y + preview.height - 8, preview.width - 2, 7);
+    const int split = rect.y + rect.height / 5 - preview.y;
+    if (split < 0 || split >= preview.height) {
+        const wxRect whole(preview.x + 1, preview.y + 1, preview.width - 2, preview.height - 9);
+        FillFlat(dc, whole, split < 0 ? m_page_hover_background_colour : m_page_hover_background_top_colour);
+    } else {
+        const wxRect upper(preview.x + 1, preview.y + 1, preview.width - 2, split);
+        FillFlat(dc, upper, m_page_hover_background_top_colour);
+        const int lowerY = preview.y + split;
+        FillFlat(dc, wxRect(upper.x, lowerY, upper.width, preview.y + preview.height - 7 - lowerY),
+                 m_page_hover_background_colour);
+    }
+    if (bitmap.IsOk())
+        dc.DrawBitmap(bitmap, preview.x + (preview.width - bitmap.GetWidth()) / 2,
+                      preview.y + (preview.height - 7 - bitmap.GetHeight()) / 2, true);
+    DrawPanelEdge(dc, preview, m_panel_border_pen, m_panel_border_gradient_pen);
+    DrawPanelEdge(dc, body, m_panel_minimised_border_pen, m_panel_minimised_border_gradient_pen);
+}
+
+void HarbellRibbonArtProvider::DrawTool(wxDC& dc, wxWindow* wnd, const wxRect& rect, const wxBitmap& bitmap,
+                                        wxRibbonButtonKind kind, long state)
+{
+    const FlatGradients flat{
+        {&m_tool_background_top_gradient_colour, m_tool_background_top_colour},
+        {&m_tool_background_gradient_colour, m_tool_background_colour},
+        {&m_tool_hover_background_top_gradient_colour, m_tool_hover_background_top_colour},
+        {&m_tool_hover_background_gradient_colour, m_tool_hover_background_colour},
+        {&m_tool_active_background_top_gradient_colour, m_tool_active_background_top_colour},
+        {&m_tool_active_background_gradient_colour, m_tool_active_background_colour}};
+    wxRibbonMSWArtProvider::DrawTool(dc, wnd, rect, bitmap, kind, state);
+}
+
+void HarbellRibbonArtProvider::DrawToggleButton(wxDC& dc, wxRibbonBar* wnd, const wxRect& rect,
+                                                wxRibbonDisplayMode mode)
+{
+    FillFlat(dc, rect, m_page_background_colour);
+    dc.DestroyClippingRegion();
+    dc.SetClippingRegion(rect);
+    int picture = 0;
+    if (wnd->IsToggleButtonHovered()) {
+        dc.SetPen(m_ribbon_toggle_pen);
+        dc.SetBrush(m_ribbon_toggle_brush);
+        dc.DrawRoundedRectangle(rect.x, rect.y, 20, 20, 1.0);
+        picture = 1;
+    }
+    switch (mode) {
+    case wxRIBBON_BAR_PINNED:
+        dc.DrawBitmap(m_ribbon_toggle_up_bitmap[picture], rect.x + 7, rect.y + 6, true);
+        break;
+    case wxRIBBON_BAR_MINIMIZED:
+        dc.DrawBitmap(m_ribbon_toggle_down_bitmap[picture], rect.x + 7, rect.y + 6, true);
+        break;
+    case wxRIBBON_BAR_EXPANDED:
+        dc.DrawBitmap(m_ribbon_toggle_pin_bitmap[picture], rect.x + 4, rect.y + 5, true);
+        break;
     }
 }

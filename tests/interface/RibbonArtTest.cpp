@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include <wx/frame.h>
 #include <wx/ribbon/bar.h>
+#include <wx/ribbon/gallery.h>
+#include <wx/ribbon/page.h>
+#include <wx/ribbon/panel.h>
+#include <wx/ribbon/toolbar.h>
 
 #include "interface/CustomRibbonArt.h"
 #include "interface/HarbellFrame.h"
@@ -146,6 +153,247 @@ TEST(RibbonArtTest, DrawsFlatTabsButtonsAndBackgrounds)
     EXPECT_EQ(At(Draw([&](wxDC& dc) { art.DrawButtonBarBackground(dc, nullptr, wxRect(5, 5, 50, 50)); }), 30, 30),
               page);
     EXPECT_EQ(At(Draw([&](wxDC& dc) { art.DrawToolBarBackground(dc, nullptr, wxRect(5, 5, 50, 50)); }), 30, 30), page);
+}
+
+// A hidden ribbon with a panel and a gallery whose hovered and expanded states a test sets.
+class TestRibbon {
+public:
+    struct Panel : wxRibbonPanel {
+        using wxRibbonPanel::wxRibbonPanel;
+        void SetExpanded(wxRibbonPanel* expanded) { m_expanded_panel = expanded; }
+    };
+    struct Gallery : wxRibbonGallery {
+        using wxRibbonGallery::wxRibbonGallery;
+        void SetHovered(wxRibbonGalleryItem* item) { m_hovered_item = item; }
+        void SetHovered(bool hovered) { m_hovered = hovered; }
+    };
+
+    TestRibbon()
+        : m_frame(new wxFrame(nullptr, wxID_ANY, "ribbon")),
+          m_bar(new wxRibbonBar(m_frame, wxID_ANY)),
+          m_page(new wxRibbonPage(m_bar, wxID_ANY, "Page")),
+          panel(new Panel(m_page, wxID_ANY, "P")),
+          gallery(new Gallery(panel, wxID_ANY))
+    {
+    }
+    ~TestRibbon()
+    {
+        panel->SetExpanded(nullptr);
+        m_frame->Destroy();
+    }
+
+private:
+    wxFrame* m_frame;
+    wxRibbonBar* m_bar;
+    wxRibbonPage* m_page;
+
+public:
+    Panel* panel;
+    Gallery* gallery;
+};
+
+// Sets colours by id; returns each as the probe reads it.
+std::string Set(HarbellRibbonArtProvider& art, int id, const wxColour& colour)
+{
+    art.SetColour(id, colour);
+    return Rgb(colour);
+}
+
+// Scroll buttons of each direction: the upper band (half the inside for up and down, a fifth
+// for left and right) flat in the page background top colour, the rest flat in the page
+// background colour, the outline and the arrow over them.
+TEST(RibbonArtTest, ScrollButtonBandsAreFlat)
+{
+    HarbellRibbonArtProvider art;
+    const std::string top = Set(art, wxRIBBON_ART_PAGE_BACKGROUND_TOP_COLOUR, wxColour(250, 200, 0));
+    const std::string page = Set(art, wxRIBBON_ART_PAGE_BACKGROUND_COLOUR, wxColour(0, 200, 250));
+    Set(art, wxRIBBON_ART_PAGE_BACKGROUND_TOP_GRADIENT_COLOUR, *wxBLACK);
+    Set(art, wxRIBBON_ART_PAGE_BACKGROUND_GRADIENT_COLOUR, *wxBLACK);
+    const std::string border = Set(art, wxRIBBON_ART_PAGE_BORDER_COLOUR, wxColour(90, 0, 0));
+    const std::string arrow = Set(art, wxRIBBON_ART_TAB_LABEL_COLOUR, wxColour(0, 90, 0));
+    const std::string hoveredArrow = Set(art, wxRIBBON_ART_TAB_ACTIVE_BACKGROUND_COLOUR, wxColour(0, 0, 90));
+
+    // A 20 x 30 button at (10, 10): the inside is rows 11 to 38.
+    struct Case { long style; int lastTopRow; std::string arrow; };
+    const Case cases[] = {
+        {wxRIBBON_SCROLL_BTN_LEFT, 15, arrow},
+        {wxRIBBON_SCROLL_BTN_RIGHT | wxRIBBON_SCROLL_BTN_HOVERED, 15, hoveredArrow},
+        {wxRIBBON_SCROLL_BTN_UP | wxRIBBON_SCROLL_BTN_HOVERED, 24, hoveredArrow},
+        {wxRIBBON_SCROLL_BTN_DOWN, 24, arrow},
+    };
+    for (const Case& c : cases) {
+        const wxImage image = Draw([&](wxDC& dc) { art.DrawScrollButton(dc, nullptr, wxRect(10, 10, 20, 30), c.style); });
+        EXPECT_EQ(At(image, 14, 11), top) << c.style;
+        EXPECT_EQ(At(image, 14, c.lastTopRow), top) << c.style;
+        EXPECT_EQ(At(image, 14, c.lastTopRow + 1), page) << c.style;
+        EXPECT_EQ(At(image, 14, 38), page) << c.style;
+        EXPECT_EQ(At(image, 10, 25), border) << c.style;
+        EXPECT_EQ(At(image, 20, 25), c.arrow) << c.style;
+    }
+    EXPECT_EQ(Rgb(art.GetColour(wxRIBBON_ART_PAGE_BACKGROUND_GRADIENT_COLOUR)), "0,0,0") << "put back after drawing";
+}
+
+// Gallery buttons in each state: the upper half in the state's top colour, the lower half
+// flat in its background colour; gallery items the same below their upper third; the
+// gallery itself on the flat page background inside its border.
+TEST(RibbonArtTest, GalleryBandsAreFlat)
+{
+    HarbellRibbonArtProvider art;
+    struct State { wxRibbonGalleryButtonState state; int colourId; int gradientId; int topId; };
+    const State states[] = {
+        {wxRIBBON_GALLERY_BUTTON_NORMAL, wxRIBBON_ART_GALLERY_BUTTON_BACKGROUND_COLOUR,
+         wxRIBBON_ART_GALLERY_BUTTON_BACKGROUND_GRADIENT_COLOUR, wxRIBBON_ART_GALLERY_BUTTON_BACKGROUND_TOP_COLOUR},
+        {wxRIBBON_GALLERY_BUTTON_HOVERED, wxRIBBON_ART_GALLERY_BUTTON_HOVER_BACKGROUND_COLOUR,
+         wxRIBBON_ART_GALLERY_BUTTON_HOVER_BACKGROUND_GRADIENT_COLOUR,
+         wxRIBBON_ART_GALLERY_BUTTON_HOVER_BACKGROUND_TOP_COLOUR},
+        {wxRIBBON_GALLERY_BUTTON_ACTIVE, wxRIBBON_ART_GALLERY_BUTTON_ACTIVE_BACKGROUND_COLOUR,
+         wxRIBBON_ART_GALLERY_BUTTON_ACTIVE_BACKGROUND_GRADIENT_COLOUR, 0},
+        {wxRIBBON_GALLERY_BUTTON_DISABLED, wxRIBBON_ART_GALLERY_BUTTON_DISABLED_BACKGROUND_COLOUR,
+         wxRIBBON_ART_GALLERY_BUTTON_DISABLED_BACKGROUND_GRADIENT_COLOUR,
+         wxRIBBON_ART_GALLERY_BUTTON_DISABLED_BACKGROUND_TOP_COLOUR},
+    };
+    wxBitmap pictures[4];
+    for (wxBitmap& picture : pictures)
+        picture = gui::Solid(5, 3, wxColour(0, 128, 0));
+    int shade = 0;
+    for (const State& s : states) {
+        shade += 40;
+        const std::string lower = Set(art, s.colourId, wxColour(shade, 100, 200));
+        Set(art, s.gradientId, *wxBLACK);
+        const std::string top = s.topId ? Set(art, s.topId, wxColour(200, shade, 100)) : "";
+        // A 20 x 16 button: inside (1, 1, 18, 15), upper half rows 1 to 7, lower rows 8 to 15.
+        const wxImage image = Draw([&](wxDC& dc) { art.DrawGalleryButton(dc, wxRect(0, 0, 20, 16), s.state, pictures); });
+        for (const auto& [x, y] : std::initializer_list<std::pair<int, int>>{{2, 8}, {17, 8}, {2, 15}, {17, 15}})
+            EXPECT_EQ(At(image, x, y), lower) << s.state << " at " << x << "," << y;
+        if (!top.empty())
+            EXPECT_EQ(At(image, 2, 7), top) << s.state;
+        EXPECT_EQ(Rgb(art.GetColour(s.gradientId)), "0,0,0") << "put back after drawing";
+    }
+
+    TestRibbon ribbon;
+    wxRibbonGalleryItem* selected = ribbon.gallery->Append(gui::Solid(16, 16, *wxRED), wxID_ANY);
+    wxRibbonGalleryItem* hovered = ribbon.gallery->Append(gui::Solid(16, 16, *wxRED), wxID_ANY);
+    wxRibbonGalleryItem* plain = ribbon.gallery->Append(gui::Solid(16, 16, *wxRED), wxID_ANY);
+    ribbon.gallery->SetSelection(selected);
+    ribbon.gallery->SetHovered(hovered);
+    const std::string active = Set(art, wxRIBBON_ART_GALLERY_BUTTON_ACTIVE_BACKGROUND_COLOUR, wxColour(10, 60, 110));
+    const std::string hover = Set(art, wxRIBBON_ART_GALLERY_BUTTON_HOVER_BACKGROUND_COLOUR, wxColour(110, 60, 10));
+    struct Item { wxRibbonGalleryItem* item; std::string lower; };
+    for (const Item& item : {Item{selected, active}, Item{hovered, hover}, Item{plain, kProbeBackground}}) {
+        // A 30 x 30 item: upper third rows 1 to 10, the lower part rows 11 to 28.
+        const wxImage image = Draw([&](wxDC& dc) {
+            art.DrawGalleryItemBackground(dc, ribbon.gallery, wxRect(0, 0, 30, 30), item.item);
+        });
+        EXPECT_EQ(At(image, 15, 11), item.lower);
+        EXPECT_EQ(At(image, 15, 28), item.lower);
+    }
+
+    const std::string page = Set(art, wxRIBBON_ART_PAGE_BACKGROUND_COLOUR, wxColour(230, 240, 250));
+    const std::string border = Set(art, wxRIBBON_ART_GALLERY_BORDER_COLOUR, wxColour(90, 0, 0));
+    const std::string hoverFill = Set(art, wxRIBBON_ART_GALLERY_HOVER_BACKGROUND_COLOUR, wxColour(0, 0, 200));
+    for (bool isHovered : {false, true}) {
+        ribbon.gallery->SetHovered(isHovered);
+        // A 120 x 60 gallery: the items' area up to column 104, then the button strip.
+        const wxImage image = Draw([&](wxDC& dc) { art.DrawGalleryBackground(dc, ribbon.gallery, wxRect(0, 0, 120, 60)); });
+        EXPECT_EQ(At(image, 1, 1), isHovered ? hoverFill : page);
+        EXPECT_EQ(At(image, 104, 58), isHovered ? hoverFill : page);
+        for (const auto& [x, y] : std::initializer_list<std::pair<int, int>>{{50, 0}, {0, 30}, {50, 59}, {119, 30}, {105, 30}})
+            EXPECT_EQ(At(image, x, y), border) << isHovered << " at " << x << "," << y;
+    }
+}
+
+// A minimised panel 60 x 100: flat page background, an expanded one's two flat bands split a
+// fifth of the way down, the preview's flat bands, label strip and picture, and only the
+// right edges of the preview and the panel.
+TEST(RibbonArtTest, MinimisedPanelFillsAreFlat)
+{
+    HarbellRibbonArtProvider art;
+    const std::string page = Set(art, wxRIBBON_ART_PAGE_BACKGROUND_COLOUR, wxColour(230, 240, 250));
+    const std::string expandedTop = Set(art, wxRIBBON_ART_PANEL_ACTIVE_BACKGROUND_TOP_COLOUR, wxColour(250, 200, 0));
+    const std::string expanded = Set(art, wxRIBBON_ART_PANEL_ACTIVE_BACKGROUND_COLOUR, wxColour(0, 200, 250));
+    const std::string previewTop = Set(art, wxRIBBON_ART_PAGE_HOVER_BACKGROUND_TOP_COLOUR, wxColour(200, 0, 200));
+    const std::string preview = Set(art, wxRIBBON_ART_PAGE_HOVER_BACKGROUND_COLOUR, wxColour(0, 100, 0));
+    const std::string strip = Set(art, wxRIBBON_ART_PANEL_HOVER_LABEL_BACKGROUND_COLOUR, wxColour(100, 0, 0));
+    for (int id : {wxRIBBON_ART_PANEL_ACTIVE_BACKGROUND_TOP_GRADIENT_COLOUR,
+                   wxRIBBON_ART_PANEL_ACTIVE_BACKGROUND_GRADIENT_COLOUR,
+                   wxRIBBON_ART_PAGE_HOVER_BACKGROUND_TOP_GRADIENT_COLOUR,
+                   wxRIBBON_ART_PAGE_HOVER_BACKGROUND_GRADIENT_COLOUR})
+        Set(art, id, *wxBLACK);
+    const std::string previewEdge = Set(art, wxRIBBON_ART_PANEL_BORDER_GRADIENT_COLOUR, wxColour(0, 0, 120));
+    const std::string panelEdge = Set(art, wxRIBBON_ART_PANEL_MINIMISED_BORDER_GRADIENT_COLOUR, wxColour(120, 0, 120));
+
+    TestRibbon ribbon;
+    wxBitmap picture = gui::Solid(16, 16, wxColour(0, 255, 0));
+    for (bool isExpanded : {false, true}) {
+        ribbon.panel->SetExpanded(isExpanded ? ribbon.panel : nullptr);
+        const wxImage image = Draw([&](wxDC& dc) { art.DrawMinimisedPanel(dc, ribbon.panel, wxRect(0, 0, 60, 100), picture); });
+        // The panel without its padding spans columns 1 to 58; the preview (14, 4, 32, 32).
+        EXPECT_EQ(At(image, 0, 50), page) << isExpanded;
+        EXPECT_EQ(At(image, 5, 1), isExpanded ? expandedTop : page);
+        EXPECT_EQ(At(image, 5, 19), isExpanded ? expandedTop : page);
+        EXPECT_EQ(At(image, 5, 20), isExpanded ? expanded : page);
+        EXPECT_EQ(At(image, 5, 90), isExpanded ? expanded : page);
+        EXPECT_EQ(At(image, 1, 50), page) << "no left edge";
+        EXPECT_EQ(At(image, 16, 5), previewTop) << isExpanded;
+        EXPECT_EQ(At(image, 16, 19), previewTop) << isExpanded;
+        EXPECT_EQ(At(image, 16, 20), preview) << isExpanded;
+        EXPECT_EQ(At(image, 16, 28), preview) << isExpanded;
+        EXPECT_EQ(At(image, 16, 29), strip) << isExpanded;
+        EXPECT_EQ(At(image, 16, 34), strip) << isExpanded;
+        EXPECT_EQ(At(image, 30, 15), "0,255,0") << "the picture centred above the strip";
+        EXPECT_EQ(At(image, 45, 20), previewEdge) << isExpanded;
+        EXPECT_EQ(At(image, 58, 60), panelEdge) << isExpanded;
+    }
+}
+
+// Tools in each state: the upper two fifths and the rest each one flat colour, different
+// for normal, hovered and active tools.
+TEST(RibbonArtTest, ToolBandsAreFlat)
+{
+    HarbellRibbonArtProvider art;
+    art.SetColourScheme(wxColour(200, 120, 60), wxColour(140, 199, 224), *wxBLACK);
+    const wxBitmap picture = gui::Solid(8, 8, wxColour(0, 255, 0));
+    const long position = wxRIBBON_TOOLBAR_TOOL_FIRST | wxRIBBON_TOOLBAR_TOOL_LAST;
+    std::set<std::string> seen;
+    for (long state : {0L, long{wxRIBBON_TOOLBAR_TOOL_NORMAL_HOVERED}, long{wxRIBBON_TOOLBAR_TOOL_NORMAL_ACTIVE}}) {
+        // A 40 x 30 tool: inside (1, 1, 38, 28), upper band rows 1 to 11, lower rows 12 to 28.
+        const wxImage image = Draw([&](wxDC& dc) {
+            art.DrawTool(dc, nullptr, wxRect(0, 0, 40, 30), picture, wxRIBBON_BUTTON_NORMAL, position | state);
+        });
+        const std::string top = At(image, 3, 2), lower = At(image, 3, 12);
+        EXPECT_NE(top, lower) << state;
+        EXPECT_EQ(At(image, 3, 11), top) << state;
+        EXPECT_EQ(At(image, 36, 6), top) << state;
+        EXPECT_EQ(At(image, 3, 28), lower) << state;
+        EXPECT_EQ(At(image, 36, 20), lower) << state;
+        EXPECT_EQ(At(image, 20, 15), "0,255,0") << "the picture centred";
+        seen.insert(top);
+        seen.insert(lower);
+    }
+    EXPECT_EQ(seen.size(), 6u) << "each state its own pair";
+}
+
+// The ribbon's minimise button: flat page background, and when hovered the toggle outline
+// and fill under the picture.
+TEST(RibbonArtTest, ToggleButtonOnFlatBackground)
+{
+    struct Bar : wxRibbonBar {
+        using wxRibbonBar::wxRibbonBar;
+        void SetHovered(bool hovered) { m_toggle_button_hovered = hovered; }
+    };
+    HarbellRibbonArtProvider art;
+    const std::string page = Set(art, wxRIBBON_ART_PAGE_BACKGROUND_COLOUR, wxColour(230, 240, 250));
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "ribbon");
+    auto* bar = new Bar(frame, wxID_ANY);
+    for (bool hovered : {false, true}) {
+        bar->SetHovered(hovered);
+        const wxImage image = Draw([&](wxDC& dc) { art.DrawToggleButton(dc, bar, wxRect(10, 10, 24, 24), wxRIBBON_BAR_PINNED); });
+        EXPECT_EQ(At(image, 32, 32), page) << hovered;
+        // The toggle fill is the accent tint that the gallery's hovered buttons have too.
+        EXPECT_EQ(At(image, 12, 28),
+                  hovered ? Rgb(art.GetColour(wxRIBBON_ART_GALLERY_BUTTON_HOVER_BACKGROUND_COLOUR)) : page);
+    }
+    frame->Destroy();
 }
 
 // The main window's ribbon draws with the program's provider in the user's scheme.

@@ -8,6 +8,8 @@
 
 #include <wx/string.h>
 
+#include "core/common/TextLines.h"
+
 class Job;
 
 enum class RunKind { Backup, Restore };
@@ -41,7 +43,7 @@ public:
 
     struct Lists {
         std::vector<wxString> Summary;
-        std::vector<wxString> Lines;
+        TextLines Lines;
         wxString TaskLog;  // empty until SetFinished
         int Range = 0;
         int Progress = 0;

@@ -7,7 +7,7 @@ namespace {
 // Stands in until the reports subsystem installs itself.
 class NoTaskReports final : public TaskReports {
 public:
-    bool PrintLogToPdf(const std::vector<wxString>&, const std::vector<wxString>&, const wxString& heading,
+    bool PrintLogToPdf(const std::vector<wxString>&, const TextLines&, const wxString& heading,
                        const wxString& path) override
     {
         HB_LOG_DEBUG(wxString::Format("No task-log writer: \"%s\" not written to \"%s\"", heading, path));

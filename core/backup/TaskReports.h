@@ -4,6 +4,7 @@
 
 #include <wx/string.h>
 
+#include "core/common/TextLines.h"
 #include "core/settings/EmailAccount.h"
 #include "platform/Service.h"
 
@@ -18,7 +19,7 @@ public:
     virtual ~TaskReports() = default;
     // Writes the task log: heading, "Task Summary:" with the summary texts, "Task Details:"
     // with the log lines, saved at `path`. False when nothing was written.
-    virtual bool PrintLogToPdf(const std::vector<wxString>& summary, const std::vector<wxString>& lines,
+    virtual bool PrintLogToPdf(const std::vector<wxString>& summary, const TextLines& lines,
                                const wxString& heading, const wxString& path) = 0;
     // Sends one message from the account to its own address. False when not sent (the
     // mailer reports its own error to the user).

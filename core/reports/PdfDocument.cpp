@@ -399,12 +399,12 @@ std::unique_ptr<PdfDocument::LaidOutPiece> PdfDocument::NewPiece() const
     return piece;
 }
 
-void PdfDocument::WriteLines(double height, const std::vector<wxString>& lines)
+void PdfDocument::WriteLines(double height, const TextLines& lines)
 {
     const std::size_t pieces = (lines.size() + kLinesPerPiece - 1) / kLinesPerPiece;
     if (pieces <= 1) {
-        for (const wxString& line : lines) {
-            WriteCell(height, line);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            WriteCell(height, lines[i]);
             Ln(height);
         }
         return;
@@ -418,7 +418,7 @@ void PdfDocument::WriteLines(double height, const std::vector<wxString>& lines)
         std::unique_ptr<LaidOutPiece> piece = NewPiece();
         piece->layouts.reserve(end - first);
         for (std::size_t i = first; i < end; ++i) {
-            const std::string text = Utf8(lines[i]);
+            const std::string text(lines.Utf8(i));
             PangoLayout* layout =
                 text.empty() ? nullptr : FlowingLayout(piece->setter->Context(), font, text, width);
             if (layout)

@@ -8,6 +8,7 @@
 
 #include <wx/string.h>
 
+#include "core/common/TextLines.h"
 #include "core/reports/ReportStatus.h"
 
 typedef struct _cairo cairo_t;
@@ -80,7 +81,7 @@ public:
     void WriteCell(double height, const wxString& text);
     // From the left margin, each text as WriteCell sets it followed by Ln(height). Long
     // runs are laid out on several threads.
-    void WriteLines(double height, const std::vector<wxString>& lines);
+    void WriteLines(double height, const TextLines& lines);
     // To the left margin, `height` lower; a negative height repeats the last cell's.
     void Ln(double height = -1);
     // To the left margin at `y`; a negative `y` counts from the bottom edge.

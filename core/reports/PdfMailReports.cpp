@@ -7,7 +7,7 @@
 #include "core/reports/PrintLogToPdf.h"
 #include "core/reports/wxEmailMessage.h"
 
-bool PdfMailReports::PrintLogToPdf(const std::vector<wxString>& summary, const std::vector<wxString>& lines,
+bool PdfMailReports::PrintLogToPdf(const std::vector<wxString>& summary, const TextLines& lines,
                                    const wxString& heading, const wxString& path)
 {
     ReportStatus status;

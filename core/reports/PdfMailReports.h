@@ -13,7 +13,7 @@ class PdfMailReports final : public TaskReports {
 public:
     explicit PdfMailReports(const MailerOptions& mailer = {}) : m_Mailer(mailer) {}
 
-    bool PrintLogToPdf(const std::vector<wxString>& summary, const std::vector<wxString>& lines,
+    bool PrintLogToPdf(const std::vector<wxString>& summary, const TextLines& lines,
                        const wxString& heading, const wxString& path) override;
     bool SendMail(const EmailAccount& account, const wxString& subject, const wxString& text,
                   const std::vector<wxString>& attachments) override;

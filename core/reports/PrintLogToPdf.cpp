@@ -22,7 +22,7 @@ wxString ProgramFile(const char* relative)
 
 }  // namespace
 
-PrintLogToPdf::PrintLogToPdf(const std::vector<wxString>& summaryLines, const std::vector<wxString>& detailLines,
+PrintLogToPdf::PrintLogToPdf(const std::vector<wxString>& summaryLines, const TextLines& detailLines,
                              const wxString& title, const wxString& filePath)
     : m_Title(title), m_FilePath(filePath), m_SummaryLines(summaryLines), m_DetailLines(detailLines)
 {

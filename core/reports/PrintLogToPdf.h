@@ -4,6 +4,7 @@
 
 #include <wx/string.h>
 
+#include "core/common/TextLines.h"
 #include "core/reports/PdfDocument.h"
 #include "core/reports/ReportStatus.h"
 
@@ -16,7 +17,7 @@
 // the program folder. Constructed, printed once and destroyed on the calling log thread.
 class PrintLogToPdf final : public PdfDocument {
 public:
-    PrintLogToPdf(const std::vector<wxString>& summaryLines, const std::vector<wxString>& detailLines,
+    PrintLogToPdf(const std::vector<wxString>& summaryLines, const TextLines& detailLines,
                   const wxString& title, const wxString& filePath);
 
     // Lays the document out and writes it to the output path. Fails when the file could
@@ -32,5 +33,5 @@ private:
     wxString m_Title;
     wxString m_FilePath;
     std::vector<wxString> m_SummaryLines;
-    std::vector<wxString> m_DetailLines;
+    TextLines m_DetailLines;
 };

@@ -52,7 +52,8 @@ std::vector<wxString> Rows(ProgressDialog& dialog)
     return rows;
 }
 
-bool Has(const std::vector<wxString>& lines, const wxString& line)
+template <class Lines>
+bool Has(const Lines& lines, const wxString& line)
 {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }

@@ -27,11 +27,11 @@ public:
         wxString text;
         std::vector<wxString> attachments;
     };
-    bool PrintLogToPdf(const std::vector<wxString>& summary, const std::vector<wxString>& lines,
-                       const wxString& heading, const wxString& path) override
+    bool PrintLogToPdf(const std::vector<wxString>& summary, const TextLines& lines, const wxString& heading,
+                       const wxString& path) override
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        m_pdfs.push_back({summary, lines, heading, path});
+        m_pdfs.push_back({summary, lines.ToVector(), heading, path});
         if (m_pdfFails)
             return false;
         WriteFile(ToFsPath(path), "%PDF-1.4 test\n");

@@ -209,7 +209,9 @@ inline wxDateTime LocalTime(int year, int month, int day, int hour = 0, int minu
                       static_cast<wxDateTime::wxDateTime_t>(second));
 }
 
-inline std::vector<std::string> Texts(const std::vector<wxString>& texts)
+// The UTF-8 of every text of a list (a vector of texts or the run log's lines).
+template <class List>
+std::vector<std::string> Texts(const List& texts)
 {
     std::vector<std::string> out;
     for (const wxString& text : texts)

@@ -554,5 +554,5 @@ void BackupsPage::UpdateHint()
     if (decision.action == HintDecision::Action::Show && state.paneRowSelected &&
         shown.JobTitle == GetSelectedJobTitle())
         decision.text = EmptyBackupListReason(shown);
-    m_Frame.ShowListHint(list, decision);
+    m_Frame.ShowListHint(list, HintList::BackupList, decision);
 }

@@ -50,6 +50,7 @@
 #include "interface/BackupsPage.h"
 #include "interface/CustomRibbonArt.h"
 #include "interface/CustomToolbarArt.h"
+#include "interface/HarbEmptyWindowInfoText.h"
 #include "interface/HarbStatusBar.h"
 #include "interface/HarbTextEntryDialog.h"
 #include "interface/KeyboardShortcuts.h"
@@ -968,46 +969,55 @@ void HarbellFrame::UpdateJobListHint()
 
 void HarbellFrame::ApplyListHint(wxWindow* list, HintList which, const HintState& state)
 {
-    ShowListHint(list, DecideListHint(which, state));
+    ShowListHint(list, which, DecideListHint(which, state));
 }
 
-void HarbellFrame::ShowListHint(wxWindow* list, const HintDecision& decision)
+void HarbellFrame::ShowListHint(wxWindow* list, HintList which, const HintDecision& decision)
 {
     if (decision.action == HintDecision::Action::Keep)
         return;
-    wxPanel*& hint = m_ListHints[list];
+    const auto found = m_ListHints.find(list);
+    HarbEmptyWindowInfoText* hint = found == m_ListHints.end() ? nullptr : found->second;
     if (decision.action == HintDecision::Action::Remove) {
-        if (hint && hint->IsShown())
-            hint->Hide();
+        if (hint) {
+            m_ListHints.erase(found);
+            hint->Destroy();
+        }
         return;
     }
-    // A native list draws over child windows of its own: the hint is a small window beside
-    // the list, in the same parent, laid over the list's middle.
+    const bool rightToLeft = GetLayoutDirection() == wxLayout_RightToLeft;
+    bool changed = false;
     if (!hint) {
-        hint = new wxPanel(list->GetParent(), wxID_ANY);
-        hint->SetBackgroundColour(list->GetBackgroundColour());
-        auto* text = new wxStaticText(hint, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
-                                      wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
-        text->SetFont(UiFont(12));
-        text->SetForegroundColour(wxColour(128, 128, 128));
+        hint = new HarbEmptyWindowInfoText(list, decision.text);
+        if (IsReportsHint(which))
+            hint->SetBackgroundColour(*wxWHITE);
+        if (!rightToLeft)
+            hint->SetDoubleBuffered(true);
+        m_ListHints[list] = hint;
+        changed = true;
+    } else if (hint->GetText() != decision.text) {
+        hint->SetText(decision.text);
+        changed = true;
     }
-    auto* text = static_cast<wxStaticText*>(hint->GetChildren().GetFirst()->GetData());
-    if (text->GetLabel() != decision.text)
-        text->SetLabel(decision.text);
-    // The hint spans the list's width less a margin, one line high, its text centred (the
-    // text's own best size is not known before the page was first shown).
-    const wxSize client = list->GetSize();
-    const wxSize size(std::max(client.x - 20, 1), text->GetCharHeight() + 8);
-    if (text->GetRect() != wxRect(wxPoint(0, 4), wxSize(size.x, size.y - 8)))
-        text->SetSize(wxRect(wxPoint(0, 4), wxSize(size.x, size.y - 8)));
-    const HintPosition at = CentreHint(client.x, client.y, size.x, size.y);
-    const wxRect rect(list->GetPosition() + wxPoint(at.X, at.Y), size);
-    if (hint->GetRect() != rect)
-        hint->SetSize(rect);
-    if (!hint->IsShown()) {
-        hint->Show();
-        hint->Raise();
-    }
+    LayoutListHint(hint, IsReportsHint(which), changed);
+}
+
+bool HarbellFrame::IsReportsHint(HintList which)
+{
+    return which == HintList::ReportView || which == HintList::ReportsJobList;
+}
+
+void HarbellFrame::LayoutListHint(HarbEmptyWindowInfoText* hint, bool reportsHint, bool changed)
+{
+    changed = hint->CentreOverControl() || changed;
+    // Repainted only on a change: the update-interface handlers run this at every idle time.
+    if (!changed || !hint->IsShown())
+        return;
+    const bool rightToLeft = GetLayoutDirection() == wxLayout_RightToLeft;
+    hint->Raise();
+    hint->Refresh(!rightToLeft);
+    if (!reportsHint && !rightToLeft)
+        hint->Update();
 }
 
 void HarbellFrame::RefreshJobList()

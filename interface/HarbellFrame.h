@@ -19,6 +19,7 @@
 #include "interface/WindowJobPrompts.h"
 
 class BackupsPage;
+class HarbEmptyWindowInfoText;
 class HarbStatusBar;
 class Job;
 class TaskBarIcon;
@@ -294,7 +295,10 @@ private:
     void ShowReportPage(const wxString& page);
     // Shows, replaces or removes the hint over `list` as `hint` decides, centred.
     void ApplyListHint(wxWindow* list, HintList which, const HintState& state);
-    void ShowListHint(wxWindow* list, const HintDecision& decision);
+    void ShowListHint(wxWindow* list, HintList which, const HintDecision& decision);
+    // Centres the hint over its list's client area; repaints when `changed` or when it moved.
+    void LayoutListHint(HarbEmptyWindowInfoText* hint, bool reportsHint, bool changed);
+    static bool IsReportsHint(HintList which);  // the Reports page's hints sit on white
     void UpdateEmptyListHint(wxDataViewListCtrl* list, HintList which);
     void UpdateReportViewHint();
 
@@ -302,7 +306,7 @@ private:
     bool m_BlankReportShown = true;
     unsigned m_DashboardGeneration = 0;
     unsigned m_DeliveredDashboardGeneration = 0;
-    std::map<wxWindow*, wxPanel*> m_ListHints;  // hints over empty lists
+    std::map<wxWindow*, HarbEmptyWindowInfoText*> m_ListHints;  // hints over empty lists, by list
     struct PendingFit {
         wxDataViewListCtrl* List;
         std::vector<int> Widths;

@@ -62,6 +62,10 @@ void ClickRibbonButton(wxRibbonBar* ribbon, int pageIndex, int id);
 // Sends the X window `window` the close request a window manager's close button sends.
 void AskToClose(unsigned long window);
 
+// What the screen shows in a rectangle of screen coordinates, row by row, each pixel as
+// 0xRRGGBB (a 24-bit display); empty when the display cannot be read.
+std::vector<unsigned long> ScreenPixels(int x, int y, int width, int height);
+
 // A child process with extra environment, killed (SIGTERM, then SIGKILL) on destruction.
 class ChildProcess {
 public:

@@ -7,6 +7,7 @@
 
 #include "core/foundation/Logger.h"
 #include "core/reports/ReportManager.h"
+#include "interface/HarbEmptyWindowInfoText.h"
 #include "interface/HarbellFrame.h"
 #include "tests/interface/GuiTestSupport.h"
 
@@ -138,20 +139,18 @@ TEST(ReportsPageTest, DashboardListsTheJobsAndTheRunsNotifications)
 
     // The empty list of upcoming tests carries its hint.
     // A shown hint lies over the list's middle, in the list's parent.
-    const auto hintOf = [](wxWindow* list) -> wxStaticText* {
+    const auto hintOf = [](wxWindow* list) -> HarbEmptyWindowInfoText* {
         for (wxWindow* child : list->GetParent()->GetChildren()) {
-            if (child == list || !child->IsShown() || !list->GetRect().Contains(child->GetRect()))
-                continue;
-            for (wxWindow* inner : child->GetChildren())
-                if (auto* text = dynamic_cast<wxStaticText*>(inner))
-                    return text;
+            auto* hint = dynamic_cast<HarbEmptyWindowInfoText*>(child);
+            if (hint && hint->IsShown() && list->GetRect().Contains(hint->GetRect()))
+                return hint;
         }
         return nullptr;
     };
     ASSERT_EQ(frame->GetUpcomingTestsList()->GetItemCount(), 0);
-    wxStaticText* hint = hintOf(frame->GetUpcomingTestsList());
+    HarbEmptyWindowInfoText* hint = hintOf(frame->GetUpcomingTestsList());
     ASSERT_NE(hint, nullptr);
-    EXPECT_EQ(hint->GetLabel(), "No Upcoming Tests");
+    EXPECT_EQ(hint->GetText(), "No Upcoming Tests");
     EXPECT_TRUE(hint->IsShownOnScreen());
     EXPECT_EQ(hintOf(frame->GetNotificationsList()), nullptr);
 

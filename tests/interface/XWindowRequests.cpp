@@ -1,5 +1,6 @@
 // Kept apart from the tests: Xlib's macros (None, Status, Bool) clash with other headers.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include "tests/interface/GuiTestSupport.h"
 
@@ -20,6 +21,25 @@ void AskToClose(unsigned long window)
     XSendEvent(display, window, False, NoEventMask, &event);
     XFlush(display);
     XCloseDisplay(display);
+}
+
+std::vector<unsigned long> ScreenPixels(int x, int y, int width, int height)
+{
+    std::vector<unsigned long> pixels;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return pixels;
+    XSync(display, False);
+    if (XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height), AllPlanes, ZPixmap)) {
+        pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column)
+                pixels.push_back(XGetPixel(image, column, row) & 0xFFFFFF);
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return pixels;
 }
 
 }  // namespace gui

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <wx/window.h>
+
+// The short text shown centred over an empty list. Made for the control it covers, with
+// that control's font and colours; it paints its text and never takes the focus. A native
+// list draws over windows of its own, so the text lives beside the control, in the
+// control's parent, stacked above it and cut to the control's bounds. GUI thread.
+class HarbEmptyWindowInfoText : public wxWindow {
+public:
+    HarbEmptyWindowInfoText(wxWindow* control, const wxString& text);
+
+    wxWindow* GetControl() const { return m_Control; }
+    const wxString& GetText() const { return m_Text; }
+    void SetText(const wxString& text);  // repaints when the text changed
+    wxSize GetTextSize() const;          // the text's extent in this window's font
+    // Gives the window its text's size, centred over the control's client area (each half
+    // rounded toward zero) and cut to the control; hidden when nothing of it fits. True
+    // when it moved, was resized or was shown.
+    bool CentreOverControl();
+
+    bool AcceptsFocus() const override { return false; }
+    bool AcceptsFocusFromKeyboard() const override { return false; }
+
+private:
+    void OnPaint(wxPaintEvent& event);
+
+    wxWindow* m_Control;
+    wxString m_Text;
+
+    wxDECLARE_EVENT_TABLE();
+};

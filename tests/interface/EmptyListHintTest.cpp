@@ -1,0 +1,174 @@
+// The text over an empty list: it looks like its list, paints its text, takes no focus,
+// sits centred over the list and never outside it; the main window keeps one per list,
+// centred when the list is resized.
+
+#include <chrono>
+
+#include <gtest/gtest.h>
+
+#include <wx/dataview.h>
+#include <wx/frame.h>
+#include <wx/listbook.h>
+#include <wx/panel.h>
+#include <wx/textctrl.h>
+
+#include "interface/HarbEmptyWindowInfoText.h"
+#include "interface/HarbellFrame.h"
+#include "tests/interface/GuiTestSupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const wxColour kText(200, 0, 0);
+const wxColour kBackground(235, 245, 255);
+
+// A shown window with an empty list on a panel, and a text field beside it to hold the focus.
+struct ListWindow {
+    wxFrame* Frame = new wxFrame(nullptr, wxID_ANY, "hint", wxPoint(40, 40), wxSize(560, 360));
+    wxPanel* Panel = new wxPanel(Frame);
+    wxDataViewListCtrl* List = new wxDataViewListCtrl(Panel, wxID_ANY, wxPoint(20, 20), wxSize(400, 200));
+    wxTextCtrl* Field = new wxTextCtrl(Panel, wxID_ANY, "", wxPoint(20, 260), wxSize(200, -1));
+
+    ListWindow()
+    {
+        List->AppendTextColumn("Title");
+        List->SetFont(wxFontInfo(14).Bold());
+        List->SetForegroundColour(kText);
+        List->SetBackgroundColour(kBackground);
+        Frame->Show();
+        gui::PumpUntil([&] { return List->IsShownOnScreen(); }, 10s);
+        gui::PumpFor(300ms);
+    }
+    ~ListWindow() { Frame->Destroy(); }
+};
+
+// Pixels of the window's text colour (reddish, allowing for smoothing) in what the screen shows of it.
+int TextPixels(wxWindow* window)
+{
+    const wxRect rect = window->GetScreenRect();
+    int count = 0;
+    for (unsigned long pixel : gui::ScreenPixels(rect.x, rect.y, rect.width, rect.height)) {
+        const unsigned long red = pixel >> 16 & 0xFF, green = pixel >> 8 & 0xFF, blue = pixel & 0xFF;
+        if (red > 150 && green < 120 && blue < 120)
+            ++count;
+    }
+    return count;
+}
+
+TEST(EmptyListHintTest, LooksLikeItsListPaintsItsTextAndTakesNoFocus)
+{
+    ListWindow window;
+    auto* hint = new HarbEmptyWindowInfoText(window.List, "No jobs available");
+    EXPECT_EQ(hint->GetParent(), window.Panel);
+    EXPECT_EQ(hint->GetControl(), window.List);
+    EXPECT_EQ(hint->GetFont(), window.List->GetFont());
+    EXPECT_EQ(hint->GetForegroundColour(), kText);
+    EXPECT_EQ(hint->GetBackgroundColour(), kBackground);
+    EXPECT_EQ(hint->GetTextSize(), window.List->GetTextExtent("No jobs available"));
+
+    ASSERT_TRUE(hint->CentreOverControl());
+    hint->Raise();
+    gui::PumpFor(300ms);
+    ASSERT_TRUE(hint->IsShownOnScreen());
+    EXPECT_GT(TextPixels(hint), 20);
+
+    // A click on it leaves the focus where it was.
+    window.Field->SetFocus();
+    gui::PumpFor(100ms);
+    ASSERT_EQ(wxWindow::FindFocus(), window.Field);
+    gui::ClickAt(hint, hint->GetClientSize().x / 2, hint->GetClientSize().y / 2);
+    EXPECT_NE(wxWindow::FindFocus(), hint);
+    EXPECT_FALSE(hint->AcceptsFocusFromKeyboard());
+
+    // A replaced text is measured and painted anew: blanks show no text at all.
+    hint->SetText("No Upcoming Tests, none at all");
+    EXPECT_EQ(hint->GetText(), "No Upcoming Tests, none at all");
+    EXPECT_EQ(hint->GetTextSize(), window.List->GetTextExtent("No Upcoming Tests, none at all"));
+    hint->SetText("        ");
+    hint->CentreOverControl();
+    gui::PumpFor(300ms);
+    ASSERT_TRUE(hint->IsShownOnScreen());
+    EXPECT_EQ(TextPixels(hint), 0);
+}
+
+TEST(EmptyListHintTest, SitsCentredOverTheListAndIsCutToIt)
+{
+    const struct {
+        const char* name;
+        wxSize list;
+        const char* text;
+    } cases[] = {
+        {"fits", {400, 200}, "No Notifications"},
+        {"odd sizes", {301, 151}, "No Recent Backups"},
+        {"wider than the list", {90, 200}, "To add a job, click the \"Add Job\" button."},
+    };
+    ListWindow window;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.List->SetSize(c.list);
+        gui::PumpFor(100ms);
+        auto* hint = new HarbEmptyWindowInfoText(window.List, c.text);
+        hint->CentreOverControl();
+        const wxRect list = window.List->GetRect();
+        const wxRect placed = hint->GetRect();
+        const wxSize text = hint->GetTextSize();
+        EXPECT_TRUE(list.Contains(placed));
+        EXPECT_EQ(placed.width, std::min(text.x, list.width));
+        EXPECT_EQ(placed.height, text.y);
+        // Centred over the list's client area, to the pixel the halving loses.
+        const wxPoint client = window.List->GetPosition() + window.List->GetClientAreaOrigin();
+        const wxSize clientSize = window.List->GetClientSize();
+        EXPECT_NEAR(placed.x + placed.width / 2.0, client.x + clientSize.x / 2.0, 1.0);
+        EXPECT_NEAR(placed.y + placed.height / 2.0, client.y + clientSize.y / 2.0, 1.0);
+        // Placing it again where it is changes nothing (so nothing is repainted).
+        EXPECT_FALSE(hint->CentreOverControl());
+        hint->Destroy();
+    }
+}
+
+// Hints over the main window's lists, found as the windows laid over them.
+std::vector<HarbEmptyWindowInfoText*> HintsOver(wxWindow* list)
+{
+    std::vector<HarbEmptyWindowInfoText*> hints;
+    for (wxWindow* child : list->GetParent()->GetChildren())
+        if (auto* hint = dynamic_cast<HarbEmptyWindowInfoText*>(child); hint && hint->GetControl() == list)
+            hints.push_back(hint);
+    return hints;
+}
+
+TEST(EmptyListHintTest, MainWindowKeepsOneCentredHintPerEmptyList)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    wxListbook* book = frame->GetMainListbook();
+    for (size_t i = 0; i < book->GetPageCount(); ++i)
+        if (book->GetPageText(i) == "Dashboard")
+            book->SetSelection(i);
+    wxDataViewListCtrl* list = frame->GetUpcomingTestsList();
+    ASSERT_TRUE(gui::PumpUntil([&] { return list->IsShownOnScreen() && HintsOver(list).size() == 1; }, 10s));
+    ASSERT_EQ(list->GetItemCount(), 0);
+
+    const wxRect before = frame->GetRect();
+    for (const wxSize size : {wxSize(before.width - 160, before.height - 120), before.GetSize()}) {
+        frame->SetSize(size);
+        // Refreshed many times over: still one hint, centred over the list as it now is.
+        gui::PumpUntil([&] {
+            const auto hints = HintsOver(list);
+            return hints.size() == 1 && hints[0]->IsShown() &&
+                   std::abs(hints[0]->GetRect().GetX() + hints[0]->GetRect().GetWidth() / 2 -
+                            (list->GetPosition().x + list->GetClientSize().x / 2)) <= 1;
+        }, 10s);
+        const auto hints = HintsOver(list);
+        ASSERT_EQ(hints.size(), 1u);
+        EXPECT_EQ(hints[0]->GetText(), "No Upcoming Tests");
+        EXPECT_TRUE(list->GetRect().Contains(hints[0]->GetRect()));
+        EXPECT_NEAR(hints[0]->GetRect().GetX() + hints[0]->GetRect().GetWidth() / 2.0,
+                    list->GetPosition().x + list->GetClientAreaOrigin().x + list->GetClientSize().x / 2.0, 1.0);
+        EXPECT_NEAR(hints[0]->GetRect().GetY() + hints[0]->GetRect().GetHeight() / 2.0,
+                    list->GetPosition().y + list->GetClientAreaOrigin().y + list->GetClientSize().y / 2.0, 1.0);
+    }
+    EXPECT_EQ(frame->GetRect(), before);
+}
+
+}  // namespace

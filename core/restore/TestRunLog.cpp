@@ -61,15 +61,6 @@ TestRunLog::Lists TestRunLog::Copy(const wxString& jobTitle) const
     return it == m_Runs.end() ? Lists{} : it->second;
 }
 
-std::vector<wxString> TestRunLog::Lists::LineTexts() const
-{
-    std::vector<wxString> texts;
-    texts.reserve(Lines.size());
-    for (const TestLine& line : Lines)
-        texts.push_back(line.Text);
-    return texts;
-}
-
 void TestRunLog::SetListener(Listener listener)
 {
     std::lock_guard<std::mutex> guard(m_Lock);

@@ -7,6 +7,9 @@
 
 #include <wx/string.h>
 
+#include "core/common/IndexIterator.h"
+#include "core/common/TextLines.h"
+
 // How a line of a backup test shows in the job's test window.
 enum class TestLineKind {
     Header,  // a heading row
@@ -18,6 +21,28 @@ enum class TestLineKind {
 struct TestLine {
     TestLineKind Kind = TestLineKind::Log;
     wxString Text;
+};
+
+// The lines of a test, kept compactly: their texts as TextLines and a kind each.
+class TestLineList {
+public:
+    using Iterator = IndexIterator<TestLineList, TestLine>;
+
+    void push_back(const TestLine& line)
+    {
+        m_texts.push_back(line.Text);
+        m_kinds.push_back(line.Kind);
+    }
+    std::size_t size() const { return m_kinds.size(); }
+    bool empty() const { return m_kinds.empty(); }
+    TestLine operator[](std::size_t index) const { return {m_kinds[index], m_texts[index]}; }
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, size()}; }
+    const TextLines& Texts() const { return m_texts; }
+
+private:
+    TextLines m_texts;
+    std::vector<TestLineKind> m_kinds;
 };
 
 // The headless model of backup tests: per job title it keeps the two text lists of the
@@ -41,10 +66,10 @@ public:
 
     struct Lists {
         std::vector<wxString> Summary;
-        std::vector<TestLine> Lines;
+        TestLineList Lines;
         wxString TaskLog;  // empty until SetFinished
 
-        std::vector<wxString> LineTexts() const;
+        const TextLines& LineTexts() const { return Lines.Texts(); }
     };
     Lists Copy(const wxString& jobTitle) const;
 

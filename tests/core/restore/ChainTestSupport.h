@@ -228,7 +228,7 @@ protected:
         if (status)
             outcome.status = *status;
         const TestRunLog::Lists lists = TestRunLog::Get().Copy(m_title);
-        outcome.lines = lists.Lines;
+        outcome.lines.assign(lists.Lines.begin(), lists.Lines.end());
         for (const wxString& text : lists.Summary)
             outcome.summary.push_back(Utf8(text));
         return outcome;

@@ -80,6 +80,8 @@ TEST_F(GoogleDriveTest, BackupsArriveWholeInTheBaseFolderAndAnExpiredTokenIsRene
          "Google Drive: File: \"%s\" upload failed."},
         {"connection dropped", 1000, "{}", R"({"drop":{"/upload/drive/v3/files/":1}})", false,
          "Unable to upload backup to Google Drive. Error: 307."},
+        {"upload never answered", 1000, "{}", R"({"stall":{"/upload-session/":30}})", false,
+         "Unable to upload backup to Google Drive. Error: 307."},
     };
     int n = 0;
     for (const auto& c : kCases) {
@@ -91,6 +93,7 @@ TEST_F(GoogleDriveTest, BackupsArriveWholeInTheBaseFolderAndAnExpiredTokenIsRene
         ServicesManager::Get().UploadBackup(job, archive, job.Title);
         ASSERT_TRUE(WaitForSignIn(job.Title));
         m_fake->SetControl(c.midControl);
+        cloud::SetTestRequestTimeout(std::string(c.midControl).find("stall") != std::string::npos ? 2 : 0);
         ServicesManager::Get().RetryPausedUpload();
         std::string expected = c.stored ? "Google Drive: File: \"" + archive.utf8_string() + "\" uploaded successfully."
                                         : std::string(c.message);
@@ -106,4 +109,44 @@ TEST_F(GoogleDriveTest, BackupsArriveWholeInTheBaseFolderAndAnExpiredTokenIsRene
         EXPECT_TRUE(WaitUntil([] { return BackgroundOperation::Get().GetCount() == 0; }));
         m_fake->SetControl("{}");
     }
+    cloud::SetTestRequestTimeout(0);
+}
+
+TEST_F(GoogleDriveTest, SignInFailuresLeaveTheSessionSignedOutAndStoreNothing)
+{
+    // Consent refused on the sign-in page: nothing is exchanged or stored.
+    StartMock("deny");
+    ServicesManager::Get().StartGoogleDriveSession(CloudDriveAccount{}, "");
+    ASSERT_EQ(m_browser.Shown().size(), 1u);
+    EXPECT_EQ(TestBrowser::Follow(m_browser.Shown()[0]), 200);
+    EXPECT_TRUE(WaitForMessage("Authorization failed. User denied access."));
+    EXPECT_TRUE(m_mock->TokenRequests().empty());
+    EXPECT_TRUE(LoadGoogleDriveAccounts().empty());
+
+    // A stored account whose sign-in fails: refused with a refresh token the service
+    // refuses too, answered 500, or never answered.
+    const struct {
+        const char* name;
+        const char* control;
+        const char* refresh;
+        int timeout;
+    } kCases[] = {
+        {"token and renewal refused", R"({"expired":["stored-token"]})", "refresh-refused", 0},
+        {"answered 500", R"({"status":{"/drive/v3/about":500}})", "refresh-ok", 0},
+        {"never answered", R"({"stall":{"/drive/v3/about":30}})", "refresh-ok", 2},
+    };
+    int n = 0;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Logger::Get().ClearNotifications();
+        m_fake->SetControl(c.control);
+        cloud::SetTestRequestTimeout(c.timeout);
+        wxString archive;
+        const Job job = JobWithBackup(wxString::Format("Refused %d", ++n), 1000, archive, "stored-token", c.refresh);
+        ServicesManager::Get().StartGoogleDriveSession(job.GoogleDrive, job.Title);
+        ASSERT_TRUE(WaitForMessage("Unable to sign into Google Drive. Backups won't be uploaded."));
+        EXPECT_FALSE(ServicesManager::Get().FindSession(StorageService::GoogleDrive, job.Title)->IsSignedIn());
+        m_fake->SetControl("{}");
+    }
+    cloud::SetTestRequestTimeout(0);
 }

@@ -78,6 +78,8 @@ TEST_F(pCloudTest, BackupsGoWholeIntoTheJobsFolderAndOnlyAResultOfZeroCounts)
          "Unable to upload backup to pCloud. Error: 294."},
         {"folder request answered 503", 1000, R"({"status":{"/createfolder":503}})", false,
          "pCloud: Failed to create backup folder for job: \"%s\""},
+        {"upload never answered", 1000, R"({"stall":{"/uploadfile":30}})", false,
+         "Unable to upload backup to pCloud. Error: 294."},
     };
     int n = 0;
     for (const auto& c : kCases) {
@@ -90,6 +92,7 @@ TEST_F(pCloudTest, BackupsGoWholeIntoTheJobsFolderAndOnlyAResultOfZeroCounts)
         ServicesManager::Get().UploadBackup(job, archive, job.Title);
         ASSERT_TRUE(WaitForSignIn(job.Title));
         m_fake->SetControl(c.control);
+        cloud::SetTestRequestTimeout(std::string(c.control).find("stall") != std::string::npos ? 2 : 0);
         ServicesManager::Get().RetryPausedUpload();
         const std::string success = "pCloud: File: \"" + archive.utf8_string() + "\" uploaded successfully.";
         std::string expected = c.stored ? success : c.message;
@@ -114,6 +117,7 @@ TEST_F(pCloudTest, BackupsGoWholeIntoTheJobsFolderAndOnlyAResultOfZeroCounts)
         }
         EXPECT_TRUE(WaitUntil([] { return BackgroundOperation::Get().GetCount() == 0; }));
     }
+    cloud::SetTestRequestTimeout(0);
 }
 
 TEST_F(pCloudTest, ASignInRefusedInTheResultLeavesTheSessionSignedOut)

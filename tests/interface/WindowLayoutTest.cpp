@@ -157,16 +157,31 @@ std::string Xdotool(const std::vector<std::string>& args)
     return RunTool(argv).output;
 }
 
-// The visible main window of process `pid`; empty when it has none within a minute.
+ScreenRect GeometryOf(const std::string& window);
+
+// The visible windows of a program, as xdotool names them. Its search joins conditions
+// with "or" unless given --all: the test program's own main window is also "Harbell".
+std::vector<std::string> VisibleWindowsOf(gui::ChildProcess& program)
+{
+    std::istringstream ids(
+        Xdotool({"search", "--all", "--onlyvisible", "--pid", std::to_string(program.Pid()), "--name", ".*"}));
+    std::vector<std::string> windows;
+    for (std::string id; ids >> id;)
+        windows.push_back(id);
+    return windows;
+}
+
+// The visible main window of a program (its tray icon has the same name, but is small);
+// empty when it has none within a minute.
 std::string MainWindowOf(gui::ChildProcess& program)
 {
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (program.Running() && std::chrono::steady_clock::now() < deadline) {
         std::istringstream ids(
-            Xdotool({"search", "--onlyvisible", "--pid", std::to_string(program.Pid()), "--name", "^Harbell$"}));
-        std::string id;
-        if (ids >> id)
-            return id;
+            Xdotool({"search", "--all", "--onlyvisible", "--pid", std::to_string(program.Pid()), "--name", "^Harbell$"}));
+        for (std::string id; ids >> id;)
+            if (GeometryOf(id).Width > 200)
+                return id;
         std::this_thread::sleep_for(200ms);
     }
     return {};
@@ -192,10 +207,10 @@ std::string Describe(const ScreenRect& r)
            std::to_string(r.Height);
 }
 
-// Started, moved and resized, closed and started again, the main window comes back with
-// the same place and size; left where no screen shows it, it comes back wholly on the
-// screen with its size.
-TEST(WindowLayoutTest, DISABLED_ComesBackWhereItWasLeft)
+// Started, moved and resized, quit and started again, the main window comes back with the
+// same place and size; left where the screen shows it only in part or not at all, it comes
+// back wholly on the screen, as large as the screen allows.
+TEST(WindowLayoutTest, ComesBackWhereItWasLeft)
 {
     if (!HaveTool("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
@@ -214,42 +229,71 @@ TEST(WindowLayoutTest, DISABLED_ComesBackWhereItWasLeft)
     std::sscanf(Xdotool({"getdisplaygeometry"}).c_str(), "%d %d", &screen.Width, &screen.Height);
     ASSERT_GT(screen.Width, 1000);
 
-    // Moves and sizes the window of a fresh run, then closes it; the run must end by itself.
+    // Quits the way a user does: the close box's request goes to the same exit as the
+    // ribbon's Quit and the tray's Exit. While the start-up still loads in the background
+    // the program refuses with a message box; the user closes the box and tries again.
+    auto quit = [&](gui::ChildProcess& harbell, const std::string& window) {
+        const auto deadline = std::chrono::steady_clock::now() + 90s;
+        int code = -1;
+        while (code == -1 && std::chrono::steady_clock::now() < deadline) {
+            gui::AskToClose(std::stoul(window));
+            code = harbell.Wait(10s);
+            if (code != -1)
+                break;
+            for (const std::string& box : VisibleWindowsOf(harbell))
+                if (box != window && GeometryOf(box).Width > 60)  // not the tray icon
+                    gui::AskToClose(std::stoul(box));
+        }
+        EXPECT_EQ(code, 0) << ReadFile(dir / "log.txt");
+    };
+    // Moves and sizes the window of a fresh run, then quits.
     auto runAndLeave = [&](const ScreenRect& place) {
         gui::ChildProcess harbell({kHarbell}, env, dir / "log.txt");
         const std::string window = MainWindowOf(harbell);
         ASSERT_FALSE(window.empty()) << ReadFile(dir / "log.txt");
         Xdotool({"windowsize", window, std::to_string(place.Width), std::to_string(place.Height)});
         Xdotool({"windowmove", window, std::to_string(place.X), std::to_string(place.Y)});
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
         while (Describe(GeometryOf(window)) != Describe(place) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(100ms);
         ASSERT_EQ(Describe(GeometryOf(window)), Describe(place));
-        gui::AskToClose(std::stoul(window));
-        EXPECT_EQ(harbell.Wait(60s), 0) << ReadFile(dir / "log.txt");
+        // The toolkit takes a new size from the display server on its next frame, not when
+        // the change arrives: a close request sent at once could find the old size still
+        // in force. No user quits that fast; the pause stands in for the user.
+        std::this_thread::sleep_for(2s);
+        quit(harbell, window);
     };
-    auto reopened = [&] {
+    // Where the next run's window opens (given time to get there); it is quit again.
+    auto reopened = [&](const ScreenRect& expected) {
         gui::ChildProcess harbell({kHarbell}, env, dir / "log.txt");
         const std::string window = MainWindowOf(harbell);
         EXPECT_FALSE(window.empty()) << ReadFile(dir / "log.txt");
-        const ScreenRect rect = window.empty() ? ScreenRect{} : GeometryOf(window);
-        if (!window.empty())
-            gui::AskToClose(std::stoul(window));
-        EXPECT_EQ(harbell.Wait(60s), 0);
+        if (window.empty())
+            return ScreenRect{};
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (Describe(GeometryOf(window)) != Describe(expected) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(100ms);
+        const ScreenRect rect = GeometryOf(window);
+        quit(harbell, window);
         return rect;
     };
 
-    const ScreenRect left{150, 120, 900, 700};
-    ASSERT_NO_FATAL_FAILURE(runAndLeave(left));
-    EXPECT_EQ(Describe(reopened()), Describe(left));
-
-    const ScreenRect offScreen{screen.Width + 400, screen.Height + 300, 880, 640};
-    ASSERT_NO_FATAL_FAILURE(runAndLeave(offScreen));
-    const ScreenRect back = reopened();
-    EXPECT_EQ(back.Width, 880);
-    EXPECT_EQ(back.Height, 640);
-    EXPECT_EQ(back.X, screen.Width - 880) << Describe(back);
-    EXPECT_EQ(back.Y, screen.Height - 640) << Describe(back);
+    const struct {
+        const char* name;
+        ScreenRect left, back;
+    } cases[] = {
+        {"on the screen", {150, 120, 900, 700}, {150, 120, 900, 700}},
+        {"beyond the bottom right corner",
+         {screen.Width + 400, screen.Height + 300, 880, 640},
+         {screen.Width - 880, screen.Height - 640, 880, 640}},
+        {"partly above and left of the screen", {-300, -200, 900, 700}, {0, 0, 900, 700}},
+        {"larger than the screen", {50, 40, screen.Width + 200, screen.Height + 100}, {0, 0, screen.Width, screen.Height}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(runAndLeave(c.left));
+        EXPECT_EQ(Describe(reopened(c.back)), Describe(c.back));
+    }
 }
 
 }  // namespace

@@ -365,10 +365,10 @@ TEST_F(ChangeListTest, HostileEntriesAreSkippedAndTouchNothingOutsideTheRoots)
 
 }  // namespace
 
-// From an archive, files are added and patches applied on several threads: the tree
-// comes out the same, and the issues are told in document order (only the first when
-// the replay stops at it, and nothing of a later group runs then).
-TEST_F(ChangeListTest, ReplayFromAnArchiveAppliesItsEntriesTogetherAndTellsIssuesInOrder)
+// From an archive, files are added and patches applied straight from their entries, and
+// the issues are told in document order (only the first when the replay stops at it,
+// and nothing of a later group runs then).
+TEST_F(ChangeListTest, ReplayFromAnArchiveAppliesItsEntriesAndTellsIssuesInOrder)
 {
     TestTree parent;
     TestTree staged;

@@ -184,7 +184,7 @@ std::string MainWindowOf(gui::ChildProcess& program)
         for (std::string id; ids >> id;)
             if (GeometryOf(id).Width > 200)
                 return id;
-        std::this_thread::sleep_for(200ms);
+        gui::PumpFor(200ms);
     }
     return {};
 }
@@ -232,6 +232,8 @@ TEST(WindowLayoutTest, ComesBackWhereItWasLeft)
         {"XDG_RUNTIME_DIR", "\x01unset"},
         {"TMPDIR", (home / "tmp").string()},
         {"HARBELL_COMMAND_PORT", std::to_string(40000 + (::getpid() + 7) % 20000)}};
+    // Every wait below keeps this test program's own events flowing: its start-up backup,
+    // which later tests wait for, falls due while the child runs.
     ScreenRect screen;
     std::sscanf(Xdotool({"getdisplaygeometry"}).c_str(), "%d %d", &screen.Width, &screen.Height);
     ASSERT_GT(screen.Width, 1000);
@@ -244,7 +246,8 @@ TEST(WindowLayoutTest, ComesBackWhereItWasLeft)
         int code = -1;
         while (code == -1 && std::chrono::steady_clock::now() < deadline) {
             gui::AskToClose(std::stoul(window));
-            code = harbell.Wait(10s);
+            gui::PumpUntil([&] { return !harbell.Running(); }, 10s);
+            code = harbell.Wait(0ms);
             if (code != -1)
                 break;
             for (const std::string& box : VisibleWindowsOf(harbell))
@@ -262,12 +265,12 @@ TEST(WindowLayoutTest, ComesBackWhereItWasLeft)
         Xdotool({"windowmove", window, std::to_string(place.X), std::to_string(place.Y)});
         const auto deadline = std::chrono::steady_clock::now() + 60s;
         while (Describe(GeometryOf(window)) != Describe(place) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(100ms);
+            gui::PumpFor(100ms);
         ASSERT_EQ(Describe(GeometryOf(window)), Describe(place));
         // The toolkit takes a new size from the display server on its next frame, not when
         // the change arrives: a close request sent at once could find the old size still
         // in force. No user quits that fast; the pause stands in for the user.
-        std::this_thread::sleep_for(2s);
+        gui::PumpFor(2s);
         quit(harbell, window);
     };
     // Where the next run's window opens (given time to get there); it is quit again.
@@ -279,7 +282,7 @@ TEST(WindowLayoutTest, ComesBackWhereItWasLeft)
             return ScreenRect{};
         const auto deadline = std::chrono::steady_clock::now() + 30s;
         while (Describe(GeometryOf(window)) != Describe(expected) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(100ms);
+            gui::PumpFor(100ms);
         const ScreenRect rect = GeometryOf(window);
         quit(harbell, window);
         return rect;

@@ -20,7 +20,6 @@
 
 #include "core/app/AnalyticsManager.h"
 #include "core/app/AppStartup.h"
-#include "core/app/DashboardRows.h"
 #include "core/app/WindowLayout.h"
 #include "core/app/Server.h"
 #include "core/backup/BackupEngine.h"
@@ -277,6 +276,33 @@ void HarbellFrame::OnListsShown(wxIdleEvent& event)
     });
     if (m_PendingFits.empty())
         Unbind(wxEVT_IDLE, &HarbellFrame::OnListsShown, this);
+}
+
+void HarbellFrame::FitDashboardList(wxDataViewListCtrl* list, const std::vector<DashboardRow>& rows)
+{
+    if (rows.empty())
+        return;
+    std::vector<ColumnContent> contents(list->GetColumnCount());
+    std::map<wxString, int> iconWidths;
+    for (const DashboardRow& cells : rows)
+        for (size_t c = 0; c < cells.size() && c < contents.size(); ++c) {
+            contents[c].Texts.push_back(cells[c].Text);
+            auto [icon, added] = iconWidths.try_emplace(cells[c].Icon, 0);
+            if (added && !cells[c].Icon.empty())
+                icon->second = Picture(cells[c].Icon).GetWidth();
+            contents[c].IconWidth = std::max(contents[c].IconWidth, icon->second);
+        }
+    // The widths the columns have now (the user may have changed them); a list not yet drawn
+    // reports none and keeps the stored ones.
+    std::vector<int> widths;
+    for (const ListWidthKeys& stored : GetListWidthKeys())
+        if (stored.List == list)
+            for (const char* key : stored.Keys) {
+                const int width = list->GetColumn(static_cast<unsigned>(widths.size()))->GetWidth();
+                widths.push_back(width > 0 ? width : StoredColumnWidth(key, false));
+            }
+    std::erase_if(m_PendingFits, [list](const PendingFit& fit) { return fit.List == list; });
+    FitColumnsWhenShown(list, std::move(widths), std::move(contents));
 }
 
 void HarbellFrame::ApplyColumnVisibility()
@@ -585,6 +611,10 @@ void HarbellFrame::RefreshDashboard()
             fill(frame->m_UpcomingTestsList, rows.UpcomingTests, false);
             fill(frame->m_BackupHistoryList, rows.BackupHistory, false);
             fill(frame->m_NotificationsList, rows.Notifications, true);
+            frame->FitDashboardList(frame->m_UpcomingBackupsList, rows.UpcomingBackups);
+            frame->FitDashboardList(frame->m_UpcomingTestsList, rows.UpcomingTests);
+            frame->FitDashboardList(frame->m_BackupHistoryList, rows.BackupHistory);
+            frame->FitDashboardList(frame->m_NotificationsList, rows.Notifications);
             frame->UpdateEmptyListHint(frame->m_UpcomingBackupsList, HintList::DashboardUpcomingBackups);
             frame->UpdateEmptyListHint(frame->m_UpcomingTestsList, HintList::DashboardUpcomingTests);
             frame->UpdateEmptyListHint(frame->m_BackupHistoryList, HintList::DashboardBackupHistory);

@@ -6,6 +6,7 @@
 
 #include <wx/colour.h>
 
+#include "core/app/DashboardRows.h"
 #include "core/app/MainThreadPump.h"
 #include "core/app/PumpWindow.h"
 #include "core/foundation/MainWindowView.h"
@@ -260,6 +261,8 @@ private:
     void FitColumnsWhenShown(wxDataViewListCtrl* list, std::vector<int> widths,
                              std::vector<ColumnContent> contents = {});
     void OnListsShown(wxIdleEvent& event);
+    // Widens a dashboard list's columns to what its new rows show, where the list has room.
+    void FitDashboardList(wxDataViewListCtrl* list, const std::vector<DashboardRow>& rows);
     void OnIconize(wxIconizeEvent& event) {}
     void OnMenuCommand(wxCommandEvent& event) { RunCommand(event.GetId()); }
     // Job commands (HarbellFrameJobs.cpp).

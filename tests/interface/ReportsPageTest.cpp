@@ -126,6 +126,11 @@ TEST(ReportsPageTest, DashboardListsTheJobsAndTheRunsNotifications)
                       "   " + wxString::FromUTF8(gui::GetFixture().ScheduledJob)), wxNOT_FOUND);
     EXPECT_EQ(FindRow(frame->GetUpcomingBackupsList(), 1, "   " + wxString::FromUTF8(gui::GetFixture().ManualJob)),
               wxNOT_FOUND);
+    // Its columns widen to show the type and the job's title whole (they start narrower).
+    wxDataViewListCtrl* upcoming = frame->GetUpcomingBackupsList();
+    const int titleWidth = upcoming->GetTextExtent("   " + wxString::FromUTF8(gui::GetFixture().ScheduledJob)).x;
+    EXPECT_TRUE(gui::PumpUntil([&] { return upcoming->GetColumn(1)->GetWidth() > titleWidth; }, 5s))
+        << upcoming->GetColumn(1)->GetWidth() << " for " << titleWidth;
     wxDataViewListCtrl* notifications = frame->GetNotificationsList();
     ASSERT_GT(notifications->GetItemCount(), 0);
     const int last = notifications->GetItemCount() - 1;

@@ -24,6 +24,7 @@
 #include "interface/JobDialog.h"
 #include "interface/RemoteAccountDialogs.h"
 #include "interface/WindowJobPrompts.h"
+#include "tests/core/remote/AccountSamples.h"
 #include "tests/core/remote/CloudTestPeers.h"
 #include "tests/interface/DialogDriving.h"
 #include "tests/interface/GuiTestSupport.h"
@@ -93,26 +94,6 @@ void UseTool(wxDialog* dialog, int id)
 bool ToolEnabled(wxDialog* dialog, int id)
 {
     return gui::FindNamed<wxToolBar>(dialog, "AccountTools")->GetToolEnabled(id);
-}
-
-CloudAccount Cloud(const char* name, const char* email, const char* token)
-{
-    CloudAccount account;
-    account.DisplayName = name;
-    account.Email = email;
-    account.AccessToken = token;
-    return account;
-}
-
-FTPAccount Ftp(const char* host, const char* user)
-{
-    FTPAccount account;
-    account.RemoteAddress = host;
-    account.RemoteUser = user;
-    account.RemotePass = "pw-secret";
-    account.RemoteFolder = "/b";
-    account.RemotePort = 21;
-    return account;
 }
 
 void ClearAccountFiles()

@@ -4,18 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "core/remote/RemoteAccounts.h"
+#include "tests/core/remote/AccountSamples.h"
 #include "tests/core/settings/SettingsTestSupport.h"
 
 namespace {
-
-CloudAccount Cloud(const char* name, const char* email, const char* token)
-{
-    CloudAccount account;
-    account.DisplayName = name;
-    account.Email = email;
-    account.AccessToken = token;
-    return account;
-}
 
 CloudDriveAccount Drive(const char* name, const char* email, const char* token, const char* folder)
 {
@@ -23,17 +15,6 @@ CloudDriveAccount Drive(const char* name, const char* email, const char* token, 
     static_cast<CloudAccount&>(account) = Cloud(name, email, token);
     account.RefreshToken = wxString("refresh-") + token;
     account.BackupsBaseFolderId = folder;
-    return account;
-}
-
-FTPAccount Ftp(const char* host, const char* user, const char* password, const char* folder = "/b")
-{
-    FTPAccount account;
-    account.RemoteAddress = host;
-    account.RemoteUser = user;
-    account.RemotePass = password;
-    account.RemoteFolder = folder;
-    account.RemotePort = 21;
     return account;
 }
 

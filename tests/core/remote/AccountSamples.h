@@ -1,0 +1,27 @@
+#pragma once
+
+// Account entries for tests that fill the account files.
+
+#include "core/settings/CloudAccount.h"
+#include "core/settings/FTPAccount.h"
+
+inline CloudAccount Cloud(const char* name, const char* email, const char* token)
+{
+    CloudAccount account;
+    account.DisplayName = name;
+    account.Email = email;
+    account.AccessToken = token;
+    return account;
+}
+
+inline FTPAccount Ftp(const char* host, const char* user, const char* password = "pw-secret",
+                      const char* folder = "/b")
+{
+    FTPAccount account;
+    account.RemoteAddress = host;
+    account.RemoteUser = user;
+    account.RemotePass = password;
+    account.RemoteFolder = folder;
+    account.RemotePort = 21;
+    return account;
+}

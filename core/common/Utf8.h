@@ -12,10 +12,15 @@ class wxMBConv;
 // other program wrote in a legacy encoding is still listed, opened and copied.
 wxMBConv& FileNameConv();
 
+// Converted into a buffer of its own: mb_str() converts into a cache inside the string,
+// which threads converting one shared string at once would overwrite under each other.
 inline std::string ToFsBytes(const wxString& path)
 {
-    const wxScopedCharBuffer bytes = path.mb_str(FileNameConv());
-    return std::string(bytes.data(), bytes.length());
+    if (path.empty())
+        return {};
+    size_t length = 0;
+    const wxCharBuffer bytes = FileNameConv().cWC2MB(path.wc_str(), path.length(), &length);
+    return bytes.data() ? std::string(bytes.data(), length) : std::string();
 }
 
 inline wxString FromFsBytes(const std::string& bytes)

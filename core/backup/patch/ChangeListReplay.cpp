@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <unordered_set>
 
 #include "core/backup/patch/PatchApplier.h"
 #include "core/backup/patch/PatchFormat.h"
 #include "core/backup/patch/StoredPathJoin.h"
+#include "core/common/ParallelFor.h"
 #include "core/common/Utf8.h"
 #include "core/common/zip/ZipReader.h"
 
@@ -27,6 +29,18 @@ mode_t EntryMode(const fs::path& path)
 {
     struct stat info {};
     return lstat(path.c_str(), &info) == 0 ? info.st_mode : 0;
+}
+
+// Whether no two entries name the same destination: only then can their steps run in
+// any order.
+template <class Entries>
+bool DistinctDestinations(const Entries& entries)
+{
+    std::unordered_set<wxString> seen;
+    for (const auto& entry : entries)
+        if (!seen.insert(entry.destination).second)
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -88,21 +102,35 @@ std::vector<ReplayIssue> ChangeListReplay::Apply(const ChangeList& changes)
         return !(m_Options.stopAtFirstIssue && !issues.empty());
     };
 
+    // Files added and patches applied from an archive, each to a file of its own, run on
+    // several threads; their issues are told in document order all the same.
+    const auto each = [&](ReplayStep step, const auto& entries, auto apply) {
+        if (!m_Archive || entries.size() < 2 || !DistinctDestinations(entries)) {
+            for (const auto& entry : entries)
+                if (!note(step, entry.destination, (this->*apply)(entry)))
+                    return false;
+            return true;
+        }
+        std::vector<PatchStatus> results(entries.size());
+        ParallelFor(entries.size(), [&](std::size_t i) { results[i] = (this->*apply)(entries[i]); });
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (!note(step, entries[i].destination, std::move(results[i])))
+                return false;
+        return true;
+    };
+
     for (const auto& folder : changes.AddedFolders())
         if (!note(ReplayStep::AddFolder, folder, AddFolder(folder)))
             return issues;
-    for (const auto& entry : changes.AddedFiles())
-        if (!note(ReplayStep::AddFile, entry.destination, AddFile(entry)))
-            return issues;
+    if (!each(ReplayStep::AddFile, changes.AddedFiles(), &ChangeListReplay::AddFile))
+        return issues;
     for (const auto& file : changes.DeletedFiles())
         if (!note(ReplayStep::DeleteFile, file, DeleteFile(file)))
             return issues;
     for (const auto& folder : changes.DeletedFolders())
         if (!note(ReplayStep::DeleteFolder, folder, DeleteFolder(folder)))
             return issues;
-    for (const auto& entry : changes.PatchedFiles())
-        if (!note(ReplayStep::ApplyPatch, entry.destination, Patch(entry)))
-            return issues;
+    each(ReplayStep::ApplyPatch, changes.PatchedFiles(), &ChangeListReplay::Patch);
     return issues;
 }
 

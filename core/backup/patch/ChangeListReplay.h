@@ -39,8 +39,10 @@ struct ReplayOptions {
 // Every path is joined under its root with the checks of ResolveUnderRoot; an
 // entry that fails them is skipped and reported, so nothing outside the two roots
 // is read, written or removed. A deletion whose file or folder is already gone is
-// not an issue: the tree ends as the backup says. Runs on the caller's thread,
-// writes no line and touches no window.
+// not an issue: the tree ends as the backup says. From an archive, the files added and
+// the patches (each to a file of its own) are applied on several threads; every issue
+// is told in document order, and with stopAtFirstIssue only the first. Writes no line
+// and touches no window.
 class ChangeListReplay {
 public:
     ChangeListReplay(const wxString& workFolder, const wxString& restoreRoot, ReplayOptions options = {});

@@ -112,7 +112,13 @@ std::vector<ReplayIssue> ChangeListReplay::Apply(const ChangeList& changes)
             return true;
         }
         std::vector<PatchStatus> results(entries.size());
-        ParallelFor(entries.size(), [&](std::size_t i) { results[i] = (this->*apply)(entries[i]); });
+        ParallelFor(entries.size(), [&](std::size_t i) {
+            try {
+                results[i] = (this->*apply)(entries[i]);
+            } catch (const std::exception& e) {  // e.g. out of memory: an issue, never a silent gap
+                results[i] = PatchStatus::Failure(PatchError::IoError, wxString::FromUTF8(e.what()));
+            }
+        });
         for (std::size_t i = 0; i < entries.size(); ++i)
             if (!note(step, entries[i].destination, std::move(results[i])))
                 return false;

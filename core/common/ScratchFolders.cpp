@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -50,6 +52,40 @@ wxString CurrentTempFolderSetting()
         provider = Provider();
     }
     return provider ? provider() : wxString();
+}
+
+// The scratch folders this process made and has not removed, by device, inode and name
+// (an inode number comes back once a folder removed some other way is gone): the
+// clean-up leaves them to the tasks that use them.
+using FolderKey = std::tuple<dev_t, ino_t, std::string>;
+std::mutex& LiveLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::set<FolderKey>& LiveFolders()
+{
+    static std::set<FolderKey> folders;
+    return folders;
+}
+
+bool FolderIdentity(const std::string& path, FolderKey& identity)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
+    identity = {info.st_dev, info.st_ino, fs::path(path).filename().native()};
+    return true;
+}
+
+bool IsLiveFolder(const std::string& path)
+{
+    FolderKey identity;
+    if (!FolderIdentity(path, identity))
+        return false;
+    std::lock_guard<std::mutex> guard(LiveLock());
+    return LiveFolders().count(identity) != 0;
 }
 
 std::string WithoutTrailingSlashes(std::string path)
@@ -136,8 +172,14 @@ wxString CreateTempWorkFolder(wxString& holder)
         holder = parent + RandomLetters(kScratchNameLength) + kPathSeparator;
         if (!usable)
             return holder;
-        if (::mkdir(WithoutTrailingSlashes(ToFsBytes(holder)).c_str(), 0700) == 0)
+        const std::string bytes = WithoutTrailingSlashes(ToFsBytes(holder));
+        if (::mkdir(bytes.c_str(), 0700) == 0) {
+            if (FolderKey identity; FolderIdentity(bytes, identity)) {
+                std::lock_guard<std::mutex> guard(LiveLock());
+                LiveFolders().insert(identity);
+            }
             return holder;
+        }
         if (errno != EEXIST) {
             HB_LOG_DEBUG("Cannot create scratch folder " + holder);
             return holder;
@@ -162,6 +204,10 @@ bool RemoveFolderTree(const wxString& folder)
         return false;
     if (!fs::is_directory(fs::symlink_status(target, ec)))
         return false;
+    if (FolderKey identity; FolderIdentity(target.native(), identity)) {
+        std::lock_guard<std::mutex> guard(LiveLock());
+        LiveFolders().erase(identity);
+    }
     fs::remove_all(target, ec);
     return !ec;
 }
@@ -175,7 +221,8 @@ size_t RemoveScratchFolders(const wxString& tempFolderSetting)
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code statError;
-        if (IsScratchName(it->path().filename().native()) && fs::is_directory(it->symlink_status(statError)))
+        if (IsScratchName(it->path().filename().native()) && fs::is_directory(it->symlink_status(statError)) &&
+            !IsLiveFolder(it->path().native()))
             scratch.push_back(it->path());
     }
     size_t removed = 0;

@@ -48,7 +48,9 @@ bool RemoveFolderTree(const wxString& folder);
 
 // The temp-folder clean-up: removes every scratch folder (20 letters a-z) in Harbell's
 // temp folder for `tempFolderSetting`, leaving any other entry alone, then the temp folder
-// itself when it is empty. Returns the number of scratch folders removed.
+// itself when it is empty. Folders this process made and still uses (made by
+// CreateTempWorkFolder, not yet removed by RemoveFolderTree) stay: a task may have started
+// while the clean-up runs. Returns the number of scratch folders removed.
 size_t RemoveScratchFolders(const wxString& tempFolderSetting);
 
 // While it lives, the scratch folders its thread makes are made inside `folder` (a

@@ -240,10 +240,14 @@ TEST_F(ScratchFolders, RemoveFolderTreeRemovesOnlyScratchFolders)
 TEST_F(ScratchFolders, CleanUpRemovesOnlyScratchFolders)
 {
     ScopedTempSetting temp(Under("t"));
-    wxString a, b;
-    CreateTempWorkFolder(a);
-    CreateTempWorkFolder(b);
+    // Two left by a run that was killed, one in use by a task of this process.
+    const wxString a = Under("t/HarbellTemp/leftoverleftoverleft/");
+    const wxString b = Under("t/HarbellTemp/killedrunkilledrunki/");
+    fs::create_directories(ToFsPath(b));
     WriteFile(ToFsPath(a) / "x.txt", "x");
+    wxString live;
+    CreateTempWorkFolder(live);
+    WriteFile(ToFsPath(live) / "part.bin", "in use");
     WriteFile(m_home.Home() / "outside/keep.txt", "keep");
     WriteFile(m_home.Home() / "t/HarbellTemp/mine.txt", "user file");
     WriteFile(m_home.Home() / "t/HarbellTemp/qwertyuiopasdfghjklz", "a file with a scratch-like name");
@@ -253,15 +257,20 @@ TEST_F(ScratchFolders, CleanUpRemovesOnlyScratchFolders)
     EXPECT_EQ(RemoveScratchFolders(Under("t")), 2u);
     EXPECT_FALSE(fs::exists(ToFsPath(a)));
     EXPECT_FALSE(fs::exists(ToFsPath(b)));
+    EXPECT_EQ(ReadFile(ToFsPath(live) / "part.bin"), "in use");
     EXPECT_TRUE(fs::exists(m_home.Home() / "t/HarbellTemp/mine.txt"));
     EXPECT_TRUE(fs::exists(m_home.Home() / "t/HarbellTemp/qwertyuiopasdfghjklz"));
     EXPECT_TRUE(fs::is_symlink(m_home.Home() / "t/HarbellTemp/abcdefghijklmnopqrst"));
     EXPECT_EQ(ReadFile(m_home.Home() / "outside/keep.txt"), "keep");
     EXPECT_TRUE(fs::exists(m_home.Home() / "t/sibling.txt"));
 
+    // Once its task removed it, the clean-up no longer holds back for it: a folder of the
+    // same identity made later by another program is a leftover like any other.
+    EXPECT_TRUE(RemoveFolderTree(live));
+
     // A temp folder left empty goes too; the chosen folder above it stays.
     fs::remove_all(m_home.Home() / "t/HarbellTemp");
-    CreateTempWorkFolder(a);
+    fs::create_directories(ToFsPath(a));
     EXPECT_EQ(RemoveScratchFolders(Under("t/")), 1u);
     EXPECT_FALSE(fs::exists(m_home.Home() / "t/HarbellTemp"));
     EXPECT_TRUE(fs::exists(m_home.Home() / "t/sibling.txt"));

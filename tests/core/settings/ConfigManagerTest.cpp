@@ -303,11 +303,16 @@ TEST(TempFolder, CleanupRemovesOnlyScratchFolders)
     const TestTree userData{{"notes.txt", "mine"}, {"abcdefghijabcdefghij/keep.txt", "mine too"}, {"docs/a.txt", "a"}};
     WriteTree(chosen, userData);
     config.SetSetting("TempFolder", FromFsPath(chosen) + "/");
+    const fs::path leftover = chosen / "HarbellTemp/leftoverleftoverleft";
+    WriteFile(leftover / "part.bin", "x");
     wxString scratch;
-    const wxString work = CreateTempWorkFolder(scratch);
-    WriteFile(ToFsPath(work) / "part.bin", "x");
+    const wxString work = CreateTempWorkFolder(scratch);  // a task's, still in use
+    WriteFile(ToFsPath(work) / "part.bin", "in use");
     config.CleanTempFolder();
-    EXPECT_FALSE(fs::exists(ToFsPath(work)));
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_EQ(ReadFile(ToFsPath(work) / "part.bin"), "in use");
+    EXPECT_TRUE(RemoveFolderTree(work));
+    config.CleanTempFolder();  // the temp folder, empty now, goes
     ExpectTree(chosen, userData);
 
     // The home folder is refused outright.

@@ -24,7 +24,7 @@
 #include "interface/JobDialog.h"
 #include "interface/RemoteAccountDialogs.h"
 #include "interface/WindowJobPrompts.h"
-#include "tests/core/remote/AccountSamples.h"
+#include "tests/core/settings/AccountSamples.h"
 #include "tests/core/remote/CloudTestPeers.h"
 #include "tests/interface/DialogDriving.h"
 #include "tests/interface/GuiTestSupport.h"

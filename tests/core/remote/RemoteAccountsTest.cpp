@@ -4,19 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "core/remote/RemoteAccounts.h"
-#include "tests/core/remote/AccountSamples.h"
+#include "tests/core/settings/AccountSamples.h"
 #include "tests/core/settings/SettingsTestSupport.h"
 
 namespace {
-
-CloudDriveAccount Drive(const char* name, const char* email, const char* token, const char* folder)
-{
-    CloudDriveAccount account;
-    static_cast<CloudAccount&>(account) = Cloud(name, email, token);
-    account.RefreshToken = wxString("refresh-") + token;
-    account.BackupsBaseFolderId = folder;
-    return account;
-}
 
 std::vector<std::string> Texts(const std::vector<RemoteAccountRow>& rows)
 {

@@ -7,31 +7,10 @@
 #include <thread>
 
 #include "core/settings/AccountFiles.h"
+#include "tests/core/settings/AccountSamples.h"
 #include "tests/core/settings/SettingsTestSupport.h"
 
 namespace {
-
-CloudDriveAccount Drive(const wxString& name, const char* email, const char* token, const char* folder = "")
-{
-    CloudDriveAccount account;
-    account.DisplayName = name;
-    account.Email = email;
-    account.AccessToken = token;
-    account.RefreshToken = wxString("refresh-") + token;
-    account.BackupsBaseFolderId = folder;
-    return account;
-}
-
-pCloudAccount PCloud(const wxString& name, const char* email, const char* token, int folder)
-{
-    pCloudAccount account;
-    account.DisplayName = name;
-    account.Email = email;
-    account.AccessToken = token;
-    account.BackupsBaseFolderId = folder;
-    account.FolderId = 99;
-    return account;
-}
 
 void SaveOneOfEach()
 {

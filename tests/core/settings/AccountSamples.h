@@ -14,6 +14,26 @@ inline CloudAccount Cloud(const char* name, const char* email, const char* token
     return account;
 }
 
+inline CloudDriveAccount Drive(const wxString& name, const char* email, const char* token, const char* folder = "")
+{
+    CloudDriveAccount account;
+    static_cast<CloudAccount&>(account) = Cloud("", email, token);
+    account.DisplayName = name;
+    account.RefreshToken = wxString("refresh-") + token;
+    account.BackupsBaseFolderId = folder;
+    return account;
+}
+
+inline pCloudAccount PCloud(const wxString& name, const char* email, const char* token, int folder)
+{
+    pCloudAccount account;
+    static_cast<CloudAccount&>(account) = Cloud("", email, token);
+    account.DisplayName = name;
+    account.BackupsBaseFolderId = folder;
+    account.FolderId = 99;
+    return account;
+}
+
 inline FTPAccount Ftp(const char* host, const char* user, const char* password = "pw-secret",
                       const char* folder = "/b")
 {

@@ -607,18 +607,22 @@ void HarbellFrame::RefreshDashboard()
                 }
                 list->Thaw();
             };
-            fill(frame->m_UpcomingBackupsList, rows.UpcomingBackups, false);
-            fill(frame->m_UpcomingTestsList, rows.UpcomingTests, false);
-            fill(frame->m_BackupHistoryList, rows.BackupHistory, false);
-            fill(frame->m_NotificationsList, rows.Notifications, true);
-            frame->FitDashboardList(frame->m_UpcomingBackupsList, rows.UpcomingBackups);
-            frame->FitDashboardList(frame->m_UpcomingTestsList, rows.UpcomingTests);
-            frame->FitDashboardList(frame->m_BackupHistoryList, rows.BackupHistory);
-            frame->FitDashboardList(frame->m_NotificationsList, rows.Notifications);
-            frame->UpdateEmptyListHint(frame->m_UpcomingBackupsList, HintList::DashboardUpcomingBackups);
-            frame->UpdateEmptyListHint(frame->m_UpcomingTestsList, HintList::DashboardUpcomingTests);
-            frame->UpdateEmptyListHint(frame->m_BackupHistoryList, HintList::DashboardBackupHistory);
-            frame->UpdateEmptyListHint(frame->m_NotificationsList, HintList::DashboardNotifications);
+            const struct {
+                wxDataViewListCtrl* list;
+                const std::vector<DashboardRow>& rows;
+                bool lastIsText;
+                HintList hint;
+            } lists[] = {
+                {frame->m_UpcomingBackupsList, rows.UpcomingBackups, false, HintList::DashboardUpcomingBackups},
+                {frame->m_UpcomingTestsList, rows.UpcomingTests, false, HintList::DashboardUpcomingTests},
+                {frame->m_BackupHistoryList, rows.BackupHistory, false, HintList::DashboardBackupHistory},
+                {frame->m_NotificationsList, rows.Notifications, true, HintList::DashboardNotifications},
+            };
+            for (const auto& shown : lists) {
+                fill(shown.list, shown.rows, shown.lastIsText);
+                frame->FitDashboardList(shown.list, shown.rows);
+                frame->UpdateEmptyListHint(shown.list, shown.hint);
+            }
         });
     });
 }

@@ -79,11 +79,8 @@ bool FolderIdentity(const std::string& path, FolderKey& identity)
     return true;
 }
 
-bool IsLiveFolder(const std::string& path)
+bool IsLiveFolder(const FolderKey& identity)
 {
-    FolderKey identity;
-    if (!FolderIdentity(path, identity))
-        return false;
     std::lock_guard<std::mutex> guard(LiveLock());
     return LiveFolders().count(identity) != 0;
 }
@@ -220,9 +217,9 @@ size_t RemoveScratchFolders(const wxString& tempFolderSetting)
     std::vector<fs::path> scratch;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code statError;
-        if (IsScratchName(it->path().filename().native()) && fs::is_directory(it->symlink_status(statError)) &&
-            !IsLiveFolder(it->path().native()))
+        FolderKey identity;  // a real folder (not a link) of a scratch name
+        if (IsScratchName(it->path().filename().native()) && FolderIdentity(it->path().native(), identity) &&
+            !IsLiveFolder(identity))
             scratch.push_back(it->path());
     }
     size_t removed = 0;

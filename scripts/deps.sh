@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config ccache git
+  build-essential cmake ninja-build pkg-config ccache git
   libwxgtk3.2-dev libwxgtk-webview3.2-dev wx-common
   libcurl4-openssl-dev libcrypto++-dev libboost-all-dev libcpprest-dev
   libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback zlib1g-dev libssl-dev

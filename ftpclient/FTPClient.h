@@ -56,7 +56,7 @@ enum class FtpError {
     SizeMismatch,      // the server holds a file of another size after the transfer
     Aborted,           // Abort() was called during the transfer
     FolderRefused,     // a remote folder could not be made or entered
-    EndlessReply,      // a reply passed kMaxReplyBytes or did not end within the time-out
+    EndlessReply,      // a reply (or one line of it) passed its size limit or did not end within the time-out
 };
 
 // The local end of a transfer: a file opened with a stdio stream (64-bit offsets).

@@ -14,6 +14,8 @@ namespace {
 
 constexpr std::size_t kMaxPendingReply = 64 * 1024;  // a server that never ends a line cannot grow memory without end
 
+struct EndlessLine {};
+
 bool HasLineBreak(const std::string& text)
 {
     return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
@@ -169,14 +171,19 @@ bool CFTPClient::SendCommandLine(CommandId id, const std::initializer_list<std::
     return true;
 }
 
-bool CFTPClient::ReadReplyLine(std::string& line)
+bool CFTPClient::ReadReplyLine(std::string& line, std::chrono::steady_clock::time_point deadline)
 {
     // A line is delivered only once its line feed has arrived, however the bytes were cut
-    // into segments; a tail without one waits for the rest (within the time-out).
+    // into segments; a tail without one waits for the rest (until the deadline).
     if (m_Lines.empty() && IsConnected()) {
         try {
             while (m_Lines.empty()) {
-                const int count = m_Control->Receive(m_Buffer.data(), static_cast<int>(m_Buffer.size() - 1), m_Timeout);
+                const auto left = deadline - std::chrono::steady_clock::now();
+                if (left <= std::chrono::steady_clock::duration::zero())
+                    throw CBlockingSocketException("Receive timeout", 0);
+                const auto leftSeconds = std::chrono::ceil<std::chrono::seconds>(left).count();
+                const unsigned wait = static_cast<unsigned>(std::min<long long>(m_Timeout, leftSeconds));
+                const int count = m_Control->Receive(m_Buffer.data(), static_cast<int>(m_Buffer.size() - 1), wait);
                 if (m_ResponseWait != 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(m_ResponseWait));
                 if (count == 0) {
@@ -193,15 +200,23 @@ bool CFTPClient::ReadReplyLine(std::string& line)
                     m_Lines.push_back(m_Pending.substr(0, feed + 1));
                     m_Pending.erase(0, feed + 1);
                 }
-                if (m_Pending.size() > kMaxPendingReply) {
-                    m_Lines.push_back(std::move(m_Pending));
-                    m_Pending.clear();
-                }
+                if (m_Pending.size() > kMaxPendingReply)
+                    throw EndlessLine();
             }
-        } catch (const CBlockingSocketException&) {
+        } catch (const EndlessLine&) {
+            // The connection ends here: read on, the tail would pass for the next reply.
             m_Control->Cleanup();
             m_HaveRepresentation = false;
-            Fail(FtpError::ConnectionLost);
+            m_Pending.clear();
+            Fail(FtpError::EndlessReply);
+        } catch (const CBlockingSocketException&) {
+            // Silence before a reply began is a lost connection; a reply that began and
+            // was still unfinished at its deadline is a server stalling or flooding.
+            const bool begun = m_ReplyBegun || !m_Pending.empty();
+            m_Control->Cleanup();
+            m_HaveRepresentation = false;
+            Fail(begun && std::chrono::steady_clock::now() >= deadline ? FtpError::EndlessReply
+                                                                       : FtpError::ConnectionLost);
         }
     }
     if (m_Lines.empty())
@@ -217,23 +232,38 @@ bool CFTPClient::ReadReplyLine(std::string& line)
 
 bool CFTPClient::GetReply(CServerReply& reply)
 {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(m_Timeout);
+    m_ReplyBegun = false;
     std::string text;
-    if (!ReadReplyLine(text)) {
-        reply.Set(std::string());
-        return false;
-    }
-    if (text.size() > 3 && text[3] == '-') {
+    bool complete = ReadReplyLine(text, deadline);
+    m_ReplyBegun = true;
+    if (complete && text.size() > 3 && text[3] == '-') {
         const std::string code = text.substr(0, 3);
         for (;;) {
             std::string line;
-            if (!ReadReplyLine(line)) {
-                reply.Set(std::string());
-                return false;
+            if (!ReadReplyLine(line, deadline)) {
+                complete = false;
+                break;
             }
             if (line.size() > 3 && line[3] == ' ' && line.compare(0, 3, code) == 0)
                 break;
+            if (text.size() + line.size() > kMaxReplyBytes || std::chrono::steady_clock::now() >= deadline) {
+                // The rest of this reply would be read as the next replies: the connection ends here.
+                Fail(FtpError::EndlessReply);
+                m_Control->Cleanup();
+                m_HaveRepresentation = false;
+                m_Lines.clear();
+                m_Pending.clear();
+                complete = false;
+                break;
+            }
             text += "\r\n" + line;
         }
+    }
+    m_ReplyBegun = false;
+    if (!complete) {
+        reply.Set(std::string());
+        return false;
     }
     const bool valid = reply.Set(std::move(text));
     m_LastReply = reply;
@@ -266,7 +296,8 @@ bool CFTPClient::Login(const CLogonData& logon)
 
     CServerReply reply;
     if (!GetReply(reply) || !reply.IsPositiveCompletion()) {
-        m_LastError = FtpError::None;  // a silent server is a missing greeting, not a lost connection
+        if (m_LastError != FtpError::EndlessReply)
+            m_LastError = FtpError::None;  // a silent server is a missing greeting, not a lost connection
         return Fail(FtpError::NoGreeting);
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -55,6 +56,7 @@ enum class FtpError {
     SizeMismatch,      // the server holds a file of another size after the transfer
     Aborted,           // Abort() was called during the transfer
     FolderRefused,     // a remote folder could not be made or entered
+    EndlessReply,      // a reply (or one line of it) passed its size limit or did not end within the time-out
 };
 
 // The local end of a transfer: a file opened with a stdio stream (64-bit offsets).
@@ -85,7 +87,8 @@ private:
 // is bounded by the time-out. Results are booleans; LastError() says why the last call
 // failed. Nothing is thrown to the caller. The destructor logs out.
 //
-// Safety rules the client keeps whatever the server says: a passive data connection
+// Safety rules the client keeps whatever the server says: a reply (every line of a
+// multi-line one) must end within kMaxReplyBytes and within one time-out; a passive data connection
 // goes to the control connection's own peer (the address in the PASV reply is ignored),
 // an active one is accepted only from that peer; an argument holding CR, LF or NUL is
 // never sent; a partial remote copy is resumed only when its name is the local file's
@@ -102,6 +105,8 @@ public:
     // A 2 KiB block costs a poll and a send per 2 KiB: uploads ran at under half the speed
     // of common tools; 1 MiB blocks match them (bench/ftp_bench.py) at little memory.
     static constexpr std::size_t kTransferBlock = 1024 * 1024;
+    // Welcome texts and help lists run to a few KiB; past this a reply is a flood.
+    static constexpr std::size_t kMaxReplyBytes = 256 * 1024;
     CFTPClient(const CFTPClient&) = delete;
     CFTPClient& operator=(const CFTPClient&) = delete;
     virtual ~CFTPClient();
@@ -126,8 +131,10 @@ public:
     // The control connection's wire level, public for tests of the reply reader.
     bool SendCommand(CommandId id, const std::initializer_list<std::string>& arguments, CServerReply& reply);
     bool SendCommandLine(CommandId id, const std::initializer_list<std::string>& arguments);
+    // One whole reply, within kMaxReplyBytes and one time-out ("EndlessReply" otherwise).
     bool GetReply(CServerReply& reply);
-    bool ReadReplyLine(std::string& line);
+    // One line, waiting at most until `deadline`.
+    bool ReadReplyLine(std::string& line, std::chrono::steady_clock::time_point deadline);
 
 private:
     bool OpenControlConnection(const std::string& host, std::uint16_t port);
@@ -154,6 +161,7 @@ private:
     std::vector<char> m_TransferBlock;  // data connection: one file read and one send per block
     std::string m_Pending;            // received bytes after the last complete line
     std::deque<std::string> m_Lines;  // complete lines not yet read
+    bool m_ReplyBegun = false;        // GetReply has read the first line of the reply it reads
     bool m_HaveRepresentation = false;
     RepresentationType m_Representation;
     std::unique_ptr<nsSocket::IBlockingSocket> m_Control;

@@ -55,6 +55,8 @@ wxString FtpLogonFailureText(nsFTP::FtpError error, const wxString& host)
     case FtpError::NoGreeting:
     case FtpError::ConnectionLost:
         return wxString::Format(wxGetTranslation("The FTP server \"%s\" did not answer."), host);
+    case FtpError::EndlessReply:
+        return wxString::Format(wxGetTranslation("The FTP server \"%s\" sent a reply that did not end."), host);
     case FtpError::InvalidArgument:
         return wxGetTranslation("The FTP account holds a line break.");
     case FtpError::StartDirectory:

@@ -14,6 +14,10 @@ constexpr unsigned kFtpTimeoutSeconds = 10;  // every connect, reply, send and a
 constexpr unsigned kFtpBufferBytes = 2048;
 constexpr const char* kFtpAnonymousUser = "anonymous";
 constexpr const char* kFtpAnonymousPassword = "anonymous@";  // the customary address-like password
+// Uploads open the data connection to the server (passive mode). In active mode the client
+// listens for the server, and any program on the server's machine that connects first
+// (another user's, when the server runs on this machine) would read the file.
+constexpr bool kFtpPassiveData = true;
 
 enum class FtpLogonType : int { Anonymous = 0, Normal = 1 };
 

@@ -66,8 +66,8 @@ void FtpAccountTester::Start(Kind kind, const FTPAccount& account, const wxStrin
         }
         client->SetResume(false);
         const nsFTP::RepresentationType image{nsFTP::RepresentationType::Image, nsFTP::RepresentationType::None};
-        finish(client->UploadFile(local, remote, false, image, false) ? Outcome::UploadSucceeded
-                                                                     : Outcome::UploadFailed);
+        finish(client->UploadFile(local, remote, false, image, kFtpPassiveData) ? Outcome::UploadSucceeded
+                                                                               : Outcome::UploadFailed);
     });
 }
 

@@ -342,7 +342,8 @@ void ServicesManager::FtpUploadThread(Job& job, const wxString& file)
     }
     const nsFTP::RepresentationType image{nsFTP::RepresentationType::Image, nsFTP::RepresentationType::None};
     const bool stored = client->MakeFolders(std::string(account.RemoteFolder.utf8_str())) &&
-                        client->UploadFile(ToFsBytes(file), std::string(remote.utf8_str()), false, image, false);
+                        client->UploadFile(ToFsBytes(file), std::string(remote.utf8_str()), false, image,
+                                           kFtpPassiveData);
     if (!stored) {
         HB_LOG_DEBUG(wxString::Format("FTP upload of \"%s\" to \"%s\" failed (%d): %s", file, remote,
                                       static_cast<int>(client->LastError()),

@@ -10,8 +10,16 @@
     "<script src=\"ChartNew.js\"></script>\n"                               \
     "<script src=\"sorttable.js\"></script>\n"
 
+// The chart script writes a tooltip's text into the page as markup: the pages' tooltip
+// templates pass it through hbText first.
 #define HB_PAGE_HEAD_END                                                    \
     "<script src=\"format.js\"></script>\n"                                 \
+    "<script>\n"                                                            \
+    "function hbText(text) {\n"                                             \
+    "    return String(text).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')\n" \
+    "        .replace(/\"/g, '&quot;').replace(/'/g, '&#39;');\n"           \
+    "}\n"                                                                   \
+    "</script>\n"                                                           \
     "<link href=\"master.css\" rel=\"stylesheet\">\n"                       \
     "<style>\n"                                                             \
     "canvas {max-height: 900px; min-height: 100px;}\n"                      \
@@ -66,6 +74,7 @@ const char* const NoTestDataTemplate = HB_NO_DATA_PAGE("backup tests");
     "};\n"                                                                   \
     "var myoptions = {\n"                                                    \
     "    annotateDisplay : true,\n"                                          \
+    "    annotateLabel : \"<%=hbText((v1 == '' ? '' : v1) + (v1!='' && v2 !='' ? ' - ' : '')+(v2 == '' ? '' : v2)+(v1!='' || v2 !='' ? ':' : '') + v3)%>\",\n" \
     "    responsive : true,\n"                                               \
     "    yAxisMinimumInterval : 5,\n"                                        \
     extraOptions                                                             \

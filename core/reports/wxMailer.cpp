@@ -1,7 +1,9 @@
 #include "core/reports/wxMailer.h"
 
+#include <chrono>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include <curl/curl.h>
@@ -75,6 +77,43 @@ bool SplitServer(const std::string& url, std::string& host, long& port)
     return true;
 }
 
+// An envelope address: text, one '@', text. The transfer writes it between '<' and '>'
+// on the MAIL FROM and RCPT TO lines, so an angle bracket, a blank or a control
+// character would end the address early and leave the rest as parameters of the command.
+bool IsEnvelopeAddress(const std::string& address)
+{
+    const std::size_t at = address.rfind('@');
+    if (at == std::string::npos || at == 0 || at + 1 == address.size())
+        return false;
+    for (const char c : address) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= ' ' || byte == 0x7f || c == '<' || c == '>')
+            return false;
+    }
+    return true;
+}
+
+// Bounds the wait for the server's last replies. The transfer library waits up to the
+// reply limit for the answer to the end of the data and, when none came, as long again
+// for the answer to QUIT; this callback ends both waits together at the reply limit.
+struct ReplyDeadline {
+    curl_off_t payloadSize;
+    std::chrono::seconds limit;
+    std::optional<std::chrono::steady_clock::time_point> uploaded;
+    bool expired = false;
+
+    static int Check(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent)
+    {
+        ReplyDeadline& self = *static_cast<ReplyDeadline*>(data);
+        const auto now = std::chrono::steady_clock::now();
+        if (!self.uploaded && sent >= self.payloadSize)
+            self.uploaded = now;
+        if (self.uploaded && now - *self.uploaded >= self.limit)
+            self.expired = true;
+        return self.expired ? 1 : 0;
+    }
+};
+
 }  // namespace
 
 std::size_t wxMailer::ReadPayload(char* buffer, std::size_t size, std::size_t count, void* data)
@@ -115,6 +154,11 @@ ReportStatus wxMailer::Send(wxEmailMessage& message)
     if (message.Payload().empty() || mime::HasLineBreak(Utf8(message.m_From)) ||
         mime::HasLineBreak(Utf8(message.m_To)))
         return failWith(ReportError::BadMessage, wxGetTranslation("The message could not be built."), m_Url);
+    for (const wxString& address : {message.m_From, message.m_To})
+        if (!IsEnvelopeAddress(Utf8(address)))
+            return failWith(ReportError::BadAccount,
+                            wxString::Format(wxGetTranslation("The mail address \"%s\" is not valid."), address),
+                            m_Url);
 
     InitCurlOnce();
     CURL* curl = curl_easy_init();
@@ -146,12 +190,22 @@ ReportStatus wxMailer::Send(wxEmailMessage& message)
     curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, m_Options.responseSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, m_Options.stallSeconds);
+    // The connection closes with this handle and its limits, never later with the
+    // library's defaults.
+    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+    ReplyDeadline deadline{static_cast<curl_off_t>(message.m_PayloadSize),
+                           std::chrono::seconds(m_Options.responseSeconds), std::nullopt};
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &ReplyDeadline::Check);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &deadline);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     if (!caFile.empty())
         curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
 
-    const CURLcode code = curl_easy_perform(curl);
+    CURLcode code = curl_easy_perform(curl);
     curl_slist_free_all(recipients);
     curl_easy_cleanup(curl);
+    if (deadline.expired && code != CURLE_OK)
+        code = CURLE_OPERATION_TIMEDOUT;
     if (code != CURLE_OK)
         return failWith(ErrorOf(code), wxString::FromUTF8(curl_easy_strerror(code)), m_Url);
     return ReportStatus{};

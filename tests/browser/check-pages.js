@@ -2,12 +2,65 @@
 // Chromium and prints one JSON line per page: the requests that left file://, the
 // console errors and page errors, the canvases and how many of them hold a drawing,
 // and the page's visible text. With --screenshots DIR a PNG of each page is saved there.
-// Usage: node check-pages.js [--screenshots DIR] page.html...
+// With --hover the mouse then goes to every spot of each canvas that shows a tooltip; the
+// line adds each tooltip text seen, the most elements a tooltip held and whether the page
+// set window.hbInjected (what a test's hostile title tries to do).
+// Usage: node check-pages.js [--screenshots DIR] [--hover] page.html...
 'use strict';
 const path = require('path');
 const { chromium } = require('playwright-core');
 
-async function check(browser, file, shots) {
+// Every tooltip the chart script shows, recorded as it changes.
+function watchTooltips() {
+  window.hbTooltips = { texts: [], elements: 0 };
+  new MutationObserver(() => {
+    const tip = document.getElementById('divCursor');
+    if (!tip || !tip.textContent) return;
+    if (!window.hbTooltips.texts.includes(tip.textContent)) window.hbTooltips.texts.push(tip.textContent);
+    window.hbTooltips.elements = Math.max(window.hbTooltips.elements, tip.getElementsByTagName('*').length);
+  }).observe(document.body, { childList: true, subtree: true, characterData: true });
+}
+
+// The points of a canvas where the tooltip changes, found by sending it mouse-move events
+// in a 4-pixel grid (in the page: a real mouse would take minutes for the grid).
+function tooltipSpots(index) {
+  const canvas = document.querySelectorAll('canvas')[index];
+  canvas.scrollIntoView({ block: 'start' });
+  const rect = canvas.getBoundingClientRect();
+  const spots = [];
+  let last = '';
+  for (let y = 1; y < rect.height; y += 4) {
+    for (let x = 1; x < rect.width; x += 4) {
+      const at = { clientX: rect.left + x, clientY: rect.top + y, bubbles: true };
+      canvas.dispatchEvent(new MouseEvent('mousemove', at));
+      const tip = document.getElementById('divCursor');
+      const text = tip && tip.style.display !== 'none' ? tip.innerHTML : '';
+      if (text && text !== last) spots.push({ x: at.clientX, y: at.clientY });
+      last = text;
+    }
+  }
+  return spots;
+}
+
+async function hover(page) {
+  const count = await page.evaluate(() => document.querySelectorAll('canvas').length);
+  const spots = [];
+  for (let i = 0; i < count; ++i) spots.push(await page.evaluate(`(${tooltipSpots.toString()})(${i})`));
+  // Then the real mouse goes to each spot, its canvas brought to the top of the window again.
+  await page.evaluate(`(${watchTooltips.toString()})()`);
+  for (let i = 0; i < count; ++i) {
+    await page.evaluate((index) => document.querySelectorAll('canvas')[index].scrollIntoView({ block: 'start' }), i);
+    for (const spot of spots[i]) {
+      await page.mouse.move(spot.x - 30, spot.y - 30);
+      await page.mouse.move(spot.x, spot.y, { steps: 3 });
+    }
+  }
+  await page.waitForTimeout(200);  // an error handler of an injected image runs after its load fails
+  return page.evaluate(() => ({ tooltips: window.hbTooltips.texts, tooltipElements: window.hbTooltips.elements,
+    injected: Boolean(window.hbInjected) }));
+}
+
+async function check(browser, file, shots, hovering) {
   const page = await browser.newPage({ viewport: { width: 1100, height: 900 } });
   const outside = [];
   const errors = [];
@@ -42,20 +95,23 @@ async function check(browser, file, shots) {
   const images = await page.evaluate(() => Array.from(document.images).map((img) => ({
     src: img.getAttribute('src'), loaded: img.complete && img.naturalWidth > 0 })));
   if (shots) await page.screenshot({ path: path.join(shots, path.basename(file, '.html') + '.png'), fullPage: true });
+  const hovered = hovering && canvases > 0 ? await hover(page) : {};
   await page.close();
-  return { file, outside, errors, canvases, painted, images, text };
+  return { file, outside, errors, canvases, painted, images, text, ...hovered };
 }
 
 (async () => {
   const args = process.argv.slice(2);
   let shots = null;
   if (args[0] === '--screenshots') { shots = args[1]; args.splice(0, 2); }
+  const hovering = args[0] === '--hover';
+  if (hovering) args.shift();
   const browser = await chromium.launch({
     executablePath: process.env.HARBELL_CHROMIUM || '/usr/bin/chromium',
     args: ['--no-sandbox', '--allow-file-access-from-files', '--disable-gpu'],
   });
   try {
-    for (const file of args) console.log(JSON.stringify(await check(browser, file, shots)));
+    for (const file of args) console.log(JSON.stringify(await check(browser, file, shots, hovering)));
   } finally {
     await browser.close();
   }

@@ -2,7 +2,14 @@
 // notifications, the uploaded file (byte for byte) and the catalogue mark.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "core/common/Paths.h"
@@ -10,6 +17,7 @@
 #include "core/remote/ServicesManager.h"
 #include "tests/core/backup/EngineTestSupport.h"
 #include "tests/support/FtpTestServers.h"
+#include "tests/support/ScriptedTcpServer.h"
 #include "platform/fake/FakeNetworkStatus.h"
 
 namespace {
@@ -224,4 +232,127 @@ TEST_F(FtpUploadWorkerTest, ABackupMadeOfflineWaitsAndIsUploadedOnceOnline)
     EXPECT_EQ(services.PausedUploadCount(), 0u);
     EXPECT_TRUE(UploadedToFtp(archive));
     EXPECT_TRUE(ReadFile(m_serverRoot / "backups/docs/_fDocs_16-12-2026-10-00-00.zip") == m_content);
+}
+
+namespace {
+
+// What the scripted server below saw: the bytes stored through its own data connection,
+// the bytes a second local program took by connecting first to an address the client
+// offered with PORT, and whether PORT was used at all.
+struct DataConnectionWitness {
+    std::string stored;
+    std::string taken;
+    bool portOffered = false;
+};
+
+int AcceptWithin(int listener, int milliseconds)
+{
+    pollfd entry{listener, POLLIN, 0};
+    if (::poll(&entry, 1, milliseconds) != 1)
+        return -1;
+    return ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+}
+
+std::string ReadUntilClosed(int fd)
+{
+    std::string data;
+    char buffer[65536];
+    for (ssize_t count; (count = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+        data.append(buffer, static_cast<std::size_t>(count));
+    return data;
+}
+
+// An FTP server on the same machine as the client, where another local program is quick
+// to connect to any port the client opens for the server.
+bool ServeWithAnotherLocalProgram(ScriptedTcpServer::Connection& c, DataConnectionWitness& witness)
+{
+    int passive = -1;
+    std::thread thief;
+    std::int64_t size = -1;
+    std::string line;
+    c.Send("220 Hello\r\n");
+    while (c.ReadLine(line)) {
+        const std::string word = line.substr(0, line.find(' '));
+        const std::string argument = line.size() > word.size() ? line.substr(word.size() + 1) : "";
+        std::string reply = "502 No\r\n";
+        if (word == "USER")
+            reply = "331 Password\r\n";
+        else if (word == "PASS")
+            reply = "230 In\r\n";
+        else if (word == "CWD")
+            reply = "250 OK\r\n";
+        else if (word == "MKD")
+            reply = "257 Made\r\n";
+        else if (word == "TYPE")
+            reply = "200 OK\r\n";
+        else if (word == "SIZE")
+            reply = size < 0 ? "550 None\r\n" : "213 " + std::to_string(size) + "\r\n";
+        else if (word == "PASV") {
+            int port = 0;
+            passive = ListenOnLoopback(port);
+            reply = "227 Entering Passive Mode (127,0,0,1," + std::to_string(port / 256) + "," +
+                    std::to_string(port % 256) + ")\r\n";
+        } else if (word == "PORT") {
+            witness.portOffered = true;
+            int h1, h2, h3, h4, p1, p2;
+            if (std::sscanf(argument.c_str(), "%d,%d,%d,%d,%d,%d", &h1, &h2, &h3, &h4, &p1, &p2) == 6) {
+                const std::uint16_t port = static_cast<std::uint16_t>(p1 * 256 + p2);
+                thief = std::thread([port, &witness] {
+                    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                    sockaddr_in address{};
+                    address.sin_family = AF_INET;
+                    address.sin_port = htons(port);
+                    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+                        witness.taken = ReadUntilClosed(fd);
+                    ::close(fd);
+                });
+            }
+            reply = "200 OK\r\n";
+        } else if (word == "STOR" || word == "APPE") {
+            c.Send("150 Go ahead\r\n");
+            if (passive >= 0) {
+                const int data = AcceptWithin(passive, 10000);
+                if (data >= 0) {
+                    witness.stored = ReadUntilClosed(data);
+                    ::close(data);
+                }
+                ::close(passive);
+                passive = -1;
+                size = static_cast<std::int64_t>(witness.stored.size());
+            }
+            if (thief.joinable()) {
+                thief.join();
+                size = static_cast<std::int64_t>(witness.taken.size());
+            }
+            reply = "226 Done\r\n";
+        } else if (word == "QUIT") {
+            c.Send("221 Bye\r\n");
+            break;
+        }
+        c.Send(reply);
+    }
+    if (thief.joinable())
+        thief.join();
+    if (passive >= 0)
+        ::close(passive);
+    return false;
+}
+
+}  // namespace
+
+TEST_F(FtpUploadWorkerTest, AnotherLocalProgramCannotTakeTheUploadsDataConnection)
+{
+    DataConnectionWitness witness;
+    ScriptedTcpServer server([&witness](ScriptedTcpServer::Connection& c) {
+        return ServeWithAnotherLocalProgram(c, witness);
+    });
+    m_job.FTP = {false, "127.0.0.1", "user", "pw", "/backups/docs", server.Port(), 1};
+    const wxString archive = RecordedArchive(300000);
+    ServicesManager::Get().FtpUploadThread(m_job, archive);
+    server.Join();
+    EXPECT_FALSE(witness.portOffered);
+    EXPECT_EQ(witness.taken.size(), 0u) << "another program read the backup";
+    EXPECT_TRUE(witness.stored == m_content);
+    EXPECT_TRUE(UploadedToFtp(archive));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <regex>
 #include <set>
@@ -455,6 +456,59 @@ TEST_F(MailerTest, EachFailureEndsWithItsOwnNotification)
     }
     EXPECT_EQ(texts.size(), std::size(cases)) << "two failures read the same";
     EXPECT_TRUE(server.Mails().empty());
+}
+
+TEST_F(MailerTest, AServerSilentAfterTheDataIsLeftAtTheReplyLimit)
+{
+    SmtpServer::Options stalling;
+    stalling.stallAfterData = true;
+    SmtpServer server(m_temp.Path(), stalling);
+    ASSERT_GT(server.Port(), 0);
+    // The end of the data and QUIT each went unanswered for the whole limit: twice it.
+    m_options.responseSeconds = 4;
+    const auto start = std::chrono::steady_clock::now();
+    const ReportStatus status = Send(Account(server.Port()));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(status.code, ReportError::NoAnswer) << status.message;
+    EXPECT_EQ(server.AuthLog(), "PLAIN tls ok\n");
+    EXPECT_LT(waited, std::chrono::seconds(7));
+}
+
+TEST_F(MailerTest, AddressesThatWouldBendTheEnvelopeAreRefusedBeforeAnyTransfer)
+{
+    SmtpServer server(m_temp.Path(), {});
+    ASSERT_GT(server.Port(), 0);
+    struct Case {
+        const char* name;
+        std::string address;
+    };
+    const Case cases[] = {
+        {"closing bracket and a parameter", "owner@harbell.example> NOTIFY=SUCCESS"},
+        {"closing bracket inside", "owner>x@harbell.example"},
+        {"opening bracket", "<owner@harbell.example"},
+        {"blank", "owner @harbell.example"},
+        {"tab", "owner@harbell.example\tx"},
+        {"no at sign", "owner.harbell.example"},
+        {"nothing after the at sign", "owner@"},
+        {"empty", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Logger::Get().ClearNotifications();
+        EmailAccount account = Account(server.Port());
+        account.Email = W(c.address);
+        const ReportStatus status = Send(account);
+        EXPECT_EQ(status.code, ReportError::BadAccount) << status.message;
+        const auto notifications = Notifications();
+        ASSERT_EQ(notifications.size(), 1u);
+        EXPECT_EQ(notifications[0].Kind, NotificationType::Error);
+    }
+    EXPECT_EQ(server.AuthLog(), "") << "a refused address still reached the server";
+    EXPECT_TRUE(server.Mails().empty());
+    // The account's own address still goes through.
+    Logger::Get().ClearNotifications();
+    EmailAccount account = Account(server.Port());
+    EXPECT_TRUE(Send(account).Ok());
 }
 
 TEST_F(MailerTest, CredentialsNeverTravelWithoutTls)

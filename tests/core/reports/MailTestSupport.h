@@ -33,6 +33,7 @@ public:
         std::string user = "owner@harbell.example";
         std::string password = "s3cret pässword";
         bool tls = true;
+        bool stallAfterData = false;  // takes each message in and never answers it
     };
 
     SmtpServer(const fs::path& folder, const Options& options) : m_out(folder / "received")
@@ -43,6 +44,8 @@ public:
                                          options.password};
         if (options.tls)
             argv.insert(argv.end(), {"--cert", (folder / "cert.pem").string(), "--key", (folder / "key.pem").string()});
+        if (options.stallAfterData)
+            argv.push_back("--stall-after-data");
         std::vector<char*> args;
         for (std::string& arg : argv)
             args.push_back(arg.data());

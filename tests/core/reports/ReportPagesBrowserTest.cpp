@@ -119,4 +119,67 @@ TEST(ReportPagesBrowserTest, EveryPageRendersFromTheReportFolderWithoutLeavingIt
     ConfigManager::Get().Clear();
 }
 
+// The mouse passes over every chart: a title that holds markup shows as text in the
+// tooltips, and none of its markup runs.
+TEST(ReportPagesBrowserTest, ChartTooltipsShowAHostileTitleAsText)
+{
+    SandboxHome home;
+    ConfigManager::Get().Clear();
+    ReportManager& manager = ReportManager::Get();
+    manager.Reset();
+    manager.SetDateRange(wxDateTime(), wxDateTime());
+    FolderView view;
+    manager.SetView(&view);
+
+    const std::string title = R"(Bob "><img src=x onerror="window.hbInjected=1"> & <b>co</b>)";
+    std::vector<Job> jobs(2);
+    for (size_t j = 0; j < jobs.size(); ++j) {
+        jobs[j].Title = j == 0 ? wxString::FromUTF8(title) : wxString("Job 1");
+        for (int i = 0; i < 3; ++i) {
+            const fs::path file = home.Home() / "backups" / (std::to_string(j) + "-" + std::to_string(i) + ".zip");
+            WriteFile(file, "x");
+            BackupEntry entry{FromFsBytes(file.string()), i == 0 ? "Full" : "Incremental"};
+            jobs[j].Backups[Day(2024, 9, 3 + i * 2 + static_cast<int>(j), 10)] = entry;
+            const wxDateTime tested = Day(2024, 9, 4 + i * 3 + static_cast<int>(j), 9);
+            jobs[j].BackupTests[tested].Began = tested;
+        }
+    }
+    const ReportBuilder builder(jobs, "Hover");
+    const std::map<std::string, wxString> pages = {
+        {"hover-activity", builder.BuildActivityReport()},
+        {"hover-backup-coverage", builder.BuildBackupCoverageReport()},
+        {"hover-test-coverage", builder.BuildTestCoverageReport()},
+    };
+    std::vector<std::string> argv = {"node", std::string(HARBELL_BROWSER_CHECKS_DIR) + "/check-pages.js", "--hover"};
+    for (const auto& [name, page] : pages) {
+        ASSERT_TRUE(manager.ShowReport(page)) << name;
+        const fs::path kept = ToFsPath(view.shown).parent_path() / (name + ".html");
+        fs::copy_file(ToFsPath(view.shown), kept, fs::copy_options::overwrite_existing);
+        argv.push_back(kept.string());
+    }
+    manager.SetView(nullptr);
+
+    const ToolResult result = RunTool(argv);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    size_t checked = 0;
+    std::istringstream lines(result.output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] != '{')
+            continue;
+        ++checked;
+        SCOPED_TRACE(line.substr(0, 300));
+        EXPECT_NE(line.find("\"errors\":[]"), std::string::npos);
+        EXPECT_NE(line.find("\"injected\":false"), std::string::npos);
+        EXPECT_NE(line.find("\"tooltipElements\":0"), std::string::npos);
+        EXPECT_EQ(line.find("\"tooltips\":[]"), std::string::npos) << "no tooltip was shown";
+        if (line.find("coverage.html") != std::string::npos) {  // the title as JSON text
+            EXPECT_NE(line.find(R"(Bob \"><img src=x onerror=\"window.hbInjected=1\"> & <b>co</b> - )"),
+                      std::string::npos);
+        }
+    }
+    EXPECT_EQ(checked, pages.size());
+    manager.Reset();
+    ConfigManager::Get().Clear();
+}
+
 }  // namespace

@@ -3,11 +3,13 @@
   smtp_server.py --out DIR --user U --password P [--cert C --key K]
 
 With a certificate it offers STARTTLS and requires it before MAIL and AUTH; without one it
-offers no TLS at all. AUTH is required. Every accepted message is written to DIR/<n>.eml
+offers no TLS at all. AUTH is required. --stall-after-data takes each message in and then never answers it
+(for at most a minute), as a hung relay does. Every accepted message is written to DIR/<n>.eml
 with DIR/<n>.json holding the envelope; every AUTH attempt is appended to DIR/auth.log.
 Prints "PORT <n>" once it listens and stops when its standard input closes.
 """
 import argparse
+import asyncio
 import json
 import os
 import socket
@@ -19,11 +21,15 @@ from aiosmtpd.smtp import AuthResult, LoginPassword
 
 
 class Recorder:
-    def __init__(self, out):
+    def __init__(self, out, stall):
         self.out = out
         self.count = 0
+        self.stall = stall
 
     async def handle_DATA(self, server, session, envelope):
+        if self.stall:
+            await asyncio.sleep(60)
+            return "451 Too late"
         self.count += 1
         stem = os.path.join(self.out, str(self.count))
         with open(stem + ".eml", "wb") as f:
@@ -40,6 +46,7 @@ def main():
     parser.add_argument("--password", required=True)
     parser.add_argument("--cert")
     parser.add_argument("--key")
+    parser.add_argument("--stall-after-data", action="store_true")
     args = parser.parse_args()
 
     def authenticate(server, session, envelope, mechanism, auth_data):
@@ -58,7 +65,7 @@ def main():
     with socket.socket() as probe:
         probe.bind(("127.0.0.1", 0))
         port = probe.getsockname()[1]
-    controller = Controller(Recorder(args.out), hostname="127.0.0.1", port=port,
+    controller = Controller(Recorder(args.out, args.stall_after_data), hostname="127.0.0.1", port=port,
                             tls_context=tls, require_starttls=tls is not None,
                             auth_require_tls=tls is not None, authenticator=authenticate,
                             auth_required=True)

@@ -10,6 +10,7 @@
 #include <wx/xml/xml.h>
 
 #include "core/common/DebugLog.h"
+#include "core/common/xml/XmlLoader.h"
 #include "core/jobs/Job.h"
 #include "core/jobs/JobFileLock.h"
 #include "core/jobs/JobManager.h"
@@ -96,8 +97,10 @@ BundleImportResult SettingsFileParser::ImportJobsFromFile(const wxString& path)
 {
     BundleImportResult result;
     wxXmlDocument document;
-    if (!LoadXmlFile(document, path) || !document.GetRoot()) {
+    const XmlLoadError error = LoadXmlDocumentFile(path, document, {kMaxXmlDepth, kJobBundleLimit});
+    if (error != XmlLoadError::None) {
         HB_LOG_DEBUG(wxString::Format("Failed to load \"%s\" file!", path));
+        result.Error = DescribeXmlLoadError(error, kJobBundleLimit);
         return result;
     }
 

@@ -546,6 +546,19 @@ bool JobManager::StoreNewJob(const Job& job)
 
 // ---- Loading
 
+namespace {
+
+// "<name>.damaged-<n>": a file SetDamagedFileAside renamed, read no more.
+bool IsSetAsideName(const std::string& name)
+{
+    const std::size_t at = name.rfind(".damaged-");
+    if (at == std::string::npos || at + 9 == name.size())
+        return false;
+    return name.find_first_not_of("0123456789", at + 9) == std::string::npos;
+}
+
+}  // namespace
+
 void JobManager::LoadJobFiles(const wxString& folder)
 {
     std::vector<fs::path> files;
@@ -553,7 +566,7 @@ void JobManager::LoadJobFiles(const wxString& folder)
     fs::recursive_directory_iterator it(ToFsPath(folder), fs::directory_options::skip_permission_denied, error);
     for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
         std::error_code statError;
-        if (it->is_regular_file(statError))
+        if (it->is_regular_file(statError) && !IsSetAsideName(it->path().filename().string()))
             files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
@@ -631,7 +644,8 @@ void JobManager::ImportJobsFromPath(const wxString& path)
     if (result.Outcome == BundleOutcome::Failed) {
         prompts.ShowMessage(MessageKind::Error, wxGetTranslation("Job import failed."),
                             wxString::Format(wxGetTranslation("The file \"%s\" could not be read as a jobs bundle."),
-                                             path));
+                                             path) +
+                                (result.Error.empty() ? wxString() : "\n" + result.Error));
         return;
     }
     EngineServices::Get().LoadBackupsAsync();

@@ -124,7 +124,8 @@ public:
     bool StoreNewJob(const Job& job);
 
     // ---- Loading (GUI thread, start-up): every file below `folder`, sub-folders and
-    // hidden files included, whatever the extension, in path order.
+    // hidden files included, whatever the extension, in path order; files set aside as
+    // damaged ("<name>.damaged-<n>") are left alone.
     void LoadJobFiles(const wxString& folder);
     void LoadJobFiles();  // the jobs folder
 

@@ -21,8 +21,9 @@ public:
     // GUI thread. Values pass through ConfigManager's getters and setters.
 
     // Merges the file into the store. An empty path means the default file. False when the
-    // file cannot be read; a damaged default file is then moved aside ("Settings.cfg.damaged-<n>") and a
-    // skeleton written in its place, an import leaves every file as it is.
+    // file cannot be read; a damaged default file is then moved aside ("Settings.cfg.damaged-<n>",
+    // SetDamagedFileAside) and a skeleton written in its place, an import leaves every file as it is.
+    // Files past 16 MiB or nested past kMaxXmlDepth are refused as damaged.
     static bool LoadSettings(const wxString& path);
     // Writes the whole store (temporary file, fsync, rename). False, with a debug line,
     // when the file could not be written; the old file then stays as it was.

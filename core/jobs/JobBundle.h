@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <wx/string.h>
+
+#include "core/jobs/Job.h"
 
 // A job file is some kilobytes; a long description or exclusion list takes it to a few
 // MiB. Larger files are refused as damaged (as are files nested past kMaxXmlDepth).
@@ -33,6 +36,13 @@ struct BundleImportResult {
     int CommandsSwitchedOff = 0;  // RunCommand actions the user did not let run
     int SaveFailures = 0;         // job files that could not be written afterwards
     wxString Error;               // for the user, when Failed: why the bundle was refused
+};
+
+// A bundle as read, before the user picks from it (SettingsFileParser::ReadJobsBundle).
+struct BundleContents {
+    bool Read = false;  // false: the bundle could not be read, Error says why
+    wxString Error;
+    std::vector<Job> Jobs;
 };
 
 // What loading one job file at start-up came to.

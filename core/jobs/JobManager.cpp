@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include <wx/intl.h>
@@ -13,6 +14,7 @@
 #include "core/common/Paths.h"
 #include "core/common/Utf8.h"
 #include "core/foundation/BackgroundOperation.h"
+#include "core/foundation/GuiDispatcher.h"
 #include "core/jobs/BackupRequestQueues.h"
 #include "core/jobs/EngineServices.h"
 #include "core/jobs/JobBundle.h"
@@ -637,8 +639,32 @@ void JobManager::ImportJobs()
 
 void JobManager::ImportJobsFromPath(const wxString& path)
 {
+    FinishImport(path, SettingsFileParser::ReadJobsBundle(path));
+}
+
+bool JobManager::StartImportFromPath(const wxString& path)
+{
+    if (m_ImportReading.exchange(true))
+        return false;
+    const bool started = StartDetachedThread("jobs bundle reading", [path] {
+        auto contents = std::make_shared<BundleContents>(SettingsFileParser::ReadJobsBundle(path));
+        GuiDispatcher::Get().Post([path, contents] {
+            JobManager& jobs = JobManager::Get();
+            jobs.m_ImportReading = false;
+            jobs.FinishImport(path, std::move(*contents));
+        });
+    });
+    if (!started) {
+        m_ImportReading = false;
+        ImportJobsFromPath(path);
+    }
+    return true;
+}
+
+void JobManager::FinishImport(const wxString& path, BundleContents contents)
+{
     JobPrompts& prompts = JobPrompts::Get();
-    const BundleImportResult result = SettingsFileParser::ImportJobsFromFile(path);
+    const BundleImportResult result = SettingsFileParser::ImportJobs(std::move(contents));
     if (result.Outcome == BundleOutcome::Cancelled)
         return;
     if (result.Outcome == BundleOutcome::Failed) {

@@ -10,6 +10,7 @@ class BackupSchedule;
 class TestSchedule;
 struct BundleExportResult;
 struct BundleImportResult;
+struct BundleContents;
 enum class JobLoadOutcome;
 
 // Reads and writes Harbell's XML files: the settings file and settings exports
@@ -63,5 +64,9 @@ public:
     static int SaveAllJobs();
     // GUI thread; the job selection goes through JobPrompts.
     static BundleExportResult ExportJobs(const wxString& path);
-    static BundleImportResult ImportJobsFromFile(const wxString& path);
+    static BundleImportResult ImportJobsFromFile(const wxString& path);  // ImportJobs(ReadJobsBundle(path))
+    // Any thread: the bundle's jobs as read; nothing is asked, listed or written.
+    static BundleContents ReadJobsBundle(const wxString& path);
+    // GUI thread: the rest of an import (choice, repair, listing, job files) for jobs read.
+    static BundleImportResult ImportJobs(BundleContents contents);
 };

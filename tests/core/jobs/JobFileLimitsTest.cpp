@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "core/common/Paths.h"
 #include "core/common/Utf8.h"
 #include "core/common/xml/XmlLoader.h"
+#include "core/foundation/QueuedGuiDispatcher.h"
 #include "core/jobs/JobBundle.h"
 #include "core/jobs/JobManager.h"
 #include "core/settings/DamagedFiles.h"
@@ -30,12 +33,16 @@ protected:
     }
 
     SandboxHome m_home;
+    FakeClock m_clock{At(2024, 3, 5, 9, 15, 30)};
+    ScopedInstance<Clock> m_useClock{m_clock};
     FakeSecretProtector m_secrets{"alice"};
     ScopedInstance<SecretProtector> m_useSecrets{m_secrets};
     ScriptedPrompts m_prompts;
     ScopedInstance<JobPrompts> m_usePrompts{m_prompts};
     RecordingListView m_view;
     ScopedInstance<JobListView> m_useView{m_view};
+    RecordingEngine m_engine{m_clock};
+    ScopedInstance<EngineServices> m_useEngine{m_engine};
     std::vector<DamagedFile> m_damaged;
 };
 
@@ -126,6 +133,44 @@ TEST_F(JobFileLimitsTest, DeepOrHugeBundlesAreRefusedWithTheReason)
         EXPECT_TRUE(m_damaged.empty());
     }
     EXPECT_TRUE(JobManager::Get().GetJobTitles().empty());
+}
+
+// "/import" while the program runs: the bundle is read off the GUI thread, which is
+// asked nothing until the read is handed back; one bundle is read at a time.
+TEST_F(JobFileLimitsTest, ARunningImportReadsTheBundleOffTheGuiThread)
+{
+    QueuedGuiDispatcher gui;
+    ScopedInstance<GuiDispatcher> useGui{gui};
+    const fs::path good = m_home.Home() / "good.harbelljobs";
+    const fs::path deep = m_home.Home() / "deep.harbelljobs";
+    WriteFile(good, BundleOf("<Job><Basics><Title option=\"Imported\"/><Description option=\"" +
+                             std::string(8 << 20, 'd') +
+                             "\"/><JobDataType option=\"2\"/><FileComparisonMode option=\"0\"/></Basics></Job>"));
+    WriteFile(deep, NestedXml("HarbellJobs", 300000));
+    // Waits for the read to be handed back (no timing is asserted).
+    auto handedBack = [&] {
+        while (gui.PendingCount() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        gui.RunPending();
+    };
+
+    JobManager& jobs = JobManager::Get();
+    ASSERT_TRUE(jobs.StartImportFromPath(FromFsPath(good)));
+    EXPECT_TRUE(jobs.IsImportReading());
+    EXPECT_FALSE(jobs.StartImportFromPath(FromFsPath(deep))) << "one bundle at a time";
+    EXPECT_FALSE(m_prompts.OfferedMode) << "nothing is asked before the GUI thread has the jobs";
+    handedBack();
+    EXPECT_FALSE(jobs.IsImportReading());
+    EXPECT_EQ(m_prompts.OfferedTitles, std::vector<wxString>{"Imported"});
+    EXPECT_EQ(jobs.GetJobTitles(), std::vector<wxString>{"Imported"});
+    ASSERT_EQ(m_prompts.Messages.size(), 1u);
+    EXPECT_EQ(m_prompts.Messages[0].Text, "Job import successful!");
+
+    ASSERT_TRUE(jobs.StartImportFromPath(FromFsPath(deep)));
+    handedBack();
+    ASSERT_EQ(m_prompts.Messages.size(), 2u);
+    EXPECT_EQ(m_prompts.Messages[1].Kind, MessageKind::Error);
+    EXPECT_NE(m_prompts.Messages[1].Extended.find("levels"), std::string::npos);
 }
 
 }  // namespace

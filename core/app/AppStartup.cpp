@@ -32,6 +32,7 @@
 #include "core/restore/TestEngine.h"
 #include "core/remote/RemoteEngineServices.h"
 #include "core/settings/ConfigManager.h"
+#include "core/settings/DamagedFiles.h"
 #include "core/settings/SettingsFileParser.h"
 #include "core/settings/SettingsStartup.h"
 #include "platform/BrowserEmulation.h"
@@ -136,6 +137,16 @@ void UninstallCrashReporter()
 bool IsFirstRun()
 {
     return !wxDirExists(GetSettingsFolder());
+}
+
+void ReportDamagedFiles()
+{
+    SetDamagedFileReceiver([](const DamagedFile& file) {
+        Logger::Get().AddNotification(
+            NotificationType::Error,
+            wxString::Format(wxGetTranslation("The file \"%s\" is damaged and was set aside as \"%s\". %s"), file.Path,
+                             file.SetAsideAs, file.Reason));
+    });
 }
 
 void LoadSettings()
@@ -283,6 +294,7 @@ MarkerOutcome RunBeforeMainWindow(StartupWindow& window, wxLocale& locale)
     BrowserEmulation::Get().SetNewestMode();
     if (wxTheApp)
         wxTheApp->SetAppName(kAppName);
+    ReportDamagedFiles();
     LoadSettings();
     if (ConfigManager::Get().GetBoolSetting(SettingKey::EnableAnalytics, true))
         AnalyticsManager::Get().Start();

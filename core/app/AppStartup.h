@@ -15,7 +15,8 @@ class wxLocale;
 // program calls them (GUI thread, before the event loop):
 //
 //   before the main window:   AcquireSingleInstance, InstallCrashReporter, IsFirstRun,
-//                             LoadSettings, StartTempFolderCleanup, HandleFirstLaunchMarker,
+//                             ReportDamagedFiles, LoadSettings, StartTempFolderCleanup,
+//                             HandleFirstLaunchMarker,
 //                             LoadUiLanguage, EnsureWorkFolders (only without a marker)
 //   the main window is created and shown by the program
 //   after it:                 LoadSavedPassword, LoadJobs, InstallEngineServices,
@@ -54,6 +55,9 @@ bool InstallCrashReporter();
 void UninstallCrashReporter();
 
 bool IsFirstRun();  // no "Settings/" in the data folder
+// From here on each file of the program's own that is set aside as damaged (settings, job
+// and account files, SetDamagedFileAside) becomes an error notification naming both paths.
+void ReportDamagedFiles();
 void LoadSettings();
 void StartTempFolderCleanup();  // on a worker thread; a thread that cannot start is logged
 

@@ -31,7 +31,7 @@ public:
         JobManager& jobs = JobManager::Get();
         jobs.RushJob(jobs.GetJob(title));
     }
-    void ImportJobsFromPath(const wxString& path) override { JobManager::Get().ImportJobsFromPath(path); }
+    void ImportJobsFromPath(const wxString& path) override { JobManager::Get().StartImportFromPath(path); }
     void RestartTimers() override { JobManager::Get().RestartTimers(); }
     bool DeleteShadowCopy(const wxString& id) override { return BackupEngine::StartShadowCopyDelete(id); }
     void ServeCloudUploads() override
@@ -109,8 +109,10 @@ void MainThreadPump::Tick()
         engines.RunQueuedTests();
     if (const std::optional<wxString> title = requests.m_RushJobQueue.TryPop())
         engines.RushJob(*title);
-    if (const std::optional<wxString> path = jobs.m_ImportQueue.TryPop())
-        engines.ImportJobsFromPath(*path);
+    // A bundle still being read keeps the next one queued.
+    if (!jobs.IsImportReading())
+        if (const std::optional<wxString> path = jobs.m_ImportQueue.TryPop())
+            engines.ImportJobsFromPath(*path);
     // One pass serves every request waiting now: each AddJob asks for one, and a pass per
     // request would keep a long job list's timers unarmed for many ticks.
     if (!jobs.m_TimerRestartQueue.Empty()) {

@@ -16,6 +16,7 @@
 #include "core/common/Paths.h"
 #include "core/common/Sha1.h"
 #include "core/common/Utf8.h"
+#include "core/common/xml/XmlLoader.h"
 #include "core/settings/AtomicFile.h"
 #include "platform/ProgramFolder.h"
 
@@ -34,11 +35,12 @@ std::int32_t Number(const wxXmlNode* node, const char* name)
     return static_cast<std::int32_t>(value);
 }
 
+// A manifest lists one update and a few catalogues: a few kilobytes.
+constexpr std::uint64_t kManifestLimit = 1 << 20;
+
 bool LoadXml(const std::string& xml, wxXmlDocument& document)
 {
-    wxLogNull quiet;
-    wxMemoryInputStream stream(xml.data(), xml.size());
-    return document.Load(stream, "UTF-8") && document.GetRoot();
+    return LoadXmlDocument(xml, document, {kMaxXmlDepth, kManifestLimit}) == XmlLoadError::None;
 }
 
 bool IsHexDigest(const std::string& text, size_t length)

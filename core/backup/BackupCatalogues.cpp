@@ -18,6 +18,7 @@
 #include "core/common/Formatting.h"
 #include "core/common/Paths.h"
 #include "core/common/Utf8.h"
+#include "core/common/xml/XmlLoader.h"
 #include "core/foundation/BackgroundOperation.h"
 #include "core/foundation/Logger.h"
 #include "core/jobs/JobManager.h"
@@ -135,9 +136,8 @@ std::vector<wxXmlNode*> SalvageRecords(const std::string& text, const char* reco
             stop = closing + close.size();
         }
         const std::string fragment = text.substr(start, stop - start);
-        wxMemoryInputStream input(fragment.data(), fragment.size());
         wxXmlDocument single;
-        if (single.Load(input, "UTF-8") && single.GetRoot() && single.GetRoot()->GetName() == record) {
+        if (LoadXmlDocument(fragment, single) == XmlLoadError::None && single.GetRoot()->GetName() == record) {
             wxXmlNode* node = single.DetachRoot();
             records.push_back(node);
         }
@@ -172,7 +172,8 @@ static bool OpenCatalogue(const wxString& path, const CatalogueKind& kind, bool 
         if (!WriteEmpty(path, kind.root, reason))
             return false;
     }
-    if (LoadXmlFile(document, path) && document.GetRoot())
+    // One record a backup: no size limit, only the depth limit.
+    if (LoadXmlDocumentFile(path, document, {kMaxXmlDepth, 0}) == XmlLoadError::None)
         return true;
 
     const std::optional<std::string> text = ReadSmallFile(path, 256u << 20);

@@ -20,6 +20,7 @@
 #include "core/common/ScratchFolders.h"
 #include "core/common/Utf8.h"
 #include "core/common/zip/ZipReader.h"
+#include "core/common/xml/XmlLoader.h"
 #include "core/common/zip/ZipWriter.h"
 #include "core/crypto/AESCryptWorkerThreads.h"
 #include "core/foundation/Logger.h"
@@ -204,7 +205,7 @@ bool BackupImporter::ImportOne(const wxString& chosen)
     if (!reader.ExtractEntryToFile(*infoIndex, infoPath).Ok())
         return Fail(failed);
     wxXmlDocument document;
-    if (!LoadXmlFile(document, infoPath))
+    if (LoadXmlDocumentFile(infoPath, document, {kMaxXmlDepth, 0}) != XmlLoadError::None)
         return Fail(failed);
     const std::optional<InfoDocument> info = RewriteInfo(document, m_Job, m_Folder);
     // Type and date are known before anything is written, so no archive is left unrecorded.

@@ -17,6 +17,7 @@
 #include "core/backup/patch/ChangeListReplay.h"
 #include "core/backup/patch/PatchFormat.h"
 #include "core/backup/patch/XmlFile.h"
+#include "core/common/xml/XmlLoader.h"
 #include "core/common/Checksums.h"
 #include "core/common/zip/ZipEntryPath.h"
 #include "core/common/Paths.h"
@@ -90,9 +91,10 @@ std::unique_ptr<wxXmlDocument> LoadInformation(const ZipReader& reader)
     wxMemoryOutputStream out;
     if (!reader.ExtractEntry(*index, out))
         return nullptr;
-    wxMemoryInputStream in(out);
+    const std::string_view bytes(static_cast<const char*>(out.GetOutputStreamBuffer()->GetBufferStart()),
+                                 static_cast<std::size_t>(out.GetLength()));
     auto document = std::make_unique<wxXmlDocument>();
-    if (!document->Load(in, "UTF-8") || !document->GetRoot())
+    if (LoadXmlDocument(bytes, *document) != XmlLoadError::None)
         return nullptr;
     return document;
 }

@@ -10,6 +10,8 @@
 
 #include "core/common/Formatting.h"
 #include "core/common/Utf8.h"
+#include "core/common/xml/ExpatFeeder.h"
+#include "core/common/xml/XmlLoader.h"
 
 namespace {
 
@@ -76,15 +78,25 @@ void FileRecords::Add(std::string_view name, std::string_view checksum, std::uin
 
 struct InfoFileReader::Parser {
     XML_Parser parser = nullptr;
+    std::unique_ptr<ExpatFeeder> feeder;
     InfoFileContents* contents = nullptr;
-    int depth = 0;
+    std::size_t depth = 0;
     bool broken = false;
 
     static void OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
     {
         auto* self = static_cast<Parser*>(data);
+        self->feeder->MarkProgress();
+        if (self->broken)
+            return;
+        // No information file nests; a deep one is damaged (and no tree is built to show it).
+        if (++self->depth > kMaxXmlDepth) {
+            self->broken = true;
+            XML_StopParser(self->parser, XML_FALSE);
+            return;
+        }
         // Only the root's own children carry what the readers need.
-        if (++self->depth != 2)
+        if (self->depth != 2)
             return;
         InfoFileContents& contents = *self->contents;
         if (std::strcmp(name, "File") == 0) {
@@ -96,7 +108,13 @@ struct InfoFileReader::Parser {
             contents.Parent = wxString::FromUTF8(Attribute(attributes, "ParentBackup"));
         }
     }
-    static void OnEnd(void* data, const XML_Char*) { --static_cast<Parser*>(data)->depth; }
+    static void OnEnd(void* data, const XML_Char*)
+    {
+        auto* self = static_cast<Parser*>(data);
+        self->feeder->MarkProgress();
+        --self->depth;
+    }
+    static void OnText(void* data, const XML_Char*, int) { static_cast<Parser*>(data)->feeder->MarkProgress(); }
 };
 
 InfoFileReader::InfoFileReader() : m_parser(std::make_unique<Parser>())
@@ -107,8 +125,10 @@ InfoFileReader::InfoFileReader() : m_parser(std::make_unique<Parser>())
         m_parser->broken = true;
         return;
     }
+    m_parser->feeder = std::make_unique<ExpatFeeder>(m_parser->parser);
     XML_SetUserData(m_parser->parser, m_parser.get());
     XML_SetElementHandler(m_parser->parser, &Parser::OnStart, &Parser::OnEnd);
+    XML_SetCharacterDataHandler(m_parser->parser, &Parser::OnText);
 }
 
 InfoFileReader::~InfoFileReader()
@@ -119,19 +139,14 @@ InfoFileReader::~InfoFileReader()
 
 bool InfoFileReader::Feed(const void* data, std::size_t size)
 {
-    while (!m_parser->broken && size > 0) {
-        const int piece = static_cast<int>(std::min<std::size_t>(size, 1 << 20));
-        if (XML_Parse(m_parser->parser, static_cast<const char*>(data), piece, 0) != XML_STATUS_OK)
-            m_parser->broken = true;
-        data = static_cast<const char*>(data) + piece;
-        size -= static_cast<std::size_t>(piece);
-    }
+    if (!m_parser->broken && !m_parser->feeder->Feed(static_cast<const char*>(data), size))
+        m_parser->broken = true;
     return !m_parser->broken;
 }
 
 bool InfoFileReader::Finish()
 {
-    if (!m_parser->broken && XML_Parse(m_parser->parser, "", 0, 1) != XML_STATUS_OK)
+    if (!m_parser->broken && !m_parser->feeder->Finish())
         m_parser->broken = true;
     return !m_parser->broken;
 }

@@ -63,7 +63,8 @@ struct InfoFileContents {
 
 // Reads an information file as a stream, keeping only InfoFileContents: nothing of the
 // document is held as a tree. The document must be well-formed XML, as the toolkit's
-// parser would demand; anything else reads as no information file.
+// parser would demand, nested no deeper than kMaxXmlDepth; anything else reads as no
+// information file. Time is linear in the document's size, and there is no size limit.
 class InfoFileReader {
 public:
     InfoFileReader();

@@ -10,6 +10,7 @@
 #include <wx/xml/xml.h>
 
 #include "core/common/DebugLog.h"
+#include "core/common/xml/XmlLoader.h"
 #include "core/jobs/Job.h"
 #include "core/jobs/JobFileLock.h"
 #include "core/jobs/JobManager.h"
@@ -92,16 +93,17 @@ int SwitchOffCommands(Job& job)
 
 }  // namespace
 
-BundleImportResult SettingsFileParser::ImportJobsFromFile(const wxString& path)
+BundleContents SettingsFileParser::ReadJobsBundle(const wxString& path)
 {
-    BundleImportResult result;
+    BundleContents contents;
     wxXmlDocument document;
-    if (!LoadXmlFile(document, path) || !document.GetRoot()) {
+    const XmlLoadError error = LoadXmlDocumentFile(path, document, {kMaxXmlDepth, kJobBundleLimit});
+    if (error != XmlLoadError::None) {
         HB_LOG_DEBUG(wxString::Format("Failed to load \"%s\" file!", path));
-        return result;
+        contents.Error = DescribeXmlLoadError(error, kJobBundleLimit);
+        return contents;
     }
-
-    std::vector<Job> read;
+    contents.Read = true;
     for (const wxXmlNode* jobs = document.GetRoot()->GetChildren(); jobs; jobs = jobs->GetNext()) {
         if (jobs->GetType() != wxXML_ELEMENT_NODE || jobs->GetName() != "Jobs")
             continue;
@@ -111,9 +113,25 @@ BundleImportResult SettingsFileParser::ImportJobsFromFile(const wxString& path)
             Job job;
             ReadJob(element->GetChildren(), job);
             job.Status = job.GetLoadedStatus();
-            read.push_back(job);
+            contents.Jobs.push_back(job);
         }
     }
+    return contents;
+}
+
+BundleImportResult SettingsFileParser::ImportJobsFromFile(const wxString& path)
+{
+    return ImportJobs(ReadJobsBundle(path));
+}
+
+BundleImportResult SettingsFileParser::ImportJobs(BundleContents contents)
+{
+    BundleImportResult result;
+    if (!contents.Read) {
+        result.Error = contents.Error;
+        return result;
+    }
+    std::vector<Job>& read = contents.Jobs;
     result.Read = static_cast<int>(read.size());
 
     std::vector<wxString> titles;

@@ -9,6 +9,7 @@
 #include "core/common/DebugLog.h"
 #include "core/common/Formatting.h"
 #include "core/common/Paths.h"
+#include "core/common/xml/XmlLoader.h"
 #include "core/jobs/Job.h"
 #include "core/jobs/JobBundle.h"
 #include "core/jobs/JobFileLock.h"
@@ -16,6 +17,7 @@
 #include "core/jobs/JobPrompts.h"
 #include "core/jobs/JobTitle.h"
 #include "core/settings/AtomicFile.h"
+#include "core/settings/DamagedFiles.h"
 #include "core/settings/SettingsFileParser.h"
 #include "core/settings/StoredValues.h"
 
@@ -692,7 +694,13 @@ int SettingsFileParser::SaveAllJobs()
 JobLoadOutcome SettingsFileParser::LoadJobFromFile(const wxString& path)
 {
     wxXmlDocument document;
-    if (!LoadXmlFile(document, path) || !document.GetRoot()) {
+    const XmlLoadError error = LoadXmlDocumentFile(path, document, {kMaxXmlDepth, kJobFileLimit});
+    if (error == XmlLoadError::TooLarge || error == XmlLoadError::TooDeep) {
+        // Read at every start otherwise: renamed aside, the user is told.
+        SetDamagedFileAside(path, DescribeXmlLoadError(error, kJobFileLimit));
+        return JobLoadOutcome::SetAside;
+    }
+    if (error != XmlLoadError::None) {
         HB_LOG_DEBUG(wxString::Format("Failed to load \"%s\" file!", path));
         return JobLoadOutcome::Unreadable;
     }

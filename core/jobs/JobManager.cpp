@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include <wx/intl.h>
@@ -13,6 +14,7 @@
 #include "core/common/Paths.h"
 #include "core/common/Utf8.h"
 #include "core/foundation/BackgroundOperation.h"
+#include "core/foundation/GuiDispatcher.h"
 #include "core/jobs/BackupRequestQueues.h"
 #include "core/jobs/EngineServices.h"
 #include "core/jobs/JobBundle.h"
@@ -546,6 +548,19 @@ bool JobManager::StoreNewJob(const Job& job)
 
 // ---- Loading
 
+namespace {
+
+// "<name>.damaged-<n>": a file SetDamagedFileAside renamed, read no more.
+bool IsSetAsideName(const std::string& name)
+{
+    const std::size_t at = name.rfind(".damaged-");
+    if (at == std::string::npos || at + 9 == name.size())
+        return false;
+    return name.find_first_not_of("0123456789", at + 9) == std::string::npos;
+}
+
+}  // namespace
+
 void JobManager::LoadJobFiles(const wxString& folder)
 {
     std::vector<fs::path> files;
@@ -553,7 +568,7 @@ void JobManager::LoadJobFiles(const wxString& folder)
     fs::recursive_directory_iterator it(ToFsPath(folder), fs::directory_options::skip_permission_denied, error);
     for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
         std::error_code statError;
-        if (it->is_regular_file(statError))
+        if (it->is_regular_file(statError) && !IsSetAsideName(it->path().filename().string()))
             files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
@@ -624,14 +639,39 @@ void JobManager::ImportJobs()
 
 void JobManager::ImportJobsFromPath(const wxString& path)
 {
+    FinishImport(path, SettingsFileParser::ReadJobsBundle(path));
+}
+
+bool JobManager::StartImportFromPath(const wxString& path)
+{
+    if (m_ImportReading.exchange(true))
+        return false;
+    const bool started = StartDetachedThread("jobs bundle reading", [path] {
+        auto contents = std::make_shared<BundleContents>(SettingsFileParser::ReadJobsBundle(path));
+        GuiDispatcher::Get().Post([path, contents] {
+            JobManager& jobs = JobManager::Get();
+            jobs.m_ImportReading = false;
+            jobs.FinishImport(path, std::move(*contents));
+        });
+    });
+    if (!started) {
+        m_ImportReading = false;
+        ImportJobsFromPath(path);
+    }
+    return true;
+}
+
+void JobManager::FinishImport(const wxString& path, BundleContents contents)
+{
     JobPrompts& prompts = JobPrompts::Get();
-    const BundleImportResult result = SettingsFileParser::ImportJobsFromFile(path);
+    const BundleImportResult result = SettingsFileParser::ImportJobs(std::move(contents));
     if (result.Outcome == BundleOutcome::Cancelled)
         return;
     if (result.Outcome == BundleOutcome::Failed) {
         prompts.ShowMessage(MessageKind::Error, wxGetTranslation("Job import failed."),
                             wxString::Format(wxGetTranslation("The file \"%s\" could not be read as a jobs bundle."),
-                                             path));
+                                             path) +
+                                (result.Error.empty() ? wxString() : "\n" + result.Error));
         return;
     }
     EngineServices::Get().LoadBackupsAsync();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include <wx/string.h>
 
 #include "core/jobs/Job.h"
+#include "core/jobs/JobBundle.h"
 #include "core/jobs/JobPrompts.h"
 #include "core/jobs/LockedQueue.h"
 
@@ -124,7 +126,8 @@ public:
     bool StoreNewJob(const Job& job);
 
     // ---- Loading (GUI thread, start-up): every file below `folder`, sub-folders and
-    // hidden files included, whatever the extension, in path order.
+    // hidden files included, whatever the extension, in path order; files set aside as
+    // damaged ("<name>.damaged-<n>") are left alone.
     void LoadJobFiles(const wxString& folder);
     void LoadJobFiles();  // the jobs folder
 
@@ -132,6 +135,12 @@ public:
     void ExportJobs();
     void ImportJobs();
     void ImportJobsFromPath(const wxString& path);
+    // "/import" while the program runs: the bundle is read on a thread of its own, so that
+    // the window keeps serving through a large read; the choice and the outcome follow on
+    // the GUI thread (GuiDispatcher), as in ImportJobsFromPath. One bundle at a time: false,
+    // with nothing started, while one is being read.
+    bool StartImportFromPath(const wxString& path);
+    bool IsImportReading() const { return m_ImportReading; }
 
     // ---- Queues and the main-thread pump's steps (one element per tick)
     void QueueImport(const wxString& path);  // command server, any thread
@@ -156,6 +165,9 @@ private:
     // Switches the listed job off under the lock and returns a copy; nothing when not listed.
     std::optional<Job> SwitchOff(const wxString& title);
 
+    void FinishImport(const wxString& path, BundleContents contents);
+
+    std::atomic<bool> m_ImportReading{false};
     mutable std::mutex m_JobsLock;
     std::list<Job> m_Jobs;
 };

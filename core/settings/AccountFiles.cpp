@@ -11,7 +11,9 @@
 
 #include "core/common/DebugLog.h"
 #include "core/common/Paths.h"
+#include "core/common/xml/XmlLoader.h"
 #include "core/settings/AtomicFile.h"
+#include "core/settings/DamagedFiles.h"
 #include "core/settings/StoredValues.h"
 
 namespace {
@@ -169,12 +171,25 @@ std::vector<Record> ReadDocument(const AccountFile<Record>& file, const wxXmlDoc
     return accounts;
 }
 
+// A few hundred bytes an account; what is larger was not written by the program.
+constexpr std::uint64_t kAccountFileLimit = 16 << 20;
+
+// Reads the file; one too large or too deep to be the program's own is renamed aside, so
+// that it is not read again and the next change starts an empty file.
+XmlLoadError LoadAccountDocument(const wxString& path, wxXmlDocument& document)
+{
+    const XmlLoadError error = LoadXmlDocumentFile(path, document, {kMaxXmlDepth, kAccountFileLimit});
+    if (error == XmlLoadError::TooLarge || error == XmlLoadError::TooDeep)
+        SetDamagedFileAside(path, DescribeXmlLoadError(error, kAccountFileLimit));
+    return error;
+}
+
 // The *Unlocked functions expect the file's lock to be held.
 template <class Record>
 std::vector<Record> LoadUnlocked(const AccountFile<Record>& file)
 {
     wxXmlDocument document;
-    if (!LoadXmlFile(document, PathOf(file)))
+    if (LoadAccountDocument(PathOf(file), document) != XmlLoadError::None)
         return {};
     return ReadDocument(file, document);
 }
@@ -210,7 +225,10 @@ std::optional<std::vector<Record>> LoadForChange(const AccountFile<Record>& file
     if (!wxFileExists(path))
         return std::vector<Record>();
     wxXmlDocument document;
-    if (!LoadXmlFile(document, path) || document.GetRoot()->GetName() != file.root) {
+    const XmlLoadError error = LoadAccountDocument(path, document);
+    if ((error == XmlLoadError::TooLarge || error == XmlLoadError::TooDeep) && !wxFileExists(path))
+        return std::vector<Record>();  // set aside: the change starts a fresh file
+    if (error != XmlLoadError::None || document.GetRoot()->GetName() != file.root) {
         HB_LOG_DEBUG(wxString::Format("\"%s\" is damaged; it is left as it is", path));
         return std::nullopt;
     }

@@ -15,7 +15,9 @@
 // whole file (temporary file, fsync, rename) and return false, with a debug line,
 // when it could not be written; the old file then stays as it was. Operations that
 // change one entry (add, store, remove) refuse a file that exists but does not read,
-// so a damaged file is never written over with what little could be read from it. Secrets are
+// so a damaged file is never written over with what little could be read from it. A file
+// past 16 MiB or nested past kMaxXmlDepth is no account file of the program's: it is
+// renamed aside (SetDamagedFileAside) and reads as missing. Secrets are
 // written protected for the current user (SecretProtector); values that do not
 // unprotect are read as they stand (older clear files).
 //

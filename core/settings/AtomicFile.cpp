@@ -16,6 +16,7 @@
 #include "core/common/DebugLog.h"
 #include "core/common/UniqueFd.h"
 #include "core/common/Utf8.h"
+#include "core/common/xml/XmlLoader.h"
 
 namespace {
 
@@ -92,12 +93,7 @@ bool SaveXmlAtomically(const wxXmlDocument& document, const wxString& path, int 
 
 bool LoadXmlFile(wxXmlDocument& document, const wxString& path)
 {
-    const std::optional<std::string> bytes = ReadSmallFile(path, std::size_t(64) << 20);
-    if (!bytes)
-        return false;
-    wxLogNull noLog;
-    wxMemoryInputStream stream(bytes->data(), bytes->size());
-    return document.Load(stream, "UTF-8") && document.GetRoot() != nullptr;
+    return LoadXmlDocumentFile(path, document, {kMaxXmlDepth, std::uint64_t(64) << 20}) == XmlLoadError::None;
 }
 
 std::optional<std::string> ReadSmallFile(const wxString& path, std::size_t limit)

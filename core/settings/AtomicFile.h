@@ -21,7 +21,8 @@ bool SaveXmlAtomically(const wxXmlDocument& document, const wxString& path, int 
                        wxString* reason = nullptr);
 
 // Loads an XML document from the file's bytes; false when the file is missing,
-// unreadable or not well-formed. Toolkit log messages are suppressed.
+// unreadable, not well-formed, larger than 64 MiB or nested past kMaxXmlDepth
+// (LoadXmlDocumentFile tells these apart). Toolkit log messages are suppressed.
 bool LoadXmlFile(wxXmlDocument& document, const wxString& path);
 
 // The whole file, or nothing when it cannot be read. For small files only.

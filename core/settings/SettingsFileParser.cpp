@@ -9,13 +9,17 @@
 #include "core/common/DebugLog.h"
 #include "core/common/Paths.h"
 #include "core/common/Utf8.h"
+#include "core/common/xml/XmlLoader.h"
 #include "core/settings/AtomicFile.h"
 #include "core/settings/ConfigManager.h"
+#include "core/settings/DamagedFiles.h"
 #include "core/settings/StoredValues.h"
 
 namespace {
 
 constexpr char kSettingsFileName[] = "Settings.cfg";
+// Some kilobytes in use; what is larger was not written by the program.
+constexpr std::uint64_t kSettingsFileLimit = 16 << 20;
 
 // The file's own order of sections, which is not the catalogue's.
 constexpr SettingsSection kFileOrder[] = {
@@ -28,29 +32,6 @@ constexpr int kSkeletonSectionCount = 7;
 wxXmlNode* NewElement(const wxString& name)
 {
     return new wxXmlNode(nullptr, wxXML_ELEMENT_NODE, name);
-}
-
-// Renames a damaged file to "<name>.damaged-<n>" so that nothing the user had is lost.
-bool MoveAside(const wxString& path)
-{
-    const std::filesystem::path from = ToFsPath(path);
-    std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(from, error)))
-        return true;
-    for (int n = 1; n <= 1000; ++n) {
-        std::filesystem::path to = from;
-        to += ".damaged-" + std::to_string(n);
-        if (std::filesystem::exists(std::filesystem::symlink_status(to, error)))
-            continue;
-        std::filesystem::rename(from, to, error);
-        if (!error) {
-            HB_LOG_DEBUG(wxString::Format("Damaged settings file moved to \"%s\"", FromFsPath(to)));
-            return true;
-        }
-        break;
-    }
-    HB_LOG_DEBUG(wxString::Format("Can't move the damaged settings file \"%s\" aside", path));
-    return false;
 }
 
 }  // namespace
@@ -67,8 +48,9 @@ bool SettingsFileParser::LoadSettings(const wxString& path)
     wxLogNull noLog;
 
     wxXmlDocument document;
-    if (!LoadXmlFile(document, target)) {
-        if (isDefault && MoveAside(target))
+    const XmlLoadError error = LoadXmlDocumentFile(target, document, {kMaxXmlDepth, kSettingsFileLimit});
+    if (error != XmlLoadError::None) {
+        if (isDefault && SetDamagedFileAside(target, DescribeXmlLoadError(error, kSettingsFileLimit)))
             CreateDefaultSettingsFile();
         return false;
     }

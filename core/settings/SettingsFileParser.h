@@ -10,6 +10,7 @@ class BackupSchedule;
 class TestSchedule;
 struct BundleExportResult;
 struct BundleImportResult;
+struct BundleContents;
 enum class JobLoadOutcome;
 
 // Reads and writes Harbell's XML files: the settings file and settings exports
@@ -21,8 +22,9 @@ public:
     // GUI thread. Values pass through ConfigManager's getters and setters.
 
     // Merges the file into the store. An empty path means the default file. False when the
-    // file cannot be read; a damaged default file is then moved aside ("Settings.cfg.damaged-<n>") and a
-    // skeleton written in its place, an import leaves every file as it is.
+    // file cannot be read; a damaged default file is then moved aside ("Settings.cfg.damaged-<n>",
+    // SetDamagedFileAside) and a skeleton written in its place, an import leaves every file as it is.
+    // Files past 16 MiB or nested past kMaxXmlDepth are refused as damaged.
     static bool LoadSettings(const wxString& path);
     // Writes the whole store (temporary file, fsync, rename). False, with a debug line,
     // when the file could not be written; the old file then stays as it was.
@@ -62,5 +64,9 @@ public:
     static int SaveAllJobs();
     // GUI thread; the job selection goes through JobPrompts.
     static BundleExportResult ExportJobs(const wxString& path);
-    static BundleImportResult ImportJobsFromFile(const wxString& path);
+    static BundleImportResult ImportJobsFromFile(const wxString& path);  // ImportJobs(ReadJobsBundle(path))
+    // Any thread: the bundle's jobs as read; nothing is asked, listed or written.
+    static BundleContents ReadJobsBundle(const wxString& path);
+    // GUI thread: the rest of an import (choice, repair, listing, job files) for jobs read.
+    static BundleImportResult ImportJobs(BundleContents contents);
 };

@@ -100,6 +100,17 @@ std::string ReadFile(const fs::path& path)
     return s.str();
 }
 
+std::string NestedXml(const std::string& root, std::size_t depth)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + ">";
+    xml.reserve(xml.size() + depth * 7 + root.size() + 3);
+    for (std::size_t i = 0; i < depth; ++i)
+        xml += "<a>";
+    for (std::size_t i = 0; i < depth; ++i)
+        xml += "</a>";
+    return xml + "</" + root + ">\n";
+}
+
 std::string RandomBytes(std::size_t size, std::uint32_t seed)
 {
     std::mt19937 gen(seed);

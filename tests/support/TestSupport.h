@@ -44,6 +44,9 @@ private:
 void WriteFile(const fs::path& path, const std::string& content);  // creates parent folders
 std::string ReadFile(const fs::path& path);                          // throws when missing
 std::string RandomBytes(std::size_t size, std::uint32_t seed);       // deterministic
+// A well-formed XML document: the root element holding `depth` levels of nested <a>
+// elements (300,000 levels take some 2 MB).
+std::string NestedXml(const std::string& root, std::size_t depth);
 
 // Relative path -> content. A path ending in '/' is an empty folder.
 using TestTree = std::map<std::string, std::string>;

@@ -7,17 +7,12 @@
 #include <wx/xml/xml.h>
 
 #include "core/common/Utf8.h"
+#include "core/common/xml/XmlLoader.h"
 
 bool LoadXmlFile(const wxString& path, wxXmlDocument& document)
 {
-    wxLogNull quiet;
-    FILE* file = std::fopen(ToFsPath(path).c_str(), "rb");
-    if (!file)
-        return false;
-    wxFFileInputStream in(file);  // owns and closes the FILE
-    if (!in.IsOk())
-        return false;
-    return document.Load(in, "UTF-8") && document.GetRoot() != nullptr;
+    // A backup records one element per file: no size limit, only the depth limit.
+    return LoadXmlDocumentFile(path, document, {kMaxXmlDepth, 0}) == XmlLoadError::None;
 }
 
 bool SaveXmlFile(const wxXmlDocument& document, const wxString& path)

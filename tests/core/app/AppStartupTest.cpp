@@ -23,6 +23,7 @@
 #include "core/foundation/Logger.h"
 #include "core/foundation/QueuedGuiDispatcher.h"
 #include "core/jobs/EngineServices.h"
+#include "core/settings/DamagedFiles.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingsFileParser.h"
 #include "core/settings/SettingsStartup.h"
@@ -210,6 +211,39 @@ TEST_F(AppStartupTest, AFailedPasswordReadIsReportedAndKeepsEncryptionOn)
     EXPECT_EQ(notifications.front().Kind, NotificationType::Error);
     EXPECT_EQ(notifications.front().Message, kSavedPasswordFailedNotice);
     EXPECT_TRUE(ConfigManager::Get().GetBoolSetting("EnableEncryption", false));
+}
+
+// A settings or job file too deep to read is renamed aside at start, the program starts
+// on, and a notification names the file and where it went.
+TEST_F(AppStartupTest, DeepOwnFilesAreSetAsideAndNamedAtStart)
+{
+    const fs::path settings = ToFsPath(GetSettingsFolder()) / "Settings.cfg";
+    const fs::path job = ToFsPath(GetJobsFolder()) / "Deep.harbelljob";
+    WriteFile(settings, NestedXml("Settings", 300000));
+    WriteFile(job, NestedXml("Job", 300000));
+    SetDamagedFileReceiver([](const DamagedFile&) {});  // reports earlier tests left waiting
+    SetDamagedFileReceiver({});
+
+    AppStartup::ReportDamagedFiles();
+    AppStartup::LoadSettings();
+    AppStartup::LoadJobs();
+    AppStartup::LoadJobs();  // the next start reads no file set aside
+    SetDamagedFileReceiver({});
+
+    EXPECT_TRUE(fs::exists(settings.string() + ".damaged-1"));
+    EXPECT_TRUE(fs::exists(job.string() + ".damaged-1"));
+    EXPECT_TRUE(fs::exists(settings)) << "a fresh settings file";
+    EXPECT_TRUE(JobManager::Get().GetJobTitles().empty());
+    const auto notifications = Logger::Get().GetNotifications();
+    ASSERT_EQ(notifications.size(), 2u);
+    const fs::path kFiles[] = {settings, job};
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(kFiles[i].string());
+        EXPECT_EQ(notifications[i].Kind, NotificationType::Error);
+        EXPECT_NE(notifications[i].Message.Find(FromFsPath(kFiles[i])), wxNOT_FOUND) << notifications[i].Message;
+        EXPECT_NE(notifications[i].Message.Find(FromFsPath(kFiles[i].string() + ".damaged-1")), wxNOT_FOUND);
+        EXPECT_NE(notifications[i].Message.Find("levels"), wxNOT_FOUND);
+    }
 }
 
 TEST_F(AppStartupTest, CommandLineVerbs)

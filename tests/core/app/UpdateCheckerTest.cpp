@@ -58,6 +58,9 @@ TEST(UpdateManifestTest, OnlyACheckableUpdaterIsOffered)
         {"no size", Manifest("41731", "https://h.test/u", "", kDigest), false},
         {"no mirror", "<R><Update><Version revision=\"41731\"/><Size payload=\"5\" sha256=\"" + kDigest + "\"/></Update></R>", false},
         {"not XML", "<R><Update>", false},
+        {"300,000 levels deep", NestedXml("R", 300000), false},
+        {"past 1 MiB", Manifest("41731", "https://h.test/u", "10", kDigest, "<!--" + std::string(1 << 20, 'x') + "-->"),
+         false},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);

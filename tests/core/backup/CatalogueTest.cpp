@@ -246,6 +246,35 @@ TEST_F(CatalogueTest, ATruncatedCatalogueIsReportedSetAsideAndItsCompleteRecords
     EXPECT_EQ(reloaded.Backups.size(), 3u);
 }
 
+// A record nested 300,000 levels deep reads as damage, not as a crash: the catalogue is
+// set aside and its sound records survive.
+TEST_F(CatalogueTest, ADeepCatalogueIsSetAsideAndItsSoundRecordsSurvive)
+{
+    const wxString first = Archive("first.zip");
+    BackupEngine& engine = BackupEngine::Get();
+    engine.SaveBackupInfo(m_job, LocalTime(2021, 1, 1), first, "Full", 3, "Local", false, false, false, false, false);
+    std::string text = ReadFile(BackupsFile());
+    std::string deep = NestedXml("Backup", 300000);
+    deep.erase(0, deep.find("<Backup>"));
+    text.insert(text.rfind("</Backups>"), deep);
+    WriteFile(BackupsFile(), text);
+    Logger::Get().ClearNotifications();
+
+    Job loaded = MakeJob("Docs");
+    engine.LoadBackupInfo(loaded);
+
+    ASSERT_EQ(loaded.Backups.size(), 1u);
+    EXPECT_EQ(loaded.Backups.begin()->second.Path, first);
+    const auto notes = Notifications();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].Kind, NotificationType::Error);
+    bool setAside = false;
+    for (const auto& entry : fs::directory_iterator(BackupsFile().parent_path()))
+        setAside = setAside || (entry.path().filename().string().starts_with("Backups.hbpb.damaged-") &&
+                                ReadFile(entry.path()) == text);
+    EXPECT_TRUE(setAside);
+}
+
 TEST_F(CatalogueTest, AnAppendToADamagedFileKeepsTheOldRecords)
 {
     const wxString first = Archive("first.zip");

@@ -150,7 +150,7 @@ bool ComparisonEngine::ZipStagingFolder(const wxString& archivePath, wxString& r
 {
     std::vector<StagedFile> files;
     files.reserve(1 + m_StagedNewFiles.size() + m_StagedPatches.size());
-    files.push_back({kInfoFileName, m_StagingFolder + kInfoFileName});
+    files.push_back({kInfoFileName, m_StagingFolder + kInfoFileName, std::nullopt});
     files.insert(files.end(), m_StagedNewFiles.begin(), m_StagedNewFiles.end());
     files.insert(files.end(), m_StagedPatches.begin(), m_StagedPatches.end());
 
@@ -181,7 +181,7 @@ bool ComparisonEngine::ZipStagingFolder(const wxString& archivePath, wxString& r
     for (const StagedFile& file : files) {
         if (file.name != kInfoFileName)
             Line(wxString::Format(_("Adding file to backup: \"%s\"."), ShownName(file.name)));
-        status = zip.AddFile(file.name, file.path, level, now);
+        status = zip.AddFile(file.name, file.path, level, now, std::nullopt, file.facts);
         if (!status)
             return failed(status);
         if (!takeResults())

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <wx/intl.h>
@@ -180,11 +182,58 @@ bool SwapIntoPlace(const wxString& staging, const wxString& finalFolder, wxStrin
     return true;
 }
 
+// A link's target text, when `path` is a link.
+std::optional<std::string> SourceLink(const std::string& path)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return std::nullopt;
+    std::string target(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)) + 1, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n < 0 || static_cast<std::size_t>(n) >= target.size())
+        return std::nullopt;
+    target.resize(static_cast<std::size_t>(n));
+    return target;
+}
+
+// A link is mirrored as a link with the same target and time; its checksum is its target's.
+FileCopyOutcome CopyLinkAt(const std::string& source, const std::string& target, int folderFd, const std::string& name)
+{
+    struct stat info {};
+    if (::lstat(source.c_str(), &info) != 0)
+        return Failure(FileCopyError::Source, errno);
+    std::string partial;
+    int made = -1;
+    for (int attempt = 0; attempt < 8 && made != 0; ++attempt) {
+        partial = ".hb-" + ToFsBytes(RandomLetters(12)) + ".part";
+        made = ::symlinkat(target.c_str(), folderFd, partial.c_str());
+        if (made != 0 && errno != EEXIST)
+            return Failure(FileCopyError::Target, errno);
+    }
+    if (made != 0)
+        return Failure(FileCopyError::Target, EEXIST);
+    const timespec times[2] = {info.st_atim, info.st_mtim};
+    ::utimensat(folderFd, partial.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    if (::renameat(folderFd, partial.c_str(), folderFd, name.c_str()) != 0) {
+        const int error = errno;
+        ::unlinkat(folderFd, partial.c_str(), 0);
+        return Failure(FileCopyError::Target, error);
+    }
+    Crc32 crc;
+    crc.Update(target.data(), target.size());
+    FileCopyOutcome outcome;
+    outcome.crc = crc.GetValue();
+    outcome.size = target.size();
+    return outcome;
+}
+
 }  // namespace
 
 FileCopyOutcome CopyFileWithChecksumAt(const wxString& source, int folderFd, const std::string& name)
 {
     const std::string sourceBytes = ToFsBytes(source);
+    if (const std::optional<std::string> link = SourceLink(sourceBytes))
+        return CopyLinkAt(sourceBytes, *link, folderFd, name);
     UniqueFd in(::open(sourceBytes.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!in.Valid())
         return Failure(FileCopyError::Source, errno);
@@ -252,7 +301,27 @@ FileCopyOutcome CompareWithChecksumAt(const wxString& source, int folderFd, cons
                                       bool& identical)
 {
     identical = false;
-    UniqueFd in(::open(ToFsBytes(source).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const std::string sourceBytes = ToFsBytes(source);
+    if (const std::optional<std::string> link = SourceLink(sourceBytes)) {
+        // The same link, with the same time, is left; anything else is replaced.
+        struct stat sourceInfo {};
+        struct stat targetInfo {};
+        std::string copy(link->size() + 1, '\0');
+        if (::lstat(sourceBytes.c_str(), &sourceInfo) != 0 ||
+            ::fstatat(folderFd, name.c_str(), &targetInfo, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(targetInfo.st_mode) ||
+            targetInfo.st_mtim.tv_sec != sourceInfo.st_mtim.tv_sec ||
+            ::readlinkat(folderFd, name.c_str(), copy.data(), copy.size()) != static_cast<ssize_t>(link->size()) ||
+            copy.compare(0, link->size(), *link) != 0)
+            return {};
+        identical = true;
+        Crc32 crc;
+        crc.Update(link->data(), link->size());
+        FileCopyOutcome outcome;
+        outcome.crc = crc.GetValue();
+        outcome.size = link->size();
+        return outcome;
+    }
+    UniqueFd in(::open(sourceBytes.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!in.Valid())
         return Failure(FileCopyError::Source, errno);
     struct stat sourceInfo {};
@@ -263,8 +332,11 @@ FileCopyOutcome CompareWithChecksumAt(const wxString& source, int folderFd, cons
     // A link, a pipe or anything else that is not a plain file differs, and is replaced.
     UniqueFd copy(::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat targetInfo {};
+    // Another mode or time differs too, as the copy keeps both.
     if (!copy.Valid() || ::fstat(copy.Get(), &targetInfo) != 0 || !S_ISREG(targetInfo.st_mode) ||
-        targetInfo.st_size != sourceInfo.st_size)
+        targetInfo.st_size != sourceInfo.st_size || (targetInfo.st_mode & 07777) != (sourceInfo.st_mode & 07777) ||
+        targetInfo.st_mtim.tv_sec != sourceInfo.st_mtim.tv_sec ||
+        targetInfo.st_mtim.tv_nsec != sourceInfo.st_mtim.tv_nsec)
         return {};  // differs, or cannot be read: copy it again
 
     std::size_t length = 0;

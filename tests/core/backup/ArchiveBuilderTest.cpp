@@ -70,7 +70,9 @@ TEST_F(ArchiveBuilderTest, RoundTripThroughEveryReaderAtSeveralLevels)
         builder.reset();
 
         ExpectToolsAccept(archive);
-        const std::vector<std::string> names = EntryNames(archive);
+        std::vector<std::string> names = EntryNames(archive);
+        // Every folder has an entry of its own, before what it holds.
+        std::erase_if(names, [](const std::string& name) { return name.back() == '/'; });
         ASSERT_EQ(names.size(), tree.size() + 1);
         EXPECT_EQ(names.back(), ".harbellinfo");  // at the root, last
         for (const auto& [relative, content] : tree)
@@ -172,8 +174,8 @@ TEST_F(ArchiveBuilderTest, SeveralSourcesAreStoredBelowTheirNamesWithoutBeingCop
     Build(job, archive);
     std::vector<std::string> names = EntryNames(archive);
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{".harbellinfo", "Music/b.mp3", "Photos/2020/b.jpg", "Photos/a.jpg",
-                                               "notes.txt"}));
+    EXPECT_EQ(names, (std::vector<std::string>{".harbellinfo", "Music/", "Music/b.mp3", "Photos/", "Photos/2020/",
+                                               "Photos/2020/b.jpg", "Photos/a.jpg", "notes.txt"}));
     ExpectToolsAccept(archive);
     for (const std::string& line : InfoLines(ReadInfoEntry(archive), archive)) {
         if (line.rfind("File ", 0) == 0) {

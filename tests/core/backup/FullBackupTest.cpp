@@ -247,7 +247,8 @@ TEST_F(FullBackupTest, SeveralSourcesAreArchivedBelowTheirNames)
     const fs::path archive = BackupFolder("Mixed") / "_fMixed_15-12-2026-19-53-13.zip";
     std::vector<std::string> names = EntryNames(archive);
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{".harbellinfo", "Music/b.mp3", "Photos/a.jpg", "notes.txt"}));
+    EXPECT_EQ(names, (std::vector<std::string>{".harbellinfo", "Music/", "Music/b.mp3", "Photos/", "Photos/a.jpg",
+                                        "notes.txt"}));
     ExpectNoWorkFolders();
 }
 

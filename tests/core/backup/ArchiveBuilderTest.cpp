@@ -143,8 +143,9 @@ TEST_F(ArchiveBuilderTest, EmptySourceGivesOnlyTheInformationFile)
 TEST_F(ArchiveBuilderTest, UnreadableFileIsReportedAndHasNeitherEntryNorFileElement)
 {
     WriteTree(m_source, {{"good.txt", "good"}, {"sub/also-good", "fine"}});
-    fs::create_symlink(m_temp / "vanished", m_source / "sub" / "gone.txt");
+    WriteUnreadableFile(m_source / "sub" / "gone.txt");
     const fs::path archive = m_temp / "partial.zip";
+    ScopedNoPermissionOverride asAnyUser;
     auto builder = Build(FolderJob(m_source), archive);
     ASSERT_EQ(builder->GetProblems().size(), 1u);
     EXPECT_EQ(builder->GetProblems()[0], "sub/gone.txt");

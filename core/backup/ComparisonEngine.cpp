@@ -51,8 +51,8 @@ template <class CurrentFile>
 class CurrentFileScanner final : public SourceScanner {
 public:
     CurrentFileScanner(const Job& job, std::vector<ScanRoot> roots, std::vector<CurrentFile>& out,
-                       std::vector<wxString>& folders)
-        : SourceScanner(job, std::move(roots)), m_out(out), m_folders(folders)
+                       std::vector<wxString>& folders, std::unordered_map<wxString, wxString>& folderPaths)
+        : SourceScanner(job, std::move(roots)), m_out(out), m_folders(folders), m_folderPaths(folderPaths)
     {
     }
 
@@ -68,11 +68,16 @@ protected:
         m_out.push_back({path, relative, std::nullopt});
     }
     void FolderFound(const wxString& relative) override { m_folders.push_back(relative); }
+    void AcceptFolder(const wxString& relative, const wxString& path) override
+    {
+        m_folderPaths[relative.Left(relative.length() - 1)] = path;
+    }
     wxString ProblemFormat() const override { return _("Warning: File not backed up: \"%s\". %s"); }
 
 private:
     std::vector<CurrentFile>& m_out;
     std::vector<wxString>& m_folders;
+    std::unordered_map<wxString, wxString>& m_folderPaths;
 };
 
 wxString ErrorText(int error)
@@ -224,7 +229,7 @@ ComparisonOutcome ComparisonEngine::Run()
 
 bool ComparisonEngine::ListTrees()
 {
-    CurrentFileScanner<CurrentFile> scanner(m_Job, m_Roots, m_CurrentFiles, m_CurrentFolders);
+    CurrentFileScanner<CurrentFile> scanner(m_Job, m_Roots, m_CurrentFiles, m_CurrentFolders, m_CurrentFolderPaths);
     scanner.Scan();
     m_Warnings = static_cast<int>(scanner.GetProblems().size());
     if (!m_PreviousArchivePath.empty())
@@ -936,9 +941,16 @@ void ComparisonEngine::CompareFolders()
     std::unordered_set<wxString> current;
     for (const wxString& folder : m_CurrentFolders) {
         current.insert(folder);
-        if (previous.count(folder) != 0 || holdsFiles.count(folder) != 0)
+        if (previous.count(folder) != 0)
             continue;
-        MarkFolderAdded(folder);
+        // Every new folder keeps its own mode and time through a folder entry.
+        const auto path = m_CurrentFolderPaths.find(folder);
+        std::optional<ZipEntryFacts> facts;
+        if (path != m_CurrentFolderPaths.end())
+            facts = ReadEntryFacts(ToFsBytes(path->second));
+        m_NewFolders.push_back({folder, facts.value_or(ZipEntryFacts{})});
+        if (holdsFiles.count(folder) == 0)
+            MarkFolderAdded(folder);
     }
     for (const wxString& folder : m_PreviousFolders) {
         if (current.count(folder) != 0)

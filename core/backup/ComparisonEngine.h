@@ -193,6 +193,7 @@ private:
     std::unordered_map<wxString, PreviousFile> m_PreviousFiles;
     std::vector<wxString> m_PreviousFolders;
     std::vector<wxString> m_CurrentFolders;
+    std::unordered_map<wxString, wxString> m_CurrentFolderPaths;  // relative -> path, of folders walked
     // By index into m_CurrentFiles: the comparison of each file that has a parent version.
     std::vector<std::optional<Comparison>> m_Comparisons;
 
@@ -202,6 +203,9 @@ private:
     std::vector<wxString> m_DeletedFiles;
     std::vector<wxString> m_AddedFolders;
     std::vector<wxString> m_DeletedFolders;
+    // Folders not in the parent, parents first, with what the folder entry below
+    // ".newfiles" keeps of each.
+    std::vector<std::pair<wxString, ZipEntryFacts>> m_NewFolders;
     // What goes into the archive after the information file. Staged files have short
     // names in two flat folders: a folder per folder of the tree would cost more to
     // make and remove than the copies themselves.

@@ -168,7 +168,7 @@ bool ComparisonEngine::ZipStagingFolder(const wxString& archivePath, wxString& r
 
     const int level = std::clamp(m_Job.ArchiveCompressionLevel, 0, 9);
     const wxDateTime now = Clock::Get().Now();
-    BackupRange(m_Job, static_cast<int>(files.size() + m_AddedFolders.size()));
+    BackupRange(m_Job, static_cast<int>(files.size() + m_NewFolders.size()));
     int done = 0;
     const auto takeResults = [&]() {
         for (const ZipEntryResult& result : zip.TakeResults()) {
@@ -187,10 +187,11 @@ bool ComparisonEngine::ZipStagingFolder(const wxString& archivePath, wxString& r
         if (!takeResults())
             return false;
     }
-    // New folders that hold no file, as folder entries below ".newfiles", so that an
-    // unpacked archive shows them too; the change list recreates them on restore.
-    for (const wxString& folder : m_AddedFolders) {
-        status = zip.AddFolder(kNewFilesFolderName + "/" + folder + "/", now);
+    // New folders as folder entries below ".newfiles", so that an unpacked archive shows
+    // them too. The change list (or a file's entry) recreates each on restore, and the
+    // replay gives it the entry's mode and time.
+    for (const auto& [folder, facts] : m_NewFolders) {
+        status = zip.AddFolder(kNewFilesFolderName + "/" + folder + "/", now, facts);
         if (!status)
             return failed(status);
         if (!takeResults())

@@ -93,9 +93,22 @@ ChangeListReplay::ChangeListReplay(const ZipReader& archive, const wxString& scr
                                    const wxString& restoreRoot, ReplayOptions options)
     : m_WorkFolder(scratchFolder), m_RestoreRoot(restoreRoot), m_Options(std::move(options)), m_Archive(&archive)
 {
-    for (std::size_t i = 0; i < archive.Entries().size(); ++i)
-        if (const std::optional<ZipEntryPath> path = archive.EntryPath(i); path && !path->isFolder)
+    const ZipEntries entries = archive.Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::optional<ZipEntryPath> path = archive.EntryPath(i);
+        if (!path)
+            continue;
+        if (!path->isFolder) {
             m_Entries.emplace(FromFsBytes(path->Joined()), i);
+            continue;
+        }
+        if (path->parts.size() < 2 || FromFsBytes(path->parts[0]) != kNewFilesFolderName)
+            continue;
+        wxString folder;
+        for (std::size_t k = 1; k < path->parts.size(); ++k)
+            folder += (k == 1 ? wxString() : wxString("/")) + FromFsBytes(path->parts[k]);
+        m_NewFolders.push_back({folder, entries[i].facts});
+    }
 }
 
 bool ChangeListReplay::Superseded(const wxString& destination) const
@@ -175,8 +188,20 @@ std::vector<ReplayIssue> ChangeListReplay::Apply(const ChangeList& changes)
     for (const auto& folder : changes.DeletedFolders())
         if (!note(ReplayStep::DeleteFolder, folder, DeleteFolder(folder)))
             return issues;
-    each(ReplayStep::ApplyPatch, changes.PatchedFiles(), &ChangeListReplay::Patch);
+    if (!each(ReplayStep::ApplyPatch, changes.PatchedFiles(), &ChangeListReplay::Patch))
+        return issues;
+    GiveNewFoldersTheirFacts();
     return issues;
+}
+
+// Last, and deepest first, since writing into a folder changes its time.
+void ChangeListReplay::GiveNewFoldersTheirFacts() const
+{
+    for (auto it = m_NewFolders.rbegin(); it != m_NewFolders.rend(); ++it) {
+        fs::path path;
+        if (ResolveUnderRoot(ToFsPath(m_RestoreRoot), it->first, path).Ok() && S_ISDIR(EntryMode(path)))
+            ApplyFacts(path, it->second);
+    }
 }
 
 PatchStatus ChangeListReplay::AddFolder(const wxString& folder)

@@ -27,6 +27,7 @@
 #include "core/common/Paths.h"
 #include "core/common/UniqueFd.h"
 #include "core/common/Utf8.h"
+#include "core/common/zip/ZipEntryFacts.h"
 #include "core/jobs/Job.h"
 
 namespace fs = std::filesystem;
@@ -121,6 +122,42 @@ UniqueFd OpenOwnFolder(int rootFd, const std::string& relative, int& error)
         }
     }
     return current;
+}
+
+// The folder `relative` below `rootFd` as it is, no link followed; invalid when absent.
+UniqueFd OpenExistingFolder(int rootFd, const std::string& relative)
+{
+    UniqueFd current(::fcntl(rootFd, F_DUPFD_CLOEXEC, 0));
+    std::size_t start = 0;
+    while (current.Valid() && start < relative.size()) {
+        std::size_t end = relative.find('/', start);
+        if (end == std::string::npos)
+            end = relative.size();
+        const std::string part = relative.substr(start, end - start);
+        start = end + 1;
+        if (!part.empty())
+            current.Reset(::openat(current.Get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    return current;
+}
+
+// Deepest first and after every write into them, since a write changes a folder's time.
+void GiveFoldersTheirFacts(int rootFd, const std::vector<MirrorFile>& folders)
+{
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+        const std::optional<ZipEntryFacts> facts = ReadEntryFacts(ToFsBytes(it->path));
+        if (!facts)
+            continue;
+        const UniqueFd folder = OpenExistingFolder(rootFd, ToFsBytes(it->relative));
+        if (!folder.Valid())
+            continue;  // holds no mirrored file
+        if (facts->mode != 0)
+            ::fchmod(folder.Get(), static_cast<mode_t>(facts->RestoredBits() | S_IRWXU));
+        if (facts->mtime) {
+            const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(*facts->mtime), 0}};
+            ::futimens(folder.Get(), times);
+        }
+    }
 }
 
 // A mirror copy whose path is longer than the system allows a path to be could be
@@ -471,8 +508,9 @@ MirrorCopier::MirrorCopier(const Job& job, const wxString& backupFolder, const M
 }
 
 MirrorCopyResult MirrorCopier::CopyMirrorFiles(const std::vector<MirrorFile>& files, BackupInfoWriter& info,
-                                               bool copyInfoFile)
+                                               bool copyInfoFile, const std::vector<MirrorFile>& folders)
 {
+    m_Folders = &folders;
     MirrorCopyResult result;
     m_InfoPath = info.GetPath();
     BackupInfoWriter* first = &info;
@@ -571,6 +609,7 @@ bool MirrorCopier::FullCopy(const wxString& finalFolder, const std::vector<Mirro
         ++result.copied;
         BackupLine(m_Job, wxString::Format(_("File mirrored: %s"), kInfoFileName), false);
     }
+    GiveFoldersTheirFacts(root.Get(), *m_Folders);
     wxString error;
     if (!SwapIntoPlace(staging, finalFolder, error))
         return abandon(error);
@@ -637,6 +676,7 @@ bool MirrorCopier::UpdateInPlace(const wxString& folder, const std::vector<Mirro
             ReportFailure(kInfoFileName, outcome.reason, result);
         }
     }
+    GiveFoldersTheirFacts(root.Get(), *m_Folders);
     result.copied += copied;
     if (copied == 0)
         BackupLine(m_Job, _("No changes to files to mirror."), true);

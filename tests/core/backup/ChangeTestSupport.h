@@ -25,7 +25,7 @@ inline TreeDigest Digest(const fs::path& root, bool folders = true)
 {
     TreeDigest digest;
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-        const std::string rel = fs::relative(it->path(), root).generic_string();
+        const std::string rel = it->path().lexically_relative(root).generic_string();
         if (it->is_symlink()) {
             digest[rel] = "link:" + fs::read_symlink(it->path()).string();
             continue;

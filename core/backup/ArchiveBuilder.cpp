@@ -8,6 +8,7 @@
 #include "core/backup/RunLog.h"
 #include "core/backup/patch/PatchFormat.h"
 #include "core/common/DebugLog.h"
+#include "core/common/Utf8.h"
 #include "core/jobs/Job.h"
 #include "platform/Clock.h"
 
@@ -58,9 +59,17 @@ void ArchiveBuilder::AcceptFile(const wxString& path, const wxString& relative, 
     TakeResults();
 }
 
-void ArchiveBuilder::AcceptFolder(const wxString& relative)
+void ArchiveBuilder::AcceptFolder(const wxString& relative, const wxString& path)
 {
-    m_Folders.push_back(relative);
+    if (!m_OpenStatus.Ok() || !m_Zip->GetStatus().Ok())
+        return;
+    const ZipStatus added = m_Zip->AddFolder(relative, Clock::Get().Now(), ReadEntryFacts(ToFsBytes(path)));
+    if (added.code == ZipErrorCode::InvalidName)
+        ReportFileProblem(relative, added.message);
+    if (!added.Ok())
+        return;  // any other failure is the archive's, which Finish reports
+    m_Pending.push_back(path);
+    TakeResults();
 }
 
 void ArchiveBuilder::TakeResults()
@@ -72,6 +81,8 @@ void ArchiveBuilder::TakeResults()
         m_Pending.pop_front();
         if (result.name == kInfoFileName && path == m_InfoPath)
             continue;  // Finish looks at the information entry itself
+        if (result.name.EndsWith("/"))
+            continue;  // a folder entry: no file of the information file
         if (!result.status.Ok()) {
             HB_LOG_DEBUG(wxString::Format("Not stored: %s (%s)", path, result.status.detail));
             if (m_Zip->GetStatus().Ok())
@@ -79,11 +90,6 @@ void ArchiveBuilder::TakeResults()
             continue;
         }
         m_Info.AddFile(result.name, result.crc, result.size);
-        for (size_t slash = result.name.rfind('/'); slash != wxString::npos && slash > 0;
-             slash = result.name.rfind('/', slash - 1)) {
-            if (!m_FoldersWithFiles.insert(result.name.Left(slash + 1)).second)
-                break;
-        }
         ++m_Stored;
         m_StoredBytes += result.size;
     }
@@ -109,18 +115,6 @@ ArchiveBuildStatus ArchiveBuilder::Finish()
                 _("Error: Failed to save backup meta data. Harbell may not have access to the job source."),
                 "cannot write " + m_InfoPath + ": " + m_Info.LastError(), m_Info.LastError()};
     m_InfoCounted = !m_UseVss;
-
-    // A folder that holds no stored file at any depth comes back only through an entry
-    // of its own.
-    for (const wxString& folder : m_Folders) {
-        if (m_FoldersWithFiles.count(folder) != 0)
-            continue;
-        const ZipStatus added = m_Zip->AddFolder(folder, Clock::Get().Now());
-        if (added.code == ZipErrorCode::InvalidName)
-            ReportFileProblem(folder, added.message);
-        else if (!added.Ok())
-            return archiveFailure(added);
-    }
 
     const ZipStatus queued = m_Zip->AddFile(kInfoFileName, m_InfoPath, Level(), Clock::Get().Now());
     if (!queued.Ok())

@@ -33,8 +33,10 @@ struct ArchiveBuildStatus {
 // Each file is read once: the zip writer compresses it on several cores and hands back
 // its CRC-32, which becomes the checksum of its File element. Only files that are in
 // the archive get a File element; one that cannot be opened or read is reported (a
-// shown line and a count) and left out of both. A folder that holds no stored file at
-// any depth is stored as a folder entry ("name/"), so that any unzip recreates it. The
+// shown line and a count) and left out of both. Every walked folder is stored as a
+// folder entry ("name/") before what it holds, with its own mode and time, so that any
+// unzip recreates it as it was (an empty one included). Files keep their own mode and
+// time, and links are stored as links (see ZipWriter). The
 // information file is written in the caller's work folder, never beside the sources.
 //
 // Calling order: constructor, Scan (or SearchDirectory / AddFile), Finish, destruction.
@@ -65,7 +67,7 @@ public:
 
 protected:
     void AcceptFile(const wxString& path, const wxString& relative, int64_t size) override;
-    void AcceptFolder(const wxString& relative) override;
+    void AcceptFolder(const wxString& relative, const wxString& path) override;
     wxString ProblemFormat() const override;
 
 private:
@@ -80,8 +82,6 @@ private:
     BackupInfoWriter m_Info;
     std::deque<wxString> m_Pending;  // paths of queued entries, oldest first
     bool m_InfoCounted = false;
-    std::vector<wxString> m_Folders;                  // walked, relative, ending with '/'
-    std::unordered_set<wxString> m_FoldersWithFiles;  // holding a stored file at some depth
     uint64_t m_Stored = 0;
     uint64_t m_StoredBytes = 0;
 };

@@ -71,7 +71,8 @@ void RunMirrorBackup(WorkerRunEnd& engine, Job& job)
     const BackupSchedule schedule = job.GetActiveMirrorSchedule();
     MirrorCopier copier(job, backupFolder, {schedule.MirrorOnlyChanges, schedule.KeepMultipleMirrorBackups});
     const MirrorCopyResult copied =
-        copier.CopyMirrorFiles(collector.GetFiles(), collector.GetInfoWriter(), !collector.UsesVss());
+        copier.CopyMirrorFiles(collector.GetFiles(), collector.GetInfoWriter(), !collector.UsesVss(),
+                               collector.GetFolders());
 
     const int problems = static_cast<int>(collector.GetProblems().size() + copied.failed.size()) +
                          (copied.infoFileSaved ? 0 : 1);

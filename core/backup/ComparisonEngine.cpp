@@ -51,8 +51,8 @@ template <class CurrentFile>
 class CurrentFileScanner final : public SourceScanner {
 public:
     CurrentFileScanner(const Job& job, std::vector<ScanRoot> roots, std::vector<CurrentFile>& out,
-                       std::vector<wxString>& folders)
-        : SourceScanner(job, std::move(roots)), m_out(out), m_folders(folders)
+                       std::vector<wxString>& folders, std::unordered_map<wxString, wxString>& folderPaths)
+        : SourceScanner(job, std::move(roots)), m_out(out), m_folders(folders), m_folderPaths(folderPaths)
     {
     }
 
@@ -68,11 +68,16 @@ protected:
         m_out.push_back({path, relative, std::nullopt});
     }
     void FolderFound(const wxString& relative) override { m_folders.push_back(relative); }
+    void AcceptFolder(const wxString& relative, const wxString& path) override
+    {
+        m_folderPaths[relative.Left(relative.length() - 1)] = path;
+    }
     wxString ProblemFormat() const override { return _("Warning: File not backed up: \"%s\". %s"); }
 
 private:
     std::vector<CurrentFile>& m_out;
     std::vector<wxString>& m_folders;
+    std::unordered_map<wxString, wxString>& m_folderPaths;
 };
 
 wxString ErrorText(int error)
@@ -88,6 +93,19 @@ UniqueFd OpenForReading(const std::string& path)
 UniqueFd OpenForReading(const wxString& path)
 {
     return OpenForReading(ToFsBytes(path));
+}
+
+constexpr std::size_t kMaxLinkTarget = 65536;
+
+// A link's target text; nothing when it cannot be read.
+std::optional<std::string> LinkTarget(const std::string& path)
+{
+    std::string target(kMaxLinkTarget, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n < 0 || static_cast<std::size_t>(n) >= target.size())
+        return std::nullopt;
+    target.resize(static_cast<std::size_t>(n));
+    return target;
 }
 
 // Writes the paths as change-list groups of kChangeGroup elements each.
@@ -211,7 +229,7 @@ ComparisonOutcome ComparisonEngine::Run()
 
 bool ComparisonEngine::ListTrees()
 {
-    CurrentFileScanner<CurrentFile> scanner(m_Job, m_Roots, m_CurrentFiles, m_CurrentFolders);
+    CurrentFileScanner<CurrentFile> scanner(m_Job, m_Roots, m_CurrentFiles, m_CurrentFolders, m_CurrentFolderPaths);
     scanner.Scan();
     m_Warnings = static_cast<int>(scanner.GetProblems().size());
     if (!m_PreviousArchivePath.empty())
@@ -410,6 +428,8 @@ bool ComparisonEngine::CompareFile(const PreviousFile& previous, CurrentFile& cu
         return true;
     case CompareVerdict::Modified:
         return CreatePatch(previous, current);
+    case CompareVerdict::Replaced:
+        return MarkFileAdded(current, true);
     case CompareVerdict::PreviousDamaged:
         ParentDamaged(ZipErrorMessage(comparison.zipError));
         return false;
@@ -434,10 +454,83 @@ ComparisonEngine::Comparison ComparisonEngine::Compare(const PreviousFile& previ
                                                        ZipReader::Scratch* scratch, char* oldBlock,
                                                        char* newBlock) const
 {
-    if (previous.entry != kNoEntry && m_PreviousArchive && scratch)
-        return CompareWithEntry(*m_PreviousArchive, previous.entry, *scratch, ToFsBytes(current.path), m_Mode,
-                                newBlock);
-    return CompareContents(ToFsBytes(previous.path), ToFsBytes(current.path), m_Mode, oldBlock, newBlock);
+    const std::string currentPath = ToFsBytes(current.path);
+    const std::optional<ZipEntryFacts> now = ReadEntryFacts(currentPath);
+    if (!now) {
+        Comparison gone;
+        gone.error = errno;
+        gone.verdict = gone.error == ENOENT ? CompareVerdict::CurrentGone : CompareVerdict::CurrentUnreadable;
+        return gone;
+    }
+    const bool fromArchive = previous.entry != kNoEntry && m_PreviousArchive && scratch;
+    std::optional<ZipEntryFacts> before;
+    std::string previousTarget;
+    if (fromArchive) {
+        const ZipEntry entry = m_PreviousArchive->GetEntry(previous.entry);
+        before = entry.facts;
+        if (entry.IsLink() && now->IsLink()) {
+            const ZipStatus read = entry.size >= kMaxLinkTarget
+                ? ZipStatus::Error(ZipErrorCode::DataError, entry.name)
+                : m_PreviousArchive->ReadEntry(previous.entry, *scratch, [&](const unsigned char* data, std::size_t size) {
+                      previousTarget.append(reinterpret_cast<const char*>(data), size);
+                      return true;
+                  }, ZipStatus::Success());
+            if (!read.Ok()) {
+                Comparison damaged;
+                damaged.verdict = CompareVerdict::PreviousDamaged;
+                damaged.zipError = read.code;
+                return damaged;
+            }
+        }
+    } else {
+        const std::string previousPath = ToFsBytes(previous.path);
+        before = ReadEntryFacts(previousPath);
+        if (before && before->IsLink())
+            previousTarget = LinkTarget(previousPath).value_or(std::string());
+    }
+    const std::optional<Comparison> facts = CompareFacts(before, *now, previousTarget, currentPath);
+    if (facts && facts->verdict != CompareVerdict::Modified)
+        return *facts;
+    Comparison contents = fromArchive
+        ? CompareWithEntry(*m_PreviousArchive, previous.entry, *scratch, currentPath, m_Mode, newBlock)
+        : CompareContents(ToFsBytes(previous.path), currentPath, m_Mode, oldBlock, newBlock);
+    // Same bytes, another mode or time: the patch (of no bytes) carries the new ones.
+    if (facts && contents.verdict == CompareVerdict::Unchanged)
+        contents.verdict = CompareVerdict::Modified;
+    return contents;
+}
+
+std::optional<ComparisonEngine::Comparison> ComparisonEngine::CompareFacts(const std::optional<ZipEntryFacts>& previous,
+                                                                          const ZipEntryFacts& current,
+                                                                          const std::string& previousTarget,
+                                                                          const std::string& currentPath)
+{
+    Comparison result;
+    const bool previousLink = previous && previous->IsLink();
+    const bool sameTime = !previous || !previous->mtime || previous->mtime == current.mtime;
+    if (current.IsLink() || previousLink) {
+        const std::optional<std::string> target = current.IsLink() ? LinkTarget(currentPath) : std::nullopt;
+        if (!target) {
+            result.verdict = current.IsLink() ? CompareVerdict::CurrentUnreadable : CompareVerdict::Replaced;
+            result.error = errno;
+            return result;
+        }
+        if (previousLink && *target == previousTarget && sameTime) {
+            Crc32 crc;
+            crc.Update(target->data(), target->size());
+            result.verdict = CompareVerdict::Unchanged;
+            result.crc = crc.GetValue();
+            return result;
+        }
+        result.verdict = CompareVerdict::Replaced;
+        return result;
+    }
+    // A parent archive made before modes and times were kept says nothing of them.
+    const bool sameMode = !previous || previous->mode == 0 || (previous->mode & 07777) == (current.mode & 07777);
+    if (sameMode && sameTime)
+        return std::nullopt;
+    result.verdict = CompareVerdict::Modified;
+    return result;
 }
 
 // The parent's version is the archive entry: its size and CRC-32 come from the archive's
@@ -642,9 +735,14 @@ bool ComparisonEngine::CreatePatch(const PreviousFile& parent, CurrentFile& curr
     if (made.Ok()) {
         if (const std::optional<uint32_t> crc = PatchedChecksum(previous, made.value)) {
             current.crc = *crc;
-            m_StagedPatches.push_back({made.value.patchInfoEntry, made.value.patchInfoFile});
+            // The description's entry carries the patched file's mode and time, which
+            // a restore gives the file once the patch is applied.
+            std::optional<ZipEntryFacts> facts = ReadEntryFacts(ToFsBytes(current.path));
+            if (facts)
+                facts->mode = S_IFREG | (facts->mode & 07777);
+            m_StagedPatches.push_back({made.value.patchInfoEntry, made.value.patchInfoFile, facts});
             if (!made.value.dataFile.empty())
-                m_StagedPatches.push_back({made.value.dataEntry, made.value.dataFile});
+                m_StagedPatches.push_back({made.value.dataEntry, made.value.dataFile, std::nullopt});
             MarkFileToBePatched(current.relative);
             return true;
         }
@@ -725,8 +823,29 @@ std::optional<uint32_t> ComparisonEngine::PatchedChecksum(const wxString& previo
 }
 
 // Copies the current file into ".newfiles", taking its checksum from the bytes copied.
-ComparisonEngine::StoreResult ComparisonEngine::StoreWhole(CurrentFile& current, wxString& reason, wxString& staged)
+ComparisonEngine::StoreResult ComparisonEngine::StoreWhole(CurrentFile& current, wxString& reason, wxString& staged,
+                                                           std::optional<ZipEntryFacts>& facts)
 {
+    const std::string sourcePath = ToFsBytes(current.path);
+    facts = ReadEntryFacts(sourcePath);
+    if (facts && facts->IsLink()) {
+        // A link is staged as its target text; its entry is a link.
+        const std::optional<std::string> target = LinkTarget(sourcePath);
+        if (!target) {
+            reason = ErrorText(errno);
+            return errno == ENOENT ? StoreResult::SourceGone : StoreResult::SourceUnreadable;
+        }
+        staged = m_NewFilesFolder + wxString::Format("%zu", m_StagedNewFiles.size());
+        UniqueFd out(::open(ToFsPath(staged).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        if (!out.Valid() || !WriteExactly(out.Get(), target->data(), target->size(), 0) || !out.Close()) {
+            reason = ErrorText(errno);
+            return StoreResult::StagingFailed;
+        }
+        Crc32 crc;
+        crc.Update(target->data(), target->size());
+        current.crc = crc.GetValue();
+        return StoreResult::Stored;
+    }
     UniqueFd source = OpenForReading(current.path);
     if (!source.Valid()) {
         const int error = errno;
@@ -773,9 +892,10 @@ bool ComparisonEngine::MarkFileAdded(CurrentFile& current, bool modified)
 {
     wxString reason;
     wxString staged;
-    switch (StoreWhole(current, reason, staged)) {
+    std::optional<ZipEntryFacts> facts;
+    switch (StoreWhole(current, reason, staged, facts)) {
     case StoreResult::Stored:
-        m_StagedNewFiles.push_back({kNewFilesFolderName + "/" + current.relative, staged});
+        m_StagedNewFiles.push_back({kNewFilesFolderName + "/" + current.relative, staged, facts});
         m_AddedFiles.push_back(current.relative);
         if (modified) {
             ++m_Counts.modifiedFiles;
@@ -821,9 +941,16 @@ void ComparisonEngine::CompareFolders()
     std::unordered_set<wxString> current;
     for (const wxString& folder : m_CurrentFolders) {
         current.insert(folder);
-        if (previous.count(folder) != 0 || holdsFiles.count(folder) != 0)
+        if (previous.count(folder) != 0)
             continue;
-        MarkFolderAdded(folder);
+        // Every new folder keeps its own mode and time through a folder entry.
+        const auto path = m_CurrentFolderPaths.find(folder);
+        std::optional<ZipEntryFacts> facts;
+        if (path != m_CurrentFolderPaths.end())
+            facts = ReadEntryFacts(ToFsBytes(path->second));
+        m_NewFolders.push_back({folder, facts.value_or(ZipEntryFacts{})});
+        if (holdsFiles.count(folder) == 0)
+            MarkFolderAdded(folder);
     }
     for (const wxString& folder : m_PreviousFolders) {
         if (current.count(folder) != 0)

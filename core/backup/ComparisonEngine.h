@@ -104,7 +104,9 @@ private:
         std::size_t entry = kNoEntry;  // index in the parent archive
         bool matched = false;
     };
-    enum class CompareVerdict { Unchanged, Modified, PreviousUnreadable, PreviousDamaged, CurrentUnreadable, CurrentGone };
+    // Replaced: a link on either side that is not the same link; it is stored whole.
+    enum class CompareVerdict { Unchanged, Modified, Replaced, PreviousUnreadable, PreviousDamaged, CurrentUnreadable,
+                                CurrentGone };
     // What comparing a current file with its parent's version found, in plain data so
     // that any thread can make it; the reason text is made on the engine's thread.
     struct Comparison {
@@ -118,6 +120,7 @@ private:
     struct StagedFile {
         wxString name;  // entry name in the archive, '/' between parts
         wxString path;  // the file in the staging folder
+        std::optional<ZipEntryFacts> facts;  // the source file's mode and time (none: the staged file's)
     };
 
     bool Stopped() const;
@@ -141,11 +144,17 @@ private:
     bool CompareFile(const PreviousFile& previous, CurrentFile& current, const Comparison& comparison);
     static Comparison CompareContents(const std::string& previous, const std::string& current, int mode,
                                       char* oldBlock, char* newBlock);
+    // Compares what a file is besides its bytes: its type (link or not), permission
+    // bits and time, where the parent's are known. Nothing when they agree.
+    static std::optional<Comparison> CompareFacts(const std::optional<ZipEntryFacts>& previous,
+                                                  const ZipEntryFacts& current, const std::string& previousTarget,
+                                                  const std::string& currentPath);
     static Comparison CompareWithEntry(const ZipReader& archive, std::size_t entry, ZipReader::Scratch& scratch,
                                        const std::string& current, int mode, char* newBlock);
     bool CreatePatch(const PreviousFile& previous, CurrentFile& current);
     std::optional<uint32_t> PatchedChecksum(const wxString& previous, const CreatedPatch& patch);
-    StoreResult StoreWhole(CurrentFile& current, wxString& reason, wxString& staged);
+    StoreResult StoreWhole(CurrentFile& current, wxString& reason, wxString& staged,
+                           std::optional<ZipEntryFacts>& facts);
     // The change list: each records one change and writes its detail line. An added
     // file (or a modified one without a usable patch) is first copied whole into the
     // staging folder; false when that fails the run.
@@ -184,6 +193,7 @@ private:
     std::unordered_map<wxString, PreviousFile> m_PreviousFiles;
     std::vector<wxString> m_PreviousFolders;
     std::vector<wxString> m_CurrentFolders;
+    std::unordered_map<wxString, wxString> m_CurrentFolderPaths;  // relative -> path, of folders walked
     // By index into m_CurrentFiles: the comparison of each file that has a parent version.
     std::vector<std::optional<Comparison>> m_Comparisons;
 
@@ -193,6 +203,9 @@ private:
     std::vector<wxString> m_DeletedFiles;
     std::vector<wxString> m_AddedFolders;
     std::vector<wxString> m_DeletedFolders;
+    // Folders not in the parent, parents first, with what the folder entry below
+    // ".newfiles" keeps of each.
+    std::vector<std::pair<wxString, ZipEntryFacts>> m_NewFolders;
     // What goes into the archive after the information file. Staged files have short
     // names in two flat folders: a folder per folder of the tree would cost more to
     // make and remove than the copies themselves.

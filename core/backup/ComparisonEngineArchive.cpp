@@ -150,7 +150,7 @@ bool ComparisonEngine::ZipStagingFolder(const wxString& archivePath, wxString& r
 {
     std::vector<StagedFile> files;
     files.reserve(1 + m_StagedNewFiles.size() + m_StagedPatches.size());
-    files.push_back({kInfoFileName, m_StagingFolder + kInfoFileName});
+    files.push_back({kInfoFileName, m_StagingFolder + kInfoFileName, std::nullopt});
     files.insert(files.end(), m_StagedNewFiles.begin(), m_StagedNewFiles.end());
     files.insert(files.end(), m_StagedPatches.begin(), m_StagedPatches.end());
 
@@ -168,7 +168,7 @@ bool ComparisonEngine::ZipStagingFolder(const wxString& archivePath, wxString& r
 
     const int level = std::clamp(m_Job.ArchiveCompressionLevel, 0, 9);
     const wxDateTime now = Clock::Get().Now();
-    BackupRange(m_Job, static_cast<int>(files.size() + m_AddedFolders.size()));
+    BackupRange(m_Job, static_cast<int>(files.size() + m_NewFolders.size()));
     int done = 0;
     const auto takeResults = [&]() {
         for (const ZipEntryResult& result : zip.TakeResults()) {
@@ -181,16 +181,17 @@ bool ComparisonEngine::ZipStagingFolder(const wxString& archivePath, wxString& r
     for (const StagedFile& file : files) {
         if (file.name != kInfoFileName)
             Line(wxString::Format(_("Adding file to backup: \"%s\"."), ShownName(file.name)));
-        status = zip.AddFile(file.name, file.path, level, now);
+        status = zip.AddFile(file.name, file.path, level, now, std::nullopt, file.facts);
         if (!status)
             return failed(status);
         if (!takeResults())
             return false;
     }
-    // New folders that hold no file, as folder entries below ".newfiles", so that an
-    // unpacked archive shows them too; the change list recreates them on restore.
-    for (const wxString& folder : m_AddedFolders) {
-        status = zip.AddFolder(kNewFilesFolderName + "/" + folder + "/", now);
+    // New folders as folder entries below ".newfiles", so that an unpacked archive shows
+    // them too. The change list (or a file's entry) recreates each on restore, and the
+    // replay gives it the entry's mode and time.
+    for (const auto& [folder, facts] : m_NewFolders) {
+        status = zip.AddFolder(kNewFilesFolderName + "/" + folder + "/", now, facts);
         if (!status)
             return failed(status);
         if (!takeResults())

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <wx/intl.h>
@@ -25,6 +27,7 @@
 #include "core/common/Paths.h"
 #include "core/common/UniqueFd.h"
 #include "core/common/Utf8.h"
+#include "core/common/zip/ZipEntryFacts.h"
 #include "core/jobs/Job.h"
 
 namespace fs = std::filesystem;
@@ -121,6 +124,42 @@ UniqueFd OpenOwnFolder(int rootFd, const std::string& relative, int& error)
     return current;
 }
 
+// The folder `relative` below `rootFd` as it is, no link followed; invalid when absent.
+UniqueFd OpenExistingFolder(int rootFd, const std::string& relative)
+{
+    UniqueFd current(::fcntl(rootFd, F_DUPFD_CLOEXEC, 0));
+    std::size_t start = 0;
+    while (current.Valid() && start < relative.size()) {
+        std::size_t end = relative.find('/', start);
+        if (end == std::string::npos)
+            end = relative.size();
+        const std::string part = relative.substr(start, end - start);
+        start = end + 1;
+        if (!part.empty())
+            current.Reset(::openat(current.Get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    return current;
+}
+
+// Deepest first and after every write into them, since a write changes a folder's time.
+void GiveFoldersTheirFacts(int rootFd, const std::vector<MirrorFile>& folders)
+{
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+        const std::optional<ZipEntryFacts> facts = ReadEntryFacts(ToFsBytes(it->path));
+        if (!facts)
+            continue;
+        const UniqueFd folder = OpenExistingFolder(rootFd, ToFsBytes(it->relative));
+        if (!folder.Valid())
+            continue;  // holds no mirrored file
+        if (facts->mode != 0)
+            ::fchmod(folder.Get(), static_cast<mode_t>(facts->RestoredBits() | S_IRWXU));
+        if (facts->mtime) {
+            const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(*facts->mtime), 0}};
+            ::futimens(folder.Get(), times);
+        }
+    }
+}
+
 // A mirror copy whose path is longer than the system allows a path to be could be
 // written through folder descriptors, but could then not be opened by its path.
 bool PathTooLong(const wxString& folder, const wxString& relative)
@@ -180,11 +219,58 @@ bool SwapIntoPlace(const wxString& staging, const wxString& finalFolder, wxStrin
     return true;
 }
 
+// A link's target text, when `path` is a link.
+std::optional<std::string> SourceLink(const std::string& path)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return std::nullopt;
+    std::string target(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)) + 1, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n < 0 || static_cast<std::size_t>(n) >= target.size())
+        return std::nullopt;
+    target.resize(static_cast<std::size_t>(n));
+    return target;
+}
+
+// A link is mirrored as a link with the same target and time; its checksum is its target's.
+FileCopyOutcome CopyLinkAt(const std::string& source, const std::string& target, int folderFd, const std::string& name)
+{
+    struct stat info {};
+    if (::lstat(source.c_str(), &info) != 0)
+        return Failure(FileCopyError::Source, errno);
+    std::string partial;
+    int made = -1;
+    for (int attempt = 0; attempt < 8 && made != 0; ++attempt) {
+        partial = ".hb-" + ToFsBytes(RandomLetters(12)) + ".part";
+        made = ::symlinkat(target.c_str(), folderFd, partial.c_str());
+        if (made != 0 && errno != EEXIST)
+            return Failure(FileCopyError::Target, errno);
+    }
+    if (made != 0)
+        return Failure(FileCopyError::Target, EEXIST);
+    const timespec times[2] = {info.st_atim, info.st_mtim};
+    ::utimensat(folderFd, partial.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    if (::renameat(folderFd, partial.c_str(), folderFd, name.c_str()) != 0) {
+        const int error = errno;
+        ::unlinkat(folderFd, partial.c_str(), 0);
+        return Failure(FileCopyError::Target, error);
+    }
+    Crc32 crc;
+    crc.Update(target.data(), target.size());
+    FileCopyOutcome outcome;
+    outcome.crc = crc.GetValue();
+    outcome.size = target.size();
+    return outcome;
+}
+
 }  // namespace
 
 FileCopyOutcome CopyFileWithChecksumAt(const wxString& source, int folderFd, const std::string& name)
 {
     const std::string sourceBytes = ToFsBytes(source);
+    if (const std::optional<std::string> link = SourceLink(sourceBytes))
+        return CopyLinkAt(sourceBytes, *link, folderFd, name);
     UniqueFd in(::open(sourceBytes.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!in.Valid())
         return Failure(FileCopyError::Source, errno);
@@ -252,7 +338,27 @@ FileCopyOutcome CompareWithChecksumAt(const wxString& source, int folderFd, cons
                                       bool& identical)
 {
     identical = false;
-    UniqueFd in(::open(ToFsBytes(source).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const std::string sourceBytes = ToFsBytes(source);
+    if (const std::optional<std::string> link = SourceLink(sourceBytes)) {
+        // The same link, with the same time, is left; anything else is replaced.
+        struct stat sourceInfo {};
+        struct stat targetInfo {};
+        std::string copy(link->size() + 1, '\0');
+        if (::lstat(sourceBytes.c_str(), &sourceInfo) != 0 ||
+            ::fstatat(folderFd, name.c_str(), &targetInfo, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(targetInfo.st_mode) ||
+            targetInfo.st_mtim.tv_sec != sourceInfo.st_mtim.tv_sec ||
+            ::readlinkat(folderFd, name.c_str(), copy.data(), copy.size()) != static_cast<ssize_t>(link->size()) ||
+            copy.compare(0, link->size(), *link) != 0)
+            return {};
+        identical = true;
+        Crc32 crc;
+        crc.Update(link->data(), link->size());
+        FileCopyOutcome outcome;
+        outcome.crc = crc.GetValue();
+        outcome.size = link->size();
+        return outcome;
+    }
+    UniqueFd in(::open(sourceBytes.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!in.Valid())
         return Failure(FileCopyError::Source, errno);
     struct stat sourceInfo {};
@@ -263,8 +369,11 @@ FileCopyOutcome CompareWithChecksumAt(const wxString& source, int folderFd, cons
     // A link, a pipe or anything else that is not a plain file differs, and is replaced.
     UniqueFd copy(::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat targetInfo {};
+    // Another mode or time differs too, as the copy keeps both.
     if (!copy.Valid() || ::fstat(copy.Get(), &targetInfo) != 0 || !S_ISREG(targetInfo.st_mode) ||
-        targetInfo.st_size != sourceInfo.st_size)
+        targetInfo.st_size != sourceInfo.st_size || (targetInfo.st_mode & 07777) != (sourceInfo.st_mode & 07777) ||
+        targetInfo.st_mtim.tv_sec != sourceInfo.st_mtim.tv_sec ||
+        targetInfo.st_mtim.tv_nsec != sourceInfo.st_mtim.tv_nsec)
         return {};  // differs, or cannot be read: copy it again
 
     std::size_t length = 0;
@@ -399,8 +508,9 @@ MirrorCopier::MirrorCopier(const Job& job, const wxString& backupFolder, const M
 }
 
 MirrorCopyResult MirrorCopier::CopyMirrorFiles(const std::vector<MirrorFile>& files, BackupInfoWriter& info,
-                                               bool copyInfoFile)
+                                               bool copyInfoFile, const std::vector<MirrorFile>& folders)
 {
+    m_Folders = &folders;
     MirrorCopyResult result;
     m_InfoPath = info.GetPath();
     BackupInfoWriter* first = &info;
@@ -499,6 +609,7 @@ bool MirrorCopier::FullCopy(const wxString& finalFolder, const std::vector<Mirro
         ++result.copied;
         BackupLine(m_Job, wxString::Format(_("File mirrored: %s"), kInfoFileName), false);
     }
+    GiveFoldersTheirFacts(root.Get(), *m_Folders);
     wxString error;
     if (!SwapIntoPlace(staging, finalFolder, error))
         return abandon(error);
@@ -565,6 +676,7 @@ bool MirrorCopier::UpdateInPlace(const wxString& folder, const std::vector<Mirro
             ReportFailure(kInfoFileName, outcome.reason, result);
         }
     }
+    GiveFoldersTheirFacts(root.Get(), *m_Folders);
     result.copied += copied;
     if (copied == 0)
         BackupLine(m_Job, _("No changes to files to mirror."), true);

@@ -50,8 +50,11 @@ public:
 
     // The folders of the options' table in order. The first folder's pass adds the File
     // elements to `info` and closes it; `copyInfoFile`: the closed information file is
-    // copied to each folder's root as ".harbellinfo".
-    MirrorCopyResult CopyMirrorFiles(const std::vector<MirrorFile>& files, BackupInfoWriter& info, bool copyInfoFile);
+    // copied to each folder's root as ".harbellinfo". Each of `folders` (walked, parents
+    // first) that a mirror folder holds gets its source's time and mode, never less than
+    // the owner's full access, so that the next run can still update or replace it.
+    MirrorCopyResult CopyMirrorFiles(const std::vector<MirrorFile>& files, BackupInfoWriter& info, bool copyInfoFile,
+                                     const std::vector<MirrorFile>& folders = {});
 
     static constexpr const char* kBasicMirror = "Mirror Backup - Basic Mirror";
     static constexpr const char* kOnlyChanges = "Mirror Backup - Only Changes";
@@ -70,6 +73,7 @@ private:
     const Job& m_Job;
     wxString m_BackupFolder;
     MirrorOptions m_Options;
+    const std::vector<MirrorFile>* m_Folders = nullptr;  // during CopyMirrorFiles
     wxString m_InfoPath;
 };
 

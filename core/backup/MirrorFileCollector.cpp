@@ -30,6 +30,11 @@ void MirrorFileCollector::AcceptFile(const wxString& path, const wxString& relat
     m_Files.push_back({path, relative});
 }
 
+void MirrorFileCollector::AcceptFolder(const wxString& relative, const wxString& path)
+{
+    m_Folders.push_back({path, relative.Left(relative.length() - 1)});
+}
+
 wxString MirrorFileCollector::ProblemFormat() const
 {
     return _("Warning: File not mirrored: \"%s\". %s");

@@ -27,6 +27,7 @@ public:
     void WriteInfoHeader();
 
     const std::vector<MirrorFile>& GetFiles() const { return m_Files; }
+    const std::vector<MirrorFile>& GetFolders() const { return m_Folders; }  // walked, parents first
     BackupInfoWriter& GetInfoWriter() { return m_Info; }
     const wxString& GetInformationFilePath() const { return m_InfoPath; }
     bool UsesVss() const { return m_UseVss; }
@@ -35,6 +36,7 @@ public:
 
 protected:
     void AcceptFile(const wxString& path, const wxString& relative, int64_t size) override;
+    void AcceptFolder(const wxString& relative, const wxString& path) override;
     wxString ProblemFormat() const override;
 
 private:
@@ -42,5 +44,6 @@ private:
     wxString m_InfoPath;
     BackupInfoWriter m_Info;
     std::vector<MirrorFile> m_Files;
+    std::vector<MirrorFile> m_Folders;  // relative without the trailing "/"
     std::unordered_set<wxString> m_Relatives;  // two sources of one name must not overwrite each other
 };

@@ -106,7 +106,8 @@ FolderRead ReadFolder(const std::string& folder, std::vector<std::pair<dev_t, in
             continue;
         FolderItem item{name, false, -1};
         struct stat info {};
-        if (::fstatat(::dirfd(dir), name, &info, 0) == 0) {
+        // A link is an entry of its own, stored as a link: never followed.
+        if (::fstatat(::dirfd(dir), name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
             item.folder = S_ISDIR(info.st_mode);
             item.special = SpecialFileKind(info.st_mode);
             if (!item.folder)
@@ -188,7 +189,7 @@ void SourceScanner::Scan()
             struct stat info {};
             int64_t size = -1;
             SpecialFile special = SpecialFile::None;
-            if (::stat(ToFsBytes(root.path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+            if (::lstat(ToFsBytes(root.path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
                 size = static_cast<int64_t>(info.st_size);
                 special = SpecialFileKind(info.st_mode);
             }
@@ -222,7 +223,7 @@ void SourceScanner::SearchDirectory(const wxString& folder, const wxString& rela
         return;
     }
     if (!relative.empty())
-        AcceptFolder(relative);
+        AcceptFolder(relative, folder);
     for (const FolderItem& item : items) {
         const wxString name = FromFsBytes(item.name);
         if (item.folder) {

@@ -37,8 +37,9 @@ std::optional<std::vector<ScanRoot>> GetScanRoots(const Job& job);
 // trailing part of one. Nothing in the sources is written or deleted.
 //
 // Files and folders that cannot be read are reported as they are met (a shown line and
-// a count), never dropped silently. Links are followed; a link that leads back into the
-// folders being walked is not entered again. Pipes, sockets and devices that pass the
+// a count), never dropped silently. A symbolic link met in the walk (or named as a file
+// source) is a file of its own, stored as a link: it is never followed. A folder named
+// as a source is entered even when it is reached through a link. Pipes, sockets and devices that pass the
 // filters are reported as not stored; they are never opened.
 //
 // One thread. Progress lines and the gauge go to the job's backup run (RunLog).
@@ -66,9 +67,9 @@ public:
 protected:
     // A file that passed every filter.
     virtual void AcceptFile(const wxString& path, const wxString& relative, int64_t size) = 0;
-    // A folder that is walked (relative to the backup's root, ending with '/'), before
-    // what it holds.
-    virtual void AcceptFolder(const wxString& relative) {}
+    // A folder that is walked (relative to the backup's root, ending with '/'; `path` is
+    // the folder itself, ending with '/'), before what it holds.
+    virtual void AcceptFolder(const wxString& relative, const wxString& path) {}
     // Every folder of the tree that is not excluded (relative, no trailing '/'), found
     // before it is read, so also one that cannot be read; the unnamed root is not one.
     virtual void FolderFound(const wxString& relative) {}

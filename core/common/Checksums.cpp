@@ -26,8 +26,20 @@ std::optional<wxString> ReadFileChecksum(const wxString& path)
 {
     if (path.empty())
         return std::nullopt;
+    // A link is kept as a link: its checksum is that of its target text, as a backup stores it.
+    const std::string bytes = ToFsBytes(path);
+    struct stat own {};
+    if (::lstat(bytes.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) {
+        std::string target(static_cast<std::size_t>(std::max<off_t>(own.st_size, 0)) + 1, '\0');
+        const ssize_t n = ::readlink(bytes.c_str(), target.data(), target.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= target.size())
+            return std::nullopt;
+        Crc32 crc;
+        crc.Update(target.data(), static_cast<std::size_t>(n));
+        return wxString(crc.ToHex());
+    }
     // Non-blocking open, so a pipe given by mistake cannot hang the caller.
-    const UniqueFd file(::open(ToFsBytes(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const UniqueFd file(::open(bytes.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info {};
     if (!file.Valid() || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;

@@ -10,6 +10,7 @@
 // the size the file had when it was opened (bytes appended meanwhile are not covered).
 // Nothing for the empty path, a missing, special or unreadable file, or a file that
 // turns out shorter than its size: a checksum of bytes that were not read never exists.
+// A symbolic link is not followed: its checksum is that of its target text.
 // Any thread.
 std::optional<wxString> ReadFileChecksum(const wxString& path);
 

@@ -358,6 +358,9 @@ OperationStatus RestoreEngine::RunFullRestore(const Job& job, const wxString& ba
         Line(job, wxString::Format(wxGetTranslation("Entry \"%s\" was not restored: %s"), failure.name,
                                    failure.status.message));
     }
+    for (const ZipEntryFailure& notice : extracted.notices)
+        Line(job, wxString::Format(wxGetTranslation("File \"%s\" was restored, but %s."), notice.name,
+                                   notice.status.detail));
     if (IsCanceled(job))
         return canceled();
 

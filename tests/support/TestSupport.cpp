@@ -6,7 +6,9 @@
 #include <wx/translation.h>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -249,6 +251,51 @@ FileSizeLimit::~FileSizeLimit()
 {
     setrlimit(RLIMIT_FSIZE, &m_saved);
     signal(SIGXFSZ, m_oldHandler);
+}
+
+namespace {
+
+// Capabilities are a per-thread attribute; glibc offers no wrapper without libcap.
+bool ThreadCapabilities(__user_cap_data_struct (&data)[_LINUX_CAPABILITY_U32S_3], bool set)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return ::syscall(set ? SYS_capset : SYS_capget, &header, data) == 0;
+}
+
+constexpr std::uint32_t kPermissionOverrides =
+    (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);  // both below 32: word 0
+
+}  // namespace
+
+ScopedNoPermissionOverride::ScopedNoPermissionOverride()
+{
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (!ThreadCapabilities(data, false))
+        throw std::runtime_error("capget failed");
+    m_savedEffective = data[0].effective;
+    if ((data[0].effective & kPermissionOverrides) == 0)
+        return;
+    data[0].effective &= ~kPermissionOverrides;
+    if (!ThreadCapabilities(data, true))
+        throw std::runtime_error("capset failed");
+    m_changed = true;
+}
+
+ScopedNoPermissionOverride::~ScopedNoPermissionOverride()
+{
+    if (!m_changed)
+        return;
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (ThreadCapabilities(data, false)) {
+        data[0].effective = m_savedEffective;
+        ThreadCapabilities(data, true);  // still permitted, so this cannot be refused
+    }
+}
+
+void WriteUnreadableFile(const fs::path& path, const std::string& content)
+{
+    WriteFile(path, content);
+    fs::permissions(path, fs::perms::none);
 }
 
 namespace {

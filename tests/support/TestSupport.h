@@ -108,6 +108,26 @@ private:
     bool m_ok = false;
 };
 
+// Takes root's override of permission bits (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH) from
+// the calling thread and every thread it starts within the scope, so that a file at mode
+// 000 cannot be opened, as for any other user; gives it back at scope end. Does nothing
+// for a user who has no such override.
+class ScopedNoPermissionOverride {
+public:
+    ScopedNoPermissionOverride();
+    ~ScopedNoPermissionOverride();
+    ScopedNoPermissionOverride(const ScopedNoPermissionOverride&) = delete;
+    ScopedNoPermissionOverride& operator=(const ScopedNoPermissionOverride&) = delete;
+
+private:
+    std::uint32_t m_savedEffective = 0;
+    bool m_changed = false;
+};
+
+// Makes `path` a regular file with `content` that cannot be opened for reading within a
+// ScopedNoPermissionOverride (mode 000).
+void WriteUnreadableFile(const fs::path& path, const std::string& content = "locked");
+
 // Installs a message catalogue for the scope that shows each English text of `texts` as
 // its translation, as a user's interface language would; other texts stay English.
 class ScopedTranslations {

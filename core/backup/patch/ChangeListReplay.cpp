@@ -1,6 +1,8 @@
 #include "core/backup/patch/ChangeListReplay.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <unordered_set>
@@ -31,6 +33,43 @@ mode_t EntryMode(const fs::path& path)
     return lstat(path.c_str(), &info) == 0 ? info.st_mode : 0;
 }
 
+// Gives a restored file the mode and time its backup stored; a file system without
+// Unix permissions keeps the file as written.
+void ApplyFacts(const fs::path& path, const std::optional<ZipEntryFacts>& facts)
+{
+    if (!facts)
+        return;
+    if (facts->mode != 0 && !facts->IsLink())
+        ::chmod(path.c_str(), static_cast<mode_t>(facts->RestoredBits()));
+    if (facts->mtime) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(*facts->mtime), 0}};
+        ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    }
+}
+
+// Opens a restored file's bits to its owner while a patch reads or rewrites it (a
+// read-only file comes back read-only); puts them back unless Keep was called.
+class OwnerAccess {
+public:
+    explicit OwnerAccess(const fs::path& path) : m_Path(path), m_Mode(EntryMode(path))
+    {
+        if (S_ISREG(m_Mode) && (m_Mode & 0600) != 0600)
+            m_Changed = ::chmod(m_Path.c_str(), (m_Mode & 07777) | 0600) == 0;
+    }
+    ~OwnerAccess()
+    {
+        if (m_Changed && !m_Keep)
+            ::chmod(m_Path.c_str(), m_Mode & 07777);
+    }
+    void Keep() { m_Keep = true; }
+
+private:
+    fs::path m_Path;
+    mode_t m_Mode;
+    bool m_Changed = false;
+    bool m_Keep = false;
+};
+
 // Whether no two entries name the same destination: only then can their steps run in
 // any order.
 template <class Entries>
@@ -54,9 +93,22 @@ ChangeListReplay::ChangeListReplay(const ZipReader& archive, const wxString& scr
                                    const wxString& restoreRoot, ReplayOptions options)
     : m_WorkFolder(scratchFolder), m_RestoreRoot(restoreRoot), m_Options(std::move(options)), m_Archive(&archive)
 {
-    for (std::size_t i = 0; i < archive.Entries().size(); ++i)
-        if (const std::optional<ZipEntryPath> path = archive.EntryPath(i); path && !path->isFolder)
+    const ZipEntries entries = archive.Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::optional<ZipEntryPath> path = archive.EntryPath(i);
+        if (!path)
+            continue;
+        if (!path->isFolder) {
             m_Entries.emplace(FromFsBytes(path->Joined()), i);
+            continue;
+        }
+        if (path->parts.size() < 2 || FromFsBytes(path->parts[0]) != kNewFilesFolderName)
+            continue;
+        wxString folder;
+        for (std::size_t k = 1; k < path->parts.size(); ++k)
+            folder += (k == 1 ? wxString() : wxString("/")) + FromFsBytes(path->parts[k]);
+        m_NewFolders.push_back({folder, entries[i].facts});
+    }
 }
 
 bool ChangeListReplay::Superseded(const wxString& destination) const
@@ -136,8 +188,20 @@ std::vector<ReplayIssue> ChangeListReplay::Apply(const ChangeList& changes)
     for (const auto& folder : changes.DeletedFolders())
         if (!note(ReplayStep::DeleteFolder, folder, DeleteFolder(folder)))
             return issues;
-    each(ReplayStep::ApplyPatch, changes.PatchedFiles(), &ChangeListReplay::Patch);
+    if (!each(ReplayStep::ApplyPatch, changes.PatchedFiles(), &ChangeListReplay::Patch))
+        return issues;
+    GiveNewFoldersTheirFacts();
     return issues;
+}
+
+// Last, and deepest first, since writing into a folder changes its time.
+void ChangeListReplay::GiveNewFoldersTheirFacts() const
+{
+    for (auto it = m_NewFolders.rbegin(); it != m_NewFolders.rend(); ++it) {
+        fs::path path;
+        if (ResolveUnderRoot(ToFsPath(m_RestoreRoot), it->first, path).Ok() && S_ISDIR(EntryMode(path)))
+            ApplyFacts(path, it->second);
+    }
 }
 
 PatchStatus ChangeListReplay::AddFolder(const wxString& folder)
@@ -165,7 +229,8 @@ PatchStatus ChangeListReplay::AddFile(const AddedFileEntry& entry)
     }
     if (PatchStatus status = ResolveUnderRoot(ToFsPath(m_RestoreRoot), entry.destination, target); !status.Ok())
         return status;
-    if (!m_Archive && !S_ISREG(EntryMode(source)))
+    const mode_t sourceMode = m_Archive ? 0 : EntryMode(source);
+    if (!m_Archive && !S_ISREG(sourceMode) && !S_ISLNK(sourceMode))
         return PatchStatus::Failure(PatchError::SourceMissing,
                                     "the backup holds no file \"" + entry.source + "\"");
     std::error_code error;
@@ -179,8 +244,21 @@ PatchStatus ChangeListReplay::AddFile(const AddedFileEntry& entry)
         return WriteEntry(index, target);  // written beside it, then renamed over it
     if (S_ISLNK(EntryMode(target)) && !fs::remove(target, error))
         return IoFailure("cannot replace", target, error);
-    if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, error) || error)
+    if (S_ISLNK(sourceMode)) {
+        // A link comes back as a link: made beside the target, then renamed over it.
+        const fs::path temporary = target.parent_path() / (".hbreplay-" + target.filename().string());
+        fs::remove(temporary, error);
+        fs::copy_symlink(source, temporary, error);
+        if (!error)
+            fs::rename(temporary, target, error);
+        if (error) {
+            fs::remove(temporary, error);
+            return IoFailure("cannot create the link", target, error);
+        }
+    } else if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, error) || error) {
         return IoFailure("cannot copy to", target, error);
+    }
+    ApplyFacts(target, ReadEntryFacts(source.string()));
     return {};
 }
 
@@ -232,7 +310,16 @@ PatchStatus ChangeListReplay::Patch(const PatchedFileEntry& entry)
     if (const auto found = m_Options.resultChecksums.find(entry.destination);
         found != m_Options.resultChecksums.end())
         applier.ExpectResultChecksum(found->second);
-    return applier.ApplyPatch();
+    const std::optional<ZipEntryFacts> facts = ReadEntryFacts(info.string());
+    OwnerAccess infoAccess(info);
+    OwnerAccess targetAccess(target);
+    PatchStatus status = applier.ApplyPatch();
+    // The unpacked description carries the patched file's mode and time.
+    if (status.Ok() && facts) {
+        targetAccess.Keep();
+        ApplyFacts(target, facts);
+    }
+    return status;
 }
 
 // The patch's description and data written into the scratch folder for as long as the
@@ -261,8 +348,10 @@ PatchStatus ChangeListReplay::PatchFromArchive(const PatchedFileEntry& entry, co
         if (error)
             return IoFailure("cannot create the folder", path.parent_path(), error);
         PatchStatus status = WriteEntry(index, path);
-        if (status.Ok())
+        if (status.Ok()) {
             written.push_back(path);
+            ::chmod(path.c_str(), 0600);  // scratch files, read by the applier whatever mode they carry
+        }
         return status;
     };
     if (PatchStatus status = write(infoIndex, info); !status.Ok())
@@ -285,5 +374,13 @@ PatchStatus ChangeListReplay::PatchFromArchive(const PatchedFileEntry& entry, co
     if (const auto found = m_Options.resultChecksums.find(entry.destination);
         found != m_Options.resultChecksums.end())
         applier.ExpectResultChecksum(found->second);
-    return applier.ApplyPatch();
+    OwnerAccess targetAccess(target);
+    PatchStatus status = applier.ApplyPatch();
+    // The description's entry carries the patched file's mode and time.
+    const ZipEntryFacts facts = m_Archive->GetEntry(infoIndex).facts;
+    if (status.Ok() && (facts.mode != 0 || facts.mtime)) {
+        targetAccess.Keep();
+        ApplyFacts(target, facts);
+    }
+    return status;
 }

@@ -3,12 +3,14 @@
 #include <filesystem>
 #include <functional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <wx/string.h>
 
 #include "core/backup/patch/ChangeList.h"
 #include "core/backup/patch/PatchStatus.h"
+#include "core/common/zip/ZipEntryFacts.h"
 
 class ZipReader;
 
@@ -66,10 +68,13 @@ private:
     PatchStatus WriteEntry(std::size_t index, const std::filesystem::path& path) const;
     PatchStatus CheckEntry(std::size_t index) const;
     bool Superseded(const wxString& destination) const;
+    void GiveNewFoldersTheirFacts() const;
 
     wxString m_WorkFolder;  // the unpacked backup, or the archive's scratch folder
     wxString m_RestoreRoot;
     ReplayOptions m_Options;
     const ZipReader* m_Archive = nullptr;
     std::unordered_map<wxString, std::size_t> m_Entries;  // entry path ('/' between parts) -> index
+    // Folder entries below ".newfiles" (relative to the root, '/' between parts), parents first.
+    std::vector<std::pair<wxString, ZipEntryFacts>> m_NewFolders;
 };

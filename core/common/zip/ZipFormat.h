@@ -34,10 +34,13 @@ constexpr uint16_t kMethodDeflated = 8;
 
 constexpr uint16_t kExtraZip64 = 0x0001;
 constexpr uint16_t kExtraUnicodePath = 0x7075;
+constexpr uint16_t kExtraTimestamp = 0x5455;  // "UT": flags, then the modification time (Unix seconds)
+constexpr uint8_t kTimestampHasMtime = 0x01;
 
 constexpr uint16_t kVersionDefault = 20;  // deflate, folders
 constexpr uint16_t kVersionZip64 = 45;
 constexpr uint16_t kVersionMadeByUnix = (3 << 8) | kVersionZip64;
+constexpr uint8_t kSystemUnix = 3;  // high byte of "version made by": external attributes hold st_mode
 
 constexpr uint32_t kMax32 = 0xFFFFFFFFu;
 constexpr uint16_t kMax16 = 0xFFFFu;

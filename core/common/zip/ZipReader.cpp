@@ -18,6 +18,7 @@
 #include <wx/intl.h>
 #include <wx/stream.h>
 
+#include "core/common/DebugLog.h"
 #include "core/common/HashTable64.h"
 #include "core/common/Utf8.h"
 #include "core/common/zip/ZipFormat.h"
@@ -35,6 +36,10 @@ constexpr uint8_t kBitOwnPath = 2;    // the path bytes (a Unicode path field) f
 constexpr uint8_t kBitUtf8 = 4;       // the path bytes are decoded as UTF-8 whatever they hold
 constexpr uint8_t kBitUnsafe = 8;     // found at Open: UnsafeName
 constexpr uint8_t kBitDuplicate = 16; // found at Open: DuplicateName
+constexpr uint8_t kBitTime = 32;      // an extended timestamp gave the modification time
+
+constexpr std::size_t kMaxLinkTarget = 65536;  // a link entry with more data is damaged
+constexpr mode_t kDefaultFileMode = 0666;      // less the umask, when the archive keeps no mode
 
 wxString Errno(int error) { return wxString::FromUTF8(std::strerror(error)); }
 
@@ -88,8 +93,10 @@ wxDateTime EntryTime(uint32_t dosTime)
 }
 
 // Opens (creating when missing) the folders parts[0..count) below root without
-// following links. Returns a descriptor the caller closes, or -1 with `error` set.
-int OpenFolders(int rootFd, const std::vector<std::string>& parts, std::size_t count, int& error)
+// following links; the last one, when made here, gets `lastMode` (less the umask).
+// Returns a descriptor the caller closes, or -1 with `error` set.
+int OpenFolders(int rootFd, const std::vector<std::string>& parts, std::size_t count, int& error,
+                mode_t lastMode = 0777)
 {
     int current = ::dup(rootFd);
     if (current < 0) {
@@ -101,7 +108,7 @@ int OpenFolders(int rootFd, const std::vector<std::string>& parts, std::size_t c
         constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
         int next = ::openat(current, name, kFlags);
         if (next < 0 && errno == ENOENT) {
-            if (::mkdirat(current, name, 0777) != 0 && errno != EEXIST) {
+            if (::mkdirat(current, name, i + 1 == count ? lastMode : 0777) != 0 && errno != EEXIST) {
                 error = errno;
                 ::close(current);
                 return -1;
@@ -214,6 +221,9 @@ ZipEntry ZipReader::GetEntry(std::size_t index) const
     entry.flags = packed.flags;
     entry.localHeaderOffset = packed.localHeaderOffset;
     entry.isFolder = (packed.bits & kBitFolder) != 0;
+    entry.facts.mode = packed.mode;
+    if (packed.bits & kBitTime)
+        entry.facts.mtime = packed.mtime;
     return entry;
 }
 
@@ -407,6 +417,8 @@ ZipStatus ZipReader::ReadCentralDirectory()
             return fail(ZipErrorCode::BadCentralDirectory, "damaged central directory record");
         const unsigned char* r = &window[windowStart];
         Packed entry;
+        if ((Get16(r + 4) >> 8) == kSystemUnix)
+            entry.mode = Get32(r + 38) >> 16;
         entry.flags = Get16(r + 8);
         entry.method = Get16(r + 10);
         entry.dosTime = Get32(r + 12);
@@ -452,6 +464,9 @@ ZipStatus ZipReader::ReadCentralDirectory()
             } else if (id == kExtraUnicodePath && length > 5 && data[0] == 1 &&
                        Get32(data + 1) == static_cast<uint32_t>(crc32(0, r + kCentralHeaderSize, static_cast<uInt>(nameLength)))) {
                 unicodeName.assign(reinterpret_cast<const char*>(data + 5), length - 5);
+            } else if (id == kExtraTimestamp && length >= 5 && (data[0] & kTimestampHasMtime) != 0) {
+                entry.mtime = Get32(data + 1);
+                entry.bits |= kBitTime;
             }
             at += 4 + length;
         }
@@ -677,7 +692,7 @@ ZipStatus ZipReader::Stream(std::size_t index, Scratch& scratch, const Sink& sin
     return ZipStatus::Success();
 }
 
-ZipStatus ZipReader::ExtractOne(std::size_t index, int rootFd, Scratch& scratch) const
+ZipStatus ZipReader::ExtractOne(std::size_t index, int rootFd, Scratch& scratch, wxString* notice) const
 {
     const ZipStatus planned = PlanStatus(index);
     if (!planned.Ok())
@@ -691,19 +706,102 @@ ZipStatus ZipReader::ExtractOne(std::size_t index, int rootFd, Scratch& scratch)
     const ZipEntryPath& path = *split;
     int error = 0;
     const std::size_t folderDepth = path.isFolder ? path.parts.size() : path.parts.size() - 1;
-    const int dirFd = OpenFolders(rootFd, path.parts, folderDepth, error);
+    // A folder made for its own entry is closed to others from the start when its mode
+    // says so; the owner keeps write access until its mode is set at the end.
+    const Packed& packed = m_packed[index];
+    const mode_t folderMode = path.isFolder && packed.mode != 0 ? ((packed.mode & 0777) | 0700) : 0777;
+    const int dirFd = OpenFolders(rootFd, path.parts, folderDepth, error, folderMode);
     if (dirFd < 0)
         return WriteFailure(error, wxString::Format("entry \"%s\": cannot create its folder (a file or link may be "
                                                     "in the way): %s",
                                                     EntryName(index), Errno(error)));
     if (!path.isFolder)
-        status = WriteEntryFile(index, dirFd, path.parts.back(), scratch);
+        status = S_ISLNK(packed.mode) ? WriteLink(index, dirFd, path.parts.back(), scratch, notice)
+                                      : WriteEntryFile(index, dirFd, path.parts.back(), scratch, notice);
     ::close(dirFd);
     return status;
 }
 
-ZipStatus ZipReader::WriteEntryFile(std::size_t index, int dirFd, const std::string& fileName, Scratch& scratch) const
+ZipStatus ZipReader::WriteLink(std::size_t index, int dirFd, const std::string& fileName, Scratch& scratch,
+                               wxString* notice) const
 {
+    const Packed& packed = m_packed[index];
+    if (packed.size >= kMaxLinkTarget)
+        return ZipStatus::Error(ZipErrorCode::DataError,
+                                wxString::Format("entry \"%s\": a link target of %llu bytes", EntryName(index),
+                                                 static_cast<unsigned long long>(packed.size)));
+    std::string target;
+    ZipStatus sinkStatus;
+    ZipStatus status = Stream(index, scratch, [&](const unsigned char* data, std::size_t size) {
+        target.append(reinterpret_cast<const char*>(data), size);
+        return true;
+    }, sinkStatus);
+    if (!status)
+        return status;
+    if (target.empty() || target.find('\0') != std::string::npos)
+        return ZipStatus::Error(ZipErrorCode::DataError,
+                                wxString::Format("entry \"%s\": not a link target", EntryName(index)));
+    const auto writeFailed = [&](const char* what, int error) {
+        return WriteFailure(error, wxString::Format("entry \"%s\": %s: %s", EntryName(index), what, Errno(error)));
+    };
+    // Made under a temporary name and renamed over the final one, like a file: a link
+    // already there is replaced, never followed.
+    std::string temporary;
+    int made = -1;
+    for (int attempt = 0; made != 0 && attempt < 100; ++attempt) {
+        temporary = ".hbzip-" + std::to_string(index) + "-" + std::to_string(attempt) + ".tmp";
+        made = ::symlinkat(target.c_str(), dirFd, temporary.c_str());
+        if (made != 0 && errno != EEXIST)
+            break;
+    }
+    if (made != 0)
+        return writeFailed("cannot create the link", errno);
+    if (packed.bits & kBitTime) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(packed.mtime), 0}};
+        if (::utimensat(dirFd, temporary.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0 && notice)
+            *notice = wxString::Format("cannot set the time of the link \"%s\": %s", EntryName(index), Errno(errno));
+    }
+    if (::renameat(dirFd, temporary.c_str(), dirFd, fileName.c_str()) != 0) {
+        const int error = errno;
+        ::unlinkat(dirFd, temporary.c_str(), 0);
+        return writeFailed("cannot replace the file", error);
+    }
+    return ZipStatus::Success();
+}
+
+void ZipReader::SetFolderFacts(std::size_t index, int rootFd, wxString* notice) const
+{
+    const Packed& packed = m_packed[index];
+    if (packed.mode == 0 && (packed.bits & kBitTime) == 0)
+        return;
+    const std::optional<ZipEntryPath> path = SplitEntryPath(PathBytes(packed));
+    if (!path || !path->isFolder || !PlanStatus(index).Ok())
+        return;
+    int error = 0;
+    const int fd = OpenFolders(rootFd, path->parts, path->parts.size(), error);
+    if (fd < 0)
+        return;  // its own extraction reported the folder
+    const auto note = [&](const char* what) {
+        if (notice && notice->empty())
+            *notice = wxString::Format("cannot set the %s of the folder \"%s\": %s", what, EntryName(index),
+                                       Errno(errno));
+    };
+    if (packed.mode != 0 && ::fchmod(fd, static_cast<mode_t>(ZipEntryFacts{packed.mode, {}}.RestoredBits())) != 0)
+        note("permissions");
+    if (packed.bits & kBitTime) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(packed.mtime), 0}};
+        if (::futimens(fd, times) != 0)
+            note("time");
+    }
+    ::close(fd);
+}
+
+ZipStatus ZipReader::WriteEntryFile(std::size_t index, int dirFd, const std::string& fileName, Scratch& scratch,
+                                    wxString* notice) const
+{
+    const Packed& packed = m_packed[index];
+    const bool hasMode = packed.mode != 0 && !S_ISDIR(packed.mode);
+    const mode_t bits = static_cast<mode_t>(ZipEntryFacts{packed.mode, {}}.RestoredBits());
     const auto writeFailed = [&](const char* what, int error) {
         return WriteFailure(error, wxString::Format("entry \"%s\": %s: %s", EntryName(index), what, Errno(error)));
     };
@@ -711,7 +809,9 @@ ZipStatus ZipReader::WriteEntryFile(std::size_t index, int dirFd, const std::str
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
         temporary = ".hbzip-" + std::to_string(index) + "-" + std::to_string(attempt) + ".tmp";
-        fd = ::openat(dirFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        // Never more open than its final bits, from the first byte on.
+        fd = ::openat(dirFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      hasMode ? (bits & 0777) : kDefaultFileMode);
         if (fd < 0 && errno != EEXIST)
             break;
     }
@@ -726,6 +826,20 @@ ZipStatus ZipReader::WriteEntryFile(std::size_t index, int dirFd, const std::str
         sinkStatus = writeFailed("cannot write", writeError);
         return false;
     }, sinkStatus);
+    if (status) {
+        const auto note = [&](const char* what) {
+            if (notice && notice->empty())
+                *notice = wxString::Format("cannot set the %s of \"%s\": %s", what, EntryName(index), Errno(errno));
+        };
+        // The exact bits, whatever the umask took away; the time last, after every write.
+        if (hasMode && ::fchmod(fd, bits) != 0)
+            note("permissions");
+        if (packed.bits & kBitTime) {
+            const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(packed.mtime), 0}};
+            if (::futimens(fd, times) != 0)
+                note("time");
+        }
+    }
     if (::close(fd) != 0 && status)
         status = writeFailed("cannot write", errno);
     // Only data whose CRC matched ever appears under the final name.
@@ -751,8 +865,13 @@ ZipStatus ZipReader::ExtractEntryToFile(std::size_t index, const wxString& fileP
             return ZipStatus::Error(ZipErrorCode::WriteFailed,
                                     wxString::Format("folder of \"%s\": %s", filePath, Errno(errno)));
         Scratch scratch;
-        status = WriteEntryFile(index, dirFd, path.filename().string(), scratch);
+        wxString notice;
+        const std::string name = path.filename().string();
+        status = S_ISLNK(m_packed[index].mode) ? WriteLink(index, dirFd, name, scratch, &notice)
+                                               : WriteEntryFile(index, dirFd, name, scratch, &notice);
         ::close(dirFd);
+        if (!notice.empty())
+            HB_LOG_DEBUG(notice);
         return status;
     } catch (const std::exception& e) {
         return ZipStatus::Error(ZipErrorCode::Internal, wxString::FromUTF8(e.what()));
@@ -819,8 +938,13 @@ ZipStatus ZipReader::ExtractEntryToFolder(std::size_t index, const wxString& fol
         if (rootFd < 0)
             return status;
         Scratch scratch;
-        status = ExtractOne(index, rootFd, scratch);
+        wxString notice;
+        status = ExtractOne(index, rootFd, scratch, &notice);
+        if (status && m_packed[index].bits & kBitFolder)
+            SetFolderFacts(index, rootFd, &notice);
         ::close(rootFd);
+        if (!notice.empty())
+            HB_LOG_DEBUG(notice);
         return status;
     } catch (const std::exception& e) {
         return ZipStatus::Error(ZipErrorCode::Internal, wxString::FromUTF8(e.what()));
@@ -853,6 +977,8 @@ ZipExtractResult ZipReader::RunAll(const wxString* folder, const ZipExtractOptio
     const std::size_t count = m_packed.size();
     // Only failures are kept, so a large archive costs nothing per entry here.
     std::vector<std::pair<std::size_t, ZipStatus>> failed;
+    std::vector<std::pair<std::size_t, wxString>> notices;
+    std::vector<std::size_t> folders;  // folder entries extracted, for their mode and time at the end
     std::size_t succeeded = 0;
     std::atomic<std::size_t> next{0};
     std::mutex reportLock;
@@ -860,11 +986,14 @@ ZipExtractResult ZipReader::RunAll(const wxString* folder, const ZipExtractOptio
         std::unique_ptr<Scratch> scratch;
         for (std::size_t i = next++; i < count; i = next++) {
             ZipStatus status;
+            wxString notice;
+            bool extracted = false;
             try {
                 if (!scratch)
                     scratch = std::make_unique<Scratch>();
                 if (rootFd >= 0 && !(options.testOnly && options.testOnly(i))) {
-                    status = ExtractOne(i, rootFd, *scratch);
+                    status = ExtractOne(i, rootFd, *scratch, &notice);
+                    extracted = true;
                 } else if (ZipStatus planned = PlanStatus(i); !planned.Ok()) {
                     status = planned;
                 } else {
@@ -879,6 +1008,10 @@ ZipExtractResult ZipReader::RunAll(const wxString* folder, const ZipExtractOptio
                 ++succeeded;
             else
                 failed.emplace_back(i, status);
+            if (!notice.empty())
+                notices.emplace_back(i, std::move(notice));
+            if (extracted && status.Ok() && (m_packed[i].bits & kBitFolder))
+                folders.push_back(i);
             if (options.onEntryDone) {
                 try {
                     options.onEntryDone(i, status);
@@ -901,8 +1034,22 @@ ZipExtractResult ZipReader::RunAll(const wxString* folder, const ZipExtractOptio
     work();
     for (auto& helper : helpers)
         helper.join();
-    if (rootFd >= 0)
+    if (rootFd >= 0) {
+        // Deepest first, so that setting a folder's time is the last change inside its parent.
+        std::vector<std::pair<std::size_t, std::size_t>> byDepth;
+        for (const std::size_t index : folders) {
+            const std::string_view bytes = PathBytes(m_packed[index]);
+            byDepth.emplace_back(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '/')), index);
+        }
+        std::sort(byDepth.begin(), byDepth.end(), std::greater<>());
+        for (const auto& [depth, index] : byDepth) {
+            wxString notice;
+            SetFolderFacts(index, rootFd, &notice);
+            if (!notice.empty())
+                notices.emplace_back(index, std::move(notice));
+        }
         ::close(rootFd);
+    }
 
     std::sort(failed.begin(), failed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     result.succeeded = succeeded;
@@ -911,5 +1058,8 @@ ZipExtractResult ZipReader::RunAll(const wxString* folder, const ZipExtractOptio
             result.status = status;
         result.failures.push_back({index, EntryName(index), std::move(status)});
     }
+    std::sort(notices.begin(), notices.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [index, text] : notices)
+        result.notices.push_back({index, EntryName(index), ZipStatus::Error(ZipErrorCode::None, text)});
     return result;
 }

@@ -13,6 +13,7 @@
 #include <wx/string.h>
 
 #include "core/common/IndexIterator.h"
+#include "core/common/zip/ZipEntryFacts.h"
 #include "core/common/zip/ZipEntryPath.h"
 #include "core/common/zip/ZipStatus.h"
 
@@ -28,8 +29,10 @@ struct ZipEntry {
     uint16_t flags = 0;       // general purpose bits
     uint64_t localHeaderOffset = 0;
     bool isFolder = false;    // the name ends with a separator
+    ZipEntryFacts facts;      // mode from a Unix archive (0 otherwise), time from its extended timestamp
 
     bool IsEncrypted() const;
+    bool IsLink() const { return facts.IsLink(); }
 };
 
 class ZipReader;
@@ -62,6 +65,9 @@ struct ZipExtractResult {
     ZipStatus status;                       // Ok only when every entry succeeded; else the first failure
     std::size_t succeeded = 0;              // entries extracted (or tested), folders included
     std::vector<ZipEntryFailure> failures;  // in archive order
+    // Entries written whose mode or time could not be set (a file system without
+    // Unix permissions): they are restored all the same. Detail texts, in archive order.
+    std::vector<ZipEntryFailure> notices;
 };
 
 struct ZipExtractOptions {
@@ -79,6 +85,14 @@ struct ZipExtractOptions {
 // outside the target folder: every name goes through SplitEntryPath, folders are
 // walked without following links, and each file is written under a temporary
 // name that replaces the final one only when its CRC matches.
+//
+// What a Unix archive keeps besides the bytes comes back: a file is created with no
+// more than its stored permission bits and gets exactly those (less set-user and
+// set-group bits) and its stored time once written; a link entry becomes a link
+// (never followed by later writes, which open every folder without following links
+// and replace names by rename); a folder entry's mode and time are set after the
+// rest of the extraction. Entries of other archives come back as before: default
+// mode, time of the DOS stamp.
 //
 // Open and Close come from one thread; the const operations may run on several
 // threads at once (they read with pread). An open archive costs about 60 bytes an
@@ -151,6 +165,8 @@ private:
         uint16_t method = 0;
         uint16_t flags = 0;
         uint8_t bits = 0;           // the kBit... values of ZipReader.cpp
+        uint32_t mode = 0;          // st_mode from a Unix archive's external attributes
+        int64_t mtime = 0;          // with kBitTime: the extended timestamp's modification time
     };
     std::string_view StoredName(const Packed& packed) const;
     std::string_view PathBytes(const Packed& packed) const;
@@ -160,8 +176,13 @@ private:
     void PlanEntries();
     ZipStatus CheckSupported(std::size_t index) const;
     ZipStatus Stream(std::size_t index, Scratch& scratch, const Sink& sink, ZipStatus& sinkStatus) const;
-    ZipStatus ExtractOne(std::size_t index, int rootFd, Scratch& scratch) const;
-    ZipStatus WriteEntryFile(std::size_t index, int dirFd, const std::string& fileName, Scratch& scratch) const;
+    ZipStatus ExtractOne(std::size_t index, int rootFd, Scratch& scratch, wxString* notice) const;
+    ZipStatus WriteEntryFile(std::size_t index, int dirFd, const std::string& fileName, Scratch& scratch,
+                             wxString* notice) const;
+    ZipStatus WriteLink(std::size_t index, int dirFd, const std::string& fileName, Scratch& scratch,
+                        wxString* notice) const;
+    // Gives a folder entry its stored mode and time (after what it holds was written).
+    void SetFolderFacts(std::size_t index, int rootFd, wxString* notice) const;
     friend class ZipEntries;
     ZipExtractResult RunAll(const wxString* folder, const ZipExtractOptions& options) const;
     bool ReadAt(uint64_t offset, void* buffer, std::size_t size) const;

@@ -53,8 +53,29 @@ constexpr std::size_t kMaxBlockSize = 64u << 20;
 constexpr std::size_t kMinBlockCost = 4096;        // what a tiny entry counts against the memory bound
 constexpr std::size_t kMaxQueuedBlocks = 16384;    // bounds per-entry bookkeeping in flight
 constexpr std::size_t kMaxBatchEntries = 64;
-constexpr uint32_t kExternalAttributes = 0100644u << 16;  // regular file, rw-r--r--
-constexpr uint32_t kFolderAttributes = (040755u << 16) | 0x10;  // folder, rwxr-xr-x, and the DOS folder bit
+constexpr uint32_t kFileMode = 0100644u;    // regular file, rw-r--r--, when the source's is unknown
+constexpr uint32_t kFolderMode = 040755u;   // folder, rwxr-xr-x
+constexpr uint32_t kDosFolderBit = 0x10;
+constexpr std::size_t kMaxLinkTarget = 65536;  // far above PATH_MAX; a longer target is no link
+
+// The high half holds st_mode; a folder also carries the DOS folder bit for readers
+// that look only at the low half.
+uint32_t ExternalAttributes(uint32_t mode, bool folder)
+{
+    if (folder)
+        return (((mode & S_IFMT) == S_IFDIR ? mode : kFolderMode) << 16) | kDosFolderBit;
+    const uint32_t type = mode & S_IFMT;
+    return ((type == S_IFREG || type == S_IFLNK) ? mode : kFileMode) << 16;
+}
+
+void PutTimestamp(std::string& out, int64_t mtime)
+{
+    Put16(out, kExtraTimestamp);
+    Put16(out, 5);
+    out.push_back(static_cast<char>(kTimestampHasMtime));
+    // Four bytes, as every reader expects: times past 2106 do not fit and are clamped.
+    Put32(out, static_cast<uint32_t>(std::clamp<int64_t>(mtime, 0, 0xFFFFFFFFll)));
+}
 
 wxString SystemError(const char* what, const std::string& path, int error)
 {
@@ -168,6 +189,8 @@ struct ZipWriter::Entry {
     std::string rawName;
     int level = 0;
     uint32_t dosTime = 0;
+    int64_t mtime = 0;
+    uint32_t attributes = 0;
     bool zip64Local = false;  // the local header carries ZIP64 sizes (the entry could reach 4 GiB)
     bool folder = false;
 
@@ -262,7 +285,7 @@ ZipStatus ZipWriter::CheckUsable() const
 }
 
 ZipStatus ZipWriter::PrepareEntry(const wxString& name, int level, const wxDateTime& time,
-                                  std::shared_ptr<Entry>& entry, bool folder)
+                                  std::shared_ptr<Entry>& entry, bool folder, const std::optional<ZipEntryFacts>& facts)
 {
     ZipStatus status = CheckUsable();
     if (!status)
@@ -290,7 +313,14 @@ ZipStatus ZipWriter::PrepareEntry(const wxString& name, int level, const wxDateT
     entry->name = name;
     entry->rawName = raw;
     entry->level = std::clamp(level, 0, 9);
-    entry->dosTime = ToDosDateTime(time);
+    if (facts && facts->mtime) {
+        entry->mtime = *facts->mtime;
+        entry->dosTime = ToDosDateTime(wxDateTime(static_cast<time_t>(*facts->mtime)));
+    } else {
+        entry->mtime = time.IsValid() ? static_cast<int64_t>(time.GetValue().GetValue() / 1000) : 0;
+        entry->dosTime = ToDosDateTime(time);
+    }
+    entry->attributes = ExternalAttributes(facts ? facts->mode : 0, folder);
     entry->zip64Local = m_options.forceZip64;
     entry->folder = folder;
     return ZipStatus::Success();
@@ -391,14 +421,28 @@ bool MayNeedZip64(uint64_t size, int level)
 }  // namespace
 
 ZipStatus ZipWriter::AddFile(const wxString& name, const wxString& sourcePath, int level, const wxDateTime& time,
-                             std::optional<uint64_t> announcedSize)
+                             std::optional<uint64_t> announcedSize, const std::optional<ZipEntryFacts>& facts)
 {
     try {
+        const std::string path = ToFsBytes(sourcePath);
+        const std::optional<ZipEntryFacts> own = ReadEntryFacts(path);
         std::shared_ptr<Entry> entry;
-        ZipStatus status = PrepareEntry(name, level, time, entry);
+        ZipStatus status = PrepareEntry(name, level, time, entry, false, facts ? facts : own);
         if (!status)
             return status;
-        const std::string path = ToFsBytes(sourcePath);
+        if (own && own->IsLink()) {
+            std::string target(kMaxLinkTarget, '\0');
+            const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+            if (n < 0 || static_cast<std::size_t>(n) >= target.size()) {
+                FailEntryNow(entry, ZipStatus::Error(ZipErrorCode::SourceReadFailed,
+                                                     SystemError("Cannot read the link", path, n < 0 ? errno : ENAMETOOLONG)));
+                return ZipStatus::Success();
+            }
+            target.resize(static_cast<std::size_t>(n));
+            if (!facts)
+                entry->attributes = ExternalAttributes(own->mode, false);
+            return QueueBuffer(entry, target.data(), target.size());
+        }
 
         uint64_t size = 0;
         if (announcedSize) {
@@ -431,7 +475,7 @@ ZipStatus ZipWriter::AddFile(const wxString& name, const wxString& sourcePath, i
             return ZipStatus::Success();
         }
 
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
             FailEntryNow(entry, ZipStatus::Error(ZipErrorCode::SourceOpenFailed, SystemError("Cannot open", path, errno)));
             return ZipStatus::Success();
@@ -478,13 +522,22 @@ ZipStatus ZipWriter::AddFile(const wxString& name, const wxString& sourcePath, i
 }
 
 ZipStatus ZipWriter::AddBuffer(const wxString& name, const void* data, std::size_t size, int level,
-                               const wxDateTime& time)
+                               const wxDateTime& time, const std::optional<ZipEntryFacts>& facts)
 {
     try {
         std::shared_ptr<Entry> entry;
-        ZipStatus status = PrepareEntry(name, level, time, entry);
+        ZipStatus status = PrepareEntry(name, level, time, entry, false, facts);
         if (!status)
             return status;
+        return QueueBuffer(entry, data, size);
+    } catch (const std::exception& e) {
+        return FailOnException(e);
+    }
+}
+
+ZipStatus ZipWriter::QueueBuffer(const std::shared_ptr<Entry>& entry, const void* data, std::size_t size)
+{
+    try {
         entry->zip64Local = entry->zip64Local || MayNeedZip64(size, entry->level);
         const auto* bytes = static_cast<const unsigned char*>(data);
         std::size_t offset = 0;
@@ -512,11 +565,11 @@ ZipStatus ZipWriter::AddBuffer(const wxString& name, const void* data, std::size
     }
 }
 
-ZipStatus ZipWriter::AddFolder(const wxString& name, const wxDateTime& time)
+ZipStatus ZipWriter::AddFolder(const wxString& name, const wxDateTime& time, const std::optional<ZipEntryFacts>& facts)
 {
     try {
         std::shared_ptr<Entry> entry;
-        ZipStatus status = PrepareEntry(name, 0, time, entry, true);
+        ZipStatus status = PrepareEntry(name, 0, time, entry, true, facts);
         if (!status)
             return status;
         WaitForRoom(kMinBlockCost);
@@ -616,7 +669,7 @@ void ZipWriter::Compress(Block& block)
 {
     try {
         if (!block.sourcePath.empty()) {
-            const int fd = ::open(block.sourcePath.c_str(), O_RDONLY | O_CLOEXEC);
+            const int fd = ::open(block.sourcePath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
             if (fd < 0) {
                 block.error = ZipStatus::Error(ZipErrorCode::SourceOpenFailed,
                                                SystemError("Cannot open", block.sourcePath, errno));
@@ -771,14 +824,16 @@ void ZipWriter::WriteBlock(Block& block)
         Put32(header, entry.zip64Local ? kMax32 : 0);
         Put32(header, entry.zip64Local ? kMax32 : 0);
         Put16(header, static_cast<uint16_t>(entry.rawName.size()));
-        Put16(header, entry.zip64Local ? 20 : 0);
+        Put16(header, (entry.zip64Local ? 20 : 0) + 9);
         header += entry.rawName;
+        // The ZIP64 field comes first: its sizes are patched at a fixed offset.
         if (entry.zip64Local) {
             Put16(header, kExtraZip64);
             Put16(header, 16);
             Put64(header, 0);
             Put64(header, 0);
         }
+        PutTimestamp(header, entry.mtime);
         if (!Append(header.data(), header.size()))
             return;
     }
@@ -828,11 +883,12 @@ void ZipWriter::FinishEntry(Entry& entry)
         if (bigOffset)
             Put64(extra, entry.headerOffset);
     }
+    PutTimestamp(extra, entry.mtime);
     std::string record;
     record.reserve(kCentralHeaderSize + entry.rawName.size() + extra.size());
     Put32(record, kCentralHeaderSig);
     Put16(record, kVersionMadeByUnix);
-    Put16(record, (entry.zip64Local || !extra.empty()) ? kVersionZip64 : kVersionDefault);
+    Put16(record, (entry.zip64Local || bigSize || bigPacked || bigOffset) ? kVersionZip64 : kVersionDefault);
     Put16(record, entry.flags);
     Put16(record, entry.method);
     Put32(record, entry.dosTime);
@@ -844,7 +900,7 @@ void ZipWriter::FinishEntry(Entry& entry)
     Put16(record, 0);  // comment
     Put16(record, 0);  // disk
     Put16(record, 0);  // internal attributes
-    Put32(record, entry.folder ? kFolderAttributes : kExternalAttributes);
+    Put32(record, entry.attributes);
     Put32(record, bigOffset ? kMax32 : static_cast<uint32_t>(entry.headerOffset));
     record += entry.rawName;
     record += extra;

@@ -16,6 +16,7 @@
 #include <wx/string.h>
 
 #include "core/common/HashTable64.h"
+#include "core/common/zip/ZipEntryFacts.h"
 #include "core/common/zip/ZipStatus.h"
 
 class wxInputStream;
@@ -72,18 +73,25 @@ public:
     // The Add calls queue one entry. `name` is a relative path with '/' separators
     // (InvalidName when a reader would refuse it, DuplicateName when already
     // queued); `level` is the zlib level 0..9, 0 storing the data; `time` is the
-    // entry's local date-time. A refused call produces no result; an accepted one
-    // produces exactly one.
+    // entry's local date-time unless `facts` give its own. A refused call produces
+    // no result; an accepted one produces exactly one. Every entry carries its
+    // modification time in an extended timestamp and its mode in the external
+    // attributes (0644 for a file, 0755 for a folder, when no facts are given).
     //
-    // The file is read up to `announcedSize` (default: its size when queued);
-    // bytes added later are not stored, and a file that turns out shorter fails
-    // with SourceShort.
+    // AddFile takes the source's own mode and time (lstat) unless `facts` are given.
+    // A source that is a symbolic link is stored as a link: its target text is the
+    // data. Otherwise the file is read (never through a link) up to `announcedSize`
+    // (default: its size when queued); bytes added later are not stored, and a file
+    // that turns out shorter fails with SourceShort. Given facts of a link store the
+    // source file's bytes as the link's target.
     ZipStatus AddFile(const wxString& name, const wxString& sourcePath, int level, const wxDateTime& time,
-                      std::optional<uint64_t> announcedSize = std::nullopt);
+                      std::optional<uint64_t> announcedSize = std::nullopt,
+                      const std::optional<ZipEntryFacts>& facts = std::nullopt);
     ZipStatus AddBuffer(const wxString& name, const void* data, std::size_t size, int level,
-                        const wxDateTime& time);
+                        const wxDateTime& time, const std::optional<ZipEntryFacts>& facts = std::nullopt);
     // A folder entry: `name` ends with '/'; no data, stored with a folder's attributes.
-    ZipStatus AddFolder(const wxString& name, const wxDateTime& time);
+    ZipStatus AddFolder(const wxString& name, const wxDateTime& time,
+                        const std::optional<ZipEntryFacts>& facts = std::nullopt);
     // Reads the stream to its end on the calling thread (SourceReadFailed on a read error).
     ZipStatus AddStream(const wxString& name, wxInputStream& in, int level, const wxDateTime& time);
 
@@ -103,7 +111,8 @@ private:
     struct Block;
 
     ZipStatus PrepareEntry(const wxString& name, int level, const wxDateTime& time, std::shared_ptr<Entry>& entry,
-                           bool folder = false);
+                           bool folder = false, const std::optional<ZipEntryFacts>& facts = std::nullopt);
+    ZipStatus QueueBuffer(const std::shared_ptr<Entry>& entry, const void* data, std::size_t size);
     ZipStatus CheckUsable() const;
     ZipStatus FailOnException(const std::exception& e);
     enum class QueueMode { Done, Alone, Batched };

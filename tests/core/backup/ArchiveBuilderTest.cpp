@@ -70,7 +70,9 @@ TEST_F(ArchiveBuilderTest, RoundTripThroughEveryReaderAtSeveralLevels)
         builder.reset();
 
         ExpectToolsAccept(archive);
-        const std::vector<std::string> names = EntryNames(archive);
+        std::vector<std::string> names = EntryNames(archive);
+        // Every folder has an entry of its own, before what it holds.
+        std::erase_if(names, [](const std::string& name) { return name.back() == '/'; });
         ASSERT_EQ(names.size(), tree.size() + 1);
         EXPECT_EQ(names.back(), ".harbellinfo");  // at the root, last
         for (const auto& [relative, content] : tree)
@@ -141,8 +143,9 @@ TEST_F(ArchiveBuilderTest, EmptySourceGivesOnlyTheInformationFile)
 TEST_F(ArchiveBuilderTest, UnreadableFileIsReportedAndHasNeitherEntryNorFileElement)
 {
     WriteTree(m_source, {{"good.txt", "good"}, {"sub/also-good", "fine"}});
-    fs::create_symlink(m_temp / "vanished", m_source / "sub" / "gone.txt");
+    WriteUnreadableFile(m_source / "sub" / "gone.txt");
     const fs::path archive = m_temp / "partial.zip";
+    ScopedNoPermissionOverride asAnyUser;
     auto builder = Build(FolderJob(m_source), archive);
     ASSERT_EQ(builder->GetProblems().size(), 1u);
     EXPECT_EQ(builder->GetProblems()[0], "sub/gone.txt");
@@ -172,8 +175,8 @@ TEST_F(ArchiveBuilderTest, SeveralSourcesAreStoredBelowTheirNamesWithoutBeingCop
     Build(job, archive);
     std::vector<std::string> names = EntryNames(archive);
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{".harbellinfo", "Music/b.mp3", "Photos/2020/b.jpg", "Photos/a.jpg",
-                                               "notes.txt"}));
+    EXPECT_EQ(names, (std::vector<std::string>{".harbellinfo", "Music/", "Music/b.mp3", "Photos/", "Photos/2020/",
+                                               "Photos/2020/b.jpg", "Photos/a.jpg", "notes.txt"}));
     ExpectToolsAccept(archive);
     for (const std::string& line : InfoLines(ReadInfoEntry(archive), archive)) {
         if (line.rfind("File ", 0) == 0) {

@@ -506,38 +506,37 @@ TEST_F(ChangeBackupTest, ADamagedParentEntryFailsTheRun)
     }
 }
 
-// A file that cannot be read is never taken as unchanged: the run fails with a shown
-// line and records nothing.
+// A file that cannot be read is never taken as unchanged, even when its size, mode and
+// time are those of the last backup: the run fails with a shown line and records nothing.
 TEST_F(ChangeBackupTest, AnUnreadableSourceFileFailsTheRun)
 {
     ListDocs();
-    WriteFile(m_source / "loop.txt", "readable at first");
+    WriteUnreadableFile(m_source / "locked.txt", "read by root for the full backup");
     WriteFile(m_source / "fine.txt", "fine");
     Made(ActivityType::Full);
 
-    fs::remove(m_source / "loop.txt");
-    fs::create_symlink("loop.txt", m_source / "loop.txt");  // opening it fails with ELOOP
+    ScopedNoPermissionOverride asAnyUser;
     for (ActivityType kind : {ActivityType::Differential, ActivityType::Incremental}) {
         const RunOutcome run = Run(kind);
         EXPECT_EQ(run.status, "Failed");
         EXPECT_TRUE(run.backup.empty());
         bool shown = false;
         for (const std::string& line : run.shown)
-            shown = shown || line.rfind("Error: Could not read \"loop.txt\".", 0) == 0;
+            shown = shown || line.rfind("Error: Could not read \"locked.txt\".", 0) == 0;
         EXPECT_TRUE(shown) << Joined(run.shown);
     }
     // Also when the file is new.
-    fs::remove(m_source / "loop.txt");
-    fs::create_symlink("newloop.txt", m_source / "newloop.txt");
+    fs::remove(m_source / "locked.txt");
+    WriteUnreadableFile(m_source / "newlocked.txt");
     const RunOutcome run = Run(ActivityType::Incremental);
     EXPECT_EQ(run.status, "Failed");
     EXPECT_TRUE(run.backup.empty());
     EXPECT_EQ(std::distance(fs::directory_iterator(BackupFolder()), fs::directory_iterator()), 1);
 }
 
-// A link to nothing among the sources is no file: it is reported and left out, and the
-// run completes with warnings.
-TEST_F(ChangeBackupTest, ALinkToNothingIsReportedAndLeftOut)
+// A link to nothing among the sources is a link like any other: it is stored as one,
+// never followed, and comes back as the same link.
+TEST_F(ChangeBackupTest, ALinkToNothingIsStoredAndComesBackAsALink)
 {
     ListDocs();
     WriteFile(m_source / "a.txt", "alpha");
@@ -545,12 +544,12 @@ TEST_F(ChangeBackupTest, ALinkToNothingIsReportedAndLeftOut)
     fs::create_symlink("nowhere.txt", m_source / "dangling.txt");
     WriteFile(m_source / "b.txt", "beta");
     const RunOutcome run = Run(ActivityType::Incremental);
-    EXPECT_EQ(run.status, "Completed with Warnings");
-    EXPECT_TRUE(HasLine(run.shown, "Warning: File not backed up: \"dangling.txt\". No such file or directory"))
-        << Joined(run.shown);
-    EXPECT_TRUE(HasLine(run.summary, "Files that could not be backed up: 1."));
-    fs::remove(m_source / "dangling.txt");
-    EXPECT_EQ(Rebuilt(run.backup), Digest(m_source));
+    EXPECT_EQ(run.status, "Successful") << Joined(run.shown);
+    EXPECT_TRUE(HasLine(run.lines, "File added since the last backup: \"dangling.txt\"")) << Joined(run.lines);
+    const std::optional<TreeDigest> rebuilt = Rebuilt(run.backup);
+    ASSERT_TRUE(rebuilt);
+    EXPECT_EQ(rebuilt->at("dangling.txt"), "link:nowhere.txt");
+    EXPECT_EQ(*rebuilt, Digest(m_source));
 }
 
 // A parent version that cannot be read, and a patch that cannot be made, store the

@@ -17,14 +17,19 @@
 #include "tests/core/backup/ArchiveTestSupport.h"
 #include "tests/core/backup/EngineTestSupport.h"
 
-// What a tree holds: "rel" -> "size:sha1" for each file, "rel/" -> "" for each folder.
+// What a tree holds: "rel" -> "size:sha1" for each file, "rel" -> "link:target" for each
+// symbolic link, "rel/" -> "" for each folder.
 using TreeDigest = std::map<std::string, std::string>;
 
 inline TreeDigest Digest(const fs::path& root, bool folders = true)
 {
     TreeDigest digest;
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-        const std::string rel = fs::relative(it->path(), root).generic_string();
+        const std::string rel = it->path().lexically_relative(root).generic_string();
+        if (it->is_symlink()) {
+            digest[rel] = "link:" + fs::read_symlink(it->path()).string();
+            continue;
+        }
         if (it->is_directory()) {
             if (folders)
                 digest[rel + "/"] = "";

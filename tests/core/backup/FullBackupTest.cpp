@@ -192,8 +192,11 @@ TEST_F(FullBackupTest, EncryptionWithoutAPasswordFails)
 TEST_F(FullBackupTest, UnreadableFileEndsTheRunWithWarnings)
 {
     Job job = TreeJob();
-    fs::create_symlink(m_home.Home() / "vanished", SourceOf("My Docs") / "Sub" / "lost.txt");
-    Run(job);
+    WriteUnreadableFile(SourceOf("My Docs") / "Sub" / "lost.txt");
+    {
+        ScopedNoPermissionOverride asAnyUser;
+        Run(job);
+    }
 
     const fs::path archive = BackupFolder("My Docs") / "_fMy Docs_15-12-2026-19-53-13.zip";
     ASSERT_TRUE(fs::exists(archive));
@@ -211,10 +214,13 @@ TEST_F(FullBackupTest, NothingReadableFailsAndRecordsNothing)
     Job job;
     job.Title = "Broken";
     fs::create_directories(m_home.Home() / "src");
-    fs::create_symlink(m_home.Home() / "vanished", m_home.Home() / "src" / "only");
+    WriteUnreadableFile(m_home.Home() / "src" / "only");
     job.AddSource(SourceKind::Folder, WxFolder(m_home.Home() / "src"));
     job.BackupLocation = WxFolder(m_home.Home() / "destination");
-    Run(job);
+    {
+        ScopedNoPermissionOverride asAnyUser;
+        Run(job);
+    }
     EXPECT_TRUE(FilesIn(BackupFolder("Broken")).empty());
     EXPECT_TRUE(HasLine(Summary("Broken"), "Completion Status: Failed."));
     EXPECT_TRUE(JobManager::Get().GetJob("Broken").Backups.empty());
@@ -247,7 +253,8 @@ TEST_F(FullBackupTest, SeveralSourcesAreArchivedBelowTheirNames)
     const fs::path archive = BackupFolder("Mixed") / "_fMixed_15-12-2026-19-53-13.zip";
     std::vector<std::string> names = EntryNames(archive);
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{".harbellinfo", "Music/b.mp3", "Photos/a.jpg", "notes.txt"}));
+    EXPECT_EQ(names, (std::vector<std::string>{".harbellinfo", "Music/", "Music/b.mp3", "Photos/", "Photos/a.jpg",
+                                        "notes.txt"}));
     ExpectNoWorkFolders();
 }
 

@@ -213,8 +213,11 @@ TEST_F(MirrorBackupTest, BothOptionsUpdateOnlyChangesAndRecordTheTimestampedFold
 TEST_F(MirrorBackupTest, UnreadableFileEndsWithWarnings)
 {
     WriteTree(m_source, kTree);
-    fs::create_symlink(m_home.Home() / "vanished", m_source / "Sub" / "lost");
-    Run(MirrorJob());
+    WriteUnreadableFile(m_source / "Sub" / "lost");
+    {
+        ScopedNoPermissionOverride asAnyUser;
+        Run(MirrorJob());
+    }
     EXPECT_EQ(CountLinesStartingWith(RunLines("Mirror"), "Warning: File not mirrored: \"Sub/lost\"."), 1);
     EXPECT_TRUE(HasLine(Summary(), "Files that could not be mirrored: 1."));
     EXPECT_TRUE(HasLine(Summary(), "Completion Status: Completed with Warnings."));

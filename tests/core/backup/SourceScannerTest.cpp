@@ -198,8 +198,8 @@ TEST_F(SourceScannerTest, UnreadableEntriesAreReportedNotDropped)
     job.AddSource(SourceKind::Folder, WxFolder(m_temp / "missing-folder"));
     RecordingScanner scanner(job, *GetScanRoots(job));
     scanner.Scan();
-    // The dangling link is offered (its size unknown) so that the writer reports it.
-    EXPECT_EQ(AsSet(scanner.accepted), (std::set<std::string>{"src/ok", "src/dangling"}));
+    // Links are files of their own, stored as links: never followed, dangling or not.
+    EXPECT_EQ(AsSet(scanner.accepted), (std::set<std::string>{"src/ok", "src/dangling", "src/loop/back"}));
     ASSERT_EQ(scanner.GetProblems().size(), 1u);
     EXPECT_EQ(scanner.GetProblems()[0], "missing-folder/");
     EXPECT_EQ(CountLinesStartingWith(RunLines("Scan"), "Warning: Folder could not be read: \"missing-folder/\"."), 1);

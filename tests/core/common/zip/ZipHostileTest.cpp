@@ -128,8 +128,6 @@ TEST_F(ZipHostileTest, HostileNamesRestoreNothingOutsideTheTarget)
          {"x/y.txt"}},
         {"folder in the way of a file", {{"x/y.txt", "y"}, {"x", "file"}}, ZipErrorCode::DuplicateName,
          {{"x/y.txt", "y"}}, {"x"}},
-        {"link entry is a plain file", {{"lnk", "../outside.txt", "symlink"}, {"lnk/x.txt", "x"}},
-         ZipErrorCode::DuplicateName, {{"lnk", "../outside.txt"}}, {"lnk/x.txt"}},
         {"unsupported method", {{"ok.txt", "ok"}, {"b.bz2", "bzip2 data", "bzip2"}}, ZipErrorCode::UnsupportedMethod,
          {{"ok.txt", "ok"}}, {"b.bz2"}},
     };
@@ -137,6 +135,19 @@ TEST_F(ZipHostileTest, HostileNamesRestoreNothingOutsideTheTarget)
         SCOPED_TRACE(c.title);
         Check(Build(c.items), c.code, c.inside, c.failed);
     }
+}
+
+TEST_F(ZipHostileTest, ALinkEntryComesBackAsALinkAndNothingIsWrittenThroughIt)
+{
+    const fs::path archive = Build({{"lnk", "../outside.txt", "symlink"}, {"lnk/x.txt", "x"}});
+    ZipReader reader;
+    ASSERT_TRUE(reader.Open(FromFsPath(archive)).Ok());
+    const ZipExtractResult result = reader.ExtractAll(FromFsPath(Target()));
+    EXPECT_EQ(result.status.code, ZipErrorCode::DuplicateName);
+    ASSERT_EQ(result.failures.size(), 1u);
+    EXPECT_EQ(result.failures[0].name, "lnk/x.txt");
+    EXPECT_EQ(fs::read_symlink(Target() / "lnk").string(), "../outside.txt");
+    EXPECT_FALSE(fs::exists(Outside()));
 }
 
 TEST_F(ZipHostileTest, LinksAlreadyInTheTargetAreNotFollowed)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <chrono>
 #include <sys/resource.h>
 
 #include <wx/mstream.h>
@@ -59,6 +60,11 @@ protected:
     {
         const fs::path source = m_temp / "source";
         WriteTree(source, tree);
+        // Entries carry their files' own times: fixed ones keep the archives reproducible.
+        const auto fixed = std::filesystem::file_time_type::clock::from_sys(
+            std::chrono::system_clock::from_time_t(FixedTime().GetTicks()));
+        for (const auto& [rel, content] : tree)
+            fs::last_write_time(source / rel, fixed);
         ZipWriter writer(options);
         EXPECT_TRUE(writer.Open(FromFsPath(archive)).Ok());
         for (const auto& [rel, content] : tree) {

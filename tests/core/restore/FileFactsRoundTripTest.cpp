@@ -1,0 +1,296 @@
+// Real backups of every kind give back what a file is besides its bytes: the
+// modification time to the second, the permission bits of files and folders, and
+// relative and absolute symbolic links as links.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/backup/BackupEngine.h"
+#include "core/backup/BackupOperation.h"
+#include "core/restore/RestoreEngine.h"
+#include "core/restore/ScriptedRestorePrompts.h"
+#include "core/restore/ScriptedSnapshotPrompts.h"
+#include "tests/core/restore/ChainTestSupport.h"
+
+using namespace chain_tests;
+
+namespace {
+
+// A whole second well in the past, odd so that a two-second DOS time would show.
+constexpr time_t kBaseTime = 1551675967;  // 2019-03-04 05:06:07 UTC
+
+void SetTime(const fs::path& path, time_t seconds)
+{
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+void WriteWith(const fs::path& path, const std::string& content, fs::perms mode, time_t seconds)
+{
+    WriteFile(path, content);
+    fs::permissions(path, mode);
+    SetTime(path, seconds);
+}
+
+void LinkWith(const fs::path& target, const fs::path& link, time_t seconds)
+{
+    fs::remove(link);
+    fs::create_symlink(target, link);
+    SetTime(link, seconds);
+}
+
+std::string Facts(const struct stat& info)
+{
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+    const char* type = S_ISLNK(info.st_mode) ? "link" : S_ISDIR(info.st_mode) ? "folder" : "file";
+    return std::string(type) + " " + mode + " " + std::to_string(info.st_mtim.tv_sec);
+}
+
+// Every entry below `root` (not root itself, nor an information file) as
+// "type mode time", then the content of a file or the target of a link.
+std::map<std::string, std::string> TreeFacts(const fs::path& root)
+{
+    std::map<std::string, std::string> facts;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string rel = entry.path().lexically_relative(root).generic_string();
+        if (rel == ".harbellinfo")
+            continue;
+        struct stat info {};
+        if (::lstat(entry.path().c_str(), &info) != 0) {
+            ADD_FAILURE() << "cannot read " << entry.path();
+            continue;
+        }
+        std::string text = Facts(info);
+        if (S_ISLNK(info.st_mode))
+            text += " -> " + fs::read_symlink(entry.path()).string();
+        else if (S_ISREG(info.st_mode))
+            text += " " + ReadFile(entry.path());
+        facts[rel] = text;
+    }
+    return facts;
+}
+
+enum class Kind { Full, Differential, Incremental, Chain, Snapshot, Mirror, MirrorOnlyChanges };
+
+struct Case {
+    const char* name;
+    Kind kind;
+};
+
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const Case kCases[] = {
+    {"full", Kind::Full},
+    {"differential", Kind::Differential},
+    {"incremental", Kind::Incremental},
+    {"chain", Kind::Chain},
+    {"snapshot", Kind::Snapshot},
+    {"mirror", Kind::Mirror},
+    {"mirror_only_changes", Kind::MirrorOnlyChanges},
+};
+
+class FileFactsRoundTripTest : public ChainFixture, public ::testing::WithParamInterface<Case> {
+protected:
+    FileFactsRoundTripTest()
+    {
+        fs::create_directories(Chosen());
+        m_restorePrompts.SetScript({Wx(Chosen()), true, false});
+    }
+    ~FileFactsRoundTripTest() override { RestoreEngine::Get().ResetForTesting(); }
+
+    fs::path Docs() const { return Sources() / "Docs"; }
+    fs::path Chosen() const { return m_home.Home() / "chosen"; }
+
+    // Files of 0755, 0600, 0640 and 0644, a 0700 folder, and relative and absolute links,
+    // each with its own time.
+    void WriteFirstTree()
+    {
+        const fs::path docs = Docs();
+        WriteWith(docs / "run.sh", "#!/bin/sh\necho hi\n", fs::perms(0755), kBaseTime);
+        WriteWith(docs / "private.txt", "private one", fs::perms(0600), kBaseTime + 3601);
+        WriteWith(docs / "group.txt", "for the group", fs::perms(0640), kBaseTime + 7203);
+        WriteWith(docs / "notes.txt", "notes", fs::perms(0644), kBaseTime + 11);
+        WriteWith(docs / "secret" / "key.txt", "key", fs::perms(0600), kBaseTime + 13);
+        LinkWith("../run.sh", docs / "secret" / "up", kBaseTime + 15);
+        LinkWith("run.sh", docs / "rel-link", kBaseTime + 17);
+        LinkWith(docs / "group.txt", docs / "abs-link", kBaseTime + 19);
+        fs::permissions(docs / "secret", fs::perms(0700));
+        SetTime(docs / "secret", kBaseTime + 21);
+    }
+
+    // A change of each fact alone, and new entries of each kind; `step` makes each
+    // change different.
+    void Change(int step)
+    {
+        const fs::path docs = Docs();
+        const time_t at = kBaseTime + 100000 * step;
+        fs::permissions(docs / "notes.txt", step % 2 ? fs::perms(0600) : fs::perms(0640));  // mode only
+        SetTime(docs / "run.sh", at + 1);                                                   // time only
+        WriteWith(docs / "private.txt", "private " + std::to_string(step % 10) + "x", fs::perms(0600), at + 3);
+        LinkWith(step % 2 ? "group.txt" : "notes.txt", docs / "rel-link", at + 5);  // another target
+        const fs::path added = docs / ("new" + std::to_string(step));
+        WriteWith(added / "tool", "tool " + std::to_string(step), fs::perms(0755), at + 7);
+        LinkWith(docs / "secret" / "key.txt", added / "abs-key", at + 9);
+        fs::permissions(added, fs::perms(0700));
+        SetTime(added, at + 11);
+        SetTime(docs / "secret", kBaseTime + 21);
+    }
+
+    // Restores the backup into Chosen() (emptied first), then the restored tree's facts.
+    std::map<std::string, std::string> Restored(const wxString& type, const wxString& path)
+    {
+        fs::remove_all(Chosen());
+        fs::create_directories(Chosen());
+        RunLog::Get().Clear();
+        if (type == "Full")
+            RestoreEngine::Get().RestoreFullBackup(TheJob(), path);
+        else if (type == "Differential")
+            RestoreEngine::Get().RestoreDifferentialBackup(TheJob(), path);
+        else
+            RestoreEngine::Get().RestoreIncrementalBackup(TheJob(), path);
+        RestoreEngine::Get().ResetForTesting();
+        const RunLog::Lists log = RunLog::Get().Copy(RunKind::Restore, m_title);
+        std::string text;
+        bool successful = false;
+        for (const wxString& line : log.Lines)
+            text += Utf8(line) + "\n";
+        for (const wxString& line : log.Summary) {
+            text += "S " + Utf8(line) + "\n";
+            successful = successful || line == "Completion Status: Successful.";
+        }
+        EXPECT_TRUE(successful) << text;
+        return TreeFacts(Chosen() / "Docs");
+    }
+
+    // Lists the job "Docs" of the folder Docs(); a mirror of only the changes when asked.
+    void ListDocs(bool mirrorOnlyChanges)
+    {
+        Job job;
+        job.Title = m_title;
+        job.FileComparisonMode = 0;
+        fs::create_directories(Docs());
+        job.AddSource(SourceKind::Folder, WxFolder(Docs()));
+        job.BackupLocation = WxFolder(Destination());
+        if (mirrorOnlyChanges) {
+            BackupSchedule schedule;
+            schedule.ScheduleType = 3;
+            schedule.Enabled = true;
+            schedule.DailyBackupOption = true;
+            schedule.MirrorOnlyChanges = true;
+            job.BackupSchedules.push_back(schedule);
+        }
+        JobManager::Get().AddToJobsList(job);
+    }
+
+    void Mirror()
+    {
+        m_clock.Advance(wxTimeSpan::Minutes(1));
+        RunLog::Get().Clear();
+        Job job = TheJob();
+        BackupEngine::Get().CreateMirrorBackup(job);
+        BackupEngine::Get().GetThreadFactory().WaitForAll();
+        BackupOperation::WaitForLogThreads();
+    }
+
+    fs::path MirrorFolder(bool onlyChanges) const
+    {
+        return BackupFolder() / (onlyChanges ? "Mirror Backup - Only Changes" : "Mirror Backup - Basic Mirror");
+    }
+
+    // Saves the version of `file` in `archive` as `saved` through the snapshot engine.
+    void Snapshot(const fs::path& file, const wxString& archive, const fs::path& saved)
+    {
+        ScriptedSnapshotPrompts::Script script;
+        script.snapshot = [archive](const SnapshotMap& versions) -> std::optional<SnapshotEntry> {
+            for (const auto& [date, entry] : versions)
+                if (entry.Path == archive)
+                    return entry;
+            return std::nullopt;
+        };
+        script.saveLocation = Wx(saved);
+        m_snapshotPrompts.SetScript(script);
+        SnapshotEngine::Get().ViewSnapshots(Wx(file));
+        SnapshotEngine::Get().GetThreadFactory().WaitForAll();
+    }
+
+    ScriptedRestorePrompts m_restorePrompts;
+    ScopedInstance<RestorePrompts> m_useRestorePrompts{m_restorePrompts};
+    ScriptedSnapshotPrompts m_snapshotPrompts;
+    ScopedInstance<SnapshotPrompts> m_useSnapshotPrompts{m_snapshotPrompts};
+};
+
+TEST_P(FileFactsRoundTripTest, ModesTimesAndLinksComeBack)
+{
+    const Case& c = GetParam();
+    ListDocs(c.kind == Kind::MirrorOnlyChanges);
+    WriteFirstTree();
+    const auto first = TreeFacts(Docs());
+    ASSERT_EQ(first.at("secret"), "folder 0700 " + std::to_string(kBaseTime + 21));
+    ASSERT_EQ(first.at("abs-link"), "link 0777 " + std::to_string(kBaseTime + 19) + " -> " + (Docs() / "group.txt").string());
+
+    switch (c.kind) {
+    case Kind::Full:
+        EXPECT_EQ(Restored("Full", Backup(ActivityType::Full)), first);
+        break;
+    case Kind::Differential:
+    case Kind::Incremental: {
+        const bool differential = c.kind == Kind::Differential;
+        ASSERT_FALSE(Backup(ActivityType::Full).empty());
+        Change(1);
+        const wxString changed = Backup(differential ? ActivityType::Differential : ActivityType::Incremental);
+        EXPECT_EQ(Restored(differential ? "Differential" : "Incremental", changed), TreeFacts(Docs()));
+        break;
+    }
+    case Kind::Chain:
+    case Kind::Snapshot: {
+        ASSERT_FALSE(Backup(ActivityType::Full).empty());
+        Change(1);
+        ASSERT_FALSE(Backup(ActivityType::Differential).empty());
+        Change(2);
+        ASSERT_FALSE(Backup(ActivityType::Incremental).empty());
+        Change(3);
+        const wxString last = Backup(ActivityType::Incremental);
+        const auto now = TreeFacts(Docs());
+        if (c.kind == Kind::Chain) {
+            EXPECT_EQ(Restored("Incremental", last), now);
+            break;
+        }
+        for (const char* name : {"run.sh", "private.txt", "group.txt", "notes.txt", "secret/key.txt", "new3/tool"}) {
+            SCOPED_TRACE(name);
+            const fs::path saved = m_home.Home() / "saved" / name;
+            Snapshot(Docs() / name, last, saved);
+            ASSERT_TRUE(fs::exists(saved)) << ::testing::PrintToString(m_snapshotPrompts.GetQuestions());
+            struct stat info {};
+            ASSERT_EQ(::lstat(saved.c_str(), &info), 0);
+            EXPECT_EQ(Facts(info) + " " + ReadFile(saved), now.at(name));
+        }
+        break;
+    }
+    case Kind::Mirror:
+    case Kind::MirrorOnlyChanges: {
+        const bool onlyChanges = c.kind == Kind::MirrorOnlyChanges;
+        Mirror();
+        EXPECT_EQ(TreeFacts(MirrorFolder(onlyChanges)), first);
+        // The next run brings each changed fact over.
+        Change(1);
+        Mirror();
+        EXPECT_EQ(TreeFacts(MirrorFolder(onlyChanges)), TreeFacts(Docs()));
+        break;
+    }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, FileFactsRoundTripTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace

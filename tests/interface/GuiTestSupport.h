@@ -40,18 +40,29 @@ Job MakeManualJob(const std::string& title, const fs::path& source, const fs::pa
 
 HarbellFrame* Frame();  // the main window; fails the test when there is none
 
-// Adding a job restarts the job timers, so a test that adds one first waits until the
-// start-up's scheduled backup has run (or its due time would pass unseen). False when it
-// did not run within two minutes.
+// The scheduled job's backup, run once through its timer, as its schedule would start it:
+// the first call makes the timer the start-up armed due at once and waits until the run is
+// in the job's catalogue; later calls find it there. False when it did not run within two
+// minutes.
 bool WaitForStartupBackup();
 
 // Runs the event loop until `done` returns true or `timeout` passes; false on timeout.
 // A modal window left open for more than a few seconds is closed and the test failed,
 // so no test can hang in a modal loop.
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
-void PumpFor(std::chrono::milliseconds duration);  // lets queued events, paints and input arrive
+// Runs the event loop for that long: to show that something does NOT happen, or as the
+// pause between looks at something outside this process.
+void PumpFor(std::chrono::milliseconds duration);
+// Lets input already sent, and what it set off, arrive: the display server has handled
+// every request sent so far and the event loop has run dry. Waits for nothing a timer or
+// another thread starts later: wait for that with PumpUntil.
+void Settle();
+// A round trip on the toolkit's display connection: the server has handled every request
+// sent before, and the events they made are queued here.
+void SyncDisplay();
 
-// Moves the pointer to the window's centre (or `offset` from its top-left) and clicks.
+// Moves the pointer to (x, y) in the window's client area and clicks; returns once the
+// click has arrived and been handled (Settle).
 void ClickAt(wxWindow* window, int x, int y);
 
 // The button bar of ribbon page `pageIndex` that holds button `id`, with the page made

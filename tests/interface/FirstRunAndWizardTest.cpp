@@ -160,7 +160,7 @@ protected:
         auto* picker = Find<wxDirPickerCtrl>(wizard, "BackupFolderPicker");
         for (int click = 0; click < 2 && !picker->IsShownOnScreen(); ++click) {
             ClickId(wizard, wxID_FORWARD);
-            gui::PumpFor(300ms);
+            gui::Settle();
         }
         ASSERT_TRUE(picker->IsShownOnScreen()) << "on the Destinations page";
         picker->SetPath(FromFsPath(destination));
@@ -173,7 +173,7 @@ protected:
     {
         TypeAtEnd(Find<wxWindow>(wizard, "TitleText"), title);
         Click(wizard, "DocumentsBitmap");
-        gui::PumpFor(100ms);
+        gui::Settle();
         EXPECT_TRUE(Find<wxCheckBox>(wizard, "DocumentsCheck")->GetValue());
     }
 
@@ -244,7 +244,7 @@ TEST_F(FirstRunAndWizardTest, FirstRunDialogThenTheWizardMakeAJob)
         EXPECT_TRUE(Find<wxWindow>(wizard, "SourcesHeading")->IsShownOnScreen());
         ClickId(wizard, wxID_FORWARD);
         EXPECT_TRUE(files->IsShownOnScreen()) << "no source yet: Next refused";
-        gui::PumpFor(200ms);
+        gui::Settle();
         ToolClick(wizard, SourcesListControls::FileAdd);
         ToolClick(wizard, SourcesListControls::FolderAdd);
         EXPECT_EQ(1u, files->GetCount());
@@ -329,7 +329,6 @@ void ClickTab(wxListbook* book, long page)
     wxRect tab;
     ASSERT_TRUE(book->GetListView()->GetItemRect(page, tab));
     gui::ClickAt(book->GetListView(), tab.x + tab.width / 2, tab.y + tab.height / 2);
-    gui::PumpFor(200ms);
 }
 
 std::vector<fs::path> ArchivesIn(const fs::path& folder)
@@ -435,10 +434,10 @@ TEST_F(FirstRunAndWizardTest, TheWizardsJobEditedOnEveryPageRunsFromItsSchedule)
         // Locations: another compression.
         auto* compression = Find<wxSlider>(dialog, "sliderCompression");
         compression->SetFocus();
-        gui::PumpFor(100ms);
+        gui::Settle();
         wxUIActionSimulator keys;
         keys.Char(WXK_END);
-        gui::PumpFor(200ms);
+        gui::Settle();
         EXPECT_EQ(compression->GetValue(), 9);
         Click(dialog, "buttonSave");
     });

@@ -390,14 +390,11 @@ TEST_F(FirstRunAndWizardTest, TheWizardsJobEditedOnEveryPageRunsFromItsSchedule)
         gui::PressNamed(dialog, "buttonActionsNext");
         // Filters: temporary files left out.
         TypeAtEnd(Find<wxWindow>(dialog, "textCtrlExcludedFileFilter"), "*.tmp");
-        // Activities again, last, so that the schedule is due soon after Save: a daily full
-        // backup at the first half minute at least 40 s away.
+        // Activities again: a daily full backup, due long after Save (its timer is brought
+        // forward below, once it is armed for this time).
         Click(dialog, "buttonFiltersBack");
         Click(dialog, "buttonActionsBack");
-        due = wxDateTime::Now() + wxTimeSpan::Seconds(40);
-        if (due.GetSecond() > 30)
-            due += wxTimeSpan::Minute();
-        due.SetSecond(30);
+        due = wxDateTime::Now() + wxTimeSpan::Hours(3);
         auto addSchedule = [dialog] {
             wxCommandEvent add(wxEVT_MENU, JobDialogBase::ID_ADD_SCHEDULE);
             dialog->ProcessWindowEvent(add);
@@ -460,12 +457,17 @@ TEST_F(FirstRunAndWizardTest, TheWizardsJobEditedOnEveryPageRunsFromItsSchedule)
     for (const char* part : {"Shopping and beach", "/bin/true", "*.tmp", "\"Soon\"", "Right after saving"})
         EXPECT_NE(saved.find(part), std::string::npos) << part << "\n" << saved;
 
-    // The schedule runs the job: its archive appears, without the filtered file.
+    // The schedule arms the job's timer for its time and runs the job: its archive appears,
+    // without the filtered file.
     const fs::path archives = destination / "Harbell" / "Wizard Run";
-    ASSERT_TRUE(gui::PumpUntil(
+    wxDateTime armedFor;
+    ASSERT_TRUE(gui::RunTimerNow(
+        "Wizard Run",
         [&] { return !ArchivesIn(archives).empty() && !BackupEngine::Get().IsOperationRunning("Wizard Run"); },
-        std::chrono::seconds(150)))
+        std::chrono::seconds(150), &armedFor))
         << "due at " << due.FormatISOCombined(' ');
+    ASSERT_TRUE(armedFor.IsValid());
+    EXPECT_EQ(armedFor.Format("%Y-%m-%d %H:%M"), due.Format("%Y-%m-%d %H:%M")) << "the timer was armed for the schedule";
     const std::vector<fs::path> made = ArchivesIn(archives);
     ASSERT_EQ(made.size(), 1u);
     const ToolResult listing = RunTool({"unzip", "-l", made[0].string()});

@@ -196,39 +196,41 @@ HarbellFrame* Frame()
     return frame;
 }
 
-bool WaitForStartupBackup()
+bool RunTimerNow(const wxString& title, const std::function<bool()>& done, std::chrono::milliseconds timeout,
+                 wxDateTime* armedFor)
 {
-    const wxString title = wxString::FromUTF8(g_Fixture.ScheduledJob);
     JobManager& jobs = JobManager::Get();
-    const auto ran = [&] { return !jobs.GetJob(title).Backups.empty(); };
-    if (ran())
-        return true;
-    // The start-up armed the job's timer for the schedule's run.
-    if (!PumpUntil(
-            [&] {
-                const Job job = jobs.GetJob(title);
-                return job.Timer && job.Timer->IsRunning();
-            },
-            std::chrono::seconds(120)))
+    const auto armed = [&] {
+        const Job job = jobs.GetJob(title);
+        return job.Timer && job.Timer->IsRunning();
+    };
+    if (!PumpUntil([&] { return done() || armed(); }, timeout))
         return false;
-    // That timer is made due now, so the run starts as a schedule's does. A timer restart
-    // before it fired (a job added, the job list refreshed) arms it for the schedule's own
-    // run again: then it is brought forward once more. Served once, it is left alone.
-    static wxDateTime s_BroughtForward;
+    if (armedFor)
+        *armedFor = jobs.GetJob(title).Timer ? jobs.GetJob(title).Timer->GetDueTime() : wxDateTime();
     const auto same = [](const wxDateTime& a, const wxDateTime& b) { return a.IsValid() && b.IsValid() && a == b; };
+    wxDateTime broughtForward;
     return PumpUntil(
         [&] {
-            if (ran())
+            if (done())
                 return true;
             const Job job = jobs.GetJob(title);
             JobTimer* timer = job.Timer.get();
-            if (timer && !same(timer->GetServedTime(), s_BroughtForward) && !same(timer->GetDueTime(), s_BroughtForward)) {
-                s_BroughtForward = Clock::Get().Now();
-                timer->Arm(timer->GetActivityType(), s_BroughtForward);
+            if (timer && timer->IsRunning() && !same(timer->GetServedTime(), broughtForward) &&
+                !same(timer->GetDueTime(), broughtForward)) {
+                broughtForward = Clock::Get().Now();
+                timer->Arm(timer->GetActivityType(), broughtForward);
             }
             return false;
         },
-        std::chrono::seconds(120));
+        timeout);
+}
+
+bool WaitForStartupBackup()
+{
+    const wxString title = wxString::FromUTF8(g_Fixture.ScheduledJob);
+    return RunTimerNow(title, [&] { return !JobManager::Get().GetJob(title).Backups.empty(); },
+                       std::chrono::seconds(120));
 }
 
 namespace {

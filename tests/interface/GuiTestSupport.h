@@ -13,6 +13,7 @@
 class HarbellFrame;
 class Job;
 class wxDateTime;
+class wxString;
 class wxRibbonBar;
 class wxRibbonButtonBar;
 class wxWindow;
@@ -40,10 +41,18 @@ Job MakeManualJob(const std::string& title, const fs::path& source, const fs::pa
 
 HarbellFrame* Frame();  // the main window; fails the test when there is none
 
-// The scheduled job's backup, run once through its timer, as its schedule would start it:
-// the first call makes the timer the start-up armed due at once and waits until the run is
-// in the job's catalogue; later calls find it there. False when it did not run within two
-// minutes.
+// Runs the event loop until `done` holds, with the listed job's timer made due at once, so
+// that its next activity starts as its schedule would start it, without waiting for the
+// wall clock. Waits first until the timer is armed (the start-up, or the pump after a job
+// was added, arms it); `armedFor` receives the instant it was armed for. A timer restart
+// before it fired arms it for the schedule's time again: it is brought forward once more.
+// False when `done` did not hold within `timeout` (each of the two waits).
+bool RunTimerNow(const wxString& title, const std::function<bool()>& done, std::chrono::milliseconds timeout,
+                 wxDateTime* armedFor = nullptr);
+
+// The scheduled job's backup, run once through its timer (RunTimerNow): the first call
+// waits until the run is in the job's catalogue; later calls find it there. False when it
+// did not run within two minutes.
 bool WaitForStartupBackup();
 
 // Runs the event loop until `done` returns true or `timeout` passes; false on timeout.

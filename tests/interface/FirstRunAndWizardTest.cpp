@@ -22,6 +22,7 @@
 #include "core/jobs/JobListView.h"
 #include "core/jobs/JobManager.h"
 #include "core/jobs/JobPrompts.h"
+#include "core/jobs/JobTimer.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/DesktopIntegration.h"
 #include "core/settings/SettingKeys.h"
@@ -459,15 +460,19 @@ TEST_F(FirstRunAndWizardTest, TheWizardsJobEditedOnEveryPageRunsFromItsSchedule)
 
     // The schedule arms the job's timer for its time and runs the job: its archive appears,
     // without the filtered file.
+    // Until the pump serves the restart that Save asked for, the timer may still be armed
+    // for the wizard's own schedule.
+    const auto armedAt = [] {
+        const Job job = JobManager::Get().GetJob("Wizard Run");
+        return job.Timer && job.Timer->IsRunning() ? job.Timer->GetDueTime().Format("%Y-%m-%d %H:%M") : wxString();
+    };
+    EXPECT_TRUE(gui::PumpUntil([&] { return armedAt() == due.Format("%Y-%m-%d %H:%M"); }, std::chrono::seconds(60)))
+        << "the timer is armed for " << armedAt() << ", the schedule is due at " << due.FormatISOCombined(' ');
     const fs::path archives = destination / "Harbell" / "Wizard Run";
-    wxDateTime armedFor;
     ASSERT_TRUE(gui::RunTimerNow(
         "Wizard Run",
         [&] { return !ArchivesIn(archives).empty() && !BackupEngine::Get().IsOperationRunning("Wizard Run"); },
-        std::chrono::seconds(150), &armedFor))
-        << "due at " << due.FormatISOCombined(' ');
-    ASSERT_TRUE(armedFor.IsValid());
-    EXPECT_EQ(armedFor.Format("%Y-%m-%d %H:%M"), due.Format("%Y-%m-%d %H:%M")) << "the timer was armed for the schedule";
+        std::chrono::seconds(150)));
     const std::vector<fs::path> made = ArchivesIn(archives);
     ASSERT_EQ(made.size(), 1u);
     const ToolResult listing = RunTool({"unzip", "-l", made[0].string()});

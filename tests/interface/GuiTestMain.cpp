@@ -282,15 +282,11 @@ void Settle()
 {
     // After the round trip, the first pass handles the events the input made.
     SyncDisplay();
-    // Then a few quiet passes in a row: what those events set off (posted events, idle work,
-    // a frame's paint) has run. A window that animates is never quiet: a second bounds it.
-    int quiet = 0;
-    PumpUntil(
-        [&] {
-            quiet = wxTheApp->Pending() || wxTheApp->HasPendingEvents() ? 0 : quiet + 1;
-            return quiet > 3;
-        },
-        std::chrono::seconds(1));
+    // A few passes more, until this program's own queue is empty: what those events set off
+    // (posted events, idle work, a frame's paint) has run. The toolkit's queue is not waited
+    // on: a blinking caret or an animation keeps it busy for good.
+    int passes = 0;
+    PumpUntil([&] { return ++passes > 4 && !wxTheApp->HasPendingEvents(); }, std::chrono::seconds(1));
     SyncDisplay();  // what was drawn is on the screen
 }
 

@@ -63,8 +63,9 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds time
 // pause between looks at something outside this process.
 void PumpFor(std::chrono::milliseconds duration);
 // Lets input already sent, and what it set off, arrive: the display server has handled
-// every request sent so far and the event loop has run dry. Waits for nothing a timer or
-// another thread starts later: wait for that with PumpUntil.
+// every request sent so far, the events it sent back are handled, and so is what they
+// posted in this program. Waits for nothing a timer or another thread starts later: wait
+// for that with PumpUntil.
 void Settle();
 // A round trip on the toolkit's display connection: the server has handled every request
 // sent before, and the events they made are queued here.

@@ -85,7 +85,7 @@ TEST(AboutDialogTest, CreditsScrollAndSuggestTranslationOpensThePage)
     book->SetSelection(1);
     dialog.SetMinSize(wxDefaultSize);
     dialog.SetSize(dialog.FromDIP(wxSize(360, 220)));
-    gui::PumpFor(200ms);
+    gui::Settle();
     auto* credits = gui::FindNamed<wxScrolledWindow>(&dialog, "CreditsList");
     EXPECT_GT(credits->GetVirtualSize().y, credits->GetClientSize().y) << "the list is taller than its view";
     wxWindow* button = gui::FindNamed<wxWindow>(&dialog, "SuggestTranslation");

@@ -381,14 +381,15 @@ TEST_P(BackupsPageChainTest, EachLinkRestoresIntoANewFolderAndOverTheOldOneAndTe
         SCOPED_TRACE(version.type);
         const fs::path saved = root / ("snapshot-" + std::string(version.type));
         int rows = 0;
+        wxString closing;  // the message that ends the restore
         wxTEST_DIALOG(
             {
                 SnapshotEngine::Get().ViewSnapshots(FromFsPath(source / version.file));
                 gui::PumpUntil([&] { return fs::exists(saved) && !FindRunningActivity(); }, 120s);
-                gui::PumpFor(500ms);  // the closing message
+                gui::PumpUntil([&] { return !closing.empty(); }, 30s);
             },
             gui::ChooseVersion(version.type, &rows), wxExpectModal<wxFileDialog>(FromFsPath(saved)),
-            wxExpectModal<wxMessageDialog>(wxID_OK));
+            gui::ExpectMessage(closing));
         EXPECT_GE(rows, 2);
         ASSERT_TRUE(fs::exists(saved));
         EXPECT_TRUE(ReadFile(saved) == chain[version.link].tree.at(version.file)) << "not the version saved";
@@ -454,17 +455,17 @@ TEST_F(BackupsPageTest, SeveralRowsPickedWithCtrlGetTheSeveralBackupsMenuAndItsD
     for (int attempt = 0; attempt < 3 && !picked; ++attempt) {
         List()->UnselectAll();
         frame->Raise();
-        gui::PumpFor(200ms);
+        gui::Settle();
         wxUIActionSimulator input;
         input.MouseMove(RowPoint(1));
-        gui::PumpFor(100ms);
+        gui::Settle();
         input.MouseClick();
-        gui::PumpFor(200ms);
+        gui::Settle();
         input.KeyDown(WXK_CONTROL);
         input.MouseMove(RowPoint(2));
-        gui::PumpFor(100ms);
+        gui::Settle();
         input.MouseClick();
-        gui::PumpFor(200ms);
+        gui::Settle();
         input.KeyUp(WXK_CONTROL);
         picked = gui::PumpUntil(
             [] { return List()->GetSelectedItemsCount() == 2 && List()->IsRowSelected(1) && List()->IsRowSelected(2); },
@@ -497,7 +498,7 @@ TEST_F(BackupsPageTest, SeveralRowsPickedWithCtrlGetTheSeveralBackupsMenuAndItsD
         {
             wxUIActionSimulator mouse;
             mouse.MouseMove(RowPoint(2));
-            gui::PumpFor(100ms);
+            gui::Settle();
             mouse.MouseClick(wxMOUSE_BTN_RIGHT);
             gui::PumpUntil([&] { return !fs::exists(ToFsPath(paths[1])) && !fs::exists(ToFsPath(paths[2])); }, 10s);
         },
@@ -545,7 +546,7 @@ TEST_F(BackupsPageTest, ListColumnsFitTheirPagesAndShowTheType)
         if (splitter->IsSplit())
             splitter->SetSashPosition(frame->FromDIP(300));
         frame->ApplyColumnWidths();
-        gui::PumpFor(300ms);
+        gui::Settle();
         ASSERT_TRUE(c.list->IsShownOnScreen());
         int right = 0;
         wxString widths;
@@ -564,7 +565,7 @@ TEST_F(BackupsPageTest, ListColumnsFitTheirPagesAndShowTheType)
     }
     frame->GetMainListbook()->SetSelection(1);
     frame->ShowJobManagerPage();
-    gui::PumpFor(300ms);  // the job list shows again, fitted where it had not been shown yet
+    gui::Settle();  // the job list shows again, fitted where it had not been shown yet
 }
 
 }  // namespace

@@ -188,7 +188,8 @@ TEST(SnapshotChooserTest, ListsOldestFirstAndRestoresOnlyASelectedRow)
     EXPECT_EQ(list->GetSelectedRow(), wxNOT_FOUND);
 
     const int result = RunModal(dialog, [&] {
-        gui::PumpFor(300ms);  // shown and focused
+        gui::PumpUntil([&] { return dialog.IsShownOnScreen(); }, 10s);
+        gui::Settle();  // shown and focused
         EXPECT_EQ(list->GetSelectedRow(), wxNOT_FOUND) << "nothing chosen for the user";
         dialog.UpdateWindowUI(wxUPDATE_UI_RECURSE);
         EXPECT_FALSE(dialog.GetRestoreButton()->IsEnabled());

@@ -117,7 +117,7 @@ TEST(CloudUploadTest, ABackupOfAJobWithTwoCloudAccountsIsUploadedToBothAndTheWin
     ASSERT_NE(window, nullptr) << "the upload window came up";
     EXPECT_EQ(NewUploadWindow(before), window);
     ASSERT_TRUE(gui::PumpUntil([&] { return !window->IsUpdating(); }, 30s));
-    gui::PumpFor(200ms);
+    gui::Settle();
     EXPECT_TRUE(window->IsShown());
     const std::int64_t size = static_cast<std::int64_t>(fs::file_size(entry.Path.utf8_string()));
     const auto counted = [&](std::int64_t bytes) {
@@ -150,7 +150,7 @@ TEST(CloudUploadTest, CancelInTheUploadWindowStopsTheUploadWhichIsNotRecorded)
         120s));
     EXPECT_EQ(window->GetButton()->GetLabel(), "Cancel");
     window->Raise();
-    gui::PumpFor(300ms);
+    gui::Settle();
     gui::ClickAt(window->GetButton(), window->GetButton()->GetSize().x / 2, window->GetButton()->GetSize().y / 2);
     EXPECT_FALSE(window->IsShown()) << "Cancel closes the window";
     dropbox.Api().Release("go");

@@ -64,10 +64,9 @@ std::vector<std::string> Stored(const Job& job)
 // Clicks the centre of a cell of a data-view list.
 void ClickCell(wxDataViewListCtrl* list, unsigned row, unsigned column)
 {
-    gui::PumpFor(300ms);  // rows just appended are measured when the loop runs
+    gui::Settle();  // rows just appended are measured when the loop runs
     const wxRect cell = list->GetItemRect(list->RowToItem(static_cast<int>(row)), list->GetColumn(column));
     gui::ClickAt(list->GetMainWindow(), cell.x + cell.width / 2, cell.y + cell.height / 2);
-    gui::PumpFor(200ms);
 }
 
 class DeviceDialogsTest : public ::testing::Test {
@@ -119,7 +118,6 @@ protected:
                 return rect;
             }();
             gui::ClickAt(events->GetListView(), tab.x + tab.width / 2, tab.y + tab.height / 2);
-            gui::PumpFor(200ms);
             ASSERT_TRUE(configure->IsShownOnScreen()) << "on the events page";
             wxDialog* devices = InModal<ConnectedStorageDevicesDialog>(
                 [&] {
@@ -160,16 +158,18 @@ TEST_F(DeviceDialogsTest, ArrivalsCopiesAndTicksAreSavedWithTheJob)
             auto* list = Find<wxDataViewListCtrl>(dialog, "dvListCtrlDevices");
             EXPECT_EQ(Rows(list), (std::vector<std::string>{"x OLD /media/u/OLD/ 111", "x GONE /media/u/GONE/ 555"}));
             list->UnselectAll();
-            gui::PumpFor(200ms);
+            gui::Settle();
             EXPECT_FALSE(Find<wxButton>(dialog, "buttonDelete")->IsEnabled()) << "no row selected";
             EXPECT_FALSE(Find<wxButton>(dialog, "buttonDeleteAll")->IsEnabled()) << "no row selected";
 
             m_Volumes.Arrive({"/media/u/NEW", "NEW", "333"});
             m_Volumes.Arrive({"/media/u/disk", "", "111"});   // a known device, now without label
             m_Volumes.Arrive({"/media/u/ext4", "DATA", ""});  // no serial: cannot be told apart
-            gui::PumpFor(100ms);
-            EXPECT_EQ(Rows(list), (std::vector<std::string>{"x  /media/u/disk/ 111", "x GONE /media/u/GONE/ 555",
-                                                            "- NEW /media/u/NEW/ 333"}));
+            const std::vector<std::string> arrived{"x  /media/u/disk/ 111", "x GONE /media/u/GONE/ 555",
+                                                   "- NEW /media/u/NEW/ 333"};
+            gui::PumpUntil([&] { return Rows(list) == arrived; }, 10s);
+            gui::Settle();  // and nothing more
+            EXPECT_EQ(Rows(list), arrived);
 
             // The copy window closed from its title bar copies nothing.
             auto openCopy = [dialog] { gui::PressNamed(dialog, "buttonCopyFrom"); };
@@ -184,11 +184,11 @@ TEST_F(DeviceDialogsTest, ArrivalsCopiesAndTicksAreSavedWithTheJob)
                 EXPECT_EQ(std::find(titles.begin(), titles.end(), gui::GetFixture().ManualJob), titles.end())
                     << "only jobs run by device connection";
                 jobs->UnselectAll();  // the list may select its first row when it takes the focus
-                gui::PumpFor(200ms);
+                gui::Settle();
                 EXPECT_FALSE(Find<wxButton>(copy, "buttonCopyDevices")->IsEnabled());
                 jobs->SelectRow(static_cast<unsigned>(std::find(titles.begin(), titles.end(), kCamera) - titles.begin()));
                 copy->Close();
-                gui::PumpFor(100ms);
+                gui::Settle();
                 EXPECT_FALSE(copy->IsModal());
                 EXPECT_EQ(copy->GetReturnCode(), wxID_CANCEL);
             });

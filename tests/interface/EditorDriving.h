@@ -38,7 +38,8 @@ wxDialog* InModal(const std::function<void()>& open, const std::function<void(wx
     wxTheApp->CallAfter([&] {
         shown = ModalDialog<Dialog>();
         ASSERT_NE(shown, nullptr);
-        gui::PumpFor(300ms);
+        gui::PumpUntil([&] { return shown->IsShownOnScreen(); }, 10s);
+        gui::Settle();  // shown and focused
         steps(shown);
         ran = true;
         if (shown->IsModal())
@@ -72,21 +73,21 @@ inline void TypeAtEnd(wxWindow* control, const char* keys)
         text->SetInsertionPointEnd();
     if (auto* stc = dynamic_cast<wxStyledTextCtrl*>(control))
         stc->DocumentEnd();
-    gui::PumpFor(100ms);
+    gui::Settle();
     wxUIActionSimulator sim;
     sim.Text(keys);
-    gui::PumpFor(300ms);
+    gui::Settle();
 }
 
 // Types over the whole text of a focused text field.
 inline void TypeOver(wxTextCtrl* control, const char* keys)
 {
     control->SetFocus();
-    gui::PumpFor(100ms);
+    gui::Settle();
     control->SelectAll();
     wxUIActionSimulator sim;
     sim.Text(keys);
-    gui::PumpFor(300ms);
+    gui::Settle();
 }
 
 }  // namespace editor

@@ -38,7 +38,7 @@ struct ListWindow {
         List->SetBackgroundColour(kBackground);
         Frame->Show();
         gui::PumpUntil([&] { return List->IsShownOnScreen(); }, 10s);
-        gui::PumpFor(300ms);
+        gui::Settle();
     }
     ~ListWindow() { Frame->Destroy(); }
 };
@@ -69,13 +69,13 @@ TEST(EmptyListHintTest, LooksLikeItsListPaintsItsTextAndTakesNoFocus)
 
     ASSERT_TRUE(hint->CentreOverControl());
     hint->Raise();
-    gui::PumpFor(300ms);
+    gui::Settle();
     ASSERT_TRUE(hint->IsShownOnScreen());
-    EXPECT_GT(TextPixels(hint), 20);
+    EXPECT_TRUE(gui::PumpUntil([&] { return TextPixels(hint) > 20; }, 10s)) << TextPixels(hint);
 
     // A click on it leaves the focus where it was.
     window.Field->SetFocus();
-    gui::PumpFor(100ms);
+    gui::Settle();
     ASSERT_EQ(wxWindow::FindFocus(), window.Field);
     gui::ClickAt(hint, hint->GetClientSize().x / 2, hint->GetClientSize().y / 2);
     EXPECT_NE(wxWindow::FindFocus(), hint);
@@ -87,9 +87,9 @@ TEST(EmptyListHintTest, LooksLikeItsListPaintsItsTextAndTakesNoFocus)
     EXPECT_EQ(hint->GetTextSize(), window.List->GetTextExtent("No Upcoming Tests, none at all"));
     hint->SetText("        ");
     hint->CentreOverControl();
-    gui::PumpFor(300ms);
+    gui::Settle();
     ASSERT_TRUE(hint->IsShownOnScreen());
-    EXPECT_EQ(TextPixels(hint), 0);
+    EXPECT_TRUE(gui::PumpUntil([&] { return TextPixels(hint) == 0; }, 10s)) << TextPixels(hint);
 }
 
 TEST(EmptyListHintTest, SitsCentredOverTheListAndIsCutToIt)
@@ -107,7 +107,7 @@ TEST(EmptyListHintTest, SitsCentredOverTheListAndIsCutToIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         window.List->SetSize(c.list);
-        gui::PumpFor(100ms);
+        gui::Settle();
         auto* hint = new HarbEmptyWindowInfoText(window.List, c.text);
         hint->CentreOverControl();
         const wxRect list = window.List->GetRect();

@@ -22,6 +22,7 @@
 #include "core/jobs/JobListView.h"
 #include "core/jobs/JobManager.h"
 #include "core/jobs/JobPrompts.h"
+#include "core/jobs/JobTimer.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/DesktopIntegration.h"
 #include "core/settings/SettingKeys.h"
@@ -160,7 +161,7 @@ protected:
         auto* picker = Find<wxDirPickerCtrl>(wizard, "BackupFolderPicker");
         for (int click = 0; click < 2 && !picker->IsShownOnScreen(); ++click) {
             ClickId(wizard, wxID_FORWARD);
-            gui::PumpFor(300ms);
+            gui::Settle();
         }
         ASSERT_TRUE(picker->IsShownOnScreen()) << "on the Destinations page";
         picker->SetPath(FromFsPath(destination));
@@ -173,7 +174,7 @@ protected:
     {
         TypeAtEnd(Find<wxWindow>(wizard, "TitleText"), title);
         Click(wizard, "DocumentsBitmap");
-        gui::PumpFor(100ms);
+        gui::Settle();
         EXPECT_TRUE(Find<wxCheckBox>(wizard, "DocumentsCheck")->GetValue());
     }
 
@@ -244,7 +245,7 @@ TEST_F(FirstRunAndWizardTest, FirstRunDialogThenTheWizardMakeAJob)
         EXPECT_TRUE(Find<wxWindow>(wizard, "SourcesHeading")->IsShownOnScreen());
         ClickId(wizard, wxID_FORWARD);
         EXPECT_TRUE(files->IsShownOnScreen()) << "no source yet: Next refused";
-        gui::PumpFor(200ms);
+        gui::Settle();
         ToolClick(wizard, SourcesListControls::FileAdd);
         ToolClick(wizard, SourcesListControls::FolderAdd);
         EXPECT_EQ(1u, files->GetCount());
@@ -329,7 +330,6 @@ void ClickTab(wxListbook* book, long page)
     wxRect tab;
     ASSERT_TRUE(book->GetListView()->GetItemRect(page, tab));
     gui::ClickAt(book->GetListView(), tab.x + tab.width / 2, tab.y + tab.height / 2);
-    gui::PumpFor(200ms);
 }
 
 std::vector<fs::path> ArchivesIn(const fs::path& folder)
@@ -391,14 +391,11 @@ TEST_F(FirstRunAndWizardTest, TheWizardsJobEditedOnEveryPageRunsFromItsSchedule)
         gui::PressNamed(dialog, "buttonActionsNext");
         // Filters: temporary files left out.
         TypeAtEnd(Find<wxWindow>(dialog, "textCtrlExcludedFileFilter"), "*.tmp");
-        // Activities again, last, so that the schedule is due soon after Save: a daily full
-        // backup at the first half minute at least 40 s away.
+        // Activities again: a daily full backup, due long after Save (its timer is brought
+        // forward below, once it is armed for this time).
         Click(dialog, "buttonFiltersBack");
         Click(dialog, "buttonActionsBack");
-        due = wxDateTime::Now() + wxTimeSpan::Seconds(40);
-        if (due.GetSecond() > 30)
-            due += wxTimeSpan::Minute();
-        due.SetSecond(30);
+        due = wxDateTime::Now() + wxTimeSpan::Hours(3);
         auto addSchedule = [dialog] {
             wxCommandEvent add(wxEVT_MENU, JobDialogBase::ID_ADD_SCHEDULE);
             dialog->ProcessWindowEvent(add);
@@ -435,10 +432,10 @@ TEST_F(FirstRunAndWizardTest, TheWizardsJobEditedOnEveryPageRunsFromItsSchedule)
         // Locations: another compression.
         auto* compression = Find<wxSlider>(dialog, "sliderCompression");
         compression->SetFocus();
-        gui::PumpFor(100ms);
+        gui::Settle();
         wxUIActionSimulator keys;
         keys.Char(WXK_END);
-        gui::PumpFor(200ms);
+        gui::Settle();
         EXPECT_EQ(compression->GetValue(), 9);
         Click(dialog, "buttonSave");
     });
@@ -461,12 +458,21 @@ TEST_F(FirstRunAndWizardTest, TheWizardsJobEditedOnEveryPageRunsFromItsSchedule)
     for (const char* part : {"Shopping and beach", "/bin/true", "*.tmp", "\"Soon\"", "Right after saving"})
         EXPECT_NE(saved.find(part), std::string::npos) << part << "\n" << saved;
 
-    // The schedule runs the job: its archive appears, without the filtered file.
+    // The schedule arms the job's timer for its time and runs the job: its archive appears,
+    // without the filtered file.
+    // Until the pump serves the restart that Save asked for, the timer may still be armed
+    // for the wizard's own schedule.
+    const auto armedAt = [] {
+        const Job job = JobManager::Get().GetJob("Wizard Run");
+        return job.Timer && job.Timer->IsRunning() ? job.Timer->GetDueTime().Format("%Y-%m-%d %H:%M") : wxString();
+    };
+    EXPECT_TRUE(gui::PumpUntil([&] { return armedAt() == due.Format("%Y-%m-%d %H:%M"); }, std::chrono::seconds(60)))
+        << "the timer is armed for " << armedAt() << ", the schedule is due at " << due.FormatISOCombined(' ');
     const fs::path archives = destination / "Harbell" / "Wizard Run";
-    ASSERT_TRUE(gui::PumpUntil(
+    ASSERT_TRUE(gui::RunTimerNow(
+        "Wizard Run",
         [&] { return !ArchivesIn(archives).empty() && !BackupEngine::Get().IsOperationRunning("Wizard Run"); },
-        std::chrono::seconds(150)))
-        << "due at " << due.FormatISOCombined(' ');
+        std::chrono::seconds(150)));
     const std::vector<fs::path> made = ArchivesIn(archives);
     ASSERT_EQ(made.size(), 1u);
     const ToolResult listing = RunTool({"unzip", "-l", made[0].string()});

@@ -41,10 +41,10 @@ void Click(wxWindow* dialog, const char* name)
 void TypeInto(wxTextCtrl* box, const char* keys)
 {
     box->SetFocus();
-    gui::PumpFor(100ms);
+    gui::Settle();
     wxUIActionSimulator sim;
     sim.Text(keys);
-    gui::PumpFor(300ms);
+    gui::Settle();
 }
 
 class FtpServerDialogTest : public ::testing::Test {
@@ -70,7 +70,7 @@ protected:
         Find<wxTextCtrl>(dialog, "user")->SetValue(wxString::FromUTF8(account.user));
         Find<wxTextCtrl>(dialog, "password")->SetValue(password);
         Find<wxTextCtrl>(dialog, "folder")->SetValue("/backups");
-        gui::PumpFor(200ms);
+        gui::Settle();
     }
 
     TempDir m_Root;
@@ -88,7 +88,8 @@ TEST_F(FtpServerDialogTest, TestsLoginAndUploadThroughTheRealClient)
     dialog->SetMessageShower([&](const FtpAccountTester::Message& message) { shown.push_back(message); });
     dialog->SetTestFile(wxString::FromUTF8(m_TestFile.string()));
     dialog->Show();
-    gui::PumpFor(300ms);
+    gui::PumpUntil([&] { return dialog->IsShownOnScreen(); }, 10s);
+    gui::Settle();
     EXPECT_EQ(dialog->GetTitle(), "FTP Server Info");
     EXPECT_FALSE(dialog->HasFlag(wxRESIZE_BORDER));
     EXPECT_FALSE(Find<wxButton>(dialog, "testLogin")->IsEnabled());
@@ -144,7 +145,7 @@ TEST_F(FtpServerDialogTest, TestsLoginAndUploadThroughTheRealClient)
     }
     EXPECT_TRUE(ReadFile(m_Root / "backups" / "FTP Test Upload.zip") == m_TestBytes);
     dialog->Destroy();
-    gui::PumpFor(100ms);
+    gui::Settle();
 }
 
 TEST_F(FtpServerDialogTest, CancelStopsARunningTestWithABusyCursorAndKeepsTheDialog)
@@ -156,7 +157,7 @@ TEST_F(FtpServerDialogTest, CancelStopsARunningTestWithABusyCursorAndKeepsTheDia
     dialog->Show();
     Fill(dialog, "pw");
     Find<wxTextCtrl>(dialog, "port")->SetValue(std::to_string(silent.Port()));
-    gui::PumpFor(200ms);
+    gui::Settle();
     Click(dialog, "testLogin");
     EXPECT_TRUE(dialog->IsTesting());
     EXPECT_TRUE(wxIsBusy());
@@ -167,10 +168,10 @@ TEST_F(FtpServerDialogTest, CancelStopsARunningTestWithABusyCursorAndKeepsTheDia
     EXPECT_TRUE(dialog->IsShown());
     silent.Close();
     ServicesManager::Get().GetThreadFactory().WaitForAll();
-    gui::PumpFor(200ms);
+    gui::Settle();  // the tester's thread has ended: whatever it posted is queued by now
     EXPECT_TRUE(shown.empty());
     dialog->Destroy();
-    gui::PumpFor(100ms);
+    gui::Settle();
 }
 
 TEST_F(FtpServerDialogTest, SaveStoresTheAccountWithItsPasswordProtected)

@@ -3,8 +3,8 @@
 //
 // Before the start-up: a tray host (trayer) on the display, when installed, and the
 // desktop-notification mock (python3-dbusmock) on the session bus, when there is one.
-// The data folder holds two jobs: one scheduled to back up shortly after start-up, one
-// manual.
+// The data folder holds two jobs: one scheduled (its daily run hours away, brought forward
+// by the first test that needs its backup), one manual.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -30,6 +30,8 @@
 #include "core/jobs/Job.h"
 #include "core/settings/SettingsFileParser.h"
 #include "core/jobs/JobManager.h"
+#include "core/jobs/JobTimer.h"
+#include "platform/Clock.h"
 #include "interface/HarbellApp.h"
 #include "interface/HarbellFrame.h"
 #include "tests/interface/GuiTestSupport.h"
@@ -106,9 +108,10 @@ void WriteJobs(const Fixture& fixture)
     WriteTree(fixture.Source, {{"photo-1.jpg", RandomBytes(20000, 1)}, {"album/photo-2.jpg", RandomBytes(5000, 2)}});
     fs::create_directories(fixture.Destination);
 
-    // Due shortly after start-up: the first pump tick (5 s) arms the job timers.
+    // Due hours after start-up, so no wall-clock instant passes while the tests run: the
+    // start-up arms the job's timer for it and WaitForStartupBackup brings the run forward.
     const Job scheduled = MakeScheduledJob(fixture.ScheduledJob, fixture.Source, fixture.Destination,
-                                           wxDateTime::Now() + wxTimeSpan::Seconds(25));
+                                           wxDateTime::Now() + wxTimeSpan::Hours(6));
     const Job manual = MakeManualJob(fixture.ManualJob, fixture.Source, fixture.Destination);
 
     if (!SettingsFileParser::SaveJob(scheduled) || !SettingsFileParser::SaveJob(manual)) {
@@ -124,8 +127,9 @@ std::unique_ptr<ChildProcess> StartTrayHost()
     auto tray = std::make_unique<ChildProcess>(std::vector<std::string>{"trayer", "--edge", "top", "--align", "right",
                                                                         "--widthtype", "pixel", "--width", "100",
                                                                         "--height", "24"});
-    for (int i = 0; i < 100 && !wxTaskBarIcon::IsAvailable(); ++i)
-        wxMilliSleep(50);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!wxTaskBarIcon::IsAvailable() && tray->Running() && std::chrono::steady_clock::now() < deadline)
+        wxMilliSleep(20);
     return tray;
 }
 
@@ -135,13 +139,14 @@ std::unique_ptr<ChildProcess> StartNotificationMock()
         return nullptr;
     auto mock = std::make_unique<ChildProcess>(std::vector<std::string>{
         "/usr/bin/python3", "-m", "dbusmock", "--session", "-t", "notification_daemon"});
-    for (int i = 0; i < 200; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (mock->Running() && std::chrono::steady_clock::now() < deadline) {
         const ToolResult owner = RunTool({"gdbus", "call", "--session", "--dest", "org.freedesktop.DBus",
                                           "--object-path", "/org/freedesktop/DBus", "--method",
                                           "org.freedesktop.DBus.NameHasOwner", "org.freedesktop.Notifications"});
         if (owner.output.find("true") != std::string::npos)
             return mock;
-        wxMilliSleep(50);
+        wxMilliSleep(20);
     }
     return nullptr;
 }
@@ -191,10 +196,41 @@ HarbellFrame* Frame()
     return frame;
 }
 
+bool RunTimerNow(const wxString& title, const std::function<bool()>& done, std::chrono::milliseconds timeout,
+                 wxDateTime* armedFor)
+{
+    JobManager& jobs = JobManager::Get();
+    const auto armed = [&] {
+        const Job job = jobs.GetJob(title);
+        return job.Timer && job.Timer->IsRunning();
+    };
+    if (!PumpUntil([&] { return done() || armed(); }, timeout))
+        return false;
+    if (armedFor)
+        *armedFor = jobs.GetJob(title).Timer ? jobs.GetJob(title).Timer->GetDueTime() : wxDateTime();
+    const auto same = [](const wxDateTime& a, const wxDateTime& b) { return a.IsValid() && b.IsValid() && a == b; };
+    wxDateTime broughtForward;
+    return PumpUntil(
+        [&] {
+            if (done())
+                return true;
+            const Job job = jobs.GetJob(title);
+            JobTimer* timer = job.Timer.get();
+            if (timer && timer->IsRunning() && !same(timer->GetServedTime(), broughtForward) &&
+                !same(timer->GetDueTime(), broughtForward)) {
+                broughtForward = Clock::Get().Now();
+                timer->Arm(timer->GetActivityType(), broughtForward);
+            }
+            return false;
+        },
+        timeout);
+}
+
 bool WaitForStartupBackup()
 {
-    const wxString scheduled = wxString::FromUTF8(g_Fixture.ScheduledJob);
-    return PumpUntil([&] { return !JobManager::Get().GetJob(scheduled).Backups.empty(); }, std::chrono::seconds(120));
+    const wxString title = wxString::FromUTF8(g_Fixture.ScheduledJob);
+    return RunTimerNow(title, [&] { return !JobManager::Get().GetJob(title).Backups.empty(); },
+                       std::chrono::seconds(120));
 }
 
 namespace {
@@ -212,7 +248,8 @@ void CloseStuckModals(long long& modalSince)
     }
     if (modalSince == 0)
         modalSince = NowSeconds();
-    if (NowSeconds() - modalSince > 5) {
+    // Long enough for a test's own steps inside a modal window on a slow machine.
+    if (NowSeconds() - modalSince > 30) {
         ADD_FAILURE() << "a modal window was left open: \"" << modal->GetTitle().utf8_string() << "\"";
         modal->EndModal(wxID_CANCEL);
         modalSince = 0;
@@ -241,14 +278,26 @@ void PumpFor(std::chrono::milliseconds duration)
     PumpUntil([&] { return std::chrono::steady_clock::now() > end; }, duration + std::chrono::seconds(1));
 }
 
+void Settle()
+{
+    // After the round trip, the first pass handles the events the input made.
+    SyncDisplay();
+    // A few passes more, until this program's own queue is empty: what those events set off
+    // (posted events, idle work, a frame's paint) has run. The toolkit's queue is not waited
+    // on: a blinking caret or an animation keeps it busy for good.
+    int passes = 0;
+    PumpUntil([&] { return ++passes > 4 && !wxTheApp->HasPendingEvents(); }, std::chrono::seconds(1));
+    SyncDisplay();  // what was drawn is on the screen
+}
+
 void ClickAt(wxWindow* window, int x, int y)
 {
     wxUIActionSimulator sim;
     const wxPoint point = window->ClientToScreen(wxPoint(x, y));
     sim.MouseMove(point);
-    PumpFor(std::chrono::milliseconds(100));
+    PumpUntil([&] { return wxGetMousePosition() == point; }, std::chrono::seconds(5));
     sim.MouseClick();
-    PumpFor(std::chrono::milliseconds(200));
+    Settle();
 }
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,

@@ -13,6 +13,7 @@
 class HarbellFrame;
 class Job;
 class wxDateTime;
+class wxString;
 class wxRibbonBar;
 class wxRibbonButtonBar;
 class wxWindow;
@@ -40,8 +41,17 @@ Job MakeManualJob(const std::string& title, const fs::path& source, const fs::pa
 
 HarbellFrame* Frame();  // the main window; fails the test when there is none
 
-// Adding a job restarts the job timers, so a test that adds one first waits until the
-// start-up's scheduled backup has run (or its due time would pass unseen). False when it
+// Runs the event loop until `done` holds, with the listed job's timer made due at once, so
+// that its next activity starts as its schedule would start it, without waiting for the
+// wall clock. Waits first until the timer is armed (the start-up, or the pump after a job
+// was added, arms it); `armedFor` receives the instant it was armed for. A timer restart
+// before it fired arms it for the schedule's time again: it is brought forward once more.
+// False when `done` did not hold within `timeout` (each of the two waits).
+bool RunTimerNow(const wxString& title, const std::function<bool()>& done, std::chrono::milliseconds timeout,
+                 wxDateTime* armedFor = nullptr);
+
+// The scheduled job's backup, run once through its timer (RunTimerNow): the first call
+// waits until the run is in the job's catalogue; later calls find it there. False when it
 // did not run within two minutes.
 bool WaitForStartupBackup();
 
@@ -49,9 +59,20 @@ bool WaitForStartupBackup();
 // A modal window left open for more than a few seconds is closed and the test failed,
 // so no test can hang in a modal loop.
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
-void PumpFor(std::chrono::milliseconds duration);  // lets queued events, paints and input arrive
+// Runs the event loop for that long: to show that something does NOT happen, or as the
+// pause between looks at something outside this process.
+void PumpFor(std::chrono::milliseconds duration);
+// Lets input already sent, and what it set off, arrive: the display server has handled
+// every request sent so far, the events it sent back are handled, and so is what they
+// posted in this program. Waits for nothing a timer or another thread starts later: wait
+// for that with PumpUntil.
+void Settle();
+// A round trip on the toolkit's display connection: the server has handled every request
+// sent before, and the events they made are queued here.
+void SyncDisplay();
 
-// Moves the pointer to the window's centre (or `offset` from its top-left) and clicks.
+// Moves the pointer to (x, y) in the window's client area and clicks; returns once the
+// click has arrived and been handled (Settle).
 void ClickAt(wxWindow* window, int x, int y);
 
 // The button bar of ribbon page `pageIndex` that holds button `id`, with the page made

@@ -149,10 +149,10 @@ TEST_F(JobDialogTest, ARefusedTitleKeepsTheEditorOpen)
         auto* title = Find<wxTextCtrl>(dialog, "textCtrlTitle");
         title->SetFocus();
         title->SelectAll();
-        gui::PumpFor(100ms);
+        gui::Settle();
         wxUIActionSimulator sim;
         sim.Text(fixture.ManualJob.c_str());
-        gui::PumpFor(300ms);
+        gui::Settle();
         Click(dialog, "buttonBasicsNext");
         EXPECT_TRUE(dialog->IsModal());
         EXPECT_TRUE(title->IsShownOnScreen());  // still on the Basics page
@@ -215,7 +215,7 @@ TEST_F(JobDialogTest, ACreateJobRequestOpensTheEditorOnANewJobThatBacksUp)
             auto* documents = Find<wxCheckBox>(dialog, "checkBoxDocuments");
             for (int click = 0; click < 2 && !documents->GetValue(); ++click) {
                 Click(dialog, "checkBoxDocuments");
-                gui::PumpFor(300ms);
+                gui::Settle();
             }
             ASSERT_TRUE(documents->GetValue());
             Click(dialog, "buttonBasicsNext");

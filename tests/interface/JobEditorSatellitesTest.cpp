@@ -157,7 +157,7 @@ TEST_F(JobEditorSatellitesTest, SourcesEditorNeedsASourceAndCancelKeepsTheJob)
                                          EXPECT_EQ(0u, Find<wxListBox>(sources, "FoldersList")->GetCount());
                                          Click(sources, "SaveButton");
                                          EXPECT_TRUE(sources->IsModal()) << "no source: Save refused";
-                                         gui::PumpFor(200ms);
+                                         gui::Settle();
                                          Click(sources, "CloseButton");
                                      });
         EXPECT_EQ("0 files and 0 folders", Find<wxWindow>(dialog, "staticTextSourcesSummary")->GetLabel());
@@ -183,7 +183,7 @@ TEST_F(JobEditorSatellitesTest, ActionsEditedInTheActionEditorAreSaved)
                                         EXPECT_FALSE(Find<wxChoice>(action, "JobChoice")->IsEnabled());
                                         Click(action, "SaveButton");
                                         EXPECT_TRUE(action->IsModal()) << "an empty command is refused";
-                                        gui::PumpFor(200ms);
+                                        gui::Settle();
                                         auto* command = Find<wxTextCtrl>(action, "CommandText");
                                         for (int attempt = 0; attempt < 2 && command->IsEmpty(); ++attempt) {
                                             Click(action, "CommandText");
@@ -196,7 +196,7 @@ TEST_F(JobEditorSatellitesTest, ActionsEditedInTheActionEditorAreSaved)
                                     [&](wxDialog* action) {
                                         EXPECT_EQ("Post backup action", Find<wxWindow>(action, "HeadingText")->GetLabel());
                                         Click(action, "RushRadio");
-                                        gui::PumpFor(200ms);
+                                        gui::Settle();
                                         auto* jobs = Find<wxChoice>(action, "JobChoice");
                                         EXPECT_TRUE(jobs->IsEnabled());
                                         EXPECT_EQ(wxNOT_FOUND, jobs->FindString(kTitle)) << "the edited job is not offered";
@@ -226,7 +226,7 @@ TEST_F(JobEditorSatellitesTest, ActionsEditedInTheActionEditorAreSaved)
                                         Click(action, "SuspendRadio");
                                         Click(action, "SaveButton");
                                     });
-        gui::PumpFor(200ms);
+        gui::Settle();
         ASSERT_EQ(2u, pre->GetCount());
         EXPECT_EQ("Action: Run command", pre->GetString(0));
         EXPECT_EQ("Action: Suspend computer", pre->GetString(1));

@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include <map>
-#include <thread>
+#include <ctime>
 
 #include <wx/menu.h>
 #include <wx/testing.h>
@@ -72,7 +72,7 @@ void ClickJobRow(const wxString& title)
     bool selected = false;
     for (int attempt = 0; attempt < 3 && !selected; ++attempt) {
         gui::Frame()->Raise();
-        gui::PumpFor(200ms);
+        gui::Settle();
         const wxRect rect = list->GetItemRect(list->RowToItem(row), list->GetColumn(1));
         wxWindow* area = list->GetMainWindow();
         gui::ClickAt(area, rect.GetX() + rect.GetWidth() / 2, rect.GetY() + rect.GetHeight() / 2);
@@ -93,13 +93,15 @@ void ExpectArchives(size_t count, const char* how)
     EXPECT_TRUE(gui::PumpUntil([&] { return ArchiveCount(kJob) >= count && BackupsIdle(); }, 60s))
         << how << ": " << ArchiveCount(kJob) << " archives";
     EXPECT_EQ(ArchiveCount(kJob), count) << how;
-    gui::PumpFor(1100ms);
+    // Archive names count whole seconds: the next backup starts in a later one.
+    const std::time_t ended = std::time(nullptr);
+    gui::PumpUntil([&] { return std::time(nullptr) > ended; }, 5s);
     // The run's progress window would cover the job list the next step clicks.
     for (wxWindow* window : wxTopLevelWindows)
         if (window != gui::Frame() && window->IsShown())
             window->Hide();
     gui::Frame()->Raise();
-    gui::PumpFor(300ms);
+    gui::Settle();
 }
 
 // Starts the real program a second time, as its own process on this display, on a copy
@@ -150,9 +152,8 @@ void ExpectBackupsAfterARealRestart(const wxString& title)
         {"TMPDIR", (copy / "tmp").string()},
         {"HARBELL_COMMAND_PORT", std::to_string(40000 + (::getpid() + 7) % 20000)}};
     gui::ChildProcess harbell({std::string(HARBELL_BINARY_DIR) + "/Harbell"}, env, second / "log.txt");
-    const auto deadline = std::chrono::steady_clock::now() + 120s;
-    while (count("_d") == 0 && count("_f") == fulls && harbell.Running() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(200ms);
+    // This program's own events keep flowing meanwhile.
+    gui::PumpUntil([&] { return count("_d") != 0 || count("_f") != fulls || !harbell.Running(); }, 120s);
     EXPECT_TRUE(harbell.Running()) << ReadFile(second / "log.txt");
     EXPECT_EQ(count("_d"), 1u) << "the restarted program found the renamed job's backups";
     EXPECT_EQ(count("_f"), fulls);
@@ -353,7 +354,7 @@ TEST_F(JobsPageTest, DuplicateRenameAndDelete)
     const int jobsPage = frame->GetMainListbook()->FindPage(frame->GetPage(1));
     frame->GetMainListbook()->SetSelection(jobsPage);
     frame->ShowJobManagerPage();
-    gui::PumpFor(300ms);
+    gui::Settle();
 
     ClickJobRow(duplicate);
     {
@@ -380,7 +381,7 @@ TEST_F(JobsPageTest, TrayMenuOpensTheHiddenWindow)
 
     frame->Raise();
     frame->GetJobList()->SetFocus();  // the key goes to the main window, wherever earlier steps left the focus
-    gui::PumpFor(200ms);
+    gui::Settle();
     {
         wxUIActionSimulator keys;
         keys.Char('t', wxMOD_CONTROL);

@@ -40,7 +40,7 @@ TEST(KeyboardShortcutsTest, ListsEveryShortcutAndCloseEndsIt)
     // list shows (checked below).
     frame->RunCommand(ID_RIBBON_KEYBOARD_SHORTCUTS);
     EXPECT_TRUE(gui::PumpUntil([&] { return !rows.empty(); }, 10s));
-    gui::PumpFor(200ms);
+    gui::Settle();
     EXPECT_EQ(gui::ModalOfKind<KeyboardShortcutsDialog>(), nullptr);
     EXPECT_EQ(title, "Keyboard Shortcuts");
     ASSERT_EQ(rows.size(), 32u);

@@ -190,11 +190,11 @@ TEST(MainWindowTest, AltDigitShortcutsSendTheBackupCommands)
     frame->Raise();
     ClickPageTab(frame->GetMainListbook(), 2);
     frame->GetBackupList()->SetFocus();
-    gui::PumpFor(300ms);
+    gui::Settle();
     wxUIActionSimulator sim;
     for (char digit = '1'; digit <= '6'; ++digit) {
         sim.Char(digit, wxMOD_ALT);
-        gui::PumpFor(200ms);
+        gui::Settle();
     }
     EXPECT_TRUE(gui::PumpUntil([&] { return received.size() >= 6; }, 5s));
     EXPECT_EQ(received, std::vector<int>(std::begin(ids), std::end(ids)));
@@ -247,7 +247,8 @@ TEST(MainWindowTest, ClosingIsRefusedWhileAnActivityRuns)
     BackgroundOperation::Get().Remove("Loading test records");
     EXPECT_EQ(message, "Please wait for the following activities to complete:");
     EXPECT_EQ(extended, "There is a background operation(s) active. Please wait for it to complete.");
-    gui::PumpFor(200ms);
+    // Shows that the window does not go: a close would destroy it when the loop next idles.
+    gui::Settle();
     EXPECT_EQ(gui::Frame(), frame) << "the window stays";
     EXPECT_TRUE(frame->IsShown());
 }
@@ -280,13 +281,13 @@ TEST(MainWindowTest, ColumnsAndLeftPanesFollowTheSettings)
     ConfigManager& settings = ConfigManager::Get();
     wxListbook* book = frame->GetMainListbook();
     book->SetSelection(0);
-    gui::PumpFor(100ms);
+    gui::Settle();
     const bool jobsPane = settings.GetBoolSetting(SettingKey::ShowLeftPaneJobs, true);
     frame->ToggleLeftPane();
     EXPECT_EQ(settings.GetBoolSetting(SettingKey::ShowLeftPaneJobs, true), jobsPane) << "the Dashboard has no pane";
 
     book->SetSelection(1);
-    gui::PumpFor(100ms);
+    gui::Settle();
     auto* splitter = dynamic_cast<wxSplitterWindow*>(frame->GetJobList()->GetParent()->GetParent());
     ASSERT_NE(splitter, nullptr);
     EXPECT_EQ(splitter->IsSplit(), jobsPane);

@@ -127,6 +127,9 @@ TEST_F(NewsletterSignupTest, PrivacyLinkAndCloseBox)
     EXPECT_TRUE(dialog.IsShown());
     EXPECT_EQ(gui::FindNamed<wxTextCtrl>(&dialog, "FirstName")->GetValue(), "Ann");
     dialog.Close();
+    // Shows that closing posts nothing: the form would go out from another thread, so a
+    // short while is given for it beyond the queued events.
+    gui::Settle();
     gui::PumpFor(100ms);
     EXPECT_FALSE(fs::exists(m_dir / "www" / "posted.txt"));
     dialog.Hide();

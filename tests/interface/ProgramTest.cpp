@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "core/jobs/Job.h"
 #include "core/settings/SettingsFileParser.h"
 #include "tests/interface/GuiTestSupport.h"
@@ -66,9 +64,8 @@ TEST(ProgramTest, RunsWithoutATrayAndItsTimerStillBacksUp)
             count += entry.path().extension() == ".zip";
         return count;
     };
-    const auto deadline = std::chrono::steady_clock::now() + 120s;
-    while (archives() < 1 && harbell.Running() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(200ms);
+    // This program's own events keep flowing meanwhile.
+    gui::PumpUntil([&] { return archives() >= 1 || !harbell.Running(); }, 120s);
     EXPECT_TRUE(harbell.Running()) << ReadFile(dir / "log.txt");
     EXPECT_EQ(archives(), 1u) << "the scheduled run made its backup";
 }

@@ -21,7 +21,7 @@ void ShowPage(HarbellFrame* frame, const char* label)
     for (size_t i = 0; i < book->GetPageCount(); ++i)
         if (book->GetPageText(i) == label)
             book->SetSelection(i);
-    gui::PumpFor(200ms);
+    gui::Settle();
 }
 
 // The value of a script run in the report view, once the view has loaded a page.

@@ -13,7 +13,7 @@ namespace gui {
 wxRibbonButtonBar* ShowRibbonButton(wxRibbonBar* ribbon, int pageIndex, int id)
 {
     ribbon->SetActivePage(pageIndex);
-    PumpFor(200ms);
+    Settle();
     wxRibbonPage* page = ribbon->GetPage(pageIndex);
     wxWindowList pending(page->GetChildren());
     while (!pending.empty()) {

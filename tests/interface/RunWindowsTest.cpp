@@ -140,7 +140,10 @@ TEST(RunWindowsTest, ABackupCancelledFromItsWindowRecordsNothingAndKeepsItsLog)
     EXPECT_EQ(window->GetCancelButton()->GetLabel(), "Canceling.");
     EXPECT_FALSE(window->GetCancelButton()->IsEnabled());
     ASSERT_TRUE(gui::PumpUntil([&] { return !BackupEngine::Get().IsOperationRunning(title); }, 120s));
-    gui::PumpFor(500ms);
+    // Shows that nothing records the cancelled archive after the run's end: what the end
+    // posted is handled, and a short while more for anything late.
+    gui::Settle();
+    gui::PumpFor(200ms);
 
     EXPECT_TRUE(JobManager::Get().GetJob(title).Backups.empty()) << "the cancelled archive is not recorded";
     const RunLog::Lists lists = RunLog::Get().Copy(RunKind::Backup, title);
@@ -166,14 +169,15 @@ TEST(RunWindowsTest, ASnapshotOfOneFileIsSavedWhereTheUserSaid)
 
     const fs::path saved = gui::GetFixture().Root / "snapshot-saved.txt";
     int rows = 0;
+    wxString closing;  // the message that ends the restore
     wxTEST_DIALOG(
         {
             SnapshotEngine::Get().ViewSnapshots(wxString::FromUTF8(letter.string()));
             gui::PumpUntil([&] { return fs::exists(saved) && !FindRunningActivity(); }, 120s);
-            gui::PumpFor(500ms);  // the closing message
+            gui::PumpUntil([&] { return !closing.empty(); }, 30s);
         },
         gui::ChooseVersion("Full", &rows), wxExpectModal<wxFileDialog>(wxString::FromUTF8(saved.string())),
-        wxExpectModal<wxMessageDialog>(wxID_OK));
+        gui::ExpectMessage(closing));
     EXPECT_EQ(rows, 2);
     ASSERT_TRUE(fs::exists(saved));
     EXPECT_EQ(ReadFile(saved), "first version") << "the full backup's version of the file";

@@ -2,6 +2,7 @@
 
 #include "core/common/Paths.h"
 #include "core/jobs/JobManager.h"
+#include "core/jobs/JobTimer.h"
 #include "interface/HarbellFrame.h"
 #include "tests/interface/GuiTestSupport.h"
 
@@ -31,14 +32,27 @@ std::string RecordedNotifications()
 
 }  // namespace
 
-// The scheduled job's timer fires in the running program: its full backup is written to
-// the destination, recorded in its catalogue, and announced as a desktop notification.
+// The scheduled job's timer, armed by the start-up from its schedule, fires in the running
+// program: its full backup is written to the destination, recorded in its catalogue, and
+// announced as a desktop notification.
 TEST(ScheduledBackupTest, TimerFiresBackupLandsInCatalogueAndIsAnnounced)
 {
     ASSERT_NE(gui::Frame(), nullptr);
     const gui::Fixture& fixture = gui::GetFixture();
     const wxString title = wxString::FromUTF8(fixture.ScheduledJob);
 
+    ASSERT_TRUE(gui::WaitForStartupBackup()) << "the scheduled backup ran";
+    {
+        // The timer started the run and is armed for the schedule's next one.
+        const Job job = JobManager::Get().GetJob(title);
+        ASSERT_TRUE(job.Timer);
+        EXPECT_TRUE(job.Timer->GetServedTime().IsValid());
+        EXPECT_TRUE(job.Timer->IsRunning());
+        const wxDateTime next = job.GetNextActivityTime(wxDateTime::Now());
+        ASSERT_TRUE(next.IsValid());
+        ASSERT_TRUE(job.Timer->GetDueTime().IsValid());
+        EXPECT_EQ(job.Timer->GetDueTime().FormatISOCombined(), next.FormatISOCombined());
+    }
     ASSERT_TRUE(gui::PumpUntil(
         [&] { return !Archives(fixture.Destination).empty() && !JobManager::Get().GetJob(title).Backups.empty(); },
         120s))

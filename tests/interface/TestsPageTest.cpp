@@ -189,7 +189,7 @@ TEST(TestsPageTest, JobHistoryListsTheRunsOfTheChosenDaysAndDeletesOnlyThose)
     EXPECT_EQ(history->GetList()->GetItemCount(), 0) << "nothing until a range is chosen";
     wxCommandEvent click(wxEVT_TOOL, LogListDialogBase::kDateRangeTool);
     history->GetToolBar()->ProcessWindowEvent(click);
-    gui::PumpFor(100ms);
+    gui::Settle();
     ASSERT_EQ(history->GetList()->GetItemCount(), static_cast<int>(entries->size()));
     EXPECT_EQ(CellText(history->GetList(), 0, 4), entries->front().File);
     EXPECT_EQ(history->GetRangeField()->GetValue(), FormatDate(today) + " - " + FormatDate(today));
@@ -204,7 +204,7 @@ TEST(TestsPageTest, JobHistoryListsTheRunsOfTheChosenDaysAndDeletesOnlyThose)
     ASSERT_EQ(left->size(), 1u);
     EXPECT_EQ(left->front().File, FromFsPath(older));
     history->Destroy();
-    gui::PumpFor(100ms);
+    gui::Settle();
 }
 
 TEST(TestsPageTest, ImportFromAnotherFolderIsRecordedOnceAndSurvivesAClosedWindow)
@@ -226,6 +226,8 @@ TEST(TestsPageTest, ImportFromAnotherFolderIsRecordedOnceAndSurvivesAClosedWindo
     // Closing the window at once leaves the worker running on its own copies.
     delete new ImportBackupsDialog(frame, {FromFsPath(archive)}, folder, target);
     ASSERT_TRUE(gui::PumpUntil([&] { return JobManager::Get().GetJob(title).Backups.size() == 1; }, 60s));
+    // Shows that the worker left running records nothing twice: a short while for it.
+    gui::Settle();
     gui::PumpFor(200ms);
 
     // Shown modally: the row, the texts, and still one record after a second import.

@@ -99,7 +99,7 @@ TEST_F(UpdatesDialogTest, AGoodUpdateIsDownloadedAndStartedFromTheOfferWindow)
         EXPECT_EQ(notes->GetValue(), "New:\r\n- Faster start\r\n\r\nBug Fixes:\r\n- Crash on exit\r\n");
         Press(dialog, "Download");
         EXPECT_TRUE(gui::PumpUntil([&] { return !dialog->IsDownloading(); }, 3s));
-        gui::PumpFor(100ms);
+        gui::Settle();
         EXPECT_FALSE(dialog->DownloadedPath().empty()) << dialog->StatusText();
         EXPECT_EQ(dynamic_cast<wxButton*>(wxWindow::FindWindowByName("Install", dialog))->GetLabel(), "Install Update");
         Press(dialog, "Install");
@@ -120,7 +120,7 @@ TEST_F(UpdatesDialogTest, ABadDigestIsRefusedWithItsMessageAndNothingRuns)
     wxTheApp->CallAfter([&] {
         Press(&dialog, "Download");
         EXPECT_TRUE(gui::PumpUntil([&] { return !dialog.IsDownloading(); }, 3s));
-        gui::PumpFor(100ms);
+        gui::Settle();
         EXPECT_TRUE(dialog.DownloadedPath().empty());
         EXPECT_NE(dialog.StatusText().find("does not match its published digest"), wxString::npos)
             << dialog.StatusText();

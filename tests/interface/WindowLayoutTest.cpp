@@ -96,12 +96,12 @@ TEST(WindowLayoutTest, SavesGeometryColumnsAndSashes)
     jobs->GetColumn(1)->SetWidth(20);
     jobs->GetColumn(3)->SetWidth(180);
     jobs->GetColumn(2)->SetHidden(true);
-    gui::PumpFor(200ms);
+    gui::Settle();
     wxSplitterWindow* splitter = SplitterOf(book->GetCurrentPage());
     ASSERT_NE(splitter, nullptr);
     ASSERT_TRUE(splitter->IsSplit());
     splitter->SetSashPosition(250);
-    gui::PumpFor(200ms);
+    gui::Settle();
     frame->SaveLayout();
     // The toolkit keeps a column at least as wide as its header: the width it reports is stored.
     EXPECT_EQ(config.GetLongSetting(SettingKey::DescriptionColumnWidth, 0), std::max(jobs->GetColumn(1)->GetWidth(), 50));
@@ -232,8 +232,7 @@ TEST(WindowLayoutTest, ComesBackWhereItWasLeft)
         {"XDG_RUNTIME_DIR", "\x01unset"},
         {"TMPDIR", (home / "tmp").string()},
         {"HARBELL_COMMAND_PORT", std::to_string(40000 + (::getpid() + 7) % 20000)}};
-    // Every wait below keeps this test program's own events flowing: its start-up backup,
-    // which later tests wait for, falls due while the child runs.
+    // Every wait below keeps this test program's own events flowing.
     ScreenRect screen;
     std::sscanf(Xdotool({"getdisplaygeometry"}).c_str(), "%d %d", &screen.Width, &screen.Height);
     ASSERT_GT(screen.Width, 1000);

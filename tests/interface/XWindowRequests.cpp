@@ -2,9 +2,19 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <wx/utils.h>
+
 #include "tests/interface/GuiTestSupport.h"
 
 namespace gui {
+
+void SyncDisplay()
+{
+    // The input simulator syncs its own connection after each event; a round trip on the
+    // toolkit's connection then finds the events that input made queued ahead of its reply.
+    if (Display* display = reinterpret_cast<Display*>(wxGetX11Display()))
+        XSync(display, False);
+}
 
 void AskToClose(unsigned long window)
 {

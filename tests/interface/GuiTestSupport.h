@@ -34,6 +34,15 @@ struct Fixture {
 };
 const Fixture& GetFixture();
 
+// How long a second process of the program is given to start before its scheduled run
+// falls due: a run-once schedule counts only when the job's timer was armed before its
+// time, and the sanitized program starts several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr std::chrono::seconds kChildStartMargin{60};
+#else
+inline constexpr std::chrono::seconds kChildStartMargin{20};
+#endif
+
 // Jobs as the job editor would save them: a daily full backup from `due` on, or manual.
 Job MakeScheduledJob(const std::string& title, const fs::path& source, const fs::path& destination,
                      const wxDateTime& due);

@@ -129,7 +129,7 @@ void ExpectBackupsAfterARealRestart(const wxString& title)
     schedule.Enabled = true;
     schedule.DailyBackupOption = true;
     schedule.OnceFrequency = true;
-    schedule.StartDateTime = wxDateTime::Now() + wxTimeSpan::Seconds(15);
+    schedule.StartDateTime = wxDateTime::Now() + wxTimeSpan::Seconds(gui::kChildStartMargin.count());
     schedule.ScheduleType = 1;  // differential
     job.AddBackupSchedule(schedule);
     job.Status = job.GetLoadedStatus();
@@ -153,7 +153,8 @@ void ExpectBackupsAfterARealRestart(const wxString& title)
         {"HARBELL_COMMAND_PORT", std::to_string(40000 + (::getpid() + 7) % 20000)}};
     gui::ChildProcess harbell({std::string(HARBELL_BINARY_DIR) + "/Harbell"}, env, second / "log.txt");
     // This program's own events keep flowing meanwhile.
-    gui::PumpUntil([&] { return count("_d") != 0 || count("_f") != fulls || !harbell.Running(); }, 120s);
+    gui::PumpUntil([&] { return count("_d") != 0 || count("_f") != fulls || !harbell.Running(); },
+                   gui::kChildStartMargin + 100s);
     EXPECT_TRUE(harbell.Running()) << ReadFile(second / "log.txt");
     EXPECT_EQ(count("_d"), 1u) << "the restarted program found the renamed job's backups";
     EXPECT_EQ(count("_f"), fulls);

@@ -43,7 +43,7 @@ TEST(ProgramTest, RunsWithoutATrayAndItsTimerStillBacksUp)
     const fs::path jobs = home / "data/Harbell3/Jobs";
     fs::create_directories(jobs);
     const Job job = gui::MakeScheduledJob("Nightly", dir / "source", destination,
-                                          wxDateTime::Now() + wxTimeSpan::Seconds(20));
+                                          wxDateTime::Now() + wxTimeSpan::Seconds(gui::kChildStartMargin.count()));
     ASSERT_TRUE(SettingsFileParser::SaveJobToFile(job, wxString::FromUTF8((jobs / "Nightly.harbelljob").string())));
 
     const std::map<std::string, std::string> env = {
@@ -65,7 +65,7 @@ TEST(ProgramTest, RunsWithoutATrayAndItsTimerStillBacksUp)
         return count;
     };
     // This program's own events keep flowing meanwhile.
-    gui::PumpUntil([&] { return archives() >= 1 || !harbell.Running(); }, 120s);
+    gui::PumpUntil([&] { return archives() >= 1 || !harbell.Running(); }, gui::kChildStartMargin + 100s);
     EXPECT_TRUE(harbell.Running()) << ReadFile(dir / "log.txt");
     EXPECT_EQ(archives(), 1u) << "the scheduled run made its backup";
 }

@@ -40,11 +40,13 @@ extern char** environ;
 
 // LeakSanitizer reads this hook in sanitized builds (this program has its own main, so the
 // shared test main's hook is not linked). fontconfig links its patterns and values by
-// offsets rather than pointers, and the web view's JavaScript engine keeps its
-// process-lifetime blocks in its own heap: the leak checker cannot see either as reachable.
+// offsets rather than pointers, OpenSSL keeps its library-wide state to the end (as in the
+// shared test main), and the web view's JavaScript engine keeps its process-lifetime
+// blocks in its own heap: the leak checker cannot see these as reachable.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n"
+           "leak:libcrypto.so\n"
            "leak:libjavascriptcoregtk-4.0.so\n";
 }
 

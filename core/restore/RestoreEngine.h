@@ -92,6 +92,10 @@ public:
 
     // ---- Workers. Restore mode ends with exactly one FinishRestore; rebuild mode
     // (rebuildOnly) asks nothing, never touches the operation list and reports by its result.
+    // A restore holds its destination's TargetLock from the moment it is chosen: a second
+    // restore into the same folder fails at once. Entries whose data is damaged cost only
+    // their files: the rest is put in place (beside a folder the user chose to replace,
+    // which is kept), and the restore ends Failed with the counts.
     void DoRestoreFullBackup(Job job, wxString backupPath);
     // A differential or incremental backup's tree, rebuilt through its whole chain of
     // parents (ChainRebuilder, then the backup's own change list) and checked against its

@@ -21,6 +21,7 @@
 #include "core/common/Checksums.h"
 #include "core/common/zip/ZipEntryPath.h"
 #include "core/common/Paths.h"
+#include "core/common/SafeJoin.h"
 #include "core/common/TreeWalk.h"
 #include "core/common/Utf8.h"
 #include "core/common/zip/ZipReader.h"
@@ -35,7 +36,17 @@ using Records = std::unordered_map<wxString, wxString>;  // stored name -> check
 
 ChainRebuildResult Failure(const wxString& message, const wxString& detail = {})
 {
-    return {false, message, detail.empty() ? message : detail};
+    ChainRebuildResult result;
+    result.message = message;
+    result.detail = detail.empty() ? message : detail;
+    return result;
+}
+
+ChainRebuildResult Success()
+{
+    ChainRebuildResult result;
+    result.ok = true;
+    return result;
 }
 
 bool IsFile(const wxString& path)
@@ -79,6 +90,20 @@ wxString ReplayStepText(ReplayStep step)
 }
 
 }  // namespace
+
+bool IsDamagedEntry(const ZipStatus& status)
+{
+    switch (status.code) {
+    case ZipErrorCode::BadOffset:
+    case ZipErrorCode::BadLocalHeader:
+    case ZipErrorCode::CrcMismatch:
+    case ZipErrorCode::DataError:
+    case ZipErrorCode::Truncated:
+        return true;
+    default:
+        return false;
+    }
+}
 
 namespace {
 
@@ -134,6 +159,8 @@ ChainRebuildResult ChainRebuilder::Rebuild(const wxString& backupPath, const wxS
     m_Changes.clear();
     m_FileReplacedAt.clear();
     m_FolderDeletedAt.clear();
+    m_Skipped.clear();
+    m_Damaged = false;
     ChainRebuildResult result = FindChain(backupPath);
     if (result.ok)
         result = LoadChanges();
@@ -151,7 +178,32 @@ ChainRebuildResult ChainRebuilder::Rebuild(const wxString& backupPath, const wxS
     m_Changes.clear();
     m_FileReplacedAt.clear();
     m_FolderDeletedAt.clear();
+    result.skipped = std::move(m_Skipped);
+    result.damaged = m_Damaged;
+    m_Skipped.clear();
     return result;
+}
+
+void ChainRebuilder::NoteDamage(const wxString& linkPath, const wxString& entry, const ZipStatus& status)
+{
+    m_Damaged = true;
+    m_Skipped.push_back(wxString::Format(_("Entry \"%s\" of the backup \"%s\" is damaged: %s"), entry, linkPath,
+                                         status.message));
+}
+
+void ChainRebuilder::LeaveOut(const wxString& folder, const wxString& linkPath, const ReplayIssue& issue)
+{
+    m_Skipped.push_back(wxString::Format(_("The changes of the backup \"%s\" could not be applied (%s \"%s\"). %s"),
+                                         linkPath, ReplayStepText(issue.step), issue.path, issue.status.detail));
+    // An earlier version or a part of the file must not pass for the backup's.
+    if (issue.step != ReplayStep::AddFile && issue.step != ReplayStep::ApplyPatch)
+        return;
+    const std::optional<wxString> path = SafeJoin(folder, issue.path);
+    struct stat entry {};
+    if (path && lstat(ToFsPath(*path).c_str(), &entry) == 0 && !S_ISDIR(entry.st_mode)) {
+        std::error_code error;
+        fs::remove(ToFsPath(*path), error);
+    }
 }
 
 // Every link's change list, and from the newest link back, the last link that adds or
@@ -182,7 +234,7 @@ ChainRebuildResult ChainRebuilder::LoadChanges()
     }
     for (std::size_t i = m_Chain.size(); i-- > 1;)
         NoteReplaced(m_Changes[i]->changes, i);
-    return {true, {}, {}};
+    return Success();
 }
 
 void ChainRebuilder::NoteReplaced(const ChangeList& changes, std::size_t index)
@@ -227,7 +279,19 @@ ChainRebuildResult ChainRebuilder::ApplyBase(const wxString& target)
         }
         ZipExtractOptions options;
         options.testOnly = [&skipped](std::size_t i) { return skipped[i] != 0; };
-        status = reader.ExtractAll(target, options).status;
+        const ZipExtractResult extracted = reader.ExtractAll(target, options);
+        status = extracted.status;
+        if (m_Options.keepGoing) {
+            // A damaged entry is not written; the rest of the base still is.
+            status = ZipStatus::Success();
+            for (const ZipEntryFailure& failure : extracted.failures) {
+                if (!IsDamagedEntry(failure.status)) {
+                    status = failure.status;
+                    break;
+                }
+                NoteDamage(base.path, failure.name, failure.status);
+            }
+        }
     }
     if (!status)
         return Failure(wxString::Format(_("The backup \"%s\" could not be unpacked. %s"), base.path, status.message),
@@ -247,7 +311,7 @@ ChainRebuildResult ChainRebuilder::ApplyBase(const wxString& target)
     struct stat entry {};
     if (lstat(info.c_str(), &entry) == 0 && S_ISREG(entry.st_mode))
         fs::remove(info, error);
-    return {true, {}, {}};
+    return Success();
 }
 
 ChainRebuildResult ChainRebuilder::FindChain(const wxString& backupPath)
@@ -289,14 +353,14 @@ ChainRebuildResult ChainRebuilder::FindChain(const wxString& backupPath)
         path = header->parent;
     }
     m_Chain.assign(found.rbegin(), found.rend());
-    return {true, {}, {}};
+    return Success();
 }
 
 ChainRebuildResult ChainRebuilder::PlainArchive(const wxString& path, wxString& archive)
 {
     if (!StoredBackupCrypt::IsEncryptedBackup(path)) {
         archive = path;
-        return {true, {}, {}};
+        return Success();
     }
     if (!m_Options.password || m_Options.password->empty())
         return Failure(_("Error: No password set for encrypted backups."));
@@ -308,7 +372,7 @@ ChainRebuildResult ChainRebuilder::PlainArchive(const wxString& path, wxString& 
     if (!decrypted.Ok())
         return Failure(wxString::Format(_("Decryption of \"%s\" failed. %s"), path, decrypted.message),
                        decrypted.detail);
-    return {true, {}, {}};
+    return Success();
 }
 
 ChainRebuildResult ChainRebuilder::ApplyLink(std::size_t index, const wxString& folder)
@@ -316,28 +380,46 @@ ChainRebuildResult ChainRebuilder::ApplyLink(std::size_t index, const wxString& 
     const ChainLink& link = m_Chain[index];
     ZipReader reader;
     ZipStatus status = reader.Open(link.archive);
-    // Every entry is checked first, on several threads: a damaged link is refused whole.
-    if (status)
-        status = reader.TestAll().status;
+    // Every entry is checked first, on several threads: a damaged link is refused whole,
+    // or with keepGoing applied for what it still holds.
+    if (status) {
+        const ZipExtractResult tested = reader.TestAll();
+        status = tested.status;
+        if (m_Options.keepGoing) {
+            status = ZipStatus::Success();
+            for (const ZipEntryFailure& failure : tested.failures) {
+                if (!IsDamagedEntry(failure.status)) {
+                    status = failure.status;
+                    break;
+                }
+                NoteDamage(link.path, failure.name, failure.status);
+            }
+        }
+    }
     if (!status)
         return Failure(wxString::Format(_("The backup \"%s\" could not be unpacked. %s"), link.path, status.message),
                        link.archive + ": " + status.detail);
 
     const LinkChanges& loaded = *m_Changes[index];
     ReplayOptions options;
-    options.stopAtFirstIssue = true;
+    options.stopAtFirstIssue = !m_Options.keepGoing;
     options.resultChecksums = loaded.patched;
     options.superseded = [this, index](const wxString& stored) { return Superseded(stored, index); };
     WorkFolder scratch;
     const std::vector<ReplayIssue> issues =
         ChangeListReplay(reader, scratch.Path(), folder, std::move(options)).Apply(loaded.changes);
+    if (m_Options.keepGoing) {
+        for (const ReplayIssue& issue : issues)
+            LeaveOut(folder, link.path, issue);
+        return Success();
+    }
     if (!issues.empty()) {
         const ReplayIssue& issue = issues.front();
         return Failure(wxString::Format(_("The changes of the backup \"%s\" could not be applied (%s \"%s\"). %s"),
                                         link.path, ReplayStepText(issue.step), issue.path, issue.status.detail),
                        wxString(PatchErrorName(issue.status.code)) + ": " + issue.status.detail);
     }
-    return {true, {}, {}};
+    return Success();
 }
 
 ChainRebuildResult ChainRebuilder::Verify(const wxString& folder, const Records& records, const wxString& backupPath)
@@ -376,5 +458,5 @@ ChainRebuildResult ChainRebuilder::Verify(const wxString& folder, const Records&
     if (!problem.empty())
         return Failure(wxString::Format(_("The rebuilt backup \"%s\" does not match its record: %s"), backupPath,
                                         problem));
-    return {true, {}, {}};
+    return Success();
 }

@@ -12,6 +12,8 @@ class ChangeList;
 class Job;
 class WorkFolder;
 class ZipReader;
+struct ReplayIssue;
+struct ZipStatus;
 
 // The header values of a backup's information file that a chain is followed by.
 struct BackupHeader {
@@ -43,13 +45,26 @@ struct ChainRebuildOptions {
     // file present with its checksum and no other file. A lone full backup is not
     // checked again: unpacking has checked each entry's CRC-32 already.
     bool verify = true;
+    // Go on past damaged entries (bad data or CRC-32) of any link: each file a damaged
+    // entry or a failed step concerns is left out of the tree (removed when an earlier
+    // link wrote it), and the rest of the chain is still applied. Other failures still
+    // end the rebuild.
+    bool keepGoing = false;
 };
 
 struct ChainRebuildResult {
     bool ok = false;
     wxString message;  // for the user, translated; empty when ok
     wxString detail;   // for the debug log
+    // With keepGoing: what was left out, one line for the user each (translated), and
+    // whether a damaged entry was met. The tree then lacks the files named.
+    std::vector<wxString> skipped;
+    bool damaged = false;
 };
+
+// Whether a zip entry failure is damage to the archive's data (as opposed to a hostile
+// name, a clash or a failed write).
+bool IsDamagedEntry(const ZipStatus& status);
 
 // Rebuilds the tree of a full, differential or incremental backup into a folder by
 // following its chain of parents: the full backup at the base is unpacked, then the
@@ -88,6 +103,9 @@ private:
     ChainRebuildResult LoadChanges();
     ChainRebuildResult ApplyBase(const wxString& target);
     ChainRebuildResult ApplyLink(std::size_t index, const wxString& folder);
+    // keepGoing: notes a damaged entry of a link and what a failed step left out.
+    void NoteDamage(const wxString& linkPath, const wxString& entry, const ZipStatus& status);
+    void LeaveOut(const wxString& folder, const wxString& linkPath, const ReplayIssue& issue);
     ChainRebuildResult Verify(const wxString& folder, const std::unordered_map<wxString, wxString>& records,
                               const wxString& backupPath);
     void NoteReplaced(const ChangeList& changes, std::size_t index);
@@ -102,4 +120,6 @@ private:
     std::vector<std::unique_ptr<LinkChanges>> m_Changes;        // by link index; none for the base
     std::unordered_map<wxString, std::size_t> m_FileReplacedAt;   // stored path -> last link that adds or deletes it
     std::unordered_map<wxString, std::size_t> m_FolderDeletedAt;  // stored path -> last link that deletes it
+    std::vector<wxString> m_Skipped;
+    bool m_Damaged = false;
 };

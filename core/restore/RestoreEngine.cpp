@@ -10,6 +10,7 @@
 #include <wx/xml/xml.h>
 
 #include "core/backup/BackupOperation.h"
+#include "core/backup/ChainRebuilder.h"
 #include "core/backup/RunLog.h"
 #include "core/common/Checksums.h"
 #include "core/common/DebugLog.h"
@@ -69,6 +70,9 @@ public:
 private:
     wxString m_Path;
 };
+
+std::mutex g_WriteHookLock;
+std::function<void(const wxString&)> g_AfterFirstWrite;
 
 wxString StatusWord(OperationStatus status)
 {
@@ -152,11 +156,19 @@ void RestoreEngine::CancelOperation(const Job& job)
         wxString::Format(wxGetTranslation("%s: %s canceled."), job.Title, canceled->GetName()));
 }
 
-void RestoreEngine::FinishRestore(const Job& job, OperationStatus status)
+void RestoreEngine::FinishRestore(const Job& job, OperationStatus status, RestoreResult result)
 {
     Range(job, 100);
     Progress(job, 100);
-    SummaryText(job, wxString::Format(wxGetTranslation("Completion Status: %s."), StatusWord(status)));
+    const wxString completion = wxString::Format(wxGetTranslation("Completion Status: %s."), StatusWord(status));
+    SummaryText(job, completion);
+    result.status = status;
+    if (result.message.empty())
+        result.message = completion;
+    {
+        std::lock_guard<std::mutex> guard(m_OperationsLock);
+        m_Results[job.Title] = std::move(result);
+    }
 
     // Each listed operation is ended exactly once: the one taken out here.
     std::optional<RestoreOperation> finished;
@@ -173,6 +185,21 @@ void RestoreEngine::FinishRestore(const Job& job, OperationStatus status)
     }
     if (finished)
         finished->EndOperation(status);
+}
+
+std::optional<RestoreResult> RestoreEngine::GetLastResult(const wxString& jobTitle) const
+{
+    std::lock_guard<std::mutex> guard(m_OperationsLock);
+    const auto found = m_Results.find(jobTitle);
+    if (found == m_Results.end())
+        return std::nullopt;
+    return found->second;
+}
+
+void RestoreEngine::SetAfterFirstWriteForTesting(std::function<void(const wxString& path)> hook)
+{
+    std::lock_guard<std::mutex> guard(g_WriteHookLock);
+    g_AfterFirstWrite = std::move(hook);
 }
 
 // ---- Entry points
@@ -258,17 +285,19 @@ void RestoreEngine::DoRestoreFullBackup(Job job, wxString backupPath)
     // Read once: a password changed while the restore runs does not reach it half way.
     wxString password = ConfigManager::Get().GetStringSetting(SettingKey::EncryptedBackupPassword, wxString());
     OperationStatus status = OperationStatus::Failed;
+    RestoreResult result;
     try {
-        status = RunFullRestore(job, backupPath, password);
+        status = RunFullRestore(job, backupPath, password, result);
     } catch (const std::exception& error) {
         HB_LOG_DEBUG(wxString::Format("The full restore stopped: %s", wxString::FromUTF8(error.what())));
         Line(job, wxGetTranslation("Full backup restore failed."));
     }
     password.Clear();
-    FinishRestore(job, status);
+    FinishRestore(job, status, result);
 }
 
-OperationStatus RestoreEngine::RunFullRestore(const Job& job, const wxString& backupPath, const wxString& password)
+OperationStatus RestoreEngine::RunFullRestore(const Job& job, const wxString& backupPath, const wxString& password,
+                                              RestoreResult& result)
 {
     OperationStatus unchosen = OperationStatus::Failed;
     const std::optional<restore_steps::RestoreDestination> chosen = restore_steps::ChooseDestination(job, unchosen);
@@ -373,19 +402,45 @@ OperationStatus RestoreEngine::RunFullRestore(const Job& job, const wxString& ba
     std::error_code ec;
     fs::remove(ToFsPath(target + kInfoFileName), ec);
     const bool extractedAll = extracted.status.Ok();
-    if (!extractedAll || (verification.infoLoaded && !verification.Ok())) {
-        if (!extractedAll)
-            Line(job, wxString::Format(wxGetTranslation("%d of %d entries of the backup could not be restored."),
-                                       static_cast<int>(extracted.failures.size()),
-                                       static_cast<int>(reader.Entries().size())));
+    if (extractedAll && (!verification.infoLoaded || verification.Ok())) {
+        placed = PutInPlace(job, staging, destination, overwrite);
+        if (placed != PlaceResult::Placed)
+            return failed();
+        result.message = wxGetTranslation("Full backup restore completed successfully.");
+        result.filesRestored = verification.infoLoaded ? verification.verified : static_cast<int>(extracted.succeeded);
+        Line(job, result.message);
+        return OperationStatus::Successful;
+    }
+    if (!extractedAll)
+        Line(job, wxString::Format(wxGetTranslation("%d of %d entries of the backup could not be restored."),
+                                   static_cast<int>(extracted.failures.size()),
+                                   static_cast<int>(reader.Entries().size())));
+
+    // Damaged data costs only the files it held: every other file is given back. Anything
+    // else (a hostile name, a failed write, a file unlike its record) fails the restore whole.
+    const bool onlyDamage = !extractedAll && std::all_of(extracted.failures.begin(), extracted.failures.end(),
+                                                         [](const ZipEntryFailure& failure) {
+                                                             return IsDamagedEntry(failure.status);
+                                                         });
+    if (!onlyDamage || verification.notVerified != 0)
+        return failed();
+    int files = 0;
+    for (const ZipEntry& entry : reader.Entries())
+        files += !entry.isFolder && entry.name != kInfoFileName ? 1 : 0;
+    int lost = 0;
+    for (const ZipEntryFailure& failure : extracted.failures)
+        lost += !reader.GetEntry(failure.index).isFolder && failure.name != kInfoFileName ? 1 : 0;
+    result.filesRestored = files - lost;
+    result.filesFailed = verification.infoLoaded ? std::max(lost, verification.missing) : lost;
+    wxString folder;
+    placed = PutPartialInPlace(job, staging, *chosen, folder);
+    if (placed != PlaceResult::Placed) {
+        result.filesRestored = 0;
         return failed();
     }
-
-    placed = PutInPlace(job, staging, destination, overwrite);
-    if (placed != PlaceResult::Placed)
-        return failed();
-    Line(job, wxGetTranslation("Full backup restore completed successfully."));
-    return OperationStatus::Successful;
+    result.message = ReportPartialRestore(job, result.filesRestored, result.filesFailed, folder);
+    Line(job, wxGetTranslation("Full backup restore failed."));
+    return OperationStatus::Failed;
 }
 
 // ---- Unpacking and verification
@@ -402,6 +457,18 @@ ZipExtractResult RestoreEngine::ExtractArchive(const wxString& archive, const wx
     ZipExtractOptions options;
     // Calls come one at a time (the reader serialises them).
     options.onEntryDone = [&](std::size_t, const ZipStatus&) { Progress(job, ++done); };
+    std::function<void(const wxString&)> hook;
+    {
+        std::lock_guard<std::mutex> guard(g_WriteHookLock);
+        hook = g_AfterFirstWrite;
+    }
+    if (hook) {
+        options.afterFirstWrite = [&hook](int folderFd, const std::string& name) {
+            std::error_code ec;
+            const fs::path folder = fs::read_symlink("/proc/self/fd/" + std::to_string(folderFd), ec);
+            hook(FromFsPath(folder / name));
+        };
+    }
     return reader.ExtractAll(WithTrailingSeparator(folder), options);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -36,6 +38,14 @@ struct RestoreVerification {
     bool Ok() const { return infoLoaded && notVerified == 0 && missing == 0; }
 };
 
+// How a restore ended, for its caller.
+struct RestoreResult {
+    OperationStatus status = OperationStatus::Failed;
+    wxString message;       // the run's closing line
+    int filesRestored = 0;  // files given back
+    int filesFailed = 0;    // files of the backup that could not be given back
+};
+
 // The process-wide service that restores whole backups of a job into a folder the user
 // chooses. It keeps one RestoreOperation per running restore, starts the workers on
 // threads of its own ThreadFactory (never joined by the program), lets a worker notice a
@@ -68,7 +78,9 @@ public:
     void CancelOperation(const Job& job);
     // The worker's last step: the gauge to its end, "Completion Status: %s.", and the
     // job's last listed operation unlisted and ended with the status.
-    void FinishRestore(const Job& job, OperationStatus status);
+    void FinishRestore(const Job& job, OperationStatus status, RestoreResult result = {});
+    // How the job's last finished restore ended; nothing before the first.
+    std::optional<RestoreResult> GetLastResult(const wxString& jobTitle) const;
 
     // ---- Entry points (GUI thread). They do not check for a running restore of the job.
     // The newest backup of the job's backup map, by its type; nothing for a mirror, and
@@ -80,6 +92,10 @@ public:
 
     // ---- Workers. Restore mode ends with exactly one FinishRestore; rebuild mode
     // (rebuildOnly) asks nothing, never touches the operation list and reports by its result.
+    // A restore holds its destination's TargetLock from the moment it is chosen: a second
+    // restore into the same folder fails at once. Entries whose data is damaged cost only
+    // their files: the rest is put in place (beside a folder the user chose to replace,
+    // which is kept), and the restore ends Failed with the counts.
     void DoRestoreFullBackup(Job job, wxString backupPath);
     // A differential or incremental backup's tree, rebuilt through its whole chain of
     // parents (ChainRebuilder, then the backup's own change list) and checked against its
@@ -112,6 +128,10 @@ public:
     // an earlier one of the same name; nothing when the file does not load.
     static std::optional<FileRecords> ReadFileRecords(const wxString& infoFilePath);
 
+    // Tests: called on the worker with the path of each file a full restore writes, right
+    // after its first data reached it under its temporary name; the restore waits meanwhile.
+    static void SetAfterFirstWriteForTesting(std::function<void(const wxString& path)> hook);
+
     ThreadFactory& GetThreadFactory() { return *m_ThreadFactory; }
     // Tests and the driver: waits for every worker and log thread, then empties the list.
     void ResetForTesting();
@@ -123,12 +143,15 @@ private:
 
     enum class Kind { Full, Differential, Incremental };
     void StartRestore(const Job& job, const wxString& backupPath, Kind kind);
-    OperationStatus RunFullRestore(const Job& job, const wxString& backupPath, const wxString& password);
+    OperationStatus RunFullRestore(const Job& job, const wxString& backupPath, const wxString& password,
+                                   RestoreResult& result);
     bool DoRestoreChain(const Job& job, const wxString& backupPath, Kind kind, bool rebuildOnly,
                         const wxString& rebuildFolder);
-    OperationStatus RunChainRestore(const Job& job, const wxString& backupPath, Kind kind, const wxString& password);
+    OperationStatus RunChainRestore(const Job& job, const wxString& backupPath, Kind kind, const wxString& password,
+                                    RestoreResult& result);
 
     std::shared_ptr<ThreadFactory> m_ThreadFactory;
     mutable std::mutex m_OperationsLock;
     std::list<RestoreOperation> m_Operations;
+    std::map<wxString, RestoreResult> m_Results;  // by job title; guarded by m_OperationsLock
 };

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -162,10 +163,22 @@ wxString ReplayStepText(ReplayStep step)
 
 // A change backup's archive, every entry checked, with its information file written
 // into `workFolder`: its change list and File records.
+// With `damage`, entries whose data is damaged are named there instead of failing the read,
+// as long as the information file is sound.
 std::optional<LoadedChanges> ReadArchiveChanges(const ZipReader& reader, const wxString& workFolder,
-                                                const wxString& shownPath, wxString& problem)
+                                                const wxString& shownPath, wxString& problem,
+                                                std::vector<wxString>* damage)
 {
     ZipExtractResult checked = reader.TestAll();
+    if (!checked.status && damage &&
+        std::all_of(checked.failures.begin(), checked.failures.end(), [](const ZipEntryFailure& failure) {
+            return IsDamagedEntry(failure.status) && failure.name != kInfoFileName;
+        })) {
+        for (const ZipEntryFailure& failure : checked.failures)
+            damage->push_back(wxString::Format(wxGetTranslation("Entry \"%s\" of the backup \"%s\" is damaged: %s"),
+                                               failure.name, shownPath, failure.status.message));
+        checked.status = ZipStatus::Success();
+    }
     if (checked.status) {
         const std::optional<std::size_t> info = reader.Find(kInfoFileName);
         if (info)
@@ -177,12 +190,15 @@ std::optional<LoadedChanges> ReadArchiveChanges(const ZipReader& reader, const w
 // Replays the change list onto the tree under `root`, stopping at the first step that
 // fails; each patched file must come out with its recorded checksum. Added files and
 // patches come from the unpacked backup in `workFolder`, or with `archive` straight
-// from the archive (`workFolder` then holds each patch while it is applied).
+// from the archive (`workFolder` then holds each patch while it is applied). With
+// `leftOut`, every step is tried: each failure is told there and the file it concerns
+// is taken out of the tree, so that no earlier version or part of it stays.
 bool ReplayChanges(const LoadedChanges& loaded, const ZipReader* archive, const wxString& workFolder,
-                   const wxString& root, const wxString& shownPath, wxString& problem)
+                   const wxString& root, const wxString& shownPath, wxString& problem,
+                   std::vector<wxString>* leftOut = nullptr)
 {
     ReplayOptions options;
-    options.stopAtFirstIssue = true;
+    options.stopAtFirstIssue = leftOut == nullptr;
     for (const InfoFileEntry& record : loaded.records)
         if (loaded.changes.FindPatchedFile(record.Name))
             options.resultChecksums[record.Name] = record.Checksum;
@@ -191,6 +207,22 @@ bool ReplayChanges(const LoadedChanges& loaded, const ZipReader* archive, const 
                 : ChangeListReplay(workFolder, root, std::move(options)).Apply(loaded.changes);
     if (issues.empty())
         return true;
+    if (leftOut) {
+        for (const ReplayIssue& issue : issues) {
+            leftOut->push_back(wxString::Format(
+                wxGetTranslation("The changes of the backup \"%s\" could not be applied (%s \"%s\"). %s"), shownPath,
+                ReplayStepText(issue.step), issue.path, issue.status.detail));
+            if (issue.step != ReplayStep::AddFile && issue.step != ReplayStep::ApplyPatch)
+                continue;
+            const std::optional<wxString> path = SafeJoin(root, issue.path);
+            struct stat entry {};
+            if (path && lstat(ToFsPath(*path).c_str(), &entry) == 0 && !S_ISDIR(entry.st_mode)) {
+                std::error_code error;
+                fs::remove(ToFsPath(*path), error);
+            }
+        }
+        return true;
+    }
     const ReplayIssue& issue = issues.front();
     HB_LOG_DEBUG(wxString(PatchErrorName(issue.status.code)) + ": " + issue.status.detail);
     problem = wxString::Format(wxGetTranslation("The changes of the backup \"%s\" could not be applied (%s \"%s\"). %s"),
@@ -201,9 +233,12 @@ bool ReplayChanges(const LoadedChanges& loaded, const ZipReader* archive, const 
 // Checks the tree under `root` against the backup's File records: every recorded file
 // present with its checksum, and no file that the records do not hold (a replay that
 // missed a deletion). With `report`, one task-log line per record (its name, or its path
-// below `shownRoot` with `fullPaths`), a shown line per problem, and the counts.
+// below `shownRoot` with `fullPaths`), a shown line per problem, and the counts. With
+// `wrong`, the paths of the files present that differ from their record or have none,
+// each with whether it is recorded.
 RestoreVerification VerifyTree(const Job& job, const wxString& root, const wxString& shownRoot,
-                               const FileRecords& records, bool fullPaths, bool report)
+                               const FileRecords& records, bool fullPaths, bool report,
+                               std::vector<std::pair<wxString, bool>>* wrong = nullptr)
 {
     RestoreVerification result;
     result.infoLoaded = true;
@@ -245,6 +280,8 @@ RestoreVerification VerifyTree(const Job& job, const wxString& root, const wxStr
                 ++result.notVerified;
                 line(wxTRANSLATE("File \"%s\" restored successfully but its integrity couldn't be verified."), shown,
                      false);
+                if (wrong)
+                    wrong->emplace_back(*path, true);
             }
             if (report)
                 RunLog::Get().SetProgress(RunKind::Restore, job.Title, ++done);
@@ -255,6 +292,8 @@ RestoreVerification VerifyTree(const Job& job, const wxString& root, const wxStr
         const wxString stored = ToStoredPath(FromFsBytes(path.substr(base.size() + 1)));
         if (stored == kInfoFileName || !records.Find(stored)) {
             ++result.notVerified;
+            if (wrong)
+                wrong->emplace_back(FromFsBytes(path), false);
             line(wxTRANSLATE("File \"%s\" is not recorded in the backup."),
                  fullPaths ? shownRoot + FromStoredPath(stored) : stored, true);
         }
@@ -319,19 +358,20 @@ bool RestoreEngine::DoRestoreChain(const Job& job, const wxString& backupPath, K
     }
 
     OperationStatus status = OperationStatus::Failed;
+    RestoreResult result;
     try {
-        status = RunChainRestore(job, backupPath, kind, password);
+        status = RunChainRestore(job, backupPath, kind, password, result);
     } catch (const std::exception& error) {
         HB_LOG_DEBUG(wxString::Format("The restore stopped: %s", wxString::FromUTF8(error.what())));
         Line(job, wxGetTranslation(kind == Kind::Incremental ? kIncrementalTexts.failed : kDifferentialTexts.failed));
     }
     password.Clear();
-    FinishRestore(job, status);
+    FinishRestore(job, status, result);
     return status == OperationStatus::Successful;
 }
 
 OperationStatus RestoreEngine::RunChainRestore(const Job& job, const wxString& backupPath, Kind kind,
-                                               const wxString& password)
+                                               const wxString& password, RestoreResult& result)
 {
     const bool incremental = kind == Kind::Incremental;
     const ChainTexts& texts = incremental ? kIncrementalTexts : kDifferentialTexts;
@@ -416,13 +456,19 @@ OperationStatus RestoreEngine::RunChainRestore(const Job& job, const wxString& b
     std::optional<LoadedChanges> changes;
     wxString problem;
     ZipReader ownArchive;
+    // Damaged entries anywhere in the chain cost only the files they held: what they and
+    // the steps that needed them left out is told here, and the rest is restored.
+    std::vector<wxString> damage;
+    bool damaged = false;
     const auto loadOwnChanges = [&]() {
         if (const ZipStatus opened = ownArchive.Open(archive); !opened) {
             ZipExtractResult unpacked;
             unpacked.status = opened;
             changes = ReadChanges(unpacked, work.Path(), backupPath, problem);
         } else {
-            changes = ReadArchiveChanges(ownArchive, work.Path(), backupPath, problem);
+            const std::size_t before = damage.size();
+            changes = ReadArchiveChanges(ownArchive, work.Path(), backupPath, problem, &damage);
+            damaged = damaged || damage.size() > before;
         }
         if (!changes)
             MarkJobFailed(job);
@@ -469,13 +515,16 @@ OperationStatus RestoreEngine::RunChainRestore(const Job& job, const wxString& b
         options.password = password;
     options.job = &job;
     options.verify = false;
+    options.keepGoing = true;
     const ChainRebuildResult rebuilt = ChainRebuilder(options).Rebuild(parentArchive, staging.Path());
     plainParent.reset();
-    if (!rebuilt.ok) {
+    if (!rebuilt.ok || (!rebuilt.damaged && !rebuilt.skipped.empty())) {
         HB_LOG_DEBUG(rebuilt.detail);
         MarkJobFailed(job);
-        return failed(rebuilt.message);
+        return failed(rebuilt.ok ? rebuilt.skipped.front() : rebuilt.message);
     }
+    damaged = damaged || rebuilt.damaged;
+    damage.insert(damage.end(), rebuilt.skipped.begin(), rebuilt.skipped.end());
     if (IsCanceled(job))
         return canceled();
     if (incremental) {
@@ -486,26 +535,65 @@ OperationStatus RestoreEngine::RunChainRestore(const Job& job, const wxString& b
         Line(job, wxGetTranslation("Restoring differential backup."));
     }
 
-    if (!ReplayChanges(*changes, &ownArchive, work.Path(), staging.Path(), backupPath, problem))
+    std::vector<wxString> leftOut;
+    if (!ReplayChanges(*changes, &ownArchive, work.Path(), staging.Path(), backupPath, problem, &leftOut))
         return failed(problem);
+    if (!leftOut.empty() && !damaged)
+        return failed(leftOut.front());
+    damage.insert(damage.end(), leftOut.begin(), leftOut.end());
     if (IsCanceled(job))
         return canceled();
+    for (const wxString& text : damage)
+        Line(job, text);
 
     Line(job, wxGetTranslation("Verifying restored backup."));
+    std::vector<std::pair<wxString, bool>> wrong;
     const RestoreVerification verification =
-        VerifyTree(job, staging.Path(), destination, changes->records, !incremental, true);
-    if (!verification.Ok())
-        return failed(wxString());
+        VerifyTree(job, staging.Path(), destination, changes->records, !incremental, true, &wrong);
     if (IsCanceled(job))
         return canceled();
-
-    placed = PutInPlace(job, staging, destination, overwrite);
-    if (placed != PlaceResult::Placed)
+    if (verification.Ok() && !damaged) {
+        placed = PutInPlace(job, staging, destination, overwrite);
+        if (placed != PlaceResult::Placed)
+            return failed(wxString());
+        if (incremental)
+            Logger::Get().ResetRestoreProgress(job.Title);
+        result.message = wxGetTranslation(texts.completed);
+        result.filesRestored = verification.verified;
+        Line(job, result.message);
+        return OperationStatus::Successful;
+    }
+    if (!damaged)
         return failed(wxString());
+
+    // What the damage left wrong goes; the tree keeps exactly the files that verified.
+    // Damage in a chain fails the restore even when later links gave back every file.
+    int lost = verification.missing;
+    const wxString root = WithTrailingSeparator(staging.Path());
+    for (const auto& [path, recorded] : wrong) {
+        std::error_code error;
+        fs::remove(ToFsPath(path), error);
+        if (!recorded)
+            continue;
+        ++lost;
+        Line(job, wxString::Format(wxGetTranslation("File \"%s\" could not be rebuilt from the damaged backup; it was "
+                                                    "left out."),
+                                   destination + path.Mid(root.length())));
+    }
+    result.filesRestored = verification.verified;
+    result.filesFailed = lost;
+    wxString folder;
+    placed = PutPartialInPlace(job, staging, *chosen, folder);
+    if (placed != PlaceResult::Placed) {
+        result.filesRestored = 0;
+        return failed(wxString());
+    }
     if (incremental)
         Logger::Get().ResetRestoreProgress(job.Title);
-    Line(job, wxGetTranslation(texts.completed));
-    return OperationStatus::Successful;
+    result.message = ReportPartialRestore(job, result.filesRestored, result.filesFailed, folder);
+    MarkJobFailed(job);
+    Line(job, wxGetTranslation(texts.failed));
+    return OperationStatus::Failed;
 }
 
 // ---- Change-list replay

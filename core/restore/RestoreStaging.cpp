@@ -344,7 +344,12 @@ PlaceResult PutInPlace(const Job& job, StagingFolder& staging, const wxString& d
     const wxString shown = WithoutTrailingSeparator(destination);
     struct stat info {};
     if (::lstat(ToFsBytes(shown).c_str(), &info) != 0) {
-        if (::rename(ToFsBytes(WithoutTrailingSeparator(staging.Path())).c_str(), ToFsBytes(shown).c_str()) != 0) {
+        // Never over a folder that appeared meanwhile, even an empty one.
+        const std::string from = ToFsBytes(WithoutTrailingSeparator(staging.Path()));
+        int renamed = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, ToFsBytes(shown).c_str(), RENAME_NOREPLACE);
+        if (renamed != 0 && (errno == EINVAL || errno == ENOSYS))
+            renamed = ::rename(from.c_str(), ToFsBytes(shown).c_str());
+        if (renamed != 0) {
             Line(job, wxString::Format(wxGetTranslation("The folder \"%s\" could not be created: %s"), shown,
                                        Reason(errno)));
             return PlaceResult::Untouched;
@@ -362,6 +367,19 @@ PlaceResult PutInPlace(const Job& job, StagingFolder& staging, const wxString& d
     if (MergeInto(job, staging.Path(), destination, moved))
         return PlaceResult::Placed;
     return moved ? PlaceResult::Partly : PlaceResult::Untouched;
+}
+
+PlaceResult PutPartialInPlace(const Job& job, StagingFolder& staging, const RestoreDestination& place,
+                              wxString& folder)
+{
+    folder = place.destination;
+    if (place.overwrite) {
+        folder = place.keptDestination;
+        RecoverInterruptedRestore(job, place.chosenFolder, folder);
+        Line(job, wxString::Format(wxGetTranslation("The folder \"%s\" was left unchanged, as the backup is damaged."),
+                                   WithoutTrailingSeparator(place.destination)));
+    }
+    return PutInPlace(job, staging, folder, false);
 }
 
 void CloseFailedRestore(const Job& job, StagingFolder& staging, const wxString& destination, bool destinationExisted,

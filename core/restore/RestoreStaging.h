@@ -4,6 +4,7 @@
 
 #include "core/common/UniqueFd.h"
 #include "core/jobs/Job.h"
+#include "core/restore/RestoreSteps.h"
 
 // Where a restore builds its tree and how it puts it in place. Worker thread.
 //
@@ -68,6 +69,13 @@ enum class PlaceResult {
 // existing one is replaced whole in one atomic exchange (overwrite) or merged into (the
 // "_2" folder). Failures are lines of the job's restore log.
 PlaceResult PutInPlace(const Job& job, StagingFolder& staging, const wxString& destination, bool overwrite);
+
+// Puts in place a tree that lacks what a damaged backup could not give, replacing nothing:
+// into a new destination or merged into the "_2" folder as PutInPlace does, but where the
+// user chose to replace an existing folder, that folder is kept and the tree goes where
+// keeping it puts a restore (`place.keptDestination`). `folder` tells where it went.
+PlaceResult PutPartialInPlace(const Job& job, StagingFolder& staging, const RestoreDestination& place,
+                              wxString& folder);
 
 // The closing lines of a failed restore: the staging folder is removed, and the log says
 // what became of the destination and of what was restored so far, and where it is.

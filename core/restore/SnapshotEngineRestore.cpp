@@ -104,16 +104,29 @@ bool SnapshotEngine::RebuildFile(const SnapshotRequest& request, const wxString&
     if (!request.Password.empty())
         options.password = request.Password;
     options.verify = false;  // each patched file is checked against its record as it is replayed
+    // Damage elsewhere in the chain does not cost this file; a file that damage touched
+    // is left out of the tree, never given back in another version.
+    options.keepGoing = true;
     ChainRebuilder rebuilder(options);
     const ChainRebuildResult result = rebuilder.Rebuild(request.ArchivePath, folder);
-    if (!result.ok) {
+    if (!result.ok || (!result.damaged && !result.skipped.empty())) {
         HB_LOG_DEBUG(result.detail);
-        problem = result.message;
+        problem = result.ok ? result.skipped.front() : result.message;
         return false;
     }
+    for (const wxString& skipped : result.skipped)
+        HB_LOG_DEBUG(skipped);
     const std::optional<wxString> rebuilt = SafeJoin(folder, storedName);
-    missing = !rebuilt || !IsFile(*rebuilt);
-    return !missing;
+    if (rebuilt && IsFile(*rebuilt))
+        return true;
+    if (result.damaged) {
+        problem = wxString::Format(wxGetTranslation("This version of \"%s\" could not be rebuilt: the backup is "
+                                                    "damaged. %s"),
+                                   storedName, result.skipped.front());
+        return false;
+    }
+    missing = true;
+    return false;
 }
 
 bool SnapshotEngine::ReadFullBackup(const SnapshotRequest& request, const wxString& storedName, const wxString& folder,

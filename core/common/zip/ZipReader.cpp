@@ -692,7 +692,8 @@ ZipStatus ZipReader::Stream(std::size_t index, Scratch& scratch, const Sink& sin
     return ZipStatus::Success();
 }
 
-ZipStatus ZipReader::ExtractOne(std::size_t index, int rootFd, Scratch& scratch, wxString* notice) const
+ZipStatus ZipReader::ExtractOne(std::size_t index, int rootFd, Scratch& scratch, wxString* notice,
+                                const WriteHook* afterFirstWrite) const
 {
     const ZipStatus planned = PlanStatus(index);
     if (!planned.Ok())
@@ -717,7 +718,8 @@ ZipStatus ZipReader::ExtractOne(std::size_t index, int rootFd, Scratch& scratch,
                                                     EntryName(index), Errno(error)));
     if (!path.isFolder)
         status = S_ISLNK(packed.mode) ? WriteLink(index, dirFd, path.parts.back(), scratch, notice)
-                                      : WriteEntryFile(index, dirFd, path.parts.back(), scratch, notice);
+                                      : WriteEntryFile(index, dirFd, path.parts.back(), scratch, notice,
+                                                       afterFirstWrite);
     ::close(dirFd);
     return status;
 }
@@ -797,7 +799,7 @@ void ZipReader::SetFolderFacts(std::size_t index, int rootFd, wxString* notice) 
 }
 
 ZipStatus ZipReader::WriteEntryFile(std::size_t index, int dirFd, const std::string& fileName, Scratch& scratch,
-                                    wxString* notice) const
+                                    wxString* notice, const WriteHook* afterFirstWrite) const
 {
     const Packed& packed = m_packed[index];
     const bool hasMode = packed.mode != 0 && !S_ISDIR(packed.mode);
@@ -818,14 +820,25 @@ ZipStatus ZipReader::WriteEntryFile(std::size_t index, int dirFd, const std::str
     if (fd < 0)
         return writeFailed("cannot create the file", errno);
 
+    bool hookCalled = afterFirstWrite == nullptr || !*afterFirstWrite;
+    const auto hook = [&] {
+        if (!hookCalled) {
+            hookCalled = true;
+            (*afterFirstWrite)(dirFd, temporary);
+        }
+    };
     ZipStatus sinkStatus;
     ZipStatus status = Stream(index, scratch, [&](const unsigned char* data, std::size_t size) {
         int writeError = 0;
-        if (WriteAll(fd, data, size, writeError))
+        if (WriteAll(fd, data, size, writeError)) {
+            hook();
             return true;
+        }
         sinkStatus = writeFailed("cannot write", writeError);
         return false;
     }, sinkStatus);
+    if (status)
+        hook();
     if (status) {
         const auto note = [&](const char* what) {
             if (notice && notice->empty())
@@ -992,7 +1005,7 @@ ZipExtractResult ZipReader::RunAll(const wxString* folder, const ZipExtractOptio
                 if (!scratch)
                     scratch = std::make_unique<Scratch>();
                 if (rootFd >= 0 && !(options.testOnly && options.testOnly(i))) {
-                    status = ExtractOne(i, rootFd, *scratch, &notice);
+                    status = ExtractOne(i, rootFd, *scratch, &notice, &options.afterFirstWrite);
                     extracted = true;
                 } else if (ZipStatus planned = PlanStatus(i); !planned.Ok()) {
                     status = planned;

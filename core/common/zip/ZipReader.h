@@ -78,6 +78,10 @@ struct ZipExtractOptions {
     // ExtractAll only: entries for which this returns true are tested (decompressed and
     // checked) instead of written. Called from worker threads; must not throw.
     std::function<bool(std::size_t index)> testOnly;
+    // ExtractAll only, for tests: called once per file written, right after its first
+    // data reached the file (or after it was made, when it is empty), with its folder and
+    // its temporary name. Called from worker threads; the extraction of that entry waits.
+    std::function<void(int folderFd, const std::string& temporaryName)> afterFirstWrite;
 };
 
 // Reads a zip archive through its central directory (ZIP64 aware). Stored and
@@ -176,9 +180,11 @@ private:
     void PlanEntries();
     ZipStatus CheckSupported(std::size_t index) const;
     ZipStatus Stream(std::size_t index, Scratch& scratch, const Sink& sink, ZipStatus& sinkStatus) const;
-    ZipStatus ExtractOne(std::size_t index, int rootFd, Scratch& scratch, wxString* notice) const;
+    using WriteHook = std::function<void(int folderFd, const std::string& temporaryName)>;
+    ZipStatus ExtractOne(std::size_t index, int rootFd, Scratch& scratch, wxString* notice,
+                         const WriteHook* afterFirstWrite = nullptr) const;
     ZipStatus WriteEntryFile(std::size_t index, int dirFd, const std::string& fileName, Scratch& scratch,
-                             wxString* notice) const;
+                             wxString* notice, const WriteHook* afterFirstWrite = nullptr) const;
     ZipStatus WriteLink(std::size_t index, int dirFd, const std::string& fileName, Scratch& scratch,
                         wxString* notice) const;
     // Gives a folder entry its stored mode and time (after what it holds was written).

@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "core/settings/ConfigManager.h"
 #include "platform/fake/FakeClock.h"
 #include "tests/core/restore/ChainTestSupport.h"
+#include "tests/core/restore/DamageEntry.h"
 #include "tests/support/RecordingReports.h"
 #include "tests/support/TestSupport.h"
 
@@ -487,6 +489,7 @@ std::string EntryStartingWith(const wxString& archive, const std::string& prefix
     return std::string();
 }
 
+// Broken chains and records; damaged entry data is below.
 TEST_F(ChainRestoreFixture, DamagedChainsFailWithTheirOwnLineAndLeaveTheDestinationAlone)
 {
     ListJob(false);
@@ -508,12 +511,6 @@ TEST_F(ChainRestoreFixture, DamagedChainsFailWithTheirOwnLineAndLeaveTheDestinat
         std::string line;  // a fragment of a shown line
     };
     const Case kCases[] = {
-        {"flipped byte in a middle link", i3,
-         [&] { Damage({"flip", Utf8(i1.path), EntryStartingWith(i1.path, ".newfiles/")}); },
-         "could not be unpacked"},
-        {"flipped byte in a middle link's patch", i3,
-         [&] { Damage({"flip", Utf8(i2.path), EntryStartingWith(i2.path, ".patchdata/big/data.bin")}); },
-         "could not be unpacked"},
         {"middle link missing", i3, [&] { fs::remove(ToFsPath(i1.path)); },
          "Parent backup: \"" + Utf8(i1.path) + "\" missing."},
         {"parent of the restored backup missing", i3, [&] { fs::remove(ToFsPath(i2.path)); },
@@ -532,12 +529,8 @@ TEST_F(ChainRestoreFixture, DamagedChainsFailWithTheirOwnLineAndLeaveTheDestinat
          "Incremental backup restore failed."},
         {"restored backup truncated", i3, [&] { Damage({"truncate", Utf8(i3.path)}); },
          "holds no readable backup information"},
-        {"flipped byte in the full base of a differential", d4,
-         [&] { Damage({"flip", Utf8(full.path), TreeMutator::kBig}); }, "could not be unpacked"},
         {"full base of a differential missing", d4, [&] { fs::remove(ToFsPath(full.path)); },
          "Parent full backup: \"" + Utf8(full.path) + "\" missing. Backup restore failed."},
-        {"differential's own file damaged", d4,
-         [&] { Damage({"flip", Utf8(d4.path), EntryStartingWith(d4.path, ".newfiles/")}); }, "could not be unpacked"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -565,6 +558,100 @@ TEST_F(ChainRestoreFixture, DamagedChainsFailWithTheirOwnLineAndLeaveTheDestinat
         EXPECT_EQ(outcome.completion, "Failed") << outcome.Text();
         EXPECT_TRUE(outcome.Shows(c.line)) << outcome.Text();
         EXPECT_TRUE(fs::is_empty(Chosen()));
+        EXPECT_EQ(Leftovers(), std::vector<std::string>());
+    }
+}
+
+TEST_F(ChainRestoreFixture, DamagedEntriesCostOnlyTheFilesTheyHeld)
+{
+    ListJob(false);
+    // F <- I1 <- I2 <- I3, then D4 on F.
+    const std::vector<Link> chain = MakeChain("IIID");
+    ASSERT_FALSE(HasFailure());
+    const Link& full = chain[0];
+    const Link& i1 = chain[1];
+    const Link& i2 = chain[2];
+    const Link& i3 = chain[3];
+    const Link& d4 = chain[4];
+    const fs::path pristine = m_home.Home() / "pristine";
+    fs::copy(BackupFolder(), pristine, fs::copy_options::recursive);
+
+    struct Case {
+        const char* name;
+        const Link& restored;
+        const Link& damaged;
+        std::string entryPrefix;
+        std::set<std::string> lost;  // the files lost, when the case fixes them
+        bool overwrite = false;      // into the user's existing folder, answering Overwrite
+    };
+    const Case kCases[] = {
+        {"a middle link's patch", i3, i2, ".patchdata/big/data.bin", {"big/data.bin"}},
+        {"a middle link's patch, over the user's folder", i3, i2, ".patchdata/big/data.bin", {"big/data.bin"}, true},
+        {"a middle link's new file", i3, i1, ".newfiles/", {}},
+        {"the restored backup's own patch", i3, i3, ".patchdata/big/data.bin", {"big/data.bin"}},
+        {"the full base of a differential", d4, full, TreeMutator::kBig, {"big/data.bin"}},
+        {"the differential's own new file", d4, d4, ".newfiles/", {}},
+    };
+    const TestTree mine{{"mine.txt", "the user's own file"}, {"big/data.bin", "older"}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(BackupFolder());
+        fs::copy(pristine, BackupFolder(), fs::copy_options::recursive);
+        const std::string entry = DamageEntryData(ToFsPath(c.damaged.path), EntryStartingWith(c.damaged.path,
+                                                                                                c.entryPrefix));
+        fs::remove_all(Chosen());
+        fs::create_directories(Chosen());
+        if (c.overwrite)
+            WriteTree(Restored(), mine);
+        m_prompts.SetScript({Wx(Chosen()), true, false});
+
+        const Outcome outcome = Restore(c.restored);
+        EXPECT_EQ(outcome.completion, "Failed") << outcome.Text();
+        EXPECT_TRUE(outcome.Shows("Entry \"" + entry + "\" of the backup \"" + Utf8(c.damaged.path) + "\" is damaged"))
+            << outcome.Text();
+        const fs::path folder = c.overwrite ? Chosen() / "Docs_2" : Restored();
+        if (c.overwrite) {
+            ExpectTree(Restored(), mine);
+            EXPECT_TRUE(outcome.Shows("was left unchanged")) << outcome.Text();
+        }
+
+        // Every file given back is the backup's own; what is missing is named.
+        const TestTree restored = ReadTree(folder);
+        std::set<std::string> lost;
+        int files = 0;
+        for (const auto& [name, content] : c.restored.tree) {
+            if (name.back() == '/')
+                continue;
+            ++files;
+            const auto found = restored.find(name);
+            if (found == restored.end())
+                lost.insert(name);
+            else
+                EXPECT_EQ(found->second, content) << name;
+        }
+        for (const auto& [name, content] : restored)
+            EXPECT_TRUE(name.back() == '/' || c.restored.tree.count(name) == 1) << name;
+        if (!c.lost.empty()) {
+            EXPECT_EQ(lost, c.lost);
+        }
+        for (const std::string& name : lost) {
+            std::string stored = name;
+            std::replace(stored.begin(), stored.end(), '/', '\\');
+            EXPECT_TRUE(outcome.Shows("\"" + stored + "\"") || outcome.Shows((folder / name).string()))
+                << name << "\n" << outcome.Text();
+        }
+        const int given = files - static_cast<int>(lost.size());
+        const std::string counts =
+            lost.empty() ? "All " + std::to_string(given) + " files were restored into \"" + folder.string() +
+                               "\", but the backup has damaged entries."
+                         : std::to_string(given) + " of " + std::to_string(files) + " files were restored into \"" +
+                               folder.string() + "\"; " + std::to_string(lost.size()) +
+                               " could not be restored because the backup is damaged.";
+        EXPECT_TRUE(outcome.Shows(counts)) << counts << "\n" << outcome.Text();
+        const std::optional<RestoreResult> result = RestoreEngine::Get().GetLastResult("Docs");
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(result->filesRestored, given);
+        EXPECT_EQ(result->filesFailed, static_cast<int>(lost.size()));
         EXPECT_EQ(Leftovers(), std::vector<std::string>());
     }
 }

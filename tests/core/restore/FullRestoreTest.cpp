@@ -124,6 +124,7 @@ TEST_F(RestoreTest, HostileOrDamagedArchivesRestoreNothingOutsideAndFail)
         std::vector<SpecLine> spec;
         bool unpacked = true;  // false: the archive was refused before anything was written
         void (*damage)(const fs::path&) = nullptr;
+        TestTree salvaged = {};  // what a damaged archive still gave back
     };
     const Case kCases[] = {
         {"climbing entry",
@@ -140,7 +141,7 @@ TEST_F(RestoreTest, HostileOrDamagedArchivesRestoreNothingOutsideAndFail)
         {"content differs from its record", {{"entry", "a.txt", "a"}, {"record", "a.txt", "not a"}, {"info", "", ""}}},
         {"flipped byte", {{"stored", "data.bin", "MARKER-" + RandomBytes(4096, 3)}, {"entry", "ok.txt", "ok"},
                           {"record", "ok.txt", "ok"}, {"info", "", ""}},
-         true, [](const fs::path& a) { FlipByte(a, "MARKER-", 3); }},
+         true, [](const fs::path& a) { FlipByte(a, "MARKER-", 3); }, {{"ok.txt", "ok"}}},
         {"truncated", {{"entry", "a.txt", RandomBytes(100000, 4)}, {"record", "a.txt", "x"}, {"info", "", ""}}, false,
          Truncate},
         {"not a zip at all", {}, false, [](const fs::path& a) { WriteFile(a, RandomBytes(5000, 9)); }},
@@ -158,12 +159,19 @@ TEST_F(RestoreTest, HostileOrDamagedArchivesRestoreNothingOutsideAndFail)
         EXPECT_FALSE(fs::exists(escape));
         EXPECT_EQ(StrayPaths(), std::vector<std::string>());
         EXPECT_EQ(ScratchLeftovers(), std::vector<std::string>());
-        // A failed restore into a new folder takes away what it wrote, and says so.
-        EXPECT_FALSE(fs::exists(Restored()));
-        EXPECT_EQ(ChosenNames(), std::vector<std::string>());
-        EXPECT_EQ(outcome.HasShown("The files restored so far were removed; \"" + Restored().string() +
-                                   "\" was not created."),
-                  c.unpacked);
+        if (!c.salvaged.empty()) {
+            // Damaged data costs only the file it held.
+            ExpectTree(Restored(), c.salvaged);
+            EXPECT_TRUE(outcome.HasShown("1 of 2 files were restored into \"" + Restored().string() +
+                                         "\"; 1 could not be restored because the backup is damaged."));
+        } else {
+            // Any other failed restore into a new folder takes away what it wrote, and says so.
+            EXPECT_FALSE(fs::exists(Restored()));
+            EXPECT_EQ(ChosenNames(), std::vector<std::string>());
+            EXPECT_EQ(outcome.HasShown("The files restored so far were removed; \"" + Restored().string() +
+                                       "\" was not created."),
+                      c.unpacked);
+        }
         ASSERT_FALSE(outcome.notifications.empty());
         EXPECT_EQ(outcome.notifications.back().Kind, NotificationType::Error);
     }
@@ -222,7 +230,13 @@ TEST_F(RestoreTest, OverwriteKeepsTheUsersFolderUntilTheRestoreIsKnownToWork)
             ExpectTree(Restored(), {{"a.txt", "MARKER-new alpha"}, {"n/b.txt", "bee"}});
         else
             ExpectTree(Restored(), mine);
-        EXPECT_EQ(ChosenNames(), std::vector<std::string>{"My Docs"});  // no work folders beside it
+        if (c.archiveKind == "flipped") {
+            // What the damaged archive still holds goes beside the user's folder.
+            ExpectTree(Chosen() / "My Docs_2", {{"n/b.txt", "bee"}});
+            EXPECT_EQ(ChosenNames(), (std::vector<std::string>{"My Docs", "My Docs_2"}));
+        } else {
+            EXPECT_EQ(ChosenNames(), std::vector<std::string>{"My Docs"});  // no work folders beside it
+        }
         EXPECT_EQ(m_prompts.GetQuestions().back(), "overwrite " + FromFsPath(Restored()) + "/");
     }
 }

@@ -3,6 +3,7 @@
 #include "core/restore/ScriptedSnapshotPrompts.h"
 #include "core/restore/SnapshotEngine.h"
 #include "tests/core/restore/ChainTestSupport.h"
+#include "tests/core/restore/DamageEntry.h"
 
 using namespace chain_tests;
 
@@ -210,6 +211,51 @@ TEST_F(SnapshotTest, FailingStepsFailTheSnapshot)
     ASSERT_EQ(Notifications().size(), 1u);
     EXPECT_EQ(Utf8(Notifications().back().Message), "Job: \"Docs\" Snapshot Restore Failed. Time taken: 00:00:00.");
     EXPECT_FALSE(SnapshotEngine::Get().HasOperations());
+}
+
+TEST_F(SnapshotTest, DamageInTheChainCostsOnlyTheVersionsItTouched)
+{
+    ListJob({"Docs"});
+    const fs::path text = Sources() / "Docs" / "a.txt";
+    const fs::path big = Sources() / "Docs" / "big.bin";
+    std::string bigContent = RandomBytes(200000, 3);
+    WriteFile(text, Content(1, 3000));
+    WriteFile(big, bigContent);
+    Backup(ActivityType::Full);
+    WriteFile(text, Content(2, 3000));
+    bigContent.replace(100000, 64, RandomBytes(64, 4));
+    WriteFile(big, bigContent);
+    const wxString first = Backup(ActivityType::Incremental);
+    WriteFile(text, Content(3, 3000));
+    const wxString second = Backup(ActivityType::Incremental);
+    ASSERT_FALSE(HasFailure());
+    std::string damaged;
+    {
+        ZipReader reader;
+        ASSERT_TRUE(reader.Open(first).Ok());
+        for (const ZipEntry& entry : reader.Entries())
+            if (Utf8(entry.name).rfind(".patchdata/big.bin", 0) == 0)
+                damaged = Utf8(entry.name);
+    }
+    ASSERT_FALSE(damaged.empty());
+    DamageEntryData(ToFsPath(first), damaged);
+
+    // A file the damage did not touch comes back in its version.
+    Snapshot(text, second, Out() / "a.txt");
+    EXPECT_EQ(ReadFile(Out() / "a.txt"), Content(3, 3000));
+
+    // The file whose patch is damaged is not given back in any other version.
+    Snapshot(big, second, Out() / "big.bin");
+    EXPECT_FALSE(fs::exists(Out() / "big.bin"));
+    EXPECT_FALSE(Asked("missing")) << ::testing::PrintToString(Questions());
+    const std::vector<Notification> notifications = Notifications();
+    ASSERT_GE(notifications.size(), 2u);
+    EXPECT_NE(Utf8(notifications[notifications.size() - 2].Message)
+                  .find("This version of \"big.bin\" could not be rebuilt: the backup is damaged."),
+              std::string::npos)
+        << Utf8(notifications[notifications.size() - 2].Message);
+    EXPECT_EQ(notifications.back().Kind, NotificationType::Error);
+    EXPECT_EQ(ScratchFolders(), std::set<std::string>());
 }
 
 TEST_F(SnapshotTest, JobsAndVersionsOnOffer)

@@ -55,7 +55,8 @@ struct RunOutcome {
     std::vector<std::string> shown;   // lines shown in the progress window
     std::vector<std::string> lines;   // every line
     std::vector<std::string> summary;
-    wxString backup;                  // the backup the run added to the job's map, or empty
+    wxString backup;                  // the backup the run reports as its own, or empty
+    BackupOutcome result;             // what the entry point gave back
 };
 
 // A listed job "Docs" backing up the folder sources/Docs into the sandbox's destination,
@@ -109,17 +110,16 @@ protected:
             m_shown.clear();
         }
         Job job = Docs();
-        const BackupMap before = job.Backups;
         BackupEngine& engine = BackupEngine::Get();
-        if (type == ActivityType::Full)
-            engine.CreateFullBackup(job);
-        else if (type == ActivityType::Differential)
-            engine.CreateDifferentialBackup(job);
-        else
-            engine.CreateIncrementalBackup(job);
+        const std::shared_future<BackupOutcome> result = type == ActivityType::Full ? engine.CreateFullBackup(job)
+                                                         : type == ActivityType::Differential
+                                                             ? engine.CreateDifferentialBackup(job)
+                                                             : engine.CreateIncrementalBackup(job);
         WaitForEngine();
 
         RunOutcome outcome;
+        outcome.result = result.get();
+        outcome.backup = outcome.result.archive;
         const RunLog::Lists lists = RunLog::Get().Copy(RunKind::Backup, "Docs");
         outcome.lines = Texts(lists.Lines);
         outcome.summary = Texts(lists.Summary);
@@ -130,9 +130,13 @@ protected:
             std::lock_guard<std::mutex> guard(m_shownLock);
             outcome.shown = m_shown;
         }
-        for (const auto& [date, entry] : Docs().Backups)
-            if (before.count(date) == 0)
-                outcome.backup = entry.Path;
+        // The archive the run reports is the one it recorded.
+        if (!outcome.backup.empty()) {
+            bool recorded = false;
+            for (const auto& [date, entry] : Docs().Backups)
+                recorded = recorded || entry.Path == outcome.backup;
+            EXPECT_TRUE(recorded) << outcome.backup;
+        }
         return outcome;
     }
 

@@ -49,7 +49,7 @@ protected:
 
 TEST_F(BenchConcurrentBackupTest, EachOfTwoSimultaneousRunsReportsItsOwnArchive)
 {
-    WriteTree(m_temp / "source", {{"a.txt", "alpha"}, {"big.bin", RandomBytes(3 << 20, 21)}});
+    WriteTree(m_temp / "source", {{"a.txt", "alpha"}, {"big.bin", RandomBytes(12 << 20, 21)}});
     // The first run makes the job, so that the two below only race as backups.
     const DriverRun first = RunBenchDriver(BackupArgs(), m_temp / "first.err");
     ASSERT_EQ(first.exitCode, 0) << first.lastLine;

@@ -236,17 +236,26 @@ std::shared_future<BackupOutcome> BackupEngine::StartBackup(Job& job, ActivityTy
 std::thread* BackupEngine::StartWorker(ActivityType type, const Job& job, std::shared_ptr<BackupResult> result)
 {
     return m_ThreadFactory->Start([this, type, job, result]() {
-        t_RunResult = result.get();
-        result->Record([](BackupOutcome& outcome) { outcome.started = true; });
+        // Published when the body has returned, not when the last copy of the handle goes:
+        // the factory may keep this function (and the handle) until the thread is collected.
+        struct ServedRun {
+            BackupResult& result;
+            explicit ServedRun(BackupResult& served) : result(served)
+            {
+                t_RunResult = &result;
+                result.Record([](BackupOutcome& outcome) { outcome.started = true; });
+            }
+            ~ServedRun()
+            {
+                t_RunResult = nullptr;
+                result.Record([](BackupOutcome& outcome) {
+                    if (outcome.message.empty())
+                        outcome.message = wxGetTranslation("The backup ended without a result.");
+                });
+                result.Publish();
+            }
+        } served(*result);
         BackupWorkers::Get().Run(*this, type, job);
-        t_RunResult = nullptr;
-        result->Record([](BackupOutcome& outcome) {
-            if (outcome.message.empty())
-                outcome.message = wxGetTranslation("The backup ended without a result.");
-        });
-        // Published here, not when the last copy of the handle goes: the factory may keep
-        // this function (and the handle) until the thread is collected.
-        result->Publish();
     });
 }
 
@@ -368,7 +377,7 @@ void BackupEngine::FinishBackup(Job& job, OperationStatus status, int warnings)
     RunLog& log = RunLog::Get();
     // The line the run showed last before it ended says why it did not succeed.
     const wxString reason =
-        status == OperationStatus::Successful ? wxString() : log.LastShownLine(RunKind::Backup, job.Title);
+        status == OperationStatus::Failed ? log.LastShownLine(RunKind::Backup, job.Title) : wxString();
     log.SetRange(RunKind::Backup, job.Title, 100);
     log.SetProgress(RunKind::Backup, job.Title, 100);
 
@@ -397,8 +406,11 @@ void BackupEngine::FinishBackup(Job& job, OperationStatus status, int warnings)
         summary = operation.GetSummaryText();
     }
     if (t_RunResult) {
-        if (summary.empty() && status == OperationStatus::Canceled)
-            summary = wxGetTranslation("The backup was canceled.");
+        // No operation was left to end: the run was canceled while its worker went on.
+        if (summary.empty())
+            summary = wxGetTranslation(status == OperationStatus::Successful ? "The backup completed."
+                                       : status == OperationStatus::Failed   ? "The backup failed."
+                                                                             : "The backup was canceled.");
         t_RunResult->Record([&](BackupOutcome& outcome) {
             outcome.status = status;
             outcome.warnings = warnings;

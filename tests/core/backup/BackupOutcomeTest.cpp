@@ -265,6 +265,18 @@ TEST_F(BackupOutcomeTest, RunsThatCannotStartSayWhy)
     EXPECT_EQ(first.get().status, OperationStatus::Successful);
     EXPECT_EQ(first.get().archive, "/made/by/the/first.zip");
     EXPECT_TRUE(first.get().started);
+
+    // Canceled while its worker ran: the worker's end is the outcome, without an archive.
+    workers.SetBody([](BackupEngine& engine, ActivityType, Job& job) {
+        engine.CancelOperation(job);
+        job.LastBackupFile = "/not/recorded.zip";
+        return OperationStatus::Canceled;
+    });
+    const BackupOutcome canceled = BackupEngine::Get().CreateFullBackup(busy).get();
+    EXPECT_EQ(canceled.status, OperationStatus::Canceled);
+    EXPECT_TRUE(canceled.started);
+    EXPECT_TRUE(canceled.archive.empty());
+    EXPECT_EQ(canceled.message, "The backup was canceled.");
 }
 
 TEST_F(BackupOutcomeTest, FailedRunGivesItsReason)

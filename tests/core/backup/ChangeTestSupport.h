@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -51,7 +52,7 @@ inline TreeDigest Digest(const fs::path& root, bool folders = true)
 
 // The outcome of one backup run as its run log shows it.
 struct RunOutcome {
-    std::string status;               // the word of "Completion Status: %s."
+    std::string status;               // the run's status as "Completion Status: %s." words it
     std::vector<std::string> shown;   // lines shown in the progress window
     std::vector<std::string> lines;   // every line
     std::vector<std::string> summary;
@@ -123,9 +124,22 @@ protected:
         const RunLog::Lists lists = RunLog::Get().Copy(RunKind::Backup, "Docs");
         outcome.lines = Texts(lists.Lines);
         outcome.summary = Texts(lists.Summary);
-        for (const std::string& text : outcome.summary)
-            if (text.rfind("Completion Status: ", 0) == 0)
-                outcome.status = text.substr(19, text.size() - 20);
+        switch (outcome.result.status) {
+        case OperationStatus::Successful:
+            outcome.status = outcome.result.warnings > 0 ? "Completed with Warnings" : "Successful";
+            break;
+        case OperationStatus::Failed:
+            outcome.status = "Failed";
+            break;
+        case OperationStatus::Canceled:
+            outcome.status = "Canceled";
+            break;
+        }
+        // The task log says the same to the user.
+        EXPECT_NE(std::find(outcome.summary.begin(), outcome.summary.end(),
+                            "Completion Status: " + outcome.status + "."),
+                  outcome.summary.end())
+            << Joined(outcome.summary);
         {
             std::lock_guard<std::mutex> guard(m_shownLock);
             outcome.shown = m_shown;

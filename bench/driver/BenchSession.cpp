@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <set>
 
 #include <wx/intl.h>
 
@@ -59,8 +58,8 @@ wxString Absolute(const wxString& path)
     return ec ? path : FromFsPath(absolute.lexically_normal());
 }
 
-// The status word FinishBackup / FinishRestore queued last, as a run status. A backup
-// that completed with warnings made and recorded its archive: status 0.
+// The status word FinishRestore queued last, as a run status (a restore run gives its
+// caller nothing typed).
 std::optional<int> CompletionStatus(RunKind kind, const wxString& jobTitle)
 {
     const RunLog::Lists lists = RunLog::Get().Copy(kind, jobTitle);
@@ -315,28 +314,19 @@ BenchReport BenchSession::Backup()
         schedule.MirrorOnlyChanges = true;
         job->BackupSchedules.insert(job->BackupSchedules.begin(), schedule);
     }
-    const std::set<wxString> before = [&] {
-        std::set<wxString> paths;
-        for (const auto& [created, entry] : job->Backups)
-            paths.insert(entry.Path + "\n" + created.FormatISOCombined());
-        return paths;
-    }();
-
     BackupEngine& engine = BackupEngine::Get();
-    // A mirror updated in place within the second of the previous run replaces that
-    // run's record (same folder, same time): it is found by its time instead.
-    wxDateTime started = ::Clock::Get().Now();
-    started.SetMillisecond(0);
     const SteadyClock::time_point start = SteadyClock::now();
     // Without a parent backup the entry points make a full backup instead, as in the program.
+    std::shared_future<BackupOutcome> result;
     if (kind == "full")
-        engine.CreateFullBackup(*job);
+        result = engine.CreateFullBackup(*job);
     else if (kind == "differential")
-        engine.CreateDifferentialBackup(*job);
+        result = engine.CreateDifferentialBackup(*job);
     else if (kind == "incremental")
-        engine.CreateIncrementalBackup(*job);
+        result = engine.CreateIncrementalBackup(*job);
     else
-        engine.CreateMirrorBackup(*job);
+        result = engine.CreateMirrorBackup(*job);
+    const BackupOutcome outcome = result.get();
     engine.GetThreadFactory().WaitForAll();
     BackupOperation::WaitForLogThreads();
     const double backupSeconds = SecondsSince(start);
@@ -346,26 +336,34 @@ BenchReport BenchSession::Backup()
 
     BenchReport report;
     report.seconds = backupSeconds;
-    if (m_Options.inputSize)
-        for (const SourceEntry& source : job->BackupSources)
-            report.bytesIn += SizeOf(source.Path);
-    Job after = *job;
-    engine.LoadBackupInfo(after);
-    for (auto it = after.Backups.rbegin(); it != after.Backups.rend(); ++it) {
-        if (!before.count(it->second.Path + "\n" + it->first.FormatISOCombined()) || it->first >= started) {
-            report.archive = it->second.Path;
-            if (HasFtpAccount())
-                report.uploadedToFtp = it->second.UploadedToFTP;
-            break;
-        }
-    }
-    if (!report.archive.empty())
-        report.bytesOut = SizeOf(report.archive);
-    report = Finish(RunKind::Backup, report);
+    // A backup that completed with warnings made and recorded its archive: status 0.
+    report.status = static_cast<int>(outcome.status);
+    report.message = outcome.message;
+    report.archive = outcome.archive;
     if (report.status == 0 && report.archive.empty()) {
         report.status = 1;
         report.message = "The backup ended without recording an archive. " + report.message;
     }
+    if (report.message.empty())
+        report.message = "The run ended without a completion status.";
+    if (m_Options.inputSize)
+        for (const SourceEntry& source : job->BackupSources)
+            report.bytesIn += SizeOf(source.Path);
+    if (!report.archive.empty()) {
+        report.bytesOut = SizeOf(report.archive);
+        if (HasFtpAccount()) {
+            report.uploadedToFtp = false;
+            Job after = *job;
+            engine.LoadBackupInfo(after);
+            for (const auto& [created, entry] : after.Backups)
+                if (entry.Path == report.archive)
+                    report.uploadedToFtp = entry.UploadedToFTP;
+        }
+    }
+    const wxString taskLog = RunLog::Get().TaskLogPath(RunKind::Backup, m_Options.job);
+    std::error_code ec;
+    if (!taskLog.empty() && fs::is_regular_file(ToFsPath(taskLog), ec))
+        report.taskLog = taskLog;
     return report;
 }
 

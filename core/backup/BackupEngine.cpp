@@ -84,6 +84,21 @@ void ShownLine(const wxString& jobTitle, const wxString& text)
     RunLog::Get().AddLine(RunKind::Backup, jobTitle, text, true);
 }
 
+// The outcome of the run this worker thread serves; null on every other thread.
+thread_local BackupResult* t_RunResult = nullptr;
+
+// Ends a run that never got a worker: its caller learns why at once.
+void Refuse(BackupResult* result, OperationStatus status, const wxString& message)
+{
+    if (!result)
+        return;
+    result->Record([&](BackupOutcome& outcome) {
+        outcome.status = status;
+        outcome.message = message;
+    });
+    result->Publish();
+}
+
 }  // namespace
 
 template <>
@@ -113,50 +128,51 @@ BackupEngine::BackupEngine()
 
 // ---- Entry points
 
-void BackupEngine::CreateFullBackup(Job& job)
+std::shared_future<BackupOutcome> BackupEngine::CreateFullBackup(Job& job)
 {
-    StartBackup(job, ActivityType::Full);
+    return StartBackup(job, ActivityType::Full);
 }
 
-void BackupEngine::CreateDifferentialBackup(Job& job)
+std::shared_future<BackupOutcome> BackupEngine::CreateDifferentialBackup(Job& job)
 {
-    StartBackup(job, ActivityType::Differential);
+    return StartBackup(job, ActivityType::Differential);
 }
 
-void BackupEngine::CreateIncrementalBackup(Job& job)
+std::shared_future<BackupOutcome> BackupEngine::CreateIncrementalBackup(Job& job)
 {
-    StartBackup(job, ActivityType::Incremental);
+    return StartBackup(job, ActivityType::Incremental);
 }
 
-void BackupEngine::CreateMirrorBackup(Job& job)
+std::shared_future<BackupOutcome> BackupEngine::CreateMirrorBackup(Job& job)
 {
-    StartBackup(job, ActivityType::Mirror);
+    return StartBackup(job, ActivityType::Mirror);
 }
 
-void BackupEngine::StartBackup(Job& job, ActivityType type)
+std::shared_future<BackupOutcome> BackupEngine::StartBackup(Job& job, ActivityType type)
 {
     if (IsOperationRunning(job)) {
         HB_LOG_DEBUG("Another backup operation is already running");
-        return;
+        return BackupResult::Ready(OperationStatus::Failed,
+                                   wxString::Format(wxGetTranslation("A backup of \"%s\" is already running."),
+                                                    job.Title));
     }
 
     if (type == ActivityType::Differential && FindLastFullBackup(job).empty()) {
         Logger::Get().AddNotification(NotificationType::Warning,
                                       wxGetTranslation("Warning: No recent full backup found, creating a full backup."));
-        CreateFullBackup(job);
-        return;
+        return CreateFullBackup(job);
     }
     if (type == ActivityType::Incremental && FindNewestParentBackup(job).empty()) {
         Logger::Get().AddNotification(NotificationType::Warning,
                                       wxGetTranslation("Warning: No recent backup found, creating a full backup."));
-        CreateFullBackup(job);
-        return;
+        return CreateFullBackup(job);
     }
 
     if (job.GetBackupLocation().empty()) {
         const std::optional<DestinationChoice> choice = BackupPrompts::Get().SelectBackupDestination(job);
         if (!choice || choice->Folder.empty())
-            return;
+            return BackupResult::Ready(OperationStatus::Canceled,
+                                       wxGetTranslation("No backup destination was chosen."));
         if (choice->Permanent) {
             job.BackupLocation = choice->Folder;
             JobManager::Get().ReplaceJob(job, choice->Folder);
@@ -169,11 +185,14 @@ void BackupEngine::StartBackup(Job& job, ActivityType type)
     // Usage statistics are not collected; the text stays in the debug log.
     HB_LOG_DEBUG(wxString::Format(texts.usage, FormatSize(job.SourceSize), job.GetJobDataTypeText()));
 
+    auto result = std::make_shared<BackupResult>();
+    const std::shared_future<BackupOutcome> future = result->Future();
     BackupOperation operation(activity, job);
     if (!job.SourcesExist()) {
         ShownLine(job.Title, wxGetTranslation(texts.refusal));
         operation.EndOperation(OperationStatus::Failed);
-        return;
+        Refuse(result.get(), OperationStatus::Failed, wxGetTranslation(texts.refusal));
+        return future;
     }
 
     ShownLine(job.Title, wxGetTranslation("Performing pre backup actions."));
@@ -187,8 +206,8 @@ void BackupEngine::StartBackup(Job& job, ActivityType type)
             ShownLine(job.Title, wxGetTranslation("Creating shadow copy."));
             ListOperation(operation);
             auto process = std::make_shared<ShadowCopyCreateProcess>(job, job.GetSourceRoot(), activity);
-            if (!AddShadowCopyToCreate(job.Title, activity, process))
-                return;  // waits behind the running helper
+            if (!AddShadowCopyToCreate(job.Title, activity, process, result))
+                return future;  // waits behind the running helper
             try {
                 m_ThreadFactory->Start([this] { RunShadowCopyQueue(); });
             } catch (const std::system_error&) {
@@ -198,31 +217,54 @@ void BackupEngine::StartBackup(Job& job, ActivityType type)
                     m_ShadowCopyCreateQueue.clear();
                     m_ShadowCopyRunnerActive = false;
                 }
-                FailListedRun(job.Title, wxGetTranslation("Failed to create shadow copy."));
+                FailListedRun(job.Title, wxGetTranslation("Failed to create shadow copy."), result.get());
             }
-            return;
+            return future;
         }
     }
 
     ListOperation(operation);
     try {
-        SetOperationThread(operation, StartWorker(type, job));
+        SetOperationThread(operation, StartWorker(type, job, result));
     } catch (const std::system_error& error) {
         HB_LOG_DEBUG(wxString::Format("No worker thread: %s", wxString::FromUTF8(error.what())));
-        FailListedRun(job.Title, wxGetTranslation("The backup could not be started."));
+        FailListedRun(job.Title, wxGetTranslation("The backup could not be started."), result.get());
     }
+    return future;
 }
 
-std::thread* BackupEngine::StartWorker(ActivityType type, const Job& job)
+std::thread* BackupEngine::StartWorker(ActivityType type, const Job& job, std::shared_ptr<BackupResult> result)
 {
-    return m_ThreadFactory->Start([this, type, job]() { BackupWorkers::Get().Run(*this, type, job); });
+    return m_ThreadFactory->Start([this, type, job, result]() {
+        // Published when the body has returned, not when the last copy of the handle goes:
+        // the factory may keep this function (and the handle) until the thread is collected.
+        struct ServedRun {
+            BackupResult& result;
+            explicit ServedRun(BackupResult& served) : result(served)
+            {
+                t_RunResult = &result;
+                result.Record([](BackupOutcome& outcome) { outcome.started = true; });
+            }
+            ~ServedRun()
+            {
+                t_RunResult = nullptr;
+                result.Record([](BackupOutcome& outcome) {
+                    if (outcome.message.empty())
+                        outcome.message = wxGetTranslation("The backup ended without a result.");
+                });
+                result.Publish();
+            }
+        } served(*result);
+        BackupWorkers::Get().Run(*this, type, job);
+    });
 }
 
-void BackupEngine::FailListedRun(const wxString& jobTitle, const wxString& line)
+void BackupEngine::FailListedRun(const wxString& jobTitle, const wxString& line, BackupResult* result)
 {
     ShownLine(jobTitle, line);
     if (std::optional<BackupOperation> operation = TakeOperation(jobTitle))
         operation->EndOperation(OperationStatus::Failed);
+    Refuse(result, OperationStatus::Failed, line);
 }
 
 // ---- Operation list
@@ -321,9 +363,21 @@ void BackupEngine::CancelOperation(const Job& job)
                                   wxString::Format(wxGetTranslation("%s: %s canceled."), job.Title, operation->GetName()));
 }
 
+void BackupEngine::CountFiles(std::uint64_t stored, std::uint64_t failed)
+{
+    if (t_RunResult)
+        t_RunResult->Record([&](BackupOutcome& outcome) {
+            outcome.filesStored = stored;
+            outcome.filesFailed = failed;
+        });
+}
+
 void BackupEngine::FinishBackup(Job& job, OperationStatus status, int warnings)
 {
     RunLog& log = RunLog::Get();
+    // The line the run showed last before it ended says why it did not succeed.
+    const wxString reason =
+        status == OperationStatus::Failed ? log.LastShownLine(RunKind::Backup, job.Title) : wxString();
     log.SetRange(RunKind::Backup, job.Title, 100);
     log.SetProgress(RunKind::Backup, job.Title, 100);
 
@@ -345,9 +399,24 @@ void BackupEngine::FinishBackup(Job& job, OperationStatus status, int warnings)
     if (!shadowCopy.empty())
         QueueShadowCopyDelete(shadowCopy);
 
+    wxString summary;
     for (BackupOperation& operation : TakeOperations(job.Title)) {
         log.AddLine(RunKind::Backup, job.Title, wxGetTranslation("Performing post backup actions."), true);
         operation.EndOperation(status, warnings);
+        summary = operation.GetSummaryText();
+    }
+    if (t_RunResult) {
+        // No operation was left to end: the run was canceled while its worker went on.
+        if (summary.empty())
+            summary = wxGetTranslation(status == OperationStatus::Successful ? "The backup completed."
+                                       : status == OperationStatus::Failed   ? "The backup failed."
+                                                                             : "The backup was canceled.");
+        t_RunResult->Record([&](BackupOutcome& outcome) {
+            outcome.status = status;
+            outcome.warnings = warnings;
+            outcome.archive = status == OperationStatus::Successful ? job.LastBackupFile : wxString();
+            outcome.message = reason.empty() || summary.empty() ? summary + reason : summary + " " + reason;
+        });
     }
 
     if (status == OperationStatus::Successful)
@@ -383,11 +452,12 @@ ZipExtractResult BackupEngine::ExtractArchiveToFolder(const wxString& archive, c
 // ---- Shadow copies
 
 bool BackupEngine::AddShadowCopyToCreate(const wxString& jobTitle, const wxString& activityName,
-                                         std::shared_ptr<ShadowCopyCreateProcess> process)
+                                         std::shared_ptr<ShadowCopyCreateProcess> process,
+                                         std::shared_ptr<BackupResult> result)
 {
     wxASSERT_MSG(process, "process");
     std::lock_guard<std::mutex> guard(m_ShadowCopyCreateLock);
-    m_ShadowCopyCreateQueue.push_back(ShadowCopyRequest{jobTitle, activityName, std::move(process)});
+    m_ShadowCopyCreateQueue.push_back(ShadowCopyRequest{jobTitle, activityName, std::move(process), std::move(result)});
     if (m_ShadowCopyRunnerActive)
         return false;
     m_ShadowCopyRunnerActive = true;
@@ -416,7 +486,8 @@ void BackupEngine::RunShadowCopyQueue()
             HandleShadowCopyRequest(request);
         } catch (...) {
             // The request must leave the queue whatever happened, or the queue would stall.
-            FailListedRun(request.JobTitle, wxGetTranslation("Failed to create shadow copy. Backup failed."));
+            FailListedRun(request.JobTitle, wxGetTranslation("Failed to create shadow copy. Backup failed."),
+                          request.Result.get());
         }
         std::lock_guard<std::mutex> guard(m_ShadowCopyCreateLock);
         if (!m_ShadowCopyCreateQueue.empty())
@@ -429,6 +500,7 @@ void BackupEngine::HandleShadowCopyRequest(const ShadowCopyRequest& request)
     if (!request.Process || !IsOperationRunning(request.JobTitle)) {
         // Canceled while waiting: no shadow copy is made for a run that is gone.
         HB_LOG_DEBUG(wxString::Format("Shadow copy for \"%s\" dropped: the run was canceled", request.JobTitle));
+        Refuse(request.Result.get(), OperationStatus::Canceled, wxGetTranslation("The backup was canceled."));
         return;
     }
     const ShadowCopyHelper::CreateOutcome outcome = request.Process->Run();
@@ -437,12 +509,14 @@ void BackupEngine::HandleShadowCopyRequest(const ShadowCopyRequest& request)
             QueueShadowCopyDelete(outcome.Id);
         HB_LOG_DEBUG(wxString::Format("Execution of: '%s' failed: %s", request.Process->GetCommandLine(),
                                       outcome.Problem));
-        FailListedRun(request.JobTitle, wxGetTranslation("Failed to create shadow copy. Backup failed."));
+        FailListedRun(request.JobTitle, wxGetTranslation("Failed to create shadow copy. Backup failed."),
+                      request.Result.get());
         return;
     }
     if (!IsOperationRunning(request.JobTitle)) {
         if (!outcome.Id.empty())
             QueueShadowCopyDelete(outcome.Id);
+        Refuse(request.Result.get(), OperationStatus::Canceled, wxGetTranslation("The backup was canceled."));
         return;
     }
     if (!outcome.Id.empty()) {
@@ -451,12 +525,14 @@ void BackupEngine::HandleShadowCopyRequest(const ShadowCopyRequest& request)
     }
     const Job& job = request.Process->GetJob();
     try {
-        SetOperationThreadForJob(job, StartWorker(ActivityOfName(request.ActivityName), job));
+        // A request queued without a result (a caller of AddShadowCopyToCreate) gets one of its own.
+        std::shared_ptr<BackupResult> result = request.Result ? request.Result : std::make_shared<BackupResult>();
+        SetOperationThreadForJob(job, StartWorker(ActivityOfName(request.ActivityName), job, result));
     } catch (const std::system_error&) {
         const wxString id = TakeShadowCopyId(request.JobTitle);
         if (!id.empty())
             QueueShadowCopyDelete(id);
-        FailListedRun(request.JobTitle, wxGetTranslation("The backup could not be started."));
+        FailListedRun(request.JobTitle, wxGetTranslation("The backup could not be started."), request.Result.get());
     }
 }
 

@@ -14,6 +14,7 @@
 #include <wx/string.h>
 
 #include "core/backup/BackupOperation.h"
+#include "core/backup/BackupOutcome.h"
 #include "core/backup/ThreadFactory.h"
 #include "core/backup/UpdateInfo.h"
 #include "core/common/zip/ZipReader.h"
@@ -30,6 +31,7 @@ struct ShadowCopyRequest {
     wxString JobTitle;
     wxString ActivityName;  // "Full Backup", "Differential Backup" or "Incremental Backup"
     std::shared_ptr<ShadowCopyCreateProcess> Process;
+    std::shared_ptr<BackupResult> Result;  // the run's outcome, for its caller
 };
 
 // What became of a catalogue update.
@@ -57,11 +59,13 @@ public:
     static BackupEngine& Get();
 
     // ---- Entry points (GUI thread). They may change the caller's job for the run (its
-    // one-time destination). Refused silently (debug line) while the job is running.
-    void CreateFullBackup(Job& job);
-    void CreateDifferentialBackup(Job& job);
-    void CreateIncrementalBackup(Job& job);
-    void CreateMirrorBackup(Job& job);
+    // one-time destination). Refused (debug line, a failed outcome that was not started)
+    // while the job is running. The result is ready once the run has ended: its worker
+    // has published its archive, recorded it and cleaned up.
+    std::shared_future<BackupOutcome> CreateFullBackup(Job& job);
+    std::shared_future<BackupOutcome> CreateDifferentialBackup(Job& job);
+    std::shared_future<BackupOutcome> CreateIncrementalBackup(Job& job);
+    std::shared_future<BackupOutcome> CreateMirrorBackup(Job& job);
 
     // ---- Worker bodies (a thread of m_ThreadFactory, with the run's own job copy). Each
     // ends with exactly one FinishBackup. Full and mirror live in their own files.
@@ -89,7 +93,12 @@ public:
     // The worker's last step: gauge to the end, "Completion Status: %s.", the operation
     // ended and removed, then on success the post-backup steps. `warnings`: items the run
     // had to leave out (see BackupOperation::EndOperation).
+    // On a worker thread it also records the run's outcome: the status, and on success
+    // `job.LastBackupFile` as the run's archive.
     void FinishBackup(Job& job, OperationStatus status, int warnings = 0);
+    // Worker thread: the files the run's backup holds and those it met but could not
+    // store, for the run's outcome. Nothing on any other thread.
+    void CountFiles(std::uint64_t stored, std::uint64_t failed);
 
     // "Full Backup", "Differential Backup", "Incremental Backup", "Test Backup", "Manual",
     // "Mirror Backup"; empty for None and other values.
@@ -181,7 +190,8 @@ public:
     // Appends a create request; true when no helper runs, so that the caller starts the
     // queue's runner (RunShadowCopyQueue on a factory thread). One helper runs at a time.
     bool AddShadowCopyToCreate(const wxString& jobTitle, const wxString& activityName,
-                               std::shared_ptr<ShadowCopyCreateProcess> process);
+                               std::shared_ptr<ShadowCopyCreateProcess> process,
+                               std::shared_ptr<BackupResult> result = nullptr);
     std::vector<ShadowCopyRequest> GetShadowCopyRequests() const;  // copies, front first
     // The 30-second tick: runs the delete command for the front identifier and drops it
     // (one attempt each). GUI thread.
@@ -215,14 +225,15 @@ private:
     BackupEngine(const BackupEngine&) = delete;
     BackupEngine& operator=(const BackupEngine&) = delete;
 
-    void StartBackup(Job& job, ActivityType type);
+    std::shared_future<BackupOutcome> StartBackup(Job& job, ActivityType type);
     void ListOperation(const BackupOperation& operation);
     // Takes the job's first listed operation out of the list.
     std::optional<BackupOperation> TakeOperation(const wxString& jobTitle);
     std::vector<BackupOperation> TakeOperations(const wxString& jobTitle);
-    std::thread* StartWorker(ActivityType type, const Job& job);
+    // Runs the worker body with `result` as the thread's run outcome and publishes it.
+    std::thread* StartWorker(ActivityType type, const Job& job, std::shared_ptr<BackupResult> result);
     // A listed run that never got its worker: the shown line, then ended as failed.
-    void FailListedRun(const wxString& jobTitle, const wxString& line);
+    void FailListedRun(const wxString& jobTitle, const wxString& line, BackupResult* result);
 
     // The shadow-copy runner: runs the front request's helper, starts its worker or
     // fails its run, drops it, and goes on while requests wait.

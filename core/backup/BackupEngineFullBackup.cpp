@@ -116,6 +116,7 @@ void RunFullBackup(WorkerRunEnd& engine, Job& job)
     const int problems = static_cast<int>(builder->GetProblems().size());
     if (problems > 0 && builder->GetStoredFileCount() == 0) {
         ::unlink(ToFsBytes(archivePath).c_str());
+        engine.CountFiles(0, static_cast<std::uint64_t>(problems));
         ErrorNotice(job, _("Error: No file could be read. Nothing was backed up."));
         BackupSummaryText(job, wxString::Format(_("Files that could not be backed up: %d."), problems));
         engine.FinishBackup(job, OperationStatus::Failed, problems);
@@ -178,6 +179,7 @@ void RunFullBackup(WorkerRunEnd& engine, Job& job)
                                       wxString::Format(_("Full backup created: \"%s\"."), path));
     BackupSummaryText(job, wxString::Format(_("Backup size: %s."), FormatSize(size < 0 ? 0 : size)));
 
+    engine.CountFiles(builder->GetStoredFileCount(), static_cast<std::uint64_t>(problems));
     builder.reset();
     engine.FinishBackup(job, OperationStatus::Successful, problems);
     InterfaceManager::Get().RefreshBackupList(job.Title);

@@ -84,6 +84,8 @@ void RunMirrorBackup(WorkerRunEnd& engine, Job& job)
         return;
     }
     const int mirrored = collector.GetAddedFileCount() - static_cast<int>(copied.failed.size());
+    engine.CountFiles(static_cast<std::uint64_t>(collector.GetFiles().size() - copied.failed.size()),
+                      static_cast<std::uint64_t>(problems));
     BackupSummaryText(job, wxString::Format(_("Number of files mirrored: %d."), mirrored));
     if (problems > 0)
         BackupSummaryText(job, wxString::Format(_("Files that could not be mirrored: %d."), problems));

@@ -170,6 +170,12 @@ bool ChangeBackupSteps::DetectChanges(const wxString& previousFolder, const wxSt
     switch (engine.Run()) {
     case ComparisonOutcome::Completed:
         warnings = engine.GetWarnings();
+        {
+            const ComparisonEngine::Counts& counts = engine.GetCounts();
+            // Added files and modified ones (whole or as a patch) are what the archive holds.
+            m_Engine.CountFiles(static_cast<std::uint64_t>(counts.addedFiles + counts.modifiedFiles),
+                                static_cast<std::uint64_t>(warnings));
+        }
         return true;
     case ComparisonOutcome::Canceled:
         Finish(OperationStatus::Canceled);

@@ -21,7 +21,10 @@ void RunLog::AddLine(RunKind kind, const wxString& jobTitle, const wxString& tex
     Listener listener;
     {
         std::lock_guard<std::mutex> guard(m_Lock);
-        m_Runs[{static_cast<int>(kind), jobTitle}].Lines.push_back(text);
+        Lists& lists = m_Runs[{static_cast<int>(kind), jobTitle}];
+        lists.Lines.push_back(text);
+        if (show)
+            lists.LastShown = text;
         listener = m_Listener;
     }
     if (kind == RunKind::Backup)
@@ -81,6 +84,20 @@ RunLog::Lists RunLog::Copy(RunKind kind, const wxString& jobTitle) const
     std::lock_guard<std::mutex> guard(m_Lock);
     const auto it = m_Runs.find({static_cast<int>(kind), jobTitle});
     return it == m_Runs.end() ? Lists{} : it->second;
+}
+
+wxString RunLog::LastShownLine(RunKind kind, const wxString& jobTitle) const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    const auto it = m_Runs.find({static_cast<int>(kind), jobTitle});
+    return it == m_Runs.end() ? wxString() : it->second.LastShown;
+}
+
+wxString RunLog::TaskLogPath(RunKind kind, const wxString& jobTitle) const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    const auto it = m_Runs.find({static_cast<int>(kind), jobTitle});
+    return it == m_Runs.end() ? wxString() : it->second.TaskLog;
 }
 
 void RunLog::SetListener(Listener listener)

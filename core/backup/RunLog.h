@@ -45,10 +45,14 @@ public:
         std::vector<wxString> Summary;
         TextLines Lines;
         wxString TaskLog;  // empty until SetFinished
+        wxString LastShown;  // the last line that was also shown
         int Range = 0;
         int Progress = 0;
     };
     Lists Copy(RunKind kind, const wxString& jobTitle) const;
+    // Single fields, without copying the lists.
+    wxString LastShownLine(RunKind kind, const wxString& jobTitle) const;
+    wxString TaskLogPath(RunKind kind, const wxString& jobTitle) const;
 
     // Sees every line as it is added (the command-line driver prints the shown ones).
     // Called on the reporting thread; must not throw or call back into RunLog.

@@ -17,8 +17,11 @@
 #include "core/backup/patch/PatchFormat.h"
 #include "core/common/Formatting.h"
 #include "core/common/Paths.h"
+#include "core/common/ScratchFolders.h"
 #include "core/common/Utf8.h"
 #include "core/jobs/Job.h"
+#include "core/jobs/JobManager.h"
+#include "core/jobs/JobTitle.h"
 
 namespace {
 
@@ -36,6 +39,8 @@ struct FolderItem {
     bool folder = false;
     int64_t size = -1;
     SpecialFile special = SpecialFile::None;
+    dev_t device = 0;
+    ino_t inode = 0;
 };
 
 enum class FolderRead { Ok, Failed, Loop };
@@ -110,6 +115,8 @@ FolderRead ReadFolder(const std::string& folder, std::vector<std::pair<dev_t, in
         if (::fstatat(::dirfd(dir), name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
             item.folder = S_ISDIR(info.st_mode);
             item.special = SpecialFileKind(info.st_mode);
+            item.device = info.st_dev;
+            item.inode = info.st_ino;
             if (!item.folder)
                 item.size = static_cast<int64_t>(info.st_size);
         }
@@ -142,6 +149,23 @@ wxString ExtensionOf(const wxString& relative)
 bool InList(const std::vector<wxString>& items, const wxString& extension)
 {
     return std::find(items.begin(), items.end(), extension) != items.end();
+}
+
+// The folder a job's backups are written into, without making it (Job::GetBackupFolder
+// makes it); empty when the job has no destination or its title cannot name a folder.
+wxString ArchiveFolderOf(const Job& job)
+{
+    if (job.GetBackupLocation().empty() || !IsValidJobTitle(job.Title))
+        return wxString();
+    return job.GetBackupLocation() + "Harbell" + kPathSeparator + job.Title + kPathSeparator;
+}
+
+std::optional<std::pair<dev_t, ino_t>> FolderIdentity(const wxString& folder)
+{
+    struct stat info {};
+    if (folder.empty() || ::stat(ToFsBytes(folder).c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return std::nullopt;
+    return std::make_pair(info.st_dev, info.st_ino);
 }
 
 }  // namespace
@@ -180,6 +204,36 @@ SourceScanner::SourceScanner(const Job& job, std::vector<ScanRoot> roots)
     for (const wxString& folder : job.ExcludedFolders)
         if (!folder.empty())
             m_ExcludedFolders.insert(WithTrailingSeparator(folder));
+
+    // The run's own job first: its copy may carry a one-time destination.
+    std::vector<wxString> own{ArchiveFolderOf(job), GetHarbellTempFolder()};
+    for (const Job& other : JobManager::Get().GetJobs())
+        own.push_back(ArchiveFolderOf(other));
+    for (size_t i = 0; i < own.size(); ++i) {
+        if (const auto identity = FolderIdentity(own[i])) {
+            m_OwnFolders.push_back(*identity);
+            if (i < 2)
+                m_NeverRoots.push_back(*identity);
+        }
+    }
+}
+
+bool SourceScanner::IsOwnFolder(dev_t device, ino_t inode, const wxString& shown)
+{
+    const std::pair<dev_t, ino_t> identity{device, inode};
+    if (std::find(m_OwnFolders.begin(), m_OwnFolders.end(), identity) == m_OwnFolders.end())
+        return false;
+    if (!m_OwnFolderShown) {
+        m_OwnFolderShown = true;
+        BackupLine(m_Job,
+                   wxString::Format(_("Harbell's own backup and temporary folders are left out of the backup: "
+                                      "\"%s\"."),
+                                    shown),
+                   true);
+    } else {
+        BackupLine(m_Job, wxString::Format(_("Folder left out: \"%s\". It is one of Harbell's own."), shown), false);
+    }
+    return true;
 }
 
 void SourceScanner::Scan()
@@ -200,6 +254,13 @@ void SourceScanner::Scan()
             continue;
         }
         const wxString relative = root.name.empty() ? wxString() : root.name + kPathSeparator;
+        struct stat rootInfo {};
+        if (::stat(ToFsBytes(root.path).c_str(), &rootInfo) == 0 && S_ISDIR(rootInfo.st_mode)) {
+            const std::pair<dev_t, ino_t> identity{rootInfo.st_dev, rootInfo.st_ino};
+            if (std::find(m_NeverRoots.begin(), m_NeverRoots.end(), identity) != m_NeverRoots.end() &&
+                IsOwnFolder(identity.first, identity.second, root.path))
+                continue;
+        }
         if (!relative.empty()) {
             if (!IsFolderIncluded(root.path, relative))
                 continue;
@@ -229,6 +290,8 @@ void SourceScanner::SearchDirectory(const wxString& folder, const wxString& rela
         if (item.folder) {
             const wxString subfolder = folder + name + kPathSeparator;
             const wxString subRelative = relative + name + kPathSeparator;
+            if (IsOwnFolder(item.device, item.inode, subfolder))
+                continue;
             if (IsFolderIncluded(subfolder, subRelative)) {
                 FolderFound(relative + name);
                 SearchDirectory(subfolder, subRelative);

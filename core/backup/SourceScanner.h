@@ -36,6 +36,12 @@ std::optional<std::vector<ScanRoot>> GetScanRoots(const Job& job);
 // between components). Exclusions are full paths and match whole paths, never a
 // trailing part of one. Nothing in the sources is written or deleted.
 //
+// Harbell's own folders are never walked wherever they lie in the sources: every job's
+// archive folder (which holds the archive being written and the partial files of
+// earlier runs) and Harbell's temp folder, known by device and inode. A source root
+// that is one of them is walked only when it is another job's archive folder, named
+// as a source on purpose. The first one met is a shown line, the others detail lines.
+//
 // Files and folders that cannot be read are reported as they are met (a shown line and
 // a count), never dropped silently. A symbolic link met in the walk (or named as a file
 // source) is a file of its own, stored as a link: it is never followed. A folder named
@@ -84,6 +90,8 @@ private:
     bool PassesFilters(const wxString& path, const wxString& relative, int64_t size);
     void AddSpecialFile(const wxString& path, const wxString& relative, int64_t size, SpecialFile kind);
     void ReportFolderProblem(const wxString& relative, const wxString& reason);
+    // True, with its line, when the folder is one of Harbell's own.
+    bool IsOwnFolder(dev_t device, ino_t inode, const wxString& shown);
 
     std::vector<ScanRoot> m_Roots;
     int m_Examined = 0;
@@ -95,4 +103,7 @@ private:
     std::set<wxString> m_ExcludedFiles;
     std::set<wxString> m_ExcludedFolders;  // each ending with '/'
     std::vector<std::pair<dev_t, ino_t>> m_WalkPath;  // folders being walked, for link loops
+    std::vector<std::pair<dev_t, ino_t>> m_OwnFolders;  // Harbell's own: archive folders, temp folder
+    std::vector<std::pair<dev_t, ino_t>> m_NeverRoots;  // this job's archive folder, the temp folder
+    bool m_OwnFolderShown = false;
 };

@@ -17,6 +17,7 @@ struct WorkerRunEnd {
         done = true;
         engine.FinishBackup(job, status, warnings);
     }
+    void CountFiles(std::uint64_t stored, std::uint64_t failed) { engine.CountFiles(stored, failed); }
     bool IsOperationRunning(const Job& job) const { return engine.IsOperationRunning(job); }
     // Records a local backup in the job's catalogue, without upload flags.
     CatalogueResult SaveBackupInfo(const Job& job, const wxDateTime& created, const wxString& path,

@@ -116,15 +116,18 @@ protected:
         gui::Frame()->ProcessWindowEvent(event);
     }
 
-    // Runs one backup of the job through the program and waits for its record.
-    static wxString Backup(void (BackupEngine::*start)(Job&), const wxString& title = kJob)
+    // Runs one backup of the job through the program and gives the archive that run made.
+    static wxString Backup(std::shared_future<BackupOutcome> (BackupEngine::*start)(Job&), const wxString& title = kJob)
     {
-        const size_t before = JobManager::Get().GetJob(title).Backups.size();
         Job job = JobManager::Get().GetJob(title);
-        (BackupEngine::Get().*start)(job);
+        const std::shared_future<BackupOutcome> result = (BackupEngine::Get().*start)(job);
         EXPECT_TRUE(gui::PumpUntil(
-            [&] { return JobManager::Get().GetJob(title).Backups.size() > before && !FindRunningActivity(); }, 120s));
-        return JobManager::Get().GetJob(title).Backups.rbegin()->second.Path;
+            [&] { return result.wait_for(0s) == std::future_status::ready && !FindRunningActivity(); }, 120s));
+        if (result.wait_for(0s) != std::future_status::ready)
+            return wxString();
+        const BackupOutcome& outcome = result.get();
+        EXPECT_EQ(outcome.status, OperationStatus::Successful) << outcome.message;
+        return outcome.archive;
     }
 
     static void SelectJob(const wxString& title = kJob)

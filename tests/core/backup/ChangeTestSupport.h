@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -51,11 +52,12 @@ inline TreeDigest Digest(const fs::path& root, bool folders = true)
 
 // The outcome of one backup run as its run log shows it.
 struct RunOutcome {
-    std::string status;               // the word of "Completion Status: %s."
+    std::string status;               // the run's status as "Completion Status: %s." words it
     std::vector<std::string> shown;   // lines shown in the progress window
     std::vector<std::string> lines;   // every line
     std::vector<std::string> summary;
-    wxString backup;                  // the backup the run added to the job's map, or empty
+    wxString backup;                  // the backup the run reports as its own, or empty
+    BackupOutcome result;             // what the entry point gave back
 };
 
 // A listed job "Docs" backing up the folder sources/Docs into the sandbox's destination,
@@ -109,30 +111,46 @@ protected:
             m_shown.clear();
         }
         Job job = Docs();
-        const BackupMap before = job.Backups;
         BackupEngine& engine = BackupEngine::Get();
-        if (type == ActivityType::Full)
-            engine.CreateFullBackup(job);
-        else if (type == ActivityType::Differential)
-            engine.CreateDifferentialBackup(job);
-        else
-            engine.CreateIncrementalBackup(job);
+        const std::shared_future<BackupOutcome> result = type == ActivityType::Full ? engine.CreateFullBackup(job)
+                                                         : type == ActivityType::Differential
+                                                             ? engine.CreateDifferentialBackup(job)
+                                                             : engine.CreateIncrementalBackup(job);
         WaitForEngine();
 
         RunOutcome outcome;
+        outcome.result = result.get();
+        outcome.backup = outcome.result.archive;
         const RunLog::Lists lists = RunLog::Get().Copy(RunKind::Backup, "Docs");
         outcome.lines = Texts(lists.Lines);
         outcome.summary = Texts(lists.Summary);
-        for (const std::string& text : outcome.summary)
-            if (text.rfind("Completion Status: ", 0) == 0)
-                outcome.status = text.substr(19, text.size() - 20);
+        switch (outcome.result.status) {
+        case OperationStatus::Successful:
+            outcome.status = outcome.result.warnings > 0 ? "Completed with Warnings" : "Successful";
+            break;
+        case OperationStatus::Failed:
+            outcome.status = "Failed";
+            break;
+        case OperationStatus::Canceled:
+            outcome.status = "Canceled";
+            break;
+        }
+        // The task log says the same to the user.
+        EXPECT_NE(std::find(outcome.summary.begin(), outcome.summary.end(),
+                            "Completion Status: " + outcome.status + "."),
+                  outcome.summary.end())
+            << Joined(outcome.summary);
         {
             std::lock_guard<std::mutex> guard(m_shownLock);
             outcome.shown = m_shown;
         }
-        for (const auto& [date, entry] : Docs().Backups)
-            if (before.count(date) == 0)
-                outcome.backup = entry.Path;
+        // The archive the run reports is the one it recorded.
+        if (!outcome.backup.empty()) {
+            bool recorded = false;
+            for (const auto& [date, entry] : Docs().Backups)
+                recorded = recorded || entry.Path == outcome.backup;
+            EXPECT_TRUE(recorded) << outcome.backup;
+        }
         return outcome;
     }
 

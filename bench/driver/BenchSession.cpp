@@ -58,22 +58,6 @@ wxString Absolute(const wxString& path)
     return ec ? path : FromFsPath(absolute.lexically_normal());
 }
 
-// The status word FinishRestore queued last, as a run status (a restore run gives its
-// caller nothing typed).
-std::optional<int> CompletionStatus(RunKind kind, const wxString& jobTitle)
-{
-    const RunLog::Lists lists = RunLog::Get().Copy(kind, jobTitle);
-    const std::pair<wxString, int> words[] = {{wxGetTranslation("Successful"), 0},
-                                              {wxGetTranslation(BackupOperation::kCompletedWithWarnings), 0},
-                                              {wxGetTranslation("Failed"), 1},
-                                              {wxGetTranslation("Canceled"), 2}};
-    for (auto it = lists.Summary.rbegin(); it != lists.Summary.rend(); ++it)
-        for (const auto& [word, status] : words)
-            if (*it == wxString::Format(wxGetTranslation("Completion Status: %s."), word))
-                return status;
-    return std::nullopt;
-}
-
 // The run's own summary notification ("Job: "<title>" ..."), empty when there is none.
 wxString SummaryNotification(const wxString& jobTitle)
 {
@@ -273,10 +257,9 @@ wxString BenchSession::FailureMessage(RunKind kind) const
     return wxString();
 }
 
-BenchReport BenchSession::Finish(RunKind kind, BenchReport report)
+BenchReport BenchSession::Finish(RunKind kind, BenchReport report, std::optional<OperationStatus> status)
 {
-    const std::optional<int> status = CompletionStatus(kind, m_Options.job);
-    report.status = status.value_or(1);
+    report.status = status ? static_cast<int>(*status) : 1;
     report.taskLog = LastTaskLog(RecentLogs::GetBackupsFilePath(m_Options.job));
     const wxString summary = SummaryNotification(m_Options.job);
     if (report.status == 0) {
@@ -402,7 +385,8 @@ BenchReport BenchSession::Restore()
     report.seconds = SecondsSince(start);
     report.archive = archive;
     report.bytesIn = SizeOf(archive);
-    report = Finish(RunKind::Restore, report);
+    const std::optional<RestoreResult> result = engine.GetLastResult(job->Title);
+    report = Finish(RunKind::Restore, report, result ? std::optional(result->status) : std::nullopt);
     if (report.status == 0)
         report.bytesOut = SizeOf(WithTrailingSeparator(target) + job->Title);
     return report;

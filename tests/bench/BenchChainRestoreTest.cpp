@@ -8,10 +8,11 @@
 
 #include "tests/bench/BenchDriverRun.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
-const std::string kCorpusTool = HARBELL_SOURCE_DIR "/../shared/bench/make-corpus";
+const std::string kCorpusTool = ProjectSourceDir() + "/../shared/bench/make-corpus";
 
 // The exit code of one driver run and the fields of its last output line.
 std::pair<int, std::map<std::string, std::string>> RunChainDriver(const std::vector<std::string>& args,

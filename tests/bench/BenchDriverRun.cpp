@@ -1,4 +1,5 @@
 #include "tests/bench/BenchDriverRun.h"
+#include "tests/support/TestPaths.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -8,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-const std::string kBenchDriverPath = HARBELL_BINARY_DIR "/bench/harbell-bench";
+const std::string kBenchDriverPath = ProjectBinaryDir() + "/bench/harbell-bench";
 
 pid_t StartBenchDriver(const std::vector<std::string>& args, const fs::path& errorFile, int outputFd,
                        void (*beforeExec)())

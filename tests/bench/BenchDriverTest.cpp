@@ -4,6 +4,7 @@
 
 #include "tests/bench/BenchDriverRun.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ TEST_F(BenchDriverTest, EncryptDecryptRoundTripAgreesWithAnIndependentReader)
     EXPECT_EQ(ReadFile(m_temp / "back.bin"), plain);
 
     const ToolResult reference =
-        RunTool({Python(), HARBELL_SOURCE_DIR "/tests/core/crypto/aescrypt_ref.py", "decrypt", "--password", "pässword",
+        RunTool({Python(), ProjectSourceDir() + "/tests/core/crypto/aescrypt_ref.py", "decrypt", "--password", "pässword",
                  "--in", encrypted.string(), "--out", (m_temp / "ref.bin").string()});
     ASSERT_EQ(reference.exitCode, 0) << reference.output;
     EXPECT_EQ(ReadFile(m_temp / "ref.bin"), plain);

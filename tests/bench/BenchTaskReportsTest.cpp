@@ -5,6 +5,7 @@
 #include "tests/core/reports/MailTestSupport.h"
 #include "tests/core/reports/ReportsTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ TEST_F(BenchTaskReportsTest, TheResultMailArrivesOverStartTlsWithTheLogAttached)
 
     ASSERT_EQ(server.Mails().size(), 1u) << m_errors << server.AuthLog();
     EXPECT_EQ(server.AuthLog(), "PLAIN tls ok\n");
-    const ToolResult read = RunTool({Python(), std::string(HARBELL_SOURCE_DIR) + "/tests/core/reports/read_mail.py",
+    const ToolResult read = RunTool({Python(), ProjectSourceDir() + "/tests/core/reports/read_mail.py",
                                      server.Mails()[0].string()});
     ASSERT_EQ(read.exitCode, 0) << read.output;
     EXPECT_NE(read.output.find("subject\tHarbell Notification | Task Completed Successfully\n"), std::string::npos)

@@ -4,6 +4,7 @@
 
 #include "tests/bench/BenchDriverRun.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST(BenchTestCommand, TestsEveryLinkAndFailsADamagedOne)
     }
 
     // One flipped byte in the full backup's compressed data fails both tests.
-    const ToolResult flipped = RunTool({Python(), std::string(HARBELL_SOURCE_DIR) + "/tests/core/restore/damage_backup.py",
+    const ToolResult flipped = RunTool({Python(), ProjectSourceDir() + "/tests/core/restore/damage_backup.py",
                                         "flip", archives[0], "sub/big.txt"});
     ASSERT_EQ(flipped.exitCode, 0) << flipped.output;
     for (const std::string& archive : archives) {

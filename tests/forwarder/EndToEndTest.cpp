@@ -21,6 +21,7 @@
 #include "tests/support/FtpTestServers.h"
 #include "tests/support/MockLogind.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestPaths.h"
 
 extern char** environ;
 
@@ -74,9 +75,9 @@ protected:
         m_program = m_dir / "program";
         fs::create_directories(m_program);
         for (const char* file : {"Harbell", "hbHelper"})
-            fs::create_hard_link(fs::path(HARBELL_BINARY_DIR) / file, m_program / file);
+            fs::create_hard_link(fs::path(ProjectBinaryDir()) / file, m_program / file);
         for (const char* folder : {"Fonts", "resources"})
-            fs::copy(fs::path(HARBELL_BINARY_DIR) / folder, m_program / folder, fs::copy_options::recursive);
+            fs::copy(fs::path(ProjectBinaryDir()) / folder, m_program / folder, fs::copy_options::recursive);
         fs::create_directories(m_dir / "run");
         fs::permissions(m_dir / "run", fs::perms::owner_all);
 

@@ -13,6 +13,7 @@
 #include "forwarder/SystemForwarderHost.h"
 #include "tests/support/MockLogind.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -302,7 +303,7 @@ protected:
     }
     ToolResult Forward(const std::vector<std::string>& args)
     {
-        std::vector<std::string> argv{HARBELL_BINARY_DIR "/hbHelper"};
+        std::vector<std::string> argv{ProjectBinaryDir() + "/hbHelper"};
         argv.insert(argv.end(), args.begin(), args.end());
         return RunTool(argv);
     }

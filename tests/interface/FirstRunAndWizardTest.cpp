@@ -38,6 +38,7 @@
 #include "platform/Registry.h"
 #include "tests/interface/EditorDriving.h"
 #include "tests/interface/GuiTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 using namespace std::chrono_literals;
 using namespace editor;
@@ -102,7 +103,7 @@ class FirstRunAndWizardTest : public ::testing::Test {
 protected:
     FirstRunAndWizardTest()
     {
-        ::setenv("HARBELL_PROGRAM_DIR", HARBELL_BINARY_DIR "/", 1);
+        ::setenv("HARBELL_PROGRAM_DIR", (ProjectBinaryDir() + "/").c_str(), 1);
         ::setenv("HARBELL_NAUTILUS_EXTENSION_DIR", (m_Dir / "extensions").c_str(), 1);
         const ConfigManager& config = ConfigManager::Get();
         m_Scheme = config.GetLongSetting(SettingKey::ColorScheme, 1);
@@ -115,8 +116,8 @@ protected:
     {
         wxString error;
         FileRegistry registry;
-        SetAutostart(false, HARBELL_BINARY_DIR "/", registry, error);
-        SetFileManagerIntegration(false, HARBELL_BINARY_DIR "/", error);
+        SetAutostart(false, ProjectBinaryDir() + "/", registry, error);
+        SetFileManagerIntegration(false, ProjectBinaryDir() + "/", error);
         ConfigManager& config = ConfigManager::Get();
         config.SetLongSetting(SettingKey::ColorScheme, m_Scheme);
         config.SetLongSetting(SettingKey::ColorSchemeAccent, m_Accent);
@@ -223,7 +224,7 @@ TEST_F(FirstRunAndWizardTest, FirstRunDialogThenTheWizardMakeAJob)
     EXPECT_EQ(59, config.GetLongSetting(SettingKey::UILanguage, 0));
     // The autostart entry names the forwarder by its absolute path; the module is linked.
     const std::string entry = ReadFile(AutostartEntryPath());
-    EXPECT_NE(std::string::npos, entry.find("\"" HARBELL_BINARY_DIR "/hbHelper\" /onboot")) << entry;
+    EXPECT_NE(std::string::npos, entry.find("\"" + ProjectBinaryDir() + "/hbHelper\" /onboot")) << entry;
     EXPECT_TRUE(fs::exists(m_Dir / "extensions" / "libharbell-shellext.so"));
 
     const auto& fixture = gui::GetFixture();

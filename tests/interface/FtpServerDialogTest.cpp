@@ -18,6 +18,7 @@
 #include "interface/HarbellFrame.h"
 #include "tests/interface/GuiTestSupport.h"
 #include "tests/support/FtpTestServers.h"
+#include "tests/support/TestPaths.h"
 
 using namespace std::chrono_literals;
 
@@ -55,7 +56,7 @@ protected:
         m_Server = FtpTestServer::StartPyftpdlib(m_Root.Path(), error);
         ASSERT_TRUE(m_Server) << error;
         // The test archive the build puts beside the program.
-        m_TestFile = fs::path(HARBELL_BINARY_DIR) / "resources" / "FTP Test Upload.zip";
+        m_TestFile = fs::path(ProjectBinaryDir()) / "resources" / "FTP Test Upload.zip";
         ASSERT_TRUE(fs::exists(m_TestFile));
         m_TestBytes = ReadFile(m_TestFile);
         fs::create_directories(m_Root / "backups");

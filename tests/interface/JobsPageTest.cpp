@@ -22,6 +22,7 @@
 #include "interface/NotificationsDialog.h"
 #include "interface/TaskBarIcon.h"
 #include "tests/interface/GuiTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 using namespace std::chrono_literals;
 
@@ -151,7 +152,7 @@ void ExpectBackupsAfterARealRestart(const wxString& title)
         {"XDG_RUNTIME_DIR", "\x01unset"},
         {"TMPDIR", (copy / "tmp").string()},
         {"HARBELL_COMMAND_PORT", std::to_string(40000 + (::getpid() + 7) % 20000)}};
-    gui::ChildProcess harbell({std::string(HARBELL_BINARY_DIR) + "/Harbell"}, env, second / "log.txt");
+    gui::ChildProcess harbell({ProjectBinaryDir() + "/Harbell"}, env, second / "log.txt");
     // This program's own events keep flowing meanwhile.
     gui::PumpUntil([&] { return count("_d") != 0 || count("_f") != fulls || !harbell.Running(); },
                    gui::kChildStartMargin + 100s);

@@ -3,12 +3,13 @@
 #include "core/jobs/Job.h"
 #include "core/settings/SettingsFileParser.h"
 #include "tests/interface/GuiTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-const std::string kHarbell = std::string(HARBELL_BINARY_DIR) + "/Harbell";
+const std::string kHarbell = ProjectBinaryDir() + "/Harbell";
 
 }  // namespace
 

@@ -26,6 +26,7 @@
 #include "interface/SettingsDialog.h"
 #include "platform/Registry.h"
 #include "tests/interface/GuiTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 using namespace std::chrono_literals;
 
@@ -104,7 +105,7 @@ class SettingsDialogTest : public ::testing::Test {
 protected:
     SettingsDialogTest()
     {
-        ::setenv("HARBELL_PROGRAM_DIR", HARBELL_BINARY_DIR "/", 1);
+        ::setenv("HARBELL_PROGRAM_DIR", (ProjectBinaryDir() + "/").c_str(), 1);
         ::setenv("HARBELL_NAUTILUS_EXTENSION_DIR", m_extensions.c_str(), 1);
     }
     ~SettingsDialogTest() override
@@ -151,7 +152,7 @@ TEST_F(SettingsDialogTest, SaveStoresEveryPageAndTheFileAgreesAfterARestart)
     });
 
     // The autostart entry and the file manager's module are there for real.
-    EXPECT_EQ(RunValue(), "\"" HARBELL_BINARY_DIR "/hbHelper\" /onboot");
+    EXPECT_EQ(RunValue(), "\"" + ProjectBinaryDir() + "/hbHelper\" /onboot");
     EXPECT_TRUE(fs::exists(AutostartEntryPath()));
     EXPECT_TRUE(fs::exists(ModuleLink()));
 

@@ -16,12 +16,13 @@
 #include "core/settings/SettingKeys.h"
 #include "interface/HarbellFrame.h"
 #include "tests/interface/GuiTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-const std::string kHarbell = std::string(HARBELL_BINARY_DIR) + "/Harbell";
+const std::string kHarbell = ProjectBinaryDir() + "/Harbell";
 
 wxSplitterWindow* SplitterOf(wxWindow* window)
 {

@@ -8,6 +8,7 @@
 
 #include "tests/support/MockLogind.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestPaths.h"
 
 // A file-info object standing for one selected item, as the file manager hands them over.
 typedef struct {
@@ -86,7 +87,7 @@ protected:
     {
         // The module and, beside it, a forwarder that records each run's arguments.
         fs::create_directories(m_dir / "program");
-        fs::copy_file(HARBELL_BINARY_DIR "/hbShellExt_64.so", Program() / "hbShellExt_64.so");
+        fs::copy_file(ProjectBinaryDir() + "/hbShellExt_64.so", Program() / "hbShellExt_64.so");
         WriteFile(Program() / "hbHelper",
                   "#!/bin/sh\nout=\"$(dirname \"$0\")/runs\"\nmkdir -p \"$out\"\n"
                   "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$out/.$$\"\nmv \"$out/.$$\" \"$out/$$\"\n");

@@ -7,6 +7,7 @@
 #include "platform/Registry.h"
 #include "shellext/Registration.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ ToolResult RegSvr(const std::vector<std::string>& args, bool asOtherUser = false
     std::vector<std::string> argv;
     if (asOtherUser)
         argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-    argv.push_back(HARBELL_BINARY_DIR "/hbregsvr");
+    argv.push_back(ProjectBinaryDir() + "/hbregsvr");
     argv.insert(argv.end(), args.begin(), args.end());
     return RunTool(argv);
 }
@@ -107,7 +108,7 @@ protected:
         ::unsetenv("HARBELL_REGISTRY_ROOT");
         ::unsetenv("HARBELL_NAUTILUS_EXTENSION_DIR");
     }
-    const std::string m_module = HARBELL_BINARY_DIR "/hbShellExt_64.so";
+    const std::string m_module = ProjectBinaryDir() + "/hbShellExt_64.so";
 };
 
 TEST_F(RegSvrProgram, RegistersAndUnregistersTheBuiltModule)
@@ -116,7 +117,7 @@ TEST_F(RegSvrProgram, RegistersAndUnregistersTheBuiltModule)
     EXPECT_EQ(fs::canonical(Link()), fs::canonical(m_module));
     EXPECT_EQ(Classes().GetValue(reg::ClassKey() + "\\InprocServer32", ""), fs::canonical(m_module).string());
     // The second name is the same module: unregistering through it removes the one registration.
-    EXPECT_EQ(RegSvr({HARBELL_BINARY_DIR "/hbShellExt.so", "/s", "/u"}).exitCode, 0);
+    EXPECT_EQ(RegSvr({ProjectBinaryDir() + "/hbShellExt.so", "/s", "/u"}).exitCode, 0);
     EXPECT_FALSE(Classes().HasKey(reg::ClassKey()));
     EXPECT_FALSE(fs::exists(fs::symlink_status(Link())));
 

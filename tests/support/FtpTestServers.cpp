@@ -18,6 +18,7 @@
 
 #include "tests/support/PeerProcess.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ std::unique_ptr<FtpTestServer> FtpTestServer::StartPyftpdlib(const std::filesyst
 {
     std::filesystem::create_directories(root / "anonymous");
     const Account account = PyftpdlibAccount();
-    std::vector<std::string> argv = {Python(), std::string(HARBELL_SOURCE_DIR) + "/tests/support/ftp_server.py",
+    std::vector<std::string> argv = {Python(), ProjectSourceDir() + "/tests/support/ftp_server.py",
                                      "--user", account.user + ":" + account.password + ":" + root.string(),
                                      "--anonymous", (root / "anonymous").string()};
     if (cutAfter > 0) {

@@ -5,6 +5,7 @@
 
 #include "tests/support/FtpTestServers.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestPaths.h"
 
 std::unique_ptr<HttpsTestServer> HttpsTestServer::Start(const std::filesystem::path& root, std::string& error)
 {
@@ -23,7 +24,7 @@ std::unique_ptr<HttpsTestServer> HttpsTestServer::Start(const std::filesystem::p
     std::unique_ptr<HttpsTestServer> server(new HttpsTestServer);
     server->m_CaFile = cert;
     server->m_Pid = StartPortReportingProcess(
-        {"/usr/bin/python3", std::string(HARBELL_SOURCE_DIR) + "/tests/support/https_server.py", root.string(), cert, key},
+        {"/usr/bin/python3", ProjectSourceDir() + "/tests/support/https_server.py", root.string(), cert, key},
         server->m_Port, error);
     if (server->m_Pid < 0)
         return nullptr;

@@ -1,4 +1,5 @@
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ extern char** environ;
 
 TempDir::TempDir()
 {
-    fs::path base = fs::path(HARBELL_BINARY_DIR) / "test-tmp";
+    fs::path base = fs::path(ProjectBinaryDir()) / "test-tmp";
     fs::create_directories(base);
     std::string pattern = (base / "t-XXXXXX").string();
     if (!mkdtemp(pattern.data()))

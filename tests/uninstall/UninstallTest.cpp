@@ -9,6 +9,7 @@
 #include "shellext/SimpleShlExt.h"
 #include "tests/support/TestSupport.h"
 #include "uninstall/Uninstall.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -55,14 +56,14 @@ TEST(Uninstall, RoundTripLeavesNothingBehind)
     SandboxHome home;
     TempDir extensions;
     SetEnv folder("HARBELL_NAUTILUS_EXTENSION_DIR", extensions.Str());
-    SetEnv program("HARBELL_PROGRAM_DIR", HARBELL_BINARY_DIR);
+    SetEnv program("HARBELL_PROGRAM_DIR", ProjectBinaryDir());
     FileRegistry registry;
     ASSERT_EQ(registry.Root(), (home.Home() / ".config/Harbell3/registry").string()) << "the sandbox holds it";
 
-    const ToolResult registered = RunTool({HARBELL_BINARY_DIR "/hbregsvr", HARBELL_BINARY_DIR "/hbShellExt_64.so"});
+    const ToolResult registered = RunTool({ProjectBinaryDir() + "/hbregsvr", ProjectBinaryDir() + "/hbShellExt_64.so"});
     ASSERT_EQ(registered.exitCode, 0) << registered.output;
     ASSERT_TRUE(registry.Update(RegistryHive::CurrentUser, [](RegistryKeys& keys) {
-        keys.SetValue(kAutostartKey, kAutostartValue, "\"" HARBELL_BINARY_DIR "/hbHelper\" /onboot");
+        keys.SetValue(kAutostartKey, kAutostartValue, "\"" + ProjectBinaryDir() + "/hbHelper\" /onboot");
         keys.SetValue(kAutostartKey, "Other program", "other");
     }));
     WriteFile(AutostartEntryPath(), "[Desktop Entry]\nType=Application\nExec=hbHelper /onboot\n");
@@ -70,7 +71,7 @@ TEST(Uninstall, RoundTripLeavesNothingBehind)
     ASSERT_TRUE(fs::is_symlink(link));
     ASSERT_TRUE(registry.Read(RegistryHive::ClassesRoot).HasKey(reg::FileHandlerKey()));
 
-    const ToolResult uninstalled = RunTool({HARBELL_BINARY_DIR "/HbUninstall"});
+    const ToolResult uninstalled = RunTool({ProjectBinaryDir() + "/HbUninstall"});
     EXPECT_EQ(uninstalled.exitCode, 0) << uninstalled.output;
     EXPECT_EQ(uninstalled.output, "");
 
@@ -93,7 +94,7 @@ TEST(Uninstall, AMissingRegistrationToolIsReported)
     TempDir empty;
     SetEnv program("HARBELL_PROGRAM_DIR", empty.Str());
     WriteFile(AutostartEntryPath(), "[Desktop Entry]\n");
-    EXPECT_EQ(RunTool({HARBELL_BINARY_DIR "/HbUninstall"}).exitCode, 1);
+    EXPECT_EQ(RunTool({ProjectBinaryDir() + "/HbUninstall"}).exitCode, 1);
     EXPECT_FALSE(fs::exists(AutostartEntryPath())) << "the rest is still undone";
 }
 

@@ -11,13 +11,20 @@
 #include "core/settings/SettingKeys.h"
 #include "platform/fake/FakeNetworkStatus.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
+
+// The stand-ins for the usage-statistics library, built beside the test program.
+std::string FakeStatsLibrary(const std::string& variant = "")
+{
+    return ProjectBinaryDir() + "/tests/libfake_harbstats" + variant + ".so";
+}
 
 // The fake library's own hooks, reached through a second handle on the same loaded file.
 class FakeStats {
 public:
-    explicit FakeStats(const char* path) : m_library(path, wxDL_NOW)
+    explicit FakeStats(const std::string& path) : m_library(path, wxDL_NOW)
     {
         m_log = reinterpret_cast<const char* (*)()>(m_library.GetSymbol("fakeStatsLog"));
         m_reset = reinterpret_cast<void (*)(bool)>(m_library.GetSymbol("fakeStatsReset"));
@@ -37,7 +44,7 @@ protected:
     void SetUp() override { ConfigManager::Get().SetSetting(SettingKey::EnableAnalytics, true); }
     void TearDown() override { ConfigManager::Get().SetSetting(SettingKey::EnableAnalytics, true); }
 
-    AnalyticsOptions Options(const char* library) const
+    AnalyticsOptions Options(const std::string& library) const
     {
         AnalyticsOptions options;
         options.libraryPath = library;
@@ -53,8 +60,8 @@ protected:
 
 TEST_F(AnalyticsManagerTest, StartsOnceAndSendsEachKind)
 {
-    AnalyticsManager manager(Options(FAKE_STATS_LIBRARY));
-    FakeStats fake(FAKE_STATS_LIBRARY);
+    AnalyticsManager manager(Options(FakeStatsLibrary()));
+    FakeStats fake(FakeStatsLibrary());
     EXPECT_FALSE(manager.SendEvent("Ribbon Add Job", "Usage")) << "not started";
     EXPECT_EQ(manager.PendingCount(), 0u);
     EXPECT_EQ(fake.Log(), "");
@@ -83,8 +90,8 @@ TEST_F(AnalyticsManagerTest, StartsOnceAndSendsEachKind)
 // the library's "stop" and drops what waited.
 TEST_F(AnalyticsManagerTest, NothingGoesOutOnceSwitchedOff)
 {
-    AnalyticsManager manager(Options(FAKE_STATS_LIBRARY));
-    FakeStats fake(FAKE_STATS_LIBRARY);
+    AnalyticsManager manager(Options(FakeStatsLibrary()));
+    FakeStats fake(FakeStatsLibrary());
     ASSERT_TRUE(manager.Start());
     fake.Reset(true);
 
@@ -111,8 +118,8 @@ TEST_F(AnalyticsManagerTest, NothingGoesOutOnceSwitchedOff)
 // tick once online; a refused resend stays at the front.
 TEST_F(AnalyticsManagerTest, OfflineReportsWaitInBoundedQueues)
 {
-    AnalyticsManager manager(Options(FAKE_STATS_LIBRARY));
-    FakeStats fake(FAKE_STATS_LIBRARY);
+    AnalyticsManager manager(Options(FakeStatsLibrary()));
+    FakeStats fake(FakeStatsLibrary());
     ASSERT_TRUE(manager.Start());
     fake.Reset(true);
     m_network.Set(false);
@@ -139,8 +146,8 @@ TEST_F(AnalyticsManagerTest, OfflineReportsWaitInBoundedQueues)
 TEST_F(AnalyticsManagerTest, IncompleteOrMissingLibrary)
 {
     {
-        AnalyticsManager manager(Options(FAKE_STATS_INCOMPLETE_LIBRARY));
-        FakeStats fake(FAKE_STATS_INCOMPLETE_LIBRARY);
+        AnalyticsManager manager(Options(FakeStatsLibrary("_incomplete")));
+        FakeStats fake(FakeStatsLibrary("_incomplete"));
         EXPECT_FALSE(manager.Start());
         EXPECT_TRUE(manager.SendEvent("Ribbon Add Job", "Usage"));
         EXPECT_EQ(fake.Log(), "event Ribbon Add Job|Usage|1\n") << "\"start\" not called";
@@ -157,8 +164,8 @@ TEST_F(AnalyticsManagerTest, IncompleteOrMissingLibrary)
 // Senders on several threads while the library is (re)started and stopped.
 TEST_F(AnalyticsManagerTest, SendersOnWorkersMeetStartAndStop)
 {
-    AnalyticsManager manager(Options(FAKE_STATS_LIBRARY));
-    FakeStats fake(FAKE_STATS_LIBRARY);
+    AnalyticsManager manager(Options(FakeStatsLibrary()));
+    FakeStats fake(FakeStatsLibrary());
     std::vector<std::thread> workers;
     for (int t = 0; t < 4; ++t)
         workers.emplace_back([&] {

@@ -7,12 +7,13 @@
 #include "core/common/Paths.h"
 #include "core/common/Utf8.h"
 #include "tests/core/backup/EngineTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
 std::string GoldenFolder()
 {
-    return std::string(HARBELL_SOURCE_DIR) + "/tests/core/backup/golden/";
+    return ProjectSourceDir() + "/tests/core/backup/golden/";
 }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to)

@@ -11,12 +11,13 @@
 #include "core/common/zip/ExtractZipToFolder.h"
 #include "platform/fake/FakeRandom.h"
 #include "tests/core/backup/ChangeTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
 std::string ReplayScript()
 {
-    return std::string(HARBELL_SOURCE_DIR) + "/tests/core/backup/replay_chain.py";
+    return ProjectSourceDir() + "/tests/core/backup/replay_chain.py";
 }
 
 void Resize(const fs::path& file, std::size_t size)
@@ -490,7 +491,7 @@ TEST_F(ChangeBackupTest, ADamagedParentEntryFailsTheRun)
         bytes[80000] = static_cast<char>(bytes[80000] ^ 1);  // same size, after the damaged middle
         WriteFile(m_source / "edited.bin", bytes);
         const ToolResult damaged = RunTool(
-            {Python(), HARBELL_SOURCE_DIR "/tests/core/restore/damage_backup.py", "flip", full.utf8_string(), c.damaged});
+            {Python(), ProjectSourceDir() + "/tests/core/restore/damage_backup.py", "flip", full.utf8_string(), c.damaged});
         ASSERT_EQ(damaged.exitCode, 0) << damaged.output;
 
         const RunOutcome run = Run(c.kind);

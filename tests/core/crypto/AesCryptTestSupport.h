@@ -11,11 +11,12 @@
 
 #include "core/crypto/AESCryptWorkerThreads.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestPaths.h"
 
 // The independent AES Crypt implementation the tests check against.
 inline std::string AesCryptReference()
 {
-    return std::string(HARBELL_SOURCE_DIR) + "/tests/core/crypto/aescrypt_ref.py";
+    return ProjectSourceDir() + "/tests/core/crypto/aescrypt_ref.py";
 }
 
 inline ToolResult RunReference(std::vector<std::string> args)

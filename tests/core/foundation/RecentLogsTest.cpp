@@ -11,6 +11,7 @@
 #include "core/foundation/RecentLogs.h"
 #include "core/settings/ConfigManager.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ RecentLogEntry Entry(const wxString& title, const wxString& began, const wxStrin
 
 void ExpectGolden(const std::string& name, const std::string& actual)
 {
-    const fs::path golden = fs::path(HARBELL_SOURCE_DIR) / "tests/core/foundation/golden" / name;
+    const fs::path golden = fs::path(ProjectSourceDir()) / "tests/core/foundation/golden" / name;
     const char* update = std::getenv("HARBELL_UPDATE_GOLDEN");
     if (update && std::string(update) == "1") {
         WriteFile(golden, actual);

@@ -10,6 +10,7 @@
 #include "platform/fake/FakeSecretProtector.h"
 #include "tests/core/jobs/JobsTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ TEST_F(JobBundleTest, ExportWritesTheChosenJobsInListOrder)
     EXPECT_NE(m_prompts.Messages[0].Extended.find("Jobs exported: 2."), std::string::npos);
 
     const std::string bytes = ReadFile(Bundle("out.harbelljobs"));
-    const fs::path golden = fs::path(HARBELL_SOURCE_DIR) / "tests/core/jobs/golden/Two.harbelljobs";
+    const fs::path golden = fs::path(ProjectSourceDir()) / "tests/core/jobs/golden/Two.harbelljobs";
     if (const char* update = std::getenv("HARBELL_UPDATE_GOLDEN"); update && std::string(update) == "1")
         WriteFile(golden, bytes);
     EXPECT_EQ(bytes, ReadFile(golden));

@@ -15,10 +15,11 @@
 #include "platform/fake/FakeSecretProtector.h"
 #include "tests/core/jobs/JobsTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
-const fs::path kGoldenFolder = fs::path(HARBELL_SOURCE_DIR) / "tests/core/jobs/golden";
+const fs::path kGoldenFolder = fs::path(ProjectSourceDir()) / "tests/core/jobs/golden";
 
 // Compares `actual` with the golden file, or rewrites it when HARBELL_UPDATE_GOLDEN=1.
 void ExpectGolden(const std::string& name, const std::string& actual)

@@ -11,6 +11,7 @@
 
 #include "core/remote/cloud/CloudHttp.h"
 #include "tests/support/PeerProcess.h"
+#include "tests/support/TestPaths.h"
 
 namespace fs = std::filesystem;
 
@@ -95,7 +96,7 @@ std::unique_ptr<FakeCloudServer> FakeCloudServer::Start(const std::string& provi
     std::unique_ptr<FakeCloudServer> server(new FakeCloudServer);
     fs::create_directories(server->m_Root.Path() / "files");
     const StartedPeer peer = SpawnAndReadFirstLine(
-        {Python(), std::string(HARBELL_SOURCE_DIR) + "/tests/support/cloud_fake.py", provider,
+        {Python(), ProjectSourceDir() + "/tests/support/cloud_fake.py", provider,
          server->m_Root.Str(), untrusted ? certificates.untrustedCert : certificates.cert,
          untrusted ? certificates.untrustedKey : certificates.key});
     server->m_Pid = peer.pid;
@@ -145,7 +146,7 @@ std::unique_ptr<OAuthMockServer> OAuthMockServer::Start(const std::string& autho
     const std::string log = (server->m_Dir.Path() / "tokens.jsonl").string();
     const int logFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     const StartedPeer peer =
-        SpawnAndReadFirstLine({Python(), std::string(HARBELL_SOURCE_DIR) + "/tests/support/oauth_fake.py",
+        SpawnAndReadFirstLine({Python(), ProjectSourceDir() + "/tests/support/oauth_fake.py",
                                certificates.cert, certificates.key, authorizePath, tokenPath, mode},
                               logFd);
     ::close(logFd);

@@ -16,6 +16,7 @@
 #include "platform/fake/FakeNetworkStatus.h"
 #include "tests/core/reports/MailTestSupport.h"
 #include "tests/core/reports/ReportsTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ std::vector<std::string> Split(const std::string& line, char separator)
 ParsedMail ReadMail(const fs::path& eml)
 {
     const ToolResult result =
-        RunTool({Python(), std::string(HARBELL_SOURCE_DIR) + "/tests/core/reports/read_mail.py", eml.string()});
+        RunTool({Python(), ProjectSourceDir() + "/tests/core/reports/read_mail.py", eml.string()});
     EXPECT_EQ(result.exitCode, 0) << result.output;
     ParsedMail mail;
     for (const std::string& line : Split(result.output, '\n')) {

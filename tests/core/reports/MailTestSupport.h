@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestPaths.h"
 
 // A self-signed certificate for 127.0.0.1 and localhost, made with openssl in `folder`.
 inline void MakeCertificate(const fs::path& folder)
@@ -39,7 +40,7 @@ public:
     SmtpServer(const fs::path& folder, const Options& options) : m_out(folder / "received")
     {
         fs::create_directories(m_out);
-        std::vector<std::string> argv = {Python(), std::string(HARBELL_SOURCE_DIR) + "/tests/core/reports/smtp_server.py",
+        std::vector<std::string> argv = {Python(), ProjectSourceDir() + "/tests/core/reports/smtp_server.py",
                                          "--out", m_out.string(), "--user", options.user, "--password",
                                          options.password};
         if (options.tls)

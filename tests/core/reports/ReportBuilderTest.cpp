@@ -10,6 +10,7 @@
 #include "core/reports/ReportManager.h"
 #include "core/settings/ConfigManager.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ protected:
 
     void ExpectGolden(const std::string& name, const wxString& page)
     {
-        const fs::path golden = fs::path(HARBELL_SOURCE_DIR) / "tests/core/reports/golden" / (name + ".html");
+        const fs::path golden = fs::path(ProjectSourceDir()) / "tests/core/reports/golden" / (name + ".html");
         const std::string actual = Normalised(page);
         if (std::getenv("HARBELL_UPDATE_GOLDEN")) {
             WriteFile(golden, actual);

@@ -11,6 +11,7 @@
 #include "core/reports/ReportManager.h"
 #include "core/settings/ConfigManager.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -73,8 +74,8 @@ TEST(ReportPagesBrowserTest, EveryPageRendersFromTheReportFolderWithoutLeavingIt
         {"no-backup-data", empty.BuildActivityReport()},
         {"no-test-data", empty.BuildTestCoverageReport()},
     };
-    std::vector<std::string> argv = {"node", std::string(HARBELL_BROWSER_CHECKS_DIR) + "/check-pages.js",
-                                     "--screenshots", std::string(HARBELL_BINARY_DIR) + "/browser-screenshots"};
+    std::vector<std::string> argv = {"node", ProjectBinaryDir() + "/browser-checks/check-pages.js",
+                                     "--screenshots", ProjectBinaryDir() + "/browser-screenshots"};
     fs::create_directories(argv.back());
     for (const auto& [name, page] : pages) {
         ASSERT_TRUE(manager.ShowReport(page)) << name;
@@ -150,7 +151,7 @@ TEST(ReportPagesBrowserTest, ChartTooltipsShowAHostileTitleAsText)
         {"hover-backup-coverage", builder.BuildBackupCoverageReport()},
         {"hover-test-coverage", builder.BuildTestCoverageReport()},
     };
-    std::vector<std::string> argv = {"node", std::string(HARBELL_BROWSER_CHECKS_DIR) + "/check-pages.js", "--hover"};
+    std::vector<std::string> argv = {"node", ProjectBinaryDir() + "/browser-checks/check-pages.js", "--hover"};
     for (const auto& [name, page] : pages) {
         ASSERT_TRUE(manager.ShowReport(page)) << name;
         const fs::path kept = ToFsPath(view.shown).parent_path() / (name + ".html");

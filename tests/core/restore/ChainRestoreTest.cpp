@@ -33,6 +33,7 @@
 #include "tests/core/restore/DamageEntry.h"
 #include "tests/support/RecordingReports.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -466,7 +467,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ChainRestoreTest,
 
 std::string DamageScript()
 {
-    return HARBELL_SOURCE_DIR "/tests/core/restore/damage_backup.py";
+    return ProjectSourceDir() + "/tests/core/restore/damage_backup.py";
 }
 
 void Damage(const std::vector<std::string>& args)

@@ -21,6 +21,7 @@
 #include "platform/fake/FakeClock.h"
 #include "tests/support/RecordingReports.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestPaths.h"
 
 // What one finished restore left behind.
 struct RestoreOutcome {
@@ -181,7 +182,7 @@ protected:
 
     void RunScript(const std::vector<std::string>& args)
     {
-        std::vector<std::string> argv{Python(), HARBELL_SOURCE_DIR "/tests/core/restore/make_backup.py"};
+        std::vector<std::string> argv{Python(), ProjectSourceDir() + "/tests/core/restore/make_backup.py"};
         argv.insert(argv.end(), args.begin(), args.end());
         const ToolResult made = RunTool(argv);
         ASSERT_EQ(made.exitCode, 0) << made.output;

@@ -5,6 +5,7 @@
 #include "core/restore/TestEngine.h"
 #include "core/restore/TestEngineServices.h"
 #include "tests/core/restore/ChainTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 using namespace chain_tests;
 
@@ -12,7 +13,7 @@ namespace {
 
 void Damage(const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> argv{Python(), std::string(HARBELL_SOURCE_DIR) + "/tests/core/restore/damage_backup.py"};
+    std::vector<std::string> argv{Python(), ProjectSourceDir() + "/tests/core/restore/damage_backup.py"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     const ToolResult result = RunTool(argv);
     ASSERT_EQ(result.exitCode, 0) << result.output;

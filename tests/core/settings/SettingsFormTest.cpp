@@ -9,6 +9,7 @@
 #include "platform/Registry.h"
 #include "platform/fake/FakeRandom.h"
 #include "tests/core/settings/SettingsTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -236,7 +237,7 @@ protected:
 
     SandboxHome m_home;
     const fs::path m_extensions = m_home.Home() / "extensions";
-    const std::string m_programFolder = HARBELL_BINARY_DIR "/";
+    const std::string m_programFolder = ProjectBinaryDir() + "/";
 };
 
 TEST_F(DesktopIntegrationTest, AutostartIsWrittenAndRemoved)

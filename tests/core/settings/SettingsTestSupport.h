@@ -14,6 +14,7 @@
 #include "core/settings/ConfigManager.h"
 #include "platform/fake/FakeSecretProtector.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestPaths.h"
 
 // A sandboxed home with an empty settings store and a deterministic secret protector.
 class SettingsSandbox {
@@ -77,7 +78,7 @@ private:
 // HARBELL_UPDATE_GOLDEN=1 the golden file is rewritten instead (review the diff).
 inline void ExpectGolden(const std::string& name, const std::string& actual)
 {
-    const fs::path golden = fs::path(HARBELL_SOURCE_DIR) / "tests/core/settings/golden" / name;
+    const fs::path golden = fs::path(ProjectSourceDir()) / "tests/core/settings/golden" / name;
     const char* update = std::getenv("HARBELL_UPDATE_GOLDEN");
     if (update && std::string(update) == "1") {
         WriteFile(golden, actual);

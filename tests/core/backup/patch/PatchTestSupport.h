@@ -9,6 +9,7 @@
 #include "core/common/Utf8.h"
 #include "platform/RandomSource.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestPaths.h"
 
 // Letters a, b, c, ... in turn, so that data file names are the same on every run.
 class CountingRandom final : public RandomSource {
@@ -48,12 +49,12 @@ inline void PlaceAsStored(const CreatedPatch& made, const fs::path& root)
 
 inline std::string PatchScript()
 {
-    return std::string(HARBELL_SOURCE_DIR) + "/tests/core/backup/patch/apply_patch.py";
+    return ProjectSourceDir() + "/tests/core/backup/patch/apply_patch.py";
 }
 
 inline std::string GoldenFolder()
 {
-    return std::string(HARBELL_SOURCE_DIR) + "/tests/core/backup/patch/golden/";
+    return ProjectSourceDir() + "/tests/core/backup/patch/golden/";
 }
 
 // Every entry below root (links not followed) with the bytes of each file, read in

@@ -5,6 +5,9 @@ set(HARBELL_UNITY_BATCH 8 CACHE STRING "Source files compiled together (1: one a
 if(HARBELL_UNITY_BATCH GREATER 1)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${HARBELL_UNITY_BATCH})
+  # In a batch every source file but the batch's own counts as a header, where a class
+  # with a member from an anonymous namespace would be a fault; in a source file it is not.
+  add_compile_options(-Wno-subobject-linkage)
 endif()
 
 # harbell_compile_alone(DIR FILE...): files (relative to the project) whose file-local

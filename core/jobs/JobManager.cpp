@@ -504,6 +504,12 @@ bool JobManager::OpenJobEditor(Job& job, EditorStart start)
         if (RenameJob(oldTitle, edited.Title) != RenameResult::Renamed)
             return false;
         listedTitle = edited.Title;
+        // The rename may have moved the backup folder: its records come from the renamed job.
+        const Job renamed = GetJob(listedTitle);
+        edited.Backups = renamed.Backups;
+        edited.BackupTests = renamed.BackupTests;
+        edited.BackupNotes = renamed.BackupNotes;
+        edited.LastBackupFile = renamed.LastBackupFile;
         // The old timer looks its job up by the old title.
         edited.StopTimer();
         edited.Timer.reset();

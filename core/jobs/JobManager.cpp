@@ -22,6 +22,7 @@
 #include "core/jobs/JobPrompts.h"
 #include "core/jobs/JobTimer.h"
 #include "core/settings/SettingsFileParser.h"
+#include "platform/Clock.h"
 
 namespace fs = std::filesystem;
 
@@ -172,6 +173,9 @@ void JobManager::SetJobStatus(Job& job, JobStatus status)
         std::lock_guard<std::mutex> guard(m_JobsLock);
         for (Job& listed : m_Jobs) {
             if (SameTitle(listed.Title, job.Title)) {
+                // A run that ends gives back "Scheduled"; it may have been the schedules' last.
+                if (status == JobStatus::Scheduled && listed.HasSpentSchedules(Clock::Get().Now()))
+                    status = listed.GetLoadedStatus(Clock::Get().Now());
                 listed.Status = status;
                 found = true;
             }

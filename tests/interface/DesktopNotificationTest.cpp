@@ -27,26 +27,26 @@ struct SeenNotification {
 };
 
 // The Notify call whose body holds `message`: its urgency hint and its expiry (the call's
-// last argument).
+// last argument, after the hints).
 SeenNotification FindNotification(const std::string& calls, const std::string& message)
 {
     SeenNotification seen;
     const std::size_t at = calls.find("'" + message + "'");
     if (at == std::string::npos)
         return seen;
-    const std::size_t end = calls.find("])", at);
-    const std::string call = calls.substr(at, end == std::string::npos ? std::string::npos : end - at);
     seen.found = true;
     const std::string urgencyKey = "'urgency': <byte ";
-    if (const std::size_t u = call.find(urgencyKey); u != std::string::npos)
-        seen.urgency = call.substr(u + urgencyKey.size(), 4);
-    const std::size_t open = call.rfind('<');
-    const std::size_t close = call.rfind('>');
-    if (open != std::string::npos && close != std::string::npos && close > open) {
-        seen.timeout = call.substr(open + 1, close - open - 1);
-        if (const std::size_t blank = seen.timeout.rfind(' '); blank != std::string::npos)
-            seen.timeout = seen.timeout.substr(blank + 1);  // "int32 0" -> "0"
-    }
+    const std::size_t urgency = calls.find(urgencyKey, at);
+    if (urgency == std::string::npos)
+        return seen;
+    seen.urgency = calls.substr(urgency + urgencyKey.size(), 4);
+    const std::size_t hintsEnd = calls.find("}>, <", urgency);
+    if (hintsEnd == std::string::npos)
+        return seen;
+    const std::size_t from = hintsEnd + 5;
+    seen.timeout = calls.substr(from, calls.find('>', from) - from);
+    if (const std::size_t blank = seen.timeout.rfind(' '); blank != std::string::npos)
+        seen.timeout = seen.timeout.substr(blank + 1);  // "int32 0" -> "0"
     return seen;
 }
 
@@ -80,16 +80,16 @@ TEST(DesktopNotificationTest, FailuresAndWarningsAreUrgentAndStaySuccessesPass)
             return calls.find(cases[2].message) != std::string::npos;
         },
         30s))
-        << calls;
+        << calls.substr(0, 2000);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         const SeenNotification seen = FindNotification(calls, c.message);
-        ASSERT_TRUE(seen.found) << calls;
-        EXPECT_EQ(seen.urgency, c.urgency) << calls;
+        ASSERT_TRUE(seen.found);
+        EXPECT_EQ(seen.urgency, c.urgency);
         if (c.stays)
-            EXPECT_EQ(seen.timeout, "0") << calls;
+            EXPECT_EQ(seen.timeout, "0");
         else
-            EXPECT_NE(seen.timeout, "0") << calls;
+            EXPECT_NE(seen.timeout, "0");
     }
     config.SetSetting(SettingKey::SilentMode, silent);
 }

@@ -21,6 +21,7 @@
 #include "core/foundation/ListHints.h"
 #include "core/jobs/JobManager.h"
 #include "core/settings/SettingKeys.h"
+#include "interface/DialogParts.h"
 #include "interface/AppFrameBitmaps.h"
 #include "interface/BackupChoosers.h"
 #include "interface/HarbellFrame.h"
@@ -220,11 +221,9 @@ void BackupsPage::Prompt(bool onJobPane, const wxString& message)
     const int page = m_Frame.m_MainListbook->FindPage(m_Frame.m_BackupsPanel);
     if (page != wxNOT_FOUND && m_Frame.m_MainListbook->GetSelection() != page)
         m_Frame.m_MainListbook->ChangeSelection(page);
-    wxRichToolTip tip(_("No Selection:"), message);
-    tip.SetIcon(wxICON_NONE);
-    tip.SetTipKind(wxTipKind_Top);
-    tip.ShowFor(onJobPane ? static_cast<wxWindow*>(m_Frame.m_BackupsLeftPaneList)
-                          : static_cast<wxWindow*>(m_Frame.m_BackupList));
+    DialogParts::ShowTip(_("No Selection:"), message,
+                         onJobPane ? static_cast<wxWindow*>(m_Frame.m_BackupsLeftPaneList)
+                                   : static_cast<wxWindow*>(m_Frame.m_BackupList));
 }
 
 // ---- Commands

@@ -8,6 +8,7 @@
 #include <wx/panel.h>
 #include <wx/richtooltip.h>
 #include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/stc/stc.h>
@@ -156,12 +157,20 @@ void GrowToContentWhenShown(wxTopLevelWindow* window, bool wholeScrolledAreas)
     });
 }
 
-void ShowTip(const wxString& title, const wxString& message, wxWindow* target)
+void ShowTip(const wxString& title, const wxString& message, wxWindow* target, int icon, wxTipKind kind)
 {
     wxRichToolTip tip(title, message);
-    tip.SetIcon(wxICON_NONE);
-    tip.SetBackgroundColour(wxColour(233, 233, 233, 150));
-    tip.SetTipKind(wxTipKind_Top);
+    tip.SetIcon(icon);
+    // The tip's texts are plain labels in the theme's label colour; on its own the toolkit
+    // paints them over the theme's tool-tip background, which is dark where that colour is
+    // dark too. The window and dialog backgrounds are what labels are drawn to be read on.
+    tip.SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW),
+                            wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    // The toolkit sizes the tip before a title font of its own choosing (a larger bold
+    // one) takes effect, which cuts a title wider than the message; in the labels' own
+    // font the title is measured as it is drawn.
+    tip.SetTitleFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    tip.SetTipKind(kind);
     tip.ShowFor(target);
 }
 

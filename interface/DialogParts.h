@@ -1,6 +1,8 @@
 #pragma once
 
+#include <wx/defs.h>
 #include <wx/font.h>
+#include <wx/richtooltip.h>
 #include <wx/string.h>
 
 class wxBoxSizer;
@@ -41,8 +43,10 @@ wxStyledTextCtrl* PlainEditor(wxWindow* parent, const wxSize& size);
 // before is cut off. With `wholeScrolledAreas`, scrolled areas count at their full
 // content, so they show all of it without scrolling.
 void GrowToContentWhenShown(wxTopLevelWindow* window, bool wholeScrolledAreas = false);
-// A refusal: a rich tool tip without icon pointing at `target` from its top edge;
-// `title` may be empty. Texts already translated.
-void ShowTip(const wxString& title, const wxString& message, wxWindow* target);
+// A rich tool tip pointing at `target` (a refusal: no icon, from its top edge); `title`
+// may be empty. Texts already translated. Every tip of the program goes through here, so
+// each one can be read.
+void ShowTip(const wxString& title, const wxString& message, wxWindow* target, int icon = wxICON_NONE,
+             wxTipKind kind = wxTipKind_Top);
 
 }  // namespace DialogParts

@@ -4,6 +4,7 @@
 
 #include "core/foundation/InterfaceManager.h"
 #include "core/foundation/Logger.h"
+#include "interface/DialogParts.h"
 #include "interface/AppFrameBitmaps.h"
 #include "interface/SchemeColours.h"
 
@@ -84,10 +85,7 @@ void HarbStatusBar::OnSize(wxSizeEvent& event)
 void HarbStatusBar::OnGaugeClick(wxMouseEvent& event)
 {
     const wxString message = m_ActivityText.empty() ? _("No background tasks running.") : m_ActivityText;
-    wxRichToolTip tip(_("Current running task:"), message);
-    tip.SetIcon(wxICON_INFORMATION);
-    tip.SetTipKind(wxTipKind_BottomLeft);
-    tip.ShowFor(m_Gauge);
+    DialogParts::ShowTip(_("Current running task:"), message, m_Gauge, wxICON_INFORMATION, wxTipKind_BottomLeft);
 }
 
 void HarbStatusBar::OnNotificationBell(wxCommandEvent& event)

@@ -1,4 +1,5 @@
 #include "interface/HarbellFrame.h"
+#include "interface/DialogParts.h"
 #include "interface/TestsPage.h"
 
 #include <algorithm>
@@ -61,6 +62,7 @@
 #include "interface/UpdatesDialog.h"
 #include "interface/UiFonts.h"
 #include "interface/WindowPrompts.h"
+#include "platform/Clock.h"
 #include "platform/Launcher.h"
 
 namespace {
@@ -945,8 +947,9 @@ void HarbellFrame::AddJobListRow(const Job& job)
     wxVector<wxVariant> row;
     row.push_back(IconText(kTitlePrefix + job.Title, JobIcon(job.JobDataType)));
     row.push_back(wxVariant(job.Description));
-    row.push_back(wxVariant(job.GetNextActivityText()));
-    row.push_back(wxVariant(ActivityTypeName(job.GetNextActivityType())));
+    const wxDateTime now = Clock::Get().Now();
+    row.push_back(wxVariant(job.GetNextActivityText(now)));
+    row.push_back(wxVariant(ActivityTypeName(job.GetUpcomingActivityType(now))));
     row.push_back(wxVariant(job.GetActiveScheduleTitle()));
     row.push_back(wxVariant(GetJobStatusText(static_cast<int>(job.Status))));
     m_JobList->AppendItem(row);
@@ -1138,6 +1141,16 @@ Job HarbellFrame::GetSelectedJob() const
     return JobManager::Get().GetJob(RowTitle(CellText(m_JobList, row, 0)));
 }
 
+Job HarbellFrame::GetCommandJob() const
+{
+    if (m_BackupsPage && m_MainListbook->GetCurrentPage() == m_BackupsPanel) {
+        const wxString title = m_BackupsPage->GetSelectedJobTitle();
+        if (!title.empty())
+            return JobManager::Get().GetJob(title);
+    }
+    return GetSelectedJob();
+}
+
 std::vector<Job> HarbellFrame::GetSelectedJobs() const
 {
     std::vector<Job> jobs;
@@ -1267,8 +1280,12 @@ void HarbellFrame::RunCommand(int id)
     if (info->UsageAction && info->Command != JobCommand::SilentMode)
         AnalyticsManager::Get().SendEvent(info->UsageAction, "Usage");
     if (info->Rule != SelectionRule::None) {
-        const bool rowSelected = GetSelectedJobRow() != wxNOT_FOUND;
-        const bool usable = rowSelected && GetSelectedJob().IsValid();
+        // The backup and restore commands also take the job picked on the Backups page.
+        const bool onPageJob = IsBackupCommand(info->Command) && m_BackupsPage &&
+                               m_MainListbook->GetCurrentPage() == m_BackupsPanel &&
+                               !m_BackupsPage->GetSelectedJobTitle().empty();
+        const bool rowSelected = onPageJob || GetSelectedJobRow() != wxNOT_FOUND;
+        const bool usable = rowSelected && (onPageJob ? GetCommandJob() : GetSelectedJob()).IsValid();
         if (!SelectionRuleHolds(info->Rule, rowSelected, usable)) {
             // A selected but unusable job makes a "row and usable" command do nothing.
             const bool quiet = info->Rule == SelectionRule::RowAndUsable && rowSelected;
@@ -1337,7 +1354,7 @@ void HarbellFrame::RunJobCommand(JobCommand command)
     case JobCommand::FullBackup: CreateBackupForSelectedJob(); break;
     case JobCommand::SmartBackup: {
         FlashWindow();
-        Job job = GetSelectedJob();
+        Job job = GetCommandJob();
         if (job.IsValid()) {
             CreateSmartBackupDialog dialog(job);
             dialog.ShowModal();
@@ -1346,7 +1363,7 @@ void HarbellFrame::RunJobCommand(JobCommand command)
     }
     case JobCommand::MirrorBackup: {
         FlashWindow();
-        Job job = GetSelectedJob();
+        Job job = GetCommandJob();
         if (job.IsValid())
             BackupEngine::Get().CreateMirrorBackup(job);
         break;
@@ -1355,7 +1372,7 @@ void HarbellFrame::RunJobCommand(JobCommand command)
         FlashWindow();
         if (!Confirm(_("Restore most recent backup?"), SettingKey::AskBackupRestore))
             break;
-        const Job job = GetSelectedJob();
+        const Job job = GetCommandJob();
         if (job.IsValid())
             RestoreEngine::Get().RestoreLatestBackup(job);
         break;
@@ -1448,10 +1465,7 @@ void HarbellFrame::ShowNoSelectionPrompt(const wxString& message)
     const int page = m_MainListbook->FindPage(m_JobsPanel);
     if (page != wxNOT_FOUND)
         m_MainListbook->SetSelection(page);
-    wxRichToolTip tip(_("No Selection:"), message);
-    tip.SetIcon(wxICON_NONE);
-    tip.SetTipKind(wxTipKind_Top);
-    tip.ShowFor(m_JobList);
+    DialogParts::ShowTip(_("No Selection:"), message, m_JobList);
 }
 
 void HarbellFrame::ShowMessage(const wxString& message, const wxString& extended, long style)
@@ -1480,7 +1494,7 @@ void HarbellFrame::CreateBackupForSelectedJob()
     FlashWindow();
     if (!Confirm(_("Create a backup?"), SettingKey::AskBackupCreate))
         return;
-    Job job = GetSelectedJob();
+    Job job = GetCommandJob();
     if (job.IsValid())
         BackupEngine::Get().CreateFullBackup(job);
 }
@@ -1488,7 +1502,7 @@ void HarbellFrame::CreateBackupForSelectedJob()
 void HarbellFrame::RestoreFileForSelectedJob()
 {
     FlashWindow();
-    const Job job = GetSelectedJob();
+    const Job job = GetCommandJob();
     if (!job.IsValid())
         return;
     const wxString folder = job.IsSingleFolderJob() ? job.GetSingleFolderPath() : wxString();

@@ -69,6 +69,9 @@ public:
     // copy of its job (a default job when none), copies of every selected job in row order.
     int GetSelectedJobRow() const;
     Job GetSelectedJob() const;
+    // The job the backup and restore commands act on: on the Backups page the job picked
+    // in that page's own job list, elsewhere (or with none picked there) GetSelectedJob.
+    Job GetCommandJob() const;
     std::vector<Job> GetSelectedJobs() const;
     // The job list's context menu of that kind (null for None); the caller owns it.
     wxMenu* CreateJobListMenu(JobMenuKind kind);

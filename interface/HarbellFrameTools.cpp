@@ -13,6 +13,7 @@
 #include "core/jobs/JobManager.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingsFileParser.h"
+#include "interface/DialogParts.h"
 #include "interface/HarbellFrame.h"
 
 #include "interface/BackupsPage.h"
@@ -35,10 +36,7 @@ void ShowDone(const wxString& message, const wxString& extended)
 void HarbellFrame::ShowTipOver(wxWindow* window, const wxString& title, const wxString& message)
 {
     HB_LOG_DEBUG(wxString::Format("Prompt: %s %s", title, message));
-    wxRichToolTip tip(title, message);
-    tip.SetIcon(wxICON_NONE);
-    tip.SetTipKind(wxTipKind_Top);
-    tip.ShowFor(window);
+    DialogParts::ShowTip(title, message, window);
 }
 
 void HarbellFrame::ExportSettings()

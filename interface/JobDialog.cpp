@@ -20,6 +20,7 @@
 #include <wx/textctrl.h>
 
 #include "core/jobs/JobManager.h"
+#include "interface/DialogParts.h"
 #include "interface/AppFrameBitmaps.h"
 #include "interface/BackupActionDialog.h"
 #include "interface/ConnectedStorageDevicesDialog.h"
@@ -270,10 +271,7 @@ void JobDialog::ShowPrompt(const EditorPrompt& prompt)
     SelectPage(prompt.Page);
     if (prompt.Page == EditorPage::Locations)
         UpdateSourcesSummary();
-    wxRichToolTip tip(prompt.TipTitle, prompt.Message);
-    tip.SetIcon(wxICON_WARNING);
-    tip.SetTipKind(wxTipKind_Top);
-    tip.ShowFor(TargetWindow(prompt.Target));
+    DialogParts::ShowTip(prompt.TipTitle, prompt.Message, TargetWindow(prompt.Target), wxICON_WARNING);
 }
 
 void JobDialog::OnValidateBasicsPage(wxCommandEvent&)

@@ -11,6 +11,8 @@
 #include <wx/valtext.h>
 
 #include "core/common/Formatting.h"
+#include "interface/DialogParts.h"
+#include "platform/Clock.h"
 
 namespace {
 
@@ -83,6 +85,7 @@ void SchedulesDialog::NewSchedule(wxWindow* parent, const std::vector<BackupSche
                             m_pBackupTestCheck, m_pTestMostRecentCheck, m_pTestAllCheck})
         box->SetValue(false);
     m_Model.NewSchedule(backups, tests);
+    ShowWhen(ScheduleEditorModel::NewWhen(Clock::Get().Now()));
     Prepare(parent);
 }
 
@@ -280,8 +283,7 @@ void SchedulesDialog::ChooseKind(wxCheckBox* chosen, bool fromLink)
     for (wxCheckBox* box : {m_pOneTimeCheck, m_pDailyCheck, m_pWeeklyCheck, m_pMonthlyCheck})
         if (box != chosen)
             box->SetValue(false);
-    if (fromLink)
-        EnableWhenSections();
+    EnableWhenSections();
 }
 
 void SchedulesDialog::ChooseFrequency(bool weekly, bool repeat)
@@ -364,12 +366,10 @@ void SchedulesDialog::ShowPrompt(const SchedulePrompt& prompt, bool whatPage)
 {
     if (prompt.Page)
         SelectPage(*prompt.Page);
-    wxRichToolTip tip(prompt.TipTitle, prompt.Message);
-    tip.SetIcon(wxICON_WARNING);
-    tip.SetBackgroundColour(wxColour(233, 233, 233, 150));
-    tip.SetTipKind(!whatPage ? wxTipKind_Top
-                             : prompt.Target == ScheduleTarget::Dialog ? wxTipKind_None : wxTipKind_BottomRight);
-    tip.ShowFor(TargetWindow(prompt.Target));
+    DialogParts::ShowTip(prompt.TipTitle, prompt.Message, TargetWindow(prompt.Target), wxICON_WARNING,
+                         !whatPage                                  ? wxTipKind_Top
+                         : prompt.Target == ScheduleTarget::Dialog ? wxTipKind_None
+                                                                    : wxTipKind_BottomRight);
 }
 
 void SchedulesDialog::OnValidateBasicsPage(wxCommandEvent&)

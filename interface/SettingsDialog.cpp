@@ -18,6 +18,7 @@
 #include "core/settings/ConfigManager.h"
 #include "core/settings/DesktopIntegration.h"
 #include "core/settings/SavedPasswordFile.h"
+#include "interface/DialogParts.h"
 #include "interface/EmailSettingsDialog.h"
 #include "interface/SchemeColours.h"
 #include "interface/UiFonts.h"
@@ -117,10 +118,7 @@ void SettingsDialog::ApplyColorScheme()
 void SettingsDialog::ShowTip(wxWindow* target, const wxString& title, const wxString& message)
 {
     m_LastPrompt = title.empty() ? message : title + " " + message;
-    wxRichToolTip tip(title, message);
-    tip.SetIcon(wxICON_AUTH_NEEDED);
-    tip.SetTipKind(wxTipKind_Top);
-    tip.ShowFor(target);
+    DialogParts::ShowTip(title, message, target, wxICON_AUTH_NEEDED);
 }
 
 void SettingsDialog::ShowError(const wxString& message)

@@ -42,11 +42,17 @@ void TaskBarIcon::SetTooltip(const wxString& text)
         SetIcon(MainIcon(), text);
 }
 
-void TaskBarIcon::ShowBalloon(const wxString& title, const wxString& message, int timeoutSeconds)
+void TaskBarIcon::ShowBalloon(const wxString& title, const wxString& message, NotificationType kind,
+                              int timeoutSeconds)
 {
-    wxNotificationMessage notification(title, message, m_pFrame, wxICON_INFORMATION);
+    // The toolkit gives an error the critical urgency, a warning the normal one and
+    // anything else the low one.
+    const int flags = kind == NotificationType::Error     ? wxICON_ERROR
+                      : kind == NotificationType::Warning ? wxICON_WARNING
+                                                          : wxICON_INFORMATION;
+    wxNotificationMessage notification(title, message, m_pFrame, flags);
     notification.SetIcon(MainIcon());
-    notification.Show(timeoutSeconds);
+    notification.Show(timeoutSeconds > 0 ? timeoutSeconds : +wxNotificationMessage::Timeout_Never);
 }
 
 wxMenu* TaskBarIcon::CreatePopupMenu()

@@ -20,7 +20,8 @@ public:
     ~TaskBarIcon() override;
 
     void SetTooltip(const wxString& text) override;
-    void ShowBalloon(const wxString& title, const wxString& message, int timeoutSeconds) override;
+    void ShowBalloon(const wxString& title, const wxString& message, NotificationType kind,
+                     int timeoutSeconds) override;
 
     bool IsShownInTray() const { return IsIconInstalled(); }
     // The menu a right click shows (the caller owns it).

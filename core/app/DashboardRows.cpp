@@ -55,8 +55,9 @@ DashboardRows BuildDashboardRows(const std::vector<Job>& jobs, const std::vector
     DashboardRows rows;
     const wxDateTime dayBefore = now - wxTimeSpan::Hours(24);
     for (const Job& job : jobs) {
-        if (!job.IsManual()) {
-            const ActivityType next = job.GetNextActivityType(now);
+        // A job that will start nothing on its own (its schedules' runs all past) is not upcoming.
+        if (job.GetLoadedStatus(now) != JobStatus::Manual) {
+            const ActivityType next = job.GetUpcomingActivityType(now);
             const DashboardCell when{"Time", kBlanks + job.GetNextActivityText(now)};
             if (next == ActivityType::Test) {
                 const wxString test = job.GetActiveTestSchedule().TestAllAvailable ? "Test All" : "Test Last";

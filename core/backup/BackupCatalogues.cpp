@@ -570,10 +570,12 @@ void BackupEngine::SaveBackupNote(const Job& job, BackupNote note)
         HB_LOG_DEBUG(wxString::Format("The note on \"%s\" could not be saved in \"%s\"", note.File, file));
 }
 
-bool BackupEngine::EditBackupsCatalogue(const Job& job, const std::function<bool(wxXmlDocument&)>& edit)
+namespace {
+
+bool EditCatalogue(std::mutex& lock, const wxString& file, const CatalogueKind& kind,
+                   const std::function<bool(wxXmlDocument&)>& edit)
 {
-    const wxString file = GetBackupsFilePath(job);
-    std::lock_guard<std::mutex> guard(m_CatalogueLock);
+    std::lock_guard<std::mutex> guard(lock);
     wxLogNull noToolkitMessages;
     if (file.empty() || !Exists(file))
         return true;
@@ -581,12 +583,54 @@ bool BackupEngine::EditBackupsCatalogue(const Job& job, const std::function<bool
     if (!LockCatalogueFile(fileLock, file))
         return false;
     wxXmlDocument document;
-    if (!OpenCatalogue(file, kBackups, false, document))
+    if (!OpenCatalogue(file, kind, false, document))
         return false;
     if (!edit(document) || SaveXmlAtomically(document, file, 2))
         return true;
-    HB_LOG_DEBUG(wxString::Format("The backups catalogue \"%s\" could not be rewritten", file));
+    HB_LOG_DEBUG(wxString::Format("The catalogue \"%s\" could not be rewritten", file));
     return false;
+}
+
+// Moves every `attribute` of the records below `oldFolder` to `newFolder`; true when one moved.
+bool MovePathAttributes(wxXmlDocument& document, const char* record, const char* attribute,
+                        const wxString& oldFolder, const wxString& newFolder)
+{
+    bool changed = false;
+    for (wxXmlNode* child = document.GetRoot()->GetChildren(); child; child = child->GetNext()) {
+        if (child->GetType() != wxXML_ELEMENT_NODE || child->GetName() != record)
+            continue;
+        const wxString path = Attribute(child, attribute);
+        if (path.StartsWith(oldFolder)) {
+            SetAttribute(child, attribute, newFolder + path.Mid(oldFolder.length()));
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+}  // namespace
+
+bool BackupEngine::EditBackupsCatalogue(const Job& job, const std::function<bool(wxXmlDocument&)>& edit)
+{
+    return EditCatalogue(m_CatalogueLock, GetBackupsFilePath(job), kBackups, edit);
+}
+
+bool BackupEngine::EditNotesCatalogue(const Job& job, const std::function<bool(wxXmlDocument&)>& edit)
+{
+    return EditCatalogue(m_CatalogueLock, GetBackupNotesFilePath(job), kBackupNotes, edit);
+}
+
+bool BackupEngine::MoveBackupFolderRecords(const Job& job, const wxString& oldFolder, const wxString& newFolder)
+{
+    if (oldFolder.empty() || newFolder.empty())
+        return false;
+    const bool backups = EditBackupsCatalogue(job, [&](wxXmlDocument& document) {
+        return MovePathAttributes(document, kBackups.record, "Path", oldFolder, newFolder);
+    });
+    const bool notes = EditNotesCatalogue(job, [&](wxXmlDocument& document) {
+        return MovePathAttributes(document, kBackupNotes.record, "file", oldFolder, newFolder);
+    });
+    return backups && notes;
 }
 
 bool BackupEngine::RenameBackupInCatalogue(const Job& job, const wxString& oldPath, const wxString& newPath,

@@ -148,6 +148,10 @@ public:
     // Drops every Backup whose Path is one of `paths`. False only when the catalogue exists
     // but cannot be read or rewritten; it is then left as it was.
     bool RemoveBackupsFromCatalogue(const Job& job, const std::vector<wxString>& paths);
+    // After the job's backup folder was moved: every backup and note path below `oldFolder`
+    // (with its trailing separator) moves below `newFolder`. False when a catalogue exists
+    // but cannot be read or rewritten; the other one may then be rewritten already.
+    bool MoveBackupFolderRecords(const Job& job, const wxString& oldFolder, const wxString& newFolder);
     static bool CreateBackupsFile(const wxString& path);
     static bool CreateFailedBackupsFile(const wxString& path);
     static bool CreateBackupNotesFile(const wxString& path);
@@ -250,6 +254,7 @@ private:
     // edit says it changed it. True when the file is missing or was saved; false when it
     // could not be read or rewritten.
     bool EditBackupsCatalogue(const Job& job, const std::function<bool(wxXmlDocument&)>& edit);
+    bool EditNotesCatalogue(const Job& job, const std::function<bool(wxXmlDocument&)>& edit);
     mutable std::mutex m_ShadowCopyCreateLock;
     std::deque<ShadowCopyRequest> m_ShadowCopyCreateQueue;  // the front one is running
     bool m_ShadowCopyRunnerActive = false;

@@ -52,6 +52,11 @@ void BackupEngineServices::DeleteBackupTestRecord(const Job& job, const wxString
     HB_LOG_DEBUG(wxString::Format("No test engine to remove the test of \"%s\" of job \"%s\"", backupFile, job.Title));
 }
 
+bool BackupEngineServices::MoveBackupFolderRecords(const Job& job, const wxString& oldFolder, const wxString& newFolder)
+{
+    return BackupEngine::Get().MoveBackupFolderRecords(job, oldFolder, newFolder);
+}
+
 void BackupEngineServices::Install()
 {
     static BackupEngineServices services;

@@ -16,6 +16,7 @@ public:
     void LoadBackupsAsync() override;
     void LoadBackupTestsAsync() override;
     void DeleteBackupTestRecord(const Job& job, const wxString& backupFile) override;
+    bool MoveBackupFolderRecords(const Job& job, const wxString& oldFolder, const wxString& newFolder) override;
 
     // Installs the process-wide instance (start-up, the command-line driver).
     static void Install();

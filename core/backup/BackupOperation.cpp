@@ -141,14 +141,23 @@ void BackupOperation::SaveLogsThread(BackupOperation operation, wxString taskLog
     const wxString activity = wxString::Format("Saving backup log for: %s", job.Title);
     BackgroundOperation::Get().Add(activity);
 
-    const RunLog::Lists lists = RunLog::Get().Copy(RunKind::Backup, job.Title);
+    RunLog::Lists lists = RunLog::Get().Copy(RunKind::Backup, job.Title);
     const wxString heading = wxString::Format(wxGetTranslation("Job: \"%s\" %s."), job.Title, operationName);
     // A log that was not written is neither recorded nor attached; the writer told the user.
     const bool written =
         !taskLogPath.empty() && TaskReports::Get().PrintLogToPdf(lists.Summary, lists.Lines, heading, taskLogPath);
     const wxString logFile = written ? taskLogPath : wxString();
     SaveLogToFile(logFile, operation);
-    SendResultMail(static_cast<OperationStatus>(operation.GetStatus()), summary, logFile);
+    // The mail may carry the log, so it goes after it; a mail not sent is a line of the
+    // window and of the log, written again.
+    const std::vector<wxString> mailProblems =
+        SendResultMail(static_cast<OperationStatus>(operation.GetStatus()), summary, logFile);
+    for (const wxString& line : mailProblems) {
+        RunLog::Get().AddLine(RunKind::Backup, job.Title, line, true);
+        lists.Lines.push_back(line);
+    }
+    if (written && !mailProblems.empty())
+        TaskReports::Get().PrintLogToPdf(lists.Summary, lists.Lines, heading, taskLogPath);
     RunLog::Get().AddLine(RunKind::Backup, job.Title, wxGetTranslation("Log Saved."), true);
     if (RunProgressWindow* window = operation.GetWindow())
         InterfaceManager::Get().QueueFinishedBackupDialog(window);
@@ -160,13 +169,14 @@ bool BackupOperation::SaveLogToFile(const wxString& taskLogPath, const Operation
     return RecentLogs::AppendBackupEntry(operation.GetRecentLogEntry(taskLogPath));
 }
 
-int BackupOperation::SendResultMail(OperationStatus status, const wxString& summary, const wxString& taskLogPath)
+std::vector<wxString> BackupOperation::SendResultMail(OperationStatus status, const wxString& summary,
+                                                     const wxString& taskLogPath)
 {
     ConfigManager& config = ConfigManager::Get();
     const bool onSuccess = config.GetBoolSetting(SettingKey::SendEmailForSuccessfulJobs, false);
     const bool onFailure = config.GetBoolSetting(SettingKey::SendEmailForFailedJobs, false);
     if (!((onSuccess && status == OperationStatus::Successful) || (onFailure && status == OperationStatus::Failed)))
-        return 0;
+        return {};
     const wxString subject = status == OperationStatus::Successful
                                  ? wxGetTranslation("Harbell Notification | Task Completed Successfully")
                                  : wxGetTranslation("Harbell Notification | Task Failed");
@@ -178,17 +188,19 @@ int BackupOperation::SendResultMail(OperationStatus status, const wxString& summ
     if (config.GetBoolSetting(SettingKey::AttachDetailedReportLogToEmail, false) && !taskLogPath.empty() &&
         std::filesystem::is_regular_file(ToFsPath(taskLogPath), error))
         attachments.push_back(taskLogPath);
-    int sent = 0;
+    std::vector<wxString> problems;
     for (const EmailAccount& account : LoadEmailAccounts()) {
         if (!account.Active)
             continue;
-        if (TaskReports::Get().SendMail(account, subject, text, attachments)) {
-            ++sent;
+        const MailResult result = TaskReports::Get().SendMail(account, subject, text, attachments);
+        if (result)
             Logger::Get().AddNotification(NotificationType::Success,
                                           wxGetTranslation("Email notification sent succesfully!"));
-        }
+        else
+            problems.push_back(wxString::Format(wxGetTranslation("Email notification to %s not sent: %s"),
+                                                account.Email, result.Problem));
     }
-    return sent;
+    return problems;
 }
 
 void BackupOperation::StartLogThread(std::function<void()> task)

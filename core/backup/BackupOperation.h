@@ -45,8 +45,9 @@ public:
     // Appends the run's entry to the job's "recent.hbr" in the logs folder.
     static bool SaveLogToFile(const wxString& taskLogPath, const Operation& operation);
     // The result mail of a run (status Successful or Failed, per the mail settings) from
-    // every active account; returns the number of messages sent.
-    static int SendResultMail(OperationStatus status, const wxString& summary, const wxString& taskLogPath);
+    // every active account; returns a line for the run's log for each message not sent.
+    static std::vector<wxString> SendResultMail(OperationStatus status, const wxString& summary,
+                                                const wxString& taskLogPath);
 
     // Runs `task` on a log thread of its own that nothing waits on but tests and the
     // orderly exit, which wait until it has ended as a thread.

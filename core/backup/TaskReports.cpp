@@ -13,11 +13,11 @@ public:
         HB_LOG_DEBUG(wxString::Format("No task-log writer: \"%s\" not written to \"%s\"", heading, path));
         return false;
     }
-    bool SendMail(const EmailAccount& account, const wxString& subject, const wxString&,
-                  const std::vector<wxString>&) override
+    MailResult SendMail(const EmailAccount& account, const wxString& subject, const wxString&,
+                        const std::vector<wxString>&) override
     {
         HB_LOG_DEBUG(wxString::Format("No mailer: \"%s\" not sent to %s", subject, account.Email));
-        return false;
+        return {false, "No mailer."};
     }
 };
 

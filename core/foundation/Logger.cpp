@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kBalloonTimeoutSeconds = 2;
+constexpr int kBalloonTimeoutSeconds = 2;  // a success or an upload; failures and warnings stay
 
 bool IsSilent()
 {
@@ -363,9 +363,10 @@ void Logger::AddNotification(NotificationType kind, const wxString& message)
         m_Notifications.push_back({kind, message, FormatTime(Clock::Get().Now())});
     }
     if (!silent) {
-        GuiDispatcher::Get().Run([message] {
+        const bool stays = kind == NotificationType::Warning || kind == NotificationType::Error;
+        GuiDispatcher::Get().Run([message, kind, stays] {
             if (TrayIconView* tray = InterfaceManager::Get().FindTaskbar())
-                tray->ShowBalloon("Harbell", message, kBalloonTimeoutSeconds);
+                tray->ShowBalloon("Harbell", message, kind, stays ? 0 : kBalloonTimeoutSeconds);
         });
     }
 }

@@ -17,6 +17,11 @@ public:
     void LoadBackupsAsync() override { HB_LOG_DEBUG("No backup engine: backups not loaded"); }
     void LoadBackupTestsAsync() override { HB_LOG_DEBUG("No test engine: backup tests not loaded"); }
     void DeleteBackupTestRecord(const Job& job, const wxString&) override { Refuse("test record removal", job); }
+    bool MoveBackupFolderRecords(const Job& job, const wxString&, const wxString&) override
+    {
+        Refuse("backup record move", job);
+        return false;
+    }
 
 private:
     static void Refuse(const char* what, const Job& job)

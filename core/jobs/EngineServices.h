@@ -33,6 +33,10 @@ public:
     virtual void LoadBackupTestsAsync() = 0;
     // GUI thread: removes the test's entry from the job's tests recent-logs list.
     virtual void DeleteBackupTestRecord(const Job& job, const wxString& backupFile) = 0;
+    // GUI thread, while a job is renamed, after its backup folder moved from `oldFolder` to
+    // `newFolder` (both with a trailing separator): the job's stored backup and note records
+    // follow. Blocks until done; false when they could not be rewritten.
+    virtual bool MoveBackupFolderRecords(const Job& job, const wxString& oldFolder, const wxString& newFolder) = 0;
 
     static EngineServices& Get() { return Service<EngineServices>::Get(); }
     // Installs the engines' implementation for the program's lifetime; null puts back the default.

@@ -644,7 +644,8 @@ wxString Job::GetNextActivityText(const wxDateTime& now) const
 {
     if (IsManual())
         return GetJobStatusText(JobStatus::Manual);
-    if (!HasActiveSchedule()) {
+    // Schedules whose runs are all past start nothing: only the events (if any) do.
+    if (!HasActiveSchedule() || (HasEventTrigger() && HasSpentSchedules(now))) {
         if (RunOnPowerResumed)
             return "Power Resumes";
         if (RunOnSystemStartup)
@@ -652,7 +653,7 @@ wxString Job::GetNextActivityText(const wxDateTime& now) const
         return GetJobStatusText(JobStatus::EventBased);
     }
     const wxDateTime next = GetNextActivityTime(now);
-    if (!next.IsValid())
+    if (!next.IsValid() || HasSpentSchedules(now))
         return wxGetTranslation("Not Scheduled");
     return FormatDateTime(next);
 }
@@ -673,13 +674,31 @@ bool Job::IsValid() const
     return PlanNextActivity(*this, wxInvalidDateTime).Found;
 }
 
-JobStatus Job::GetLoadedStatus() const
+bool Job::HasSpentSchedules(const wxDateTime& now) const
+{
+    const wxDateTime next = GetNextActivityTime(now);
+    return next.IsValid() && now.IsValid() && next.IsEarlierThan(now);
+}
+
+ActivityType Job::GetUpcomingActivityType(const wxDateTime& now) const
+{
+    if (!HasSpentSchedules(now))
+        return GetNextActivityType(now);
+    return HasEventTrigger() ? ActivityType::Full : ActivityType::Manual;
+}
+
+JobStatus Job::GetLoadedStatus(const wxDateTime& now) const
 {
     if (IsManual())
         return JobStatus::Manual;
-    if (HasEventTrigger() && !HasActiveSchedule())
+    if (HasEventTrigger() && (!HasActiveSchedule() || HasSpentSchedules(now)))
         return JobStatus::EventBased;
-    return JobStatus::Scheduled;
+    return HasSpentSchedules(now) ? JobStatus::Manual : JobStatus::Scheduled;
+}
+
+JobStatus Job::GetLoadedStatus() const
+{
+    return GetLoadedStatus(Clock::Get().Now());
 }
 
 // ---- Folders and destination

@@ -252,8 +252,16 @@ public:
     int GetSecondsToNextActivity() const;
     wxString GetNextActivityText(const wxDateTime& now) const;
     wxString GetNextActivityText() const;
+    // Its active schedules have runs, and all of them lie before `now` (a one-time run
+    // that has been): the timer starts nothing more.
+    bool HasSpentSchedules(const wxDateTime& now) const;
+    // What the job will start on its own next, as the lists show it: GetNextActivityType,
+    // but for spent schedules a full backup on an event, or Manual without events.
+    ActivityType GetUpcomingActivityType(const wxDateTime& now) const;
     bool IsValid() const;
-    // The status a job gets when it is loaded or imported.
+    // The status a job gets when it is loaded or imported, and that a scheduled job goes
+    // back to after a run: with spent schedules Manual, or Event Based with an event flag.
+    JobStatus GetLoadedStatus(const wxDateTime& now) const;
     JobStatus GetLoadedStatus() const;
 
     // Folders and destination

@@ -138,6 +138,18 @@ bool SelectionRuleHolds(SelectionRule rule, bool rowSelected, bool usable)
     return false;
 }
 
+bool IsBackupCommand(JobCommand command)
+{
+    switch (command) {
+    case JobCommand::FullBackup:
+    case JobCommand::MirrorBackup:
+    case JobCommand::SmartBackup:
+    case JobCommand::RestoreFile:
+    case JobCommand::RestoreMostRecent: return true;
+    default: return false;
+    }
+}
+
 JobMenuKind ChooseJobMenu(int selectedRows, bool selectedJobUsable)
 {
     if (selectedRows <= 0)

@@ -48,6 +48,9 @@ const std::vector<JobCommandInfo>& JobCommandTable();
 const JobCommandInfo* FindJobCommand(int id);
 // Whether the rule holds for the selection (exactly one row selected: `rowSelected`).
 bool SelectionRuleHolds(SelectionRule rule, bool rowSelected, bool usable);
+// The backup and restore commands of the Backups ribbon page: shown beside the Backups
+// page's own job list, they act on the job picked there when that page is open.
+bool IsBackupCommand(JobCommand command);
 
 // ---- Context menus
 

@@ -9,6 +9,7 @@
 #include "core/common/Paths.h"
 #include "core/common/Utf8.h"
 #include "core/foundation/RecentLogs.h"
+#include "core/jobs/EngineServices.h"
 #include "core/jobs/JobListView.h"
 #include "core/jobs/JobManager.h"
 #include "core/jobs/JobTimer.h"
@@ -57,8 +58,7 @@ void MoveJobFolder(const wxString& base, const wxString& oldTitle, const wxStrin
 }
 
 // The job's per-job data follows its title: the folders under the data folder and the
-// logs folder, and the titles and log paths inside both recent-logs lists. The backups
-// at the destination stay where they are; the catalogue keeps pointing at them.
+// logs folder, and the titles and log paths inside both recent-logs lists.
 void MoveJobData(const wxString& oldTitle, const wxString& newTitle)
 {
     for (const wxString& base : {GetNotesFolder(), GetFailedBackupsFolder(), GetBackupsFolder()})
@@ -81,6 +81,57 @@ void MoveJobData(const wxString& oldTitle, const wxString& newTitle)
         if (fs::is_directory(ToFsPath(newFolder), error) && !fs::exists(ToFsPath(oldFolder), error))
             RecentLogs::RenameJob(list.NewPath, oldTitle, newTitle, oldFolder, newFolder);
     }
+}
+
+wxString Moved(const wxString& path, const wxString& oldFolder, const wxString& newFolder)
+{
+    return path.StartsWith(oldFolder) ? newFolder + path.Mid(oldFolder.length()) : path;
+}
+
+// The backup folder under the destination (<destination>Harbell/<title>/) follows the title
+// too, and every record of the backups in it: the catalogues, the job in memory and the
+// recent-logs lists. Backups and their records stay as they are when the folder cannot be
+// moved: a destination that is not there, a folder of the new title holding anything, a
+// running backup writing into it, or catalogues that could not be rewritten.
+void MoveBackupFolder(Job& job, const wxString& oldTitle)
+{
+    const wxString location = job.GetBackupLocation();
+    if (location.empty())
+        return;
+    const wxString base = location + "Harbell" + kPathSeparator;
+    const fs::path from = ToFsPath(base + oldTitle);
+    const fs::path to = ToFsPath(base + job.Title);
+    std::error_code error;
+    if (!fs::is_directory(fs::symlink_status(from, error)))
+        return;
+    const auto leave = [&](const wxString& why) {
+        HB_LOG_DEBUG(wxString::Format("The backups of \"%s\" stay in \"%s\": %s", job.Title,
+                                      wxString::FromUTF8(from.string()), why));
+    };
+    if (job.Status == JobStatus::Running)
+        return leave("a backup is running");
+    const fs::file_status target = fs::symlink_status(to, error);
+    if (fs::exists(target) && !(fs::is_directory(target) && fs::is_empty(to, error) && !error))
+        return leave("the folder of the new title is in use");
+    fs::rename(from, to, error);  // takes the place of an empty folder
+    if (error)
+        return leave(wxString::FromUTF8(error.message()));
+    const wxString oldFolder = base + oldTitle + kPathSeparator;
+    const wxString newFolder = base + job.Title + kPathSeparator;
+    if (!EngineServices::Get().MoveBackupFolderRecords(job, oldFolder, newFolder)) {
+        EngineServices::Get().MoveBackupFolderRecords(job, newFolder, oldFolder);
+        fs::rename(to, from, error);
+        return leave("its records could not be rewritten");
+    }
+    for (auto& [created, entry] : job.Backups)
+        entry.Path = Moved(entry.Path, oldFolder, newFolder);
+    for (auto& [began, test] : job.BackupTests)
+        test.BackupFile = Moved(test.BackupFile, oldFolder, newFolder);
+    for (BackupNote& note : job.BackupNotes)
+        note.File = Moved(note.File, oldFolder, newFolder);
+    job.LastBackupFile = Moved(job.LastBackupFile, oldFolder, newFolder);
+    for (const wxString& list : {RecentLogs::GetBackupsFilePath(job.Title), RecentLogs::GetTestsFilePath(job.Title)})
+        RecentLogs::RenameJob(list, job.Title, job.Title, oldFolder, newFolder);
 }
 
 }  // namespace
@@ -134,6 +185,7 @@ JobManager::RenameResult JobManager::RenameJob(const wxString& oldTitle, const w
     DeleteJobFile(job);
     MoveJobData(oldTitle, newTitle);
     job.Title = newTitle;
+    MoveBackupFolder(job, oldTitle);
     AddJob(job);
     SettingsFileParser::SaveJob(job);
     return RenameResult::Renamed;

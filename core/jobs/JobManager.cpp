@@ -22,6 +22,7 @@
 #include "core/jobs/JobPrompts.h"
 #include "core/jobs/JobTimer.h"
 #include "core/settings/SettingsFileParser.h"
+#include "platform/Clock.h"
 
 namespace fs = std::filesystem;
 
@@ -172,6 +173,9 @@ void JobManager::SetJobStatus(Job& job, JobStatus status)
         std::lock_guard<std::mutex> guard(m_JobsLock);
         for (Job& listed : m_Jobs) {
             if (SameTitle(listed.Title, job.Title)) {
+                // A run that ends gives back "Scheduled"; it may have been the schedules' last.
+                if (status == JobStatus::Scheduled && listed.HasSpentSchedules(Clock::Get().Now()))
+                    status = listed.GetLoadedStatus(Clock::Get().Now());
                 listed.Status = status;
                 found = true;
             }
@@ -504,6 +508,12 @@ bool JobManager::OpenJobEditor(Job& job, EditorStart start)
         if (RenameJob(oldTitle, edited.Title) != RenameResult::Renamed)
             return false;
         listedTitle = edited.Title;
+        // The rename may have moved the backup folder: its records come from the renamed job.
+        const Job renamed = GetJob(listedTitle);
+        edited.Backups = renamed.Backups;
+        edited.BackupTests = renamed.BackupTests;
+        edited.BackupNotes = renamed.BackupNotes;
+        edited.LastBackupFile = renamed.LastBackupFile;
         // The old timer looks its job up by the old title.
         edited.StopTimer();
         edited.Timer.reset();

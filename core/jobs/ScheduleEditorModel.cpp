@@ -114,6 +114,8 @@ void ScheduleEditorModel::Prepare(const std::vector<BackupSchedule>& backups, co
 void ScheduleEditorModel::NewSchedule(const std::vector<BackupSchedule>& backups, const std::vector<TestSchedule>& tests)
 {
     Prepare(backups, tests, false);
+    m_BackupSchedule = BackupSchedule();
+    m_TestSchedule = TestSchedule();
 }
 
 void ScheduleEditorModel::PrepareEdit(const std::vector<BackupSchedule>& backups, const std::vector<TestSchedule>& tests)
@@ -312,6 +314,16 @@ void ScheduleEditorModel::StoreWhen(const ScheduleWhen& when, Schedule& schedule
         }
         break;
     }
+}
+
+ScheduleWhen ScheduleEditorModel::NewWhen(const wxDateTime& now)
+{
+    Schedule schedule;
+    schedule.StartDateTime = now;
+    // A record's interval defaults to the time of day; as a repeat step that reads as
+    // an odd span ("23 hr 56 min"), so a new schedule offers one hour.
+    schedule.IntervalTime = {1, 0, 0};
+    return LoadWhen(schedule);
 }
 
 ScheduleWhen ScheduleEditorModel::LoadWhen(const Schedule& schedule)

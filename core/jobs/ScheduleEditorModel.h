@@ -75,7 +75,8 @@ struct ScheduleWhen {
 // transfer of the When page to a record and back.
 class ScheduleEditorModel {
 public:
-    // A new schedule of a job with these schedules.
+    // A new schedule of a job with these schedules: fresh working records, so nothing of an
+    // earlier use carries over.
     void NewSchedule(const std::vector<BackupSchedule>& backups, const std::vector<TestSchedule>& tests);
     // An existing schedule of that job; the caller then loads it.
     void PrepareEdit(const std::vector<BackupSchedule>& backups, const std::vector<TestSchedule>& tests);
@@ -100,6 +101,9 @@ public:
 
     // The When page of a record (every section shows its start and interval).
     static ScheduleWhen LoadWhen(const Schedule& schedule);
+    // The When page of a new schedule: no kind chosen, every section starting at `now`,
+    // repeats every hour, every day or week.
+    static ScheduleWhen NewWhen(const wxDateTime& now);
     // The When page's checks, and its fields into a record.
     static std::optional<SchedulePrompt> CheckWhen(const ScheduleWhen& when);
     static void StoreWhen(const ScheduleWhen& when, Schedule& schedule);

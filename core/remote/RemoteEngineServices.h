@@ -14,6 +14,10 @@ public:
     void PerformBackupTest(const Job& job) override { m_Engines.PerformBackupTest(job); }
     void UploadBackup(const Job& job, const wxString& backupFile, const wxString& jobTitle) override;
     void LoadBackupsAsync() override { m_Engines.LoadBackupsAsync(); }
+    bool MoveBackupFolderRecords(const Job& job, const wxString& oldFolder, const wxString& newFolder) override
+    {
+        return m_Engines.MoveBackupFolderRecords(job, oldFolder, newFolder);
+    }
     void LoadBackupTestsAsync() override { m_Engines.LoadBackupTestsAsync(); }
     void DeleteBackupTestRecord(const Job& job, const wxString& backupFile) override
     {

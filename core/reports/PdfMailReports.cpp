@@ -26,8 +26,8 @@ bool PdfMailReports::PrintLogToPdf(const std::vector<wxString>& summary, const T
     return false;
 }
 
-bool PdfMailReports::SendMail(const EmailAccount& account, const wxString& subject, const wxString& text,
-                              const std::vector<wxString>& attachments)
+MailResult PdfMailReports::SendMail(const EmailAccount& account, const wxString& subject, const wxString& text,
+                                    const std::vector<wxString>& attachments)
 {
     try {
         wxEmailMessage message;
@@ -44,10 +44,11 @@ bool PdfMailReports::SendMail(const EmailAccount& account, const wxString& subje
         mailer.m_User = account.Email;
         mailer.m_Password = account.Password;
         mailer.m_Url = wxString::Format("%s:%d", account.Server, account.Port);
-        return mailer.Send(message).Ok();
+        const ReportStatus status = mailer.Send(message);
+        return {status.Ok(), status.message};
     } catch (const std::exception& error) {
         HB_LOG_DEBUG(wxString::Format("Mail not sent: %s", wxString::FromUTF8(error.what())));
-        return false;
+        return {false, wxGetTranslation("The mail could not be sent.")};
     }
 }
 

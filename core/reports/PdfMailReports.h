@@ -15,7 +15,7 @@ public:
 
     bool PrintLogToPdf(const std::vector<wxString>& summary, const TextLines& lines,
                        const wxString& heading, const wxString& path) override;
-    bool SendMail(const EmailAccount& account, const wxString& subject, const wxString& text,
+    MailResult SendMail(const EmailAccount& account, const wxString& subject, const wxString& text,
                   const std::vector<wxString>& attachments) override;
 
 private:

@@ -52,6 +52,48 @@ ReportError ErrorOf(CURLcode code)
     }
 }
 
+// What went wrong in the user's words, with the library's own text after them.
+wxString ProblemOf(CURLcode code)
+{
+    wxString words;
+    switch (code) {
+    case CURLE_LOGIN_DENIED:
+        words = wxGetTranslation("The mail server refused the user name or password.");
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        words = wxGetTranslation("The mail server did not answer in time.");
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+        words = wxGetTranslation("The mail server's name could not be found.");
+        break;
+    case CURLE_COULDNT_CONNECT:
+        words = wxGetTranslation("The mail server could not be reached at its address and port.");
+        break;
+    case CURLE_USE_SSL_FAILED:
+        words = wxGetTranslation("The mail server offers no secure connection.");
+        break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+        words = wxGetTranslation("The mail server's certificate could not be verified: it is not trusted, has "
+                                 "expired or names another server.");
+        break;
+    case CURLE_SSL_CACERT_BADFILE:
+        words = wxGetTranslation("The trusted certificates could not be read.");
+        break;
+    case CURLE_SSL_CONNECT_ERROR:
+        words = wxGetTranslation("A secure connection to the mail server could not be made.");
+        break;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+        words = wxGetTranslation("The connection to the mail server was lost.");
+        break;
+    default:
+        words = wxGetTranslation("The mail could not be sent.");
+        break;
+    }
+    return wxString::Format(wxGetTranslation("%s (%s)"), words, wxString::FromUTF8(curl_easy_strerror(code)));
+}
+
 // "host:port" with a host name, an IPv4 address or a bracketed IPv6 address, and a port
 // of 1 to 65535. Anything else could change what the URL addresses (a user part, a path).
 bool SplitServer(const std::string& url, std::string& host, long& port)
@@ -207,6 +249,6 @@ ReportStatus wxMailer::Send(wxEmailMessage& message)
     if (deadline.expired && code != CURLE_OK)
         code = CURLE_OPERATION_TIMEDOUT;
     if (code != CURLE_OK)
-        return failWith(ErrorOf(code), wxString::FromUTF8(curl_easy_strerror(code)), m_Url);
+        return failWith(ErrorOf(code), ProblemOf(code), m_Url);
     return ReportStatus{};
 }

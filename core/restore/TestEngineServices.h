@@ -17,6 +17,10 @@ public:
         m_Backup.UploadBackup(job, backupFile, jobTitle);
     }
     void LoadBackupsAsync() override { m_Backup.LoadBackupsAsync(); }
+    bool MoveBackupFolderRecords(const Job& job, const wxString& oldFolder, const wxString& newFolder) override
+    {
+        return m_Backup.MoveBackupFolderRecords(job, oldFolder, newFolder);
+    }
     void PerformBackupTest(const Job& job) override;
     void LoadBackupTestsAsync() override;
     void DeleteBackupTestRecord(const Job& job, const wxString& backupFile) override;

@@ -56,6 +56,10 @@ void TestOperation::EndOperation(OperationStatus status)
                                           started.IsValid() ? FormatDateTime(started) : m_StartTime));
     log.QueueText(title, wxString::Format(wxGetTranslation("Time Taken: %s."), FormatDuration(m_Duration)));
     log.AddHeaderLine(title, summary, false);
+    // A test that did not pass is told like a failed backup; a passed one only in its window.
+    if (status != OperationStatus::Successful)
+        if (const std::optional<NotificationType> kind = GetNotificationType(status))
+            Logger::Get().AddNotification(*kind, summary);
 
     const wxString taskLog = SaveLog(summary);
     log.SetFinished(title, taskLog);
@@ -97,7 +101,15 @@ void TestOperation::SaveLogsThread(TestOperation operation, wxString taskLogPath
     const wxString logFile = written ? taskLogPath : wxString();
     if (!taskLogPath.empty())
         SaveLogToFile(operation, logFile);
-    BackupOperation::SendResultMail(operation.m_Status, summary, logFile);
+    // The mail may carry the log, so it goes after it; a mail not sent is a line of the
+    // window and of the log, written again.
+    const std::vector<wxString> mailProblems = BackupOperation::SendResultMail(operation.m_Status, summary, logFile);
+    for (const wxString& line : mailProblems) {
+        TestRunLog::Get().AddResultLine(title, line, false);
+        lists.Lines.push_back({TestLineKind::Bad, line});
+    }
+    if (written && !mailProblems.empty())
+        TaskReports::Get().PrintLogToPdf(lists.Summary, lists.LineTexts(), heading, taskLogPath);
 
     BackupTestRecord record;
     record.Began = operation.GetStartDateTime();

@@ -11,6 +11,7 @@
 #include <wx/calctrl.h>
 #include <wx/dataview.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/generic/calctrlg.h>
 #include <wx/listbook.h>
 #include <wx/menu.h>
@@ -37,6 +38,7 @@
 #include "interface/RunningActivity.h"
 #include "tests/interface/DialogDriving.h"
 #include "tests/interface/GuiTestSupport.h"
+#include "tests/interface/TipChecks.h"
 
 using namespace std::chrono_literals;
 using gui::ChooseFolder;
@@ -103,6 +105,27 @@ protected:
 
 private:
     wxString& m_Seen;
+};
+
+// The file chooser of "Restore File": the folder it opened in, then cancelled.
+class SeeFileChooser : public wxExpectModalBase<wxFileDialog> {
+public:
+    explicit SeeFileChooser(wxString& folder) : m_Folder(folder) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        m_Folder = dialog->GetDirectory();
+        return wxID_CANCEL;
+    }
+
+private:
+    wxString& m_Folder;
+};
+
+class CancelSmartBackup : public wxExpectModalBase<CreateSmartBackupDialog> {
+protected:
+    int OnInvoked(CreateSmartBackupDialog*) const override { return wxID_CANCEL; }
 };
 
 class BackupsPageTest : public ::testing::Test {
@@ -572,3 +595,31 @@ TEST_F(BackupsPageTest, ListColumnsFitTheirPagesAndShowTheType)
 }
 
 }  // namespace
+
+// The Backups ribbon page's job buttons act on the job picked in the Backups page's own job
+// list, with no row of the Jobs page selected: no "No Selection" tip, no jump to the Jobs page.
+TEST_F(BackupsPageTest, RibbonJobButtonsTakeTheJobPickedOnThePage)
+{
+    HarbellFrame* frame = gui::Frame();
+    frame->Raise();
+    const wxString title = wxString::FromUTF8(gui::GetFixture().ManualJob);
+    const Job job = JobManager::Get().GetJob(title);
+    ASSERT_TRUE(job.IsSingleFolderJob());
+    frame->GetJobList()->UnselectAll();
+    SelectJob(title);
+    gui::Settle();
+    wxWindow* backupsPage = frame->GetMainListbook()->GetCurrentPage();
+    ASSERT_EQ(frame->GetCommandJob().Title, title);
+
+    wxString folder;
+    wxTEST_DIALOG(gui::ClickRibbonButton(frame->GetRibbonBar(), 1, ID_RIBBON_RESTORE_FILE),
+                  SeeFileChooser(folder));
+    EXPECT_EQ(wxFileName::DirName(folder).GetFullPath(), wxFileName::DirName(job.GetSingleFolderPath()).GetFullPath());
+    EXPECT_EQ(frame->GetMainListbook()->GetCurrentPage(), backupsPage);
+
+    wxTEST_DIALOG(gui::ClickRibbonButton(frame->GetRibbonBar(), 1, ID_RIBBON_SMART_BACKUP),
+                  CancelSmartBackup());
+    EXPECT_EQ(frame->GetMainListbook()->GetCurrentPage(), backupsPage);
+    EXPECT_EQ(frame->GetSelectedJobRow(), wxNOT_FOUND) << "the Jobs page's list was left alone";
+    gui::SaveScreenArea("backups-page-job-picked", frame->GetScreenRect());
+}

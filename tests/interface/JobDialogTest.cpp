@@ -27,6 +27,7 @@
 #include "interface/SchedulesDialog.h"
 #include "tests/interface/EditorDriving.h"
 #include "tests/interface/GuiTestSupport.h"
+#include "tests/interface/TipChecks.h"
 
 using namespace std::chrono_literals;
 using namespace editor;
@@ -257,6 +258,56 @@ TEST_F(JobDialogTest, ACreateJobRequestOpensTheEditorOnANewJobThatBacksUp)
     for (wxWindow* window : wxTopLevelWindows)
         if (window != gui::Frame() && window->IsShown() && !dynamic_cast<JobDialog*>(window))
             window->Hide();
+}
+
+// The schedule editor's When page, clicked for real: ticking a kind's box enables that
+// kind's fields (not only its link does), and a new schedule shows fresh defaults, not
+// what the editor's last use left in it.
+TEST_F(JobDialogTest, TickingAKindEnablesItsFieldsAndANewScheduleStartsFresh)
+{
+    Edit([](wxDialog* dialog) {
+        Click(dialog, "buttonBasicsNext");
+        auto addSchedule = [dialog] {
+            wxCommandEvent add(wxEVT_MENU, JobDialogBase::ID_ADD_SCHEDULE);
+            dialog->ProcessWindowEvent(add);
+        };
+        InModal<SchedulesDialog>(addSchedule, [](wxDialog* editor) {
+            // The refusal of an empty description can be read whole.
+            TypeAtEnd(Find<wxTextCtrl>(editor, "TitleText"), "Tip");
+            Click(editor, "BasicsNextButton");
+            EXPECT_EQ(gui::ExpectReadableTip(Find<wxWindow>(editor, "DescriptionText"), "tip-schedule-description"),
+                      (std::vector<std::string>{"Your schedule description is empty",
+                                                "Please provide a schedule description."}));
+            static_cast<SchedulesDialog*>(editor)->SelectPage(SchedulePage::When);
+            gui::Settle();
+            ASSERT_FALSE(Find<wxCheckBox>(editor, "OneTimeCheck")->GetValue());
+            for (const char* field : {"OneTimeDate", "OneTimeHourText", "OneTimeMinuteText"})
+                EXPECT_FALSE(Find<wxWindow>(editor, field)->IsEnabled()) << field;
+            Click(editor, "OneTimeCheck");
+            ASSERT_TRUE(Find<wxCheckBox>(editor, "OneTimeCheck")->GetValue());
+            for (const char* field : {"OneTimeDate", "OneTimeHourText", "OneTimeMinuteText"})
+                EXPECT_TRUE(Find<wxWindow>(editor, field)->IsEnabled()) << field;
+            gui::SaveScreenArea("schedule-editor-one-time-ticked", editor->GetScreenRect());
+            // Leave a repeat of 5 hr 15 min behind.
+            Click(editor, "DailyLink");
+            EXPECT_FALSE(Find<wxWindow>(editor, "OneTimeDate")->IsEnabled()) << "the other kind's fields";
+            Click(editor, "DailyRepeatCheck");
+            TypeOver(Find<wxTextCtrl>(editor, "DailyIntervalHourText"), "5");
+            TypeOver(Find<wxTextCtrl>(editor, "DailyIntervalMinuteText"), "15");
+            EXPECT_EQ("5", Find<wxTextCtrl>(editor, "DailyIntervalHourText")->GetValue());
+        });
+        InModal<SchedulesDialog>(addSchedule, [](wxDialog* editor) {
+            static_cast<SchedulesDialog*>(editor)->SelectPage(SchedulePage::When);
+            gui::Settle();
+            EXPECT_FALSE(Find<wxCheckBox>(editor, "OneTimeCheck")->GetValue());
+            EXPECT_FALSE(Find<wxCheckBox>(editor, "DailyRepeatCheck")->GetValue());
+            EXPECT_EQ("1", Find<wxTextCtrl>(editor, "DailyIntervalHourText")->GetValue());
+            EXPECT_EQ("0", Find<wxTextCtrl>(editor, "DailyIntervalMinuteText")->GetValue());
+            gui::SaveScreenArea("schedule-editor-new-defaults", editor->GetScreenRect());
+            EXPECT_EQ(wxString::Format("%d", wxDateTime::Now().GetHour()),
+                      Find<wxTextCtrl>(editor, "DailyHourText")->GetValue());
+        });
+    });
 }
 
 // The schedule editor from the job editor's Add tool, filled with real input: a daily

@@ -23,6 +23,7 @@
 #include "resources/EmbeddedPictures.h"
 #include "tests/interface/DialogDriving.h"
 #include "tests/interface/GuiTestSupport.h"
+#include "tests/interface/TipChecks.h"
 
 using namespace std::chrono_literals;
 using gui::ClickRibbonButton;
@@ -296,4 +297,20 @@ TEST(MainWindowTest, ColumnsAndLeftPanesFollowTheSettings)
     EXPECT_EQ(splitter->IsSplit(), !jobsPane);
     frame->ToggleLeftPane();
     EXPECT_EQ(splitter->IsSplit(), jobsPane);
+}
+
+// The "No Selection" tip of a job command with no job selected is readable on screen: each
+// of its texts stands out from the tip's background (it once was dark on dark) and has
+// room for all of it.
+TEST(TipsTest, NoSelectionTipIsReadable)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    frame->Raise();
+    frame->ShowJobManagerPage();
+    frame->GetJobList()->UnselectAll();
+    gui::Settle();
+    frame->RunCommand(ID_RIBBON_EDIT_JOB);
+    EXPECT_EQ(gui::ExpectReadableTip(frame->GetJobList(), "tip-no-selection"),
+              (std::vector<std::string>{"No Selection:", "Please select a job to edit."}));
 }

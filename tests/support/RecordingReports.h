@@ -37,12 +37,20 @@ public:
         WriteFile(ToFsPath(path), "%PDF-1.4 test\n");
         return true;
     }
-    bool SendMail(const EmailAccount& account, const wxString& subject, const wxString& text,
-                  const std::vector<wxString>& attachments) override
+    MailResult SendMail(const EmailAccount& account, const wxString& subject, const wxString& text,
+                        const std::vector<wxString>& attachments) override
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_mails.push_back({account.Email, subject, text, attachments});
-        return true;
+        if (!m_mailProblem.empty())
+            return {false, m_mailProblem};
+        return {true, wxString()};
+    }
+    // From now on every mail fails with `problem`.
+    void FailMails(const wxString& problem)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_mailProblem = problem;
     }
     std::vector<Pdf> Pdfs() const
     {
@@ -66,6 +74,7 @@ private:
     std::vector<Pdf> m_pdfs;
     std::vector<Mail> m_mails;
     bool m_pdfFails = false;
+    wxString m_mailProblem;
 };
 
 // A restore sends no mail: restore fixtures call this when each test ends.

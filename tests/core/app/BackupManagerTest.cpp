@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/BackupManager.h"
+#include "core/backup/BackupEngineServices.h"
 #include "core/foundation/GuiDispatcher.h"
 #include "tests/core/restore/ChainTestSupport.h"
 
@@ -362,6 +363,80 @@ TEST_P(BackupManagerChain, NotesBelongToTheBackupPath)
     const BackupListPage page = BackupManager::BuildPage(TheJob(), 1, {});
     ASSERT_EQ(page.Rows.size(), 6u);
     EXPECT_EQ(page.Rows[2].Note, "after the move");
+}
+
+// A renamed job takes its backup folder along: every backup stays listed (after a reload
+// too), testable through its chain and deletable, new backups join the others, and no
+// other folder appears at the destination.
+TEST_P(BackupManagerChain, RenamedJobKeepsItsBackups)
+{
+    BackupEngineServices engines;
+    ScopedInstance<EngineServices> useEngines(engines);
+    const std::vector<wxString> b = MakeChain();
+    BackupManager::Get().SaveNote(TheJob(), b[1], LocalTime(2026, 12, 15, 20, 0, 0), "kept");
+    ASSERT_EQ(JobManager::Get().RenameJob("Docs", "Papers"), JobManager::RenameResult::Renamed);
+    m_title = "Papers";
+    const wxString oldFolder = WxFolder(Destination() / "Harbell" / "Docs");
+    const wxString newFolder = WxFolder(BackupFolder());
+    std::vector<wxString> moved;
+    for (const wxString& path : b) {
+        ASSERT_TRUE(path.StartsWith(oldFolder)) << path;
+        moved.push_back(newFolder + path.Mid(oldFolder.length()));
+    }
+
+    Job reloaded = TheJob();
+    BackupEngine::Get().LoadBackupInfo(reloaded);
+    BackupEngine::Get().LoadBackupNotes(reloaded);
+    for (const Job& job : {TheJob(), reloaded}) {
+        std::vector<wxString> listed;
+        for (const auto& [created, entry] : job.Backups)
+            listed.push_back(entry.Path);
+        EXPECT_EQ(listed, moved);
+        EXPECT_EQ(BackupManager::NoteOf(job, moved[1]), "kept");
+    }
+    for (const wxString& path : moved)
+        EXPECT_TRUE(fs::is_regular_file(ToFsPath(path))) << path;
+    EXPECT_EQ(Test("Incremental", moved[3]).status, OperationStatus::Successful);
+
+    WriteFile(Sources() / "docs" / "after.txt", "after the rename");
+    const wxString next = Backup(ActivityType::Incremental);
+    EXPECT_TRUE(next.StartsWith(newFolder)) << next;
+    EXPECT_EQ(Test("Incremental", next).status, OperationStatus::Successful);
+
+    std::vector<wxString> chain{moved[0]};
+    for (const wxString& path : BackupManager::FindDependants(TheJob(), chain))
+        chain.push_back(path);
+    const BackupDeletion outcome = BackupManager::Get().DeleteBackups(m_title, chain);
+    EXPECT_TRUE(outcome.Problems().empty()) << outcome.Problems();
+    EXPECT_EQ(outcome.Deleted, chain);
+    for (const wxString& path : chain)
+        EXPECT_FALSE(fs::exists(ToFsPath(path))) << path;
+
+    std::vector<std::string> folders;
+    for (const auto& entry : fs::directory_iterator(Destination() / "Harbell"))
+        folders.push_back(entry.path().filename().string());
+    EXPECT_EQ(folders, std::vector<std::string>{"Papers"});
+}
+
+// Backups whose folder cannot follow the title (a folder of the new title holds something)
+// stay where they are, and the records keep naming them.
+TEST_P(BackupManagerChain, RenameLeavesBackupsWhereTheNewFolderIsTaken)
+{
+    BackupEngineServices engines;
+    ScopedInstance<EngineServices> useEngines(engines);
+    const std::vector<wxString> b = MakeChain();
+    WriteFile(Destination() / "Harbell" / "Papers" / "other.zip", "someone else's");
+    ASSERT_EQ(JobManager::Get().RenameJob("Docs", "Papers"), JobManager::RenameResult::Renamed);
+    m_title = "Papers";
+    Job reloaded = TheJob();
+    BackupEngine::Get().LoadBackupInfo(reloaded);
+    for (const Job& job : {TheJob(), reloaded}) {
+        ASSERT_EQ(job.Backups.size(), b.size());
+        EXPECT_EQ(job.Backups.begin()->second.Path, b[0]);
+    }
+    for (const wxString& path : b)
+        EXPECT_TRUE(fs::is_regular_file(ToFsPath(path))) << path;
+    EXPECT_EQ(ReadFile(BackupFolder() / "other.zip"), "someone else's");
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainAndEncrypted, BackupManagerChain, ::testing::Bool(),

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/DashboardRows.h"
+#include "core/common/Formatting.h"
 
 namespace {
 
@@ -39,6 +40,32 @@ TEST(DashboardRowsTest, UpcomingListsSplitTestsFromBackupsAndLeaveManualJobsOut)
     ASSERT_EQ(rows.UpcomingTests.size(), 1u);
     EXPECT_EQ(rows.UpcomingTests[0][0], (DashboardCell{"TestBackup", "Test Last"}));
     EXPECT_EQ(rows.UpcomingTests[0][1], (DashboardCell{"AudioJob", "   Tests"}));
+}
+
+// The upcoming lists hold what the jobs will start: a one-time run that has been is gone
+// from them, and a job it leaves with an event shows that event.
+TEST(DashboardRowsTest, AOneTimeRunThatHasBeenIsNoLongerUpcoming)
+{
+    BackupSchedule once;
+    once.Enabled = true;
+    once.OneTimeBackupOption = true;
+    once.ScheduleType = 0;
+    once.StartDateTime = kNow - wxTimeSpan::Hours(1);
+    Job passed = WithBackups("Passed", {});
+    passed.BackupSchedules = {once};
+    Job evented = passed;
+    evented.Title = "Evented";
+    evented.RunOnSystemStartup = true;
+    Job ahead = WithBackups("Ahead", {});
+    once.StartDateTime = kNow + wxTimeSpan::Hours(1);
+    ahead.BackupSchedules = {once};
+
+    const DashboardRows rows = BuildDashboardRows({passed, evented, ahead}, {}, kNow);
+    ASSERT_EQ(rows.UpcomingBackups.size(), 2u);
+    EXPECT_EQ(rows.UpcomingBackups[0][1].Text, "   Evented");
+    EXPECT_EQ(rows.UpcomingBackups[0][2].Text, "   System Startup");
+    EXPECT_EQ(rows.UpcomingBackups[1][1].Text, "   Ahead");
+    EXPECT_EQ(rows.UpcomingBackups[1][2].Text, "   " + FormatDateTime(kNow + wxTimeSpan::Hours(1)));
 }
 
 TEST(DashboardRowsTest, HistoryKeepsTheLastTwentyFourHoursBothEndsIncluded)

@@ -224,6 +224,47 @@ TEST_F(BackupEngineTest, ALogThatWasNotWrittenIsNeitherRecordedNorAttached)
     EXPECT_TRUE(mails[0].attachments.empty());
 }
 
+// A mail that could not be sent is a line of the run's window and of its task log, which is
+// written again with it; the log the mail would have carried was written first.
+TEST_F(BackupEngineTest, AMailNotSentIsALineOfTheRunAndOfItsLog)
+{
+    Job job = ListJob(MakeJob("My Docs"));
+    ConfigManager& config = ConfigManager::Get();
+    config.SetSetting(SettingKey::SendEmailForFailedJobs, true);
+    config.SetSetting(SettingKey::AttachDetailedReportLogToEmail, true);
+    ASSERT_TRUE(SaveEmailAccounts({{"smtp.a", 25, "a@example.test", "pa", true},
+                                   {"smtp.c", 587, "c@example.test", "pc", true}}));
+    m_reports.FailMails("The mail server refused the user name or password. (Login denied)");
+    m_workers.SetBody([](BackupEngine&, ActivityType, Job&) { return OperationStatus::Failed; });
+
+    BackupEngine::Get().CreateFullBackup(job);
+    WaitForEngine();
+
+    const std::vector<wxString> expected = {
+        "Email notification to a@example.test not sent: The mail server refused the user name or password. (Login "
+        "denied)",
+        "Email notification to c@example.test not sent: The mail server refused the user name or password. (Login "
+        "denied)",
+    };
+    const auto mails = m_reports.Mails();
+    ASSERT_EQ(mails.size(), 2u);
+    ASSERT_EQ(mails[0].attachments.size(), 1u) << "the log was written before the mail";
+    const auto pdfs = m_reports.Pdfs();
+    ASSERT_EQ(pdfs.size(), 2u);
+    EXPECT_EQ(pdfs[1].path, pdfs[0].path) << "the same log, written again";
+    EXPECT_EQ(pdfs[1].summary, pdfs[0].summary);
+    std::vector<wxString> added(pdfs[1].lines.begin() + static_cast<std::ptrdiff_t>(pdfs[0].lines.size()),
+                                pdfs[1].lines.end());
+    EXPECT_EQ(added, expected);
+    const auto shown = RunLog::Get().Copy(RunKind::Backup, "My Docs").Lines.ToVector();
+    for (const wxString& line : expected)
+        EXPECT_NE(std::find(shown.begin(), shown.end(), line), shown.end()) << line;
+    const auto notes = Notifications();
+    EXPECT_EQ(std::count_if(notes.begin(), notes.end(),
+                            [](const Notification& note) { return note.Message == "Email notification sent succesfully!"; }),
+              0);
+}
+
 TEST_F(BackupEngineTest, CanceledRunSendsNoMailEvenWhenBothMailSettingsAreOn)
 {
     Job job = ListJob(MakeJob("My Docs"));

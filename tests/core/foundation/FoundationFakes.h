@@ -308,9 +308,11 @@ public:
         rec.Record("SetTooltip " + Str(text));
         tooltip = Str(text);
     }
-    void ShowBalloon(const wxString& title, const wxString& message, int timeoutSeconds) override
+    void ShowBalloon(const wxString& title, const wxString& message, NotificationType kind,
+                     int timeoutSeconds) override
     {
-        rec.Record("ShowBalloon " + Str(title) + " | " + Str(message) + " | " + std::to_string(timeoutSeconds));
+        rec.Record("ShowBalloon " + Str(title) + " | " + Str(message) + " | " +
+                   std::to_string(static_cast<int>(kind)) + " | " + std::to_string(timeoutSeconds));
     }
     CallRecorder rec;
     std::string tooltip;

@@ -177,7 +177,7 @@ TEST_F(LoggerTest, WorkerThreadCallsReachWindowsOnlyThroughTheGuiThreadInOrder)
     EXPECT_EQ(fake.model.value, 50);
     for (std::thread::id id : fake.rec.Threads())
         EXPECT_EQ(id, std::this_thread::get_id());
-    EXPECT_EQ(tray.rec.Calls(), (Calls{"SetTooltip careful", "ShowBalloon Harbell | careful | 2"}));
+    EXPECT_EQ(tray.rec.Calls(), (Calls{"SetTooltip careful", "ShowBalloon Harbell | careful | 1 | 0"}));
 }
 
 TEST_F(LoggerTest, OpeningOffTheGuiThreadCreatesTheWindowThereAndLaterLinesFindIt)
@@ -271,12 +271,13 @@ TEST_F(LoggerTest, NotificationHistoryRecordsKindMessageAndTimeOfDay)
         int hour, minute, second;
         const char* time;
         bool setsTooltip;
+        const char* balloon;  // kind and timeout: failures and warnings stay until dismissed
     };
     const Case cases[] = {
-        {NotificationType::Success, "Backup created", 0, 5, 9, "00:05:09AM", false},
-        {NotificationType::Warning, "Backup canceled", 12, 30, 0, "12:30:00PM", true},
-        {NotificationType::Error, "Backup failed", 13, 0, 0, "01:00:00PM", true},
-        {NotificationType::CloudUpload, "Uploaded", 23, 59, 59, "11:59:59PM", false},
+        {NotificationType::Success, "Backup created", 0, 5, 9, "00:05:09AM", false, " | 0 | 2"},
+        {NotificationType::Warning, "Backup canceled", 12, 30, 0, "12:30:00PM", true, " | 1 | 0"},
+        {NotificationType::Error, "Backup failed", 13, 0, 0, "01:00:00PM", true, " | 2 | 0"},
+        {NotificationType::CloudUpload, "Uploaded", 23, 59, 59, "11:59:59PM", false, " | 6 | 2"},
     };
     Logger& logger = Logger::Get();
     for (const Case& c : cases) {
@@ -286,7 +287,7 @@ TEST_F(LoggerTest, NotificationHistoryRecordsKindMessageAndTimeOfDay)
         Calls expected;
         if (c.setsTooltip)
             expected.push_back(std::string("SetTooltip ") + c.message);
-        expected.push_back(std::string("ShowBalloon Harbell | ") + c.message + " | 2");
+        expected.push_back(std::string("ShowBalloon Harbell | ") + c.message + c.balloon);
         EXPECT_EQ(tray.rec.Calls(), expected) << c.message;
     }
     tray.rec.Clear();

@@ -90,6 +90,32 @@ TEST_F(JobManagerTest, StatusAndChangesReachTheListedJobAndTheCopy)
     }
 }
 
+// A run gives back the status the job had when it began; when that run was the one-time
+// schedule's, the job now waits for the user (or its events) and shows so.
+TEST_F(JobManagerTest, TheRunOfAOneTimeScheduleLeavesTheJobNoLongerScheduled)
+{
+    Job once = MakeDailyJob("Once", At(2024, 3, 5, 12, 30, 0));
+    once.BackupSchedules[0].DailyBackupOption = false;
+    once.BackupSchedules[0].OneTimeBackupOption = true;
+    once.Status = once.GetLoadedStatus();
+    ASSERT_EQ(once.Status, JobStatus::Scheduled);
+    Job evented = once;
+    evented.Title = "Once and on start";
+    evented.RunOnSystemStartup = true;
+    ASSERT_TRUE(Jobs().AddJob(once));
+    ASSERT_TRUE(Jobs().AddJob(evented));
+    Jobs().SetJobStatus(once, JobStatus::Running);
+    Jobs().SetJobStatus(evented, JobStatus::Running);
+
+    m_clock.Set(At(2024, 3, 5, 12, 31, 0));  // the run has begun and ends
+    Jobs().SetJobStatus(once, JobStatus::Scheduled);
+    Jobs().SetJobStatus(evented, JobStatus::Scheduled);
+    EXPECT_EQ(once.Status, JobStatus::Manual);
+    EXPECT_EQ(Jobs().GetJob("Once").Status, JobStatus::Manual);
+    EXPECT_EQ(Jobs().GetJob("Once and on start").Status, JobStatus::EventBased);
+    EXPECT_EQ(m_view.Statuses.back(), std::make_pair(std::string("Once and on start"), JobStatus::EventBased));
+}
+
 TEST_F(JobManagerTest, DeletingBackupsAndTestRecords)
 {
     const fs::path dest = m_home.Home() / "dest";

@@ -37,6 +37,14 @@ TestSchedule ActiveTest(const wxDateTime& start, const wxString& title = "t")
     return s;
 }
 
+BackupSchedule OneTimeAt(const wxDateTime& start)
+{
+    BackupSchedule schedule = Active(0, start, "once");
+    schedule.DailyBackupOption = false;
+    schedule.OneTimeBackupOption = true;
+    return schedule;
+}
+
 Job Valid(const wxString& title = "Photos")
 {
     Job job;
@@ -194,6 +202,15 @@ TEST_F(JobTest, PlanningTable)
          ActivityType::Manual, "Manual", JobStatus::Manual, true},
         {"title with a separator", [](Job& j) { j.Title = "a/b"; }, ActivityType::Manual, "Manual", JobStatus::Manual,
          false},
+        // A one-time run that has been starts nothing more: the job shows as manual, or as
+        // event based when an event still starts it.
+        {"one-time run ahead", [](Job& j) { j.AddBackupSchedule(OneTimeAt(At(2024, 3, 6, 8))); }, ActivityType::Full,
+         "06/03/2024 - 08:00 AM", JobStatus::Scheduled, true},
+        {"one-time run passed", [](Job& j) { j.AddBackupSchedule(OneTimeAt(At(2024, 3, 5, 8))); }, ActivityType::Full,
+         "Not Scheduled", JobStatus::Manual, true},
+        {"one-time run passed, system startup",
+         [](Job& j) { j.RunOnSystemStartup = true; j.AddBackupSchedule(OneTimeAt(At(2024, 3, 5, 8))); },
+         ActivityType::Full, "System Startup", JobStatus::EventBased, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -151,6 +151,11 @@ public:
     {
         Record("delete test record " + backupFile.utf8_string(), job.Title);
     }
+    bool MoveBackupFolderRecords(const Job& job, const wxString& oldFolder, const wxString& newFolder) override
+    {
+        Record("move records " + oldFolder.utf8_string() + " " + newFolder.utf8_string(), job.Title);
+        return true;
+    }
 
     std::vector<Call> Calls;
     std::vector<std::string> FullBackupLocations;  // the destination of each full backup

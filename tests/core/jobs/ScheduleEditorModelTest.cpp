@@ -127,6 +127,44 @@ TEST_F(ScheduleEditorModelTest, TitleTakenByAnotherScheduleOfTheJob)
     EXPECT_TRUE(model.TitleExists("Check"));
 }
 
+// A new schedule starts fresh: nothing of the schedule shown before carries over, and its
+// repeat step is an hour, not the time of day the record's default takes.
+TEST_F(ScheduleEditorModelTest, ANewScheduleStartsFromFreshDefaults)
+{
+    m_clock.Set(At(2024, 3, 5, 23, 56, 0));
+    BackupSchedule old = Named("Nightly");
+    old.WeeklyBackupOption = true;
+    old.RepeatedFrequency = true;
+    old.IntervalTime = {5, 15, 0};
+    old.JobDays = {"Monday"};
+    old.MonthlyListOfMonths = {2};
+    old.MonthlyRunRules = {1};
+    old.ScheduleType = 2;
+    ScheduleEditorModel model;
+    model.PrepareEdit({old}, {});
+    model.LoadBackupSchedule(old);
+    model.NewSchedule({old}, {});
+    EXPECT_EQ(model.GetBackupSchedule().ScheduleType, 4);
+    EXPECT_FALSE(model.GetBackupSchedule().WeeklyBackupOption || model.GetBackupSchedule().RepeatedFrequency);
+    EXPECT_TRUE(model.GetBackupSchedule().MonthlyRunRules.empty());
+    EXPECT_TRUE(model.GetBackupSchedule().Title.empty());
+
+    const ScheduleWhen when = ScheduleEditorModel::NewWhen(m_clock.Now());
+    EXPECT_EQ(when.Kind, ScheduleKind::None);
+    EXPECT_EQ(when.OneTimeDate, m_clock.Now());
+    EXPECT_EQ(when.OneTimeStart.Hour, "23");
+    EXPECT_EQ(when.OneTimeStart.Minute, "56");
+    for (const RepeatSection* section : {&when.Daily, &when.Weekly}) {
+        EXPECT_EQ(section->Interval.Hour, "1");
+        EXPECT_EQ(section->Interval.Minute, "0");
+        EXPECT_EQ(section->Count, "1");
+        EXPECT_FALSE(section->RunOnce || section->Repeat);
+    }
+    EXPECT_EQ(when.Weekdays, (std::array<bool, 7>{}));
+    EXPECT_EQ(when.Months, (std::array<bool, 12>{}));
+    EXPECT_TRUE(when.MonthDays.empty());
+}
+
 TEST_F(ScheduleEditorModelTest, SaveChecksInOrderAndShowsTheFaultysPage)
 {
     ScheduleEditorModel model;

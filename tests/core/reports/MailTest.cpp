@@ -435,11 +435,15 @@ TEST_F(MailerTest, EachFailureEndsWithItsOwnNotification)
         EmailAccount account;
         ReportError code;
         long responseSeconds;
+        const char* says;  // in the user's words, before the library's text
     };
     const Case cases[] = {
-        {"wrong password", Account(server.Port(), "not the password"), ReportError::WrongPassword, 30},
-        {"server that never answers", Account(silent.Port()), ReportError::NoAnswer, 2},
-        {"refused connection", Account(ClosedPort()), ReportError::Refused, 30},
+        {"wrong password", Account(server.Port(), "not the password"), ReportError::WrongPassword, 30,
+         "The mail server refused the user name or password. ("},
+        {"server that never answers", Account(silent.Port()), ReportError::NoAnswer, 2,
+         "The mail server did not answer in time. ("},
+        {"refused connection", Account(ClosedPort()), ReportError::Refused, 30,
+         "The mail server could not be reached at its address and port. ("},
     };
     std::set<wxString> texts;
     for (const Case& c : cases) {
@@ -453,6 +457,7 @@ TEST_F(MailerTest, EachFailureEndsWithItsOwnNotification)
         EXPECT_EQ(notifications[0].Kind, NotificationType::Error);
         EXPECT_TRUE(notifications[0].Message.StartsWith("Harbell Email Notification Error: "))
             << notifications[0].Message;
+        EXPECT_TRUE(status.message.StartsWith(c.says)) << status.message;
         texts.insert(notifications[0].Message);
     }
     EXPECT_EQ(texts.size(), std::size(cases)) << "two failures read the same";
@@ -528,7 +533,10 @@ TEST_F(MailerTest, AnUntrustedCertificateIsRefused)
     SmtpServer server(m_temp.Path(), {});
     ASSERT_GT(server.Port(), 0);
     m_options.caFile.clear();  // the system's store does not know the test's certificate
-    EXPECT_EQ(Send(Account(server.Port())).code, ReportError::Tls);
+    const ReportStatus status = Send(Account(server.Port()));
+    EXPECT_EQ(status.code, ReportError::Tls);
+    EXPECT_EQ(status.message, "The mail server's certificate could not be verified: it is not trusted, has expired or "
+                              "names another server. (SSL peer certificate or SSH remote key was not OK)");
     EXPECT_EQ(server.AuthLog(), "");
     EXPECT_TRUE(server.Mails().empty());
 }

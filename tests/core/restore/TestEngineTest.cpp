@@ -54,9 +54,11 @@ TEST_F(TestEngineTest, SoundFullBackupPassesAndIsRecorded)
 {
     MakeSources();
     const wxString backup = Backup(ActivityType::Full);
+    Logger::Get().ClearNotifications();
     const TestOutcome outcome = Test("Full", backup);
 
     EXPECT_EQ(outcome.status, OperationStatus::Successful) << outcome.Text();
+    EXPECT_TRUE(Logger::Get().GetNotifications().empty()) << "a passed test shows only in its window";
     for (const char* name : {"a.txt", "big.txt", "sub/b.txt"})
         EXPECT_TRUE(outcome.HasGood(std::string("File: \"") + name + "\" valid.")) << outcome.Text();
     EXPECT_EQ(outcome.Count(TestLineKind::Bad), 0) << outcome.Text();
@@ -108,10 +110,16 @@ TEST_F(TestEngineTest, DamagedFullBackupsFailEachWithItsOwnLine)
         std::string bad = c.badLine;
         if (const auto at = bad.find("%s"); at != std::string::npos)
             bad.replace(at, 2, Utf8(damaged));
+        Logger::Get().ClearNotifications();
         const TestOutcome outcome = Test("Full", damaged);
         EXPECT_EQ(outcome.status, OperationStatus::Failed) << outcome.Text();
         EXPECT_TRUE(outcome.HasBad(bad)) << outcome.Text();
         EXPECT_FALSE(outcome.HasHeader("Full backup test completed successfully.")) << outcome.Text();
+        // A failed test is told as an error notification, like a failed backup.
+        const auto notes = Logger::Get().GetNotifications();
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes[0].Kind, NotificationType::Error);
+        EXPECT_TRUE(notes[0].Message.Contains("Docs")) << notes[0].Message;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "bench/driver/ConsoleWindows.h"
 #include "core/backup/RunLog.h"
 #include "core/jobs/Job.h"
+#include "core/jobs/Operation.h"
 #include "core/reports/PdfMailReports.h"
 #include "core/restore/ScriptedRestorePrompts.h"
 

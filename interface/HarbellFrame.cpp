@@ -20,9 +20,11 @@
 
 #include "core/app/AnalyticsManager.h"
 #include "core/app/AppStartup.h"
+#include "core/app/Newsletter.h"
 #include "core/app/WindowLayout.h"
 #include "core/app/Server.h"
 #include "core/backup/BackupEngine.h"
+#include "core/common/Constants.h"
 #include "core/common/DebugLog.h"
 #include "core/common/DetachedThread.h"
 #include "core/common/Formatting.h"
@@ -36,6 +38,7 @@
 #include "core/jobs/JobManager.h"
 #include "core/jobs/JobPrompts.h"
 #include "core/jobs/JobTitle.h"
+#include "core/remote/ServicesManager.h"
 #include "core/reports/ReportRequest.h"
 #include "core/restore/RestoreEngine.h"
 #include "core/restore/SnapshotEngine.h"
@@ -151,6 +154,7 @@ HarbellFrame::HarbellFrame(wxWindow* parent)
 HarbellFrame::~HarbellFrame()
 {
     SaveLayout();
+    ServicesManager::Get().CloseSessions();
     // Nothing delivered from a worker may reach the window from here on.
     m_Pump.DetachWindow();
     m_BackupsPage.reset();
@@ -419,10 +423,26 @@ void HarbellFrame::BuildInterface()
 
 void HarbellFrame::InstallKeyboardShortcuts()
 {
+    // An accelerator takes its key before the focused control sees it, so the keys a text
+    // field uses itself go through OnShortcutKey, which leaves them to a focused field.
     std::vector<wxAcceleratorEntry> entries;
     for (const KeyboardShortcut& shortcut : kKeyboardShortcuts)
-        entries.emplace_back(shortcut.Flags, shortcut.Key, shortcut.Id);
+        if (!IsTextFieldKey(shortcut))
+            entries.emplace_back(shortcut.Flags, shortcut.Key, shortcut.Id);
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
+    Bind(wxEVT_CHAR_HOOK, &HarbellFrame::OnShortcutKey, this);
+}
+
+void HarbellFrame::OnShortcutKey(wxKeyEvent& event)
+{
+    const int id = TextFieldKeyCommand(event.GetModifiers(), event.GetKeyCode());
+    if (id == wxID_NONE || IsTextField(wxWindow::FindFocus())) {
+        event.Skip();
+        return;
+    }
+    wxCommandEvent command(wxEVT_MENU, id);
+    command.SetEventObject(this);
+    ProcessWindowEvent(command);
 }
 
 void HarbellFrame::ApplyRibbonColours(long scheme, const wxColour& primary, const wxColour& secondary)
@@ -544,6 +564,10 @@ void HarbellFrame::OnRibbonPageChanged(wxRibbonBarEvent& event)
 void HarbellFrame::OnRibbonNewsletter(wxRibbonButtonBarEvent& event)
 {
     AnalyticsManager::Get().SendEvent("Ribbon Open App Newsletter", "Usage");
+    if (NewsletterOptions::DefaultAddress().empty()) {
+        wxMessageBox(_(NoNewsletterAddressText), "Harbell", wxOK | wxICON_INFORMATION | wxCENTRE, this);
+        return;
+    }
     m_pJobWindows->ShowNewsletterSignup();
 }
 
@@ -1383,6 +1407,11 @@ void HarbellFrame::RunJobCommand(JobCommand command)
         ApplyColumnVisibility();
         break;
     case JobCommand::KeyboardShortcuts: m_pJobWindows->ShowKeyboardShortcuts(); break;
+    case JobCommand::Help: {
+        wxBusyCursor busy;
+        Launcher::Get().Open(HelpPageAddress);
+        break;
+    }
     case JobCommand::About: m_pJobWindows->ShowAbout(); break;
     case JobCommand::LeftPane: ToggleLeftPane(); break;
     case JobCommand::Schedule: {

@@ -123,6 +123,7 @@ public:
     void ReapplyInterfaceSettings();
     void ToggleLeftPane();
     void InstallKeyboardShortcuts();
+    void OnShortcutKey(wxKeyEvent& event);
 
     // Closing: refused with a message while an activity runs, otherwise final.
     void ConfirmExit();
@@ -199,6 +200,7 @@ protected:
     void OnRibbonToggleLeftPane(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
     void OnRibbonAbout(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
     void OnRibbonNewsletter(wxRibbonButtonBarEvent& event) override;
+    void OnRibbonHelp(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
     void OnRibbonManageCloudStorageAccounts(wxRibbonButtonBarEvent& event) override;
     // Tools page commands (HarbellFrameTools.cpp).
     void OnRibbonExportSettings(wxRibbonButtonBarEvent& event) override { ExportSettings(); }
@@ -222,6 +224,9 @@ protected:
     // Tests page (HarbellFrameTests.cpp).
     void OnTestsLeftPaneSelectionChanged(wxDataViewEvent& event) override;
     void OnTestsLeftPaneContextMenu(wxDataViewEvent& event) override;
+    void OnTestsLeftPaneUpdateUI(wxUpdateUIEvent& event) override;
+    void OnTestListUpdateUI(wxUpdateUIEvent& event) override;
+    void OnTestListSize(wxSizeEvent& event) override;
     void OnTestsDateRange(wxCommandEvent& event) override;
     void OnTestListItemActivated(wxDataViewEvent& event) override;
     void OnTestListContextMenu(wxDataViewEvent& event) override;

@@ -136,7 +136,8 @@ void UninstallCrashReporter()
 
 bool IsFirstRun()
 {
-    return !wxDirExists(GetSettingsFolder());
+    // Looked for, not made: GetSettingsFolder() creates the folder it names.
+    return !wxDirExists(GetDataFolder() + "Settings");
 }
 
 void ReportDamagedFiles()
@@ -171,6 +172,9 @@ MarkerOutcome HandleFirstLaunchMarker(bool firstRun, StartupWindow& window)
     outcome.MarkerPresent = wxFileExists(marker);
     if (outcome.MarkerPresent && firstRun) {
         ConfigManager::Get().ResetToDefaults();
+        // Usage statistics stay off unless the first-run window is finished with its box
+        // ticked; closing the window leaves them off.
+        ConfigManager::Get().SetSetting(SettingKey::EnableAnalytics, false);
         window.ShowFirstRunDialog();
         wxLogNull quiet;  // the program folder may be read-only: the marker then stays
         wxRemoveFile(marker);
@@ -296,12 +300,20 @@ MarkerOutcome RunBeforeMainWindow(StartupWindow& window, wxLocale& locale)
         wxTheApp->SetAppName(kAppName);
     ReportDamagedFiles();
     LoadSettings();
-    if (ConfigManager::Get().GetBoolSetting(SettingKey::EnableAnalytics, true))
-        AnalyticsManager::Get().Start();
+    const bool markerPresent = wxFileExists(FirstLaunchMarkerPath());
+    // On the first run the user is asked first: nothing is sent before the window's answer.
+    const bool askFirst = firstRun && markerPresent;
+    auto startStatistics = [] {
+        return ConfigManager::Get().GetBoolSetting(SettingKey::EnableAnalytics, true) && AnalyticsManager::Get().Start();
+    };
+    if (!askFirst)
+        startStatistics();
     StartTempFolderCleanup();
-    if (wxFileExists(FirstLaunchMarkerPath()))
+    if (markerPresent && !askFirst)
         AnalyticsManager::Get().SendEvent("First Time Launch", "Usage");
     const MarkerOutcome marker = HandleFirstLaunchMarker(firstRun, window);
+    if (askFirst && startStatistics())
+        AnalyticsManager::Get().SendEvent("First Time Launch", "Usage");
     LoadUiLanguage(locale, window);
     if (!marker.MarkerPresent)
         EnsureWorkFolders();

@@ -171,4 +171,51 @@ TEST(EmptyListHintTest, MainWindowKeepsOneCentredHintPerEmptyList)
     EXPECT_EQ(frame->GetRect(), before);
 }
 
+// The Tests page's test list and job pane and the Backups page's job pane show their hints:
+// what to select while the pane has jobs, and "No jobs available" over an empty pane.
+TEST(EmptyListHintTest, TestsAndBackupsPagesHintOverTheirJobPanesAndTestList)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    wxListbook* book = frame->GetMainListbook();
+    auto showPage = [&](const wxString& name) {
+        for (size_t i = 0; i < book->GetPageCount(); ++i)
+            if (book->GetPageText(i) == name)
+                book->SetSelection(i);
+    };
+    auto hintOver = [](wxWindow* list) -> wxString {
+        const auto hints = HintsOver(list);
+        if (hints.size() > 1)
+            return "(several hints)";
+        return hints.empty() || !hints[0]->IsShown() ? wxString() : hints[0]->GetText();
+    };
+    const wxString addJob = "To add a job, click the \"Add Job\" button.";
+
+    showPage("Tests");
+    frame->ShowTestManagerPage();
+    wxDataViewListCtrl* pane = frame->GetTestsLeftPaneList();
+    wxDataViewListCtrl* tests = frame->GetTestList();
+    ASSERT_GT(pane->GetItemCount(), 0);
+    EXPECT_TRUE(gui::PumpUntil([&] { return hintOver(tests) == "To view tests, select a job from the list"; }, 10s))
+        << hintOver(tests);
+    EXPECT_EQ(hintOver(pane), "");
+    pane->DeleteAllItems();
+    EXPECT_TRUE(gui::PumpUntil([&] { return hintOver(pane) == "No jobs available" && hintOver(tests) == addJob; }, 10s))
+        << hintOver(pane) << " / " << hintOver(tests);
+    frame->ShowTestManagerPage();
+    EXPECT_TRUE(gui::PumpUntil([&] { return hintOver(pane).empty(); }, 10s)) << hintOver(pane);
+
+    showPage("Backups");
+    frame->ShowBackupManagerPage();
+    pane = frame->GetBackupsLeftPaneList();
+    ASSERT_GT(pane->GetItemCount(), 0);
+    EXPECT_TRUE(gui::PumpUntil(
+        [&] { return hintOver(frame->GetBackupList()) == "To view backups, select a job from the list"; }, 10s));
+    EXPECT_EQ(hintOver(pane), "");
+    pane->DeleteAllItems();
+    EXPECT_TRUE(gui::PumpUntil([&] { return hintOver(pane) == "No jobs available"; }, 10s)) << hintOver(pane);
+    frame->ShowBackupManagerPage();
+    EXPECT_TRUE(gui::PumpUntil([&] { return hintOver(pane).empty(); }, 10s)) << hintOver(pane);
+}
+
 }  // namespace

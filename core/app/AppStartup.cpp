@@ -176,8 +176,12 @@ MarkerOutcome HandleFirstLaunchMarker(bool firstRun, StartupWindow& window)
         // ticked; closing the window leaves them off.
         ConfigManager::Get().SetSetting(SettingKey::EnableAnalytics, false);
         window.ShowFirstRunDialog();
-        wxLogNull quiet;  // the program folder may be read-only: the marker then stays
-        wxRemoveFile(marker);
+        {
+            wxLogNull quiet;  // the program folder may be read-only: the marker then stays
+            wxRemoveFile(marker);
+        }
+        if (ConfigManager::Get().GetBoolSetting(SettingKey::EnableAnalytics, false) && AnalyticsManager::Get().Start())
+            AnalyticsManager::Get().SendEvent("First Time Launch", "Usage");
     }
     return outcome;
 }
@@ -301,19 +305,14 @@ MarkerOutcome RunBeforeMainWindow(StartupWindow& window, wxLocale& locale)
     ReportDamagedFiles();
     LoadSettings();
     const bool markerPresent = wxFileExists(FirstLaunchMarkerPath());
-    // On the first run the user is asked first: nothing is sent before the window's answer.
+    // On the first run the first-run window asks first: statistics start after its answer.
     const bool askFirst = firstRun && markerPresent;
-    auto startStatistics = [] {
-        return ConfigManager::Get().GetBoolSetting(SettingKey::EnableAnalytics, true) && AnalyticsManager::Get().Start();
-    };
-    if (!askFirst)
-        startStatistics();
+    if (!askFirst && ConfigManager::Get().GetBoolSetting(SettingKey::EnableAnalytics, true))
+        AnalyticsManager::Get().Start();
     StartTempFolderCleanup();
     if (markerPresent && !askFirst)
         AnalyticsManager::Get().SendEvent("First Time Launch", "Usage");
     const MarkerOutcome marker = HandleFirstLaunchMarker(firstRun, window);
-    if (askFirst && startStatistics())
-        AnalyticsManager::Get().SendEvent("First Time Launch", "Usage");
     LoadUiLanguage(locale, window);
     if (!marker.MarkerPresent)
         EnsureWorkFolders();

@@ -130,6 +130,7 @@ TEST(FreshInstallTest, TheFirstStartAsksBeforeAnythingIsSentThenOffersTheWizard)
     for (const std::string& window : WindowsOf(harbell, "^Harbell$"))
         EXPECT_LE(WidthOf(window), 60) << "only the tray icon may be there";
     EXPECT_FALSE(fs::exists(stats)) << "nothing is sent while the user is asked:\n" << ReadFile(stats);
+    EXPECT_TRUE(WindowsOf(harbell, "Error").empty()) << "the window's pictures load before the main window";
 
     // Closed through its close box: the box was never ticked.
     gui::AskToClose(std::stoul(welcome));

@@ -1,5 +1,7 @@
 #include "interface/KeyboardShortcutsDialog.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/dataview.h>
 #include <wx/intl.h>
@@ -70,12 +72,29 @@ KeyboardShortcutsDialog::KeyboardShortcutsDialog(wxWindow* parent)
     ApplyAccentBackground(m_CloseButton);
     Refresh(true);
     m_ShortcutList->SetRowHeight(FromDIP(kRowHeight));
+    FillShortcutList();
+    // Each column at least as wide as its longest text, so no name or description is cut;
+    // the window grows to show all three.
+    int total = 0;
     for (unsigned column = 0; column < m_ShortcutList->GetColumnCount(); ++column) {
         wxDataViewColumn* shown = m_ShortcutList->GetColumn(column);
         shown->SetReorderable(false);
         shown->SetAlignment(wxALIGN_LEFT);
+        int width = std::max(FromDIP(kColumnWidths[column]),
+                             m_ShortcutList->GetTextExtent(shown->GetTitle()).x + FromDIP(24));
+        for (int row = 0; row < m_ShortcutList->GetItemCount(); ++row)
+            width = std::max(width, m_ShortcutList->GetTextExtent(m_ShortcutList->GetTextValue(row, column)).x +
+                                        FromDIP(24));
+        shown->SetWidth(width);
+        total += width;
     }
-    FillShortcutList();
+    // Room for the list's border and its vertical scroll bar.
+    const wxSize fitting(total + FromDIP(40), FromDIP(290));
+    SetMinClientSize(wxSize(std::max(fitting.x, FromDIP(500)), fitting.y));
+    if (GetClientSize().x < fitting.x) {
+        SetClientSize(fitting.x, GetClientSize().y);
+        CentreOnParent();
+    }
 }
 
 void KeyboardShortcutsDialog::FillShortcutList()

@@ -50,8 +50,13 @@ std::vector<Row> ReadShortcutsWindow(wxString& title, std::vector<wxString>& col
         columns.clear();
         for (unsigned column = 0; column < list->GetColumnCount(); ++column)
             columns.push_back(list->GetColumn(column)->GetTitle());
-        for (int row = 0; row < list->GetItemCount(); ++row)
+        for (int row = 0; row < list->GetItemCount(); ++row) {
             rows.push_back({list->GetTextValue(row, 0), list->GetTextValue(row, 1), list->GetTextValue(row, 2)});
+            for (unsigned column = 0; column < list->GetColumnCount(); ++column)
+                EXPECT_GE(list->GetColumn(column)->GetWidth(),
+                          list->GetTextExtent(list->GetTextValue(row, column)).x)
+                    << "cut: " << list->GetTextValue(row, column);
+        }
         read = true;
         gui::PressNamed(dialog, "CloseButton");
     });

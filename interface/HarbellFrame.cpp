@@ -1013,16 +1013,18 @@ void HarbellFrame::ShowJobStatus(const Job& job, JobStatus status)
 void HarbellFrame::UpdateJobListHint()
 {
     GuiDispatcher::Get().Run([] {
-        HarbellFrame* frame = LiveFrame();
-        if (!frame)
-            return;
-        HintState state;
-        state.storedJobCount = static_cast<int>(JobManager::Get().GetJobCount());
-        state.rowCount = frame->m_JobList->GetItemCount();
-        state.category = frame->m_JobsLeftPaneList->GetSelectedItemsCount() == 1 ? frame->GetSelectedCategory()
-                                                                                : JobCategory::None;
-        frame->ApplyListHint(frame->m_JobList, HintList::JobList, state);
+        if (HarbellFrame* frame = LiveFrame())
+            frame->ApplyJobListHint();
     });
+}
+
+void HarbellFrame::ApplyJobListHint()
+{
+    HintState state;
+    state.storedJobCount = static_cast<int>(JobManager::Get().GetJobCount());
+    state.rowCount = m_JobList->GetItemCount();
+    state.category = m_JobsLeftPaneList->GetSelectedItemsCount() == 1 ? GetSelectedCategory() : JobCategory::None;
+    ApplyListHint(m_JobList, HintList::JobList, state);
 }
 
 void HarbellFrame::ApplyListHint(wxWindow* list, HintList which, const HintState& state)

@@ -156,6 +156,7 @@ public:
     wxListbook* GetMainListbook() const { return m_MainListbook; }
     wxRibbonBar* GetRibbonBar() const { return m_RibbonBar; }
     wxDataViewListCtrl* GetJobList() const { return m_JobList; }
+    wxDataViewListCtrl* GetJobsLeftPaneList() const { return m_JobsLeftPaneList; }
     wxDataViewListCtrl* GetBackupList() const { return m_BackupList; }
     wxDataViewListCtrl* GetBackupsLeftPaneList() const { return m_BackupsLeftPaneList; }
     wxDataViewListCtrl* GetTestsLeftPaneList() const { return m_TestsLeftPaneList; }
@@ -210,6 +211,12 @@ protected:
     void OnMainListbookPageChanged(wxListbookEvent& event) override;
     void OnJobsLeftPaneSelectionChanged(wxDataViewEvent& event) override;
     void OnJobListSelectionChanged(wxDataViewEvent& event) override { UpdateJobSummary(); }
+    void OnJobListUpdateUI(wxUpdateUIEvent& event) override { ApplyJobListHint(); }
+    void OnJobListSize(wxSizeEvent& event) override
+    {
+        event.Skip();
+        ApplyJobListHint();
+    }
     void OnJobListContextMenu(wxDataViewEvent& event) override;
     void OnJobListHeaderRightClick(wxDataViewEvent& event) override;
     void OnJobListItemActivated(wxDataViewEvent& event) override;
@@ -308,6 +315,7 @@ private:
     void LayoutListHint(HarbEmptyWindowInfoText* hint, bool reportsHint, bool changed);
     static bool IsReportsHint(HintList which);  // the Reports page's hints sit on white
     void UpdateEmptyListHint(wxDataViewListCtrl* list, HintList which);
+    void ApplyJobListHint();  // GUI thread
     void UpdateReportViewHint();
 
     HarbStatusBar* m_statusBar = nullptr;

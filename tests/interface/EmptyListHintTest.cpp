@@ -218,4 +218,34 @@ TEST(EmptyListHintTest, TestsAndBackupsPagesHintOverTheirJobPanesAndTestList)
     EXPECT_TRUE(gui::PumpUntil([&] { return hintOver(pane).empty(); }, 10s)) << hintOver(pane);
 }
 
+// The job list's hint follows the list itself: emptied with no category chosen, as on a
+// fresh start without jobs, it says how to add a job.
+TEST(EmptyListHintTest, TheJobListHintFollowsTheList)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    wxListbook* book = frame->GetMainListbook();
+    for (size_t i = 0; i < book->GetPageCount(); ++i)
+        if (book->GetPageText(i) == "Jobs")
+            book->SetSelection(i);
+    frame->ShowJobManagerPage();
+    wxDataViewListCtrl* jobs = frame->GetJobList();
+    wxDataViewListCtrl* categories = frame->GetJobsLeftPaneList();
+    auto hintOver = [](wxWindow* list) -> wxString {
+        const auto hints = HintsOver(list);
+        return hints.size() == 1 && hints[0]->IsShown() ? hints[0]->GetText() : wxString(hints.empty() ? "" : "?");
+    };
+    ASSERT_TRUE(gui::PumpUntil([&] { return jobs->GetItemCount() > 0 && hintOver(jobs).empty(); }, 10s));
+
+    categories->UnselectAll();
+    jobs->DeleteAllItems();
+    EXPECT_TRUE(gui::PumpUntil([&] { return hintOver(jobs) == "To add a job, click the \"Add Job\" button."; }, 10s))
+        << hintOver(jobs);
+
+    // Back as it was: no category chosen lists all jobs again.
+    wxDataViewEvent changed(wxEVT_DATAVIEW_SELECTION_CHANGED, categories, wxDataViewItem());
+    categories->ProcessWindowEvent(changed);
+    EXPECT_TRUE(gui::PumpUntil([&] { return jobs->GetItemCount() > 0 && hintOver(jobs).empty(); }, 10s));
+}
+
 }  // namespace

@@ -4,7 +4,6 @@
 #include <wx/ribbon/art.h>
 #include <wx/sizer.h>
 #include <wx/webview.h>
-#include <wx/xrc/xh_bmp.h>
 #include <wx/xrc/xmlres.h>
 
 #include "interface/AppFrameBitmaps.h"
@@ -12,8 +11,6 @@
 #include "interface/UiFonts.h"
 
 namespace {
-
-bool g_BitmapsRegistered = false;
 
 struct RibbonButton {
     int Id;
@@ -117,11 +114,7 @@ AppFrameBase::AppFrameBase(wxWindow* parent, wxWindowID id, const wxString& titl
                            const wxSize& size, long style)
     : wxFrame(nullptr, id, title, wxDefaultPosition, size, wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL, "frame")
 {
-    if (!g_BitmapsRegistered) {
-        wxXmlResource::Get()->AddHandler(new wxBitmapXmlHandler);
-        InitAppFrameBitmaps();
-        g_BitmapsRegistered = true;
-    }
+    InitAppFrameBitmaps();
     SetIcons(LoadAppIcons());
 
     auto* frameSizer = new wxBoxSizer(wxVERTICAL);

@@ -48,6 +48,8 @@ void InitAppFrameBitmaps()
     if (g_Loaded)
         return;
     g_Loaded = true;
+    // Windows shown before the main window (the first-run window) load pictures too.
+    wxXmlResource::Get()->AddHandler(new wxBitmapXmlHandler);
 
     // Only add a memory handler when the file system cannot open memory files yet.
     wxMemoryFSHandler::AddFile(wxString(kPrefix) + "dummy_file", wxString("dummy one"));

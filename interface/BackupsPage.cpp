@@ -91,7 +91,9 @@ void BackupsPage::Connect(bool bind)
     link(m_Frame.m_BackupList, wxEVT_DATAVIEW_SELECTION_CHANGED, &BackupsPage::OnSelectionChanged);
     link(m_Frame.m_BackupList, wxEVT_SIZE, &BackupsPage::OnListSize);
     link(m_Frame.m_BackupList, wxEVT_UPDATE_UI, &BackupsPage::OnListUpdateUI);
+    link(m_Frame.m_BackupList, wxEVT_DATAVIEW_ITEM_ACTIVATED, &BackupsPage::OnItemActivated);
     link(m_Frame.m_BackupsLeftPaneList, wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &BackupsPage::OnJobPaneContextMenu);
+    link(m_Frame.m_BackupsLeftPaneList, wxEVT_UPDATE_UI, &BackupsPage::OnJobPaneUpdateUI);
     link(m_Frame.m_BackupsPrevButton, wxEVT_BUTTON, &BackupsPage::OnPrevious);
     link(m_Frame.m_BackupsNextButton, wxEVT_BUTTON, &BackupsPage::OnNext);
 }
@@ -505,6 +507,17 @@ void BackupsPage::OnListUpdateUI(wxUpdateUIEvent& event)
     UpdateHint();
 }
 
+void BackupsPage::OnItemActivated(wxDataViewEvent& event)
+{
+    EditNotes();
+}
+
+void BackupsPage::OnJobPaneUpdateUI(wxUpdateUIEvent& event)
+{
+    event.Skip();
+    UpdateJobPaneHint();
+}
+
 void BackupsPage::OnPrevious(wxCommandEvent& event)
 {
     BackupManager::Get().PreviousPage();
@@ -540,10 +553,19 @@ void BackupsPage::UpdateSummary()
     m_Frame.m_BackupSummaryText->SetLabel(wxString::Format(_("Backup Size: %s"), FormatSize(size)));
 }
 
+void BackupsPage::UpdateJobPaneHint()
+{
+    HintState state;
+    state.pagePresent = m_Frame.m_MainListbook->FindPage(m_Frame.m_BackupsPanel) != wxNOT_FOUND;
+    state.rowCount = m_Frame.m_BackupsLeftPaneList->GetItemCount();
+    m_Frame.ApplyListHint(m_Frame.m_BackupsLeftPaneList, HintList::BackupJobPane, state);
+}
+
 void BackupsPage::UpdateHint()
 {
     wxDataViewListCtrl* list = m_Frame.m_BackupList;
     HintState state;
+    state.pagePresent = m_Frame.m_MainListbook->FindPage(m_Frame.m_BackupsPanel) != wxNOT_FOUND;
     state.rowCount = list->GetItemCount();
     state.paneRowCount = m_Frame.m_BackupsLeftPaneList->GetItemCount();
     state.paneRowSelected = !GetSelectedJobTitle().empty();

@@ -63,6 +63,7 @@ private:
     void UpdateTools();
     void UpdateSummary();
     void UpdateHint();
+    void UpdateJobPaneHint();
 
     void OnMenu(wxCommandEvent& event);
     void OnRibbon(wxRibbonButtonBarEvent& event);
@@ -71,6 +72,8 @@ private:
     void OnSelectionChanged(wxDataViewEvent& event);
     void OnListSize(wxSizeEvent& event);
     void OnListUpdateUI(wxUpdateUIEvent& event);
+    void OnItemActivated(wxDataViewEvent& event);
+    void OnJobPaneUpdateUI(wxUpdateUIEvent& event);
     void OnPrevious(wxCommandEvent& event);
     void OnNext(wxCommandEvent& event);
 

@@ -13,6 +13,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "core/app/Newsletter.h"
 #include "core/common/Constants.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/DesktopIntegration.h"
@@ -302,6 +303,10 @@ void FirstTimeUseDialog::OnSubscribe(wxCommandEvent&)
 {
     if (m_SigningUp)
         return;
+    if (NewsletterOptions::DefaultAddress().empty()) {
+        wxMessageBox(T(NoNewsletterAddressText), " ", wxOK | wxICON_INFORMATION | wxCENTRE, this);
+        return;
+    }
     m_SigningUp = true;
     m_pSignUpButton->Disable();
     if (!StartNewsletterSignup(m_Reply, m_pEmailText->GetValue(), m_pFirstNameText->GetValue()))

@@ -21,9 +21,11 @@
 
 #include "core/app/AnalyticsManager.h"
 #include "core/app/AppStartup.h"
+#include "core/app/Newsletter.h"
 #include "core/app/WindowLayout.h"
 #include "core/app/Server.h"
 #include "core/backup/BackupEngine.h"
+#include "core/common/Constants.h"
 #include "core/common/DebugLog.h"
 #include "core/common/DetachedThread.h"
 #include "core/common/Formatting.h"
@@ -37,6 +39,7 @@
 #include "core/jobs/JobManager.h"
 #include "core/jobs/JobPrompts.h"
 #include "core/jobs/JobTitle.h"
+#include "core/remote/ServicesManager.h"
 #include "core/reports/ReportRequest.h"
 #include "core/restore/RestoreEngine.h"
 #include "core/restore/SnapshotEngine.h"
@@ -153,6 +156,7 @@ HarbellFrame::HarbellFrame(wxWindow* parent)
 HarbellFrame::~HarbellFrame()
 {
     SaveLayout();
+    ServicesManager::Get().CloseSessions();
     // Nothing delivered from a worker may reach the window from here on.
     m_Pump.DetachWindow();
     m_BackupsPage.reset();
@@ -421,10 +425,26 @@ void HarbellFrame::BuildInterface()
 
 void HarbellFrame::InstallKeyboardShortcuts()
 {
+    // An accelerator takes its key before the focused control sees it, so the keys a text
+    // field uses itself go through OnShortcutKey, which leaves them to a focused field.
     std::vector<wxAcceleratorEntry> entries;
     for (const KeyboardShortcut& shortcut : kKeyboardShortcuts)
-        entries.emplace_back(shortcut.Flags, shortcut.Key, shortcut.Id);
+        if (!IsTextFieldKey(shortcut))
+            entries.emplace_back(shortcut.Flags, shortcut.Key, shortcut.Id);
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
+    Bind(wxEVT_CHAR_HOOK, &HarbellFrame::OnShortcutKey, this);
+}
+
+void HarbellFrame::OnShortcutKey(wxKeyEvent& event)
+{
+    const int id = TextFieldKeyCommand(event.GetModifiers(), event.GetKeyCode());
+    if (id == wxID_NONE || IsTextField(wxWindow::FindFocus())) {
+        event.Skip();
+        return;
+    }
+    wxCommandEvent command(wxEVT_MENU, id);
+    command.SetEventObject(this);
+    ProcessWindowEvent(command);
 }
 
 void HarbellFrame::ApplyRibbonColours(long scheme, const wxColour& primary, const wxColour& secondary)
@@ -546,6 +566,10 @@ void HarbellFrame::OnRibbonPageChanged(wxRibbonBarEvent& event)
 void HarbellFrame::OnRibbonNewsletter(wxRibbonButtonBarEvent& event)
 {
     AnalyticsManager::Get().SendEvent("Ribbon Open App Newsletter", "Usage");
+    if (NewsletterOptions::DefaultAddress().empty()) {
+        wxMessageBox(_(NoNewsletterAddressText), "Harbell", wxOK | wxICON_INFORMATION | wxCENTRE, this);
+        return;
+    }
     m_pJobWindows->ShowNewsletterSignup();
 }
 
@@ -992,16 +1016,18 @@ void HarbellFrame::ShowJobStatus(const Job& job, JobStatus status)
 void HarbellFrame::UpdateJobListHint()
 {
     GuiDispatcher::Get().Run([] {
-        HarbellFrame* frame = LiveFrame();
-        if (!frame)
-            return;
-        HintState state;
-        state.storedJobCount = static_cast<int>(JobManager::Get().GetJobCount());
-        state.rowCount = frame->m_JobList->GetItemCount();
-        state.category = frame->m_JobsLeftPaneList->GetSelectedItemsCount() == 1 ? frame->GetSelectedCategory()
-                                                                                : JobCategory::None;
-        frame->ApplyListHint(frame->m_JobList, HintList::JobList, state);
+        if (HarbellFrame* frame = LiveFrame())
+            frame->ApplyJobListHint();
     });
+}
+
+void HarbellFrame::ApplyJobListHint()
+{
+    HintState state;
+    state.storedJobCount = static_cast<int>(JobManager::Get().GetJobCount());
+    state.rowCount = m_JobList->GetItemCount();
+    state.category = m_JobsLeftPaneList->GetSelectedItemsCount() == 1 ? GetSelectedCategory() : JobCategory::None;
+    ApplyListHint(m_JobList, HintList::JobList, state);
 }
 
 void HarbellFrame::ApplyListHint(wxWindow* list, HintList which, const HintState& state)
@@ -1400,6 +1426,11 @@ void HarbellFrame::RunJobCommand(JobCommand command)
         ApplyColumnVisibility();
         break;
     case JobCommand::KeyboardShortcuts: m_pJobWindows->ShowKeyboardShortcuts(); break;
+    case JobCommand::Help: {
+        wxBusyCursor busy;
+        Launcher::Get().Open(HelpPageAddress);
+        break;
+    }
     case JobCommand::About: m_pJobWindows->ShowAbout(); break;
     case JobCommand::LeftPane: ToggleLeftPane(); break;
     case JobCommand::Schedule: {

@@ -126,6 +126,7 @@ public:
     void ReapplyInterfaceSettings();
     void ToggleLeftPane();
     void InstallKeyboardShortcuts();
+    void OnShortcutKey(wxKeyEvent& event);
 
     // Closing: refused with a message while an activity runs, otherwise final.
     void ConfirmExit();
@@ -158,6 +159,7 @@ public:
     wxListbook* GetMainListbook() const { return m_MainListbook; }
     wxRibbonBar* GetRibbonBar() const { return m_RibbonBar; }
     wxDataViewListCtrl* GetJobList() const { return m_JobList; }
+    wxDataViewListCtrl* GetJobsLeftPaneList() const { return m_JobsLeftPaneList; }
     wxDataViewListCtrl* GetBackupList() const { return m_BackupList; }
     wxDataViewListCtrl* GetBackupsLeftPaneList() const { return m_BackupsLeftPaneList; }
     wxDataViewListCtrl* GetTestsLeftPaneList() const { return m_TestsLeftPaneList; }
@@ -202,6 +204,7 @@ protected:
     void OnRibbonToggleLeftPane(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
     void OnRibbonAbout(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
     void OnRibbonNewsletter(wxRibbonButtonBarEvent& event) override;
+    void OnRibbonHelp(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
     void OnRibbonManageCloudStorageAccounts(wxRibbonButtonBarEvent& event) override;
     // Tools page commands (HarbellFrameTools.cpp).
     void OnRibbonExportSettings(wxRibbonButtonBarEvent& event) override { ExportSettings(); }
@@ -211,6 +214,12 @@ protected:
     void OnMainListbookPageChanged(wxListbookEvent& event) override;
     void OnJobsLeftPaneSelectionChanged(wxDataViewEvent& event) override;
     void OnJobListSelectionChanged(wxDataViewEvent& event) override { UpdateJobSummary(); }
+    void OnJobListUpdateUI(wxUpdateUIEvent& event) override { ApplyJobListHint(); }
+    void OnJobListSize(wxSizeEvent& event) override
+    {
+        event.Skip();
+        ApplyJobListHint();
+    }
     void OnJobListContextMenu(wxDataViewEvent& event) override;
     void OnJobListHeaderRightClick(wxDataViewEvent& event) override;
     void OnJobListItemActivated(wxDataViewEvent& event) override;
@@ -225,6 +234,9 @@ protected:
     // Tests page (HarbellFrameTests.cpp).
     void OnTestsLeftPaneSelectionChanged(wxDataViewEvent& event) override;
     void OnTestsLeftPaneContextMenu(wxDataViewEvent& event) override;
+    void OnTestsLeftPaneUpdateUI(wxUpdateUIEvent& event) override;
+    void OnTestListUpdateUI(wxUpdateUIEvent& event) override;
+    void OnTestListSize(wxSizeEvent& event) override;
     void OnTestsDateRange(wxCommandEvent& event) override;
     void OnTestListItemActivated(wxDataViewEvent& event) override;
     void OnTestListContextMenu(wxDataViewEvent& event) override;
@@ -306,6 +318,7 @@ private:
     void LayoutListHint(HarbEmptyWindowInfoText* hint, bool reportsHint, bool changed);
     static bool IsReportsHint(HintList which);  // the Reports page's hints sit on white
     void UpdateEmptyListHint(wxDataViewListCtrl* list, HintList which);
+    void ApplyJobListHint();  // GUI thread
     void UpdateReportViewHint();
 
     HarbStatusBar* m_statusBar = nullptr;

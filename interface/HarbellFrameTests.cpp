@@ -18,6 +18,25 @@ void HarbellFrame::OnTestsLeftPaneContextMenu(wxDataViewEvent& event)
     m_TestsPage->OnJobContextMenu(wxGetMousePosition());
 }
 
+void HarbellFrame::OnTestsLeftPaneUpdateUI(wxUpdateUIEvent& event)
+{
+    if (m_TestsPage)
+        m_TestsPage->UpdateHints();
+}
+
+void HarbellFrame::OnTestListUpdateUI(wxUpdateUIEvent& event)
+{
+    if (m_TestsPage)
+        m_TestsPage->UpdateHints();
+}
+
+void HarbellFrame::OnTestListSize(wxSizeEvent& event)
+{
+    event.Skip();
+    if (m_TestsPage)
+        m_TestsPage->UpdateHints();
+}
+
 void HarbellFrame::OnTestsDateRange(wxCommandEvent& event)
 {
     m_TestsPage->OnDateRange();

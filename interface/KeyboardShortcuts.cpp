@@ -3,6 +3,8 @@
 #include <wx/accel.h>
 #include <wx/defs.h>
 #include <wx/intl.h>
+#include <wx/textentry.h>
+#include <wx/window.h>
 
 #include "interface/AppFrameBase.h"
 
@@ -39,4 +41,72 @@ const std::array<KeyboardShortcut, 32> kKeyboardShortcuts = {{
     {wxACCEL_CTRL, 'O', ID_RIBBON_OPTIONS, wxTRANSLATE("Options")},
     {wxACCEL_NORMAL, WXK_F1, ID_RIBBON_HELP, wxTRANSLATE("Help")},
     {wxACCEL_CTRL, 'A', 7076, wxTRANSLATE("Select all in the list shown")},
+}};
+
+bool IsTextFieldKey(const KeyboardShortcut& shortcut)
+{
+    const bool letter = shortcut.Key >= 'A' && shortcut.Key <= 'Z';
+    if (letter && (shortcut.Flags & ~wxACCEL_SHIFT) == 0)
+        return true;
+    if (shortcut.Key == WXK_DELETE && shortcut.Flags == wxACCEL_NORMAL)
+        return true;
+    return shortcut.Key == 'A' && shortcut.Flags == wxACCEL_CTRL;  // the field's own select-all
+}
+
+int TextFieldKeyCommand(int modifiers, int key)
+{
+    // The accelerator flags and the key event's modifiers share their bit values.
+    const int flags = modifiers & (wxMOD_ALT | wxMOD_CONTROL | wxMOD_SHIFT);
+    for (const KeyboardShortcut& shortcut : kKeyboardShortcuts)
+        if (IsTextFieldKey(shortcut) && shortcut.Key == key && shortcut.Flags == flags)
+            return shortcut.Id;
+    return wxID_NONE;
+}
+
+bool IsTextField(const wxWindow* window)
+{
+    // wxTextEntryBase covers the text and combo controls and the styled text editor.
+    return window && dynamic_cast<const wxTextEntryBase*>(window) != nullptr;
+}
+
+const std::array<ShortcutListRow, 38> kShortcutListRows = {{
+    {wxTRANSLATE("Add job"), "CTRL+N", wxTRANSLATE("Create a new job.")},
+    {wxTRANSLATE("Edit job"), "CTRL+E", wxTRANSLATE("Edit selected job.")},
+    {wxTRANSLATE("Delete job"), wxTRANSLATE("Delete"), wxTRANSLATE("Permanently delete selected job."), true},
+    {wxTRANSLATE("Duplicate job"), "CTRL+SHIFT+D", wxTRANSLATE("Duplicate selected job.")},
+    {wxTRANSLATE("Rename job"), "CTRL+R", wxTRANSLATE("Rename selected job.")},
+    {wxTRANSLATE("Open source"), "CTRL+ALT+O", wxTRANSLATE("Open job source(s) in Windows Explorer.")},
+    {wxTRANSLATE("Rush activity"), "CTRL+SHIFT+R", wxTRANSLATE("Perform the next scheduled activity right now.")},
+    {wxTRANSLATE("Open destination"), "CTRL+ALT+E", wxTRANSLATE("Open job destination in Windows Explorer.")},
+    {wxTRANSLATE("Select all"), "CTRL+A", wxTRANSLATE("Select all jobs.")},
+    {"", "", ""},
+    {wxTRANSLATE("Create backup"), "CTRL+B", wxTRANSLATE("Create a backup of selected job.")},
+    {wxTRANSLATE("Create smart backup"), "CTRL+SHIFT+B", wxTRANSLATE("Create a smart backup of the selected job.")},
+    {wxTRANSLATE("Edit notes"), "ALT+1", wxTRANSLATE("Edit backup notes.")},
+    {wxTRANSLATE("Find backup"), "ALT+4", wxTRANSLATE("Locate selected backup in Windows Explorer.")},
+    {wxTRANSLATE("Delete backup"), "ALT+5", wxTRANSLATE("Permanently delete selected backup.")},
+    {wxTRANSLATE("Delete all backups"), "ALT+6", wxTRANSLATE("Permanently delete all backups.")},
+    {wxTRANSLATE("Restore backup"), "ALT+2", wxTRANSLATE("Restore selected backup.")},
+    {wxTRANSLATE("Test backup"), "ALT+3", wxTRANSLATE("Test selected backup.")},
+    {wxTRANSLATE("Restore most recent backup"), "CTRL+ALT+M",
+     wxTRANSLATE("Restore the most recent backup of the selected job.")},
+    {wxTRANSLATE("Restore file"), "CTRL+ALT+F", wxTRANSLATE("Restore file from selected job.")},
+    {wxTRANSLATE("Select all"), "CTRL+A", wxTRANSLATE("Select all backups.")},
+    {"", "", ""},
+    {wxTRANSLATE("Open record"), "CTRL+F2", wxTRANSLATE("Open the selected backup test record.")},
+    {wxTRANSLATE("Delete"), "CTRL+F4", wxTRANSLATE("Permanently delete selected backup test.")},
+    {wxTRANSLATE("Delete all"), "CTRL+F5", wxTRANSLATE("Permanently delete all backup test records.")},
+    {wxTRANSLATE("Run test again"), "CTRL+F3", wxTRANSLATE("Perform the backup test again.")},
+    {wxTRANSLATE("Select all"), "CTRL+A", wxTRANSLATE("Select all backup tests.")},
+    {"", "", ""},
+    {wxTRANSLATE("Notifications"), "CTRL+L", wxTRANSLATE("View all notifications.")},
+    {wxTRANSLATE("Keyboard shortcuts"), "CTRL+F8", wxTRANSLATE("View all keyboard shortcuts.")},
+    {"", "", ""},
+    {wxTRANSLATE("Help"), "F1", wxTRANSLATE("Open the help documentation.")},
+    {"", "", ""},
+    {wxTRANSLATE("Silent mode"), "SHIFT+S", wxTRANSLATE("Toggle silent mode on/off.")},
+    {wxTRANSLATE("Options"), "CTRL+O", wxTRANSLATE("Open application settings.")},
+    {wxTRANSLATE("Minimize to tray"), "CTRL+T", wxTRANSLATE("Minimize Harbell to the system tray.")},
+    {wxTRANSLATE("Import jobs"), "CTRL+SHIFT+I", wxTRANSLATE("Import jobs from a Harbell jobs file.")},
+    {wxTRANSLATE("Export jobs"), "CTRL+SHIFT+X", wxTRANSLATE("Export jobs to a Harbell jobs file.")},
 }};

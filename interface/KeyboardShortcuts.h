@@ -2,8 +2,10 @@
 
 #include <array>
 
+class wxWindow;
+
 // The main window's keyboard shortcuts: each sends the menu command of its button or
-// menu entry. One table serves the accelerator table and the shortcuts list.
+// menu entry.
 struct KeyboardShortcut {
     int Flags;
     int Key;
@@ -12,3 +14,21 @@ struct KeyboardShortcut {
 };
 
 extern const std::array<KeyboardShortcut, 32> kKeyboardShortcuts;
+
+// A key a text field uses itself (a letter with or without Shift, Delete, Ctrl+A): it
+// reaches the field that has the focus, and runs its command only elsewhere.
+bool IsTextFieldKey(const KeyboardShortcut& shortcut);
+// The command of such a key pressed with `modifiers` (wxMOD_*); wxID_NONE when none.
+int TextFieldKeyCommand(int modifiers, int key);
+// A control the user types text into.
+bool IsTextField(const wxWindow* window);
+
+// One row of the keyboard-shortcuts window; a row with an empty name separates groups.
+struct ShortcutListRow {
+    const char* Name;
+    const char* Keys;
+    const char* Description;
+    bool TranslateKeys = false;  // only a key named by a word
+};
+
+extern const std::array<ShortcutListRow, 38> kShortcutListRows;

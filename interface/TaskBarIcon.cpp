@@ -1,9 +1,11 @@
 #include "interface/TaskBarIcon.h"
 
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/notifmsg.h>
 
 #include "core/app/UpdateChecker.h"
+#include "core/common/Constants.h"
 #include "interface/AboutDialog.h"
 #include "interface/AppFrameBase.h"
 #include "interface/AppFrameBitmaps.h"
@@ -105,6 +107,11 @@ void TaskBarIcon::OnAbout(wxCommandEvent& event)
 
 void TaskBarIcon::OnCheckForUpdates(wxCommandEvent& event)
 {
+    if (UpdateCheckerOptions::DefaultBaseAddress().empty()) {
+        wxWindow* parent = m_pFrame && m_pFrame->IsShown() ? m_pFrame : nullptr;
+        wxMessageBox(wxGetTranslation(NoUpdateServerText), "Harbell", wxOK | wxICON_INFORMATION | wxCENTRE, parent);
+        return;
+    }
     UpdateChecker().CheckForUpdates();
 }
 

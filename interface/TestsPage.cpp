@@ -15,6 +15,7 @@
 #include "core/common/Formatting.h"
 #include "core/foundation/GuiDispatcher.h"
 #include "core/foundation/InterfaceManager.h"
+#include "core/foundation/ListHints.h"
 #include "core/jobs/JobManager.h"
 #include "core/restore/TestManager.h"
 #include "interface/AppFrameBitmaps.h"
@@ -188,6 +189,22 @@ void TestsPage::OnJobSelectionChanged()
         m_Frame.m_TestsPageCountText->SetLabel("1");
     }
     m_Frame.m_TestsDateRangeToolbar->Refresh();
+}
+
+void TestsPage::UpdateHints()
+{
+    const bool present = m_Frame.m_MainListbook->FindPage(m_Frame.m_TestsPanel) != wxNOT_FOUND;
+    HintState pane;
+    pane.pagePresent = present;
+    pane.rowCount = m_Frame.m_TestsLeftPaneList->GetItemCount();
+    m_Frame.ApplyListHint(m_Frame.m_TestsLeftPaneList, HintList::TestJobPane, pane);
+    HintState list;
+    list.pagePresent = present;
+    list.rowCount = m_Frame.m_TestList->GetItemCount();
+    list.paneRowCount = pane.rowCount;
+    list.paneRowSelected = !GetSelectedJobTitle().empty();
+    list.busy = TestManager::Get().m_IsRefreshing;
+    m_Frame.ApplyListHint(m_Frame.m_TestList, HintList::TestList, list);
 }
 
 void TestsPage::OnJobContextMenu(const wxPoint& at)

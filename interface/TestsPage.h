@@ -36,6 +36,9 @@ public:
     void OnPreviousPage();
     void OnNextPage();
 
+    // The hints over the empty job pane and test list (their update-interface and size events).
+    void UpdateHints();
+
     // The commands.
     void OpenTestRecord();
     void RerunTest();

@@ -136,7 +136,8 @@ void UninstallCrashReporter()
 
 bool IsFirstRun()
 {
-    return !wxDirExists(GetSettingsFolder());
+    // Looked for, not made: GetSettingsFolder() creates the folder it names.
+    return !wxDirExists(GetDataFolder() + "Settings");
 }
 
 void ReportDamagedFiles()
@@ -171,9 +172,16 @@ MarkerOutcome HandleFirstLaunchMarker(bool firstRun, StartupWindow& window)
     outcome.MarkerPresent = wxFileExists(marker);
     if (outcome.MarkerPresent && firstRun) {
         ConfigManager::Get().ResetToDefaults();
+        // Usage statistics stay off unless the first-run window is finished with its box
+        // ticked; closing the window leaves them off.
+        ConfigManager::Get().SetSetting(SettingKey::EnableAnalytics, false);
         window.ShowFirstRunDialog();
-        wxLogNull quiet;  // the program folder may be read-only: the marker then stays
-        wxRemoveFile(marker);
+        {
+            wxLogNull quiet;  // the program folder may be read-only: the marker then stays
+            wxRemoveFile(marker);
+        }
+        if (ConfigManager::Get().GetBoolSetting(SettingKey::EnableAnalytics, false) && AnalyticsManager::Get().Start())
+            AnalyticsManager::Get().SendEvent("First Time Launch", "Usage");
     }
     return outcome;
 }
@@ -296,10 +304,13 @@ MarkerOutcome RunBeforeMainWindow(StartupWindow& window, wxLocale& locale)
         wxTheApp->SetAppName(kAppName);
     ReportDamagedFiles();
     LoadSettings();
-    if (ConfigManager::Get().GetBoolSetting(SettingKey::EnableAnalytics, true))
+    const bool markerPresent = wxFileExists(FirstLaunchMarkerPath());
+    // On the first run the first-run window asks first: statistics start after its answer.
+    const bool askFirst = firstRun && markerPresent;
+    if (!askFirst && ConfigManager::Get().GetBoolSetting(SettingKey::EnableAnalytics, true))
         AnalyticsManager::Get().Start();
     StartTempFolderCleanup();
-    if (wxFileExists(FirstLaunchMarkerPath()))
+    if (markerPresent && !askFirst)
         AnalyticsManager::Get().SendEvent("First Time Launch", "Usage");
     const MarkerOutcome marker = HandleFirstLaunchMarker(firstRun, window);
     LoadUiLanguage(locale, window);

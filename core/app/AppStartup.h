@@ -66,8 +66,9 @@ struct MarkerOutcome {
     bool FirstRun = false;
     bool OfferWizard() const { return MarkerPresent && FirstRun; }
 };
-// The first-launch marker: on a first run with the marker, the defaults are written, the
-// first-run dialog shown and the marker deleted (a failed deletion is silent).
+// The first-launch marker: on a first run with the marker, the defaults are written with
+// usage statistics off, the first-run dialog shown and the marker deleted (a failed
+// deletion is silent); statistics start only when the dialog left them switched on.
 MarkerOutcome HandleFirstLaunchMarker(bool firstRun, StartupWindow& window);
 
 // Sets `locale` to the UILanguage setting, adds LocalesFolder() as a catalogue prefix and

@@ -57,6 +57,9 @@ inline constexpr char AnalyticsPropertyId[] = HARBELL_ANALYTICS_PROPERTY_ID;
 inline constexpr char UpdateConnectFailedText[] = "Failed to connect to the updates URL. Check your internet connection.";
 inline constexpr char UpdateRetrieveFailedText[] = "Failed to retrieve update. Check your internet connection.";
 inline constexpr char UpdateDownloadFailedText[] = "Failed to download update. Check your internet connection.";
+// What the update check and the newsletter sign-up say in a copy built without their servers.
+inline constexpr char NoUpdateServerText[] = "No update server is set for this copy of Harbell.";
+inline constexpr char NoNewsletterAddressText[] = "No newsletter address is set for this copy of Harbell.";
 
 // Cloud providers' OAuth 2 clients. The client id and secret never live in the sources
 // or the binary: they are read from the environment (HARBELL_<PROVIDER>_CLIENT_ID /

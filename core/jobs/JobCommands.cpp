@@ -47,6 +47,7 @@ const std::vector<JobCommandInfo> kCommands = {
     {10006, C::ColumnSettings, "OnRibbonColumnSettings", "Ribbon Manage Column Settings", R::None, nullptr},
     {10018, C::KeyboardShortcuts, "OnRibbonKeyboardShortcuts", "Ribbon Manage Keyboard Shortcuts", R::None, nullptr},
     {10054, C::LeftPane, "OnRibbonToggleLeftPane", "Ribbon Toggle Left Pane", R::None, nullptr},
+    {10053, C::Help, "OnRibbonHelp", "Ribbon Help Page", R::None, nullptr},
     {10012, C::About, "OnRibbonAbout", "Ribbon Show About Box", R::None, nullptr},
     // Job list menus and shortcuts; only "Add job" sends a usage event.
     {7011, C::ViewBackups, "ShowSelectedJobBackups", nullptr, R::Usable, nullptr},

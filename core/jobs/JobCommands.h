@@ -28,7 +28,7 @@ enum class JobCommand {
     ViewBackups, ViewTests, ViewReports, ViewHistory, ViewNotifications, ViewProperties,
     FullBackup, MirrorBackup, SmartBackup, RestoreFile, RestoreMostRecent,
     SilentMode, Options, MinimizeToTray, Quit, ImportJobs, ExportJobs,
-    ColumnSettings, KeyboardShortcuts, LeftPane, About,
+    ColumnSettings, KeyboardShortcuts, LeftPane, Help, About,
     Schedule, MakeManual, ViewProgress, Duplicate, RefreshJobs, DeleteAllJobs,
     CreateBackups, MakeSelectedManual, RushSelected, DeleteSelected, SelectAll,
 };

@@ -441,6 +441,44 @@ TEST_P(BackupsPageChainTest, EachLinkRestoresIntoANewFolderAndOverTheOldOneAndTe
 INSTANTIATE_TEST_SUITE_P(PlainAndEncrypted, BackupsPageChainTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Encrypted" : "Plain"; });
 
+// A double click on a backup opens its notes; the note written there shows in its row.
+TEST_F(BackupsPageTest, DoubleClickingABackupOpensItsNotes)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    const wxString title = "Noted Letters";
+    const fs::path root = gui::GetFixture().Root / "noted";
+    WriteTree(root / "source", {{"a.txt", "alpha"}});
+    ASSERT_TRUE(JobManager::Get().AddJob(gui::MakeManualJob(title.utf8_string(), root / "source", root / "dest")));
+    Job job = JobManager::Get().GetJob(title);
+    const fs::path archive = ToFsPath(job.GetBackupFolder()) / "noted.zip";
+    WriteFile(archive, "full");
+    const wxDateTime when(4, wxDateTime::Mar, 2021, 9, 0, 0);
+    BackupEngine::Get().SaveBackupInfo(job, when, FromFsPath(archive), "Full", 4, "Local", false, false, false, false,
+                                       false);
+    JobManager::Get().SetBackupEntry(job, when, FromFsPath(archive), "Full", 4, "Local", {});
+    frame->GetMainListbook()->SetSelection(2);
+    SelectJob(title);
+    ASSERT_TRUE(gui::PumpUntil([] { return List()->GetItemCount() == 1; }, 10s));
+    ASSERT_EQ(List()->GetTextValue(0, 3), "No Notes Saved");
+
+    frame->Raise();
+    gui::Settle();
+    wxTEST_DIALOG(
+        {
+            wxUIActionSimulator input;
+            input.MouseMove(RowPoint(0));
+            gui::Settle();
+            input.MouseDblClick();
+            gui::PumpUntil([] { return List()->GetTextValue(0, 3) == "sent to the archive"; }, 10s);
+        },
+        WriteNote("sent to the archive"));
+    EXPECT_EQ(List()->GetTextValue(0, 3), "sent to the archive");
+    Job reloaded = JobManager::Get().GetJob(title);
+    BackupEngine::Get().LoadBackupNotes(reloaded);
+    EXPECT_EQ(BackupManager::NoteOf(reloaded, FromFsPath(archive)), "sent to the archive");
+}
+
 // Two rows picked with a click and a Ctrl+click, then a right click on them: the
 // several-backups menu, whose "Delete selected backups" (chosen with the keyboard) asks
 // once and deletes both files and their catalogue entries, and nothing else.

@@ -171,4 +171,81 @@ TEST(EmptyListHintTest, MainWindowKeepsOneCentredHintPerEmptyList)
     EXPECT_EQ(frame->GetRect(), before);
 }
 
+// The Tests page's test list and job pane and the Backups page's job pane show their hints:
+// what to select while the pane has jobs, and "No jobs available" over an empty pane.
+TEST(EmptyListHintTest, TestsAndBackupsPagesHintOverTheirJobPanesAndTestList)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    wxListbook* book = frame->GetMainListbook();
+    auto showPage = [&](const wxString& name) {
+        for (size_t i = 0; i < book->GetPageCount(); ++i)
+            if (book->GetPageText(i) == name)
+                book->SetSelection(i);
+    };
+    auto hintOver = [](wxWindow* list) -> wxString {
+        const auto hints = HintsOver(list);
+        if (hints.size() > 1)
+            return "(several hints)";
+        return hints.empty() || !hints[0]->IsShown() ? wxString() : hints[0]->GetText();
+    };
+    const wxString addJob = "To add a job, click the \"Add Job\" button.";
+
+    showPage("Tests");
+    frame->ShowTestManagerPage();
+    wxDataViewListCtrl* pane = frame->GetTestsLeftPaneList();
+    wxDataViewListCtrl* tests = frame->GetTestList();
+    ASSERT_GT(pane->GetItemCount(), 0);
+    EXPECT_TRUE(gui::PumpUntil([&] { return hintOver(tests) == "To view tests, select a job from the list"; }, 10s))
+        << hintOver(tests);
+    EXPECT_EQ(hintOver(pane), "");
+    pane->DeleteAllItems();
+    EXPECT_TRUE(gui::PumpUntil([&] { return hintOver(pane) == "No jobs available" && hintOver(tests) == addJob; }, 10s))
+        << hintOver(pane) << " / " << hintOver(tests);
+    frame->ShowTestManagerPage();
+    EXPECT_TRUE(gui::PumpUntil([&] { return hintOver(pane).empty(); }, 10s)) << hintOver(pane);
+
+    showPage("Backups");
+    frame->ShowBackupManagerPage();
+    pane = frame->GetBackupsLeftPaneList();
+    ASSERT_GT(pane->GetItemCount(), 0);
+    EXPECT_TRUE(gui::PumpUntil(
+        [&] { return hintOver(frame->GetBackupList()) == "To view backups, select a job from the list"; }, 10s));
+    EXPECT_EQ(hintOver(pane), "");
+    pane->DeleteAllItems();
+    EXPECT_TRUE(gui::PumpUntil([&] { return hintOver(pane) == "No jobs available"; }, 10s)) << hintOver(pane);
+    frame->ShowBackupManagerPage();
+    EXPECT_TRUE(gui::PumpUntil([&] { return hintOver(pane).empty(); }, 10s)) << hintOver(pane);
+}
+
+// The job list's hint follows the list itself: emptied with no category chosen, as on a
+// fresh start without jobs, it says how to add a job.
+TEST(EmptyListHintTest, TheJobListHintFollowsTheList)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    wxListbook* book = frame->GetMainListbook();
+    for (size_t i = 0; i < book->GetPageCount(); ++i)
+        if (book->GetPageText(i) == "Jobs")
+            book->SetSelection(i);
+    frame->ShowJobManagerPage();
+    wxDataViewListCtrl* jobs = frame->GetJobList();
+    wxDataViewListCtrl* categories = frame->GetJobsLeftPaneList();
+    auto hintOver = [](wxWindow* list) -> wxString {
+        const auto hints = HintsOver(list);
+        return hints.size() == 1 && hints[0]->IsShown() ? hints[0]->GetText() : wxString(hints.empty() ? "" : "?");
+    };
+    ASSERT_TRUE(gui::PumpUntil([&] { return jobs->GetItemCount() > 0 && hintOver(jobs).empty(); }, 10s));
+
+    categories->UnselectAll();
+    jobs->DeleteAllItems();
+    EXPECT_TRUE(gui::PumpUntil([&] { return hintOver(jobs) == "To add a job, click the \"Add Job\" button."; }, 10s))
+        << hintOver(jobs);
+
+    // Back as it was: no category chosen lists all jobs again.
+    wxDataViewEvent changed(wxEVT_DATAVIEW_SELECTION_CHANGED, categories, wxDataViewItem());
+    categories->ProcessWindowEvent(changed);
+    EXPECT_TRUE(gui::PumpUntil([&] { return jobs->GetItemCount() > 0 && hintOver(jobs).empty(); }, 10s));
+}
+
 }  // namespace

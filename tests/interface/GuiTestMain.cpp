@@ -6,9 +6,12 @@
 // The data folder holds two jobs: one scheduled (its daily run hours away, brought forward
 // by the first test that needs its backup), one manual.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,10 +34,13 @@
 #include "core/settings/SettingsFileParser.h"
 #include "core/jobs/JobManager.h"
 #include "core/jobs/JobTimer.h"
+#include "core/remote/ServicesManager.h"
 #include "platform/Clock.h"
 #include "interface/HarbellApp.h"
 #include "interface/HarbellFrame.h"
+#include "tests/core/remote/CloudTestPeers.h"
 #include "tests/interface/GuiTestSupport.h"
+#include "tests/support/FtpTestServers.h"
 
 extern char** environ;
 
@@ -386,6 +392,24 @@ void ChildProcess::Stop()
 
 }  // namespace gui
 
+namespace {
+
+bool AcceptsConnections(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return connected;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -442,9 +466,24 @@ int main(int argc, char** argv)
             g_CurrentTest = "the program's shut-down";
             g_TestStarted = NowSeconds();
         }
+        // A cloud sign-in still waiting for its redirect when the window closes: the close
+        // ends its listener.
+        TestBrowser browser;
+        ScopedInstance<SignInPage> useBrowser{browser};
+        const int port = FreeLoopbackPort();
+        ScopedEnvironment clientId("HARBELL_DROPBOX_CLIENT_ID", "harbell-test-client");
+        ScopedEnvironment clientSecret("HARBELL_DROPBOX_CLIENT_SECRET", "harbell-test-secret");
+        ScopedEnvironment redirect("HARBELL_DROPBOX_REDIRECT_PORT", std::to_string(port));
+        ServicesManager::Get().StartDropboxSession(CloudAccount(), wxString());
+        const bool listening = AcceptsConnections(port);
         if (wxWindow* frame = dynamic_cast<HarbellFrame*>(InterfaceManager::Get().FindMainFrame()))
             frame->Destroy();
         PumpFor(std::chrono::milliseconds(300));
+        if (!listening || AcceptsConnections(port)) {
+            std::fprintf(stderr, listening ? "A cloud sign-in listener was left open after the main window closed.\n"
+                                           : "The cloud sign-in listener of the shut-down check did not open.\n");
+            result = 1;
+        }
         wxTheApp->OnExit();
         // The window's layout reached the disk, in a configuration folder the program made.
         if (!fs::exists(root / "home/config/Harbell3.conf")) {

@@ -119,6 +119,7 @@ void ExpectBackupsAfterARealRestart(const wxString& title)
     fs::create_directories(copy / "data");
     fs::copy(programFolder, copy / "data" / programFolder.filename(), fs::copy_options::recursive);
     fs::create_directories(copy / "config");
+    fs::create_directories(copy / "data" / programFolder.filename() / "Settings");  // not a first run
     fs::create_directories(copy / "tmp");
     const fs::path jobs = copy / "data" / programFolder.filename() / jobFile.parent_path().filename();
     for (const auto& entry : fs::directory_iterator(jobs))

@@ -3,26 +3,42 @@
 #include <algorithm>
 
 #include <wx/app.h>
-#include <wx/listctrl.h>
+#include <wx/dataview.h>
+#include <wx/modalhook.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
+#include "core/common/Constants.h"
+#include "core/jobs/JobManager.h"
+#include "core/settings/ConfigManager.h"
+#include "core/settings/SettingKeys.h"
 #include "interface/AppFrameBase.h"
 #include "interface/HarbellFrame.h"
 #include "interface/KeyboardShortcutsDialog.h"
+#include "platform/fake/FakeLauncher.h"
 #include "tests/interface/DialogDriving.h"
 #include "tests/interface/GuiTestSupport.h"
 
 using namespace std::chrono_literals;
 
-// The Keyboard Shortcuts command opens the list of every shortcut of the main window, keys beside what they do;
-// Close ends it.
-TEST(KeyboardShortcutsTest, ListsEveryShortcutAndCloseEndsIt)
+namespace {
+
+struct Row {
+    wxString name, keys, description;
+    bool operator==(const Row& other) const
+    {
+        return name == other.name && keys == other.keys && description == other.description;
+    }
+};
+
+// Opens the window through the main window's command, reads it and presses Close.
+std::vector<Row> ReadShortcutsWindow(wxString& title, std::vector<wxString>& columns)
 {
     HarbellFrame* frame = gui::Frame();
-    ASSERT_NE(frame, nullptr);
-    std::vector<std::pair<wxString, wxString>> rows;
-    wxString title;
-    // Polls for the window on a timer once the key has opened it modally.
+    std::vector<Row> rows;
+    bool read = false;
+    // Polls for the window on a timer once the command has opened it modally.
     wxTimer poll;
     poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         auto* dialog = gui::ModalOfKind<KeyboardShortcutsDialog>();
@@ -30,29 +46,142 @@ TEST(KeyboardShortcutsTest, ListsEveryShortcutAndCloseEndsIt)
             return;
         poll.Stop();
         title = dialog->GetTitle();
-        auto* list = gui::FindNamed<wxListCtrl>(dialog, "Shortcuts");
-        for (long row = 0; row < list->GetItemCount(); ++row)
-            rows.emplace_back(list->GetItemText(row, 0), list->GetItemText(row, 1));
-        gui::PressNamed(dialog, "Close");
+        auto* list = gui::FindNamed<wxDataViewListCtrl>(dialog, "ShortcutList");
+        columns.clear();
+        for (unsigned column = 0; column < list->GetColumnCount(); ++column)
+            columns.push_back(list->GetColumn(column)->GetTitle());
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            rows.push_back({list->GetTextValue(row, 0), list->GetTextValue(row, 1), list->GetTextValue(row, 2)});
+            for (unsigned column = 0; column < list->GetColumnCount(); ++column)
+                EXPECT_GE(list->GetColumn(column)->GetWidth(),
+                          list->GetTextExtent(list->GetTextValue(row, column)).x)
+                    << "cut: " << list->GetTextValue(row, column);
+        }
+        read = true;
+        gui::PressNamed(dialog, "CloseButton");
     });
     poll.Start(100);
-    // The window's command; Ctrl+F8 sends it through the accelerator table, whose rows the
-    // list shows (checked below).
     frame->RunCommand(ID_RIBBON_KEYBOARD_SHORTCUTS);
-    EXPECT_TRUE(gui::PumpUntil([&] { return !rows.empty(); }, 10s));
+    EXPECT_TRUE(gui::PumpUntil([&] { return read; }, 10s));
     gui::Settle();
-    EXPECT_EQ(gui::ModalOfKind<KeyboardShortcutsDialog>(), nullptr);
-    EXPECT_EQ(title, "Keyboard Shortcuts");
-    ASSERT_EQ(rows.size(), 32u);
-    const std::pair<wxString, wxString> expected[] = {
-        {"Ctrl+N", "Add a job"},
-        {"Ctrl+Shift+B", "Smart backup of the selected job"},
-        {"Delete", "Delete the selected job"},
-        {"Alt+1", "Backups: edit notes"},
-        {"Ctrl+F8", "Keyboard shortcuts"},
-        {"Shift+S", "Silent mode on or off"},
-        {"F1", "Help"},
-    };
-    for (const auto& row : expected)
-        EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << row.first << " " << row.second;
+    EXPECT_EQ(gui::ModalOfKind<KeyboardShortcutsDialog>(), nullptr) << "Close ends it";
+    return rows;
+}
+
+// Fails the test for any modal window opened while it lives (a delete question, say).
+class NoModalWindows : public wxModalDialogHook {
+public:
+    NoModalWindows() { Register(); }
+    ~NoModalWindows() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        ADD_FAILURE() << "a window opened: " << dialog->GetTitle();
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+}  // namespace
+
+// The window lists the shortcuts as a fixed table of name, shortcut and description in
+// six groups parted by empty rows, the same however often it is opened.
+TEST(KeyboardShortcutsTest, ShowsTheTableOfNamesShortcutsAndDescriptions)
+{
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        wxString title;
+        std::vector<wxString> columns;
+        const std::vector<Row> rows = ReadShortcutsWindow(title, columns);
+        EXPECT_EQ(title, "Keyboard Shortcuts");
+        EXPECT_EQ(columns, (std::vector<wxString>{"Name", "Shortcut", "Description"}));
+        ASSERT_EQ(rows.size(), 38u);
+        const struct {
+            size_t index;
+            Row row;
+        } expected[] = {
+            {0, {"Add job", "CTRL+N", "Create a new job."}},
+            {2, {"Delete job", "Delete", "Permanently delete selected job."}},
+            {8, {"Select all", "CTRL+A", "Select all jobs."}},
+            {9, {"", "", ""}},
+            {11, {"Create smart backup", "CTRL+SHIFT+B", "Create a smart backup of the selected job."}},
+            {20, {"Select all", "CTRL+A", "Select all backups."}},
+            {22, {"Open record", "CTRL+F2", "Open the selected backup test record."}},
+            {26, {"Select all", "CTRL+A", "Select all backup tests."}},
+            {29, {"Keyboard shortcuts", "CTRL+F8", "View all keyboard shortcuts."}},
+            {31, {"Help", "F1", "Open the help documentation."}},
+            {33, {"Silent mode", "SHIFT+S", "Toggle silent mode on/off."}},
+            {37, {"Export jobs", "CTRL+SHIFT+X", "Export jobs to a Harbell jobs file."}},
+        };
+        for (const auto& e : expected)
+            EXPECT_EQ(rows[e.index], e.row) << e.index << ": " << rows[e.index].name << " | " << rows[e.index].keys;
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), Row{}), 5);
+    }
+}
+
+// F1, which the table lists, opens the help pages in the desktop's browser.
+TEST(KeyboardShortcutsTest, F1OpensTheHelpPages)
+{
+    HarbellFrame* frame = gui::Frame();
+    FakeLauncher launcher;
+    ScopedInstance<Launcher> installed(launcher);
+    frame->Raise();
+    frame->GetJobList()->SetFocus();
+    gui::Settle();
+    {
+        wxUIActionSimulator keys;
+        keys.Char(WXK_F1);
+    }
+    ASSERT_TRUE(gui::PumpUntil([&] { return !launcher.Calls().empty(); }, 10s));
+    const std::vector<FakeLauncher::Call> calls = launcher.Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].kind, FakeLauncher::Kind::Open);
+    EXPECT_EQ(calls[0].target, HelpPageAddress);
+}
+
+// Letters, Shift+letters, Delete and Ctrl+A typed into a text field of the main window stay
+// in the field: silent mode stays as it was and no job is deleted. Outside a field Shift+S
+// still switches silent mode.
+TEST(KeyboardShortcutsTest, KeysTypedIntoATextFieldStayThere)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_GT(JobManager::Get().GetJobCount(), 0u);
+    const wxString job = JobManager::Get().GetJobs().front().Title;
+    frame->SelectJobInJobManagerList(job);
+    ConfigManager& config = ConfigManager::Get();
+    const bool silent = config.GetBoolSetting(SettingKey::SilentMode, false);
+
+    auto* field = new wxTextCtrl(frame->GetJobList()->GetParent(), wxID_ANY, "", wxPoint(10, 10), wxSize(300, -1));
+    field->Raise();
+    frame->Raise();
+    field->SetFocus();
+    gui::Settle();
+    ASSERT_EQ(wxWindow::FindFocus(), field);
+    {
+        NoModalWindows none;
+        wxUIActionSimulator keys;
+        keys.Text("Sa");
+        keys.Char('S', wxMOD_SHIFT);
+        keys.Char(WXK_HOME);
+        keys.Char(WXK_DELETE);
+        gui::Settle();
+        EXPECT_EQ(field->GetValue(), "aS");
+        keys.Char('A', wxMOD_CONTROL);
+        gui::Settle();
+        EXPECT_EQ(field->GetStringSelection(), "aS") << "the field's own select-all";
+    }
+    EXPECT_EQ(config.GetBoolSetting(SettingKey::SilentMode, false), silent);
+    EXPECT_TRUE(JobManager::Get().HasJob(job));
+    field->Destroy();
+
+    frame->GetJobList()->SetFocus();
+    gui::Settle();
+    {
+        wxUIActionSimulator keys;
+        keys.Char('S', wxMOD_SHIFT);
+    }
+    EXPECT_TRUE(gui::PumpUntil([&] { return config.GetBoolSetting(SettingKey::SilentMode, false) != silent; }, 10s));
+    frame->RunCommand(ID_RIBBON_SILENT_MODE);
+    EXPECT_EQ(config.GetBoolSetting(SettingKey::SilentMode, false), silent);
 }

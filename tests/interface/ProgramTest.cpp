@@ -43,6 +43,7 @@ TEST(ProgramTest, RunsWithoutATrayAndItsTimerStillBacksUp)
     const fs::path home = dir / "home";
     const fs::path jobs = home / "data/Harbell3/Jobs";
     fs::create_directories(jobs);
+    fs::create_directories(home / "data/Harbell3/Settings");  // not the first run: no first-run window
     const Job job = gui::MakeScheduledJob("Nightly", dir / "source", destination,
                                           wxDateTime::Now() + wxTimeSpan::Seconds(gui::kChildStartMargin.count()));
     ASSERT_TRUE(SettingsFileParser::SaveJobToFile(job, wxString::FromUTF8((jobs / "Nightly.harbelljob").string())));

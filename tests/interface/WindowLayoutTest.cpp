@@ -220,6 +220,7 @@ TEST(WindowLayoutTest, ComesBackWhereItWasLeft)
     TempDir dir;
     const fs::path home = dir / "home";
     fs::create_directories(home / "tmp");
+    fs::create_directories(home / "data/Harbell3/Settings");  // not the first run: no first-run window
     // The program is quit for real: in a sanitized build the toolkit's libraries (fontconfig,
     // the web engine) leave allocations behind at exit that the leak checker would report.
     const char* sanitizer = std::getenv("ASAN_OPTIONS");

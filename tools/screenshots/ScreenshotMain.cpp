@@ -344,6 +344,16 @@ int main(int argc, char** argv)
         PumpFor(std::chrono::milliseconds(1200));
         failures += !Save(frame, out / (std::string("main-") + names[page] + ".png"));
     }
+    // The Backups and Tests pages before a job is picked: their hints say what to do.
+    for (const int page : {2, 3}) {
+        book->SetSelection(static_cast<size_t>(page));
+        if (page == 2)
+            frame->ShowBackupManagerPage();
+        else
+            frame->ShowTestManagerPage();
+        PumpFor(std::chrono::milliseconds(800));
+        failures += !Save(frame, out / (std::string("main-") + names[page] + "-no-job.png"));
+    }
     // The job editor on the job with the most backups, each page (and the events page).
     if (!jobs.empty()) {
         const Job* shown = &jobs.front();

@@ -6,12 +6,16 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <wx/dynlib.h>
+
+#include "core/app/AnalyticsManager.h"
 #include "core/app/AppStartup.h"
 #include "core/app/MainThreadPump.h"
 #include "core/app/Server.h"
@@ -28,6 +32,7 @@
 #include "core/settings/SettingsFileParser.h"
 #include "core/settings/SettingsStartup.h"
 #include "platform/fake/FakeInstanceLock.h"
+#include "platform/fake/FakeNetworkStatus.h"
 #include "platform/fake/FakePowerEvents.h"
 #include "platform/fake/FakeSecretProtector.h"
 #include "platform/fake/FakeVolumeEvents.h"
@@ -197,6 +202,54 @@ TEST_F(AppStartupTest, FirstLaunchMarkerTable)
         EXPECT_EQ(!ConfigManager::Get().GetStringSetting("TempFolder", "").empty(), c.dialogAndDefaults);
         EXPECT_EQ(fs::exists(marker), c.markerLeft);
     }
+}
+
+// Usage statistics on a first run wait for the first-run window: nothing is sent while it
+// is open, and only a window finished with its box ticked starts them and reports the
+// first launch. A window closed or finished with the box cleared leaves them off.
+TEST_F(AppStartupTest, FirstRunStatisticsWaitForTheFirstRunWindowsAnswer)
+{
+    FakeNetworkStatus online{true};
+    ScopedInstance<NetworkStatus> useNetwork{online};
+    ScopedEnv library("HARBELL_STATS_LIBRARY", FAKE_STATS_LIBRARY);
+    // The fake's own hooks, through a second handle on the file the program loads.
+    wxDynamicLibrary fake(FAKE_STATS_LIBRARY, wxDL_NOW);
+    auto log = reinterpret_cast<const char* (*)()>(fake.GetSymbol("fakeStatsLog"));
+    auto reset = reinterpret_cast<void (*)(bool)>(fake.GetSymbol("fakeStatsReset"));
+    ASSERT_TRUE(log && reset);
+
+    class AskingWindow final : public StartupWindow {
+    public:
+        std::function<void()> answer;
+        void ShowFirstRunDialog() override { answer(); }
+        void ShowLanguageMessage(const wxString&) override {}
+        void OfferJobWizard() override {}
+        void HideMainWindow() override {}
+    };
+    const struct {
+        const char* name;
+        bool ticked;
+    } cases[] = {{"closed or cleared", false}, {"finished ticked", true}};
+    const fs::path marker = m_programFolder.Path() / "launch.hbl";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset(true);
+        ConfigManager::Get().Clear();
+        WriteFile(marker, "");
+        std::string whileOpen = "(not asked)";
+        AskingWindow window;
+        window.answer = [&] {
+            whileOpen = log();
+            EXPECT_FALSE(ConfigManager::Get().GetBoolSetting(SettingKey::EnableAnalytics, true)) << "off while asked";
+            ConfigManager::Get().SetSetting(SettingKey::EnableAnalytics, c.ticked);
+        };
+        AppStartup::HandleFirstLaunchMarker(true, window);
+        EXPECT_EQ(whileOpen, "");
+        const std::string sent = log();
+        EXPECT_EQ(sent.find("start ") != std::string::npos, c.ticked) << sent;
+        EXPECT_EQ(sent.find("event First Time Launch|Usage|1") != std::string::npos, c.ticked) << sent;
+    }
+    AnalyticsManager::Get().Stop();
 }
 
 TEST_F(AppStartupTest, AFailedPasswordReadIsReportedAndKeepsEncryptionOn)

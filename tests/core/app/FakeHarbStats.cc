@@ -1,8 +1,10 @@
 // A stand-in for the usage-statistics library, built by the tests as a shared library:
-// it records each call in a log the test reads through fakeStatsLog. Built twice, once
+// it records each call in a log the test reads through fakeStatsLog, and, for a program
+// a test starts, appends it to the file FAKE_STATS_LOG_FILE names. Built twice, once
 // without "sendException". Plain C inside, so it shares no library state with the test.
 #include <pthread.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 namespace {
@@ -18,6 +20,12 @@ bool Record(const char* line)
     if (used + strlen(line) + 2 < sizeof g_log) {
         strcat(g_log, line);
         strcat(g_log, "\n");
+    }
+    if (const char* path = getenv("FAKE_STATS_LOG_FILE"); path && *path) {
+        if (FILE* file = fopen(path, "a")) {
+            fprintf(file, "%s\n", line);
+            fclose(file);
+        }
     }
     const bool result = g_result;
     pthread_mutex_unlock(&g_lock);

@@ -47,6 +47,7 @@ TEST(JobCommandTable, IdsHandlersUsageAndSelectionRules)
          "Please select a job to restore a file."},
         {10022, JobCommand::RestoreMostRecent, "OnRibbonRestoreMostRecent", "Ribbon Restore Most Recent",
          SelectionRule::RowAndUsable, "Please select a job to restore its most recent backup."},
+        {10053, JobCommand::Help, "OnRibbonHelp", "Ribbon Help Page", SelectionRule::None, nullptr},
         {10017, JobCommand::MinimizeToTray, "OnRibbonMinimizeToTray", "Ribbon Minimize to tray", SelectionRule::None,
          nullptr},
         {7014, JobCommand::FullBackup, "OnJobMenuFullBackup", nullptr, SelectionRule::None, nullptr},

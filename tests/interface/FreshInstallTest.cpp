@@ -17,12 +17,13 @@
 #include "interface/TaskBarIcon.h"
 #include "tests/interface/DialogDriving.h"
 #include "tests/interface/GuiTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-const std::string kHarbell = std::string(HARBELL_BINARY_DIR) + "/Harbell";
+const std::string kHarbell = ProjectBinaryDir() + "/Harbell";
 
 // The visible windows of a program whose title matches `title` (an xdotool pattern).
 std::vector<std::string> WindowsOf(gui::ChildProcess& program, const std::string& title)
@@ -92,7 +93,7 @@ TEST(FreshInstallTest, TheFirstStartAsksBeforeAnythingIsSentThenOffersTheWizard)
 {
     if (!HaveTool("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    const fs::path built = fs::path(HARBELL_BINARY_DIR) / "launch.hbl";
+    const fs::path built = fs::path(ProjectBinaryDir()) / "launch.hbl";
     ASSERT_TRUE(fs::exists(built)) << "the build puts the first-launch marker beside the program";
 
     TempDir dir;
@@ -100,7 +101,7 @@ TEST(FreshInstallTest, TheFirstStartAsksBeforeAnythingIsSentThenOffersTheWizard)
     // the first start deletes.
     const fs::path program = dir / "program";
     fs::create_directories(program);
-    for (const auto& entry : fs::directory_iterator(HARBELL_BINARY_DIR))
+    for (const auto& entry : fs::directory_iterator(ProjectBinaryDir()))
         if (entry.path().filename() != "launch.hbl")
             fs::create_symlink(entry.path(), program / entry.path().filename());
     fs::copy_file(built, program / "launch.hbl");
@@ -118,7 +119,7 @@ TEST(FreshInstallTest, TheFirstStartAsksBeforeAnythingIsSentThenOffersTheWizard)
         {"TMPDIR", (home / "tmp").string()},
         {"HARBELL_PROGRAM_DIR", program.string() + "/"},
         {"HARBELL_NAUTILUS_EXTENSION_DIR", (dir / "extensions").string()},
-        {"HARBELL_STATS_LIBRARY", FAKE_STATS_LIBRARY},
+        {"HARBELL_STATS_LIBRARY", ProjectBinaryDir() + "/tests/libfake_harbstats.so"},
         {"FAKE_STATS_LOG_FILE", stats.string()},
         {"HARBELL_COMMAND_PORT", std::to_string(40000 + (::getpid() + 11) % 20000)}};
     gui::ChildProcess harbell({kHarbell}, env, dir / "log.txt");

@@ -39,6 +39,7 @@
 #include "tests/core/app/AppTestSupport.h"
 #include "tests/support/RecordingReports.h"
 #include "tests/core/jobs/JobsTestSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -211,9 +212,9 @@ TEST_F(AppStartupTest, FirstRunStatisticsWaitForTheFirstRunWindowsAnswer)
 {
     FakeNetworkStatus online{true};
     ScopedInstance<NetworkStatus> useNetwork{online};
-    ScopedEnv library("HARBELL_STATS_LIBRARY", FAKE_STATS_LIBRARY);
+    ScopedEnv library("HARBELL_STATS_LIBRARY", ProjectBinaryDir() + "/tests/libfake_harbstats.so");
     // The fake's own hooks, through a second handle on the file the program loads.
-    wxDynamicLibrary fake(FAKE_STATS_LIBRARY, wxDL_NOW);
+    wxDynamicLibrary fake(ProjectBinaryDir() + "/tests/libfake_harbstats.so", wxDL_NOW);
     auto log = reinterpret_cast<const char* (*)()>(fake.GetSymbol("fakeStatsLog"));
     auto reset = reinterpret_cast<void (*)(bool)>(fake.GetSymbol("fakeStatsReset"));
     ASSERT_TRUE(log && reset);

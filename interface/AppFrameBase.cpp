@@ -187,9 +187,9 @@ void AppFrameBase::BuildRibbon()
                 {ID_RIBBON_RENAME_JOB, "Rename", "Rename selected job.", "RibbonRenameJob"}});
     m_JobToolsButtonBar = AddPanel(m_HomeRibbonPage, _("Tools"));
     AddButtons(m_JobToolsButtonBar,
-               {{ID_RIBBON_OPEN_SOURCE, "Open Source", "Open job source(s) in Windows Explorer.", "RibbonJobSource"},
+               {{ID_RIBBON_OPEN_SOURCE, "Open Source", "Open job source(s) in the file manager.", "RibbonJobSource"},
                 {ID_RIBBON_RUSH, "Rush", "Perform the next scheduled activity right now.", "RibbonRushActivity"},
-                {ID_RIBBON_OPEN_DESTINATION, "Open Destination", "Open job destination in Windows Explorer.",
+                {ID_RIBBON_OPEN_DESTINATION, "Open Destination", "Open job destination in the file manager.",
                  "RibbonJobBackupDestination"}});
     m_ShortcutsButtonBar = AddPanel(m_HomeRibbonPage, _("Shortcuts"));
     AddButtons(m_ShortcutsButtonBar,
@@ -212,7 +212,7 @@ void AppFrameBase::BuildRibbon()
     m_OrganizeBackupsButtonBar = AddPanel(m_BackupsRibbonPage, _("Organize Backups"));
     AddButtons(m_OrganizeBackupsButtonBar,
                {{ID_RIBBON_REFRESH_BACKUPS, "Refresh", "Refresh backup history.", "RibbonRefreshBackups"},
-                {ID_RIBBON_LOCATE_BACKUP, "Find", "Locate selected backup in Windows Explorer.", "RibbonLocateBackup"},
+                {ID_RIBBON_LOCATE_BACKUP, "Find", "Locate selected backup in the file manager.", "RibbonLocateBackup"},
                 {ID_RIBBON_DELETE_BACKUP, "Delete", "Permanently delete selected backup.", "RibbonDeleteBackup"},
                 {ID_RIBBON_DELETE_ALL_BACKUPS, "Delete All", "Permanently delete all backups.",
                  "RibbonDeleteAllBackups2"}});

@@ -36,7 +36,7 @@ ConnectedStorageDevicesDialogBase::ConnectedStorageDevicesDialogBase(wxWindow* p
     m_dvListCtrlDevices->SetFont(UiFont(11));
     m_dvListCtrlDevices->AppendToggleColumn(T("Backup to"), wxDATAVIEW_CELL_ACTIVATABLE, wxCOL_WIDTH_DEFAULT,
                                             wxALIGN_CENTER, wxDATAVIEW_COL_RESIZABLE);
-    for (const char* header : {"Storage device", "Last used drive letter", "Serial number ( # )"})
+    for (const char* header : {"Storage device", "Last used mount point", "Serial number ( # )"})
         m_dvListCtrlDevices->AppendTextColumn(T(header), wxDATAVIEW_CELL_INERT, wxCOL_WIDTH_DEFAULT, wxALIGN_LEFT,
                                               wxDATAVIEW_COL_RESIZABLE);
     // Wide enough for the four columns at their starting width.

@@ -83,13 +83,11 @@ UniqueFd Listen(const std::string& path)
 
 // The peer's process when it runs as the user of this program (or `anyUser`); nothing
 // when its credentials cannot be read or name another user.
-std::optional<pid_t> PeerOfThisUser(const stream::socket& socket, bool anyUser)
+std::optional<pid_t> PeerOfThisUser(stream::socket& socket, bool anyUser)
 {
     ucred peer{};
     socklen_t length = sizeof(peer);
-    if (::getsockopt(const_cast<stream::socket&>(socket).native_handle(), SOL_SOCKET, SO_PEERCRED, &peer, &length) !=
-            0 ||
-        length != sizeof(peer))
+    if (::getsockopt(socket.native_handle(), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || length != sizeof(peer))
         return std::nullopt;
     if (!anyUser && peer.uid != ::getuid())
         return std::nullopt;

@@ -6,7 +6,7 @@
 
 namespace {
 
-// The verbs a running main program takes over the command port.
+// The verbs a running main program takes over the command channel.
 constexpr std::array<const char*, 4> kSentVerbs = {"/showavailablebackups", "/viewsnapshots", "/createbackupjob",
                                                    "/import"};
 
@@ -50,21 +50,22 @@ void StartUnlessRunning(ForwarderHost& host, const std::vector<std::string>& arg
 
 // Hands the record to the running main program; while it runs but does not take it yet,
 // tries again. When the program goes away meanwhile, it is started with the command.
-void Deliver(ForwarderHost& host, const CommandRecord& record, const std::vector<std::string>& startArgs)
+// False when the running program did not take it in time.
+bool Deliver(ForwarderHost& host, const CommandRecord& record, const std::vector<std::string>& startArgs)
 {
     const auto until = host.Now() + Forwarder::kDeliveryWait;
     for (;;) {
         if (host.Send(record))
-            return;
+            return true;
         {
             StartLock lock(host);
             if (!host.IsMainProgramRunning()) {
                 host.StartMainProgram(startArgs);
-                return;
+                return true;
             }
         }
         if (host.Now() >= until)
-            return;
+            return false;
         host.Sleep(Forwarder::kDeliveryRetry);
     }
 }
@@ -115,7 +116,8 @@ int Run(const std::vector<std::string>& args, ForwarderHost& host)
         host.StartMainProgram(startArgs);
         return 0;
     }
-    Deliver(host, CommandClient::MakeRecord(wxString::FromUTF8(verb), wxString::FromUTF8(argument)), startArgs);
+    if (!Deliver(host, CommandClient::MakeRecord(wxString::FromUTF8(verb), wxString::FromUTF8(argument)), startArgs))
+        return kNotDelivered;
     return 0;
 }
 

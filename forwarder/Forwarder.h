@@ -12,7 +12,7 @@
 //   "/onboot", "/minimize"  start the main program with the verb unless it runs; after
 //                           kLogonWait, start it once more if it still does not run
 //   the four command verbs  main program running: one CommandRecord over the command
-//                           port, retried while the program runs but does not take it yet
+//                           channel, retried while the program runs but does not take it yet
 //                           (its server opens late in its start-up); otherwise, or when
 //                           the text does not fit one record, the main program is started
 //                           with the verb and the argument as two arguments
@@ -50,8 +50,11 @@ constexpr std::chrono::milliseconds kLockWait{30000};
 // The arguments after the verb joined with one blank between each two.
 std::string JoinArguments(const std::vector<std::string>& args, std::size_t first);
 
+// Exit code of a run whose command the running main program did not take in time.
+constexpr int kNotDelivered = 1;
+
 // One run. `args` are the command-line arguments after the program name (UTF-8). Returns
-// the exit code: -1 when no verb is given, else 0.
+// the exit code: -1 when no verb is given, kNotDelivered when the command was lost, else 0.
 int Run(const std::vector<std::string>& args, ForwarderHost& host);
 
 }  // namespace Forwarder

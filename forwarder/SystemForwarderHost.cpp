@@ -11,7 +11,6 @@
 #include "core/app/CommandClient.h"
 #include "platform/Launcher.h"
 #include "platform/ProgramFolder.h"
-#include "platform/SocketOwner.h"
 
 namespace fs = std::filesystem;
 
@@ -52,12 +51,6 @@ bool IsProgramRunning(const std::string& path, uid_t uid, const std::string& pro
     return false;
 }
 
-bool IsListenerOwnedBy(unsigned short port, uid_t uid)
-{
-    const std::optional<uid_t> owner = FindTcpSocketOwner({"127.0.0.1", port}, {"0.0.0.0", 0});
-    return owner && *owner == uid;
-}
-
 SystemForwarderHost::SystemForwarderHost() : m_mainProgram(GetProgramFolder() + kMainProgramName) {}
 
 bool SystemForwarderHost::IsMainProgramRunning()
@@ -72,10 +65,7 @@ void SystemForwarderHost::StartMainProgram(const std::vector<std::string>& args)
 
 bool SystemForwarderHost::Send(const CommandRecord& record)
 {
-    const unsigned short port = CommandPort();
-    if (!IsListenerOwnedBy(port, ::getuid()))
-        return false;  // nothing listens, or another user's program does
-    return CommandClient::Send(record, port);
+    return CommandClient::Send(record);  // refused when another user's program listens
 }
 
 void SystemForwarderHost::Sleep(std::chrono::milliseconds duration)

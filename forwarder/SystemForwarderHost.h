@@ -9,8 +9,8 @@
 //  - the main program is `Harbell` in the forwarder's own folder (GetProgramFolder);
 //    "running" means a process of this user whose executable is that file;
 //  - it is started through the launcher with an argument vector, never through a shell;
-//  - a record goes to 127.0.0.1 on CommandPort(), and only when the socket listening
-//    there belongs to this user;
+//  - a record goes to the user's command socket (CommandSocketPath), and only when the
+//    program listening there runs as this user;
 //  - the start lock is a file lock, hbHelper-<login>.lock in $XDG_RUNTIME_DIR (else in
 //    the temporary folder).
 class SystemForwarderHost final : public ForwarderHost {
@@ -38,6 +38,3 @@ private:
 // Whether a process of user `uid` runs the executable file `path` (compared after
 // resolving links), from the process table under `procRoot`.
 bool IsProgramRunning(const std::string& path, uid_t uid, const std::string& procRoot = "/proc");
-
-// Whether the socket listening on 127.0.0.1:`port` belongs to user `uid`.
-bool IsListenerOwnedBy(unsigned short port, uid_t uid);

@@ -57,7 +57,7 @@ sleep 1
 
 rm -rf "$out"
 env HOME="$data" XDG_DATA_HOME="$data/data" XDG_CONFIG_HOME="$data/config" XDG_CACHE_HOME="$data/cache" \
-    TMPDIR="$data/tmp" HARBELL_COMMAND_PORT=$((30000 + RANDOM % 20000)) DISPLAY="$display" \
+    TMPDIR="$data/tmp" DISPLAY="$display" \
     WEBKIT_DISABLE_COMPOSITING_MODE=1 \
     dbus-run-session -- "$build/tools/harbell-screenshots" "$out"
 echo "Screenshots in $out"

@@ -235,7 +235,13 @@ void InstallEngineServices()
 
 bool StartCommandServer()
 {
-    return Server::Instance() != nullptr;
+    if (Server::Instance())
+        return true;
+    Logger::Get().AddNotification(
+        NotificationType::Error,
+        wxString::Format(wxGetTranslation("Harbell cannot take commands from the file manager's menu while it runs. %s"),
+                         Server::StartError()));
+    return false;
 }
 
 void StartBackupCatalogueLoader()

@@ -83,7 +83,8 @@ bool LoadSavedPassword();
 
 void LoadJobs();               // every file below the jobs folder
 void InstallEngineServices();  // the backup and test engines behind EngineServices; the task reports
-bool StartCommandServer();     // false when the server could not start (start-up goes on)
+// False when the server could not start: an error notification says why (start-up goes on).
+bool StartCommandServer();
 void StartBackupCatalogueLoader();
 void StartTestRecordLoader();
 // The verbs of the command line (see the table in AppStartup.cpp); an empty or unknown

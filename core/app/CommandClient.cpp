@@ -1,30 +1,42 @@
 #include "core/app/CommandClient.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
+#include "core/common/DebugLog.h"
 #include "core/common/UniqueFd.h"
 
-bool CommandClient::Send(const CommandRecord& record, unsigned short port, std::chrono::milliseconds wait)
+bool CommandClient::Send(const CommandRecord& record, const std::string& path, std::chrono::milliseconds wait,
+                         uid_t listener)
 {
-    UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un address{};
+    if (path.empty() || path.size() >= sizeof(address.sun_path))
+        return false;
+    UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!socket.Valid())
         return false;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.data(), path.size());
     int result;
     do
         result = ::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address));
     while (result != 0 && errno == EINTR);
     if (result != 0)
         return false;
+    // The command carries a path of the user's: only the user's own program may have it.
+    ucred peer{};
+    socklen_t length = sizeof(peer);
+    if (::getsockopt(socket.Get(), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || length != sizeof(peer) ||
+        peer.uid != listener) {
+        HB_LOG_DEBUG(wxString::Format("The command channel \"%s\" is held by another user; nothing sent",
+                                      wxString::FromUTF8(path)));
+        return false;
+    }
 
     const CommandRecord::Bytes bytes = record.Encode();
     std::size_t sent = 0;
@@ -36,8 +48,7 @@ bool CommandClient::Send(const CommandRecord& record, unsigned short port, std::
             return false;
         sent += static_cast<std::size_t>(written);
     }
-    // The server checks who holds this end of the connection while it reads: keep it open
-    // until the server closes its end.
+    // Closing its end tells that the server has read the record.
     const auto until = std::chrono::steady_clock::now() + wait;
     char byte;
     for (;;) {

@@ -1,5 +1,6 @@
 #include "core/app/CommandDispatch.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,14 +54,21 @@ ParsedCommand ParseCommandText(const wxString& text)
     return parsed;
 }
 
-bool IsImportableFile(const wxString& path)
+UniqueFd OpenImportableFile(const wxString& path)
 {
     if (path.empty())
-        return false;
+        return UniqueFd();
+    // Without blocking: a FIFO or a device must not stall the server before it is refused.
+    UniqueFd file(::open(ToFsBytes(path).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.Valid())
+        return UniqueFd();
     struct stat info {};
-    if (::stat(ToFsBytes(path).c_str(), &info) != 0)
-        return false;
-    return S_ISREG(info.st_mode) && info.st_uid == ::getuid();
+    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid())
+        return UniqueFd();
+    const int flags = ::fcntl(file.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return UniqueFd();
+    return file;
 }
 
 CommandTarget DispatchCommandText(const wxString& text)
@@ -82,16 +90,18 @@ CommandTarget DispatchCommandText(const wxString& text)
         HB_LOG_DEBUG(wxString::Format("Create backup job from source: \"%s\"", command.Argument));
         BackupEngine::Get().m_CreateJobQueue.Push(command.Argument);
         break;
-    case CommandTarget::Import:
+    case CommandTarget::Import: {
         // A jobs bundle can carry commands that run with the next backup: only the user's
         // own files are taken.
-        if (!IsImportableFile(command.Argument)) {
+        UniqueFd file = OpenImportableFile(command.Argument);
+        if (!file.Valid()) {
             HB_LOG_DEBUG(wxString::Format("Refused to import jobs from: \"%s\" (not a file of this user)",
                                           command.Argument));
             return CommandTarget::None;
         }
-        JobManager::Get().QueueImport(command.Argument);
+        JobManager::Get().QueueImport({command.Argument, std::make_shared<const UniqueFd>(std::move(file))});
         break;
+    }
     }
     return command.Target;
 }

@@ -2,6 +2,8 @@
 
 #include <wx/string.h>
 
+#include "core/common/UniqueFd.h"
+
 // The verbs the command server accepts, and where each one's argument goes.
 enum class CommandTarget {
     None,            // unknown verb, empty text or a refused argument: nothing queued
@@ -23,10 +25,11 @@ struct ParsedCommand {
 // leading blank is removed. Unknown verbs give Target None.
 ParsedCommand ParseCommandText(const wxString& text);
 
-// Whether an "/import" argument may be imported: an existing regular file (after
-// following links) owned by the user that runs the program.
-bool IsImportableFile(const wxString& path);
+// An "/import" argument opened for reading when it may be imported: a regular file owned
+// by the user that runs the program, named without a symbolic link as its last part. The
+// checks are made on the opened file, which is then the one read. Invalid otherwise.
+UniqueFd OpenImportableFile(const wxString& path);
 
 // Parses the text and appends the argument to its pump queue. "/import" of a file that is
-// not importable is refused (debug line). Returns where the argument went. Any thread.
+// not importable is refused (debug line); an importable one is queued with its opened file. Returns where the argument went. Any thread.
 CommandTarget DispatchCommandText(const wxString& text);

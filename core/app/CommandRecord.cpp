@@ -1,7 +1,15 @@
 #include "core/app/CommandRecord.h"
 
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+
+#include <wx/intl.h>
 
 CommandRecord& CommandRecord::SetCode(std::int32_t code)
 {
@@ -66,13 +74,60 @@ std::int32_t CommandCodeForVerb(const wxString& verb)
     return 0;
 }
 
-unsigned short CommandPort()
+namespace {
+
+constexpr char kSocketVariable[] = "HARBELL_COMMAND_SOCKET";
+constexpr char kSocketName[] = "Harbell3.command";
+
+bool IsPrivateFolder(const std::string& folder, wxString& why)
 {
-    if (const char* text = std::getenv("HARBELL_COMMAND_PORT")) {
-        char* end = nullptr;
-        const long port = std::strtol(text, &end, 10);
-        if (end != text && *end == '\0' && port >= 1 && port <= 65535)
-            return static_cast<unsigned short>(port);
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0) {
+        why = wxString::Format(wxGetTranslation("The folder \"%s\" cannot be read: %s"), wxString::FromUTF8(folder),
+                               wxString::FromUTF8(std::strerror(errno)));
+        return false;
     }
-    return kDefaultCommandPort;
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid() || (info.st_mode & 077) != 0) {
+        why = wxString::Format(wxGetTranslation("The folder \"%s\" is not a private folder of this user."), wxString::FromUTF8(folder));
+        return false;
+    }
+    return true;
+}
+
+std::string FallbackFolder()
+{
+    std::error_code ec;
+    std::string temp = std::filesystem::temp_directory_path(ec).string();
+    if (ec || temp.empty())
+        temp = "/tmp";
+    const std::string folder = (std::filesystem::path(temp) / ("harbell-" + std::to_string(::getuid()))).string();
+    ::mkdir(folder.c_str(), 0700);  // an existing one is checked like any other
+    return folder;
+}
+
+}  // namespace
+
+std::string CommandSocketPath(wxString* error)
+{
+    std::string path;
+    if (const char* given = std::getenv(kSocketVariable); given && *given == '/')
+        path = given;
+    else if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/')
+        path = (std::filesystem::path(runtime) / kSocketName).string();
+    else
+        path = (std::filesystem::path(FallbackFolder()) / "command").string();
+
+    return IsUsableCommandSocketPath(path, error) ? path : std::string();
+}
+
+bool IsUsableCommandSocketPath(const std::string& path, wxString* error)
+{
+    wxString why;
+    if (path.size() >= sizeof(sockaddr_un::sun_path))
+        why = wxString::Format(wxGetTranslation("The path \"%s\" is too long for a socket."), wxString::FromUTF8(path));
+    else
+        IsPrivateFolder(std::filesystem::path(path).parent_path().string(), why);
+    if (error)
+        *error = why;
+    return why.empty();
 }

@@ -3,11 +3,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include <wx/string.h>
 
 // The one record a local program sends to the running main program over the command
-// port: 4100 bytes, a 32-bit little-endian code, then 4096 bytes of text (the verb, one
+// channel: 4100 bytes, a 32-bit little-endian code, then 4096 bytes of text (the verb, one
 // blank and the argument), ended by a NUL and zero-filled. The text is UTF-8 on both
 // sides. The receiver identifies the command by its verb; the code is not read.
 struct CommandRecord {
@@ -36,7 +37,13 @@ struct CommandRecord {
 // The codes the sender sets per verb ("/import" 2, "/showavailablebackups" 3, else 0).
 std::int32_t CommandCodeForVerb(const wxString& verb);
 
-// TCP port of the command server on 127.0.0.1: 7335, or HARBELL_COMMAND_PORT when set to
-// a number from 1 to 65535 (tests and parallel runs).
-unsigned short CommandPort();
-constexpr unsigned short kDefaultCommandPort = 7335;
+// This user's command channel: a Unix stream socket in a folder no other user may enter,
+// so no other user can listen on it or connect to it.
+//   HARBELL_COMMAND_SOCKET when set to an absolute path (tests, parallel runs), else
+//   $XDG_RUNTIME_DIR/Harbell3.command, else <temporary folder>/harbell-<uid>/command
+//   (that folder made with mode 0700 when missing).
+// The folder must be a real folder (not a link) owned by the user and closed to group and
+// others. The path, or empty with `error` saying why it cannot be used.
+std::string CommandSocketPath(wxString* error = nullptr);
+// Whether `path` fits a socket address and lies in such a private folder.
+bool IsUsableCommandSocketPath(const std::string& path, wxString* error = nullptr);

@@ -31,7 +31,7 @@ public:
         JobManager& jobs = JobManager::Get();
         jobs.RushJob(jobs.GetJob(title));
     }
-    void ImportJobsFromPath(const wxString& path) override { JobManager::Get().StartImportFromPath(path); }
+    void ImportJobs(const ImportRequest& request) override { JobManager::Get().StartImport(request); }
     void RestartTimers() override { JobManager::Get().RestartTimers(); }
     bool DeleteShadowCopy(const wxString& id) override { return BackupEngine::StartShadowCopyDelete(id); }
     void ServeCloudUploads() override
@@ -111,8 +111,8 @@ void MainThreadPump::Tick()
         engines.RushJob(*title);
     // A bundle still being read keeps the next one queued.
     if (!jobs.IsImportReading())
-        if (const std::optional<wxString> path = jobs.m_ImportQueue.TryPop())
-            engines.ImportJobsFromPath(*path);
+        if (const std::optional<ImportRequest> request = jobs.m_ImportQueue.TryPop())
+            engines.ImportJobs(*request);
     // One pass serves every request waiting now: each AddJob asks for one, and a pass per
     // request would keep a long job list's timers unarmed for many ticks.
     if (!jobs.m_TimerRestartQueue.Empty()) {

@@ -8,6 +8,8 @@
 
 #include "core/app/PumpWindow.h"
 
+struct ImportRequest;
+
 // The engine calls the pump makes with the elements it took. The default implementation
 // (PumpEngines::Default) calls the engines; tests record instead. GUI thread.
 class PumpEngines {
@@ -20,7 +22,7 @@ public:
     virtual bool HasTestStartRequests() = 0;                      // TestEngine
     virtual void RunQueuedTests() = 0;                            // TestEngine; removes one request itself
     virtual void RushJob(const wxString& title) = 0;              // JobManager
-    virtual void ImportJobsFromPath(const wxString& path) = 0;    // JobManager, read off the GUI thread
+    virtual void ImportJobs(const ImportRequest& request) = 0;    // JobManager, read off the GUI thread
     virtual void RestartTimers() = 0;                             // JobManager
     // Runs the shadow-copy helper's delete command; false when it could not be started.
     virtual bool DeleteShadowCopy(const wxString& id) = 0;

@@ -1,42 +1,101 @@
 #include "core/app/Server.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <list>
+#include <optional>
+#include <stdexcept>
 #include <thread>
 
 #include <utility>  // before asio: its coroutine header of this release forgets it
 
 #include <boost/asio.hpp>
+#include <wx/intl.h>
 
 #include "core/app/CommandDispatch.h"
 #include "core/app/ServerSession.h"
 #include "core/common/DebugLog.h"
-#include "platform/SocketOwner.h"
+#include "core/common/UniqueFd.h"
 
 namespace asio = boost::asio;
-using tcp = asio::ip::tcp;
+using stream = asio::local::stream_protocol;
 
 namespace {
 
 constexpr std::chrono::milliseconds kAcceptRetry{100};  // after an accept error such as no free descriptor
 
-bool IsSameUser(const tcp::socket& socket)
+std::runtime_error ListenError(const std::string& path, int error)
 {
-    boost::system::error_code error;
-    const tcp::endpoint peer = socket.remote_endpoint(error);
-    if (error)
-        return false;
-    const tcp::endpoint local = socket.local_endpoint(error);
-    if (error)
-        return false;
-    // The peer's socket lists the peer's endpoint as its local one.
-    const std::optional<uid_t> owner = FindTcpSocketOwner({peer.address().to_string(), peer.port()},
-                                                          {local.address().to_string(), local.port()});
-    return owner && *owner == ::getuid();
+    return std::runtime_error(wxString::Format(wxGetTranslation("The command channel \"%s\" cannot be opened: %s"),
+                                               wxString::FromUTF8(path), wxString::FromUTF8(std::strerror(error)))
+                                  .utf8_string());
+}
+
+sockaddr_un SocketAddress(const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.data(), std::min(path.size(), sizeof(address.sun_path) - 1));
+    return address;
+}
+
+// Whether a program listens on the socket at `path`.
+bool SomeoneListens(const sockaddr_un& address)
+{
+    UniqueFd probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    return probe.Valid() && ::connect(probe.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+}
+
+// A listening socket at `path`; a socket file no program listens on any more is replaced.
+UniqueFd Listen(const std::string& path)
+{
+    const sockaddr_un address = SocketAddress(path);
+    UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!socket.Valid())
+        throw ListenError(path, errno);
+    int bound = ::bind(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+    if (bound != 0 && errno == EADDRINUSE) {
+        struct stat info {};
+        if (SomeoneListens(address))
+            throw std::runtime_error(
+                wxString::Format(wxGetTranslation("Another program listens on the command channel \"%s\"."),
+                                 wxString::FromUTF8(path))
+                    .utf8_string());
+        if (::lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode))
+            ::unlink(path.c_str());  // left behind by a program that ended
+        bound = ::bind(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+    }
+    if (bound != 0)
+        throw ListenError(path, errno);
+    if (::chmod(path.c_str(), 0600) != 0 || ::listen(socket.Get(), SOMAXCONN) != 0) {
+        const int error = errno;
+        ::unlink(path.c_str());
+        throw ListenError(path, error);
+    }
+    return socket;
+}
+
+// The peer's process when it runs as the user of this program (or `anyUser`); nothing
+// when its credentials cannot be read or name another user.
+std::optional<pid_t> PeerOfThisUser(stream::socket& socket, bool anyUser)
+{
+    ucred peer{};
+    socklen_t length = sizeof(peer);
+    if (::getsockopt(socket.native_handle(), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || length != sizeof(peer))
+        return std::nullopt;
+    if (!anyUser && peer.uid != ::getuid())
+        return std::nullopt;
+    return peer.pid;
 }
 
 std::unique_ptr<Server> g_instance;
+wxString g_startError;
 
 }  // namespace
 
@@ -49,12 +108,12 @@ struct Server::Impl {
 
     void StartAccept()
     {
-        acceptor.async_accept([this](const boost::system::error_code& error, tcp::socket socket) {
+        acceptor.async_accept([this](const boost::system::error_code& error, stream::socket socket) {
             HandleAccept(error, std::move(socket));
         });
     }
 
-    void HandleAccept(const boost::system::error_code& error, tcp::socket socket)
+    void HandleAccept(const boost::system::error_code& error, stream::socket socket)
     {
         if (!acceptor.is_open())
             return;
@@ -74,13 +133,14 @@ struct Server::Impl {
             socket.close(ignored);
             return;
         }
-        if (options.sameUserOnly && !IsSameUser(socket)) {
+        const std::optional<pid_t> peer = PeerOfThisUser(socket, !options.sameUserOnly);
+        if (!peer) {
             HB_LOG_DEBUG("Command connection from another user (or an unknown one) refused");
             socket.close(ignored);
             return;
         }
         auto session = std::make_shared<ServerSession>(std::move(socket), openSessions, options.onCommand);
-        session->Initialize();
+        session->Initialize(*peer);
         session->DoReadHeader(options.readDeadline);
         sessions.push_back(session);
     }
@@ -101,22 +161,30 @@ struct Server::Impl {
     ServerOptions options;
     std::atomic<std::size_t> openSessions{0};  // before io: sessions that io still owns count down at its end
     asio::io_context io;
-    tcp::acceptor acceptor;
+    stream::acceptor acceptor;
     asio::steady_timer retry;
     std::list<std::weak_ptr<ServerSession>> sessions;  // I/O thread only
-    unsigned short port = 0;
+    std::string path;
+    ino_t inode = 0;  // of the socket file this server made
     std::thread thread;
 };
 
 Server::Server(ServerOptions options) : m_impl(std::make_unique<Impl>(std::move(options)))
 {
     Impl& impl = *m_impl;
-    const tcp::endpoint endpoint(asio::ip::make_address_v4("127.0.0.1"), impl.options.port);
-    impl.acceptor.open(endpoint.protocol());
-    impl.acceptor.set_option(tcp::acceptor::reuse_address(true));
-    impl.acceptor.bind(endpoint);
-    impl.acceptor.listen(asio::socket_base::max_listen_connections);
-    impl.port = impl.acceptor.local_endpoint().port();
+    wxString refused;
+    impl.path = impl.options.socketPath;
+    if (impl.path.empty())
+        impl.path = CommandSocketPath(&refused);
+    else if (!IsUsableCommandSocketPath(impl.path, &refused))
+        impl.path.clear();
+    if (impl.path.empty())
+        throw std::runtime_error(refused.utf8_string());
+    UniqueFd socket = Listen(impl.path);
+    struct stat info {};
+    if (::stat(impl.path.c_str(), &info) == 0)
+        impl.inode = info.st_ino;
+    impl.acceptor.assign(stream(), socket.Release());
     impl.StartAccept();
     impl.thread = std::thread([&impl] {
         for (;;) {
@@ -135,9 +203,9 @@ Server::~Server()
     Shutdown();
 }
 
-unsigned short Server::GetPort() const
+const std::string& Server::GetSocketPath() const
 {
-    return m_impl->port;
+    return m_impl->path;
 }
 
 std::size_t Server::GetOpenSessionCount() const
@@ -152,6 +220,10 @@ void Server::Shutdown()
         return;
     asio::post(impl.io, [&impl] { impl.CloseAll(); });
     impl.thread.join();
+    // Only the socket this server made: a later program may have replaced it.
+    struct stat info {};
+    if (::lstat(impl.path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_ino == impl.inode)
+        ::unlink(impl.path.c_str());
 }
 
 Server* Server::Instance()
@@ -159,14 +231,19 @@ Server* Server::Instance()
     if (g_instance)
         return g_instance.get();
     try {
-        ServerOptions options;
-        options.port = CommandPort();
-        g_instance = std::make_unique<Server>(std::move(options));
+        g_instance = std::make_unique<Server>();
+        g_startError.clear();
     } catch (const std::exception& error) {
-        HB_LOG_DEBUG(wxString::Format("Error: Caught an exception of type: %s", error.what()));
+        g_startError = wxString::FromUTF8(error.what());
+        HB_LOG_DEBUG(wxString::Format("The command server cannot start: %s", g_startError));
         g_instance.reset();
     }
     return g_instance.get();
+}
+
+wxString Server::StartError()
+{
+    return g_startError;
 }
 
 void Server::Stop()

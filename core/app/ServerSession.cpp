@@ -19,16 +19,10 @@ ServerSession::~ServerSession()
     --m_OpenSessions;
 }
 
-void ServerSession::Initialize()
+void ServerSession::Initialize(pid_t peer)
 {
-    try {
-        const auto peer = m_Socket.remote_endpoint();
-        m_ClientAddress = wxString::FromUTF8(peer.address().to_string());
-        m_ClientPort = wxString::Format("%u", static_cast<unsigned>(peer.port()));
-    } catch (const std::exception& error) {
-        HB_LOG_DEBUG(wxString::Format("Error: Caught an exception of type: %s", error.what()));
-    }
-    HB_LOG_DEBUG(wxString::Format("New Session Activated! Client is from: %s, port: %s", m_ClientAddress, m_ClientPort));
+    m_Client = wxString::Format("process %ld", static_cast<long>(peer));
+    HB_LOG_DEBUG(wxString::Format("New Session Activated! Client is: %s", m_Client));
 }
 
 void ServerSession::DoReadHeader(std::chrono::milliseconds deadline)
@@ -37,8 +31,7 @@ void ServerSession::DoReadHeader(std::chrono::milliseconds deadline)
     m_Deadline.expires_after(deadline);
     m_Deadline.async_wait([self](const boost::system::error_code& error) {
         if (!error) {
-            HB_LOG_DEBUG(wxString::Format("No command from %s, port: %s in time; connection closed",
-                                          self->m_ClientAddress, self->m_ClientPort));
+            HB_LOG_DEBUG(wxString::Format("No command from %s in time; connection closed", self->m_Client));
             self->Close();
         }
     });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -17,22 +19,22 @@
 // deadline each hold a reference, so the session ends when both have completed.
 class ServerSession : public std::enable_shared_from_this<ServerSession> {
 public:
-    using Socket = boost::asio::ip::tcp::socket;
+    using Socket = boost::asio::local::stream_protocol::socket;
 
     // `openSessions` counts live sessions; it must outlive every session.
     ServerSession(Socket socket, std::atomic<std::size_t>& openSessions,
                   std::function<void(const wxString&)> onCommand);
     ~ServerSession();
 
-    // Records the peer (address and port as text) and writes the debug line.
-    void Initialize();
+    // Records the peer (its process id, from the socket's credentials) and writes the
+    // debug line.
+    void Initialize(pid_t peer);
     // Arms the read of one record and the deadline for it.
     void DoReadHeader(std::chrono::milliseconds deadline);
     // Ends the connection at once (server shut-down, deadline). I/O thread.
     void Close();
 
-    const wxString& GetClientAddress() const { return m_ClientAddress; }
-    const wxString& GetClientPort() const { return m_ClientPort; }
+    const wxString& GetClient() const { return m_Client; }
 
 private:
     void OnRead(const boost::system::error_code& error, std::size_t length);
@@ -40,8 +42,7 @@ private:
     Socket m_Socket;
     boost::asio::steady_timer m_Deadline;
     CommandRecord::Bytes m_Buffer{};
-    wxString m_ClientAddress;
-    wxString m_ClientPort;
+    wxString m_Client;
     std::atomic<std::size_t>& m_OpenSessions;
     std::function<void(const wxString&)> m_OnCommand;
 };

@@ -2,6 +2,8 @@
 // like a job file's root.
 #include "core/jobs/JobBundle.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <mutex>
 #include <stdexcept>
@@ -10,6 +12,8 @@
 #include <wx/xml/xml.h>
 
 #include "core/common/DebugLog.h"
+#include "core/common/UniqueFd.h"
+#include "core/common/Utf8.h"
 #include "core/common/xml/XmlLoader.h"
 #include "core/jobs/Job.h"
 #include "core/jobs/JobFileLock.h"
@@ -95,9 +99,21 @@ int SwitchOffCommands(Job& job)
 
 BundleContents SettingsFileParser::ReadJobsBundle(const wxString& path)
 {
+    const UniqueFd fd(::open(ToFsBytes(path).c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.Valid()) {
+        HB_LOG_DEBUG(wxString::Format("Failed to load \"%s\" file!", path));
+        BundleContents contents;
+        contents.Error = DescribeXmlLoadError(XmlLoadError::Unreadable, kJobBundleLimit);
+        return contents;
+    }
+    return ReadJobsBundleFrom(fd.Get(), path);
+}
+
+BundleContents SettingsFileParser::ReadJobsBundleFrom(int fd, const wxString& path)
+{
     BundleContents contents;
     wxXmlDocument document;
-    const XmlLoadError error = LoadXmlDocumentFile(path, document, {kMaxXmlDepth, kJobBundleLimit});
+    const XmlLoadError error = LoadXmlDocumentFd(fd, document, {kMaxXmlDepth, kJobBundleLimit});
     if (error != XmlLoadError::None) {
         HB_LOG_DEBUG(wxString::Format("Failed to load \"%s\" file!", path));
         contents.Error = DescribeXmlLoadError(error, kJobBundleLimit);

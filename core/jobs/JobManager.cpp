@@ -654,10 +654,27 @@ void JobManager::ImportJobsFromPath(const wxString& path)
 
 bool JobManager::StartImportFromPath(const wxString& path)
 {
+    return StartImport({path, nullptr});
+}
+
+namespace {
+
+BundleContents ReadRequestedBundle(const ImportRequest& request)
+{
+    if (request.File)
+        return SettingsFileParser::ReadJobsBundleFrom(request.File->Get(), request.Path);
+    return SettingsFileParser::ReadJobsBundle(request.Path);
+}
+
+}  // namespace
+
+bool JobManager::StartImport(const ImportRequest& request)
+{
     if (m_ImportReading.exchange(true))
         return false;
-    const bool started = StartDetachedThread("jobs bundle reading", [path] {
-        auto contents = std::make_shared<BundleContents>(SettingsFileParser::ReadJobsBundle(path));
+    const wxString path = request.Path;
+    const bool started = StartDetachedThread("jobs bundle reading", [request, path] {
+        auto contents = std::make_shared<BundleContents>(ReadRequestedBundle(request));
         GuiDispatcher::Get().Post([path, contents] {
             JobManager& jobs = JobManager::Get();
             jobs.m_ImportReading = false;
@@ -666,7 +683,7 @@ bool JobManager::StartImportFromPath(const wxString& path)
     });
     if (!started) {
         m_ImportReading = false;
-        ImportJobsFromPath(path);
+        FinishImport(path, ReadRequestedBundle(request));
     }
     return true;
 }
@@ -696,10 +713,10 @@ void JobManager::FinishImport(const wxString& path, BundleContents contents)
 
 // ---- Queues and pump steps
 
-void JobManager::QueueImport(const wxString& path)
+void JobManager::QueueImport(ImportRequest request)
 {
-    HB_LOG_DEBUG(wxString::Format("Importing jobs from file: \"%s\"", path));
-    m_ImportQueue.Push(path);
+    HB_LOG_DEBUG(wxString::Format("Importing jobs from file: \"%s\"", request.Path));
+    m_ImportQueue.Push(std::move(request));
 }
 
 void JobManager::ServeRushJobQueue()
@@ -710,8 +727,8 @@ void JobManager::ServeRushJobQueue()
 
 void JobManager::ServeImportQueue()
 {
-    if (const auto path = m_ImportQueue.TryPop())
-        ImportJobsFromPath(*path);
+    if (const auto request = m_ImportQueue.TryPop())
+        FinishImport(request->Path, ReadRequestedBundle(*request));
 }
 
 void JobManager::ServeTimerRestartQueue()

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -10,10 +11,19 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include "core/common/UniqueFd.h"
 #include "core/jobs/Job.h"
 #include "core/jobs/JobBundle.h"
 #include "core/jobs/JobPrompts.h"
 #include "core/jobs/LockedQueue.h"
+
+// A jobs bundle to import: its path (named in messages) and, for an "/import" of the
+// command server, the file as opened and checked when the command came, read in place
+// of the path.
+struct ImportRequest {
+    wxString Path;
+    std::shared_ptr<const UniqueFd> File;
+};
 
 // The single owner of the backup jobs. Jobs are keyed by their exact title (no two
 // listed jobs share one) and kept in the order they were added. Every other holder
@@ -140,17 +150,19 @@ public:
     // the GUI thread (GuiDispatcher), as in ImportJobsFromPath. One bundle at a time: false,
     // with nothing started, while one is being read.
     bool StartImportFromPath(const wxString& path);
+    // The same for a queued request: its file when it has one, else its path.
+    bool StartImport(const ImportRequest& request);
     bool IsImportReading() const { return m_ImportReading; }
 
     // ---- Queues and the main-thread pump's steps (one element per tick)
-    void QueueImport(const wxString& path);  // command server, any thread
+    void QueueImport(ImportRequest request);  // command server, any thread
     void ServeRushJobQueue();                // BackupRequestQueues' rush titles
     void ServeImportQueue();
     void ServeTimerRestartQueue();
     // Restarts the timer of every timer-driven listed job (also after a resume).
     void RestartTimers();
 
-    LockedQueue<wxString> m_ImportQueue;
+    LockedQueue<ImportRequest> m_ImportQueue;
     LockedQueue<bool> m_TimerRestartQueue;
 
     // Tests: stops every timer and empties the list and both queues.

@@ -67,6 +67,8 @@ public:
     static BundleImportResult ImportJobsFromFile(const wxString& path);  // ImportJobs(ReadJobsBundle(path))
     // Any thread: the bundle's jobs as read; nothing is asked, listed or written.
     static BundleContents ReadJobsBundle(const wxString& path);
+    // The same from an open file; `path` names it in the debug line.
+    static BundleContents ReadJobsBundleFrom(int fd, const wxString& path);
     // GUI thread: the rest of an import (choice, repair, listing, job files) for jobs read.
     static BundleImportResult ImportJobs(BundleContents contents);
 };

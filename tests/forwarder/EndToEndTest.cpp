@@ -18,7 +18,6 @@
 #include <optional>
 
 #include "forwarder/SystemForwarderHost.h"
-#include "tests/support/FtpTestServers.h"
 #include "tests/support/MockLogind.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TestPaths.h"
@@ -82,7 +81,6 @@ protected:
         fs::permissions(m_dir / "run", fs::perms::owner_all);
 
         m_env.emplace_back("XDG_RUNTIME_DIR", (m_dir / "run").string());
-        m_env.emplace_back("HARBELL_COMMAND_PORT", std::to_string(FreeLoopbackPort()));
         m_env.emplace_back("HARBELL_DEBUG_LOG", Log().string());
         m_env.emplace_back("WAYLAND_DISPLAY", std::nullopt);
         m_env.emplace_back("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
@@ -208,9 +206,9 @@ TEST_F(ForwarderEndToEnd, EachVerbReachesTheMainProgramStartedOrRunning)
     EXPECT_TRUE(TypeIntoNewJobEditor(folder.filename().string(), " Kopie"))
         << Diagnostics();
     ASSERT_TRUE(HarbellRuns());
-    // It opens its command port late in its start-up; the forwarder waits for it.
+    // It opens its command channel late in its start-up; the forwarder waits for it.
 
-    // Running: each verb goes over the command port and is acted on. A verb about a folder
+    // Running: each verb goes over the command channel and is acted on. A verb about a folder
     // or file no job backs up asks the user first; while a question is open the program
     // takes nothing else from its queues, so each question is answered No here.
     EXPECT_EQ(Forward("/createbackupjob", dir), 0);

@@ -151,7 +151,7 @@ TEST(Forwarder, AProgramThatNeverTakesTheCommandIsGivenUpAfterTheWait)
     FakeHost host;
     host.m_running = true;
     host.m_sendScript = std::deque<bool>(10000, false);
-    EXPECT_EQ(Forwarder::Run({"/viewsnapshots", "/f"}, host), 0);
+    EXPECT_EQ(Forwarder::Run({"/viewsnapshots", "/f"}, host), Forwarder::kNotDelivered) << "a lost command fails";
     EXPECT_TRUE(host.m_events.empty());
     EXPECT_GE(host.m_now - std::chrono::steady_clock::time_point{}, Forwarder::kDeliveryWait);
 }
@@ -199,20 +199,20 @@ private:
     std::optional<std::string> m_old;
 };
 
-// A test command server on a free port that records the texts it takes.
+// A test command server on a socket of its own that records the texts it takes.
 class RecordingServer {
 public:
     RecordingServer()
     {
         ServerOptions options;
-        options.port = 0;
+        options.socketPath = SocketPath();
         options.onCommand = [this](const wxString& text) {
             std::lock_guard<std::mutex> guard(m_lock);
             m_texts.push_back(text.utf8_string());
         };
         m_server = std::make_unique<Server>(std::move(options));
     }
-    unsigned short Port() const { return m_server->GetPort(); }
+    std::string SocketPath() const { return (m_channel / "command").string(); }
     std::vector<std::string> Texts()
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -220,6 +220,7 @@ public:
     }
 
 private:
+    TempDir m_channel;
     std::mutex m_lock;
     std::vector<std::string> m_texts;
     std::unique_ptr<Server> m_server;
@@ -268,28 +269,19 @@ TEST(SystemForwarderHost, FindsOnlyTheMainProgramBesideIt)
 TEST(SystemForwarderHost, SendsToTheServerOfThisUser)
 {
     RecordingServer server;
-    ScopedEnv port("HARBELL_COMMAND_PORT", std::to_string(server.Port()));
+    ScopedEnv socket("HARBELL_COMMAND_SOCKET", server.SocketPath());
     SystemForwarderHost host;
     const std::string text = "/createbackupjob /home/u/Mes documents/Größe  été";
     CommandRecord record;
     record.SetCode(0).SetText(wxString::FromUTF8(text));
     EXPECT_TRUE(host.Send(record));
     EXPECT_TRUE(WaitForCondition([&] { return server.Texts() == std::vector<std::string>{text}; }));
-    EXPECT_TRUE(IsListenerOwnedBy(server.Port(), ::getuid()));
-    EXPECT_FALSE(IsListenerOwnedBy(server.Port(), ::getuid() + 1));
 }
 
 TEST(SystemForwarderHost, NothingListeningIsNotDelivered)
 {
-    const int freePort = [] {
-        Server probe([] {
-            ServerOptions options;
-            options.port = 0;
-            return options;
-        }());
-        return static_cast<int>(probe.GetPort());
-    }();
-    ScopedEnv port("HARBELL_COMMAND_PORT", std::to_string(freePort));
+    TempDir channel;
+    ScopedEnv socket("HARBELL_COMMAND_SOCKET", (channel / "command").string());
     SystemForwarderHost host;
     EXPECT_FALSE(host.Send(CommandRecord{}));
 }
@@ -341,12 +333,23 @@ TEST_F(ForwarderProgram, StartsTheMainProgramWithTheWholePath)
 TEST_F(ForwarderProgram, HandsTheCommandToTheRunningMainProgram)
 {
     RecordingServer server;
-    ScopedEnv port("HARBELL_COMMAND_PORT", std::to_string(server.Port()));
+    ScopedEnv socket("HARBELL_COMMAND_SOCKET", server.SocketPath());
     FakeMainProgram program(m_dir.Path());
     ASSERT_TRUE(WaitForCondition([&] { return IsProgramRunning(program.Path(), ::getuid()); }));
     const std::string path = "/srv/My  Backups/Ordner mit Umlauten äöü";
     EXPECT_EQ(Forward({"/showavailablebackups", path}).exitCode, 0);
     EXPECT_TRUE(WaitForCondition([&] { return server.Texts() == std::vector<std::string>{"/showavailablebackups " + path}; }));
+}
+
+TEST_F(ForwarderProgram, FailsWhenTheRunningMainProgramNeverTakesTheCommand)
+{
+    // The main program runs, but nothing listens on the channel: after the wait the
+    // command is reported lost.
+    TempDir channel;
+    ScopedEnv socket("HARBELL_COMMAND_SOCKET", (channel / "command").string());
+    FakeMainProgram program(m_dir.Path());
+    ASSERT_TRUE(WaitForCondition([&] { return IsProgramRunning(program.Path(), ::getuid()); }));
+    EXPECT_EQ(Forward({"/showavailablebackups", "/srv/data"}).exitCode, Forwarder::kNotDelivered);
 }
 
 }  // namespace

@@ -433,8 +433,6 @@ int main(int argc, char** argv)
     SetEnv("XDG_RUNTIME_DIR", root / "home/runtime");
     SetEnv("TMPDIR", root / "home/tmp");
     fs::permissions(root / "home/runtime", fs::perms::owner_all);
-    // A port of its own, so that a Harbell running on this machine is not disturbed.
-    ::setenv("HARBELL_COMMAND_PORT", std::to_string(20000 + ::getpid() % 20000).c_str(), 1);
 
     // No accessibility bridge: it talks to a bus of its own that the tests do not need.
     ::setenv("NO_AT_BRIDGE", "1", 1);

@@ -151,8 +151,7 @@ void ExpectBackupsAfterARealRestart(const wxString& title)
         {"XDG_CONFIG_HOME", (copy / "config").string()},
         {"XDG_CACHE_HOME", (copy / "cache").string()},
         {"XDG_RUNTIME_DIR", "\x01unset"},
-        {"TMPDIR", (copy / "tmp").string()},
-        {"HARBELL_COMMAND_PORT", std::to_string(40000 + (::getpid() + 7) % 20000)}};
+        {"TMPDIR", (copy / "tmp").string()}};
     gui::ChildProcess harbell({ProjectBinaryDir() + "/Harbell"}, env, second / "log.txt");
     // This program's own events keep flowing meanwhile.
     gui::PumpUntil([&] { return count("_d") != 0 || count("_f") != fulls || !harbell.Running(); },

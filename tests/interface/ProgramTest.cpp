@@ -55,7 +55,6 @@ TEST(ProgramTest, RunsWithoutATrayAndItsTimerStillBacksUp)
         {"XDG_CACHE_HOME", (home / "cache").string()},
         {"XDG_RUNTIME_DIR", "\x01unset"},
         {"TMPDIR", (home / "tmp").string()},
-        {"HARBELL_COMMAND_PORT", std::to_string(40000 + ::getpid() % 20000)},
         {"DISPLAY", "\x01unset"}};
     fs::create_directories(home / "tmp");
     gui::ChildProcess harbell({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", kHarbell}, env, dir / "log.txt");

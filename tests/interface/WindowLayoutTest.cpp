@@ -232,8 +232,7 @@ TEST(WindowLayoutTest, ComesBackWhereItWasLeft)
         {"XDG_CONFIG_HOME", (home / "config").string()},
         {"XDG_CACHE_HOME", (home / "cache").string()},
         {"XDG_RUNTIME_DIR", "\x01unset"},
-        {"TMPDIR", (home / "tmp").string()},
-        {"HARBELL_COMMAND_PORT", std::to_string(40000 + (::getpid() + 7) % 20000)}};
+        {"TMPDIR", (home / "tmp").string()}};
     // Every wait below keeps this test program's own events flowing.
     ScreenRect screen;
     std::sscanf(Xdotool({"getdisplaygeometry"}).c_str(), "%d %d", &screen.Width, &screen.Height);

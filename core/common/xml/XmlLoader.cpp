@@ -282,8 +282,13 @@ XmlLoadError LoadXmlDocumentFile(const wxString& path, wxXmlDocument& document, 
     UniqueFd fd(::open(ToFsBytes(path).c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.Valid())
         return XmlLoadError::Unreadable;
+    return LoadXmlDocumentFd(fd.Get(), document, limits);
+}
+
+XmlLoadError LoadXmlDocumentFd(int fd, wxXmlDocument& document, const XmlLimits& limits)
+{
     struct stat info {};
-    if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return XmlLoadError::Unreadable;
     if (limits.maxBytes != 0 && static_cast<std::uint64_t>(info.st_size) > limits.maxBytes)
         return XmlLoadError::TooLarge;
@@ -293,7 +298,7 @@ XmlLoadError LoadXmlDocumentFile(const wxString& path, wxXmlDocument& document, 
     std::vector<char> buffer(1 << 16);
     std::uint64_t total = 0;
     for (;;) {
-        const ssize_t n = ::read(fd.Get(), buffer.data(), buffer.size());
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)

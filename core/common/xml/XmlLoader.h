@@ -35,6 +35,8 @@ enum class XmlLoadError {
 XmlLoadError LoadXmlDocument(std::string_view bytes, wxXmlDocument& document, const XmlLimits& limits = {});
 // The same for a file, read as a stream.
 XmlLoadError LoadXmlDocumentFile(const wxString& path, wxXmlDocument& document, const XmlLimits& limits = {});
+// The same for an open file (a regular file, read from its current offset).
+XmlLoadError LoadXmlDocumentFd(int fd, wxXmlDocument& document, const XmlLimits& limits = {});
 
 // True for the errors that say the document itself is damaged (too large, too deep,
 // malformed), as against one that could not be read.

@@ -345,12 +345,32 @@ TEST_F(AppStartupTest, CommandLineVerbs)
     }
 }
 
+TEST_F(AppStartupTest, ACommandServerThatCannotListenIsReported)
+{
+    TempDir channel;
+    ScopedEnv socket("HARBELL_COMMAND_SOCKET", (channel / "command").string());
+    {
+        // Another program of the user's listens there already.
+        Server other;
+        EXPECT_FALSE(AppStartup::StartCommandServer());
+        fs::permissions(channel.Path(), fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add);
+        EXPECT_FALSE(AppStartup::StartCommandServer());
+    }
+    const auto notifications = Logger::Get().GetNotifications();
+    ASSERT_EQ(notifications.size(), 2u);
+    for (const auto& notification : notifications) {
+        EXPECT_EQ(notification.Kind, NotificationType::Error);
+        EXPECT_NE(notification.Message.Find("commands"), wxNOT_FOUND) << notification.Message;
+    }
+    EXPECT_NE(notifications[0].Message.Find("Another program listens"), wxNOT_FOUND) << notifications[0].Message;
+    EXPECT_NE(notifications[1].Message.Find("not a private folder"), wxNOT_FOUND) << notifications[1].Message;
+}
+
 TEST_F(AppStartupTest, ASecondStartHandsItsVerbToTheFirstAndEnds)
 {
-    ServerOptions options;
-    options.port = 0;
-    Server first(options);
-    ScopedEnv port("HARBELL_COMMAND_PORT", std::to_string(first.GetPort()));
+    TempDir channel;
+    ScopedEnv socket("HARBELL_COMMAND_SOCKET", (channel / "command").string());
+    Server first;
     FakeInstanceLock lock;
     ScopedInstance<InstanceLock> useLock{lock};
 

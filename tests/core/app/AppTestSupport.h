@@ -30,6 +30,15 @@ public:
     }
 };
 
+// The paths of the queued imports.
+inline std::vector<std::string> Drain(LockedQueue<ImportRequest>& queue)
+{
+    std::vector<std::string> paths;
+    while (auto request = queue.TryPop())
+        paths.push_back(request->Path.utf8_string());
+    return paths;
+}
+
 template <class Queue>
 std::vector<std::string> Drain(Queue& queue)
 {

@@ -35,7 +35,7 @@ public:
         Record("run tests");
     }
     void RushJob(const wxString& title) override { Record("rush " + title.utf8_string()); }
-    void ImportJobsFromPath(const wxString& path) override { Record("import " + path.utf8_string()); }
+    void ImportJobs(const ImportRequest& request) override { Record("import " + request.Path.utf8_string()); }
     void RestartTimers() override { Record("restart timers"); }
     void ServeCloudUploads() override { ++cloudServes; }
     bool DeleteShadowCopy(const wxString& id) override
@@ -92,7 +92,7 @@ protected:
             backups.m_ShowBackupsQueue.Push(wxString("/b") + n);
             backups.m_CreateJobQueue.Push(wxString("/c") + n);
             requests.m_RushJobQueue.Push(wxString("Job ") + n);
-            jobs.m_ImportQueue.Push(wxString("/i") + n);
+            jobs.m_ImportQueue.Push({wxString("/i") + n, nullptr});
             jobs.m_TimerRestartQueue.Push(true);
         }
         m_actions.testRequests = 2;

@@ -260,8 +260,8 @@ TEST_F(JobBundleTest, UnreadableOrEmptyBundles)
 
     // Another root name is accepted; the queue hands one path per pump tick.
     WriteFile(Bundle("other.harbelljobs"), "<Whatever><Jobs>" + JobElement("From queue") + "</Jobs></Whatever>");
-    JobManager::Get().QueueImport(wxString::FromUTF8(Bundle("other.harbelljobs")));
-    JobManager::Get().QueueImport(wxString::FromUTF8(Bundle("bad.harbelljobs")));
+    JobManager::Get().QueueImport({wxString::FromUTF8(Bundle("other.harbelljobs")), nullptr});
+    JobManager::Get().QueueImport({wxString::FromUTF8(Bundle("bad.harbelljobs")), nullptr});
     JobManager::Get().ServeImportQueue();
     EXPECT_TRUE(JobManager::Get().HasJob("From queue"));
     EXPECT_EQ(JobManager::Get().m_ImportQueue.Size(), 1u);

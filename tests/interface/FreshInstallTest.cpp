@@ -120,8 +120,7 @@ TEST(FreshInstallTest, TheFirstStartAsksBeforeAnythingIsSentThenOffersTheWizard)
         {"HARBELL_PROGRAM_DIR", program.string() + "/"},
         {"HARBELL_NAUTILUS_EXTENSION_DIR", (dir / "extensions").string()},
         {"HARBELL_STATS_LIBRARY", ProjectBinaryDir() + "/tests/libfake_harbstats.so"},
-        {"FAKE_STATS_LOG_FILE", stats.string()},
-        {"HARBELL_COMMAND_PORT", std::to_string(40000 + (::getpid() + 11) % 20000)}};
+        {"FAKE_STATS_LOG_FILE", stats.string()}};
     gui::ChildProcess harbell({kHarbell}, env, dir / "log.txt");
 
     const std::string welcome = WaitForWindow(harbell, "^Welcome to Harbell$");

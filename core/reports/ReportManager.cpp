@@ -122,6 +122,10 @@ bool ReportManager::ShowReport(const wxString& page)
 {
     wxLogNull noToolkitMessages;
     wxString error;
+    // The folder lies in the temp folder, which may have been emptied since it was made.
+    std::error_code missing;
+    if (m_Prepared && !fs::is_directory(ToFsPath(GetReportFolder()), missing))
+        Reset();
     if (!m_Prepared && !PrepareFolder(error)) {
         ShowError(error);
         return false;

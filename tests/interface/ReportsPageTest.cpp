@@ -81,7 +81,8 @@ TEST(ReportsPageTest, ReportsOfTheTickedJobsShowInTheWebViewWithTheirCharts)
     EXPECT_FALSE(frame->IsBlankReportShown());
     ASSERT_TRUE(gui::PumpUntil([&] { return ReportLoaded(view); }, 20s));
     // The manual job has no backup yet: the no-data page, with its picture from the report folder.
-    EXPECT_EQ(Evaluate(view, "document.title"), "\"Manual Documents\" - \"Backup Activities\"");
+    EXPECT_EQ(Evaluate(view, "document.title"), "\"Manual Documents\" - \"Backup Activities\"")
+        << Evaluate(view, "document.body.innerText");
     EXPECT_EQ(Evaluate(view, "typeof Chart + ' ' + typeof sorttable"), "function object");
     EXPECT_EQ(Evaluate(view, "String(document.images[0].complete && document.images[0].naturalWidth > 0)"), "true");
 

@@ -79,6 +79,19 @@ TEST_F(ReportManagerTest, ShowsPagesFromOnePrivateFolderThatDoesNotGrow)
     EXPECT_TRUE(m_view.pages.empty());
 }
 
+TEST_F(ReportManagerTest, AReportFolderRemovedMeanwhileIsMadeAgain)
+{
+    ASSERT_TRUE(m_manager.ShowReport("<html>one</html>"));
+    // The temp folder was emptied while the program ran.
+    fs::remove_all(Folder());
+    ASSERT_TRUE(m_manager.ShowReport("<html>two</html>"));
+    ASSERT_EQ(m_view.files.size(), 2u);
+    EXPECT_EQ(ReadFile(ToFsPath(m_view.files[1])), "<html>two</html>");
+    for (const wxString& asset : ReportManager::AssetNames())
+        EXPECT_TRUE(fs::exists(Folder() / std::string(asset.utf8_str()))) << asset;
+    EXPECT_TRUE(m_view.pages.empty());
+}
+
 TEST_F(ReportManagerTest, AFolderThatIsALinkIsRefused)
 {
     const fs::path elsewhere = m_home.Home() / "elsewhere";

@@ -21,6 +21,7 @@
 
 #include "core/app/AnalyticsManager.h"
 #include "core/app/AppStartup.h"
+#include "core/app/HelpPages.h"
 #include "core/app/Newsletter.h"
 #include "core/app/WindowLayout.h"
 #include "core/app/Server.h"
@@ -30,6 +31,7 @@
 #include "core/common/DetachedThread.h"
 #include "core/common/Formatting.h"
 #include "core/common/Paths.h"
+#include "core/common/Utf8.h"
 #include "core/foundation/BackgroundOperation.h"
 #include "core/foundation/GuiDispatcher.h"
 #include "core/foundation/InterfaceManager.h"
@@ -571,6 +573,45 @@ void HarbellFrame::OnRibbonNewsletter(wxRibbonButtonBarEvent& event)
         return;
     }
     m_pJobWindows->ShowNewsletterSignup();
+}
+
+void HarbellFrame::OnRibbonUserSupport(wxRibbonButtonBarEvent&)
+{
+    AnalyticsManager::Get().SendEvent("Ribbon User Support", "Usage");
+    OpenHelpAddress(SupportAddress());
+}
+
+void HarbellFrame::OnRibbonFaq(wxRibbonButtonBarEvent&)
+{
+    AnalyticsManager::Get().SendEvent("Ribbon Frequently Asked Question", "Usage");
+    OpenHelpAddress(GuideAddress(GuideSection::Questions));
+}
+
+void HarbellFrame::OnRibbonSubmitFeedback(wxRibbonButtonBarEvent&)
+{
+    AnalyticsManager::Get().SendEvent("Ribbon Submit Feedback", "Usage");
+    OpenHelpAddress(FeedbackAddress());
+}
+
+void HarbellFrame::OpenHelpAddress(const std::string& address)
+{
+    const bool guide = address.rfind("file:", 0) == 0;
+    if (guide && !wxFileName::FileExists(FromFsBytes(GuideFile()))) {
+        wxMessageBox(wxString::Format(_("The user guide is missing: %s was not found. Reinstall Harbell to restore it."),
+                                      FromFsBytes(GuideFile())),
+                     "Harbell", wxOK | wxICON_WARNING | wxCENTRE, this);
+        return;
+    }
+    bool opened = false;
+    {
+        wxBusyCursor busy;
+        opened = Launcher::Get().Open(address);
+    }
+    if (!opened)
+        wxMessageBox(wxString::Format(_("Harbell could not open %s. Check that a web browser is installed and set as "
+                                        "the default, or open the address yourself."),
+                                      wxString::FromUTF8(address)),
+                     "Harbell", wxOK | wxICON_WARNING | wxCENTRE, this);
 }
 
 // ---- Views and page switching ----------------------------------------------------
@@ -1426,11 +1467,7 @@ void HarbellFrame::RunJobCommand(JobCommand command)
         ApplyColumnVisibility();
         break;
     case JobCommand::KeyboardShortcuts: m_pJobWindows->ShowKeyboardShortcuts(); break;
-    case JobCommand::Help: {
-        wxBusyCursor busy;
-        Launcher::Get().Open(HelpPageAddress);
-        break;
-    }
+    case JobCommand::Help: OpenHelpAddress(GuideAddress(GuideSection::Contents)); break;
     case JobCommand::About: m_pJobWindows->ShowAbout(); break;
     case JobCommand::LeftPane: ToggleLeftPane(); break;
     case JobCommand::Schedule: {

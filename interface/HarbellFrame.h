@@ -125,6 +125,8 @@ public:
     // backup and test lists, and each view's left pane.
     void ReapplyInterfaceSettings();
     void ToggleLeftPane();
+    // Opens a help page or the user guide in the desktop's browser; says so when it cannot.
+    void OpenHelpAddress(const std::string& address);
     void InstallKeyboardShortcuts();
     void OnShortcutKey(wxKeyEvent& event);
 
@@ -204,6 +206,9 @@ protected:
     void OnRibbonToggleLeftPane(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
     void OnRibbonAbout(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
     void OnRibbonNewsletter(wxRibbonButtonBarEvent& event) override;
+    void OnRibbonUserSupport(wxRibbonButtonBarEvent& event) override;
+    void OnRibbonFaq(wxRibbonButtonBarEvent& event) override;
+    void OnRibbonSubmitFeedback(wxRibbonButtonBarEvent& event) override;
     void OnRibbonHelp(wxRibbonButtonBarEvent& event) override { RunCommand(event.GetId()); }
     void OnRibbonManageCloudStorageAccounts(wxRibbonButtonBarEvent& event) override;
     // Tools page commands (HarbellFrameTools.cpp).

@@ -11,6 +11,7 @@
 // (compile definitions); the defaults keep a development build away from any real service.
 #ifndef HARBELL_SITE_ADDRESS
 #define HARBELL_SITE_ADDRESS "https://www.harbell.example"
+#define HARBELL_SITE_ADDRESS_IS_PLACEHOLDER
 #endif
 #ifndef HARBELL_SUPPORT_MAIL_ADDRESS
 #define HARBELL_SUPPORT_MAIL_ADDRESS ""
@@ -37,6 +38,11 @@ inline constexpr char LaunchMarkerFileName[] = "launch.hbl";  // in the program 
 // The maker's site.
 #define HARBELL_CAMPAIGN "?utm_source=harbell&utm_medium=app&utm_campaign="
 inline constexpr char SiteAddress[] = HARBELL_SITE_ADDRESS;
+#ifdef HARBELL_SITE_ADDRESS_IS_PLACEHOLDER
+inline constexpr bool SiteAddressIsSet = false;  // the placeholder site has no pages to open
+#else
+inline constexpr bool SiteAddressIsSet = true;
+#endif
 inline constexpr char UpdatesManifestAddress[] = HARBELL_SITE_ADDRESS "/updates/updates.xml";
 inline constexpr char TranslationsManifestAddress[] = HARBELL_SITE_ADDRESS "/updates/translations.xml";
 inline constexpr char HomePageAddress[] = HARBELL_SITE_ADDRESS "/" HARBELL_CAMPAIGN "app-launch";

@@ -16,6 +16,7 @@
 #include "interface/AppFrameBase.h"
 #include "interface/HarbellFrame.h"
 #include "interface/KeyboardShortcutsDialog.h"
+#include "platform/ProgramFolder.h"
 #include "platform/fake/FakeLauncher.h"
 #include "tests/interface/DialogDriving.h"
 #include "tests/interface/GuiTestSupport.h"
@@ -120,7 +121,7 @@ TEST(KeyboardShortcutsTest, ShowsTheTableOfNamesShortcutsAndDescriptions)
     }
 }
 
-// F1, which the table lists, opens the help pages in the desktop's browser.
+// F1, which the table lists, opens the user guide beside the program in the desktop's browser.
 TEST(KeyboardShortcutsTest, F1OpensTheHelpPages)
 {
     HarbellFrame* frame = gui::Frame();
@@ -137,7 +138,7 @@ TEST(KeyboardShortcutsTest, F1OpensTheHelpPages)
     const std::vector<FakeLauncher::Call> calls = launcher.Calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].kind, FakeLauncher::Kind::Open);
-    EXPECT_EQ(calls[0].target, HelpPageAddress);
+    EXPECT_EQ(calls[0].target, "file://" + GetProgramFolder() + "guide/index.html");
 }
 
 // Letters, Shift+letters, Delete and Ctrl+A typed into a text field of the main window stay

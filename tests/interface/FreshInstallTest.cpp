@@ -109,18 +109,12 @@ TEST(FreshInstallTest, TheFirstStartAsksBeforeAnythingIsSentThenOffersTheWizard)
     fs::create_directories(home / "tmp");
     const fs::path stats = dir / "stats.log";
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    const std::map<std::string, std::string> env = {
-        {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + (sanitizer ? ":" : "") + "detect_leaks=0"},
-        {"HOME", home.string()},
-        {"XDG_DATA_HOME", (home / "data").string()},
-        {"XDG_CONFIG_HOME", (home / "config").string()},
-        {"XDG_CACHE_HOME", (home / "cache").string()},
-        {"XDG_RUNTIME_DIR", "\x01unset"},
-        {"TMPDIR", (home / "tmp").string()},
-        {"HARBELL_PROGRAM_DIR", program.string() + "/"},
-        {"HARBELL_NAUTILUS_EXTENSION_DIR", (dir / "extensions").string()},
-        {"HARBELL_STATS_LIBRARY", ProjectBinaryDir() + "/tests/libfake_harbstats.so"},
-        {"FAKE_STATS_LOG_FILE", stats.string()}};
+    std::map<std::string, std::string> env = gui::HomeEnvironment(home);
+    env.insert({{"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + (sanitizer ? ":" : "") + "detect_leaks=0"},
+                {"HARBELL_PROGRAM_DIR", program.string() + "/"},
+                {"HARBELL_NAUTILUS_EXTENSION_DIR", (dir / "extensions").string()},
+                {"HARBELL_STATS_LIBRARY", FakeStatsLibrary()},
+                {"FAKE_STATS_LOG_FILE", stats.string()}});
     gui::ChildProcess harbell({kHarbell}, env, dir / "log.txt");
 
     const std::string welcome = WaitForWindow(harbell, "^Welcome to Harbell$");

@@ -96,6 +96,18 @@ void AskToClose(unsigned long window);
 // 0xRRGGBB (a 24-bit display); empty when the display cannot be read.
 std::vector<unsigned long> ScreenPixels(int x, int y, int width, int height);
 
+// The environment of a program started on a home folder of its own: HOME and the XDG
+// folders below it, no runtime folder, TMPDIR in it (the caller makes that folder).
+inline std::map<std::string, std::string> HomeEnvironment(const fs::path& home)
+{
+    return {{"HOME", home.string()},
+            {"XDG_DATA_HOME", (home / "data").string()},
+            {"XDG_CONFIG_HOME", (home / "config").string()},
+            {"XDG_CACHE_HOME", (home / "cache").string()},
+            {"XDG_RUNTIME_DIR", "\x01unset"},
+            {"TMPDIR", (home / "tmp").string()}};
+}
+
 // A child process with extra environment, killed (SIGTERM, then SIGKILL) on destruction.
 class ChildProcess {
 public:

@@ -145,13 +145,7 @@ void ExpectBackupsAfterARealRestart(const wxString& title)
         return found;
     };
     const size_t fulls = count("_f");
-    const std::map<std::string, std::string> env = {
-        {"HOME", copy.string()},
-        {"XDG_DATA_HOME", (copy / "data").string()},
-        {"XDG_CONFIG_HOME", (copy / "config").string()},
-        {"XDG_CACHE_HOME", (copy / "cache").string()},
-        {"XDG_RUNTIME_DIR", "\x01unset"},
-        {"TMPDIR", (copy / "tmp").string()}};
+    const std::map<std::string, std::string> env = gui::HomeEnvironment(copy);
     gui::ChildProcess harbell({ProjectBinaryDir() + "/Harbell"}, env, second / "log.txt");
     // This program's own events keep flowing meanwhile.
     gui::PumpUntil([&] { return count("_d") != 0 || count("_f") != fulls || !harbell.Running(); },

@@ -48,14 +48,8 @@ TEST(ProgramTest, RunsWithoutATrayAndItsTimerStillBacksUp)
                                           wxDateTime::Now() + wxTimeSpan::Seconds(gui::kChildStartMargin.count()));
     ASSERT_TRUE(SettingsFileParser::SaveJobToFile(job, wxString::FromUTF8((jobs / "Nightly.harbelljob").string())));
 
-    const std::map<std::string, std::string> env = {
-        {"HOME", home.string()},
-        {"XDG_DATA_HOME", (home / "data").string()},
-        {"XDG_CONFIG_HOME", (home / "config").string()},
-        {"XDG_CACHE_HOME", (home / "cache").string()},
-        {"XDG_RUNTIME_DIR", "\x01unset"},
-        {"TMPDIR", (home / "tmp").string()},
-        {"DISPLAY", "\x01unset"}};
+    std::map<std::string, std::string> env = gui::HomeEnvironment(home);
+    env["DISPLAY"] = "\x01unset";
     fs::create_directories(home / "tmp");
     gui::ChildProcess harbell({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", kHarbell}, env, dir / "log.txt");
     auto archives = [&] {

@@ -225,14 +225,8 @@ TEST(WindowLayoutTest, ComesBackWhereItWasLeft)
     // the web engine) leave allocations behind at exit that the leak checker would report.
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
     const std::string noLeakCheck = std::string(sanitizer ? sanitizer : "") + (sanitizer ? ":" : "") + "detect_leaks=0";
-    const std::map<std::string, std::string> env = {
-        {"ASAN_OPTIONS", noLeakCheck},
-        {"HOME", home.string()},
-        {"XDG_DATA_HOME", (home / "data").string()},
-        {"XDG_CONFIG_HOME", (home / "config").string()},
-        {"XDG_CACHE_HOME", (home / "cache").string()},
-        {"XDG_RUNTIME_DIR", "\x01unset"},
-        {"TMPDIR", (home / "tmp").string()}};
+    std::map<std::string, std::string> env = gui::HomeEnvironment(home);
+    env["ASAN_OPTIONS"] = noLeakCheck;
     // Every wait below keeps this test program's own events flowing.
     ScreenRect screen;
     std::sscanf(Xdotool({"getdisplaygeometry"}).c_str(), "%d %d", &screen.Width, &screen.Height);

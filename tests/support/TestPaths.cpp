@@ -24,3 +24,8 @@ const std::string& ProjectSourceDir()
     }();
     return dir;
 }
+
+std::string FakeStatsLibrary(const std::string& variant)
+{
+    return ProjectBinaryDir() + "/tests/libfake_harbstats" + variant + ".so";
+}

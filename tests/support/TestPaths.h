@@ -8,3 +8,7 @@
 // compiled object names either folder and the compiler cache serves every clone.
 const std::string& ProjectSourceDir();
 const std::string& ProjectBinaryDir();
+
+// The stand-in for the usage-statistics library built beside the test programs;
+// `variant` "_incomplete" names the one without its send-exception entry.
+std::string FakeStatsLibrary(const std::string& variant = "");

@@ -15,12 +15,6 @@
 
 namespace {
 
-// The stand-ins for the usage-statistics library, built beside the test program.
-std::string FakeStatsLibrary(const std::string& variant = "")
-{
-    return ProjectBinaryDir() + "/tests/libfake_harbstats" + variant + ".so";
-}
-
 // The fake library's own hooks, reached through a second handle on the same loaded file.
 class FakeStats {
 public:

@@ -212,9 +212,9 @@ TEST_F(AppStartupTest, FirstRunStatisticsWaitForTheFirstRunWindowsAnswer)
 {
     FakeNetworkStatus online{true};
     ScopedInstance<NetworkStatus> useNetwork{online};
-    ScopedEnv library("HARBELL_STATS_LIBRARY", ProjectBinaryDir() + "/tests/libfake_harbstats.so");
+    ScopedEnv library("HARBELL_STATS_LIBRARY", FakeStatsLibrary());
     // The fake's own hooks, through a second handle on the file the program loads.
-    wxDynamicLibrary fake(ProjectBinaryDir() + "/tests/libfake_harbstats.so", wxDL_NOW);
+    wxDynamicLibrary fake(FakeStatsLibrary(), wxDL_NOW);
     auto log = reinterpret_cast<const char* (*)()>(fake.GetSymbol("fakeStatsLog"));
     auto reset = reinterpret_cast<void (*)(bool)>(fake.GetSymbol("fakeStatsReset"));
     ASSERT_TRUE(log && reset);

@@ -305,6 +305,21 @@ protected:
         return chain;
     }
 
+    // The chain the damage tests break, F <- I1 <- I2 <- I3 then D4 on F, with a copy of
+    // its backup folder that PutBackPristineChain() restores before each case.
+    std::vector<Link> MakeDamageChain()
+    {
+        std::vector<Link> chain = MakeChain("IIID");
+        fs::copy(BackupFolder(), PristineChain(), fs::copy_options::recursive);
+        return chain;
+    }
+    void PutBackPristineChain()
+    {
+        fs::remove_all(BackupFolder());
+        fs::copy(PristineChain(), BackupFolder(), fs::copy_options::recursive);
+    }
+    fs::path PristineChain() const { return m_home.Home() / "pristine"; }
+
     Outcome Restore(const Link& link)
     {
         return Restore(link.type, link.path);
@@ -494,16 +509,13 @@ std::string EntryStartingWith(const wxString& archive, const std::string& prefix
 TEST_F(ChainRestoreFixture, DamagedChainsFailWithTheirOwnLineAndLeaveTheDestinationAlone)
 {
     ListJob(false);
-    // F <- I1 <- I2 <- I3, then D4 on F.
-    const std::vector<Link> chain = MakeChain("IIID");
+    const std::vector<Link> chain = MakeDamageChain();
     ASSERT_FALSE(HasFailure());
     const Link& full = chain[0];
     const Link& i1 = chain[1];
     const Link& i2 = chain[2];
     const Link& i3 = chain[3];
     const Link& d4 = chain[4];
-    const fs::path pristine = m_home.Home() / "pristine";
-    fs::copy(BackupFolder(), pristine, fs::copy_options::recursive);
 
     struct Case {
         const char* name;
@@ -535,8 +547,7 @@ TEST_F(ChainRestoreFixture, DamagedChainsFailWithTheirOwnLineAndLeaveTheDestinat
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(BackupFolder());
-        fs::copy(pristine, BackupFolder(), fs::copy_options::recursive);
+        PutBackPristineChain();
         c.damage();
 
         // Into a folder the user already has, answering Overwrite: it stays as it was.
@@ -566,16 +577,13 @@ TEST_F(ChainRestoreFixture, DamagedChainsFailWithTheirOwnLineAndLeaveTheDestinat
 TEST_F(ChainRestoreFixture, DamagedEntriesCostOnlyTheFilesTheyHeld)
 {
     ListJob(false);
-    // F <- I1 <- I2 <- I3, then D4 on F.
-    const std::vector<Link> chain = MakeChain("IIID");
+    const std::vector<Link> chain = MakeDamageChain();
     ASSERT_FALSE(HasFailure());
     const Link& full = chain[0];
     const Link& i1 = chain[1];
     const Link& i2 = chain[2];
     const Link& i3 = chain[3];
     const Link& d4 = chain[4];
-    const fs::path pristine = m_home.Home() / "pristine";
-    fs::copy(BackupFolder(), pristine, fs::copy_options::recursive);
 
     struct Case {
         const char* name;
@@ -596,8 +604,7 @@ TEST_F(ChainRestoreFixture, DamagedEntriesCostOnlyTheFilesTheyHeld)
     const TestTree mine{{"mine.txt", "the user's own file"}, {"big/data.bin", "older"}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(BackupFolder());
-        fs::copy(pristine, BackupFolder(), fs::copy_options::recursive);
+        PutBackPristineChain();
         const std::string entry = DamageEntryData(ToFsPath(c.damaged.path), EntryStartingWith(c.damaged.path,
                                                                                                 c.entryPrefix));
         fs::remove_all(Chosen());

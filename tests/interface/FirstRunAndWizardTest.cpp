@@ -429,6 +429,7 @@ TEST_F(FirstRunAndWizardTest, AMissingDestinationIsAnnouncedAndMadeOnFinish)
         }
         ASSERT_TRUE(picker->IsShownOnScreen()) << "on the Destinations page";
         auto* note = Find<wxWindow>(wizard, "DestinationNote");
+        ASSERT_NE(note, nullptr);
         EXPECT_EQ(ChooserFolder(picker), home);
         EXPECT_FALSE(note->IsShown());
 

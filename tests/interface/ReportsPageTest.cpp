@@ -140,7 +140,7 @@ TEST(ReportsPageTest, ARightClickOnAReportOpensNoMenu)
     const int after = gui::MappedPopupCount();
     sim.Char(WXK_ESCAPE);
     gui::Settle();
-    EXPECT_EQ(after, before);
+    EXPECT_LE(after, before) << "a menu opened";  // a tooltip left by an earlier test may close meanwhile
 }
 
 TEST(ReportsPageTest, DashboardListsTheJobsAndTheRunsNotifications)

@@ -2,14 +2,17 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/filename.h>
 #include <wx/filepicker.h>
 #include <wx/listbox.h>
+#include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
+#include <wx/utils.h>
 
 #include "core/jobs/JobManager.h"
 #include "interface/AppFrameBitmaps.h"
@@ -125,6 +128,11 @@ AddJobWizardDialogBase::AddJobWizardDialogBase(wxWindow* parent, wxWindowID id, 
                                                     wxDefaultValidator, "BackupFolderPicker");
         m_pBackupFolderPicker->SetFont(UiFont(11));
         column->Add(m_pBackupFolderPicker, 0, wxALL | wxEXPAND, border);
+        m_pDestinationNote =
+            DialogParts::Label(page, "This folder does not exist yet. It will be made when you click Finish.");
+        m_pDestinationNote->SetName("DestinationNote");
+        m_pDestinationNote->Hide();
+        column->Add(m_pDestinationNote, 0, wxLEFT | wxRIGHT | wxEXPAND, border);
         m_pAdvancedButtons[2] = AddAdvanced(page, column, "DestinationsAdvancedButton");
     }
 
@@ -174,6 +182,52 @@ AddJobWizardDialog::AddJobWizardDialog(wxWindow* parent)
     for (wxWindow* window : m_pTypeBitmaps)
         window->SetCursor(wxCursor(wxCURSOR_HAND));
     m_pSources->SetJob(&m_Job);
+    m_pBackupFolderPicker->Bind(wxEVT_DIRPICKER_CHANGED, [this](wxFileDirPickerEvent& event) {
+        UpdateDestination();
+        event.Skip();
+    });
+    if (wxTextCtrl* text = m_pBackupFolderPicker->GetTextCtrl())
+        text->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+            UpdateDestination();
+            event.Skip();
+        });
+    UpdateDestination();
+}
+
+wxString AddJobWizardDialog::DestinationText() const
+{
+    const wxTextCtrl* text = m_pBackupFolderPicker->GetTextCtrl();
+    return (text ? text->GetValue() : m_pBackupFolderPicker->GetPath()).Strip(wxString::both);
+}
+
+void AddJobWizardDialog::UpdateDestination()
+{
+    const wxString folder = DestinationText();
+    const bool exists = !folder.empty() && wxDirExists(folder);
+    // Given a folder that is not there, or none, the toolkit's chooser opens on its recent
+    // files, where no folder can be opened: it opens in the home folder then.
+    m_pBackupFolderPicker->SetInitialDirectory(exists ? folder : wxGetHomeDir());
+    if (!exists)
+        if (auto* button = dynamic_cast<wxDirButton*>(m_pBackupFolderPicker->GetPickerCtrl()))
+            button->SetPath(wxString());  // the typed text stays; only the chooser forgets it
+    if (m_pDestinationNote->IsShown() != (!folder.empty() && !exists)) {
+        m_pDestinationNote->Show(!folder.empty() && !exists);
+        m_pDestinationsPage->Layout();
+    }
+}
+
+bool AddJobWizardDialog::MakeDestination()
+{
+    const wxString folder = DestinationText();
+    if (folder.empty() || wxDirExists(folder))
+        return true;
+    wxLogNull noToolkitMessage;  // the tip says it
+    if (wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+        return true;
+    DialogParts::ShowTip(wxEmptyString,
+                         wxString::Format(DialogParts::T("The folder \"%s\" could not be made."), folder),
+                         m_pBackupFolderPicker);
+    return false;
 }
 
 void AddJobWizardDialog::AddDefaultSchedule()
@@ -223,12 +277,14 @@ void AddJobWizardDialog::OnPageChanging(wxWizardEvent& event)
     } else if (page == m_pSourcesPage && m_pSources->IsEmpty()) {
         DialogParts::ShowTip(wxEmptyString, DialogParts::T("Please add some files to backup."), m_pSources->Files());
         event.Veto();
+    } else if (page == m_pDestinationsPage && event.GetDirection() && !MakeDestination()) {
+        event.Veto();
     }
 }
 
 void AddJobWizardDialog::OnFinished(wxWizardEvent&)
 {
-    AddJobWizardModel::Finish(m_Job, m_pBackupFolderPicker->GetPath());
+    AddJobWizardModel::Finish(m_Job, DestinationText());
 }
 
 void AddJobWizardDialog::OnJobTypeCheck(int type)

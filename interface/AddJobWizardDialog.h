@@ -13,6 +13,7 @@ class wxButton;
 class wxCheckBox;
 class wxDirPickerCtrl;
 class wxStaticBitmap;
+class wxStaticText;
 class wxStyledTextCtrl;
 class wxTextCtrl;
 
@@ -42,6 +43,7 @@ protected:
     wxStaticBitmap* m_pTypeBitmaps[5] = {};
     std::unique_ptr<SourcesListControls> m_pSources;
     wxDirPickerCtrl* m_pBackupFolderPicker = nullptr;
+    wxStaticText* m_pDestinationNote = nullptr;  // shown while the typed folder does not exist
     wxButton* m_pAdvancedButtons[3] = {};
 };
 
@@ -66,6 +68,11 @@ protected:
 
 private:
     int ChosenType() const;
+    wxString DestinationText() const;
+    // Shows the note when the folder is missing; points the chooser at the folder, else home.
+    void UpdateDestination();
+    // Makes a missing destination folder; false (and a tip) when it cannot be made.
+    bool MakeDestination();
 
     Job m_Job;
 };

@@ -552,6 +552,8 @@ void AppFrameBase::BuildReportsPage()
     }
     if (m_ReportView) {
         m_ReportView->SetFont(UiFont(12));
+        // A report is a document, not a site: no Back, Forward or Reload on a right click.
+        m_ReportView->EnableContextMenu(false);
         rightSizer->Add(m_ReportView, 1, wxEXPAND | wxALL, FromDIP(5));
     } else {
         rightSizer->AddStretchSpacer(1);

@@ -82,6 +82,9 @@ public:
     std::int32_t GetDuration() const { return m_Duration; }
     std::thread* GetThread() const { return m_pThread; }
     void SetThread(std::thread* thread) { m_pThread = thread; }  // not owned
+    // Starts the run's time again: called when the work begins after the run has waited
+    // for the user's answers, which are not part of its duration.
+    void RestartStopWatch() { m_StopWatch.Start(); }
 
     // The run's recent-logs entry; read once EndOperation has fixed the duration and
     // status text. `backupFile` is for test runs.

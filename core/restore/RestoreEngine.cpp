@@ -277,6 +277,14 @@ void RestoreEngine::StartRestore(const Job& job, const wxString& backupPath, Kin
             listed.SetThread(thread);
 }
 
+void RestoreEngine::StartWorkTime(const Job& job)
+{
+    std::lock_guard<std::mutex> guard(m_OperationsLock);
+    for (RestoreOperation& listed : m_Operations)
+        if (listed.GetJob().Title == job.Title)
+            listed.RestartStopWatch();
+}
+
 // ---- Workers
 
 void RestoreEngine::DoRestoreFullBackup(Job job, wxString backupPath)
@@ -303,6 +311,7 @@ OperationStatus RestoreEngine::RunFullRestore(const Job& job, const wxString& ba
     const std::optional<restore_steps::RestoreDestination> chosen = restore_steps::ChooseDestination(job, unchosen);
     if (!chosen)
         return unchosen;
+    StartWorkTime(job);
     const wxString& chosenFolder = chosen->chosenFolder;
     const wxString& destination = chosen->destination;
     const bool overwrite = chosen->overwrite;

@@ -143,6 +143,8 @@ private:
 
     enum class Kind { Full, Differential, Incremental };
     void StartRestore(const Job& job, const wxString& backupPath, Kind kind);
+    // The listed run of the job counts its time from now: the user has answered its questions.
+    void StartWorkTime(const Job& job);
     OperationStatus RunFullRestore(const Job& job, const wxString& backupPath, const wxString& password,
                                    RestoreResult& result);
     bool DoRestoreChain(const Job& job, const wxString& backupPath, Kind kind, bool rebuildOnly,

@@ -386,6 +386,7 @@ OperationStatus RestoreEngine::RunChainRestore(const Job& job, const wxString& b
     const std::optional<restore_steps::RestoreDestination> chosen = restore_steps::ChooseDestination(job, unchosen);
     if (!chosen)
         return unchosen;
+    StartWorkTime(job);
     const wxString& chosenFolder = chosen->chosenFolder;
     const wxString& destination = chosen->destination;
     const bool overwrite = chosen->overwrite;

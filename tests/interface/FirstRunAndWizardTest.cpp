@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <deque>
 
 #include <wx/checkbox.h>
@@ -125,7 +127,7 @@ protected:
         config.SetSetting(SettingKey::EnableAnalytics, m_Analytics);
         config.SetLongSetting(SettingKey::UILanguage, m_Language);
         config.SetSetting(SettingKey::IntegrateIntoWindowsExplorer, false);
-        for (const char* title : {"First Photos", "Half Job", "Wizard Run"}) {
+        for (const char* title : {"First Photos", "Half Job", "Wizard Run", "New Place"}) {
             if (JobManager::Get().HasJob(title)) {
                 JobManager::Get().DeleteJobFile(JobManager::Get().GetJob(title));
                 JobManager::Get().EraseJob(title);
@@ -168,6 +170,59 @@ protected:
         picker->SetPath(FromFsPath(destination));
         ClickId(wizard, wxID_FORWARD);  // Finish
         EXPECT_FALSE(wizard->IsModal());
+    }
+
+    // The folder the destination's chooser opens in when its button is clicked; empty when
+    // it opens on no folder (GTK then shows its recent files, where a folder cannot be opened).
+    static std::string ChooserFolder(wxDirPickerCtrl* picker)
+    {
+        // Looked up in the toolkit the program already runs on; the tests build without GTK's headers.
+        using CurrentFolder = char* (*)(void* chooser);
+        using Free = void (*)(void* memory);
+        const auto currentFolder =
+            reinterpret_cast<CurrentFolder>(::dlsym(RTLD_DEFAULT, "gtk_file_chooser_get_current_folder"));
+        const auto free = reinterpret_cast<Free>(::dlsym(RTLD_DEFAULT, "g_free"));
+        if (!currentFolder || !free) {
+            ADD_FAILURE() << "GTK's file chooser functions are not loaded";
+            return std::string();
+        }
+        // Reads the folder the chooser shows as it opens, and cancels it.
+        class ChooserSpy : public wxModalDialogHook {
+        public:
+            ChooserSpy(CurrentFolder currentFolder, Free free) : m_currentFolder(currentFolder), m_free(free)
+            {
+                Register();
+            }
+            ~ChooserSpy() override { Unregister(); }
+            bool opened = false;
+            std::string folder;
+
+        protected:
+            int Enter(wxDialog* dialog) override
+            {
+                if (!dynamic_cast<wxDirDialog*>(dialog))
+                    return wxID_NONE;
+                opened = true;
+                // GTK settles the folder it shows once the dialog runs and has read it.
+                wxTheApp->CallAfter([this, dialog] {
+                    char* shown = nullptr;
+                    gui::PumpUntil([&] { return (shown = m_currentFolder(dialog->GetHandle())) != nullptr; }, 5s);
+                    folder = shown ? shown : "";
+                    m_free(shown);
+                    dialog->EndModal(wxID_CANCEL);
+                });
+                return wxID_NONE;
+            }
+            void Exit(wxDialog*) override {}
+
+        private:
+            CurrentFolder m_currentFolder;
+            Free m_free;
+        } spy(currentFolder, free);
+        wxWindow* button = picker->GetPickerCtrl();
+        gui::ClickAt(button, button->GetClientSize().x / 2, button->GetClientSize().y / 2);
+        EXPECT_TRUE(spy.opened) << "the chooser opens on a click";
+        return spy.folder;
     }
 
     // Basics filled with real input: the title, then the Documents tile.
@@ -345,6 +400,66 @@ std::vector<fs::path> ArchivesIn(const fs::path& folder)
 }
 
 }  // namespace
+
+// A destination typed that does not exist yet: a line under the field says it will be
+// made, and Finish makes it. The folder chooser opens in the typed folder when it exists,
+// else in the home folder, never on its recent files.
+TEST_F(FirstRunAndWizardTest, AMissingDestinationIsAnnouncedAndMadeOnFinish)
+{
+    const fs::path root = gui::GetFixture().Root / "new-place";
+    const fs::path source = root / "source";
+    const fs::path existing = root / "existing";
+    const fs::path missing = root / "not yet" / "backups";
+    WriteFile(source / "list.txt", "milk");
+    WriteFile(source / "pictures" / "beach.jpg", "sand");
+    fs::create_directories(existing);
+    const std::string home = wxGetHomeDir().utf8_string();
+    SourcesListControls::SetChooser([&](wxWindow*, bool folders) {
+        return folders ? FromFsPath(source / "pictures") : FromFsPath(source / "list.txt");
+    });
+    MessageAnswers answers;  // Yes to the offer of the wizard
+    InModal<AddJobWizardDialog>([] { App().OfferJobWizard(); }, [&](wxDialog* wizard) {
+        FillBasics(wizard, "New Place");
+        ClickId(wizard, wxID_FORWARD);
+        ToolClick(wizard, SourcesListControls::FileAdd);
+        auto* picker = Find<wxDirPickerCtrl>(wizard, "BackupFolderPicker");
+        for (int click = 0; click < 2 && !picker->IsShownOnScreen(); ++click) {
+            ClickId(wizard, wxID_FORWARD);
+            gui::Settle();
+        }
+        ASSERT_TRUE(picker->IsShownOnScreen()) << "on the Destinations page";
+        auto* note = Find<wxWindow>(wizard, "DestinationNote");
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(ChooserFolder(picker), home);
+        EXPECT_FALSE(note->IsShown());
+
+        struct Case {
+            const char* name;
+            fs::path typed;
+            bool noted;
+            std::string chooser;
+        };
+        const Case kCases[] = {
+            {"an existing folder", existing, false, existing.string()},
+            {"a missing folder", missing, true, home},
+        };
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(c.name);
+            picker->GetTextCtrl()->Clear();
+            TypeAtEnd(picker->GetTextCtrl(), c.typed.string().c_str());
+            gui::Settle();
+            EXPECT_EQ(picker->GetTextCtrl()->GetValue().utf8_string(), c.typed.string());
+            EXPECT_EQ(note->IsShownOnScreen(), c.noted);
+            EXPECT_EQ(ChooserFolder(picker), c.chooser);
+        }
+        ClickId(wizard, wxID_FORWARD);  // Finish
+        EXPECT_FALSE(wizard->IsModal());
+    });
+    SourcesListControls::SetChooser(nullptr);
+    EXPECT_TRUE(fs::is_directory(missing));
+    ASSERT_TRUE(JobManager::Get().HasJob("New Place"));
+    EXPECT_EQ(JobManager::Get().GetJob("New Place").BackupLocation.utf8_string(), missing.string() + "/");
+}
 
 // The wizard's job, changed on every page of the job editor with real input: the job file
 // holds every change, the schedule added there runs the job and its archive appears

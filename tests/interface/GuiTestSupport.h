@@ -89,6 +89,10 @@ void ClickAt(wxWindow* window, int x, int y);
 wxRibbonButtonBar* ShowRibbonButton(wxRibbonBar* ribbon, int pageIndex, int id);
 void ClickRibbonButton(wxRibbonBar* ribbon, int pageIndex, int id);
 
+// Mapped override-redirect windows directly below the root: popup menus, tooltips and
+// drop-down lists the toolkit shows on this display.
+int MappedPopupCount();
+
 // Sends the X window `window` the close request a window manager's close button sends.
 void AskToClose(unsigned long window);
 

@@ -3,6 +3,7 @@
 #include <wx/dataview.h>
 #include <wx/listbook.h>
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
 #include <wx/webview.h>
 
 #include "core/foundation/Logger.h"
@@ -111,6 +112,36 @@ TEST(ReportsPageTest, ReportsOfTheTickedJobsShowInTheWebViewWithTheirCharts)
     frame->BuildReport();
     EXPECT_NE(ReportManager::Get().GetPagePath(), shown);
     EXPECT_FALSE(frame->IsBlankReportShown());
+}
+
+// A right click on a report opens no browser menu (Back, Forward, Reload).
+TEST(ReportsPageTest, ARightClickOnAReportOpensNoMenu)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    wxWebView* view = frame->GetReportView();
+    ASSERT_NE(view, nullptr) << "the report view needs the WebKit back end";
+    EXPECT_FALSE(view->IsContextMenuEnabled());
+
+    ShowPage(frame, "Reports");
+    // The page notes the click; the browser's menu would follow it from the same process.
+    view->SetPage("<html><head><title>report</title></head><body "
+                  "oncontextmenu=\"document.title='clicked'\"><p>A report</p></body></html>",
+                  "");
+    ASSERT_TRUE(gui::PumpUntil([&] { return !view->IsBusy() && Evaluate(view, "document.title") == "report"; }, 20s));
+    gui::Settle();
+    const int before = gui::MappedPopupCount();
+    wxUIActionSimulator sim;
+    const wxPoint point = view->ClientToScreen(wxPoint(view->GetClientSize().x / 2, view->GetClientSize().y / 2));
+    sim.MouseMove(point);
+    gui::PumpUntil([&] { return wxGetMousePosition() == point; }, 5s);
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(gui::PumpUntil([&] { return Evaluate(view, "document.title") == "clicked"; }, 20s));
+    gui::Settle();
+    const int after = gui::MappedPopupCount();
+    sim.Char(WXK_ESCAPE);
+    gui::Settle();
+    EXPECT_LE(after, before) << "a menu opened";  // a tooltip left by an earlier test may close meanwhile
 }
 
 TEST(ReportsPageTest, DashboardListsTheJobsAndTheRunsNotifications)

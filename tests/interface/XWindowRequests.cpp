@@ -16,6 +16,29 @@ void SyncDisplay()
         XSync(display, False);
 }
 
+int MappedPopupCount()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 0;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    int popups = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display, children[i], &attributes) && attributes.override_redirect &&
+                attributes.map_state == IsViewable)
+                ++popups;
+        }
+        XFree(children);
+    }
+    XCloseDisplay(display);
+    return popups;
+}
+
 void AskToClose(unsigned long window)
 {
     Display* display = XOpenDisplay(nullptr);

@@ -31,6 +31,7 @@
 #include "platform/fake/FakeClock.h"
 #include "tests/core/restore/ChainTestSupport.h"
 #include "tests/core/restore/DamageEntry.h"
+#include "tests/core/restore/SlowRestorePrompts.h"
 #include "tests/support/RecordingReports.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TestPaths.h"
@@ -725,6 +726,27 @@ TEST_F(ChainRestoreFixture, KeepingTheExistingFolderRestoresBesideItAndMergesInt
     EXPECT_TRUE(blocked.Shows("stands where the backup has a folder")) << blocked.Text();
     ExpectTree(Chosen() / "Docs_2", {{"big", "a file, not a folder"}});
     EXPECT_EQ(Leftovers(), std::vector<std::string>());
+}
+
+// The hours the user spends on the chooser and the overwrite question are not the run's.
+TEST_F(ChainRestoreFixture, TheReportedTimeLeavesOutTheTimeSpentAnswering)
+{
+    ListJob(false);
+    const std::vector<Link> chain = MakeChain("DI");
+    ASSERT_FALSE(HasFailure());
+    SlowRestorePrompts slow(m_prompts, m_clock);
+    ScopedInstance<RestorePrompts> useSlow{slow};
+    m_prompts.SetScript({Wx(Chosen()), true, false});
+    for (const Link& link : {chain[1], chain[2]}) {
+        SCOPED_TRACE(link.type.utf8_string());
+        WriteTree(Restored(), {{"mine.txt", "replaced"}});
+        const Outcome outcome = Restore(link);
+        ASSERT_EQ(outcome.completion, "Successful") << outcome.Text();
+        ExpectTree(Restored(), link.tree);
+        EXPECT_NE(std::find(outcome.summary.begin(), outcome.summary.end(), "Time Taken: 00:00:00."),
+                  outcome.summary.end())
+            << outcome.Text();
+    }
 }
 
 // Answers like a user who presses Cancel in the progress window while choosing.

@@ -1,6 +1,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 
 #include "core/backup/BackupEngine.h"
@@ -8,6 +9,7 @@
 #include "core/crypto/AESCryptWorkerThreads.h"
 #include "core/settings/AccountFiles.h"
 #include "tests/core/restore/RestoreTestSupport.h"
+#include "tests/core/restore/SlowRestorePrompts.h"
 
 namespace {
 
@@ -434,4 +436,49 @@ TEST_F(RestoreTest, RestoresSendNoMailEvenWhenBothMailSettingsAreOn)
             ExpectNoMail(sent);
         },
         "a restore sends no mail");
+}
+
+// The time a restore reports is its work's: seven seconds pass while it writes, hours
+// while the user answers the chooser and the overwrite question.
+TEST_F(RestoreTest, TheReportedTimeLeavesOutTheTimeSpentAnswering)
+{
+    struct Case {
+        const char* name;
+        bool folderExists;  // the overwrite question is asked too
+        std::vector<std::string> questions;
+    };
+    const std::string restored = Restored().string() + "/";
+    const Case kCases[] = {
+        {"chooser only", false, {"destination"}},
+        {"chooser and overwrite", true, {"destination", "overwrite " + restored}},
+    };
+    const fs::path archive = MakeArchive({{"a.txt", "alpha"}, {"b.txt", "beta"}});
+    SlowRestorePrompts slow(m_prompts, m_clock);
+    ScopedInstance<RestorePrompts> useSlow{slow};
+    std::atomic<bool> wrote{false};  // the hook runs once per file written
+    RestoreEngine::SetAfterFirstWriteForTesting([this, &wrote](const wxString&) {
+        if (!wrote.exchange(true))
+            m_clock.Advance(wxTimeSpan::Seconds(7));
+    });
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Restored());
+        if (c.folderExists)
+            fs::create_directories(Restored());
+        SetAnswers(FromFsPath(Chosen()), true, false);
+        const std::size_t asked = m_prompts.GetQuestions().size();
+        wrote = false;
+
+        const RestoreOutcome outcome = Restore(archive);
+        EXPECT_EQ(outcome.completion, "Successful");
+        std::vector<std::string> questions;
+        for (const wxString& question : m_prompts.GetQuestions())
+            questions.push_back(question.utf8_string());
+        EXPECT_EQ(std::vector<std::string>(questions.begin() + asked, questions.end()), c.questions);
+        EXPECT_TRUE(outcome.HasSummary("Time Taken: 00:00:07.")) << testing::PrintToString(outcome.summary);
+        ASSERT_FALSE(outcome.notifications.empty());
+        EXPECT_EQ(outcome.notifications.back().Message.utf8_string(),
+                  "Job: \"My Docs\" Full Backup Restore Completed Successfully. Time taken: 00:00:07.");
+    }
+    RestoreEngine::SetAfterFirstWriteForTesting({});
 }

@@ -8,13 +8,16 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${HARBELL_BUILD_DIR:-$root/build}"
 asan_build="${HARBELL_ASAN_BUILD_DIR:-$build-asan}"
 jobs="${HARBELL_JOBS:-$(nproc)}"
+# One test more than cores: the window tests and the tests that wait on a child program
+# leave a core idle much of their time.
+test_jobs="${HARBELL_TEST_JOBS:-$((jobs + 1))}"
 "$root/scripts/deps.sh"
 
 run_ctest() {
   if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-    xvfb-run -a -s "-screen 0 1600x1000x24" ctest --test-dir "$1" --output-on-failure -j "$jobs" "${@:2}"
+    xvfb-run -a -s "-screen 0 1600x1000x24" ctest --test-dir "$1" --output-on-failure -j "$test_jobs" "${@:2}"
   else
-    ctest --test-dir "$1" --output-on-failure -j "$jobs" "${@:2}"
+    ctest --test-dir "$1" --output-on-failure -j "$test_jobs" "${@:2}"
   fi
 }
 

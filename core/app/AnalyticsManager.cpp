@@ -16,6 +16,7 @@
 #include "platform/NetworkStatus.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RandomSource.h"
+#include "platform/Service.h"
 
 namespace {
 
@@ -30,10 +31,16 @@ AnalyticsManager::AnalyticsManager(AnalyticsOptions options) : m_Options(std::mo
 
 AnalyticsManager::~AnalyticsManager() = default;
 
-AnalyticsManager& AnalyticsManager::Get()
+template <>
+AnalyticsManager& Service<AnalyticsManager>::Default()
 {
     static AnalyticsManager* instance = new AnalyticsManager();  // never destroyed: workers may still send
     return *instance;
+}
+
+AnalyticsManager& AnalyticsManager::Get()
+{
+    return Service<AnalyticsManager>::Get();
 }
 
 bool AnalyticsManager::Start()

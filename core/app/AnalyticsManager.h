@@ -34,7 +34,8 @@ public:
     ~AnalyticsManager();
     AnalyticsManager(const AnalyticsManager&) = delete;
     AnalyticsManager& operator=(const AnalyticsManager&) = delete;
-    static AnalyticsManager& Get();  // the program's, never destroyed
+    // The program's, never destroyed, or the one a test installed with ScopedInstance<AnalyticsManager>.
+    static AnalyticsManager& Get();
 
     // Loads the library on the first call and calls its "start"; true only when the library
     // is complete and "start" said yes. Once started, a call repeats the first answer; after

@@ -21,6 +21,7 @@
 #include "core/restore/TestEngine.h"
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
+#include "platform/Service.h"
 
 namespace fs = std::filesystem;
 
@@ -78,10 +79,16 @@ wxString BackupDeletion::Problems() const
     return text;
 }
 
-BackupManager& BackupManager::Get()
+template <>
+BackupManager& Service<BackupManager>::Default()
 {
     static BackupManager* instance = new BackupManager;
     return *instance;
+}
+
+BackupManager& BackupManager::Get()
+{
+    return Service<BackupManager>::Get();
 }
 
 // ---- Pages

@@ -70,7 +70,9 @@ struct BackupDeletion {
 // the snapshot it was given. The instance lives until the process ends.
 class BackupManager {
 public:
+    // The program's instance, or the one a test installed with ScopedInstance<BackupManager>.
     static BackupManager& Get();
+    BackupManager() = default;  // a fresh instance for a test; the program uses Get()
     static constexpr int kPageSize = 10;
 
     // ---- Pure page arithmetic (any thread)
@@ -135,7 +137,6 @@ public:
     bool Locate(const wxString& path);  // false when the backup is gone
 
 private:
-    BackupManager() = default;
     unsigned StartRefill(const Job& job, int page, const DateRange& range);
 
     BackupListView* m_View = nullptr;

@@ -17,6 +17,7 @@
 #include "core/foundation/Logger.h"
 #include "core/jobs/JobManager.h"
 #include "platform/Launcher.h"
+#include "platform/Service.h"
 
 namespace {
 
@@ -108,12 +109,17 @@ BackupWorkers& Service<BackupWorkers>::Default()
     return workers;
 }
 
-BackupEngine& BackupEngine::Get()
+template <>
+BackupEngine& Service<BackupEngine>::Default()
 {
     // Never destroyed: detached workers may still call it while the program exits.
     static BackupEngine* instance = new BackupEngine();
-    wxASSERT_MSG(instance, "m_pInstance");
     return *instance;
+}
+
+BackupEngine& BackupEngine::Get()
+{
+    return Service<BackupEngine>::Get();
 }
 
 BackupEngine::BackupEngine()

@@ -56,7 +56,9 @@ struct CatalogueResult {
 // operation is ended, Logger or a prompt is called, or another engine lock is held.
 class BackupEngine {
 public:
+    // The program's instance, or the one a test installed with ScopedInstance<BackupEngine>.
     static BackupEngine& Get();
+    BackupEngine();  // a fresh instance for a test; the program uses Get()
 
     // ---- Entry points (GUI thread). They may change the caller's job for the run (its
     // one-time destination). Refused (debug line, a failed outcome that was not started)
@@ -225,7 +227,6 @@ public:
     void ResetForTesting();
 
 private:
-    BackupEngine();
     BackupEngine(const BackupEngine&) = delete;
     BackupEngine& operator=(const BackupEngine&) = delete;
 

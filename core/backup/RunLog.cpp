@@ -2,12 +2,19 @@
 
 #include "core/foundation/Logger.h"
 #include "core/jobs/Job.h"
+#include "platform/Service.h"
 
-RunLog& RunLog::Get()
+template <>
+RunLog& Service<RunLog>::Default()
 {
     // Never destroyed: log threads may still read it while the program exits.
     static RunLog* instance = new RunLog();
     return *instance;
+}
+
+RunLog& RunLog::Get()
+{
+    return Service<RunLog>::Get();
 }
 
 void RunLog::Begin(RunKind kind, const wxString& jobTitle)

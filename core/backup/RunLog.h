@@ -26,7 +26,9 @@ enum class RunKind { Backup, Restore };
 // listener is called.
 class RunLog {
 public:
+    // The program's instance, or the one a test installed with ScopedInstance<RunLog>.
     static RunLog& Get();
+    RunLog() = default;  // a fresh instance for a test; the program uses Get()
 
     // A new run of the job: both lists emptied, no task log yet. Called by the operation
     // that opens the job's progress window.
@@ -62,7 +64,6 @@ public:
     void Clear();  // tests
 
 private:
-    RunLog() = default;
     using Key = std::pair<int, wxString>;
 
     mutable std::mutex m_Lock;

@@ -5,12 +5,18 @@
 #include <wx/debug.h>
 
 #include "core/foundation/InterfaceManager.h"
+#include "platform/Service.h"
+
+template <>
+BackgroundOperation& Service<BackgroundOperation>::Default()
+{
+    static BackgroundOperation* instance = new BackgroundOperation();  // never destroyed
+    return *instance;
+}
 
 BackgroundOperation& BackgroundOperation::Get()
 {
-    static BackgroundOperation* instance = new BackgroundOperation();  // never destroyed
-    wxASSERT_MSG(instance != nullptr, "[BackgroundOperation::Get]: m_pInstance is null!");
-    return *instance;
+    return Service<BackgroundOperation>::Get();
 }
 
 void BackgroundOperation::Add(const wxString& name)

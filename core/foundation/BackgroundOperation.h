@@ -16,7 +16,9 @@
 // status-bar update is then handed to the GUI thread.
 class BackgroundOperation {
 public:
+    // The program's instance, or the one a test installed with ScopedInstance<BackgroundOperation>.
     static BackgroundOperation& Get();
+    BackgroundOperation() = default;  // a fresh instance for a test; the program uses Get()
 
     // Starts the gauge pulsing, shows the name as the activity text and appends it
     // unless an equal text is listed already.
@@ -29,7 +31,6 @@ public:
     std::vector<wxString> GetActivities() const;
 
 private:
-    BackgroundOperation() = default;
     BackgroundOperation(const BackgroundOperation&) = delete;
     BackgroundOperation& operator=(const BackgroundOperation&) = delete;
 

@@ -13,6 +13,7 @@
 #include "core/foundation/UploadProgressWindow.h"
 #include "core/foundation/WindowFactory.h"
 #include "core/settings/ConfigManager.h"
+#include "platform/Service.h"
 
 std::atomic<InterfaceManager*> InterfaceManager::m_pInstance{nullptr};
 
@@ -53,6 +54,8 @@ bool TakeFront(std::mutex& lock, Queue& queue, T& out)
 
 InterfaceManager& InterfaceManager::Get()
 {
+    if (InterfaceManager* installed = Service<InterfaceManager>::Slot().load(std::memory_order_acquire))
+        return *installed;
     InterfaceManager* instance = m_pInstance.load(std::memory_order_acquire);
     if (!instance) {
         std::lock_guard<std::mutex> guard(InstanceLock());

@@ -42,7 +42,11 @@ struct ScreenRect {
 // Accessors assert (debug builds) when their member is not registered and return null.
 class InterfaceManager {
 public:
+    // The program's instance, or the one a test installed with ScopedInstance<InterfaceManager>.
     static InterfaceManager& Get();
+    InterfaceManager() = default;  // a fresh instance for a test; the program uses Get()
+    ~InterfaceManager();
+
     // The main window's destructor: destroys the open backup and restore windows and
     // the registry; a later Get() makes a new, empty one. GUI thread.
     static void Destroy();
@@ -142,8 +146,6 @@ public:
                                  const std::optional<ScreenRect>& taskbar);
 
 private:
-    InterfaceManager() = default;
-    ~InterfaceManager();
     InterfaceManager(const InterfaceManager&) = delete;
     InterfaceManager& operator=(const InterfaceManager&) = delete;
 

@@ -17,6 +17,7 @@
 #include "core/foundation/WindowFactory.h"
 #include "core/settings/ConfigManager.h"
 #include "platform/Clock.h"
+#include "platform/Service.h"
 
 namespace {
 
@@ -57,12 +58,17 @@ void ApplySchemeAndRefresh(ProgressWindow& window)
 
 }  // namespace
 
-Logger& Logger::Get()
+template <>
+Logger& Service<Logger>::Default()
 {
     // Never destroyed: worker threads may still report while the program exits.
     static Logger* instance = new Logger();
-    wxASSERT_MSG(instance != nullptr, "[Logger::Get]: m_pInstance is null!");
     return *instance;
+}
+
+Logger& Logger::Get()
+{
+    return Service<Logger>::Get();
 }
 
 template <class Window>

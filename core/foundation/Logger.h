@@ -28,7 +28,9 @@ class UploadProgressWindow;
 // guards the four maps and the history; it is never held across a window call.
 class Logger {
 public:
+    // The program's instance, or the one a test installed with ScopedInstance<Logger>.
     static Logger& Get();
+    Logger() = default;  // a fresh instance for a test; the program uses Get()
 
     // Creates the job's window of that kind on first use, otherwise retitles and
     // resets it for the new run; shows it unless SilentMode is on. Returns the
@@ -80,7 +82,6 @@ public:
     void ForgetWindows();
 
 private:
-    Logger() = default;
     Logger(const Logger&) = delete;
     Logger& operator=(const Logger&) = delete;
 

@@ -1,9 +1,16 @@
 #include "core/jobs/BackupRequestQueues.h"
+#include "platform/Service.h"
 
-BackupRequestQueues& BackupRequestQueues::Get()
+template <>
+BackupRequestQueues& Service<BackupRequestQueues>::Default()
 {
     static BackupRequestQueues instance;
     return instance;
+}
+
+BackupRequestQueues& BackupRequestQueues::Get()
+{
+    return Service<BackupRequestQueues>::Get();
 }
 
 void BackupRequestQueues::Clear()

@@ -11,7 +11,9 @@
 // shutdown, suspend, log-off, then (after InterfaceManager's queues) rush.
 class BackupRequestQueues {
 public:
+    // The program's instance, or the one a test installed with ScopedInstance<BackupRequestQueues>.
     static BackupRequestQueues& Get();
+    BackupRequestQueues() = default;  // a fresh instance for a test; the program uses Get()
 
     LockedQueue<wxString> m_ShutdownQueue;  // "shutdown -s"
     LockedQueue<wxString> m_SuspendQueue;   // "suspend"
@@ -21,5 +23,4 @@ public:
     void Clear();  // tests
 
 private:
-    BackupRequestQueues() = default;
 };

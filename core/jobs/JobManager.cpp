@@ -23,6 +23,7 @@
 #include "core/jobs/JobTimer.h"
 #include "core/settings/SettingsFileParser.h"
 #include "platform/Clock.h"
+#include "platform/Service.h"
 
 namespace fs = std::filesystem;
 
@@ -60,10 +61,16 @@ bool MeasureFolder(const fs::path& folder, SourceFigures& figures)
 
 }  // namespace
 
-JobManager& JobManager::Get()
+template <>
+JobManager& Service<JobManager>::Default()
 {
     static JobManager* instance = new JobManager();  // never destroyed: timers and workers may outlive statics
     return *instance;
+}
+
+JobManager& JobManager::Get()
+{
+    return Service<JobManager>::Get();
 }
 
 // ---- Lookup and list changes

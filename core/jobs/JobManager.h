@@ -38,7 +38,9 @@ struct ImportRequest {
 // operations (EditInvalidJob, export and import) run on the GUI thread.
 class JobManager {
 public:
+    // The program's instance, or the one a test installed with ScopedInstance<JobManager>.
     static JobManager& Get();
+    JobManager() = default;  // a fresh instance for a test; the program uses Get()
 
     // ---- Lookup and list changes
     Job GetJob(const wxString& title) const;  // a default Job when no job has the title
@@ -169,8 +171,6 @@ public:
     void Reset();
 
 private:
-    JobManager() = default;
-
     // Applies `change` to the first listed job with the title, then to `job`.
     template <class Change>
     void ForwardChange(Job& job, Change change);

@@ -15,6 +15,7 @@
 #include "core/remote/cloud/OneDriveSession.h"
 #include "core/remote/cloud/pCloudSession.h"
 #include "platform/NetworkStatus.h"
+#include "platform/Service.h"
 
 namespace {
 
@@ -69,12 +70,18 @@ bool AllSet(std::initializer_list<const wxString*> fields)
 
 }  // namespace
 
-ServicesManager& ServicesManager::Get()
+template <>
+ServicesManager& Service<ServicesManager>::Default()
 {
     // Kept until the process ends: continuations of its sessions may still run on the HTTP
     // library's threads while static objects are destroyed.
     static ServicesManager* instance = new ServicesManager;
     return *instance;
+}
+
+ServicesManager& ServicesManager::Get()
+{
+    return Service<ServicesManager>::Get();
 }
 
 void ServicesManager::UploadBackup(const Job& job, const wxString& file, const wxString& title)

@@ -41,7 +41,9 @@ struct UploadRequest {
 // through notifications only; nothing waits for them but tests and the headless driver.
 class ServicesManager {
 public:
+    // The program's instance, or the one a test installed with ScopedInstance<ServicesManager>.
     static ServicesManager& Get();
+    ServicesManager() = default;  // a fresh instance for a test; the program uses Get()
 
     // A finished backup: starts the FTP upload when the job's FTP account is set, and
     // hands the file to every cloud service whose account in the job is complete.
@@ -93,7 +95,6 @@ public:
     ThreadFactory& GetThreadFactory() { return m_Threads; }
 
 private:
-    ServicesManager() = default;
     bool BeginFtpUpload(const std::string& key);  // false when that upload runs already
     void EndFtpUpload(const std::string& key);
 

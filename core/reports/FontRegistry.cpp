@@ -7,6 +7,7 @@
 
 #include "core/common/DebugLog.h"
 #include "core/common/Utf8.h"
+#include "platform/Service.h"
 
 namespace {
 
@@ -29,11 +30,17 @@ std::string PatternString(FcPattern* pattern, const char* object)
 
 }  // namespace
 
-FontRegistry& FontRegistry::Get()
+template <>
+FontRegistry& Service<FontRegistry>::Default()
 {
     // Never destroyed: log threads may still render while the process exits.
     static FontRegistry* registry = new FontRegistry();
     return *registry;
+}
+
+FontRegistry& FontRegistry::Get()
+{
+    return Service<FontRegistry>::Get();
 }
 
 FontRegistry::FontRegistry()

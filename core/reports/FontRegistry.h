@@ -18,7 +18,9 @@ typedef struct _FcConfig FcConfig;
 // on Config() (a reference the caller releases), so they never share pango objects.
 class FontRegistry {
 public:
+    // The program's instance, or the one a test installed with ScopedInstance<FontRegistry>.
     static FontRegistry& Get();
+    FontRegistry();  // a fresh instance for a test; the program uses Get()
 
     // Adds every font file directly inside `folder` (not recursive); files already
     // registered stay registered. False when the folder cannot be read.
@@ -33,7 +35,6 @@ public:
     FcConfig* Config() const;  // referenced for the caller: release with FcConfigDestroy
 
 private:
-    FontRegistry();
     ~FontRegistry() = delete;
 
     mutable std::mutex m_lock;

@@ -16,6 +16,7 @@
 #include "core/common/Utf8.h"
 #include "core/reports/PageText.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Service.h"
 
 namespace fs = std::filesystem;
 
@@ -40,10 +41,16 @@ wxString ErrorPage(const wxString& message)
 
 }  // namespace
 
-ReportManager& ReportManager::Get()
+template <>
+ReportManager& Service<ReportManager>::Default()
 {
     static ReportManager instance;
     return instance;
+}
+
+ReportManager& ReportManager::Get()
+{
+    return Service<ReportManager>::Get();
 }
 
 const std::vector<wxString>& ReportManager::AssetNames()

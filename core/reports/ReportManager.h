@@ -24,7 +24,9 @@ public:
 // GUI thread only.
 class ReportManager {
 public:
+    // The program's instance, or the one a test installed with ScopedInstance<ReportManager>.
     static ReportManager& Get();
+    ReportManager() = default;  // a fresh instance for a test; the program uses Get()
 
     // The assets in the order they are copied.
     static const std::vector<wxString>& AssetNames();
@@ -52,7 +54,6 @@ public:
     void Reset();
 
 private:
-    ReportManager() = default;
     bool PrepareFolder(wxString& error);
     bool CopyAssets(wxString& error);
     void ShowError(const wxString& message);

@@ -27,6 +27,7 @@
 #include "core/restore/RestoreStaging.h"
 #include "core/restore/RestoreSteps.h"
 #include "core/settings/ConfigManager.h"
+#include "platform/Service.h"
 
 namespace fs = std::filesystem;
 
@@ -89,12 +90,17 @@ wxString StatusWord(OperationStatus status)
 
 }  // namespace
 
-RestoreEngine& RestoreEngine::Get()
+template <>
+RestoreEngine& Service<RestoreEngine>::Default()
 {
     // Never destroyed: workers and log threads may still report while the program exits.
     static RestoreEngine* instance = new RestoreEngine();
-    wxASSERT_MSG(instance != nullptr, "m_pInstance");
     return *instance;
+}
+
+RestoreEngine& RestoreEngine::Get()
+{
+    return Service<RestoreEngine>::Get();
 }
 
 RestoreEngine::RestoreEngine() : m_ThreadFactory(std::make_shared<ThreadFactory>())

@@ -61,7 +61,9 @@ struct RestoreResult {
 // prompt is shown or Logger is called.
 class RestoreEngine {
 public:
+    // The program's instance, or the one a test installed with ScopedInstance<RestoreEngine>.
     static RestoreEngine& Get();
+    RestoreEngine();  // a fresh instance for a test; the program uses Get()
 
     // ---- Operation list (any thread)
     bool IsOperationRunning(const Job& job) const;  // a listed operation has the job's exact title
@@ -137,7 +139,6 @@ public:
     void ResetForTesting();
 
 private:
-    RestoreEngine();
     RestoreEngine(const RestoreEngine&) = delete;
     RestoreEngine& operator=(const RestoreEngine&) = delete;
 

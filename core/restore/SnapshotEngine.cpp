@@ -11,13 +11,19 @@
 #include "core/common/DebugLog.h"
 #include "core/foundation/Logger.h"
 #include "core/jobs/JobManager.h"
+#include "platform/Service.h"
 
-SnapshotEngine& SnapshotEngine::Get()
+template <>
+SnapshotEngine& Service<SnapshotEngine>::Default()
 {
     // Never destroyed: workers may still report while the program exits.
     static SnapshotEngine* instance = new SnapshotEngine();
-    wxASSERT_MSG(instance != nullptr, "m_pInstance");
     return *instance;
+}
+
+SnapshotEngine& SnapshotEngine::Get()
+{
+    return Service<SnapshotEngine>::Get();
 }
 
 SnapshotEngine::SnapshotEngine() : m_ThreadFactory(std::make_shared<ThreadFactory>())

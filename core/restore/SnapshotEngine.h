@@ -41,7 +41,9 @@ struct SnapshotRequest {
 // started or an operation ended.
 class SnapshotEngine {
 public:
+    // The program's instance, or the one a test installed with ScopedInstance<SnapshotEngine>.
     static SnapshotEngine& Get();
+    SnapshotEngine();  // a fresh instance for a test; the program uses Get()
 
     // The entry point for one file path: job, version, operation, worker. GUI thread.
     void ViewSnapshots(const wxString& filePath);
@@ -79,7 +81,6 @@ public:
     void ResetForTesting();
 
 private:
-    SnapshotEngine();
     SnapshotEngine(const SnapshotEngine&) = delete;
     SnapshotEngine& operator=(const SnapshotEngine&) = delete;
 

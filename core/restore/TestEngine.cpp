@@ -19,6 +19,7 @@
 #include "core/restore/BackupArchive.h"
 #include "core/restore/TestRunLog.h"
 #include "core/settings/ConfigManager.h"
+#include "platform/Service.h"
 
 namespace {
 
@@ -96,12 +97,17 @@ wxString StoredBackupType(const Job& job, const wxString& path)
 
 }  // namespace
 
-TestEngine& TestEngine::Get()
+template <>
+TestEngine& Service<TestEngine>::Default()
 {
     // Never destroyed: workers and log threads may still report while the program exits.
     static TestEngine* instance = new TestEngine();
-    wxASSERT_MSG(instance != nullptr, "m_pInstance");
     return *instance;
+}
+
+TestEngine& TestEngine::Get()
+{
+    return Service<TestEngine>::Get();
 }
 
 TestEngine::TestEngine() : m_ThreadFactory(std::make_shared<ThreadFactory>())

@@ -42,7 +42,9 @@ struct QueuedTest {
 // a thread is started, an operation ended or Logger called, and never two at once.
 class TestEngine {
 public:
+    // The program's instance, or the one a test installed with ScopedInstance<TestEngine>.
     static TestEngine& Get();
+    TestEngine();  // a fresh instance for a test; the program uses Get()
 
     // ---- Entry points (GUI thread)
     // The scheduled test: the newest backup and/or every backup, as the job's active test
@@ -107,7 +109,6 @@ public:
     void ResetForTesting();
 
 private:
-    TestEngine();
     TestEngine(const TestEngine&) = delete;
     TestEngine& operator=(const TestEngine&) = delete;
 

@@ -10,6 +10,7 @@
 #include "core/foundation/RecentLogs.h"
 #include "core/jobs/JobManager.h"
 #include "core/restore/TestEngine.h"
+#include "platform/Service.h"
 
 namespace fs = std::filesystem;
 
@@ -30,10 +31,16 @@ wxString KindOfTest(const wxString& testName)
 
 }  // namespace
 
-TestManager& TestManager::Get()
+template <>
+TestManager& Service<TestManager>::Default()
 {
     static TestManager* instance = new TestManager();
     return *instance;
+}
+
+TestManager& TestManager::Get()
+{
+    return Service<TestManager>::Get();
 }
 
 BackupTestMap TestManager::GetTestPage(const Job& job, int page) const

@@ -22,7 +22,9 @@
 // current job is written and copied under a lock of its own.
 class TestManager {
 public:
+    // The program's instance, or the one a test installed with ScopedInstance<TestManager>.
     static TestManager& Get();
+    TestManager() = default;  // a fresh instance for a test; the program uses Get()
 
     // One page of the job's test records, oldest first; pages are numbered from 1. Page 0,
     // a negative page and a page past the last are empty.
@@ -60,7 +62,6 @@ public:
     std::atomic<bool> m_IsRefreshing{false};
 
 private:
-    TestManager() = default;
     TestManager(const TestManager&) = delete;
     TestManager& operator=(const TestManager&) = delete;
 

@@ -1,12 +1,19 @@
 #include "core/restore/TestRunLog.h"
 
 #include "core/foundation/Logger.h"
+#include "platform/Service.h"
 
-TestRunLog& TestRunLog::Get()
+template <>
+TestRunLog& Service<TestRunLog>::Default()
 {
     // Never destroyed: log threads may still read it while the program exits.
     static TestRunLog* instance = new TestRunLog();
     return *instance;
+}
+
+TestRunLog& TestRunLog::Get()
+{
+    return Service<TestRunLog>::Get();
 }
 
 void TestRunLog::Begin(const wxString& jobTitle)

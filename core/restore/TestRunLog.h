@@ -55,7 +55,9 @@ private:
 // is called.
 class TestRunLog {
 public:
+    // The program's instance, or the one a test installed with ScopedInstance<TestRunLog>.
     static TestRunLog& Get();
+    TestRunLog() = default;  // a fresh instance for a test; the program uses Get()
 
     // A new test of the job: both lists emptied, no task log yet.
     void Begin(const wxString& jobTitle);
@@ -81,7 +83,6 @@ public:
     void Clear();  // tests
 
 private:
-    TestRunLog() = default;
     void Add(const wxString& jobTitle, const TestLine& line);
 
     mutable std::mutex m_Lock;

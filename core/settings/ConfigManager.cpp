@@ -12,10 +12,9 @@
 #include "core/common/ScratchFolders.h"
 #include "core/common/Utf8.h"
 #include "core/settings/SettingsFileParser.h"
+#include "platform/Service.h"
 
 namespace fs = std::filesystem;
-
-ConfigManager* ConfigManager::m_pInstance = nullptr;
 
 namespace {
 
@@ -54,18 +53,22 @@ const char* SettingsSectionName(SettingsSection section)
     return kSectionNames[static_cast<int>(section)];
 }
 
-ConfigManager& ConfigManager::Get()
+template <>
+ConfigManager& Service<ConfigManager>::Default()
 {
     // Created on first use; the settings file is loaded before any worker thread exists,
     // and a function-local static is thread-safe besides.
     static ConfigManager instance;
-    wxASSERT(m_pInstance);
-    return *m_pInstance;
+    return instance;
+}
+
+ConfigManager& ConfigManager::Get()
+{
+    return Service<ConfigManager>::Get();
 }
 
 ConfigManager::ConfigManager()
 {
-    m_pInstance = this;
     BuildKeyCatalogue();
     // Scratch folders live below the common layer, which learns the setting through this.
     SetTempFolderProvider([] { return ConfigManager::Get().GetStringSetting(SettingKey::TempFolder, wxString()); });

@@ -40,7 +40,9 @@ struct SavedPasswordOptions {
 // Longs are signed 32-bit values: a wider value is cut to its low 32 bits.
 class ConfigManager {
 public:
+    // The program's instance, or the one a test installed with ScopedInstance<ConfigManager>.
     static ConfigManager& Get();
+    ConfigManager();  // a fresh instance for a test; the program uses Get()
 
     bool GetBoolSetting(const wxString& key, bool defaultValue) const;
     long GetLongSetting(const wxString& key, long defaultValue) const;
@@ -87,11 +89,8 @@ public:
     bool Save();
 
 private:
-    ConfigManager();
     void BuildKeyCatalogue();
     std::vector<wxString>& Keys(SettingsSection section, SettingType type);
-
-    static ConfigManager* m_pInstance;
 
     mutable std::mutex m_Lock;
     std::map<wxString, bool> m_Bools;

@@ -8,6 +8,7 @@
 #include "core/foundation/UploadProgressWindow.h"
 #include "core/settings/ConfigManager.h"
 #include "core/jobs/JobManager.h"
+#include "platform/Service.h"
 
 wxString CanceledUploadText(const wxString& service, const wxString& backupFile)
 {
@@ -44,10 +45,16 @@ void CloudUploadOperation::EndOperation(OperationStatus status)
     Logger::Get().CompleteCloudUpload(m_Job.Title, m_StatusText, status == OperationStatus::Successful);
 }
 
-CloudStorageEngine& CloudStorageEngine::Get()
+template <>
+CloudStorageEngine& Service<CloudStorageEngine>::Default()
 {
     static CloudStorageEngine* engine = new CloudStorageEngine;  // kept until the process ends
     return *engine;
+}
+
+CloudStorageEngine& CloudStorageEngine::Get()
+{
+    return Service<CloudStorageEngine>::Get();
 }
 
 std::uint64_t CloudStorageEngine::AddStartedUpload(const wxString& service, const wxString& jobTitle)

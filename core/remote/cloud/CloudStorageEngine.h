@@ -48,7 +48,9 @@ private:
 // queue and the list have a lock each, never held across window work.
 class CloudStorageEngine {
 public:
+    // The program's instance, or the one a test installed with ScopedInstance<CloudStorageEngine>.
     static CloudStorageEngine& Get();
+    CloudStorageEngine() = default;  // a fresh instance for a test; the program uses Get()
 
     std::uint64_t AddStartedUpload(const wxString& service, const wxString& jobTitle);
     void FinishUpload(std::uint64_t uploadId, OperationStatus status);
@@ -66,8 +68,6 @@ public:
     std::size_t StartedUploadCount() const;
 
 private:
-    CloudStorageEngine() = default;
-
     struct StartedUpload {
         std::uint64_t Id;
         wxString Service;

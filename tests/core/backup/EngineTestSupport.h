@@ -23,6 +23,7 @@
 #include "core/jobs/JobPrompts.h"
 #include "core/settings/ConfigManager.h"
 #include "platform/fake/FakeClock.h"
+#include "tests/support/FreshManagers.h"
 #include "tests/support/RecordingReports.h"
 #include "tests/support/TestSupport.h"
 
@@ -225,19 +226,13 @@ class EngineFixture : public ::testing::Test {
 protected:
     EngineFixture() : m_clock(LocalTime(2026, 12, 15, 19, 53, 13)), m_useClock(m_clock), m_useReports(m_reports)
     {
-        ConfigManager::Get().Clear();
-        JobManager::Get().Reset();
         Logger::Get().ClearNotifications();
-        RunLog::Get().Clear();
     }
     ~EngineFixture() override
     {
         BackupEngine::Get().ResetForTesting();
         InterfaceManager::Get().SetWindowFactory(nullptr);
         Logger::Get().ForgetWindows();
-        JobManager::Get().Reset();
-        ConfigManager::Get().Clear();
-        RunLog::Get().Clear();
     }
 
     // A listed job backing up one folder with a file into a destination below the sandbox.
@@ -277,4 +272,5 @@ protected:
     ScopedInstance<Clock> m_useClock;
     RecordingReports m_reports;
     ScopedInstance<TaskReports> m_useReports;
+    FreshManagers<ConfigManager, JobManager, RunLog> m_managers;
 };

@@ -26,6 +26,7 @@
 #include "core/foundation/WindowFactory.h"
 #include "core/settings/ConfigManager.h"
 #include "platform/fake/FakeClock.h"
+#include "tests/support/FreshManagers.h"
 #include "tests/support/TestSupport.h"
 
 namespace fakes {
@@ -381,7 +382,6 @@ class UiFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ConfigManager::Get().Clear();
         InterfaceManager::Destroy();
         Logger::Get().ForgetWindows();
         Logger::Get().ClearNotifications();
@@ -396,7 +396,6 @@ protected:
         gui.RunPending();
         InterfaceManager::Destroy();
         Logger::Get().ClearNotifications();
-        ConfigManager::Get().Clear();
     }
 
     SandboxHome home;
@@ -408,4 +407,5 @@ protected:
     fakes::FakeStatusBar statusBar;
     fakes::FakeTrayIcon tray;
     fakes::FakeMainWindow mainWindow;
+    FreshManagers<ConfigManager> managers;
 };

@@ -7,15 +7,13 @@
 #include "core/jobs/DeviceArrival.h"
 #include "core/jobs/JobManager.h"
 #include "tests/core/jobs/JobsTestSupport.h"
+#include "tests/support/FreshManagers.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 class DeviceArrivalTest : public ::testing::Test {
 protected:
-    DeviceArrivalTest() { JobManager::Get().Reset(); }
-    ~DeviceArrivalTest() override { JobManager::Get().Reset(); }
-
     static Job DeviceJob(const char* title, bool onDevice, StorageDevice device)
     {
         Job job = MakeDailyJob(title, At(2024, 3, 1, 2));
@@ -41,6 +39,7 @@ protected:
     ScopedInstance<JobListView> m_useView{m_view};
     RecordingEngine m_engine{m_clock};
     ScopedInstance<EngineServices> m_useEngine{m_engine};
+    FreshManagers<JobManager> m_managers;
 };
 
 TEST_F(DeviceArrivalTest, RegisteredJobsBackUpOntoTheArrivedVolume)

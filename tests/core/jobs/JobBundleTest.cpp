@@ -9,6 +9,7 @@
 #include "core/settings/SettingsFileParser.h"
 #include "platform/fake/FakeSecretProtector.h"
 #include "tests/core/jobs/JobsTestSupport.h"
+#include "tests/support/FreshManagers.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TestPaths.h"
 
@@ -16,9 +17,6 @@ namespace {
 
 class JobBundleTest : public ::testing::Test {
 protected:
-    JobBundleTest() { JobManager::Get().Reset(); }
-    ~JobBundleTest() override { JobManager::Get().Reset(); }
-
     void AddJobs(std::initializer_list<Job> jobs)
     {
         for (const Job& job : jobs)
@@ -38,6 +36,7 @@ protected:
     ScopedInstance<JobListView> m_useView{m_view};
     RecordingEngine m_engine{m_clock};
     ScopedInstance<EngineServices> m_useEngine{m_engine};
+    FreshManagers<JobManager> m_managers;
 };
 
 Job Simple(const wxString& title)

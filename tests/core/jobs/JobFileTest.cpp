@@ -14,6 +14,7 @@
 #include "core/settings/SettingsFileParser.h"
 #include "platform/fake/FakeSecretProtector.h"
 #include "tests/core/jobs/JobsTestSupport.h"
+#include "tests/support/FreshManagers.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TestPaths.h"
 
@@ -49,9 +50,6 @@ Job ReadJobText(const std::string& children)
 
 class JobFileTest : public ::testing::Test {
 protected:
-    JobFileTest() { JobManager::Get().Reset(); }
-    ~JobFileTest() override { JobManager::Get().Reset(); }
-
     SandboxHome m_home;
     ScopedTimeZone m_zone{"Europe/Berlin"};
     FakeClock m_clock{At(2024, 3, 5, 9, 15, 30)};
@@ -62,6 +60,7 @@ protected:
     ScopedInstance<JobPrompts> m_usePrompts{m_prompts};
     RecordingListView m_view;
     ScopedInstance<JobListView> m_useView{m_view};
+    FreshManagers<JobManager> m_managers;
 };
 
 }  // namespace

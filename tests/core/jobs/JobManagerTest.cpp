@@ -8,22 +8,16 @@
 #include "core/settings/SettingsFileParser.h"
 #include "platform/fake/FakeSecretProtector.h"
 #include "tests/core/jobs/JobsTestSupport.h"
+#include "tests/support/FreshManagers.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 class JobManagerTest : public ::testing::Test {
 protected:
-    JobManagerTest()
-    {
-        JobManager::Get().Reset();
-        BackupRequestQueues::Get().Clear();
-    }
-    ~JobManagerTest() override
-    {
-        JobManager::Get().Reset();
-        BackupRequestQueues::Get().Clear();
-    }
+    // The engine holds the request queues it was made with: they are cleared, not replaced.
+    JobManagerTest() { BackupRequestQueues::Get().Clear(); }
+    ~JobManagerTest() override { BackupRequestQueues::Get().Clear(); }
 
     JobManager& Jobs() { return JobManager::Get(); }
 
@@ -38,6 +32,7 @@ protected:
     ScopedInstance<JobListView> m_useView{m_view};
     RecordingEngine m_engine{m_clock};
     ScopedInstance<EngineServices> m_useEngine{m_engine};
+    FreshManagers<JobManager> m_managers;
 };
 
 Job Daily(const wxString& title, int type = 0)

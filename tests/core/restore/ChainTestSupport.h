@@ -28,6 +28,7 @@
 #include "core/restore/TestRunLog.h"
 #include "core/settings/ConfigManager.h"
 #include "platform/fake/FakeClock.h"
+#include "tests/support/FreshManagers.h"
 #include "tests/support/RecordingReports.h"
 #include "tests/support/TestSupport.h"
 
@@ -163,12 +164,8 @@ protected:
     ChainFixture()
         : m_clock(LocalTime(2026, 12, 15, 19, 53, 13)), m_useClock(m_clock), m_useReports(m_reports)
     {
-        ConfigManager::Get().Clear();
         ConfigManager::Get().SetSetting(SettingKey::SilentMode, true);
-        JobManager::Get().Reset();
         Logger::Get().ClearNotifications();
-        RunLog::Get().Clear();
-        TestRunLog::Get().Clear();
     }
     ~ChainFixture() override
     {
@@ -177,10 +174,6 @@ protected:
         SnapshotEngine::Get().ResetForTesting();
         InterfaceManager::Get().SetWindowFactory(nullptr);
         Logger::Get().ForgetWindows();
-        JobManager::Get().Reset();
-        ConfigManager::Get().Clear();
-        RunLog::Get().Clear();
-        TestRunLog::Get().Clear();
     }
 
     fs::path Sources() const { return m_home.Home() / "sources"; }
@@ -250,6 +243,7 @@ protected:
     RecordingReports m_reports;
     ScopedInstance<TaskReports> m_useReports;
     wxString m_title = "Docs";
+    FreshManagers<ConfigManager, JobManager, RunLog, TestRunLog> m_managers;
 };
 
 }  // namespace chain_tests

@@ -13,15 +13,13 @@
 #include "core/common/Utf8.h"
 #include "core/settings/ConfigManager.h"
 #include "platform/fake/FakeSecretProtector.h"
+#include "tests/support/FreshManagers.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TestPaths.h"
 
 // A sandboxed home with an empty settings store and a deterministic secret protector.
 class SettingsSandbox {
 public:
-    SettingsSandbox() { ConfigManager::Get().Clear(); }
-    ~SettingsSandbox() { ConfigManager::Get().Clear(); }
-
     // Without the trailing separator, so parent_path() is the data folder.
     fs::path SettingsFolder() const { return ToFsPath(GetSettingsFolder()).parent_path(); }
     FakeSecretProtector& Protector() { return m_protector; }
@@ -30,6 +28,7 @@ private:
     SandboxHome m_home;
     FakeSecretProtector m_protector{"alice"};
     ScopedInstance<SecretProtector> m_useProtector{m_protector};
+    FreshManagers<ConfigManager> m_managers;
 };
 
 // Records the toolkit's assertion reports instead of aborting, for the scope.

@@ -12,6 +12,7 @@
 #include "core/common/Paths.h"
 #include "core/jobs/JobManager.h"
 #include "core/settings/ConfigManager.h"
+#include "core/settings/SavedBackupPassword.h"
 #include "core/settings/SettingsFileParser.h"
 #include "interface/DialogParts.h"
 #include "interface/HarbellFrame.h"
@@ -90,7 +91,7 @@ void HarbellFrame::ConvertSelectedBackup(bool encrypt)
     Job job;
     if (!title.empty() && JobManager::Get().HasJob(title))
         job = JobManager::Get().GetJob(title);
-    const wxString password = ConfigManager::Get().GetStringSetting(SettingKey::EncryptedBackupPassword, "");
+    const SavedBackupPassword password = SavedBackupPassword::Read();
     const wxString path = selected ? GetSelectedBackupPath() : wxString();
 
     auto show = [&](const BackupCryptPrompt& prompt) {
@@ -103,7 +104,7 @@ void HarbellFrame::ConvertSelectedBackup(bool encrypt)
             ShowTipOver(m_BackupList, prompt.Title, prompt.Message);
         }
     };
-    const BackupCryptPrompt check = CheckBackupCrypt(command, selected, job.IsValid(), password, path);
+    const BackupCryptPrompt check = CheckBackupCrypt(command, selected, job.IsValid(), password.Text(), path);
     if (check.Where != BackupCryptPrompt::Target::None || !job.IsValid()) {
         show(check);
         return;

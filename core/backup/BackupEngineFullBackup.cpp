@@ -27,6 +27,7 @@
 #include "core/foundation/Logger.h"
 #include "core/jobs/JobManager.h"
 #include "core/settings/ConfigManager.h"
+#include "core/settings/SavedBackupPassword.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -47,9 +48,9 @@ void ErrorNotice(const Job& job, const wxString& text)
 void RunFullBackup(WorkerRunEnd& engine, Job& job)
 {
     // Read once, so that the run encrypts with the password it started with (or fails).
-    std::optional<wxString> password;
+    std::optional<SavedBackupPassword> password;
     if (job.EncryptBackups) {
-        password = ConfigManager::Get().GetStringSetting(SettingKey::EncryptedBackupPassword, wxString());
+        password = SavedBackupPassword::Read();
         if (password->empty()) {
             ErrorNotice(job, _("Error: No password set for encrypted backups."));
             engine.FinishBackup(job, OperationStatus::Failed);
@@ -127,7 +128,7 @@ void RunFullBackup(WorkerRunEnd& engine, Job& job)
     if (password) {
         partial = destination + NewPartialArchiveName();
         Headline(job, _("Encrypting backup."));
-        const AesCryptStatus encrypted = AESCryptWorkerThreads::EncryptToNewFile(archivePath, partial, *password);
+        const AesCryptStatus encrypted = AESCryptWorkerThreads::EncryptToNewFile(archivePath, partial, password->Text());
         ::unlink(ToFsBytes(archivePath).c_str());
         if (!encrypted.Ok()) {
             HB_LOG_DEBUG(encrypted.detail);

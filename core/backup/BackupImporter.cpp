@@ -27,6 +27,7 @@
 #include "core/jobs/JobManager.h"
 #include "core/settings/AtomicFile.h"
 #include "core/settings/ConfigManager.h"
+#include "core/settings/SavedBackupPassword.h"
 
 namespace fs = std::filesystem;
 
@@ -178,14 +179,13 @@ bool BackupImporter::ImportOne(const wxString& chosen)
     ScratchFolder work;  // the decrypted copy, the entries on their way and the information file
     wxString source = chosen;
     if (EndsWithAes(chosen)) {
-        const wxString password =
-            ConfigManager::Get().GetStringSetting(SettingKey::EncryptedBackupPassword, wxString());
+        const SavedBackupPassword password = SavedBackupPassword::Read();
         if (password.empty())
             return Fail(wxString::Format(
                 _("Import Error: \"%s\" is encrypted and no backup password is saved. Save it in the options first."),
                 BaseName(chosen)));
         source = work.Path() + BaseName(chosen).RemoveLast(4);
-        const AesCryptStatus status = AESCryptWorkerThreads::DecryptFile(chosen, source, password);
+        const AesCryptStatus status = AESCryptWorkerThreads::DecryptFile(chosen, source, password.Text());
         if (!status.Ok()) {
             HB_LOG_DEBUG(status.detail);
             if (status.code == AesCryptError::WrongPassword || status.code == AesCryptError::WrongPasswordOrDamaged)

@@ -81,7 +81,7 @@ void ChangeBackupSteps::MarkFailed() const
 bool ChangeBackupSteps::CheckPassword()
 {
     // Read once, so that the run encrypts with the password it started with (or fails).
-    m_SavedPassword = ConfigManager::Get().GetStringSetting(SettingKey::EncryptedBackupPassword, wxString());
+    m_SavedPassword = SavedBackupPassword::Read();
     if (!m_Job.EncryptBackups)
         return true;
     if (m_SavedPassword.empty()) {
@@ -89,7 +89,6 @@ bool ChangeBackupSteps::CheckPassword()
         Finish(OperationStatus::Failed);
         return false;
     }
-    m_JobPassword = m_SavedPassword;
     return true;
 }
 
@@ -141,7 +140,7 @@ bool ChangeBackupSteps::DecryptParent(const wxString& parent, const wxString& he
     const wxString name = GetLastPathComponent(parent);
     const wxString plain = folder->Path() + name.Left(name.length() - 4);
     m_Folders.push_back(std::move(folder));
-    const AesCryptStatus decrypted = AESCryptWorkerThreads::DecryptFile(parent, plain, m_SavedPassword);
+    const AesCryptStatus decrypted = AESCryptWorkerThreads::DecryptFile(parent, plain, m_SavedPassword.Text());
     if (!decrypted.Ok()) {
         HB_LOG_DEBUG(decrypted.detail);
         if (decrypted.code == AesCryptError::WrongPassword)
@@ -166,7 +165,13 @@ bool ChangeBackupSteps::DetectChanges(const wxString& previousFolder, const wxSt
         engine.SetPreviousArchive(previousArchive, parent);
     engine.SetStagingFolder(staging.Path());
     engine.SetParentBackup(parent);
-    engine.SetPassword(m_JobPassword);
+    // An encrypting job got this far only with a saved password (CheckPassword).
+    std::optional<wxString> jobPassword;
+    if (m_Job.EncryptBackups)
+        jobPassword = m_SavedPassword.Text();
+    engine.SetPassword(jobPassword);
+    if (jobPassword)
+        WipeString(*jobPassword);
     switch (engine.Run()) {
     case ComparisonOutcome::Completed:
         warnings = engine.GetWarnings();

@@ -9,6 +9,7 @@
 
 #include "core/backup/SourceScanner.h"
 #include "core/jobs/Operation.h"
+#include "core/settings/SavedBackupPassword.h"
 
 class BackupEngine;
 class Job;
@@ -60,13 +61,12 @@ public:
                        const wxString& parent, int& warnings);
 
     // The saved password, for encrypted parents; empty when none is saved.
-    const wxString& SavedPassword() const { return m_SavedPassword; }
+    const wxString& SavedPassword() const { return m_SavedPassword.Text(); }
 
 private:
     BackupEngine& m_Engine;
     Job& m_Job;
     bool m_Finished = false;
-    wxString m_SavedPassword;
-    std::optional<wxString> m_JobPassword;  // set for an encrypting job
+    SavedBackupPassword m_SavedPassword;  // read once by CheckPassword, wiped with the steps
     std::vector<std::unique_ptr<WorkFolder>> m_Folders;
 };

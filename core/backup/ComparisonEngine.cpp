@@ -35,6 +35,7 @@
 #include "core/common/Utf8.h"
 #include "core/common/zip/ZipReader.h"
 #include "core/jobs/Job.h"
+#include "core/settings/SavedBackupPassword.h"
 #include "platform/Clock.h"
 
 namespace fs = std::filesystem;
@@ -139,7 +140,11 @@ ComparisonEngine::ComparisonEngine(const wxString& previousFolder, std::vector<S
     m_Mode = (job.FileComparisonMode == 1 || job.FileComparisonMode == 2) ? job.FileComparisonMode : 0;
 }
 
-ComparisonEngine::~ComparisonEngine() = default;
+ComparisonEngine::~ComparisonEngine()
+{
+    if (m_Password)
+        WipeString(*m_Password);
+}
 
 void ComparisonEngine::SetStagingFolder(const wxString& stagingFolder)
 {

@@ -12,11 +12,10 @@
 #include "core/common/Paths.h"
 #include "core/common/Utf8.h"
 #include "core/crypto/AESCryptWorkerThreads.h"
-#include "core/crypto/SecretBuffer.h"
 #include "core/crypto/StoredBackupCrypt.h"
 #include "core/foundation/Logger.h"
 #include "core/jobs/JobManager.h"
-#include "core/settings/ConfigManager.h"
+#include "core/settings/SavedBackupPassword.h"
 
 namespace fs = std::filesystem;
 
@@ -40,26 +39,6 @@ AesCryptStatus Refuse(AesCryptError code, const wxString& detail, const wxString
 {
     HB_LOG_DEBUG(detail);
     return AesCryptStatus::Failure(code, detail, message);
-}
-
-// The password as a string is unavoidable at the encryption's interface; its
-// characters are overwritten before the string lets its buffer go.
-void WipeString(wxString& text)
-{
-#if wxUSE_UNICODE_WCHAR && wxUSE_STL_BASED_WXSTRING
-    // Each wxString owns its std::wstring buffer here, so no other copy is touched.
-    if (!text.empty())
-        SecureWipe(const_cast<wxStringCharType*>(text.wx_str()), text.length() * sizeof(wxStringCharType));
-#else
-    for (wxString::iterator it = text.begin(); it != text.end(); ++it)
-        *it = ' ';
-#endif
-    text.clear();
-}
-
-wxString SavedPassword()
-{
-    return ConfigManager::Get().GetStringSetting(SettingKey::EncryptedBackupPassword, wxString());
 }
 
 bool Recorded(const Job& job, const wxString& path)
@@ -186,18 +165,14 @@ bool BackupEngine::IsEncryptedBackup(const wxString& path)
 
 bool BackupEngine::EncryptBackup(const wxString& backupPath, Job& job)
 {
-    wxString password = SavedPassword();
-    const bool done = Convert(*this, Direction::Encrypt, backupPath, job, password).Ok();
-    WipeString(password);
-    return done;
+    const SavedBackupPassword password = SavedBackupPassword::Read();
+    return Convert(*this, Direction::Encrypt, backupPath, job, password.Text()).Ok();
 }
 
 bool BackupEngine::DecryptBackup(const wxString& backupPath, Job& job)
 {
-    wxString password = SavedPassword();
-    const bool done = Convert(*this, Direction::Decrypt, backupPath, job, password).Ok();
-    WipeString(password);
-    return done;
+    const SavedBackupPassword password = SavedBackupPassword::Read();
+    return Convert(*this, Direction::Decrypt, backupPath, job, password.Text()).Ok();
 }
 
 AesCryptStatus BackupEngine::EncryptBackup(const wxString& backupPath, Job& job, const wxString& password)

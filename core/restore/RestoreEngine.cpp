@@ -27,6 +27,7 @@
 #include "core/restore/RestoreStaging.h"
 #include "core/restore/RestoreSteps.h"
 #include "core/settings/ConfigManager.h"
+#include "core/settings/SavedBackupPassword.h"
 #include "platform/Service.h"
 
 namespace fs = std::filesystem;
@@ -297,16 +298,16 @@ void RestoreEngine::DoRestoreFullBackup(Job job, wxString backupPath)
 {
     wxLogNull noToolkitMessages;
     // Read once: a password changed while the restore runs does not reach it half way.
-    wxString password = ConfigManager::Get().GetStringSetting(SettingKey::EncryptedBackupPassword, wxString());
+    SavedBackupPassword password = SavedBackupPassword::Read();
     OperationStatus status = OperationStatus::Failed;
     RestoreResult result;
     try {
-        status = RunFullRestore(job, backupPath, password, result);
+        status = RunFullRestore(job, backupPath, password.Text(), result);
     } catch (const std::exception& error) {
         HB_LOG_DEBUG(wxString::Format("The full restore stopped: %s", wxString::FromUTF8(error.what())));
         Line(job, wxGetTranslation("Full backup restore failed."));
     }
-    password.Clear();
+    password.Wipe();
     FinishRestore(job, status, result);
 }
 

@@ -36,6 +36,7 @@
 #include "core/restore/RestoreStaging.h"
 #include "core/restore/RestoreSteps.h"
 #include "core/settings/ConfigManager.h"
+#include "core/settings/SavedBackupPassword.h"
 
 namespace fs = std::filesystem;
 
@@ -333,18 +334,18 @@ bool RestoreEngine::DoRestoreChain(const Job& job, const wxString& backupPath, K
 {
     wxLogNull noToolkitMessages;
     // Read once: a password changed while the run goes on does not reach it half way.
-    wxString password = ConfigManager::Get().GetStringSetting(SettingKey::EncryptedBackupPassword, wxString());
+    SavedBackupPassword password = SavedBackupPassword::Read();
 
     if (rebuildOnly) {
         // Rebuild mode belongs to its caller's run: it reports by its result only and never
         // ends a listed restore of the job.
         bool rebuilt = false;
+        ChainRebuildOptions options;
         try {
             if (rebuildFolder.empty())
                 throw std::invalid_argument("no folder to rebuild into");
-            ChainRebuildOptions options;
             if (!password.empty())
-                options.password = password;
+                options.password = password.Text();
             options.job = &job;
             const ChainRebuildResult result = ChainRebuilder(options).Rebuild(backupPath, rebuildFolder);
             if (!result.ok)
@@ -353,19 +354,21 @@ bool RestoreEngine::DoRestoreChain(const Job& job, const wxString& backupPath, K
         } catch (const std::exception& error) {
             HB_LOG_DEBUG(wxString::Format("Rebuild of \"%s\" stopped: %s", backupPath, wxString::FromUTF8(error.what())));
         }
-        password.Clear();
+        if (options.password)
+            WipeString(*options.password);
+        password.Wipe();
         return rebuilt;
     }
 
     OperationStatus status = OperationStatus::Failed;
     RestoreResult result;
     try {
-        status = RunChainRestore(job, backupPath, kind, password, result);
+        status = RunChainRestore(job, backupPath, kind, password.Text(), result);
     } catch (const std::exception& error) {
         HB_LOG_DEBUG(wxString::Format("The restore stopped: %s", wxString::FromUTF8(error.what())));
         Line(job, wxGetTranslation(kind == Kind::Incremental ? kIncrementalTexts.failed : kDifferentialTexts.failed));
     }
-    password.Clear();
+    password.Wipe();
     FinishRestore(job, status, result);
     return status == OperationStatus::Successful;
 }

@@ -14,6 +14,7 @@
 #include "core/jobs/Operation.h"
 #include "core/restore/SnapshotOperation.h"
 #include "core/restore/SnapshotPrompts.h"
+#include "core/settings/SavedBackupPassword.h"
 
 // One snapshot restore, as the worker runs it.
 struct SnapshotRequest {
@@ -21,7 +22,7 @@ struct SnapshotRequest {
     wxString FilePath;     // the file the user asked about
     wxString ArchivePath;  // the chosen backup as the catalogue records it (".zip" or ".aes")
     ::Job Job;             // the worker's own copy
-    wxString Password;     // the saved backup password, read once when the worker started
+    SavedBackupPassword Password;  // read once when the worker started; wiped with the request
 };
 
 // The process-wide service that restores one earlier version of a single file (a

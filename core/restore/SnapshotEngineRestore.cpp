@@ -36,9 +36,8 @@ bool IsFile(const wxString& path)
 void SnapshotEngine::RestoreSnapshotThread(wxString filePath, wxString archivePath, wxString type, Job job)
 {
     wxLogNull noToolkitMessages;
-    SnapshotRequest request{type, filePath, archivePath, job, wxString()};
     // Read once: a password changed while the snapshot runs does not reach it half way.
-    request.Password = ConfigManager::Get().GetStringSetting(SettingKey::EncryptedBackupPassword, wxString());
+    SnapshotRequest request{type, filePath, archivePath, job, SavedBackupPassword::Read()};
 
     OperationStatus status = OperationStatus::Failed;
     wxString problem;
@@ -53,7 +52,7 @@ void SnapshotEngine::RestoreSnapshotThread(wxString filePath, wxString archivePa
     } else {
         problem = wxString::Format(wxGetTranslation("The backup type \"%s\" cannot be restored."), type);
     }
-    request.Password.Clear();
+    request.Password.Wipe();
     if (!problem.empty())
         Logger::Get().AddNotification(
             NotificationType::Error,
@@ -102,7 +101,7 @@ bool SnapshotEngine::RebuildFile(const SnapshotRequest& request, const wxString&
     ChainRebuildOptions options;
     options.job = &request.Job;
     if (!request.Password.empty())
-        options.password = request.Password;
+        options.password = request.Password.Text();
     options.verify = false;  // each patched file is checked against its record as it is replayed
     // Damage elsewhere in the chain does not cost this file; a file that damage touched
     // is left out of the tree, never given back in another version.
@@ -134,7 +133,7 @@ bool SnapshotEngine::ReadFullBackup(const SnapshotRequest& request, const wxStri
 {
     BackupArchive archive(request.ArchivePath);
     if (archive.IsEncrypted()) {
-        const AesCryptStatus decrypted = archive.Decrypt(request.Password);
+        const AesCryptStatus decrypted = archive.Decrypt(request.Password.Text());
         if (!decrypted.Ok()) {
             HB_LOG_DEBUG(decrypted.detail);
             problem = decrypted.code == AesCryptError::EmptyPassword

@@ -19,6 +19,7 @@
 #include "core/restore/BackupArchive.h"
 #include "core/restore/TestRunLog.h"
 #include "core/settings/ConfigManager.h"
+#include "core/settings/SavedBackupPassword.h"
 #include "platform/Service.h"
 
 namespace {
@@ -273,18 +274,18 @@ OperationStatus TestEngine::RunWorker(Kind kind, Job job, wxString path)
 {
     wxLogNull noToolkitMessages;
     // Read once: a password changed while the test runs does not reach it half way.
-    wxString password = ConfigManager::Get().GetStringSetting(SettingKey::EncryptedBackupPassword, wxString());
+    SavedBackupPassword password = SavedBackupPassword::Read();
     OperationStatus status = OperationStatus::Failed;
     try {
         switch (kind) {
         case Kind::Full:
-            status = TestFullBackupImpl(job, path, false, password);
+            status = TestFullBackupImpl(job, path, false, password.Text());
             break;
         case Kind::Differential:
-            status = TestDifferentialBackupImpl(job, path, false, password);
+            status = TestDifferentialBackupImpl(job, path, false, password.Text());
             break;
         case Kind::Incremental:
-            status = TestIncrementalBackupImpl(job, path, password);
+            status = TestIncrementalBackupImpl(job, path, password.Text());
             break;
         }
     } catch (const std::exception& error) {
@@ -293,7 +294,7 @@ OperationStatus TestEngine::RunWorker(Kind kind, Job job, wxString path)
                                         false);
         status = OperationStatus::Failed;
     }
-    password.Clear();
+    password.Wipe();
     CompleteQueuedTest(job, path, status);
     return status;
 }

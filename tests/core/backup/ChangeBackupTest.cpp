@@ -430,6 +430,32 @@ TEST_F(ChangeBackupTest, EncryptedChainIsDecryptedLinkByLink)
     EXPECT_EQ(withoutPassword.message, "Error: No password set for encrypted backups.");
 }
 
+// A saved password changed after the full backup cannot open the encrypted parent: each
+// kind of change backup fails, says so, and leaves the destination as it was.
+TEST_F(ChangeBackupTest, AWrongSavedPasswordFailsAChangeBackupOfAnEncryptedParent)
+{
+    ConfigManager::Get().SetSetting(SettingKey::EncryptedBackupPassword, "right horse");
+    ListDocs([](Job& job) { job.EncryptBackups = true; });
+    WriteFile(m_source / "doc.txt", "first");
+    Made(ActivityType::Full);
+    ConfigManager::Get().SetSetting(SettingKey::EncryptedBackupPassword, "wrong horse");
+    WriteFile(m_source / "doc.txt", "second");
+
+    for (const ActivityType kind : {ActivityType::Differential, ActivityType::Incremental}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        Logger::Get().ClearNotifications();
+        const RunOutcome run = Run(kind);
+        EXPECT_EQ(run.result.status, OperationStatus::Failed);
+        EXPECT_TRUE(run.backup.empty());
+        EXPECT_TRUE(HasLine(run.shown, "Decryption failed.")) << Joined(run.shown);
+        bool told = false;
+        for (const Notification& n : Notifications())
+            told |= n.Kind == NotificationType::Error && n.Message == "Error: Your encryption password is incorrect.";
+        EXPECT_TRUE(told);
+        EXPECT_EQ(std::distance(fs::directory_iterator(BackupFolder()), fs::directory_iterator()), 1);
+    }
+}
+
 // A job whose comparison mode was never set (3), or holds an unknown value, compares
 // contents; a change of size is always a modification.
 TEST_F(ChangeBackupTest, EveryComparisonModeFindsEveryModification)

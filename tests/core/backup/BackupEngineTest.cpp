@@ -434,8 +434,11 @@ TEST_F(BackupEngineTest, ARunThatLeftFilesOutEndsWithWarnings)
 {
     Job job = ListJob(MakeJob("Partial"));
     m_workers.SetWarnings(2);
-    BackupEngine::Get().CreateFullBackup(job);
+    const std::shared_future<BackupOutcome> result = BackupEngine::Get().CreateFullBackup(job);
     WaitForEngine();
+    EXPECT_EQ(result.get().status, OperationStatus::Successful);
+    EXPECT_EQ(result.get().warnings, 2);
+    // The task log and the history word it for the user.
     const RunLog::Lists lists = RunLog::Get().Copy(RunKind::Backup, "Partial");
     EXPECT_NE(std::find(lists.Summary.begin(), lists.Summary.end(), "Completion Status: Completed with Warnings."),
               lists.Summary.end());

@@ -37,11 +37,12 @@ protected:
         return m_home.Home() / "destination" / "Harbell" / title.utf8_string();
     }
 
-    void Run(Job job)
+    BackupOutcome Run(Job job)
     {
         job = ListJob(job);
-        BackupEngine::Get().CreateFullBackup(job);
+        const std::shared_future<BackupOutcome> result = BackupEngine::Get().CreateFullBackup(job);
         WaitForEngine();
+        return result.get();
     }
 
     std::vector<std::string> Summary(const wxString& title) const
@@ -85,9 +86,12 @@ protected:
 TEST_F(FullBackupTest, PlainBackupIsNamedRecordedAndRestoresByteForByte)
 {
     const Job job = TreeJob();
-    Run(job);
+    const BackupOutcome outcome = Run(job);
 
     const fs::path archive = BackupFolder("My Docs") / "_fMy Docs_15-12-2026-19-53-13.zip";
+    EXPECT_EQ(outcome.status, OperationStatus::Successful) << outcome.message;
+    EXPECT_EQ(outcome.warnings, 0);
+    EXPECT_EQ(outcome.archive, Wx(archive));
     ASSERT_TRUE(fs::exists(archive));
     ExpectToolsAccept(archive);
     const fs::path out = m_home.Home() / "out";
@@ -106,7 +110,6 @@ TEST_F(FullBackupTest, PlainBackupIsNamedRecordedAndRestoresByteForByte)
         EXPECT_TRUE(HasLine(lines, line)) << line;
     const std::vector<std::string> summary = Summary("My Docs");
     EXPECT_TRUE(HasLine(summary, "Number of files backed up: 6."));
-    EXPECT_TRUE(HasLine(summary, "Completion Status: Successful."));
 
     const uint64_t size = fs::file_size(archive);
     EXPECT_EQ(Catalogue(job), std::vector<std::string>{"Full " + archive.string() + " " + std::to_string(size)});
@@ -179,10 +182,9 @@ TEST_F(FullBackupTest, EncryptionWithoutAPasswordFails)
 {
     Job job = TreeJob("Secret");
     job.EncryptBackups = true;
-    Run(job);
+    EXPECT_EQ(Run(job).status, OperationStatus::Failed);
     EXPECT_TRUE(FilesIn(BackupFolder("Secret")).empty());
     EXPECT_TRUE(HasLine(RunLines("Secret"), "Error: No password set for encrypted backups."));
-    EXPECT_TRUE(HasLine(Summary("Secret"), "Completion Status: Failed."));
     bool error = false;
     for (const Notification& n : Notifications())
         error |= n.Kind == NotificationType::Error && n.Message == "Error: No password set for encrypted backups.";
@@ -193,10 +195,15 @@ TEST_F(FullBackupTest, UnreadableFileEndsTheRunWithWarnings)
 {
     Job job = TreeJob();
     WriteUnreadableFile(SourceOf("My Docs") / "Sub" / "lost.txt");
+    BackupOutcome outcome;
     {
         ScopedNoPermissionOverride asAnyUser;
-        Run(job);
+        outcome = Run(job);
     }
+    // Completed with warnings: the archive is made and recorded, one file left out.
+    EXPECT_EQ(outcome.status, OperationStatus::Successful) << outcome.message;
+    EXPECT_EQ(outcome.warnings, 1);
+    EXPECT_EQ(outcome.filesFailed, 1u);
 
     const fs::path archive = BackupFolder("My Docs") / "_fMy Docs_15-12-2026-19-53-13.zip";
     ASSERT_TRUE(fs::exists(archive));
@@ -205,7 +212,6 @@ TEST_F(FullBackupTest, UnreadableFileEndsTheRunWithWarnings)
     EXPECT_TRUE(HasLine(RunLines("My Docs"), "Warning: File not backed up: \"Sub/lost.txt\". The file cannot be opened."));
     const std::vector<std::string> summary = Summary("My Docs");
     EXPECT_TRUE(HasLine(summary, "Files that could not be backed up: 1."));
-    EXPECT_TRUE(HasLine(summary, "Completion Status: Completed with Warnings."));
     EXPECT_EQ(Catalogue(job).size(), 1u);
 }
 
@@ -217,12 +223,14 @@ TEST_F(FullBackupTest, NothingReadableFailsAndRecordsNothing)
     WriteUnreadableFile(m_home.Home() / "src" / "only");
     job.AddSource(SourceKind::Folder, WxFolder(m_home.Home() / "src"));
     job.BackupLocation = WxFolder(m_home.Home() / "destination");
+    BackupOutcome outcome;
     {
         ScopedNoPermissionOverride asAnyUser;
-        Run(job);
+        outcome = Run(job);
     }
+    EXPECT_EQ(outcome.status, OperationStatus::Failed);
+    EXPECT_TRUE(outcome.archive.empty());
     EXPECT_TRUE(FilesIn(BackupFolder("Broken")).empty());
-    EXPECT_TRUE(HasLine(Summary("Broken"), "Completion Status: Failed."));
     EXPECT_TRUE(JobManager::Get().GetJob("Broken").Backups.empty());
     ExpectNoWorkFolders();
 }
@@ -232,9 +240,8 @@ TEST_F(FullBackupTest, JobWithoutAFolderSourceFails)
     Job job;
     job.Title = "Empty";
     job.BackupLocation = WxFolder(m_home.Home() / "destination");
-    Run(job);
+    EXPECT_EQ(Run(job).status, OperationStatus::Failed);
     EXPECT_TRUE(HasLine(RunLines("Empty"), "Error: No files to backup."));
-    EXPECT_TRUE(HasLine(Summary("Empty"), "Completion Status: Failed."));
     EXPECT_TRUE(FilesIn(BackupFolder("Empty")).empty());
 }
 

@@ -36,7 +36,7 @@ protected:
     }
 
     // Runs the job's mirror backup on a fresh run log.
-    void Run(const Job& job)
+    BackupOutcome Run(const Job& job)
     {
         RunLog::Get().Clear();
         if (!m_listed) {
@@ -44,8 +44,9 @@ protected:
             m_listed = true;
         }
         Job copy = m_job;
-        BackupEngine::Get().CreateMirrorBackup(copy);
+        const std::shared_future<BackupOutcome> result = BackupEngine::Get().CreateMirrorBackup(copy);
         WaitForEngine();
+        return result.get();
     }
 
     fs::path Folder(const std::string& name) const { return m_destination / "Harbell" / "Mirror" / name; }
@@ -103,13 +104,14 @@ TEST_F(MirrorBackupTest, BasicMirrorIsRebuiltAtEveryRun)
     // A file deleted from the source is gone from the next basic mirror; nothing else is left beside it.
     fs::remove(m_source / "a.txt");
     expected.erase("a.txt");
-    Run(MirrorJob());
+    const BackupOutcome outcome = Run(MirrorJob());
+    EXPECT_EQ(outcome.status, OperationStatus::Successful) << outcome.message;
+    EXPECT_EQ(outcome.warnings, 0);
     ExpectInfoFile(basic, expected.size());
     EXPECT_EQ(Catalogue(), (std::vector<std::string>{"Mirror " + basic.string() + "/ " + std::to_string(TreeSize(basic))}));
     fs::remove(basic / ".harbellinfo");
     ExpectTree(basic, expected);
     EXPECT_EQ(std::distance(fs::directory_iterator(Folder("")), fs::directory_iterator()), 1);
-    EXPECT_TRUE(HasLine(Summary(), "Completion Status: Successful."));
     ExpectTree(m_source, expected);  // sources untouched, no information file left there
 }
 
@@ -214,13 +216,16 @@ TEST_F(MirrorBackupTest, UnreadableFileEndsWithWarnings)
 {
     WriteTree(m_source, kTree);
     WriteUnreadableFile(m_source / "Sub" / "lost");
+    BackupOutcome outcome;
     {
         ScopedNoPermissionOverride asAnyUser;
-        Run(MirrorJob());
+        outcome = Run(MirrorJob());
     }
     EXPECT_EQ(CountLinesStartingWith(RunLines("Mirror"), "Warning: File not mirrored: \"Sub/lost\"."), 1);
     EXPECT_TRUE(HasLine(Summary(), "Files that could not be mirrored: 1."));
-    EXPECT_TRUE(HasLine(Summary(), "Completion Status: Completed with Warnings."));
+    // Completed with warnings: the mirror is made and recorded, one file left out.
+    EXPECT_EQ(outcome.status, OperationStatus::Successful) << outcome.message;
+    EXPECT_GT(outcome.warnings, 0);
     const fs::path basic = Folder("Mirror Backup - Basic Mirror");
     ExpectInfoFile(basic, kTree.size());  // no File element for the lost file
     EXPECT_FALSE(fs::exists(basic / "Sub" / "lost"));
@@ -237,13 +242,14 @@ TEST_F(MirrorBackupTest, SeveralSourcesLandBelowTheirNamesAndNeverOverwriteEachO
     job.AddSource(SourceKind::Folder, WxFolder(m_home.Home() / "two" / "Data"));
     job.AddSource(SourceKind::File, Wx(m_home.Home() / "notes.txt"));
     job.BackupLocation = WxFolder(m_destination);
-    Run(job);
+    const BackupOutcome outcome = Run(job);
     const fs::path basic = Folder("Mirror Backup - Basic Mirror");
     ExpectInfoFile(basic, 3);
     fs::remove(basic / ".harbellinfo");
     ExpectTree(basic, {{"Data/x.txt", "first"}, {"Data/y.txt", "only here"}, {"notes.txt", "notes"}});
     EXPECT_EQ(CountLinesStartingWith(RunLines("Mirror"), "Warning: File not mirrored: \"Data/x.txt\"."), 1);
-    EXPECT_TRUE(HasLine(Summary(), "Completion Status: Completed with Warnings."));
+    EXPECT_EQ(outcome.status, OperationStatus::Successful) << outcome.message;
+    EXPECT_GT(outcome.warnings, 0);
 }
 
 TEST_F(MirrorBackupTest, BasicMirrorIsReplacedOnlyWhenTheNewOneIsComplete)
@@ -265,9 +271,10 @@ TEST_F(MirrorBackupTest, BasicMirrorIsReplacedOnlyWhenTheNewOneIsComplete)
         longRelative += std::string(200, 'a' + i) + "/";
     WriteFile(m_source / (longRelative + "f"), "too deep for the mirror");
     WriteFile(m_source / "a.txt", "changed");
-    Run(MirrorJob());
+    const BackupOutcome outcome = Run(MirrorJob());
 
-    EXPECT_TRUE(HasLine(Summary(), "Completion Status: Failed."));
+    EXPECT_EQ(outcome.status, OperationStatus::Failed);
+    EXPECT_TRUE(outcome.archive.empty());
     EXPECT_EQ(CountLinesStartingWith(RunLines("Mirror"), "Error: The mirror could not be completed."), 1);
     EXPECT_EQ(ReadFile(basic / "a.txt"), "alpha");  // the previous mirror is intact
     ExpectInfoFile(basic, kTree.size());
@@ -318,8 +325,8 @@ TEST_F(MirrorBackupTest, LinksPlantedInTheMirrorAreReplacedNeverWrittenThrough)
             fs::create_symlink(outside / "a.txt", linkPath);
         WriteFile(m_source / "Sub" / "b.bin", "changed");  // a write into the linked folder's place
 
-        Run(job);
-        EXPECT_TRUE(HasLine(Summary(), "Completion Status: Successful."));
+        const BackupOutcome outcome = Run(job);
+        EXPECT_EQ(outcome.status, OperationStatus::Successful) << outcome.message;
         ExpectTree(outside, outsideTree);
         const fs::path mirror = Folder(c.onlyChanges ? "Mirror Backup - Only Changes" : "Mirror Backup - Basic Mirror");
         EXPECT_FALSE(fs::is_symlink(linkPath));

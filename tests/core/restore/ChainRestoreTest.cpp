@@ -32,6 +32,7 @@
 #include "tests/core/restore/ChainTestSupport.h"
 #include "tests/core/restore/DamageEntry.h"
 #include "tests/core/restore/SlowRestorePrompts.h"
+#include "tests/support/FreshManagers.h"
 #include "tests/support/RecordingReports.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TestPaths.h"
@@ -187,7 +188,8 @@ const TestTree kFirstTree{
 
 // What one finished restore left behind.
 struct Outcome {
-    std::string completion;  // the word of "Completion Status: %s."
+    std::optional<RestoreResult> result;    // what the engine reported at the run's end
+    std::optional<OperationStatus> status;  // the result's status
     std::vector<std::string> shown;
     std::vector<std::string> lines;
     std::vector<std::string> summary;
@@ -226,12 +228,9 @@ class ChainRestoreFixture : public ::testing::Test {
 protected:
     ChainRestoreFixture()
     {
-        ConfigManager::Get().Clear();
         ConfigManager::Get().ResetToDefaults();
         ConfigManager::Get().SetSetting(SettingKey::SilentMode, true);
-        JobManager::Get().Reset();
         Logger::Get().ClearNotifications();
-        RunLog::Get().Clear();
         RunLog::Get().SetListener([this](RunKind kind, const wxString&, const wxString& text, bool show) {
             if (kind != RunKind::Restore || !show)
                 return;
@@ -251,9 +250,6 @@ protected:
         RestoreEngine::Get().ResetForTesting();
         BackupEngine::Get().ResetForTesting();
         RunLog::Get().SetListener({});
-        JobManager::Get().Reset();
-        ConfigManager::Get().Clear();
-        RunLog::Get().Clear();
         Logger::Get().ClearNotifications();
     }
 
@@ -333,6 +329,7 @@ protected:
             std::lock_guard<std::mutex> guard(m_shownLock);
             m_shown.clear();
         }
+        FreshManagers<RestoreEngine> run;  // this run's outcome alone
         if (type == "Differential")
             RestoreEngine::Get().RestoreDifferentialBackup(TheJob(), path);
         else
@@ -347,13 +344,11 @@ protected:
         const RunLog::Lists lists = RunLog::Get().Copy(RunKind::Restore, "Docs");
         for (const wxString& line : lists.Lines)
             outcome.lines.push_back(Utf8(line));
-        for (const wxString& text : lists.Summary) {
+        for (const wxString& text : lists.Summary)
             outcome.summary.push_back(Utf8(text));
-            const std::string prefix = "Completion Status: ";
-            if (outcome.summary.back().rfind(prefix, 0) == 0)
-                outcome.completion =
-                    outcome.summary.back().substr(prefix.size(), outcome.summary.back().size() - prefix.size() - 1);
-        }
+        outcome.result = RestoreEngine::Get().GetLastResult("Docs");
+        if (outcome.result)
+            outcome.status = outcome.result->status;
         {
             std::lock_guard<std::mutex> guard(m_shownLock);
             outcome.shown = m_shown;
@@ -386,6 +381,7 @@ protected:
     ScopedInstance<RestorePrompts> m_usePrompts{m_prompts};
     mutable std::mutex m_shownLock;
     std::vector<std::string> m_shown;
+    FreshManagers<ConfigManager, JobManager, RunLog, RestoreEngine> m_managers;
 };
 
 // ---- Every link of a chain
@@ -441,7 +437,7 @@ TEST_P(ChainRestoreTest, EveryLinkRestoresByteForByte)
     for (std::size_t i = 1; i < chain.size(); ++i) {
         SCOPED_TRACE(Utf8(chain[i].type) + " link " + std::to_string(i));
         const Outcome outcome = Restore(chain[i]);
-        ASSERT_EQ(outcome.completion, "Successful") << outcome.Text();
+        ASSERT_EQ(outcome.status, OperationStatus::Successful) << outcome.Text();
         ExpectTree(Restored(), chain[i].tree);
         const bool differential = chain[i].type == "Differential";
         EXPECT_TRUE(outcome.Shows(differential ? "Differential backup restore completed successfully."
@@ -557,7 +553,7 @@ TEST_F(ChainRestoreFixture, DamagedChainsFailWithTheirOwnLineAndLeaveTheDestinat
         const TestTree before = ReadTree(Chosen());
         m_prompts.SetScript({Wx(Chosen()), true, false});
         Outcome outcome = Restore(c.restored);
-        EXPECT_EQ(outcome.completion, "Failed") << outcome.Text();
+        EXPECT_EQ(outcome.status, OperationStatus::Failed) << outcome.Text();
         EXPECT_TRUE(outcome.Shows(c.line)) << outcome.Text();
         EXPECT_TRUE(outcome.Notified(NotificationType::Error));
         EXPECT_TRUE(outcome.Shows("was left unchanged")) << outcome.Text();
@@ -568,7 +564,7 @@ TEST_F(ChainRestoreFixture, DamagedChainsFailWithTheirOwnLineAndLeaveTheDestinat
         fs::remove_all(Chosen());
         fs::create_directories(Chosen());
         outcome = Restore(c.restored);
-        EXPECT_EQ(outcome.completion, "Failed") << outcome.Text();
+        EXPECT_EQ(outcome.status, OperationStatus::Failed) << outcome.Text();
         EXPECT_TRUE(outcome.Shows(c.line)) << outcome.Text();
         EXPECT_TRUE(fs::is_empty(Chosen()));
         EXPECT_EQ(Leftovers(), std::vector<std::string>());
@@ -615,7 +611,7 @@ TEST_F(ChainRestoreFixture, DamagedEntriesCostOnlyTheFilesTheyHeld)
         m_prompts.SetScript({Wx(Chosen()), true, false});
 
         const Outcome outcome = Restore(c.restored);
-        EXPECT_EQ(outcome.completion, "Failed") << outcome.Text();
+        EXPECT_EQ(outcome.status, OperationStatus::Failed) << outcome.Text();
         EXPECT_TRUE(outcome.Shows("Entry \"" + entry + "\" of the backup \"" + Utf8(c.damaged.path) + "\" is damaged"))
             << outcome.Text();
         const fs::path folder = c.overwrite ? Chosen() / "Docs_2" : Restored();
@@ -657,7 +653,7 @@ TEST_F(ChainRestoreFixture, DamagedEntriesCostOnlyTheFilesTheyHeld)
                                folder.string() + "\"; " + std::to_string(lost.size()) +
                                " could not be restored because the backup is damaged.";
         EXPECT_TRUE(outcome.Shows(counts)) << counts << "\n" << outcome.Text();
-        const std::optional<RestoreResult> result = RestoreEngine::Get().GetLastResult("Docs");
+        const std::optional<RestoreResult>& result = outcome.result;
         ASSERT_TRUE(result.has_value());
         EXPECT_EQ(result->filesRestored, given);
         EXPECT_EQ(result->filesFailed, static_cast<int>(lost.size()));
@@ -684,7 +680,7 @@ TEST_F(ChainRestoreFixture, EncryptedChainNeedsTheRightSavedPassword)
         SCOPED_TRACE(c.name);
         ConfigManager::Get().SetSetting(SettingKey::EncryptedBackupPassword, c.password);
         const Outcome outcome = Restore(chain.back());
-        EXPECT_EQ(outcome.completion, "Failed") << outcome.Text();
+        EXPECT_EQ(outcome.status, OperationStatus::Failed) << outcome.Text();
         EXPECT_TRUE(outcome.Shows(c.line)) << outcome.Text();
         EXPECT_TRUE(outcome.Notified(NotificationType::Error));
         EXPECT_FALSE(fs::exists(Restored()));
@@ -694,7 +690,7 @@ TEST_F(ChainRestoreFixture, EncryptedChainNeedsTheRightSavedPassword)
     // With the right password every link is decrypted on the way.
     ConfigManager::Get().SetSetting(SettingKey::EncryptedBackupPassword, wxString("correct horse"));
     const Outcome good = Restore(chain.back());
-    ASSERT_EQ(good.completion, "Successful") << good.Text();
+    ASSERT_EQ(good.status, OperationStatus::Successful) << good.Text();
     ExpectTree(Restored(), chain.back().tree);
     EXPECT_TRUE(good.Shows("Backup parent is encrypted. Decrypting."));
 }
@@ -711,7 +707,7 @@ TEST_F(ChainRestoreFixture, KeepingTheExistingFolderRestoresBesideItAndMergesInt
     m_prompts.SetScript({Wx(Chosen()), false, false});
 
     const Outcome outcome = Restore(chain[2]);
-    ASSERT_EQ(outcome.completion, "Successful") << outcome.Text();
+    ASSERT_EQ(outcome.status, OperationStatus::Successful) << outcome.Text();
     ExpectTree(Restored(), {{"mine.txt", "kept"}});
     TestTree merged = chain[2].tree;
     merged["own.txt"] = "also kept";
@@ -722,7 +718,7 @@ TEST_F(ChainRestoreFixture, KeepingTheExistingFolderRestoresBesideItAndMergesInt
     fs::remove_all(Chosen() / "Docs_2");
     WriteTree(Chosen() / "Docs_2", {{"big", "a file, not a folder"}});
     const Outcome blocked = Restore(chain[1]);
-    EXPECT_EQ(blocked.completion, "Failed") << blocked.Text();
+    EXPECT_EQ(blocked.status, OperationStatus::Failed) << blocked.Text();
     EXPECT_TRUE(blocked.Shows("stands where the backup has a folder")) << blocked.Text();
     ExpectTree(Chosen() / "Docs_2", {{"big", "a file, not a folder"}});
     EXPECT_EQ(Leftovers(), std::vector<std::string>());
@@ -741,7 +737,7 @@ TEST_F(ChainRestoreFixture, TheReportedTimeLeavesOutTheTimeSpentAnswering)
         SCOPED_TRACE(link.type.utf8_string());
         WriteTree(Restored(), {{"mine.txt", "replaced"}});
         const Outcome outcome = Restore(link);
-        ASSERT_EQ(outcome.completion, "Successful") << outcome.Text();
+        ASSERT_EQ(outcome.status, OperationStatus::Successful) << outcome.Text();
         ExpectTree(Restored(), link.tree);
         EXPECT_NE(std::find(outcome.summary.begin(), outcome.summary.end(), "Time Taken: 00:00:00."),
                   outcome.summary.end())
@@ -800,7 +796,7 @@ TEST_F(ChainRestoreFixture, CancelKeepsOrRemovesWhatWasRestoredAndNeverTouchesAn
         CancelingPrompts prompts(Wx(Chosen()), true, c.deletePartial);
         ScopedInstance<RestorePrompts> usePrompts{prompts};
         const Outcome outcome = Restore(chain[2]);
-        EXPECT_EQ(outcome.completion, "Canceled") << outcome.Text();
+        EXPECT_EQ(outcome.status, OperationStatus::Canceled) << outcome.Text();
         if (c.existing) {
             EXPECT_EQ(prompts.m_deleteQuestions, 0);
             ExpectTree(Restored(), {{"mine.txt", "kept"}});
@@ -879,14 +875,12 @@ TEST_F(ChainRestoreFixture, FailedRebuildsNeverEndAListedRestoreOfTheSameJob)
 
     EXPECT_TRUE(engine.IsOperationRunning(TheJob()));
     EXPECT_EQ(engine.GetOperations().size(), 1u);
-    const RunLog::Lists restoreLog = RunLog::Get().Copy(RunKind::Restore, "Docs");
-    for (const wxString& text : restoreLog.Summary)
-        EXPECT_EQ(Utf8(text).rfind("Completion Status", 0), std::string::npos) << text;
+    EXPECT_FALSE(engine.GetLastResult("Docs").has_value());
 
     held.Release();
     engine.ResetForTesting();
     EXPECT_FALSE(engine.IsOperationRunning(TheJob()));
-    EXPECT_EQ(Collect().completion, "Canceled");
+    EXPECT_EQ(Collect().status, OperationStatus::Canceled);
 }
 
 // ---- The replay on its own

@@ -99,7 +99,7 @@ TEST_F(DamagedRestoreTest, ADamagedEntryCostsOnlyItsFile)
         SetAnswers(FromFsPath(Chosen()), true, false);
 
         const RestoreOutcome outcome = Restore(archive);
-        EXPECT_EQ(outcome.completion, "Failed");
+        EXPECT_EQ(outcome.status, OperationStatus::Failed);
         // The user's folder is never replaced by a tree that lacks files: what the backup
         // still holds goes beside it.
         const fs::path folder = c.folderExists ? Chosen() / "My Docs_2" : Restored();
@@ -120,7 +120,7 @@ TEST_F(DamagedRestoreTest, ADamagedEntryCostsOnlyItsFile)
         EXPECT_TRUE(outcome.HasShown("Full backup restore failed."));
         EXPECT_TRUE(outcome.HasSummary("Number of recorded files missing from the restored backup: 1."));
 
-        const std::optional<RestoreResult> result = RestoreEngine::Get().GetLastResult(m_job.Title);
+        const std::optional<RestoreResult>& result = outcome.result;
         ASSERT_TRUE(result.has_value());
         EXPECT_EQ(result->status, OperationStatus::Failed);
         EXPECT_EQ(result->filesRestored, 40);
@@ -133,8 +133,9 @@ TEST_F(DamagedRestoreTest, TheTypedResultOfASoundRestore)
 {
     const fs::path archive = EngineBackup({{"a.txt", "alpha"}, {"b/c.txt", "see"}}, "b");
     ASSERT_FALSE(HasFailure());
-    EXPECT_EQ(Restore(archive).completion, "Successful");
-    const std::optional<RestoreResult> result = RestoreEngine::Get().GetLastResult(m_job.Title);
+    const RestoreOutcome outcome = Restore(archive);
+    EXPECT_EQ(outcome.status, OperationStatus::Successful);
+    const std::optional<RestoreResult>& result = outcome.result;
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->status, OperationStatus::Successful);
     EXPECT_EQ(result->filesRestored, 2);
@@ -174,7 +175,7 @@ TEST_F(DamagedRestoreTest, ASecondRestoreIntoTheFolderAnotherIsWritingFails)
 
     // Once the first has ended the folder is free again.
     SetAnswers(FromFsPath(Chosen()), true, false);
-    EXPECT_EQ(Restore(secondArchive).completion, "Successful");
+    EXPECT_EQ(Restore(secondArchive).status, OperationStatus::Successful);
     ExpectTree(Restored(), second);
 }
 
@@ -205,7 +206,7 @@ TEST_F(DamagedRestoreTest, APrivateFileIsNeverOpenToOthersWhileItIsWritten)
     RestoreEngine::SetAfterFirstWriteForTesting({});
     ::umask(savedMask);
 
-    EXPECT_EQ(outcome.completion, "Successful");
+    EXPECT_EQ(outcome.status, OperationStatus::Successful);
     // The two files and the backup's information file; the private one was never more open.
     EXPECT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen.count(0600), 1u);

@@ -17,6 +17,7 @@
 #include "core/restore/ScriptedRestorePrompts.h"
 #include "core/restore/ScriptedSnapshotPrompts.h"
 #include "tests/core/restore/ChainTestSupport.h"
+#include "tests/support/FreshManagers.h"
 
 using namespace chain_tests;
 
@@ -152,6 +153,7 @@ protected:
         fs::remove_all(Chosen());
         fs::create_directories(Chosen());
         RunLog::Get().Clear();
+        FreshManagers<RestoreEngine> run;  // this run's outcome alone
         if (type == "Full")
             RestoreEngine::Get().RestoreFullBackup(TheJob(), path);
         else if (type == "Differential")
@@ -161,14 +163,12 @@ protected:
         RestoreEngine::Get().ResetForTesting();
         const RunLog::Lists log = RunLog::Get().Copy(RunKind::Restore, m_title);
         std::string text;
-        bool successful = false;
         for (const wxString& line : log.Lines)
             text += Utf8(line) + "\n";
-        for (const wxString& line : log.Summary) {
+        for (const wxString& line : log.Summary)
             text += "S " + Utf8(line) + "\n";
-            successful = successful || line == "Completion Status: Successful.";
-        }
-        EXPECT_TRUE(successful) << text;
+        const std::optional<RestoreResult> result = RestoreEngine::Get().GetLastResult(m_title);
+        EXPECT_TRUE(result && result->status == OperationStatus::Successful) << text;
         return TreeFacts(Chosen() / "Docs");
     }
 

@@ -45,7 +45,7 @@ TEST_F(RestoreTest, FullBackupRestoresAByteIdenticalTree)
     const fs::path archive = MakeArchive(kTree);
     const RestoreOutcome outcome = Restore(archive);
 
-    EXPECT_EQ(outcome.completion, "Successful");
+    EXPECT_EQ(outcome.status, OperationStatus::Successful);
     ExpectTree(Restored(), kTree);  // the information file is gone as well
     EXPECT_EQ(StrayPaths(), std::vector<std::string>());
     EXPECT_EQ(ScratchLeftovers(), std::vector<std::string>());
@@ -111,7 +111,7 @@ TEST_F(RestoreTest, BackupsMadeByTheEngineRestoreByteIdentical)
         fs::remove_all(Chosen());
         fs::create_directories(Chosen());
         const RestoreOutcome outcome = Restore(archives[0]);
-        EXPECT_EQ(outcome.completion, "Successful");
+        EXPECT_EQ(outcome.status, OperationStatus::Successful);
         ExpectTree(Restored(), expected);
         EXPECT_TRUE(outcome.HasSummary("Number of recorded files missing from the restored backup: 0."));
         EXPECT_EQ(ScratchLeftovers(), std::vector<std::string>());
@@ -157,7 +157,7 @@ TEST_F(RestoreTest, HostileOrDamagedArchivesRestoreNothingOutsideAndFail)
             c.damage(archive);
 
         const RestoreOutcome outcome = Restore(archive);
-        EXPECT_EQ(outcome.completion, "Failed");
+        EXPECT_EQ(outcome.status, OperationStatus::Failed);
         EXPECT_FALSE(fs::exists(escape));
         EXPECT_EQ(StrayPaths(), std::vector<std::string>());
         EXPECT_EQ(ScratchLeftovers(), std::vector<std::string>());
@@ -187,7 +187,7 @@ TEST_F(RestoreTest, MissingRecordsAreCountedAndShown)
                                               {"record", "gone\\c.txt", "c"},
                                               {"info", "", ""}});
     const RestoreOutcome outcome = Restore(archive);
-    EXPECT_EQ(outcome.completion, "Failed");
+    EXPECT_EQ(outcome.status, OperationStatus::Failed);
     EXPECT_TRUE(outcome.HasSummary("Number of files restored and integrity verified: 1."));
     EXPECT_TRUE(outcome.HasSummary("Number of recorded files missing from the restored backup: 2."));
     EXPECT_TRUE(outcome.HasShown("File: \"" + (Restored() / "gone/b.txt").string() +
@@ -201,13 +201,13 @@ TEST_F(RestoreTest, OverwriteKeepsTheUsersFolderUntilTheRestoreIsKnownToWork)
     struct Case {
         const char* title;
         std::string archiveKind;  // good, flipped, truncated, missing
-        std::string completion;
+        OperationStatus status;
     };
     const Case kCases[] = {
-        {"damaged content", "flipped", "Failed"},
-        {"truncated archive", "truncated", "Failed"},
-        {"archive deleted from disk", "missing", "Failed"},
-        {"good archive", "good", "Successful"},
+        {"damaged content", "flipped", OperationStatus::Failed},
+        {"truncated archive", "truncated", OperationStatus::Failed},
+        {"archive deleted from disk", "missing", OperationStatus::Failed},
+        {"good archive", "good", OperationStatus::Successful},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.title);
@@ -227,8 +227,8 @@ TEST_F(RestoreTest, OverwriteKeepsTheUsersFolderUntilTheRestoreIsKnownToWork)
         SetAnswers(FromFsPath(Chosen()), true, true);
 
         const RestoreOutcome outcome = Restore(archive);
-        EXPECT_EQ(outcome.completion, c.completion);
-        if (c.completion == "Successful")
+        EXPECT_EQ(outcome.status, c.status);
+        if (c.status == OperationStatus::Successful)
             ExpectTree(Restored(), {{"a.txt", "MARKER-new alpha"}, {"n/b.txt", "bee"}});
         else
             ExpectTree(Restored(), mine);
@@ -250,11 +250,11 @@ TEST_F(RestoreTest, AnsweringNoRestoresIntoTheSecondFolderAndKeepsWhatItHolds)
     SetAnswers(FromFsPath(Chosen()), false, false);
 
     const fs::path first = MakeArchive({{"a.txt", "one"}, {"b.txt", "bee"}});
-    EXPECT_EQ(Restore(first).completion, "Successful");
+    EXPECT_EQ(Restore(first).status, OperationStatus::Successful);
     WriteFile(Chosen() / "My Docs_2" / "extra.txt", "added by the user");
 
     const fs::path second = MakeArchive({{"a.txt", "two"}});
-    EXPECT_EQ(Restore(second).completion, "Successful");
+    EXPECT_EQ(Restore(second).status, OperationStatus::Successful);
 
     ExpectTree(Restored(), mine);
     ExpectTree(Chosen() / "My Docs_2", {{"a.txt", "two"}, {"b.txt", "bee"}, {"extra.txt", "added by the user"}});
@@ -270,14 +270,14 @@ TEST_F(RestoreTest, EncryptedArchivesAreDecryptedInARemovedWorkFolder)
     struct Case {
         const char* title;
         const char* savedPassword;
-        std::string completion;
+        OperationStatus status;
         std::vector<std::string> shownBeforeEnd;
     };
     const Case kCases[] = {
-        {"wrong password", "wrong horse", "Failed", {"Backup is encrypted. Decrypting.", "Decryption failed."}},
-        {"no saved password", "", "Failed",
+        {"wrong password", "wrong horse", OperationStatus::Failed, {"Backup is encrypted. Decrypting.", "Decryption failed."}},
+        {"no saved password", "", OperationStatus::Failed,
          {"Backup is encrypted. Decrypting.", "Decryption failed.", "No backup encryption password is saved."}},
-        {"right password", "right horse", "Successful",
+        {"right password", "right horse", OperationStatus::Successful,
          {"Backup is encrypted. Decrypting.", "Decryption successful.", "Restoring full backup."}},
     };
     for (const Case& c : kCases) {
@@ -287,14 +287,14 @@ TEST_F(RestoreTest, EncryptedArchivesAreDecryptedInARemovedWorkFolder)
         ConfigManager::Get().SetSetting(SettingKey::EncryptedBackupPassword, c.savedPassword);
 
         const RestoreOutcome outcome = Restore(encrypted);
-        EXPECT_EQ(outcome.completion, c.completion);
+        EXPECT_EQ(outcome.status, c.status);
         EXPECT_TRUE(outcome.HasSummary("Backup encryption status: Encrypted."));
         auto at = std::search(outcome.shown.begin(), outcome.shown.end(), c.shownBeforeEnd.begin(),
                               c.shownBeforeEnd.end());
         EXPECT_NE(at, outcome.shown.end());
         EXPECT_EQ(ScratchLeftovers(), std::vector<std::string>());  // the decrypted copy is gone
         EXPECT_TRUE(fs::exists(encrypted));
-        if (c.completion == "Successful") {
+        if (c.status == OperationStatus::Successful) {
             ExpectTree(Restored(), kTree);
         } else {
             EXPECT_FALSE(fs::exists(Restored()));
@@ -313,7 +313,7 @@ TEST_F(RestoreTest, AnArchiveNamedInCapitalAesIsNotDecrypted)
     const fs::path renamed = Inputs() / "backup.zip.AES";
     fs::rename(archive, renamed);
     const RestoreOutcome outcome = Restore(renamed);
-    EXPECT_EQ(outcome.completion, "Successful");
+    EXPECT_EQ(outcome.status, OperationStatus::Successful);
     EXPECT_FALSE(outcome.HasSummary("Backup encryption status: Encrypted."));
     ExpectTree(Restored(), {{"a.txt", "alpha"}});
 }
@@ -378,7 +378,7 @@ TEST_F(RestoreTest, CancelWhileUnpackingAsksWhetherToDeleteThePartialFiles)
         ScopedInstance<RestorePrompts> use{prompts};
 
         const RestoreOutcome outcome = Restore(archive);
-        EXPECT_EQ(outcome.completion, "Canceled");
+        EXPECT_EQ(outcome.status, OperationStatus::Canceled);
         ExpectTree(Restored(), {{"mine.txt", "mine"}});
         const fs::path second = Chosen() / "My Docs_2";
         if (c.overwrite) {
@@ -407,7 +407,7 @@ TEST_F(RestoreTest, ACancelledChooserCreatesNothing)
     const fs::path archive = MakeArchive({{"a.txt", "alpha"}});
     SetAnswers(std::nullopt, true, true);
     const RestoreOutcome outcome = Restore(archive);
-    EXPECT_EQ(outcome.completion, "Canceled");
+    EXPECT_EQ(outcome.status, OperationStatus::Canceled);
     EXPECT_EQ(ChosenNames(), std::vector<std::string>());
     EXPECT_EQ(m_prompts.GetQuestions(), std::vector<wxString>{"destination"});
     ASSERT_FALSE(outcome.notifications.empty());
@@ -424,9 +424,9 @@ TEST_F(RestoreTest, RestoresSendNoMailEvenWhenBothMailSettingsAreOn)
     ASSERT_TRUE(SaveEmailAccounts({{"smtp.a", 25, "a@example.test", "pa", true}}));
 
     const fs::path archive = MakeArchive(kTree);
-    EXPECT_EQ(Restore(archive).completion, "Successful");
+    EXPECT_EQ(Restore(archive).status, OperationStatus::Successful);
     Truncate(archive);
-    EXPECT_EQ(Restore(archive).completion, "Failed");
+    EXPECT_EQ(Restore(archive).status, OperationStatus::Failed);
     EXPECT_TRUE(m_reports.Mails().empty());
 
     EXPECT_NONFATAL_FAILURE(
@@ -470,7 +470,7 @@ TEST_F(RestoreTest, TheReportedTimeLeavesOutTheTimeSpentAnswering)
         wrote = false;
 
         const RestoreOutcome outcome = Restore(archive);
-        EXPECT_EQ(outcome.completion, "Successful");
+        EXPECT_EQ(outcome.status, OperationStatus::Successful);
         std::vector<std::string> questions;
         for (const wxString& question : m_prompts.GetQuestions())
             questions.push_back(question.utf8_string());

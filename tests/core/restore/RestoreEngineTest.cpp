@@ -72,7 +72,7 @@ TEST_F(RestoreEngineTest, AFailedRestoreEndsWithAnErrorNotificationATaskLogAndNo
     const fs::path missing = Inputs() / "deleted.zip";
     const RestoreOutcome outcome = Restore(missing);
 
-    EXPECT_EQ(outcome.completion, "Failed");
+    EXPECT_EQ(outcome.status, OperationStatus::Failed);
     EXPECT_TRUE(outcome.HasShown("Full backup: \"" + missing.string() + "\" missing. Restore failed."));
     const std::vector<std::string> summary{"Completion Status: Failed.", "Start Time: 15/12/2026 - 07:53 PM.",
                                            "Time Taken: 00:00:00."};
@@ -103,18 +103,18 @@ TEST_F(RestoreEngineTest, RestoreLatestBackupPicksTheNewestBackupByType)
     struct Case {
         const char* title;
         BackupMap backups;
-        std::string completion;         // empty: nothing started
+        std::optional<OperationStatus> status;  // none: nothing started
         std::vector<std::string> lines;  // task-log lines expected among the run's
     };
     const Case kCases[] = {
-        {"no backups", {}, "", {"No backup(s) for job: \"My Docs\"."}},
-        {"newest is a mirror", {{Day(1), Entry(FromFsPath(full), "Full")}, {Day(2), Entry("/m/", "Mirror")}}, "", {}},
+        {"no backups", {}, std::nullopt, {"No backup(s) for job: \"My Docs\"."}},
+        {"newest is a mirror", {{Day(1), Entry(FromFsPath(full), "Full")}, {Day(2), Entry("/m/", "Mirror")}}, std::nullopt, {}},
         {"newest is full", {{Day(1), Entry("/old.zip", "Incremental")}, {Day(3), Entry(FromFsPath(full), "Full")}},
-         "Successful", {"Full backup restore completed successfully."}},
+         OperationStatus::Successful, {"Full backup restore completed successfully."}},
         {"newest is incremental", {{Day(1), Entry(FromFsPath(full), "Full")}, {Day(2), Entry("/i.zip", "Incremental")}},
-         "Failed", {"Incremental backup: \"/i.zip\" missing. Restore failed.",
+         OperationStatus::Failed, {"Incremental backup: \"/i.zip\" missing. Restore failed.",
                     "Job: \"My Docs\" Incremental Backup Restore Failed. Time taken: 00:00:00."}},
-        {"newest is differential", {{Day(2), Entry("/d.zip", "Differential")}}, "Failed",
+        {"newest is differential", {{Day(2), Entry("/d.zip", "Differential")}}, OperationStatus::Failed,
          {"Differential backup: \"/d.zip\" missing. Restore failed."}},
     };
     for (const Case& c : kCases) {
@@ -123,10 +123,11 @@ TEST_F(RestoreEngineTest, RestoreLatestBackupPicksTheNewestBackupByType)
         fs::create_directories(Chosen());
         RunLog::Get().Clear();
         m_job.Backups = c.backups;
+        FreshManagers<RestoreEngine> run;  // this row's outcome alone
         RestoreEngine::Get().RestoreLatestBackup(m_job);
         RestoreEngine::Get().ResetForTesting();
         const RestoreOutcome outcome = Outcome();
-        EXPECT_EQ(outcome.completion, c.completion);
+        EXPECT_EQ(outcome.status, c.status);
         for (const std::string& line : c.lines)
             EXPECT_NE(std::find(outcome.lines.begin(), outcome.lines.end(), line), outcome.lines.end()) << line;
         if (c.lines.empty()) {

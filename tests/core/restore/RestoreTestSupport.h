@@ -19,13 +19,15 @@
 #include "core/restore/ScriptedRestorePrompts.h"
 #include "core/settings/ConfigManager.h"
 #include "platform/fake/FakeClock.h"
+#include "tests/support/FreshManagers.h"
 #include "tests/support/RecordingReports.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TestPaths.h"
 
 // What one finished restore left behind.
 struct RestoreOutcome {
-    std::string completion;             // the status word of "Completion Status: %s.", empty when none
+    std::optional<RestoreResult> result;    // what the engine reported at the run's end; none: nothing ended
+    std::optional<OperationStatus> status;  // the result's status
     std::vector<std::string> shown;     // lines shown in the progress window, in order
     std::vector<std::string> lines;     // every task-log line
     std::vector<std::string> summary;   // the summary texts
@@ -48,10 +50,8 @@ class RestoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ConfigManager::Get().Clear();
         ConfigManager::Get().ResetToDefaults();
         ConfigManager::Get().SetSetting(SettingKey::SilentMode, true);
-        RunLog::Get().Clear();
         Logger::Get().ClearNotifications();
         m_job.Title = "My Docs";
         fs::create_directories(Inputs());
@@ -110,7 +110,8 @@ protected:
         return archive;
     }
 
-    // Starts a full restore the way the backups pane does and waits for it to end.
+    // Starts a full restore the way the backups pane does and waits for it to end. The
+    // run has an engine of its own, so the outcome is this run's alone.
     RestoreOutcome Restore(const fs::path& archive)
     {
         RunLog::Get().Clear();
@@ -119,6 +120,7 @@ protected:
             std::lock_guard<std::mutex> guard(m_shownLock);
             m_shown.clear();
         }
+        FreshManagers<RestoreEngine> run;
         RestoreEngine::Get().RestoreFullBackup(m_job, FromFsPath(archive));
         RestoreEngine::Get().ResetForTesting();
         return Outcome();
@@ -130,13 +132,11 @@ protected:
         const RunLog::Lists lists = RunLog::Get().Copy(RunKind::Restore, m_job.Title);
         for (const wxString& line : lists.Lines)
             outcome.lines.push_back(line.utf8_string());
-        for (const wxString& text : lists.Summary) {
+        for (const wxString& text : lists.Summary)
             outcome.summary.push_back(text.utf8_string());
-            const std::string prefix = "Completion Status: ";
-            if (outcome.summary.back().rfind(prefix, 0) == 0)
-                outcome.completion = outcome.summary.back().substr(prefix.size(),
-                                                                   outcome.summary.back().size() - prefix.size() - 1);
-        }
+        outcome.result = RestoreEngine::Get().GetLastResult(m_job.Title);
+        if (outcome.result)
+            outcome.status = outcome.result->status;
         std::lock_guard<std::mutex> guard(m_shownLock);
         outcome.shown = m_shown;
         const auto notifications = Logger::Get().GetNotifications();
@@ -197,6 +197,7 @@ protected:
     ScopedInstance<RestorePrompts> m_usePrompts{m_prompts};
     Job m_job;
     int m_count = 0;
+    FreshManagers<ConfigManager, JobManager, RunLog, RestoreEngine> m_managers;  // before m_listener, which uses RunLog
 
     mutable std::mutex m_shownLock;
     std::vector<std::string> m_shown;

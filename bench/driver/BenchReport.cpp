@@ -40,7 +40,8 @@ std::string BenchReport::ToJson() const
 {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", this->seconds);
-    return "{\"status\": " + std::to_string(status) + ", \"archive\": " + JsonString(archive) +
+    return "{\"status\": " + std::to_string(status) + ", \"warnings\": " + std::to_string(warnings) +
+           ", \"archive\": " + JsonString(archive) +
            ", \"seconds\": " + seconds + ", \"bytes_in\": " + std::to_string(bytesIn) +
            ", \"bytes_out\": " + std::to_string(bytesOut) + ", \"message\": " + JsonString(message) +
            (uploadedToFtp ? std::string(", \"uploaded_to_ftp\": ") + (*uploadedToFtp ? "true" : "false") : "") +

@@ -321,6 +321,7 @@ BenchReport BenchSession::Backup()
     report.seconds = backupSeconds;
     // A backup that completed with warnings made and recorded its archive: status 0.
     report.status = static_cast<int>(outcome.status);
+    report.warnings = outcome.warnings;
     report.message = outcome.message;
     report.archive = outcome.archive;
     if (report.status == 0 && report.archive.empty()) {

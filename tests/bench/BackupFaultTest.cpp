@@ -409,7 +409,7 @@ TEST_F(BackupFaultTest, FullDiskFailsTheRunAndSaysWhy)
         const DriverRun run = Backup(c.kind, c.encrypted);
         EXPECT_EQ(run.exitCode, 1) << run.lastLine;
         const std::string lines = ErrorText();
-        EXPECT_EQ(lines.find("Completion Status: Successful"), std::string::npos) << lines;
+        EXPECT_EQ(run.report.at("status"), "1") << lines;
         for (const std::string& line : c.lines)
             EXPECT_NE(lines.find(line), std::string::npos) << line << "\n" << lines;
         const std::vector<Record> after = Catalogue();

@@ -12,9 +12,10 @@ namespace {
 DriverRun RunDriver(const std::vector<std::string>& args, const fs::path& errorFile)
 {
     return RunBenchDriver(args, errorFile,
-                          "assert set(d) == {'status', 'archive', 'seconds', 'bytes_in', 'bytes_out', "
+                          "assert set(d) == {'status', 'warnings', 'archive', 'seconds', 'bytes_in', 'bytes_out', "
                           "'message', 'task_log'}, d\n"
-                          "assert isinstance(d['status'], int) and isinstance(d['seconds'], float)\n");
+                          "assert isinstance(d['status'], int) and isinstance(d['warnings'], int)\n"
+                          "assert isinstance(d['seconds'], float)\n");
 }
 
 class BenchDriverTest : public ::testing::Test {

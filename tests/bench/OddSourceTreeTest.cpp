@@ -138,7 +138,8 @@ TEST_F(OddSourceTreeTest, AFileWithoutRoomForItsPatchNamesIsStoredWhole)
             WriteFile(source / ("new" + std::to_string(week) + ".txt"), "new");
             const DriverOutcome run = Backup(c.job, kind);
             EXPECT_EQ(run.driver.exitCode, 0) << run.lines;
-            EXPECT_TRUE(Has(run.lines, "Completion Status: Successful.")) << run.lines;
+            EXPECT_EQ(run.driver.report.at("status"), "0") << run.lines;
+            EXPECT_EQ(run.driver.report.at("warnings"), "0") << run.lines;
             if (run.driver.exitCode == 0)
                 links.emplace_back(run.driver.report.at("archive"), ReadTree(source));
         }
@@ -184,8 +185,9 @@ TEST_F(OddSourceTreeTest, SpecialFilesAreReportedAndTheRunEndsWithWarnings)
         EXPECT_EQ(run.driver.exitCode, 0) << run.lines;
         for (const std::string& name : special)
             EXPECT_TRUE(Has(run.lines, c.notStored + name + "\".")) << name << "\n" << run.lines;
-        EXPECT_TRUE(Has(run.lines, "Completion Status: Completed with Warnings.")) << run.lines;
-        EXPECT_FALSE(Has(run.lines, "Completion Status: Successful.")) << run.lines;
+        // Completed with warnings: the run made its archive and counts what it left out.
+        EXPECT_EQ(run.driver.report.at("status"), "0") << run.lines;
+        EXPECT_NE(run.driver.report.at("warnings"), "0") << run.lines;
         if (run.driver.exitCode != 0)
             continue;
         if (std::string(c.kind) == "mirror") {
@@ -240,7 +242,8 @@ TEST_F(OddSourceTreeTest, EmptyFoldersAreStoredAsFolderEntriesAndRestored)
         step.change();
         const DriverOutcome run = Backup(job, step.kind);
         ASSERT_EQ(run.driver.exitCode, 0) << run.lines;
-        EXPECT_TRUE(Has(run.lines, "Completion Status: Successful.")) << run.lines;
+        EXPECT_EQ(run.driver.report.at("status"), "0") << run.lines;
+        EXPECT_EQ(run.driver.report.at("warnings"), "0") << run.lines;
         const std::string archive = run.driver.report.at("archive");
         links.emplace_back(archive, ReadTree(source));
 

@@ -37,6 +37,7 @@
 #include "platform/fake/FakeSecretProtector.h"
 #include "platform/fake/FakeVolumeEvents.h"
 #include "tests/core/app/AppTestSupport.h"
+#include "tests/support/FreshManagers.h"
 #include "tests/support/RecordingReports.h"
 #include "tests/core/jobs/JobsTestSupport.h"
 #include "tests/support/TestPaths.h"
@@ -126,28 +127,22 @@ TEST(AppStartup, UsableJobs)
 
 class AppStartupTest : public ::testing::Test {
 protected:
-    AppStartupTest()
-    {
-        ConfigManager::Get().Clear();
-        JobManager::Get().Reset();
-        Logger::Get().ClearNotifications();
-    }
+    AppStartupTest() { Logger::Get().ClearNotifications(); }
     ~AppStartupTest() override
     {
         BackupEngine::Get().ResetForTesting();
-        JobManager::Get().Reset();
-        ConfigManager::Get().Clear();
         Logger::Get().ClearNotifications();
         EngineServices::Install(nullptr);
     }
 
     SandboxHome m_home;
-    // Members, so that the job timers (held by the listed jobs until the destructor's
-    // Reset) go before their factory.
+    // Members, so that the job timers (held by the listed jobs until the fresh job list
+    // goes) go before their factory.
     FakeClock m_clock{At(2024, 3, 5, 1, 0, 0)};
     ScopedInstance<Clock> m_useClock{m_clock};
     FakeTimerFactory m_timers{m_clock};
     ScopedInstance<TimerBackendFactory> m_useTimers{m_timers};
+    FreshManagers<ConfigManager, JobManager> m_managers;
     TempDir m_programFolder;
     ScopedEnv m_useProgramFolder{"HARBELL_PROGRAM_DIR", m_programFolder.Str() + "/"};
     QueuesCleared m_queues;

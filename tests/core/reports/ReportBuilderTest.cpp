@@ -9,6 +9,7 @@
 #include "core/reports/ReportBuilder.h"
 #include "core/reports/ReportManager.h"
 #include "core/settings/ConfigManager.h"
+#include "tests/support/FreshManagers.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TestPaths.h"
 
@@ -40,14 +41,12 @@ class ReportBuilderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ConfigManager::Get().Clear();
         ConfigManager::Get().SetSetting(SettingKey::LogsFolder, FromFsBytes((m_home.Home() / "logs").string() + "/"));
         ReportManager::Get().SetDateRange(wxDateTime(), wxDateTime());
     }
     void TearDown() override
     {
         ReportManager::Get().SetDateRange(wxDateTime(), wxDateTime());
-        ConfigManager::Get().Clear();
     }
 
     Job MakeJob(const wxString& title, const std::vector<BackupSpec>& backups)
@@ -116,6 +115,7 @@ protected:
 
     SandboxHome m_home;
     int m_files = 0;
+    FreshManagers<ConfigManager> m_managers;
 };
 
 TEST_F(ReportBuilderTest, EachReportOfTheFixedRecordsMatchesItsGoldenPage)

@@ -177,7 +177,12 @@ TEST_F(UpdateServerTest, AGoodUpdaterIsDownloadedPrivatelyAndStarted)
 
     wxString error;
     ASSERT_TRUE(StartVerifiedUpdater(info, download.path, error)) << error;
-    for (int i = 0; i < 500 && !fs::exists(marker); ++i)
+    // The shell makes the file before it writes the line: wait for the line itself.
+    const auto written = [&] {
+        std::error_code ec;
+        return fs::exists(marker, ec) && ReadFile(marker) == "started\n";
+    };
+    for (int i = 0; i < 500 && !written(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(ReadFile(marker), "started\n");
     DiscardUpdater(download.path);

@@ -9,6 +9,7 @@
 #include "core/common/zip/ZipReader.h"
 #include "platform/fake/FakeClock.h"
 #include "tests/core/backup/ArchiveTestSupport.h"
+#include "tests/support/FreshManagers.h"
 
 namespace {
 
@@ -16,10 +17,8 @@ class ArchiveBuilderTest : public ::testing::Test {
 protected:
     ArchiveBuilderTest() : m_useClock(m_clock)
     {
-        RunLog::Get().Clear();
         fs::create_directories(m_work);
     }
-    ~ArchiveBuilderTest() override { RunLog::Get().Clear(); }
 
     Job FolderJob(const fs::path& folder)
     {
@@ -45,6 +44,7 @@ protected:
     fs::path m_work = m_temp / "work";
     FakeClock m_clock{wxDateTime(31, wxDateTime::Jan, 2020, 23, 59, 59)};
     ScopedInstance<Clock> m_useClock;
+    FreshManagers<RunLog> m_managers;
 };
 
 TEST_F(ArchiveBuilderTest, RoundTripThroughEveryReaderAtSeveralLevels)

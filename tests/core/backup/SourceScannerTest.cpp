@@ -6,6 +6,7 @@
 
 #include "core/backup/SourceScanner.h"
 #include "tests/core/backup/ArchiveTestSupport.h"
+#include "tests/support/FreshManagers.h"
 
 namespace {
 
@@ -34,9 +35,6 @@ std::set<std::string> AsSet(const std::vector<std::string>& items)
 
 class SourceScannerTest : public ::testing::Test {
 protected:
-    SourceScannerTest() { RunLog::Get().Clear(); }
-    ~SourceScannerTest() override { RunLog::Get().Clear(); }
-
     Job SingleFolderJob()
     {
         Job job;
@@ -48,6 +46,7 @@ protected:
 
     TempDir m_temp;
     fs::path m_source = m_temp / "src";
+    FreshManagers<RunLog> m_managers;
 };
 
 TEST_F(SourceScannerTest, FilterTable)

@@ -11,6 +11,7 @@
 #include "core/settings/SettingsFileParser.h"
 #include "platform/fake/FakeSecretProtector.h"
 #include "tests/core/jobs/JobsTestSupport.h"
+#include "tests/support/FreshManagers.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -244,16 +245,9 @@ TEST(JobCells, ActivationBySummaryColumn)
 
 class JobListEditsTest : public ::testing::Test {
 protected:
-    JobListEditsTest()
-    {
-        JobManager::Get().Reset();
-        BackupRequestQueues::Get().Clear();
-    }
-    ~JobListEditsTest() override
-    {
-        JobManager::Get().Reset();
-        BackupRequestQueues::Get().Clear();
-    }
+    // The engine holds the request queues it was made with: they are cleared, not replaced.
+    JobListEditsTest() { BackupRequestQueues::Get().Clear(); }
+    ~JobListEditsTest() override { BackupRequestQueues::Get().Clear(); }
     JobManager& Jobs() { return JobManager::Get(); }
     static bool JobFileExists(const wxString& title)
     {
@@ -271,6 +265,7 @@ protected:
     ScopedInstance<JobListView> m_useView{m_view};
     RecordingEngine m_engine{m_clock};
     ScopedInstance<EngineServices> m_useEngine{m_engine};
+    FreshManagers<JobManager> m_managers;
 };
 
 TEST_F(JobListEditsTest, RenameTitleRules)

@@ -14,6 +14,7 @@
 #include "core/settings/SettingsFileParser.h"
 #include "platform/fake/FakeSecretProtector.h"
 #include "tests/core/jobs/JobsTestSupport.h"
+#include "tests/support/FreshManagers.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -22,14 +23,12 @@ class JobFileLimitsTest : public ::testing::Test {
 protected:
     JobFileLimitsTest()
     {
-        JobManager::Get().Reset();
         SetDamagedFileReceiver([this](const DamagedFile& file) { m_damaged.push_back(file); });
         m_damaged.clear();  // reports of earlier tests
     }
     ~JobFileLimitsTest() override
     {
         SetDamagedFileReceiver({});
-        JobManager::Get().Reset();
     }
 
     SandboxHome m_home;
@@ -44,6 +43,7 @@ protected:
     RecordingEngine m_engine{m_clock};
     ScopedInstance<EngineServices> m_useEngine{m_engine};
     std::vector<DamagedFile> m_damaged;
+    FreshManagers<JobManager> m_managers;
 };
 
 std::string JobWithDescription(const std::string& title, std::size_t length)

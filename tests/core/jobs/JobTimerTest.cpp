@@ -6,15 +6,13 @@
 #include "core/settings/SettingsFileParser.h"
 #include "platform/fake/FakeSecretProtector.h"
 #include "tests/core/jobs/JobsTestSupport.h"
+#include "tests/support/FreshManagers.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 class JobTimerTest : public ::testing::Test {
 protected:
-    JobTimerTest() { JobManager::Get().Reset(); }
-    ~JobTimerTest() override { JobManager::Get().Reset(); }  // the timers go before their factory
-
     JobManager& Jobs() { return JobManager::Get(); }
     std::vector<std::string> Started() const
     {
@@ -43,6 +41,7 @@ protected:
     ScopedInstance<JobListView> m_useView{m_view};
     RecordingEngine m_engine{m_clock};
     ScopedInstance<EngineServices> m_useEngine{m_engine};
+    FreshManagers<JobManager> m_managers;  // after the timer factory: the timers go first
 };
 
 TEST_F(JobTimerTest, ArmsForTheNextRunStartsItAndArmsAgain)

@@ -1,10 +1,12 @@
 #include "core/remote/cloud/CloudHttp.h"
 
+#include <algorithm>
 #include <fstream>
 #include <mutex>
 #include <stdexcept>
 
 #include <boost/asio/ssl.hpp>
+#include <cpprest/containerstream.h>
 #include <cryptopp/base64.h>
 #include <cryptopp/filters.h>
 #include <cryptopp/osrng.h>
@@ -68,14 +70,60 @@ web::http::client::http_client_config MakeHttpConfig()
     return config;
 }
 
+namespace {
+
+struct ReplyReader {
+    concurrency::streams::istream body;
+    concurrency::streams::container_buffer<std::vector<std::uint8_t>> buffer;
+    std::size_t limit = 0;
+};
+
+std::length_error ReplyTooLarge(std::size_t limit)
+{
+    return std::length_error("the reply is larger than " + std::to_string(limit >> 20) +
+                             " MiB, more than such a reply holds");
+}
+
+pplx::task<std::string> ReadMore(std::shared_ptr<ReplyReader> reader)
+{
+    // One byte past the limit tells a reply of exactly the limit from a longer one.
+    const std::size_t held = reader->buffer.collection().size();
+    const std::size_t chunk = std::min<std::size_t>(std::size_t{64} << 10, reader->limit + 1 - held);
+    return reader->body.read(reader->buffer, chunk).then([reader](std::size_t read) -> pplx::task<std::string> {
+        const std::vector<std::uint8_t>& bytes = reader->buffer.collection();
+        if (bytes.size() > reader->limit)
+            throw ReplyTooLarge(reader->limit);
+        if (read == 0)
+            return pplx::task_from_result(std::string(bytes.begin(), bytes.end()));
+        return ReadMore(reader);
+    });
+}
+
+}  // namespace
+
+pplx::task<std::string> ReadReplyText(web::http::http_response response, std::size_t limit)
+{
+    const auto announced = response.headers().content_length();
+    if (announced > limit)
+        return pplx::task_from_exception<std::string>(ReplyTooLarge(limit));
+    auto reader = std::make_shared<ReplyReader>();
+    reader->body = response.body();
+    reader->limit = limit;
+    // The response goes along so that its body stream lives until the read ends.
+    return ReadMore(reader).then([response](std::string text) { return text; });
+}
+
 pplx::task<JsonReply> WithJson(pplx::task<web::http::http_response> sent)
 {
     return sent.then([](web::http::http_response response) {
-        return response.extract_json(true).then([response](pplx::task<web::json::value> json) {
+        return ReadReplyText(response).then([response](pplx::task<std::string> text) {
             web::json::value body;
             try {
-                body = json.get();
+                body = JsonOf(text.get());
+            } catch (const std::length_error&) {
+                throw;
             } catch (const std::exception&) {
+                // a body cut short reads as no JSON, as one that is not JSON
             }
             return std::make_pair(response.status_code(), body);
         });

@@ -151,7 +151,7 @@ pplx::task<void> OAuth2Session::RequestToken(std::vector<std::pair<std::string, 
     auto self = shared_from_this();
     return token.request(request)
         .then([](http_response response) {
-            return response.extract_string(true).then([response](std::string body) {
+            return cloud::ReadReplyText(response).then([response](std::string body) {
                 return std::make_pair(response.status_code(), body);
             });
         })

@@ -80,9 +80,9 @@ void pCloudSession::Start()
         Login();
         return;
     }
-    Notify(NotificationType::Error,
-           wxGetTranslation("Error: pCloud link could not be verified. Restarting link process."));
-    DoLinkProcess();
+    if (DoLinkProcess())
+        Notify(NotificationType::Error,
+               wxGetTranslation("Error: pCloud link could not be verified. Restarting link process."));
 }
 
 pplx::task<Reply> pCloudSession::PostApi(const std::string& pathAndQuery)

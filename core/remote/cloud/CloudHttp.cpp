@@ -74,7 +74,9 @@ namespace {
 
 struct ReplyReader {
     concurrency::streams::istream body;
+    // Its collection grows by whole reads ahead of the bytes that arrive: `received` counts those.
     concurrency::streams::container_buffer<std::vector<std::uint8_t>> buffer;
+    std::size_t received = 0;
     std::size_t limit = 0;
 };
 
@@ -87,14 +89,15 @@ std::length_error ReplyTooLarge(std::size_t limit)
 pplx::task<std::string> ReadMore(std::shared_ptr<ReplyReader> reader)
 {
     // One byte past the limit tells a reply of exactly the limit from a longer one.
-    const std::size_t held = reader->buffer.collection().size();
-    const std::size_t chunk = std::min<std::size_t>(std::size_t{64} << 10, reader->limit + 1 - held);
+    const std::size_t chunk = std::min<std::size_t>(std::size_t{64} << 10, reader->limit + 1 - reader->received);
     return reader->body.read(reader->buffer, chunk).then([reader](std::size_t read) -> pplx::task<std::string> {
-        const std::vector<std::uint8_t>& bytes = reader->buffer.collection();
-        if (bytes.size() > reader->limit)
+        reader->received += read;
+        if (reader->received > reader->limit)
             throw ReplyTooLarge(reader->limit);
-        if (read == 0)
-            return pplx::task_from_result(std::string(bytes.begin(), bytes.end()));
+        if (read == 0) {
+            const std::vector<std::uint8_t>& bytes = reader->buffer.collection();
+            return pplx::task_from_result(std::string(bytes.begin(), bytes.begin() + reader->received));
+        }
         return ReadMore(reader);
     });
 }

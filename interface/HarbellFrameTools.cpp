@@ -66,8 +66,15 @@ void HarbellFrame::ImportSettings()
                           wxFD_OPEN | wxFD_FILE_MUST_EXIST, "filedlg");
     if (dialog.ShowModal() == wxID_CANCEL)
         return;
-    if (!SettingsFileParser::LoadSettings(dialog.ChosenPath()))
+    wxString whyNot;
+    if (!SettingsFileParser::LoadSettings(dialog.ChosenPath(), &whyNot)) {
+        wxMessageDialog error(nullptr, wxString::Format(_("The settings could not be imported from %s."),
+                                                        dialog.ChosenPath()),
+                              " ", wxOK | wxCENTRE | wxICON_ERROR);
+        error.SetExtendedMessage(whyNot + "\n" + _("Your settings were not changed."));
+        error.ShowModal();
         return;
+    }
     FinishLayout();
     // The layout step folds every left pane away; the imported flags decide which show,
     // so they are applied (and later saved) as imported, not as the panes were left.

@@ -5,13 +5,17 @@
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/webview.h>
 
 #include "core/common/DebugLog.h"
+#include "core/common/Paths.h"
 #include "core/common/PlatformHelpers.h"
 #include "core/foundation/GuiDispatcher.h"
 #include "core/remote/ServicesManager.h"
+#include "core/remote/cloud/CloudApps.h"
 #include "interface/FTPServerInfoDialog.h"
 #include "interface/SchemeColours.h"
 #include "interface/SignInTrust.h"
@@ -139,12 +143,15 @@ void SelectServiceLinkDialog::OnOk(wxCommandEvent&)
 {
     const struct {
         StorageService service;
+        CloudProvider provider;
         const char* name;
         const char* message;
-    } clouds[] = {{StorageService::Dropbox, "Dropbox", "Failed to access the Dropbox website"},
-                  {StorageService::PCloud, "pCloud", "Failed to access the pCloud website"},
-                  {StorageService::GoogleDrive, "Google Drive", "Failed to access the Google Drive website!"},
-                  {StorageService::OneDrive, "OneDrive", "Failed to access the OneDrive website"}};
+    } clouds[] = {
+        {StorageService::Dropbox, CloudProvider::Dropbox, "Dropbox", "Failed to access the Dropbox website"},
+        {StorageService::PCloud, CloudProvider::pCloud, "pCloud", "Failed to access the pCloud website"},
+        {StorageService::GoogleDrive, CloudProvider::GoogleDrive, "Google Drive",
+         "Failed to access the Google Drive website!"},
+        {StorageService::OneDrive, CloudProvider::OneDrive, "OneDrive", "Failed to access the OneDrive website"}};
     for (int i = 0; i < 4; ++i) {
         if (!m_Choices[i]->GetValue())
             continue;
@@ -152,6 +159,8 @@ void SelectServiceLinkDialog::OnOk(wxCommandEvent&)
             ShowError(wxGetTranslation(clouds[i].message),
                       wxString::Format(wxGetTranslation("Harbell can't access the %s website right now."),
                                        clouds[i].name));
+        } else if (!EnsureCloudApp(this, clouds[i].provider)) {
+            HB_LOG_DEBUG(wxString::Format("No %s app entered: no link started", clouds[i].name));
         } else {
             Job link;  // every account of it is empty and enabled
             ServicesManager::Get().StartSession(clouds[i].service, link, wxString());
@@ -160,6 +169,52 @@ void SelectServiceLinkDialog::OnOk(wxCommandEvent&)
     if (m_Choices[4]->GetValue() && !AddFtpAccountWithDialog(this))
         HB_LOG_DEBUG("No FTP server added");
     EndModal(wxID_OK);
+}
+
+CloudAppDialog::CloudAppDialog(wxWindow* parent, CloudProvider provider)
+    : CloudAppDialogBase(parent, wxString::Format(wxGetTranslation("%s app"), CloudServiceName(provider)),
+                         CloudAppNeedsSecret(provider)),
+      m_Provider(provider)
+{
+    ApplySchemeBackground(this);
+    ApplyAccentBackground(m_ContinueButton);
+    ApplyAccentBackground(m_CancelButton);
+    const wxString what = CloudAppNeedsSecret(provider)
+                              ? wxGetTranslation("%s needs the id and secret of an app registered for Harbell "
+                                                 "before an account can be linked.")
+                              : wxGetTranslation("%s needs the id of an app registered for Harbell before an "
+                                                 "account can be linked.");
+    m_Explanation->SetLabel(wxString::Format(what, CloudServiceName(provider)) + "\n" +
+                            CloudAppRegistrationText(provider));
+    m_Explanation->Wrap(FromDIP(460));
+    GetSizer()->SetSizeHints(this);
+    CentreOnParent(wxBOTH);
+    m_AppId->SetFocus();
+}
+
+void CloudAppDialog::OnContinue(wxCommandEvent&)
+{
+    const wxString id = m_AppId->GetValue();
+    const wxString secret = m_AppSecret ? m_AppSecret->GetValue() : wxString();
+    wxString problem = CheckCloudApp(m_Provider, id, secret);
+    if (problem.empty() && !StoreCloudAppClient(m_Provider, id, secret))
+        problem = wxString::Format(wxGetTranslation("The app could not be saved in %s."),
+                                   GetSettingsFolder() + "cloudapps.cfg");
+    if (!problem.empty()) {
+        m_Problem->SetLabel(problem);
+        m_Problem->Wrap(FromDIP(460));
+        GetSizer()->SetSizeHints(this);
+        return;
+    }
+    EndModal(wxID_OK);
+}
+
+bool EnsureCloudApp(wxWindow* parent, CloudProvider provider)
+{
+    if (IsCloudAppSet(provider))
+        return true;
+    CloudAppDialog dialog(parent, provider);
+    return dialog.ShowModal() == wxID_OK;
 }
 
 SelectCloudStorageAccountsDialog::SelectCloudStorageAccountsDialog(wxWindow* parent, StorageService service)

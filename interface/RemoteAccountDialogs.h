@@ -53,6 +53,25 @@ private:
     void Choose(int service);
 };
 
+// Asks for the app a user registered with a cloud service (its id, and its secret where
+// the service needs one), saying where to register one and which redirect address to give.
+// Continue checks and stores them (the secret protected) and ends with wxID_OK; what
+// cannot be used or stored is said in the dialog, which stays open. Modal, GUI thread.
+class CloudAppDialog : public CloudAppDialogBase {
+public:
+    CloudAppDialog(wxWindow* parent, CloudProvider provider);
+
+protected:
+    void OnContinue(wxCommandEvent& event) override;
+    void OnCancel(wxCommandEvent&) override { EndModal(wxID_CANCEL); }
+
+private:
+    CloudProvider m_Provider;
+};
+
+// True when the service's app is set, or the user has just entered one (CloudAppDialog).
+bool EnsureCloudApp(wxWindow* parent, CloudProvider provider);
+
 // The stored accounts of one service to choose from for a job. On Select the stored
 // entry the chosen row was read from is copied whole; when it is gone meanwhile the user
 // is told and the list is read again. Modal, GUI thread.

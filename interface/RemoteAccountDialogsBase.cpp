@@ -8,6 +8,7 @@
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
 #include "interface/AppFrameBitmaps.h"
@@ -251,6 +252,48 @@ SelectCloudStorageAccountsDialogBase::~SelectCloudStorageAccountsDialogBase()
     m_AccountList->Unbind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &SelectCloudStorageAccountsDialogBase::OnItemActivated, this);
     m_SelectButton->Unbind(wxEVT_BUTTON, &SelectCloudStorageAccountsDialogBase::OnSelect, this);
     m_CancelButton->Unbind(wxEVT_BUTTON, &SelectCloudStorageAccountsDialogBase::OnCancel, this);
+}
+
+CloudAppDialogBase::CloudAppDialogBase(wxWindow* parent, const wxString& title, bool withSecret)
+    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE, "CloudAppDialogBase")
+{
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    m_Explanation = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, "Explanation");
+    m_Explanation->SetFont(UiFont(10));
+    top->Add(m_Explanation, 0, wxALL | wxEXPAND, FromDIP(10));
+
+    auto* fields = new wxFlexGridSizer(2, FromDIP(5), FromDIP(10));
+    fields->AddGrowableCol(1);
+    auto addField = [&](const char* label, const char* name, long style) {
+        fields->Add(new wxStaticText(this, wxID_ANY, wxGetTranslation(label)), 0, wxALIGN_CENTER_VERTICAL);
+        auto* field = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, FromDIP(wxSize(360, -1)), style,
+                                     wxDefaultValidator, name);
+        fields->Add(field, 1, wxEXPAND);
+        return field;
+    };
+    m_AppId = addField("App id:", "AppId", 0);
+    if (withSecret)
+        m_AppSecret = addField("App secret:", "AppSecret", wxTE_PASSWORD);
+    top->Add(fields, 0, wxLEFT | wxRIGHT | wxEXPAND, FromDIP(10));
+
+    m_Problem = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, "Problem");
+    m_Problem->SetForegroundColour(*wxRED);
+    top->Add(m_Problem, 0, wxALL | wxEXPAND, FromDIP(10));
+
+    m_ContinueButton = FlatButton(this, "Continue", "Continue");
+    m_CancelButton = FlatButton(this, "Cancel", "Cancel");
+    m_ContinueButton->SetDefault();
+    top->Add(CentredButtons({m_ContinueButton, m_CancelButton}), 0, wxALL | wxEXPAND, FromDIP(5));
+    SetSizer(top);
+
+    m_ContinueButton->Bind(wxEVT_BUTTON, &CloudAppDialogBase::OnContinue, this);
+    m_CancelButton->Bind(wxEVT_BUTTON, &CloudAppDialogBase::OnCancel, this);
+}
+
+CloudAppDialogBase::~CloudAppDialogBase()
+{
+    m_ContinueButton->Unbind(wxEVT_BUTTON, &CloudAppDialogBase::OnContinue, this);
+    m_CancelButton->Unbind(wxEVT_BUTTON, &CloudAppDialogBase::OnCancel, this);
 }
 
 ConnectedServiceConnectorDialogBase::ConnectedServiceConnectorDialogBase(wxWindow* parent, const wxString& title,

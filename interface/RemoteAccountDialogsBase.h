@@ -6,6 +6,8 @@
 
 class wxButton;
 class wxRadioButton;
+class wxStaticText;
+class wxTextCtrl;
 class wxStaticBitmap;
 class wxToolBar;
 class wxWebView;
@@ -62,6 +64,25 @@ protected:
 
 private:
     void BindPictureClicks(bool bind);
+};
+
+// "<Service> app": a sentence on registering an app, the app id, the app secret (hidden
+// where the service needs none), a line for what is wrong, and Continue / Cancel.
+class CloudAppDialogBase : public wxDialog {
+public:
+    CloudAppDialogBase(wxWindow* parent, const wxString& title, bool withSecret);
+    ~CloudAppDialogBase() override;
+
+protected:
+    virtual void OnContinue(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnCancel(wxCommandEvent& event) { event.Skip(); }
+
+    wxStaticText* m_Explanation = nullptr;
+    wxTextCtrl* m_AppId = nullptr;
+    wxTextCtrl* m_AppSecret = nullptr;  // null without a secret
+    wxStaticText* m_Problem = nullptr;
+    wxButton* m_ContinueButton = nullptr;
+    wxButton* m_CancelButton = nullptr;
 };
 
 // "Select an account to use:" over the account list, with Select and Cancel.

@@ -254,6 +254,27 @@ void StartTestRecordLoader()
     TestEngine::Get().LoadBackupTestsAsync();
 }
 
+namespace {
+
+// As the command server's "/import": a bundle can carry commands that run with the next
+// backup, so only the user's own regular file, opened once and checked, is read.
+void ImportFromCommandLine(const wxString& path)
+{
+    UniqueFd file = OpenImportableFile(path);
+    if (!file.Valid()) {
+        JobPrompts::Get().ShowMessage(
+            MessageKind::Error, wxGetTranslation("Job import failed."),
+            wxString::Format(wxGetTranslation("The file \"%s\" was not imported: it could not be opened, or it is "
+                                              "not a regular file of yours (a symbolic link, a folder, a device or "
+                                              "another user's file)."),
+                             path));
+        return;
+    }
+    JobManager::Get().BeginImport({path, std::make_shared<const UniqueFd>(std::move(file))});
+}
+
+}  // namespace
+
 void RunCommandLineVerb(const CommandLine& commandLine, StartupWindow& window)
 {
     const wxString& verb = commandLine.Verb;
@@ -272,7 +293,7 @@ void RunCommandLineVerb(const CommandLine& commandLine, StartupWindow& window)
     } else if (verb == "/showavailablebackups") {
         BackupEngine::Get().ShowAvailableBackups(argument);
     } else if (verb == "/import") {
-        JobManager::Get().ImportJobsFromPath(argument);
+        ImportFromCommandLine(argument);
     } else if (verb == "/createfull") {
         StartTitledBackup(commandLine, window, &EngineServices::CreateFullBackup);
     } else if (verb == "/createincremental") {

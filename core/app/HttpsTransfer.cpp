@@ -1,5 +1,6 @@
 #include "core/app/HttpsTransfer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -55,6 +56,20 @@ Easy NewEasy()
     return Easy(curl_easy_init(), curl_easy_cleanup);
 }
 
+std::string SizeText(std::uint64_t bytes)
+{
+    if (bytes >= (1 << 20) && bytes % (1 << 20) == 0)
+        return std::to_string(bytes >> 20) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+HttpsOptions TextOptions(const HttpsOptions& options)
+{
+    HttpsOptions text = options;
+    text.maxBytes = std::min(options.maxBytes, kHttpsTextLimit);
+    return text;
+}
+
 HttpsResult Perform(CURL* curl, Transfer& transfer, const std::string& url, const HttpsOptions& options)
 {
     char error[CURL_ERROR_SIZE] = "";
@@ -102,6 +117,9 @@ HttpsResult Perform(CURL* curl, Transfer& transfer, const std::string& url, cons
     case CURLE_WRITE_ERROR: result.error = transfer.tooLarge ? HttpsError::TooLarge : HttpsError::Write; break;
     default: result.error = HttpsError::Other; break;
     }
+    if (result.error == HttpsError::TooLarge)
+        result.message = "The answer of " + url + " is larger than " + SizeText(options.maxBytes) +
+                         ", more than it can be; the transfer was stopped.";
     return result;
 }
 
@@ -162,7 +180,7 @@ HttpsResult HttpsGetText(const std::string& url, std::string& body, const HttpsO
         return Refused(HttpsError::Other, "The transfer library could not start");
     Transfer transfer;
     transfer.body = &body;
-    return Perform(curl.get(), transfer, url, options);
+    return Perform(curl.get(), transfer, url, TextOptions(options));
 }
 
 HttpsResult HttpsPostForm(const std::string& url, const std::vector<std::pair<std::string, std::string>>& fields,
@@ -181,5 +199,5 @@ HttpsResult HttpsPostForm(const std::string& url, const std::vector<std::pair<st
     std::string ignored;
     Transfer transfer;
     transfer.body = body ? body : &ignored;
-    return Perform(curl.get(), transfer, url, options);
+    return Perform(curl.get(), transfer, url, TextOptions(options));
 }

@@ -23,6 +23,11 @@ struct HttpsOptions {
     static std::string DefaultCaFile();
 };
 
+// What HttpsGetText and HttpsPostForm keep in memory stops here, whatever maxBytes
+// allows: manifests, catalogues and form answers are far smaller, and an answer that never
+// ends must not fill the memory.
+inline constexpr std::uint64_t kHttpsTextLimit = std::uint64_t{16} << 20;
+
 enum class HttpsError { None, NotHttps, Connect, Status, Stalled, Truncated, TooLarge, Cancelled, Write, Other };
 
 struct HttpsResult {
@@ -39,9 +44,11 @@ using HttpsSink = std::function<bool(const char* data, std::size_t size)>;
 using HttpsProgress = std::function<bool(std::uint64_t received, std::uint64_t total)>;
 HttpsResult HttpsGet(const std::string& url, const HttpsSink& sink, const HttpsOptions& options = {},
                      const HttpsProgress& progress = {});
-// The whole answer in `body` (at most options.maxBytes).
+// The whole answer in `body` (at most options.maxBytes and kHttpsTextLimit; past that
+// TooLarge, with the limit in the message).
 HttpsResult HttpsGetText(const std::string& url, std::string& body, const HttpsOptions& options = {});
-// An application/x-www-form-urlencoded POST; names and values are percent-encoded.
+// An application/x-www-form-urlencoded POST; names and values are percent-encoded. The
+// answer is read as by HttpsGetText.
 HttpsResult HttpsPostForm(const std::string& url, const std::vector<std::pair<std::string, std::string>>& fields,
                           const HttpsOptions& options = {}, std::string* body = nullptr);
 // "a b&c" -> "a%20b%26c" (unreserved characters stay).

@@ -70,7 +70,7 @@ inline constexpr char NoNewsletterAddressText[] = "No newsletter address is set 
 // Cloud providers' OAuth 2 clients. The client id and secret never live in the sources
 // or the binary: they are read from the environment (HARBELL_<PROVIDER>_CLIENT_ID /
 // _CLIENT_SECRET with PROVIDER one of DROPBOX, GDRIVE, ONEDRIVE, PCLOUD) and are empty
-// when not set. The numbers are the providers' numbers in the sign-in window.
+// when not set (the sessions then take the app the user entered, core/remote/cloud/CloudApps.h). The numbers are the providers' numbers in the sign-in window.
 enum class CloudProvider { Dropbox = 0, pCloud = 1, GoogleDrive = 2, OneDrive = 4 };
 
 // The services' origins (scheme, host and optional port, no trailing slash). Each is a

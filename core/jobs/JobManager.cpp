@@ -651,7 +651,7 @@ void JobManager::ImportJobs()
 {
     const std::optional<wxString> path = JobPrompts::Get().AskImportPath();
     if (path)
-        ImportJobsFromPath(*path);
+        BeginImport({*path, nullptr});
 }
 
 void JobManager::ImportJobsFromPath(const wxString& path)
@@ -693,6 +693,17 @@ bool JobManager::StartImport(const ImportRequest& request)
         FinishImport(path, ReadRequestedBundle(request));
     }
     return true;
+}
+
+void JobManager::BeginImport(const ImportRequest& request)
+{
+    if (StartImport(request))
+        return;
+    JobPrompts::Get().ShowMessage(
+        MessageKind::Warning, wxGetTranslation("Another jobs bundle is still being read."),
+        wxString::Format(wxGetTranslation("The file \"%s\" was not imported. Import it again once the jobs of the "
+                                          "other bundle have been offered."),
+                         request.Path));
 }
 
 void JobManager::FinishImport(const wxString& path, BundleContents contents)

@@ -145,7 +145,9 @@ public:
 
     // ---- Bundle commands (GUI thread)
     void ExportJobs();
+    // Asks for a bundle and reads it off the GUI thread (BeginImport).
     void ImportJobs();
+    // Reads the bundle on the caller's thread, then offers its jobs.
     void ImportJobsFromPath(const wxString& path);
     // "/import" while the program runs: the bundle is read on a thread of its own, so that
     // the window keeps serving through a large read; the choice and the outcome follow on
@@ -154,6 +156,9 @@ public:
     bool StartImportFromPath(const wxString& path);
     // The same for a queued request: its file when it has one, else its path.
     bool StartImport(const ImportRequest& request);
+    // StartImport for a command of the user's (the window's Import, "/import" at start-up):
+    // while another bundle is being read the user is told so and this one is not read.
+    void BeginImport(const ImportRequest& request);
     bool IsImportReading() const { return m_ImportReading; }
 
     // ---- Queues and the main-thread pump's steps (one element per tick)

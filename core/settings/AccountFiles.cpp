@@ -72,7 +72,7 @@ struct AccountFile {
     std::mutex& lock;
 };
 
-std::mutex g_EmailLock, g_FtpLock, g_DropboxLock, g_PCloudLock, g_GoogleDriveLock, g_OneDriveLock;
+std::mutex g_EmailLock, g_FtpLock, g_DropboxLock, g_PCloudLock, g_GoogleDriveLock, g_OneDriveLock, g_CloudAppLock;
 
 const AccountFile<EmailAccount> kEmailFile{
     "email.cfg", "EmailInfo", "EmailAccounts", "EmailAccount",
@@ -146,6 +146,20 @@ const AccountFile<CloudDriveAccount> kGoogleDriveFile{"gdrive.cfg",         "Goo
                                                       g_GoogleDriveLock};
 const AccountFile<CloudDriveAccount> kOneDriveFile{"onedrive.cfg", "OneDriveInfo", "Accounts", "OneDriveAccount",
                                                    ReadDrive,      WriteDrive,     g_OneDriveLock};
+
+const AccountFile<CloudApp> kCloudAppFile{
+    "cloudapps.cfg", "CloudAppInfo", "Apps", "CloudApp",
+    [](const wxXmlNode& node, CloudApp& app) {
+        ReadNumber(node, "Service", app.Service);
+        ReadText(node, "ClientId", app.ClientId);
+        ReadSecret(node, "ClientSecret", app.ClientSecret);
+    },
+    [](wxXmlNode& node, const CloudApp& app) {
+        node.AddAttribute("Service", EncodeStoredNumber(app.Service));
+        node.AddAttribute("ClientId", app.ClientId);
+        node.AddAttribute("ClientSecret", ProtectSecret(app.ClientSecret));
+    },
+    g_CloudAppLock};
 
 template <class Record>
 wxString PathOf(const AccountFile<Record>& file)
@@ -366,6 +380,9 @@ std::vector<CloudDriveAccount> LoadOneDriveAccounts() { return Load(kOneDriveFil
 bool SaveOneDriveAccounts(const std::vector<CloudDriveAccount>& accounts) { return Save(kOneDriveFile, accounts); }
 bool StoreOneDriveAccount(const CloudDriveAccount& account) { return StoreReplacingAll(kOneDriveFile, account); }
 bool RemoveOneDriveAccount(const CloudDriveAccount& account) { return RemoveFirstMatching(kOneDriveFile, account); }
+
+std::vector<CloudApp> LoadCloudApps() { return Load(kCloudAppFile); }
+bool StoreCloudApp(const CloudApp& app) { return StoreReplacingAll(kCloudAppFile, app); }
 
 AccountFileChange RemoveFTPAccountAt(std::size_t index, const AccountCheck<FTPAccount>& is)
 {

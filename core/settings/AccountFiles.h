@@ -8,8 +8,9 @@
 #include "core/settings/EmailAccount.h"
 #include "core/settings/FTPAccount.h"
 
-// The six account files in the settings folder ("email.cfg", "ftp.cfg",
-// "dropbox.cfg", "pcloud.cfg", "gdrive.cfg", "onedrive.cfg").
+// The account files in the settings folder ("email.cfg", "ftp.cfg", "dropbox.cfg",
+// "pcloud.cfg", "gdrive.cfg", "onedrive.cfg", and "cloudapps.cfg" for the apps users
+// registered with the cloud services).
 //
 // Loaders return an empty list for a missing or malformed file. Savers replace the
 // whole file (temporary file, fsync, rename) and return false, with a debug line,
@@ -57,6 +58,9 @@ std::vector<CloudDriveAccount> LoadOneDriveAccounts();
 bool SaveOneDriveAccounts(const std::vector<CloudDriveAccount>& accounts);
 bool StoreOneDriveAccount(const CloudDriveAccount& account);
 bool RemoveOneDriveAccount(const CloudDriveAccount& account);
+
+std::vector<CloudApp> LoadCloudApps();
+bool StoreCloudApp(const CloudApp& app);  // replaces the entry of its service
 
 // Removes the entry at `index` of the file when `is` still accepts it (the entry a
 // list row was made from); NotFound when the file changed meanwhile.

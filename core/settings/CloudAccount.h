@@ -30,3 +30,13 @@ struct CloudDriveAccount : CloudAccount {
     wxString RefreshToken;
     wxString BackupsBaseFolderId;  // the service's id of Harbell's base backup folder
 };
+
+// The app a user registered with a cloud service for this program: the OAuth client id
+// and, where the service needs one, its secret. One per service.
+struct CloudApp {
+    std::int32_t Service = 0;  // the provider's number (CloudProvider)
+    wxString ClientId;
+    wxString ClientSecret;
+
+    bool operator==(const CloudApp& other) const { return Service == other.Service; }
+};

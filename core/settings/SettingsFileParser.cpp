@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/xml/xml.h>
 
@@ -41,7 +42,7 @@ wxString SettingsFileParser::GetDefaultSettingsPath()
     return GetSettingsFolder() + kSettingsFileName;
 }
 
-bool SettingsFileParser::LoadSettings(const wxString& path)
+bool SettingsFileParser::LoadSettings(const wxString& path, wxString* whyNot)
 {
     const bool isDefault = path.empty() || path == GetDefaultSettingsPath();
     const wxString target = path.empty() ? GetDefaultSettingsPath() : path;
@@ -50,12 +51,16 @@ bool SettingsFileParser::LoadSettings(const wxString& path)
     wxXmlDocument document;
     const XmlLoadError error = LoadXmlDocumentFile(target, document, {kMaxXmlDepth, kSettingsFileLimit});
     if (error != XmlLoadError::None) {
-        if (isDefault && SetDamagedFileAside(target, DescribeXmlLoadError(error, kSettingsFileLimit)))
+        const wxString reason = DescribeXmlLoadError(error, kSettingsFileLimit);
+        if (whyNot)
+            *whyNot = reason;
+        if (isDefault && SetDamagedFileAside(target, reason))
             CreateDefaultSettingsFile();
         return false;
     }
 
     ConfigManager& config = ConfigManager::Get();
+    bool read = false;
     for (const wxXmlNode* child = document.GetRoot()->GetChildren(); child; child = child->GetNext()) {
         if (child->GetType() != wxXML_ELEMENT_NODE)
             continue;
@@ -63,11 +68,14 @@ bool SettingsFileParser::LoadSettings(const wxString& path)
             if (child->GetName() == SettingsSectionName(section)) {
                 ReadSettingsSection(child, config.GetKeys(section, SettingType::Bool),
                                     config.GetKeys(section, SettingType::Long), config.GetKeys(section, SettingType::Text));
+                read = true;
                 break;
             }
         }
     }
-    return true;
+    if (!read && whyNot)
+        *whyNot = wxGetTranslation("The file holds no Harbell settings.");
+    return read;
 }
 
 void SettingsFileParser::ReadSettingsSection(const wxXmlNode* section, const std::vector<wxString>& boolKeys,

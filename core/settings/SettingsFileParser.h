@@ -24,8 +24,10 @@ public:
     // Merges the file into the store. An empty path means the default file. False when the
     // file cannot be read; a damaged default file is then moved aside ("Settings.cfg.damaged-<n>",
     // SetDamagedFileAside) and a skeleton written in its place, an import leaves every file as it is.
-    // Files past 16 MiB or nested past kMaxXmlDepth are refused as damaged.
-    static bool LoadSettings(const wxString& path);
+    // Files past 16 MiB or nested past kMaxXmlDepth are refused as damaged. A file without
+    // any settings section changes nothing and is false too. `whyNot`, when given, gets the
+    // reason fit for the user.
+    static bool LoadSettings(const wxString& path, wxString* whyNot = nullptr);
     // Writes the whole store (temporary file, fsync, rename). False, with a debug line,
     // when the file could not be written; the old file then stays as it was.
     static bool SaveSettings(const wxString& path);

@@ -11,6 +11,8 @@
 #include <wx/radiobut.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/testing.h>
 #include <wx/toolbar.h>
 #include <wx/webview.h>
@@ -18,6 +20,7 @@
 #include "core/common/Paths.h"
 #include "core/common/Utf8.h"
 #include "core/remote/ServicesManager.h"
+#include "core/common/Constants.h"
 #include "core/remote/cloud/CloudHttp.h"
 #include "core/settings/AccountFiles.h"
 #include "interface/HarbellFrame.h"
@@ -281,4 +284,66 @@ TEST_F(RemoteAccountsWindowTest, AddLinksADropboxAccountThroughTheSignInWindow)
         EXPECT_EQ(Rows(manager), (std::vector<std::string>{"Dropbox|ada@example.com|Ada Lovelace"}));
         gui::PressNamed(manager, "Close");
     });
+}
+
+// A copy without an app id for the service asks for one before the sign-in window opens,
+// says where to register it and which redirect address to give, and links with it.
+TEST_F(RemoteAccountsWindowTest, AddAsksForTheAppIdFirstAndLinksWithIt)
+{
+    const fs::path apps = ToFsPath(GetSettingsFolder()) / "cloudapps.cfg";
+    fs::remove(apps);
+    gui::LoopbackCloud dropbox("dropbox", true);
+    ASSERT_TRUE(dropbox.Ready() && dropbox.SignIn());
+    ScopedEnvironment noId("HARBELL_DROPBOX_CLIENT_ID", "");
+    ScopedEnvironment noSecret("HARBELL_DROPBOX_CLIENT_SECRET", "");
+    FakeNetworkStatus online{true};
+    ScopedInstance<NetworkStatus> useOnline{online};
+    const wxString redirect = GetOAuthClientSettings(CloudProvider::Dropbox).redirectAddress;
+    auto asked = std::make_shared<bool>(false);
+
+    WithManager([asked, redirect](Manager* manager) {
+        WhenModal<SelectServiceLinkDialog>([asked, redirect](SelectServiceLinkDialog* choice) {
+            gui::FindNamed<wxRadioButton>(choice, "DropboxChoice")->SetValue(true);
+            WhenModal<CloudAppDialog>([asked, redirect](CloudAppDialog* ask) {
+                *asked = true;
+                EXPECT_EQ(ask->GetTitle(), "Dropbox app");
+                EXPECT_FALSE(gui::Frame()->GetJobPrompts().GetSignInWindow().IsShown()) << "asked first";
+                const wxString text = gui::FindNamed<wxStaticText>(ask, "Explanation")->GetLabel();
+                EXPECT_NE(text.Find("https://www.dropbox.com/developers/apps"), wxNOT_FOUND) << text;
+                EXPECT_NE(text.Find(redirect), wxNOT_FOUND) << text;
+                EXPECT_EQ(wxWindow::FindWindowByName("AppSecret", ask), nullptr) << "Dropbox needs no secret";
+                // Nothing entered: the dialog says what is missing and stays.
+                gui::PressNamed(ask, "Continue");
+                EXPECT_TRUE(ask->IsModal());
+                EXPECT_NE(gui::FindNamed<wxStaticText>(ask, "Problem")->GetLabel().Find("app id"), wxNOT_FOUND);
+                gui::FindNamed<wxTextCtrl>(ask, "AppId")->SetValue("  entered-app-id ");
+                gui::PressNamed(ask, "Continue");
+                EXPECT_FALSE(ask->IsModal());
+            });
+            gui::PressNamed(choice, "AddService");
+        });
+        UseTool(manager, Manager::ID_ADD);
+        gui::PressNamed(manager, "Close");
+    });
+    EXPECT_TRUE(*asked);
+    ASSERT_TRUE(gui::PumpUntil([] { return LoadDropboxAccounts().size() == 1; }, 60s));
+    EXPECT_EQ(LoadDropboxAccounts()[0].Email, "ada@example.com");
+    ASSERT_EQ(dropbox.SignIn()->TokenRequests().size(), 1u);
+    EXPECT_FALSE(dropbox.SignIn()->TokenRequests()[0].at("basic").as_bool()) << "the id alone, with PKCE";
+    const std::vector<CloudApp> stored = LoadCloudApps();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].ClientId, "entered-app-id");
+
+    // Entered once, it is not asked again.
+    WithManager([](Manager* manager) {
+        WhenModal<SelectServiceLinkDialog>([](SelectServiceLinkDialog* choice) {
+            gui::FindNamed<wxRadioButton>(choice, "DropboxChoice")->SetValue(true);
+            gui::PressNamed(choice, "AddService");
+            EXPECT_EQ(gui::ModalOfKind<CloudAppDialog>(), nullptr);
+        });
+        UseTool(manager, Manager::ID_ADD);
+        gui::PressNamed(manager, "Close");
+    });
+    EXPECT_TRUE(gui::PumpUntil([&] { return dropbox.SignIn()->TokenRequests().size() == 2; }, 60s));
+    fs::remove(apps);
 }

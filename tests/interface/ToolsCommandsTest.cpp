@@ -52,11 +52,29 @@ TEST(ToolsCommandsTest, SettingsExportAndImportRoundTripWithoutThePassword)
     config.SetSetting(SettingKey::ShowLeftPaneBackups, true);
     gui::Frame()->ApplyLeftPaneSettings();
 
-    // A file that is not a settings file changes nothing and says nothing.
-    WriteFile(dir / "broken.harbellsettings", "<Settings><General>");
-    wxTEST_DIALOG(gui::Frame()->ImportSettings(),
-                  wxExpectModal<wxFileDialog>(wxString::FromUTF8((dir / "broken.harbellsettings").string())));
-    EXPECT_EQ(config.GetLongSetting(SettingKey::DeleteLogsOlderThan, 0), 45);
+    // A file that is not a settings file changes nothing and says why.
+    struct Case {
+        const char* file;
+        std::string content;
+        const char* reason;
+    };
+    const Case kCases[] = {
+        {"broken.harbellsettings", "<Settings><General>", "not well-formed"},
+        {"jobs.harbellsettings", "<HarbellJobs><Jobs/></HarbellJobs>", "no Harbell settings"},
+        {"deep.harbellsettings", NestedXml("Settings", 300000), "levels"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.file);
+        WriteFile(dir / c.file, c.content);
+        message.clear();
+        wxTEST_DIALOG(gui::Frame()->ImportSettings(),
+                      wxExpectModal<wxFileDialog>(wxString::FromUTF8((dir / c.file).string())), ExpectMessage(message));
+        EXPECT_NE(message.Find("The settings could not be imported from " + (dir / c.file).string()), wxNOT_FOUND)
+            << message;
+        EXPECT_NE(message.Find(c.reason), wxNOT_FOUND) << message;
+        EXPECT_TRUE(fs::exists(dir / c.file)) << "an import leaves the file alone";
+        EXPECT_EQ(config.GetLongSetting(SettingKey::DeleteLogsOlderThan, 0), 45);
+    }
     config.SetSetting(SettingKey::EncryptedBackupPassword, wxString());
 }
 

@@ -15,6 +15,7 @@ faults:
   "hold": {path: name}           answer that path only once the file ROOT/<name> exists
                                  (at most 60 seconds later)
   "result": {path: code}         (pCloud) answer 200 with that non-zero "result"
+  "endless": {path: true}        answer 200 with a JSON body that never ends
 """
 import json
 import os
@@ -84,6 +85,20 @@ class Handler(BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
+    def reply_endless(self):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
+        block = b" " * 65536
+        try:
+            self.wfile.write(b'{"name": "')
+            while True:
+                self.wfile.write(block)
+        except (BrokenPipeError, ConnectionResetError, ssl.SSLError, OSError):
+            pass
+
     def handle_any(self):
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length) if length else b""
@@ -129,6 +144,8 @@ class Handler(BaseHTTPRequestHandler):
         if not auth.startswith("Bearer ") or auth[7:] in ctl.get("expired", []):
             if not self.bearer_free(path):
                 return self.reply(401, {"error": "invalid_access_token"})
+        if rule("endless"):
+            return self.reply_endless()
         if rule("status"):
             return self.reply(int(rule("status")), {})
         if rule("status_at") and rule("status_at")[0] == count:

@@ -5,6 +5,7 @@ Prints its port on the first line of stdout, then serves:
   GET  /stall/<path>      the headers and half of the file, then nothing more
   GET  /truncate/<path>   a Content-Length of the whole file, half of it, then the end
   GET  /status/<code>     an empty answer with that status
+  GET  /endless/<path>    an answer without a length whose body never ends (POST too)
   POST /<path>            the body appended as one line to ROOT/posted.txt; 200, or the
                           status named by a file ROOT/post-status (e.g. "500")
 """
@@ -31,7 +32,23 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with open(path, "rb") as f:
             return f.read()
 
+    def _endless(self):
+        self.send_response(200)
+        self.send_header("Content-Type", "text/plain")
+        self.send_header("Connection", "close")
+        self.end_headers()
+        block = b"x" * 65536
+        try:
+            while True:
+                self.wfile.write(block)
+        except (BrokenPipeError, ConnectionResetError, ssl.SSLError, OSError):
+            pass
+        self.close_connection = True
+
     def do_GET(self):
+        if self.path.startswith("/endless/"):
+            self._endless()
+            return
         if self.path.startswith("/status/"):
             self.send_response(int(self.path[len("/status/"):]))
             self.send_header("Content-Length", "0")
@@ -64,6 +81,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def do_POST(self):
         body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
+        if self.path.startswith("/endless/"):
+            self._endless()
+            return
         with open(os.path.join(root, "posted.txt"), "ab") as f:
             f.write(body + b"\n")
         status = 200

@@ -1,10 +1,12 @@
 #include "core/remote/cloud/CloudHttp.h"
 
+#include <algorithm>
 #include <fstream>
 #include <mutex>
 #include <stdexcept>
 
 #include <boost/asio/ssl.hpp>
+#include <cpprest/containerstream.h>
 #include <cryptopp/base64.h>
 #include <cryptopp/filters.h>
 #include <cryptopp/osrng.h>
@@ -68,14 +70,63 @@ web::http::client::http_client_config MakeHttpConfig()
     return config;
 }
 
+namespace {
+
+struct ReplyReader {
+    concurrency::streams::istream body;
+    // Its collection grows by whole reads ahead of the bytes that arrive: `received` counts those.
+    concurrency::streams::container_buffer<std::vector<std::uint8_t>> buffer;
+    std::size_t received = 0;
+    std::size_t limit = 0;
+};
+
+std::length_error ReplyTooLarge(std::size_t limit)
+{
+    return std::length_error("the reply is larger than " + std::to_string(limit >> 20) +
+                             " MiB, more than such a reply holds");
+}
+
+pplx::task<std::string> ReadMore(std::shared_ptr<ReplyReader> reader)
+{
+    // One byte past the limit tells a reply of exactly the limit from a longer one.
+    const std::size_t chunk = std::min<std::size_t>(std::size_t{64} << 10, reader->limit + 1 - reader->received);
+    return reader->body.read(reader->buffer, chunk).then([reader](std::size_t read) -> pplx::task<std::string> {
+        reader->received += read;
+        if (reader->received > reader->limit)
+            throw ReplyTooLarge(reader->limit);
+        if (read == 0) {
+            const std::vector<std::uint8_t>& bytes = reader->buffer.collection();
+            return pplx::task_from_result(std::string(bytes.begin(), bytes.begin() + reader->received));
+        }
+        return ReadMore(reader);
+    });
+}
+
+}  // namespace
+
+pplx::task<std::string> ReadReplyText(web::http::http_response response, std::size_t limit)
+{
+    const auto announced = response.headers().content_length();
+    if (announced > limit)
+        return pplx::task_from_exception<std::string>(ReplyTooLarge(limit));
+    auto reader = std::make_shared<ReplyReader>();
+    reader->body = response.body();
+    reader->limit = limit;
+    // The response goes along so that its body stream lives until the read ends.
+    return ReadMore(reader).then([response](std::string text) { return text; });
+}
+
 pplx::task<JsonReply> WithJson(pplx::task<web::http::http_response> sent)
 {
     return sent.then([](web::http::http_response response) {
-        return response.extract_json(true).then([response](pplx::task<web::json::value> json) {
+        return ReadReplyText(response).then([response](pplx::task<std::string> text) {
             web::json::value body;
             try {
-                body = json.get();
+                body = JsonOf(text.get());
+            } catch (const std::length_error&) {
+                throw;
             } catch (const std::exception&) {
+                // a body cut short reads as no JSON, as one that is not JSON
             }
             return std::make_pair(response.status_code(), body);
         });

@@ -59,7 +59,16 @@ void SetTestRequestTimeout(int seconds);
 // The time-out every request gets (60 seconds unless the test setting says otherwise).
 std::chrono::seconds RequestTimeout();
 
-// A reply's status with its body as JSON (null JSON when the body is not JSON).
+// Replies read whole into memory (JSON and token answers) stop here: the services' answers
+// are a few KiB, and one that never ends must not fill the memory.
+inline constexpr std::size_t kReplyLimit = std::size_t{4} << 20;
+
+// The reply's body as bytes. The task fails with std::length_error, the limit in its text,
+// once the body (or its announced length) passes `limit`.
+pplx::task<std::string> ReadReplyText(web::http::http_response response, std::size_t limit = kReplyLimit);
+
+// A reply's status with its body as JSON (null JSON when the body is not JSON or is cut
+// short). Fails with std::length_error past kReplyLimit.
 using JsonReply = std::pair<web::http::status_code, web::json::value>;
 pplx::task<JsonReply> WithJson(pplx::task<web::http::http_response> sent);
 

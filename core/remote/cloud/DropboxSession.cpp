@@ -71,9 +71,9 @@ void DropboxSession::Start()
         Login();
         return;
     }
-    Notify(NotificationType::Error,
-           wxGetTranslation("Error: Dropbox link could not be verified. Restarting link process."));
-    DoLinkProcess();
+    if (DoLinkProcess())
+        Notify(NotificationType::Error,
+               wxGetTranslation("Error: Dropbox link could not be verified. Restarting link process."));
 }
 
 pplx::task<http_response> DropboxSession::Post(CloudOrigin origin, const std::string& path,

@@ -66,9 +66,9 @@ void GoogleDriveSession::Start()
         Login(false);
         return;
     }
-    Notify(NotificationType::Error,
-           wxGetTranslation("Error: Google Drive link could not be verified. Restarting link process."));
-    DoLinkProcess();
+    if (DoLinkProcess())
+        Notify(NotificationType::Error,
+               wxGetTranslation("Error: Google Drive link could not be verified. Restarting link process."));
 }
 
 void GoogleDriveSession::Relink()

@@ -5,6 +5,7 @@
 #include "core/common/DebugLog.h"
 #include "core/foundation/Logger.h"
 #include "core/jobs/JobManager.h"
+#include "core/remote/cloud/CloudApps.h"
 #include "core/remote/cloud/CloudHttp.h"
 #include "core/remote/cloud/SignInPage.h"
 
@@ -34,7 +35,7 @@ SignInPage& Service<SignInPage>::Default()
 OAuth2Session::OAuth2Session(CloudProvider provider, std::vector<CloudOrigin> ownOrigins, std::string scope,
                              std::vector<std::pair<std::string, std::string>> extraAuthorizationParameters)
     : m_Provider(provider),
-      m_Settings(GetOAuthClientSettings(provider)),
+      m_Settings(CloudClientSettings(provider)),
       m_OwnOrigins(std::move(ownOrigins)),
       m_Scope(std::move(scope)),
       m_ExtraAuthorizationParameters(std::move(extraAuthorizationParameters)),
@@ -56,14 +57,14 @@ void OAuth2Session::Notify(NotificationType kind, const wxString& text)
     Logger::Get().AddNotification(kind, text);
 }
 
-void OAuth2Session::DoLinkProcess()
+bool OAuth2Session::DoLinkProcess()
 {
-    if (m_Settings.clientId.empty()) {
-        HB_LOG_DEBUG("Client id is empty: linking does not start");
-        return;
+    if (const wxString blocker = CloudLinkBlocker(m_Provider, m_Settings); !blocker.empty()) {
+        Notify(NotificationType::Error, blocker);
+        return false;
     }
     if (!AccessToken().empty())
-        return;
+        return false;
     auto attempt = std::make_shared<AuthorizationAttempt>();
     attempt->state = cloud::RandomUrlSafeText(32);
     attempt->verifier = cloud::RandomUrlSafeText(48);
@@ -105,6 +106,7 @@ void OAuth2Session::DoLinkProcess()
         m_AuthorizationAddress = ToUtf8(shown);
     }
     SignInPage::Get().Show(m_Provider, shown);
+    return true;
 }
 
 wxString OAuth2Session::PendingAuthorizationAddress() const
@@ -151,7 +153,7 @@ pplx::task<void> OAuth2Session::RequestToken(std::vector<std::pair<std::string, 
     auto self = shared_from_this();
     return token.request(request)
         .then([](http_response response) {
-            return response.extract_string(true).then([response](std::string body) {
+            return cloud::ReadReplyText(response).then([response](std::string body) {
                 return std::make_pair(response.status_code(), body);
             });
         })

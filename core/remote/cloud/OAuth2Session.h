@@ -45,9 +45,10 @@ public:
     bool IsSignedIn() const { return m_SignedIn.load(); }
     CloudProvider Provider() const { return m_Provider; }
 
-    // Starts a new sign-in attempt; nothing while a token is held. Throws when the
-    // redirect port cannot be opened; does nothing (trace line) without a client id.
-    void DoLinkProcess();
+    // Starts a new sign-in attempt: true when its page is shown. False with nothing started
+    // while a token is held, or without a client id (and secret, where the service needs
+    // one), which the user is told. Throws when the redirect port cannot be opened.
+    bool DoLinkProcess();
     // Closes the redirect listener, if open (waits until the port is free).
     void CloseListener();
     // The address of the consent page of the pending attempt (empty when none).

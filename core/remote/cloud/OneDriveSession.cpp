@@ -100,9 +100,9 @@ void OneDriveSession::Start()
         Login(false);
         return;
     }
-    Notify(NotificationType::Error,
-           wxGetTranslation("Error: OneDrive link could not be verified. Restarting link process."));
-    DoLinkProcess();
+    if (DoLinkProcess())
+        Notify(NotificationType::Error,
+               wxGetTranslation("Error: OneDrive link could not be verified. Restarting link process."));
 }
 
 pplx::task<bool> OneDriveSession::RenewTokens()

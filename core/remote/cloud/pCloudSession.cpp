@@ -80,9 +80,9 @@ void pCloudSession::Start()
         Login();
         return;
     }
-    Notify(NotificationType::Error,
-           wxGetTranslation("Error: pCloud link could not be verified. Restarting link process."));
-    DoLinkProcess();
+    if (DoLinkProcess())
+        Notify(NotificationType::Error,
+               wxGetTranslation("Error: pCloud link could not be verified. Restarting link process."));
 }
 
 pplx::task<Reply> pCloudSession::PostApi(const std::string& pathAndQuery)
@@ -248,8 +248,8 @@ void pCloudSession::SmallFileUpload(const wxString& backupFile, const wxString& 
             return self->Client(ToUtf8(GetCloudOrigin(CloudOrigin::pCloudApi)))
                 .request(request)
                 .then([](http_response response) {
-                    return response.extract_json(true).then([response](web::json::value json) {
-                        return std::optional<Reply>(std::make_pair(response.status_code(), json));
+                    return cloud::ReadReplyText(response).then([response](std::string text) {
+                        return std::optional<Reply>(std::make_pair(response.status_code(), cloud::JsonOf(text)));
                     });
                 })
                 .then([stream](pplx::task<std::optional<Reply>> reply) {

@@ -4,11 +4,14 @@
 
 #include <glib.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -338,6 +341,65 @@ TEST_F(AppStartupTest, CommandLineVerbs)
             started.push_back(call.What + " " + call.Title);
         EXPECT_EQ(started, c.engine);
     }
+}
+
+// "/import" on the program's own command line takes only the user's own regular file,
+// opened once without following a link, says why it refuses any other, and reads the
+// bundle off the GUI thread.
+TEST_F(AppStartupTest, CommandLineImportReadsOnlyTheUsersOwnFileOffTheGuiThread)
+{
+    RecordingEngine engine{m_clock};
+    ScopedInstance<EngineServices> useEngine{engine};
+    ScriptedPrompts prompts;
+    ScopedInstance<JobPrompts> usePrompts{prompts};
+    RecordingListView view;
+    ScopedInstance<JobListView> useView{view};
+    FakeSecretProtector secrets{"alice"};
+    ScopedInstance<SecretProtector> useSecrets{secrets};
+    QueuedGuiDispatcher gui;
+    ScopedInstance<GuiDispatcher> useGui{gui};
+
+    const fs::path own = m_home.Home() / "own.harbelljobs";
+    WriteFile(own, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<HarbellJobs><Jobs><Job><Basics><Title "
+                   "option=\"From the command line\"/><JobDataType option=\"2\"/><FileComparisonMode "
+                   "option=\"0\"/></Basics></Job></Jobs></HarbellJobs>\n");
+    const fs::path folder = m_home.Home() / "folder.harbelljobs";
+    fs::create_directories(folder);
+    const fs::path link = m_home.Home() / "link.harbelljobs";  // to a file of the user's, still refused
+    fs::create_symlink(own, link);
+    const fs::path fifo = m_home.Home() / "fifo.harbelljobs";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::vector<fs::path> refused{folder, link, fifo, m_home.Home() / "missing.harbelljobs"};
+    if (::getuid() == 0) {
+        const fs::path foreign = m_home.Home() / "foreign.harbelljobs";
+        WriteFile(foreign, ReadFile(own));
+        ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+        refused.push_back(foreign);
+    }
+    JobManager& jobs = JobManager::Get();
+    for (const fs::path& path : refused) {
+        SCOPED_TRACE(path.string());
+        prompts.Messages.clear();
+        AppStartup::RunCommandLineVerb(ParseCommandLine({"Harbell", "/import", FromFsPath(path)}), m_window);
+        EXPECT_FALSE(jobs.IsImportReading());
+        ASSERT_EQ(prompts.Messages.size(), 1u);
+        EXPECT_EQ(prompts.Messages[0].Kind, MessageKind::Error);
+        EXPECT_EQ(prompts.Messages[0].Text, "Job import failed.");
+        EXPECT_NE(prompts.Messages[0].Extended.find(path.string()), std::string::npos);
+    }
+    EXPECT_EQ(gui.PendingCount(), 0u);
+    EXPECT_FALSE(prompts.OfferedMode);
+
+    prompts.Messages.clear();
+    AppStartup::RunCommandLineVerb(ParseCommandLine({"Harbell", "/import", FromFsPath(own)}), m_window);
+    EXPECT_TRUE(jobs.IsImportReading());
+    EXPECT_FALSE(prompts.OfferedMode) << "nothing is asked before the GUI thread has the jobs";
+    while (gui.PendingCount() == 0)  // waits for the read to be handed back (no timing is asserted)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    gui.RunPending();
+    EXPECT_EQ(jobs.GetJobTitles(), std::vector<wxString>{"From the command line"});
+    ASSERT_EQ(prompts.Messages.size(), 1u);
+    EXPECT_EQ(prompts.Messages[0].Text, "Job import successful!");
 }
 
 TEST_F(AppStartupTest, ACommandServerThatCannotListenIsReported)

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "core/app/HttpsTransfer.h"
@@ -250,6 +251,37 @@ TEST_F(UpdateServerTest, CataloguesAreReplacedOnlyWhenTheirSignatureMatches)
     EXPECT_FALSE(fs::exists(m_dir / "user-locales" / "it")) << "a catalogue is never added";
     EXPECT_EQ(ReadFile(m_dir / "program-locales" / "de" / "de_DE.mo"), "old german");
     EXPECT_EQ(UpdateChecker(m_options).RunTranslationsCheck(), 0) << "already current";
+}
+
+// An answer read into memory that never ends stops at the text limit, with the limit in
+// its message, whatever the options allow; the update check then offers nothing.
+TEST_F(UpdateServerTest, EndlessTextAnswersStopAtTheTextLimit)
+{
+    const std::string endless = m_server->Base() + "/endless";
+    HttpsOptions options = m_options.transfer;
+    options.maxBytes = std::uint64_t{1} << 30;
+    struct Case {
+        const char* name;
+        std::function<HttpsResult(std::string&)> request;
+    };
+    const Case kCases[] = {
+        {"a text download", [&](std::string& body) { return HttpsGetText(endless + "/updates.xml", body, options); }},
+        {"a form's answer",
+         [&](std::string& body) {
+             return HttpsPostForm(endless + "/subscribe", {{"EMAIL", "a@b.test"}}, options, &body);
+         }},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::string body;
+        const HttpsResult result = c.request(body);
+        EXPECT_EQ(result.error, HttpsError::TooLarge);
+        EXPECT_LE(body.size(), kHttpsTextLimit);
+        EXPECT_NE(result.message.find("is larger than 16 MiB"), std::string::npos) << result.message;
+    }
+    m_options.baseAddress = endless;
+    EXPECT_FALSE(UpdateChecker(m_options).RunUpdateCheck());
+    EXPECT_FALSE(BackupEngine::Get().m_UpdateQueue.TryPop());
 }
 
 TEST_F(UpdateServerTest, AFormPostSucceedsOnlyOnASuccessStatus)

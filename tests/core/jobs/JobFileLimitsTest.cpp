@@ -173,4 +173,38 @@ TEST_F(JobFileLimitsTest, ARunningImportReadsTheBundleOffTheGuiThread)
     EXPECT_NE(m_prompts.Messages[1].Extended.find("levels"), std::string::npos);
 }
 
+// The window's Import reads the chosen bundle off the GUI thread as well; an Import while
+// a bundle is being read is told so and reads nothing.
+TEST_F(JobFileLimitsTest, TheWindowsImportReadsTheBundleOffTheGuiThread)
+{
+    QueuedGuiDispatcher gui;
+    ScopedInstance<GuiDispatcher> useGui{gui};
+    const fs::path bundle = m_home.Home() / "chosen.harbelljobs";
+    WriteFile(bundle, BundleOf("<Job><Basics><Title option=\"Chosen\"/><Description option=\"" +
+                               std::string(8 << 20, 'd') +
+                               "\"/><JobDataType option=\"2\"/><FileComparisonMode option=\"0\"/></Basics></Job>"));
+    m_prompts.ImportPath = FromFsPath(bundle);
+
+    JobManager& jobs = JobManager::Get();
+    jobs.ImportJobs();
+    EXPECT_TRUE(jobs.IsImportReading());
+    EXPECT_FALSE(m_prompts.OfferedMode) << "nothing is asked before the GUI thread has the jobs";
+    EXPECT_TRUE(m_prompts.Messages.empty());
+
+    jobs.ImportJobs();
+    ASSERT_EQ(m_prompts.Messages.size(), 1u);
+    EXPECT_EQ(m_prompts.Messages[0].Kind, MessageKind::Warning);
+    EXPECT_EQ(m_prompts.Messages[0].Text, "Another jobs bundle is still being read.");
+    EXPECT_NE(m_prompts.Messages[0].Extended.find(bundle.string()), std::string::npos);
+
+    while (gui.PendingCount() == 0)  // waits for the read to be handed back (no timing is asserted)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    gui.RunPending();
+    EXPECT_FALSE(jobs.IsImportReading());
+    EXPECT_EQ(m_prompts.OfferedTitles, std::vector<wxString>{"Chosen"});
+    EXPECT_EQ(jobs.GetJobTitles(), std::vector<wxString>{"Chosen"}) << "read once";
+    ASSERT_EQ(m_prompts.Messages.size(), 2u);
+    EXPECT_EQ(m_prompts.Messages[1].Text, "Job import successful!");
+}
+
 }  // namespace

@@ -270,6 +270,7 @@ TEST_F(DropboxTest, SignInFailuresLeaveTheSessionSignedOutAndSayUploadsWillNotHa
     } kCases[] = {
         {"expired token", R"({"expired":["stored-token-Expired"]})", false},
         {"account query answered 503", R"({"status":{"/2/users/get_current_account":503}})", false},
+        {"account query whose answer never ends", R"({"endless":{"/2/users/get_current_account":true}})", false},
         {"certificate from an unknown authority", "{}", true},
     };
     for (const auto& c : kCases) {

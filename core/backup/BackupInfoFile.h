@@ -22,8 +22,7 @@ wxString FormatInfoDate(const wxDateTime& time);
 std::optional<wxDateTime> ParseInfoDate(const wxString& text);
 // Eight lower-case hexadecimal digits.
 wxString FormatChecksum(uint32_t crc);
-// True when every character may appear in an XML 1.0 document. A name that fails this
-// cannot be recorded, so the file it names cannot be stored.
+// True when every character may appear in an XML 1.0 document.
 bool IsXmlSafeText(const wxString& text);
 
 // A new BackupInfo element holding the header for `job` (the change-detection side,

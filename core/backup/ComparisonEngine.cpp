@@ -59,12 +59,6 @@ public:
 protected:
     void AcceptFile(const wxString& path, const wxString& relative, int64_t) override
     {
-        // The change list separates parts with '\': such a name would come back as a
-        // different path.
-        if (relative.find('\\') != wxString::npos) {
-            ReportFileProblem(relative, _("Its name holds characters that cannot be recorded."));
-            return;
-        }
         m_out.push_back({path, relative, std::nullopt});
     }
     void FolderFound(const wxString& relative) override { m_folders.push_back(relative); }

@@ -17,6 +17,7 @@
 #include "core/backup/ParentResolver.h"
 #include "core/backup/WorkFolder.h"
 #include "core/backup/patch/PatchFormat.h"
+#include "core/backup/patch/StoredPathJoin.h"
 #include "core/common/Checksums.h"
 #include "core/common/DebugLog.h"
 #include "core/common/Paths.h"
@@ -228,7 +229,7 @@ FileCounts CheckRebuiltFiles(const TestLines& lines, const wxString& rootFolder,
     for (const RecordedFile& file : info.Files) {
         if (file.Name == kInfoFileName)
             continue;
-        const std::optional<wxString> path = SafeJoin(root, file.Name);
+        const std::optional<wxString> path = JoinStoredPath(root, file.Name);
         if (!path) {
             ++counts.invalid;
             lines.Bad(wxString::Format(wxGetTranslation("Error: File: \"%s\" invalid."), file.Name));

@@ -14,7 +14,8 @@ class wxXmlNode;
 // sources, of which kind, when, on which parent it depends, and its files with their
 // CRC-32. Root BackupInfo; children JobName, BackupSource (Source...), BackupType,
 // DateTime (BackupCreatedOn), AssociatedParentBackup (change archives only), then one
-// File per stored file. Relative names are stored with '\' between components.
+// File per stored file. Relative names are stored with '\' between components, in the
+// stored form of PatchFormat.h.
 
 // "2020-01-31T23:59:59", local time, no zone.
 wxString FormatInfoDate(const wxDateTime& time);

@@ -414,16 +414,16 @@ BenchReport BenchSession::Test()
 
     TestEngine& engine = TestEngine::Get();
     const SteadyClock::time_point start = SteadyClock::now();
-    const std::optional<OperationStatus> status = engine.RunTest(type, *job, report.archive);
+    const std::optional<BackupTestResult> result = engine.RunTest(type, *job, report.archive);
     engine.GetThreadFactory().WaitForAll();
     BackupOperation::WaitForLogThreads();
     report.seconds = SecondsSince(start);
-    if (!status) {
+    if (!result) {
         report.status = 1;
         report.message = wxString::Format("The backup type of \"%s\" cannot be read.", report.archive);
         return report;
     }
-    report.status = static_cast<int>(*status);
+    report.status = static_cast<int>(result->status);
     report.taskLog = LastTaskLog(RecentLogs::GetTestsFilePath(job->Title));
     // The test's closing line when it passed; the lines that failed it otherwise.
     const TestRunLog::Lists lists = TestRunLog::Get().Copy(job->Title);

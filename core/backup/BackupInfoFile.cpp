@@ -170,9 +170,12 @@ void BackupInfoWriter::AddFile(const wxString& nativeRelative, uint32_t crc, std
 {
     if (!m_file)
         return;
-    wxString line = "  <File" + Attribute("name", ToStoredPath(nativeRelative)) + Attribute("checksum", FormatChecksum(crc));
+    const wxString stored = ToStoredPath(nativeRelative);
+    wxString line = "  <File" + Attribute("name", stored) + Attribute("checksum", FormatChecksum(crc));
     if (size)
         line += Attribute("size", NumberToString(*size));
+    if (stored.find('%') != wxString::npos)
+        line += Attribute(kEscapedNamesAttribute, kEscapedNamesValue);
     line += "/>\n";
     Write(line);
     ++m_files;

@@ -14,7 +14,8 @@ class wxXmlNode;
 // sources, of which kind, when, on which parent it depends, and its files with their
 // CRC-32. Root BackupInfo; children JobName, BackupSource (Source...), BackupType,
 // DateTime (BackupCreatedOn), AssociatedParentBackup (change archives only), then one
-// File per stored file. Relative names are stored with '\' between components.
+// File per stored file. Relative names are stored with '\' between components, in the
+// stored form of PatchFormat.h.
 
 // "2020-01-31T23:59:59", local time, no zone.
 wxString FormatInfoDate(const wxDateTime& time);
@@ -22,8 +23,7 @@ wxString FormatInfoDate(const wxDateTime& time);
 std::optional<wxDateTime> ParseInfoDate(const wxString& text);
 // Eight lower-case hexadecimal digits.
 wxString FormatChecksum(uint32_t crc);
-// True when every character may appear in an XML 1.0 document. A name that fails this
-// cannot be recorded, so the file it names cannot be stored.
+// True when every character may appear in an XML 1.0 document.
 bool IsXmlSafeText(const wxString& text);
 
 // A new BackupInfo element holding the header for `job` (the change-detection side,

@@ -16,6 +16,7 @@
 #include "core/backup/patch/ChangeList.h"
 #include "core/backup/patch/ChangeListReplay.h"
 #include "core/backup/patch/PatchFormat.h"
+#include "core/backup/patch/StoredPathJoin.h"
 #include "core/backup/patch/XmlFile.h"
 #include "core/common/xml/XmlLoader.h"
 #include "core/common/Checksums.h"
@@ -73,7 +74,7 @@ Records FileRecords(const wxXmlNode* root)
     Records records;
     for (const wxXmlNode* child = root->GetChildren(); child; child = child->GetNext())
         if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == "File")
-            records[child->GetAttribute("name", wxString())] = child->GetAttribute("checksum", wxString());
+            records[ReadStoredPath(*child, "name")] = child->GetAttribute("checksum", wxString());
     return records;
 }
 
@@ -198,7 +199,7 @@ void ChainRebuilder::LeaveOut(const wxString& folder, const wxString& linkPath, 
     // An earlier version or a part of the file must not pass for the backup's.
     if (issue.step != ReplayStep::AddFile && issue.step != ReplayStep::ApplyPatch)
         return;
-    const std::optional<wxString> path = SafeJoin(folder, issue.path);
+    const std::optional<wxString> path = JoinStoredPath(folder, issue.path);
     struct stat entry {};
     if (path && lstat(ToFsPath(*path).c_str(), &entry) == 0 && !S_ISDIR(entry.st_mode)) {
         std::error_code error;

@@ -60,12 +60,6 @@ public:
 protected:
     void AcceptFile(const wxString& path, const wxString& relative, int64_t) override
     {
-        // The change list separates parts with '\': such a name would come back as a
-        // different path.
-        if (relative.find('\\') != wxString::npos) {
-            ReportFileProblem(relative, _("Its name holds characters that cannot be recorded."));
-            return;
-        }
         m_out.push_back({path, relative, std::nullopt});
     }
     void FolderFound(const wxString& relative) override { m_folders.push_back(relative); }
@@ -298,8 +292,10 @@ bool ComparisonEngine::ListArchive()
             folder += (k == 0 ? wxString() : wxString("/")) + FromFsBytes(path->parts[k]);
             addFolder(folder);
         }
-        if (path->isFolder)
+        if (path->isFolder) {
+            m_PreviousFolderFacts[folder] = entry.facts;
             continue;
+        }
         const wxString relative = FromFsBytes(path->Joined());
         // The parent's own information file sits at the top of its tree; it is no file of the job.
         if (relative == kInfoFileName)
@@ -946,13 +942,22 @@ void ComparisonEngine::CompareFolders()
     std::unordered_set<wxString> current;
     for (const wxString& folder : m_CurrentFolders) {
         current.insert(folder);
-        if (previous.count(folder) != 0)
-            continue;
-        // Every new folder keeps its own mode and time through a folder entry.
         const auto path = m_CurrentFolderPaths.find(folder);
         std::optional<ZipEntryFacts> facts;
         if (path != m_CurrentFolderPaths.end())
             facts = ReadEntryFacts(ToFsBytes(path->second));
+        if (previous.count(folder) != 0) {
+            // A folder of the parent whose mode or time changed gets a folder entry too,
+            // which the replay gives the existing folder. Nothing is known of a parent
+            // folder without facts (older backups): it is left as it is.
+            const std::optional<ZipEntryFacts> before = PreviousFolderFacts(folder);
+            if (facts && before && (before->mode != 0 || before->mtime) &&
+                ((before->mode != 0 && before->RestoredBits() != facts->RestoredBits()) ||
+                 (before->mtime && before->mtime != facts->mtime)))
+                m_NewFolders.push_back({folder, *facts});
+            continue;
+        }
+        // Every new folder keeps its own mode and time through a folder entry.
         m_NewFolders.push_back({folder, facts.value_or(ZipEntryFacts{})});
         if (holdsFiles.count(folder) == 0)
             MarkFolderAdded(folder);
@@ -962,6 +967,17 @@ void ComparisonEngine::CompareFolders()
             continue;
         MarkFolderDeleted(folder);
     }
+}
+
+std::optional<ZipEntryFacts> ComparisonEngine::PreviousFolderFacts(const wxString& folder) const
+{
+    if (m_PreviousArchive) {
+        const auto found = m_PreviousFolderFacts.find(folder);
+        if (found == m_PreviousFolderFacts.end())
+            return std::nullopt;
+        return found->second;
+    }
+    return ReadEntryFacts(ToFsBytes(m_PreviousFolder + folder));
 }
 
 void ComparisonEngine::MarkFileDeleted(const wxString& relative)

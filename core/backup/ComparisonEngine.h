@@ -165,6 +165,8 @@ private:
     void MarkFileToBePatched(const wxString& relative);
     void ModifiedLine(const wxString& relative) const;
     void CompareFolders();
+    // What the parent kept of one of its folders; nothing when unknown.
+    std::optional<ZipEntryFacts> PreviousFolderFacts(const wxString& folder) const;
     bool WriteInformationFile();
     void WriteChangeList(BackupInfoWriter& writer) const;
     ComparisonOutcome CreateChangesArchive();
@@ -192,6 +194,8 @@ private:
     std::vector<wxString> m_PreviousOrder;  // relative paths in walk order
     std::unordered_map<wxString, PreviousFile> m_PreviousFiles;
     std::vector<wxString> m_PreviousFolders;
+    // What the parent's archive keeps of its folders (from their folder entries).
+    std::unordered_map<wxString, ZipEntryFacts> m_PreviousFolderFacts;
     std::vector<wxString> m_CurrentFolders;
     std::unordered_map<wxString, wxString> m_CurrentFolderPaths;  // relative -> path, of folders walked
     // By index into m_CurrentFiles: the comparison of each file that has a parent version.
@@ -203,8 +207,8 @@ private:
     std::vector<wxString> m_DeletedFiles;
     std::vector<wxString> m_AddedFolders;
     std::vector<wxString> m_DeletedFolders;
-    // Folders not in the parent, parents first, with what the folder entry below
-    // ".newfiles" keeps of each.
+    // Folders not in the parent, and folders of the parent whose mode or time changed,
+    // parents first, with what the folder entry below ".newfiles" keeps of each.
     std::vector<std::pair<wxString, ZipEntryFacts>> m_NewFolders;
     // What goes into the archive after the information file. Staged files have short
     // names in two flat folders: a folder per folder of the tree would cost more to

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/backup/patch/PatchFormat.h"
 #include "core/common/Formatting.h"
 #include "core/common/Utf8.h"
 #include "core/common/xml/ExpatFeeder.h"
@@ -26,6 +27,17 @@ const char* Attribute(const char** attributes, const char* name)
         if (std::strcmp(a[0], name) == 0)
             return a[1];
     return "";
+}
+
+// A name of an information file written before names were escaped, in today's form.
+std::string FromLegacyName(const char* name)
+{
+    bool plain = true;
+    for (const char* c = name; *c && plain; ++c)
+        plain = *c >= 0x20 && *c < 0x7F && *c != '%';
+    if (plain)
+        return name;
+    return FromLegacyStoredPath(wxString::FromUTF8(name)).utf8_string();
 }
 
 }  // namespace
@@ -100,7 +112,10 @@ struct InfoFileReader::Parser {
             return;
         InfoFileContents& contents = *self->contents;
         if (std::strcmp(name, "File") == 0) {
-            contents.Files.Add(Attribute(attributes, "name"), Attribute(attributes, "checksum"),
+            const char* fileName = Attribute(attributes, "name");
+            const bool escaped = std::strcmp(Attribute(attributes, "names"), "escaped") == 0;
+            contents.Files.Add(escaped ? std::string(fileName) : FromLegacyName(fileName),
+                               Attribute(attributes, "checksum"),
                                StringToUInt64(wxString::FromUTF8(Attribute(attributes, "size"))));
         } else if (std::strcmp(name, "BackupType") == 0 && contents.Type.empty()) {
             contents.Type = wxString::FromUTF8(Attribute(attributes, "Type"));

@@ -15,7 +15,7 @@
 
 // One File element of a backup's information file.
 struct FileRecord {
-    wxString Name;      // relative to the backup's root, '\' between components
+    wxString Name;      // relative to the backup's root, in stored form (PatchFormat.h)
     wxString Checksum;  // as stored: CRC-32, 8 lower-case hexadecimal digits
     std::uint64_t Size = 0;
 };

@@ -1,5 +1,6 @@
 #include "core/backup/RunLog.h"
 
+#include "core/common/NameEscape.h"
 #include "core/foundation/Logger.h"
 #include "core/jobs/Job.h"
 #include "platform/Service.h"
@@ -23,8 +24,10 @@ void RunLog::Begin(RunKind kind, const wxString& jobTitle)
     m_Runs[{static_cast<int>(kind), jobTitle}] = Lists{};
 }
 
-void RunLog::AddLine(RunKind kind, const wxString& jobTitle, const wxString& text, bool show)
+void RunLog::AddLine(RunKind kind, const wxString& jobTitle, const wxString& line, bool show)
 {
+    // Lines name files, whose names may hold what no reader sees or no log can carry.
+    const wxString text = DisplayText(line);
     Listener listener;
     {
         std::lock_guard<std::mutex> guard(m_Lock);
@@ -42,8 +45,9 @@ void RunLog::AddLine(RunKind kind, const wxString& jobTitle, const wxString& tex
         listener(kind, jobTitle, text, show);
 }
 
-void RunLog::QueueText(RunKind kind, const wxString& jobTitle, const wxString& text)
+void RunLog::QueueText(RunKind kind, const wxString& jobTitle, const wxString& summary)
 {
+    const wxString text = DisplayText(summary);
     {
         std::lock_guard<std::mutex> guard(m_Lock);
         m_Runs[{static_cast<int>(kind), jobTitle}].Summary.push_back(text);

@@ -34,7 +34,8 @@ public:
     // that opens the job's progress window.
     void Begin(RunKind kind, const wxString& jobTitle);
     // A progress line; `show` also makes it a row of the window (and marks it for the
-    // driver's output). Every line goes into the task log.
+    // driver's output). Every line goes into the task log. Lines and texts are kept and
+    // passed on as DisplayText (NameEscape.h) shows them.
     void AddLine(RunKind kind, const wxString& jobTitle, const wxString& text, bool show);
     // A text of the task log's summary section.
     void QueueText(RunKind kind, const wxString& jobTitle, const wxString& text);

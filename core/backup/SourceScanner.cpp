@@ -374,10 +374,6 @@ bool SourceScanner::PassesFilters(const wxString& path, const wxString& relative
                    true);
         return false;
     }
-    if (!IsXmlSafeText(relative)) {
-        ReportFileProblem(relative, _("Its name holds characters that cannot be recorded."));
-        return false;
-    }
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "core/backup/BackupOperation.h"
 #include "core/backup/ChainRebuilder.h"
 #include "core/backup/RunLog.h"
+#include "core/backup/patch/StoredPathJoin.h"
 #include "core/common/Checksums.h"
 #include "core/common/DebugLog.h"
 #include "core/common/Formatting.h"
@@ -514,7 +515,7 @@ RestoreVerification RestoreEngine::VerifyFullBackupRestore(const Job& job, const
     Range(job, records->size());
     // The checksums are read several files at a time; the lines follow in record order.
     const auto pathOf = [&](const InfoFileEntry& record) {
-        return record.Name == kInfoFileName ? std::optional<wxString>() : SafeJoin(root, record.Name);
+        return record.Name == kInfoFileName ? std::optional<wxString>() : JoinStoredPath(root, record.Name);
     };
     ForEachFileChecksum(
         records->size(),

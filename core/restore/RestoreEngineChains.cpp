@@ -20,6 +20,7 @@
 #include "core/backup/patch/ChangeList.h"
 #include "core/backup/patch/ChangeListReplay.h"
 #include "core/backup/patch/PatchFormat.h"
+#include "core/backup/patch/StoredPathJoin.h"
 #include "core/common/Checksums.h"
 #include "core/common/DebugLog.h"
 #include "core/common/Formatting.h"
@@ -215,7 +216,7 @@ bool ReplayChanges(const LoadedChanges& loaded, const ZipReader* archive, const 
                 ReplayStepText(issue.step), issue.path, issue.status.detail));
             if (issue.step != ReplayStep::AddFile && issue.step != ReplayStep::ApplyPatch)
                 continue;
-            const std::optional<wxString> path = SafeJoin(root, issue.path);
+            const std::optional<wxString> path = JoinStoredPath(root, issue.path);
             struct stat entry {};
             if (path && lstat(ToFsPath(*path).c_str(), &entry) == 0 && !S_ISDIR(entry.st_mode)) {
                 std::error_code error;
@@ -257,7 +258,7 @@ RestoreVerification VerifyTree(const Job& job, const wxString& root, const wxStr
             const InfoFileEntry& record = records[i];
             if (record.Name == kInfoFileName)
                 return wxString();
-            const std::optional<wxString> path = SafeJoin(root, record.Name);
+            const std::optional<wxString> path = JoinStoredPath(root, record.Name);
             return path ? *path : wxString();
         },
         [&](std::size_t i, const std::optional<wxString>& checksum) {
@@ -266,7 +267,7 @@ RestoreVerification VerifyTree(const Job& job, const wxString& root, const wxStr
             if (record.Name == kInfoFileName)
                 return;
             const wxString shown = fullPaths ? shownRoot + FromStoredPath(record.Name) : record.Name;
-            const std::optional<wxString> path = SafeJoin(root, record.Name);
+            const std::optional<wxString> path = JoinStoredPath(root, record.Name);
             if (!path) {
                 ++result.notVerified;
                 line(wxTRANSLATE("File record \"%s\" names a path outside the backup; it was not checked."),

@@ -9,6 +9,7 @@
 #include "core/backup/ChainRebuilder.h"
 #include "core/backup/WorkFolder.h"
 #include "core/backup/patch/PatchFormat.h"
+#include "core/backup/patch/StoredPathJoin.h"
 #include "core/common/Checksums.h"
 #include "core/common/DebugLog.h"
 #include "core/common/FileUtils.h"
@@ -75,7 +76,7 @@ bool SnapshotEngine::RestoreSnapshot(const SnapshotRequest& request, wxString& p
     bool absent = false;
     if (!RebuildFile(request, *storedName, work.Path(), absent, problem))
         return absent ? missing() : false;
-    const std::optional<wxString> source = SafeJoin(work.Path(), *storedName);
+    const std::optional<wxString> source = JoinStoredPath(work.Path(), ToStoredPath(*storedName));
     if (!source || !IsFile(*source))
         return missing();
 
@@ -115,7 +116,7 @@ bool SnapshotEngine::RebuildFile(const SnapshotRequest& request, const wxString&
     }
     for (const wxString& skipped : result.skipped)
         HB_LOG_DEBUG(skipped);
-    const std::optional<wxString> rebuilt = SafeJoin(folder, storedName);
+    const std::optional<wxString> rebuilt = JoinStoredPath(folder, ToStoredPath(storedName));
     if (rebuilt && IsFile(*rebuilt))
         return true;
     if (result.damaged) {
@@ -164,7 +165,7 @@ bool SnapshotEngine::ReadFullBackup(const SnapshotRequest& request, const wxStri
     // ... and against the checksum the backup recorded for the file.
     if (archive.ReadInfo()) {
         if (const std::optional<RecordedFile> record = archive.GetInfo().FindFile(ToStoredPath(storedName))) {
-            const std::optional<wxString> path = SafeJoin(folder, storedName);
+            const std::optional<wxString> path = JoinStoredPath(folder, ToStoredPath(storedName));
             if (!path || GetFileChecksum(*path) != record->Checksum) {
                 problem = wxString::Format(wxGetTranslation("File: \"%s\" differs from its recorded checksum."),
                                            storedName);

@@ -225,7 +225,7 @@ std::optional<TestEngine::Kind> TestEngine::KindOf(const wxString& type)
     return std::nullopt;
 }
 
-std::optional<OperationStatus> TestEngine::RunTest(const wxString& type, const Job& job, const wxString& path)
+std::optional<BackupTestResult> TestEngine::RunTest(const wxString& type, const Job& job, const wxString& path)
 {
     const std::optional<Kind> kind = KindOf(type);
     if (!kind)
@@ -233,8 +233,8 @@ std::optional<OperationStatus> TestEngine::RunTest(const wxString& type, const J
     return StartTest(*kind, job, path, wxString(), true);
 }
 
-OperationStatus TestEngine::StartTest(Kind kind, const Job& job, const wxString& path, const wxString& header,
-                                      bool onThisThread)
+BackupTestResult TestEngine::StartTest(Kind kind, const Job& job, const wxString& path, const wxString& header,
+                                       bool onThisThread)
 {
     const wxString name = kind == Kind::Full           ? wxGetTranslation("Full Backup Test")
                           : kind == Kind::Differential ? wxGetTranslation("Differential Backup Test")
@@ -260,32 +260,40 @@ OperationStatus TestEngine::StartTest(Kind kind, const Job& job, const wxString&
         HB_LOG_DEBUG(wxString::Format("No test worker: %s", wxString::FromUTF8(error.what())));
         TestRunLog::Get().AddResultLine(job.Title, wxGetTranslation("The test could not be started."), false);
         CompleteQueuedTest(job, path, OperationStatus::Failed);
-        return OperationStatus::Failed;
+        BackupTestResult failed;
+        failed.archive = path;
+        failed.message = wxGetTranslation("The test could not be started.");
+        return failed;
     }
 
     std::lock_guard<std::mutex> guard(m_OperationsLock);
     for (TestOperation& listed : m_Operations)
         if (listed == operation)
             listed.SetThread(thread);
-    return OperationStatus::Successful;
+    BackupTestResult started;
+    started.status = OperationStatus::Successful;
+    started.archive = path;
+    return started;
 }
 
-OperationStatus TestEngine::RunWorker(Kind kind, Job job, wxString path)
+BackupTestResult TestEngine::RunWorker(Kind kind, Job job, wxString path)
 {
     wxLogNull noToolkitMessages;
     // Read once: a password changed while the test runs does not reach it half way.
     SavedBackupPassword password = SavedBackupPassword::Read();
+    BackupTestResult result;
+    result.archive = path;
     OperationStatus status = OperationStatus::Failed;
     try {
         switch (kind) {
         case Kind::Full:
-            status = TestFullBackupImpl(job, path, false, password.Text());
+            status = TestFullBackupImpl(job, path, false, password.Text(), &result);
             break;
         case Kind::Differential:
-            status = TestDifferentialBackupImpl(job, path, false, password.Text());
+            status = TestDifferentialBackupImpl(job, path, false, password.Text(), &result);
             break;
         case Kind::Incremental:
-            status = TestIncrementalBackupImpl(job, path, password.Text());
+            status = TestIncrementalBackupImpl(job, path, password.Text(), &result);
             break;
         }
     } catch (const std::exception& error) {
@@ -296,7 +304,9 @@ OperationStatus TestEngine::RunWorker(Kind kind, Job job, wxString path)
     }
     password.Wipe();
     CompleteQueuedTest(job, path, status);
-    return status;
+    result.status = status;
+    result.message = wxString::Format(wxGetTranslation("Completion Status: %s."), StatusWord(status));
+    return result;
 }
 
 // ---- Series

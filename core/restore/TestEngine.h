@@ -15,6 +15,16 @@
 #include "core/jobs/Operation.h"
 #include "core/restore/TestOperation.h"
 
+// How one backup test ended, for its caller.
+struct BackupTestResult {
+    OperationStatus status = OperationStatus::Failed;
+    wxString message;       // the test's closing line
+    wxString archive;       // the backup tested
+    int filesVerified = 0;  // recorded files found with their recorded checksum
+    int filesInvalid = 0;   // recorded files found with another checksum (possibly corrupt)
+    int filesMissing = 0;   // recorded files the backup does not give back
+};
+
 // One test waiting in a series, or running at its head.
 struct QueuedTest {
     wxString Type;    // "Full", "Differential" or "Incremental"
@@ -85,11 +95,14 @@ public:
     // test's status: Failed at the first failure that stops it, and when any file is
     // invalid or missing; Successful otherwise. `nested`: run by the incremental test on
     // an ancestor, without its own start, progress and closing lines. `password`: the
-    // saved backup password, read once when the test started.
-    OperationStatus TestFullBackupImpl(const Job& job, const wxString& path, bool nested, const wxString& password);
+    // saved backup password, read once when the test started. `counts`, when given,
+    // receives the file counts of the test's summary.
+    OperationStatus TestFullBackupImpl(const Job& job, const wxString& path, bool nested, const wxString& password,
+                                       BackupTestResult* counts = nullptr);
     OperationStatus TestDifferentialBackupImpl(const Job& job, const wxString& path, bool nested,
-                                               const wxString& password);
-    OperationStatus TestIncrementalBackupImpl(const Job& job, const wxString& path, const wxString& password);
+                                               const wxString& password, BackupTestResult* counts = nullptr);
+    OperationStatus TestIncrementalBackupImpl(const Job& job, const wxString& path, const wxString& password,
+                                              BackupTestResult* counts = nullptr);
 
     // ---- State (any thread)
     bool IsTestRunning(const Job& job) const;  // a listed operation has the job's exact title
@@ -99,9 +112,9 @@ public:
     std::size_t GetRunRequestCount() const;
 
     // A test as its factory runs it ("Full", "Differential" or "Incremental"), but on the
-    // calling thread, for the command-line driver; returns once its operation has ended.
-    // Nothing for another type.
-    std::optional<OperationStatus> RunTest(const wxString& type, const Job& job, const wxString& path);
+    // calling thread, for the command-line driver; returns how it ended once its operation
+    // has ended. Nothing for another type.
+    std::optional<BackupTestResult> RunTest(const wxString& type, const Job& job, const wxString& path);
 
     ThreadFactory& GetThreadFactory() { return *m_ThreadFactory; }
     // Tests and the driver: waits for every worker and log thread, then empties the list
@@ -116,9 +129,9 @@ private:
     static std::optional<Kind> KindOf(const wxString& type);
     // Creates and lists the test's operation; its worker on a factory thread, or on the
     // calling thread when `onThisThread` (its status then returned).
-    OperationStatus StartTest(Kind kind, const Job& job, const wxString& path, const wxString& header,
-                              bool onThisThread = false);
-    OperationStatus RunWorker(Kind kind, Job job, wxString path);
+    BackupTestResult StartTest(Kind kind, const Job& job, const wxString& path, const wxString& header,
+                               bool onThisThread = false);
+    BackupTestResult RunWorker(Kind kind, Job job, wxString path);
     // Queues the tests and starts the first unless a series already runs.
     void StartSeries(std::vector<QueuedTest> tests);
 

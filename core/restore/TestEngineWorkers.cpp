@@ -17,6 +17,7 @@
 #include "core/backup/ParentResolver.h"
 #include "core/backup/WorkFolder.h"
 #include "core/backup/patch/PatchFormat.h"
+#include "core/backup/patch/StoredPathJoin.h"
 #include "core/common/Checksums.h"
 #include "core/common/DebugLog.h"
 #include "core/common/Paths.h"
@@ -182,8 +183,14 @@ uint32_t ParseRecordedChecksum(const wxString& text)
     return static_cast<uint32_t>(value);
 }
 
-void FileSummary(const TestLines& lines, const FileCounts& counts)
+// The summary's counts, also given to the test's caller when it asked for them.
+void FileSummary(const TestLines& lines, const FileCounts& counts, BackupTestResult* result)
 {
+    if (result) {
+        result->filesVerified = counts.valid;
+        result->filesInvalid = counts.invalid;
+        result->filesMissing = counts.missing;
+    }
     lines.Summary(wxString::Format(wxGetTranslation("Number of files tested and integrity verified: %d."),
                                    counts.valid));
     lines.Summary(wxString::Format(
@@ -228,7 +235,7 @@ FileCounts CheckRebuiltFiles(const TestLines& lines, const wxString& rootFolder,
     for (const RecordedFile& file : info.Files) {
         if (file.Name == kInfoFileName)
             continue;
-        const std::optional<wxString> path = SafeJoin(root, file.Name);
+        const std::optional<wxString> path = JoinStoredPath(root, file.Name);
         if (!path) {
             ++counts.invalid;
             lines.Bad(wxString::Format(wxGetTranslation("Error: File: \"%s\" invalid."), file.Name));
@@ -294,7 +301,7 @@ bool RebuildStep(const TestLines& lines, const Job& job, const wxString& archive
 // ---- Full backup
 
 OperationStatus TestEngine::TestFullBackupImpl(const Job& job, const wxString& path, bool nested,
-                                               const wxString& password)
+                                               const wxString& password, BackupTestResult* result)
 {
     wxLogNull noToolkitMessages;
     const TestLines lines(job, nested);
@@ -380,7 +387,7 @@ OperationStatus TestEngine::TestFullBackupImpl(const Job& job, const wxString& p
                                    FromStoredPath(file.Name)));
     }
 
-    FileSummary(lines, counts);
+    FileSummary(lines, counts, result);
     if (!counts.Ok()) {
         lines.Header(wxGetTranslation("Full backup test failed."));
         return OperationStatus::Failed;
@@ -392,7 +399,7 @@ OperationStatus TestEngine::TestFullBackupImpl(const Job& job, const wxString& p
 // ---- Differential backup
 
 OperationStatus TestEngine::TestDifferentialBackupImpl(const Job& job, const wxString& path, bool nested,
-                                                       const wxString& password)
+                                                       const wxString& password, BackupTestResult* result)
 {
     wxLogNull noToolkitMessages;
     const TestLines lines(job, nested);
@@ -443,7 +450,7 @@ OperationStatus TestEngine::TestDifferentialBackupImpl(const Job& job, const wxS
     }
     const FileCounts counts = CheckRebuiltFiles(lines, rebuilt.Path(), archive.GetInfo());
 
-    FileSummary(lines, counts);
+    FileSummary(lines, counts, result);
     if (!counts.Ok()) {
         lines.Header(wxGetTranslation("Differential backup test failed."));
         return OperationStatus::Failed;
@@ -454,7 +461,8 @@ OperationStatus TestEngine::TestDifferentialBackupImpl(const Job& job, const wxS
 
 // ---- Incremental backup
 
-OperationStatus TestEngine::TestIncrementalBackupImpl(const Job& job, const wxString& path, const wxString& password)
+OperationStatus TestEngine::TestIncrementalBackupImpl(const Job& job, const wxString& path, const wxString& password,
+                                                      BackupTestResult* result)
 {
     wxLogNull noToolkitMessages;
     const TestLines lines(job, false);
@@ -612,7 +620,7 @@ OperationStatus TestEngine::TestIncrementalBackupImpl(const Job& job, const wxSt
             status = OperationStatus::Failed;
     }
 
-    FileSummary(lines, counts);
+    FileSummary(lines, counts, result);
     if (status != OperationStatus::Successful) {
         lines.Header(wxGetTranslation("Incremental backup test failed."));
         return OperationStatus::Failed;

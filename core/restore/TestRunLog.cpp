@@ -1,5 +1,6 @@
 #include "core/restore/TestRunLog.h"
 
+#include "core/common/NameEscape.h"
 #include "core/foundation/Logger.h"
 #include "platform/Service.h"
 
@@ -34,20 +35,23 @@ void TestRunLog::Add(const wxString& jobTitle, const TestLine& line)
         listener(jobTitle, line);
 }
 
-void TestRunLog::AddHeaderLine(const wxString& jobTitle, const wxString& text, bool asRow)
+void TestRunLog::AddHeaderLine(const wxString& jobTitle, const wxString& line, bool asRow)
 {
+    const wxString text = DisplayText(line);
     Add(jobTitle, {asRow ? TestLineKind::Header : TestLineKind::Log, text});
     Logger::Get().AddTestHeaderLine(text, jobTitle, asRow);
 }
 
-void TestRunLog::AddResultLine(const wxString& jobTitle, const wxString& text, bool success)
+void TestRunLog::AddResultLine(const wxString& jobTitle, const wxString& line, bool success)
 {
+    const wxString text = DisplayText(line);
     Add(jobTitle, {success ? TestLineKind::Good : TestLineKind::Bad, text});
     Logger::Get().AddTestResultLine(text, jobTitle, success);
 }
 
-void TestRunLog::QueueText(const wxString& jobTitle, const wxString& text)
+void TestRunLog::QueueText(const wxString& jobTitle, const wxString& summary)
 {
+    const wxString text = DisplayText(summary);
     {
         std::lock_guard<std::mutex> guard(m_Lock);
         m_Runs[jobTitle].Summary.push_back(text);

@@ -49,7 +49,8 @@ private:
 // test's task log (summary texts, lines) and the task log's path once the test ended,
 // and forwards every call to Logger, which shows it in the job's test window when there
 // is one. Test workers and TestOperation report through here, so the task log holds what
-// the window showed, with or without a window.
+// the window showed, with or without a window. Texts are kept and passed on as
+// DisplayText (NameEscape.h) shows them, since they name files.
 //
 // Threads: any. One lock guards the lists; it is never held while Logger or the listener
 // is called.

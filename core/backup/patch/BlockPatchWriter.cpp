@@ -18,17 +18,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Stored paths use a backslash between parts, so a name holding one would come back as
-// two parts; and XML 1.0 cannot carry most control characters in an attribute.
-bool Storable(const wxString& relative)
+// SafeJoin takes '\\' for a separator; in a relative path found on disk it is part of a
+// name (stored paths escape it).
+bool SafeRelative(const wxString& folder, wxString relative)
 {
-    for (wxUniChar c : relative) {
-        const auto value = c.GetValue();
-        if (value == '\\' || (value < 0x20 && value != '\t' && value != '\n') || value == 0xFFFE ||
-            value == 0xFFFF)
-            return false;
-    }
-    return true;
+    relative.Replace("\\", "_");
+    return SafeJoin(folder, relative).has_value();
 }
 
 // A patch data file being written; removed again unless Keep() was called. `room`:
@@ -138,7 +133,7 @@ BlockPatchWriter::BlockPatchWriter(const wxString& stagingFolder)
 PatchResult<CreatedPatch> BlockPatchWriter::CreatePatch(const wxString& oldFile, const wxString& newFile,
                                                         const wxString& relative)
 {
-    if (!SafeJoin(m_PatchFolder, relative) || relative.EndsWith("/") || !Storable(relative))
+    if (!SafeRelative(m_PatchFolder, relative) || relative.EndsWith("/"))
         return {Fail(PatchError::UnsafePath, "cannot store the name", relative)};
     const fs::path base = ToFsPath(m_PatchFolder + wxString::Format("%llu", static_cast<unsigned long long>(++m_Written)));
     const wxString entry = kPatchFolderName + "/" + relative;

@@ -25,6 +25,13 @@ wxXmlNode* Append(wxXmlNode* root, const wxString& name)
     return node;
 }
 
+wxXmlNode* Append(wxXmlNode* root, const wxString& name, const wxString& attribute, const wxString& value)
+{
+    wxXmlNode* node = Append(root, name);
+    node->AddAttribute(attribute, value);
+    return node;
+}
+
 }  // namespace
 
 void ChangeList::AddPatched(PatchedFileEntry entry)
@@ -99,18 +106,20 @@ void ChangeList::AppendTo(wxXmlNode* root) const
         wxXmlNode* node = Append(root, kFileToBePatched);
         node->AddAttribute(kDestination, entry.destination);
         node->AddAttribute(kPatchData, entry.patchData);
+        MarkEscapedPaths(*node);
     }
     for (const auto& entry : m_AddedFiles) {
         wxXmlNode* node = Append(root, kFileForAddition);
         node->AddAttribute(kSource, entry.source);
         node->AddAttribute(kDestination, entry.destination);
+        MarkEscapedPaths(*node);
     }
     for (const auto& path : m_DeletedFiles)
-        Append(root, kFileForDeletion)->AddAttribute(kFile, path);
+        MarkEscapedPaths(*Append(root, kFileForDeletion, kFile, path));
     for (const auto& path : m_AddedFolders)
-        Append(root, kFolderForAddition)->AddAttribute(kFolder, path);
+        MarkEscapedPaths(*Append(root, kFolderForAddition, kFolder, path));
     for (const auto& path : m_DeletedFolders)
-        Append(root, kFolderForDeletion)->AddAttribute(kFolder, path);
+        MarkEscapedPaths(*Append(root, kFolderForDeletion, kFolder, path));
 }
 
 ChangeList ChangeList::ReadFrom(const wxXmlNode* root)
@@ -121,15 +130,15 @@ ChangeList ChangeList::ReadFrom(const wxXmlNode* root)
             continue;
         const wxString& name = child->GetName();
         if (name == kFileToBePatched)
-            changes.AddPatched({child->GetAttribute(kDestination), child->GetAttribute(kPatchData)});
+            changes.AddPatched({ReadStoredPath(*child, kDestination), ReadStoredPath(*child, kPatchData)});
         else if (name == kFileForAddition)
-            changes.AddAdded({child->GetAttribute(kSource), child->GetAttribute(kDestination)});
+            changes.AddAdded({ReadStoredPath(*child, kSource), ReadStoredPath(*child, kDestination)});
         else if (name == kFileForDeletion)
-            changes.AddDeleted(child->GetAttribute(kFile));
+            changes.AddDeleted(ReadStoredPath(*child, kFile));
         else if (name == kFolderForAddition)
-            changes.m_AddedFolders.push_back(child->GetAttribute(kFolder));
+            changes.m_AddedFolders.push_back(ReadStoredPath(*child, kFolder));
         else if (name == kFolderForDeletion)
-            changes.m_DeletedFolders.push_back(child->GetAttribute(kFolder));
+            changes.m_DeletedFolders.push_back(ReadStoredPath(*child, kFolder));
     }
     return changes;
 }

@@ -107,7 +107,7 @@ ChangeListReplay::ChangeListReplay(const ZipReader& archive, const wxString& scr
         wxString folder;
         for (std::size_t k = 1; k < path->parts.size(); ++k)
             folder += (k == 1 ? wxString() : wxString("/")) + FromFsBytes(path->parts[k]);
-        m_NewFolders.push_back({folder, entries[i].facts});
+        m_NewFolders.push_back({ToStoredPath(folder), entries[i].facts});
     }
 }
 
@@ -118,9 +118,7 @@ bool ChangeListReplay::Superseded(const wxString& destination) const
 
 PatchStatus ChangeListReplay::FindEntry(const wxString& stored, std::size_t& index) const
 {
-    wxString name = stored;
-    name.Replace("\\", "/");
-    const auto found = m_Entries.find(name);
+    const auto found = m_Entries.find(FromStoredPath(stored));
     if (found == m_Entries.end())
         return PatchStatus::Failure(PatchError::SourceMissing, "the backup holds no file \"" + stored + "\"");
     index = found->second;

@@ -75,6 +75,6 @@ private:
     ReplayOptions m_Options;
     const ZipReader* m_Archive = nullptr;
     std::unordered_map<wxString, std::size_t> m_Entries;  // entry path ('/' between parts) -> index
-    // Folder entries below ".newfiles" (relative to the root, '/' between parts), parents first.
+    // Folder entries below ".newfiles" (relative to the root, in stored form), parents first.
     std::vector<std::pair<wxString, ZipEntryFacts>> m_NewFolders;
 };

@@ -1,9 +1,43 @@
 #include "core/backup/patch/PatchFormat.h"
 
+#include <wx/xml/xml.h>
+
+#include "core/common/NameEscape.h"
+#include "core/common/Utf8.h"
+
 namespace {
 
 const wxString kTypeNames[] = {"Constant", "ReductionEqual", "ReductionNotEqual", "IncreaseEqual",
                                "IncreaseNotEqual"};
+
+bool IsPlain(const wxString& text)
+{
+    for (const wxUniChar c : text) {
+        const auto value = c.GetValue();
+        if (value < 0x20 || value >= 0x7F || value == '%' || value == '\\')
+            return false;
+    }
+    return true;
+}
+
+// Each part of `bytes` (split at every byte in `separators`) through `convert`, joined
+// with `joint`, or with the separators as they stood when `joint` is 0.
+template <class Convert>
+std::string EachPart(std::string_view bytes, std::string_view separators, char joint, Convert convert)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = bytes.find_first_of(separators, start);
+        out += convert(bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos)
+            break;
+        out += joint != 0 ? joint : bytes[end];
+        start = end + 1;
+    }
+    return out;
+}
 
 wxString Replaced(wxString text, wxChar from, wxChar to)
 {
@@ -12,6 +46,11 @@ wxString Replaced(wxString text, wxChar from, wxChar to)
             *it = to;
     }
     return text;
+}
+
+wxString Utf8Text(const std::string& bytes)
+{
+    return wxString::FromUTF8(bytes.data(), bytes.size());
 }
 
 }  // namespace
@@ -32,12 +71,24 @@ std::optional<PatchType> PatchTypeFromName(const wxString& name)
 
 wxString ToStoredPath(const wxString& nativeRelative)
 {
-    return Replaced(nativeRelative, '/', '\\');
+    if (IsPlain(nativeRelative))
+        return Replaced(nativeRelative, '/', '\\');
+    return Utf8Text(EachPart(ToFsBytes(nativeRelative), "/", '\\', EscapeNameBytes));
 }
 
 wxString FromStoredPath(const wxString& stored)
 {
-    return Replaced(stored, '\\', '/');
+    if (stored.find('%') == wxString::npos)
+        return Replaced(stored, '\\', '/');
+    const wxScopedCharBuffer utf8 = stored.utf8_str();
+    return FromFsBytes(EachPart(std::string_view(utf8.data(), utf8.length()), "/\\", '/', UnescapeNameBytes));
+}
+
+wxString FromLegacyStoredPath(const wxString& legacy)
+{
+    if (IsPlain(legacy))
+        return legacy;
+    return Utf8Text(EachPart(ToFsBytes(legacy), "/\\", 0, EscapeNameBytes));
 }
 
 wxString PatchInfoStoredPath(const wxString& nativeRelative)
@@ -48,4 +99,22 @@ wxString PatchInfoStoredPath(const wxString& nativeRelative)
 wxString NewFileStoredPath(const wxString& nativeRelative)
 {
     return kNewFilesFolderName + "\\" + ToStoredPath(nativeRelative);
+}
+
+wxString ReadStoredPath(const wxXmlNode& element, const wxString& attribute)
+{
+    const wxString written = element.GetAttribute(attribute, wxString());
+    if (element.GetAttribute(kEscapedNamesAttribute, wxString()) == kEscapedNamesValue)
+        return written;
+    return FromLegacyStoredPath(written);
+}
+
+void MarkEscapedPaths(wxXmlNode& element)
+{
+    for (const wxXmlAttribute* attribute = element.GetAttributes(); attribute; attribute = attribute->GetNext()) {
+        if (attribute->GetValue().find('%') != wxString::npos) {
+            element.AddAttribute(kEscapedNamesAttribute, kEscapedNamesValue);
+            return;
+        }
+    }
 }

@@ -49,7 +49,9 @@ void AddPatchDataElement(wxXmlNode* root, const PatchBlock& block)
 
 void AddBinaryPatchDataElement(wxXmlNode* root, const wxString& dataPath)
 {
-    Append(root, kBinaryPatchData)->AddAttribute(kOption, dataPath);
+    wxXmlNode* node = Append(root, kBinaryPatchData);
+    node->AddAttribute(kOption, dataPath);
+    MarkEscapedPaths(*node);
 }
 
 bool UsesBlocks(PatchType type)
@@ -172,7 +174,7 @@ PatchResult<PatchInfo> PatchInfo::FromDocument(const wxXmlDocument& document)
         } else if (name == kBinaryPatchData) {
             if (!child->HasAttribute(kOption))
                 return {Invalid(PatchError::MalformedInfo, "BinaryPatchData without option")};
-            const wxString value = child->GetAttribute(kOption);
+            const wxString value = ReadStoredPath(*child, kOption);
             if (dataPath && *dataPath != value)
                 return {Invalid(PatchError::MalformedInfo, "two different BinaryPatchData paths")};
             dataPath = value;

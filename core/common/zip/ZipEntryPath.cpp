@@ -14,17 +14,23 @@ std::string ZipEntryPath::Joined() const
     return out;
 }
 
-std::optional<ZipEntryPath> SplitEntryPath(std::string_view rawName)
+std::optional<ZipEntryPath> SplitEntryPath(std::string_view rawName, bool backslashSeparates)
 {
     if (rawName.find('\0') != std::string_view::npos)
         return std::nullopt;
     std::string name(rawName);
-    if (!SafeJoin(".", FromFsBytes(name)))
-        return std::nullopt;
-
-    for (char& c : name)
+    if (backslashSeparates) {
+        for (char& c : name)
+            if (c == '\\')
+                c = '/';
+    }
+    // SafeJoin takes '\\' for a separator too; a literal one stands aside for its checks.
+    std::string checked = name;
+    for (char& c : checked)
         if (c == '\\')
-            c = '/';
+            c = '_';
+    if (!SafeJoin(".", FromFsBytes(checked)))
+        return std::nullopt;
     ZipEntryPath path;
     if (!name.empty() && name.back() == '/') {
         path.isFolder = true;

@@ -17,4 +17,7 @@ struct ZipEntryPath {
     std::string Joined() const;  // parts joined with '/', no trailing separator
 };
 
-std::optional<ZipEntryPath> SplitEntryPath(std::string_view rawName);
+// `backslashSeparates` false: a name from a Unix archive, where '\\' is an ordinary
+// character of a component (a Linux name may hold it) and only '/' separates; every
+// other check stays.
+std::optional<ZipEntryPath> SplitEntryPath(std::string_view rawName, bool backslashSeparates = true);

@@ -37,6 +37,7 @@ constexpr uint8_t kBitUtf8 = 4;       // the path bytes are decoded as UTF-8 wha
 constexpr uint8_t kBitUnsafe = 8;     // found at Open: UnsafeName
 constexpr uint8_t kBitDuplicate = 16; // found at Open: DuplicateName
 constexpr uint8_t kBitTime = 32;      // an extended timestamp gave the modification time
+constexpr uint8_t kBitUnixName = 64;  // made on Unix: '\\' is part of a name, not a separator
 
 constexpr std::size_t kMaxLinkTarget = 65536;  // a link entry with more data is damaged
 constexpr mode_t kDefaultFileMode = 0666;      // less the umask, when the archive keeps no mode
@@ -195,6 +196,11 @@ std::string_view ZipReader::StoredName(const Packed& packed) const
     return {m_names.data() + packed.nameAt, packed.storedLength};
 }
 
+std::optional<ZipEntryPath> ZipReader::Split(const Packed& packed) const
+{
+    return SplitEntryPath(PathBytes(packed), (packed.bits & kBitUnixName) == 0);
+}
+
 std::string_view ZipReader::PathBytes(const Packed& packed) const
 {
     if ((packed.bits & kBitOwnPath) == 0)
@@ -244,7 +250,7 @@ std::optional<ZipEntryPath> ZipReader::EntryPath(std::size_t index, ZipStatus* p
     ZipStatus status = PlanStatus(index);
     std::optional<ZipEntryPath> path;
     if (status.Ok())
-        path = SplitEntryPath(PathBytes(m_packed[index]));
+        path = Split(m_packed[index]);
     if (!path && problem)
         *problem = status;
     return path;
@@ -417,8 +423,10 @@ ZipStatus ZipReader::ReadCentralDirectory()
             return fail(ZipErrorCode::BadCentralDirectory, "damaged central directory record");
         const unsigned char* r = &window[windowStart];
         Packed entry;
-        if ((Get16(r + 4) >> 8) == kSystemUnix)
+        if ((Get16(r + 4) >> 8) == kSystemUnix) {
             entry.mode = Get32(r + 38) >> 16;
+            entry.bits |= kBitUnixName;
+        }
         entry.flags = Get16(r + 8);
         entry.method = Get16(r + 10);
         entry.dosTime = Get32(r + 12);
@@ -489,7 +497,8 @@ ZipStatus ZipReader::ReadCentralDirectory()
         }
         if (utf8 || ownPath)
             entry.bits |= kBitUtf8;
-        if (!pathBytes.empty() && (pathBytes.back() == '/' || pathBytes.back() == '\\'))
+        if (!pathBytes.empty() &&
+            (pathBytes.back() == '/' || (pathBytes.back() == '\\' && (entry.bits & kBitUnixName) == 0)))
             entry.bits |= kBitFolder;
         m_packed.push_back(entry);
 
@@ -515,20 +524,21 @@ void ZipReader::PlanEntries()
     };
     HashTable64<Taken> taken;
     const auto sameKey = [&](const Taken& t, const std::string& key) {
-        const std::string_view bytes = PathBytes(m_packed[t.index]);
-        if (bytes.find('\\') == std::string_view::npos) {
+        const Packed& other = m_packed[t.index];
+        const std::string_view bytes = PathBytes(other);
+        if ((other.bits & kBitUnixName) != 0 || bytes.find('\\') == std::string_view::npos) {
             // A safe name with '/' alone: its first parts are its bytes up to a separator.
             return bytes.size() >= key.size() && bytes.compare(0, key.size(), key) == 0 &&
                    (bytes.size() == key.size() || bytes[key.size()] == '/');
         }
-        const std::optional<ZipEntryPath> other = SplitEntryPath(bytes);
-        if (!other || other->parts.size() < t.depth)
+        const std::optional<ZipEntryPath> split = Split(other);
+        if (!split || split->parts.size() < t.depth)
             return false;
         std::string joined;
         for (std::size_t k = 0; k < t.depth; ++k) {
             if (k > 0)
                 joined.push_back('/');
-            joined += other->parts[k];
+            joined += split->parts[k];
         }
         return joined == key;
     };
@@ -539,7 +549,7 @@ void ZipReader::PlanEntries()
     std::vector<Pending> pending;
     for (std::size_t i = 0; i < m_packed.size(); ++i) {
         Packed& packed = m_packed[i];
-        const std::optional<ZipEntryPath> path = SplitEntryPath(PathBytes(packed));
+        const std::optional<ZipEntryPath> path = Split(packed);
         if (!path) {
             packed.bits |= kBitUnsafe;
             continue;
@@ -701,7 +711,7 @@ ZipStatus ZipReader::ExtractOne(std::size_t index, int rootFd, Scratch& scratch,
     ZipStatus status = CheckSupported(index);
     if (!status)
         return status;
-    const std::optional<ZipEntryPath> split = SplitEntryPath(PathBytes(m_packed[index]));
+    const std::optional<ZipEntryPath> split = Split(m_packed[index]);
     if (!split)
         return ZipStatus::Error(ZipErrorCode::UnsafeName, wxString::Format("entry \"%s\"", EntryName(index)));
     const ZipEntryPath& path = *split;
@@ -776,7 +786,7 @@ void ZipReader::SetFolderFacts(std::size_t index, int rootFd, wxString* notice) 
     const Packed& packed = m_packed[index];
     if (packed.mode == 0 && (packed.bits & kBitTime) == 0)
         return;
-    const std::optional<ZipEntryPath> path = SplitEntryPath(PathBytes(packed));
+    const std::optional<ZipEntryPath> path = Split(packed);
     if (!path || !path->isFolder || !PlanStatus(index).Ok())
         return;
     int error = 0;

@@ -86,7 +86,8 @@ struct ZipExtractOptions {
 
 // Reads a zip archive through its central directory (ZIP64 aware). Stored and
 // deflated entries are extracted with their CRC-32 checked; nothing is written
-// outside the target folder: every name goes through SplitEntryPath, folders are
+// outside the target folder: every name goes through SplitEntryPath ('\\' is a
+// separator except in entries made on Unix, where it is part of a name), folders are
 // walked without following links, and each file is written under a temporary
 // name that replaces the final one only when its CRC matches.
 //
@@ -174,6 +175,7 @@ private:
     };
     std::string_view StoredName(const Packed& packed) const;
     std::string_view PathBytes(const Packed& packed) const;
+    std::optional<ZipEntryPath> Split(const Packed& packed) const;
     wxString EntryName(std::size_t index) const;
     ZipStatus PlanStatus(std::size_t index) const;
     ZipStatus ReadCentralDirectory();

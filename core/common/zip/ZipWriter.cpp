@@ -291,10 +291,10 @@ ZipStatus ZipWriter::PrepareEntry(const wxString& name, int level, const wxDateT
     if (!status)
         return status;
     const std::string raw = ToFsBytes(name);
-    // A backslash is an ordinary character in a file name here, but readers take it
-    // for a separator, so such a name would not come back as it went in.
-    const auto path = SplitEntryPath(raw);
-    if (raw.size() > kMax16 || raw.find('\\') != std::string::npos || !path || path->isFolder != folder)
+    // Every entry is marked as made on Unix, where a backslash is an ordinary character
+    // of a name (readers of such archives keep it so).
+    const auto path = SplitEntryPath(raw, false);
+    if (raw.size() > kMax16 || !path || path->isFolder != folder)
         return ZipStatus::Error(ZipErrorCode::InvalidName, wxString::Format("entry name \"%s\"", name));
     // Equal hashes are confirmed against the names written so far (all of them, once
     // Flush returns); a name whose entry failed may be queued again.

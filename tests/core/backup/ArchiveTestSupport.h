@@ -68,6 +68,7 @@ inline std::vector<std::string> EntryNames(const fs::path& archive)
 // BackupSource and DateTime children indented below their parent), with each File
 // line ending in " crc=ok" when its checksum equals zlib.crc32 and its size the length
 // of the bytes found at `dataRoot` (a folder: the file below it; a zip: the entry).
+// The name of a File marked names="escaped" is unescaped part by part first.
 inline std::vector<std::string> InfoLines(const std::string& infoXml, const fs::path& dataRoot)
 {
     const fs::path xmlPath = fs::path(dataRoot.string() + ".info-check.xml");
@@ -78,9 +79,29 @@ inline std::vector<std::string> InfoLines(const std::string& infoXml, const fs::
                                        "root = ET.parse(sys.argv[1]).getroot()\n"
                                        "data = sys.argv[2]\n"
                                        "z = zipfile.ZipFile(data) if zipfile.is_zipfile(data) else None\n"
-                                       "def measure(name):\n"
-                                       "    rel = name.replace('\\\\', '/')\n"
-                                       "    f = z.open(rel) if z else open(os.path.join(data, rel), 'rb')\n"
+                                       "def unescape(part):\n"
+                                       "    out, i = bytearray(), 0\n"
+                                       "    while i < len(part):\n"
+                                       "        h = part[i + 1:i + 3]\n"
+                                       "        if part[i] == 0x25 and len(h) == 2 and all(c in b'0123456789ABCDEFabcdef' for c in h):\n"
+                                       "            v = int(h, 16)\n"
+                                       "            if v in (0x25, 0x5c, 0x7f) or 0 < v < 0x20 or v >= 0x80:\n"
+                                       "                out.append(v)\n"
+                                       "                i += 3\n"
+                                       "                continue\n"
+                                       "        out.append(part[i])\n"
+                                       "        i += 1\n"
+                                       "    return bytes(out)\n"
+                                       "def measure(name, escaped):\n"
+                                       "    parts = name.encode('utf-8').replace(b'/', b'\\\\').split(b'\\\\')\n"
+                                       "    rel = b'/'.join(unescape(p) if escaped else p for p in parts)\n"
+                                       "    if z:\n"
+                                       "        try:\n"
+                                       "            f = z.open(rel.decode('utf-8'))\n"
+                                       "        except (UnicodeDecodeError, KeyError):\n"
+                                       "            f = z.open(rel.decode('cp437'))\n"
+                                       "    else:\n"
+                                       "        f = open(os.path.join(data.encode(), rel), 'rb')\n"
                                        "    crc, size = 0, 0\n"
                                        "    with f:\n"
                                        "        while True:\n"
@@ -93,7 +114,7 @@ inline std::vector<std::string> InfoLines(const std::string& infoXml, const fs::
                                        "for e in root:\n"
                                        "    line = show(e)\n"
                                        "    if e.tag == 'File':\n"
-                                       "        crc, size = measure(e.get('name'))\n"
+                                       "        crc, size = measure(e.get('name'), e.get('names') == 'escaped')\n"
                                        "        ok = e.get('checksum') == '%08x' % crc\n"
                                        "        ok = ok and (e.get('size') is None or int(e.get('size')) == size)\n"
                                        "        line += ' crc=' + ('ok' if ok else 'BAD')\n"

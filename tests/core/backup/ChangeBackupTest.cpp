@@ -1,4 +1,5 @@
 #include <atomic>
+#include <climits>
 #include <regex>
 #include <set>
 
@@ -585,10 +586,11 @@ TEST_F(ChangeBackupTest, FilesWithoutAUsablePatchAreStoredWhole)
 {
     ListDocs();
     WriteFile(m_source / "doc.txt", RandomBytes(3000, 1));
-    WriteFile(m_source / "odd\rname.txt", RandomBytes(3000, 2));  // the patch writer refuses the name
+    const std::string longest(NAME_MAX, 'n');  // no room for the names of its patch files
+    WriteFile(m_source / longest, RandomBytes(3000, 2));
     const wxString full = Made(ActivityType::Full);
     WriteFile(m_source / "doc.txt", RandomBytes(3000, 3));
-    WriteFile(m_source / "odd\rname.txt", RandomBytes(3000, 4));
+    WriteFile(m_source / longest, RandomBytes(3000, 4));
 
     // The parent's tree with its doc.txt unreadable, compared on a listed run.
     const fs::path previous = m_home.Home() / "previous";
@@ -620,7 +622,7 @@ TEST_F(ChangeBackupTest, FilesWithoutAUsablePatchAreStoredWhole)
     EXPECT_EQ(changes.count("FileToBePatched"), 0u);
     EXPECT_EQ(changes.at("FileForAddition"),
               (std::set<std::string>{"source=.newfiles\\doc.txt destination=doc.txt",
-                                     "source=.newfiles\\odd\rname.txt destination=odd\rname.txt"}));
+                                     "source=.newfiles\\" + longest + " destination=" + longest}));
     EXPECT_EQ(Rebuilt(run.backup), Digest(m_source, false));
 }
 

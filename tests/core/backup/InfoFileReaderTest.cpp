@@ -9,6 +9,7 @@
 #include <wx/xml/xml.h>
 
 #include "core/backup/InfoFileReader.h"
+#include "core/backup/patch/PatchFormat.h"
 #include "core/common/Formatting.h"
 #include "core/common/Utf8.h"
 #include "tests/support/TestSupport.h"
@@ -16,7 +17,8 @@
 namespace {
 
 // What the toolkit's document parser makes of the same bytes, walked as the readers did
-// before they streamed: the root's children, a later File of a name replacing the earlier.
+// before they streamed: the root's children, a later File of a name replacing the earlier,
+// names in today's stored form.
 std::optional<std::vector<FileRecord>> ThroughDocument(const std::string& xml, wxString& type, wxString& parent)
 {
     wxLogNull quiet;
@@ -29,7 +31,7 @@ std::optional<std::vector<FileRecord>> ThroughDocument(const std::string& xml, w
         if (node->GetType() != wxXML_ELEMENT_NODE)
             continue;
         if (node->GetName() == "File") {
-            FileRecord record{node->GetAttribute("name"), node->GetAttribute("checksum"),
+            FileRecord record{ReadStoredPath(*node, "name"), node->GetAttribute("checksum"),
                               StringToUInt64(node->GetAttribute("size"))};
             bool replaced = false;
             for (FileRecord& earlier : records) {
@@ -82,6 +84,10 @@ TEST(InfoFileReaderTest, ReadsWhatTheDocumentParserReads)
         {"empty", ""},
         {"two roots", "<BackupInfo/><BackupInfo/>"},
         {"bytes that are not UTF-8", "<BackupInfo><File name=\"\xff\xfe\" checksum=\"1\"/></BackupInfo>"},
+        {"escaped names, and a '%' of an older name",
+         "<BackupInfo><File name=\"a%5Cb%09%E9\" checksum=\"1\" names=\"escaped\"/>"
+         "<File name=\"100%41\\x\" checksum=\"2\"/><File name=\"100%2541\\x\" checksum=\"3\" names=\"escaped\"/>"
+         "</BackupInfo>"},
     };
     TempDir temp;
     for (const Case& c : kCases) {
@@ -107,6 +113,18 @@ TEST(InfoFileReaderTest, ReadsWhatTheDocumentParserReads)
         }
         EXPECT_FALSE(read->Files.Find("no such record"));
     }
+
+    // Each form names its file: the older name with a '%' and the escaped one are one file.
+    const std::string both = "<BackupInfo><File name=\"dir\\100%41\" checksum=\"1\"/>"
+                             "<File name=\"tab%09\\a%5Cb\" checksum=\"2\" names=\"escaped\"/></BackupInfo>";
+    WriteFile(temp.Path() / "info.xml", both);
+    const std::optional<InfoFileContents> read = InfoFileReader::ReadFile(FromFsPath(temp.Path() / "info.xml"));
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->Files.size(), 2u);
+    EXPECT_EQ(FromStoredPath(read->Files[0].Name), "dir/100%41");
+    EXPECT_EQ(FromStoredPath(read->Files[1].Name), "tab\t/a\\b");
+    EXPECT_EQ(read->Files.Find(ToStoredPath("dir/100%41")), 0u);
+    EXPECT_EQ(read->Files.Find(ToStoredPath("tab\t/a\\b")), 1u);
     EXPECT_FALSE(InfoFileReader::ReadFile(FromFsPath(temp.Path() / "absent.xml")));
     EXPECT_FALSE(InfoFileReader::ReadFile(FromFsPath(temp.Path())));
 }

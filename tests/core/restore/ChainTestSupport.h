@@ -102,6 +102,7 @@ inline wxDateTime LocalTime(int year, int month, int day, int hour, int minute, 
 // What one backup test reported.
 struct TestOutcome {
     OperationStatus status = OperationStatus::Failed;
+    BackupTestResult result;  // as the engine gave it to its caller
     std::vector<TestLine> lines;
     std::vector<std::string> summary;
 
@@ -215,11 +216,13 @@ protected:
     {
         TestRunLog::Get().Clear();
         TestOutcome outcome;
-        const std::optional<OperationStatus> status = TestEngine::Get().RunTest(type, TheJob(), path);
-        EXPECT_TRUE(status.has_value());
+        const std::optional<BackupTestResult> result = TestEngine::Get().RunTest(type, TheJob(), path);
+        EXPECT_TRUE(result.has_value());
         TestEngine::Get().ResetForTesting();
-        if (status)
-            outcome.status = *status;
+        if (result) {
+            outcome.result = *result;
+            outcome.status = result->status;
+        }
         const TestRunLog::Lists lists = TestRunLog::Get().Copy(m_title);
         outcome.lines.assign(lists.Lines.begin(), lists.Lines.end());
         for (const wxString& text : lists.Summary)

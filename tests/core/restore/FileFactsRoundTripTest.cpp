@@ -290,6 +290,55 @@ TEST_P(FileFactsRoundTripTest, ModesTimesAndLinksComeBack)
     }
 }
 
+// A folder's own changes between backups: its mode changed, emptied, removed, added
+// with a mode of its own, added empty.
+TEST_P(FileFactsRoundTripTest, FolderChangesBetweenBackupsComeBack)
+{
+    const Case& c = GetParam();
+    if (c.kind != Kind::Differential && c.kind != Kind::Incremental && c.kind != Kind::Chain)
+        GTEST_SKIP() << "no change backup";
+    ListDocs(false);
+    const fs::path docs = Docs();
+    WriteWith(docs / "opened" / "a.txt", "a", fs::perms(0644), kBaseTime);
+    WriteWith(docs / "emptied" / "b.txt", "b", fs::perms(0644), kBaseTime);
+    WriteWith(docs / "removed" / "deep" / "c.txt", "c", fs::perms(0644), kBaseTime);
+    fs::permissions(docs / "opened", fs::perms(0700));
+    ASSERT_FALSE(Backup(ActivityType::Full).empty());
+
+    fs::permissions(docs / "opened", fs::perms(0755));
+    fs::remove(docs / "emptied" / "b.txt");
+    fs::remove_all(docs / "removed");
+    WriteWith(docs / "added" / "d.txt", "d", fs::perms(0600), kBaseTime + 5);
+    fs::permissions(docs / "added", fs::perms(0750));
+    fs::create_directories(docs / "added-empty");
+    fs::permissions(docs / "added-empty", fs::perms(0711));
+    for (const char* folder : {"opened", "emptied", "added", "added-empty"})
+        SetTime(docs / folder, kBaseTime + 100);
+    SetTime(docs, kBaseTime + 200);
+    const auto now = TreeFacts(docs);
+
+    switch (c.kind) {
+    case Kind::Differential:
+    case Kind::Incremental: {
+        const wxString type = c.kind == Kind::Differential ? "Differential" : "Incremental";
+        const wxString changed =
+            Backup(c.kind == Kind::Differential ? ActivityType::Differential : ActivityType::Incremental);
+        EXPECT_EQ(Restored(type, changed), now);
+        break;
+    }
+    case Kind::Chain: {
+        ASSERT_FALSE(Backup(ActivityType::Differential).empty());
+        fs::permissions(docs / "added", fs::perms(0700));  // a folder added, then changed
+        SetTime(docs / "added", kBaseTime + 100);
+        const auto later = TreeFacts(docs);
+        EXPECT_EQ(Restored("Incremental", Backup(ActivityType::Incremental)), later);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Runs, FileFactsRoundTripTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 

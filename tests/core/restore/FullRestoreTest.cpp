@@ -133,7 +133,7 @@ TEST_F(RestoreTest, HostileOrDamagedArchivesRestoreNothingOutsideAndFail)
          {{"entry", "ok.txt", "ok"}, {"entry", "../../escape.txt", "evil"}, {"record", "ok.txt", "ok"}, {"info", "", ""}}},
         {"absolute entry", {{"entry", escape.string(), "evil"}, {"entry", "ok.txt", "ok"}, {"record", "ok.txt", "ok"},
                             {"info", "", ""}}},
-        {"backslash climb", {{"entry", "..\\..\\escape.txt", "evil"}, {"info", "", ""}}},
+        {"backslash climb", {{"fat-entry", "..\\..\\escape.txt", "evil"}, {"info", "", ""}}},
         {"duplicate names", {{"entry", "a.txt", "first"}, {"entry", "a.txt", "second"}, {"record", "a.txt", "first"},
                              {"info", "", ""}}},
         {"recorded file missing", {{"entry", "a.txt", "a"}, {"record", "a.txt", "a"}, {"record", "b\\c.txt", "c"},

@@ -207,6 +207,48 @@ TEST_F(ChainTestEngineTest, SoundChainPassesAtEveryLink)
     EXPECT_EQ(ScratchFolders(), scratch) << "the tests left scratch folders behind";
 }
 
+// The caller is told how the test ended and what it counted, without reading log lines.
+TEST_F(ChainTestEngineTest, EachTestGivesItsCallerItsOwnResultAndCounts)
+{
+    struct Expected {
+        const char* name;
+        const char* type;
+        const wxString* path;
+        OperationStatus status;
+        int verified, invalid, missing;
+    };
+    const TestOutcome sound = Test("Incremental", m_incremental2);
+    ASSERT_EQ(sound.status, OperationStatus::Successful) << sound.Text();
+    const int files = sound.result.filesVerified;
+    EXPECT_GT(files, 0);
+
+    Damage({"set-checksum", m_incremental2.utf8_string(), "sub\\b.txt", "12345678"});
+    const Expected kCases[] = {
+        {"sound differential", "Differential", &m_differential, OperationStatus::Successful, -1, 0, 0},
+        {"incremental with a wrong record", "Incremental", &m_incremental2, OperationStatus::Failed, files - 1, 1, 0},
+    };
+    for (const Expected& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const TestOutcome outcome = Test(c.type, *c.path);
+        const BackupTestResult& result = outcome.result;
+        EXPECT_EQ(result.status, c.status) << outcome.Text();
+        EXPECT_EQ(result.archive, *c.path);
+        const char* word = c.status == OperationStatus::Successful ? "Successful" : "Failed";
+        EXPECT_EQ(Utf8(result.message), std::string("Completion Status: ") + word + ".");
+        if (c.verified >= 0)
+            EXPECT_EQ(result.filesVerified, c.verified);
+        else
+            EXPECT_GT(result.filesVerified, 0);
+        EXPECT_EQ(result.filesInvalid, c.invalid);
+        EXPECT_EQ(result.filesMissing, c.missing);
+        // The counts are those the task log's summary states.
+        const std::string counted =
+            "Number of files tested and integrity verified: " + std::to_string(result.filesVerified) + ".";
+        EXPECT_NE(std::find(outcome.summary.begin(), outcome.summary.end(), counted), outcome.summary.end())
+            << outcome.Text();
+    }
+}
+
 TEST_F(ChainTestEngineTest, IncrementalChecksItsOwnRecords)
 {
     // A record of the newest incremental that its chain does not bear out: its ancestors

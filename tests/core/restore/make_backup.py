@@ -6,6 +6,7 @@ record (name with '\\', CRC-32, size) per file.
   make_backup.py tree SRC ARCHIVE   every file below SRC, in sorted order
   make_backup.py spec SPEC ARCHIVE  SPEC lines "kind<TAB>name<TAB>hex data":
                                       entry   a deflated entry, name stored exactly as given
+                                      fat-entry  the same, made on MS-DOS/Windows ('\\' separates)
                                       stored  the same, stored
                                       record  a File record for that content (no entry)
                                       info    the information file as the next entry
@@ -30,8 +31,9 @@ def info_xml(records):
     return ('\n'.join(lines) + '\n').encode('utf-8')
 
 
-def add(z, name, data, method=zipfile.ZIP_DEFLATED):
+def add(z, name, data, method=zipfile.ZIP_DEFLATED, system=3):
     info = zipfile.ZipInfo(name, STAMP)
+    info.create_system = system
     info.compress_type = method
     z.writestr(info, data)
 
@@ -63,6 +65,8 @@ def spec(spec_file, archive):
             data = bytes.fromhex(data)
             if kind == 'entry':
                 add(z, name, data)
+            elif kind == 'fat-entry':
+                add(z, name, data, system=0)
             elif kind == 'stored':
                 add(z, name, data, zipfile.ZIP_STORED)
             elif kind == 'record':

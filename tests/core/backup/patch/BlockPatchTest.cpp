@@ -142,6 +142,43 @@ TEST_F(BlockPatchTest, EditsRoundTripThroughOurApplierAndAnIndependentOne)
     }
 }
 
+// Any name Linux allows is patched: its stored paths escape what they cannot hold, its
+// entries keep the name's bytes, and the patch applies back through both.
+TEST_F(BlockPatchTest, NamesWithBackslashesControlBytesAndOtherBytesArePatched)
+{
+    const struct {
+        const char* title;
+        std::string name;
+        std::string stored;
+    } kCases[] = {
+        {"backslash", "a\\b.bin", "a%5Cb.bin"},
+        {"control byte", "a\x01\t.bin", "a%01%09.bin"},
+        {"not UTF-8", "caf\xe9.bin", "caf%E9.bin"},
+        {"percent", "100%.bin", "100%25.bin"},
+        {"an escape as a name", "%5C.bin", "%255C.bin"},
+    };
+    const std::string oldBytes = RandomBytes(3 * kPatchBlockSize + 100, 41);
+    std::string newBytes = oldBytes;
+    newBytes[kPatchBlockSize + 5] ^= 1;
+    newBytes += "tail";
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.title);
+        fs::remove_all(m_temp / "staging" / ".patchdata");
+        const std::string relative = "docs/" + c.name;
+        WriteFile(m_temp / "old" / relative, oldBytes);
+        WriteFile(m_temp / "new" / relative, newBytes);
+        const auto made = m_writer.CreatePatch(FromFsPath(m_temp / "old" / relative), FromFsPath(m_temp / "new" / relative),
+                                               FromFsBytes(relative));
+        ASSERT_TRUE(made.Ok()) << made.status.detail;
+        EXPECT_EQ(made.value.patchInfoStoredPath.utf8_string(), ".patchdata\\docs\\" + c.stored + ".hbpinf");
+        EXPECT_EQ(ToFsBytes(made.value.patchInfoEntry), ".patchdata/" + relative + ".hbpinf");
+        WriteFile(m_temp / "ours.bin", oldBytes);
+        const PatchStatus applied = Apply(m_temp / "ours.bin", made.value);
+        ASSERT_TRUE(applied.Ok()) << PatchErrorName(applied.code) << " " << applied.detail;
+        EXPECT_TRUE(ReadFile(m_temp / "ours.bin") == newBytes);
+    }
+}
+
 TEST_F(BlockPatchTest, BlocksAndDataFilesAreLaidOutAsStored)
 {
     const std::string oldBytes = RandomBytes(3000000, 11);
@@ -206,8 +243,6 @@ TEST_F(BlockPatchTest, FailuresLeaveNothingInTheStagingFolder)
         {"climbing name", present, present, "../a.bin", PatchError::UnsafePath},
         {"absolute name", present, present, "/a.bin", PatchError::UnsafePath},
         {"folder-like name", present, present, "a/", PatchError::UnsafePath},
-        {"backslash in a name", present, present, "a\\b.bin", PatchError::UnsafePath},
-        {"control character in a name", present, present, "a\x01.bin", PatchError::UnsafePath},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -288,6 +288,40 @@ TEST_F(ChangeListTest, ReplayRunsItsStepsInTheirFixedOrder)
     EXPECT_EQ(ReadFile(m_temp / "root" / "both.txt"), "parent");  // the deletions never ran
 }
 
+// Paths of marked elements are escaped; unmarked ones (every older backup) are read as
+// they were written, so a '%' in an old name is a '%' and a '\\' a separator.
+TEST_F(ChangeListTest, EscapedAndOlderPathsReplayUnderTheirOwnNames)
+{
+    WriteTree(m_temp / "root", {{"keep.txt", "k"}});
+    WriteTree(m_temp / "work", {{".newfiles/a\\b%.txt", "escaped"},
+                                {".newfiles/tab\t\xe9", "bytes"},
+                                {".newfiles/dir/100%41.txt", "older"}});
+    const ChangeList changes = ListFromXml(
+        m_temp / "work" / ".harbellinfo",
+        "<FileForAddition source=\".newfiles\\a%5Cb%25.txt\" destination=\"a%5Cb%25.txt\" names=\"escaped\"/>"
+        "<FileForAddition source=\".newfiles\\tab%09%E9\" destination=\"tab%09%E9\" names=\"escaped\"/>"
+        "<FileForAddition source=\".newfiles\\dir\\100%41.txt\" destination=\"dir\\100%41.txt\"/>"
+        "<FolderForAddition folder=\"new%5Cfolder%0A\" names=\"escaped\"/>");
+    EXPECT_EQ(FromStoredPath(changes.AddedFiles()[2].destination), "dir/100%41.txt");
+    const auto issues = ChangeListReplay(Folder(m_temp / "work"), Folder(m_temp / "root")).Apply(changes);
+    EXPECT_EQ(Issues(issues), "");
+    ExpectTree(m_temp / "root", {{"keep.txt", "k"},
+                                 {"a\\b%.txt", "escaped"},
+                                 {"tab\t\xe9", "bytes"},
+                                 {"dir/100%41.txt", "older"},
+                                 {"new\\folder\n/", ""}});
+
+    // Written again, each element that needs it carries the mark and reads back the same.
+    wxXmlNode root(wxXML_ELEMENT_NODE, "BackupInfo");
+    changes.AppendTo(&root);
+    const ChangeList again = ChangeList::ReadFrom(&root);
+    ASSERT_EQ(again.AddedFiles().size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(again.AddedFiles()[i].destination, changes.AddedFiles()[i].destination);
+    EXPECT_EQ(again.AddedFolders(), changes.AddedFolders());
+    EXPECT_EQ(root.GetChildren()->GetAttribute("names"), "escaped");
+}
+
 TEST_F(ChangeListTest, ReplayChecksPatchedFilesAgainstTheirRecordedChecksums)
 {
     WriteTree(m_temp / "previous", {{"a.bin", "parent version"}});

@@ -15,7 +15,9 @@ import sys, zipfile
 with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
     z.writestr('dir/', b'')
     z.writestr('dir/x.txt', b'x content')
-    z.writestr('..\\evil.txt', b'evil')
+    evil = zipfile.ZipInfo('..\\evil.txt')
+    evil.create_system = 0  # made on Windows, where a backslash separates
+    z.writestr(evil, b'evil')
     z.writestr('empty/', b'')
 )",
                                       {archive.string()});

@@ -12,6 +12,7 @@ namespace {
 
 // Builds an archive from "name<TAB>method<TAB>hex data" lines of the file argv[2], with
 // names stored exactly as given (python's ZipInfo keeps "..", leading '/' and '\').
+// A method "fat-..." marks the entry as made on MS-DOS/Windows, else it is made on Unix.
 const char* kPythonHostileWriter = R"(
 import sys, zipfile
 methods = {'stored': zipfile.ZIP_STORED, 'deflated': zipfile.ZIP_DEFLATED, 'bzip2': zipfile.ZIP_BZIP2}
@@ -21,6 +22,10 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
             continue
         name, method, data = line.split('\t')
         info = zipfile.ZipInfo(name, (2024, 1, 1, 0, 0, 0))
+        info.create_system = 3
+        if method.startswith('fat-'):
+            info.create_system = 0
+            method = method[4:]
         if method == 'symlink':
             info.create_system = 3
             info.external_attr = 0o120777 << 16
@@ -113,17 +118,24 @@ TEST_F(ZipHostileTest, HostileNamesRestoreNothingOutsideTheTarget)
         {"climb after a descent", {{"a/../../outside.txt", "evil"}}, ZipErrorCode::UnsafeName, {}, {"a/../../outside.txt"}},
         {"deep climb", {{"a/b/../../../../outside.txt", "evil"}}, ZipErrorCode::UnsafeName, {},
          {"a/b/../../../../outside.txt"}},
-        {"drive letter", {{"C:\\outside.txt", "evil"}, {"C:outside.txt", "evil"}}, ZipErrorCode::UnsafeName, {},
-         {"C:\\outside.txt", "C:outside.txt"}},
-        {"backslash climb", {{"..\\outside.txt", "evil"}, {"a\\..\\..\\outside.txt", "evil"}}, ZipErrorCode::UnsafeName,
-         {}, {"..\\outside.txt", "a\\..\\..\\outside.txt"}},
+        {"drive letter", {{"C:\\outside.txt", "evil", "fat-deflated"}, {"C:outside.txt", "evil"}, {"D:\\x.txt", "evil"}},
+         ZipErrorCode::UnsafeName, {}, {"C:\\outside.txt", "C:outside.txt", "D:\\x.txt"}},
+        {"backslash climb",
+         {{"..\\outside.txt", "evil", "fat-deflated"}, {"a\\..\\..\\outside.txt", "evil", "fat-deflated"}},
+         ZipErrorCode::UnsafeName, {}, {"..\\outside.txt", "a\\..\\..\\outside.txt"}},
         {"dot and empty components", {{"./a.txt", "x"}, {"a//b.txt", "x"}, {"ok.txt", "ok"}}, ZipErrorCode::UnsafeName,
          {{"ok.txt", "ok"}}, {"./a.txt", "a//b.txt"}},
-        {"backslashes are separators", {{"dir\\file.txt", "ok"}}, ZipErrorCode::None, {{"dir/file.txt", "ok"}}, {}},
+        {"backslashes are separators", {{"dir\\file.txt", "ok", "fat-deflated"}}, ZipErrorCode::None,
+         {{"dir/file.txt", "ok"}}, {}},
+        // A Linux name may hold a backslash: from Unix it is part of the name, wherever it stands.
+        {"backslashes from Unix are characters",
+         {{"dir\\file.txt", "a"}, {"..\\outside.txt", "b"}, {"a\\..\\..\\c", "c"}, {"d/e\\", "e"}},
+         ZipErrorCode::None,
+         {{"dir\\file.txt", "a"}, {"..\\outside.txt", "b"}, {"a\\..\\..\\c", "c"}, {"d/e\\", "e"}}, {}},
         {"duplicate names keep the first", {{"d.txt", "first"}, {"e.txt", "e"}, {"d.txt", "second"}},
          ZipErrorCode::DuplicateName, {{"d.txt", "first"}, {"e.txt", "e"}}, {"d.txt"}},
-        {"same path through a backslash", {{"s/t.txt", "first"}, {"s\\t.txt", "second"}}, ZipErrorCode::DuplicateName,
-         {{"s/t.txt", "first"}}, {"s\\t.txt"}},
+        {"same path through a backslash", {{"s/t.txt", "first"}, {"s\\t.txt", "second", "fat-deflated"}},
+         ZipErrorCode::DuplicateName, {{"s/t.txt", "first"}}, {"s\\t.txt"}},
         {"file in the way of a folder", {{"x", "file"}, {"x/y.txt", "y"}}, ZipErrorCode::DuplicateName, {{"x", "file"}},
          {"x/y.txt"}},
         {"folder in the way of a file", {{"x/y.txt", "y"}, {"x", "file"}}, ZipErrorCode::DuplicateName,

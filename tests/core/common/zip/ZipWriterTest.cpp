@@ -404,16 +404,19 @@ TEST_F(ZipWriterTest, RefusesNamesThatReadersWouldRefuseOrThatRepeat)
     EXPECT_EQ(writer.AddBuffer("x", "x", 1, 5, FixedTime()).code, ZipErrorCode::NotOpen);
     const fs::path archive = m_temp / "names.zip";
     ASSERT_TRUE(writer.Open(FromFsPath(archive)).Ok());
-    const char* kRefused[] = {"", "/abs", "../up", "a/../../b", "a/./b", "a//b", "C:x", "C:/x", "dir/", "a\\b"};
+    const char* kRefused[] = {"", "/abs", "../up", "a/../../b", "a/./b", "a//b", "C:x", "C:/x", "dir/"};
     for (const char* name : kRefused) {
         SCOPED_TRACE(name);
         EXPECT_EQ(writer.AddBuffer(wxString::FromUTF8(name), "x", 1, 5, FixedTime()).code, ZipErrorCode::InvalidName);
     }
     EXPECT_TRUE(writer.AddBuffer("same", "1", 1, 5, FixedTime()).Ok());
     EXPECT_EQ(writer.AddBuffer("same", "2", 1, 5, FixedTime()).code, ZipErrorCode::DuplicateName);
+    // A backslash is part of a Linux name; the entry is made on Unix, where readers keep it.
+    EXPECT_TRUE(writer.AddBuffer("a\\b", "3", 1, 5, FixedTime()).Ok());
     ASSERT_TRUE(writer.Close().Ok());
-    EXPECT_EQ(writer.TakeResults().size(), 1u) << "refused calls produce no result";
+    EXPECT_EQ(writer.TakeResults().size(), 2u) << "refused calls produce no result";
     ExpectToolsAccept(archive);
+    ExpectExtractsTo(archive, {{"same", "1"}, {"a\\b", "3"}});
 }
 
 TEST_F(ZipWriterTest, WriteFailureFailsTheArchiveAndRemovesIt)

@@ -31,7 +31,7 @@ DEFAULT_CORPUS_TOOL = os.path.realpath(os.path.join(ROOT, "..", "shared", "bench
 TIME = "/usr/bin/time"
 PASSWORD = "bench-password"       # throwaway: protects benchmark data only
 HMAC_KEY = "bench-hmac-key"
-MEMORY_LIMIT = 256 * MiB
+MEMORY_LIMIT = 128 * MiB
 MEMORY_SCALE = 4.0                # the memory target is defined at this corpus scale
 GROUPS = ("full", "restore", "test", "diff", "chain", "crypt", "patch", "mirror")
 
@@ -885,11 +885,11 @@ def memory_summary(results, many=False):
             if row.op not in ops:
                 ops.append(row.op)
     if many:
-        lines = ["Harbell peak memory by number of files (target: ≤ 256 MiB, growing by less than 10% "
+        lines = ["Harbell peak memory by number of files (target: ≤ 128 MiB, growing by less than 10% "
                  "from the fewest to the most files):", ""]
         head = ["operation"] + [f"{s:,} files" for s in scales] + ["result"]
     else:
-        lines = ["Harbell peak memory by corpus scale (target: ≤ 256 MiB at scale 4, not growing with the corpus):",
+        lines = ["Harbell peak memory by corpus scale (target: ≤ 128 MiB at scale 4, not growing with the corpus):",
                  ""]
         head = ["operation"] + [f"scale {s:g}" for s in scales] + ["result"]
     body = []
@@ -904,7 +904,7 @@ def memory_summary(results, many=False):
             notes = []
             top_scale, top_peak = max(known)
             if many or top_scale >= MEMORY_SCALE:
-                notes.append(met(max(p for _, p in known) <= MEMORY_LIMIT, "≤ 256 MiB"))
+                notes.append(met(max(p for _, p in known) <= MEMORY_LIMIT, "≤ 128 MiB"))
             if len(known) > 1:
                 low = min(known)[1]
                 if many:
@@ -1016,7 +1016,7 @@ def main(argv):
         elif len(results) > 1 or max(args.scales) >= MEMORY_SCALE:
             print("\n" + memory_summary(results))
         else:
-            print(f"Memory target (≤ 256 MiB at scale 4, flat): not checked at this scale; "
+            print(f"Memory target (≤ 128 MiB at scale 4, flat): not checked at this scale; "
                   f"run with --scale 1,4.")
     except KeyboardInterrupt:
         log("interrupted")

@@ -22,29 +22,37 @@ constexpr size_t kBlockSize = 1 << 20;
 
 }  // namespace
 
-std::optional<wxString> ReadFileChecksum(const wxString& path)
+namespace {
+
+std::optional<wxString> LinkChecksum(const std::string& bytes)
 {
-    if (path.empty())
-        return std::nullopt;
-    // A link is kept as a link: its checksum is that of its target text, as a backup stores it.
-    const std::string bytes = ToFsBytes(path);
     struct stat own {};
-    if (::lstat(bytes.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) {
-        std::string target(static_cast<std::size_t>(std::max<off_t>(own.st_size, 0)) + 1, '\0');
-        const ssize_t n = ::readlink(bytes.c_str(), target.data(), target.size());
-        if (n < 0 || static_cast<std::size_t>(n) >= target.size())
-            return std::nullopt;
-        Crc32 crc;
-        crc.Update(target.data(), static_cast<std::size_t>(n));
-        return wxString(crc.ToHex());
-    }
-    // Non-blocking open, so a pipe given by mistake cannot hang the caller.
-    const UniqueFd file(::open(bytes.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (::lstat(bytes.c_str(), &own) != 0 || !S_ISLNK(own.st_mode))
+        return std::nullopt;
+    std::string target(static_cast<std::size_t>(std::max<off_t>(own.st_size, 0)) + 1, '\0');
+    const ssize_t n = ::readlink(bytes.c_str(), target.data(), target.size());
+    if (n < 0 || static_cast<std::size_t>(n) >= target.size())
+        return std::nullopt;
+    Crc32 crc;
+    crc.Update(target.data(), static_cast<std::size_t>(n));
+    return wxString(crc.ToHex());
+}
+
+// ReadFileChecksum of a path in file-system bytes. Most restored files are small, so the
+// common case costs an open, a stat, one read and a close.
+std::optional<wxString> ChecksumOfBytesPath(const std::string& bytes)
+{
+    // Non-blocking open, so a pipe given by mistake cannot hang the caller; a link is not
+    // followed (ELOOP) and is kept as a link: its checksum is that of its target text.
+    const UniqueFd file(::open(bytes.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+    if (!file.Valid())
+        return errno == ELOOP ? LinkChecksum(bytes) : std::nullopt;
     struct stat info {};
-    if (!file.Valid() || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     ::fcntl(file.Get(), F_SETFL, 0);
-    ::posix_fadvise(file.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (static_cast<uint64_t>(info.st_size) > kBlockSize)
+        ::posix_fadvise(file.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
     // One buffer per thread: checksums run over every file of a backup, most of them small.
     thread_local std::unique_ptr<char[]> buffer(new char[kBlockSize]);
@@ -57,6 +65,15 @@ std::optional<wxString> ReadFileChecksum(const wxString& path)
         remaining -= block;
     }
     return wxString(crc.ToHex());
+}
+
+}  // namespace
+
+std::optional<wxString> ReadFileChecksum(const wxString& path)
+{
+    if (path.empty())
+        return std::nullopt;
+    return ChecksumOfBytesPath(ToFsBytes(path));
 }
 
 void ForEachFileChecksum(std::size_t count, const std::function<wxString(std::size_t)>& path,
@@ -73,7 +90,7 @@ void ForEachFileChecksum(std::size_t count, const std::function<wxString(std::si
         sums.assign(size, std::nullopt);
         ParallelFor(size, [&](std::size_t i) {
             if (!paths[i].empty())
-                sums[i] = ReadFileChecksum(FromFsBytes(paths[i]));
+                sums[i] = ChecksumOfBytesPath(paths[i]);
         });
         for (std::size_t i = 0; i < size; ++i)
             done(first + i, sums[i]);

@@ -6,6 +6,7 @@
 #include <deque>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -385,18 +386,17 @@ double PdfDocument::TextWidth() const
     return m_setup.pageWidth - m_setup.leftMargin - m_setup.rightMargin - 2 * m_setup.cellMargin;
 }
 
-std::unique_ptr<PdfDocument::LaidOutPiece> PdfDocument::NewPiece() const
+std::unique_ptr<PdfDocument::TextSetter> PdfDocument::NewSetter() const
 {
-    // The piece's own page stand-in: the setter takes the page's scale and font options from it.
+    // The setter's own page stand-in: it takes the page's scale and font options from it.
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(nullptr, nullptr, m_setup.pageWidth * kPointsPerMm,
                                                                    m_setup.pageHeight * kPointsPerMm);
     cairo_t* page = cairo_create(surface);
     cairo_scale(page, kPointsPerMm, kPointsPerMm);
-    auto piece = std::make_unique<LaidOutPiece>();
-    piece->setter = std::make_unique<TextSetter>(page);
+    auto setter = std::make_unique<TextSetter>(page);
     cairo_destroy(page);
     cairo_surface_destroy(surface);
-    return piece;
+    return setter;
 }
 
 void PdfDocument::WriteLines(double height, const TextLines& lines)
@@ -412,10 +412,32 @@ void PdfDocument::WriteLines(double height, const TextLines& lines)
     // Every line starts at the left margin, so each is laid out at the full width on its
     // own; only placing the lines on the pages follows their order.
     const double width = TextWidth();
-    auto layOut = [this, &lines, width](std::size_t index, PangoFontDescription* font) {
+    // A drawn piece goes back to the pool whole; the thread that takes it frees its layouts
+    // (off the drawing thread) and reuses its setter, since a new setter loads its fonts and
+    // builds its shaping caches again. A setter serves one piece at a time, so no font map
+    // is used by two threads at once.
+    std::mutex poolLock;
+    std::vector<std::unique_ptr<LaidOutPiece>> pool;
+    auto takeSetter = [this, &poolLock, &pool] {
+        std::unique_ptr<LaidOutPiece> drawn;
+        {
+            std::lock_guard<std::mutex> guard(poolLock);
+            if (!pool.empty()) {
+                drawn = std::move(pool.back());
+                pool.pop_back();
+            }
+        }
+        if (!drawn)
+            return NewSetter();
+        std::unique_ptr<TextSetter> setter = std::move(drawn->setter);
+        drawn.reset();  // its layouts go before their setter is used again
+        return setter;
+    };
+    auto layOut = [&lines, width, &takeSetter](std::size_t index, PangoFontDescription* font) {
         const std::size_t first = index * kLinesPerPiece;
         const std::size_t end = std::min(lines.size(), first + kLinesPerPiece);
-        std::unique_ptr<LaidOutPiece> piece = NewPiece();
+        auto piece = std::make_unique<LaidOutPiece>();
+        piece->setter = takeSetter();
         piece->layouts.reserve(end - first);
         for (std::size_t i = first; i < end; ++i) {
             const std::string text(lines.Utf8(i));
@@ -446,7 +468,7 @@ void PdfDocument::WriteLines(double height, const TextLines& lines)
     while (next < pieces && pending.size() < ahead)
         launch();
     while (!pending.empty()) {
-        const std::unique_ptr<LaidOutPiece> piece = pending.front().get();
+        std::unique_ptr<LaidOutPiece> piece = pending.front().get();
         pending.pop_front();
         if (next < pieces)
             launch();
@@ -463,6 +485,8 @@ void PdfDocument::WriteLines(double height, const TextLines& lines)
             }
             Ln(height);
         }
+        std::lock_guard<std::mutex> guard(poolLock);
+        pool.push_back(std::move(piece));
     }
 }
 

@@ -119,7 +119,7 @@ private:
     PangoLayout* NewLayout(const std::string& text, double wrapWidth) const;
     double TextWidth() const;
     // An empty piece with a text setter of the calling thread's own.
-    std::unique_ptr<LaidOutPiece> NewPiece() const;
+    std::unique_ptr<TextSetter> NewSetter() const;
     double FontSizeMm() const;
     void DrawLine(PangoLayoutLine* line, double x, double y, double height);
     void BeginLink(const wxString& link, double x, double y, double width, double height);

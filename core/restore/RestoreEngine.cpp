@@ -398,7 +398,7 @@ OperationStatus RestoreEngine::RunFullRestore(const Job& job, const wxString& ba
     const wxString& target = staging.Path();
 
     Line(job, wxGetTranslation("Restoring full backup."));
-    const ZipExtractResult extracted = ExtractArchive(archive, target, job);
+    const ZipExtractResult extracted = ExtractArchive(reader, target, job);
     for (const ZipEntryFailure& failure : extracted.failures) {
         HB_LOG_DEBUG(failure.status.detail);
         Line(job, wxString::Format(wxGetTranslation("Entry \"%s\" was not restored: %s"), failure.name,
@@ -469,6 +469,11 @@ ZipExtractResult RestoreEngine::ExtractArchive(const wxString& archive, const wx
     result.status = reader.Open(archive);
     if (!result.status)
         return result;
+    return ExtractArchive(reader, folder, job);
+}
+
+ZipExtractResult RestoreEngine::ExtractArchive(const ZipReader& reader, const wxString& folder, const Job& job)
+{
     Range(job, reader.Entries().size());
     std::size_t done = 0;
     ZipExtractOptions options;

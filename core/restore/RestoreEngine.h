@@ -121,6 +121,8 @@ public:
     // job's restore gauge per entry. Entries whose names lead outside the folder, clash,
     // are damaged or cannot be written are not written and are listed in the result.
     ZipExtractResult ExtractArchive(const wxString& archive, const wxString& folder, const Job& job);
+    // The same with an archive already open.
+    ZipExtractResult ExtractArchive(const ZipReader& reader, const wxString& folder, const Job& job);
     // Checks every file record of restoreRoot + ".harbellinfo" against the tree: one
     // task-log line per record (naming the file below shownRoot, when given, where it will
     // be once in place), the counts as summary texts.

@@ -150,12 +150,38 @@ struct ZipReader::Scratch {
     ChunkBuffer out;
     z_stream inflater{};
     bool inflaterReady = false;
+    // The folder the last file was written to, kept open: entries of one folder follow
+    // each other, and each would otherwise walk down to it again.
+    int folderFd = -1;
+    int folderRoot = -1;
+    std::vector<std::string> folderParts;
 
     Scratch() = default;
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
     ~Scratch()
     {
         if (inflaterReady)
             inflateEnd(&inflater);
+        if (folderFd >= 0)
+            ::close(folderFd);
+    }
+    // The open folder parts[0..count) below rootFd, from the last call when it was the
+    // same one; -1 with `error` set. The scratch keeps it: the caller does not close it.
+    int FileFolder(int rootFd, const std::vector<std::string>& parts, std::size_t count, int& error)
+    {
+        if (folderFd >= 0 && folderRoot == rootFd && folderParts.size() == count &&
+            std::equal(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(count), folderParts.begin()))
+            return folderFd;
+        const int fd = OpenFolders(rootFd, parts, count, error);
+        if (fd < 0)
+            return -1;
+        if (folderFd >= 0)
+            ::close(folderFd);
+        folderFd = fd;
+        folderRoot = rootFd;
+        folderParts.assign(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(count));
+        return fd;
     }
     z_stream* Inflater()
     {
@@ -721,7 +747,8 @@ ZipStatus ZipReader::ExtractOne(std::size_t index, int rootFd, Scratch& scratch,
     // says so; the owner keeps write access until its mode is set at the end.
     const Packed& packed = m_packed[index];
     const mode_t folderMode = path.isFolder && packed.mode != 0 ? ((packed.mode & 0777) | 0700) : 0777;
-    const int dirFd = OpenFolders(rootFd, path.parts, folderDepth, error, folderMode);
+    const int dirFd = path.isFolder ? OpenFolders(rootFd, path.parts, folderDepth, error, folderMode)
+                                    : scratch.FileFolder(rootFd, path.parts, folderDepth, error);
     if (dirFd < 0)
         return WriteFailure(error, wxString::Format("entry \"%s\": cannot create its folder (a file or link may be "
                                                     "in the way): %s",
@@ -730,7 +757,8 @@ ZipStatus ZipReader::ExtractOne(std::size_t index, int rootFd, Scratch& scratch,
         status = S_ISLNK(packed.mode) ? WriteLink(index, dirFd, path.parts.back(), scratch, notice)
                                       : WriteEntryFile(index, dirFd, path.parts.back(), scratch, notice,
                                                        afterFirstWrite);
-    ::close(dirFd);
+    else
+        ::close(dirFd);
     return status;
 }
 

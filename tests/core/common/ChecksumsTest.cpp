@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/common/Checksums.h"
 #include "core/common/Crc32.h"
@@ -160,6 +161,45 @@ TEST(Checksums, FileChecksumsAgreeWithZlibAnd7z)
 
     WriteFile(temp / "Übersicht données.txt", "123456789");
     EXPECT_EQ(GetFileChecksum(FromFsPath(temp / "Übersicht données.txt")), "cbf43926");
+}
+
+// A link is never followed: its checksum is that of its target text, whatever it points
+// at, one by one and in a batch.
+TEST(Checksums, LinksHaveTheChecksumOfTheirTargetText)
+{
+    TempDir temp;
+    WriteFile(temp / "file.txt", "the file's own bytes");
+    fs::create_directories(temp / "folder");
+    ASSERT_EQ(::mkfifo((temp / "pipe").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        std::string target;
+    } kLinks[] = {
+        {"to a file", "file.txt"},
+        {"to a folder", "folder"},
+        {"to a pipe", "pipe"},
+        {"dangling", "missing/nowhere"},
+        {"absolute", (temp / "file.txt").string()},
+    };
+    std::vector<wxString> paths;
+    for (const auto& l : kLinks) {
+        SCOPED_TRACE(l.name);
+        const fs::path link = temp / (std::string("link ") + l.name);
+        fs::create_symlink(l.target, link);
+        paths.push_back(FromFsPath(link));
+        const std::optional<wxString> crc = ReadFileChecksum(paths.back());
+        ASSERT_TRUE(crc.has_value());
+        EXPECT_EQ(crc->utf8_string(), Crc(l.target));
+    }
+    std::vector<std::optional<wxString>> batch(paths.size());
+    ForEachFileChecksum(
+        paths.size(), [&](std::size_t i) { return paths[i]; },
+        [&](std::size_t i, const std::optional<wxString>& crc) { batch[i] = crc; });
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(kLinks[i].name);
+        ASSERT_TRUE(batch[i].has_value());
+        EXPECT_EQ(batch[i]->utf8_string(), Crc(kLinks[i].target));
+    }
 }
 
 TEST(Checksums, FilesThatCannotBeReadHaveNoChecksum)

@@ -210,6 +210,34 @@ TEST_F(ZipReaderTest, ReplacesExistingFilesAndLinksWithoutFollowingThem)
     EXPECT_EQ(ReadFile(base / "victim.txt"), "victim");
 }
 
+// One thread writes every entry, so each file goes to the folder of the entry before it
+// unless its own folder is told apart: sibling folders of one depth, the same names at
+// other depths, names that share a start, and a return to a folder left earlier.
+TEST_F(ZipReaderTest, WritesEachFileIntoItsOwnFolderWhateverTheEntryOrder)
+{
+    const std::vector<std::pair<std::string, std::string>> kEntries = {
+        {"a/b/f", "1"},   {"a/b/g", "2"},   {"a/c/f", "3"},  {"b/f", "4"},     {"c/f", "5"}, {"a/b/h", "6"},
+        {"x/a/b/f", "7"}, {"x/a/c/f", "8"}, {"a/bb/f", "9"}, {"a/b/c/f", "10"}, {"f", "11"}, {"a/b/i", "12"},
+    };
+    std::string script = "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n";
+    TestTree expected;
+    for (const auto& [name, content] : kEntries) {
+        script += "z.writestr('" + name + "', '" + content + "')\n";
+        expected[name] = content;
+    }
+    script += "z.close()\n";
+    const fs::path archive = m_temp / "order.zip";
+    ASSERT_EQ(RunPython(script, {archive.string()}).exitCode, 0);
+
+    ZipReader reader;
+    ASSERT_TRUE(reader.Open(FromFsPath(archive)).Ok());
+    ZipExtractOptions options;
+    options.threads = 1;
+    const ZipExtractResult result = reader.ExtractAll(FromFsPath(m_temp / "out"), options);
+    EXPECT_TRUE(result.status.Ok()) << CodeName(result.status) << " " << result.status.detail;
+    ExpectTree(m_temp / "out", expected);
+}
+
 TEST_F(ZipReaderTest, OpensEmptyArchives)
 {
     const fs::path archive = m_temp / "empty.zip";

@@ -1,7 +1,8 @@
 # harbell_program_files(TARGET): after TARGET is built, its folder holds the files the
 # program reads from its own folder: "Fonts" (the task log's font and its italic),
 # "resources/ReportLogo.png", "resources/FTP Test Upload.zip" (the file the FTP account
-# dialog's Test Upload sends) and "guide" (the user guide that Help and F1 open). The
+# dialog's Test Upload sends), "guide" (the user guide that Help and F1 open) and
+# "locales" (the interface-language catalogues, resources/locales/). The
 # font is a freely licensed packaged face that stands in for the one the task log names
 # (see core/reports/FontRegistry.cpp).
 set(HARBELL_REPORT_FONTS
@@ -15,13 +16,15 @@ endforeach()
 
 # "res" holds the report pages' six assets (resources/report/).
 set(HARBELL_REPORT_ASSETS_DIR ${PROJECT_BINARY_DIR}/report-assets CACHE INTERNAL "")
+set(HARBELL_CATALOGUES_DIR ${PROJECT_BINARY_DIR}/catalogues CACHE INTERNAL "")
 function(harbell_program_files target)
-  add_dependencies(${target} harbell_report_assets)
+  add_dependencies(${target} harbell_report_assets harbell_catalogues)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:${target}>/Fonts $<TARGET_FILE_DIR:${target}>/resources
-            $<TARGET_FILE_DIR:${target}>/res $<TARGET_FILE_DIR:${target}>/guide
+            $<TARGET_FILE_DIR:${target}>/res $<TARGET_FILE_DIR:${target}>/guide $<TARGET_FILE_DIR:${target}>/locales
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/resources/guide $<TARGET_FILE_DIR:${target}>/guide
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${HARBELL_REPORT_ASSETS_DIR} $<TARGET_FILE_DIR:${target}>/res
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${HARBELL_CATALOGUES_DIR} $<TARGET_FILE_DIR:${target}>/locales
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${HARBELL_REPORT_FONTS} $<TARGET_FILE_DIR:${target}>/Fonts/
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/resources/ReportLogo.png
             "${PROJECT_SOURCE_DIR}/resources/FTP Test Upload.zip" $<TARGET_FILE_DIR:${target}>/resources/

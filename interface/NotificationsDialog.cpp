@@ -4,6 +4,7 @@
 #include <wx/msgdlg.h>
 #include <wx/persist/toplevel.h>
 #include <wx/sizer.h>
+#include <wx/translation.h>
 
 #include "platform/Clock.h"
 #include "core/app/AnalyticsManager.h"
@@ -128,7 +129,7 @@ void NotificationsDialog::ExportTo(const wxString& path)
     wxString reason;
     if (AppendNotificationsExport(path, Logger::Get().GetNotifications(), reason)) {
         wxMessageDialog done(nullptr, "Harbell notifications export", " ", wxOK | wxCANCEL | wxICON_INFORMATION | wxCENTRE);
-        done.SetExtendedMessage("Notifications Export Completed Successfully!");
+        done.SetExtendedMessage(_("Notifications Export Completed Successfully!"));
         done.ShowModal();
         return;
     }

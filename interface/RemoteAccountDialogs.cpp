@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/toolbar.h>
+#include <wx/translation.h>
 #include <wx/webview.h>
 
 #include "core/common/DebugLog.h"
@@ -141,10 +142,11 @@ void SelectServiceLinkDialog::OnOk(wxCommandEvent&)
         StorageService service;
         const char* name;
         const char* message;
-    } clouds[] = {{StorageService::Dropbox, "Dropbox", "Failed to access the Dropbox website"},
-                  {StorageService::PCloud, "pCloud", "Failed to access the pCloud website"},
-                  {StorageService::GoogleDrive, "Google Drive", "Failed to access the Google Drive website!"},
-                  {StorageService::OneDrive, "OneDrive", "Failed to access the OneDrive website"}};
+    } clouds[] = {
+        {StorageService::Dropbox, "Dropbox", wxTRANSLATE("Failed to access the Dropbox website")},
+        {StorageService::PCloud, "pCloud", wxTRANSLATE("Failed to access the pCloud website")},
+        {StorageService::GoogleDrive, "Google Drive", wxTRANSLATE("Failed to access the Google Drive website!")},
+        {StorageService::OneDrive, "OneDrive", wxTRANSLATE("Failed to access the OneDrive website")}};
     for (int i = 0; i < 4; ++i) {
         if (!m_Choices[i]->GetValue())
             continue;
@@ -237,10 +239,10 @@ ConnectedServiceConnectorDialog::ConnectedServiceConnectorDialog(wxWindow* paren
 
 void ConnectedServiceConnectorDialog::ShowPage(CloudProvider provider, const wxString& address)
 {
-    const char* title = provider == CloudProvider::Dropbox       ? "Harbell - Dropbox Account Setup"
-                        : provider == CloudProvider::pCloud      ? "Harbell - pCloud Account Setup"
-                        : provider == CloudProvider::GoogleDrive ? "Harbell - Google Drive Account Setup"
-                                                                 : "Harbell - OneDrive Account Setup";
+    const char* title = provider == CloudProvider::Dropbox       ? wxTRANSLATE("Harbell - Dropbox Account Setup")
+                        : provider == CloudProvider::pCloud      ? wxTRANSLATE("Harbell - pCloud Account Setup")
+                        : provider == CloudProvider::GoogleDrive ? wxTRANSLATE("Harbell - Google Drive Account Setup")
+                                                                 : wxTRANSLATE("Harbell - OneDrive Account Setup");
     SetTitle(wxGetTranslation(title));
     if (m_pWebView) {
         m_pWebView->ClearHistory();

@@ -17,6 +17,7 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 
 #include "interface/AppFrameBitmaps.h"
 #include "interface/PersistentWindows.h"
@@ -318,10 +319,10 @@ void SettingsDialogBase::BuildLogsPage()
         const char* name;
         wxSpinCtrl** spin;
     } kLimits[] = {
-        {"Log history", "Log files older than a set number of days can be auto deleted.", "Delete logs older than:",
-         10000, "days", "DeleteOlder", &m_DeleteOlder},
-        {"Log size", "Log files larger than a set size can be auto deleted.", "Delete logs larger than:", 100000,
-         "MB", "DeleteLarger", &m_DeleteLarger},
+        {wxTRANSLATE("Log history"), wxTRANSLATE("Log files older than a set number of days can be auto deleted."),
+         wxTRANSLATE("Delete logs older than:"), 10000, "days", "DeleteOlder", &m_DeleteOlder},
+        {wxTRANSLATE("Log size"), wxTRANSLATE("Log files larger than a set size can be auto deleted."),
+         wxTRANSLATE("Delete logs larger than:"), 100000, "MB", "DeleteLarger", &m_DeleteLarger},
     };
     for (const auto& limit : kLimits) {
         group = Group(page, sizer, wxGetTranslation(limit.heading));

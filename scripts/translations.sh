@@ -30,10 +30,10 @@ extract() {  # extract OUTPUT
 catalogue() { echo "$locales/${1%%_*}/$1.po"; }
 
 msgids() {  # the msgids of a catalogue or template, one escaped text a line
-  msgcat --no-wrap --sort-output "$1" | awk '
+  msgcat --no-wrap "$1" | awk '
     /^msgid / { id = substr($0, 7); inid = 1; next }
     /^"/ && inid { id = id $0; next }
-    /^msgid_plural|^msgstr/ { if (inid && id != "\"\"") print id; inid = 0 }'
+    /^msgid_plural|^msgstr/ { if (inid && id != "\"\"") print id; inid = 0 }' | LC_ALL=C sort -u
 }
 
 case "${1:-}" in

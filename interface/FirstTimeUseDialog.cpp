@@ -92,7 +92,7 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
         return sizer;
     };
 
-    wxPanel* welcome = DialogParts::AddPage(m_MainListBook, "Welcome", "FirstTimeUseWelcome");
+    wxPanel* welcome = DialogParts::AddPage(m_MainListBook, wxTRANSLATE("Welcome"), "FirstTimeUseWelcome");
     {
         wxBoxSizer* sizer = column(welcome);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -110,7 +110,7 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
             1, wxALL, border);
     }
 
-    wxPanel* updates = DialogParts::AddPage(m_MainListBook, "Updates", "FirstTimeUseNewsletter");
+    wxPanel* updates = DialogParts::AddPage(m_MainListBook, wxTRANSLATE("Updates"), "FirstTimeUseNewsletter");
     {
         wxBoxSizer* sizer = column(updates);
         sizer->Add(Text(updates, wxTRANSLATE("Updates newsletter"), 11, true), 0, wxALL, border);
@@ -143,7 +143,7 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
         sizer->Add(PrivacyLink(updates), 0, wxALL | wxALIGN_CENTER_HORIZONTAL, border);
     }
 
-    wxPanel* usage = DialogParts::AddPage(m_MainListBook, "Usage", "FirstTimeUseUsage");
+    wxPanel* usage = DialogParts::AddPage(m_MainListBook, wxTRANSLATE("Usage"), "FirstTimeUseUsage");
     {
         auto* outer = column(usage);
         wxScrolledWindow* scrolled = DialogParts::Scrolled(usage);
@@ -166,7 +166,7 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
         sizer->Add(PrivacyLink(scrolled), 0, wxALL, border);
     }
 
-    wxPanel* settings = DialogParts::AddPage(m_MainListBook, "Settings", "FirstTimeUseSettings");
+    wxPanel* settings = DialogParts::AddPage(m_MainListBook, wxTRANSLATE("Settings"), "FirstTimeUseSettings");
     {
         const FirstRunChoices defaults;
         auto* outer = column(settings);

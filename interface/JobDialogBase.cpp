@@ -147,7 +147,7 @@ JobDialogBase::~JobDialogBase()
 
 void JobDialogBase::BuildBasics()
 {
-    m_panelBasics = AddPage(m_listbook, "Basics", "BasicSettings");
+    m_panelBasics = AddPage(m_listbook, wxTRANSLATE("Basics"), "BasicSettings");
     auto* page = new wxBoxSizer(wxVERTICAL);
     m_scrollWinBasics = Scrolled(m_panelBasics);
     wxWindow* w = m_scrollWinBasics;
@@ -210,7 +210,7 @@ void JobDialogBase::BuildBasics()
 
 void JobDialogBase::BuildActivities()
 {
-    m_panelActivities = AddPage(m_listbook, "Activities", "Activities");
+    m_panelActivities = AddPage(m_listbook, wxTRANSLATE("Activities"), "Activities");
     wxWindow* w = m_panelActivities;
     auto* page = new wxBoxSizer(wxVERTICAL);
     auto* heading = new wxBoxSizer(wxVERTICAL);
@@ -225,7 +225,7 @@ void JobDialogBase::BuildActivities()
                                           "ActivitiesListbook");
     m_listbookActivities->AssignImageList(new wxImageList(32, 32, true));
 
-    m_panelSchedules = AddPage(m_listbookActivities, "SCHEDULES", "ScheduledActivities");
+    m_panelSchedules = AddPage(m_listbookActivities, wxTRANSLATE("SCHEDULES"), "ScheduledActivities");
     auto* scheduleRow = new wxBoxSizer(wxHORIZONTAL);
     m_dvListCtrlSchedules = new wxDataViewListCtrl(m_panelSchedules, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                                    wxDV_SINGLE | wxDV_HORIZ_RULES | wxDV_ROW_LINES);
@@ -244,7 +244,7 @@ void JobDialogBase::BuildActivities()
     scheduleRow->Add(m_toolbarSchedules, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     m_panelSchedules->SetSizer(scheduleRow);
 
-    m_panelEvents = AddPage(m_listbookActivities, "EVENTS", "ActivitiesEvents");
+    m_panelEvents = AddPage(m_listbookActivities, wxTRANSLATE("EVENTS"), "ActivitiesEvents");
     wxWindow* e = m_panelEvents;
     auto* events = new wxBoxSizer(wxVERTICAL);
     auto check = [&](const char* text, const char* tip) {
@@ -289,7 +289,7 @@ void JobDialogBase::BuildActivities()
 
 void JobDialogBase::BuildActions()
 {
-    m_panelActions = AddPage(m_listbook, "Actions", "PrePostBackupAction");
+    m_panelActions = AddPage(m_listbook, wxTRANSLATE("Actions"), "PrePostBackupAction");
     auto* page = new wxBoxSizer(wxVERTICAL);
     m_scrollWinActions = Scrolled(m_panelActions);
     wxWindow* w = m_scrollWinActions;
@@ -341,7 +341,7 @@ void JobDialogBase::BuildActions()
 
 void JobDialogBase::BuildFilters()
 {
-    m_panelFilters = AddPage(m_listbook, "Filters", "Excludes2");
+    m_panelFilters = AddPage(m_listbook, wxTRANSLATE("Filters"), "Excludes2");
     auto* page = new wxBoxSizer(wxVERTICAL);
     m_scrollWinFilters = Scrolled(m_panelFilters);
     wxWindow* w = m_scrollWinFilters;
@@ -452,7 +452,7 @@ void JobDialogBase::BuildFilters()
 
 void JobDialogBase::BuildLocations()
 {
-    m_panelLocations = AddPage(m_listbook, "Locations", "Locations");
+    m_panelLocations = AddPage(m_listbook, wxTRANSLATE("Locations"), "Locations");
     auto* page = new wxBoxSizer(wxVERTICAL);
     m_scrollWinLocations = Scrolled(m_panelLocations);
     wxWindow* w = m_scrollWinLocations;

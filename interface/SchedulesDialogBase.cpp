@@ -176,7 +176,7 @@ SchedulesDialogBase::~SchedulesDialogBase()
 
 void SchedulesDialogBase::BuildBasics()
 {
-    m_pBasicsPage = AddPage(m_pListbook, "Basics", "BasicSchedules");
+    m_pBasicsPage = AddPage(m_pListbook, wxTRANSLATE("Basics"), "BasicSchedules");
     wxWindow* w = m_pBasicsPage;
     auto* page = new wxBoxSizer(wxVERTICAL);
     m_pTitleLabel = Bold(w, "Title");
@@ -194,7 +194,7 @@ void SchedulesDialogBase::BuildBasics()
 
 void SchedulesDialogBase::BuildWhat()
 {
-    m_pWhatPage = AddPage(m_pListbook, "What", "WhatSchedule");
+    m_pWhatPage = AddPage(m_pListbook, wxTRANSLATE("What"), "WhatSchedule");
     auto* page = new wxBoxSizer(wxVERTICAL);
     m_pWhatScroll = Scrolled(m_pWhatPage);
     wxWindow* w = m_pWhatScroll;
@@ -248,7 +248,7 @@ void SchedulesDialogBase::BuildWhat()
 
 void SchedulesDialogBase::BuildWhen()
 {
-    m_pWhenPage = AddPage(m_pListbook, "When", "SchedulesWhen");
+    m_pWhenPage = AddPage(m_pListbook, wxTRANSLATE("When"), "SchedulesWhen");
     auto* page = new wxBoxSizer(wxVERTICAL);
     m_pWhenScroll = Scrolled(m_pWhenPage);
     wxWindow* w = m_pWhenScroll;

@@ -15,7 +15,7 @@ languages=(de_DE fr_FR it_IT ru_RU)
 # shown) and wxGetTranslation; the dialog helpers below translate the label they are given.
 keywords=(
   --keyword=_ --keyword=wxPLURAL:1,2 --keyword=wxTRANSLATE --keyword=wxGetTranslation
-  --keyword=T --keyword=Label:2 --keyword=Bold:2 --keyword=Button:2 --keyword=AddPage:2 --keyword=AddPageFoot:5
+  --keyword=T --keyword=Label:2 --keyword=Bold:2 --keyword=Button:2 --keyword=AddPageFoot:5
 )
 
 extract() {  # extract OUTPUT

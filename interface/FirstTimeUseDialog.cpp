@@ -63,11 +63,12 @@ wxHyperlinkCtrl* PrivacyLink(wxWindow* parent)
     return link;
 }
 
-wxChoice* Choice(wxWindow* parent, std::initializer_list<const char*> items, const char* name)
+// Items are shown translated, or as they stand (the languages, each under its own name).
+wxChoice* Choice(wxWindow* parent, std::initializer_list<const char*> items, const char* name, bool translated = false)
 {
     wxArrayString labels;
     for (const char* item : items)
-        labels.Add(item);  // fixed names, not translated
+        labels.Add(translated ? wxGetTranslation(item) : wxString(item));
     auto* choice = new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, labels, 0, wxDefaultValidator,
                                 name);
     choice->SetFont(UiFont(11));
@@ -197,8 +198,12 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
         sizer->Add(m_pUpdateCheck, 0, wxALL, border);
         sizer->Add(Text(scrolled, "Appearance", 11, true), 0, wxALL, border);
         auto* colours = new wxBoxSizer(wxHORIZONTAL);
-        m_pColorSchemeChoice = Choice(scrolled, {"Light Grey", "White"}, "ColorSchemeChoice");
-        m_pAccentChoice = Choice(scrolled, {"Blue", "Green", "Lime", "Magenta", "Orange", "Pink"}, "AccentChoice");
+        m_pColorSchemeChoice =
+            Choice(scrolled, {wxTRANSLATE("Light Grey"), wxTRANSLATE("White")}, "ColorSchemeChoice", true);
+        m_pAccentChoice = Choice(scrolled,
+                                 {wxTRANSLATE("Blue"), wxTRANSLATE("Green"), wxTRANSLATE("Lime"),
+                                  wxTRANSLATE("Magenta"), wxTRANSLATE("Orange"), wxTRANSLATE("Pink")},
+                                 "AccentChoice", true);
         colours->AddStretchSpacer();
         colours->Add(Text(scrolled, wxTRANSLATE("Color Scheme:"), 11, false), 0, wxALL | wxALIGN_CENTER_VERTICAL,
                      border);
@@ -214,6 +219,7 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
                                    {"(Use default language)", "English ( United States )", "German", "Italian",
                                     "Russian", "French"},
                                    "LanguageChoice");
+        m_pLanguageChoice->SetString(0, _("(Use default language)"));
         m_pLanguageChoice->SetSelection(0);
         language->AddStretchSpacer();
         language->Add(Text(scrolled, "UI Language:", 11, false), 0, wxALL | wxALIGN_CENTER_VERTICAL, border);

@@ -383,8 +383,9 @@ void JobDialog::OnConnectedDevices(wxCommandEvent&)
 
 void JobDialog::AddAction(bool post)
 {
-    BackupActionDialog dialog(this, wxGetTranslation(post ? "Add post backup action:" : "Add pre backup action:"),
-                              &m_Model.GetJob(), post ? 1 : 0, BackupAction());
+    BackupActionDialog dialog(
+        this, wxGetTranslation(post ? wxTRANSLATE("Add post backup action:") : wxTRANSLATE("Add pre backup action:")),
+        &m_Model.GetJob(), post ? 1 : 0, BackupAction());
     if (dialog.ShowModal() == wxID_CANCEL)
         return;
     const auto prompt = m_Model.AddAction(post, dialog.GetAction());
@@ -402,7 +403,7 @@ void JobDialog::EditAction(bool post)
     if (selected == wxNOT_FOUND || static_cast<size_t>(selected) >= actions.size())
         return;
     BackupActionDialog dialog(
-        this, wxGetTranslation(post ? "Edit post backup action:" : wxTRANSLATE("Edit pre backup action:")),
+        this, wxGetTranslation(post ? wxTRANSLATE("Edit post backup action:") : wxTRANSLATE("Edit pre backup action:")),
         &m_Model.GetJob(), post ? 1 : 0, actions[static_cast<size_t>(selected)]);
     if (dialog.ShowModal() == wxID_CANCEL)
         return;

@@ -128,7 +128,8 @@ void NotificationsDialog::ExportTo(const wxString& path)
 {
     wxString reason;
     if (AppendNotificationsExport(path, Logger::Get().GetNotifications(), reason)) {
-        wxMessageDialog done(nullptr, "Harbell notifications export", " ", wxOK | wxCANCEL | wxICON_INFORMATION | wxCENTRE);
+        wxMessageDialog done(nullptr, _("Harbell notifications export"), " ",
+                             wxOK | wxCANCEL | wxICON_INFORMATION | wxCENTRE);
         done.SetExtendedMessage(_("Notifications Export Completed Successfully!"));
         done.ShowModal();
         return;

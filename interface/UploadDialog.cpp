@@ -130,11 +130,11 @@ void BackupUploadProgressDialog::SetCompleted(const wxString& statusText, bool s
     m_Gauge->SetRange(100);
     if (success) {
         m_Gauge->SetValue(100);
-        m_PercentText->SetLabelText("100% complete");
+        m_PercentText->SetLabelText(wxGetTranslation("100% complete"));
         m_UploadedBytes = m_TotalBytes;
     }
     m_HeadingText->SetLabelText(statusText);
-    m_RemainingText->SetLabelText("00 min 00 sec remaining");
+    m_RemainingText->SetLabelText(wxGetTranslation("00 min 00 sec remaining"));
     m_BytesText->SetLabelText(
         wxString::Format(_("%s uploaded of %s"), FormatSize(m_UploadedBytes), FormatSize(m_TotalBytes)));
     m_CancelButton->SetLabel(wxGetTranslation("Close"));

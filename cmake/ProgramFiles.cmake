@@ -18,13 +18,19 @@ endforeach()
 set(HARBELL_REPORT_ASSETS_DIR ${PROJECT_BINARY_DIR}/report-assets CACHE INTERNAL "")
 set(HARBELL_CATALOGUES_DIR ${PROJECT_BINARY_DIR}/catalogues CACHE INTERNAL "")
 function(harbell_program_files target)
-  add_dependencies(${target} harbell_report_assets harbell_catalogues)
+  add_dependencies(${target} harbell_report_assets)
+  # The catalogues are copied on every build, not only when the program is linked again,
+  # so a changed translation reaches every program folder.
+  add_custom_target(${target}_locales
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${HARBELL_CATALOGUES_DIR} $<TARGET_FILE_DIR:${target}>/locales
+    VERBATIM)
+  add_dependencies(${target}_locales harbell_catalogues)
+  add_dependencies(${target} ${target}_locales)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:${target}>/Fonts $<TARGET_FILE_DIR:${target}>/resources
-            $<TARGET_FILE_DIR:${target}>/res $<TARGET_FILE_DIR:${target}>/guide $<TARGET_FILE_DIR:${target}>/locales
+            $<TARGET_FILE_DIR:${target}>/res $<TARGET_FILE_DIR:${target}>/guide
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/resources/guide $<TARGET_FILE_DIR:${target}>/guide
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${HARBELL_REPORT_ASSETS_DIR} $<TARGET_FILE_DIR:${target}>/res
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${HARBELL_CATALOGUES_DIR} $<TARGET_FILE_DIR:${target}>/locales
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${HARBELL_REPORT_FONTS} $<TARGET_FILE_DIR:${target}>/Fonts/
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/resources/ReportLogo.png
             "${PROJECT_SOURCE_DIR}/resources/FTP Test Upload.zip" $<TARGET_FILE_DIR:${target}>/resources/

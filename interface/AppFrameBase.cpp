@@ -72,7 +72,7 @@ wxBannerWindow* NewBanner(wxWindow* parent, const wxString& title, const wxStrin
 
 wxTextCtrl* NewDateRangeText(wxWindow* parent)
 {
-    auto* text = new wxTextCtrl(parent, wxID_ANY, "ALL TIME", wxDefaultPosition, parent->FromDIP(wxSize(200, -1)),
+    auto* text = new wxTextCtrl(parent, wxID_ANY, _("ALL TIME"), wxDefaultPosition, parent->FromDIP(wxSize(200, -1)),
                                 wxTE_READONLY | wxTE_CENTER, wxDefaultValidator, "text");
     text->SetFont(UiFont(12, wxFONTWEIGHT_BOLD));
     text->SetHint(wxString());

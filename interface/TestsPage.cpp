@@ -45,7 +45,7 @@ wxString TestsPage::RangeText()
     const wxDateTime start = manager.GetRangeStart();
     const wxDateTime end = manager.GetRangeEnd();
     if (!start.IsValid() || !end.IsValid())
-        return "ALL TIME";
+        return _("ALL TIME");
     return FormatDate(start) + " - " + FormatDate(end);
 }
 

@@ -45,5 +45,5 @@ wxString ReportDateRangeText(const wxDateTime& from, const wxDateTime& to)
 {
     if (from.IsValid() && to.IsValid())
         return FormatDate(from) + " - " + FormatDate(to);
-    return "ALL TIME";
+    return _("ALL TIME");
 }

@@ -1,7 +1,8 @@
 # harbell_program_files(TARGET): after TARGET is built, its folder holds the files the
 # program reads from its own folder: "Fonts" (the task log's font and its italic),
 # "resources/ReportLogo.png", "resources/FTP Test Upload.zip" (the file the FTP account
-# dialog's Test Upload sends) and "guide" (the user guide that Help and F1 open). The
+# dialog's Test Upload sends), "guide" (the user guide that Help and F1 open) and
+# "locales" (the interface-language catalogues, resources/locales/). The
 # font is a freely licensed packaged face that stands in for the one the task log names
 # (see core/reports/FontRegistry.cpp).
 set(HARBELL_REPORT_FONTS
@@ -15,8 +16,16 @@ endforeach()
 
 # "res" holds the report pages' six assets (resources/report/).
 set(HARBELL_REPORT_ASSETS_DIR ${PROJECT_BINARY_DIR}/report-assets CACHE INTERNAL "")
+set(HARBELL_CATALOGUES_DIR ${PROJECT_BINARY_DIR}/catalogues CACHE INTERNAL "")
 function(harbell_program_files target)
   add_dependencies(${target} harbell_report_assets)
+  # The catalogues are copied on every build, not only when the program is linked again,
+  # so a changed translation reaches every program folder.
+  add_custom_target(${target}_locales
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${HARBELL_CATALOGUES_DIR} $<TARGET_FILE_DIR:${target}>/locales
+    VERBATIM)
+  add_dependencies(${target}_locales harbell_catalogues)
+  add_dependencies(${target} ${target}_locales)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:${target}>/Fonts $<TARGET_FILE_DIR:${target}>/resources
             $<TARGET_FILE_DIR:${target}>/res $<TARGET_FILE_DIR:${target}>/guide

@@ -10,6 +10,7 @@
 #include <wx/statbox.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
+#include <wx/translation.h>
 #include <wx/utils.h>
 
 #include "core/app/AnalyticsManager.h"
@@ -27,17 +28,17 @@ const char* const AboutDialog::kTranslationPage = "https://www.harbell.example/t
 
 namespace {
 
-const char kLegalNotice[] = "Copyright (C) 2026 the Harbell developers. All rights reserved.";
+const char kLegalNotice[] = wxTRANSLATE("Copyright (C) 2026 the Harbell developers. All rights reserved.");
 
 // The translators of the interface languages, in the order the Credits page lists them.
 const struct {
     const char* Language;
     std::initializer_list<const char*> Translators;
 } kTranslations[] = {
-    {"German:", {"Anna Weber", "Jonas Keller"}},
-    {"Italian:", {"Marco Ferri"}},
-    {"Russian:", {"Irina Volkova"}},
-    {"French:", {"Claire Martin", "Luc Bernard"}},
+    {wxTRANSLATE("German:"), {"Anna Weber", "Jonas Keller"}},
+    {wxTRANSLATE("Italian:"), {"Marco Ferri"}},
+    {wxTRANSLATE("Russian:"), {"Irina Volkova"}},
+    {wxTRANSLATE("French:"), {"Claire Martin", "Luc Bernard"}},
 };
 
 // Set by the build of this file: the date and time this program was compiled.

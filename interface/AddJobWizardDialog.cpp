@@ -12,6 +12,7 @@
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
+#include <wx/translation.h>
 #include <wx/utils.h>
 
 #include "core/jobs/JobManager.h"
@@ -110,12 +111,12 @@ AddJobWizardDialogBase::AddJobWizardDialogBase(wxWindow* parent, wxWindowID id, 
     }
 
     // Sources
-    m_pSourcesPage = newPage("Add-Job-Wizard-Left-Image_2", "Select files to backup:", "SourcesHeading");
+    m_pSourcesPage = newPage("Add-Job-Wizard-Left-Image_2", wxTRANSLATE("Select files to backup:"), "SourcesHeading");
     m_pSources = std::make_unique<SourcesListControls>(m_pSourcesPage, column, this);
     m_pAdvancedButtons[1] = AddAdvanced(m_pSourcesPage, column, "SourcesAdvancedButton");
 
     // Destinations
-    m_pDestinationsPage = newPage("Add-Job-Wizard-Left-Image_3", "Local Storage", "DestinationsHeading");
+    m_pDestinationsPage = newPage("Add-Job-Wizard-Left-Image_3", wxTRANSLATE("Local Storage"), "DestinationsHeading");
     {
         wxWizardPageSimple* page = m_pDestinationsPage;
         auto* question = DialogParts::Label(page, "Where do you want to save your backups to locally?");

@@ -3,6 +3,7 @@
 #include <wx/imaglist.h>
 #include <wx/ribbon/art.h>
 #include <wx/sizer.h>
+#include <wx/translation.h>
 #include <wx/webview.h>
 #include <wx/xrc/xmlres.h>
 
@@ -71,7 +72,7 @@ wxBannerWindow* NewBanner(wxWindow* parent, const wxString& title, const wxStrin
 
 wxTextCtrl* NewDateRangeText(wxWindow* parent)
 {
-    auto* text = new wxTextCtrl(parent, wxID_ANY, "ALL TIME", wxDefaultPosition, parent->FromDIP(wxSize(200, -1)),
+    auto* text = new wxTextCtrl(parent, wxID_ANY, _("ALL TIME"), wxDefaultPosition, parent->FromDIP(wxSize(200, -1)),
                                 wxTE_READONLY | wxTE_CENTER, wxDefaultValidator, "text");
     text->SetFont(UiFont(12, wxFONTWEIGHT_BOLD));
     text->SetHint(wxString());
@@ -179,104 +180,125 @@ void AppFrameBase::BuildRibbon()
 {
     m_HomeRibbonPage = AddRibbonPage(m_RibbonBar, _("Home"));
     m_CreateJobButtonBar = AddPanel(m_HomeRibbonPage, _("Create Job"));
-    AddButtons(m_CreateJobButtonBar, {{ID_RIBBON_ADD_JOB, "Add Job", "Create a new job.", "RibbonAddJob49x49"},
-                                      {ID_RIBBON_EDIT_JOB, "Edit Job", "Edit selected job.", "RibbonEditJob49x49"}});
+    AddButtons(
+        m_CreateJobButtonBar,
+        {{ID_RIBBON_ADD_JOB, wxTRANSLATE("Add Job"), wxTRANSLATE("Create a new job."), "RibbonAddJob49x49"},
+         {ID_RIBBON_EDIT_JOB, wxTRANSLATE("Edit Job"), wxTRANSLATE("Edit selected job."), "RibbonEditJob49x49"}});
     m_OrganizeJobsButtonBar = AddPanel(m_HomeRibbonPage, _("Organize Jobs"));
     AddButtons(m_OrganizeJobsButtonBar,
-               {{ID_RIBBON_DELETE_JOB, "Delete", "Permanently delete selected job.", "RibbonDeleteJob"},
-                {ID_RIBBON_RENAME_JOB, "Rename", "Rename selected job.", "RibbonRenameJob"}});
+               {{ID_RIBBON_DELETE_JOB, wxTRANSLATE("Delete"), wxTRANSLATE("Permanently delete selected job."),
+                 "RibbonDeleteJob"},
+                {ID_RIBBON_RENAME_JOB, wxTRANSLATE("Rename"), wxTRANSLATE("Rename selected job."), "RibbonRenameJob"}});
     m_JobToolsButtonBar = AddPanel(m_HomeRibbonPage, _("Tools"));
     AddButtons(m_JobToolsButtonBar,
-               {{ID_RIBBON_OPEN_SOURCE, "Open Source", "Open job source(s) in the file manager.", "RibbonJobSource"},
-                {ID_RIBBON_RUSH, "Rush", "Perform the next scheduled activity right now.", "RibbonRushActivity"},
-                {ID_RIBBON_OPEN_DESTINATION, "Open Destination", "Open job destination in the file manager.",
-                 "RibbonJobBackupDestination"}});
+               {{ID_RIBBON_OPEN_SOURCE, wxTRANSLATE("Open Source"),
+                 wxTRANSLATE("Open job source(s) in the file manager."), "RibbonJobSource"},
+                {ID_RIBBON_RUSH, wxTRANSLATE("Rush"), wxTRANSLATE("Perform the next scheduled activity right now."),
+                 "RibbonRushActivity"},
+                {ID_RIBBON_OPEN_DESTINATION, wxTRANSLATE("Open Destination"),
+                 wxTRANSLATE("Open job destination in the file manager."), "RibbonJobBackupDestination"}});
     m_ShortcutsButtonBar = AddPanel(m_HomeRibbonPage, _("Shortcuts"));
-    AddButtons(m_ShortcutsButtonBar,
-               {{ID_RIBBON_VIEW_BACKUPS, "View Backups", "", "ViewBackups"},
-                {ID_RIBBON_VIEW_TESTS, "View Tests", "", "ViewTests"},
-                {ID_RIBBON_VIEW_REPORTS, "View Reports", "View job reports.", "RibbonViewReports"},
-                {ID_RIBBON_VIEW_HISTORY, "View History", "View job history.", "RibbonViewHistory"},
-                {ID_RIBBON_VIEW_NOTIFICATIONS, "View Notifications", "View all notifications.", "ViewNotifications"},
-                {ID_RIBBON_VIEW_PROPERTIES, "View Properties", "View job properties.", "RibbonViewProperties"}});
+    AddButtons(
+        m_ShortcutsButtonBar,
+        {{ID_RIBBON_VIEW_BACKUPS, wxTRANSLATE("View Backups"), "", "ViewBackups"},
+         {ID_RIBBON_VIEW_TESTS, wxTRANSLATE("View Tests"), "", "ViewTests"},
+         {ID_RIBBON_VIEW_REPORTS, wxTRANSLATE("View Reports"), wxTRANSLATE("View job reports."), "RibbonViewReports"},
+         {ID_RIBBON_VIEW_HISTORY, wxTRANSLATE("View History"), wxTRANSLATE("View job history."), "RibbonViewHistory"},
+         {ID_RIBBON_VIEW_NOTIFICATIONS, wxTRANSLATE("View Notifications"), wxTRANSLATE("View all notifications."),
+          "ViewNotifications"},
+         {ID_RIBBON_VIEW_PROPERTIES, wxTRANSLATE("View Properties"), wxTRANSLATE("View job properties."),
+          "RibbonViewProperties"}});
 
     m_BackupsRibbonPage = AddRibbonPage(m_RibbonBar, _("Backups"));
     m_CreateBackupButtonBar = AddPanel(m_BackupsRibbonPage, _("Create Backup"));
     AddButtons(m_CreateBackupButtonBar,
-               {{ID_RIBBON_FULL_BACKUP, "Full Backup", "Create a backup of selected job.", "RibbonCreateBackup49x49"},
-                {ID_RIBBON_MIRROR_BACKUP, "Mirror Backup", "Create a mirror backup of selected job.",
-                 "RibbonCreateMirrorBackup49x49"},
-                {ID_RIBBON_SMART_BACKUP, "Smart Backup", "Create a smart backup of the selected job.",
-                 "RibbonCreateSmartBackup49x49"},
-                {ID_RIBBON_EDIT_BACKUP_NOTES, "Edit Notes", "Edit backup notes.", "RibbonEditBackupNote49x49"}});
+               {{ID_RIBBON_FULL_BACKUP, wxTRANSLATE("Full Backup"), wxTRANSLATE("Create a backup of selected job."),
+                 "RibbonCreateBackup49x49"},
+                {ID_RIBBON_MIRROR_BACKUP, wxTRANSLATE("Mirror Backup"),
+                 wxTRANSLATE("Create a mirror backup of selected job."), "RibbonCreateMirrorBackup49x49"},
+                {ID_RIBBON_SMART_BACKUP, wxTRANSLATE("Smart Backup"),
+                 wxTRANSLATE("Create a smart backup of the selected job."), "RibbonCreateSmartBackup49x49"},
+                {ID_RIBBON_EDIT_BACKUP_NOTES, wxTRANSLATE("Edit Notes"), wxTRANSLATE("Edit backup notes."),
+                 "RibbonEditBackupNote49x49"}});
     m_OrganizeBackupsButtonBar = AddPanel(m_BackupsRibbonPage, _("Organize Backups"));
     AddButtons(m_OrganizeBackupsButtonBar,
-               {{ID_RIBBON_REFRESH_BACKUPS, "Refresh", "Refresh backup history.", "RibbonRefreshBackups"},
-                {ID_RIBBON_LOCATE_BACKUP, "Find", "Locate selected backup in the file manager.", "RibbonLocateBackup"},
-                {ID_RIBBON_DELETE_BACKUP, "Delete", "Permanently delete selected backup.", "RibbonDeleteBackup"},
-                {ID_RIBBON_DELETE_ALL_BACKUPS, "Delete All", "Permanently delete all backups.",
-                 "RibbonDeleteAllBackups2"}});
+               {{ID_RIBBON_REFRESH_BACKUPS, wxTRANSLATE("Refresh"), wxTRANSLATE("Refresh backup history."),
+                 "RibbonRefreshBackups"},
+                {ID_RIBBON_LOCATE_BACKUP, wxTRANSLATE("Find"),
+                 wxTRANSLATE("Locate selected backup in the file manager."), "RibbonLocateBackup"},
+                {ID_RIBBON_DELETE_BACKUP, wxTRANSLATE("Delete"), wxTRANSLATE("Permanently delete selected backup."),
+                 "RibbonDeleteBackup"},
+                {ID_RIBBON_DELETE_ALL_BACKUPS, wxTRANSLATE("Delete All"),
+                 wxTRANSLATE("Permanently delete all backups."), "RibbonDeleteAllBackups2"}});
     m_BackupToolsButtonBar = AddPanel(m_BackupsRibbonPage, _("Tools"));
-    AddButtons(m_BackupToolsButtonBar,
-               {{ID_RIBBON_RESTORE_BACKUP, "Restore", "Restore selected backup.", "RibbonRestoreBackup49x49"},
-                {ID_RIBBON_RESTORE_FILE, "Restore File", "Restore file from selected job.",
-                 "RibbonRestoreSpecificFile49x49"},
-                {ID_RIBBON_RESTORE_MOST_RECENT, "Restore Most Recent",
-                 "Restore the most recent backup of the selected job.", "RibbonRestoreMostRecentBackup49x49_"},
-                {ID_RIBBON_TEST_BACKUP, "Test", "Test selected backup.", "RibbonTestBackup49x49"}});
+    AddButtons(
+        m_BackupToolsButtonBar,
+        {{ID_RIBBON_RESTORE_BACKUP, wxTRANSLATE("Restore"), wxTRANSLATE("Restore selected backup."),
+          "RibbonRestoreBackup49x49"},
+         {ID_RIBBON_RESTORE_FILE, wxTRANSLATE("Restore File"), wxTRANSLATE("Restore file from selected job."),
+          "RibbonRestoreSpecificFile49x49"},
+         {ID_RIBBON_RESTORE_MOST_RECENT, wxTRANSLATE("Restore Most Recent"),
+          wxTRANSLATE("Restore the most recent backup of the selected job."), "RibbonRestoreMostRecentBackup49x49_"},
+         {ID_RIBBON_TEST_BACKUP, wxTRANSLATE("Test"), wxTRANSLATE("Test selected backup."), "RibbonTestBackup49x49"}});
 
     m_ToolsRibbonPage = AddRibbonPage(m_RibbonBar, _("Tools"));
     m_PreferencesButtonBar = AddPanel(m_ToolsRibbonPage, _("Preferences"));
     AddButtons(m_PreferencesButtonBar,
-               {{ID_RIBBON_SILENT_MODE, "Silent Mode", "Toggle silent mode on/off.", "RibbonSilentModeChecked",
-                 wxRIBBON_BUTTON_TOGGLE},
-                {ID_RIBBON_OPTIONS, "Options", "Open application settings.", "RibbonOptions"},
-                {ID_RIBBON_MINIMIZE_TO_TRAY, "Minimize to tray", "Minimize Harbell to the system tray.",
-                 "RibbonMinimizeToTray"},
-                {ID_RIBBON_QUIT, "Quit", "", "RibbonQuitHarbell"}});
+               {{ID_RIBBON_SILENT_MODE, wxTRANSLATE("Silent Mode"), wxTRANSLATE("Toggle silent mode on/off."),
+                 "RibbonSilentModeChecked", wxRIBBON_BUTTON_TOGGLE},
+                {ID_RIBBON_OPTIONS, wxTRANSLATE("Options"), wxTRANSLATE("Open application settings."), "RibbonOptions"},
+                {ID_RIBBON_MINIMIZE_TO_TRAY, wxTRANSLATE("Minimize to tray"),
+                 wxTRANSLATE("Minimize Harbell to the system tray."), "RibbonMinimizeToTray"},
+                {ID_RIBBON_QUIT, wxTRANSLATE("Quit"), "", "RibbonQuitHarbell"}});
     m_ImportButtonBar = AddPanel(m_ToolsRibbonPage, _("Import"));
     AddButtons(m_ImportButtonBar,
-               {{ID_RIBBON_IMPORT_JOBS, "Jobs", "Import jobs from a Harbell jobs file.", "RibbonImportJobs"},
-                {ID_RIBBON_IMPORT_SETTINGS, "Settings", "Import settings from a Harbell settings file.",
-                 "RibbonImportSettings"},
-                {ID_RIBBON_IMPORT_BACKUPS, "Backups", "Import previously created Harbell backups.",
-                 "RibbonImportBackups"}});
+               {{ID_RIBBON_IMPORT_JOBS, wxTRANSLATE("Jobs"), wxTRANSLATE("Import jobs from a Harbell jobs file."),
+                 "RibbonImportJobs"},
+                {ID_RIBBON_IMPORT_SETTINGS, wxTRANSLATE("Settings"),
+                 wxTRANSLATE("Import settings from a Harbell settings file."), "RibbonImportSettings"},
+                {ID_RIBBON_IMPORT_BACKUPS, wxTRANSLATE("Backups"),
+                 wxTRANSLATE("Import previously created Harbell backups."), "RibbonImportBackups"}});
     m_ExportButtonBar = AddPanel(m_ToolsRibbonPage, _("Export"));
     AddButtons(m_ExportButtonBar,
-               {{ID_RIBBON_EXPORT_JOBS, "Jobs", "Export jobs to a Harbell jobs file.", "RibbonExportJobs"},
-                {ID_RIBBON_EXPORT_SETTINGS, "Settings", "Export settings to a Harbell settings file.",
-                 "RibbonExportSettings"}});
+               {{ID_RIBBON_EXPORT_JOBS, wxTRANSLATE("Jobs"), wxTRANSLATE("Export jobs to a Harbell jobs file."),
+                 "RibbonExportJobs"},
+                {ID_RIBBON_EXPORT_SETTINGS, wxTRANSLATE("Settings"),
+                 wxTRANSLATE("Export settings to a Harbell settings file."), "RibbonExportSettings"}});
     m_EncryptionButtonBar = AddPanel(m_ToolsRibbonPage, _("Encryption"));
-    AddButtons(m_EncryptionButtonBar,
-               {{ID_RIBBON_ENCRYPT_BACKUP, "Encrypt Backup", "Encrypt selected backup.", "RibbonEncryptBackup"},
-                {ID_RIBBON_DECRYPT_BACKUP, "Decrypt Backup", "Decrypt selected backup.", "RibbonDecryptBackup"}});
+    AddButtons(m_EncryptionButtonBar, {{ID_RIBBON_ENCRYPT_BACKUP, wxTRANSLATE("Encrypt Backup"),
+                                        wxTRANSLATE("Encrypt selected backup."), "RibbonEncryptBackup"},
+                                       {ID_RIBBON_DECRYPT_BACKUP, wxTRANSLATE("Decrypt Backup"),
+                                        wxTRANSLATE("Decrypt selected backup."), "RibbonDecryptBackup"}});
     m_AccountManagementButtonBar = AddPanel(m_ToolsRibbonPage, _("Account Management"));
     AddButtons(m_AccountManagementButtonBar,
-               {{ID_RIBBON_CLOUD_ACCOUNTS, "Online Storage Accounts", "Manage cloud storage accounts",
-                 "RibbonCloudStorageAccountManagement"}});
+               {{ID_RIBBON_CLOUD_ACCOUNTS, wxTRANSLATE("Online Storage Accounts"),
+                 wxTRANSLATE("Manage cloud storage accounts"), "RibbonCloudStorageAccountManagement"}});
 
     m_HelpRibbonPage = AddRibbonPage(m_RibbonBar, _("Help"));
     m_OnlineSupportButtonBar = AddPanel(m_HelpRibbonPage, _("Online Support"));
     AddButtons(m_OnlineSupportButtonBar,
-               {{ID_RIBBON_USER_SUPPORT, "Online Support", "Visit the online support page.", "RibbonSupportButton"},
-                {ID_RIBBON_NEWSLETTER, "Subscribe to Newsletter", "Subscribe to the updates newsletter.",
-                 "RibbonSubscribeToNewsletter"}});
+               {{ID_RIBBON_USER_SUPPORT, wxTRANSLATE("Online Support"), wxTRANSLATE("Visit the online support page."),
+                 "RibbonSupportButton"},
+                {ID_RIBBON_NEWSLETTER, wxTRANSLATE("Subscribe to Newsletter"),
+                 wxTRANSLATE("Subscribe to the updates newsletter."), "RibbonSubscribeToNewsletter"}});
     m_QuickHelpButtonBar = AddPanel(m_HelpRibbonPage, _("Quick Help"));
-    AddButtons(m_QuickHelpButtonBar,
-               {{ID_RIBBON_FAQ, "Frequently Asked Questions", "Visit the F.A.Q page.", "RibbonFAQ"}});
+    AddButtons(m_QuickHelpButtonBar, {{ID_RIBBON_FAQ, wxTRANSLATE("Frequently Asked Questions"),
+                                       wxTRANSLATE("Visit the F.A.Q page."), "RibbonFAQ"}});
     m_ApplicationSettingsButtonBar = AddPanel(m_HelpRibbonPage, _("Application Settings"));
     AddButtons(m_ApplicationSettingsButtonBar,
-               {{ID_RIBBON_COLUMN_SETTINGS, "Column Settings", "Edit report column settings.", "RibbonManageColumns"},
-                {ID_RIBBON_KEYBOARD_SHORTCUTS, "Keyboard Shortcuts", "View all keyboard shortcuts.",
-                 "RibbonKeyboardShortcut"},
-                {ID_RIBBON_LEFT_PANE, "Left Pane", "Show/Hide the left pane window.", "RibbonLeftPane",
-                 wxRIBBON_BUTTON_TOGGLE}});
+               {{ID_RIBBON_COLUMN_SETTINGS, wxTRANSLATE("Column Settings"), wxTRANSLATE("Edit report column settings."),
+                 "RibbonManageColumns"},
+                {ID_RIBBON_KEYBOARD_SHORTCUTS, wxTRANSLATE("Keyboard Shortcuts"),
+                 wxTRANSLATE("View all keyboard shortcuts."), "RibbonKeyboardShortcut"},
+                {ID_RIBBON_LEFT_PANE, wxTRANSLATE("Left Pane"), wxTRANSLATE("Show/Hide the left pane window."),
+                 "RibbonLeftPane", wxRIBBON_BUTTON_TOGGLE}});
     m_AboutButtonBar = AddPanel(m_HelpRibbonPage, _("About Harbell"));
-    AddButtons(m_AboutButtonBar,
-               {{ID_RIBBON_SUBMIT_FEEDBACK, "Submit Feedback", "Submit feedback, suggestions or questions.",
-                 "RibbonSubmitFeedback"},
-                {ID_RIBBON_HELP, "Help", "Open the help documentation.", "RibbonHelpContents"},
-                {ID_RIBBON_ABOUT, "About", "About Harbell.", "RibbonAboutHarbell"}});
+    AddButtons(
+        m_AboutButtonBar,
+        {{ID_RIBBON_SUBMIT_FEEDBACK, wxTRANSLATE("Submit Feedback"),
+          wxTRANSLATE("Submit feedback, suggestions or questions."), "RibbonSubmitFeedback"},
+         {ID_RIBBON_HELP, wxTRANSLATE("Help"), wxTRANSLATE("Open the help documentation."), "RibbonHelpContents"},
+         {ID_RIBBON_ABOUT, wxTRANSLATE("About"), wxTRANSLATE("About Harbell."), "RibbonAboutHarbell"}});
     m_RibbonBar->Realize();
 }
 
@@ -362,7 +384,8 @@ void AppFrameBase::BuildJobsPage()
     auto* rightSizer = new wxBoxSizer(wxVERTICAL);
     m_JobList = NewList(m_JobsRightPane, wxDV_ROW_LINES | wxDV_MULTIPLE);
     AddIconTextColumn(m_JobList, _("Title"), wxCOL_WIDTH_AUTOSIZE);
-    for (const char* title : {"Description", "Next Activity", "Next Activity Type", "Active Schedule", "Status"})
+    for (const char* title : {"Description", wxTRANSLATE("Next Activity"), wxTRANSLATE("Next Activity Type"),
+                              wxTRANSLATE("Active Schedule"), "Status"})
         AddTextColumn(m_JobList, wxGetTranslation(title), wxCOL_WIDTH_AUTOSIZE);
     rightSizer->Add(m_JobList, 1, wxEXPAND | wxRIGHT | wxBOTTOM, FromDIP(5));
     auto* summaryRow = new wxBoxSizer(wxHORIZONTAL);
@@ -405,11 +428,11 @@ void AppFrameBase::BuildBackupsPage()
         int Id;
         const char* Help;
         const char* Picture;
-    } tools[] = {{ID_BACKUPS_TOOL_EDIT_NOTES, "Edit Backup Notes", "BackupsToolbarEditBackupNote"},
-                 {ID_BACKUPS_TOOL_TEST, "Test Backup", "BackupTestsToolbarTestBackup"},
-                 {ID_BACKUPS_TOOL_LOCATE, "Locate Backup", "BackupsToolbarLocateBackup"},
-                 {ID_BACKUPS_TOOL_DELETE, "Delete Backup", "BackupsToolbarDeleteBackup"},
-                 {ID_BACKUPS_TOOL_DELETE_ALL, "Delete All Backups", "BackupsToolbarDeleteAllBackups"}};
+    } tools[] = {{ID_BACKUPS_TOOL_EDIT_NOTES, wxTRANSLATE("Edit Backup Notes"), "BackupsToolbarEditBackupNote"},
+                 {ID_BACKUPS_TOOL_TEST, wxTRANSLATE("Test Backup"), "BackupTestsToolbarTestBackup"},
+                 {ID_BACKUPS_TOOL_LOCATE, wxTRANSLATE("Locate Backup"), "BackupsToolbarLocateBackup"},
+                 {ID_BACKUPS_TOOL_DELETE, wxTRANSLATE("Delete Backup"), "BackupsToolbarDeleteBackup"},
+                 {ID_BACKUPS_TOOL_DELETE_ALL, wxTRANSLATE("Delete All Backups"), "BackupsToolbarDeleteAllBackups"}};
     for (const auto& tool : tools)
         m_BackupsToolbar->AddTool(tool.Id, "tool", LoadAppFrameBitmap(tool.Picture), wxNullBitmap, wxITEM_NORMAL,
                                   wxGetTranslation(tool.Help), wxEmptyString, nullptr);
@@ -486,7 +509,7 @@ void AppFrameBase::BuildTestsPage()
 
     m_TestList = NewList(m_TestsRightPane, wxDV_ROW_LINES | wxDV_MULTIPLE);
     AddIconTextColumn(m_TestList, _("Test Type"), wxCOL_WIDTH_AUTOSIZE);
-    for (const char* title : {"Test Date", "Report", "Duration", "Result"})
+    for (const char* title : {wxTRANSLATE("Test Date"), wxTRANSLATE("Report"), "Duration", wxTRANSLATE("Result")})
         AddTextColumn(m_TestList, wxGetTranslation(title), wxCOL_WIDTH_AUTOSIZE);
     rightSizer->Add(m_TestList, 1, wxEXPAND, 0);
 

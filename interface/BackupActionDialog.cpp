@@ -8,6 +8,7 @@
 #include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 
 #include "core/jobs/BackupActionEditor.h"
 #include "core/jobs/JobManager.h"
@@ -54,8 +55,8 @@ BackupActionDialogBase::BackupActionDialogBase(wxWindow* parent, wxWindowID id, 
     m_pShutdownRadio = radio("Shutdown", "ShutdownRadio");
     m_pLogoffRadio = radio("Sign out", "LogoffRadio");
     m_pSuspendRadio = radio("Hibernate", "SuspendRadio");
-    m_pRushRadio = radio("Rush Activity", "RushRadio");
-    m_pCommandRadio = radio("Command", "CommandRadio");
+    m_pRushRadio = radio(wxTRANSLATE("Rush Activity"), "RushRadio");
+    m_pCommandRadio = radio(wxTRANSLATE("Command"), "CommandRadio");
     radios->AddStretchSpacer();
     column->Add(radios, 0, wxEXPAND, 0);
 

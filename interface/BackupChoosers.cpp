@@ -153,7 +153,7 @@ BackupSelectorDialogBase::BackupSelectorDialogBase()
     // Room for the three centred columns and a path: the list's own best width is only a
     // column or two.
     m_SnapshotList->SetMinSize(wxSize(FromDIP(900), -1));
-    for (const char* title : {"Snapshot type", "Creation on", "Notes"})
+    for (const char* title : {wxTRANSLATE("Snapshot type"), wxTRANSLATE("Creation on"), "Notes"})
         m_SnapshotList->AppendTextColumn(wxGetTranslation(title), wxDATAVIEW_CELL_INERT, 150, wxALIGN_CENTER,
                                          wxDATAVIEW_COL_RESIZABLE);
     m_SnapshotList->AppendTextColumn(wxGetTranslation("Stored in"), wxDATAVIEW_CELL_INERT, wxCOL_WIDTH_AUTOSIZE,

@@ -4,6 +4,7 @@
 #include <wx/dataview.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/translation.h>
 
 #include "core/common/Paths.h"
 #include "core/jobs/DeviceArrival.h"
@@ -36,7 +37,8 @@ ConnectedStorageDevicesDialogBase::ConnectedStorageDevicesDialogBase(wxWindow* p
     m_dvListCtrlDevices->SetFont(UiFont(11));
     m_dvListCtrlDevices->AppendToggleColumn(T("Backup to"), wxDATAVIEW_CELL_ACTIVATABLE, wxCOL_WIDTH_DEFAULT,
                                             wxALIGN_CENTER, wxDATAVIEW_COL_RESIZABLE);
-    for (const char* header : {"Storage device", "Last used mount point", "Serial number ( # )"})
+    for (const char* header :
+         {wxTRANSLATE("Storage device"), wxTRANSLATE("Last used mount point"), wxTRANSLATE("Serial number ( # )")})
         m_dvListCtrlDevices->AppendTextColumn(T(header), wxDATAVIEW_CELL_INERT, wxCOL_WIDTH_DEFAULT, wxALIGN_LEFT,
                                               wxDATAVIEW_COL_RESIZABLE);
     // Wide enough for the four columns at their starting width.
@@ -49,9 +51,8 @@ ConnectedStorageDevicesDialogBase::ConnectedStorageDevicesDialogBase(wxWindow* p
 
     auto* buttons = new wxBoxSizer(wxVERTICAL);
     buttons->AddStretchSpacer(1);
-    const std::pair<wxButton**, const char*> column[] = {{&m_buttonCopyFrom, "Copy from"},
-                                                          {&m_buttonDelete, "Delete"},
-                                                          {&m_buttonDeleteAll, "Delete all"}};
+    const std::pair<wxButton**, const char*> column[] = {
+        {&m_buttonCopyFrom, wxTRANSLATE("Copy from")}, {&m_buttonDelete, "Delete"}, {&m_buttonDeleteAll, "Delete all"}};
     const char* names[] = {"buttonCopyFrom", "buttonDelete", "buttonDeleteAll"};
     for (size_t i = 0; i < 3; ++i) {
         *column[i].first = DialogParts::Button(this, column[i].second);

@@ -11,6 +11,7 @@
 #include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
+#include <wx/translation.h>
 
 #include "interface/SchemeColours.h"
 #include "interface/UiFonts.h"
@@ -45,7 +46,8 @@ DateRangeSelectorDialogBase::DateRangeSelectorDialogBase(wxWindow* parent)
     label->SetFont(bold);
     choiceRow->Add(label, 0, wxALL | wxALIGN_CENTER_VERTICAL, border);
     choiceRow->AddStretchSpacer();
-    const wxString presets[] = {"Today", "Last 7 Days", "Last 30 Days", "Last 90 Days", "Last 12 Months"};
+    const wxString presets[] = {_("Today"), _("Last 7 Days"), _("Last 30 Days"), _("Last 90 Days"),
+                                _("Last 12 Months")};
     m_RangeChoice = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 5, presets);
     m_RangeChoice->SetFont(UiFont(11));
     choiceRow->Add(m_RangeChoice, 0, wxALL, border);

@@ -46,8 +46,8 @@ FTPServerInfoDialogBase::FTPServerInfoDialogBase(wxWindow* parent, const wxStrin
     grid->Add(hostRow, 1, wxEXPAND);
 
     grid->Add(label(box, _("Logon type:")), 0, wxALIGN_CENTER_VERTICAL);
-    const wxString types[] = {"Anonymous", "Normal"};
-    m_LogonTypeCombo = new wxComboBox(box, wxID_ANY, "Normal", wxDefaultPosition, wxDefaultSize, 2, types,
+    const wxString types[] = {_("Anonymous"), _("Normal")};
+    m_LogonTypeCombo = new wxComboBox(box, wxID_ANY, _("Normal"), wxDefaultPosition, wxDefaultSize, 2, types,
                                       wxCB_READONLY, wxDefaultValidator, "logonType");
     m_LogonTypeCombo->SetFont(font);
     m_LogonTypeCombo->SetSelection(1);

@@ -12,6 +12,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 
 #include "core/app/Newsletter.h"
 #include "core/common/Constants.h"
@@ -62,11 +63,12 @@ wxHyperlinkCtrl* PrivacyLink(wxWindow* parent)
     return link;
 }
 
-wxChoice* Choice(wxWindow* parent, std::initializer_list<const char*> items, const char* name)
+// Items are shown translated, or as they stand (the languages, each under its own name).
+wxChoice* Choice(wxWindow* parent, std::initializer_list<const char*> items, const char* name, bool translated = false)
 {
     wxArrayString labels;
     for (const char* item : items)
-        labels.Add(item);  // fixed names, not translated
+        labels.Add(translated ? wxGetTranslation(item) : wxString(item));
     auto* choice = new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, labels, 0, wxDefaultValidator,
                                 name);
     choice->SetFont(UiFont(11));
@@ -91,26 +93,28 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
         return sizer;
     };
 
-    wxPanel* welcome = DialogParts::AddPage(m_MainListBook, "Welcome", "FirstTimeUseWelcome");
+    wxPanel* welcome = DialogParts::AddPage(m_MainListBook, wxTRANSLATE("Welcome"), "FirstTimeUseWelcome");
     {
         wxBoxSizer* sizer = column(welcome);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->AddStretchSpacer();
-        row->Add(Text(welcome, "Welcome to Harbell!", 18, true), 0, wxALL, border);
+        row->Add(Text(welcome, wxTRANSLATE("Welcome to Harbell!"), 18, true), 0, wxALL, border);
         row->AddStretchSpacer();
         sizer->Add(row, 0, wxEXPAND, 0);
-        sizer->Add(Text(welcome, "Getting started", 11, true), 0, wxALL, border);
-        sizer->Add(Text(welcome, "Welcome to Harbell, the best way to create and restore your backups.", 11, false),
+        sizer->Add(Text(welcome, wxTRANSLATE("Getting started"), 11, true), 0, wxALL, border);
+        sizer->Add(Text(welcome, wxTRANSLATE("Welcome to Harbell, the best way to create and restore your backups."),
+                        11, false),
                    0, wxALL, border);
-        sizer->Add(Text(welcome, "This wizard will help you configure Harbell and set up some default settings.", 11,
-                        false),
-                   1, wxALL, border);
+        sizer->Add(
+            Text(welcome, wxTRANSLATE("This wizard will help you configure Harbell and set up some default settings."),
+                 11, false),
+            1, wxALL, border);
     }
 
-    wxPanel* updates = DialogParts::AddPage(m_MainListBook, "Updates", "FirstTimeUseNewsletter");
+    wxPanel* updates = DialogParts::AddPage(m_MainListBook, wxTRANSLATE("Updates"), "FirstTimeUseNewsletter");
     {
         wxBoxSizer* sizer = column(updates);
-        sizer->Add(Text(updates, "Updates newsletter", 11, true), 0, wxALL, border);
+        sizer->Add(Text(updates, wxTRANSLATE("Updates newsletter"), 11, true), 0, wxALL, border);
         wxStaticText* signup =
             Text(updates, "Signup to our updates newsletter to get details on new releases and bug fixes.", 11, false);
         signup->Wrap(FromDIP(480));  // a page not shown yet is not measured again: keep within the page
@@ -140,40 +144,44 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
         sizer->Add(PrivacyLink(updates), 0, wxALL | wxALIGN_CENTER_HORIZONTAL, border);
     }
 
-    wxPanel* usage = DialogParts::AddPage(m_MainListBook, "Usage", "FirstTimeUseUsage");
+    wxPanel* usage = DialogParts::AddPage(m_MainListBook, wxTRANSLATE("Usage"), "FirstTimeUseUsage");
     {
         auto* outer = column(usage);
         wxScrolledWindow* scrolled = DialogParts::Scrolled(usage);
         outer->Add(scrolled, 1, wxEXPAND, 0);
         wxBoxSizer* sizer = column(scrolled);
-        sizer->Add(Text(scrolled, "Anonymous usage reporting", 12, true), 0, wxALL, border);
+        sizer->Add(Text(scrolled, wxTRANSLATE("Anonymous usage reporting"), 12, true), 0, wxALL, border);
         wxStaticText* explanation = Text(
             scrolled,
-            "To help us improve your experience, you can opt in to send anonymous usage and error reports.\n\nYou can "
-            "later turn this setting on or off from the settings window.\n\nAll data gathered is used strictly to "
-            "improve your experience with Harbell and will never be used to identify or contact you.",
+            wxTRANSLATE(
+                "To help us improve your experience, you can opt in to send anonymous usage and error reports.\n\nYou "
+                "can "
+                "later turn this setting on or off from the settings window.\n\nAll data gathered is used strictly to "
+                "improve your experience with Harbell and will never be used to identify or contact you."),
             11, false);
         explanation->Wrap(FromDIP(500));
         sizer->Add(explanation, 0, wxALL, border);
-        m_pAnalyticsCheck = Check(scrolled, "I want to help improve Harbell", true, FirstRunChoices().EnableAnalytics,
-                                  "AnalyticsCheck");
+        m_pAnalyticsCheck = Check(scrolled, wxTRANSLATE("I want to help improve Harbell"), true,
+                                  FirstRunChoices().EnableAnalytics, "AnalyticsCheck");
         sizer->Add(m_pAnalyticsCheck, 0, wxALL, border);
         sizer->Add(PrivacyLink(scrolled), 0, wxALL, border);
     }
 
-    wxPanel* settings = DialogParts::AddPage(m_MainListBook, "Settings", "FirstTimeUseSettings");
+    wxPanel* settings = DialogParts::AddPage(m_MainListBook, wxTRANSLATE("Settings"), "FirstTimeUseSettings");
     {
         const FirstRunChoices defaults;
         auto* outer = column(settings);
         wxScrolledWindow* scrolled = DialogParts::Scrolled(settings);
         outer->Add(scrolled, 1, wxEXPAND, 0);
         wxBoxSizer* sizer = column(scrolled);
-        sizer->Add(Text(scrolled, "Configure basic settings", 12, true), 0, wxALL, border);
-        sizer->Add(Text(scrolled,
-                        "We've configured some basic settings that should be fine for most users.\n\nYou're free to "
-                        "modify them as you like:",
-                        11, false),
-                   0, wxALL, border);
+        sizer->Add(Text(scrolled, wxTRANSLATE("Configure basic settings"), 12, true), 0, wxALL, border);
+        sizer->Add(
+            Text(scrolled,
+                 wxTRANSLATE(
+                     "We've configured some basic settings that should be fine for most users.\n\nYou're free to "
+                     "modify them as you like:"),
+                 11, false),
+            0, wxALL, border);
         sizer->Add(Text(scrolled, "Integration", 11, true), 0, wxALL, border);
         m_pAutoStartCheck = Check(scrolled, "Launch Harbell minimized on start up.", false,
                                   defaults.AutoStartMinimized, "AutoStartCheck");
@@ -184,16 +192,21 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
         sizer->Add(Text(scrolled, "Updates", 11, true), 0, wxALL, border);
         m_pTranslationsCheck = Check(scrolled, "Automatically update translations. ( recommended )", false,
                                      defaults.AutomaticallyUpdateTranslations, "TranslationsCheck");
-        m_pUpdateCheck = Check(scrolled, "Check for new updates when Harbell starts. ( recommended )", false,
-                               defaults.RunUpdateCheckAtStart, "UpdateCheck");
+        m_pUpdateCheck = Check(scrolled, wxTRANSLATE("Check for new updates when Harbell starts. ( recommended )"),
+                               false, defaults.RunUpdateCheckAtStart, "UpdateCheck");
         sizer->Add(m_pTranslationsCheck, 0, wxALL, border);
         sizer->Add(m_pUpdateCheck, 0, wxALL, border);
         sizer->Add(Text(scrolled, "Appearance", 11, true), 0, wxALL, border);
         auto* colours = new wxBoxSizer(wxHORIZONTAL);
-        m_pColorSchemeChoice = Choice(scrolled, {"Light Grey", "White"}, "ColorSchemeChoice");
-        m_pAccentChoice = Choice(scrolled, {"Blue", "Green", "Lime", "Magenta", "Orange", "Pink"}, "AccentChoice");
+        m_pColorSchemeChoice =
+            Choice(scrolled, {wxTRANSLATE("Light Grey"), wxTRANSLATE("White")}, "ColorSchemeChoice", true);
+        m_pAccentChoice = Choice(scrolled,
+                                 {wxTRANSLATE("Blue"), wxTRANSLATE("Green"), wxTRANSLATE("Lime"),
+                                  wxTRANSLATE("Magenta"), wxTRANSLATE("Orange"), wxTRANSLATE("Pink")},
+                                 "AccentChoice", true);
         colours->AddStretchSpacer();
-        colours->Add(Text(scrolled, "Color Scheme:", 11, false), 0, wxALL | wxALIGN_CENTER_VERTICAL, border);
+        colours->Add(Text(scrolled, wxTRANSLATE("Color Scheme:"), 11, false), 0, wxALL | wxALIGN_CENTER_VERTICAL,
+                     border);
         colours->Add(m_pColorSchemeChoice, 0, wxALL, border);
         colours->AddStretchSpacer();
         colours->Add(Text(scrolled, "Accent:", 11, false), 0, wxALL | wxALIGN_CENTER_VERTICAL, border);
@@ -206,6 +219,7 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
                                    {"(Use default language)", "English ( United States )", "German", "Italian",
                                     "Russian", "French"},
                                    "LanguageChoice");
+        m_pLanguageChoice->SetString(0, _("(Use default language)"));
         m_pLanguageChoice->SetSelection(0);
         language->AddStretchSpacer();
         language->Add(Text(scrolled, "UI Language:", 11, false), 0, wxALL | wxALIGN_CENTER_VERTICAL, border);

@@ -16,6 +16,7 @@
 #include <wx/richmsgdlg.h>
 #include <wx/richtooltip.h>
 #include <wx/settings.h>
+#include <wx/translation.h>
 #include <wx/utils.h>
 #include <wx/webview.h>
 
@@ -1389,7 +1390,7 @@ void HarbellFrame::RunJobCommand(JobCommand command)
     case JobCommand::RenameJob: RenameSelectedJob(); break;
     case JobCommand::OpenSource: OpenSelectedJobSource(); break;
     case JobCommand::RushActivity: {
-        const Job job = SelectedValidJobOrPrompt("Please select a job to rush.");
+        const Job job = SelectedValidJobOrPrompt(wxTRANSLATE("Please select a job to rush."));
         if (job.IsValid()) {
             FlashWindow();
             jobs.RushJob(job);
@@ -1411,7 +1412,7 @@ void HarbellFrame::RunJobCommand(JobCommand command)
         break;
     }
     case JobCommand::ViewHistory: {
-        const Job job = SelectedValidJobOrPrompt("Please select a job to view it's history.");
+        const Job job = SelectedValidJobOrPrompt(wxTRANSLATE("Please select a job to view it's history."));
         if (job.IsValid())
             m_pJobWindows->ShowHistory(job);
         break;
@@ -1485,7 +1486,7 @@ void HarbellFrame::RunJobCommand(JobCommand command)
         break;
     case JobCommand::ViewProgress: Logger::Get().ShowBackupDialog(GetSelectedJob().Title); break;
     case JobCommand::Duplicate: {
-        const Job job = SelectedValidJobOrPrompt("Please select a job to duplicate.");
+        const Job job = SelectedValidJobOrPrompt(wxTRANSLATE("Please select a job to duplicate."));
         if (job.IsValid())
             jobs.DuplicateJob(job);
         break;
@@ -1583,7 +1584,7 @@ void HarbellFrame::RestoreFileForSelectedJob()
 
 void HarbellFrame::OpenSelectedJobDestination()
 {
-    const Job job = SelectedValidJobOrPrompt("Please select a job to open its destination.");
+    const Job job = SelectedValidJobOrPrompt(wxTRANSLATE("Please select a job to open its destination."));
     if (!job.IsValid())
         return;
     const wxString folder = job.GetBackupLocation().empty() ? wxString() : job.GetBackupFolder();
@@ -1598,7 +1599,7 @@ void HarbellFrame::OpenSelectedJobDestination()
 
 void HarbellFrame::OpenSelectedJobSource()
 {
-    const Job job = SelectedValidJobOrPrompt("Please select a job to open its source.");
+    const Job job = SelectedValidJobOrPrompt(wxTRANSLATE("Please select a job to open its source."));
     if (!job.IsValid())
         return;
     wxBusyCursor busy;
@@ -1616,7 +1617,7 @@ void HarbellFrame::OpenSelectedJobSource()
 
 void HarbellFrame::EditSelectedJob(bool onActivitiesPage)
 {
-    Job job = SelectedValidJobOrPrompt("Please select a job to edit.");
+    Job job = SelectedValidJobOrPrompt(wxTRANSLATE("Please select a job to edit."));
     if (!job.IsValid() || FindJobRow(m_JobList, job.Title, 0) == wxNOT_FOUND)
         return;
     JobManager& jobs = JobManager::Get();
@@ -1628,7 +1629,7 @@ void HarbellFrame::EditSelectedJob(bool onActivitiesPage)
 
 void HarbellFrame::RenameSelectedJob()
 {
-    const Job job = SelectedValidJobOrPrompt("Please select a job to rename.");
+    const Job job = SelectedValidJobOrPrompt(wxTRANSLATE("Please select a job to rename."));
     if (!job.IsValid())
         return;
     HarbTextEntryDialog dialog(this, _("Enter a new title: "), _("Edit title"), job.Title);

@@ -4,6 +4,7 @@
 #include <wx/dataview.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/translation.h>
 
 #include "interface/DialogParts.h"
 #include "interface/PersistentWindows.h"
@@ -71,9 +72,10 @@ ImportExportDialog::ImportExportDialog(const std::vector<wxString>& titles, bool
     ApplyAccentBackground(m_Ok);
     ApplyAccentBackground(m_Cancel);
     Refresh();
-    SetTitle(wxGetTranslation(import ? "Job Import" : "Job Export"));
+    SetTitle(wxGetTranslation(import ? "Job Import" : wxTRANSLATE("Job Export")));
     m_Ok->SetLabel(wxGetTranslation(import ? "Import" : "Export"));
-    m_Header->SetLabel(wxGetTranslation(import ? "Select which jobs to import:" : "Select which jobs to export:"));
+    m_Header->SetLabel(
+        wxGetTranslation(import ? "Select which jobs to import:" : wxTRANSLATE("Select which jobs to export:")));
     for (const wxString& title : m_Titles) {
         wxVector<wxVariant> row;
         row.push_back(wxVariant(true));

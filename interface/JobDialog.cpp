@@ -18,6 +18,7 @@
 #include <wx/spinctrl.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 
 #include "core/jobs/JobManager.h"
 #include "interface/DialogParts.h"
@@ -382,8 +383,9 @@ void JobDialog::OnConnectedDevices(wxCommandEvent&)
 
 void JobDialog::AddAction(bool post)
 {
-    BackupActionDialog dialog(this, wxGetTranslation(post ? "Add post backup action:" : "Add pre backup action:"),
-                              &m_Model.GetJob(), post ? 1 : 0, BackupAction());
+    BackupActionDialog dialog(
+        this, wxGetTranslation(post ? wxTRANSLATE("Add post backup action:") : wxTRANSLATE("Add pre backup action:")),
+        &m_Model.GetJob(), post ? 1 : 0, BackupAction());
     if (dialog.ShowModal() == wxID_CANCEL)
         return;
     const auto prompt = m_Model.AddAction(post, dialog.GetAction());
@@ -400,8 +402,9 @@ void JobDialog::EditAction(bool post)
         post ? m_Model.GetJob().PostBackupActions : m_Model.GetJob().PreBackupActions;
     if (selected == wxNOT_FOUND || static_cast<size_t>(selected) >= actions.size())
         return;
-    BackupActionDialog dialog(this, wxGetTranslation(post ? "Edit post backup action:" : "Edit pre backup action:"),
-                              &m_Model.GetJob(), post ? 1 : 0, actions[static_cast<size_t>(selected)]);
+    BackupActionDialog dialog(
+        this, wxGetTranslation(post ? wxTRANSLATE("Edit post backup action:") : wxTRANSLATE("Edit pre backup action:")),
+        &m_Model.GetJob(), post ? 1 : 0, actions[static_cast<size_t>(selected)]);
     if (dialog.ShowModal() == wxID_CANCEL)
         return;
     const auto prompt = m_Model.ReplaceAction(post, static_cast<size_t>(selected), dialog.GetAction());

@@ -20,6 +20,7 @@
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
+#include <wx/translation.h>
 
 #include <utility>
 
@@ -146,7 +147,7 @@ JobDialogBase::~JobDialogBase()
 
 void JobDialogBase::BuildBasics()
 {
-    m_panelBasics = AddPage(m_listbook, "Basics", "BasicSettings");
+    m_panelBasics = AddPage(m_listbook, wxTRANSLATE("Basics"), "BasicSettings");
     auto* page = new wxBoxSizer(wxVERTICAL);
     m_scrollWinBasics = Scrolled(m_panelBasics);
     wxWindow* w = m_scrollWinBasics;
@@ -209,7 +210,7 @@ void JobDialogBase::BuildBasics()
 
 void JobDialogBase::BuildActivities()
 {
-    m_panelActivities = AddPage(m_listbook, "Activities", "Activities");
+    m_panelActivities = AddPage(m_listbook, wxTRANSLATE("Activities"), "Activities");
     wxWindow* w = m_panelActivities;
     auto* page = new wxBoxSizer(wxVERTICAL);
     auto* heading = new wxBoxSizer(wxVERTICAL);
@@ -224,7 +225,7 @@ void JobDialogBase::BuildActivities()
                                           "ActivitiesListbook");
     m_listbookActivities->AssignImageList(new wxImageList(32, 32, true));
 
-    m_panelSchedules = AddPage(m_listbookActivities, "SCHEDULES", "ScheduledActivities");
+    m_panelSchedules = AddPage(m_listbookActivities, wxTRANSLATE("SCHEDULES"), "ScheduledActivities");
     auto* scheduleRow = new wxBoxSizer(wxHORIZONTAL);
     m_dvListCtrlSchedules = new wxDataViewListCtrl(m_panelSchedules, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                                    wxDV_SINGLE | wxDV_HORIZ_RULES | wxDV_ROW_LINES);
@@ -243,7 +244,7 @@ void JobDialogBase::BuildActivities()
     scheduleRow->Add(m_toolbarSchedules, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     m_panelSchedules->SetSizer(scheduleRow);
 
-    m_panelEvents = AddPage(m_listbookActivities, "EVENTS", "ActivitiesEvents");
+    m_panelEvents = AddPage(m_listbookActivities, wxTRANSLATE("EVENTS"), "ActivitiesEvents");
     wxWindow* e = m_panelEvents;
     auto* events = new wxBoxSizer(wxVERTICAL);
     auto check = [&](const char* text, const char* tip) {
@@ -255,24 +256,25 @@ void JobDialogBase::BuildActivities()
     m_staticTextSystemStartup = Bold(e, "System startup");
     events->Add(m_staticTextSystemStartup, 0, wxALL, 5);
     m_checkBoxRunOnSystemStartup =
-        check("Run a full backup when my computer starts up.",
-              "Enable this option to run a full backup whenever your computer starts up. The \"Start minimized at "
-              "system startup\" option must also be enabled.");
+        check(wxTRANSLATE("Run a full backup when my computer starts up."),
+              wxTRANSLATE(
+                  "Enable this option to run a full backup whenever your computer starts up. The \"Start minimized at "
+                  "system startup\" option must also be enabled."));
     events->Add(m_checkBoxRunOnSystemStartup, 0, wxALL, 5);
     m_staticTextPowerResumed = Bold(e, "Power resumed");
     events->Add(m_staticTextPowerResumed, 0, wxALL, 5);
-    m_checkBoxRunOnPowerResumed =
-        check("Run a full backup when my computer resumes from hibernation or suspension.",
-              "Enable this option to run a full backup whenever your computer resumes from suspension(sleep or "
-              "hibernation). Harbell must already be running.");
+    m_checkBoxRunOnPowerResumed = check(
+        wxTRANSLATE("Run a full backup when my computer resumes from hibernation or suspension."),
+        wxTRANSLATE("Enable this option to run a full backup whenever your computer resumes from suspension(sleep or "
+                    "hibernation). Harbell must already be running."));
     events->Add(m_checkBoxRunOnPowerResumed, 0, wxALL, 5);
     m_staticTextDeviceConnected = Bold(e, "Storage device connected");
     events->Add(m_staticTextDeviceConnected, 0, wxALL, 5);
     auto* deviceRow = new wxBoxSizer(wxHORIZONTAL);
-    m_checkBoxRunOnDeviceConnected =
-        check("Run a full backup when a storage device is connected to my computer.",
-              "Enable this option to run a full backup whenever a storage device is connected to this computer. "
-              "Harbell must already be running.");
+    m_checkBoxRunOnDeviceConnected = check(
+        wxTRANSLATE("Run a full backup when a storage device is connected to my computer."),
+        wxTRANSLATE("Enable this option to run a full backup whenever a storage device is connected to this computer. "
+                    "Harbell must already be running."));
     deviceRow->Add(m_checkBoxRunOnDeviceConnected, 0, wxALIGN_CENTER_VERTICAL, 0);
     deviceRow->AddStretchSpacer(1);
     m_buttonConfigureDevices = Button(e, "Configure devices");
@@ -287,7 +289,7 @@ void JobDialogBase::BuildActivities()
 
 void JobDialogBase::BuildActions()
 {
-    m_panelActions = AddPage(m_listbook, "Actions", "PrePostBackupAction");
+    m_panelActions = AddPage(m_listbook, wxTRANSLATE("Actions"), "PrePostBackupAction");
     auto* page = new wxBoxSizer(wxVERTICAL);
     m_scrollWinActions = Scrolled(m_panelActions);
     wxWindow* w = m_scrollWinActions;
@@ -323,12 +325,12 @@ void JobDialogBase::BuildActions()
         sizer->Add(row, 1, wxEXPAND, 5);
         boxes->Add(sizer, 1, wxALL | wxEXPAND, 5);
     };
-    box("Pre backup actions", "Performed before a backup is created.", &m_staticTextPreActions,
-        &m_staticTextPreActionsHelp, &m_listBoxPreActions, &m_buttonAddPreAction, &m_buttonEditPreAction,
-        &m_buttonDeletePreAction);
-    box("Post backup actions", "Performed after a backup is created.", &m_staticTextPostActions,
-        &m_staticTextPostActionsHelp, &m_listBoxPostActions, &m_buttonAddPostAction, &m_buttonEditPostAction,
-        &m_buttonDeletePostAction);
+    box(wxTRANSLATE("Pre backup actions"), wxTRANSLATE("Performed before a backup is created."),
+        &m_staticTextPreActions, &m_staticTextPreActionsHelp, &m_listBoxPreActions, &m_buttonAddPreAction,
+        &m_buttonEditPreAction, &m_buttonDeletePreAction);
+    box(wxTRANSLATE("Post backup actions"), wxTRANSLATE("Performed after a backup is created."),
+        &m_staticTextPostActions, &m_staticTextPostActionsHelp, &m_listBoxPostActions, &m_buttonAddPostAction,
+        &m_buttonEditPostAction, &m_buttonDeletePostAction);
     content->Add(boxes, 1, wxEXPAND, 5);
     m_scrollWinActions->SetSizer(content);
     page->Add(m_scrollWinActions, 1, wxEXPAND | wxALL, 5);
@@ -339,7 +341,7 @@ void JobDialogBase::BuildActions()
 
 void JobDialogBase::BuildFilters()
 {
-    m_panelFilters = AddPage(m_listbook, "Filters", "Excludes2");
+    m_panelFilters = AddPage(m_listbook, wxTRANSLATE("Filters"), "Excludes2");
     auto* page = new wxBoxSizer(wxVERTICAL);
     m_scrollWinFilters = Scrolled(m_panelFilters);
     wxWindow* w = m_scrollWinFilters;
@@ -375,10 +377,11 @@ void JobDialogBase::BuildFilters()
         sizer->Add(row, 0, wxEXPAND, 5);
         content->Add(sizer, 0, wxALL | wxEXPAND, 5);
     };
-    sizeBox("Exclude less than", "Exclude files less than:", &m_staticTextExcludeLessThan,
+    sizeBox(wxTRANSLATE("Exclude less than"), wxTRANSLATE("Exclude files less than:"), &m_staticTextExcludeLessThan,
             &m_staticTextExcludeLessThanLabel, &m_spinCtrlExcludeLessThan, &m_staticTextExcludeLessThanUnit);
-    sizeBox("Exclude greater than", "Exclude files greater than:", &m_staticTextExcludeGreaterThan,
-            &m_staticTextExcludeGreaterThanLabel, &m_spinCtrlExcludeGreaterThan, &m_staticTextExcludeGreaterThanUnit);
+    sizeBox(wxTRANSLATE("Exclude greater than"), wxTRANSLATE("Exclude files greater than:"),
+            &m_staticTextExcludeGreaterThan, &m_staticTextExcludeGreaterThanLabel, &m_spinCtrlExcludeGreaterThan,
+            &m_staticTextExcludeGreaterThanUnit);
 
     m_staticTextFilterRules = Bold(w, "Filter rules");
     content->Add(m_staticTextFilterRules, 0, wxALL, 5);
@@ -405,10 +408,10 @@ void JobDialogBase::BuildFilters()
         sizer->Add(*text, 1, wxALL | wxEXPAND, 5);
         content->Add(sizer, 0, wxALL | wxEXPAND, 5);
     };
-    filterBox("Include file filters", "Include only files with extension:", &m_staticTextIncludeFilters,
-              &m_staticTextIncludeFiltersLabel, &m_textCtrlIncludedFileFilter);
-    filterBox("Exclude file filters", "Exclude only files with extension:", &m_staticTextExcludeFilters,
-              &m_staticTextExcludeFiltersLabel, &m_textCtrlExcludedFileFilter);
+    filterBox(wxTRANSLATE("Include file filters"), wxTRANSLATE("Include only files with extension:"),
+              &m_staticTextIncludeFilters, &m_staticTextIncludeFiltersLabel, &m_textCtrlIncludedFileFilter);
+    filterBox(wxTRANSLATE("Exclude file filters"), wxTRANSLATE("Exclude only files with extension:"),
+              &m_staticTextExcludeFilters, &m_staticTextExcludeFiltersLabel, &m_textCtrlExcludedFileFilter);
 
     auto* listRow = new wxBoxSizer(wxHORIZONTAL);
     auto listBox = [&](const char* heading, const char* label, wxStaticText** headingText, wxStaticText** labelText,
@@ -433,12 +436,12 @@ void JobDialogBase::BuildFilters()
         sizer->Add(row, 1, wxEXPAND, 5);
         listRow->Add(sizer, 1, wxALL | wxEXPAND, 5);
     };
-    listBox("Excluded files", "Exclude only these files:", &m_staticTextExcludedFiles, &m_staticTextExcludedFilesLabel,
-            &m_listBoxExcludedFiles, &m_toolbarExcludedFiles, ID_ADD_FILE, "Add file", ID_DELETE_FILE, "Delete file",
-            ID_DELETE_ALL_FILES);
-    listBox("Excluded folders", "Exclude only these folders:", &m_staticTextExcludedFolders,
+    listBox(wxTRANSLATE("Excluded files"), wxTRANSLATE("Exclude only these files:"), &m_staticTextExcludedFiles,
+            &m_staticTextExcludedFilesLabel, &m_listBoxExcludedFiles, &m_toolbarExcludedFiles, ID_ADD_FILE,
+            wxTRANSLATE("Add file"), ID_DELETE_FILE, wxTRANSLATE("Delete file"), ID_DELETE_ALL_FILES);
+    listBox(wxTRANSLATE("Excluded folders"), wxTRANSLATE("Exclude only these folders:"), &m_staticTextExcludedFolders,
             &m_staticTextExcludedFoldersLabel, &m_listBoxExcludedFolders, &m_toolbarExcludedFolders, ID_ADD_FOLDER,
-            "Add folder", ID_DELETE_FOLDER, "Delete folder", ID_DELETE_ALL_FOLDERS);
+            wxTRANSLATE("Add folder"), ID_DELETE_FOLDER, wxTRANSLATE("Delete folder"), ID_DELETE_ALL_FOLDERS);
     content->Add(listRow, 1, wxEXPAND, 5);
     m_scrollWinFilters->SetSizer(content);
     page->Add(m_scrollWinFilters, 1, wxEXPAND | wxALL, 5);
@@ -449,7 +452,7 @@ void JobDialogBase::BuildFilters()
 
 void JobDialogBase::BuildLocations()
 {
-    m_panelLocations = AddPage(m_listbook, "Locations", "Locations");
+    m_panelLocations = AddPage(m_listbook, wxTRANSLATE("Locations"), "Locations");
     auto* page = new wxBoxSizer(wxVERTICAL);
     m_scrollWinLocations = Scrolled(m_panelLocations);
     wxWindow* w = m_scrollWinLocations;

@@ -32,7 +32,7 @@ KeyboardShortcutsDialogBase::KeyboardShortcutsDialogBase(wxWindow* parent, wxWin
                                             wxDefaultValidator);
     m_ShortcutList->SetName("ShortcutList");
     m_ShortcutList->SetFont(UiFont(11));
-    const char* titles[] = {"Name", "Shortcut", "Description"};
+    const char* titles[] = {"Name", wxTRANSLATE("Shortcut"), "Description"};
     for (int column = 0; column < 3; ++column)
         m_ShortcutList->AppendTextColumn(wxGetTranslation(titles[column]), wxDATAVIEW_CELL_INERT,
                                          kColumnWidths[column], wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);

@@ -4,6 +4,7 @@
 #include <wx/msgdlg.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
+#include <wx/translation.h>
 
 #include "core/common/Formatting.h"
 #include "interface/AppFrameBitmaps.h"
@@ -170,7 +171,7 @@ void LogListDialog::OnItemContextMenu(wxDataViewEvent& event)
         int id;
         const char* text;
         const char* picture;
-    } items[] = {{kOpenCommand, "Open", "Notifications"},
+    } items[] = {{kOpenCommand, wxTRANSLATE("Open"), "Notifications"},
                  {kDeleteCommand, "Delete", "DeleteLog"},
                  {kDeleteAllCommand, "Delete all", "DeleteAllLogs"}};
     for (const auto& item : items) {

@@ -4,6 +4,7 @@
 #include <wx/msgdlg.h>
 #include <wx/persist/toplevel.h>
 #include <wx/sizer.h>
+#include <wx/translation.h>
 
 #include "platform/Clock.h"
 #include "core/app/AnalyticsManager.h"
@@ -127,8 +128,9 @@ void NotificationsDialog::ExportTo(const wxString& path)
 {
     wxString reason;
     if (AppendNotificationsExport(path, Logger::Get().GetNotifications(), reason)) {
-        wxMessageDialog done(nullptr, "Harbell notifications export", " ", wxOK | wxCANCEL | wxICON_INFORMATION | wxCENTRE);
-        done.SetExtendedMessage("Notifications Export Completed Successfully!");
+        wxMessageDialog done(nullptr, _("Harbell notifications export"), " ",
+                             wxOK | wxCANCEL | wxICON_INFORMATION | wxCENTRE);
+        done.SetExtendedMessage(_("Notifications Export Completed Successfully!"));
         done.ShowModal();
         return;
     }

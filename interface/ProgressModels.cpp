@@ -86,7 +86,7 @@ wxString PowerActionLabel(PumpWindow::PowerAction action)
 UploadTexts UploadTickTexts(std::int64_t uploaded, std::int64_t total, std::uint32_t elapsedTicks)
 {
     UploadTexts texts;
-    texts.Bytes = wxString::Format("%s uploaded of %s", FormatSize(uploaded), FormatSize(total));
+    texts.Bytes = wxString::Format(_("%s uploaded of %s"), FormatSize(uploaded), FormatSize(total));
     texts.Remaining = "00 min 00 sec remaining";
     if (uploaded > 0 && elapsedTicks > 0) {
         const double speed = static_cast<double>(uploaded) / elapsedTicks;
@@ -94,9 +94,9 @@ UploadTexts UploadTickTexts(std::int64_t uploaded, std::int64_t total, std::uint
         const double left = std::min(static_cast<double>(total - uploaded) / speed, 1e15);
         const auto seconds = static_cast<long long>(left);
         if (seconds >= 1)
-            texts.Remaining = wxString::Format("%lld min %lld sec remaining", seconds / 60, seconds % 60);
+            texts.Remaining = wxString::Format(_("%lld min %lld sec remaining"), seconds / 60, seconds % 60);
     }
     if (uploaded > 0 && total > 0)
-        texts.Percent = wxString::Format("%.02f%% complete", static_cast<double>(uploaded) / total * 100.0);
+        texts.Percent = wxString::Format(_("%.02f%% complete"), static_cast<double>(uploaded) / total * 100.0);
     return texts;
 }

@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
+#include <wx/translation.h>
 #include <wx/webview.h>
 
 #include "core/common/DebugLog.h"
@@ -147,11 +148,11 @@ void SelectServiceLinkDialog::OnOk(wxCommandEvent&)
         const char* name;
         const char* message;
     } clouds[] = {
-        {StorageService::Dropbox, CloudProvider::Dropbox, "Dropbox", "Failed to access the Dropbox website"},
-        {StorageService::PCloud, CloudProvider::pCloud, "pCloud", "Failed to access the pCloud website"},
+        {StorageService::Dropbox, CloudProvider::Dropbox, "Dropbox", wxTRANSLATE("Failed to access the Dropbox website")},
+        {StorageService::PCloud, CloudProvider::pCloud, "pCloud", wxTRANSLATE("Failed to access the pCloud website")},
         {StorageService::GoogleDrive, CloudProvider::GoogleDrive, "Google Drive",
-         "Failed to access the Google Drive website!"},
-        {StorageService::OneDrive, CloudProvider::OneDrive, "OneDrive", "Failed to access the OneDrive website"}};
+         wxTRANSLATE("Failed to access the Google Drive website!")},
+        {StorageService::OneDrive, CloudProvider::OneDrive, "OneDrive", wxTRANSLATE("Failed to access the OneDrive website")}};
     for (int i = 0; i < 4; ++i) {
         if (!m_Choices[i]->GetValue())
             continue;
@@ -292,10 +293,10 @@ ConnectedServiceConnectorDialog::ConnectedServiceConnectorDialog(wxWindow* paren
 
 void ConnectedServiceConnectorDialog::ShowPage(CloudProvider provider, const wxString& address)
 {
-    const char* title = provider == CloudProvider::Dropbox       ? "Harbell - Dropbox Account Setup"
-                        : provider == CloudProvider::pCloud      ? "Harbell - pCloud Account Setup"
-                        : provider == CloudProvider::GoogleDrive ? "Harbell - Google Drive Account Setup"
-                                                                 : "Harbell - OneDrive Account Setup";
+    const char* title = provider == CloudProvider::Dropbox       ? wxTRANSLATE("Harbell - Dropbox Account Setup")
+                        : provider == CloudProvider::pCloud      ? wxTRANSLATE("Harbell - pCloud Account Setup")
+                        : provider == CloudProvider::GoogleDrive ? wxTRANSLATE("Harbell - Google Drive Account Setup")
+                                                                 : wxTRANSLATE("Harbell - OneDrive Account Setup");
     SetTitle(wxGetTranslation(title));
     if (m_pWebView) {
         m_pWebView->ClearHistory();

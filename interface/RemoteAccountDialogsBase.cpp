@@ -10,6 +10,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
+#include <wx/translation.h>
 
 #include "interface/AppFrameBitmaps.h"
 #include "interface/PersistentWindows.h"
@@ -51,7 +52,8 @@ wxDataViewListCtrl* AccountList(wxWindow* parent, long style)
 
 void AddAccountColumns(wxDataViewListCtrl* list)
 {
-    const std::pair<const char*, int> columns[] = {{"Service", 100}, {"Account", 200}, {"User", 250}};
+    const std::pair<const char*, int> columns[] = {
+        {wxTRANSLATE("Service"), 100}, {wxTRANSLATE("Account"), 200}, {wxTRANSLATE("User"), 250}};
     for (const auto& [title, width] : columns)
         list->AppendTextColumn(wxGetTranslation(title), wxDATAVIEW_CELL_INERT, list->FromDIP(width), wxALIGN_LEFT,
                                wxDATAVIEW_COL_RESIZABLE);
@@ -78,10 +80,10 @@ ManageCloudStorageAccountsDialogBase::ManageCloudStorageAccountsDialogBase(wxWin
         const char* label;
         const char* picture;
         const char* help;
-    } tools[] = {{ID_REFRESH, "Refresh", "RefreshServices", "Refresh services"},
-                 {ID_ADD, "Add", "AddCloudService", "Add service"},
-                 {ID_DELETE, "Delete", "DeleteBackupTest", "Delete service"},
-                 {ID_DELETE_ALL, "Delete All", "DeleteCloudServices", "Delete all services"}};
+    } tools[] = {{ID_REFRESH, wxTRANSLATE("Refresh"), "RefreshServices", wxTRANSLATE("Refresh services")},
+                 {ID_ADD, "Add", "AddCloudService", wxTRANSLATE("Add service")},
+                 {ID_DELETE, "Delete", "DeleteBackupTest", wxTRANSLATE("Delete service")},
+                 {ID_DELETE_ALL, wxTRANSLATE("Delete All"), "DeleteCloudServices", wxTRANSLATE("Delete all services")}};
     for (const auto& tool : tools)
         m_ToolBar->AddTool(tool.id, wxGetTranslation(tool.label), LoadAppFrameBitmap(tool.picture), wxNullBitmap,
                            wxITEM_NORMAL, wxGetTranslation(tool.help));
@@ -185,7 +187,7 @@ SelectServiceLinkDialogBase::SelectServiceLinkDialogBase(wxWindow* parent, const
     }
     top->Add(grid, 1, wxALL | wxEXPAND, FromDIP(5));
 
-    m_AddButton = FlatButton(this, "Add Service", "AddService");
+    m_AddButton = FlatButton(this, wxTRANSLATE("Add Service"), "AddService");
     m_CancelButton = FlatButton(this, "Cancel", "Cancel");
     top->Add(CentredButtons({m_AddButton, m_CancelButton}), 0, wxALL | wxEXPAND, FromDIP(5));
 

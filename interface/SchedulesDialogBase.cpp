@@ -15,6 +15,7 @@
 #include <wx/stattext.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 
 #include <utility>
 
@@ -175,7 +176,7 @@ SchedulesDialogBase::~SchedulesDialogBase()
 
 void SchedulesDialogBase::BuildBasics()
 {
-    m_pBasicsPage = AddPage(m_pListbook, "Basics", "BasicSchedules");
+    m_pBasicsPage = AddPage(m_pListbook, wxTRANSLATE("Basics"), "BasicSchedules");
     wxWindow* w = m_pBasicsPage;
     auto* page = new wxBoxSizer(wxVERTICAL);
     m_pTitleLabel = Bold(w, "Title");
@@ -193,7 +194,7 @@ void SchedulesDialogBase::BuildBasics()
 
 void SchedulesDialogBase::BuildWhat()
 {
-    m_pWhatPage = AddPage(m_pListbook, "What", "WhatSchedule");
+    m_pWhatPage = AddPage(m_pListbook, wxTRANSLATE("What"), "WhatSchedule");
     auto* page = new wxBoxSizer(wxVERTICAL);
     m_pWhatScroll = Scrolled(m_pWhatPage);
     wxWindow* w = m_pWhatScroll;
@@ -209,10 +210,10 @@ void SchedulesDialogBase::BuildWhat()
 
     m_pFullGroupLabel = Bold(w, "Backup everything");
     content->Add(m_pFullGroupLabel, 0, wxALL, 5);
-    m_pFullBackupCheck = Check(w, "I want to create a schedule that runs a full backup");
-    m_pMirrorBackupCheck = Check(w, "I want to create a schedule that runs a mirror backup");
-    m_pMirrorOnlyChangesCheck = Check(w, "Mirror only the changes");
-    m_pKeepMultipleVersionsCheck = Check(w, "Keep multiple versions");
+    m_pFullBackupCheck = Check(w, wxTRANSLATE("I want to create a schedule that runs a full backup"));
+    m_pMirrorBackupCheck = Check(w, wxTRANSLATE("I want to create a schedule that runs a mirror backup"));
+    m_pMirrorOnlyChangesCheck = Check(w, wxTRANSLATE("Mirror only the changes"));
+    m_pKeepMultipleVersionsCheck = Check(w, wxTRANSLATE("Keep multiple versions"));
     auto* mirrorOptions = new wxBoxSizer(wxHORIZONTAL);
     mirrorOptions->AddStretchSpacer(1);
     mirrorOptions->Add(m_pMirrorOnlyChangesCheck, 0, wxALL, 5);
@@ -224,18 +225,18 @@ void SchedulesDialogBase::BuildWhat()
     content->Add(Row({Bold(w, "Backup only the changes since the last"),
                       Label(w, "full backup", wxFONTWEIGHT_BOLD, true)}),
                  0, 0, 0);
-    m_pDifferentialBackupCheck = Check(w, "I want to create a schedule that runs a differential backup");
+    m_pDifferentialBackupCheck = Check(w, wxTRANSLATE("I want to create a schedule that runs a differential backup"));
     group({Row({m_pDifferentialBackupCheck})});
 
     content->Add(Bold(w, "Backup only the changes since the last backup"), 0, wxALL, 5);
-    m_pIncrementalBackupCheck = Check(w, "I want to create a schedule that runs an incremental backup");
+    m_pIncrementalBackupCheck = Check(w, wxTRANSLATE("I want to create a schedule that runs an incremental backup"));
     group({Row({m_pIncrementalBackupCheck})});
 
     m_pTestGroupLabel = Bold(w, "Test my backups");
     content->Add(m_pTestGroupLabel, 0, wxALL, 5);
-    m_pBackupTestCheck = Check(w, "I want to create a schedule that runs a backup test");
-    m_pTestMostRecentCheck = Check(w, "Only the most recent backup");
-    m_pTestAllCheck = Check(w, "All my backups");
+    m_pBackupTestCheck = Check(w, wxTRANSLATE("I want to create a schedule that runs a backup test"));
+    m_pTestMostRecentCheck = Check(w, wxTRANSLATE("Only the most recent backup"));
+    m_pTestAllCheck = Check(w, wxTRANSLATE("All my backups"));
     group({Row({m_pBackupTestCheck}), Row({Bold(w, "I want this schedule to test:")}),
            Row({m_pTestMostRecentCheck, m_pTestAllCheck})});
 
@@ -247,7 +248,7 @@ void SchedulesDialogBase::BuildWhat()
 
 void SchedulesDialogBase::BuildWhen()
 {
-    m_pWhenPage = AddPage(m_pListbook, "When", "SchedulesWhen");
+    m_pWhenPage = AddPage(m_pListbook, wxTRANSLATE("When"), "SchedulesWhen");
     auto* page = new wxBoxSizer(wxVERTICAL);
     m_pWhenScroll = Scrolled(m_pWhenPage);
     wxWindow* w = m_pWhenScroll;
@@ -264,10 +265,10 @@ void SchedulesDialogBase::BuildWhen()
         cell->Add(link, 1, wxALL | wxEXPAND, 5);
         kinds->Add(cell, 1, wxEXPAND, 0);
     };
-    kind(m_pOneTimeCheck, m_pOneTimeLink, "One time", "Run this schedule only once");
-    kind(m_pDailyCheck, m_pDailyLink, "Daily", "Run this schedule every day");
-    kind(m_pWeeklyCheck, m_pWeeklyLink, "Weekly", "Run this schedule weekly");
-    kind(m_pMonthlyCheck, m_pMonthlyLink, "Monthly", "Run this schedule on these days");
+    kind(m_pOneTimeCheck, m_pOneTimeLink, wxTRANSLATE("One time"), wxTRANSLATE("Run this schedule only once"));
+    kind(m_pDailyCheck, m_pDailyLink, wxTRANSLATE("Daily"), wxTRANSLATE("Run this schedule every day"));
+    kind(m_pWeeklyCheck, m_pWeeklyLink, wxTRANSLATE("Weekly"), wxTRANSLATE("Run this schedule weekly"));
+    kind(m_pMonthlyCheck, m_pMonthlyLink, wxTRANSLATE("Monthly"), wxTRANSLATE("Run this schedule on these days"));
     content->Add(kinds, 0, wxALL | wxEXPAND, 5);
     auto separator = [&] { content->Add(new wxStaticLine(w), 0, wxALL | wxEXPAND, 5); };
 
@@ -289,8 +290,8 @@ void SchedulesDialogBase::BuildWhen()
                          const char* unit) {
         label = Bold(w, title);
         content->Add(label, 0, wxALL, 5);
-        once = Check(w, "Run once");
-        repeat = Check(w, "Repeat");
+        once = Check(w, wxTRANSLATE("Run once"));
+        repeat = Check(w, wxTRANSLATE("Repeat"));
         content->Add(Row({once, repeat}), 0, 0, 0);
         date = DatePicker(w);
         content->Add(Row({Bold(w, "Start on:"), date}), 0, 0, 0);
@@ -308,20 +309,21 @@ void SchedulesDialogBase::BuildWhen()
         count = NumberText(w, "1", false);
         content->Add(Row({Bold(w, "Repeat every:"), count, Label(w, unit)}), 0, 0, 0);
     };
-    repeating(m_pDailyLabel, "Daily:", m_pDailyRunOnceCheck, m_pDailyRepeatCheck, m_pDailyDate, m_pDailyHourText,
-              m_pDailyHourSpin, m_pDailyMinuteText, m_pDailyMinuteSpin, m_pDailyIntervalHourText,
-              m_pDailyIntervalHourSpin, m_pDailyIntervalMinuteText, m_pDailyIntervalMinuteSpin,
-              m_pDailyRepeatDaysText, "days");
+    repeating(m_pDailyLabel, wxTRANSLATE("Daily:"), m_pDailyRunOnceCheck, m_pDailyRepeatCheck, m_pDailyDate,
+              m_pDailyHourText, m_pDailyHourSpin, m_pDailyMinuteText, m_pDailyMinuteSpin, m_pDailyIntervalHourText,
+              m_pDailyIntervalHourSpin, m_pDailyIntervalMinuteText, m_pDailyIntervalMinuteSpin, m_pDailyRepeatDaysText,
+              wxTRANSLATE("days"));
     separator();
-    repeating(m_pWeeklyLabel, "Weekly:", m_pWeeklyRunOnceCheck, m_pWeeklyRepeatCheck, m_pWeeklyDate,
-              m_pWeeklyHourText, m_pWeeklyHourSpin, m_pWeeklyMinuteText, m_pWeeklyMinuteSpin,
-              m_pWeeklyIntervalHourText, m_pWeeklyIntervalHourSpin, m_pWeeklyIntervalMinuteText,
-              m_pWeeklyIntervalMinuteSpin, m_pWeeklyRepeatWeeksText, "weeks on:");
+    repeating(m_pWeeklyLabel, wxTRANSLATE("Weekly:"), m_pWeeklyRunOnceCheck, m_pWeeklyRepeatCheck, m_pWeeklyDate,
+              m_pWeeklyHourText, m_pWeeklyHourSpin, m_pWeeklyMinuteText, m_pWeeklyMinuteSpin, m_pWeeklyIntervalHourText,
+              m_pWeeklyIntervalHourSpin, m_pWeeklyIntervalMinuteText, m_pWeeklyIntervalMinuteSpin,
+              m_pWeeklyRepeatWeeksText, wxTRANSLATE("weeks on:"));
     auto* days = new wxBoxSizer(wxHORIZONTAL);
     days->AddStretchSpacer(1);
     wxCheckBox** dayBoxes[] = {&m_pMondayCheck, &m_pTuesdayCheck, &m_pWednesdayCheck, &m_pThursdayCheck,
                                &m_pFridayCheck, &m_pSaturdayCheck, &m_pSundayCheck};
-    const char* dayNames[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    const char* dayNames[] = {wxTRANSLATE("Mon"), wxTRANSLATE("Tue"), wxTRANSLATE("Wed"), wxTRANSLATE("Thu"),
+                              wxTRANSLATE("Fri"), wxTRANSLATE("Sat"), wxTRANSLATE("Sun")};
     for (size_t day = 0; day < 7; ++day) {
         *dayBoxes[day] = Check(w, dayNames[day]);
         days->Add(*dayBoxes[day], 0, wxALL, 5);
@@ -343,8 +345,10 @@ void SchedulesDialogBase::BuildWhen()
     wxCheckBox** monthBoxes[] = {&m_pJanuaryCheck, &m_pFebruaryCheck, &m_pMarchCheck,     &m_pAprilCheck,
                                  &m_pMayCheck,     &m_pJuneCheck,     &m_pJulyCheck,      &m_pAugustCheck,
                                  &m_pSeptemberCheck, &m_pOctoberCheck, &m_pNovemberCheck, &m_pDecemberCheck};
-    const char* monthNames[] = {"January", "February", "March",     "April",   "May",      "June",
-                                "July",    "August",   "September", "October", "November", "December"};
+    const char* monthNames[] = {wxTRANSLATE("January"), wxTRANSLATE("February"), wxTRANSLATE("March"),
+                                wxTRANSLATE("April"),   wxTRANSLATE("May"),      wxTRANSLATE("June"),
+                                wxTRANSLATE("July"),    wxTRANSLATE("August"),   wxTRANSLATE("September"),
+                                wxTRANSLATE("October"), wxTRANSLATE("November"), wxTRANSLATE("December")};
     for (size_t month = 0; month < 12; ++month) {
         *monthBoxes[month] = Check(w, monthNames[month]);
         months->Add(*monthBoxes[month], 0, wxALL, 5);

@@ -11,6 +11,7 @@
 #include <wx/richtooltip.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 #include <wx/utils.h>
 
 #include "core/app/AnalyticsManager.h"
@@ -160,8 +161,8 @@ void SettingsDialog::OnLanguageChanged(wxCommandEvent& event)
     ConfigManager::Get().SetLongSetting(SettingKey::UILanguage, LanguageCodeOfPosition(m_Language->GetSelection()));
     if (!ConfigManager::Get().Save())
         HB_LOG_DEBUG("The settings file could not be written after the language change");
-    m_LastPrompt = "Harbell needs to be restarted for the language change to take effect.";
-    wxMessageDialog dialog(this, m_LastPrompt, "Language Settings:", wxOK | wxCENTRE);
+    m_LastPrompt = _("Harbell needs to be restarted for the language change to take effect.");
+    wxMessageDialog dialog(this, m_LastPrompt, _("Language Settings:"), wxOK | wxCENTRE);
     dialog.ShowModal();
 }
 

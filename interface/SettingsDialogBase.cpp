@@ -17,6 +17,7 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 
 #include "interface/AppFrameBitmaps.h"
 #include "interface/PersistentWindows.h"
@@ -56,12 +57,12 @@ wxButton* FlatButton(wxWindow* parent, const wxString& caption, const char* name
     return button;
 }
 
-// Items are shown as they stand, untranslated.
-wxChoice* Choice(wxWindow* parent, std::initializer_list<const char*> texts, const char* name)
+// Items are shown translated, or as they stand (the languages, each under its own name).
+wxChoice* Choice(wxWindow* parent, std::initializer_list<const char*> texts, const char* name, bool translated = false)
 {
     wxArrayString items;
     for (const char* text : texts)
-        items.Add(text);
+        items.Add(translated ? wxGetTranslation(text) : wxString(text));
     auto* choice = new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, items, 0,
                                 wxDefaultValidator, name);
     choice->SetFont(UiFont(11));
@@ -274,8 +275,11 @@ void SettingsDialogBase::BuildInterfacePage()
     group = Group(page, sizer, wxGetTranslation("Appearance"));
     grid = Grid(3, FromDIP(20));
     grid->AddGrowableCol(2);
-    m_ColorScheme = Choice(page, {"Light Grey", "White"}, "ColorScheme");
-    m_Accent = Choice(page, {"Blue", "Green", "Lime", "Magenta", "Orange", "Pink"}, "Accent");
+    m_ColorScheme = Choice(page, {wxTRANSLATE("Light Grey"), wxTRANSLATE("White")}, "ColorScheme", true);
+    m_Accent = Choice(page,
+                      {wxTRANSLATE("Blue"), wxTRANSLATE("Green"), wxTRANSLATE("Lime"), wxTRANSLATE("Magenta"),
+                       wxTRANSLATE("Orange"), wxTRANSLATE("Pink")},
+                      "Accent", true);
     grid->Add(Text(page, wxGetTranslation("Color scheme:"), UiFont(11)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_ColorScheme);
     grid->AddStretchSpacer();
@@ -290,6 +294,7 @@ void SettingsDialogBase::BuildInterfacePage()
                         {"(Use default language)", "English ( United States )", "German", "Italian", "Russian",
                          "French"},
                         "Language");
+    m_Language->SetString(0, _("(Use default language)"));
     m_Language->SetSelection(0);
     grid->Add(Text(page, wxGetTranslation("UI Language:"), UiFont(11)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_Language);
@@ -318,10 +323,10 @@ void SettingsDialogBase::BuildLogsPage()
         const char* name;
         wxSpinCtrl** spin;
     } kLimits[] = {
-        {"Log history", "Log files older than a set number of days can be auto deleted.", "Delete logs older than:",
-         10000, "days", "DeleteOlder", &m_DeleteOlder},
-        {"Log size", "Log files larger than a set size can be auto deleted.", "Delete logs larger than:", 100000,
-         "MB", "DeleteLarger", &m_DeleteLarger},
+        {wxTRANSLATE("Log history"), wxTRANSLATE("Log files older than a set number of days can be auto deleted."),
+         wxTRANSLATE("Delete logs older than:"), 10000, "days", "DeleteOlder", &m_DeleteOlder},
+        {wxTRANSLATE("Log size"), wxTRANSLATE("Log files larger than a set size can be auto deleted."),
+         wxTRANSLATE("Delete logs larger than:"), 100000, "MB", "DeleteLarger", &m_DeleteLarger},
     };
     for (const auto& limit : kLimits) {
         group = Group(page, sizer, wxGetTranslation(limit.heading));

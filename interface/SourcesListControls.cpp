@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/toolbar.h>
+#include <wx/translation.h>
 
 #include "core/jobs/SourcesList.h"
 #include "interface/AppFrameBitmaps.h"
@@ -73,8 +74,8 @@ SourcesListControls::SourcesListControls(wxWindow* parent, wxSizer* sizer, wxWin
         sizer->Add(box, 1, wxEXPAND | wxALL, border);
     };
     addBox("Files", "FilesList", "FilesToolbar", FileAdd, FileDelete, FileDeleteAll, m_pFiles, m_pFileTools);
-    addBox("Folders", "FoldersList", "FoldersToolbar", FolderAdd, FolderDelete, FolderDeleteAll, m_pFolders,
-           m_pFolderTools);
+    addBox(wxTRANSLATE("Folders"), "FoldersList", "FoldersToolbar", FolderAdd, FolderDelete, FolderDeleteAll,
+           m_pFolders, m_pFolderTools);
     m_pHandler->Bind(wxEVT_TOOL, &SourcesListControls::OnTool, this, FolderDeleteAll, FileDelete);
 }
 

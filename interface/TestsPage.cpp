@@ -9,6 +9,7 @@
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 
 #include "core/common/DateRange.h"
 #include "core/common/DetachedThread.h"
@@ -44,7 +45,7 @@ wxString TestsPage::RangeText()
     const wxDateTime start = manager.GetRangeStart();
     const wxDateTime end = manager.GetRangeEnd();
     if (!start.IsValid() || !end.IsValid())
-        return "ALL TIME";
+        return _("ALL TIME");
     return FormatDate(start) + " - " + FormatDate(end);
 }
 
@@ -227,18 +228,19 @@ void TestsPage::RunMenu(wxMenu* menu, const wxPoint& at)
 
 wxMenu* TestsPage::CreateMenu(int selectedTests) const
 {
-    static const MenuEntry kOneTest[] = {{kOpen, "Open", "OpenBackupTestRecord"},
-                                         {kTestAgain, "Test again", "RerunTest"},
-                                         {kRefresh, "Refresh", "RefreshBackupTests"},
+    static const MenuEntry kOneTest[] = {{kOpen, wxTRANSLATE("Open"), "OpenBackupTestRecord"},
+                                         {kTestAgain, wxTRANSLATE("Test again"), "RerunTest"},
+                                         {kRefresh, wxTRANSLATE("Refresh"), "RefreshBackupTests"},
                                          {kDelete, "Delete", "DeleteTest"},
                                          {kDeleteAll, "Delete all", "DeleteAllTests"}};
-    static const MenuEntry kNoTest[] = {{kRefresh, "Refresh", "RefreshBackupTests"},
+    static const MenuEntry kNoTest[] = {{kRefresh, wxTRANSLATE("Refresh"), "RefreshBackupTests"},
                                         {kDeleteAll, "Delete all", "DeleteAllTests"}};
-    static const MenuEntry kSeveral[] = {{kTestSelectedAgain, "Test again", "Rerun"},
-                                         {kDeleteSelected, "Delete selected tests", "DeleteSelectedTests"}};
-    static const MenuEntry kJobPane[] = {{kViewDetails, "View details", nullptr},
-                                         {kViewBackups, "View backups", "CreateBackup"},
-                                         {kViewReports, "View reports", "Reports"}};
+    static const MenuEntry kSeveral[] = {
+        {kTestSelectedAgain, wxTRANSLATE("Test again"), "Rerun"},
+        {kDeleteSelected, wxTRANSLATE("Delete selected tests"), "DeleteSelectedTests"}};
+    static const MenuEntry kJobPane[] = {{kViewDetails, wxTRANSLATE("View details"), nullptr},
+                                         {kViewBackups, wxTRANSLATE("View backups"), "CreateBackup"},
+                                         {kViewReports, wxTRANSLATE("View reports"), "Reports"}};
     const MenuEntry* first = kJobPane;
     const MenuEntry* last = std::end(kJobPane);
     if (selectedTests == 0) {
@@ -341,7 +343,7 @@ void TestsPage::OpenTestRecord()
 {
     const int row = SelectedTestRow();
     if (row == wxNOT_FOUND) {
-        PromptNoSelection("Please select a job to view a backup test record.");
+        PromptNoSelection(wxTRANSLATE("Please select a job to view a backup test record."));
         return;
     }
     Launcher::Get().Open(CellText(m_Frame.m_TestList, row, kReportColumn).utf8_string());
@@ -351,7 +353,7 @@ void TestsPage::RerunTest()
 {
     const int row = SelectedTestRow();
     if (row == wxNOT_FOUND) {
-        PromptNoSelection("Please select a job to re-run a backup test.");
+        PromptNoSelection(wxTRANSLATE("Please select a job to re-run a backup test."));
         return;
     }
     const wxString title = GetSelectedJobTitle();
@@ -385,10 +387,10 @@ void TestsPage::Refresh()
 void TestsPage::DeleteTestRecord()
 {
     if (SelectedTestRow() == wxNOT_FOUND) {
-        PromptNoSelection("Please select a job to delete a backup test record.");
+        PromptNoSelection(wxTRANSLATE("Please select a job to delete a backup test record."));
         return;
     }
-    if (!Confirm("Permanently delete test record?"))
+    if (!Confirm(wxTRANSLATE("Permanently delete test record?")))
         return;
     const wxString title = GetSelectedJobTitle();
     const int row = SelectedTestRow();
@@ -402,7 +404,7 @@ void TestsPage::DeleteTestRecord()
 
 void TestsPage::DeleteSelectedTestRecords()
 {
-    if (SelectedTestRows().empty() || !Confirm("Delete selected test record(s)?"))
+    if (SelectedTestRows().empty() || !Confirm(wxTRANSLATE("Delete selected test record(s)?")))
         return;
     const wxString title = GetSelectedJobTitle();
     if (title.empty())
@@ -421,10 +423,10 @@ void TestsPage::DeleteAllTestRecords()
 {
     const wxString title = GetSelectedJobTitle();
     if (title.empty()) {
-        PromptNoSelection("Please select a job to delete a backup test record.");
+        PromptNoSelection(wxTRANSLATE("Please select a job to delete a backup test record."));
         return;
     }
-    if (!Confirm("Delete all test records?"))
+    if (!Confirm(wxTRANSLATE("Delete all test records?")))
         return;
     m_Frame.m_TestList->DeleteAllItems();
     TestManager::Get().DeleteAllTestRecords(JobManager::Get().GetJob(title));

@@ -6,6 +6,7 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 
 #include "core/app/UpdateDownload.h"
 #include "core/common/DebugLog.h"
@@ -191,7 +192,7 @@ void UpdatesDialog::OnDownloadDone(bool ok, const std::string& path, const wxStr
     m_Path = path;
     m_Gauge->SetValue(m_Gauge->GetRange());
     m_Download->Hide();
-    m_Install->SetLabel("Install Update");
+    m_Install->SetLabel(_("Install Update"));
     m_Install->SetMinSize(m_Install->GetBestSize() + FromDIP(wxSize(16, 8)));
     Layout();
 }

@@ -37,6 +37,7 @@ BackupUploadProgressDialogBase::BackupUploadProgressDialogBase(wxWindow* parent,
     row()->Add(m_HeadingText, 0, wxALL, 5);
 
     wxBoxSizer* percent = row();
+    // xgettext:no-c-format (a sample text, not a format)
     m_PercentText = text(wxGetTranslation("100% complete"));
     percent->Add(m_PercentText, 0, wxALL, 5);
     percent->AddStretchSpacer();
@@ -129,13 +130,13 @@ void BackupUploadProgressDialog::SetCompleted(const wxString& statusText, bool s
     m_Gauge->SetRange(100);
     if (success) {
         m_Gauge->SetValue(100);
-        m_PercentText->SetLabelText("100% complete");
+        m_PercentText->SetLabelText(wxGetTranslation("100% complete"));
         m_UploadedBytes = m_TotalBytes;
     }
     m_HeadingText->SetLabelText(statusText);
-    m_RemainingText->SetLabelText("00 min 00 sec remaining");
+    m_RemainingText->SetLabelText(wxGetTranslation("00 min 00 sec remaining"));
     m_BytesText->SetLabelText(
-        wxString::Format("%s uploaded of %s", FormatSize(m_UploadedBytes), FormatSize(m_TotalBytes)));
+        wxString::Format(_("%s uploaded of %s"), FormatSize(m_UploadedBytes), FormatSize(m_TotalBytes)));
     m_CancelButton->SetLabel(wxGetTranslation("Close"));
     m_ElapsedTicks = 0;
     m_UpdateTimer.Stop();

@@ -3,7 +3,8 @@
 # real full, differential, incremental and mirror backups, tests and a failed run, all
 # made through the engine driver build/bench/harbell-bench), starts Harbell on it under
 # Xvfb with a tray host, and saves a PNG of the main window on every page into
-# build/screenshots/ (or $HARBELL_SCREENSHOT_DIR).
+# build/screenshots/ (or $HARBELL_SCREENSHOT_DIR). HARBELL_SCREENSHOT_LANGUAGE=88 (German; 79
+# French, 109 Italian, 159 Russian) takes them in that interface language.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${HARBELL_BUILD_DIR:-$root/build}"

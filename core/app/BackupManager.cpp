@@ -223,11 +223,11 @@ std::vector<JobMenuItem> BackupManager::BackupMenu(const BackupEntry& entry)
 {
     std::vector<JobMenuItem> items{MenuItem(7034, "Edit notes")};
     if (entry.Type != kMirror) {
-        JobMenuItem upload = MenuItem(0, "Upload to:", "NotificationCloudUpload");
+        JobMenuItem upload = MenuItem(0, wxTRANSLATE("Upload to:"), "NotificationCloudUpload");
         upload.Children = {MenuItem(7036, "Dropbox"), MenuItem(7037, "pCloud"), MenuItem(7038, "Google Drive"),
                            MenuItem(7039, "Microsoft OneDrive"), MenuItem(7040, "FTP/FTPS")};
         items.push_back(upload);
-        JobMenuItem history = MenuItem(7041, "Upload history:");
+        JobMenuItem history = MenuItem(7041, wxTRANSLATE("Upload history:"));
         const std::pair<const char*, bool> done[] = {{"Dropbox", entry.UploadedToDropbox},
                                                      {"pCloud", entry.UploadedToPCloud},
                                                      {"Google Drive", entry.UploadedToGoogleDrive},
@@ -248,18 +248,19 @@ std::vector<JobMenuItem> BackupManager::BackupMenu(const BackupEntry& entry)
 
 std::vector<JobMenuItem> BackupManager::BackupListMenu()
 {
-    return {MenuItem(7046, "Refresh", "Refresh"), MenuItem(7050, "Import backups", "Import"),
+    return {MenuItem(7046, "Refresh", "Refresh"), MenuItem(7050, wxTRANSLATE("Import backups"), "Import"),
             MenuItem(7049, "Delete all backups", "RibbonDeleteAllBackups2")};
 }
 
 std::vector<JobMenuItem> BackupManager::MultipleSelectionMenu()
 {
-    return {MenuItem(7044, "Test selected backups", "TestBackup"), MenuItem(7048, "Delete selected backups", "Delete")};
+    return {MenuItem(7044, wxTRANSLATE("Test selected backups"), "TestBackup"),
+            MenuItem(7048, wxTRANSLATE("Delete selected backups"), "Delete")};
 }
 
 std::vector<JobMenuItem> BackupManager::JobViewMenu()
 {
-    return {MenuItem(7051, "View details"), MenuItem(7052, "View tests"), MenuItem(7053, "View reports")};
+    return {MenuItem(7051, "View details"), MenuItem(7052, wxTRANSLATE("View tests")), MenuItem(7053, "View reports")};
 }
 
 // ---- Notes

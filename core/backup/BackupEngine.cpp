@@ -56,16 +56,16 @@ EntryTexts TextsOf(ActivityType type)
     switch (type) {
     case ActivityType::Differential:
         return {"Creating Differential Backup of Size: %s. Job Type: %s",
-                "Differential backup canceled: Could not access a job source."};
+                wxTRANSLATE("Differential backup canceled: Could not access a job source.")};
     case ActivityType::Incremental:
         return {"Creating Incremental Backup of Size: %s. Job Type: %s",
-                "Incremental backup canceled: Could not access a job source."};
+                wxTRANSLATE("Incremental backup canceled: Could not access a job source.")};
     case ActivityType::Mirror:
         return {"Creating Mirror Backup of Size: %s. JobType: %s",
-                "Mirror backup canceled: Could not access a job source."};
+                wxTRANSLATE("Mirror backup canceled: Could not access a job source.")};
     default:
         return {"Creating Full Backup of Size: %s. Job Type: %s",
-                "Full backup canceled: Could not access a job source."};
+                wxTRANSLATE("Full backup canceled: Could not access a job source.")};
     }
 }
 
@@ -415,7 +415,7 @@ void BackupEngine::FinishBackup(Job& job, OperationStatus status, int warnings)
         // No operation was left to end: the run was canceled while its worker went on.
         if (summary.empty())
             summary = wxGetTranslation(status == OperationStatus::Successful ? "The backup completed."
-                                       : status == OperationStatus::Failed   ? "The backup failed."
+                                       : status == OperationStatus::Failed   ? wxTRANSLATE("The backup failed.")
                                                                              : "The backup was canceled.");
         t_RunResult->Record([&](BackupOutcome& outcome) {
             outcome.status = status;

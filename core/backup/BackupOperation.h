@@ -4,6 +4,7 @@
 #include <functional>
 
 #include <wx/string.h>
+#include <wx/translation.h>
 
 #include "core/foundation/Notification.h"
 #include "core/jobs/Operation.h"
@@ -55,7 +56,7 @@ public:
     static void StartLogThread(std::function<void()> task);
     static void WaitForLogThreads();
 
-    static constexpr const char* kCompletedWithWarnings = "Completed with Warnings";
+    static constexpr const char* kCompletedWithWarnings = wxTRANSLATE("Completed with Warnings");
 
 private:
     void StartSaveLogsThread(const wxString& taskLogPath, const wxString& summary);

@@ -249,8 +249,8 @@ bool ComparisonEngine::ListTrees()
 
 void ComparisonEngine::ParentDamaged(const wxString& message)
 {
-    Fail(wxString::Format(ChangeText("Error: The last full backup \"%s\" could not be unpacked. %s",
-                                     "Error: The last backup \"%s\" could not be unpacked. %s"),
+    Fail(wxString::Format(ChangeText(wxTRANSLATE("Error: The last full backup \"%s\" could not be unpacked. %s"),
+                                     wxTRANSLATE("Error: The last backup \"%s\" could not be unpacked. %s")),
                           m_ShownParent, message));
 }
 
@@ -904,8 +904,8 @@ bool ComparisonEngine::MarkFileAdded(CurrentFile& current, bool modified)
             ModifiedLine(current.relative);
         } else {
             ++m_Counts.addedFiles;
-            Line(wxString::Format(ChangeText("File added since the last full backup: \"%s\"",
-                                             "File added since the last backup: \"%s\""),
+            Line(wxString::Format(ChangeText(wxTRANSLATE("File added since the last full backup: \"%s\""),
+                                             wxTRANSLATE("File added since the last backup: \"%s\"")),
                                   current.relative));
         }
         return true;
@@ -984,8 +984,8 @@ void ComparisonEngine::MarkFileDeleted(const wxString& relative)
 {
     m_DeletedFiles.push_back(relative);
     ++m_Counts.deletedFiles;
-    Line(wxString::Format(ChangeText("File deleted since the last full backup: \"%s\"",
-                                     "File deleted since the last backup: \"%s\""),
+    Line(wxString::Format(ChangeText(wxTRANSLATE("File deleted since the last full backup: \"%s\""),
+                                     wxTRANSLATE("File deleted since the last backup: \"%s\"")),
                           relative));
 }
 
@@ -993,8 +993,8 @@ void ComparisonEngine::MarkFolderAdded(const wxString& relative)
 {
     m_AddedFolders.push_back(relative);
     ++m_Counts.addedFolders;
-    Line(wxString::Format(ChangeText("Folder added since the last full backup: \"%s\"",
-                                     "Folder added since the last backup: \"%s\""),
+    Line(wxString::Format(ChangeText(wxTRANSLATE("Folder added since the last full backup: \"%s\""),
+                                     wxTRANSLATE("Folder added since the last backup: \"%s\"")),
                           relative));
 }
 
@@ -1002,8 +1002,8 @@ void ComparisonEngine::MarkFolderDeleted(const wxString& relative)
 {
     m_DeletedFolders.push_back(relative);
     ++m_Counts.deletedFolders;
-    Line(wxString::Format(ChangeText("Folder deleted since the last full backup: \"%s\"",
-                                     "Folder deleted since the last backup: \"%s\""),
+    Line(wxString::Format(ChangeText(wxTRANSLATE("Folder deleted since the last full backup: \"%s\""),
+                                     wxTRANSLATE("Folder deleted since the last backup: \"%s\"")),
                           relative));
 }
 
@@ -1016,8 +1016,8 @@ void ComparisonEngine::MarkFileToBePatched(const wxString& relative)
 
 void ComparisonEngine::ModifiedLine(const wxString& relative) const
 {
-    Line(wxString::Format(ChangeText("File modified since the last full backup: \"%s\"",
-                                     "File modified since the last backup: \"%s\""),
+    Line(wxString::Format(ChangeText(wxTRANSLATE("File modified since the last full backup: \"%s\""),
+                                     wxTRANSLATE("File modified since the last backup: \"%s\"")),
                           relative));
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include <wx/string.h>
+#include <wx/translation.h>
 
 // Program-wide constants. Texts are compile-time character arrays, so they are ready
 // before any static object is built and safe to read from any thread.
@@ -60,12 +61,15 @@ inline constexpr char SupportMailAddress[] = HARBELL_SUPPORT_MAIL_ADDRESS;
 inline constexpr char AnalyticsPropertyId[] = HARBELL_ANALYTICS_PROPERTY_ID;
 
 // Update-check failures.
-inline constexpr char UpdateConnectFailedText[] = "Failed to connect to the updates URL. Check your internet connection.";
-inline constexpr char UpdateRetrieveFailedText[] = "Failed to retrieve update. Check your internet connection.";
-inline constexpr char UpdateDownloadFailedText[] = "Failed to download update. Check your internet connection.";
+inline constexpr char UpdateConnectFailedText[] =
+    wxTRANSLATE("Failed to connect to the updates URL. Check your internet connection.");
+inline constexpr char UpdateRetrieveFailedText[] =
+    wxTRANSLATE("Failed to retrieve update. Check your internet connection.");
+inline constexpr char UpdateDownloadFailedText[] =
+    wxTRANSLATE("Failed to download update. Check your internet connection.");
 // What the update check and the newsletter sign-up say in a copy built without their servers.
-inline constexpr char NoUpdateServerText[] = "No update server is set for this copy of Harbell.";
-inline constexpr char NoNewsletterAddressText[] = "No newsletter address is set for this copy of Harbell.";
+inline constexpr char NoUpdateServerText[] = wxTRANSLATE("No update server is set for this copy of Harbell.");
+inline constexpr char NoNewsletterAddressText[] = wxTRANSLATE("No newsletter address is set for this copy of Harbell.");
 
 // Cloud providers' OAuth 2 clients. The client id and secret never live in the sources
 // or the binary: they are read from the environment (HARBELL_<PROVIDER>_CLIENT_ID /

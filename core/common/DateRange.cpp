@@ -1,5 +1,6 @@
 #include "core/common/DateRange.h"
 
+#include <wx/translation.h>
 
 #include "core/common/Formatting.h"
 
@@ -70,7 +71,7 @@ bool DateRange::Contains(const wxDateTime& moment) const
 wxString DateRange::Describe() const
 {
     if (IsAllTime())
-        return "ALL TIME";
+        return _("ALL TIME");
     return FormatDate(m_first) + " - " + FormatDate(m_last);
 }
 

@@ -76,23 +76,25 @@ HintDecision DecideListHint(HintList list, const HintState& state)
     case HintList::JobList:
         return JobListHint(state);
     case HintList::BackupList:
-        return ItemListHint(state, "To view backups, select a job from the list", "Available backups appear here");
+        return ItemListHint(state, wxTRANSLATE("To view backups, select a job from the list"),
+                            wxTRANSLATE("Available backups appear here"));
     case HintList::TestList:
-        return ItemListHint(state, "To view tests, select a job from the list", "Available tests appear here");
+        return ItemListHint(state, wxTRANSLATE("To view tests, select a job from the list"),
+                            wxTRANSLATE("Available tests appear here"));
     case HintList::BackupJobPane:
     case HintList::TestJobPane:
     case HintList::ReportsJobList:
-        return EmptyListHint(state, "No jobs available");
+        return EmptyListHint(state, wxTRANSLATE("No jobs available"));
     case HintList::ReportView:
         return ReportViewHint(state);
     case HintList::DashboardUpcomingBackups:
-        return EmptyListHint(state, "No Upcoming Backups");
+        return EmptyListHint(state, wxTRANSLATE("No Upcoming Backups"));
     case HintList::DashboardUpcomingTests:
-        return EmptyListHint(state, "No Upcoming Tests");
+        return EmptyListHint(state, wxTRANSLATE("No Upcoming Tests"));
     case HintList::DashboardBackupHistory:
-        return EmptyListHint(state, "No Recent Backups");
+        return EmptyListHint(state, wxTRANSLATE("No Recent Backups"));
     case HintList::DashboardNotifications:
-        return EmptyListHint(state, "No Notifications");
+        return EmptyListHint(state, wxTRANSLATE("No Notifications"));
     }
     return HintDecision::Remove();
 }

@@ -20,24 +20,25 @@ const std::vector<JobCommandInfo> kCommands = {
     {10049, C::RushActivity, "OnRibbonRushActivity", "Ribbon Rush Activity", R::None, nullptr},
     {10048, C::OpenDestination, "OnRibbonGoToDestination", "Ribbon Go to destination", R::None, nullptr},
     {10047, C::ViewBackups, "OnRibbonViewBackups", "Ribbon View Backups", R::Usable,
-     "Please select a job to view it's backups."},
-    {10056, C::ViewTests, "OnRibbonViewTests", "Ribbon View Tests", R::Usable, "Please select a job to view it's tests."},
+     wxTRANSLATE("Please select a job to view it's backups.")},
+    {10056, C::ViewTests, "OnRibbonViewTests", "Ribbon View Tests", R::Usable,
+     wxTRANSLATE("Please select a job to view it's tests.")},
     {10043, C::ViewReports, "OnRibbonViewReports", "Ribbon View Reports", R::Usable,
-     "Please select a job to view it's reports."},
+     wxTRANSLATE("Please select a job to view it's reports.")},
     {10042, C::ViewHistory, "OnRibbonViewHistory", "Ribbon View History", R::None, nullptr},
     {10041, C::ViewNotifications, "OnRibbonNotifications", "Ribbon Notifications", R::None, nullptr},
     {10039, C::ViewProperties, "OnRibbonJobProperties", nullptr, R::Usable,
-     "Please select a job to view it's properties."},
+     wxTRANSLATE("Please select a job to view it's properties.")},
     {10035, C::FullBackup, "OnRibbonCreateBackup", "Ribbon Create Backup", R::Row,
-     "Please select a job to create a backup."},
+     wxTRANSLATE("Please select a job to create a backup.")},
     {10032, C::MirrorBackup, "OnRibbonCreateMirrorBackup", "Ribbon Create Mirror Backup", R::Row,
-     "Please select a job to create a mirror backup."},
+     wxTRANSLATE("Please select a job to create a mirror backup.")},
     {10031, C::SmartBackup, "OnRibbonCreateSmartBackup", "Ribbon Create Smart Backup", R::Row,
-     "Please select a job to create a smart backup."},
+     wxTRANSLATE("Please select a job to create a smart backup.")},
     {10023, C::RestoreFile, "OnRibbonRestoreFile", "Ribbon Restore File", R::RowAndUsable,
-     "Please select a job to restore a file."},
+     wxTRANSLATE("Please select a job to restore a file.")},
     {10022, C::RestoreMostRecent, "OnRibbonRestoreMostRecent", "Ribbon Restore Most Recent", R::RowAndUsable,
-     "Please select a job to restore its most recent backup."},
+     wxTRANSLATE("Please select a job to restore its most recent backup.")},
     {10045, C::SilentMode, "OnRibbonToggleSilentMode", "Ribbon Toggle Silent Mode: %s", R::None, nullptr},
     {10019, C::Options, "OnRibbonOpenSettings", "Ribbon Open Settings", R::None, nullptr},
     {10017, C::MinimizeToTray, "OnRibbonMinimizeToTray", "Ribbon Minimize to tray", R::None, nullptr},
@@ -70,7 +71,7 @@ const std::vector<JobCommandInfo> kCommands = {
     {7030, C::OpenDestination, "OnJobMenuOpenDestination", nullptr, R::None, nullptr},
     {7031, C::OpenSource, "OnJobMenuOpenSource", nullptr, R::None, nullptr},
     {7032, C::ViewProperties, "OnJobMenuViewProperties", nullptr, R::Usable,
-     "Please select a job to view it's properties."},
+     wxTRANSLATE("Please select a job to view it's properties.")},
     {7006, C::AddJob, "OnJobMenuAddJob", "Job Manager Add Job", R::None, nullptr},
     {7007, C::ImportJobs, "OnJobMenuImportJobs", nullptr, R::None, nullptr},
     {7008, C::ExportJobs, "OnJobMenuExportJobs", nullptr, R::None, nullptr},
@@ -97,11 +98,11 @@ JobMenuItem Submenu(const char* label, const char* bitmap, std::vector<JobMenuIt
 }
 
 const std::vector<JobCategoryRow> kCategories = {
-    {JobCategory::AllJobs, "   All Jobs", "AllJobs"},
-    {JobCategory::Running, "   Running", "RunningJobs"},
-    {JobCategory::Scheduled, "   Scheduled", "Schedules"},
-    {JobCategory::EventBased, "   Event Based", "EventLinked"},
-    {JobCategory::Manual, "   Manual", "Disabled"},
+    {JobCategory::AllJobs, wxTRANSLATE("   All Jobs"), "AllJobs"},
+    {JobCategory::Running, wxTRANSLATE("   Running"), "RunningJobs"},
+    {JobCategory::Scheduled, wxTRANSLATE("   Scheduled"), "Schedules"},
+    {JobCategory::EventBased, wxTRANSLATE("   Event Based"), "EventLinked"},
+    {JobCategory::Manual, wxTRANSLATE("   Manual"), "Disabled"},
 };
 
 }  // namespace
@@ -164,23 +165,24 @@ std::vector<JobMenuItem> JobContextMenu(const Job& job, bool backupRunning)
 {
     std::vector<JobMenuItem> menu = {
         Item(7011, "View backups", "CreateBackup"),
-        Item(7012, "View tests", "TestBackup"),
+        Item(7012, wxTRANSLATE("View tests"), "TestBackup"),
         Item(7013, "View reports", "Reports"),
         JobMenuItem{},
-        Submenu("Create", "CreateBackup",
-                {Item(7014, "Full backup", "CreateBackup"), Item(7015, "Smart backup", "CreateSmartBackup"),
-                 Item(7016, "Mirror backup", "CreateMirrorBackup")}),
-        Submenu("Restore", "RestoreBackup", {Item(7017, "Most recent"), Item(7018, "File")}),
+        Submenu(wxTRANSLATE("Create"), "CreateBackup",
+                {Item(7014, wxTRANSLATE("Full backup"), "CreateBackup"),
+                 Item(7015, wxTRANSLATE("Smart backup"), "CreateSmartBackup"),
+                 Item(7016, wxTRANSLATE("Mirror backup"), "CreateMirrorBackup")}),
+        Submenu("Restore", "RestoreBackup", {Item(7017, wxTRANSLATE("Most recent")), Item(7018, "File")}),
         Item(7019, "View History", "Notifications"),
     };
     if (job.IsManual())
-        menu.push_back(Item(7020, "Schedule", "Scheduled"));
+        menu.push_back(Item(7020, wxTRANSLATE("Schedule"), "Scheduled"));
     else
-        menu.push_back(Item(7021, "Make Manual", "Manual"));
+        menu.push_back(Item(7021, wxTRANSLATE("Make Manual"), "Manual"));
     if (backupRunning)
-        menu.push_back(Item(7023, "View progress", "Running"));
-    for (JobMenuItem item : {Item(7024, "Edit"), Item(7025, "Duplicate"), Item(7026, "Rename"), Item(7027, "Delete"),
-                             Item(7029, "Rush activity")})
+        menu.push_back(Item(7023, wxTRANSLATE("View progress"), "Running"));
+    for (JobMenuItem item : {Item(7024, "Edit"), Item(7025, wxTRANSLATE("Duplicate")), Item(7026, "Rename"),
+                             Item(7027, "Delete"), Item(7029, "Rush activity")})
         menu.push_back(item);
     menu.push_back(
         Submenu("Locations", "Locations", {Item(7030, "Open destination"), Item(7031, "Open source")}));
@@ -191,19 +193,19 @@ std::vector<JobMenuItem> JobContextMenu(const Job& job, bool backupRunning)
 std::vector<JobMenuItem> JobListContextMenu()
 {
     return {Item(7006, "Add job", "AllJobs"), Item(7007, "Import jobs", "Import"), Item(7008, "Export jobs", "Export"),
-            Item(7010, "Refresh", "Refresh"), Item(7009, "Delete all jobs", "Delete")};
+            Item(7010, "Refresh", "Refresh"), Item(7009, wxTRANSLATE("Delete all jobs"), "Delete")};
 }
 
 std::vector<JobMenuItem> SelectionContextMenu(const std::vector<Job>& selectedJobs)
 {
-    std::vector<JobMenuItem> menu = {Item(7065, "Create backups", "CreateBackup")};
+    std::vector<JobMenuItem> menu = {Item(7065, wxTRANSLATE("Create backups"), "CreateBackup")};
     bool anyScheduled = false;
     for (const Job& job : selectedJobs)
         anyScheduled = anyScheduled || (!job.Title.empty() && !job.IsManual());
     if (anyScheduled)
-        menu.push_back(Item(7022, "Make manual", "Manual"));
-    menu.push_back(Item(7064, "Rush selected jobs"));
-    menu.push_back(Item(7028, "Delete selected jobs"));
+        menu.push_back(Item(7022, wxTRANSLATE("Make manual"), "Manual"));
+    menu.push_back(Item(7064, wxTRANSLATE("Rush selected jobs")));
+    menu.push_back(Item(7028, wxTRANSLATE("Delete selected jobs")));
     return menu;
 }
 

@@ -20,7 +20,7 @@ EditorPrompt Prompt(EditorPage page, EditorTarget target, const wxString& tipTit
 EditorPrompt DuplicateSchedule()
 {
     return Prompt(EditorPage::Activities, EditorTarget::ScheduleList, {},
-                  "A schedule with the same timing already exists.");
+                  wxTRANSLATE("A schedule with the same timing already exists."));
 }
 
 bool ShowsActive(const Schedule& schedule)
@@ -121,7 +121,8 @@ std::optional<EditorPrompt> JobEditorModel::CheckBasics(const wxString& title, i
     if (auto prompt = CheckTitle(title, storedTitles))
         return prompt;
     if (jobType < 0 || jobType > 4)
-        return Prompt(EditorPage::Basics, EditorTarget::JobType, {}, "Please select the files you'd like to backup.");
+        return Prompt(EditorPage::Basics, EditorTarget::JobType, {},
+                      wxTRANSLATE("Please select the files you'd like to backup."));
     return std::nullopt;
 }
 
@@ -131,7 +132,8 @@ std::optional<EditorPrompt> JobEditorModel::Save(const JobEditorFields& fields,
     if (auto prompt = CheckTitle(fields.Title, storedTitles))
         return prompt;
     if (fields.JobType < 0 || fields.JobType > 4)
-        return Prompt(EditorPage::Basics, EditorTarget::JobType, {}, "Select the type of files you're backing up.");
+        return Prompt(EditorPage::Basics, EditorTarget::JobType, {},
+                      wxTRANSLATE("Select the type of files you're backing up."));
     m_Job.JobDataType = fields.JobType;
     m_Job.Title = fields.Title;
     m_Job.Description = fields.Description.empty() ? wxGetTranslation("No description") : fields.Description;
@@ -146,8 +148,8 @@ std::optional<EditorPrompt> JobEditorModel::Save(const JobEditorFields& fields,
     StoreActivities(fields);
 
     if (m_Job.BackupSources.empty())
-        return Prompt(EditorPage::Locations, EditorTarget::ManageSources, "No files added",
-                      "Click here to add files/folders to backup.");
+        return Prompt(EditorPage::Locations, EditorTarget::ManageSources, wxTRANSLATE("No files added"),
+                      wxTRANSLATE("Click here to add files/folders to backup."));
     m_Job.BackupLocation = WithSlash(fields.LocalFolder);
     // A job keeps its encryption while the password is not available.
     if (fields.EncryptionAvailable)
@@ -347,7 +349,7 @@ std::optional<EditorPrompt> JobEditorModel::AddAction(bool post, const BackupAct
     if (added)
         return std::nullopt;
     return Prompt(EditorPage::Actions, post ? EditorTarget::PostActions : EditorTarget::PreActions, {},
-                  "An action with this text already exists.");
+                  wxTRANSLATE("An action with this text already exists."));
 }
 
 std::optional<EditorPrompt> JobEditorModel::ReplaceAction(bool post, std::size_t index, const BackupAction& action)
@@ -360,7 +362,7 @@ std::optional<EditorPrompt> JobEditorModel::ReplaceAction(bool post, std::size_t
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i != index && list[i].DisplayText == action.DisplayText)
             return Prompt(EditorPage::Actions, post ? EditorTarget::PostActions : EditorTarget::PreActions, {},
-                          "An action with this text already exists.");
+                          wxTRANSLATE("An action with this text already exists."));
     }
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
     list.push_back(action);

@@ -44,22 +44,24 @@ std::vector<JobPropertyRow> JobPropertyRows(const Job& job)
 {
     const bool checking = job.SourceSize < 0;
     return {
-        {"Source Size", checking ? wxGetTranslation("Checking.") : FormatSize(job.SourceSize)},
-        {"Files in Source", checking ? wxGetTranslation("Checking.") : wxString::Format("%d", job.SourceFileCount)},
-        {"Total Schedules", Count(job.BackupSchedules.size() + job.TestSchedules.size())},
-        {"Backups Available", Count(job.Backups.size())},
-        {"Events Set", JobEventsText(job)},
-        {"Connected Devices", Count(job.StorageDevices.size())},
-        {"Pre-Backup Actions", Count(job.PreBackupActions.size())},
-        {"Post-Backup Actions", Count(job.PostBackupActions.size())},
-        {"Encrypting Backups", YesNo(job.EncryptBackups)},
-        {"Backups Size", FormatSize(static_cast<std::int64_t>(job.GetTotalBackupsSize()))},
-        {"Uploading to Dropbox", YesNo(Linked(job.Dropbox))},
-        {"Uploading to pCloud", YesNo(Linked(job.pCloud))},
-        {"Uploading to Google Drive", YesNo(Linked(job.GoogleDrive) && !job.GoogleDrive.BackupsBaseFolderId.empty())},
-        {"Uploading to OneDrive", YesNo(Linked(job.OneDrive) && !job.OneDrive.RefreshToken.empty() &&
-                                        !job.OneDrive.BackupsBaseFolderId.empty())},
-        {"Uploading to FTP", YesNo(!job.FTP.RemoteAddress.empty() && !job.FTP.RemoteUser.empty() &&
-                                   !job.FTP.RemoteFolder.empty() && job.FTP.RemotePort != 0)},
+        {wxTRANSLATE("Source Size"), checking ? wxGetTranslation("Checking.") : FormatSize(job.SourceSize)},
+        {wxTRANSLATE("Files in Source"),
+         checking ? wxGetTranslation("Checking.") : wxString::Format("%d", job.SourceFileCount)},
+        {wxTRANSLATE("Total Schedules"), Count(job.BackupSchedules.size() + job.TestSchedules.size())},
+        {wxTRANSLATE("Backups Available"), Count(job.Backups.size())},
+        {wxTRANSLATE("Events Set"), JobEventsText(job)},
+        {wxTRANSLATE("Connected Devices"), Count(job.StorageDevices.size())},
+        {wxTRANSLATE("Pre-Backup Actions"), Count(job.PreBackupActions.size())},
+        {wxTRANSLATE("Post-Backup Actions"), Count(job.PostBackupActions.size())},
+        {wxTRANSLATE("Encrypting Backups"), YesNo(job.EncryptBackups)},
+        {wxTRANSLATE("Backups Size"), FormatSize(static_cast<std::int64_t>(job.GetTotalBackupsSize()))},
+        {wxTRANSLATE("Uploading to Dropbox"), YesNo(Linked(job.Dropbox))},
+        {wxTRANSLATE("Uploading to pCloud"), YesNo(Linked(job.pCloud))},
+        {wxTRANSLATE("Uploading to Google Drive"),
+         YesNo(Linked(job.GoogleDrive) && !job.GoogleDrive.BackupsBaseFolderId.empty())},
+        {wxTRANSLATE("Uploading to OneDrive"), YesNo(Linked(job.OneDrive) && !job.OneDrive.RefreshToken.empty() &&
+                                                     !job.OneDrive.BackupsBaseFolderId.empty())},
+        {wxTRANSLATE("Uploading to FTP"), YesNo(!job.FTP.RemoteAddress.empty() && !job.FTP.RemoteUser.empty() &&
+                                                !job.FTP.RemoteFolder.empty() && job.FTP.RemotePort != 0)},
     };
 }

@@ -61,20 +61,23 @@ std::optional<SchedulePrompt> CheckRepeatSection(const RepeatSection& section, b
 {
     if (!section.RunOnce && !section.Repeat)
         return Prompt(std::nullopt, weeks ? ScheduleTarget::WeeklyRunOnce : ScheduleTarget::DailyRunOnce,
-                      "No run time set:",
-                      weeks ? "Should the activity run once or repeat?" : "Should the activities run once or repeat?");
+                      wxTRANSLATE("No run time set:"),
+                      weeks ? wxTRANSLATE("Should the activity run once or repeat?")
+                            : wxTRANSLATE("Should the activities run once or repeat?"));
     const ScheduleTarget count = weeks ? ScheduleTarget::WeeklyRepeatWeeks : ScheduleTarget::DailyRepeatDays;
     if (section.Count.empty())
-        return Prompt(std::nullopt, count, "No repeat interval set:",
-                      weeks ? "How many weeks pass between activities?" : "How many days pass between activities?");
+        return Prompt(std::nullopt, count, wxTRANSLATE("No repeat interval set:"),
+                      weeks ? wxTRANSLATE("How many weeks pass between activities?")
+                            : wxTRANSLATE("How many days pass between activities?"));
     if (StringToUInt64(section.Count) == 0)
-        return Prompt(std::nullopt, count, "No valid repeat interval set:",
-                      weeks ? "How many weeks ( > 0 ) pass between activities?"
-                            : "How many days ( > 0 ) pass between activities?");
+        return Prompt(std::nullopt, count, wxTRANSLATE("No valid repeat interval set:"),
+                      weeks ? wxTRANSLATE("How many weeks ( > 0 ) pass between activities?")
+                            : wxTRANSLATE("How many days ( > 0 ) pass between activities?"));
     // A repeating schedule needs a step: with none it would fire again at once, or never.
     if (section.Repeat && IntervalOf(section.Interval).Hour == 0 && IntervalOf(section.Interval).Minute == 0)
         return Prompt(std::nullopt, weeks ? ScheduleTarget::WeeklyIntervalHour : ScheduleTarget::DailyIntervalHour,
-                      "No valid repeat time set:", "How long ( > 0 minutes ) should pass between repeated activities?");
+                      wxTRANSLATE("No valid repeat time set:"),
+                      wxTRANSLATE("How long ( > 0 minutes ) should pass between repeated activities?"));
     return std::nullopt;
 }
 
@@ -157,31 +160,34 @@ wxString ScheduleEditorModel::WindowTitle(const wxString& title) const
 std::optional<SchedulePrompt> ScheduleEditorModel::CheckBasics(const wxString& title, const wxString& description)
 {
     if (title.empty())
-        return Prompt(std::nullopt, ScheduleTarget::Title, "Each schedule requires a title:",
-                      "Please provide a unique title for this schedule.");
+        return Prompt(std::nullopt, ScheduleTarget::Title, wxTRANSLATE("Each schedule requires a title:"),
+                      wxTRANSLATE("Please provide a unique title for this schedule."));
     if (ContainsInvalidNameChars(title))
-        return Prompt(std::nullopt, ScheduleTarget::Title, "We've found invalid characters in your title:",
-                      "Your schedule title can't contain these characters: /:?*\"<>| .");
+        return Prompt(std::nullopt, ScheduleTarget::Title, wxTRANSLATE("We've found invalid characters in your title:"),
+                      wxTRANSLATE("Your schedule title can't contain these characters: /:?*\"<>| ."));
     if (description.empty())
-        return Prompt(std::nullopt, ScheduleTarget::Description, "Your schedule description is empty",
-                      "Please provide a schedule description.");
+        return Prompt(std::nullopt, ScheduleTarget::Description, wxTRANSLATE("Your schedule description is empty"),
+                      wxTRANSLATE("Please provide a schedule description."));
     return std::nullopt;
 }
 
 std::optional<SchedulePrompt> ScheduleEditorModel::CheckWhat(const ScheduleWhat& what)
 {
     if (!what.IsBackupTypeChosen() && !what.Test)
-        return Prompt(std::nullopt, ScheduleTarget::Dialog, "You need to select a schedule type:",
-                      "What activity do you want to run?");
+        return Prompt(std::nullopt, ScheduleTarget::Dialog, wxTRANSLATE("You need to select a schedule type:"),
+                      wxTRANSLATE("What activity do you want to run?"));
     if (what.Test && !what.TestMostRecent && !what.TestAll)
-        return Prompt(std::nullopt, ScheduleTarget::TestMostRecent, "You need to select a test schedule type:",
-                      "Would you like to test all your backups or only the most recent?");
+        return Prompt(std::nullopt, ScheduleTarget::TestMostRecent,
+                      wxTRANSLATE("You need to select a test schedule type:"),
+                      wxTRANSLATE("Would you like to test all your backups or only the most recent?"));
     if (what.TestMostRecent && what.TestAll)
-        return Prompt(std::nullopt, ScheduleTarget::TestMostRecent, "You need to select only one test schedule type:",
-                      "Would you like to test all your backups or only the most recent?");
+        return Prompt(std::nullopt, ScheduleTarget::TestMostRecent,
+                      wxTRANSLATE("You need to select only one test schedule type:"),
+                      wxTRANSLATE("Would you like to test all your backups or only the most recent?"));
     if (what.MirrorOnlyChanges && what.KeepMultipleVersions)
-        return Prompt(std::nullopt, ScheduleTarget::Dialog, "You need to select only one mirror backup schedule type:",
-                      "Would you like to mirror only the changes or keep multiple mirror backups.");
+        return Prompt(std::nullopt, ScheduleTarget::Dialog,
+                      wxTRANSLATE("You need to select only one mirror backup schedule type:"),
+                      wxTRANSLATE("Would you like to mirror only the changes or keep multiple mirror backups."));
     return std::nullopt;
 }
 
@@ -205,21 +211,22 @@ std::optional<SchedulePrompt> ScheduleEditorModel::Save(const wxString& title, c
                                                         const ScheduleWhat& what, const ScheduleWhen& when)
 {
     if (TitleExists(title))
-        return Prompt(SchedulePage::Basics, ScheduleTarget::Title, "Schedule title already exists:",
-                      "This schedule title already exists, please use a different title.");
+        return Prompt(SchedulePage::Basics, ScheduleTarget::Title, wxTRANSLATE("Schedule title already exists:"),
+                      wxTRANSLATE("This schedule title already exists, please use a different title."));
     if (title.empty())
-        return Prompt(SchedulePage::Basics, ScheduleTarget::Title, "Each schedule requires a title:",
-                      "Please provide a unique title for this schedule.");
+        return Prompt(SchedulePage::Basics, ScheduleTarget::Title, wxTRANSLATE("Each schedule requires a title:"),
+                      wxTRANSLATE("Please provide a unique title for this schedule."));
     if (ContainsInvalidNameChars(title))
-        return Prompt(SchedulePage::Basics, ScheduleTarget::Title, "Invalid characters used:",
-                      "Your schedule title can't contain these characters: /:?*\"<>| .");
+        return Prompt(SchedulePage::Basics, ScheduleTarget::Title, wxTRANSLATE("Invalid characters used:"),
+                      wxTRANSLATE("Your schedule title can't contain these characters: /:?*\"<>| ."));
     if (what.IsBackupTypeChosen())
         m_BackupSchedule.Title = title;
     if (what.Test)
         m_TestSchedule.Title = title;
     if (description.empty())
-        return Prompt(SchedulePage::Basics, ScheduleTarget::Description, "Your schedule description is empty:",
-                      "Please provide a schedule description.");
+        return Prompt(SchedulePage::Basics, ScheduleTarget::Description,
+                      wxTRANSLATE("Your schedule description is empty:"),
+                      wxTRANSLATE("Please provide a schedule description."));
     if (what.IsBackupTypeChosen())
         m_BackupSchedule.Description = description;
     if (what.Test)
@@ -246,25 +253,25 @@ std::optional<SchedulePrompt> ScheduleEditorModel::CheckWhen(const ScheduleWhen&
 {
     switch (when.Kind) {
     case ScheduleKind::None:
-        return Prompt(std::nullopt, ScheduleTarget::OneTime, "You need to select when this schedule runs:",
-                      "Select either one time, daily, weekly or monthly.");
+        return Prompt(std::nullopt, ScheduleTarget::OneTime, wxTRANSLATE("You need to select when this schedule runs:"),
+                      wxTRANSLATE("Select either one time, daily, weekly or monthly."));
     case ScheduleKind::OneTime: return std::nullopt;
     case ScheduleKind::Daily: return CheckRepeatSection(when.Daily, false);
     case ScheduleKind::Weekly:
         if (auto prompt = CheckRepeatSection(when.Weekly, true))
             return prompt;
         if (std::none_of(when.Weekdays.begin(), when.Weekdays.end(), [](bool day) { return day; }))
-            return Prompt(std::nullopt, ScheduleTarget::Monday, "No week day(s) selected:",
-                          "On what day(s) would you like this activity to run on?");
+            return Prompt(std::nullopt, ScheduleTarget::Monday, wxTRANSLATE("No week day(s) selected:"),
+                          wxTRANSLATE("On what day(s) would you like this activity to run on?"));
         return std::nullopt;
     case ScheduleKind::Monthly:
         if (std::none_of(when.Months.begin(), when.Months.end(), [](bool month) { return month; }))
-            return Prompt(std::nullopt, ScheduleTarget::January, "No month(s) selected:",
-                          "In which month(s) would you like this activity to run?");
+            return Prompt(std::nullopt, ScheduleTarget::January, wxTRANSLATE("No month(s) selected:"),
+                          wxTRANSLATE("In which month(s) would you like this activity to run?"));
         // A day outside 1-31 (or none) would make a schedule that never runs.
         if (!ValidMonthDays(when.MonthDays))
-            return Prompt(std::nullopt, ScheduleTarget::MonthDays, "No valid day(s) of the month set:",
-                          "On which day(s) of the month ( 1 to 31 ) should this activity run?");
+            return Prompt(std::nullopt, ScheduleTarget::MonthDays, wxTRANSLATE("No valid day(s) of the month set:"),
+                          wxTRANSLATE("On which day(s) of the month ( 1 to 31 ) should this activity run?"));
         return std::nullopt;
     }
     return std::nullopt;

@@ -19,7 +19,7 @@
 
 namespace {
 
-const wxString kUnableToUpload = "Unable to upload backup to FTP. %s";
+const wxString kUnableToUpload = wxTRANSLATE("Unable to upload backup to FTP. %s");
 constexpr int kFtpUploadErrorCode = 57;  // the one number the upload failure message has always shown
 
 void Notify(NotificationType kind, const wxString& text)
@@ -38,13 +38,15 @@ struct CloudServiceRow {
 // Routing order.
 const CloudServiceRow kCloudServices[] = {
     {StorageService::Dropbox, CloudProvider::Dropbox, "Dropbox",
-     "Not signed into Dropbox. Backup upload paused for: \"%s\".", "ServicesManager::StartDropboxSession"},
+     wxTRANSLATE("Not signed into Dropbox. Backup upload paused for: \"%s\"."), "ServicesManager::StartDropboxSession"},
     {StorageService::PCloud, CloudProvider::pCloud, "pCloud",
-     "Not signed into pCloud. Backup upload paused for: \"%s\".", "ServicesManager::StartpCloudSession"},
+     wxTRANSLATE("Not signed into pCloud. Backup upload paused for: \"%s\"."), "ServicesManager::StartpCloudSession"},
     {StorageService::GoogleDrive, CloudProvider::GoogleDrive, "Google Drive",
-     "Not signed into Google Drive. Backup upload paused for: \"%s\".", "ServicesManager::StartGoogleDriveSession"},
+     wxTRANSLATE("Not signed into Google Drive. Backup upload paused for: \"%s\"."),
+     "ServicesManager::StartGoogleDriveSession"},
     {StorageService::OneDrive, CloudProvider::OneDrive, "OneDrive",
-     "Not signed into OneDrive. Backup upload paused for: \"%s\".", "ServicesManager::StartOneDriveSession"},
+     wxTRANSLATE("Not signed into OneDrive. Backup upload paused for: \"%s\"."),
+     "ServicesManager::StartOneDriveSession"},
 };
 
 const CloudServiceRow& RowOf(StorageService service)

@@ -8,10 +8,10 @@
 const std::vector<ReportKindInfo>& ReportKinds()
 {
     static const std::vector<ReportKindInfo> kinds = {
-        {ReportKind::Activity, "   Backup Activities", "BackupActivities"},
-        {ReportKind::BackupCoverage, "   Backups", "BackupTrends"},
-        {ReportKind::Size, "   Storage Space", "StorageSpaceReport"},
-        {ReportKind::Duration, "   Backup Performance", "BackupPerformanceReport"},
+        {ReportKind::Activity, wxTRANSLATE("   Backup Activities"), "BackupActivities"},
+        {ReportKind::BackupCoverage, wxTRANSLATE("   Backups"), "BackupTrends"},
+        {ReportKind::Size, wxTRANSLATE("   Storage Space"), "StorageSpaceReport"},
+        {ReportKind::Duration, wxTRANSLATE("   Backup Performance"), "BackupPerformanceReport"},
     };
     return kinds;
 }
@@ -45,5 +45,5 @@ wxString ReportDateRangeText(const wxDateTime& from, const wxDateTime& to)
 {
     if (from.IsValid() && to.IsValid())
         return FormatDate(from) + " - " + FormatDate(to);
-    return "ALL TIME";
+    return _("ALL TIME");
 }

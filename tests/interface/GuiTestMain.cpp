@@ -449,9 +449,24 @@ int main(int argc, char** argv)
     // modal box at shut-down.
     delete wxLog::SetActiveTarget(new wxLogStderr);
     WriteJobs(g_Fixture);
-    auto tray = StartTrayHost();
+    // A restart of the program that a test made settings for: its start-up reads them.
+    // The tray host and the notification service of the test that started it serve it.
+    const char* settings = std::getenv("HARBELL_TEST_SETTINGS_FILE");
+    if (settings) {
+        std::error_code error;
+        fs::copy_file(settings, SettingsFileParser::GetDefaultSettingsPath().utf8_string(),
+                      fs::copy_options::overwrite_existing, error);
+        if (error) {
+            std::fprintf(stderr, "The settings file %s could not be copied: %s\n", settings, error.message().c_str());
+            wxEntryCleanup();
+            g_Finished = true;
+            watchdog.join();
+            return 1;
+        }
+    }
+    auto tray = settings ? std::unique_ptr<ChildProcess>() : StartTrayHost();
     g_Fixture.TrayHostRunning = tray && wxTaskBarIcon::IsAvailable();
-    auto notifications = StartNotificationMock();
+    auto notifications = settings ? std::unique_ptr<ChildProcess>() : StartNotificationMock();
     g_Fixture.NotificationMockRunning = notifications != nullptr;
 
     int result = 1;

@@ -9,10 +9,12 @@
 // Needs an X display.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
 #include <wx/app.h>
+#include <wx/filefn.h>
 #include <wx/image.h>
 #include <wx/listbook.h>
 #include <wx/log.h>
@@ -24,6 +26,8 @@
 #include "core/foundation/InterfaceManager.h"
 #include "core/jobs/Job.h"
 #include "core/jobs/JobManager.h"
+#include "core/settings/ConfigManager.h"
+#include "core/settings/SettingsFileParser.h"
 #include "interface/HarbellApp.h"
 #include "interface/HarbellFrame.h"
 #include "interface/JobDialog.h"
@@ -309,6 +313,18 @@ int main(int argc, char** argv)
     }
     UseUtf8FileNames();
     delete wxLog::SetActiveTarget(new wxLogStderr);
+    // HARBELL_SCREENSHOT_LANGUAGE: the stored interface language (88 German, 79 French,
+    // 109 Italian, 159 Russian) written into the settings before the start-up reads them.
+    if (const char* language = std::getenv("HARBELL_SCREENSHOT_LANGUAGE")) {
+        const wxString settings = SettingsFileParser::GetDefaultSettingsPath();
+        if (wxFileExists(settings))
+            SettingsFileParser::LoadSettings(settings);
+        ConfigManager::Get().SetLongSetting(SettingKey::UILanguage, std::atol(language));
+        if (!SettingsFileParser::SaveSettings(settings)) {
+            std::fprintf(stderr, "harbell-screenshots: the settings could not be written\n");
+            return 1;
+        }
+    }
     if (!wxTheApp->CallOnInit()) {
         std::fprintf(stderr, "harbell-screenshots: the program's start-up failed\n");
         return 1;

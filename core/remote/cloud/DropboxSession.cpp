@@ -17,7 +17,7 @@ using cloud::ToUtf8;
 
 namespace {
 
-const char kUploadFailed[] = "Failed to upload backup to Dropbox. Error: %d.";
+const char kUploadFailed[] = wxTRANSLATE("Failed to upload backup to Dropbox. Error: %d.");
 
 wxString ActivityText(const wxString& backupFile)
 {

@@ -18,9 +18,9 @@ using cloud::ToUtf8;
 
 namespace {
 
-const char kUploadFailedStatus[] = "Unable to upload backup to OneDrive. Error: %d.";
-const char kUploadFailedText[] = "Unable to upload backup to OneDrive. Error: %s.";
-const char kSignInFailed[] = "Unable to sign into OneDrive. Backups will not be uploaded.";
+const char kUploadFailedStatus[] = wxTRANSLATE("Unable to upload backup to OneDrive. Error: %d.");
+const char kUploadFailedText[] = wxTRANSLATE("Unable to upload backup to OneDrive. Error: %s.");
+const char kSignInFailed[] = wxTRANSLATE("Unable to sign into OneDrive. Backups will not be uploaded.");
 
 std::string GraphOrigin()
 {

@@ -238,7 +238,7 @@ void pCloudSession::SmallFileUpload(const wxString& backupFile, const wxString& 
                 stream.seek(0, std::ios_base::beg);
             } catch (const std::exception& error) {
                 cloud::TraceException(error, "pCloudSession::SmallFileUpload", __LINE__);
-                Warn("Unable to upload backup to pCloud. Error: %d.", 301);
+                Warn(wxTRANSLATE("Unable to upload backup to pCloud. Error: %d."), 301);
                 return pplx::task_from_result(std::optional<Reply>());
             }
             http_request request(methods::POST);
@@ -266,7 +266,7 @@ void pCloudSession::SmallFileUpload(const wxString& backupFile, const wxString& 
             } catch (const std::exception& error) {
                 cloud::TraceException(error, "pCloudSession::SmallFileUpload", __LINE__);
                 BackgroundOperation::Get().Remove(activity);
-                Warn("Unable to upload backup to pCloud. Error: %d.", 294);
+                Warn(wxTRANSLATE("Unable to upload backup to pCloud. Error: %d."), 294);
                 return;
             }
             BackgroundOperation::Get().Remove(activity);
@@ -283,6 +283,6 @@ void pCloudSession::SmallFileUpload(const wxString& backupFile, const wxString& 
             } catch (const std::exception& error) {
                 cloud::TraceException(error, "pCloudSession::SmallFileUpload", __LINE__);
             }
-            Warn("Failed to upload backup to pCloud. Error: %d.", 288);
+            Warn(wxTRANSLATE("Failed to upload backup to pCloud. Error: %d."), 288);
         });
 }

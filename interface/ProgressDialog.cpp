@@ -1,6 +1,9 @@
 #include "interface/ProgressDialog.h"
 
+#include <algorithm>
+
 #include <wx/bmpbuttn.h>
+#include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/dataview.h>
 #include <wx/display.h>
@@ -184,6 +187,11 @@ void ProgressDialog::ShowDetail(const wxString& text)
     m_DetailText->SetLabelText(text);
     m_DetailText->SetToolTip(text);
     if (lines) {
+        // The counts stand whole, one a line, as far as the screen allows.
+        int widest = 0;
+        for (const wxString& line : wxSplit(text, '\n', '\0'))
+            widest = std::max(widest, m_DetailText->GetTextExtent(line).x);
+        m_DetailText->SetMinSize(wxSize(std::clamp(widest, FromDIP(300), FromDIP(720)), -1));
         m_DetailText->InvalidateBestSize();
         RefitRunWindow(this);
     }

@@ -68,13 +68,17 @@ void RefitRunWindow(wxWindow* window)
         return;
     const wxSize need = sizer->ComputeFittingClientSize(window);
     const wxSize client = window->GetClientSize();
-    if (need.y > client.y) {
-        window->SetClientSize(client.x, need.y);
-        // A window at the screen's bottom edge grows upwards, so it stays whole on screen.
+    if (need.y > client.y || need.x > client.x) {
+        window->SetClientSize(std::max(client.x, need.x), std::max(client.y, need.y));
+        // A window at the screen's edge grows away from it, so it stays whole on screen.
         const wxRect area = wxDisplay(window).GetClientArea();
         const wxRect rect = window->GetScreenRect();
-        if (rect.GetBottom() > area.GetBottom())
-            window->Move(rect.x, std::max(area.y, rect.y - (rect.GetBottom() - area.GetBottom())));
+        const int x = rect.GetRight() > area.GetRight() ? std::max(area.x, rect.x - (rect.GetRight() - area.GetRight()))
+                                                       : rect.x;
+        const int y = rect.GetBottom() > area.GetBottom()
+                          ? std::max(area.y, rect.y - (rect.GetBottom() - area.GetBottom()))
+                          : rect.y;
+        window->Move(x, y);
     }
     window->Layout();
 }

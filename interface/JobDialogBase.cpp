@@ -120,10 +120,11 @@ JobDialogBase::JobDialogBase(wxWindow* parent, wxWindowID id, const wxString& ti
 
     SetName("JobDialogBase");
     SetMinClientSize(wxSize(800, 500));
-    // 970 x 650 at the desktop's scale, never larger than the screen's work area: in
-    // dialog units the size would run off the screen with the desktop fonts.
+    // 1000 x 650 at the desktop's scale (the pages' widest rows beside a scroll bar),
+    // never larger than the screen's work area: in dialog units the size would run off
+    // the screen with the desktop fonts.
     const wxRect area = wxDisplay(this).GetClientArea();
-    wxSize initialSize = FromDIP(wxSize(970, 650));
+    wxSize initialSize = FromDIP(wxSize(1000, 650));
     initialSize.DecTo(area.GetSize());
     SetSize(initialSize);
     Layout();

@@ -1,8 +1,8 @@
 #include "interface/SettingsDialogBase.h"
 
 #include <algorithm>
-
 #include <initializer_list>
+#include <vector>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -144,8 +144,18 @@ SettingsDialogBase::SettingsDialogBase(wxWindow* parent, wxWindowID id, const wx
 
     SetSizer(top);
     SetName("SettingsDialogBase");
-    // The window takes the size its largest page needs, within the screen's work area.
+    // The window takes the size the largest page's whole content needs, within the
+    // screen's work area; on a smaller screen the pages scroll.
+    std::vector<wxWindow*> areas;
+    for (size_t page = 0; page < m_Listbook->GetPageCount(); ++page)
+        for (wxWindow* child : m_Listbook->GetPage(page)->GetChildren())
+            if (dynamic_cast<wxScrolledWindow*>(child) && child->GetSizer()) {
+                child->SetMinSize(child->GetSizer()->CalcMin() + FromDIP(wxSize(24, 0)));  // and a scroll bar
+                areas.push_back(child);
+            }
     Fit();
+    for (wxWindow* area : areas)
+        area->SetMinSize(wxDefaultSize);
     const int display = wxDisplay::GetFromWindow(parent ? parent : this);
     const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
     wxSize wanted = GetSize();

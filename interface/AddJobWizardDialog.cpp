@@ -47,10 +47,13 @@ wxBoxSizer* Centred(wxWindow* window, int border)
     return row;
 }
 
-// The page's "Advanced" button under a stretch space.
-wxButton* AddAdvanced(wxWizardPageSimple* page, wxSizer* column, const char* name)
+// The page's "Advanced" button at its bottom: under a stretch space on a page of fixed
+// rows. A page whose rows stretch fills itself; a stretch space there would count as
+// one more stretching row, and the page would ask for its room once more.
+wxButton* AddAdvanced(wxWizardPageSimple* page, wxSizer* column, const char* name, bool rowsStretch = false)
 {
-    column->AddStretchSpacer();
+    if (!rowsStretch)
+        column->AddStretchSpacer();
     auto* button = DialogParts::Button(page, "Advanced");
     button->SetName(name);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -90,9 +93,11 @@ AddJobWizardDialogBase::AddJobWizardDialogBase(wxWindow* parent, wxWindowID id, 
         m_pTitleText->SetFont(UiFont(11));
         column->Add(m_pTitleText, 0, wxALL | wxEXPAND, border);
         column->Add(DialogParts::Bold(page, "Description"), 0, wxALL, border);
-        m_pDescriptionText = DialogParts::PlainEditor(page, page->ConvertDialogToPixels(wxSize(-1, 50)));
+        // Framed like the title field: on the page's white the field itself would not show.
+        wxWindow* description =
+            DialogParts::FramedEditor(page, page->ConvertDialogToPixels(wxSize(-1, 50)), m_pDescriptionText);
         m_pDescriptionText->SetName("DescriptionText");
-        column->Add(m_pDescriptionText, 0, wxALL | wxEXPAND, border);
+        column->Add(description, 0, wxALL | wxEXPAND, border);
         column->Add(DialogParts::Bold(page, "What are you backing up?"), 0, wxALL, border);
         auto* grid = new wxGridSizer(1, 5, 0, 0);
         for (int type = 0; type < 5; ++type) {
@@ -113,7 +118,7 @@ AddJobWizardDialogBase::AddJobWizardDialogBase(wxWindow* parent, wxWindowID id, 
     // Sources
     m_pSourcesPage = newPage("Add-Job-Wizard-Left-Image_2", wxTRANSLATE("Select files to backup:"), "SourcesHeading");
     m_pSources = std::make_unique<SourcesListControls>(m_pSourcesPage, column, this);
-    m_pAdvancedButtons[1] = AddAdvanced(m_pSourcesPage, column, "SourcesAdvancedButton");
+    m_pAdvancedButtons[1] = AddAdvanced(m_pSourcesPage, column, "SourcesAdvancedButton", true);
 
     // Destinations
     m_pDestinationsPage = newPage("Add-Job-Wizard-Left-Image_3", wxTRANSLATE("Local Storage"), "DestinationsHeading");

@@ -1,5 +1,6 @@
 #include "interface/AppFrameBase.h"
 
+#include <wx/display.h>
 #include <wx/imaglist.h>
 #include <wx/ribbon/art.h>
 #include <wx/sizer.h>
@@ -151,7 +152,10 @@ AppFrameBase::AppFrameBase(wxWindow* parent, wxWindowID id, const wxString& titl
 
     SetName("AppFrameBase");
     SetMinClientSize(wxSize(500, 500));
-    SetSize(FromDIP(wxSize(1068, 938)));
+    // 1068 x 938 at the desktop's scale, within the screen's work area.
+    wxSize initialSize = FromDIP(wxSize(1068, 938));
+    initialSize.DecTo(wxDisplay(this).GetClientArea().GetSize());
+    SetSize(initialSize);
     Layout();
     Centre(wxBOTH);
     RegisterAndRestore(this);

@@ -47,7 +47,7 @@ BackupActionDialogBase::BackupActionDialogBase(wxWindow* parent, wxWindowID id, 
     auto radio = [&](const char* label, const char* name) {
         auto* button = new wxRadioButton(m_pPanel, wxID_ANY, T(label), wxDefaultPosition, wxDefaultSize, 0,
                                          wxDefaultValidator, name);
-        button->SetFont(UiFont(11));
+        SetFontKeepingRoom(button, UiFont(11));
         button->SetValue(true);
         radios->Add(button, 0, wxALL, border);
         return button;

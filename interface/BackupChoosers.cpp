@@ -102,7 +102,7 @@ SelectUserBackupDestinationDialogBase::SelectUserBackupDestinationDialogBase()
     m_pDestinationPicker->SetToolTip(wxGetTranslation("Click to select a new backup destination"));
     sizer->Add(m_pDestinationPicker, 0, wxEXPAND | wxALL, 5);
     m_pPermanentCheckBox = new wxCheckBox(this, wxID_ANY, wxGetTranslation("Set this destination as permanent"));
-    m_pPermanentCheckBox->SetFont(UiFont(11));
+    SetFontKeepingRoom(m_pPermanentCheckBox, UiFont(11));
     m_pPermanentCheckBox->SetToolTip(wxGetTranslation("Harbell will use this destination for your next backup"));
     sizer->Add(m_pPermanentCheckBox, 0, wxALL, 5);
     m_ContinueButton = FlatButton(this, wxGetTranslation("Continue"));
@@ -150,9 +150,9 @@ BackupSelectorDialogBase::BackupSelectorDialogBase()
                                             wxDV_SINGLE | wxDV_HORIZ_RULES | wxDV_ROW_LINES);
     m_SnapshotList->SetFont(UiFont(11));
     m_SnapshotList->SetRowHeight(50);
-    // Room for the three centred columns and a path: the list's own best width is only a
-    // column or two.
-    m_SnapshotList->SetMinSize(wxSize(FromDIP(900), -1));
+    // Room for the three centred columns and a path, and for the header and five rows: the
+    // list's own best size is only a column or two and a row or two.
+    m_SnapshotList->SetMinSize(wxSize(FromDIP(900), FromDIP(40) + 5 * 50));
     for (const char* title : {wxTRANSLATE("Snapshot type"), wxTRANSLATE("Creation on"), "Notes"})
         m_SnapshotList->AppendTextColumn(wxGetTranslation(title), wxDATAVIEW_CELL_INERT, 150, wxALIGN_CENTER,
                                          wxDATAVIEW_COL_RESIZABLE);

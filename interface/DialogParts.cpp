@@ -114,10 +114,24 @@ wxStyledTextCtrl* PlainEditor(wxWindow* parent, const wxSize& size)
     for (int style = 0; style < 255; ++style)
         editor->StyleSetFont(style, UiFont(11));
     editor->SetWrapMode(wxSTC_WRAP_NONE);
+    // A horizontal scroll bar only once a line is wider than the field.
+    editor->SetScrollWidth(1);
+    editor->SetScrollWidthTracking(true);
     editor->SetIndentationGuides(wxSTC_IV_NONE);
     for (int set = 0; set < 5; ++set)
         editor->SetKeyWords(set, wxEmptyString);
     return editor;
+}
+
+wxWindow* FramedEditor(wxWindow* parent, const wxSize& size, wxStyledTextCtrl*& editor)
+{
+    auto* frame = new wxPanel(parent);
+    frame->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW));
+    editor = PlainEditor(frame, size);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(editor, 1, wxEXPAND | wxALL, 1);
+    frame->SetSizer(sizer);
+    return frame;
 }
 
 namespace {

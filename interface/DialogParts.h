@@ -38,6 +38,9 @@ wxBoxSizer* CentredButtons(wxWindow* parent, wxButton*& first, const char* first
 wxPanel* AddPage(wxListbook* book, const char* title, const char* picture);
 // A plain multi-line text editor: no margins, no lexer, the UI font in every style.
 wxStyledTextCtrl* PlainEditor(wxWindow* parent, const wxSize& size);
+// A plain editor inside a one-pixel frame of the theme's border colour, so that it shows
+// on a background of its own colour; the frame is what goes into the sizer.
+wxWindow* FramedEditor(wxWindow* parent, const wxSize& size, wxStyledTextCtrl*& editor);
 // Texts are measured in their final font only once the window is on screen: when it is
 // shown, the window grows (never shrinks) to what its sizer needs then, so no text set
 // before is cut off. With `wholeScrolledAreas`, scrolled areas count at their full

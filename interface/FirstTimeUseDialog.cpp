@@ -46,7 +46,7 @@ wxCheckBox* Check(wxWindow* parent, const char* text, bool bold, bool ticked, co
 {
     auto* box = new wxCheckBox(parent, wxID_ANY, T(text), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
                                name);
-    box->SetFont(UiFont(11, bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL));
+    SetFontKeepingRoom(box, UiFont(11, bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL));
     box->SetValue(ticked);
     return box;
 }

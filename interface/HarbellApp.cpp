@@ -1,5 +1,7 @@
 #include "interface/HarbellApp.h"
 
+#include <cstdlib>
+
 #include <wx/config.h>
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -23,6 +25,15 @@ HarbellApp::HarbellApp() = default;
 HarbellApp::~HarbellApp()
 {
     m_pDispatcherScope.reset();
+}
+
+bool HarbellApp::Initialize(int& argc, wxChar** argv)
+{
+    // Scroll bars that stay on screen: the toolkit's overlay bars show only while the
+    // pointer moves over them, so a page taller than its window looks cut off. A choice
+    // the user made in the environment is kept.
+    ::setenv("GTK_OVERLAY_SCROLLING", "0", 0);
+    return wxApp::Initialize(argc, argv);
 }
 
 bool HarbellApp::OnInit()

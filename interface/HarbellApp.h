@@ -24,6 +24,8 @@ public:
     HarbellApp();
     ~HarbellApp() override;
 
+    // Prepares the toolkit's environment before the toolkit starts.
+    bool Initialize(int& argc, wxChar** argv) override;
     bool OnInit() override;
     int OnExit() override;
 

@@ -126,6 +126,12 @@ wxBitmap JobIcon(int jobDataType)
     return Picture(JobIconName(jobDataType));
 }
 
+// A job's picture in the job list: a running job shows that it runs.
+wxBitmap JobRowIcon(int jobDataType, bool running)
+{
+    return running ? Picture("RunningJobs") : JobIcon(jobDataType);
+}
+
 // The page the report browser shows until the first report is built.
 const wxString kBlankReportPage = "<html><head></head><body></body></html>";
 
@@ -1011,7 +1017,7 @@ void HarbellFrame::StartBackupListRefresh(const wxString& jobTitle)
 void HarbellFrame::AddJobListRow(const Job& job)
 {
     wxVector<wxVariant> row;
-    row.push_back(IconText(kTitlePrefix + job.Title, JobIcon(job.JobDataType)));
+    row.push_back(IconText(kTitlePrefix + job.Title, JobRowIcon(job.JobDataType, job.Status == JobStatus::Running)));
     row.push_back(wxVariant(job.Description));
     const wxDateTime now = Clock::Get().Now();
     row.push_back(wxVariant(job.GetNextActivityText(now)));
@@ -1040,6 +1046,19 @@ void HarbellFrame::SetJobCellText(const wxString& text, const wxString& jobTitle
         m_JobList->SetValue(IconText(text, wxNullBitmap), row, column);
     else
         m_JobList->SetTextValue(text, row, column);
+    if (column == kJobStatusColumn) {
+        // The title's picture follows the state, so a running job stands out from idle ones.
+        wxVariant value;
+        m_JobList->GetValue(value, row, 0);
+        wxDataViewIconText title;
+        title << value;
+        const bool running = text == GetJobStatusText(static_cast<int>(JobStatus::Running));
+        const Job job = JobManager::Get().GetJob(jobTitle);
+        title.SetBitmapBundle(wxBitmapBundle(JobRowIcon(job.JobDataType, running)));
+        wxVariant updated;
+        updated << title;
+        m_JobList->SetValue(updated, row, 0);
+    }
 }
 
 void HarbellFrame::SetJobCellText(const wxString& text, const Job& job, int column)

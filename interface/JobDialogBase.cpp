@@ -121,10 +121,11 @@ JobDialogBase::JobDialogBase(wxWindow* parent, wxWindowID id, const wxString& ti
 
     SetName("JobDialogBase");
     SetMinClientSize(wxSize(800, 500));
-    // 970 x 650 at the desktop's scale, never larger than the screen's work area: in
-    // dialog units the size would run off the screen with the desktop fonts.
+    // 1000 x 650 at the desktop's scale (the pages' widest rows beside a scroll bar),
+    // never larger than the screen's work area: in dialog units the size would run off
+    // the screen with the desktop fonts.
     const wxRect area = wxDisplay(this).GetClientArea();
-    wxSize initialSize = FromDIP(wxSize(970, 650));
+    wxSize initialSize = FromDIP(wxSize(1000, 650));
     initialSize.DecTo(area.GetSize());
     SetSize(initialSize);
     Layout();
@@ -191,7 +192,7 @@ void JobDialogBase::BuildBasics()
             column->Add(row, proportion, wxEXPAND, 5);
         };
         *tile.check = new wxCheckBox(w, wxID_ANY, wxEmptyString);
-        (*tile.check)->SetFont(UiFont(11));
+        SetFontKeepingRoom(*tile.check, UiFont(11));
         *tile.picture = new wxStaticBitmap(w, wxID_ANY, LoadAppFrameBitmap(tile.bitmap));
         *tile.caption = Label(w, tile.text);
         centred(*tile.check, 0);
@@ -249,7 +250,7 @@ void JobDialogBase::BuildActivities()
     auto* events = new wxBoxSizer(wxVERTICAL);
     auto check = [&](const char* text, const char* tip) {
         auto* box = new wxCheckBox(e, wxID_ANY, T(text));
-        box->SetFont(UiFont(11));
+        SetFontKeepingRoom(box, UiFont(11));
         box->SetToolTip(T(tip));
         return box;
     };
@@ -368,9 +369,9 @@ void JobDialogBase::BuildFilters()
         row->Add(*labelText, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
         row->AddStretchSpacer(1);
         *spin = new wxSpinCtrl(b, wxID_ANY, "0", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 0);
-        (*spin)->SetFont(UiFont(11));
         (*spin)->SetRange(0, 10000);
         (*spin)->SetValue(0);
+        SetFontKeepingRoom(*spin, UiFont(11));
         row->Add(*spin, 0, wxALL, 5);
         *unit = Label(b, "MB");
         row->Add(*unit, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
@@ -468,7 +469,7 @@ void JobDialogBase::BuildLocations()
     filesRow->Add(m_staticTextSourcesSummary, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     m_buttonManageSources = Button(w, "Add files / folders");
     filesRow->Add(m_buttonManageSources, 0, wxALL, 5);
-    content->Add(filesRow, 1, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 5);
+    content->Add(filesRow, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 5);
 
     m_staticTextLocalStorage = Bold(w, "Local storage");
     content->Add(m_staticTextLocalStorage, 0, wxALL, 5);
@@ -489,8 +490,16 @@ void JobDialogBase::BuildLocations()
     m_textCtrlDestinationFolder = new wxTextCtrl(w, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                                  wxTE_READONLY | wxTE_CENTRE);
     m_textCtrlDestinationFolder->SetFont(UiFont(11, wxFONTWEIGHT_BOLD));
-    local->Add(m_textCtrlDestinationFolder, 0, wxALL | wxEXPAND, 10);
+    local->Add(m_textCtrlDestinationFolder, 0, wxALL | wxEXPAND, 5);
     content->Add(local, 0, wxEXPAND, 5);
+
+    // Right below where the backups go, so whether they are encrypted is seen with it
+    // without scrolling.
+    m_staticTextSecurity = Bold(w, "Security");
+    content->Add(m_staticTextSecurity, 0, wxALL, 5);
+    m_checkBoxEncryptBackups = new wxCheckBox(w, wxID_ANY, T("Encrypt my backups"));
+    SetFontKeepingRoom(m_checkBoxEncryptBackups, UiFont(11));
+    content->Add(m_checkBoxEncryptBackups, 0, wxALL, 5);
 
     m_staticTextRemoteStorage = Bold(w, "Remote storage");
     content->Add(m_staticTextRemoteStorage, 0, wxALL, 5);
@@ -537,12 +546,6 @@ void JobDialogBase::BuildLocations()
     service("FTP/FTPS", "FTPService", &m_staticTextFtp, &m_staticBitmapFtpStatus, &m_staticBitmapFtp,
             &m_buttonSelectFtpAccount, &m_bmpButtonRemoveFtpAccount);
     content->Add(grid, 0, wxALL | wxEXPAND, 5);
-
-    m_staticTextSecurity = Bold(w, "Security");
-    content->Add(m_staticTextSecurity, 0, wxALL, 5);
-    m_checkBoxEncryptBackups = new wxCheckBox(w, wxID_ANY, T("Encrypt my backups"));
-    m_checkBoxEncryptBackups->SetFont(UiFont(11));
-    content->Add(m_checkBoxEncryptBackups, 0, wxALL, 5);
 
     m_staticTextCompression = Bold(w, "Compression");
     content->Add(m_staticTextCompression, 0, wxALL, 5);

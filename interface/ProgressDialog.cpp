@@ -1,6 +1,9 @@
 #include "interface/ProgressDialog.h"
 
+#include <algorithm>
+
 #include <wx/bmpbuttn.h>
+#include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/dataview.h>
 #include <wx/display.h>
@@ -9,6 +12,7 @@
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/statbmp.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
@@ -33,6 +37,11 @@ namespace {
 constexpr int kTickMilliseconds = 1000;
 constexpr int kRepaintMilliseconds = 250;  // at most four repaints a second while a run reports
 
+RunWindowKind ToWindowKind(RunKind kind)
+{
+    return kind == RunKind::Backup ? RunWindowKind::Backup : RunWindowKind::Restore;
+}
+
 }  // namespace
 
 ProgressDialogBase::ProgressDialogBase(wxWindow* parent)
@@ -45,42 +54,66 @@ ProgressDialogBase::ProgressDialogBase(wxWindow* parent)
 
     m_Panel = new wxPanel(this);
     auto* panelSizer = new wxBoxSizer(wxVERTICAL);
+    const int border = FromDIP(12);
+    const int gap = FromDIP(6);
+
+    auto* headline = new wxBoxSizer(wxHORIZONTAL);
+    m_HeadlineIcon = new wxStaticBitmap(m_Panel, wxID_ANY, ProgressRowIcon(RowIcon::Header));
+    headline->Add(m_HeadlineIcon, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
+    m_HeadlineText = new wxStaticText(m_Panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                      wxST_ELLIPSIZE_END);
+    m_HeadlineText->SetFont(UiFont(13, wxFONTWEIGHT_BOLD));
+    headline->Add(m_HeadlineText, 1, wxALIGN_CENTER_VERTICAL);
+    panelSizer->Add(headline, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
+
+    // Paths are cut in their middle, so the file's name stays readable.
+    m_DetailText = new wxStaticText(m_Panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                    wxST_ELLIPSIZE_MIDDLE | wxST_NO_AUTORESIZE);
+    m_DetailText->SetFont(UiFont(11));
+    m_DetailText->SetMinSize(wxSize(FromDIP(300), -1));
+    panelSizer->Add(m_DetailText, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
+
+    auto* gaugeRow = new wxBoxSizer(wxHORIZONTAL);
+    m_Gauge = new wxGauge(m_Panel, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH);
+    m_Gauge->SetValue(0);
+    gaugeRow->Add(m_Gauge, 1, wxALIGN_CENTER_VERTICAL);
+    m_PercentText = new wxStaticText(m_Panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                     wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
+    m_PercentText->SetFont(UiFont(11));
+    m_PercentText->SetMinSize(wxSize(m_PercentText->GetTextExtent("100%").x + gap, -1));
+    gaugeRow->Add(m_PercentText, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
+    panelSizer->Add(gaugeRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
 
     m_LineList = new wxDataViewListCtrl(m_Panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                         wxDV_NO_HEADER | wxDV_HORIZ_RULES);
     m_LineList->SetFont(UiFont(11));
     m_LineList->AppendIconTextColumn(wxString(), wxDATAVIEW_CELL_INERT, wxCOL_WIDTH_AUTOSIZE, wxALIGN_LEFT,
                                      wxDATAVIEW_COL_RESIZABLE);
-    panelSizer->Add(m_LineList, 1, wxEXPAND | wxALL, 5);
+    m_LineList->SetMinSize(wxSize(-1, FromDIP(120)));
+    panelSizer->Add(m_LineList, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
 
-    m_Gauge = new wxGauge(m_Panel, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH);
-    m_Gauge->SetValue(0);
-    m_Gauge->SetMinSize(wxSize(-1, std::min(ConvertDialogToPixels(wxSize(0, 10)).y, 5)));
-    m_Gauge->SetMaxSize(wxSize(-1, 5));
-    panelSizer->Add(m_Gauge, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
-
-    panelSizer->Add(new wxStaticLine(m_Panel), 0, wxEXPAND | wxALL, 5);
+    panelSizer->Add(new wxStaticLine(m_Panel), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     m_ElapsedLabel = new wxStaticText(m_Panel, wxID_ANY, wxGetTranslation("Elapsed:"));
     m_ElapsedLabel->SetFont(UiFont(11));
-    row->Add(m_ElapsedLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    row->Add(m_ElapsedLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
     m_TimeText = new wxStaticText(m_Panel, wxID_ANY, wxString());
     m_TimeText->SetFont(UiFont(11));
     m_TimeText->SetMinSize(wxSize(m_TimeText->GetTextExtent("000:00:00").x, -1));
-    row->Add(m_TimeText, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    row->Add(m_TimeText, 0, wxALIGN_CENTER_VERTICAL);
     row->AddStretchSpacer();
     m_ViewReportButton = new wxButton(m_Panel, wxID_ANY, wxGetTranslation("View report"), wxDefaultPosition,
                                       wxDefaultSize, wxBORDER_NONE);
-    row->Add(m_ViewReportButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    row->Add(m_ViewReportButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
     m_CancelButton = new wxButton(m_Panel, wxID_ANY, wxGetTranslation("Cancel"), wxDefaultPosition, wxDefaultSize,
                                   wxBORDER_NONE);
     m_CancelButton->SetDefault();
-    row->Add(m_CancelButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    row->Add(m_CancelButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
     m_DetailsButton = new wxBitmapButton(m_Panel, wxID_ANY, LoadAppFrameBitmap("DetailsMoreInfo"), wxDefaultPosition,
                                          wxDefaultSize, wxBORDER_NONE);
-    row->Add(m_DetailsButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    panelSizer->Add(row, 0, wxEXPAND);
+    row->Add(m_DetailsButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
+    panelSizer->Add(row, 0, wxEXPAND | wxALL, border);
 
     m_Panel->SetSizer(panelSizer);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -115,12 +148,11 @@ ProgressDialog::ProgressDialog(wxWindow* parent, const wxString& caption, const 
 {
     m_LineList->SetRowHeight(30);
     SetTitle(caption);
-    if (wxDataViewColumn* column = m_LineList->GetColumn(0))
-        column->SetWidth(m_LineList->GetClientSize().x);
     m_FlushTimer.SetOwner(this);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { FlushPending(); }, m_FlushTimer.GetId());
     BuildOptionsMenu();
     ResetDisplay();
+    ShowRunning();
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { TogglePause(); }, ItemPause);
     Bind(wxEVT_MENU, [this](wxCommandEvent& event) { ChooseAfterCompletion(ItemShutdown, event.IsChecked()); },
          ItemShutdown);
@@ -134,6 +166,38 @@ ProgressDialog::~ProgressDialog() { m_FlushTimer.Stop(); }
 
 wxString ProgressDialog::GetElapsedLabel() const { return m_ElapsedLabel->GetLabel(); }
 wxString ProgressDialog::GetTimeText() const { return m_TimeText->GetLabel(); }
+wxString ProgressDialog::GetHeadline() const { return m_HeadlineText->GetLabelText(); }
+wxString ProgressDialog::GetDetail() const { return m_DetailText->GetLabelText(); }
+wxString ProgressDialog::GetPercent() const { return m_PercentText->GetLabel(); }
+
+void ProgressDialog::ShowRunning()
+{
+    m_HeadlineText->SetLabelText(RunningHeadline(ToWindowKind(m_Kind), m_JobTitle));
+    m_HeadlineIcon->SetBitmap(ProgressRowIcon(RowIcon::Header));
+    m_CurrentLine.clear();
+    ShowDetail(wxString());
+    ShowPercent();
+}
+
+void ProgressDialog::ShowDetail(const wxString& text)
+{
+    if (m_DetailText->GetLabelText() == text)
+        return;
+    const bool lines = text.Contains("\n") || m_DetailText->GetLabelText().Contains("\n");
+    m_DetailText->SetLabelText(text);
+    m_DetailText->SetToolTip(text);
+    if (lines) {
+        // The counts stand whole, one a line, as far as the screen allows.
+        int widest = 0;
+        for (const wxString& line : wxSplit(text, '\n', '\0'))
+            widest = std::max(widest, m_DetailText->GetTextExtent(line).x);
+        m_DetailText->SetMinSize(wxSize(std::clamp(widest, FromDIP(300), FromDIP(720)), -1));
+        m_DetailText->InvalidateBestSize();
+        RefitRunWindow(this);
+    }
+}
+
+void ProgressDialog::ShowPercent() { m_PercentText->SetLabel(GaugePercent(m_Gauge->GetValue(), m_Gauge->GetRange())); }
 
 void ProgressDialog::BuildOptionsMenu()
 {
@@ -158,6 +222,7 @@ void ProgressDialog::ResetDisplay()
     m_TimeText->SetLabel("00:00:00");
     m_ElapsedTimer.Start(kTickMilliseconds);
     m_ElapsedLabel->SetLabel(wxGetTranslation("Elapsed:"));
+    m_Panel->Layout();
     m_HideTimer.Stop();
     ApplyOpacity(255);
 }
@@ -174,6 +239,7 @@ void ProgressDialog::Reset()
     m_FlushTimer.Stop();
     m_Gauge->SetValue(0);
     m_LineList->DeleteAllItems();
+    ShowRunning();
 }
 
 void ProgressDialog::Schedule()
@@ -185,6 +251,8 @@ void ProgressDialog::Schedule()
 void ProgressDialog::FlushPending()
 {
     m_FlushTimer.Stop();
+    if (!m_Finished)
+        ShowDetail(m_CurrentLine);
     if (m_Pending.Empty())
         return;
     const PendingProgress::Batch batch = m_Pending.Take();
@@ -196,6 +264,8 @@ void ProgressDialog::FlushPending()
             m_LineList->AppendItem(values);
         }
         m_LineList->Thaw();
+        // The newest row stays in sight while the run adds rows.
+        m_LineList->EnsureVisible(m_LineList->RowToItem(m_LineList->GetItemCount() - 1));
     }
     if (batch.Range)
         m_Gauge->SetRange(std::max(1, *batch.Range));
@@ -203,6 +273,10 @@ void ProgressDialog::FlushPending()
         m_Gauge->SetValue(std::clamp(*batch.Value, 0, m_Gauge->GetRange()));
     if (batch.Pulse)
         m_Gauge->Pulse();
+    if (batch.Pulse)
+        m_PercentText->SetLabel(wxString());
+    else if (batch.Range || batch.Value)
+        ShowPercent();
 }
 
 void ProgressDialog::ElapsedTick()
@@ -237,6 +311,11 @@ void ProgressDialog::MarkFinished()
     const RunLog::Lists lists = RunLog::Get().Copy(m_Kind, m_JobTitle);
     m_ReportPath = lists.TaskLog;
     m_Gauge->SetValue(m_Gauge->GetRange());
+    ShowPercent();
+    const RunEnding ending = DescribeRunEnding(ToWindowKind(m_Kind), lists.Summary);
+    m_HeadlineText->SetLabelText(ending.Headline);
+    m_HeadlineIcon->SetBitmap(ProgressRowIcon(EndingIcon(ending.Result)));
+    ShowDetail(ending.Counts);
     m_ElapsedTimer.Stop();
     m_CancelButton->Enable(false);
     m_ViewReportButton->Enable(!m_ReportPath.empty());
@@ -251,6 +330,7 @@ void ProgressDialog::BeginHideCountdown()
         return;
     MarkFinished();
     m_ElapsedLabel->SetLabel(wxGetTranslation("Hiding in:"));
+    RefitRunWindow(this);
     m_HideTimer.Start(kTickMilliseconds);
 }
 
@@ -385,10 +465,11 @@ void ProgressDialog::RunWindow::Destroy() { m_Dialog.wxDialog::Destroy(); }
 void ProgressDialog::RunWindow::Reset() { m_Dialog.Reset(); }
 void ProgressDialog::RunWindow::AddLogLine(const wxString& text, bool asRow)
 {
-    // The task log's copy of every line is RunLog's; only rows concern the window.
-    if (!asRow)
-        return;
-    m_Dialog.m_Pending.AddRow(text, RowIcon::Header);
+    // The task log's copy of every line is RunLog's; the newest line shows as the run's
+    // current step, and only rows go into the list.
+    m_Dialog.m_CurrentLine = text;
+    if (asRow)
+        m_Dialog.m_Pending.AddRow(text, RowIcon::Header);
     m_Dialog.Schedule();
 }
 void ProgressDialog::RunWindow::QueueText(const wxString&) {}  // a task-log text (RunLog keeps it)

@@ -13,9 +13,11 @@ class wxButton;
 class wxDataViewListCtrl;
 class wxGauge;
 class wxPanel;
+class wxStaticBitmap;
 class wxStaticText;
 
-// The progress window's controls: line list, gauge, elapsed time, View report, Cancel
+// The progress window's controls: the headline with its picture, the current file (or the
+// counts once done), gauge and percentage, line list, elapsed time, View report, Cancel
 // and the details button; the elapsed and hide timers, both started at 1000 ms.
 class ProgressDialogBase : public wxDialog {
 public:
@@ -31,8 +33,12 @@ protected:
     virtual void OnTimer(wxTimerEvent& event) { event.Skip(); }
 
     wxPanel* m_Panel = nullptr;
+    wxStaticBitmap* m_HeadlineIcon = nullptr;
+    wxStaticText* m_HeadlineText = nullptr;
+    wxStaticText* m_DetailText = nullptr;
     wxDataViewListCtrl* m_LineList = nullptr;
     wxGauge* m_Gauge = nullptr;
+    wxStaticText* m_PercentText = nullptr;
     wxStaticText* m_ElapsedLabel = nullptr;
     wxStaticText* m_TimeText = nullptr;
     wxButton* m_ViewReportButton = nullptr;
@@ -70,6 +76,9 @@ public:
     wxButton* GetViewReportButton() const { return m_ViewReportButton; }
     wxString GetElapsedLabel() const;
     wxString GetTimeText() const;
+    wxString GetHeadline() const;
+    wxString GetDetail() const;     // the current file while running, the counts once done
+    wxString GetPercent() const;
     wxMenu& GetOptionsMenu() { return m_OptionsMenu; }
     void FlushPending();  // applies the waiting updates now
     void ChooseAfterCompletion(MenuItem item, bool checked);
@@ -118,6 +127,9 @@ private:
     void Reset();
     void Schedule();  // starts the repaint timer when updates wait
     void MarkFinished();
+    void ShowRunning();
+    void ShowDetail(const wxString& text);
+    void ShowPercent();
     void BeginHideCountdown();
     void MoveToScreenCorner();
     void RunAfterCompletionAction();
@@ -133,6 +145,7 @@ private:
     bool m_Finished = false;
     bool m_ActionPending = false;  // the window hid; its action waits for running work to end
     PendingProgress m_Pending;
+    wxString m_CurrentLine;  // the run's newest line, shown or not
     wxTimer m_FlushTimer;
     RunWindow m_Window{*this};
 };

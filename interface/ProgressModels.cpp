@@ -1,6 +1,8 @@
 #include "interface/ProgressModels.h"
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 #include <utility>
 
 #include <wx/intl.h>
@@ -26,6 +28,99 @@ HideCountdown::Step HideCountdown::Tick(bool fade)
     }
     step.Opacity = m_Opacity;
     return step;
+}
+
+wxString RunningHeadline(RunWindowKind kind, const wxString& jobTitle)
+{
+    switch (kind) {
+    case RunWindowKind::Backup: return wxString::Format(wxGetTranslation("Backing up \"%s\""), jobTitle);
+    case RunWindowKind::Restore: return wxString::Format(wxGetTranslation("Restoring \"%s\""), jobTitle);
+    case RunWindowKind::Test: break;
+    }
+    return wxString::Format(wxGetTranslation("Testing \"%s\""), jobTitle);
+}
+
+namespace {
+
+// The text after `prefix` up to its closing full stop, when `text` starts with it.
+std::optional<wxString> After(const wxString& text, const wxString& prefix)
+{
+    if (!text.StartsWith(prefix))
+        return std::nullopt;
+    wxString rest = text.Mid(prefix.length()).Trim(false).Trim(true);
+    if (rest.EndsWith("."))
+        rest.RemoveLast();
+    return rest;
+}
+
+RunEnding::Outcome OutcomeOf(const wxString& word)
+{
+    using Outcome = RunEnding::Outcome;
+    if (word == wxGetTranslation("Successful"))
+        return Outcome::Succeeded;
+    if (word == wxGetTranslation("Completed with Warnings"))
+        return Outcome::Warnings;
+    if (word == wxGetTranslation("Failed"))
+        return Outcome::Failed;
+    if (word == wxGetTranslation("Canceled"))
+        return Outcome::Canceled;
+    return Outcome::Finished;
+}
+
+wxString Headline(RunWindowKind kind, RunEnding::Outcome outcome)
+{
+    using Outcome = RunEnding::Outcome;
+    const char* const texts[3][5] = {
+        {"Backup finished", "Backup completed", "Backup completed with warnings", "Backup failed", "Backup canceled"},
+        {"Restore finished", "Restore completed", "Restore completed with warnings", "Restore failed",
+         "Restore canceled"},
+        {"Test finished", "Test passed", "Test passed with warnings", "Test failed", "Test canceled"},
+    };
+    static_assert(static_cast<int>(Outcome::Canceled) == 4);
+    return wxGetTranslation(texts[static_cast<int>(kind)][static_cast<int>(outcome)]);
+}
+
+}  // namespace
+
+RunEnding DescribeRunEnding(RunWindowKind kind, const std::vector<wxString>& summary)
+{
+    // Texts of the summary that are not counts: they have their own place in the window
+    // (the headline, the elapsed time) or say nothing about what the run handled.
+    const wxString status = wxGetTranslation("Completion Status:");
+    const wxString others[] = {wxGetTranslation("Start Time:"), wxGetTranslation("Time Taken:"),
+                               wxGetTranslation("Backup encryption status:")};
+    RunEnding ending;
+    for (const wxString& text : summary) {
+        if (const auto word = After(text, status)) {
+            ending.Result = OutcomeOf(*word);
+            continue;
+        }
+        if (std::any_of(std::begin(others), std::end(others),
+                        [&](const wxString& prefix) { return text.StartsWith(prefix); }))
+            continue;
+        if (!ending.Counts.empty())
+            ending.Counts += "\n";
+        ending.Counts += text;
+    }
+    ending.Headline = Headline(kind, ending.Result);
+    return ending;
+}
+
+RowIcon EndingIcon(RunEnding::Outcome outcome)
+{
+    switch (outcome) {
+    case RunEnding::Outcome::Succeeded: return RowIcon::Success;
+    case RunEnding::Outcome::Finished: return RowIcon::Header;
+    default: return RowIcon::Error;
+    }
+}
+
+wxString GaugePercent(int value, int range)
+{
+    if (range <= 0)
+        return wxString();
+    const long long clamped = std::clamp(value, 0, range);
+    return wxString::Format("%lld%%", clamped * 100 / range);
 }
 
 void PendingProgress::AddRow(const wxString& text, RowIcon icon) { m_Batch.Rows.push_back({text, icon}); }

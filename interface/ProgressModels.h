@@ -35,6 +35,27 @@ private:
 // The picture of a row of a progress window's line list.
 enum class RowIcon { Header, Success, Error };
 
+// The run a progress window follows.
+enum class RunWindowKind { Backup, Restore, Test };
+
+// What a run window's headline says while the run goes on: the run and its job.
+wxString RunningHeadline(RunWindowKind kind, const wxString& jobTitle);
+
+// How a run ended, as its window's headline says it, with the run's counts from the
+// task log's summary texts, one a line ("Number of files backed up: 7.\nBackup size: 1 MB.").
+struct RunEnding {
+    enum class Outcome { Finished, Succeeded, Warnings, Failed, Canceled };
+    Outcome Result = Outcome::Finished;  // Finished: the summary names no completion status
+    wxString Headline;
+    wxString Counts;
+};
+RunEnding DescribeRunEnding(RunWindowKind kind, const std::vector<wxString>& summary);
+// The headline's picture: success only for a run that succeeded without warnings.
+RowIcon EndingIcon(RunEnding::Outcome outcome);
+
+// The gauge's percentage, "0%" to "100%"; none for a gauge without a range.
+wxString GaugePercent(int value, int range);
+
 // Updates waiting for the next repaint of a progress window. The logger hands every
 // change over at once; the window applies them in batches a few times a second, so a
 // run that reports thousands of lines does not repaint thousands of times.

@@ -1,6 +1,9 @@
 #include "interface/ProgressWindowLook.h"
 
+#include <algorithm>
+
 #include <wx/display.h>
+#include <wx/sizer.h>
 #include <wx/window.h>
 
 #include "interface/AppFrameBitmaps.h"
@@ -56,4 +59,26 @@ wxPoint BackupWindowCorner(const wxSize& size)
     const int y =
         screen.Bottom - InterfaceManager::GetTaskbarOffsetY(size.x, screen.Right, screen.Bottom, screen.Taskbar) - size.y;
     return wxPoint(x, y);
+}
+
+void RefitRunWindow(wxWindow* window)
+{
+    wxSizer* sizer = window->GetSizer();
+    if (!sizer)
+        return;
+    const wxSize need = sizer->ComputeFittingClientSize(window);
+    const wxSize client = window->GetClientSize();
+    if (need.y > client.y || need.x > client.x) {
+        window->SetClientSize(std::max(client.x, need.x), std::max(client.y, need.y));
+        // A window at the screen's edge grows away from it, so it stays whole on screen.
+        const wxRect area = wxDisplay(window).GetClientArea();
+        const wxRect rect = window->GetScreenRect();
+        const int x = rect.GetRight() > area.GetRight() ? std::max(area.x, rect.x - (rect.GetRight() - area.GetRight()))
+                                                       : rect.x;
+        const int y = rect.GetBottom() > area.GetBottom()
+                          ? std::max(area.y, rect.y - (rect.GetBottom() - area.GetBottom()))
+                          : rect.y;
+        window->Move(x, y);
+    }
+    window->Layout();
 }

@@ -31,3 +31,7 @@ void ApplyProgressColours(wxWindow* background, const SchemeColour& scheme, cons
                           std::initializer_list<wxWindow*> accented);
 
 wxBitmapBundle ProgressRowIcon(RowIcon icon);  // 16 px
+
+// Lays the window out again after its texts changed, larger when they need more room
+// (the counts of a finished run take a line each), never shorter.
+void RefitRunWindow(wxWindow* window);

@@ -101,7 +101,8 @@ ManageCloudStorageAccountsDialogBase::ManageCloudStorageAccountsDialogBase(wxWin
 
     SetSizer(top);
     SetMinClientSize(FromDIP(wxSize(300, 300)));
-    SetSize(ConvertDialogToPixels(wxSize(400, 400)));
+    // Room for the tools and a list of several accounts, not more: the list scrolls.
+    SetClientSize(FromDIP(wxSize(560, 400)));
     Layout();
     CentreOnParent(wxBOTH);
     RegisterAndRestore(this);
@@ -172,7 +173,7 @@ SelectServiceLinkDialogBase::SelectServiceLinkDialogBase(wxWindow* parent, const
         m_Choices[i] = new wxRadioButton(this, wxID_ANY, wxGetTranslation(services[i].label), wxDefaultPosition,
                                          wxDefaultSize, i == 0 ? wxRB_GROUP : 0, wxDefaultValidator,
                                          wxString(services[i].name) + "Choice");
-        m_Choices[i]->SetFont(UiFont(11));
+        SetFontKeepingRoom(m_Choices[i], UiFont(11));
         // Room for the label in the font it shows, beside the radio mark.
         const wxSize best = m_Choices[i]->GetBestSize();
         m_Choices[i]->SetMinSize(

@@ -31,7 +31,7 @@ namespace {
 wxCheckBox* Check(wxWindow* parent, const char* text)
 {
     auto* box = new wxCheckBox(parent, wxID_ANY, text[0] ? T(text) : wxString());
-    box->SetFont(UiFont(11));
+    SetFontKeepingRoom(box, UiFont(11));
     box->SetValue(false);
     return box;
 }
@@ -154,9 +154,10 @@ SchedulesDialogBase::SchedulesDialogBase(wxWindow* parent, wxWindowID, const wxS
     RegisterAndRestore(m_pListbook);
     SetName("SchedulesDialogBase");
     SetMinClientSize(wxSize(450, 450));
-    // 750 x 700 at the desktop's scale, within the screen's work area.
+    // 790 x 700 at the desktop's scale (the When page's widest row and its scroll bar), within
+    // the screen's work area.
     const wxRect area = wxDisplay(this).GetClientArea();
-    wxSize initialSize = FromDIP(wxSize(750, 700));
+    wxSize initialSize = FromDIP(wxSize(790, 700));
     initialSize.DecTo(area.GetSize());
     SetSize(initialSize);
     Layout();

@@ -1,6 +1,8 @@
 #include "interface/SettingsDialogBase.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -44,7 +46,7 @@ wxCheckBox* Check(wxWindow* parent, const wxString& caption, const char* name)
 {
     auto* box = new wxCheckBox(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, 0,
                                wxDefaultValidator, name);
-    box->SetFont(UiFont(11));
+    SetFontKeepingRoom(box, UiFont(11));
     return box;
 }
 
@@ -81,8 +83,10 @@ wxSpinCtrl* Spin(wxWindow* parent, int max, const char* name)
 {
     auto* spin = new wxSpinCtrl(parent, wxID_ANY, "0", wxDefaultPosition, wxDefaultSize,
                                 wxSP_ARROW_KEYS, 0, max, 0, name);
-    spin->SetFont(UiFont(11));
-    spin->SetMinSize(wxSize(parent->ConvertDialogToPixels(wxSize(70, -1)).x, -1));
+    SetFontKeepingRoom(spin, UiFont(11));
+    // Never narrower than the toolkit draws its field and both buttons.
+    const wxSize room = spin->GetMinSize();
+    spin->SetMinSize(wxSize(std::max(room.x, parent->ConvertDialogToPixels(wxSize(70, -1)).x), room.y));
     return spin;
 }
 
@@ -91,7 +95,9 @@ wxBoxSizer* Group(wxWindow* page, wxSizer* pageSizer, const wxString& heading)
 {
     pageSizer->Add(Heading(page, heading), 0, wxLEFT | wxRIGHT | wxTOP, page->FromDIP(10));
     auto* body = new wxBoxSizer(wxVERTICAL);
-    pageSizer->Add(body, 0, wxEXPAND | wxLEFT, page->FromDIP(20));
+    auto* indented = new wxBoxSizer(wxHORIZONTAL);
+    indented->Add(body, 1, wxEXPAND | wxLEFT | wxRIGHT, page->FromDIP(12));
+    pageSizer->Add(indented, 0, wxEXPAND | wxLEFT, page->FromDIP(8));
     return body;
 }
 
@@ -111,10 +117,10 @@ SettingsDialogBase::SettingsDialogBase(wxWindow* parent, wxWindowID id, const wx
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     m_Panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
-    top->Add(m_Panel, 1, wxEXPAND | wxALL, ConvertDialogToPixels(wxSize(5, 5)).x);
+    top->Add(m_Panel, 1, wxEXPAND | wxALL, FromDIP(12));
 
     auto* panelSizer = new wxBoxSizer(wxVERTICAL);
-    panelSizer->SetMinSize(wxSize(700, 600));
+    panelSizer->SetMinSize(FromDIP(wxSize(700, 480)));
     m_Listbook = new wxListbook(m_Panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLB_DEFAULT, "MainListbook");
     auto* images = new wxImageList(kPageImageSize, kPageImageSize, true);
     m_Listbook->AssignImageList(images);
@@ -139,15 +145,22 @@ SettingsDialogBase::SettingsDialogBase(wxWindow* parent, wxWindowID id, const wx
 
     SetSizer(top);
     SetName("SettingsDialogBase");
-    // The layout asks for 1000 x 800 dialog units, which is larger than most screens;
-    // the window opens at 1000 x 800 pixels within the screen's work area, never below
-    // what the panel needs.
+    // The window takes the size the largest page's whole content needs, within the
+    // screen's work area; on a smaller screen the pages scroll.
+    std::vector<wxWindow*> areas;
+    for (size_t page = 0; page < m_Listbook->GetPageCount(); ++page)
+        for (wxWindow* child : m_Listbook->GetPage(page)->GetChildren())
+            if (dynamic_cast<wxScrolledWindow*>(child) && child->GetSizer()) {
+                child->SetMinSize(child->GetSizer()->CalcMin() + FromDIP(wxSize(24, 0)));  // and a scroll bar
+                areas.push_back(child);
+            }
     Fit();
+    for (wxWindow* area : areas)
+        area->SetMinSize(wxDefaultSize);
     const int display = wxDisplay::GetFromWindow(parent ? parent : this);
     const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
-    wxSize wanted = FromDIP(wxSize(1000, 800));
+    wxSize wanted = GetSize();
     wanted.DecTo(area.GetSize());
-    wanted.IncTo(GetSize());
     SetSize(wanted);
     Centre(wxBOTH);
     RegisterAndRestore(m_Listbook);

@@ -8,11 +8,14 @@
 
 class wxButton;
 class wxDataViewListCtrl;
+class wxGauge;
+class wxStaticBitmap;
 class wxStaticText;
 class wxTextCtrl;
 
-// The test window's controls: the backup under test, the line list, elapsed time,
-// View report and Close; the elapsed and hide timers, both started at 1000 ms.
+// The test window's controls: the headline with its picture, the file under test (or the
+// counts once done), the activity bar, the backup under test, the line list, elapsed
+// time, View report and Close; the elapsed and hide timers, both started at 1000 ms.
 class TestDialogBase : public wxDialog {
 public:
     explicit TestDialogBase(wxWindow* parent);
@@ -24,6 +27,10 @@ protected:
     virtual void OnElapsedTimer(wxTimerEvent& event) { event.Skip(); }
     virtual void OnTimer(wxTimerEvent& event) { event.Skip(); }
 
+    wxStaticBitmap* m_HeadlineIcon = nullptr;
+    wxStaticText* m_HeadlineText = nullptr;
+    wxStaticText* m_DetailText = nullptr;
+    wxGauge* m_Gauge = nullptr;
     wxTextCtrl* m_BackupText = nullptr;
     wxDataViewListCtrl* m_LineList = nullptr;
     wxStaticText* m_ElapsedLabel = nullptr;
@@ -54,6 +61,8 @@ public:
     wxButton* GetViewReportButton() const { return m_ViewReportButton; }
     wxString GetBackupText() const;
     wxString GetElapsedLabel() const;
+    wxString GetHeadline() const;
+    wxString GetDetail() const;  // the file under test while running, the counts once done
     bool IsHiding() const { return m_HideTimer.IsRunning(); }
     bool IsElapsedTimerRunning() const { return m_ElapsedTimer.IsRunning(); }
     void FlushPending();
@@ -94,7 +103,10 @@ private:
 
     void Reset();
     void AddRow(const wxString& text, RowIcon icon);
+    void Schedule();  // starts the repaint timer when updates wait
     void NoteLogSaved(const wxString& text);
+    void ShowRunning();
+    void ShowDetail(const wxString& text);
     void MoveToScreenCorner();
     void ApplyOpacity(int opacity);
 
@@ -104,6 +116,7 @@ private:
     ResultRows m_ResultRows;
     wxString m_ReportPath;
     PendingProgress m_Pending;
+    wxString m_CurrentLine;  // the test's newest line, shown or not
     wxTimer m_FlushTimer;
     TestWindow m_Window{*this};
 };

@@ -3,14 +3,17 @@
 # real full, differential, incremental and mirror backups, tests and a failed run, all
 # made through the engine driver build/bench/harbell-bench), starts Harbell on it under
 # Xvfb with a tray host, and saves a PNG of the main window on every page into
-# build/screenshots/ (or $HARBELL_SCREENSHOT_DIR). HARBELL_SCREENSHOT_LANGUAGE=88 (German; 79
-# French, 109 Italian, 159 Russian) takes them in that interface language.
+# build/screenshots/ (or $HARBELL_SCREENSHOT_DIR), then takes every picture again on a
+# 1366x768 screen into its 1366x768/ folder. Fails when the toolkit reports a critical
+# error or a warning about a widget (controls given less room than they need).
+# HARBELL_SCREENSHOT_LANGUAGE=88 (German; 79 French, 109 Italian, 159 Russian) takes them
+# in that interface language.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${HARBELL_BUILD_DIR:-$root/build}"
 out="${HARBELL_SCREENSHOT_DIR:-$build/screenshots}"
 "$root/scripts/deps.sh"
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" harbell-screenshots harbell-bench
 
 demo="$(mktemp -d)"
 pids=()
@@ -48,17 +51,48 @@ mv "$demo/music" "$demo/music-moved"
 "$bench" backup --job "Music" --data "$data" --kind full >/dev/null || true
 
 mkdir -p "$data/tmp"
-display=":$((90 + RANDOM % 400))"
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
-DISPLAY="$display" trayer --edge top --align right --widthtype pixel --width 100 --height 24 >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
-
 rm -rf "$out"
-env HOME="$data" XDG_DATA_HOME="$data/data" XDG_CONFIG_HOME="$data/config" XDG_CACHE_HOME="$data/cache" \
-    TMPDIR="$data/tmp" DISPLAY="$display" \
-    WEBKIT_DISABLE_COMPOSITING_MODE=1 \
-    dbus-run-session -- "$build/tools/harbell-screenshots" "$out"
-echo "Screenshots in $out"
+mkdir -p "$out"
+problems=0
+
+# shoot WIDTHxHEIGHT FOLDER: every picture on a virtual screen of that size. The program
+# runs on a copy of the demo data, so both runs start from the same state.
+shoot() {
+  local screen="$1" folder="$2"
+  local display=":$((90 + RANDOM % 400))"
+  while [ -e "/tmp/.X11-unix/X${display#:}" ]; do display=":$((90 + RANDOM % 400))"; done
+  Xvfb "$display" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
+  local xvfb=$!
+  pids+=($xvfb)
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+  DISPLAY="$display" trayer --edge top --align right --widthtype pixel --width 100 --height 24 >/dev/null 2>&1 &
+  local tray=$!
+  pids+=($tray)
+  sleep 1
+  local home="$demo/home-$screen"
+  rm -rf "$home"
+  cp -a "$data" "$home"
+  local log="$out/toolkit-messages-$screen.txt"
+  local status=0
+  env HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
+      TMPDIR="$home/tmp" DISPLAY="$display" \
+      WEBKIT_DISABLE_COMPOSITING_MODE=1 \
+      dbus-run-session -- "$build/tools/harbell-screenshots" "$folder" 2>"$log" || status=$?
+  cat "$log" >&2
+  kill "$tray" "$xvfb" 2>/dev/null || true
+  wait "$tray" "$xvfb" 2>/dev/null || true
+  if [ "$status" -ne 0 ]; then
+    echo "Screenshots on $screen: some pictures could not be taken" >&2
+    problems=$((problems + 1))
+  fi
+  # Controls given less room than they need, or other misuse of the toolkit's widgets.
+  if grep -E 'Gtk-CRITICAL|Gtk-WARNING.*(alloc|gadget|owner|widget|size)' "$log" >&2; then
+    echo "Screenshots on $screen: the toolkit reported the problems above" >&2
+    problems=$((problems + 1))
+  fi
+}
+
+shoot 1600x1000 "$out"
+shoot 1366x768 "$out/1366x768"
+echo "Screenshots in $out and $out/1366x768"
+[ "$problems" -eq 0 ]

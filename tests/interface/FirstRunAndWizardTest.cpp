@@ -17,6 +17,7 @@
 #include <wx/slider.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
+#include <wx/wizard.h>
 
 #include "core/backup/BackupEngine.h"
 #include "core/common/Paths.h"
@@ -353,6 +354,24 @@ TEST_F(FirstRunAndWizardTest, ACancelledWizardStoresNoJob)
     });
     EXPECT_FALSE(JobManager::Get().HasJob("Half Job"));
     EXPECT_FALSE(fs::exists(ToFsPath(SettingsFileParser::GetJobFilePath("Half Job"))));
+}
+
+// The wizard is as large as its largest page, which fits a 1366x768 screen with room for
+// the window's title bar.
+TEST_F(FirstRunAndWizardTest, TheWizardFitsASmallScreen)
+{
+    HarbellFrame* frame = gui::Frame();
+    InModal<AddJobWizardDialog>([frame] { frame->RunCommand(ID_RIBBON_ADD_JOB); }, [](wxDialog* wizard) {
+        gui::Settle();
+        std::string pages;
+        for (wxWindow* child : wizard->GetChildren())
+            if (auto* page = dynamic_cast<wxWizardPage*>(child))
+                pages += " " + std::to_string(page->GetBestSize().x) + "x" + std::to_string(page->GetBestSize().y);
+        const wxSize size = wizard->GetSize();
+        EXPECT_LE(size.x, 1366);
+        EXPECT_LE(size.y, 768 - 48) << "pages:" << pages;
+        ClickId(wizard, wxID_CANCEL);
+    });
 }
 
 // "Advanced" stores nothing and opens the job editor on what the wizard built.

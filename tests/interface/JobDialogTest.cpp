@@ -8,6 +8,7 @@
 #include <wx/dataview.h>
 #include <wx/filepicker.h>
 #include <wx/listbox.h>
+#include <wx/scrolwin.h>
 #include <wx/slider.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
@@ -126,6 +127,29 @@ TEST_F(JobDialogTest, SaveThroughEveryPageWritesTheJobFile)
     EXPECT_NE(before, after);
     EXPECT_FALSE(JobManager::Get().HasJob("Editor Job"));
     EXPECT_EQ("Before and after", JobManager::Get().GetJob("Editor Job 2").Description);
+}
+
+// Where the backups go, the user also sees whether they are encrypted: on the Locations
+// page at the editor's default size the box is whole in view without scrolling.
+TEST_F(JobDialogTest, TheEncryptionBoxIsInViewOnTheLocationsPage)
+{
+    Edit([](wxDialog* dialog) {
+        for (const char* next : {"buttonBasicsNext", "buttonActivitiesNext", "buttonActionsNext", "buttonFiltersNext"})
+            Click(dialog, next);
+        gui::Settle();
+        auto* box = Find<wxCheckBox>(dialog, "checkBoxEncryptBackups");
+        EXPECT_TRUE(box->IsShownOnScreen());
+        auto* page = dynamic_cast<wxScrolledWindow*>(box->GetParent());
+        EXPECT_NE(page, nullptr);
+        if (page) {
+            EXPECT_EQ(page->GetViewStart(), wxPoint(0, 0));
+            const wxRect shown(page->GetClientSize());
+            const wxRect boxRect(box->GetPosition(), box->GetSize());
+            EXPECT_TRUE(shown.Contains(boxRect))
+                << "box at " << boxRect.y << "+" << boxRect.height << ", page shows " << shown.height;
+        }
+        Click(dialog, "buttonLocationsCancel");
+    });
 }
 
 TEST_F(JobDialogTest, CancelChangesNothing)

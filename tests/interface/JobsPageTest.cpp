@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <ctime>
 
@@ -11,13 +12,17 @@
 #include <wx/uiaction.h>
 
 #include "core/backup/BackupEngine.h"
+#include "core/foundation/InterfaceManager.h"
+#include "core/foundation/ListHints.h"
 #include "core/foundation/Logger.h"
+#include "core/jobs/JobListView.h"
 #include "core/jobs/JobManager.h"
 #include "core/jobs/Schedule.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
 #include "core/settings/SettingsFileParser.h"
 #include "interface/HarbTextEntryDialog.h"
+#include "interface/AppFrameBitmaps.h"
 #include "interface/HarbellFrame.h"
 #include "interface/NotificationsDialog.h"
 #include "interface/TaskBarIcon.h"
@@ -221,6 +226,41 @@ protected:
 };
 
 }  // namespace
+
+// The job list tells a running job from idle ones by its picture as well as its status
+// text; the job's own picture comes back when it stops.
+TEST_F(JobsPageTest, ARunningJobShowsTheRunningPicture)
+{
+    HarbellFrame* frame = gui::Frame();
+    frame->ShowJobManagerPage();
+    JobListView::Get().RefreshJobList();
+    ASSERT_TRUE(gui::PumpUntil([] { return RowOf(kJob) != wxNOT_FOUND; }, 10s));
+    auto titleImage = [] {
+        wxVariant value;
+        gui::Frame()->GetJobList()->GetValue(value, RowOf(kJob), 0);
+        wxDataViewIconText title;
+        title << value;
+        return title.GetBitmapBundle().GetBitmap(wxDefaultSize).ConvertToImage();
+    };
+    auto same = [](const wxImage& a, const wxImage& b) {
+        return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
+               std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
+    };
+    const wxImage idle = titleImage();
+    const wxImage running = LoadAppFrameBitmap("RunningJobs").ConvertToImage();
+    ASSERT_FALSE(same(idle, running));
+
+    struct Step {
+        JobStatus status;
+        bool showsRunning;
+    };
+    for (const Step& step : {Step{JobStatus::Running, true}, Step{JobStatus::Manual, false}}) {
+        SCOPED_TRACE(GetJobStatusText(step.status).utf8_string());
+        InterfaceManager::Get().SetJobStatusText(kJob, static_cast<int>(step.status));
+        EXPECT_TRUE(gui::PumpUntil([&] { return same(titleImage(), step.showsRunning ? running : idle); }, 5s));
+        EXPECT_EQ(frame->GetJobList()->GetTextValue(RowOf(kJob), kJobStatusColumn), GetJobStatusText(step.status));
+    }
+}
 
 // One job, three ways in: the ribbon's Full Backup, the job's context menu
 // (Create > Full backup, chosen with the keyboard) and Ctrl+B. Each leaves an archive.

@@ -132,6 +132,70 @@ TEST(ProgressModelsTest, FailedResultsStayVisiblePastTheRowCap)
     EXPECT_TRUE(rows.Add(true).AddRow);
 }
 
+// A finished run's headline says how it ended, with the counts of its summary; the times
+// and the encryption status are not counts.
+TEST(ProgressModelsTest, RunEndingNamesTheOutcomeAndTheCounts)
+{
+    using Outcome = RunEnding::Outcome;
+    struct Case {
+        const char* name;
+        RunWindowKind kind;
+        std::vector<wxString> summary;
+        Outcome outcome;
+        const char* headline;
+        const char* counts;
+        RowIcon icon;
+    };
+    const Case cases[] = {
+        {"backup succeeded", RunWindowKind::Backup,
+         {"Number of files backed up: 7.", "Backup size: 1.2 MB.", "Completion Status: Successful.",
+          "Start Time: 18/12/2026 08:00:00.", "Time Taken: 00:00:02."},
+         Outcome::Succeeded, "Backup completed", "Number of files backed up: 7.\nBackup size: 1.2 MB.",
+         RowIcon::Success},
+        {"backup with warnings", RunWindowKind::Backup,
+         {"Number of files backed up: 6.", "Files that could not be backed up: 1.",
+          "Completion Status: Completed with Warnings."},
+         Outcome::Warnings, "Backup completed with warnings",
+         "Number of files backed up: 6.\nFiles that could not be backed up: 1.", RowIcon::Error},
+        {"backup failed before counting", RunWindowKind::Backup, {"Completion Status: Failed."}, Outcome::Failed,
+         "Backup failed", "", RowIcon::Error},
+        {"restore canceled", RunWindowKind::Restore,
+         {"Backup encryption status: Encrypted.", "Completion Status: Canceled."}, Outcome::Canceled,
+         "Restore canceled", "", RowIcon::Error},
+        {"test passed", RunWindowKind::Test,
+         {"Number of files tested and integrity verified: 3.", "Completion Status: Successful."},
+         Outcome::Succeeded, "Test passed", "Number of files tested and integrity verified: 3.", RowIcon::Success},
+        {"test failed", RunWindowKind::Test, {"Completion Status: Failed."}, Outcome::Failed, "Test failed", "",
+         RowIcon::Error},
+        {"no status recorded", RunWindowKind::Backup, {"Time Taken: 00:00:01."}, Outcome::Finished,
+         "Backup finished", "", RowIcon::Header},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunEnding ending = DescribeRunEnding(c.kind, c.summary);
+        EXPECT_EQ(ending.Result, c.outcome);
+        EXPECT_EQ(ending.Headline, c.headline);
+        EXPECT_EQ(ending.Counts, c.counts);
+        EXPECT_EQ(EndingIcon(ending.Result), c.icon);
+    }
+    EXPECT_EQ(RunningHeadline(RunWindowKind::Backup, "Photos"), "Backing up \"Photos\"");
+    EXPECT_EQ(RunningHeadline(RunWindowKind::Restore, "Photos"), "Restoring \"Photos\"");
+    EXPECT_EQ(RunningHeadline(RunWindowKind::Test, "Photos"), "Testing \"Photos\"");
+}
+
+TEST(ProgressModelsTest, GaugePercentRoundsDownAndStaysWithinItsRange)
+{
+    struct Case {
+        int value, range;
+        const char* percent;
+    };
+    const Case cases[] = {{0, 100, "0%"},     {42, 100, "42%"},   {1, 3, "33%"},  {2, 3, "66%"},
+                          {3, 3, "100%"},     {150, 100, "100%"}, {-5, 10, "0%"}, {5, 0, ""},
+                          {2000000000, 2100000000, "95%"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(GaugePercent(c.value, c.range), c.percent) << c.value << "/" << c.range;
+}
+
 // A real full backup started in the running program shows its window: rows for the
 // shown lines only, the gauge at its end, then the pump's countdown with View report;
 // the countdown hides the window and queues the chosen shutdown request.
@@ -162,6 +226,8 @@ TEST(ProgressWindowTest, BackupShowsLinesProgressAndEndState)
     EXPECT_EQ(dialog->GetElapsedLabel(), "Elapsed:");
     EXPECT_TRUE(dialog->GetCancelButton()->IsEnabled());
     EXPECT_FALSE(dialog->GetViewReportButton()->IsEnabled());
+    // While it runs the window names the job; the finished state below reads differently.
+    EXPECT_EQ(dialog->GetHeadline(), "Backing up \"Progress Window Job\"");
 
     // The run ends and its log is saved; the window receives the lines in batches.
     ASSERT_TRUE(gui::PumpUntil(
@@ -190,6 +256,11 @@ TEST(ProgressWindowTest, BackupShowsLinesProgressAndEndState)
     EXPECT_TRUE(dialog->GetViewReportButton()->IsEnabled());
     EXPECT_EQ(dialog->GetGauge()->GetValue(), dialog->GetGauge()->GetRange());
     EXPECT_TRUE(fs::exists(fs::path(lists.TaskLog.utf8_string()))) << lists.TaskLog;
+    // The outcome and the counts lead the window once the run is over.
+    EXPECT_EQ(dialog->GetHeadline(), "Backup completed");
+    EXPECT_TRUE(dialog->GetDetail().StartsWith("Number of files backed up: ")) << dialog->GetDetail();
+    EXPECT_NE(dialog->GetDetail().Find("\nBackup size: "), wxNOT_FOUND) << dialog->GetDetail();
+    EXPECT_EQ(dialog->GetPercent(), "100%");
 
     // Shutdown chosen, then Hibernate: only Hibernate stays; unticking leaves none.
     dialog->ChooseAfterCompletion(ProgressDialog::ItemShutdown, true);
@@ -222,6 +293,8 @@ TEST(ProgressWindowTest, BackupShowsLinesProgressAndEndState)
     EXPECT_EQ(FindProgressDialog(title), dialog);
     EXPECT_TRUE(dialog->IsShown());
     EXPECT_EQ(dialog->GetElapsedLabel(), "Elapsed:");
+    EXPECT_EQ(dialog->GetHeadline(), "Backing up \"Progress Window Job\"") << "the reset window shows a run again";
+    EXPECT_EQ(dialog->GetPercent(), "0%");
     EXPECT_FALSE(dialog->IsHiding());
     EXPECT_TRUE(dialog->GetCancelButton()->IsEnabled());
     EXPECT_EQ(dialog->GetAfterCompletion(), ProgressDialog::NoAction);
@@ -269,6 +342,10 @@ TEST(ProgressWindowTest, BackupTestShowsResultsAndEndState)
     const std::vector<wxString> rows = Rows(*dialog);
     EXPECT_EQ(rows.back(), "Log Saved.");
     EXPECT_FALSE(dialog->IsElapsedTimerRunning());
+    // The result leads the window, above the rows: no scrolling to learn how the test went.
+    EXPECT_EQ(dialog->GetHeadline(), "Test passed");
+    EXPECT_NE(dialog->GetDetail().Find("Number of files tested and integrity verified: 2."), wxNOT_FOUND)
+        << dialog->GetDetail();
     const TestRunLog::Lists lists = TestRunLog::Get().Copy(title);
     EXPECT_TRUE(fs::exists(fs::path(lists.TaskLog.utf8_string()))) << lists.TaskLog;
     bool namesTestedFile = false;

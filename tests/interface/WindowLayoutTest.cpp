@@ -2,19 +2,25 @@
 
 #include <cstdlib>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <sstream>
 #include <thread>
 
+#include <wx/checkbox.h>
 #include <wx/dataview.h>
 #include <wx/listbook.h>
+#include <wx/radiobut.h>
+#include <wx/spinctrl.h>
 #include <wx/splitter.h>
 
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
 #include "interface/HarbellFrame.h"
+#include "interface/JobDialog.h"
+#include "interface/SchedulesDialog.h"
 #include "tests/interface/GuiTestSupport.h"
 #include "tests/support/TestPaths.h"
 
@@ -145,6 +151,100 @@ TEST(WindowLayoutTest, ReappliesStyleAndLeftPanes)
         EXPECT_EQ(config.GetBoolSetting(SettingKey::ShowLeftPaneTests, !c.testsPane), c.testsPane)
             << "the Tests view was not shown";
     }
+}
+
+// ---- Room for every control -----------------------------------------------------------
+
+// The smallest size the toolkit draws a control in; looked up in the toolkit the program
+// already runs on (the tests build without GTK's headers). A control given less is drawn
+// squeezed, and GTK complains on the terminal.
+wxSize ToolkitMinimum(wxWindow* control)
+{
+    struct Requisition {
+        int width, height;
+    };
+    using PreferredSize = void (*)(void* widget, Requisition* minimum, Requisition* natural);
+    static const auto preferred =
+        reinterpret_cast<PreferredSize>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_size"));
+    Requisition minimum{0, 0};
+    if (preferred && control->GetHandle())
+        preferred(control->GetHandle(), &minimum, nullptr);
+    return wxSize(minimum.width, minimum.height);
+}
+
+// Check and radio buttons and spin fields shown in `window` that have less room than the
+// toolkit needs to draw them, by label.
+std::vector<std::string> Squeezed(wxWindow* window)
+{
+    std::vector<std::string> squeezed;
+    for (wxWindow* child : window->GetChildren()) {
+        for (const std::string& inner : Squeezed(child))
+            squeezed.push_back(inner);
+        const bool measured = dynamic_cast<wxCheckBox*>(child) || dynamic_cast<wxRadioButton*>(child) ||
+                              dynamic_cast<wxSpinCtrl*>(child);
+        if (!measured || !child->IsShownOnScreen())
+            continue;
+        const wxSize need = ToolkitMinimum(child);
+        const wxSize size = child->GetSize();
+        if (size.x < need.x || size.y < need.y)
+            squeezed.push_back("'" + child->GetLabel().utf8_string() + "' " + std::to_string(size.x) + "x" +
+                               std::to_string(size.y) + " < " + std::to_string(need.x) + "x" +
+                               std::to_string(need.y));
+    }
+    return squeezed;
+}
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += "\n  " + line;
+    return text;
+}
+
+// Every page of the job editor and the schedule editor gives its check boxes, radio
+// buttons and spin fields the room they need in the font they show.
+TEST(WindowLayoutTest, EditorsGiveEveryControlItsRoom)
+{
+    HarbellFrame* frame = gui::Frame();
+    const auto& fixture = gui::GetFixture();
+    const Job job = gui::MakeManualJob("Roomy Job", fixture.Source, fixture.Destination);
+
+    auto* editor = new JobDialog(frame);
+    editor->OpenJob(frame, job, false);
+    editor->Show();
+    gui::Settle();
+    for (const EditorPage page : {EditorPage::Basics, EditorPage::Activities, EditorPage::Actions,
+                                  EditorPage::Filters, EditorPage::Locations}) {
+        SCOPED_TRACE(static_cast<int>(page));
+        editor->SelectPage(page);
+        gui::Settle();
+        const std::vector<std::string> squeezed = Squeezed(editor);
+        EXPECT_TRUE(squeezed.empty()) << Joined(squeezed);
+    }
+    // The activities page's second tab: the events and their boxes.
+    if (auto* inner = dynamic_cast<wxListbook*>(wxWindow::FindWindowByName("ActivitiesListbook", editor))) {
+        editor->SelectPage(EditorPage::Activities);
+        inner->ChangeSelection(inner->GetSelection() == 0 ? 1 : 0);
+        gui::Settle();
+        const std::vector<std::string> squeezed = Squeezed(editor);
+        EXPECT_TRUE(squeezed.empty()) << Joined(squeezed);
+    }
+    editor->Destroy();
+
+    auto* schedules = new SchedulesDialog(frame);
+    schedules->NewSchedule(frame, {}, {});
+    schedules->Show();
+    gui::Settle();
+    for (const SchedulePage page : {SchedulePage::Basics, SchedulePage::What, SchedulePage::When}) {
+        SCOPED_TRACE(static_cast<int>(page));
+        schedules->SelectPage(page);
+        gui::Settle();
+        const std::vector<std::string> squeezed = Squeezed(schedules);
+        EXPECT_TRUE(squeezed.empty()) << Joined(squeezed);
+    }
+    schedules->Destroy();
+    gui::Settle();
 }
 
 // ---- The program as a user runs it, on the test's display ---------------------------

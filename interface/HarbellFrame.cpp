@@ -74,6 +74,20 @@ namespace {
 
 constexpr int kRowHeight = 50;
 
+// Whether rushing the job starts anything (what StartActivity starts): a manual job has
+// no next activity.
+bool HasActivityToRush(const Job& job)
+{
+    switch (job.GetNextActivityType()) {
+    case ActivityType::Full:
+    case ActivityType::Differential:
+    case ActivityType::Incremental:
+    case ActivityType::Mirror:
+    case ActivityType::Test: return true;
+    default: return false;
+    }
+}
+
 const std::initializer_list<const char*> kJobColumnWidthKeys = {
     SettingKey::TitleColumnWidth,           SettingKey::DescriptionColumnWidth,
     SettingKey::NextActivityColumnWidth,    SettingKey::NextActivityTypeColumnWidth,
@@ -1392,7 +1406,10 @@ void HarbellFrame::RunJobCommand(JobCommand command)
         const Job job = SelectedValidJobOrPrompt("Please select a job to rush.");
         if (job.IsValid()) {
             FlashWindow();
-            jobs.RushJob(job);
+            if (HasActivityToRush(job))
+                jobs.RushJob(job);
+            else
+                ShowTipOver(m_JobList, _("Nothing to rush:"), _("This job has no scheduled activity to perform."));
         }
         break;
     }
@@ -1505,12 +1522,18 @@ void HarbellFrame::RunJobCommand(JobCommand command)
             jobs.MakeJobManual(selected.Title);
         RefreshJobList();
         break;
-    case JobCommand::RushSelected:
+    case JobCommand::RushSelected: {
         FlashWindow();
+        bool rushed = false;
         for (const Job& selected : GetSelectedJobs())
-            if (!selected.Title.empty() && jobs.HasJob(selected.Title))
+            if (!selected.Title.empty() && jobs.HasJob(selected.Title) && HasActivityToRush(selected)) {
                 jobs.RushJob(selected);
+                rushed = true;
+            }
+        if (!rushed)
+            ShowTipOver(m_JobList, _("Nothing to rush:"), _("None of the selected jobs has a scheduled activity."));
         break;
+    }
     case JobCommand::DeleteSelected:
         if (!Confirm(_("Delete selected jobs?"), SettingKey::AskJobDelete))
             break;

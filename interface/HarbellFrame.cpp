@@ -60,6 +60,7 @@
 #include "interface/HarbTextEntryDialog.h"
 #include "interface/KeyboardShortcuts.h"
 #include "interface/ListParts.h"
+#include "interface/PathFileDialog.h"
 #include "interface/PowerActionDialog.h"
 #include "interface/RunningActivity.h"
 #include "interface/SchemeColours.h"
@@ -1597,11 +1598,13 @@ void HarbellFrame::RestoreFileForSelectedJob()
     if (!job.IsValid())
         return;
     const wxString folder = job.IsSingleFolderJob() ? job.GetSingleFolderPath() : wxString();
-    wxFileDialog dialog(nullptr, _("Select a file to restore:"), folder, wxString(), "All files (*.*)|*.*",
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize, "filedlg");
+    PathFileDialog dialog(nullptr, _("Select a file to restore:"), wxString(), "All files (*.*)|*.*",
+                          wxFD_OPEN | wxFD_FILE_MUST_EXIST, "filedlg");
+    if (!folder.empty())
+        dialog.SetDirectory(folder);
     if (dialog.ShowModal() == wxID_CANCEL)
         return;
-    SnapshotEngine::Get().ViewSnapshots(dialog.GetPath());
+    SnapshotEngine::Get().ViewSnapshots(dialog.ChosenPath());
 }
 
 void HarbellFrame::OpenSelectedJobDestination()

@@ -197,6 +197,17 @@ const Fixture& GetFixture()
     return g_Fixture;
 }
 
+bool IsFirstStart()
+{
+    return std::getenv("HARBELL_GUI_TEST_FIRST_START") != nullptr;
+}
+
+std::function<void()>& StartUpSteps()
+{
+    static std::function<void()> steps;
+    return steps;
+}
+
 HarbellFrame* Frame()
 {
     auto* frame = dynamic_cast<HarbellFrame*>(InterfaceManager::Get().FindMainFrame());
@@ -421,8 +432,10 @@ int main(int argc, char** argv)
     ::testing::UnitTest::GetInstance()->listeners().Append(new Watchdog);
     std::thread watchdog(RunWatchdog);
 
-    TempDir root;
-    g_Fixture.Root = root.Path();
+    TempDir temp;
+    const bool firstStart = IsFirstStart();
+    const fs::path root = firstStart ? fs::path(std::getenv("HARBELL_GUI_TEST_FIRST_START")) : temp.Path();
+    g_Fixture.Root = root;
     g_Fixture.Source = root / "source";
     g_Fixture.Destination = root / "destination";
     SetEnv("HOME", root / "home");
@@ -448,15 +461,37 @@ int main(int argc, char** argv)
     // Toolkit errors go to the test output; the default GUI log would show them in a
     // modal box at shut-down.
     delete wxLog::SetActiveTarget(new wxLogStderr);
-    WriteJobs(g_Fixture);
-    auto tray = StartTrayHost();
-    g_Fixture.TrayHostRunning = tray && wxTaskBarIcon::IsAvailable();
-    auto notifications = StartNotificationMock();
-    g_Fixture.NotificationMockRunning = notifications != nullptr;
+    // A first start shares the display's tray host and the bus's notification mock with
+    // the test program that started it.
+    std::unique_ptr<ChildProcess> tray, notifications;
+    if (firstStart) {
+        g_Fixture.TrayHostRunning = wxTaskBarIcon::IsAvailable();
+        g_Fixture.NotificationMockRunning =
+            std::getenv("DBUS_SESSION_BUS_ADDRESS") &&
+            RunTool({"gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                     "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.NameHasOwner",
+                     "org.freedesktop.Notifications"})
+                    .output.find("true") != std::string::npos;
+        if (StartUpSteps())
+            StartUpSteps()();
+    } else {
+        WriteJobs(g_Fixture);
+        tray = StartTrayHost();
+        g_Fixture.TrayHostRunning = tray && wxTaskBarIcon::IsAvailable();
+        notifications = StartNotificationMock();
+        g_Fixture.NotificationMockRunning = notifications != nullptr;
+    }
 
     int result = 1;
     if (!wxTheApp->CallOnInit()) {
         std::fprintf(stderr, "The program's start-up failed.\n");
+    } else if (firstStart) {
+        // The tests may quit the program as a user does; what is left closes here.
+        result = RUN_ALL_TESTS();
+        if (wxWindow* frame = dynamic_cast<HarbellFrame*>(InterfaceManager::Get().FindMainFrame()))
+            frame->Destroy();
+        PumpFor(std::chrono::milliseconds(300));
+        wxTheApp->OnExit();
     } else {
         result = RUN_ALL_TESTS();
         {

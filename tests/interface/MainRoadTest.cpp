@@ -518,7 +518,8 @@ TEST(MainRoadSteps, AfterRestart)
     EXPECT_FALSE(JobManager::Get().HasJob(kTitle));
     const Job job = JobManager::Get().GetJob(kRenamed);
     EXPECT_EQ(job.ExcludedFileFilter, "*.tmp");
-    EXPECT_EQ(job.BackupTests.size(), 1u);
+    // The test records are read in the background after the start.
+    EXPECT_TRUE(gui::PumpUntil([] { return JobManager::Get().GetJob(kRenamed).BackupTests.size() == 1; }, 30s));
     // The backup catalogue is read when first needed.
     Job catalogue = job;
     BackupEngine::Get().LoadBackupInfo(catalogue);

@@ -61,6 +61,7 @@
 #include "interface/HarbTextEntryDialog.h"
 #include "interface/KeyboardShortcuts.h"
 #include "interface/ListParts.h"
+#include "interface/PathFileDialog.h"
 #include "interface/PowerActionDialog.h"
 #include "interface/RunningActivity.h"
 #include "interface/SchemeColours.h"
@@ -74,6 +75,20 @@
 namespace {
 
 constexpr int kRowHeight = 50;
+
+// Whether rushing the job starts anything (what StartActivity starts): a manual job has
+// no next activity.
+bool HasActivityToRush(const Job& job)
+{
+    switch (job.GetNextActivityType()) {
+    case ActivityType::Full:
+    case ActivityType::Differential:
+    case ActivityType::Incremental:
+    case ActivityType::Mirror:
+    case ActivityType::Test: return true;
+    default: return false;
+    }
+}
 
 const std::initializer_list<const char*> kJobColumnWidthKeys = {
     SettingKey::TitleColumnWidth,           SettingKey::DescriptionColumnWidth,
@@ -1412,7 +1427,10 @@ void HarbellFrame::RunJobCommand(JobCommand command)
         const Job job = SelectedValidJobOrPrompt(wxTRANSLATE("Please select a job to rush."));
         if (job.IsValid()) {
             FlashWindow();
-            jobs.RushJob(job);
+            if (HasActivityToRush(job))
+                jobs.RushJob(job);
+            else
+                ShowTipOver(m_JobList, _("Nothing to rush:"), _("This job has no scheduled activity to perform."));
         }
         break;
     }
@@ -1525,12 +1543,18 @@ void HarbellFrame::RunJobCommand(JobCommand command)
             jobs.MakeJobManual(selected.Title);
         RefreshJobList();
         break;
-    case JobCommand::RushSelected:
+    case JobCommand::RushSelected: {
         FlashWindow();
+        bool rushed = false;
         for (const Job& selected : GetSelectedJobs())
-            if (!selected.Title.empty() && jobs.HasJob(selected.Title))
+            if (!selected.Title.empty() && jobs.HasJob(selected.Title) && HasActivityToRush(selected)) {
                 jobs.RushJob(selected);
+                rushed = true;
+            }
+        if (!rushed)
+            ShowTipOver(m_JobList, _("Nothing to rush:"), _("None of the selected jobs has a scheduled activity."));
         break;
+    }
     case JobCommand::DeleteSelected:
         if (!Confirm(_("Delete selected jobs?"), SettingKey::AskJobDelete))
             break;
@@ -1594,11 +1618,13 @@ void HarbellFrame::RestoreFileForSelectedJob()
     if (!job.IsValid())
         return;
     const wxString folder = job.IsSingleFolderJob() ? job.GetSingleFolderPath() : wxString();
-    wxFileDialog dialog(nullptr, _("Select a file to restore:"), folder, wxString(), "All files (*.*)|*.*",
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize, "filedlg");
+    PathFileDialog dialog(nullptr, _("Select a file to restore:"), wxString(), "All files (*.*)|*.*",
+                          wxFD_OPEN | wxFD_FILE_MUST_EXIST, "filedlg");
+    if (!folder.empty())
+        dialog.SetDirectory(folder);
     if (dialog.ShowModal() == wxID_CANCEL)
         return;
-    SnapshotEngine::Get().ViewSnapshots(dialog.GetPath());
+    SnapshotEngine::Get().ViewSnapshots(dialog.ChosenPath());
 }
 
 void HarbellFrame::OpenSelectedJobDestination()

@@ -63,6 +63,9 @@ TestsPage::TestsPage(HarbellFrame& frame) : m_Frame(frame)
 {
     for (wxWindow* list : {static_cast<wxWindow*>(m_Frame.m_TestList), static_cast<wxWindow*>(m_Frame.m_TestsLeftPaneList)})
         list->Bind(wxEVT_MENU, &TestsPage::OnMenu, this, kOpen, kTestSelectedAgain);
+    // The keyboard shortcuts of these commands reach the frame, which holds the accelerators.
+    for (int id : {kOpen, kTestAgain, kDelete, kDeleteAll})
+        m_Frame.Bind(wxEVT_MENU, &TestsPage::OnMenu, this, id);
 }
 
 bool TestsPage::Usable(const Job& job)

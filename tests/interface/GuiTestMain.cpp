@@ -197,6 +197,17 @@ const Fixture& GetFixture()
     return g_Fixture;
 }
 
+bool IsFirstStart()
+{
+    return std::getenv("HARBELL_GUI_TEST_FIRST_START") != nullptr;
+}
+
+std::function<void()>& StartUpSteps()
+{
+    static std::function<void()> steps;
+    return steps;
+}
+
 HarbellFrame* Frame()
 {
     auto* frame = dynamic_cast<HarbellFrame*>(InterfaceManager::Get().FindMainFrame());
@@ -421,8 +432,10 @@ int main(int argc, char** argv)
     ::testing::UnitTest::GetInstance()->listeners().Append(new Watchdog);
     std::thread watchdog(RunWatchdog);
 
-    TempDir root;
-    g_Fixture.Root = root.Path();
+    TempDir temp;
+    const bool firstStart = IsFirstStart();
+    const fs::path root = firstStart ? fs::path(std::getenv("HARBELL_GUI_TEST_FIRST_START")) : temp.Path();
+    g_Fixture.Root = root;
     g_Fixture.Source = root / "source";
     g_Fixture.Destination = root / "destination";
     SetEnv("HOME", root / "home");
@@ -448,30 +461,54 @@ int main(int argc, char** argv)
     // Toolkit errors go to the test output; the default GUI log would show them in a
     // modal box at shut-down.
     delete wxLog::SetActiveTarget(new wxLogStderr);
-    WriteJobs(g_Fixture);
-    // A restart of the program that a test made settings for: its start-up reads them.
-    // The tray host and the notification service of the test that started it serve it.
-    const char* settings = std::getenv("HARBELL_TEST_SETTINGS_FILE");
-    if (settings) {
-        std::error_code error;
-        fs::copy_file(settings, SettingsFileParser::GetDefaultSettingsPath().utf8_string(),
-                      fs::copy_options::overwrite_existing, error);
-        if (error) {
-            std::fprintf(stderr, "The settings file %s could not be copied: %s\n", settings, error.message().c_str());
-            wxEntryCleanup();
-            g_Finished = true;
-            watchdog.join();
-            return 1;
+    // A first start shares the display's tray host and the bus's notification mock with
+    // the test program that started it.
+    std::unique_ptr<ChildProcess> tray, notifications;
+    if (firstStart) {
+        g_Fixture.TrayHostRunning = wxTaskBarIcon::IsAvailable();
+        g_Fixture.NotificationMockRunning =
+            std::getenv("DBUS_SESSION_BUS_ADDRESS") &&
+            RunTool({"gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                     "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.NameHasOwner",
+                     "org.freedesktop.Notifications"})
+                    .output.find("true") != std::string::npos;
+        if (StartUpSteps())
+            StartUpSteps()();
+    } else {
+        WriteJobs(g_Fixture);
+        // A restart of the program that a test made settings for: its start-up reads them.
+        // The tray host and the notification service of the test that started it serve it.
+        const char* settings = std::getenv("HARBELL_TEST_SETTINGS_FILE");
+        if (settings) {
+            std::error_code error;
+            fs::copy_file(settings, SettingsFileParser::GetDefaultSettingsPath().utf8_string(),
+                          fs::copy_options::overwrite_existing, error);
+            if (error) {
+                std::fprintf(stderr, "The settings file %s could not be copied: %s\n", settings,
+                             error.message().c_str());
+                wxEntryCleanup();
+                g_Finished = true;
+                watchdog.join();
+                return 1;
+            }
+        } else {
+            tray = StartTrayHost();
+            notifications = StartNotificationMock();
         }
+        g_Fixture.TrayHostRunning = tray && wxTaskBarIcon::IsAvailable();
+        g_Fixture.NotificationMockRunning = notifications != nullptr;
     }
-    auto tray = settings ? std::unique_ptr<ChildProcess>() : StartTrayHost();
-    g_Fixture.TrayHostRunning = tray && wxTaskBarIcon::IsAvailable();
-    auto notifications = settings ? std::unique_ptr<ChildProcess>() : StartNotificationMock();
-    g_Fixture.NotificationMockRunning = notifications != nullptr;
 
     int result = 1;
     if (!wxTheApp->CallOnInit()) {
         std::fprintf(stderr, "The program's start-up failed.\n");
+    } else if (firstStart) {
+        // The tests may quit the program as a user does; what is left closes here.
+        result = RUN_ALL_TESTS();
+        if (wxWindow* frame = dynamic_cast<HarbellFrame*>(InterfaceManager::Get().FindMainFrame()))
+            frame->Destroy();
+        PumpFor(std::chrono::milliseconds(300));
+        wxTheApp->OnExit();
     } else {
         result = RUN_ALL_TESTS();
         {

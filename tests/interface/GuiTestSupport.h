@@ -34,6 +34,13 @@ struct Fixture {
 };
 const Fixture& GetFixture();
 
+// A test program started on a fresh home of its own (HARBELL_GUI_TEST_FIRST_START names the
+// folder that holds it): the start-up finds no jobs and runs as on a first start, with
+// the steps set here watching it; the folder outlives the program, so a second program
+// started on it is a restart.
+bool IsFirstStart();
+std::function<void()>& StartUpSteps();  // run just before the start-up, in a first start only
+
 // How long a second process of the program is given to start before its scheduled run
 // falls due: a run-once schedule counts only when the job's timer was armed before its
 // time, and the sanitized program starts several times slower.

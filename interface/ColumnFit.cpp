@@ -48,16 +48,32 @@ std::vector<int> FitColumnWidths(const std::vector<int>& widths, const std::vect
 }
 
 std::vector<int> ChooseColumnMinimums(const std::vector<int>& headers, const std::vector<int>& contents,
-                                      int available)
+                                      int available, const std::vector<bool>& elastic)
 {
     std::vector<int> minimums = headers;
-    long long used = 0;
-    long long rest = std::accumulate(headers.begin(), headers.end(), 0LL);
-    for (size_t i = 0; i < headers.size(); ++i) {
-        rest -= headers[i];
-        const long long room = available - used - rest;
-        minimums[i] = static_cast<int>(std::max<long long>(headers[i], std::min<long long>(contents[i], room)));
-        used += minimums[i];
-    }
+    long long used = std::accumulate(headers.begin(), headers.end(), 0LL);
+    for (const bool elasticPass : {false, true})
+        for (size_t i = 0; i < headers.size(); ++i) {
+            if ((i < elastic.size() && elastic[i]) != elasticPass)
+                continue;
+            const long long room = available - used + headers[i];
+            minimums[i] = static_cast<int>(std::max<long long>(headers[i], std::min<long long>(contents[i], room)));
+            used += minimums[i] - headers[i];
+        }
     return minimums;
+}
+
+std::vector<int> GrowToContents(const std::vector<int>& widths, const std::vector<int>& contents,
+                                const std::vector<bool>& elastic, int available)
+{
+    std::vector<int> grown = widths;
+    long long spare = available - std::accumulate(widths.begin(), widths.end(), 0LL);
+    for (size_t i = 0; i < grown.size() && spare > 0; ++i) {
+        if (!elastic[i] || contents[i] <= grown[i])
+            continue;
+        const long long more = std::min<long long>(spare, contents[i] - grown[i]);
+        grown[i] += static_cast<int>(more);
+        spare -= more;
+    }
+    return grown;
 }

@@ -10,8 +10,16 @@
 #include "core/jobs/JobManager.h"
 #include "interface/ConnectedStorageDevicesCopyFromDialog.h"
 #include "interface/DialogParts.h"
+#include "interface/ListParts.h"
 #include "interface/SchemeColours.h"
 #include "interface/UiFonts.h"
+
+namespace {
+
+// The serial number tells devices apart: it stays whole; a mount point is cut in its middle.
+const std::vector<CellFit> kColumnFits = {CellFit::Whole, CellFit::CutEnd, CellFit::CutMiddle, CellFit::Whole};
+
+}  // namespace
 
 using DialogParts::T;
 
@@ -104,6 +112,7 @@ ConnectedStorageDevicesDialog::ConnectedStorageDevicesDialog(wxWindow* parent, J
     for (wxButton* button : {m_buttonSave, m_buttonCancel, m_buttonCopyFrom, m_buttonDelete, m_buttonDeleteAll})
         ApplyAccentBackground(button);
     LoadRows();
+    FitListToRows(m_dvListCtrlDevices, kColumnFits);
     m_pArrivals = std::make_unique<VolumeArrivalSubscription>(
         [this](const ArrivedVolume& volume) { OnVolumeArrived(volume); });
 }
@@ -148,6 +157,7 @@ void ConnectedStorageDevicesDialog::LoadRows()
     }
     if (selected != wxNOT_FOUND && selected < m_dvListCtrlDevices->GetItemCount())
         m_dvListCtrlDevices->SelectRow(static_cast<unsigned>(selected));
+    RefitListToRows(m_dvListCtrlDevices, kColumnFits);
 }
 
 void ConnectedStorageDevicesDialog::OnUpdateUI(wxUpdateUIEvent&)

@@ -74,4 +74,53 @@ TEST(ColumnFitTest, ContentsCountWhereThereIsRoomTheFirstColumnsFirst)
     }
 }
 
+// A path, title or message (elastic: it ends in an ellipsis when cut) gets its content only
+// after the dates, numbers and types have theirs, wherever it stands.
+TEST(ColumnFitTest, ElasticColumnsGetTheirContentsAfterTheOthers)
+{
+    const struct {
+        const char* name;
+        std::vector<int> headers, contents;
+        std::vector<bool> elastic;
+        int available;
+        std::vector<int> expected;
+    } cases[] = {
+        {"all fit", {100, 100, 100}, {150, 400, 180}, {false, true, false}, 800, {150, 400, 180}},
+        // The backup list: type, date, path, notes; the date and the type stay whole.
+        {"path before a date", {100, 100, 100}, {150, 400, 180}, {false, true, false}, 600, {150, 270, 180}},
+        {"path at its header", {100, 100, 100}, {150, 400, 180}, {false, true, false}, 430, {150, 100, 180}},
+        {"first elastic first", {100, 100, 100}, {300, 300, 120}, {true, true, false}, 500, {280, 100, 120}},
+        {"nothing elastic", {100, 100, 100}, {150, 400, 180}, {false, false, false}, 600, {150, 350, 100}},
+        {"no flags", {100, 100, 100}, {150, 400, 180}, {}, 600, {150, 350, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ChooseColumnMinimums(c.headers, c.contents, c.available, c.elastic), c.expected);
+    }
+}
+
+// Room a list leaves goes to the elastic columns still cut, first ones first; others and
+// columns already whole keep their widths.
+TEST(ColumnFitTest, SpareRoomWidensCutElasticColumns)
+{
+    const struct {
+        const char* name;
+        std::vector<int> widths, contents;
+        std::vector<bool> elastic;
+        int available;
+        std::vector<int> expected;
+    } cases[] = {
+        {"no room", {100, 200, 100}, {100, 300, 100}, {false, true, false}, 400, {100, 200, 100}},
+        {"some room", {100, 200, 100}, {100, 300, 100}, {false, true, false}, 450, {100, 250, 100}},
+        {"enough room", {100, 200, 100}, {100, 300, 100}, {false, true, false}, 900, {100, 300, 100}},
+        {"two cut", {100, 100, 100}, {100, 300, 300}, {false, true, true}, 600, {100, 300, 200}},
+        {"a fixed column stays", {100, 100, 100}, {300, 100, 100}, {false, false, true}, 600, {100, 100, 100}},
+        {"wider than its content", {100, 400, 100}, {100, 300, 100}, {false, true, false}, 900, {100, 400, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GrowToContents(c.widths, c.contents, c.elastic, c.available), c.expected);
+    }
+}
+
 }  // namespace

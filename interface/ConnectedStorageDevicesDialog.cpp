@@ -47,10 +47,13 @@ ConnectedStorageDevicesDialogBase::ConnectedStorageDevicesDialogBase(wxWindow* p
     for (const char* header : {"Storage device", "Last used mount point", "Serial number ( # )"})
         m_dvListCtrlDevices->AppendTextColumn(T(header), wxDATAVIEW_CELL_INERT, wxCOL_WIDTH_DEFAULT, wxALIGN_LEFT,
                                               wxDATAVIEW_COL_RESIZABLE);
-    // Wide enough for the four columns at their starting width.
-    int columnsWidth = 0;
-    for (unsigned column = 0; column < m_dvListCtrlDevices->GetColumnCount(); ++column)
-        columnsWidth += m_dvListCtrlDevices->GetColumn(column)->GetWidth();
+    // Wide enough for the headers whole, with their margins and sort arrows, and a serial
+    // number of 30 characters, as long as a disk's gets: the columns are fitted to the rows
+    // inside that width.
+    int columnsWidth = m_dvListCtrlDevices->GetTextExtent(wxString('0', 30)).x + FromDIP(16);
+    for (unsigned column = 0; column + 1 < m_dvListCtrlDevices->GetColumnCount(); ++column)
+        columnsWidth += m_dvListCtrlDevices->GetTextExtent(m_dvListCtrlDevices->GetColumn(column)->GetTitle()).x +
+                        FromDIP(36);
     m_dvListCtrlDevices->SetMinSize(wxSize(columnsWidth + FromDIP(8), -1));
     left->Add(m_dvListCtrlDevices, 1, wxALL | wxEXPAND, border);
     top->Add(left, 1, wxEXPAND, 0);

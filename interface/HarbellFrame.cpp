@@ -138,7 +138,7 @@ std::vector<CellFit> ColumnFits(const HarbellFrame& frame, wxDataViewListCtrl* l
     if (list == frame.GetBackupList())
         return {Whole, Whole, CutMiddle, CutEnd, Whole};
     if (list == frame.GetTestList())
-        return {Whole, Whole, CutMiddle, Whole, Whole};
+        return {CutEnd, Whole, CutMiddle, Whole, CutEnd};  // five columns beside the job pane
     if (list == frame.GetNotificationsList())
         return {Whole, CutEnd};
     return {Whole, CutEnd, Whole};  // the dashboard's upcoming activities and history

@@ -79,8 +79,9 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
     const std::vector<int> minimums = ChooseColumnMinimums(headers, needs, available, elastic);
     for (size_t i = 0; i < starts.size(); ++i)
         starts[i] = std::max(starts[i], minimums[i]);
-    const std::vector<int> fitted = GrowToContents(FitColumnWidths(starts, minimums, available), needs, elastic,
-                                                   available);
+    const std::vector<int> fitted = ShareWithCutColumns(
+        GrowToContents(FitColumnWidths(starts, minimums, available), needs, elastic, available), needs, minimums,
+        elastic);
     for (size_t i = 0; i < shown.size(); ++i)
         shown[i]->SetWidth(fitted[i]);
     return true;

@@ -75,7 +75,7 @@ TEST(ColumnFitTest, ContentsCountWhereThereIsRoomTheFirstColumnsFirst)
 }
 
 // A path, title or message (elastic: it ends in an ellipsis when cut) gets its content only
-// after the dates, numbers and types have theirs, wherever it stands.
+// after the dates, numbers and types have theirs, wherever it stands; the shortest first.
 TEST(ColumnFitTest, ElasticColumnsGetTheirContentsAfterTheOthers)
 {
     const struct {
@@ -90,6 +90,8 @@ TEST(ColumnFitTest, ElasticColumnsGetTheirContentsAfterTheOthers)
         {"path before a date", {100, 100, 100}, {150, 400, 180}, {false, true, false}, 600, {150, 270, 180}},
         {"path at its header", {100, 100, 100}, {150, 400, 180}, {false, true, false}, 430, {150, 100, 180}},
         {"first elastic first", {100, 100, 100}, {300, 300, 120}, {true, true, false}, 500, {280, 100, 120}},
+        // The test list's result before its type and report.
+        {"shortest elastic first", {100, 100, 100}, {400, 150, 120}, {true, true, false}, 500, {230, 150, 120}},
         {"nothing elastic", {100, 100, 100}, {150, 400, 180}, {false, false, false}, 600, {150, 350, 100}},
         {"no flags", {100, 100, 100}, {150, 400, 180}, {}, 600, {150, 350, 100}},
     };
@@ -99,8 +101,8 @@ TEST(ColumnFitTest, ElasticColumnsGetTheirContentsAfterTheOthers)
     }
 }
 
-// Room a list leaves goes to the elastic columns still cut, first ones first; others and
-// columns already whole keep their widths.
+// Room a list leaves goes to the elastic columns still cut, the shortest first; others
+// and columns already whole keep their widths.
 TEST(ColumnFitTest, SpareRoomWidensCutElasticColumns)
 {
     const struct {
@@ -114,12 +116,41 @@ TEST(ColumnFitTest, SpareRoomWidensCutElasticColumns)
         {"some room", {100, 200, 100}, {100, 300, 100}, {false, true, false}, 450, {100, 250, 100}},
         {"enough room", {100, 200, 100}, {100, 300, 100}, {false, true, false}, 900, {100, 300, 100}},
         {"two cut", {100, 100, 100}, {100, 300, 300}, {false, true, true}, 600, {100, 300, 200}},
+        {"shortest cut first", {100, 100, 100}, {100, 400, 200}, {false, true, true}, 450, {100, 150, 200}},
         {"a fixed column stays", {100, 100, 100}, {300, 100, 100}, {false, false, true}, 600, {100, 100, 100}},
         {"wider than its content", {100, 400, 100}, {100, 300, 100}, {false, true, false}, 900, {100, 400, 100}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(GrowToContents(c.widths, c.contents, c.elastic, c.available), c.expected);
+    }
+}
+
+// Width a column holds beyond what it shows goes to a cut title, note or path: a status
+// with room to spare never stands beside a cut title.
+TEST(ColumnFitTest, ColumnsWithRoomToSpareGiveItToCutElasticOnes)
+{
+    const struct {
+        const char* name;
+        std::vector<int> widths, contents, minimums;
+        std::vector<bool> elastic;
+        std::vector<int> expected;
+    } cases[] = {
+        {"nothing cut", {100, 100}, {80, 90}, {50, 50}, {true, false}, {100, 100}},
+        // The job list: title cut, schedule and status wider than their texts.
+        {"title from the last ones", {150, 160, 120}, {200, 130, 100}, {60, 80, 70}, {true, true, false},
+         {200, 130, 100}},
+        {"not enough to spare", {150, 140, 120}, {250, 130, 100}, {60, 80, 70}, {true, true, false},
+         {180, 130, 100}},
+        {"a header wider than the text", {150, 140}, {250, 100}, {60, 120}, {true, false}, {170, 120}},
+        {"unknown content keeps its width", {150, 300}, {250, 0}, {60, 80}, {true, true}, {150, 300}},
+        {"first cut first", {100, 100, 200}, {150, 150, 100}, {50, 50, 50}, {true, true, false}, {150, 150, 100}},
+        {"shortest cut first", {100, 100, 200}, {300, 150, 100}, {50, 50, 50}, {true, true, false}, {150, 150, 100}},
+        {"fixed columns are not widened", {100, 200}, {150, 100}, {50, 50}, {false, false}, {100, 200}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ShareWithCutColumns(c.widths, c.contents, c.minimums, c.elastic), c.expected);
     }
 }
 

@@ -155,7 +155,8 @@ const char* const SizeTemplate =
     "<div class=\"col-xs-1\"></div>\n"
     "<div class=\"col-xs-10\">\n"
     "<script>\n"
-    "var defCanvasWidth = 800;\n"
+    // Drawn at the width they are shown at (at most 800), so that their text keeps its size.
+    "var defCanvasWidth = Math.min(800, (document.currentScript && document.currentScript.parentNode.clientWidth) || 800);\n"
     "var defCanvasHeight = 400;\n"
     HB_SIZE_DATA(1)
     HB_SIZE_DATA(2)

@@ -101,7 +101,7 @@ std::vector<int> ShareWithCutColumns(const std::vector<int>& widths, const std::
         if (!elastic[cut])
             continue;
         for (size_t j = shared.size(); j-- > 0 && shared[cut] < contents[cut];) {
-            if (j == cut || contents[j] == 0)
+            if (j == cut || !elastic[j] || contents[j] == 0)
                 continue;
             const int spare = shared[j] - std::max(contents[j], minimums[j]);
             const int moved = std::min(spare, contents[cut] - shared[cut]);

@@ -27,9 +27,9 @@ std::vector<int> ChooseColumnMinimums(const std::vector<int>& headers, const std
 std::vector<int> GrowToContents(const std::vector<int>& widths, const std::vector<int>& contents,
                                 const std::vector<bool>& elastic, int available);
 
-// Moves width that columns hold beyond what they show (above their `contents` and
+// Moves width that elastic columns hold beyond what they show (above their `contents` and
 // `minimums`) to elastic columns still narrower than their contents, the shortest cut ones
-// first, taken from the last columns first. A column whose content is unknown (0) keeps
-// its width. Same lengths as above.
+// first, taken from the last columns first. Whole columns keep the widths they were given
+// (the user's), and so does a column whose content is unknown (0). Same lengths as above.
 std::vector<int> ShareWithCutColumns(const std::vector<int>& widths, const std::vector<int>& contents,
                                      const std::vector<int>& minimums, const std::vector<bool>& elastic);

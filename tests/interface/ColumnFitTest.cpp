@@ -126,9 +126,10 @@ TEST(ColumnFitTest, SpareRoomWidensCutElasticColumns)
     }
 }
 
-// Width a column holds beyond what it shows goes to a cut title, note or path: a status
-// with room to spare never stands beside a cut title.
-TEST(ColumnFitTest, ColumnsWithRoomToSpareGiveItToCutElasticOnes)
+// Width a title, note or path holds beyond what it shows goes to a cut one: a schedule
+// with room to spare never stands beside a cut title. Dates, numbers and states keep the
+// widths they were given.
+TEST(ColumnFitTest, ElasticColumnsWithRoomToSpareGiveItToCutOnes)
 {
     const struct {
         const char* name;
@@ -137,16 +138,14 @@ TEST(ColumnFitTest, ColumnsWithRoomToSpareGiveItToCutElasticOnes)
         std::vector<int> expected;
     } cases[] = {
         {"nothing cut", {100, 100}, {80, 90}, {50, 50}, {true, false}, {100, 100}},
-        // The job list: title cut, schedule and status wider than their texts.
-        {"title from the last ones", {150, 160, 120}, {200, 130, 100}, {60, 80, 70}, {true, true, false},
-         {200, 130, 100}},
-        {"not enough to spare", {150, 140, 120}, {250, 130, 100}, {60, 80, 70}, {true, true, false},
-         {180, 130, 100}},
-        {"a header wider than the text", {150, 140}, {250, 100}, {60, 120}, {true, false}, {170, 120}},
+        // The job list: title cut beside a schedule and a status wider than their texts.
+        {"title from the schedule", {150, 160, 120}, {200, 130, 100}, {60, 80, 70}, {true, true, false},
+         {180, 130, 120}},
+        {"a state keeps its width", {150, 120}, {200, 100}, {60, 70}, {true, false}, {150, 120}},
+        {"a header wider than the text", {150, 140}, {250, 100}, {60, 120}, {true, true}, {170, 120}},
         {"unknown content keeps its width", {150, 300}, {250, 0}, {60, 80}, {true, true}, {150, 300}},
-        {"first cut first", {100, 100, 200}, {150, 150, 100}, {50, 50, 50}, {true, true, false}, {150, 150, 100}},
-        {"shortest cut first", {100, 100, 200}, {300, 150, 100}, {50, 50, 50}, {true, true, false}, {150, 150, 100}},
-        {"fixed columns are not widened", {100, 200}, {150, 100}, {50, 50}, {false, false}, {100, 200}},
+        {"shortest cut first", {100, 100, 300}, {300, 150, 100}, {50, 50, 50}, {true, true, true}, {250, 150, 100}},
+        {"whole columns are not widened", {100, 200}, {150, 100}, {50, 50}, {false, false}, {100, 200}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 
 #include <wx/dataview.h>
 #include <wx/listbook.h>
+#include <wx/splitter.h>
 #include <wx/toplevel.h>
 
 #include "core/backup/BackupEngine.h"
@@ -133,10 +134,16 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
     frame->SetSize(frame->FromDIP(wxSize(1068, 938)));  // the window's first size
     gui::Settle();
 
-    // A main-window page shown with its job picked; returns its list once filled.
+    // A main-window page shown with its job pane at its first width and its job picked;
+    // returns its list once filled (earlier tests may have moved the sash).
     const auto onPage = [frame](int page, wxDataViewListCtrl* list, const std::function<void()>& pick) {
         return [frame, page, list, pick]() -> wxDataViewListCtrl* {
             frame->GetMainListbook()->SetSelection(page);
+            gui::Settle();
+            if (auto* splitter = dynamic_cast<wxSplitterWindow*>(list->GetParent()->GetParent());
+                splitter && splitter->IsSplit())
+                splitter->SetSashPosition(306);
+            gui::Settle();
             if (pick)
                 pick();
             gui::PumpUntil([list] { return list->GetItemCount() > 0; }, 30s);

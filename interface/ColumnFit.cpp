@@ -32,8 +32,9 @@ long long GiveUp(std::vector<int>& fitted, const std::vector<int>& minimums, siz
 }
 
 // The columns in the order they get their contents: whole ones first, left to right, then
-// elastic ones from the shortest content up, so that as many values as the room allows
-// show whole (a state before a type, a note before a path).
+// the elastic ones: the first column (it names the row: a job's title) and then the others
+// from the shortest content up, so that as many values as the room allows show whole (a
+// state before a type, a note before a path).
 std::vector<size_t> FittingOrder(const std::vector<int>& contents, const std::vector<bool>& elastic)
 {
     std::vector<size_t> order(contents.size());
@@ -42,7 +43,9 @@ std::vector<size_t> FittingOrder(const std::vector<int>& contents, const std::ve
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         if (isElastic(a) != isElastic(b))
             return !isElastic(a);
-        return isElastic(a) && contents[a] < contents[b];
+        if (!isElastic(a) || a == 0 || b == 0)
+            return a == 0 && b != 0;
+        return contents[a] < contents[b];
     });
     return order;
 }

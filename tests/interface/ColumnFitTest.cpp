@@ -75,7 +75,8 @@ TEST(ColumnFitTest, ContentsCountWhereThereIsRoomTheFirstColumnsFirst)
 }
 
 // A path, title or message (elastic: it ends in an ellipsis when cut) gets its content only
-// after the dates, numbers and types have theirs, wherever it stands; the shortest first.
+// after the dates, numbers and types have theirs, wherever it stands; the first column
+// (naming the row) first, then the shortest.
 TEST(ColumnFitTest, ElasticColumnsGetTheirContentsAfterTheOthers)
 {
     const struct {
@@ -90,8 +91,9 @@ TEST(ColumnFitTest, ElasticColumnsGetTheirContentsAfterTheOthers)
         {"path before a date", {100, 100, 100}, {150, 400, 180}, {false, true, false}, 600, {150, 270, 180}},
         {"path at its header", {100, 100, 100}, {150, 400, 180}, {false, true, false}, 430, {150, 100, 180}},
         {"first elastic first", {100, 100, 100}, {300, 300, 120}, {true, true, false}, 500, {280, 100, 120}},
-        // The test list's result before its type and report.
-        {"shortest elastic first", {100, 100, 100}, {400, 150, 120}, {true, true, false}, 500, {230, 150, 120}},
+        // The test list's result before its report; the first column, naming the row, first.
+        {"shortest elastic first", {100, 100, 100}, {120, 400, 150}, {false, true, true}, 500, {120, 230, 150}},
+        {"the first column first", {100, 100, 100}, {400, 150, 120}, {true, true, false}, 500, {280, 100, 120}},
         {"nothing elastic", {100, 100, 100}, {150, 400, 180}, {false, false, false}, 600, {150, 350, 100}},
         {"no flags", {100, 100, 100}, {150, 400, 180}, {}, 600, {150, 350, 100}},
     };
@@ -144,7 +146,7 @@ TEST(ColumnFitTest, ElasticColumnsWithRoomToSpareGiveItToCutOnes)
         {"a state keeps its width", {150, 120}, {200, 100}, {60, 70}, {true, false}, {150, 120}},
         {"a header wider than the text", {150, 140}, {250, 100}, {60, 120}, {true, true}, {170, 120}},
         {"unknown content keeps its width", {150, 300}, {250, 0}, {60, 80}, {true, true}, {150, 300}},
-        {"shortest cut first", {100, 100, 300}, {300, 150, 100}, {50, 50, 50}, {true, true, true}, {250, 150, 100}},
+        {"shortest cut first", {300, 100, 100}, {100, 300, 150}, {50, 50, 50}, {true, true, true}, {100, 250, 150}},
         {"whole columns are not widened", {100, 200}, {150, 100}, {50, 50}, {false, false}, {100, 200}},
     };
     for (const auto& c : cases) {

@@ -62,6 +62,10 @@ void ExpectValuesShown(wxDataViewListCtrl* list, const std::set<unsigned>& whole
 {
     ASSERT_GT(list->GetItemCount(), 0) << "nothing to look at";
     ASSERT_TRUE(list->IsShownOnScreen());
+    wxString widths = wxString::Format("list %d wide:", list->GetClientSize().x);
+    for (unsigned column = 0; column < list->GetColumnCount(); ++column)
+        widths << " " << list->GetColumn(column)->GetWidth();
+    SCOPED_TRACE(widths.utf8_string());
     for (unsigned column = 0; column < list->GetColumnCount(); ++column) {
         wxDataViewColumn* shown = list->GetColumn(column);
         if (shown->IsHidden())
@@ -143,6 +147,7 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
             if (auto* splitter = dynamic_cast<wxSplitterWindow*>(list->GetParent()->GetParent());
                 splitter && splitter->IsSplit())
                 splitter->SetSashPosition(306);
+            frame->ApplyColumnWidths();  // as at a start, at this width
             gui::Settle();
             if (pick)
                 pick();

@@ -187,7 +187,6 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
         {"backups",
          onPage(2, frame->GetBackupList(),
                 [frame] {
-                    frame->ShowBackupManagerPage();
                     frame->SelectJobInBackupManagerLeftPane(kTitle);
                     wxDataViewListCtrl* jobs = frame->GetBackupsLeftPaneList();
                     wxDataViewEvent changed(wxEVT_DATAVIEW_SELECTION_CHANGED, jobs, jobs->GetSelection());

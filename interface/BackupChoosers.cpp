@@ -1,5 +1,7 @@
 #include "interface/BackupChoosers.h"
 
+#include "interface/ListParts.h"
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dataview.h>
@@ -179,6 +181,7 @@ BackupSelectorDialog::BackupSelectorDialog(const wxString& title, const Snapshot
     Paint(this, {m_RestoreButton, m_CancelButton});
     SetTitle(title);
     FillSnapshotList();
+    FitListToRows(m_SnapshotList, {CellFit::Whole, CellFit::Whole, CellFit::CutEnd, CellFit::CutMiddle});
     // A list that takes the focus first selects its first row by itself: the user's choice
     // would be made for them.
     m_CancelButton->SetFocus();

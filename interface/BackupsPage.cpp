@@ -119,6 +119,7 @@ void BackupsPage::ShowBackupPage(const BackupListPage& page)
         list->AppendItem(cells);
     }
     list->Thaw();
+    m_Frame.FitToRows(list);
     m_Frame.m_BackupsCurrentPageText->SetLabel(wxString::Format("%d", page.Page));
     m_Frame.m_BackupsPageCountText->SetLabel(wxString::Format("%d", page.PageCount));
     m_Frame.m_BackupsDateRangeText->SetValue(BackupManager::Get().GetDateRange().Describe());

@@ -31,6 +31,25 @@ long long GiveUp(std::vector<int>& fitted, const std::vector<int>& minimums, siz
     return given;
 }
 
+// The columns in the order they get their contents: whole ones first, left to right, then
+// the elastic ones: the first column (it names the row: a job's title) and then the others
+// from the shortest content up, so that as many values as the room allows show whole (a
+// state before a type, a note before a path).
+std::vector<size_t> FittingOrder(const std::vector<int>& contents, const std::vector<bool>& elastic)
+{
+    std::vector<size_t> order(contents.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    const auto isElastic = [&](size_t i) { return i < elastic.size() && elastic[i]; };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (isElastic(a) != isElastic(b))
+            return !isElastic(a);
+        if (!isElastic(a) || a == 0 || b == 0)
+            return a == 0 && b != 0;
+        return contents[a] < contents[b];
+    });
+    return order;
+}
+
 }  // namespace
 
 std::vector<int> FitColumnWidths(const std::vector<int>& widths, const std::vector<int>& minimums, int available)
@@ -48,16 +67,52 @@ std::vector<int> FitColumnWidths(const std::vector<int>& widths, const std::vect
 }
 
 std::vector<int> ChooseColumnMinimums(const std::vector<int>& headers, const std::vector<int>& contents,
-                                      int available)
+                                      int available, const std::vector<bool>& elastic)
 {
     std::vector<int> minimums = headers;
-    long long used = 0;
-    long long rest = std::accumulate(headers.begin(), headers.end(), 0LL);
-    for (size_t i = 0; i < headers.size(); ++i) {
-        rest -= headers[i];
-        const long long room = available - used - rest;
+    long long used = std::accumulate(headers.begin(), headers.end(), 0LL);
+    for (const size_t i : FittingOrder(contents, elastic)) {
+        const long long room = available - used + headers[i];
         minimums[i] = static_cast<int>(std::max<long long>(headers[i], std::min<long long>(contents[i], room)));
-        used += minimums[i];
+        used += minimums[i] - headers[i];
     }
     return minimums;
+}
+
+std::vector<int> GrowToContents(const std::vector<int>& widths, const std::vector<int>& contents,
+                                const std::vector<bool>& elastic, int available)
+{
+    std::vector<int> grown = widths;
+    long long spare = available - std::accumulate(widths.begin(), widths.end(), 0LL);
+    for (const size_t i : FittingOrder(contents, elastic)) {
+        if (spare <= 0)
+            break;
+        if (!elastic[i] || contents[i] <= grown[i])
+            continue;
+        const long long more = std::min<long long>(spare, contents[i] - grown[i]);
+        grown[i] += static_cast<int>(more);
+        spare -= more;
+    }
+    return grown;
+}
+
+std::vector<int> ShareWithCutColumns(const std::vector<int>& widths, const std::vector<int>& contents,
+                                     const std::vector<int>& minimums, const std::vector<bool>& elastic)
+{
+    std::vector<int> shared = widths;
+    for (const size_t cut : FittingOrder(contents, elastic)) {
+        if (!elastic[cut])
+            continue;
+        for (size_t j = shared.size(); j-- > 0 && shared[cut] < contents[cut];) {
+            if (j == cut || !elastic[j] || contents[j] == 0)
+                continue;
+            const int spare = shared[j] - std::max(contents[j], minimums[j]);
+            const int moved = std::min(spare, contents[cut] - shared[cut]);
+            if (moved <= 0)
+                continue;
+            shared[j] -= moved;
+            shared[cut] += moved;
+        }
+    }
+    return shared;
 }

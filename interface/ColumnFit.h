@@ -13,7 +13,24 @@ std::vector<int> FitColumnWidths(const std::vector<int>& widths, const std::vect
 // The minimums to fit a list with, from each column's header width and the width of what
 // its cells show: every header, and each column's content where it fits in `available`
 // with the columns before it, so the first columns (the type, the date) are cut last and
-// a path or note at the end gives up its room first. `headers` and `contents` are of the
-// same length.
+// a path or note at the end gives up its room first. Columns marked `elastic` (paths,
+// titles, messages: they end in an ellipsis when cut) come after all the others, so a
+// date or a number after a path still shows whole, and among themselves the first column
+// (it names the row) and then the shortest, so that as many show whole as there is room
+// for. `headers` and `contents` are of the
+// same length; `elastic` is of that length too, or empty for none.
 std::vector<int> ChooseColumnMinimums(const std::vector<int>& headers, const std::vector<int>& contents,
-                                      int available);
+                                      int available, const std::vector<bool>& elastic = {});
+
+// Spends the room that `widths` leave in `available` on the elastic columns still
+// narrower than their `contents`, in the order above, so nothing is cut while space sits
+// unused. Same lengths as above.
+std::vector<int> GrowToContents(const std::vector<int>& widths, const std::vector<int>& contents,
+                                const std::vector<bool>& elastic, int available);
+
+// Moves width that elastic columns hold beyond what they show (above their `contents` and
+// `minimums`) to elastic columns still narrower than their contents, in the order above,
+// taken from the last columns first. Whole columns keep the widths they were given
+// (the user's), and so does a column whose content is unknown (0). Same lengths as above.
+std::vector<int> ShareWithCutColumns(const std::vector<int>& widths, const std::vector<int>& contents,
+                                     const std::vector<int>& minimums, const std::vector<bool>& elastic);

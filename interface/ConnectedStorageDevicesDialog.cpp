@@ -11,8 +11,16 @@
 #include "core/jobs/JobManager.h"
 #include "interface/ConnectedStorageDevicesCopyFromDialog.h"
 #include "interface/DialogParts.h"
+#include "interface/ListParts.h"
 #include "interface/SchemeColours.h"
 #include "interface/UiFonts.h"
+
+namespace {
+
+// The serial number tells devices apart: it stays whole; a mount point is cut in its middle.
+const std::vector<CellFit> kColumnFits = {CellFit::Whole, CellFit::CutEnd, CellFit::CutMiddle, CellFit::Whole};
+
+}  // namespace
 
 using DialogParts::T;
 
@@ -41,10 +49,13 @@ ConnectedStorageDevicesDialogBase::ConnectedStorageDevicesDialogBase(wxWindow* p
          {wxTRANSLATE("Storage device"), wxTRANSLATE("Last used mount point"), wxTRANSLATE("Serial number ( # )")})
         m_dvListCtrlDevices->AppendTextColumn(T(header), wxDATAVIEW_CELL_INERT, wxCOL_WIDTH_DEFAULT, wxALIGN_LEFT,
                                               wxDATAVIEW_COL_RESIZABLE);
-    // Wide enough for the four columns at their starting width.
-    int columnsWidth = 0;
-    for (unsigned column = 0; column < m_dvListCtrlDevices->GetColumnCount(); ++column)
-        columnsWidth += m_dvListCtrlDevices->GetColumn(column)->GetWidth();
+    // Wide enough for the headers whole, with their margins and sort arrows, and a serial
+    // number of 30 characters, as long as a disk's gets: the columns are fitted to the rows
+    // inside that width.
+    int columnsWidth = m_dvListCtrlDevices->GetTextExtent(wxString('0', 30)).x + FromDIP(16);
+    for (unsigned column = 0; column + 1 < m_dvListCtrlDevices->GetColumnCount(); ++column)
+        columnsWidth += m_dvListCtrlDevices->GetTextExtent(m_dvListCtrlDevices->GetColumn(column)->GetTitle()).x +
+                        FromDIP(36);
     m_dvListCtrlDevices->SetMinSize(wxSize(columnsWidth + FromDIP(8), -1));
     left->Add(m_dvListCtrlDevices, 1, wxALL | wxEXPAND, border);
     top->Add(left, 1, wxEXPAND, 0);
@@ -105,6 +116,7 @@ ConnectedStorageDevicesDialog::ConnectedStorageDevicesDialog(wxWindow* parent, J
     for (wxButton* button : {m_buttonSave, m_buttonCancel, m_buttonCopyFrom, m_buttonDelete, m_buttonDeleteAll})
         ApplyAccentBackground(button);
     LoadRows();
+    FitListToRows(m_dvListCtrlDevices, kColumnFits);
     m_pArrivals = std::make_unique<VolumeArrivalSubscription>(
         [this](const ArrivedVolume& volume) { OnVolumeArrived(volume); });
 }
@@ -149,6 +161,7 @@ void ConnectedStorageDevicesDialog::LoadRows()
     }
     if (selected != wxNOT_FOUND && selected < m_dvListCtrlDevices->GetItemCount())
         m_dvListCtrlDevices->SelectRow(static_cast<unsigned>(selected));
+    RefitListToRows(m_dvListCtrlDevices, kColumnFits);
 }
 
 void ConnectedStorageDevicesDialog::OnUpdateUI(wxUpdateUIEvent&)

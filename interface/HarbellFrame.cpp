@@ -136,6 +136,30 @@ std::vector<ColumnContent> WidestCells(const std::vector<wxString>& types, const
     return contents;
 }
 
+std::vector<ColumnContent> WithFits(std::vector<ColumnContent> contents, const std::vector<CellFit>& fits)
+{
+    contents.resize(std::max(contents.size(), fits.size()));
+    for (size_t column = 0; column < fits.size(); ++column)
+        contents[column].Fit = fits[column];
+    return contents;
+}
+
+// How each main-window list's columns fit, by column: dates, numbers, types and states
+// whole; titles, notes and messages ending in an ellipsis, paths with one in the middle.
+std::vector<CellFit> ColumnFits(const HarbellFrame& frame, wxDataViewListCtrl* list)
+{
+    using enum CellFit;
+    if (list == frame.GetJobList())
+        return {CutEnd, CutEnd, Whole, Whole, CutEnd, Whole};
+    if (list == frame.GetBackupList())
+        return {Whole, Whole, CutMiddle, CutEnd, Whole};
+    if (list == frame.GetTestList())
+        return {CutEnd, Whole, CutMiddle, Whole, CutEnd};  // five columns beside the job pane
+    if (list == frame.GetNotificationsList())
+        return {Whole, CutEnd};
+    return {Whole, CutEnd, Whole};  // the dashboard's upcoming activities and history
+}
+
 wxBitmap JobIcon(int jobDataType)
 {
     return Picture(JobIconName(jobDataType));
@@ -265,19 +289,22 @@ void HarbellFrame::ApplyColumnWidths()
             if (column < static_cast<int>(list.List->GetColumnCount()))
                 list.List->GetColumn(column)->SetWidth(widths.back());
         }
+        const std::vector<CellFit> fits = ColumnFits(*this, list.List);
         if (list.List == m_JobList)
-            FitColumnsWhenShown(m_JobList, widths);
+            FitColumnsWhenShown(m_JobList, widths, WithFits(ListContents(m_JobList, fits), fits));
         else if (list.List == m_BackupList)
             FitColumnsWhenShown(m_BackupList, widths,
-                                WidestCells({"Full", "Incremental", "Differential", "Mirror"}, "BackupTypeFull",
-                                            {{}, {{_("No Notes Saved")}}}));
+                                WithFits(WidestCells({"Full", "Incremental", "Differential", "Mirror"},
+                                                     "BackupTypeFull", {{}, {{_("No Notes Saved")}}, {{_("Local")}}}),
+                                         fits));
         else if (list.List == m_TestList)
             FitColumnsWhenShown(m_TestList, widths,
-                                WidestCells({wxGetTranslation("Full Backup Test"),
-                                             wxGetTranslation("Differential Backup Test"),
-                                             wxGetTranslation("Incremental Backup Test")},
-                                            "ZipBackup",
-                                            {{}, {{"00:00:00"}}, {{wxGetTranslation("Completed Successfully")}}}));
+                                WithFits(WidestCells({wxGetTranslation("Full Backup Test"),
+                                                      wxGetTranslation("Differential Backup Test"),
+                                                      wxGetTranslation("Incremental Backup Test")},
+                                                     "ZipBackup",
+                                                     {{}, {{"00:00:00"}}, {{wxGetTranslation("Completed Successfully")}}}),
+                                         fits));
     }
 
     InterfaceManager& ui = InterfaceManager::Get();
@@ -322,17 +349,31 @@ void HarbellFrame::FitDashboardList(wxDataViewListCtrl* list, const std::vector<
                 icon->second = Picture(cells[c].Icon).GetWidth();
             contents[c].IconWidth = std::max(contents[c].IconWidth, icon->second);
         }
-    // The widths the columns have now (the user may have changed them); a list not yet drawn
-    // reports none and keeps the stored ones.
+    std::erase_if(m_PendingFits, [list](const PendingFit& fit) { return fit.List == list; });
+    FitColumnsWhenShown(list, CurrentColumnWidths(list), WithFits(std::move(contents), ColumnFits(*this, list)));
+}
+
+void HarbellFrame::FitToRows(wxDataViewListCtrl* list)
+{
+    std::erase_if(m_PendingFits, [list](const PendingFit& fit) { return fit.List == list; });
+    const std::vector<CellFit> fits = ColumnFits(*this, list);
+    FitColumnsWhenShown(list, CurrentColumnWidths(list), WithFits(ListContents(list, fits), fits));
+}
+
+// The widths the columns have now (the user may have changed them); a list not yet drawn
+// reports none and keeps the stored ones.
+std::vector<int> HarbellFrame::CurrentColumnWidths(wxDataViewListCtrl* list) const
+{
     std::vector<int> widths;
     for (const ListWidthKeys& stored : GetListWidthKeys())
         if (stored.List == list)
             for (const char* key : stored.Keys) {
+                if (widths.size() >= list->GetColumnCount())
+                    break;
                 const int width = list->GetColumn(static_cast<unsigned>(widths.size()))->GetWidth();
                 widths.push_back(width > 0 ? width : StoredColumnWidth(key, false));
             }
-    std::erase_if(m_PendingFits, [list](const PendingFit& fit) { return fit.List == list; });
-    FitColumnsWhenShown(list, std::move(widths), std::move(contents));
+    return widths;
 }
 
 void HarbellFrame::ApplyColumnVisibility()
@@ -1040,6 +1081,7 @@ void HarbellFrame::AddJobListRow(const Job& job)
     row.push_back(wxVariant(job.GetActiveScheduleTitle()));
     row.push_back(wxVariant(GetJobStatusText(static_cast<int>(job.Status))));
     m_JobList->AppendItem(row);
+    FitToRows(m_JobList);
     m_JobSummaryText->SetLabel(wxString::Format(_("Total Jobs: %d"), m_JobList->GetItemCount()));
     UpdateJobListHint();
 }

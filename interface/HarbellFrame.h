@@ -283,6 +283,9 @@ private:
     void OnListsShown(wxIdleEvent& event);
     // Widens a dashboard list's columns to what its new rows show, where the list has room.
     void FitDashboardList(wxDataViewListCtrl* list, const std::vector<DashboardRow>& rows);
+    // Fits one of the lists above to what its rows show now, when it is on screen.
+    void FitToRows(wxDataViewListCtrl* list);
+    std::vector<int> CurrentColumnWidths(wxDataViewListCtrl* list) const;
     void OnIconize(wxIconizeEvent& event) {}
     void OnMenuCommand(wxCommandEvent& event) { RunCommand(event.GetId()); }
     // Job commands (HarbellFrameJobs.cpp).

@@ -13,6 +13,7 @@
 #include "core/foundation/GuiDispatcher.h"
 #include "core/foundation/Logger.h"
 #include "interface/AppFrameBitmaps.h"
+#include "interface/ListParts.h"
 #include "interface/PersistentWindows.h"
 #include "interface/SchemeColours.h"
 #include "interface/UiFonts.h"
@@ -66,6 +67,7 @@ ImportBackupsDialogBase::ImportBackupsDialogBase(wxWindow* parent)
 
     m_CloseButton->Bind(wxEVT_BUTTON, &ImportBackupsDialogBase::OnClose, this);
     RegisterAndRestore(this);
+    FitListToRows(m_List, {CellFit::CutMiddle});
 }
 
 ImportBackupsDialogBase::~ImportBackupsDialogBase()
@@ -151,6 +153,7 @@ void ImportBackupsDialog::ShowImported(const wxString& path)
     wxVector<wxVariant> row;
     row.push_back(cell);
     m_List->AppendItem(row);
+    RefitListToRows(m_List, {CellFit::CutMiddle});
     m_FileGauge->Pulse();
     ++m_Imported;
     m_OverallGauge->SetValue(static_cast<int>(m_Imported));

@@ -55,12 +55,17 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
     // from the ones given.
     std::vector<wxDataViewColumn*> shown;
     std::vector<int> starts, headers, needs;
+    std::vector<bool> elastic;
     wxScreenDC dc;
     dc.SetFont(list->GetFont());
     for (unsigned index = 0; index < list->GetColumnCount(); ++index) {
         wxDataViewColumn* column = list->GetColumn(index);
         if (column->IsHidden())
             continue;
+        const CellFit fit = index < contents.size() ? contents[index].Fit : CellFit::Whole;
+        // Even a whole column ends in an ellipsis in a window too small for it.
+        if (wxDataViewRenderer* renderer = column->GetRenderer())
+            renderer->EnableEllipsize(fit == CellFit::CutMiddle ? wxELLIPSIZE_MIDDLE : wxELLIPSIZE_END);
         shown.push_back(column);
         starts.push_back(index < widths.size() ? widths[index] : 0);
         headers.push_back(dc.GetTextExtent(column->GetTitle()).x + list->FromDIP(kHeaderPadding));
@@ -69,14 +74,67 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
             for (const wxString& text : contents[index].Texts)
                 need = std::max(need, dc.GetTextExtent(text).x + contents[index].IconWidth + list->FromDIP(kCellPadding));
         needs.push_back(need);
+        elastic.push_back(fit != CellFit::Whole);
     }
-    const std::vector<int> minimums = ChooseColumnMinimums(headers, needs, available);
+    const std::vector<int> minimums = ChooseColumnMinimums(headers, needs, available, elastic);
     for (size_t i = 0; i < starts.size(); ++i)
         starts[i] = std::max(starts[i], minimums[i]);
-    const std::vector<int> fitted = FitColumnWidths(starts, minimums, available);
+    const std::vector<int> fitted = ShareWithCutColumns(
+        GrowToContents(FitColumnWidths(starts, minimums, available), needs, elastic, available), needs, minimums,
+        elastic);
     for (size_t i = 0; i < shown.size(); ++i)
         shown[i]->SetWidth(fitted[i]);
     return true;
+}
+
+std::vector<ColumnContent> ListContents(wxDataViewListCtrl* list, const std::vector<CellFit>& fits)
+{
+    std::vector<ColumnContent> contents(list->GetColumnCount());
+    for (unsigned column = 0; column < contents.size(); ++column) {
+        if (column < fits.size())
+            contents[column].Fit = fits[column];
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            wxVariant value;
+            list->GetValue(value, row, column);
+            if (value.GetType() == "wxDataViewIconText") {
+                wxDataViewIconText iconText;
+                iconText << value;
+                contents[column].IconWidth = std::max(contents[column].IconWidth, iconText.GetIcon().GetWidth());
+                contents[column].Texts.push_back(iconText.GetText());
+            } else if (value.GetType() == "string") {
+                contents[column].Texts.push_back(value.GetString());
+            }
+        }
+    }
+    return contents;
+}
+
+std::vector<int> ColumnWidths(wxDataViewListCtrl* list, int fallback)
+{
+    std::vector<int> widths;
+    for (unsigned column = 0; column < list->GetColumnCount(); ++column) {
+        const int width = list->GetColumn(column)->GetWidth();
+        widths.push_back(width > 0 ? width : fallback);
+    }
+    return widths;
+}
+
+void RefitListToRows(wxDataViewListCtrl* list, const std::vector<CellFit>& fits)
+{
+    // Each fit starts from the headers, so a list made narrower gives back what it took; a
+    // list with no rows keeps the widths it was given.
+    if (list->GetItemCount() > 0)
+        FitListColumns(list, {}, ListContents(list, fits));
+}
+
+void FitListToRows(wxDataViewListCtrl* list, const std::vector<CellFit>& fits)
+{
+    const auto fit = [list, fits] { RefitListToRows(list, fits); };
+    fit();
+    list->Bind(wxEVT_SIZE, [list, fit](wxSizeEvent& event) {
+        event.Skip();
+        list->CallAfter(fit);
+    });
 }
 
 wxBitmap MenuBitmap(const char* name)

@@ -17,6 +17,8 @@
 namespace {
 
 constexpr int kLogFileColumn = 4;
+const std::vector<CellFit> kColumnFits = {CellFit::Whole, CellFit::Whole, CellFit::Whole, CellFit::Whole,
+                                          CellFit::CutMiddle};
 
 }  // namespace
 
@@ -74,12 +76,14 @@ LogListDialogBase::LogListDialogBase(wxWindow* parent, const wxString& title)
     RegisterAndRestore(this);
     Layout();
     // What the first four columns show at their widest; the log file's path takes what is left.
-    std::vector<ColumnContent> contents(4);
+    std::vector<ColumnContent> contents(5);
     contents[0].Texts = {FormatDateTime(wxDateTime(28, wxDateTime::Dec, 2026, 22, 58))};
     contents[1].Texts = {_("Differential Backup Creation")};
     contents[2].Texts = {"00:00:00"};
     contents[3].Texts = {_("Completed Successfully")};
+    contents[4].Fit = CellFit::CutMiddle;
     FitListColumns(m_List, {200, 200, 150, 200, 100}, contents);
+    FitListToRows(m_List, kColumnFits);
 }
 
 LogListDialogBase::~LogListDialogBase()
@@ -122,6 +126,7 @@ void LogListDialog::ShowRows()
         m_List->AppendItem(cells);
     }
     m_List->Thaw();
+    RefitListToRows(m_List, kColumnFits);
 }
 
 void LogListDialog::ShowDays(const wxDateTime& first, const wxDateTime& last)

@@ -1,5 +1,7 @@
 #include "interface/NotificationsDialog.h"
 
+#include "interface/ListParts.h"
+
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/persist/toplevel.h>
@@ -72,6 +74,7 @@ NotificationsDialogBase::NotificationsDialogBase(wxWindow* parent)
     m_ExportButton->Bind(wxEVT_BUTTON, &NotificationsDialogBase::OnExport, this);
     m_CloseButton->Bind(wxEVT_BUTTON, &NotificationsDialogBase::OnClose, this);
     RegisterAndRestore(this);
+    FitListToRows(m_List, {CellFit::CutEnd, CellFit::Whole});
 }
 
 NotificationsDialogBase::~NotificationsDialogBase()
@@ -104,6 +107,7 @@ void NotificationsDialog::Fill(const std::deque<Notification>& notifications)
         m_List->AppendItem(row);
     }
     m_List->Thaw();
+    RefitListToRows(m_List, {CellFit::CutEnd, CellFit::Whole});
     m_List->Refresh();
 }
 

@@ -172,6 +172,7 @@ void TestsPage::Deliver(unsigned ticket, const wxString& title, int pageCount, s
         list->AppendItem(cells);
     }
     list->Thaw();
+    m_Frame.FitToRows(list);
 }
 
 // ---- Control events

@@ -138,8 +138,18 @@ wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, 
     hb_html_template page(wxString::FromUTF8(days.Empty() ? noDataTemplate : coverageTemplate).ToStdWstring());
     SetFrameVariables(page, reportName);
     if (!days.Empty()) {
+        // The labels are the axis's ticks: each day once, and a lone day between its
+        // neighbours, as the chart draws nothing on an axis of one tick.
+        std::vector<wxDateTime> ticks;
+        days.ForEach([&](const CoverageDay& record) {
+            if (ticks.empty() || !ticks.back().IsSameDate(record.Day))
+                ticks.push_back(record.Day);
+        });
+        if (ticks.size() == 1)
+            ticks = {ticks.front() - wxDateSpan::Day(), ticks.front(), ticks.front() + wxDateSpan::Day()};
         std::wstring labels;
-        days.ForEach([&](const CoverageDay& record) { labels += DateText(record.Day, false); });
+        for (const wxDateTime& day : ticks)
+            labels += DateText(day, false);
         DropLastComma(labels);
         page.Variable(L"FILLLABELS") = labels;
         page.Variable(L"DATASETS").rows = datasets;

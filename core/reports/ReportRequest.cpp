@@ -18,8 +18,7 @@ const std::vector<ReportKindInfo>& ReportKinds()
 
 bool IsReportableJob(const Job& job)
 {
-    return job.FileComparisonMode != 3 && job.JobDataType != 5 && job.GetNextActivityType() != ActivityType::None &&
-           !job.Title.empty();
+    return job.FileComparisonMode != 3 && job.JobDataType != 5 && !job.Title.empty();
 }
 
 wxString ReportTitle(const std::vector<wxString>& jobTitles, const wxString& reportName)

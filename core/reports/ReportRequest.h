@@ -18,8 +18,9 @@ struct ReportKindInfo {
 };
 const std::vector<ReportKindInfo>& ReportKinds();
 
-// A job can be reported on when it is set up: a comparison mode and a data type chosen,
-// a next activity and a title.
+// A job can be reported on when it is set up: a comparison mode and a data type chosen and
+// a title. Its schedules do not count: a report shows the backups made, and a job whose
+// schedules name no backup kind (no next activity) still has them.
 bool IsReportableJob(const Job& job);
 
 // One job: "\"<title>\" - \"<report>\""; several: "\"<report>\" - Several Jobs".

@@ -62,9 +62,9 @@ const char* const NoTestDataTemplate = HB_NO_DATA_PAGE("backup tests");
     "    datasets : [\n"                                                     \
     "<TMPL_LOOP NAME=DATASETS>        {\n"                                   \
     "            fillColor : \"<TMPL_VAR FILLCOLOR>\",\n"                    \
-    "            strokeColor : \"#fff\",\n"                                  \
-    "            pointColor : 'rgba(49, 165, 208, 1)',\n"                    \
-    "            pointStrokeColor : 'rgba(49, 165, 208, 1)',\n"              \
+    "            strokeColor : \"<TMPL_VAR FILLCOLOR>\",\n"                  \
+    "            pointColor : \"<TMPL_VAR FILLCOLOR>\",\n"                   \
+    "            pointStrokeColor : \"<TMPL_VAR FILLCOLOR>\",\n"             \
     "            markerShape : \"cross\",\n"                                 \
     "            data : [<TMPL_VAR FILLDATA>],\n"                            \
     "            xPos : [<TMPL_VAR FILLDATAPOS>],\n"                         \
@@ -76,6 +76,7 @@ const char* const NoTestDataTemplate = HB_NO_DATA_PAGE("backup tests");
     "    annotateDisplay : true,\n"                                          \
     "    annotateLabel : \"<%=hbText((v1 == '' ? '' : v1) + (v1!='' && v2 !='' ? ' - ' : '')+(v2 == '' ? '' : v2)+(v1!='' || v2 !='' ? ':' : '') + v3)%>\",\n" \
     "    responsive : true,\n"                                               \
+    "    scaleFontSize : 15,\n"                                              \
     "    yAxisMinimumInterval : 5,\n"                                        \
     extraOptions                                                             \
     "    fmtXLabel : \"" xLabelFormat "\",\n"                                \
@@ -127,6 +128,8 @@ const char* const TestCoverageTemplate =
     "    canvasBorders : false,\n"                                           \
     "    legend : false,\n"                                                  \
     "    inGraphDataShow : true,\n"                                          \
+    "    inGraphDataFontSize : 15,\n"                                        \
+    "    scaleFontSize : 15,\n"                                              \
     "    graphTitle : \"" title "\",\n"                                      \
     "    graphTitleFontSize : 18,\n"                                         \
     "    graphTitleFontStyle : \"normal\",\n"                                \
@@ -142,7 +145,7 @@ const char* const TestCoverageTemplate =
     "    var sizes = ['Bytes', 'KB', 'MB', 'GB', 'TB'];\n"                   \
     "    if (bytes == 0) return '" zeroText "';\n"                           \
     "    var i = parseInt(Math.floor(Math.log(bytes) / Math.log(1024)));\n"  \
-    "    return Math.round(bytes / Math.pow(1024, i), 2) + ' ' + sizes[i];\n" \
+    "    return Math.round(bytes / Math.pow(1024, i) * 100) / 100 + ' ' + sizes[i];\n" \
     "}\n"
 
 const char* const SizeTemplate =
@@ -152,7 +155,8 @@ const char* const SizeTemplate =
     "<div class=\"col-xs-1\"></div>\n"
     "<div class=\"col-xs-10\">\n"
     "<script>\n"
-    "var defCanvasWidth = 800;\n"
+    // Drawn at the width they are shown at (at most 800), so that their text keeps its size.
+    "var defCanvasWidth = Math.min(800, (document.currentScript && document.currentScript.parentNode.clientWidth) || 800);\n"
     "var defCanvasHeight = 400;\n"
     HB_SIZE_DATA(1)
     HB_SIZE_DATA(2)

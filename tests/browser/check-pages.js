@@ -1,10 +1,11 @@
 // Opens each page given on the command line (an absolute file path) in headless
 // Chromium and prints one JSON line per page: the requests that left file://, the
 // console errors and page errors, the canvases and how many of them hold a drawing,
-// and the page's visible text. With --screenshots DIR a PNG of each page is saved there.
-// With --hover the mouse then goes to every spot of each canvas that shows a tooltip; the
-// line adds each tooltip text seen, the most elements a tooltip held and whether the page
-// set window.hbInjected (what a test's hostile title tries to do).
+// the page's visible text and, on a size page, the labels of a few axis ticks. With
+// --screenshots DIR a PNG of each page is saved there. With --hover the mouse then goes
+// to every spot of each canvas that shows a tooltip; the line adds each tooltip text seen,
+// the most elements a tooltip held and whether the page set window.hbInjected (what a
+// test's hostile title tries to do).
 // Usage: node check-pages.js [--screenshots DIR] [--hover] page.html...
 'use strict';
 const path = require('path');
@@ -92,12 +93,15 @@ async function check(browser, file, shots, hovering) {
     painted = await page.evaluate(`(${drawn.toString()})()`);
   }
   const text = await page.evaluate(() => document.body ? document.body.innerText : '');
+  // A size page's axis labels for ticks a quarter of a megabyte apart.
+  const sizeLabels = await page.evaluate(() => typeof bytesToSize === 'function'
+    ? [1048576, 1310720, 1572864, 1835008, 2097152].map(bytesToSize) : null);
   const images = await page.evaluate(() => Array.from(document.images).map((img) => ({
     src: img.getAttribute('src'), loaded: img.complete && img.naturalWidth > 0 })));
   if (shots) await page.screenshot({ path: path.join(shots, path.basename(file, '.html') + '.png'), fullPage: true });
   const hovered = hovering && canvases > 0 ? await hover(page) : {};
   await page.close();
-  return { file, outside, errors, canvases, painted, images, text, ...hovered };
+  return { file, outside, errors, canvases, painted, images, text, sizeLabels, ...hovered };
 }
 
 (async () => {

@@ -74,4 +74,85 @@ TEST(ColumnFitTest, ContentsCountWhereThereIsRoomTheFirstColumnsFirst)
     }
 }
 
+// A path, title or message (elastic: it ends in an ellipsis when cut) gets its content only
+// after the dates, numbers and types have theirs, wherever it stands; the first column
+// (naming the row) first, then the shortest.
+TEST(ColumnFitTest, ElasticColumnsGetTheirContentsAfterTheOthers)
+{
+    const struct {
+        const char* name;
+        std::vector<int> headers, contents;
+        std::vector<bool> elastic;
+        int available;
+        std::vector<int> expected;
+    } cases[] = {
+        {"all fit", {100, 100, 100}, {150, 400, 180}, {false, true, false}, 800, {150, 400, 180}},
+        // The backup list: type, date, path, notes; the date and the type stay whole.
+        {"path before a date", {100, 100, 100}, {150, 400, 180}, {false, true, false}, 600, {150, 270, 180}},
+        {"path at its header", {100, 100, 100}, {150, 400, 180}, {false, true, false}, 430, {150, 100, 180}},
+        {"first elastic first", {100, 100, 100}, {300, 300, 120}, {true, true, false}, 500, {280, 100, 120}},
+        // The test list's result before its report; the first column, naming the row, first.
+        {"shortest elastic first", {100, 100, 100}, {120, 400, 150}, {false, true, true}, 500, {120, 230, 150}},
+        {"the first column first", {100, 100, 100}, {400, 150, 120}, {true, true, false}, 500, {280, 100, 120}},
+        {"nothing elastic", {100, 100, 100}, {150, 400, 180}, {false, false, false}, 600, {150, 350, 100}},
+        {"no flags", {100, 100, 100}, {150, 400, 180}, {}, 600, {150, 350, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ChooseColumnMinimums(c.headers, c.contents, c.available, c.elastic), c.expected);
+    }
+}
+
+// Room a list leaves goes to the elastic columns still cut, the shortest first; others
+// and columns already whole keep their widths.
+TEST(ColumnFitTest, SpareRoomWidensCutElasticColumns)
+{
+    const struct {
+        const char* name;
+        std::vector<int> widths, contents;
+        std::vector<bool> elastic;
+        int available;
+        std::vector<int> expected;
+    } cases[] = {
+        {"no room", {100, 200, 100}, {100, 300, 100}, {false, true, false}, 400, {100, 200, 100}},
+        {"some room", {100, 200, 100}, {100, 300, 100}, {false, true, false}, 450, {100, 250, 100}},
+        {"enough room", {100, 200, 100}, {100, 300, 100}, {false, true, false}, 900, {100, 300, 100}},
+        {"two cut", {100, 100, 100}, {100, 300, 300}, {false, true, true}, 600, {100, 300, 200}},
+        {"shortest cut first", {100, 100, 100}, {100, 400, 200}, {false, true, true}, 450, {100, 150, 200}},
+        {"a fixed column stays", {100, 100, 100}, {300, 100, 100}, {false, false, true}, 600, {100, 100, 100}},
+        {"wider than its content", {100, 400, 100}, {100, 300, 100}, {false, true, false}, 900, {100, 400, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GrowToContents(c.widths, c.contents, c.elastic, c.available), c.expected);
+    }
+}
+
+// Width a title, note or path holds beyond what it shows goes to a cut one: a schedule
+// with room to spare never stands beside a cut title. Dates, numbers and states keep the
+// widths they were given.
+TEST(ColumnFitTest, ElasticColumnsWithRoomToSpareGiveItToCutOnes)
+{
+    const struct {
+        const char* name;
+        std::vector<int> widths, contents, minimums;
+        std::vector<bool> elastic;
+        std::vector<int> expected;
+    } cases[] = {
+        {"nothing cut", {100, 100}, {80, 90}, {50, 50}, {true, false}, {100, 100}},
+        // The job list: title cut beside a schedule and a status wider than their texts.
+        {"title from the schedule", {150, 160, 120}, {200, 130, 100}, {60, 80, 70}, {true, true, false},
+         {180, 130, 120}},
+        {"a state keeps its width", {150, 120}, {200, 100}, {60, 70}, {true, false}, {150, 120}},
+        {"a header wider than the text", {150, 140}, {250, 100}, {60, 120}, {true, true}, {170, 120}},
+        {"unknown content keeps its width", {150, 300}, {250, 0}, {60, 80}, {true, true}, {150, 300}},
+        {"shortest cut first", {300, 100, 100}, {100, 300, 150}, {50, 50, 50}, {true, true, true}, {100, 250, 150}},
+        {"whole columns are not widened", {100, 200}, {150, 100}, {50, 50}, {false, false}, {100, 200}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ShareWithCutColumns(c.widths, c.contents, c.minimums, c.elastic), c.expected);
+    }
+}
+
 }  // namespace

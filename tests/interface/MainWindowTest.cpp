@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include <wx/listbook.h>
@@ -130,6 +132,65 @@ TEST(MainWindowTest, EveryPictureIsFoundAtItsSizeAndShowsSomething)
     EXPECT_TRUE(LoadAppFrameBitmap("RibbonAddJob49x49").IsOk());
     wxLogNull quiet;  // the resource system reports the unknown name
     EXPECT_FALSE(wxXmlResource::Get()->LoadBitmap("NoSuchPicture").IsOk());
+}
+
+// Commands shown side by side never share a picture: every ribbon button, and each cloud
+// service tile, has its own. Two pictures count as one when, at one size, almost all their
+// pixels match.
+TEST(MainWindowTest, EachRibbonCommandAndServiceHasItsOwnPicture)
+{
+    const auto pixels = [](const char* name) {
+        const wxImage image = LoadAppFrameBitmap(name).ConvertToImage().Scale(32, 32, wxIMAGE_QUALITY_HIGH);
+        std::vector<int> values;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const int alpha = image.HasAlpha() ? image.GetAlpha(x, y) : 255;
+                for (int channel : {image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)})
+                    values.push_back(channel * alpha / 255);
+                values.push_back(alpha);
+            }
+        return values;
+    };
+    const auto same = [](const std::vector<int>& a, const std::vector<int>& b) {
+        int differing = 0;
+        for (size_t i = 0; i < a.size(); i += 4)
+            for (size_t c = 0; c < 4; ++c)
+                if (std::abs(a[i + c] - b[i + c]) > 48) {
+                    ++differing;
+                    break;
+                }
+        return differing < 32 * 32 / 20;
+    };
+    const struct {
+        const char* place;
+        std::vector<const char*> names;
+    } places[] = {
+        {"ribbon",
+         {"RibbonAddJob49x49", "RibbonEditJob49x49", "RibbonDeleteJob", "RibbonRenameJob", "RibbonJobSource",
+          "RibbonRushActivity", "RibbonJobBackupDestination", "ViewBackups", "ViewTests", "RibbonViewReports",
+          "RibbonViewHistory", "ViewNotifications", "RibbonViewProperties", "RibbonCreateBackup49x49",
+          "RibbonCreateMirrorBackup49x49", "RibbonCreateSmartBackup49x49", "RibbonEditBackupNote49x49",
+          "RibbonRefreshBackups", "RibbonLocateBackup", "RibbonDeleteBackup", "RibbonDeleteAllBackups2",
+          "RibbonRestoreBackup49x49", "RibbonRestoreSpecificFile49x49", "RibbonRestoreMostRecentBackup49x49_",
+          "RibbonTestBackup49x49", "RibbonSilentModeChecked", "RibbonOptions", "RibbonMinimizeToTray",
+          "RibbonQuitHarbell", "RibbonImportJobs", "RibbonImportSettings", "RibbonImportBackups", "RibbonExportJobs",
+          "RibbonExportSettings", "RibbonEncryptBackup", "RibbonDecryptBackup",
+          "RibbonCloudStorageAccountManagement", "RibbonSupportButton", "RibbonSubscribeToNewsletter", "RibbonFAQ",
+          "RibbonManageColumns", "RibbonKeyboardShortcut", "RibbonLeftPane", "RibbonSubmitFeedback",
+          "RibbonHelpContents", "RibbonAboutHarbell"}},
+        {"cloud services", {"dropbox48x48", "pCloud48x48", "GoogleDrive48x48", "OneDrive48x48", "FTPService"}},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.place);
+        std::vector<std::vector<int>> seen;
+        for (const char* name : place.names) {
+            ASSERT_TRUE(LoadAppFrameBitmap(name).IsOk()) << name;
+            seen.push_back(pixels(name));
+        }
+        for (size_t i = 0; i < seen.size(); ++i)
+            for (size_t j = i + 1; j < seen.size(); ++j)
+                EXPECT_FALSE(same(seen[i], seen[j])) << place.names[i] << " and " << place.names[j];
+    }
 }
 
 TEST(MainWindowTest, PagesSwitchThroughTheirTabsAndTheRibbon)

@@ -10,6 +10,7 @@
 #include "core/reports/ReportManager.h"
 #include "interface/HarbEmptyWindowInfoText.h"
 #include "interface/HarbellFrame.h"
+#include "interface/ListParts.h"
 #include "tests/interface/GuiTestSupport.h"
 
 namespace {
@@ -158,11 +159,19 @@ TEST(ReportsPageTest, DashboardListsTheJobsAndTheRunsNotifications)
                       "   " + wxString::FromUTF8(gui::GetFixture().ScheduledJob)), wxNOT_FOUND);
     EXPECT_EQ(FindRow(frame->GetUpcomingBackupsList(), 1, "   " + wxString::FromUTF8(gui::GetFixture().ManualJob)),
               wxNOT_FOUND);
-    // Its columns widen to show the type and the job's title whole (they start narrower).
+    // Its columns widen to show the type and the date of the next run whole (they start
+    // narrower); the job's title shows whole too where there is room left, else it ends in
+    // an ellipsis.
     wxDataViewListCtrl* upcoming = frame->GetUpcomingBackupsList();
+    const int scheduled = FindRow(upcoming, 1, "   " + wxString::FromUTF8(gui::GetFixture().ScheduledJob));
+    ASSERT_NE(scheduled, wxNOT_FOUND);
+    const int whenWidth = upcoming->GetTextExtent(CellText(upcoming, scheduled, 2)).x;
     const int titleWidth = upcoming->GetTextExtent("   " + wxString::FromUTF8(gui::GetFixture().ScheduledJob)).x;
-    EXPECT_TRUE(gui::PumpUntil([&] { return upcoming->GetColumn(1)->GetWidth() > titleWidth; }, 5s))
-        << upcoming->GetColumn(1)->GetWidth() << " for " << titleWidth;
+    EXPECT_TRUE(gui::PumpUntil([&] { return upcoming->GetColumn(2)->GetWidth() > whenWidth; }, 5s))
+        << upcoming->GetColumn(2)->GetWidth() << " for " << whenWidth;
+    if (upcoming->GetColumn(1)->GetWidth() <= titleWidth)
+        EXPECT_NE(upcoming->GetColumn(1)->GetRenderer()->GetEllipsizeMode(), wxELLIPSIZE_NONE)
+            << upcoming->GetColumn(1)->GetWidth() << " for " << titleWidth;
     wxDataViewListCtrl* notifications = frame->GetNotificationsList();
     ASSERT_GT(notifications->GetItemCount(), 0);
     const int last = notifications->GetItemCount() - 1;

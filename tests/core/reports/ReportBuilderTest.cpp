@@ -206,12 +206,54 @@ TEST_F(ReportBuilderTest, CoverageDatasets)
     const std::string page(ReportBuilder({early, busy}, "C").BuildBackupCoverageReport().utf8_str());
     EXPECT_NE(page.find("data : [],\n            xPos : [0],\n            title : \"Early\""), std::string::npos);
     EXPECT_NE(page.find("data : [2],\n            xPos : [new Date(2024,08,09,0,0,0)],"), std::string::npos);
-    EXPECT_NE(page.find("labels : [new Date(2024,08,09)],"), std::string::npos);
+    // A lone day sits between its neighbours on the axis.
+    EXPECT_NE(page.find("labels : [new Date(2024,08,08),new Date(2024,08,09),new Date(2024,08,10)],"),
+              std::string::npos);
 
     ReportManager::Get().SetDateRange(At(2022, 1, 1), At(2022, 12, 31));
     EXPECT_NE(ReportBuilder({early, busy}, "C").BuildBackupCoverageReport().Find("No Data Available"), wxNOT_FOUND);
     // The test coverage ignores the range and has its own no-data page.
     EXPECT_NE(ReportBuilder({early, busy}, "C").BuildTestCoverageReport().Find("more backup tests..."), wxNOT_FOUND);
+}
+
+// The labels are the date axis's ticks: each day once however many jobs have backups on
+// it, in order, and a lone day between its neighbours; every job's series has its own
+// colour for its line, points and legend.
+TEST_F(ReportBuilderTest, CoverageTicksShowEachDayOnce)
+{
+    ReportManager::Get().SetDateRange(wxDateTime(), wxDateTime());
+    const struct {
+        const char* name;
+        std::vector<Job> jobs;
+        std::string labels;
+    } cases[] = {
+        {"three jobs on one day",
+         {MakeJob("A", {{At(2026, 12, 18, 8), "Full", 1}}), MakeJob("B", {{At(2026, 12, 18, 9), "Full", 1}}),
+          MakeJob("C", {{At(2026, 12, 18, 10), "Mirror", 1}})},
+         "labels : [new Date(2026,11,17),new Date(2026,11,18),new Date(2026,11,19)],"},
+        {"two jobs on two days",
+         {MakeJob("A", {{At(2026, 12, 18, 8), "Full", 1}, {At(2026, 12, 20, 8), "Incremental", 1}}),
+          MakeJob("B", {{At(2026, 12, 18, 9), "Full", 1}})},
+         "labels : [new Date(2026,11,18),new Date(2026,11,20)],"},
+        {"a month's turn",
+         {MakeJob("A", {{At(2026, 12, 31, 8), "Full", 1}}), MakeJob("B", {{At(2027, 1, 1, 9), "Full", 1}})},
+         "labels : [new Date(2026,11,31),new Date(2027,00,01)],"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string page(ReportBuilder(c.jobs, "C").BuildBackupCoverageReport().utf8_str());
+        EXPECT_NE(page.find(c.labels), std::string::npos) << page;
+        for (const Job& job : c.jobs) {
+            const size_t title = page.find("title : \"" + std::string(job.Title.utf8_str()) + "\"");
+            ASSERT_NE(title, std::string::npos);
+            const size_t open = page.rfind("fillColor : \"", title);
+            ASSERT_NE(open, std::string::npos);
+            const std::string colour = page.substr(open + 13, page.find('"', open + 13) - open - 13);
+            const std::string series = page.substr(open, title - open);
+            for (const char* field : {"strokeColor", "pointColor", "pointStrokeColor"})
+                EXPECT_NE(series.find(std::string(field) + " : \"" + colour + "\""), std::string::npos) << field;
+        }
+    }
 }
 
 TEST_F(ReportBuilderTest, SizeReportScalesAndHidesTheBackupChart)

@@ -1,0 +1,265 @@
+// Every list of the program, filled by the program from a job with long names and a real
+// backup, test and import: at the window's first size each column shows its longest value
+// whole, or (titles, notes, messages, paths) ends in an ellipsis. Dates and numbers are
+// never cut, nor types and states where the list has room for them.
+
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include <wx/dataview.h>
+#include <wx/listbook.h>
+#include <wx/splitter.h>
+#include <wx/toplevel.h>
+
+#include "core/backup/BackupEngine.h"
+#include "core/common/Utf8.h"
+#include "core/foundation/Logger.h"
+#include "core/jobs/JobManager.h"
+#include "core/restore/SnapshotPrompts.h"
+#include "core/restore/TestEngine.h"
+#include "interface/BackupChoosers.h"
+#include "interface/ConnectedStorageDevicesDialog.h"
+#include "interface/HarbellFrame.h"
+#include "interface/ImportBackupsDialog.h"
+#include "interface/LogListDialog.h"
+#include "interface/NotificationsDialog.h"
+#include "interface/RunningActivity.h"
+#include "interface/TestDialog.h"
+#include "interface/TestsPage.h"
+#include "tests/interface/GuiTestSupport.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const wxString kTitle = "Household Papers, Receipts and the Family's Letters";
+const wxString kImportTitle = "Household Papers Brought Over From the Old Computer";
+
+// The width a cell needs: its text beside its icon, with the renderer's own margins.
+int CellNeed(wxDataViewListCtrl* list, int row, unsigned column, wxString& text)
+{
+    wxVariant value;
+    list->GetValue(value, row, column);
+    int icon = 0;
+    if (value.GetType() == "wxDataViewIconText") {
+        wxDataViewIconText iconText;
+        iconText << value;
+        text = iconText.GetText();
+        if (iconText.GetIcon().IsOk())
+            icon = iconText.GetIcon().GetWidth() + 4;
+    } else if (value.GetType() == "string") {
+        text = value.GetString();
+    } else {
+        text.clear();
+        return 0;
+    }
+    return list->GetTextExtent(text).x + icon + 4;
+}
+
+// Each shown column is as wide as its widest cell, or cut with an ellipsis where it may be.
+void ExpectValuesShown(wxDataViewListCtrl* list, const std::set<unsigned>& whole)
+{
+    ASSERT_GT(list->GetItemCount(), 0) << "nothing to look at";
+    ASSERT_TRUE(list->IsShownOnScreen());
+    wxString widths = wxString::Format("list %d wide:", list->GetClientSize().x);
+    for (unsigned column = 0; column < list->GetColumnCount(); ++column)
+        widths << " " << list->GetColumn(column)->GetWidth();
+    SCOPED_TRACE(widths.utf8_string());
+    for (unsigned column = 0; column < list->GetColumnCount(); ++column) {
+        wxDataViewColumn* shown = list->GetColumn(column);
+        if (shown->IsHidden())
+            continue;
+        int need = 0;
+        wxString longest;
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            wxString text;
+            const int width = CellNeed(list, row, column, text);
+            if (width > need) {
+                need = width;
+                longest = text;
+            }
+        }
+        if (shown->GetWidth() >= need)
+            continue;
+        SCOPED_TRACE(wxString::Format("column \"%s\" %d wide for \"%s\" (%d)", shown->GetTitle(), shown->GetWidth(),
+                                      longest, need)
+                         .utf8_string());
+        EXPECT_EQ(whole.count(column), 0u) << "cut where it must show whole";
+        EXPECT_NE(shown->GetRenderer()->GetEllipsizeMode(), wxELLIPSIZE_NONE) << "cut without an ellipsis";
+    }
+}
+
+template <class Window>
+Window* FindTopLevel()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* found = dynamic_cast<Window*>(window))
+            return found;
+    return nullptr;
+}
+
+// The job with long names, one real full backup in a deep folder and one real test of it.
+Job LongNamedJob()
+{
+    const gui::Fixture& fixture = gui::GetFixture();
+    const fs::path source = fixture.Root / "list-columns" / "papers";
+    WriteFile(source / "receipts" / "2026 December groceries and the electricity bill.txt", "receipt");
+    WriteFile(source / "letters.txt", "Dear Ann");
+    const fs::path destination =
+        fixture.Root / "list-columns" / "a destination folder with a long name" / "kept for the whole family";
+    Job made = gui::MakeManualJob(kTitle.utf8_string(), source, destination);
+    made.Description = "Bills, receipts, bank statements and the letters of the whole family since 2019";
+    EXPECT_TRUE(JobManager::Get().AddJob(made));
+    Job job = JobManager::Get().GetJob(kTitle);
+    BackupEngine::Get().CreateFullBackup(job);
+    EXPECT_TRUE(gui::PumpUntil(
+        [&] { return !JobManager::Get().GetJob(kTitle).Backups.empty() && !FindRunningActivity(); }, 120s));
+    job = JobManager::Get().GetJob(kTitle);
+    if (job.Backups.empty())
+        return job;
+    TestEngine::Get().TestFullBackup(job, job.Backups.begin()->second.Path, wxString());
+    EXPECT_TRUE(gui::PumpUntil([&] { return !JobManager::Get().GetJob(kTitle).BackupTests.empty(); }, 120s));
+    EXPECT_TRUE(gui::PumpUntil([] { return !FindRunningActivity(); }, 60s));
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<TestDialog*>(window))
+            dialog->Hide();
+    return JobManager::Get().GetJob(kTitle);
+}
+
+TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    const Job job = LongNamedJob();
+    ASSERT_FALSE(job.Backups.empty());
+    ASSERT_FALSE(job.BackupTests.empty());
+    const wxString archive = job.Backups.begin()->second.Path;
+    frame->SetSize(frame->FromDIP(wxSize(1068, 938)));  // the window's first size
+    gui::Settle();
+
+    // A main-window page shown with its job pane at its first width and its job picked;
+    // returns its list once filled (earlier tests may have moved the sash).
+    const auto onPage = [frame](int page, wxDataViewListCtrl* list, const std::function<void()>& pick) {
+        return [frame, page, list, pick]() -> wxDataViewListCtrl* {
+            frame->GetMainListbook()->SetSelection(page);
+            gui::Settle();
+            if (auto* splitter = dynamic_cast<wxSplitterWindow*>(list->GetParent()->GetParent());
+                splitter && splitter->IsSplit())
+                splitter->SetSashPosition(306);
+            frame->ApplyColumnWidths();  // as at a start, at this width
+            gui::Settle();
+            if (pick)
+                pick();
+            gui::PumpUntil([list] { return list->GetItemCount() > 0; }, 30s);
+            gui::PumpFor(300ms);  // the columns are fitted at an idle time once the list is shown
+            return list;
+        };
+    };
+    const auto dashboard = [frame](wxDataViewListCtrl* list) {
+        return [frame, list]() -> wxDataViewListCtrl* {
+            frame->GetMainListbook()->SetSelection(0);
+            const unsigned generation = frame->GetDashboardGeneration();
+            gui::PumpUntil([&] { return frame->GetDeliveredDashboardGeneration() >= generation; }, 10s);
+            gui::PumpFor(300ms);
+            return list;
+        };
+    };
+    // A window of its own, shown beside the main window; closed after its check.
+    std::vector<wxWindow*> opened;
+    const auto shown = [&opened](wxTopLevelWindow* window, wxDataViewListCtrl* list) {
+        opened.push_back(window);
+        window->Show();
+        gui::Settle();
+        gui::PumpFor(300ms);
+        return list;
+    };
+
+    const struct {
+        const char* name;
+        std::function<wxDataViewListCtrl*()> show;
+        std::set<unsigned> whole;  // columns that are never cut
+    } cases[] = {
+        {"upcoming backups", dashboard(frame->GetUpcomingBackupsList()), {0, 2}},
+        {"backup history", dashboard(frame->GetBackupHistoryList()), {0, 2}},
+        {"dashboard notifications", dashboard(frame->GetNotificationsList()), {0}},
+        {"job list", onPage(1, frame->GetJobList(), [frame] { frame->ListJobs(JobCategory::AllJobs); }), {2, 3, 5}},
+        {"backups",
+         onPage(2, frame->GetBackupList(),
+                [frame] {
+                    frame->SelectJobInBackupManagerLeftPane(kTitle);
+                    wxDataViewListCtrl* jobs = frame->GetBackupsLeftPaneList();
+                    wxDataViewEvent changed(wxEVT_DATAVIEW_SELECTION_CHANGED, jobs, jobs->GetSelection());
+                    jobs->ProcessWindowEvent(changed);
+                }),
+         {0, 1, 4}},
+        {"tests",
+         onPage(3, frame->GetTestList(),
+                [frame] {
+                    frame->SelectJobInTestManagerLeftPane(kTitle);
+                    frame->GetTestsPage()->OnJobSelectionChanged();
+                }),
+         {1, 3}},
+        {"history",
+         [&] {
+             auto* history = new LogListDialog(frame, job, nullptr);
+             history->ShowDays(wxDateTime::Today(), wxDateTime::Today());
+             return shown(history, history->GetList());
+         },
+         {0, 1, 2, 3}},
+        {"notifications",
+         [&] {
+             auto* notifications = new NotificationsDialog(frame);
+             return shown(notifications, notifications->GetList());
+         },
+         {1}},
+        {"import",
+         [&] {
+             const gui::Fixture& fixture = gui::GetFixture();
+             EXPECT_TRUE(JobManager::Get().AddJob(gui::MakeManualJob(
+                 kImportTitle.utf8_string(), fixture.Root / "list-columns" / "papers",
+                 fixture.Root / "list-columns" / "a destination folder with a long name" / "for the imported ones")));
+             const Job target = JobManager::Get().GetJob(kImportTitle);
+             auto* import = new ImportBackupsDialog(frame, {archive}, target.GetBackupFolder(), target);
+             gui::PumpUntil([import] { return import->IsFinished(); }, 60s);
+             return shown(import, import->GetList());
+         },
+         {}},
+        {"snapshot chooser",
+         [&] {
+             SnapshotMap snapshots;
+             for (const auto& [created, entry] : job.Backups)
+                 snapshots[created] = {entry.Path, entry.Type, "Before the move to the new flat in Rotterdam"};
+             auto* chooser = new BackupSelectorDialog("Restore", snapshots);
+             return shown(chooser, chooser->GetSnapshotList());
+         },
+         {0, 1}},
+        {"devices",
+         [&] {
+             static Job edited;
+             edited = job;
+             auto* devices = new ConnectedStorageDevicesDialog(frame, &edited);
+             devices->AddOrUpdateDeviceRow("FAMILY BACKUP DISK 2TB", "/media/ann/FAMILY BACKUP DISK 2TB/",
+                                           "57442D575835314341333837393237");
+             devices->AddOrUpdateDeviceRow("CAMERA", "/media/ann/CAMERA/", "4C2E-91F0");
+             return shown(devices, dynamic_cast<wxDataViewListCtrl*>(
+                                       wxWindow::FindWindowByName("dvListCtrlDevices", devices)));
+         },
+         {0, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxDataViewListCtrl* list = c.show();
+        ASSERT_NE(list, nullptr);
+        ExpectValuesShown(list, c.whole);
+    }
+
+    for (wxWindow* window : opened)
+        window->Destroy();
+    frame->GetMainListbook()->SetSelection(1);
+    gui::Settle();
+    JobManager::Get().DeleteJob(kImportTitle);
+    JobManager::Get().DeleteJob(kTitle);
+}
+
+}  // namespace

@@ -33,7 +33,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const wxString kTitle = "Household Papers, Receipts and the Family's Letters";
+const wxString kLongTitle = "Household Papers, Receipts and the Family's Letters";
 const wxString kImportTitle = "Household Papers Brought Over From the Old Computer";
 
 // The width a cell needs: its text beside its icon, with the renderer's own margins.
@@ -108,23 +108,23 @@ Job LongNamedJob()
     WriteFile(source / "letters.txt", "Dear Ann");
     const fs::path destination =
         fixture.Root / "list-columns" / "a destination folder with a long name" / "kept for the whole family";
-    Job made = gui::MakeManualJob(kTitle.utf8_string(), source, destination);
+    Job made = gui::MakeManualJob(kLongTitle.utf8_string(), source, destination);
     made.Description = "Bills, receipts, bank statements and the letters of the whole family since 2019";
     EXPECT_TRUE(JobManager::Get().AddJob(made));
-    Job job = JobManager::Get().GetJob(kTitle);
+    Job job = JobManager::Get().GetJob(kLongTitle);
     BackupEngine::Get().CreateFullBackup(job);
     EXPECT_TRUE(gui::PumpUntil(
-        [&] { return !JobManager::Get().GetJob(kTitle).Backups.empty() && !FindRunningActivity(); }, 120s));
-    job = JobManager::Get().GetJob(kTitle);
+        [&] { return !JobManager::Get().GetJob(kLongTitle).Backups.empty() && !FindRunningActivity(); }, 120s));
+    job = JobManager::Get().GetJob(kLongTitle);
     if (job.Backups.empty())
         return job;
     TestEngine::Get().TestFullBackup(job, job.Backups.begin()->second.Path, wxString());
-    EXPECT_TRUE(gui::PumpUntil([&] { return !JobManager::Get().GetJob(kTitle).BackupTests.empty(); }, 120s));
+    EXPECT_TRUE(gui::PumpUntil([&] { return !JobManager::Get().GetJob(kLongTitle).BackupTests.empty(); }, 120s));
     EXPECT_TRUE(gui::PumpUntil([] { return !FindRunningActivity(); }, 60s));
     for (wxWindow* window : wxTopLevelWindows)
         if (auto* dialog = dynamic_cast<TestDialog*>(window))
             dialog->Hide();
-    return JobManager::Get().GetJob(kTitle);
+    return JobManager::Get().GetJob(kLongTitle);
 }
 
 TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
@@ -187,7 +187,7 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
         {"backups",
          onPage(2, frame->GetBackupList(),
                 [frame] {
-                    frame->SelectJobInBackupManagerLeftPane(kTitle);
+                    frame->SelectJobInBackupManagerLeftPane(kLongTitle);
                     wxDataViewListCtrl* jobs = frame->GetBackupsLeftPaneList();
                     wxDataViewEvent changed(wxEVT_DATAVIEW_SELECTION_CHANGED, jobs, jobs->GetSelection());
                     jobs->ProcessWindowEvent(changed);
@@ -196,7 +196,7 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
         {"tests",
          onPage(3, frame->GetTestList(),
                 [frame] {
-                    frame->SelectJobInTestManagerLeftPane(kTitle);
+                    frame->SelectJobInTestManagerLeftPane(kLongTitle);
                     frame->GetTestsPage()->OnJobSelectionChanged();
                 }),
          {1, 3}},
@@ -259,7 +259,7 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
     frame->GetMainListbook()->SetSelection(1);
     gui::Settle();
     JobManager::Get().DeleteJob(kImportTitle);
-    JobManager::Get().DeleteJob(kTitle);
+    JobManager::Get().DeleteJob(kLongTitle);
 }
 
 }  // namespace

@@ -475,13 +475,14 @@ wxString Job::GetJobDataTypeText() const
 
 wxString GetSourceKindText(SourceKind type)
 {
+    // Written into information files, which every language reads back: never translated.
     switch (type) {
     case SourceKind::File:
-        return wxGetTranslation("File");
+        return "File";
     case SourceKind::Folder:
-        return wxGetTranslation("Folder");
+        return "Folder";
     case SourceKind::Unknown:
-        return wxGetTranslation("Unknown");
+        return "Unknown";
     }
     return {};
 }

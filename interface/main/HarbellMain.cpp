@@ -8,7 +8,7 @@
 #include <wx/init.h>
 
 #include "core/common/Utf8.h"
-#include "interface/HarbellApp.h"
+#include "interface/app/HarbellApp.h"
 #include "platform/ProgramFolder.h"
 
 namespace {

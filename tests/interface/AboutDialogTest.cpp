@@ -7,10 +7,10 @@
 #include <wx/scrolwin.h>
 #include <wx/stattext.h>
 
-#include "interface/AboutDialog.h"
-#include "interface/AppFrameBase.h"
-#include "interface/HarbellFrame.h"
-#include "interface/TaskBarIcon.h"
+#include "interface/app/TaskBarIcon.h"
+#include "interface/frame/AppFrameBase.h"
+#include "interface/frame/HarbellFrame.h"
+#include "interface/windows/AboutDialog.h"
 #include "platform/fake/FakeLauncher.h"
 #include "tests/interface/DialogDriving.h"
 #include "tests/interface/GuiTestSupport.h"

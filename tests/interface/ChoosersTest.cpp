@@ -19,9 +19,9 @@
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
 #include "core/settings/SettingsFileParser.h"
-#include "interface/BackupChoosers.h"
-#include "interface/HarbTextEntryDialog.h"
-#include "interface/RunningActivity.h"
+#include "interface/app/RunningActivity.h"
+#include "interface/common/HarbTextEntryDialog.h"
+#include "interface/windows/BackupChoosers.h"
 #include "tests/interface/GuiTestSupport.h"
 
 using namespace std::chrono_literals;

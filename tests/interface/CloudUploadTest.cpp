@@ -15,8 +15,8 @@
 #include "core/foundation/Logger.h"
 #include "core/jobs/JobManager.h"
 #include "core/remote/cloud/DropboxSession.h"
-#include "interface/RunningActivity.h"
-#include "interface/UploadDialog.h"
+#include "interface/app/RunningActivity.h"
+#include "interface/progress/UploadDialog.h"
 #include "tests/interface/GuiTestSupport.h"
 #include "tests/interface/LoopbackCloud.h"
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "interface/ColumnFit.h"
+#include "interface/common/ColumnFit.h"
 
 namespace {
 

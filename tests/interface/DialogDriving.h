@@ -9,8 +9,8 @@
 #include <wx/testing.h>
 #include <wx/toplevel.h>
 
-#include "interface/BackupChoosers.h"
-#include "interface/ChoosingDialogs.h"
+#include "interface/common/ChoosingDialogs.h"
+#include "interface/windows/BackupChoosers.h"
 #include "tests/support/TestSupport.h"
 
 // Small helpers for tests that drive one window: find a named control, press a button

@@ -9,9 +9,9 @@
 #include "core/common/Paths.h"
 #include "core/common/Utf8.h"
 #include "core/settings/AccountFiles.h"
-#include "interface/EmailAccountSettingsDialog.h"
-#include "interface/EmailSettingsDialog.h"
-#include "interface/HarbellFrame.h"
+#include "interface/accounts/EmailAccountSettingsDialog.h"
+#include "interface/accounts/EmailSettingsDialog.h"
+#include "interface/frame/HarbellFrame.h"
 #include "tests/interface/GuiTestSupport.h"
 
 using namespace std::chrono_literals;

@@ -12,8 +12,8 @@
 #include <wx/panel.h>
 #include <wx/textctrl.h>
 
-#include "interface/HarbEmptyWindowInfoText.h"
-#include "interface/HarbellFrame.h"
+#include "interface/common/HarbEmptyWindowInfoText.h"
+#include "interface/frame/HarbellFrame.h"
 #include "tests/interface/GuiTestSupport.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <wx/msgdlg.h>
 
 #include "core/common/Constants.h"
-#include "interface/AppFrameBase.h"
-#include "interface/HarbellFrame.h"
-#include "interface/NewsletterSignupDialog.h"
-#include "interface/TaskBarIcon.h"
+#include "interface/app/TaskBarIcon.h"
+#include "interface/frame/AppFrameBase.h"
+#include "interface/frame/HarbellFrame.h"
+#include "interface/windows/NewsletterSignupDialog.h"
 #include "tests/interface/DialogDriving.h"
 #include "tests/interface/GuiTestSupport.h"
 #include "tests/support/TestPaths.h"

@@ -10,8 +10,8 @@
 #include <wx/uiaction.h>
 
 #include "core/common/Constants.h"
-#include "interface/AppFrameBase.h"
-#include "interface/HarbellFrame.h"
+#include "interface/frame/AppFrameBase.h"
+#include "interface/frame/HarbellFrame.h"
 #include "platform/ProgramFolder.h"
 #include "platform/fake/FakeLauncher.h"
 #include "tests/interface/GuiTestSupport.h"

@@ -5,7 +5,7 @@
 #include <wx/stattext.h>
 
 #include "core/jobs/JobPrompts.h"
-#include "interface/ImportExportDialog.h"
+#include "interface/windows/ImportExportDialog.h"
 #include "tests/interface/DialogDriving.h"
 #include "tests/interface/GuiTestSupport.h"
 

@@ -9,9 +9,9 @@
 #include "core/jobs/JobListView.h"
 #include "core/jobs/JobManager.h"
 #include "core/jobs/JobProperties.h"
-#include "interface/AppFrameBase.h"
-#include "interface/HarbellFrame.h"
-#include "interface/JobPropertiesDialog.h"
+#include "interface/editors/JobPropertiesDialog.h"
+#include "interface/frame/AppFrameBase.h"
+#include "interface/frame/HarbellFrame.h"
 #include "tests/interface/DialogDriving.h"
 #include "tests/interface/GuiTestSupport.h"
 

@@ -17,10 +17,10 @@
 
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingsFileParser.h"
-#include "interface/AppFrameBase.h"
-#include "interface/HarbellFrame.h"
-#include "interface/JobDialog.h"
-#include "interface/SettingsDialog.h"
+#include "interface/editors/JobDialog.h"
+#include "interface/editors/SettingsDialog.h"
+#include "interface/frame/AppFrameBase.h"
+#include "interface/frame/HarbellFrame.h"
 #include "tests/interface/GuiTestSupport.h"
 
 using namespace std::chrono_literals;

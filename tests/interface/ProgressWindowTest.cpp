@@ -14,11 +14,11 @@
 #include "core/jobs/JobManager.h"
 #include "core/restore/TestEngine.h"
 #include "core/restore/TestRunLog.h"
-#include "interface/HarbellFrame.h"
-#include "interface/ProgressDialog.h"
-#include "interface/ProgressModels.h"
-#include "interface/RunningActivity.h"
-#include "interface/TestDialog.h"
+#include "interface/app/RunningActivity.h"
+#include "interface/frame/HarbellFrame.h"
+#include "interface/progress/ProgressDialog.h"
+#include "interface/progress/ProgressModels.h"
+#include "interface/progress/TestDialog.h"
 #include "tests/interface/GuiTestSupport.h"
 
 using namespace std::chrono_literals;

@@ -17,23 +17,23 @@
 #include <wx/toolbar.h>
 #include <wx/webview.h>
 
+#include "core/common/Constants.h"
 #include "core/common/Paths.h"
 #include "core/common/Utf8.h"
 #include "core/remote/ServicesManager.h"
-#include "core/common/Constants.h"
 #include "core/remote/cloud/CloudHttp.h"
 #include "core/settings/AccountFiles.h"
-#include "interface/HarbellFrame.h"
-#include "interface/JobDialog.h"
-#include "interface/RemoteAccountDialogs.h"
-#include "interface/WindowJobPrompts.h"
-#include "tests/core/settings/AccountSamples.h"
+#include "interface/accounts/RemoteAccountDialogs.h"
+#include "interface/app/WindowJobPrompts.h"
+#include "interface/editors/JobDialog.h"
+#include "interface/frame/HarbellFrame.h"
+#include "platform/fake/FakeNetworkStatus.h"
 #include "tests/core/remote/CloudTestPeers.h"
+#include "tests/core/settings/AccountSamples.h"
 #include "tests/interface/DialogDriving.h"
 #include "tests/interface/GuiTestSupport.h"
 #include "tests/interface/LoopbackCloud.h"
 #include "tests/support/FtpTestServers.h"
-#include "platform/fake/FakeNetworkStatus.h"
 
 using namespace std::chrono_literals;
 

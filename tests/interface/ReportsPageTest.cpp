@@ -8,9 +8,9 @@
 
 #include "core/foundation/Logger.h"
 #include "core/reports/ReportManager.h"
-#include "interface/HarbEmptyWindowInfoText.h"
-#include "interface/HarbellFrame.h"
-#include "interface/ListParts.h"
+#include "interface/common/HarbEmptyWindowInfoText.h"
+#include "interface/common/ListParts.h"
+#include "interface/frame/HarbellFrame.h"
 #include "tests/interface/GuiTestSupport.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <wx/ribbon/panel.h>
 #include <wx/ribbon/toolbar.h>
 
-#include "interface/CustomRibbonArt.h"
-#include "interface/HarbellFrame.h"
+#include "interface/art/CustomRibbonArt.h"
+#include "interface/frame/HarbellFrame.h"
 #include "tests/interface/GuiTestSupport.h"
 #include "tests/interface/PixelProbe.h"
 

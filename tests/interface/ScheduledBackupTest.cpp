@@ -3,7 +3,7 @@
 #include "core/common/Paths.h"
 #include "core/jobs/JobManager.h"
 #include "core/jobs/JobTimer.h"
-#include "interface/HarbellFrame.h"
+#include "interface/frame/HarbellFrame.h"
 #include "tests/interface/GuiTestSupport.h"
 
 using namespace std::chrono_literals;

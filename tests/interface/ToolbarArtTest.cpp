@@ -7,11 +7,11 @@
 #include <wx/settings.h>
 #include <wx/uiaction.h>
 
-#include "core/settings/SettingKeys.h"
 #include "core/settings/ConfigManager.h"
-#include "interface/CustomToolbarArt.h"
-#include "interface/HarbellFrame.h"
-#include "interface/SchemeColours.h"
+#include "core/settings/SettingKeys.h"
+#include "interface/art/CustomToolbarArt.h"
+#include "interface/art/SchemeColours.h"
+#include "interface/frame/HarbellFrame.h"
 #include "tests/interface/GuiTestSupport.h"
 #include "tests/interface/PixelProbe.h"
 

@@ -13,7 +13,7 @@
 #include "core/jobs/JobManager.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingsFileParser.h"
-#include "interface/HarbellFrame.h"
+#include "interface/frame/HarbellFrame.h"
 #include "tests/interface/DialogDriving.h"
 #include "tests/interface/GuiTestSupport.h"
 

@@ -9,8 +9,8 @@
 
 #include "core/backup/BackupEngine.h"
 #include "core/crypto/Sha256.h"
-#include "interface/HarbellFrame.h"
-#include "interface/UpdatesDialog.h"
+#include "interface/frame/HarbellFrame.h"
+#include "interface/windows/UpdatesDialog.h"
 #include "tests/interface/GuiTestSupport.h"
 #include "tests/support/HttpsTestServer.h"
 

@@ -11,9 +11,9 @@
 #include "core/foundation/InterfaceManager.h"
 #include "core/foundation/Logger.h"
 #include "core/foundation/WindowFactory.h"
-#include "interface/HarbellFrame.h"
-#include "interface/ProgressModels.h"
-#include "interface/UploadDialog.h"
+#include "interface/frame/HarbellFrame.h"
+#include "interface/progress/ProgressModels.h"
+#include "interface/progress/UploadDialog.h"
 #include "tests/interface/GuiTestSupport.h"
 
 namespace {

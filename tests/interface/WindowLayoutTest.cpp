@@ -18,9 +18,9 @@
 
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
-#include "interface/HarbellFrame.h"
-#include "interface/JobDialog.h"
-#include "interface/SchedulesDialog.h"
+#include "interface/editors/JobDialog.h"
+#include "interface/editors/SchedulesDialog.h"
+#include "interface/frame/HarbellFrame.h"
 #include "tests/interface/GuiTestSupport.h"
 #include "tests/support/TestPaths.h"
 

@@ -8,9 +8,9 @@
 
 #include "core/app/BackupManager.h"
 #include "core/jobs/JobManager.h"
-#include "interface/DateRangeSelectorDialog.h"
-#include "interface/HarbellFrame.h"
-#include "interface/ListParts.h"
+#include "interface/common/ListParts.h"
+#include "interface/editors/DateRangeSelectorDialog.h"
+#include "interface/frame/HarbellFrame.h"
 #include "platform/Clock.h"
 
 namespace {

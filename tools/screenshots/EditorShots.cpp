@@ -11,14 +11,14 @@
 #include "core/jobs/Job.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
-#include "interface/AddJobWizardDialog.h"
-#include "interface/BackupActionDialog.h"
-#include "interface/ConnectedStorageDevicesCopyFromDialog.h"
-#include "interface/ConnectedStorageDevicesDialog.h"
-#include "interface/FirstTimeUseDialog.h"
-#include "interface/HarbellFrame.h"
-#include "interface/ManageSourcesDialog.h"
-#include "interface/SourcesListControls.h"
+#include "interface/editors/AddJobWizardDialog.h"
+#include "interface/editors/BackupActionDialog.h"
+#include "interface/editors/ManageSourcesDialog.h"
+#include "interface/editors/SourcesListControls.h"
+#include "interface/frame/HarbellFrame.h"
+#include "interface/windows/ConnectedStorageDevicesCopyFromDialog.h"
+#include "interface/windows/ConnectedStorageDevicesDialog.h"
+#include "interface/windows/FirstTimeUseDialog.h"
 
 namespace {
 

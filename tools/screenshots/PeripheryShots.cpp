@@ -7,19 +7,19 @@
 #include <wx/webview.h>
 
 #include "core/jobs/JobManager.h"
-#include "interface/AboutDialog.h"
-#include "interface/ColumnSettingsDialog.h"
-#include "interface/KeyboardShortcutsDialog.h"
-#include "interface/ImportExportDialog.h"
-#include "interface/JobDialog.h"
-#include "interface/JobPropertiesDialog.h"
-#include "interface/NewsletterSignupDialog.h"
-#include "interface/RemoteAccountDialogs.h"
 #include "core/settings/AccountFiles.h"
-#include "interface/HarbellFrame.h"
-#include "interface/SettingsDialog.h"
-#include "interface/UpdatesDialog.h"
-#include "interface/UploadDialog.h"
+#include "interface/accounts/RemoteAccountDialogs.h"
+#include "interface/editors/ColumnSettingsDialog.h"
+#include "interface/editors/JobDialog.h"
+#include "interface/editors/JobPropertiesDialog.h"
+#include "interface/editors/SettingsDialog.h"
+#include "interface/frame/HarbellFrame.h"
+#include "interface/progress/UploadDialog.h"
+#include "interface/windows/AboutDialog.h"
+#include "interface/windows/ImportExportDialog.h"
+#include "interface/windows/KeyboardShortcutsDialog.h"
+#include "interface/windows/NewsletterSignupDialog.h"
+#include "interface/windows/UpdatesDialog.h"
 
 int SavePeripheryWindows(HarbellFrame* frame, const std::filesystem::path& out, const ScreenshotSteps& steps)
 {

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/filename.h>
 #include <wx/mstream.h>
+#include <wx/stdpaths.h>
+#include <wx/translation.h>
 #include <wx/xml/xml.h>
 
 #include "core/backup/BackupEngine.h"
@@ -74,6 +77,29 @@ TEST(BackupInfoWriterTest, StreamsExactlyWhatTheToolkitWritesForTheSameDocument)
         }
         EXPECT_EQ(ReadFile(path), SaveWithToolkit(root));
     }
+}
+
+// The stored words of the sources stay the same whatever language the program shows.
+TEST(BackupInfoWriterTest, SourceKindsAreStoredInTheSameWordsInEveryLanguage)
+{
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(
+        wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() + "/locales");
+    auto* translations = new wxTranslations;
+    translations->SetLanguage("de_DE");
+    ASSERT_TRUE(translations->AddCatalog("de_DE")) << "the build puts the catalogues beside the test program";
+    wxTranslations::Set(translations);
+    ASSERT_NE(wxGetTranslation("Folder"), "Folder") << "the catalogue translates the word shown to users";
+
+    TempDir temp;
+    BackupInfoWriter writer;
+    const fs::path path = temp / ".harbellinfo";
+    const bool opened = writer.Open(Wx(path), HeaderJob(), "Full", wxDateTime(31, wxDateTime::Jan, 2020, 23, 59, 59));
+    const bool closed = opened && writer.Close();
+    wxTranslations::Set(nullptr);
+    ASSERT_TRUE(closed);
+    const std::string xml = ReadFile(path);
+    for (const char* stored : {"<Source Type=\"Folder\"", "<Source Type=\"File\"", "<Source Type=\"Unknown\""})
+        EXPECT_NE(xml.find(stored), std::string::npos) << stored << " in\n" << xml;
 }
 
 TEST(BackupInfoWriterTest, StreamsAChangeBackupAsItsDocumentWouldBeSaved)

@@ -1,0 +1,359 @@
+#include "interface/accounts/RemoteAccountDialogs.h"
+
+#include <wx/button.h>
+#include <wx/msgdlg.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+#include <wx/translation.h>
+#include <wx/webview.h>
+
+#include "core/common/DebugLog.h"
+#include "core/common/Paths.h"
+#include "core/common/PlatformHelpers.h"
+#include "core/foundation/GuiDispatcher.h"
+#include "core/remote/ServicesManager.h"
+#include "core/remote/cloud/CloudApps.h"
+#include "interface/accounts/FTPServerInfoDialog.h"
+#include "interface/app/SignInTrust.h"
+#include "interface/art/SchemeColours.h"
+
+namespace {
+
+void ShowError(const wxString& message, const wxString& extended)
+{
+    wxMessageDialog dialog(nullptr, message, " ", wxOK | wxICON_ERROR | wxCENTRE);
+    dialog.SetExtendedMessage(extended);
+    dialog.ShowModal();
+}
+
+// Tells the user about a change of the account files that did not happen.
+void ReportChange(AccountFileChange change)
+{
+    if (change == AccountFileChange::NotFound)
+        ShowError(wxGetTranslation("The account is no longer stored."),
+                  wxGetTranslation("It was changed or removed meanwhile. The list shows the accounts as they are now."));
+    else if (change == AccountFileChange::Failed)
+        ShowError(wxGetTranslation("Failed to change the account file."),
+                  wxGetTranslation("The file could not be read or written. Nothing was changed."));
+}
+
+void AppendRows(wxDataViewListCtrl* list, const std::vector<RemoteAccountRow>& rows)
+{
+    list->DeleteAllItems();
+    for (const RemoteAccountRow& row : rows) {
+        wxVector<wxVariant> values;
+        values.push_back(wxVariant(row.ServiceText));
+        values.push_back(wxVariant(row.Account));
+        values.push_back(wxVariant(row.User));
+        list->AppendItem(values);
+    }
+}
+
+void SetColumnWidths(wxDataViewListCtrl* list)
+{
+    const int widths[] = {100, 200, 250};
+    for (unsigned column = 0; column < 3; ++column)
+        list->GetColumn(column)->SetWidth(list->FromDIP(widths[column]));
+}
+
+}  // namespace
+
+ManageCloudStorageAccountsDialog::ManageCloudStorageAccountsDialog(wxWindow* parent)
+    : ManageCloudStorageAccountsDialogBase(parent, wxGetTranslation("Manage Remote Storage Accounts"))
+{
+    ApplySchemeBackground(this);
+    ApplySchemeBackground(m_ToolBar);
+    ApplyAccentBackground(m_CloseButton);
+    SetColumnWidths(m_AccountList);
+    Refresh();
+    FillAccountList();
+}
+
+void ManageCloudStorageAccountsDialog::FillAccountList()
+{
+    m_Rows = ListRemoteAccounts();
+    AppendRows(m_AccountList, m_Rows);
+}
+
+void ManageCloudStorageAccountsDialog::OnUpdateUI(wxUpdateUIEvent&)
+{
+    const bool selected = m_AccountList->GetSelectedRow() != wxNOT_FOUND;
+    m_ToolBar->EnableTool(ID_DELETE, selected);
+    m_ToolBar->EnableTool(ID_DELETE_ALL, selected);
+}
+
+void ManageCloudStorageAccountsDialog::OnAddAccount(wxCommandEvent&)
+{
+    SelectServiceLinkDialog dialog(this);
+    dialog.ShowModal();
+    FillAccountList();
+}
+
+void ManageCloudStorageAccountsDialog::OnDeleteAccount(wxCommandEvent&)
+{
+    const int row = m_AccountList->GetSelectedRow();
+    if (row == wxNOT_FOUND || static_cast<std::size_t>(row) >= m_Rows.size())
+        return;
+    const AccountFileChange change = DeleteRemoteAccount(m_Rows[static_cast<std::size_t>(row)]);
+    ReportChange(change);
+    if (change != AccountFileChange::Failed)
+        FillAccountList();  // later rows of the service moved up in their file
+}
+
+void ManageCloudStorageAccountsDialog::OnDeleteAllAccounts(wxCommandEvent&)
+{
+    wxMessageDialog ask(nullptr, wxGetTranslation("Delete all cloud storage accounts?"),
+                        wxGetTranslation("Confirm Action:"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxCENTRE);
+    ask.SetExtendedMessage(wxGetTranslation("Every Dropbox, pCloud, Google Drive and OneDrive account is removed. "
+                                            "FTP servers are kept; delete them one by one."));
+    if (ask.ShowModal() != wxID_YES)
+        return;
+    if (!DeleteCloudAccountFiles())
+        ReportChange(AccountFileChange::Failed);
+    FillAccountList();
+}
+
+void ManageCloudStorageAccountsDialog::OnCloseButton(wxCommandEvent&)
+{
+    EndModal(wxID_CANCEL);
+}
+
+SelectServiceLinkDialog::SelectServiceLinkDialog(wxWindow* parent)
+    : SelectServiceLinkDialogBase(parent, wxGetTranslation("Add Storage Service"))
+{
+    ApplySchemeBackground(this);
+    ApplyAccentBackground(m_AddButton);
+    ApplyAccentBackground(m_CancelButton);
+    for (int i = 0; i < kServices; ++i) {
+        m_Pictures[i]->SetCursor(wxCursor(wxCURSOR_HAND));
+        m_Choices[i]->SetCursor(wxCursor(wxCURSOR_HAND));
+    }
+    Refresh();
+}
+
+void SelectServiceLinkDialog::Choose(int service)
+{
+    m_Choices[service]->SetValue(true);
+}
+
+void SelectServiceLinkDialog::OnOk(wxCommandEvent&)
+{
+    const struct {
+        StorageService service;
+        CloudProvider provider;
+        const char* name;
+        const char* message;
+    } clouds[] = {
+        {StorageService::Dropbox, CloudProvider::Dropbox, "Dropbox", wxTRANSLATE("Failed to access the Dropbox website")},
+        {StorageService::PCloud, CloudProvider::pCloud, "pCloud", wxTRANSLATE("Failed to access the pCloud website")},
+        {StorageService::GoogleDrive, CloudProvider::GoogleDrive, "Google Drive",
+         wxTRANSLATE("Failed to access the Google Drive website!")},
+        {StorageService::OneDrive, CloudProvider::OneDrive, "OneDrive", wxTRANSLATE("Failed to access the OneDrive website")}};
+    for (int i = 0; i < 4; ++i) {
+        if (!m_Choices[i]->GetValue())
+            continue;
+        if (!IsNetworkConnected()) {
+            ShowError(wxGetTranslation(clouds[i].message),
+                      wxString::Format(wxGetTranslation("Harbell can't access the %s website right now."),
+                                       clouds[i].name));
+        } else if (!EnsureCloudApp(this, clouds[i].provider)) {
+            HB_LOG_DEBUG(wxString::Format("No %s app entered: no link started", clouds[i].name));
+        } else {
+            Job link;  // every account of it is empty and enabled
+            ServicesManager::Get().StartSession(clouds[i].service, link, wxString());
+        }
+    }
+    if (m_Choices[4]->GetValue() && !AddFtpAccountWithDialog(this))
+        HB_LOG_DEBUG("No FTP server added");
+    EndModal(wxID_OK);
+}
+
+CloudAppDialog::CloudAppDialog(wxWindow* parent, CloudProvider provider)
+    : CloudAppDialogBase(parent, wxString::Format(wxGetTranslation("%s app"), CloudServiceName(provider)),
+                         CloudAppNeedsSecret(provider)),
+      m_Provider(provider)
+{
+    ApplySchemeBackground(this);
+    ApplyAccentBackground(m_ContinueButton);
+    ApplyAccentBackground(m_CancelButton);
+    const wxString what = CloudAppNeedsSecret(provider)
+                              ? wxGetTranslation("%s needs the id and secret of an app registered for Harbell "
+                                                 "before an account can be linked.")
+                              : wxGetTranslation("%s needs the id of an app registered for Harbell before an "
+                                                 "account can be linked.");
+    m_Explanation->SetLabel(wxString::Format(what, CloudServiceName(provider)) + "\n" +
+                            CloudAppRegistrationText(provider));
+    m_Explanation->Wrap(FromDIP(460));
+    GetSizer()->SetSizeHints(this);
+    CentreOnParent(wxBOTH);
+    m_AppId->SetFocus();
+}
+
+void CloudAppDialog::OnContinue(wxCommandEvent&)
+{
+    const wxString id = m_AppId->GetValue();
+    const wxString secret = m_AppSecret ? m_AppSecret->GetValue() : wxString();
+    wxString problem = CheckCloudApp(m_Provider, id, secret);
+    if (problem.empty() && !StoreCloudAppClient(m_Provider, id, secret))
+        problem = wxString::Format(wxGetTranslation("The app could not be saved in %s."),
+                                   GetSettingsFolder() + "cloudapps.cfg");
+    if (!problem.empty()) {
+        m_Problem->SetLabel(problem);
+        m_Problem->Wrap(FromDIP(460));
+        GetSizer()->SetSizeHints(this);
+        return;
+    }
+    EndModal(wxID_OK);
+}
+
+bool EnsureCloudApp(wxWindow* parent, CloudProvider provider)
+{
+    if (IsCloudAppSet(provider))
+        return true;
+    CloudAppDialog dialog(parent, provider);
+    return dialog.ShowModal() == wxID_OK;
+}
+
+SelectCloudStorageAccountsDialog::SelectCloudStorageAccountsDialog(wxWindow* parent, StorageService service)
+    : SelectCloudStorageAccountsDialogBase(parent, wxGetTranslation("Select Remote Storage Accounts:"),
+                                           wxSize(600, 500)),
+      m_Service(service)
+{
+    ApplySchemeBackground(this);
+    ApplyAccentBackground(m_SelectButton);
+    ApplyAccentBackground(m_CancelButton);
+    SetColumnWidths(m_AccountList);
+    Refresh();
+    FillList();
+}
+
+void SelectCloudStorageAccountsDialog::FillList()
+{
+    m_Rows = ListRemoteAccounts(m_Service);
+    AppendRows(m_AccountList, m_Rows);
+}
+
+void SelectCloudStorageAccountsDialog::ApplyTo(Job& job) const
+{
+    switch (m_Service) {
+    case StorageService::Dropbox: job.Dropbox = m_Chosen.Dropbox; break;
+    case StorageService::PCloud: job.SetPCloudAccount(m_Chosen.pCloud); break;
+    case StorageService::GoogleDrive: job.SetGoogleDriveAccount(m_Chosen.GoogleDrive); break;
+    case StorageService::OneDrive: job.SetOneDriveAccount(m_Chosen.OneDrive); break;
+    case StorageService::FTP: job.SetFTPAccount(m_Chosen.FTP); break;
+    default: break;
+    }
+}
+
+void SelectCloudStorageAccountsDialog::OnUpdateUI(wxUpdateUIEvent&)
+{
+    m_SelectButton->Enable(m_AccountList->GetSelectedRow() != wxNOT_FOUND);
+}
+
+void SelectCloudStorageAccountsDialog::OnItemActivated(wxDataViewEvent&)
+{
+    if (m_AccountList->GetSelectedRow() == wxNOT_FOUND)
+        return;
+    wxCommandEvent select(wxEVT_BUTTON, m_SelectButton->GetId());
+    OnSelect(select);
+}
+
+void SelectCloudStorageAccountsDialog::OnSelect(wxCommandEvent&)
+{
+    const int row = m_AccountList->GetSelectedRow();
+    if (row == wxNOT_FOUND || static_cast<std::size_t>(row) >= m_Rows.size())
+        return;
+    const AccountFileChange change = CopyRemoteAccountInto(m_Rows[static_cast<std::size_t>(row)], m_Chosen);
+    if (change != AccountFileChange::Done) {
+        ReportChange(change);
+        FillList();
+        return;
+    }
+    EndModal(wxID_OK);
+}
+
+ConnectedServiceConnectorDialog::ConnectedServiceConnectorDialog(wxWindow* parent)
+    : ConnectedServiceConnectorDialogBase(parent, wxEmptyString, wxSize(905, 555))
+{
+    ApplySchemeBackground(this);
+    Refresh();
+    m_pWebView = wxWebView::New(this, wxID_ANY, "about:blank", wxDefaultPosition, wxDefaultSize,
+                                wxWebViewBackendDefault, 0, "wxWebView");
+    if (m_pWebView) {
+        m_pWebView->ClearHistory();
+        TrustTestAuthorityIn(m_pWebView);
+        GetSizer()->Add(m_pWebView, 1, wxEXPAND, 0);
+    }
+    SetSize(FromDIP(wxSize(907, 555)));
+}
+
+void ConnectedServiceConnectorDialog::ShowPage(CloudProvider provider, const wxString& address)
+{
+    const char* title = provider == CloudProvider::Dropbox       ? wxTRANSLATE("Harbell - Dropbox Account Setup")
+                        : provider == CloudProvider::pCloud      ? wxTRANSLATE("Harbell - pCloud Account Setup")
+                        : provider == CloudProvider::GoogleDrive ? wxTRANSLATE("Harbell - Google Drive Account Setup")
+                                                                 : wxTRANSLATE("Harbell - OneDrive Account Setup");
+    SetTitle(wxGetTranslation(title));
+    if (m_pWebView) {
+        m_pWebView->ClearHistory();
+        m_pWebView->LoadURL(address);
+    }
+    Show();
+    CentreOnScreen();
+    Raise();
+    // Over a modal window (the account manager) the page could not be answered otherwise.
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog != this && dialog->IsModal())
+            m_TakesInput = true;
+    if (m_TakesInput)
+        TakeInputWhileShown(this, true);
+}
+
+bool ConnectedServiceConnectorDialog::Show(bool show)
+{
+    if (!show && m_TakesInput) {
+        TakeInputWhileShown(this, false);
+        m_TakesInput = false;
+    }
+    return ConnectedServiceConnectorDialogBase::Show(show);
+}
+
+void ConnectedServiceConnectorDialog::Reset()
+{
+    SetTitle(wxEmptyString);
+    if (m_pWebView) {
+        m_pWebView->ClearHistory();
+        m_pWebView->LoadURL("about:blank");
+    }
+    Hide();
+}
+
+void WindowSignInPage::Show(CloudProvider provider, const wxString& address)
+{
+    HB_LOG_DEBUG("Showing the sign-in page " + address);
+    const SignInPage* self = this;
+    GuiDispatcher::Get().Run([self, source = m_Window, provider, address] {
+        if (&SignInPage::Get() == self)  // the window is still there
+            source(true)->ShowPage(provider, address);
+    });
+}
+
+void WindowSignInPage::Reset()
+{
+    const SignInPage* self = this;
+    GuiDispatcher::Get().Run([self, source = m_Window] {
+        if (&SignInPage::Get() == self)
+            if (ConnectedServiceConnectorDialog* window = source(false))
+                window->Reset();
+    });
+}
+
+void ShowRemoteAccountManager(wxWindow* parent)
+{
+    ManageCloudStorageAccountsDialog dialog(parent);
+    dialog.ShowModal();
+}

@@ -1,0 +1,315 @@
+#include "interface/accounts/RemoteAccountDialogsBase.h"
+
+#include <algorithm>
+#include <wx/button.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+#include <wx/translation.h>
+
+#include "interface/app/PersistentWindows.h"
+#include "interface/art/AppFrameBitmaps.h"
+#include "interface/art/SettingsDialogBitmaps.h"
+#include "interface/art/UiFonts.h"
+
+namespace {
+
+wxButton* FlatButton(wxWindow* parent, const char* label, const char* name)
+{
+    auto* button = new wxButton(parent, wxID_ANY, wxGetTranslation(label), wxDefaultPosition, wxDefaultSize,
+                                wxBORDER_NONE, wxDefaultValidator, name);
+    // Borderless buttons measure their label tightly; leave it room to breathe.
+    button->SetMinSize(button->GetBestSize() + parent->FromDIP(wxSize(24, 8)));
+    return button;
+}
+
+// A stretch, the buttons, a stretch: the buttons stand centred.
+wxSizer* CentredButtons(std::initializer_list<wxButton*> buttons)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->AddStretchSpacer();
+    for (wxButton* button : buttons)
+        row->Add(button, 0, wxALL, button->FromDIP(5));
+    row->AddStretchSpacer();
+    return row;
+}
+
+wxDataViewListCtrl* AccountList(wxWindow* parent, long style)
+{
+    auto* list = new wxDataViewListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
+    list->SetName("AccountList");
+    list->SetFont(UiFont(11));
+    AddAccountColumns(list);
+    return list;
+}
+
+}  // namespace
+
+void AddAccountColumns(wxDataViewListCtrl* list)
+{
+    const std::pair<const char*, int> columns[] = {
+        {wxTRANSLATE("Service"), 100}, {wxTRANSLATE("Account"), 200}, {wxTRANSLATE("User"), 250}};
+    for (const auto& [title, width] : columns)
+        list->AppendTextColumn(wxGetTranslation(title), wxDATAVIEW_CELL_INERT, list->FromDIP(width), wxALIGN_LEFT,
+                               wxDATAVIEW_COL_RESIZABLE);
+}
+
+ManageCloudStorageAccountsDialogBase::ManageCloudStorageAccountsDialogBase(wxWindow* parent, const wxString& title)
+    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxSize(400, 400), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER,
+               "ManageCloudStorageAccountsDialogBase"),
+      m_RefreshTimer(this)
+{
+    InitSettingsDialogBaseBitmaps();
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    top->Add(panel, 1, wxEXPAND, 0);
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    auto* inner = new wxBoxSizer(wxVERTICAL);
+    outer->Add(inner, 1, wxEXPAND, 0);
+
+    m_ToolBar = new wxToolBar(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                              wxTB_FLAT | wxTB_TEXT | wxTB_HORIZONTAL | wxTB_NODIVIDER, "AccountTools");
+    m_ToolBar->SetToolBitmapSize(FromDIP(wxSize(32, 32)));
+    const struct {
+        int id;
+        const char* label;
+        const char* picture;
+        const char* help;
+    } tools[] = {{ID_REFRESH, wxTRANSLATE("Refresh"), "RefreshServices", wxTRANSLATE("Refresh services")},
+                 {ID_ADD, "Add", "AddCloudService", wxTRANSLATE("Add service")},
+                 {ID_DELETE, "Delete", "DeleteBackupTest", wxTRANSLATE("Delete service")},
+                 {ID_DELETE_ALL, wxTRANSLATE("Delete All"), "DeleteCloudServices", wxTRANSLATE("Delete all services")}};
+    for (const auto& tool : tools)
+        m_ToolBar->AddTool(tool.id, wxGetTranslation(tool.label), LoadAppFrameBitmap(tool.picture), wxNullBitmap,
+                           wxITEM_NORMAL, wxGetTranslation(tool.help));
+    m_ToolBar->Realize();
+    inner->Add(m_ToolBar, 0, wxALL | wxEXPAND, FromDIP(5));
+
+    auto* listRow = new wxBoxSizer(wxHORIZONTAL);
+    m_AccountList = AccountList(panel, wxDV_SINGLE | wxDV_ROW_LINES);
+    listRow->Add(m_AccountList, 1, wxALL | wxEXPAND, FromDIP(5));
+    inner->Add(listRow, 1, wxEXPAND, 0);
+
+    m_CloseButton = FlatButton(panel, "Close", "Close");
+    inner->Add(CentredButtons({m_CloseButton}), 0, wxEXPAND, 0);
+    panel->SetSizer(outer);
+
+    SetSizer(top);
+    SetMinClientSize(FromDIP(wxSize(300, 300)));
+    // Room for the tools and a list of several accounts, not more: the list scrolls.
+    SetClientSize(FromDIP(wxSize(560, 400)));
+    Layout();
+    CentreOnParent(wxBOTH);
+    RegisterAndRestore(this);
+
+    Bind(wxEVT_UPDATE_UI, &ManageCloudStorageAccountsDialogBase::OnUpdateUI, this);
+    Bind(wxEVT_TOOL, &ManageCloudStorageAccountsDialogBase::OnRefresh, this, ID_REFRESH);
+    Bind(wxEVT_TOOL, &ManageCloudStorageAccountsDialogBase::OnAddAccount, this, ID_ADD);
+    Bind(wxEVT_TOOL, &ManageCloudStorageAccountsDialogBase::OnDeleteAccount, this, ID_DELETE);
+    Bind(wxEVT_TOOL, &ManageCloudStorageAccountsDialogBase::OnDeleteAllAccounts, this, ID_DELETE_ALL);
+    m_CloseButton->Bind(wxEVT_BUTTON, &ManageCloudStorageAccountsDialogBase::OnCloseButton, this);
+    Bind(wxEVT_TIMER, &ManageCloudStorageAccountsDialogBase::OnRefreshTimer, this, m_RefreshTimer.GetId());
+    m_RefreshTimer.Start(kRefreshMilliseconds);
+}
+
+ManageCloudStorageAccountsDialogBase::~ManageCloudStorageAccountsDialogBase()
+{
+    m_RefreshTimer.Stop();
+    SaveAndUnregister(this);  // while the dialog is whole
+    Unbind(wxEVT_UPDATE_UI, &ManageCloudStorageAccountsDialogBase::OnUpdateUI, this);
+    Unbind(wxEVT_TOOL, &ManageCloudStorageAccountsDialogBase::OnRefresh, this, ID_REFRESH);
+    Unbind(wxEVT_TOOL, &ManageCloudStorageAccountsDialogBase::OnAddAccount, this, ID_ADD);
+    Unbind(wxEVT_TOOL, &ManageCloudStorageAccountsDialogBase::OnDeleteAccount, this, ID_DELETE);
+    Unbind(wxEVT_TOOL, &ManageCloudStorageAccountsDialogBase::OnDeleteAllAccounts, this, ID_DELETE_ALL);
+    m_CloseButton->Unbind(wxEVT_BUTTON, &ManageCloudStorageAccountsDialogBase::OnCloseButton, this);
+    Unbind(wxEVT_TIMER, &ManageCloudStorageAccountsDialogBase::OnRefreshTimer, this, m_RefreshTimer.GetId());
+}
+
+void SelectServiceLinkDialogBase::BindPictureClicks(bool bind)
+{
+    using ClickHandler = void (SelectServiceLinkDialogBase::*)(wxMouseEvent&);
+    const ClickHandler clicks[kServices] = {
+        &SelectServiceLinkDialogBase::OnDropboxClick, &SelectServiceLinkDialogBase::OnPCloudClick,
+        &SelectServiceLinkDialogBase::OnGoogleDriveClick, &SelectServiceLinkDialogBase::OnOneDriveClick,
+        &SelectServiceLinkDialogBase::OnFtpClick};
+    for (int i = 0; i < kServices; ++i) {
+        if (bind)
+            m_Pictures[i]->Bind(wxEVT_LEFT_DOWN, clicks[i], this);
+        else
+            m_Pictures[i]->Unbind(wxEVT_LEFT_DOWN, clicks[i], this);
+    }
+}
+
+SelectServiceLinkDialogBase::SelectServiceLinkDialogBase(wxWindow* parent, const wxString& title)
+    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER,
+               "SelectServiceLinkDialogBase")
+{
+    InitSettingsDialogBaseBitmaps();
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* heading = new wxStaticText(this, wxID_ANY, wxGetTranslation("Select a storage service to add:"));
+    heading->SetFont(UiFont(12));
+    top->Add(heading, 0, wxALL, FromDIP(5));
+
+    const struct {
+        const char* picture;
+        const char* label;
+        const char* name;
+    } services[kServices] = {{"dropbox48x48", "Dropbox", "Dropbox"},
+                             {"pCloud48x48", "pCloud", "pCloud"},
+                             {"GoogleDrive48x48", "Google Drive", "GoogleDrive"},
+                             {"OneDrive48x48", "Microsoft OneDrive", "OneDrive"},
+                             {"FTPService", "FTP/FTPS", "FTP"}};
+    auto* grid = new wxGridSizer(2, 3, 0, 0);
+    for (int i = 0; i < kServices; ++i) {
+        // The choices are siblings, so they form one radio group across the boxes.
+        auto* box = new wxStaticBoxSizer(wxVERTICAL, this, wxEmptyString);
+        m_Pictures[i] = new wxStaticBitmap(this, wxID_ANY, LoadAppFrameBitmap(services[i].picture));
+        m_Pictures[i]->SetName(wxString(services[i].name) + "Picture");
+        m_Choices[i] = new wxRadioButton(this, wxID_ANY, wxGetTranslation(services[i].label), wxDefaultPosition,
+                                         wxDefaultSize, i == 0 ? wxRB_GROUP : 0, wxDefaultValidator,
+                                         wxString(services[i].name) + "Choice");
+        SetFontKeepingRoom(m_Choices[i], UiFont(11));
+        // Room for the label in the font it shows, beside the radio mark.
+        const wxSize best = m_Choices[i]->GetBestSize();
+        m_Choices[i]->SetMinSize(
+            wxSize(std::max(best.x, m_Choices[i]->GetTextExtent(m_Choices[i]->GetLabel()).x + FromDIP(32)), best.y));
+        if (i == 0)
+            m_Choices[i]->SetValue(true);
+        box->AddStretchSpacer();
+        box->Add(m_Pictures[i], 0, wxALL | wxALIGN_CENTER_HORIZONTAL, FromDIP(5));
+        box->Add(m_Choices[i], 0, wxALL | wxALIGN_CENTER_HORIZONTAL, FromDIP(5));
+        box->AddStretchSpacer();
+        grid->Add(box, 1, wxALL | wxEXPAND, FromDIP(5));
+    }
+    top->Add(grid, 1, wxALL | wxEXPAND, FromDIP(5));
+
+    m_AddButton = FlatButton(this, wxTRANSLATE("Add Service"), "AddService");
+    m_CancelButton = FlatButton(this, "Cancel", "Cancel");
+    top->Add(CentredButtons({m_AddButton, m_CancelButton}), 0, wxALL | wxEXPAND, FromDIP(5));
+
+    SetSizer(top);
+    SetMinClientSize(FromDIP(wxSize(300, 300)));
+    Fit();
+    CentreOnParent(wxBOTH);
+
+    BindPictureClicks(true);
+    m_AddButton->Bind(wxEVT_BUTTON, &SelectServiceLinkDialogBase::OnOk, this);
+    m_CancelButton->Bind(wxEVT_BUTTON, &SelectServiceLinkDialogBase::OnCancel, this);
+}
+
+SelectServiceLinkDialogBase::~SelectServiceLinkDialogBase()
+{
+    BindPictureClicks(false);
+    m_AddButton->Unbind(wxEVT_BUTTON, &SelectServiceLinkDialogBase::OnOk, this);
+    m_CancelButton->Unbind(wxEVT_BUTTON, &SelectServiceLinkDialogBase::OnCancel, this);
+}
+
+SelectCloudStorageAccountsDialogBase::SelectCloudStorageAccountsDialogBase(wxWindow* parent, const wxString& title,
+                                                                           const wxSize& size)
+    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, size, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER,
+               "SelectCloudStorageAccountsDialogBase")
+{
+    InitSettingsDialogBaseBitmaps();
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    top->Add(panel, 1, wxALL | wxEXPAND, FromDIP(5));
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    auto* middle = new wxBoxSizer(wxVERTICAL);
+    auto* inner = new wxBoxSizer(wxVERTICAL);
+    outer->Add(middle, 1, wxALL | wxEXPAND, FromDIP(5));
+    middle->Add(inner, 1, wxEXPAND, 0);
+
+    auto* heading = new wxStaticText(panel, wxID_ANY, wxGetTranslation("Select an account to use:"));
+    heading->SetFont(UiFont(11));
+    inner->Add(heading, 0, wxALL, FromDIP(5));
+    m_AccountList = AccountList(panel, wxDV_SINGLE | wxDV_ROW_LINES);
+    inner->Add(m_AccountList, 1, wxALL | wxEXPAND, FromDIP(5));
+
+    m_SelectButton = FlatButton(panel, "Select", "Select");
+    m_CancelButton = FlatButton(panel, "Cancel", "Cancel");
+    outer->Add(CentredButtons({m_SelectButton, m_CancelButton}), 0, wxEXPAND, 0);
+    panel->SetSizer(outer);
+
+    SetSizer(top);
+    SetMinClientSize(FromDIP(wxSize(400, 500)));
+    SetSize(FromDIP(size));
+    Layout();
+    CentreOnParent(wxBOTH);
+    RegisterAndRestore(this);
+
+    Bind(wxEVT_UPDATE_UI, &SelectCloudStorageAccountsDialogBase::OnUpdateUI, this);
+    m_AccountList->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &SelectCloudStorageAccountsDialogBase::OnItemActivated, this);
+    m_SelectButton->Bind(wxEVT_BUTTON, &SelectCloudStorageAccountsDialogBase::OnSelect, this);
+    m_CancelButton->Bind(wxEVT_BUTTON, &SelectCloudStorageAccountsDialogBase::OnCancel, this);
+}
+
+SelectCloudStorageAccountsDialogBase::~SelectCloudStorageAccountsDialogBase()
+{
+    SaveAndUnregister(this);
+    Unbind(wxEVT_UPDATE_UI, &SelectCloudStorageAccountsDialogBase::OnUpdateUI, this);
+    m_AccountList->Unbind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &SelectCloudStorageAccountsDialogBase::OnItemActivated, this);
+    m_SelectButton->Unbind(wxEVT_BUTTON, &SelectCloudStorageAccountsDialogBase::OnSelect, this);
+    m_CancelButton->Unbind(wxEVT_BUTTON, &SelectCloudStorageAccountsDialogBase::OnCancel, this);
+}
+
+CloudAppDialogBase::CloudAppDialogBase(wxWindow* parent, const wxString& title, bool withSecret)
+    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE, "CloudAppDialogBase")
+{
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    m_Explanation = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, "Explanation");
+    m_Explanation->SetFont(UiFont(10));
+    top->Add(m_Explanation, 0, wxALL | wxEXPAND, FromDIP(10));
+
+    auto* fields = new wxFlexGridSizer(2, FromDIP(5), FromDIP(10));
+    fields->AddGrowableCol(1);
+    auto addField = [&](const char* label, const char* name, long style) {
+        fields->Add(new wxStaticText(this, wxID_ANY, wxGetTranslation(label)), 0, wxALIGN_CENTER_VERTICAL);
+        auto* field = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, FromDIP(wxSize(360, -1)), style,
+                                     wxDefaultValidator, name);
+        fields->Add(field, 1, wxEXPAND);
+        return field;
+    };
+    m_AppId = addField("App id:", "AppId", 0);
+    if (withSecret)
+        m_AppSecret = addField("App secret:", "AppSecret", wxTE_PASSWORD);
+    top->Add(fields, 0, wxLEFT | wxRIGHT | wxEXPAND, FromDIP(10));
+
+    m_Problem = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, "Problem");
+    m_Problem->SetForegroundColour(*wxRED);
+    top->Add(m_Problem, 0, wxALL | wxEXPAND, FromDIP(10));
+
+    m_ContinueButton = FlatButton(this, "Continue", "Continue");
+    m_CancelButton = FlatButton(this, "Cancel", "Cancel");
+    m_ContinueButton->SetDefault();
+    top->Add(CentredButtons({m_ContinueButton, m_CancelButton}), 0, wxALL | wxEXPAND, FromDIP(5));
+    SetSizer(top);
+
+    m_ContinueButton->Bind(wxEVT_BUTTON, &CloudAppDialogBase::OnContinue, this);
+    m_CancelButton->Bind(wxEVT_BUTTON, &CloudAppDialogBase::OnCancel, this);
+}
+
+CloudAppDialogBase::~CloudAppDialogBase()
+{
+    m_ContinueButton->Unbind(wxEVT_BUTTON, &CloudAppDialogBase::OnContinue, this);
+    m_CancelButton->Unbind(wxEVT_BUTTON, &CloudAppDialogBase::OnCancel, this);
+}
+
+ConnectedServiceConnectorDialogBase::ConnectedServiceConnectorDialogBase(wxWindow* parent, const wxString& title,
+                                                                         const wxSize& size)
+    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, size, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER,
+               "dialog")
+{
+    InitSettingsDialogBaseBitmaps();
+    SetIcons(LoadSettingsDialogIcons("ConnectedServiceConnectorDialogIcon"));
+    SetSizer(new wxBoxSizer(wxVERTICAL));
+    SetName("ConnectedServiceConnectorDialogBase");
+    SetMinClientSize(FromDIP(wxSize(905, 555)));
+    SetSize(ConvertDialogToPixels(wxSize(905, 555)));
+    Fit();
+    CentreOnParent(wxBOTH);
+}

@@ -1,0 +1,402 @@
+#include "interface/art/CustomToolbarArt.h"
+
+#include <algorithm>
+
+#include <wx/dc.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
+
+namespace {
+
+const wxColour kDisabledText(153, 153, 153);  // black over white at 40 %
+const wxColour kMaskColour(255, 0, 255);
+const char* const kLabelSample = "ABCDHgj";
+constexpr int kDropDownExtraWidth = 14;
+constexpr int kArrowPartWidth = 11;
+
+// A picture from rows of '#' (drawn in `colour`) and ' ' (transparent).
+wxBitmap PictureFromRows(std::initializer_list<const char*> rows, int width, const wxColour& colour)
+{
+    wxImage image(width, static_cast<int>(rows.size()));
+    int y = 0;
+    for (const char* row : rows) {
+        for (int x = 0; x < width; ++x) {
+            const wxColour& pixel = row[x] == '#' ? colour : kMaskColour;
+            image.SetRGB(x, y, pixel.Red(), pixel.Green(), pixel.Blue());
+        }
+        ++y;
+    }
+    image.SetMaskColour(kMaskColour.Red(), kMaskColour.Green(), kMaskColour.Blue());
+    return wxBitmap(image);
+}
+
+wxBitmap DropDownArrow(const wxColour& colour)
+{
+    return PictureFromRows({"#####", " ### ", "  #  "}, 5, colour);
+}
+
+wxBitmap OverflowMark(const wxColour& colour)
+{
+    return PictureFromRows({"#######", "       ", "#######", " ##### ", "  ###  ", "   #   "}, 7, colour);
+}
+
+wxColour Opaque(const wxColour& colour)
+{
+    return wxColour(colour.Red(), colour.Green(), colour.Blue());
+}
+
+void FillOpaque(wxDC& dc, const wxRect& rect, const wxColour& colour)
+{
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(Opaque(colour)));
+    dc.DrawRectangle(rect);
+}
+
+int LabelHeight(wxDC& dc)
+{
+    return dc.GetTextExtent(kLabelSample).GetHeight();
+}
+
+wxBitmap ItemBitmap(const wxAuiToolBarItem& item)
+{
+    return item.GetBitmapBundle().GetBitmap(wxDefaultSize);
+}
+
+// The toolbar makes no disabled picture of its own for a tool given none: the normal one
+// greyed stands in, so a disabled tool stays in sight.
+wxBitmap ItemDisabledBitmap(const wxAuiToolBarItem& item)
+{
+    const wxBitmap disabled = item.GetDisabledBitmapBundle().GetBitmap(wxDefaultSize);
+    if (disabled.IsOk())
+        return disabled;
+    const wxBitmap normal = ItemBitmap(item);
+    return normal.IsOk() ? normal.ConvertToDisabled() : wxBitmap();
+}
+
+// Records the id of the menu command chosen while the overflow menu is up.
+class MenuChoiceRecorder : public wxEvtHandler {
+public:
+    MenuChoiceRecorder()
+    {
+        Bind(wxEVT_MENU, [this](wxCommandEvent& event) { Chosen = event.GetId(); });
+    }
+    int Chosen = 0;
+};
+
+}  // namespace
+
+HbToolbarArt::HbToolbarArt()
+    : m_dropDownArrow(DropDownArrow(*wxBLACK)),
+      m_disabledDropDownArrow(DropDownArrow(wxColour(128, 128, 128))),
+      m_overflowMark(OverflowMark(*wxBLACK)),
+      m_disabledOverflowMark(OverflowMark(wxColour(128, 128, 128))),
+      m_baseColour(255, 255, 255),
+      m_highlightColour(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)),
+      m_font(*wxNORMAL_FONT),
+      m_gripperPen1(Lightness(m_baseColour, 40)),
+      m_gripperPen2(Lightness(m_baseColour, 60)),
+      m_gripperPen3(*wxWHITE_PEN)
+{
+}
+
+wxColour HbToolbarArt::Lightness(const wxColour& colour, int amount)
+{
+    amount = std::clamp(amount, 0, 200);
+    auto channel = [amount](int value) {
+        if (amount > 100)
+            return value + (255 - value) * (amount - 100) / 100;
+        return value * amount / 100;
+    };
+    return wxColour(static_cast<unsigned char>(channel(colour.Red())),
+                    static_cast<unsigned char>(channel(colour.Green())),
+                    static_cast<unsigned char>(channel(colour.Blue())));
+}
+
+wxAuiToolBarArt* HbToolbarArt::Clone()
+{
+    return new HbToolbarArt;
+}
+
+void HbToolbarArt::DrawBackground(wxDC& dc, wxWindow*, const wxRect& rect)
+{
+    FillOpaque(dc, wxRect(rect.x, rect.y, rect.width, rect.height + 1), m_baseColour);
+}
+
+void HbToolbarArt::DrawPlainBackground(wxDC& dc, wxWindow*, const wxRect& rect)
+{
+    dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
+    dc.DrawRectangle(rect.x - 1, rect.y - 1, rect.width + 2, rect.height + 2);
+}
+
+void HbToolbarArt::DrawLabel(wxDC& dc, wxWindow*, const wxAuiToolBarItem& item, const wxRect& rect)
+{
+    dc.SetFont(m_font);
+    dc.SetTextForeground(*wxBLACK);
+    const int height = LabelHeight(dc);
+    dc.SetClippingRegion(rect.x, rect.y, rect.width - 1, rect.height);
+    dc.DrawText(item.GetLabel(), rect.x + 1, rect.y + (rect.height - height) / 2);
+    dc.DestroyClippingRegion();
+}
+
+HbToolbarArt::TextPlacement HbToolbarArt::PlaceTool(wxDC& dc, const wxAuiToolBarItem& item, const wxRect& rect,
+                                                    wxSize& text) const
+{
+    text = wxSize();
+    if (m_flags & wxAUI_TB_TEXT) {
+        dc.SetFont(m_font);
+        text = wxSize(dc.GetTextExtent(item.GetLabel()).GetWidth(), LabelHeight(dc));
+    }
+    const wxBitmap bitmap = ItemBitmap(item);
+    const wxSize picture = bitmap.IsOk() ? bitmap.GetSize() : wxSize();
+    if (m_textOrientation == wxAUI_TBTOOL_TEXT_BOTTOM)
+        return {{rect.x + rect.width / 2 - picture.x / 2, rect.y + (rect.height - text.y) / 2 - picture.y / 2},
+                {rect.x + rect.width / 2 - text.x / 2 + 1, rect.y + rect.height - text.y - 1}};
+    if (m_textOrientation == wxAUI_TBTOOL_TEXT_RIGHT)
+        return {{rect.x + 3, rect.y + rect.height / 2 - picture.y / 2},
+                {rect.x + 3 + 3 + picture.x, rect.y + rect.height / 2 - text.y / 2}};
+    return {};
+}
+
+void HbToolbarArt::DrawToolText(wxDC& dc, const wxAuiToolBarItem& item, const wxPoint& at) const
+{
+    const bool disabled = (item.GetState() & wxAUI_BUTTON_STATE_DISABLED) != 0;
+    dc.SetTextForeground(disabled ? kDisabledText : *wxBLACK);
+    if ((m_flags & wxAUI_TB_TEXT) && !item.GetLabel().empty())
+        dc.DrawText(item.GetLabel(), at);
+}
+
+void HbToolbarArt::DrawButton(wxDC& dc, wxWindow*, const wxAuiToolBarItem& item, const wxRect& rect)
+{
+    wxSize text;
+    const TextPlacement place = PlaceTool(dc, item, rect, text);
+    const int state = item.GetState();
+    if (!(state & wxAUI_BUTTON_STATE_DISABLED)) {
+        int lightness = 0;
+        if (state & wxAUI_BUTTON_STATE_PRESSED)
+            lightness = 150;
+        else if ((state & wxAUI_BUTTON_STATE_HOVER) || item.IsSticky())
+            lightness = (state & wxAUI_BUTTON_STATE_CHECKED) ? 180 : 170;
+        else if (state & wxAUI_BUTTON_STATE_CHECKED)
+            lightness = 170;
+        if (lightness) {
+            dc.SetPen(wxPen(m_highlightColour));
+            dc.SetBrush(wxBrush(Lightness(m_highlightColour, lightness)));
+            dc.DrawRectangle(rect);
+        }
+    }
+    const wxBitmap bitmap = (state & wxAUI_BUTTON_STATE_DISABLED) ? ItemDisabledBitmap(item) : ItemBitmap(item);
+    if (bitmap.IsOk())
+        dc.DrawBitmap(bitmap, place.Bitmap, true);
+    DrawToolText(dc, item, place.Text);
+}
+
+void HbToolbarArt::DrawDropDownButton(wxDC& dc, wxWindow*, const wxAuiToolBarItem& item, const wxRect& rect)
+{
+    const wxRect buttonPart(rect.x, rect.y, rect.width - 10, rect.height);
+    const wxRect arrowPart(rect.x + rect.width - kArrowPartWidth, rect.y, kArrowPartWidth, rect.height);
+    const wxPoint arrowAt(arrowPart.x + 5 - m_dropDownArrow.GetWidth() / 2,
+                          rect.y + rect.height / 2 - m_dropDownArrow.GetHeight() / 2);
+    wxSize text;
+    TextPlacement place = PlaceTool(dc, item, rect, text);
+    if (m_textOrientation == wxAUI_TBTOOL_TEXT_BOTTOM) {
+        const wxBitmap normal = ItemBitmap(item);
+        const wxSize picture = normal.IsOk() ? normal.GetSize() : wxSize();
+        place.Bitmap = wxPoint(buttonPart.x + buttonPart.width / 2 - picture.x / 2,
+                               rect.y + (rect.height - text.y) / 2 - picture.y / 2);
+    }
+
+    const int state = item.GetState();
+    dc.SetPen(wxPen(m_highlightColour));
+    if (state & wxAUI_BUTTON_STATE_PRESSED) {
+        dc.SetBrush(wxBrush(Lightness(m_highlightColour, 140)));
+        dc.DrawRectangle(buttonPart);
+        dc.SetBrush(wxBrush(Lightness(m_highlightColour, 170)));
+        dc.DrawRectangle(arrowPart);
+    } else if ((state & (wxAUI_BUTTON_STATE_HOVER | wxAUI_BUTTON_STATE_CHECKED)) || item.IsSticky()) {
+        dc.SetBrush(wxBrush(Lightness(m_highlightColour, 170)));
+        dc.DrawRectangle(buttonPart);
+        dc.DrawRectangle(arrowPart);
+    }
+
+    const bool disabled = (state & wxAUI_BUTTON_STATE_DISABLED) != 0;
+    const wxBitmap bitmap = disabled ? ItemDisabledBitmap(item) : ItemBitmap(item);
+    if (!bitmap.IsOk())
+        return;
+    dc.DrawBitmap(bitmap, place.Bitmap, true);
+    dc.DrawBitmap(disabled ? m_disabledDropDownArrow : m_dropDownArrow, arrowAt, true);
+    DrawToolText(dc, item, place.Text);
+}
+
+void HbToolbarArt::DrawControlLabel(wxDC& dc, wxWindow*, const wxAuiToolBarItem& item, const wxRect& rect)
+{
+    if (!(m_flags & wxAUI_TB_TEXT) || m_textOrientation != wxAUI_TBTOOL_TEXT_BOTTOM)
+        return;
+    dc.SetFont(m_font);
+    const int height = LabelHeight(dc);
+    const int width = dc.GetTextExtent(item.GetLabel()).GetWidth();
+    if (width > rect.width)
+        return;
+    dc.SetTextForeground(*wxBLACK);
+    if (!item.GetLabel().empty())
+        dc.DrawText(item.GetLabel(), rect.x + rect.width / 2 - width / 2 + 1, rect.y + rect.height - height - 1);
+}
+
+void HbToolbarArt::DrawSeparator(wxDC& dc, wxWindow*, const wxRect& rect)
+{
+    wxRect line = rect;
+    if (m_flags & wxAUI_TB_VERTICAL) {
+        line.y += rect.height / 2;
+        line.height = 1;
+        const int length = rect.width * 3 / 4;
+        line.x += rect.width / 2 - length / 2;
+        line.width = length;
+    } else {
+        line.x += rect.width / 2;
+        line.width = 1;
+        const int length = rect.height * 3 / 4;
+        line.y += rect.height / 2 - length / 2;
+        line.height = length;
+    }
+    FillOpaque(dc, line, Lightness(m_baseColour, 80));
+}
+
+void HbToolbarArt::DrawGripper(wxDC& dc, wxWindow*, const wxRect& rect)
+{
+    const bool vertical = (m_flags & wxAUI_TB_VERTICAL) != 0;
+    for (int i = 0;; ++i) {
+        // The bound is the rectangle's extent, not its far edge.
+        const int x = vertical ? rect.x + 4 * i + 5 : rect.x + 3;
+        const int y = vertical ? rect.y + 3 : rect.y + 4 * i + 5;
+        if (vertical ? x > rect.width - 5 : y > rect.height - 5)
+            break;
+        dc.SetPen(m_gripperPen1);
+        dc.DrawPoint(x, y);
+        dc.SetPen(m_gripperPen2);
+        dc.DrawPoint(x, y + 1);
+        dc.DrawPoint(x + 1, y);
+        dc.SetPen(m_gripperPen3);
+        dc.DrawPoint(x + 2, y + 1);
+        dc.DrawPoint(x + 2, y + 2);
+        dc.DrawPoint(x + 1, y + 2);
+    }
+}
+
+void HbToolbarArt::DrawOverflowButton(wxDC& dc, wxWindow*, const wxRect& rect, int state)
+{
+    if (state & (wxAUI_BUTTON_STATE_HOVER | wxAUI_BUTTON_STATE_PRESSED)) {
+        const wxColour light = Lightness(m_highlightColour, 170);
+        dc.SetPen(wxPen(m_highlightColour));
+        if (m_flags & wxAUI_TB_VERTICAL) {
+            dc.DrawLine(rect.x, rect.y, rect.x + rect.width, rect.y);
+            dc.SetPen(wxPen(light));
+            dc.SetBrush(wxBrush(light));
+            dc.DrawRectangle(rect.x, rect.y + 1, rect.width, rect.height);
+        } else {
+            dc.DrawLine(rect.x, rect.y, rect.x, rect.y + rect.height);
+            dc.SetPen(wxPen(light));
+            dc.SetBrush(wxBrush(light));
+            dc.DrawRectangle(rect.x + 1, rect.y, rect.width, rect.height);
+        }
+    }
+    dc.DrawBitmap(m_overflowMark, rect.x + 1 + (rect.width - m_overflowMark.GetWidth()) / 2,
+                  rect.y + 1 + (rect.height - m_overflowMark.GetHeight()) / 2, true);
+}
+
+wxSize HbToolbarArt::GetLabelSize(wxDC& dc, wxWindow*, const wxAuiToolBarItem& item)
+{
+    dc.SetFont(m_font);
+    const int height = LabelHeight(dc);
+    int width = item.GetMinSize().GetWidth();
+    if (width == -1)
+        width = dc.GetTextExtent(item.GetLabel()).GetWidth();
+    return wxSize(width, height);
+}
+
+wxSize HbToolbarArt::GetToolSize(wxDC& dc, wxWindow*, const wxAuiToolBarItem& item)
+{
+    const wxBitmap bitmap = ItemBitmap(item);
+    const bool showText = (m_flags & wxAUI_TB_TEXT) != 0;
+    if (!bitmap.IsOk() && !showText)
+        return wxSize(16, 16);
+    wxSize size = bitmap.IsOk() ? bitmap.GetSize() : wxSize();
+    if (showText) {
+        dc.SetFont(m_font);
+        const wxString& label = item.GetLabel();
+        if (m_textOrientation == wxAUI_TBTOOL_TEXT_BOTTOM) {
+            size.y += LabelHeight(dc);
+            if (!label.empty())
+                size.x = std::max(size.x, dc.GetTextExtent(label).GetWidth() + 6);
+        } else if (m_textOrientation == wxAUI_TBTOOL_TEXT_RIGHT && !label.empty()) {
+            const wxSize extent = dc.GetTextExtent(label);
+            size.x += 6 + extent.GetWidth();
+            size.y = std::max(size.y, extent.GetHeight());
+        }
+    }
+    if (item.HasDropDown())
+        size.x += kDropDownExtraWidth;
+    return size;
+}
+
+int HbToolbarArt::GetElementSize(int elementId)
+{
+    switch (elementId) {
+    case wxAUI_TBART_SEPARATOR_SIZE:
+        return m_separatorSize;
+    case wxAUI_TBART_GRIPPER_SIZE:
+        return m_gripperSize;
+    case wxAUI_TBART_OVERFLOW_SIZE:
+        return m_overflowSize;
+    default:
+        return 0;
+    }
+}
+
+void HbToolbarArt::SetElementSize(int elementId, int size)
+{
+    switch (elementId) {
+    case wxAUI_TBART_SEPARATOR_SIZE:
+        m_separatorSize = size;
+        break;
+    case wxAUI_TBART_GRIPPER_SIZE:
+        m_gripperSize = size;
+        break;
+    case wxAUI_TBART_OVERFLOW_SIZE:
+        m_overflowSize = size;
+        break;
+    default:
+        break;
+    }
+}
+
+int HbToolbarArt::ShowDropDown(wxWindow* wnd, const wxAuiToolBarItemArray& items)
+{
+    wxMenu menu;
+    size_t entries = 0;
+    for (size_t i = 0; i < items.GetCount(); ++i) {
+        const wxAuiToolBarItem& item = items.Item(i);
+        if (item.GetKind() == wxITEM_NORMAL) {
+            wxString text = item.GetShortHelp();
+            if (text.empty())
+                text = item.GetLabel();
+            if (text.empty())
+                text = " ";
+            auto* entry = new wxMenuItem(&menu, item.GetId(), text, item.GetShortHelp());
+            entry->SetBitmap(ItemBitmap(item));
+            menu.Append(entry);
+            ++entries;
+        } else if (item.GetKind() == wxITEM_SEPARATOR && entries > 0) {
+            menu.AppendSeparator();
+        }
+    }
+
+    wxPoint at = wnd->ScreenToClient(wxGetMousePosition());
+    at.y = wnd->GetClientAreaOrigin().y + wnd->GetClientSize().GetHeight();
+
+    auto* recorder = new MenuChoiceRecorder;
+    wnd->PushEventHandler(recorder);
+    wnd->PopupMenu(&menu, at);
+    const int chosen = recorder->Chosen;
+    wnd->PopEventHandler(true);
+    return chosen;
+}

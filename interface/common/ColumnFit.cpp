@@ -1,0 +1,118 @@
+#include "interface/common/ColumnFit.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+// Takes up to `cut` pixels from columns [first, end) above their minimums, in proportion to
+// what each has above its minimum; returns what it took.
+long long GiveUp(std::vector<int>& fitted, const std::vector<int>& minimums, size_t first, long long cut)
+{
+    long long slack = 0;
+    for (size_t i = first; i < fitted.size(); ++i)
+        slack += fitted[i] - minimums[i];
+    cut = std::min(cut, slack);
+    if (cut <= 0)
+        return 0;
+    long long given = 0;
+    for (size_t i = first; i < fitted.size(); ++i) {
+        const long long share = (fitted[i] - minimums[i]) * cut / slack;
+        fitted[i] -= static_cast<int>(share);
+        given += share;
+    }
+    // What rounding left over comes off the columns still above their minimums, a pixel at
+    // a time; there is enough above the minimums, since cut <= slack.
+    for (size_t i = first; given < cut; i = i + 1 < fitted.size() ? i + 1 : first)
+        if (fitted[i] > minimums[i]) {
+            --fitted[i];
+            ++given;
+        }
+    return given;
+}
+
+// The columns in the order they get their contents: whole ones first, left to right, then
+// the elastic ones: the first column (it names the row: a job's title) and then the others
+// from the shortest content up, so that as many values as the room allows show whole (a
+// state before a type, a note before a path).
+std::vector<size_t> FittingOrder(const std::vector<int>& contents, const std::vector<bool>& elastic)
+{
+    std::vector<size_t> order(contents.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    const auto isElastic = [&](size_t i) { return i < elastic.size() && elastic[i]; };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (isElastic(a) != isElastic(b))
+            return !isElastic(a);
+        if (!isElastic(a) || a == 0 || b == 0)
+            return a == 0 && b != 0;
+        return contents[a] < contents[b];
+    });
+    return order;
+}
+
+}  // namespace
+
+std::vector<int> FitColumnWidths(const std::vector<int>& widths, const std::vector<int>& minimums, int available)
+{
+    if (std::accumulate(widths.begin(), widths.end(), 0LL) <= available)
+        return widths;
+    std::vector<int> fitted(widths.size());
+    for (size_t i = 0; i < widths.size(); ++i)
+        fitted[i] = std::max(widths[i], minimums[i]);
+    long long excess = std::accumulate(fitted.begin(), fitted.end(), 0LL) - available;
+    if (fitted.size() > 1)
+        excess -= GiveUp(fitted, minimums, 1, excess);
+    GiveUp(fitted, minimums, 0, excess);
+    return fitted;
+}
+
+std::vector<int> ChooseColumnMinimums(const std::vector<int>& headers, const std::vector<int>& contents,
+                                      int available, const std::vector<bool>& elastic)
+{
+    std::vector<int> minimums = headers;
+    long long used = std::accumulate(headers.begin(), headers.end(), 0LL);
+    for (const size_t i : FittingOrder(contents, elastic)) {
+        const long long room = available - used + headers[i];
+        minimums[i] = static_cast<int>(std::max<long long>(headers[i], std::min<long long>(contents[i], room)));
+        used += minimums[i] - headers[i];
+    }
+    return minimums;
+}
+
+std::vector<int> GrowToContents(const std::vector<int>& widths, const std::vector<int>& contents,
+                                const std::vector<bool>& elastic, int available)
+{
+    std::vector<int> grown = widths;
+    long long spare = available - std::accumulate(widths.begin(), widths.end(), 0LL);
+    for (const size_t i : FittingOrder(contents, elastic)) {
+        if (spare <= 0)
+            break;
+        if (!elastic[i] || contents[i] <= grown[i])
+            continue;
+        const long long more = std::min<long long>(spare, contents[i] - grown[i]);
+        grown[i] += static_cast<int>(more);
+        spare -= more;
+    }
+    return grown;
+}
+
+std::vector<int> ShareWithCutColumns(const std::vector<int>& widths, const std::vector<int>& contents,
+                                     const std::vector<int>& minimums, const std::vector<bool>& elastic)
+{
+    std::vector<int> shared = widths;
+    for (const size_t cut : FittingOrder(contents, elastic)) {
+        if (!elastic[cut])
+            continue;
+        for (size_t j = shared.size(); j-- > 0 && shared[cut] < contents[cut];) {
+            if (j == cut || !elastic[j] || contents[j] == 0)
+                continue;
+            const int spare = shared[j] - std::max(contents[j], minimums[j]);
+            const int moved = std::min(spare, contents[cut] - shared[cut]);
+            if (moved <= 0)
+                continue;
+            shared[j] -= moved;
+            shared[cut] += moved;
+        }
+    }
+    return shared;
+}

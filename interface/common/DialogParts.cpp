@@ -1,0 +1,191 @@
+#include "interface/common/DialogParts.h"
+
+#include <algorithm>
+
+#include <wx/button.h>
+#include <wx/imaglist.h>
+#include <wx/listbook.h>
+#include <wx/panel.h>
+#include <wx/richtooltip.h>
+#include <wx/scrolwin.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/stc/stc.h>
+#include <wx/toplevel.h>
+
+#include "interface/art/AppFrameBitmaps.h"
+#include "interface/art/UiFonts.h"
+
+namespace DialogParts {
+
+wxString T(const char* text)
+{
+    return wxGetTranslation(text);
+}
+
+wxStaticText* Label(wxWindow* parent, const char* text, wxFontWeight weight, bool italic)
+{
+    auto* label = new wxStaticText(parent, wxID_ANY, T(text));
+    wxFont font = UiFont(11, weight);
+    if (italic)
+        font.SetStyle(wxFONTSTYLE_ITALIC);
+    label->SetFont(font);
+    label->Wrap(-1);
+    return label;
+}
+
+wxStaticText* Bold(wxWindow* parent, const char* text)
+{
+    return Label(parent, text, wxFONTWEIGHT_BOLD);
+}
+
+wxButton* Button(wxWindow* parent, const char* text)
+{
+    auto* button = new wxButton(parent, wxID_ANY, T(text), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+    // Borderless buttons measure their label tightly; leave it room to breathe.
+    button->SetMinSize(button->GetBestSize() + parent->FromDIP(wxSize(16, 6)));
+    return button;
+}
+
+wxScrolledWindow* Scrolled(wxWindow* parent)
+{
+    auto* window = new wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL);
+    window->SetScrollRate(5, 5);
+    return window;
+}
+
+void AddPageFoot(wxWindow* parent, wxSizer* page, wxButton*& cancel, wxButton** back, wxButton*& next,
+                 const char* nextText)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    cancel = Button(parent, "Cancel");
+    row->Add(cancel, 0, wxALL, 5);
+    if (back) {
+        *back = Button(parent, "Back");
+        row->Add(*back, 0, wxALL, 5);
+    }
+    row->AddStretchSpacer(1);
+    next = Button(parent, nextText);
+    row->Add(next, 0, wxALL, 5);
+    page->Add(row, 0, wxEXPAND, 5);
+}
+
+wxBoxSizer* CentredButtons(wxWindow* parent, wxButton*& first, const char* firstText, const char* firstName,
+                           wxButton*& second, const char* secondText, const char* secondName)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->AddStretchSpacer();
+    first = Button(parent, firstText);
+    first->SetName(firstName);
+    second = Button(parent, secondText);
+    second->SetName(secondName);
+    row->Add(first, 0, wxALL, parent->FromDIP(5));
+    row->Add(second, 0, wxALL, parent->FromDIP(5));
+    row->AddStretchSpacer();
+    return row;
+}
+
+wxPanel* AddPage(wxListbook* book, const char* title, const char* picture)
+{
+    auto* panel = new wxPanel(book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    book->GetImageList()->Add(LoadAppFrameBitmap(picture));
+    book->AddPage(panel, T(title), false, book->GetImageList()->GetImageCount() - 1);
+    return panel;
+}
+
+wxStyledTextCtrl* PlainEditor(wxWindow* parent, const wxSize& size)
+{
+    auto* editor = new wxStyledTextCtrl(parent, wxID_ANY, wxDefaultPosition, size);
+    editor->SetMarginWidth(0, 0);
+    editor->SetMarginType(0, wxSTC_MARGIN_NUMBER);
+    editor->SetMarginWidth(1, 0);
+    editor->SetMarginWidth(2, 0);
+    editor->SetMarginType(2, wxSTC_MARGIN_SYMBOL);
+    editor->SetMarginSensitive(2, true);
+    editor->SetMarginWidth(3, 0);
+    editor->SetMarginType(3, wxSTC_MARGIN_FORE);
+    editor->SetMarginWidth(4, 0);
+    editor->SetMarginType(4, wxSTC_MARGIN_SYMBOL);
+    editor->SetMarginMask(4, wxSTC_MASK_FOLDERS);
+    editor->SetMarginSensitive(4, true);
+    editor->SetLexer(wxSTC_LEX_NULL);
+    editor->StyleClearAll();
+    for (int style = 0; style < 255; ++style)
+        editor->StyleSetFont(style, UiFont(11));
+    editor->SetWrapMode(wxSTC_WRAP_NONE);
+    // A horizontal scroll bar only once a line is wider than the field.
+    editor->SetScrollWidth(1);
+    editor->SetScrollWidthTracking(true);
+    editor->SetIndentationGuides(wxSTC_IV_NONE);
+    for (int set = 0; set < 5; ++set)
+        editor->SetKeyWords(set, wxEmptyString);
+    return editor;
+}
+
+wxWindow* FramedEditor(wxWindow* parent, const wxSize& size, wxStyledTextCtrl*& editor)
+{
+    auto* frame = new wxPanel(parent);
+    frame->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW));
+    editor = PlainEditor(frame, size);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(editor, 1, wxEXPAND | wxALL, 1);
+    frame->SetSizer(sizer);
+    return frame;
+}
+
+namespace {
+
+void InvalidateBestSizes(wxWindow* window)
+{
+    window->InvalidateBestSize();
+    for (wxWindow* child : window->GetChildren())
+        InvalidateBestSizes(child);
+}
+
+void HoldWholeContent(wxWindow* window)
+{
+    for (wxWindow* child : window->GetChildren())
+        HoldWholeContent(child);
+    if (dynamic_cast<wxScrolledWindow*>(window) && window->GetSizer())
+        window->SetMinSize(window->GetSizer()->CalcMin());
+}
+
+}  // namespace
+
+void GrowToContentWhenShown(wxTopLevelWindow* window, bool wholeScrolledAreas)
+{
+    window->Bind(wxEVT_SHOW, [window, wholeScrolledAreas](wxShowEvent& event) {
+        event.Skip();
+        if (!event.IsShown() || !window->GetSizer())
+            return;
+        InvalidateBestSizes(window);
+        if (wholeScrolledAreas)
+            HoldWholeContent(window);
+        const wxSize need = window->GetSizer()->ComputeFittingWindowSize(window);
+        const wxSize size = window->GetSize();
+        window->SetMinSize(wxSize(std::max(need.x, window->GetMinSize().x), std::max(need.y, window->GetMinSize().y)));
+        if (size.x < need.x || size.y < need.y)
+            window->SetSize(wxSize(std::max(size.x, need.x), std::max(size.y, need.y)));
+        window->Layout();
+    });
+}
+
+void ShowTip(const wxString& title, const wxString& message, wxWindow* target, int icon, wxTipKind kind)
+{
+    wxRichToolTip tip(title, message);
+    tip.SetIcon(icon);
+    // The tip's texts are plain labels in the theme's label colour; on its own the toolkit
+    // paints them over the theme's tool-tip background, which is dark where that colour is
+    // dark too. The window and dialog backgrounds are what labels are drawn to be read on.
+    tip.SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW),
+                            wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    // The toolkit sizes the tip before a title font of its own choosing (a larger bold
+    // one) takes effect, which cuts a title wider than the message; in the labels' own
+    // font the title is measured as it is drawn.
+    tip.SetTitleFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    tip.SetTipKind(kind);
+    tip.ShowFor(target);
+}
+
+}  // namespace DialogParts

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <wx/defs.h>
+#include <wx/font.h>
+#include <wx/richtooltip.h>
+#include <wx/string.h>
+
+class wxBoxSizer;
+class wxSizer;
+class wxButton;
+class wxListbook;
+class wxPanel;
+class wxScrolledWindow;
+class wxStaticText;
+class wxStyledTextCtrl;
+class wxSize;
+class wxTopLevelWindow;
+class wxWindow;
+
+// The building blocks the editors' layouts share: translated texts, labels in the UI font,
+// flat page buttons, scrolled page areas, a page's foot row of buttons and list-book pages.
+namespace DialogParts {
+
+constexpr int kTickMilliseconds = 1000;  // a window's once-a-second timers
+
+wxString T(const char* text);  // through the translation catalogue
+wxStaticText* Label(wxWindow* parent, const char* text, wxFontWeight weight = wxFONTWEIGHT_NORMAL,
+                    bool italic = false);
+wxStaticText* Bold(wxWindow* parent, const char* text);
+wxButton* Button(wxWindow* parent, const char* text);  // flat
+wxScrolledWindow* Scrolled(wxWindow* parent);          // both bars, 5 px steps
+// A page's foot row, made and added to `page`: Cancel, Back (when asked for), a stretch,
+// then Next or Save (`nextText`).
+void AddPageFoot(wxWindow* parent, wxSizer* page, wxButton*& cancel, wxButton** back, wxButton*& next,
+                 const char* nextText = "Next");
+// Two flat buttons, named, centred in a row of their own (Save and Cancel or Close).
+wxBoxSizer* CentredButtons(wxWindow* parent, wxButton*& first, const char* firstText, const char* firstName,
+                           wxButton*& second, const char* secondText, const char* secondName);
+// A page with the named picture appended to the book's image list; not selected.
+wxPanel* AddPage(wxListbook* book, const char* title, const char* picture);
+// A plain multi-line text editor: no margins, no lexer, the UI font in every style.
+wxStyledTextCtrl* PlainEditor(wxWindow* parent, const wxSize& size);
+// A plain editor inside a one-pixel frame of the theme's border colour, so that it shows
+// on a background of its own colour; the frame is what goes into the sizer.
+wxWindow* FramedEditor(wxWindow* parent, const wxSize& size, wxStyledTextCtrl*& editor);
+// Texts are measured in their final font only once the window is on screen: when it is
+// shown, the window grows (never shrinks) to what its sizer needs then, so no text set
+// before is cut off. With `wholeScrolledAreas`, scrolled areas count at their full
+// content, so they show all of it without scrolling.
+void GrowToContentWhenShown(wxTopLevelWindow* window, bool wholeScrolledAreas = false);
+// A rich tool tip pointing at `target` (a refusal: no icon, from its top edge); `title`
+// may be empty. Texts already translated. Every tip of the program goes through here, so
+// each one can be read.
+void ShowTip(const wxString& title, const wxString& message, wxWindow* target, int icon = wxICON_NONE,
+             wxTipKind kind = wxTipKind_Top);
+
+}  // namespace DialogParts

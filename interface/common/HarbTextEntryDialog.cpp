@@ -1,0 +1,78 @@
+#include "interface/common/HarbTextEntryDialog.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include "interface/art/SchemeColours.h"
+#include "interface/art/UiFonts.h"
+
+wxIMPLEMENT_CLASS(HarbTextEntryDialog, wxDialog);
+
+wxBEGIN_EVENT_TABLE(HarbTextEntryDialog, wxDialog)
+    EVT_BUTTON(wxID_OK, HarbTextEntryDialog::OnOK)
+wxEND_EVENT_TABLE()
+
+HarbTextEntryDialog::HarbTextEntryDialog(wxWindow*, const wxString& message, const wxString& caption,
+                                         const wxString& value)
+{
+    Create(message, caption, value);
+}
+
+bool HarbTextEntryDialog::Create(const wxString& message, const wxString& caption, const wxString& value)
+{
+    wxBusyCursor busy;
+    if (!wxDialog::Create(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxID_ANY, caption, wxDefaultPosition,
+                          wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "dialog"))
+        return false;
+    m_Value = value;
+    const wxFont font = UiFont(11);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    const int border = wxSizerFlags::GetDefaultBorder();
+
+    auto* prompt = new wxStaticText(this, wxID_ANY, message, wxDefaultPosition, wxDefaultSize, 0, "staticText");
+    prompt->SetFont(font);
+    sizer->Add(prompt, 0, wxALL, 2 * border);
+
+    m_Text = new wxTextCtrl(this, wxID_ANY, value, wxDefaultPosition, wxSize(300, -1), 0, wxDefaultValidator, "text");
+    m_Text->SetFont(font);
+    sizer->Add(m_Text, 0, wxEXPAND | wxLEFT | wxRIGHT, 3 * border);
+
+    if (wxSizer* buttons = CreateSeparatedButtonSizer(wxOK | wxCANCEL))
+        sizer->Add(buttons, 0, wxEXPAND | wxALL, 2 * border);
+    SetSizerAndFit(sizer);
+    CentreOnParent();
+
+    m_Text->SelectAll();
+    m_Text->SetFocus();
+
+    ApplySchemeBackground(this);
+    for (const int id : {wxID_OK, wxID_CANCEL})
+        if (auto* button = dynamic_cast<wxButton*>(FindWindow(id))) {
+            button->SetWindowStyleFlag(button->GetWindowStyleFlag() | wxBORDER_NONE);
+            ApplyAccentBackground(button);
+        }
+    Refresh();
+    return true;
+}
+
+bool HarbTextEntryDialog::TransferDataToWindow()
+{
+    m_Text->ChangeValue(m_Value);
+    return wxDialog::TransferDataToWindow();
+}
+
+bool HarbTextEntryDialog::TransferDataFromWindow()
+{
+    m_Value = m_Text->GetValue();
+    return wxDialog::TransferDataFromWindow();
+}
+
+void HarbTextEntryDialog::OnOK(wxCommandEvent&)
+{
+    if (Validate() && TransferDataFromWindow())
+        EndModal(wxID_OK);
+}

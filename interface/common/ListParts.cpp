@@ -1,0 +1,168 @@
+#include "interface/common/ListParts.h"
+
+#include <algorithm>
+
+#include <wx/dataview.h>
+#include <wx/intl.h>
+#include <wx/dcscreen.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
+
+#include "interface/art/AppFrameBitmaps.h"
+#include "interface/common/ColumnFit.h"
+
+namespace {
+
+constexpr int kHeaderPadding = 36;  // the header's margins and sort arrow beside its text
+constexpr int kCellPadding = 16;    // a cell's margins, and the gap between its icon and text
+
+}  // namespace
+
+wxIcon ToIcon(const wxBitmap& bitmap)
+{
+    wxIcon icon;
+    if (bitmap.IsOk())
+        icon.CopyFromBitmap(bitmap);
+    return icon;
+}
+
+wxVariant IconText(const wxString& text, const wxBitmap& bitmap)
+{
+    wxVariant value;
+    value << wxDataViewIconText(text, ToIcon(bitmap));
+    return value;
+}
+
+wxString CellText(wxDataViewListCtrl* list, int row, int column)
+{
+    wxVariant value;
+    list->GetValue(value, row, column);
+    if (value.GetType() == "wxDataViewIconText") {
+        wxDataViewIconText iconText;
+        iconText << value;
+        return iconText.GetText();
+    }
+    return value.GetString();
+}
+
+bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
+                    const std::vector<ColumnContent>& contents)
+{
+    const int available = list->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list);
+    if (available < 200)
+        return false;  // not laid out yet
+    // The toolkit reports no column width before the list is first drawn: the widths start
+    // from the ones given.
+    std::vector<wxDataViewColumn*> shown;
+    std::vector<int> starts, headers, needs;
+    std::vector<bool> elastic;
+    wxScreenDC dc;
+    dc.SetFont(list->GetFont());
+    for (unsigned index = 0; index < list->GetColumnCount(); ++index) {
+        wxDataViewColumn* column = list->GetColumn(index);
+        if (column->IsHidden())
+            continue;
+        const CellFit fit = index < contents.size() ? contents[index].Fit : CellFit::Whole;
+        // Even a whole column ends in an ellipsis in a window too small for it.
+        if (wxDataViewRenderer* renderer = column->GetRenderer())
+            renderer->EnableEllipsize(fit == CellFit::CutMiddle ? wxELLIPSIZE_MIDDLE : wxELLIPSIZE_END);
+        shown.push_back(column);
+        starts.push_back(index < widths.size() ? widths[index] : 0);
+        headers.push_back(dc.GetTextExtent(column->GetTitle()).x + list->FromDIP(kHeaderPadding));
+        int need = 0;
+        if (index < contents.size())
+            for (const wxString& text : contents[index].Texts)
+                need = std::max(need, dc.GetTextExtent(text).x + contents[index].IconWidth + list->FromDIP(kCellPadding));
+        needs.push_back(need);
+        elastic.push_back(fit != CellFit::Whole);
+    }
+    const std::vector<int> minimums = ChooseColumnMinimums(headers, needs, available, elastic);
+    for (size_t i = 0; i < starts.size(); ++i)
+        starts[i] = std::max(starts[i], minimums[i]);
+    const std::vector<int> fitted = ShareWithCutColumns(
+        GrowToContents(FitColumnWidths(starts, minimums, available), needs, elastic, available), needs, minimums,
+        elastic);
+    for (size_t i = 0; i < shown.size(); ++i)
+        shown[i]->SetWidth(fitted[i]);
+    return true;
+}
+
+std::vector<ColumnContent> ListContents(wxDataViewListCtrl* list, const std::vector<CellFit>& fits)
+{
+    std::vector<ColumnContent> contents(list->GetColumnCount());
+    for (unsigned column = 0; column < contents.size(); ++column) {
+        if (column < fits.size())
+            contents[column].Fit = fits[column];
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            wxVariant value;
+            list->GetValue(value, row, column);
+            if (value.GetType() == "wxDataViewIconText") {
+                wxDataViewIconText iconText;
+                iconText << value;
+                contents[column].IconWidth = std::max(contents[column].IconWidth, iconText.GetIcon().GetWidth());
+                contents[column].Texts.push_back(iconText.GetText());
+            } else if (value.GetType() == "string") {
+                contents[column].Texts.push_back(value.GetString());
+            }
+        }
+    }
+    return contents;
+}
+
+std::vector<int> ColumnWidths(wxDataViewListCtrl* list, int fallback)
+{
+    std::vector<int> widths;
+    for (unsigned column = 0; column < list->GetColumnCount(); ++column) {
+        const int width = list->GetColumn(column)->GetWidth();
+        widths.push_back(width > 0 ? width : fallback);
+    }
+    return widths;
+}
+
+void RefitListToRows(wxDataViewListCtrl* list, const std::vector<CellFit>& fits)
+{
+    // Each fit starts from the headers, so a list made narrower gives back what it took; a
+    // list with no rows keeps the widths it was given.
+    if (list->GetItemCount() > 0)
+        FitListColumns(list, {}, ListContents(list, fits));
+}
+
+void FitListToRows(wxDataViewListCtrl* list, const std::vector<CellFit>& fits)
+{
+    const auto fit = [list, fits] { RefitListToRows(list, fits); };
+    fit();
+    list->Bind(wxEVT_SIZE, [list, fit](wxSizeEvent& event) {
+        event.Skip();
+        list->CallAfter(fit);
+    });
+}
+
+wxBitmap MenuBitmap(const char* name)
+{
+    if (!name)
+        return wxNullBitmap;
+    wxBitmap bitmap = LoadAppFrameBitmap(name);
+    if (bitmap.IsOk() && bitmap.GetWidth() != 16)
+        bitmap = wxBitmap(bitmap.ConvertToImage().Rescale(16, 16, wxIMAGE_QUALITY_HIGH));
+    return bitmap;
+}
+
+void AppendMenuItems(wxMenu* menu, const std::vector<JobMenuItem>& items)
+{
+    for (const JobMenuItem& item : items) {
+        if (item.IsSeparator()) {
+            menu->AppendSeparator();
+            continue;
+        }
+        auto* entry = new wxMenuItem(menu, item.Id ? item.Id : wxID_ANY, wxGetTranslation(item.Label));
+        if (!item.Children.empty()) {
+            auto* submenu = new wxMenu;
+            AppendMenuItems(submenu, item.Children);
+            entry->SetSubMenu(submenu);
+        }
+        const wxBitmap bitmap = MenuBitmap(item.Bitmap);
+        if (bitmap.IsOk())
+            entry->SetBitmap(bitmap);
+        menu->Append(entry);
+    }
+}

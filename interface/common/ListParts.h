@@ -1,0 +1,54 @@
+#pragma once
+
+#include <vector>
+
+#include <wx/bitmap.h>
+#include <wx/icon.h>
+#include <wx/string.h>
+#include <wx/variant.h>
+
+#include "core/jobs/JobCommands.h"
+
+class wxDataViewListCtrl;
+class wxMenu;
+
+// How a column's cells fit when it is narrower than they are. Whole: dates, numbers, types
+// and states, given their width before the others; the others give up width first and end
+// in an ellipsis, a path in the middle so that its file name stays.
+enum class CellFit { Whole, CutEnd, CutMiddle };
+
+// What the cells of a column may show, for fitting the columns: the widest of `Texts`, beside
+// an icon `IconWidth` pixels wide. No texts: only the header counts.
+struct ColumnContent {
+    std::vector<wxString> Texts;
+    int IconWidth = 0;
+    CellFit Fit = CellFit::Whole;
+};
+
+// Put before a job's title in a list's first column, so the title clears the job's picture.
+inline const wxString kTitlePrefix = "   ";
+
+// Cells, columns and menus of the main window's lists. GUI thread.
+wxIcon ToIcon(const wxBitmap& bitmap);
+wxVariant IconText(const wxString& text, const wxBitmap& bitmap);
+// The text of a cell, whether it holds plain text or an icon and text.
+wxString CellText(wxDataViewListCtrl* list, int row, int column);
+// A menu picture at 16 pixels; the null bitmap for no name.
+wxBitmap MenuBitmap(const char* name);
+// Appends the items (submenus, separators, pictures), their labels translated.
+void AppendMenuItems(wxMenu* menu, const std::vector<JobMenuItem>& items);
+// Fits the shown columns of `list` in its width, starting from `widths` (by column; a column
+// past their end starts at nothing): each at least as wide as its header and, where there is
+// room, as its `contents` (by column too). False while the list has no real width yet.
+// Columns that are not Whole take the room left by the others, the room the list leaves
+// unused too, and end in an ellipsis when cut.
+bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
+                    const std::vector<ColumnContent>& contents);
+// What the rows of `list` show now, by column, with `fits` (by column; Whole past its end).
+std::vector<ColumnContent> ListContents(wxDataViewListCtrl* list, const std::vector<CellFit>& fits);
+// The columns' widths now; a column not drawn yet counts as `fallback`.
+std::vector<int> ColumnWidths(wxDataViewListCtrl* list, int fallback = 100);
+// Fits a dialog's list to what its rows show now, and again whenever the list is resized;
+// RefitListToRows once its rows change. A list with no rows keeps its widths.
+void FitListToRows(wxDataViewListCtrl* list, const std::vector<CellFit>& fits);
+void RefitListToRows(wxDataViewListCtrl* list, const std::vector<CellFit>& fits);

@@ -1,0 +1,191 @@
+#include "interface/editors/DateRangeSelectorDialog.h"
+
+#include <array>
+#include <iterator>
+
+#include <wx/button.h>
+#include <wx/calctrl.h>
+#include <wx/choice.h>
+#include <wx/datectrl.h>
+#include <wx/generic/calctrlg.h>
+#include <wx/sizer.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+#include <wx/translation.h>
+
+#include "interface/art/SchemeColours.h"
+#include "interface/art/UiFonts.h"
+#include "platform/Clock.h"
+
+namespace {
+
+const DateRange::Preset kPresets[] = {DateRange::Preset::Today, DateRange::Preset::Last7Days,
+                                      DateRange::Preset::Last30Days, DateRange::Preset::Last90Days,
+                                      DateRange::Preset::Last12Months};
+
+// The calendar events that change or pick a date (read when bound: the toolkit's event
+// types are globals of its own).
+std::array<wxEventTypeTag<wxCalendarEvent>, 5> CalendarEvents()
+{
+    return {wxEVT_CALENDAR_SEL_CHANGED, wxEVT_CALENDAR_DOUBLECLICKED, wxEVT_CALENDAR_DAY_CHANGED,
+            wxEVT_CALENDAR_MONTH_CHANGED, wxEVT_CALENDAR_YEAR_CHANGED};
+}
+
+}  // namespace
+
+DateRangeSelectorDialogBase::DateRangeSelectorDialogBase(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, _("Select Date Range"), wxDefaultPosition, wxSize(500, 300), wxDEFAULT_DIALOG_STYLE,
+               "DateRangeSelectorDialogBase")
+{
+    const int border = FromDIP(5);
+    const wxFont bold = UiFont(11, wxFONTWEIGHT_BOLD);
+    auto* top = new wxBoxSizer(wxVERTICAL);
+
+    auto* choiceRow = new wxBoxSizer(wxHORIZONTAL);
+    auto* label = new wxStaticText(this, wxID_ANY, _("Custom Date Range:"));
+    label->SetFont(bold);
+    choiceRow->Add(label, 0, wxALL | wxALIGN_CENTER_VERTICAL, border);
+    choiceRow->AddStretchSpacer();
+    const wxString presets[] = {_("Today"), _("Last 7 Days"), _("Last 30 Days"), _("Last 90 Days"),
+                                _("Last 12 Months")};
+    m_RangeChoice = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 5, presets);
+    m_RangeChoice->SetFont(UiFont(11));
+    choiceRow->Add(m_RangeChoice, 0, wxALL, border);
+    top->Add(choiceRow, 0, wxEXPAND | wxALL, border);
+    top->Add(new wxStaticLine(this), 0, wxEXPAND | wxALL, border);
+
+    auto* middle = new wxBoxSizer(wxHORIZONTAL);
+    auto column = [&](const wxString& title, wxDatePickerCtrl*& field, wxGenericCalendarCtrl*& calendar) {
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        auto* heading = new wxStaticText(this, wxID_ANY, title);
+        heading->SetFont(bold);
+        sizer->Add(heading, 0, wxALL, border);
+        field = new wxDatePickerCtrl(this, wxID_ANY);
+        field->SetFont(bold);
+        field->Disable();
+        sizer->Add(field, 0, wxEXPAND | wxALL, border);
+        calendar = new wxGenericCalendarCtrl(this, wxID_ANY, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
+                                             wxCAL_SHOW_HOLIDAYS);
+        calendar->SetFont(bold);
+        sizer->Add(calendar, 1, wxEXPAND | wxALL, border);
+        middle->Add(sizer, 1, wxEXPAND | wxALL, border);
+    };
+    column(_("START DATE"), m_StartDateField, m_StartCalendar);
+    column(_("END DATE"), m_EndDateField, m_EndCalendar);
+    top->Add(middle, 1, wxEXPAND | wxALL, border);
+
+    auto* saveRow = new wxBoxSizer(wxHORIZONTAL);
+    saveRow->AddStretchSpacer();
+    m_SaveButton = new wxButton(this, wxID_ANY, _("SAVE"), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+    saveRow->Add(m_SaveButton, 0, wxALL, border);
+    saveRow->AddStretchSpacer();
+    top->Add(saveRow, 0, wxEXPAND | wxALL, border);
+
+    SetSizer(top);
+    SetSize(ConvertDialogToPixels(wxSize(500, 300)));
+    Fit();
+    Centre(wxBOTH);
+
+    m_RangeChoice->Bind(wxEVT_CHOICE, &DateRangeSelectorDialogBase::OnRangeChoice, this);
+    for (const auto& type : CalendarEvents()) {
+        m_StartCalendar->Bind(type, &DateRangeSelectorDialogBase::OnStartDateChanged, this);
+        m_EndCalendar->Bind(type, &DateRangeSelectorDialogBase::OnEndDateChanged, this);
+    }
+    m_SaveButton->Bind(wxEVT_BUTTON, &DateRangeSelectorDialogBase::OnSave, this);
+}
+
+DateRangeSelectorDialogBase::~DateRangeSelectorDialogBase()
+{
+    m_RangeChoice->Unbind(wxEVT_CHOICE, &DateRangeSelectorDialogBase::OnRangeChoice, this);
+    for (const auto& type : CalendarEvents()) {
+        m_StartCalendar->Unbind(type, &DateRangeSelectorDialogBase::OnStartDateChanged, this);
+        m_EndCalendar->Unbind(type, &DateRangeSelectorDialogBase::OnEndDateChanged, this);
+    }
+    m_SaveButton->Unbind(wxEVT_BUTTON, &DateRangeSelectorDialogBase::OnSave, this);
+}
+
+DateRangeSelectorDialog::DateRangeSelectorDialog(wxWindow* parent, const wxDateTime& start, const wxDateTime& end)
+    : DateRangeSelectorDialogBase(parent)
+{
+    ApplySchemeBackground(this);
+    ApplyAccentBackground(m_SaveButton);
+    Refresh();
+    if (start.IsValid() && end.IsValid()) {
+        m_RangeChoice->SetSelection(wxNOT_FOUND);
+        ShowRange(DateRange::Days(start, end));
+    } else {
+        m_RangeChoice->SetSelection(0);
+        ShowRange(DateRange::FromPreset(DateRange::Preset::Today, Clock::Get().Now()));
+    }
+    LimitCalendars();
+}
+
+void DateRangeSelectorDialog::ShowRange(const DateRange& range)
+{
+    // The limits are lifted while the dates are set, so a preset is never refused; they
+    // are put back by the next calendar change.
+    m_StartCalendar->SetDateRange();
+    m_EndCalendar->SetDateRange();
+    m_StartCalendar->SetDate(range.GetFirstDay());
+    m_EndCalendar->SetDate(range.GetLastDay());
+    m_StartDateField->SetValue(m_StartCalendar->GetDate());
+    m_EndDateField->SetValue(m_EndCalendar->GetDate());
+}
+
+void DateRangeSelectorDialog::LimitCalendars()
+{
+    m_StartCalendar->SetDateRange(wxDefaultDateTime, Clock::Get().Now());
+    m_EndCalendar->SetDateRange(StartOfDay(m_StartCalendar->GetDate()), wxDefaultDateTime);
+}
+
+void DateRangeSelectorDialog::ApplyPreset(int index)
+{
+    if (index < 0 || index >= static_cast<int>(std::size(kPresets)))
+        return;
+    m_RangeChoice->SetSelection(index);
+    ShowRange(DateRange::FromPreset(kPresets[index], Clock::Get().Now()));
+    LimitCalendars();
+}
+
+void DateRangeSelectorDialog::ChangeStart(const wxDateTime& day)
+{
+    m_StartCalendar->SetDate(day);
+    m_StartDateField->SetValue(m_StartCalendar->GetDate());
+    m_RangeChoice->SetSelection(wxNOT_FOUND);
+    // An end before the new start moves to it, so the dialog never shows an empty range.
+    if (m_EndCalendar->GetDate().IsEarlierThan(StartOfDay(m_StartCalendar->GetDate()))) {
+        m_EndCalendar->SetDateRange();
+        m_EndCalendar->SetDate(m_StartCalendar->GetDate());
+        m_EndDateField->SetValue(m_EndCalendar->GetDate());
+    }
+    LimitCalendars();
+}
+
+void DateRangeSelectorDialog::ChangeEnd(const wxDateTime& day)
+{
+    m_EndCalendar->SetDate(day);
+    m_EndDateField->SetValue(m_EndCalendar->GetDate());
+    m_RangeChoice->SetSelection(wxNOT_FOUND);
+}
+
+void DateRangeSelectorDialog::OnRangeChoice(wxCommandEvent& event)
+{
+    ApplyPreset(m_RangeChoice->GetSelection());
+}
+
+void DateRangeSelectorDialog::OnStartDateChanged(wxCalendarEvent& event)
+{
+    ChangeStart(m_StartCalendar->GetDate());
+}
+
+void DateRangeSelectorDialog::OnEndDateChanged(wxCalendarEvent& event)
+{
+    ChangeEnd(m_EndCalendar->GetDate());
+}
+
+void DateRangeSelectorDialog::OnSave(wxCommandEvent& event)
+{
+    m_StartDate = StartOfDay(m_StartDateField->GetValue());
+    m_EndDate = StartOfDay(m_EndDateField->GetValue());
+    EndModal(wxID_OK);
+}

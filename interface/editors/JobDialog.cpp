@@ -1,0 +1,482 @@
+#include "interface/editors/JobDialog.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/scrolwin.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/filepicker.h>
+#include <wx/listbook.h>
+#include <wx/listbox.h>
+#include <wx/menu.h>
+#include <wx/richtooltip.h>
+#include <wx/slider.h>
+#include <wx/spinctrl.h>
+#include <wx/stc/stc.h>
+#include <wx/textctrl.h>
+#include <wx/translation.h>
+
+#include "core/jobs/JobManager.h"
+#include "core/settings/ConfigManager.h"
+#include "core/settings/SettingKeys.h"
+#include "interface/art/AppFrameBitmaps.h"
+#include "interface/common/DialogParts.h"
+#include "interface/editors/BackupActionDialog.h"
+#include "interface/editors/ManageSourcesDialog.h"
+#include "interface/editors/SchedulesDialog.h"
+#include "interface/windows/ConnectedStorageDevicesDialog.h"
+
+JobDialog::JobDialog(wxWindow* parent)
+    : JobDialogBase(parent, wxID_ANY, wxGetTranslation("New job"), wxPoint(500, 500), wxSize(970, 650))
+{
+    m_dvListCtrlSchedules->SetRowHeight(35);
+    m_stcDescription->SetScrollWidth(1);
+    m_stcDescription->SetScrollWidthTracking(true);
+    const int widths[] = {75, 150, 150, 150};
+    for (unsigned column = 0; column < 4; ++column) {
+        wxDataViewColumn* col = m_dvListCtrlSchedules->GetColumn(column);
+        col->SetWidth(widths[column]);
+        col->SetSortable(true);
+        col->SetReorderable(false);
+    }
+    for (wxWindow* control : std::initializer_list<wxWindow*>{
+             m_checkBoxImages, m_checkBoxAudio, m_checkBoxVideo, m_checkBoxDocuments, m_checkBoxOther,
+             m_staticBitmapImages, m_staticBitmapAudio, m_staticBitmapVideo, m_staticBitmapDocuments,
+             m_staticBitmapOther, m_sliderCompression, m_staticBitmapDropbox, m_staticBitmapPCloud,
+             m_staticBitmapGoogleDrive, m_staticBitmapOneDrive, m_staticBitmapFtp, m_buttonSelectDropboxAccount,
+             m_buttonSelectPCloudAccount, m_buttonSelectGoogleDriveAccount, m_buttonSelectOneDriveAccount,
+             m_buttonSelectFtpAccount, m_bmpButtonRemoveDropboxAccount, m_bmpButtonRemovePCloudAccount,
+             m_bmpButtonRemoveGoogleDriveAccount, m_bmpButtonRemoveOneDriveAccount, m_bmpButtonRemoveFtpAccount})
+        control->SetCursor(wxCursor(wxCURSOR_HAND));
+    // Events run beside the job's active schedule; say so where they are chosen.
+    auto* scheduleNote = new wxStaticText(
+        m_panelEvents, wxID_ANY,
+        wxGetTranslation("An active schedule keeps running: these events start extra full backups."));
+    scheduleNote->SetName("staticTextEventsKeepSchedules");
+    m_panelEvents->GetSizer()->Add(scheduleNote, 0, wxALL, 5);
+    m_panelEvents->Layout();
+    m_pSchedulesDialog = new SchedulesDialog(this);
+    Bind(wxEVT_MENU, &JobDialog::OnContextDeleteSchedule, this, 0);
+}
+
+JobDialog::~JobDialog()
+{
+    Unbind(wxEVT_MENU, &JobDialog::OnContextDeleteSchedule, this, 0);
+    m_pSchedulesDialog->Destroy();
+}
+
+void JobDialog::OpenJob(wxWindow* parent, const Job& job, bool editing)
+{
+    m_Model.Open(job, editing);
+    if (parent && parent != GetParent())
+        Reparent(parent);
+    CentreOnParent(wxBOTH);
+    LoadControls();
+    SelectPage(EditorPage::Basics);
+    UpdateWindowTitle();
+    m_checkBoxRunOnSystemStartup->Enable(
+        ConfigManager::Get().GetBoolSetting(SettingKey::AutoStartMinimized, false));
+}
+
+void JobDialog::LoadControls()
+{
+    const JobEditorFields fields = m_Model.LoadFields();
+    m_textCtrlTitle->ChangeValue(fields.Title);
+    m_stcDescription->SetText(fields.Description);
+    for (int type = 0; type < 5; ++type)
+        TypeBox(type)->SetValue(type == fields.JobType);
+    m_spinCtrlExcludeLessThan->SetValue(static_cast<int>(fields.ExcludeLessThan));
+    m_spinCtrlExcludeGreaterThan->SetValue(static_cast<int>(fields.ExcludeGreaterThan));
+    m_textCtrlIncludedFileFilter->ChangeValue(fields.IncludedFileFilter);
+    m_textCtrlExcludedFileFilter->ChangeValue(fields.ExcludedFileFilter);
+    LoadExcludedLists();
+    LoadActivities();
+    LoadActions();
+    m_sliderCompression->SetValue(fields.Compression);
+    // Without encryption available the box keeps showing the job's choice, disabled.
+    m_checkBoxEncryptBackups->Enable(ConfigManager::Get().GetBoolSetting(SettingKey::EnableEncryption, false));
+    m_checkBoxEncryptBackups->SetValue(fields.EncryptBackups);
+    m_dirPickerLocalFolder->SetPath(fields.LocalFolder);
+    LoadRemoteAccounts();
+}
+
+void JobDialog::LoadExcludedLists()
+{
+    m_listBoxExcludedFiles->Clear();
+    for (const wxString& path : m_Model.GetJob().ExcludedFiles)
+        m_listBoxExcludedFiles->Append(path);
+    m_listBoxExcludedFolders->Clear();
+    for (const wxString& path : m_Model.GetJob().ExcludedFolders)
+        m_listBoxExcludedFolders->Append(path);
+}
+
+void JobDialog::LoadActivities()
+{
+    LoadScheduleRows();
+    const Job& job = m_Model.GetJob();
+    for (auto [box, flag] : {std::pair{m_checkBoxRunOnSystemStartup, job.RunOnSystemStartup},
+                             std::pair{m_checkBoxRunOnPowerResumed, job.RunOnPowerResumed},
+                             std::pair{m_checkBoxRunOnDeviceConnected, job.RunOnDeviceConnected}}) {
+        box->Enable();
+        box->SetValue(flag);
+    }
+}
+
+void JobDialog::LoadScheduleRows()
+{
+    m_LoadingRows = true;
+    m_dvListCtrlSchedules->DeleteAllItems();
+    for (const ScheduleRow& row : m_Model.GetScheduleRows()) {
+        wxVector<wxVariant> values;
+        values.push_back(wxVariant(row.Active));
+        values.push_back(wxVariant(row.Title));
+        values.push_back(wxVariant(row.TypeWord));
+        values.push_back(wxVariant(row.Description));
+        m_dvListCtrlSchedules->AppendItem(values);
+    }
+    m_LoadingRows = false;
+}
+
+void JobDialog::LoadActions()
+{
+    m_listBoxPreActions->Clear();
+    for (const BackupAction& action : m_Model.GetJob().PreBackupActions)
+        m_listBoxPreActions->Append(action.DisplayText);
+    m_listBoxPostActions->Clear();
+    for (const BackupAction& action : m_Model.GetJob().PostBackupActions)
+        m_listBoxPostActions->Append(action.DisplayText);
+}
+
+JobEditorFields JobDialog::ReadFields() const
+{
+    JobEditorFields fields;
+    fields.Title = m_textCtrlTitle->GetValue();
+    fields.Description = m_stcDescription->GetText();
+    fields.JobType = ChosenJobType();
+    fields.ExcludeLessThan = m_spinCtrlExcludeLessThan->GetValue();
+    fields.ExcludeGreaterThan = m_spinCtrlExcludeGreaterThan->GetValue();
+    fields.IncludedFileFilter = m_textCtrlIncludedFileFilter->GetValue();
+    fields.ExcludedFileFilter = m_textCtrlExcludedFileFilter->GetValue();
+    fields.Compression = m_sliderCompression->GetValue();
+    fields.RunOnSystemStartup = m_checkBoxRunOnSystemStartup->GetValue();
+    fields.RunOnPowerResumed = m_checkBoxRunOnPowerResumed->GetValue();
+    fields.RunOnDeviceConnected = m_checkBoxRunOnDeviceConnected->GetValue();
+    fields.LocalFolder = m_dirPickerLocalFolder->GetPath();
+    fields.EncryptBackups = m_checkBoxEncryptBackups->GetValue();
+    fields.EncryptionAvailable = m_checkBoxEncryptBackups->IsEnabled();
+    return fields;
+}
+
+wxCheckBox* JobDialog::TypeBox(int type) const
+{
+    wxCheckBox* const boxes[] = {m_checkBoxImages, m_checkBoxAudio, m_checkBoxVideo, m_checkBoxDocuments,
+                                 m_checkBoxOther};
+    return boxes[type];
+}
+
+int JobDialog::ChosenJobType() const
+{
+    for (int type = 0; type < 5; ++type)
+        if (TypeBox(type)->GetValue())
+            return type;
+    return 5;
+}
+
+void JobDialog::ChooseJobType(int type)
+{
+    for (int other = 0; other < 5; ++other)
+        if (other != type)
+            TypeBox(other)->SetValue(false);
+}
+
+void JobDialog::ToggleJobType(int type)
+{
+    TypeBox(type)->SetValue(!TypeBox(type)->GetValue());
+    ChooseJobType(type);
+}
+
+void JobDialog::SelectPage(EditorPage page)
+{
+    m_listbook->ChangeSelection(static_cast<size_t>(page));
+}
+
+void JobDialog::UpdateWindowTitle()
+{
+    SetTitle(JobEditorModel::WindowTitle(m_Model.IsEditing(), m_textCtrlTitle->GetValue()));
+}
+
+void JobDialog::UpdateSourcesSummary()
+{
+    if (m_listbook->GetSelection() != static_cast<int>(EditorPage::Locations))
+        return;
+    m_staticTextSourcesSummary->SetLabel(m_Model.SourcesSummary());
+    m_scrollWinLocations->Layout();
+}
+
+void JobDialog::OnUpdateUI(wxUpdateUIEvent&)
+{
+    const wxString preview =
+        JobEditorModel::DestinationPreview(m_dirPickerLocalFolder->GetPath(), m_textCtrlTitle->GetValue());
+    if (m_textCtrlDestinationFolder->GetValue() != preview)
+        m_textCtrlDestinationFolder->ChangeValue(preview);
+}
+
+void JobDialog::OnPageChanged(wxBookCtrlEvent&)
+{
+    UpdateSourcesSummary();
+}
+
+void JobDialog::OnPageChanging(wxBookCtrlEvent&) {}
+
+void JobDialog::OnTitleTextChanged(wxCommandEvent&)
+{
+    UpdateWindowTitle();
+}
+
+void JobDialog::OnCancel(wxCommandEvent&)
+{
+    EndModal(wxID_CANCEL);
+}
+
+wxWindow* JobDialog::TargetWindow(EditorTarget target) const
+{
+    switch (target) {
+    case EditorTarget::Title:
+        return m_textCtrlTitle;
+    case EditorTarget::JobType:
+        return m_checkBoxImages;
+    case EditorTarget::ManageSources:
+        return m_buttonManageSources;
+    case EditorTarget::ScheduleList:
+        return m_dvListCtrlSchedules;
+    case EditorTarget::PreActions:
+        return m_listBoxPreActions;
+    case EditorTarget::PostActions:
+        return m_listBoxPostActions;
+    }
+    return m_textCtrlTitle;
+}
+
+void JobDialog::ShowPrompt(const EditorPrompt& prompt)
+{
+    if (prompt.MessageBox) {
+        wxMessageDialog box(this, prompt.Message, " ", wxOK | wxCENTRE);
+        box.SetExtendedMessage(prompt.Extended);
+        box.ShowModal();
+        return;
+    }
+    SelectPage(prompt.Page);
+    if (prompt.Page == EditorPage::Locations)
+        UpdateSourcesSummary();
+    DialogParts::ShowTip(prompt.TipTitle, prompt.Message, TargetWindow(prompt.Target), wxICON_WARNING);
+}
+
+void JobDialog::OnValidateBasicsPage(wxCommandEvent&)
+{
+    const auto prompt = m_Model.CheckBasics(m_textCtrlTitle->GetValue(), ChosenJobType(),
+                                            JobManager::Get().GetJobTitles());
+    if (prompt) {
+        ShowPrompt(*prompt);
+        return;
+    }
+    SelectPage(EditorPage::Activities);
+}
+
+void JobDialog::OnScheduleItemChanged(wxDataViewEvent& event)
+{
+    if (m_LoadingRows)
+        return;
+    const int row = m_dvListCtrlSchedules->ItemToRow(event.GetItem());
+    if (row < 0 || event.GetColumn() != 0)
+        return;
+    m_Model.SetRowActive(static_cast<size_t>(row), m_dvListCtrlSchedules->GetToggleValue(row, 0));
+    m_LoadingRows = true;
+    const auto rows = m_Model.GetScheduleRows();
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (m_dvListCtrlSchedules->GetToggleValue(static_cast<unsigned>(i), 0) != rows[i].Active)
+            m_dvListCtrlSchedules->SetToggleValue(rows[i].Active, static_cast<unsigned>(i), 0);
+    m_LoadingRows = false;
+}
+
+void JobDialog::OnMenuDeleteSchedule(wxCommandEvent&)
+{
+    const int row = m_dvListCtrlSchedules->GetSelectedRow();
+    if (row == wxNOT_FOUND)
+        return;
+    if (m_Model.DeleteSchedule(static_cast<size_t>(row)))
+        LoadScheduleRows();
+}
+
+void JobDialog::OnMenuAddSchedule(wxCommandEvent&)
+{
+    const Job& job = m_Model.GetJob();
+    m_pSchedulesDialog->NewSchedule(this, job.BackupSchedules, job.TestSchedules);
+    if (m_pSchedulesDialog->ShowModal() == wxID_CANCEL)
+        return;
+    std::optional<EditorPrompt> prompt;
+    if (m_pSchedulesDialog->IsBackupTypeChosen())
+        prompt = m_Model.AddBackupSchedule(m_pSchedulesDialog->GetBackupSchedule());
+    else if (m_pSchedulesDialog->IsTestChosen())
+        prompt = m_Model.AddTestSchedule(m_pSchedulesDialog->GetTestSchedule());
+    LoadScheduleRows();
+    if (prompt)
+        ShowPrompt(*prompt);
+}
+
+void JobDialog::EditSelectedSchedule()
+{
+    const int selected = m_dvListCtrlSchedules->GetSelectedRow();
+    if (selected == wxNOT_FOUND)
+        return;
+    const size_t row = static_cast<size_t>(selected);
+    const Job& job = m_Model.GetJob();
+    m_pSchedulesDialog->PrepareEdit(this, job.BackupSchedules, job.TestSchedules);
+    if (m_Model.IsTestRow(row))
+        m_pSchedulesDialog->LoadTestSchedule(job.TestSchedules[row - job.BackupSchedules.size()]);
+    else
+        m_pSchedulesDialog->LoadBackupSchedule(job.BackupSchedules[row]);
+    if (m_pSchedulesDialog->ShowModal() == wxID_CANCEL)
+        return;
+    std::optional<EditorPrompt> prompt;
+    if (m_pSchedulesDialog->IsBackupTypeChosen())
+        prompt = m_Model.ReplaceSchedule(row, &m_pSchedulesDialog->GetBackupSchedule(), nullptr);
+    else if (m_pSchedulesDialog->IsTestChosen())
+        prompt = m_Model.ReplaceSchedule(row, nullptr, &m_pSchedulesDialog->GetTestSchedule());
+    LoadScheduleRows();
+    if (prompt)
+        ShowPrompt(*prompt);
+}
+
+void JobDialog::OnScheduleContextMenu(wxDataViewEvent& event)
+{
+    if (!event.GetItem().IsOk())
+        return;
+    wxMenu menu;
+    auto* item = new wxMenuItem(&menu, 0, wxGetTranslation("Delete schedule"));
+    wxBitmap picture = LoadAppFrameBitmap("DeleteSchedule");
+    if (picture.IsOk()) {
+        wxImage image = picture.ConvertToImage();
+        item->SetBitmap(wxBitmap(image.Rescale(16, 16, wxIMAGE_QUALITY_HIGH)));
+    }
+    menu.Append(item);
+    PopupMenu(&menu);
+}
+
+void JobDialog::OnContextDeleteSchedule(wxCommandEvent& event)
+{
+    wxMessageDialog question(nullptr, wxGetTranslation("Delete selected schedule?"),
+                             wxGetTranslation("Confirm Action:"), wxYES_NO | wxICON_INFORMATION | wxCENTRE);
+    if (question.ShowModal() != wxID_NO)
+        OnMenuDeleteSchedule(event);
+}
+
+void JobDialog::OnConnectedDevices(wxCommandEvent&)
+{
+    // Whatever the device window changed in the working job stays, however it closed.
+    ConnectedStorageDevicesDialog dialog(this, &m_Model.GetJob());
+    dialog.ShowModal();
+}
+
+void JobDialog::AddAction(bool post)
+{
+    BackupActionDialog dialog(
+        this, wxGetTranslation(post ? wxTRANSLATE("Add post backup action:") : wxTRANSLATE("Add pre backup action:")),
+        &m_Model.GetJob(), post ? 1 : 0, BackupAction());
+    if (dialog.ShowModal() == wxID_CANCEL)
+        return;
+    const auto prompt = m_Model.AddAction(post, dialog.GetAction());
+    LoadActions();
+    if (prompt)
+        ShowPrompt(*prompt);
+}
+
+void JobDialog::EditAction(bool post)
+{
+    wxListBox* list = post ? m_listBoxPostActions : m_listBoxPreActions;
+    const int selected = list->GetSelection();
+    const std::vector<BackupAction>& actions =
+        post ? m_Model.GetJob().PostBackupActions : m_Model.GetJob().PreBackupActions;
+    if (selected == wxNOT_FOUND || static_cast<size_t>(selected) >= actions.size())
+        return;
+    BackupActionDialog dialog(
+        this, wxGetTranslation(post ? wxTRANSLATE("Edit post backup action:") : wxTRANSLATE("Edit pre backup action:")),
+        &m_Model.GetJob(), post ? 1 : 0, actions[static_cast<size_t>(selected)]);
+    if (dialog.ShowModal() == wxID_CANCEL)
+        return;
+    const auto prompt = m_Model.ReplaceAction(post, static_cast<size_t>(selected), dialog.GetAction());
+    LoadActions();
+    if (prompt)
+        ShowPrompt(*prompt);
+}
+
+void JobDialog::DeleteAction(bool post)
+{
+    wxListBox* list = post ? m_listBoxPostActions : m_listBoxPreActions;
+    const int selected = list->GetSelection();
+    if (selected != wxNOT_FOUND && m_Model.DeleteAction(post, static_cast<size_t>(selected)))
+        LoadActions();
+}
+
+void JobDialog::OnMenuExcludeFile(wxCommandEvent&)
+{
+    wxFileDialog dialog(this, wxGetTranslation("Select a file to exclude."), wxEmptyString, wxEmptyString,
+                        wxGetTranslation("All files (*.*)|*.*"), wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition,
+                        wxDefaultSize, "filedlg");
+    if (dialog.ShowModal() == wxID_OK && m_Model.ExcludeFile(dialog.GetPath()))
+        LoadExcludedLists();
+}
+
+void JobDialog::OnMenuExcludeFolder(wxCommandEvent&)
+{
+    wxDirDialog dialog(nullptr, wxGetTranslation("Select a folder to exclude."), wxEmptyString,
+                       wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST, wxDefaultPosition, wxDefaultSize, "wxDirCtrl");
+    if (dialog.ShowModal() == wxID_OK && m_Model.ExcludeFolder(dialog.GetPath()))
+        LoadExcludedLists();
+}
+
+void JobDialog::RemoveExcluded(bool folders, bool all)
+{
+    wxListBox* list = folders ? m_listBoxExcludedFolders : m_listBoxExcludedFiles;
+    const int selected = list->GetSelection();
+    if (selected == wxNOT_FOUND)
+        return;
+    if (all)
+        m_Model.RemoveAllExcluded(folders);
+    else
+        m_Model.RemoveExcluded(folders, static_cast<size_t>(selected));
+    LoadExcludedLists();
+}
+
+void JobDialog::OnFiltersNext(wxCommandEvent&)
+{
+    SelectPage(EditorPage::Locations);
+    UpdateSourcesSummary();
+}
+
+void JobDialog::OnManageSources(wxCommandEvent&)
+{
+    {
+        ManageSourcesDialog dialog(this, &m_Model.GetJob());
+        dialog.ShowModal();
+    }
+    UpdateSourcesSummary();
+}
+
+void JobDialog::OnClearLocalFolder(wxCommandEvent&)
+{
+    m_dirPickerLocalFolder->SetPath(wxEmptyString);
+}
+
+void JobDialog::OnSave(wxCommandEvent&)
+{
+    const auto prompt = m_Model.Save(ReadFields(), JobManager::Get().GetJobTitles());
+    if (prompt) {
+        ShowPrompt(*prompt);
+        return;
+    }
+    EndModal(wxID_OK);
+}

@@ -1,0 +1,69 @@
+// The job editor's remote accounts: one box per service on the Locations page.
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/msgdlg.h>
+#include <wx/statbmp.h>
+
+#include "core/remote/RemoteAccounts.h"
+#include "interface/accounts/RemoteAccountDialogs.h"
+#include "interface/art/AppFrameBitmaps.h"
+#include "interface/editors/JobDialog.h"
+
+namespace {
+
+bool AskYesNo(const wxString& message)
+{
+    wxMessageDialog ask(nullptr, message, wxGetTranslation("Confirm Action:"),
+                        wxYES_NO | wxICON_INFORMATION | wxCENTRE);
+    return ask.ShowModal() != wxID_NO;
+}
+
+}  // namespace
+
+void JobDialog::LoadRemoteAccounts()
+{
+    const struct {
+        StorageService service;
+        const char* name;
+        wxButton* select;
+        wxWindow* remove;
+        wxStaticBitmap* status;
+    } boxes[] = {
+        {StorageService::Dropbox, "Dropbox", m_buttonSelectDropboxAccount, m_bmpButtonRemoveDropboxAccount,
+         m_staticBitmapDropboxStatus},
+        {StorageService::PCloud, "PCloud", m_buttonSelectPCloudAccount, m_bmpButtonRemovePCloudAccount,
+         m_staticBitmapPCloudStatus},
+        {StorageService::GoogleDrive, "GoogleDrive", m_buttonSelectGoogleDriveAccount,
+         m_bmpButtonRemoveGoogleDriveAccount, m_staticBitmapGoogleDriveStatus},
+        {StorageService::OneDrive, "OneDrive", m_buttonSelectOneDriveAccount, m_bmpButtonRemoveOneDriveAccount,
+         m_staticBitmapOneDriveStatus},
+        {StorageService::FTP, "Ftp", m_buttonSelectFtpAccount, m_bmpButtonRemoveFtpAccount, m_staticBitmapFtpStatus}};
+    for (const auto& box : boxes) {
+        box.select->SetName(wxString::Format("Select%sAccount", box.name));
+        box.remove->SetName(wxString::Format("Remove%sAccount", box.name));
+        const bool connected = HasRemoteAccount(GetJob(), box.service);
+        box.select->SetLabel(wxGetTranslation(connected ? "Change Account" : "Select Account"));
+        box.status->SetBitmap(LoadAppFrameBitmap(connected ? "RemoteAccountConnected" : "RemoteAccountDisconnected"));
+        box.status->SetToolTip(wxGetTranslation(connected ? "Connected" : "Not Connected"));
+        box.select->GetParent()->Layout();
+    }
+}
+
+void JobDialog::SelectAccount(StorageService service)
+{
+    if (HasRemoteAccount(GetJob(), service) && !AskYesNo(ReplaceAccountQuestion(GetJob(), service)))
+        return;
+    SelectCloudStorageAccountsDialog dialog(this, service);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    dialog.ApplyTo(GetJob());
+    LoadRemoteAccounts();
+}
+
+void JobDialog::RemoveAccount(StorageService service)
+{
+    if (!HasRemoteAccount(GetJob(), service) || !AskYesNo(RemoveAccountQuestion(service)))
+        return;
+    ClearRemoteAccount(GetJob(), service);
+    LoadRemoteAccounts();
+}

@@ -1,0 +1,145 @@
+#include "interface/editors/JobPropertiesDialog.h"
+
+#include <algorithm>
+
+#include <wx/button.h>
+#include <wx/propgrid/manager.h>
+#include <wx/propgrid/props.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+
+#include "core/jobs/Job.h"
+#include "core/jobs/JobProperties.h"
+#include "interface/app/PersistentWindows.h"
+#include "interface/art/AppFrameBitmaps.h"
+#include "interface/art/SchemeColours.h"
+#include "interface/art/SettingsDialogBitmaps.h"
+#include "interface/art/UiFonts.h"
+#include "interface/common/DialogParts.h"
+
+namespace {
+
+// The header picture of each data category (0 images ... 4 other); any other value is "other".
+wxString CategoryPicture(int jobDataType)
+{
+    static const char* const kPictures[] = {"JobCategoryImages", "JobCategoryAudio", "JobCategoryVideos",
+                                            "JobCategoryDocuments", "JobCategoryOther"};
+    return kPictures[jobDataType >= 0 && jobDataType < 4 ? jobDataType : 4];
+}
+
+}  // namespace
+
+JobPropertiesDialogBase::JobPropertiesDialogBase(wxWindow* parent, wxWindowID id, const wxString& title,
+                                                 const wxPoint& pos, const wxSize& size, long style)
+    : wxDialog(parent, id, title, pos, size, style, "JobPropertiesDialogBase")
+{
+    InitSettingsDialogBaseBitmaps();
+    SetIcons(LoadSettingsDialogIcons("BackupNotesDlgIcon"));
+    const int border = FromDIP(5);
+
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* box = new wxBoxSizer(wxVERTICAL);
+    auto* header = new wxBoxSizer(wxHORIZONTAL);
+    header->AddStretchSpacer();
+    m_bitmapJobType = new wxStaticBitmap(this, wxID_ANY, LoadAppFrameBitmap("HomeIcon"), wxDefaultPosition,
+                                         wxDefaultSize, 0, "JobType");
+    header->Add(m_bitmapJobType, 0, wxALL, border);
+    header->AddStretchSpacer();
+    box->Add(header, 0, wxEXPAND | wxALL, border);
+    auto* titleRow = new wxBoxSizer(wxHORIZONTAL);
+    titleRow->AddStretchSpacer();
+    m_labelJobTitle = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                       wxALIGN_CENTRE_HORIZONTAL, "JobTitle");
+    m_labelJobTitle->SetFont(UiFont(11, wxFONTWEIGHT_BOLD));
+    titleRow->Add(m_labelJobTitle, 1, wxEXPAND | wxALL, border);
+    titleRow->AddStretchSpacer();
+    box->Add(titleRow, 0, wxEXPAND | wxALL, border);
+    m_propertyGrid = new wxPropertyGridManager(this, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(420, 400)),
+                                               wxPG_BOLD_MODIFIED | wxPG_SPLITTER_AUTO_CENTER | wxPG_HIDE_MARGIN |
+                                                   wxPG_LIMITED_EDITING,
+                                               "Properties");
+    box->Add(m_propertyGrid, 1, wxEXPAND | wxALL, border);
+    top->Add(box, 1, wxEXPAND | wxALL, border);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->AddStretchSpacer();
+    m_buttonOk = DialogParts::Button(this, "Ok");
+    m_buttonOk->SetName("Ok");
+    m_buttonOk->SetDefault();
+    buttons->Add(m_buttonOk, 1, wxALL, border);
+    m_buttonCancel = DialogParts::Button(this, "Cancel");
+    m_buttonCancel->SetName("Cancel");
+    buttons->Add(m_buttonCancel, 0, wxALL, border);
+    buttons->AddStretchSpacer();
+    top->Add(buttons, 0, wxEXPAND, 0);
+
+    wxPropertyGrid* grid = m_propertyGrid->GetGrid();
+    grid->SetFont(UiFont(11));
+    m_propertyGrid->AddPage();
+    m_propJob = m_propertyGrid->Append(new wxStringProperty(wxGetTranslation("Job Properties"), "Job Properties"));
+    for (const JobPropertyRow& row : JobPropertyRows(Job()))
+        m_Rows.push_back(
+            m_propertyGrid->AppendIn(m_propJob, new wxStringProperty(wxGetTranslation(row.Label), row.Label)));
+
+    // The grid's splitter stays centred: the grid is twice as wide as its longest label needs.
+    int widest = 0;
+    for (wxPGProperty* row : m_Rows)
+        widest = std::max(widest, grid->GetTextExtent(row->GetLabel()).x);
+    m_propertyGrid->SetMinSize(wxSize(2 * (widest + FromDIP(40)), FromDIP(400)));
+
+    SetSizer(top);
+    Fit();
+    Centre(wxBOTH);
+    RegisterAndRestore(this);
+
+    m_buttonOk->Bind(wxEVT_BUTTON, &JobPropertiesDialogBase::OnOk, this);
+    m_buttonCancel->Bind(wxEVT_BUTTON, &JobPropertiesDialogBase::OnCancel, this);
+}
+
+JobPropertiesDialogBase::~JobPropertiesDialogBase()
+{
+    SaveAndUnregister(this);  // while the dialog is whole
+    m_buttonOk->Unbind(wxEVT_BUTTON, &JobPropertiesDialogBase::OnOk, this);
+    m_buttonCancel->Unbind(wxEVT_BUTTON, &JobPropertiesDialogBase::OnCancel, this);
+}
+
+JobPropertiesDialog::JobPropertiesDialog(wxWindow* parent, const Job& job)
+    : JobPropertiesDialogBase(parent, wxID_ANY, wxGetTranslation("Job Properties"), wxDefaultPosition,
+                              wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
+{
+    ApplySchemeBackground(this);
+    ApplyAccentBackground(m_buttonOk);
+    ApplyAccentBackground(m_buttonCancel);
+    const wxColour accent = CurrentAccentColour();
+    m_propertyGrid->Freeze();
+    wxPropertyGrid* grid = m_propertyGrid->GetGrid();
+    grid->SetCaptionTextColour(*wxBLACK);
+    grid->SetMarginColour(accent);
+    grid->SetCaptionBackgroundColour(accent);
+    grid->SetLineColour(accent);
+    for (wxPGProperty* row : m_Rows)
+        row->SetFlagRecursively(wxPG_PROP_READONLY, true);
+    m_propertyGrid->Thaw();
+    FillFromJob(job);
+}
+
+void JobPropertiesDialog::FillFromJob(const Job& job)
+{
+    m_labelJobTitle->SetLabel(job.Title);
+    m_bitmapJobType->SetBitmap(LoadAppFrameBitmap(CategoryPicture(job.JobDataType)));
+    const std::vector<JobPropertyRow> rows = JobPropertyRows(job);
+    for (size_t row = 0; row < rows.size() && row < m_Rows.size(); ++row)
+        m_propertyGrid->SetPropertyValue(m_Rows[row], rows[row].Value);  // not shown as modified
+    Layout();
+}
+
+void JobPropertiesDialog::OnOk(wxCommandEvent& event)
+{
+    EndModal(wxID_OK);
+}
+
+void JobPropertiesDialog::OnCancel(wxCommandEvent& event)
+{
+    EndModal(wxID_CANCEL);
+}

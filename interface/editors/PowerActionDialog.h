@@ -1,0 +1,54 @@
+#pragma once
+
+#include <wx/dialog.h>
+#include <wx/timer.h>
+
+#include "core/app/PumpWindow.h"
+#include "interface/progress/ProgressModels.h"
+
+class wxButton;
+class wxStaticText;
+
+// The countdown window's controls: the action label, the time text and Cancel; the
+// countdown timer, started at 1000 ms when the window is built.
+class PowerActionDialogBase : public wxDialog {
+public:
+    explicit PowerActionDialogBase(wxWindow* parent);
+    ~PowerActionDialogBase() override;
+
+protected:
+    virtual void OnTimer(wxTimerEvent& event) { event.Skip(); }
+    virtual void OnCancel(wxCommandEvent& event) { event.Skip(); }
+
+    wxStaticText* m_ActionLabel = nullptr;
+    wxStaticText* m_TimeText = nullptr;
+    wxButton* m_CancelButton = nullptr;
+    wxTimer m_Timer;
+};
+
+// Announces a log-off, shutdown or suspend, counts 60 seconds down and then asks the power
+// layer for it, unless Cancel came first. While any backup, restore, test or snapshot
+// still runs, the action waits at 00:00:00 (checked each second). Once the action was
+// asked for, the window ends its modal loop; a refused action leaves a warning
+// notification. GUI thread; the pump shows one modally per request.
+class PowerActionDialog : public PowerActionDialogBase {
+public:
+    PowerActionDialog(wxWindow* parent, PumpWindow::PowerAction action);
+
+    // One countdown second (the timer calls it every second).
+    void Tick();
+    wxString GetActionLabel() const;
+    wxString GetTimeText() const;
+    bool IsCounting() const { return m_Timer.IsRunning(); }
+    wxButton* GetCancelButton() const { return m_CancelButton; }
+
+private:
+    void OnTimer(wxTimerEvent& event) override { Tick(); }
+    void OnCancel(wxCommandEvent& event) override;
+    void Perform();
+    void Finish(int result);
+
+    PumpWindow::PowerAction m_Action;
+    PowerCountdown m_Countdown;
+    bool m_Waiting = false;  // due, but a run still goes on
+};

@@ -1,0 +1,444 @@
+#include "interface/editors/SchedulesDialogBase.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/commandlinkbutton.h>
+#include <wx/datectrl.h>
+#include <wx/display.h>
+#include <wx/imaglist.h>
+#include <wx/listbook.h>
+#include <wx/panel.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+#include <wx/stc/stc.h>
+#include <wx/textctrl.h>
+#include <wx/translation.h>
+
+#include <utility>
+
+#include "interface/app/PersistentWindows.h"
+#include "interface/art/SettingsDialogBitmaps.h"
+#include "interface/art/UiFonts.h"
+#include "interface/common/DialogParts.h"
+
+using namespace DialogParts;
+
+namespace {
+
+wxCheckBox* Check(wxWindow* parent, const char* text)
+{
+    auto* box = new wxCheckBox(parent, wxID_ANY, text[0] ? T(text) : wxString());
+    SetFontKeepingRoom(box, UiFont(11));
+    box->SetValue(false);
+    return box;
+}
+
+wxTextCtrl* NumberText(wxWindow* parent, const char* text, bool narrow)
+{
+    const wxSize size = narrow ? wxSize(parent->ConvertDialogToPixels(wxSize(30, 0)).x, -1) : wxDefaultSize;
+    auto* field = new wxTextCtrl(parent, wxID_ANY, text, wxDefaultPosition, size, wxTE_PROCESS_ENTER | wxTE_CENTRE);
+    field->SetFont(UiFont(11));
+    return field;
+}
+
+wxSpinButton* Spin(wxWindow* parent, int maximum, int value)
+{
+    auto* spin = new wxSpinButton(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
+    spin->SetRange(0, maximum);
+    spin->SetValue(value);
+    return spin;
+}
+
+// Hour text, "hr", hour spin, minute text, "min", minute spin, between stretching spacers.
+wxBoxSizer* TimeGroup(wxWindow* parent, wxTextCtrl*& hour, wxSpinButton*& hourSpin, wxTextCtrl*& minute,
+                      wxSpinButton*& minuteSpin, int hourValue)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->AddStretchSpacer(1);
+    hour = NumberText(parent, "10", true);
+    row->Add(hour, 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+    row->Add(Label(parent, "hr"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+    hourSpin = Spin(parent, 23, hourValue);
+    row->Add(hourSpin, 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+    minute = NumberText(parent, "10", true);
+    row->Add(minute, 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+    row->Add(Label(parent, "min"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+    minuteSpin = Spin(parent, 59, 0);
+    row->Add(minuteSpin, 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+    row->AddStretchSpacer(1);
+    return row;
+}
+
+wxDatePickerCtrl* DatePicker(wxWindow* parent)
+{
+    auto* picker = new wxDatePickerCtrl(parent, wxID_ANY, wxDateTime::Today(), wxDefaultPosition, wxDefaultSize,
+                                        wxDP_DROPDOWN);
+    picker->SetFont(UiFont(11));
+    return picker;
+}
+
+wxBoxSizer* Row(std::initializer_list<wxWindow*> windows)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    for (wxWindow* window : windows)
+        row->Add(window, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    return row;
+}
+
+wxBoxSizer* Centred(wxWindow* window)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->AddStretchSpacer(1);
+    row->Add(window, 0, wxALL, 5);
+    row->AddStretchSpacer(1);
+    return row;
+}
+
+}  // namespace
+
+SchedulesDialogBase::SchedulesDialogBase(wxWindow* parent, wxWindowID, const wxString& title, const wxPoint& pos,
+                                         const wxSize& size, long)
+    : wxDialog(parent, wxID_ANY, title, pos, size, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
+{
+    InitSettingsDialogBaseBitmaps();
+    SetIcons(LoadSettingsDialogIcons("SchedulesDialogIcon"));
+
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    m_pListbook = new wxListbook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBK_LEFT, "ListBook");
+    m_pListbook->AssignImageList(new wxImageList(48, 48, true));
+    top->Add(m_pListbook, 1, wxEXPAND | wxALL, 5);
+    SetSizer(top);
+
+    BuildBasics();
+    BuildWhat();
+    BuildWhen();
+
+    for (auto [control, name] : std::initializer_list<std::pair<wxWindow*, const char*>>{
+             {m_pTitleText, "TitleText"},
+             {m_pDescriptionText, "DescriptionText"},
+             {m_pBasicsCancelButton, "BasicsCancelButton"},
+             {m_pBasicsNextButton, "BasicsNextButton"},
+             {m_pFullBackupCheck, "FullBackupCheck"},
+             {m_pMirrorBackupCheck, "MirrorBackupCheck"},
+             {m_pDifferentialBackupCheck, "DifferentialBackupCheck"},
+             {m_pIncrementalBackupCheck, "IncrementalBackupCheck"},
+             {m_pBackupTestCheck, "BackupTestCheck"},
+             {m_pTestMostRecentCheck, "TestMostRecentCheck"},
+             {m_pTestAllCheck, "TestAllCheck"},
+             {m_pWhatCancelButton, "WhatCancelButton"},
+             {m_pWhatBackButton, "WhatBackButton"},
+             {m_pWhatNextButton, "WhatNextButton"},
+             {m_pOneTimeCheck, "OneTimeCheck"},
+             {m_pOneTimeLink, "OneTimeLink"},
+             {m_pOneTimeDate, "OneTimeDate"},
+             {m_pOneTimeHourText, "OneTimeHourText"},
+             {m_pOneTimeMinuteText, "OneTimeMinuteText"},
+             {m_pDailyLink, "DailyLink"},
+             {m_pWeeklyLink, "WeeklyLink"},
+             {m_pMonthlyLink, "MonthlyLink"},
+             {m_pDailyRunOnceCheck, "DailyRunOnceCheck"},
+             {m_pDailyRepeatCheck, "DailyRepeatCheck"},
+             {m_pDailyHourText, "DailyHourText"},
+             {m_pDailyMinuteText, "DailyMinuteText"},
+             {m_pDailyHourSpin, "DailyHourSpin"},
+             {m_pDailyIntervalHourText, "DailyIntervalHourText"},
+             {m_pDailyIntervalMinuteText, "DailyIntervalMinuteText"},
+             {m_pWhenCancelButton, "WhenCancelButton"},
+             {m_pWhenBackButton, "WhenBackButton"},
+             {m_pSaveButton, "SaveButton"}})
+        control->SetName(name);
+
+    RegisterAndRestore(m_pListbook);
+    SetName("SchedulesDialogBase");
+    SetMinClientSize(wxSize(450, 450));
+    // 790 x 700 at the desktop's scale (the When page's widest row and its scroll bar), within
+    // the screen's work area.
+    const wxRect area = wxDisplay(this).GetClientArea();
+    wxSize initialSize = FromDIP(wxSize(790, 700));
+    initialSize.DecTo(area.GetSize());
+    SetSize(initialSize);
+    Layout();
+    Centre(wxBOTH);
+    RegisterAndRestore(this);
+
+    ConnectEvents();
+}
+
+SchedulesDialogBase::~SchedulesDialogBase()
+{
+    SaveAndUnregister(m_pListbook);
+    SaveAndUnregister(this);
+    for (auto& unbind : m_Unbind)
+        unbind();
+}
+
+void SchedulesDialogBase::BuildBasics()
+{
+    m_pBasicsPage = AddPage(m_pListbook, wxTRANSLATE("Basics"), "BasicSchedules");
+    wxWindow* w = m_pBasicsPage;
+    auto* page = new wxBoxSizer(wxVERTICAL);
+    m_pTitleLabel = Bold(w, "Title");
+    page->Add(m_pTitleLabel, 0, wxALL, 5);
+    m_pTitleText = new wxTextCtrl(w, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_CENTRE);
+    m_pTitleText->SetFont(UiFont(11));
+    page->Add(m_pTitleText, 0, wxALL | wxEXPAND, 5);
+    m_pDescriptionLabel = Bold(w, "Description");
+    page->Add(m_pDescriptionLabel, 0, wxALL, 5);
+    m_pDescriptionText = PlainEditor(w, wxDefaultSize);
+    page->Add(m_pDescriptionText, 1, wxALL | wxEXPAND, 5);
+    AddPageFoot(w, page, m_pBasicsCancelButton, nullptr, m_pBasicsNextButton);
+    m_pBasicsPage->SetSizer(page);
+}
+
+void SchedulesDialogBase::BuildWhat()
+{
+    m_pWhatPage = AddPage(m_pListbook, wxTRANSLATE("What"), "WhatSchedule");
+    auto* page = new wxBoxSizer(wxVERTICAL);
+    m_pWhatScroll = Scrolled(m_pWhatPage);
+    wxWindow* w = m_pWhatScroll;
+    auto* content = new wxBoxSizer(wxVERTICAL);
+    m_pWhatHeading = Bold(w, "What type of schedule is this?");
+    content->Add(Centred(m_pWhatHeading), 0, wxEXPAND, 0);
+    auto group = [&](std::initializer_list<wxSizer*> rows) {
+        auto* box = new wxStaticBoxSizer(wxVERTICAL, w, wxEmptyString);
+        for (wxSizer* row : rows)
+            box->Add(row, 0, wxALL | wxEXPAND, 2);
+        content->Add(box, 0, wxALL | wxEXPAND, 5);
+    };
+
+    m_pFullGroupLabel = Bold(w, "Backup everything");
+    content->Add(m_pFullGroupLabel, 0, wxALL, 5);
+    m_pFullBackupCheck = Check(w, wxTRANSLATE("I want to create a schedule that runs a full backup"));
+    m_pMirrorBackupCheck = Check(w, wxTRANSLATE("I want to create a schedule that runs a mirror backup"));
+    m_pMirrorOnlyChangesCheck = Check(w, wxTRANSLATE("Mirror only the changes"));
+    m_pKeepMultipleVersionsCheck = Check(w, wxTRANSLATE("Keep multiple versions"));
+    auto* mirrorOptions = new wxBoxSizer(wxHORIZONTAL);
+    mirrorOptions->AddStretchSpacer(1);
+    mirrorOptions->Add(m_pMirrorOnlyChangesCheck, 0, wxALL, 5);
+    mirrorOptions->AddStretchSpacer(1);
+    mirrorOptions->Add(m_pKeepMultipleVersionsCheck, 0, wxALL, 5);
+    mirrorOptions->AddStretchSpacer(1);
+    group({Row({m_pFullBackupCheck}), Row({m_pMirrorBackupCheck}), mirrorOptions});
+
+    content->Add(Row({Bold(w, "Backup only the changes since the last"),
+                      Label(w, "full backup", wxFONTWEIGHT_BOLD, true)}),
+                 0, 0, 0);
+    m_pDifferentialBackupCheck = Check(w, wxTRANSLATE("I want to create a schedule that runs a differential backup"));
+    group({Row({m_pDifferentialBackupCheck})});
+
+    content->Add(Bold(w, "Backup only the changes since the last backup"), 0, wxALL, 5);
+    m_pIncrementalBackupCheck = Check(w, wxTRANSLATE("I want to create a schedule that runs an incremental backup"));
+    group({Row({m_pIncrementalBackupCheck})});
+
+    m_pTestGroupLabel = Bold(w, "Test my backups");
+    content->Add(m_pTestGroupLabel, 0, wxALL, 5);
+    m_pBackupTestCheck = Check(w, wxTRANSLATE("I want to create a schedule that runs a backup test"));
+    m_pTestMostRecentCheck = Check(w, wxTRANSLATE("Only the most recent backup"));
+    m_pTestAllCheck = Check(w, wxTRANSLATE("All my backups"));
+    group({Row({m_pBackupTestCheck}), Row({Bold(w, "I want this schedule to test:")}),
+           Row({m_pTestMostRecentCheck, m_pTestAllCheck})});
+
+    m_pWhatScroll->SetSizer(content);
+    page->Add(m_pWhatScroll, 1, wxEXPAND | wxALL, 5);
+    AddPageFoot(m_pWhatPage, page, m_pWhatCancelButton, &m_pWhatBackButton, m_pWhatNextButton);
+    m_pWhatPage->SetSizer(page);
+}
+
+void SchedulesDialogBase::BuildWhen()
+{
+    m_pWhenPage = AddPage(m_pListbook, wxTRANSLATE("When"), "SchedulesWhen");
+    auto* page = new wxBoxSizer(wxVERTICAL);
+    m_pWhenScroll = Scrolled(m_pWhenPage);
+    wxWindow* w = m_pWhenScroll;
+    auto* content = new wxBoxSizer(wxVERTICAL);
+    m_pWhenHeading = Bold(w, "When should this schedule run?");
+    content->Add(Centred(m_pWhenHeading), 0, wxEXPAND, 0);
+
+    auto* kinds = new wxGridSizer(2, 2, 0, 0);
+    auto kind = [&](wxCheckBox*& box, wxCommandLinkButton*& link, const char* label, const char* note) {
+        box = Check(w, "");
+        link = new wxCommandLinkButton(w, wxID_ANY, T(label), T(note));
+        auto* cell = new wxBoxSizer(wxHORIZONTAL);
+        cell->Add(box, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+        cell->Add(link, 1, wxALL | wxEXPAND, 5);
+        kinds->Add(cell, 1, wxEXPAND, 0);
+    };
+    kind(m_pOneTimeCheck, m_pOneTimeLink, wxTRANSLATE("One time"), wxTRANSLATE("Run this schedule only once"));
+    kind(m_pDailyCheck, m_pDailyLink, wxTRANSLATE("Daily"), wxTRANSLATE("Run this schedule every day"));
+    kind(m_pWeeklyCheck, m_pWeeklyLink, wxTRANSLATE("Weekly"), wxTRANSLATE("Run this schedule weekly"));
+    kind(m_pMonthlyCheck, m_pMonthlyLink, wxTRANSLATE("Monthly"), wxTRANSLATE("Run this schedule on these days"));
+    content->Add(kinds, 0, wxALL | wxEXPAND, 5);
+    auto separator = [&] { content->Add(new wxStaticLine(w), 0, wxALL | wxEXPAND, 5); };
+
+    // One time
+    m_pOneTimeLabel = Bold(w, "One time:");
+    content->Add(m_pOneTimeLabel, 0, wxALL, 5);
+    m_pOneTimeDate = DatePicker(w);
+    auto* oneTime = Row({Bold(w, "Run on:"), m_pOneTimeDate, Bold(w, "Start at:")});
+    oneTime->Add(TimeGroup(w, m_pOneTimeHourText, m_pOneTimeHourSpin, m_pOneTimeMinuteText, m_pOneTimeMinuteSpin, 10),
+                 0, wxALIGN_CENTER_VERTICAL, 0);
+    content->Add(oneTime, 0, wxEXPAND, 0);
+    separator();
+
+    // Daily and weekly share their layout.
+    auto repeating = [&](wxStaticText*& label, const char* title, wxCheckBox*& once, wxCheckBox*& repeat,
+                         wxDatePickerCtrl*& date, wxTextCtrl*& hour, wxSpinButton*& hourSpin, wxTextCtrl*& minute,
+                         wxSpinButton*& minuteSpin, wxTextCtrl*& intervalHour, wxSpinButton*& intervalHourSpin,
+                         wxTextCtrl*& intervalMinute, wxSpinButton*& intervalMinuteSpin, wxTextCtrl*& count,
+                         const char* unit) {
+        label = Bold(w, title);
+        content->Add(label, 0, wxALL, 5);
+        once = Check(w, wxTRANSLATE("Run once"));
+        repeat = Check(w, wxTRANSLATE("Repeat"));
+        content->Add(Row({once, repeat}), 0, 0, 0);
+        date = DatePicker(w);
+        content->Add(Row({Bold(w, "Start on:"), date}), 0, 0, 0);
+        auto* columns = new wxBoxSizer(wxHORIZONTAL);
+        auto* start = new wxBoxSizer(wxVERTICAL);
+        start->Add(Bold(w, "Start at:"), 0, wxALL, 5);
+        start->Add(TimeGroup(w, hour, hourSpin, minute, minuteSpin, 10), 0, wxEXPAND, 0);
+        auto* interval = new wxBoxSizer(wxVERTICAL);
+        interval->Add(Bold(w, "Repeat every:"), 0, wxALL, 5);
+        interval->Add(TimeGroup(w, intervalHour, intervalHourSpin, intervalMinute, intervalMinuteSpin, 0), 0,
+                      wxEXPAND, 0);
+        columns->Add(start, 1, wxEXPAND, 0);
+        columns->Add(interval, 1, wxEXPAND, 0);
+        content->Add(columns, 0, wxEXPAND, 0);
+        count = NumberText(w, "1", false);
+        content->Add(Row({Bold(w, "Repeat every:"), count, Label(w, unit)}), 0, 0, 0);
+    };
+    repeating(m_pDailyLabel, wxTRANSLATE("Daily:"), m_pDailyRunOnceCheck, m_pDailyRepeatCheck, m_pDailyDate,
+              m_pDailyHourText, m_pDailyHourSpin, m_pDailyMinuteText, m_pDailyMinuteSpin, m_pDailyIntervalHourText,
+              m_pDailyIntervalHourSpin, m_pDailyIntervalMinuteText, m_pDailyIntervalMinuteSpin, m_pDailyRepeatDaysText,
+              wxTRANSLATE("days"));
+    separator();
+    repeating(m_pWeeklyLabel, wxTRANSLATE("Weekly:"), m_pWeeklyRunOnceCheck, m_pWeeklyRepeatCheck, m_pWeeklyDate,
+              m_pWeeklyHourText, m_pWeeklyHourSpin, m_pWeeklyMinuteText, m_pWeeklyMinuteSpin, m_pWeeklyIntervalHourText,
+              m_pWeeklyIntervalHourSpin, m_pWeeklyIntervalMinuteText, m_pWeeklyIntervalMinuteSpin,
+              m_pWeeklyRepeatWeeksText, wxTRANSLATE("weeks on:"));
+    auto* days = new wxBoxSizer(wxHORIZONTAL);
+    days->AddStretchSpacer(1);
+    wxCheckBox** dayBoxes[] = {&m_pMondayCheck, &m_pTuesdayCheck, &m_pWednesdayCheck, &m_pThursdayCheck,
+                               &m_pFridayCheck, &m_pSaturdayCheck, &m_pSundayCheck};
+    const char* dayNames[] = {wxTRANSLATE("Mon"), wxTRANSLATE("Tue"), wxTRANSLATE("Wed"), wxTRANSLATE("Thu"),
+                              wxTRANSLATE("Fri"), wxTRANSLATE("Sat"), wxTRANSLATE("Sun")};
+    for (size_t day = 0; day < 7; ++day) {
+        *dayBoxes[day] = Check(w, dayNames[day]);
+        days->Add(*dayBoxes[day], 0, wxALL, 5);
+    }
+    days->AddStretchSpacer(1);
+    content->Add(days, 0, wxEXPAND, 0);
+    separator();
+
+    // Monthly
+    m_pMonthlyLabel = Bold(w, "Monthly:");
+    content->Add(m_pMonthlyLabel, 0, wxALL, 5);
+    m_pMonthlyDate = DatePicker(w);
+    content->Add(Row({Bold(w, "Start on:"), m_pMonthlyDate}), 0, 0, 0);
+    content->Add(Bold(w, "Start at:"), 0, wxALL, 5);
+    content->Add(TimeGroup(w, m_pMonthlyHourText, m_pMonthlyHourSpin, m_pMonthlyMinuteText, m_pMonthlyMinuteSpin, 10),
+                 0, wxEXPAND, 0);
+    content->Add(Bold(w, "Months:"), 0, wxALL, 5);
+    auto* months = new wxGridSizer(3, 4, 0, 0);
+    wxCheckBox** monthBoxes[] = {&m_pJanuaryCheck, &m_pFebruaryCheck, &m_pMarchCheck,     &m_pAprilCheck,
+                                 &m_pMayCheck,     &m_pJuneCheck,     &m_pJulyCheck,      &m_pAugustCheck,
+                                 &m_pSeptemberCheck, &m_pOctoberCheck, &m_pNovemberCheck, &m_pDecemberCheck};
+    const char* monthNames[] = {wxTRANSLATE("January"), wxTRANSLATE("February"), wxTRANSLATE("March"),
+                                wxTRANSLATE("April"),   wxTRANSLATE("May"),      wxTRANSLATE("June"),
+                                wxTRANSLATE("July"),    wxTRANSLATE("August"),   wxTRANSLATE("September"),
+                                wxTRANSLATE("October"), wxTRANSLATE("November"), wxTRANSLATE("December")};
+    for (size_t month = 0; month < 12; ++month) {
+        *monthBoxes[month] = Check(w, monthNames[month]);
+        months->Add(*monthBoxes[month], 0, wxALL, 5);
+    }
+    content->Add(months, 0, wxALL | wxEXPAND, 5);
+    content->Add(Bold(w, "Days:"), 0, wxALL, 5);
+    m_pMonthDaysText = new wxTextCtrl(w, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0);
+    m_pMonthDaysText->SetFont(UiFont(11));
+    m_pMonthDaysText->SetHint(T("Days of the month to run on i.e. 1,2,3,4,5 ( comma separated )"));
+    content->Add(m_pMonthDaysText, 0, wxALL | wxEXPAND, 5);
+
+    m_pWhenScroll->SetSizer(content);
+    page->Add(m_pWhenScroll, 1, wxEXPAND | wxALL, 5);
+    AddPageFoot(m_pWhenPage, page, m_pWhenCancelButton, &m_pWhenBackButton, m_pSaveButton, "Save");
+    m_pWhenPage->SetSizer(page);
+}
+
+void SchedulesDialogBase::ConnectEvents()
+{
+    auto link = [this](wxWindow* source, const auto& type, auto handler) {
+        source->Bind(type, handler, this);
+        m_Unbind.push_back([source, type, handler, this] { source->Unbind(type, handler, this); });
+    };
+    using Command = void (SchedulesDialogBase::*)(wxCommandEvent&);
+    using SpinHandler = void (SchedulesDialogBase::*)(wxSpinEvent&);
+    auto button = [link](wxWindow* source, Command handler) { link(source, wxEVT_BUTTON, handler); };
+    auto check = [link](wxWindow* source, Command handler) { link(source, wxEVT_CHECKBOX, handler); };
+    // Text changed, Enter and maximum length reached (the fields never raise URL events).
+    auto text = [link](wxWindow* source, Command handler) {
+        for (const wxEventTypeTag<wxCommandEvent>* type : {&wxEVT_TEXT, &wxEVT_TEXT_ENTER, &wxEVT_TEXT_MAXLEN})
+            link(source, *type, handler);
+    };
+    auto spin = [link](wxWindow* source, SpinHandler handler) {
+        for (const auto* type : {&wxEVT_SPIN_UP, &wxEVT_SPIN_DOWN, &wxEVT_SPIN})
+            link(source, *type, handler);
+    };
+
+    link(this, wxEVT_UPDATE_UI, &SchedulesDialogBase::OnUpdateUI);
+    link(m_pTitleText, wxEVT_TEXT, &SchedulesDialogBase::OnTitleTextChanged);
+    for (wxWindow* cancel : {m_pBasicsCancelButton, m_pWhatCancelButton, m_pWhenCancelButton})
+        button(cancel, &SchedulesDialogBase::OnCancel);
+    button(m_pBasicsNextButton, &SchedulesDialogBase::OnValidateBasicsPage);
+    check(m_pFullBackupCheck, &SchedulesDialogBase::OnFullBackupChecked);
+    check(m_pMirrorBackupCheck, &SchedulesDialogBase::OnMirrorBackupChecked);
+    check(m_pMirrorOnlyChangesCheck, &SchedulesDialogBase::OnMirrorOnlyChangesChecked);
+    check(m_pKeepMultipleVersionsCheck, &SchedulesDialogBase::OnKeepMultipleVersionsChecked);
+    check(m_pDifferentialBackupCheck, &SchedulesDialogBase::OnDifferentialBackupChecked);
+    check(m_pIncrementalBackupCheck, &SchedulesDialogBase::OnIncrementalBackupChecked);
+    check(m_pBackupTestCheck, &SchedulesDialogBase::OnBackupTestChecked);
+    check(m_pTestMostRecentCheck, &SchedulesDialogBase::OnTestMostRecentChecked);
+    check(m_pTestAllCheck, &SchedulesDialogBase::OnTestAllChecked);
+    button(m_pWhatBackButton, &SchedulesDialogBase::OnWhatBack);
+    button(m_pWhatNextButton, &SchedulesDialogBase::OnValidateWhatPage);
+    check(m_pOneTimeCheck, &SchedulesDialogBase::OnOneTimeChecked);
+    button(m_pOneTimeLink, &SchedulesDialogBase::OnOneTimeLinkClicked);
+    check(m_pDailyCheck, &SchedulesDialogBase::OnDailyChecked);
+    button(m_pDailyLink, &SchedulesDialogBase::OnDailyLinkClicked);
+    check(m_pWeeklyCheck, &SchedulesDialogBase::OnWeeklyChecked);
+    button(m_pWeeklyLink, &SchedulesDialogBase::OnWeeklyLinkClicked);
+    check(m_pMonthlyCheck, &SchedulesDialogBase::OnMonthlyChecked);
+    button(m_pMonthlyLink, &SchedulesDialogBase::OnMonthlyLinkClicked);
+    text(m_pOneTimeHourText, &SchedulesDialogBase::OnOneTimeHourText);
+    spin(m_pOneTimeHourSpin, &SchedulesDialogBase::OnOneTimeHourSpin);
+    text(m_pOneTimeMinuteText, &SchedulesDialogBase::OnOneTimeMinuteText);
+    spin(m_pOneTimeMinuteSpin, &SchedulesDialogBase::OnOneTimeMinuteSpin);
+    check(m_pDailyRunOnceCheck, &SchedulesDialogBase::OnDailyRunOnceChecked);
+    check(m_pDailyRepeatCheck, &SchedulesDialogBase::OnDailyRepeatChecked);
+    text(m_pDailyHourText, &SchedulesDialogBase::OnDailyHourText);
+    spin(m_pDailyHourSpin, &SchedulesDialogBase::OnDailyHourSpin);
+    text(m_pDailyMinuteText, &SchedulesDialogBase::OnDailyMinuteText);
+    spin(m_pDailyMinuteSpin, &SchedulesDialogBase::OnDailyMinuteSpin);
+    text(m_pDailyIntervalHourText, &SchedulesDialogBase::OnDailyIntervalHourText);
+    spin(m_pDailyIntervalHourSpin, &SchedulesDialogBase::OnDailyIntervalHourSpin);
+    text(m_pDailyIntervalMinuteText, &SchedulesDialogBase::OnDailyIntervalMinuteText);
+    spin(m_pDailyIntervalMinuteSpin, &SchedulesDialogBase::OnDailyIntervalMinuteSpin);
+    check(m_pWeeklyRunOnceCheck, &SchedulesDialogBase::OnWeeklyRunOnceChecked);
+    check(m_pWeeklyRepeatCheck, &SchedulesDialogBase::OnWeeklyRepeatChecked);
+    text(m_pWeeklyHourText, &SchedulesDialogBase::OnWeeklyHourText);
+    spin(m_pWeeklyHourSpin, &SchedulesDialogBase::OnWeeklyHourSpin);
+    text(m_pWeeklyMinuteText, &SchedulesDialogBase::OnWeeklyMinuteText);
+    spin(m_pWeeklyMinuteSpin, &SchedulesDialogBase::OnWeeklyMinuteSpin);
+    text(m_pWeeklyIntervalHourText, &SchedulesDialogBase::OnWeeklyIntervalHourText);
+    spin(m_pWeeklyIntervalHourSpin, &SchedulesDialogBase::OnWeeklyIntervalHourSpin);
+    text(m_pWeeklyIntervalMinuteText, &SchedulesDialogBase::OnWeeklyIntervalMinuteText);
+    spin(m_pWeeklyIntervalMinuteSpin, &SchedulesDialogBase::OnWeeklyIntervalMinuteSpin);
+    text(m_pMonthlyHourText, &SchedulesDialogBase::OnMonthlyHourText);
+    spin(m_pMonthlyHourSpin, &SchedulesDialogBase::OnMonthlyHourSpin);
+    text(m_pMonthlyMinuteText, &SchedulesDialogBase::OnMonthlyMinuteText);
+    spin(m_pMonthlyMinuteSpin, &SchedulesDialogBase::OnMonthlyMinuteSpin);
+    button(m_pWhenBackButton, &SchedulesDialogBase::OnWhenBack);
+    button(m_pSaveButton, &SchedulesDialogBase::OnSave);
+}

@@ -1,0 +1,131 @@
+#include "interface/editors/SourcesListControls.h"
+
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/listbox.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/toolbar.h>
+#include <wx/translation.h>
+
+#include "core/jobs/SourcesList.h"
+#include "interface/art/AppFrameBitmaps.h"
+#include "interface/art/UiFonts.h"
+#include "interface/common/DialogParts.h"
+
+namespace {
+
+wxToolBar* SourceTools(wxWindow* parent, const char* name, int add, int remove, int removeAll)
+{
+    auto* tools = new wxToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                wxTB_VERTICAL | wxTB_FLAT | wxTB_TEXT | wxTB_NODIVIDER, name);
+    tools->SetToolBitmapSize(wxSize(32, 32));
+    tools->AddTool(add, DialogParts::T("Add"), LoadAppFrameBitmap("AddCloudService"));
+    tools->AddTool(remove, DialogParts::T("Delete"), LoadAppFrameBitmap("DeleteBackupTest"));
+    tools->AddTool(removeAll, DialogParts::T("Delete all"), LoadAppFrameBitmap("DeleteCloudServices"));
+    tools->Realize();
+    return tools;
+}
+
+std::optional<wxString> ChooseWithToolkit(wxWindow* parent, bool folder)
+{
+    if (folder) {
+        wxDirDialog chooser(parent, DialogParts::T("Add a folder to backup:"), wxEmptyString,
+                            wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST, wxDefaultPosition, wxDefaultSize, "wxDirCtrl");
+        if (chooser.ShowModal() != wxID_OK)
+            return std::nullopt;
+        return chooser.GetPath();
+    }
+    wxFileDialog chooser(parent, DialogParts::T("Add a file to backup:"), wxEmptyString, wxEmptyString,
+                         DialogParts::T("All files (*.*)|*.*"), wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition,
+                         wxDefaultSize, "filedlg");
+    if (chooser.ShowModal() == wxID_CANCEL)
+        return std::nullopt;
+    return chooser.GetPath();
+}
+
+SourcesListControls::PathChooser& Chooser()
+{
+    static SourcesListControls::PathChooser chooser = ChooseWithToolkit;
+    return chooser;
+}
+
+}  // namespace
+
+void SourcesListControls::SetChooser(PathChooser chooser)
+{
+    Chooser() = chooser ? std::move(chooser) : PathChooser(ChooseWithToolkit);
+}
+
+SourcesListControls::SourcesListControls(wxWindow* parent, wxSizer* sizer, wxWindow* handler) : m_pHandler(handler)
+{
+    const int border = parent->FromDIP(5);
+    auto addBox = [&](const char* title, const char* listName, const char* toolsName, int add, int remove,
+                      int removeAll, wxListBox*& list, wxToolBar*& tools) {
+        auto* box = new wxStaticBoxSizer(wxVERTICAL, parent, DialogParts::T(title));
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        list = new wxListBox(box->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE,
+                             wxDefaultValidator, listName);
+        list->SetFont(UiFont(11));
+        row->Add(list, 1, wxEXPAND | wxALL, border);
+        tools = SourceTools(box->GetStaticBox(), toolsName, add, remove, removeAll);
+        row->Add(tools, 0, wxALL, border);
+        box->Add(row, 1, wxEXPAND, 0);
+        sizer->Add(box, 1, wxEXPAND | wxALL, border);
+    };
+    addBox("Files", "FilesList", "FilesToolbar", FileAdd, FileDelete, FileDeleteAll, m_pFiles, m_pFileTools);
+    addBox(wxTRANSLATE("Folders"), "FoldersList", "FoldersToolbar", FolderAdd, FolderDelete, FolderDeleteAll,
+           m_pFolders, m_pFolderTools);
+    m_pHandler->Bind(wxEVT_TOOL, &SourcesListControls::OnTool, this, FolderDeleteAll, FileDelete);
+}
+
+SourcesListControls::~SourcesListControls()
+{
+    m_pHandler->Unbind(wxEVT_TOOL, &SourcesListControls::OnTool, this, FolderDeleteAll, FileDelete);
+}
+
+void SourcesListControls::SetJob(Job* job)
+{
+    m_pList = job ? std::make_unique<SourcesList>(*job) : nullptr;
+    Fill();
+}
+
+bool SourcesListControls::IsEmpty() const
+{
+    return m_pFiles->IsEmpty() && m_pFolders->IsEmpty();
+}
+
+void SourcesListControls::Fill()
+{
+    m_pFiles->Clear();
+    m_pFolders->Clear();
+    if (!m_pList)
+        return;
+    for (const wxString& path : m_pList->Rows(SourceKind::File))
+        m_pFiles->Append(path);
+    for (const wxString& path : m_pList->Rows(SourceKind::Folder))
+        m_pFolders->Append(path);
+}
+
+void SourcesListControls::OnTool(wxCommandEvent& event)
+{
+    if (!m_pList)
+        return;
+    const int id = event.GetId();
+    const bool folders = id == FolderAdd || id == FolderDelete || id == FolderDeleteAll;
+    const SourceKind kind = folders ? SourceKind::Folder : SourceKind::File;
+    wxListBox* list = folders ? m_pFolders : m_pFiles;
+    if (id == FileAdd || id == FolderAdd) {
+        const std::optional<wxString> path = Chooser()(m_pHandler, folders);
+        const wxString row = path ? m_pList->Add(kind, *path) : wxString();
+        if (!row.empty())
+            list->Append(row);
+    } else if (id == FileDelete || id == FolderDelete) {
+        const int selected = list->GetSelection();
+        if (selected != wxNOT_FOUND && m_pList->Remove(kind, static_cast<size_t>(selected)))
+            list->Delete(static_cast<unsigned>(selected));
+    } else {
+        m_pList->RemoveAll(kind);
+        list->Clear();
+    }
+}

@@ -1,0 +1,492 @@
+#include "interface/progress/ProgressDialog.h"
+
+#include <algorithm>
+
+#include <wx/bmpbuttn.h>
+#include <wx/arrstr.h>
+#include <wx/button.h>
+#include <wx/dataview.h>
+#include <wx/display.h>
+#include <wx/gauge.h>
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
+
+#include "core/backup/BackupEngine.h"
+#include "core/common/DebugLog.h"
+#include "core/common/Formatting.h"
+#include "core/foundation/InterfaceManager.h"
+#include "core/jobs/BackupRequestQueues.h"
+#include "core/jobs/JobManager.h"
+#include "core/restore/RestoreEngine.h"
+#include "core/settings/ConfigManager.h"
+#include "interface/app/RunningActivity.h"
+#include "interface/art/AppFrameBitmaps.h"
+#include "interface/art/SettingsDialogBitmaps.h"
+#include "interface/art/UiFonts.h"
+#include "interface/common/DialogParts.h"
+#include "interface/progress/ProgressWindowLook.h"
+#include "platform/PowerControl.h"
+
+namespace {
+
+using DialogParts::kTickMilliseconds;
+constexpr int kRepaintMilliseconds = 250;  // at most four repaints a second while a run reports
+
+RunWindowKind ToWindowKind(RunKind kind)
+{
+    return kind == RunKind::Backup ? RunWindowKind::Backup : RunWindowKind::Restore;
+}
+
+}  // namespace
+
+ProgressDialogBase::ProgressDialogBase(wxWindow* parent)
+{
+    InitSettingsDialogBaseBitmaps();
+    Create(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER,
+           "ProgressDialogBase");
+    SetIcons(LoadSettingsDialogIcons("ProgressDialogIcon"));
+    SetMinClientSize(wxSize(466, 280));
+
+    m_Panel = new wxPanel(this);
+    auto* panelSizer = new wxBoxSizer(wxVERTICAL);
+    const int border = FromDIP(12);
+    const int gap = FromDIP(6);
+
+    auto* headline = new wxBoxSizer(wxHORIZONTAL);
+    m_HeadlineIcon = new wxStaticBitmap(m_Panel, wxID_ANY, ProgressRowIcon(RowIcon::Header));
+    headline->Add(m_HeadlineIcon, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
+    m_HeadlineText = new wxStaticText(m_Panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                      wxST_ELLIPSIZE_END);
+    m_HeadlineText->SetFont(UiFont(13, wxFONTWEIGHT_BOLD));
+    headline->Add(m_HeadlineText, 1, wxALIGN_CENTER_VERTICAL);
+    panelSizer->Add(headline, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
+
+    // Paths are cut in their middle, so the file's name stays readable.
+    m_DetailText = new wxStaticText(m_Panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                    wxST_ELLIPSIZE_MIDDLE | wxST_NO_AUTORESIZE);
+    m_DetailText->SetFont(UiFont(11));
+    m_DetailText->SetMinSize(wxSize(FromDIP(300), -1));
+    panelSizer->Add(m_DetailText, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
+
+    auto* gaugeRow = new wxBoxSizer(wxHORIZONTAL);
+    m_Gauge = new wxGauge(m_Panel, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH);
+    m_Gauge->SetValue(0);
+    gaugeRow->Add(m_Gauge, 1, wxALIGN_CENTER_VERTICAL);
+    m_PercentText = new wxStaticText(m_Panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                     wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
+    m_PercentText->SetFont(UiFont(11));
+    m_PercentText->SetMinSize(wxSize(m_PercentText->GetTextExtent("100%").x + gap, -1));
+    gaugeRow->Add(m_PercentText, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
+    panelSizer->Add(gaugeRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
+
+    m_LineList = new wxDataViewListCtrl(m_Panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                        wxDV_NO_HEADER | wxDV_HORIZ_RULES);
+    m_LineList->SetFont(UiFont(11));
+    m_LineList->AppendIconTextColumn(wxString(), wxDATAVIEW_CELL_INERT, wxCOL_WIDTH_AUTOSIZE, wxALIGN_LEFT,
+                                     wxDATAVIEW_COL_RESIZABLE);
+    m_LineList->SetMinSize(wxSize(-1, FromDIP(120)));
+    panelSizer->Add(m_LineList, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
+
+    panelSizer->Add(new wxStaticLine(m_Panel), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
+
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    m_ElapsedLabel = new wxStaticText(m_Panel, wxID_ANY, wxGetTranslation("Elapsed:"));
+    m_ElapsedLabel->SetFont(UiFont(11));
+    row->Add(m_ElapsedLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
+    m_TimeText = new wxStaticText(m_Panel, wxID_ANY, wxString());
+    m_TimeText->SetFont(UiFont(11));
+    m_TimeText->SetMinSize(wxSize(m_TimeText->GetTextExtent("000:00:00").x, -1));
+    row->Add(m_TimeText, 0, wxALIGN_CENTER_VERTICAL);
+    row->AddStretchSpacer();
+    m_ViewReportButton = new wxButton(m_Panel, wxID_ANY, wxGetTranslation("View report"), wxDefaultPosition,
+                                      wxDefaultSize, wxBORDER_NONE);
+    row->Add(m_ViewReportButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
+    m_CancelButton = new wxButton(m_Panel, wxID_ANY, wxGetTranslation("Cancel"), wxDefaultPosition, wxDefaultSize,
+                                  wxBORDER_NONE);
+    m_CancelButton->SetDefault();
+    row->Add(m_CancelButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
+    m_DetailsButton = new wxBitmapButton(m_Panel, wxID_ANY, LoadAppFrameBitmap("DetailsMoreInfo"), wxDefaultPosition,
+                                         wxDefaultSize, wxBORDER_NONE);
+    row->Add(m_DetailsButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
+    panelSizer->Add(row, 0, wxEXPAND | wxALL, border);
+
+    m_Panel->SetSizer(panelSizer);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_Panel, 1, wxEXPAND);
+    SetSizer(sizer);
+    Fit();
+    wxSize client = GetClientSize();
+    client.IncTo(wxSize(466, 280));
+    SetClientSize(client);
+    CentreOnParent();
+
+    m_ElapsedTimer.SetOwner(this);
+    m_HideTimer.SetOwner(this);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { OnUpdateUI(event); }, GetId());
+    m_ViewReportButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { OnViewReport(event); });
+    m_CancelButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { OnCancel(event); });
+    m_DetailsButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { OnDetailsButton(event); });
+    Bind(wxEVT_TIMER, [this](wxTimerEvent& event) { OnElapsedTimer(event); }, m_ElapsedTimer.GetId());
+    Bind(wxEVT_TIMER, [this](wxTimerEvent& event) { OnTimer(event); }, m_HideTimer.GetId());
+    m_ElapsedTimer.Start(kTickMilliseconds);
+    m_HideTimer.Start(kTickMilliseconds);
+}
+
+ProgressDialogBase::~ProgressDialogBase()
+{
+    m_ElapsedTimer.Stop();
+    m_HideTimer.Stop();
+}
+
+ProgressDialog::ProgressDialog(wxWindow* parent, const wxString& caption, const wxString& jobTitle, RunKind kind)
+    : ProgressDialogBase(parent), m_JobTitle(jobTitle), m_Kind(kind)
+{
+    m_LineList->SetRowHeight(30);
+    SetTitle(caption);
+    m_FlushTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { FlushPending(); }, m_FlushTimer.GetId());
+    BuildOptionsMenu();
+    ResetDisplay();
+    ShowRunning();
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { TogglePause(); }, ItemPause);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) { ChooseAfterCompletion(ItemShutdown, event.IsChecked()); },
+         ItemShutdown);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) { ChooseAfterCompletion(ItemHibernate, event.IsChecked()); },
+         ItemHibernate);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) { ChooseAfterCompletion(ItemSignOut, event.IsChecked()); },
+         ItemSignOut);
+}
+
+ProgressDialog::~ProgressDialog() { m_FlushTimer.Stop(); }
+
+wxString ProgressDialog::GetElapsedLabel() const { return m_ElapsedLabel->GetLabel(); }
+wxString ProgressDialog::GetTimeText() const { return m_TimeText->GetLabel(); }
+wxString ProgressDialog::GetHeadline() const { return m_HeadlineText->GetLabelText(); }
+wxString ProgressDialog::GetDetail() const { return m_DetailText->GetLabelText(); }
+wxString ProgressDialog::GetPercent() const { return m_PercentText->GetLabel(); }
+
+void ProgressDialog::ShowRunning()
+{
+    m_HeadlineText->SetLabelText(RunningHeadline(ToWindowKind(m_Kind), m_JobTitle));
+    m_HeadlineIcon->SetBitmap(ProgressRowIcon(RowIcon::Header));
+    m_CurrentLine.clear();
+    ShowDetail(wxString());
+    ShowPercent();
+}
+
+void ProgressDialog::ShowDetail(const wxString& text)
+{
+    if (m_DetailText->GetLabelText() == text)
+        return;
+    const bool lines = text.Contains("\n") || m_DetailText->GetLabelText().Contains("\n");
+    m_DetailText->SetLabelText(text);
+    m_DetailText->SetToolTip(text);
+    if (lines) {
+        // The counts stand whole, one a line, as far as the screen allows.
+        int widest = 0;
+        for (const wxString& line : wxSplit(text, '\n', '\0'))
+            widest = std::max(widest, m_DetailText->GetTextExtent(line).x);
+        m_DetailText->SetMinSize(wxSize(std::clamp(widest, FromDIP(300), FromDIP(720)), -1));
+        m_DetailText->InvalidateBestSize();
+        RefitRunWindow(this);
+    }
+}
+
+void ProgressDialog::ShowPercent() { m_PercentText->SetLabel(GaugePercent(m_Gauge->GetValue(), m_Gauge->GetRange())); }
+
+void ProgressDialog::BuildOptionsMenu()
+{
+    wxMenuItem* pause = new wxMenuItem(&m_OptionsMenu, ItemPause, wxGetTranslation("Resume timer"));
+    pause->SetBitmap(LoadAppFrameBitmap("Running"));
+    m_OptionsMenu.Append(pause);
+    m_OptionsMenu.AppendSeparator();
+    m_OptionsMenu.Append(ItemHeading, wxGetTranslation("After completion:"))->Enable(false);
+    m_OptionsMenu.AppendSeparator();
+    m_OptionsMenu.AppendCheckItem(ItemShutdown, wxGetTranslation("Shutdown"));
+    m_OptionsMenu.AppendCheckItem(ItemHibernate, wxGetTranslation("Hibernate"));
+    m_OptionsMenu.AppendCheckItem(ItemSignOut, wxGetTranslation("Sign out"));
+}
+
+void ProgressDialog::ResetDisplay()
+{
+    for (const int item : {ItemShutdown, ItemHibernate, ItemSignOut})
+        m_OptionsMenu.Check(item, false);
+    m_AfterCompletion = NoAction;
+    m_ActionPending = false;
+    m_ViewReportButton->Enable(false);
+    m_TimeText->SetLabel("00:00:00");
+    m_ElapsedTimer.Start(kTickMilliseconds);
+    m_ElapsedLabel->SetLabel(wxGetTranslation("Elapsed:"));
+    m_Panel->Layout();
+    m_HideTimer.Stop();
+    ApplyOpacity(255);
+}
+
+void ProgressDialog::Reset()
+{
+    ResetDisplay();
+    m_ElapsedSeconds = 0;
+    m_Countdown.Reset();
+    m_Finished = false;
+    m_CancelButton->SetLabel(wxGetTranslation("Cancel"));
+    m_CancelButton->Enable(true);
+    m_Pending.Clear();
+    m_FlushTimer.Stop();
+    m_Gauge->SetValue(0);
+    m_LineList->DeleteAllItems();
+    ShowRunning();
+}
+
+void ProgressDialog::Schedule()
+{
+    if (!m_FlushTimer.IsRunning())
+        m_FlushTimer.StartOnce(kRepaintMilliseconds);
+}
+
+void ProgressDialog::FlushPending()
+{
+    m_FlushTimer.Stop();
+    if (!m_Finished)
+        ShowDetail(m_CurrentLine);
+    if (m_Pending.Empty())
+        return;
+    const PendingProgress::Batch batch = m_Pending.Take();
+    if (!batch.Rows.empty()) {
+        m_LineList->Freeze();
+        for (const PendingProgress::Row& row : batch.Rows) {
+            wxVector<wxVariant> values;
+            values.push_back(wxVariant(wxDataViewIconText(row.Text, ProgressRowIcon(row.Icon))));
+            m_LineList->AppendItem(values);
+        }
+        m_LineList->Thaw();
+        // The newest row stays in sight while the run adds rows.
+        m_LineList->EnsureVisible(m_LineList->RowToItem(m_LineList->GetItemCount() - 1));
+    }
+    if (batch.Range)
+        m_Gauge->SetRange(std::max(1, *batch.Range));
+    if (batch.Value)
+        m_Gauge->SetValue(std::clamp(*batch.Value, 0, m_Gauge->GetRange()));
+    if (batch.Pulse)
+        m_Gauge->Pulse();
+    if (batch.Pulse)
+        m_PercentText->SetLabel(wxString());
+    else if (batch.Range || batch.Value)
+        ShowPercent();
+}
+
+void ProgressDialog::ElapsedTick()
+{
+    m_TimeText->SetLabel(FormatDuration(m_ElapsedSeconds));
+    ++m_ElapsedSeconds;
+}
+
+void ProgressDialog::HideTick()
+{
+    if (m_ActionPending) {
+        RunAfterCompletionAction();
+        return;
+    }
+    const bool fade = ConfigManager::Get().GetBoolSetting(SettingKey::FadeNotificationsDialog, true);
+    const HideCountdown::Step step = m_Countdown.Tick(fade);
+    m_TimeText->SetLabel(step.Text);
+    ApplyOpacity(step.Opacity);
+    if (!step.Hide)
+        return;
+    wxDialog::Hide();
+    m_HideTimer.Stop();
+    RunAfterCompletionAction();
+}
+
+void ProgressDialog::OnElapsedTimer(wxTimerEvent&) { ElapsedTick(); }
+void ProgressDialog::OnTimer(wxTimerEvent&) { HideTick(); }
+
+void ProgressDialog::MarkFinished()
+{
+    FlushPending();
+    const RunLog::Lists lists = RunLog::Get().Copy(m_Kind, m_JobTitle);
+    m_ReportPath = lists.TaskLog;
+    m_Gauge->SetValue(m_Gauge->GetRange());
+    ShowPercent();
+    const RunEnding ending = DescribeRunEnding(ToWindowKind(m_Kind), lists.Summary);
+    m_HeadlineText->SetLabelText(ending.Headline);
+    m_HeadlineIcon->SetBitmap(ProgressRowIcon(EndingIcon(ending.Result)));
+    ShowDetail(ending.Counts);
+    m_ElapsedTimer.Stop();
+    m_CancelButton->Enable(false);
+    m_ViewReportButton->Enable(!m_ReportPath.empty());
+    m_Finished = true;
+}
+
+// Called by the pump once the run's task log is written. A window that the job's next
+// run has already reset shows that run and keeps running.
+void ProgressDialog::BeginHideCountdown()
+{
+    if (RunLog::Get().Copy(m_Kind, m_JobTitle).TaskLog.empty())
+        return;
+    MarkFinished();
+    m_ElapsedLabel->SetLabel(wxGetTranslation("Hiding in:"));
+    RefitRunWindow(this);
+    m_HideTimer.Start(kTickMilliseconds);
+}
+
+// Pausing and resuming act on a finished run's countdown only: a countdown started
+// while the run goes on would hide the window and run a power action mid-run.
+void ProgressDialog::TogglePause()
+{
+    if (!m_Finished)
+        return;
+    if (m_HideTimer.IsRunning())
+        m_HideTimer.Stop();
+    else
+        m_HideTimer.Start(kTickMilliseconds);
+}
+
+void ProgressDialog::ChooseAfterCompletion(MenuItem item, bool checked)
+{
+    for (const int other : {ItemShutdown, ItemHibernate, ItemSignOut})
+        m_OptionsMenu.Check(other, checked && other == item);
+    m_AfterCompletion = checked ? static_cast<int>(item) - ItemShutdown : NoAction;
+}
+
+// The chosen action waits while any backup, restore, test, snapshot or background work
+// runs (checked each second), so a power action never cuts a run short.
+void ProgressDialog::RunAfterCompletionAction()
+{
+    const int action = m_AfterCompletion;
+    if (action == NoAction) {
+        m_ActionPending = false;
+        return;
+    }
+    if (const auto running = FindRunningActivity()) {
+        if (!m_ActionPending)
+            HB_LOG_DEBUG(wxString::Format("After-completion action of %s waits: a %s runs", m_JobTitle,
+                                          RunningActivityWord(*running)));
+        m_ActionPending = true;
+        m_HideTimer.Start(kTickMilliseconds);
+        return;
+    }
+    m_ActionPending = false;
+    m_HideTimer.Stop();
+    m_AfterCompletion = NoAction;
+    switch (action) {
+    case Shutdown:
+        // The pump shows the power-action countdown, which can still be cancelled.
+        BackupRequestQueues::Get().m_ShutdownQueue.Push("shutdown -s");
+        break;
+    case Hibernate:
+        if (!PowerControl::Get().Hibernate())
+            HB_LOG_DEBUG("Hibernation was refused");
+        break;
+    case SignOut:
+        if (!PowerControl::Get().LogOff())
+            HB_LOG_DEBUG("Sign-out was refused");
+        break;
+    default:
+        break;
+    }
+}
+
+void ProgressDialog::CancelRun(bool confirmed)
+{
+    if (!confirmed)
+        return;
+    // The lines recorded so far stay in the task log; the cancel is added to them.
+    RunLog::Get().AddLine(m_Kind, m_JobTitle, wxGetTranslation("Canceling."), true);
+    FlushPending();
+    m_Gauge->SetValue(m_Gauge->GetRange());
+    m_CancelButton->SetLabel(wxGetTranslation("Canceling."));
+    m_CancelButton->Enable(false);
+    const Job job = JobManager::Get().GetJob(m_JobTitle);
+    if (m_Kind == RunKind::Backup)
+        BackupEngine::Get().CancelOperation(job);
+    else
+        RestoreEngine::Get().CancelOperation(job);
+}
+
+void ProgressDialog::OnCancel(wxCommandEvent&)
+{
+    wxMessageDialog question(nullptr, wxGetTranslation("Confirm Action:"), " ",
+                             wxYES_NO | wxICON_INFORMATION | wxCENTRE);
+    question.SetExtendedMessage(m_Kind == RunKind::Backup ? wxGetTranslation("Cancel backup operation?")
+                                                          : wxGetTranslation("Cancel restore operation?"));
+    CancelRun(question.ShowModal() == wxID_YES);
+}
+
+void ProgressDialog::OnDetailsButton(wxCommandEvent&)
+{
+    m_OptionsMenu.SetLabel(ItemPause, m_HideTimer.IsRunning() ? wxGetTranslation("Pause timer")
+                                                              : wxGetTranslation("Resume timer"));
+    m_OptionsMenu.Enable(ItemPause, m_Finished);
+    m_Panel->PopupMenu(&m_OptionsMenu, m_DetailsButton->GetPosition());
+}
+
+void ProgressDialog::OnViewReport(wxCommandEvent&)
+{
+    if (!m_ReportPath.empty())
+        wxLaunchDefaultApplication(m_ReportPath);
+}
+
+void ProgressDialog::MoveToScreenCorner()
+{
+    const wxSize size = GetSize();
+    if (m_Kind == RunKind::Backup) {
+        Move(BackupWindowCorner(size));
+        return;
+    }
+    const ScreenPlacement screen = PrimaryScreenPlacement();
+    Move(screen.Right - 2 * size.x + 5, screen.Bottom - size.y - 35);
+}
+
+void ProgressDialog::ApplyOpacity(int opacity)
+{
+    if (CanSetTransparent())
+        SetTransparent(static_cast<wxByte>(opacity));
+}
+
+// The logger's calls.
+void ProgressDialog::RunWindow::SetTitle(const wxString& title) { m_Dialog.wxDialog::SetTitle(title); }
+void ProgressDialog::RunWindow::Show() { m_Dialog.wxDialog::Show(true); }
+void ProgressDialog::RunWindow::Hide() { m_Dialog.wxDialog::Hide(); }
+void ProgressDialog::RunWindow::Raise() { m_Dialog.wxDialog::Raise(); }
+void ProgressDialog::RunWindow::Layout() { m_Dialog.wxDialog::Layout(); }
+void ProgressDialog::RunWindow::MoveToScreenCorner() { m_Dialog.MoveToScreenCorner(); }
+void ProgressDialog::RunWindow::UseDefaultStyle() { m_Dialog.SetWindowStyleFlag(wxDEFAULT_DIALOG_STYLE); }
+void ProgressDialog::RunWindow::ApplyColours(const SchemeColour& scheme, const SchemeColour& accent)
+{
+    ApplyProgressColours(m_Dialog.m_Panel, scheme, accent, {m_Dialog.m_ViewReportButton, m_Dialog.m_CancelButton});
+}
+void ProgressDialog::RunWindow::Refresh() { m_Dialog.wxDialog::Refresh(); }
+void ProgressDialog::RunWindow::Destroy() { m_Dialog.wxDialog::Destroy(); }
+void ProgressDialog::RunWindow::Reset() { m_Dialog.Reset(); }
+void ProgressDialog::RunWindow::AddLogLine(const wxString& text, bool asRow)
+{
+    // The task log's copy of every line is RunLog's; the newest line shows as the run's
+    // current step, and only rows go into the list.
+    m_Dialog.m_CurrentLine = text;
+    if (asRow)
+        m_Dialog.m_Pending.AddRow(text, RowIcon::Header);
+    m_Dialog.Schedule();
+}
+void ProgressDialog::RunWindow::QueueText(const wxString&) {}  // a task-log text (RunLog keeps it)
+void ProgressDialog::RunWindow::SetRange(int range)
+{
+    m_Dialog.m_Pending.SetRange(range);
+    m_Dialog.Schedule();
+}
+void ProgressDialog::RunWindow::SetValue(int value)
+{
+    m_Dialog.m_Pending.SetValue(value);
+    m_Dialog.Schedule();
+}
+void ProgressDialog::RunWindow::Pulse()
+{
+    m_Dialog.m_Pending.Pulse();
+    m_Dialog.Schedule();
+}
+void ProgressDialog::RunWindow::BeginHideCountdown() { m_Dialog.BeginHideCountdown(); }

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <wx/dialog.h>
+#include <wx/menu.h>
+#include <wx/timer.h>
+
+#include "core/backup/RunLog.h"
+#include "core/foundation/RunProgressWindow.h"
+#include "interface/progress/ProgressModels.h"
+
+class wxBitmapButton;
+class wxButton;
+class wxDataViewListCtrl;
+class wxGauge;
+class wxPanel;
+class wxStaticBitmap;
+class wxStaticText;
+
+// The progress window's controls: the headline with its picture, the current file (or the
+// counts once done), gauge and percentage, line list, elapsed time, View report, Cancel
+// and the details button; the elapsed and hide timers, both started at 1000 ms.
+class ProgressDialogBase : public wxDialog {
+public:
+    explicit ProgressDialogBase(wxWindow* parent);
+    ~ProgressDialogBase() override;
+
+protected:
+    virtual void OnUpdateUI(wxUpdateUIEvent& event) { event.Skip(); }
+    virtual void OnViewReport(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnCancel(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnDetailsButton(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnElapsedTimer(wxTimerEvent& event) { event.Skip(); }
+    virtual void OnTimer(wxTimerEvent& event) { event.Skip(); }
+
+    wxPanel* m_Panel = nullptr;
+    wxStaticBitmap* m_HeadlineIcon = nullptr;
+    wxStaticText* m_HeadlineText = nullptr;
+    wxStaticText* m_DetailText = nullptr;
+    wxDataViewListCtrl* m_LineList = nullptr;
+    wxGauge* m_Gauge = nullptr;
+    wxStaticText* m_PercentText = nullptr;
+    wxStaticText* m_ElapsedLabel = nullptr;
+    wxStaticText* m_TimeText = nullptr;
+    wxButton* m_ViewReportButton = nullptr;
+    wxButton* m_CancelButton = nullptr;
+    wxBitmapButton* m_DetailsButton = nullptr;
+    wxTimer m_ElapsedTimer;
+    wxTimer m_HideTimer;
+};
+
+// The window that follows one job's backup or restore. The run's texts for the task log
+// are kept by RunLog; the window shows the rows, the gauge and the time, and after the
+// run hides itself on a 60-second countdown, then runs the chosen after-completion action.
+//
+// GUI thread only. The logger reaches it through Window(); the updates it hands over
+// are applied in batches by a short repaint timer.
+class ProgressDialog : public ProgressDialogBase {
+public:
+    enum AfterCompletionAction { Shutdown = 0, Hibernate = 1, SignOut = 2, NoAction = 3 };
+    enum MenuItem { ItemPause = 0, ItemHeading = 1, ItemShutdown = 2, ItemHibernate = 3, ItemSignOut = 4 };
+
+    ProgressDialog(wxWindow* parent, const wxString& caption, const wxString& jobTitle, RunKind kind);
+    ~ProgressDialog() override;
+
+    RunProgressWindow& Window() { return m_Window; }
+
+    // What a test or the screenshots tool reads.
+    const wxString& GetJobTitle() const { return m_JobTitle; }
+    RunKind GetKind() const { return m_Kind; }
+    int GetAfterCompletion() const { return m_AfterCompletion; }
+    bool IsFinished() const { return m_Finished; }
+    bool IsHiding() const { return m_HideTimer.IsRunning(); }
+    wxDataViewListCtrl* GetLineList() const { return m_LineList; }
+    wxGauge* GetGauge() const { return m_Gauge; }
+    wxButton* GetCancelButton() const { return m_CancelButton; }
+    wxButton* GetViewReportButton() const { return m_ViewReportButton; }
+    wxString GetElapsedLabel() const;
+    wxString GetTimeText() const;
+    wxString GetHeadline() const;
+    wxString GetDetail() const;     // the current file while running, the counts once done
+    wxString GetPercent() const;
+    wxMenu& GetOptionsMenu() { return m_OptionsMenu; }
+    void FlushPending();  // applies the waiting updates now
+    void ChooseAfterCompletion(MenuItem item, bool checked);
+    void TogglePause();
+    // Runs the cancel with `confirmed` as the user's answer (the button asks first).
+    void CancelRun(bool confirmed);
+    // One tick of each timer (the timers call these every second).
+    void ElapsedTick();
+    void HideTick();
+
+protected:
+    void OnViewReport(wxCommandEvent& event) override;
+    void OnCancel(wxCommandEvent& event) override;
+    void OnDetailsButton(wxCommandEvent& event) override;
+    void OnElapsedTimer(wxTimerEvent& event) override;
+    void OnTimer(wxTimerEvent& event) override;
+
+private:
+    class RunWindow final : public RunProgressWindow {
+    public:
+        explicit RunWindow(ProgressDialog& dialog) : m_Dialog(dialog) {}
+        void SetTitle(const wxString& title) override;
+        void Show() override;
+        void Hide() override;
+        void Raise() override;
+        void Layout() override;
+        void MoveToScreenCorner() override;
+        void UseDefaultStyle() override;
+        void ApplyColours(const SchemeColour& scheme, const SchemeColour& accent) override;
+        void Refresh() override;
+        void Destroy() override;
+        void Reset() override;
+        void AddLogLine(const wxString& text, bool asRow) override;
+        void QueueText(const wxString& text) override;
+        void SetRange(int range) override;
+        void SetValue(int value) override;
+        void Pulse() override;
+        void BeginHideCountdown() override;
+
+    private:
+        ProgressDialog& m_Dialog;
+    };
+
+    void BuildOptionsMenu();
+    void ResetDisplay();
+    void Reset();
+    void Schedule();  // starts the repaint timer when updates wait
+    void MarkFinished();
+    void ShowRunning();
+    void ShowDetail(const wxString& text);
+    void ShowPercent();
+    void BeginHideCountdown();
+    void MoveToScreenCorner();
+    void RunAfterCompletionAction();
+    void ApplyOpacity(int opacity);
+
+    wxString m_JobTitle;
+    RunKind m_Kind;
+    int m_ElapsedSeconds = 0;
+    HideCountdown m_Countdown;
+    wxString m_ReportPath;
+    wxMenu m_OptionsMenu;
+    int m_AfterCompletion = NoAction;
+    bool m_Finished = false;
+    bool m_ActionPending = false;  // the window hid; its action waits for running work to end
+    PendingProgress m_Pending;
+    wxString m_CurrentLine;  // the run's newest line, shown or not
+    wxTimer m_FlushTimer;
+    RunWindow m_Window{*this};
+};

@@ -1,0 +1,197 @@
+#include "interface/progress/ProgressModels.h"
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <utility>
+
+#include <wx/intl.h>
+
+#include "core/common/Formatting.h"
+
+void HideCountdown::Reset()
+{
+    m_Seconds = kSeconds;
+    m_Opacity = 255;
+}
+
+HideCountdown::Step HideCountdown::Tick(bool fade)
+{
+    Step step;
+    step.Text = FormatDuration(m_Seconds);
+    if (m_Seconds > 0) {
+        if (fade)
+            m_Opacity = std::max(0, m_Opacity - 4);
+        --m_Seconds;
+    } else {
+        step.Hide = true;
+    }
+    step.Opacity = m_Opacity;
+    return step;
+}
+
+wxString RunningHeadline(RunWindowKind kind, const wxString& jobTitle)
+{
+    switch (kind) {
+    case RunWindowKind::Backup: return wxString::Format(wxGetTranslation("Backing up \"%s\""), jobTitle);
+    case RunWindowKind::Restore: return wxString::Format(wxGetTranslation("Restoring \"%s\""), jobTitle);
+    case RunWindowKind::Test: break;
+    }
+    return wxString::Format(wxGetTranslation("Testing \"%s\""), jobTitle);
+}
+
+namespace {
+
+// The text after `prefix` up to its closing full stop, when `text` starts with it.
+std::optional<wxString> After(const wxString& text, const wxString& prefix)
+{
+    if (!text.StartsWith(prefix))
+        return std::nullopt;
+    wxString rest = text.Mid(prefix.length()).Trim(false).Trim(true);
+    if (rest.EndsWith("."))
+        rest.RemoveLast();
+    return rest;
+}
+
+RunEnding::Outcome OutcomeOf(const wxString& word)
+{
+    using Outcome = RunEnding::Outcome;
+    if (word == wxGetTranslation("Successful"))
+        return Outcome::Succeeded;
+    if (word == wxGetTranslation("Completed with Warnings"))
+        return Outcome::Warnings;
+    if (word == wxGetTranslation("Failed"))
+        return Outcome::Failed;
+    if (word == wxGetTranslation("Canceled"))
+        return Outcome::Canceled;
+    return Outcome::Finished;
+}
+
+wxString Headline(RunWindowKind kind, RunEnding::Outcome outcome)
+{
+    using Outcome = RunEnding::Outcome;
+    const char* const texts[3][5] = {
+        {"Backup finished", "Backup completed", "Backup completed with warnings", "Backup failed", "Backup canceled"},
+        {"Restore finished", "Restore completed", "Restore completed with warnings", "Restore failed",
+         "Restore canceled"},
+        {"Test finished", "Test passed", "Test passed with warnings", "Test failed", "Test canceled"},
+    };
+    static_assert(static_cast<int>(Outcome::Canceled) == 4);
+    return wxGetTranslation(texts[static_cast<int>(kind)][static_cast<int>(outcome)]);
+}
+
+}  // namespace
+
+RunEnding DescribeRunEnding(RunWindowKind kind, const std::vector<wxString>& summary)
+{
+    // Texts of the summary that are not counts: they have their own place in the window
+    // (the headline, the elapsed time) or say nothing about what the run handled.
+    const wxString status = wxGetTranslation("Completion Status:");
+    const wxString others[] = {wxGetTranslation("Start Time:"), wxGetTranslation("Time Taken:"),
+                               wxGetTranslation("Backup encryption status:")};
+    RunEnding ending;
+    for (const wxString& text : summary) {
+        if (const auto word = After(text, status)) {
+            ending.Result = OutcomeOf(*word);
+            continue;
+        }
+        if (std::any_of(std::begin(others), std::end(others),
+                        [&](const wxString& prefix) { return text.StartsWith(prefix); }))
+            continue;
+        if (!ending.Counts.empty())
+            ending.Counts += "\n";
+        ending.Counts += text;
+    }
+    ending.Headline = Headline(kind, ending.Result);
+    return ending;
+}
+
+RowIcon EndingIcon(RunEnding::Outcome outcome)
+{
+    switch (outcome) {
+    case RunEnding::Outcome::Succeeded: return RowIcon::Success;
+    case RunEnding::Outcome::Finished: return RowIcon::Header;
+    default: return RowIcon::Error;
+    }
+}
+
+wxString GaugePercent(int value, int range)
+{
+    if (range <= 0)
+        return wxString();
+    const long long clamped = std::clamp(value, 0, range);
+    return wxString::Format("%lld%%", clamped * 100 / range);
+}
+
+void PendingProgress::AddRow(const wxString& text, RowIcon icon) { m_Batch.Rows.push_back({text, icon}); }
+
+void PendingProgress::SetRange(int range)
+{
+    m_Batch.Range = range;
+    m_Batch.Value.reset();  // a value before the new range means nothing on it
+    m_Batch.Pulse = false;
+}
+
+void PendingProgress::SetValue(int value)
+{
+    m_Batch.Value = value;
+    m_Batch.Pulse = false;
+}
+
+void PendingProgress::Pulse() { m_Batch.Pulse = true; }
+
+bool PendingProgress::Empty() const
+{
+    return m_Batch.Rows.empty() && !m_Batch.Range && !m_Batch.Value && !m_Batch.Pulse;
+}
+
+PendingProgress::Batch PendingProgress::Take() { return std::exchange(m_Batch, Batch{}); }
+
+void PendingProgress::Clear() { m_Batch = Batch{}; }
+
+ResultRows::Decision ResultRows::Add(bool success)
+{
+    if (!success)
+        return {true, false};
+    ++m_Passed;
+    if (m_Passed < kCap)
+        return {true, false};
+    if (m_Passed == kCap)
+        return {true, true};
+    return {};
+}
+
+PowerCountdown::Step PowerCountdown::Tick()
+{
+    if (m_Seconds > 0)
+        --m_Seconds;
+    return {FormatDuration(m_Seconds), m_Seconds == 0 && !m_Performed};
+}
+
+wxString PowerActionLabel(PumpWindow::PowerAction action)
+{
+    switch (action) {
+    case PumpWindow::PowerAction::LogOff: return wxGetTranslation("Performing: Logoff in:");
+    case PumpWindow::PowerAction::Suspend: return wxGetTranslation("Performing: Suspend in:");
+    case PumpWindow::PowerAction::Shutdown: break;
+    }
+    return wxGetTranslation("Performing: Shutdown in:");
+}
+
+UploadTexts UploadTickTexts(std::int64_t uploaded, std::int64_t total, std::uint32_t elapsedTicks)
+{
+    UploadTexts texts;
+    texts.Bytes = wxString::Format(_("%s uploaded of %s"), FormatSize(uploaded), FormatSize(total));
+    texts.Remaining = "00 min 00 sec remaining";
+    if (uploaded > 0 && elapsedTicks > 0) {
+        const double speed = static_cast<double>(uploaded) / elapsedTicks;
+        // Bounded, so that a crawling upload's estimate still converts to a whole number.
+        const double left = std::min(static_cast<double>(total - uploaded) / speed, 1e15);
+        const auto seconds = static_cast<long long>(left);
+        if (seconds >= 1)
+            texts.Remaining = wxString::Format(_("%lld min %lld sec remaining"), seconds / 60, seconds % 60);
+    }
+    if (uploaded > 0 && total > 0)
+        texts.Percent = wxString::Format(_("%.02f%% complete"), static_cast<double>(uploaded) / total * 100.0);
+    return texts;
+}

@@ -1,0 +1,84 @@
+#include "interface/progress/ProgressWindowLook.h"
+
+#include <algorithm>
+
+#include <wx/display.h>
+#include <wx/sizer.h>
+#include <wx/window.h>
+
+#include "interface/art/AppFrameBitmaps.h"
+#include "interface/art/SchemeColours.h"
+
+ScreenPlacement PrimaryScreenPlacement()
+{
+    const wxDisplay display(0u);
+    const wxRect screen = display.GetGeometry();
+    const wxRect work = display.GetClientArea();
+    ScreenPlacement placement;
+    placement.Right = screen.GetRight() + 1;
+    placement.Bottom = screen.GetBottom() + 1;
+    const int right = placement.Right;
+    const int bottom = placement.Bottom;
+    const int workRight = work.GetRight() + 1;
+    const int workBottom = work.GetBottom() + 1;
+    if (workBottom < bottom && work.x == screen.x && workRight == right)
+        placement.Taskbar = ScreenRect{0, workBottom, right, bottom};
+    else if (work.y > screen.y && work.x == screen.x && workRight == right)
+        placement.Taskbar = ScreenRect{0, 0, right, work.y};
+    else if (work.x > screen.x)
+        placement.Taskbar = ScreenRect{0, 0, work.x, bottom};
+    else if (workRight < right)
+        placement.Taskbar = ScreenRect{workRight, 0, right, bottom};
+    return placement;
+}
+
+void ApplyProgressColours(wxWindow* background, const SchemeColour& scheme, const SchemeColour& accent,
+                          std::initializer_list<wxWindow*> accented)
+{
+    if (background)
+        background->SetBackgroundColour(ToColour(scheme));
+    for (wxWindow* window : accented)
+        if (window)
+            window->SetBackgroundColour(ToColour(accent));
+}
+
+wxBitmapBundle ProgressRowIcon(RowIcon icon)
+{
+    switch (icon) {
+    case RowIcon::Success: return LoadAppFrameBitmap("BackupTestSuccess");
+    case RowIcon::Error: return LoadAppFrameBitmap("BackupTestError");
+    case RowIcon::Header: break;
+    }
+    return LoadAppFrameBitmap("BackupTestHeader");
+}
+
+wxPoint BackupWindowCorner(const wxSize& size)
+{
+    const ScreenPlacement screen = PrimaryScreenPlacement();
+    const int x = InterfaceManager::GetTaskbarOffsetX(size.x, screen.Right, screen.Bottom, screen.Taskbar) + 5;
+    const int y =
+        screen.Bottom - InterfaceManager::GetTaskbarOffsetY(size.x, screen.Right, screen.Bottom, screen.Taskbar) - size.y;
+    return wxPoint(x, y);
+}
+
+void RefitRunWindow(wxWindow* window)
+{
+    wxSizer* sizer = window->GetSizer();
+    if (!sizer)
+        return;
+    const wxSize need = sizer->ComputeFittingClientSize(window);
+    const wxSize client = window->GetClientSize();
+    if (need.y > client.y || need.x > client.x) {
+        window->SetClientSize(std::max(client.x, need.x), std::max(client.y, need.y));
+        // A window at the screen's edge grows away from it, so it stays whole on screen.
+        const wxRect area = wxDisplay(window).GetClientArea();
+        const wxRect rect = window->GetScreenRect();
+        const int x = rect.GetRight() > area.GetRight() ? std::max(area.x, rect.x - (rect.GetRight() - area.GetRight()))
+                                                       : rect.x;
+        const int y = rect.GetBottom() > area.GetBottom()
+                          ? std::max(area.y, rect.y - (rect.GetBottom() - area.GetBottom()))
+                          : rect.y;
+        window->Move(x, y);
+    }
+    window->Layout();
+}

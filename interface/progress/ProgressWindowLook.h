@@ -1,0 +1,37 @@
+#pragma once
+
+#include <initializer_list>
+#include <optional>
+
+#include <wx/bmpbndl.h>
+
+#include "core/foundation/InterfaceManager.h"
+#include "core/foundation/SchemeColour.h"
+#include "interface/progress/ProgressModels.h"
+
+class wxWindow;
+
+// What the progress windows share: the primary screen's edges for their placement, their
+// colours, and the pictures of their rows. GUI thread.
+
+struct ScreenPlacement {
+    int Right = 0;
+    int Bottom = 0;
+    // The strip the desktop's panels take from the screen (its work area's complement),
+    // when it lies along one edge; none when the whole screen is the work area.
+    std::optional<ScreenRect> Taskbar;
+};
+ScreenPlacement PrimaryScreenPlacement();
+// Where a backup's (and an upload's) window of that size goes: the bottom corner of the
+// desktop beside the task bar.
+wxPoint BackupWindowCorner(const wxSize& size);
+
+// Background of `background` in the scheme colour, `accented` buttons in the accent colour.
+void ApplyProgressColours(wxWindow* background, const SchemeColour& scheme, const SchemeColour& accent,
+                          std::initializer_list<wxWindow*> accented);
+
+wxBitmapBundle ProgressRowIcon(RowIcon icon);  // 16 px
+
+// Lays the window out again after its texts changed, larger when they need more room
+// (the counts of a finished run take a line each), never shorter.
+void RefitRunWindow(wxWindow* window);

@@ -1,0 +1,318 @@
+#include "interface/progress/TestDialog.h"
+
+#include <algorithm>
+
+#include <wx/arrstr.h>
+#include <wx/button.h>
+#include <wx/dataview.h>
+#include <wx/intl.h>
+#include <wx/gauge.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include "core/common/Formatting.h"
+#include "core/restore/TestRunLog.h"
+#include "core/settings/ConfigManager.h"
+#include "interface/art/SettingsDialogBitmaps.h"
+#include "interface/art/UiFonts.h"
+#include "interface/common/DialogParts.h"
+#include "interface/progress/ProgressWindowLook.h"
+
+namespace {
+
+using DialogParts::kTickMilliseconds;
+constexpr int kRepaintMilliseconds = 250;
+
+}  // namespace
+
+TestDialogBase::TestDialogBase(wxWindow* parent)
+{
+    InitSettingsDialogBaseBitmaps();
+    Create(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER,
+           "TestDialogBase");
+    SetIcons(LoadSettingsDialogIcons("TestDialogIcon"));
+    SetMinClientSize(wxSize(466, 280));
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    const int border = FromDIP(12);
+    const int gap = FromDIP(6);
+
+    auto* headline = new wxBoxSizer(wxHORIZONTAL);
+    m_HeadlineIcon = new wxStaticBitmap(this, wxID_ANY, ProgressRowIcon(RowIcon::Header));
+    headline->Add(m_HeadlineIcon, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
+    m_HeadlineText = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                      wxST_ELLIPSIZE_END);
+    m_HeadlineText->SetFont(UiFont(13, wxFONTWEIGHT_BOLD));
+    headline->Add(m_HeadlineText, 1, wxALIGN_CENTER_VERTICAL);
+    sizer->Add(headline, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
+
+    // Paths are cut in their middle, so the file's name stays readable.
+    m_DetailText = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                    wxST_ELLIPSIZE_MIDDLE | wxST_NO_AUTORESIZE);
+    m_DetailText->SetFont(UiFont(11));
+    m_DetailText->SetMinSize(wxSize(FromDIP(300), -1));
+    sizer->Add(m_DetailText, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
+
+    m_Gauge = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH);
+    sizer->Add(m_Gauge, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
+
+    m_BackupText = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+    m_BackupText->SetFont(UiFont(11));
+    sizer->Add(m_BackupText, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
+
+    m_LineList = new wxDataViewListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                        wxDV_NO_HEADER | wxDV_ROW_LINES);
+    m_LineList->SetFont(UiFont(11));
+    m_LineList->AppendIconTextColumn(wxString(), wxDATAVIEW_CELL_INERT, wxCOL_WIDTH_AUTOSIZE, wxALIGN_LEFT,
+                                     wxDATAVIEW_COL_RESIZABLE);
+    m_LineList->SetMinSize(wxSize(-1, FromDIP(120)));
+    sizer->Add(m_LineList, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
+
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    m_ElapsedLabel = new wxStaticText(this, wxID_ANY, wxGetTranslation("Elapsed:"));
+    m_ElapsedLabel->SetFont(UiFont(11));
+    row->Add(m_ElapsedLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
+    m_TimeText = new wxStaticText(this, wxID_ANY, wxString());
+    m_TimeText->SetFont(UiFont(11));
+    m_TimeText->SetMinSize(wxSize(m_TimeText->GetTextExtent("000:00:00").x, -1));
+    row->Add(m_TimeText, 0, wxALIGN_CENTER_VERTICAL);
+    row->AddStretchSpacer();
+    m_ViewReportButton = new wxButton(this, wxID_ANY, wxGetTranslation("View report"), wxDefaultPosition,
+                                      wxDefaultSize, wxBORDER_NONE);
+    row->Add(m_ViewReportButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
+    m_CloseButton = new wxButton(this, wxID_ANY, wxGetTranslation("Close"), wxDefaultPosition, wxDefaultSize,
+                                 wxBORDER_NONE);
+    row->Add(m_CloseButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
+    sizer->Add(row, 0, wxEXPAND | wxALL, border);
+
+    SetSizer(sizer);
+    Fit();
+    wxSize client = GetClientSize();
+    client.IncTo(wxSize(466, 280));
+    SetClientSize(client);
+    CentreOnParent();
+
+    m_ElapsedTimer.SetOwner(this);
+    m_HideTimer.SetOwner(this);
+    m_ViewReportButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { OnViewReport(event); });
+    m_CloseButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { OnClose(event); });
+    Bind(wxEVT_TIMER, [this](wxTimerEvent& event) { OnElapsedTimer(event); }, m_ElapsedTimer.GetId());
+    Bind(wxEVT_TIMER, [this](wxTimerEvent& event) { OnTimer(event); }, m_HideTimer.GetId());
+    m_ElapsedTimer.Start(kTickMilliseconds);
+    m_HideTimer.Start(kTickMilliseconds);
+}
+
+TestDialogBase::~TestDialogBase()
+{
+    m_ElapsedTimer.Stop();
+    m_HideTimer.Stop();
+}
+
+TestDialog::TestDialog(wxWindow* parent, const wxString& caption, const wxString& jobTitle,
+                       const wxString& backupFile)
+    : TestDialogBase(parent), m_JobTitle(jobTitle)
+{
+    m_FlushTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { FlushPending(); }, m_FlushTimer.GetId());
+    MoveToScreenCorner();
+    Reset();
+    m_BackupText->ChangeValue(backupFile);
+    SetTitle(caption);
+}
+
+TestDialog::~TestDialog() { m_FlushTimer.Stop(); }
+
+wxString TestDialog::GetBackupText() const { return m_BackupText->GetValue(); }
+wxString TestDialog::GetElapsedLabel() const { return m_ElapsedLabel->GetLabel(); }
+wxString TestDialog::GetHeadline() const { return m_HeadlineText->GetLabelText(); }
+wxString TestDialog::GetDetail() const { return m_DetailText->GetLabelText(); }
+
+void TestDialog::ShowRunning()
+{
+    m_HeadlineText->SetLabelText(RunningHeadline(RunWindowKind::Test, m_JobTitle));
+    m_HeadlineIcon->SetBitmap(ProgressRowIcon(RowIcon::Header));
+    m_CurrentLine.clear();
+    ShowDetail(wxString());
+    m_Gauge->SetValue(0);
+}
+
+void TestDialog::ShowDetail(const wxString& text)
+{
+    if (m_DetailText->GetLabelText() == text)
+        return;
+    const bool lines = text.Contains("\n") || m_DetailText->GetLabelText().Contains("\n");
+    m_DetailText->SetLabelText(text);
+    m_DetailText->SetToolTip(text);
+    if (lines) {
+        // The counts stand whole, one a line, as far as the screen allows.
+        int widest = 0;
+        for (const wxString& line : wxSplit(text, '\n', '\0'))
+            widest = std::max(widest, m_DetailText->GetTextExtent(line).x);
+        m_DetailText->SetMinSize(wxSize(std::clamp(widest, FromDIP(300), FromDIP(720)), -1));
+        m_DetailText->InvalidateBestSize();
+        RefitRunWindow(this);
+    }
+}
+
+void TestDialog::Reset()
+{
+    m_HideTimer.Stop();
+    m_Countdown.Reset();
+    m_ResultRows.Reset();
+    m_ElapsedLabel->SetLabel(wxGetTranslation("Elapsed:"));
+    m_TimeText->SetLabel("00:00:00");
+    Layout();
+    m_ViewReportButton->Enable(false);
+    m_Pending.Clear();
+    m_FlushTimer.Stop();
+    m_LineList->DeleteAllItems();
+    m_ElapsedSeconds = 0;
+    m_ElapsedTimer.Start(kTickMilliseconds);
+    ApplyOpacity(255);
+    ShowRunning();
+}
+
+void TestDialog::AddRow(const wxString& text, RowIcon icon)
+{
+    m_Pending.AddRow(text, icon);
+    Schedule();
+}
+
+void TestDialog::Schedule()
+{
+    if (!m_FlushTimer.IsRunning())
+        m_FlushTimer.StartOnce(kRepaintMilliseconds);
+}
+
+void TestDialog::FlushPending()
+{
+    m_FlushTimer.Stop();
+    if (m_ElapsedTimer.IsRunning())
+        ShowDetail(m_CurrentLine);
+    const PendingProgress::Batch batch = m_Pending.Take();
+    if (batch.Rows.empty())
+        return;
+    m_LineList->Freeze();
+    for (const PendingProgress::Row& row : batch.Rows) {
+        wxVector<wxVariant> values;
+        values.push_back(wxVariant(wxDataViewIconText(row.Text, ProgressRowIcon(row.Icon))));
+        m_LineList->AppendItem(values);
+    }
+    m_LineList->Thaw();
+    // The newest row stays in sight while the test adds rows.
+    m_LineList->EnsureVisible(m_LineList->RowToItem(m_LineList->GetItemCount() - 1));
+}
+
+// The log saver's last row: the test ended once the job's test log names its task log
+// (a test started since has emptied it, and then this window shows that test).
+void TestDialog::NoteLogSaved(const wxString& text)
+{
+    if (text != wxGetTranslation("Log Saved.") || !m_ElapsedTimer.IsRunning())
+        return;
+    const wxString taskLog = TestRunLog::Get().Copy(m_JobTitle).TaskLog;
+    if (taskLog.empty())
+        return;
+    m_ReportPath = taskLog;
+    m_ElapsedSeconds = 0;
+    m_ElapsedTimer.Stop();
+    // The test's outcome and counts lead the window, above the rows.
+    const RunEnding ending = DescribeRunEnding(RunWindowKind::Test, TestRunLog::Get().Copy(m_JobTitle).Summary);
+    m_HeadlineText->SetLabelText(ending.Headline);
+    m_HeadlineIcon->SetBitmap(ProgressRowIcon(EndingIcon(ending.Result)));
+    ShowDetail(ending.Counts);
+    m_Gauge->SetValue(m_Gauge->GetRange());
+    RefitRunWindow(this);
+}
+
+void TestDialog::HideTick()
+{
+    const bool fade = ConfigManager::Get().GetBoolSetting(SettingKey::FadeNotificationsDialog, true);
+    const HideCountdown::Step step = m_Countdown.Tick(fade);
+    m_TimeText->SetLabel(step.Text);
+    ApplyOpacity(step.Opacity);
+    if (!step.Hide)
+        return;
+    wxDialog::Hide();
+    m_HideTimer.Stop();
+}
+
+void TestDialog::OnElapsedTimer(wxTimerEvent&)
+{
+    m_Gauge->Pulse();  // the test's length is not known ahead: the bar shows it works
+    m_TimeText->SetLabel(FormatDuration(m_ElapsedSeconds));
+    ++m_ElapsedSeconds;
+}
+
+void TestDialog::OnTimer(wxTimerEvent&) { HideTick(); }
+
+void TestDialog::OnClose(wxCommandEvent&) { wxDialog::Hide(); }
+
+void TestDialog::OnViewReport(wxCommandEvent&)
+{
+    if (!m_ReportPath.empty())
+        wxLaunchDefaultApplication(m_ReportPath);
+}
+
+void TestDialog::MoveToScreenCorner()
+{
+    const ScreenPlacement screen = PrimaryScreenPlacement();
+    Move(5, screen.Bottom - GetSize().y - 35);
+}
+
+void TestDialog::ApplyOpacity(int opacity)
+{
+    if (CanSetTransparent())
+        SetTransparent(static_cast<wxByte>(opacity));
+}
+
+void TestDialog::TestWindow::SetTitle(const wxString& title) { m_Dialog.wxDialog::SetTitle(title); }
+void TestDialog::TestWindow::Show() { m_Dialog.wxDialog::Show(true); }
+void TestDialog::TestWindow::Hide() { m_Dialog.wxDialog::Hide(); }
+void TestDialog::TestWindow::Raise() { m_Dialog.wxDialog::Raise(); }
+void TestDialog::TestWindow::Layout() { m_Dialog.wxDialog::Layout(); }
+void TestDialog::TestWindow::MoveToScreenCorner() { m_Dialog.MoveToScreenCorner(); }
+void TestDialog::TestWindow::UseDefaultStyle() { m_Dialog.SetWindowStyleFlag(wxDEFAULT_DIALOG_STYLE); }
+void TestDialog::TestWindow::ApplyColours(const SchemeColour& scheme, const SchemeColour& accent)
+{
+    ApplyProgressColours(&m_Dialog, scheme, accent, {m_Dialog.m_ViewReportButton, m_Dialog.m_CloseButton});
+}
+void TestDialog::TestWindow::Refresh() { m_Dialog.wxDialog::Refresh(); }
+void TestDialog::TestWindow::Destroy() { m_Dialog.wxDialog::Destroy(); }
+void TestDialog::TestWindow::SetBackupFile(const wxString& path) { m_Dialog.m_BackupText->ChangeValue(path); }
+void TestDialog::TestWindow::Reset() { m_Dialog.Reset(); }
+void TestDialog::TestWindow::AddHeaderLine(const wxString& text, bool asRow)
+{
+    m_Dialog.m_CurrentLine = text;
+    if (asRow)
+        m_Dialog.AddRow(text, RowIcon::Header);
+    else
+        m_Dialog.Schedule();
+}
+void TestDialog::TestWindow::AddResultLine(const wxString& text, bool success)
+{
+    m_Dialog.m_CurrentLine = text;
+    const ResultRows::Decision decision = m_Dialog.m_ResultRows.Add(success);
+    if (decision.Marker)
+        m_Dialog.AddRow(wxGetTranslation("Testing more files."), RowIcon::Header);
+    else if (decision.AddRow)
+        m_Dialog.AddRow(text, success ? RowIcon::Success : RowIcon::Error);
+    m_Dialog.NoteLogSaved(text);
+}
+void TestDialog::TestWindow::QueueText(const wxString&) {}  // a task-log text (TestRunLog keeps it)
+bool TestDialog::TestWindow::IsElapsedTimerRunning() const { return m_Dialog.m_ElapsedTimer.IsRunning(); }
+void TestDialog::TestWindow::EnableViewReport()
+{
+    m_Dialog.FlushPending();
+    m_Dialog.m_ViewReportButton->Enable(!m_Dialog.m_ReportPath.empty());
+}
+void TestDialog::TestWindow::BeginHideCountdown()
+{
+    if (m_Dialog.m_ElapsedTimer.IsRunning())
+        return;  // the job's next test runs in the window
+    m_Dialog.m_ElapsedLabel->SetLabel(wxGetTranslation("Hiding in:"));
+    m_Dialog.Layout();
+    m_Dialog.m_HideTimer.Start(kTickMilliseconds);
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <wx/dialog.h>
+#include <wx/timer.h>
+
+#include "core/foundation/TestProgressWindow.h"
+#include "interface/progress/ProgressModels.h"
+
+class wxButton;
+class wxDataViewListCtrl;
+class wxGauge;
+class wxStaticBitmap;
+class wxStaticText;
+class wxTextCtrl;
+
+// The test window's controls: the headline with its picture, the file under test (or the
+// counts once done), the activity bar, the backup under test, the line list, elapsed
+// time, View report and Close; the elapsed and hide timers, both started at 1000 ms.
+class TestDialogBase : public wxDialog {
+public:
+    explicit TestDialogBase(wxWindow* parent);
+    ~TestDialogBase() override;
+
+protected:
+    virtual void OnViewReport(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnClose(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnElapsedTimer(wxTimerEvent& event) { event.Skip(); }
+    virtual void OnTimer(wxTimerEvent& event) { event.Skip(); }
+
+    wxStaticBitmap* m_HeadlineIcon = nullptr;
+    wxStaticText* m_HeadlineText = nullptr;
+    wxStaticText* m_DetailText = nullptr;
+    wxGauge* m_Gauge = nullptr;
+    wxTextCtrl* m_BackupText = nullptr;
+    wxDataViewListCtrl* m_LineList = nullptr;
+    wxStaticText* m_ElapsedLabel = nullptr;
+    wxStaticText* m_TimeText = nullptr;
+    wxButton* m_ViewReportButton = nullptr;
+    wxButton* m_CloseButton = nullptr;
+    wxTimer m_ElapsedTimer;
+    wxTimer m_HideTimer;
+};
+
+// The window that follows one job's backup test: header rows, one row per tested file
+// (success or error icon; passed files up to a cap, failed ones always), the elapsed
+// time, and after the test a 60-second hide countdown. The test's texts for the task
+// log are kept by TestRunLog. The window learns that its test ended when the log saver's
+// "Log Saved." row arrives while the job's test log names a task log.
+//
+// GUI thread only; the logger reaches it through Window(), the rows are added in
+// batches by a short repaint timer.
+class TestDialog : public TestDialogBase {
+public:
+    TestDialog(wxWindow* parent, const wxString& caption, const wxString& jobTitle, const wxString& backupFile);
+    ~TestDialog() override;
+
+    TestProgressWindow& Window() { return m_Window; }
+
+    const wxString& GetJobTitle() const { return m_JobTitle; }
+    wxDataViewListCtrl* GetLineList() const { return m_LineList; }
+    wxButton* GetViewReportButton() const { return m_ViewReportButton; }
+    wxString GetBackupText() const;
+    wxString GetElapsedLabel() const;
+    wxString GetHeadline() const;
+    wxString GetDetail() const;  // the file under test while running, the counts once done
+    bool IsHiding() const { return m_HideTimer.IsRunning(); }
+    bool IsElapsedTimerRunning() const { return m_ElapsedTimer.IsRunning(); }
+    void FlushPending();
+    void HideTick();
+
+protected:
+    void OnViewReport(wxCommandEvent& event) override;
+    void OnClose(wxCommandEvent& event) override;
+    void OnElapsedTimer(wxTimerEvent& event) override;
+    void OnTimer(wxTimerEvent& event) override;
+
+private:
+    class TestWindow final : public TestProgressWindow {
+    public:
+        explicit TestWindow(TestDialog& dialog) : m_Dialog(dialog) {}
+        void SetTitle(const wxString& title) override;
+        void Show() override;
+        void Hide() override;
+        void Raise() override;
+        void Layout() override;
+        void MoveToScreenCorner() override;
+        void UseDefaultStyle() override;
+        void ApplyColours(const SchemeColour& scheme, const SchemeColour& accent) override;
+        void Refresh() override;
+        void Destroy() override;
+        void SetBackupFile(const wxString& path) override;
+        void Reset() override;
+        void AddHeaderLine(const wxString& text, bool asRow) override;
+        void AddResultLine(const wxString& text, bool success) override;
+        void QueueText(const wxString& text) override;
+        bool IsElapsedTimerRunning() const override;
+        void EnableViewReport() override;
+        void BeginHideCountdown() override;
+
+    private:
+        TestDialog& m_Dialog;
+    };
+
+    void Reset();
+    void AddRow(const wxString& text, RowIcon icon);
+    void Schedule();  // starts the repaint timer when updates wait
+    void NoteLogSaved(const wxString& text);
+    void ShowRunning();
+    void ShowDetail(const wxString& text);
+    void MoveToScreenCorner();
+    void ApplyOpacity(int opacity);
+
+    wxString m_JobTitle;
+    int m_ElapsedSeconds = 0;
+    HideCountdown m_Countdown;
+    ResultRows m_ResultRows;
+    wxString m_ReportPath;
+    PendingProgress m_Pending;
+    wxString m_CurrentLine;  // the test's newest line, shown or not
+    wxTimer m_FlushTimer;
+    TestWindow m_Window{*this};
+};

@@ -1,0 +1,173 @@
+#include "interface/progress/UploadDialog.h"
+
+#include <wx/button.h>
+#include <wx/gauge.h>
+#include <wx/intl.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "core/common/Formatting.h"
+#include "interface/art/UiFonts.h"
+#include "interface/common/DialogParts.h"
+#include "interface/progress/ProgressModels.h"
+#include "interface/progress/ProgressWindowLook.h"
+
+namespace {
+
+using DialogParts::kTickMilliseconds;
+
+}  // namespace
+
+BackupUploadProgressDialogBase::BackupUploadProgressDialogBase(wxWindow* parent, const wxString& title)
+{
+    Create(parent, wxID_ANY, title, wxDefaultPosition, wxSize(400, -1), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER,
+           "BackupUploadProgressDialogBase");
+    auto text = [this](const wxString& label) {
+        auto* control = new wxStaticText(this, wxID_ANY, label);
+        control->SetFont(UiFont(11));
+        return control;
+    };
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto row = [&]() {
+        auto* line = new wxBoxSizer(wxHORIZONTAL);
+        sizer->Add(line, 0, wxEXPAND | wxALL, 5);
+        return line;
+    };
+
+    m_HeadingText = text(wxString());
+    row()->Add(m_HeadingText, 0, wxALL, 5);
+
+    wxBoxSizer* percent = row();
+    // xgettext:no-c-format (a sample text, not a format)
+    m_PercentText = text(wxGetTranslation("100% complete"));
+    percent->Add(m_PercentText, 0, wxALL, 5);
+    percent->AddStretchSpacer();
+    m_RemainingText = text(wxGetTranslation("00 min 00 sec remaining"));
+    percent->Add(m_RemainingText, 0, wxALL, 5);
+
+    m_Gauge = new wxGauge(this, wxID_ANY, 100);
+    m_Gauge->SetValue(10);
+    row()->Add(m_Gauge, 1, wxALL, 5);
+
+    wxBoxSizer* bytes = row();
+    bytes->AddStretchSpacer();
+    m_BytesText = text(wxGetTranslation("100 MB uploaded of 100 MB"));
+    bytes->Add(m_BytesText, 0, wxALL, 5);
+
+    wxBoxSizer* button = row();
+    button->AddStretchSpacer();
+    m_CancelButton =
+        new wxButton(this, wxID_ANY, wxGetTranslation("Cancel"), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+    button->Add(m_CancelButton, 0, wxALL, 5);
+
+    SetSizer(sizer);
+    SetMinClientSize(wxSize(400, -1));
+    Fit();
+    CentreOnParent();
+
+    m_UpdateTimer.SetOwner(this);
+    m_SecondTimer.SetOwner(this);
+    m_CancelButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { OnCancel(event); });
+    Bind(wxEVT_TIMER, [this](wxTimerEvent& event) { OnUpdateTimer(event); }, m_UpdateTimer.GetId());
+    Bind(wxEVT_TIMER, [this](wxTimerEvent& event) { OnSecondTimer(event); }, m_SecondTimer.GetId());
+    m_UpdateTimer.Start(kTickMilliseconds);
+    m_SecondTimer.Start(kTickMilliseconds);
+}
+
+BackupUploadProgressDialogBase::~BackupUploadProgressDialogBase()
+{
+    m_UpdateTimer.Stop();
+    m_SecondTimer.Stop();
+}
+
+BackupUploadProgressDialog::BackupUploadProgressDialog(wxWindow* parent, const wxString& title)
+    : BackupUploadProgressDialogBase(parent, title)
+{
+}
+
+wxString BackupUploadProgressDialog::GetHeadingText() const { return m_HeadingText->GetLabel(); }
+wxString BackupUploadProgressDialog::GetPercentText() const { return m_PercentText->GetLabel(); }
+wxString BackupUploadProgressDialog::GetRemainingText() const { return m_RemainingText->GetLabel(); }
+wxString BackupUploadProgressDialog::GetBytesText() const { return m_BytesText->GetLabel(); }
+
+void BackupUploadProgressDialog::SetCounts(std::int64_t uploaded, std::int64_t total)
+{
+    m_UploadedBytes = uploaded;
+    m_TotalBytes = total;
+}
+
+void BackupUploadProgressDialog::OnCancel(wxCommandEvent&)
+{
+    if (m_UpdateTimer.IsRunning() && m_Cancel)  // an upload under way
+        m_Cancel();
+    Hide();
+}
+
+void BackupUploadProgressDialog::UpdateStep()
+{
+    ++m_ElapsedTicks;
+    const UploadTexts texts = UploadTickTexts(m_UploadedBytes, m_TotalBytes, m_ElapsedTicks);
+    m_BytesText->SetLabelText(texts.Bytes);
+    m_RemainingText->SetLabelText(texts.Remaining);
+    if (texts.Percent)
+        m_PercentText->SetLabelText(*texts.Percent);
+    Layout();
+}
+
+void BackupUploadProgressDialog::Reset()
+{
+    for (wxStaticText* text : {m_HeadingText, m_PercentText, m_RemainingText, m_BytesText})
+        text->SetLabelText(wxString());
+    m_UpdateTimer.Start(kTickMilliseconds);
+    m_SecondTimer.Stop();
+    m_ElapsedTicks = 0;  // a new upload: its speed counts from here
+    m_Opacity = 255;
+    SetTransparent(255);
+}
+
+// The status as it was: a failed or cancelled upload never reads as complete.
+void BackupUploadProgressDialog::SetCompleted(const wxString& statusText, bool success)
+{
+    m_Gauge->SetRange(100);
+    if (success) {
+        m_Gauge->SetValue(100);
+        m_PercentText->SetLabelText(wxGetTranslation("100% complete"));
+        m_UploadedBytes = m_TotalBytes;
+    }
+    m_HeadingText->SetLabelText(statusText);
+    m_RemainingText->SetLabelText(wxGetTranslation("00 min 00 sec remaining"));
+    m_BytesText->SetLabelText(
+        wxString::Format(_("%s uploaded of %s"), FormatSize(m_UploadedBytes), FormatSize(m_TotalBytes)));
+    m_CancelButton->SetLabel(wxGetTranslation("Close"));
+    m_ElapsedTicks = 0;
+    m_UpdateTimer.Stop();
+    Layout();
+}
+
+void BackupUploadProgressDialog::UploadWindow::SetTitle(const wxString& title) { m_Dialog.wxDialog::SetTitle(title); }
+void BackupUploadProgressDialog::UploadWindow::Show() { m_Dialog.wxDialog::Show(true); }
+void BackupUploadProgressDialog::UploadWindow::Hide() { m_Dialog.wxDialog::Hide(); }
+void BackupUploadProgressDialog::UploadWindow::Raise() { m_Dialog.wxDialog::Raise(); }
+void BackupUploadProgressDialog::UploadWindow::Layout() { m_Dialog.wxDialog::Layout(); }
+void BackupUploadProgressDialog::UploadWindow::MoveToScreenCorner()
+{
+    m_Dialog.Move(BackupWindowCorner(m_Dialog.GetSize()));
+}
+void BackupUploadProgressDialog::UploadWindow::UseDefaultStyle()
+{
+    m_Dialog.SetWindowStyleFlag(wxDEFAULT_DIALOG_STYLE);
+}
+void BackupUploadProgressDialog::UploadWindow::ApplyColours(const SchemeColour& scheme, const SchemeColour& accent)
+{
+    ApplyProgressColours(&m_Dialog, scheme, accent, {m_Dialog.m_CancelButton});
+}
+void BackupUploadProgressDialog::UploadWindow::Refresh() { m_Dialog.wxDialog::Refresh(); }
+void BackupUploadProgressDialog::UploadWindow::Destroy() { m_Dialog.wxDialog::Destroy(); }
+void BackupUploadProgressDialog::UploadWindow::SetButtonLabel(const wxString& label)
+{
+    m_Dialog.m_CancelButton->SetLabel(label);
+}
+void BackupUploadProgressDialog::UploadWindow::SetValue(int value)
+{
+    m_Dialog.m_Gauge->SetValue(value);
+}

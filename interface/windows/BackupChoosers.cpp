@@ -1,0 +1,342 @@
+#include "interface/windows/BackupChoosers.h"
+
+#include "interface/common/ListParts.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dataview.h>
+#include <wx/filepicker.h>
+#include <wx/intl.h>
+#include <wx/richmsgdlg.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/stc/stc.h>
+
+#include "core/backup/BackupEngine.h"
+#include "core/settings/ConfigManager.h"
+#include "core/settings/SettingKeys.h"
+#include "interface/app/PersistentWindows.h"
+#include "interface/art/SchemeColours.h"
+#include "interface/art/SettingsDialogBitmaps.h"
+#include "interface/art/UiFonts.h"
+
+namespace {
+
+wxStaticText* Label(wxWindow* parent, const wxString& text, wxFontWeight weight = wxFONTWEIGHT_NORMAL)
+{
+    auto* label = new wxStaticText(parent, wxID_ANY, text);
+    label->SetFont(UiFont(11, weight));
+    return label;
+}
+
+wxButton* FlatButton(wxWindow* parent, const wxString& label)
+{
+    return new wxButton(parent, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+}
+
+// Buttons side by side, centred between two stretching spacers.
+wxSizer* CentredRow(std::initializer_list<wxButton*> buttons)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->AddStretchSpacer();
+    for (wxButton* button : buttons)
+        row->Add(button, 0, wxALL, 5);
+    row->AddStretchSpacer();
+    return row;
+}
+
+// Fitted, centred on the screen, its saved geometry restored.
+void Finish(wxDialog* dialog, wxSizer* sizer)
+{
+    dialog->SetSizer(sizer);
+    dialog->Layout();
+    sizer->Fit(dialog);
+    dialog->Centre(wxBOTH);
+    RegisterAndRestore(dialog);
+}
+
+void Paint(wxDialog* dialog, std::initializer_list<wxWindow*> accents)
+{
+    ApplySchemeBackground(dialog);
+    for (wxWindow* window : accents)
+        if (window)
+            ApplyAccentBackground(window);
+    dialog->Refresh();
+}
+
+// "2020-03-05" + separator + "14:07:09"
+wxString IsoText(const wxDateTime& when, const char* separator)
+{
+    return when.FormatISODate() + separator + when.FormatISOTime();
+}
+
+}  // namespace
+
+bool ConfirmUnlessSilenced(wxWindow* parent, const wxString& question, const char* settingKey)
+{
+    ConfigManager& settings = ConfigManager::Get();
+    if (!settings.GetBoolSetting(settingKey, true))
+        return true;
+    wxRichMessageDialog dialog(parent, question, wxGetTranslation("Confirm Action:"),
+                               wxYES_NO | wxYES_DEFAULT | wxICON_INFORMATION | wxCENTRE);
+    dialog.ShowCheckBox(wxGetTranslation("Don't show this again."), false);
+    const bool yes = dialog.ShowModal() == wxID_YES;
+    if (dialog.IsCheckBoxChecked())
+        settings.SetSetting(settingKey, false);
+    return yes;
+}
+
+// ---- Destination chooser ------------------------------------------------------------------
+
+SelectUserBackupDestinationDialogBase::SelectUserBackupDestinationDialogBase()
+{
+    Create(nullptr, wxID_ANY, wxGetTranslation("Select Backup Destination"), wxDefaultPosition, wxDefaultSize,
+           wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, "SelectUserBackupDestinationDialogBase");
+    SetSize(ConvertDialogToPixels(wxSize(500, 300)));
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(Label(this, wxGetTranslation("Harbell couldn't find a backup destination for this job.")), 0,
+               wxALL, 5);
+    sizer->Add(Label(this, wxGetTranslation("Please select a backup destination:")), 0, wxALL, 5);
+    m_pDestinationPicker = new wxDirPickerCtrl(this, wxID_ANY, wxString(), wxGetTranslation("Select a folder"),
+                                               wxDefaultPosition, wxDefaultSize,
+                                               wxDIRP_USE_TEXTCTRL | wxDIRP_DIR_MUST_EXIST);
+    m_pDestinationPicker->SetToolTip(wxGetTranslation("Click to select a new backup destination"));
+    sizer->Add(m_pDestinationPicker, 0, wxEXPAND | wxALL, 5);
+    m_pPermanentCheckBox = new wxCheckBox(this, wxID_ANY, wxGetTranslation("Set this destination as permanent"));
+    SetFontKeepingRoom(m_pPermanentCheckBox, UiFont(11));
+    m_pPermanentCheckBox->SetToolTip(wxGetTranslation("Harbell will use this destination for your next backup"));
+    sizer->Add(m_pPermanentCheckBox, 0, wxALL, 5);
+    m_ContinueButton = FlatButton(this, wxGetTranslation("Continue"));
+    m_ContinueButton->SetToolTip(wxGetTranslation("Create a backup and save it in the above destination"));
+    m_CancelButton = FlatButton(this, wxGetTranslation("Cancel"));
+    sizer->Add(CentredRow({m_ContinueButton, m_CancelButton}), 0, wxEXPAND | wxALL, 5);
+    Finish(this, sizer);
+
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { OnUpdateUI(event); });
+    m_ContinueButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { OnContinue(event); });
+    m_CancelButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { OnCancel(event); });
+}
+
+SelectUserBackupDestinationDialogBase::~SelectUserBackupDestinationDialogBase() { SaveAndUnregister(this); }
+
+SelectUserBackupDestinationDialog::SelectUserBackupDestinationDialog()
+{
+    wxButton* browse = dynamic_cast<wxButton*>(m_pDestinationPicker->GetPickerCtrl());
+    if (browse)
+        browse->SetWindowStyleFlag(browse->GetWindowStyleFlag() | wxBORDER_NONE);
+    Paint(this, {m_ContinueButton, m_CancelButton, browse});
+}
+
+void SelectUserBackupDestinationDialog::OnUpdateUI(wxUpdateUIEvent&)
+{
+    m_ContinueButton->Enable(!m_pDestinationPicker->GetPath().empty());
+}
+
+// ---- Snapshot chooser ---------------------------------------------------------------------
+
+BackupSelectorDialogBase::BackupSelectorDialogBase()
+{
+    InitSettingsDialogBaseBitmaps();
+    Create(nullptr, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+           wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxSTAY_ON_TOP, "BackupSelectorDialogBase");
+    SetIcons(LoadSettingsDialogIcons("BackupSelectorDlgIcon"));
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* group = new wxStaticBoxSizer(wxVERTICAL, this, wxString());
+    group->Add(Label(group->GetStaticBox(), wxGetTranslation("The following snapshots are available:"),
+                     wxFONTWEIGHT_BOLD),
+               0, wxALL, 5);
+    group->Add(Label(group->GetStaticBox(), wxGetTranslation("Select a snapshot to restore:")), 0, wxALL, 5);
+    m_SnapshotList = new wxDataViewListCtrl(group->GetStaticBox(), wxID_ANY, wxDefaultPosition,
+                                            wxSize(-1, FromDIP(360)),
+                                            wxDV_SINGLE | wxDV_HORIZ_RULES | wxDV_ROW_LINES);
+    m_SnapshotList->SetFont(UiFont(11));
+    m_SnapshotList->SetRowHeight(50);
+    // Room for the three centred columns and a path, and for the header and five rows: the
+    // list's own best size is only a column or two and a row or two.
+    m_SnapshotList->SetMinSize(wxSize(FromDIP(900), FromDIP(40) + 5 * 50));
+    for (const char* title : {wxTRANSLATE("Snapshot type"), wxTRANSLATE("Creation on"), "Notes"})
+        m_SnapshotList->AppendTextColumn(wxGetTranslation(title), wxDATAVIEW_CELL_INERT, 150, wxALIGN_CENTER,
+                                         wxDATAVIEW_COL_RESIZABLE);
+    m_SnapshotList->AppendTextColumn(wxGetTranslation("Stored in"), wxDATAVIEW_CELL_INERT, wxCOL_WIDTH_AUTOSIZE,
+                                     wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);
+    group->Add(m_SnapshotList, 1, wxEXPAND | wxALL, 5);
+    sizer->Add(group, 1, wxEXPAND | wxALL, 5);
+    m_RestoreButton = FlatButton(this, wxGetTranslation("Restore"));
+    m_RestoreButton->SetDefault();
+    m_CancelButton = FlatButton(this, wxGetTranslation("Cancel"));
+    sizer->Add(CentredRow({m_RestoreButton, m_CancelButton}), 0, wxEXPAND | wxALL, 5);
+    Finish(this, sizer);
+
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { OnUpdateUI(event); });
+    m_RestoreButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { OnRestore(event); });
+    m_CancelButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { OnCancel(event); });
+}
+
+BackupSelectorDialogBase::~BackupSelectorDialogBase() { SaveAndUnregister(this); }
+
+BackupSelectorDialog::BackupSelectorDialog(const wxString& title, const SnapshotMap& snapshots)
+    : m_Snapshots(snapshots)
+{
+    Paint(this, {m_RestoreButton, m_CancelButton});
+    SetTitle(title);
+    FillSnapshotList();
+    FitListToRows(m_SnapshotList, {CellFit::Whole, CellFit::Whole, CellFit::CutEnd, CellFit::CutMiddle});
+    // A list that takes the focus first selects its first row by itself: the user's choice
+    // would be made for them.
+    m_CancelButton->SetFocus();
+}
+
+void BackupSelectorDialog::FillSnapshotList()
+{
+    m_SnapshotList->DeleteAllItems();
+    for (const auto& [created, entry] : m_Snapshots) {
+        wxVector<wxVariant> row;
+        row.push_back(entry.Type);
+        row.push_back(IsoText(created, "-"));
+        row.push_back(entry.Notes);
+        row.push_back(entry.Path);
+        m_SnapshotList->AppendItem(row);
+    }
+    m_SnapshotList->UnselectAll();
+}
+
+void BackupSelectorDialog::OnUpdateUI(wxUpdateUIEvent&)
+{
+    m_RestoreButton->Enable(m_SnapshotList->GetSelectedRow() != wxNOT_FOUND);
+}
+
+void BackupSelectorDialog::OnRestore(wxCommandEvent&)
+{
+    const int row = m_SnapshotList->GetSelectedRow();
+    if (row == wxNOT_FOUND)
+        return;
+    m_SelectedSnapshotType = m_SnapshotList->GetTextValue(row, 0);
+    m_SelectedBackupPath = m_SnapshotList->GetTextValue(row, 3);
+    EndModal(wxID_OK);
+}
+
+// ---- Smart backup chooser -----------------------------------------------------------------
+
+CreateSmartBackupDialogBase::CreateSmartBackupDialogBase()
+{
+    InitSettingsDialogBaseBitmaps();
+    Create(nullptr, wxID_ANY, wxGetTranslation("Create Smart Backup"), wxDefaultPosition, wxDefaultSize,
+           wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "CreateSmartBackupDialogBase");
+    SetIcons(LoadSettingsDialogIcons("CreateSmartBackupDialogIcon"));
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(Label(this, wxGetTranslation("Select a backup type to perform:"), wxFONTWEIGHT_BOLD), 0, wxALL, 5);
+
+    auto* differential = new wxStaticBoxSizer(wxVERTICAL, this, wxString());
+    wxWindow* box = differential->GetStaticBox();
+    differential->Add(Label(box, wxGetTranslation("Differential backup:"), wxFONTWEIGHT_BOLD), 0, wxALL, 5);
+    auto* sentence = new wxBoxSizer(wxHORIZONTAL);
+    sentence->Add(Label(box, wxGetTranslation("Backup only the changes since the last")));
+    sentence->Add(Label(box, wxGetTranslation(" full"), wxFONTWEIGHT_BOLD));
+    sentence->Add(Label(box, wxGetTranslation(" backup")));
+    differential->Add(sentence, 0, wxALL, 5);
+    m_DifferentialButton = FlatButton(box, wxGetTranslation("Differential backup"));
+    differential->Add(m_DifferentialButton, 0, wxALL, 5);
+    sizer->Add(differential, 0, wxEXPAND | wxALL, 5);
+
+    auto* incremental = new wxStaticBoxSizer(wxVERTICAL, this, wxString());
+    box = incremental->GetStaticBox();
+    incremental->Add(Label(box, wxGetTranslation("Incremental backup:"), wxFONTWEIGHT_BOLD), 0, wxALL, 5);
+    incremental->Add(Label(box, wxGetTranslation("Backup all changes since the last backup")), 0, wxALL, 5);
+    m_IncrementalButton = FlatButton(box, wxGetTranslation("Incremental backup"));
+    incremental->Add(m_IncrementalButton, 0, wxALL, 5);
+    sizer->Add(incremental, 0, wxEXPAND | wxALL, 5);
+
+    m_CancelButton = FlatButton(this, wxGetTranslation("Cancel"));
+    m_CancelButton->SetDefault();
+    sizer->Add(CentredRow({m_CancelButton}), 0, wxEXPAND | wxALL, 5);
+    Finish(this, sizer);
+
+    m_DifferentialButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { OnCreateDifferential(event); });
+    m_IncrementalButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { OnCreateIncremental(event); });
+    m_CancelButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { OnCancel(event); });
+}
+
+CreateSmartBackupDialogBase::~CreateSmartBackupDialogBase() { SaveAndUnregister(this); }
+
+CreateSmartBackupDialog::CreateSmartBackupDialog(Job& job) : m_Job(job)
+{
+    Paint(this, {m_DifferentialButton, m_IncrementalButton, m_CancelButton});
+}
+
+void CreateSmartBackupDialog::StartBackup(bool differential)
+{
+    const wxString question = differential ? wxGetTranslation("Create differential backup?")
+                                           : wxGetTranslation("Create incremental backup?");
+    if (!ConfirmUnlessSilenced(this, question, SettingKey::AskBackupCreate))
+        return;
+    if (differential)
+        BackupEngine::Get().CreateDifferentialBackup(m_Job);
+    else
+        BackupEngine::Get().CreateIncrementalBackup(m_Job);
+    EndModal(wxID_CANCEL);
+}
+
+// ---- Notes editor -------------------------------------------------------------------------
+
+BackupNotesDialogBase::BackupNotesDialogBase()
+{
+    InitSettingsDialogBaseBitmaps();
+    Create(nullptr, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER,
+           "BackupNotesDialogBase");
+    SetIcons(LoadSettingsDialogIcons("BackupNotesDlgIcon"));
+    SetSize(wxSize(-1, ConvertDialogToPixels(wxSize(0, 400)).y));
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    m_Editor = new wxStyledTextCtrl(this, wxID_ANY);
+    const wxFont font = UiFont(11);
+    m_Editor->SetLexer(wxSTC_LEX_NULL);
+    for (int style = 0; style < wxSTC_STYLE_MAX; ++style)
+        m_Editor->StyleSetFont(style, const_cast<wxFont&>(font));
+    for (int margin = 0; margin < 5; ++margin)
+        m_Editor->SetMarginWidth(margin, 0);
+    m_Editor->SetWrapMode(wxSTC_WRAP_NONE);
+    m_Editor->SetIndentationGuides(wxSTC_IV_NONE);
+    for (int set = 0; set < 9; ++set)
+        m_Editor->SetKeyWords(set, wxString());
+    m_Editor->SetMinSize(wxSize(ConvertDialogToPixels(wxSize(300, 0)).x, -1));
+    sizer->Add(m_Editor, 1, wxEXPAND | wxALL, 5);
+    m_LastSavedText = Label(this, wxString());
+    sizer->Add(m_LastSavedText, 0, wxALL, 5);
+    m_SaveButton = FlatButton(this, wxGetTranslation("Save"));
+    m_SaveButton->SetDefault();
+    m_CancelButton = FlatButton(this, wxGetTranslation("Cancel"));
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->AddStretchSpacer();
+    row->Add(m_SaveButton, 1, wxALL, 5);
+    row->Add(m_CancelButton, 0, wxALL, 5);
+    row->AddStretchSpacer();
+    sizer->Add(row, 0, wxEXPAND | wxALL, 5);
+    Finish(this, sizer);
+
+    m_SaveButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { OnSave(event); });
+    m_CancelButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { OnCancel(event); });
+}
+
+BackupNotesDialogBase::~BackupNotesDialogBase() { SaveAndUnregister(this); }
+
+BackupNotesDialog::BackupNotesDialog(const wxString& jobTitle, const BackupNote& note)
+{
+    wxDialog::SetTitle(wxGetTranslation("Backup Notes"));
+    Paint(this, {m_SaveButton, m_CancelButton});
+    m_Editor->SetScrollWidth(1);
+    m_Editor->SetScrollWidthTracking(true);
+    SetTitle(wxString::Format(wxGetTranslation("Editing backup note for: \"%s\""), jobTitle));
+    if (note.Note != wxGetTranslation("No Notes Saved"))
+        m_Editor->SetText(note.Note);
+    m_LastSavedText->SetLabel(wxString::Format(wxGetTranslation("Last saved on: %s"),
+                                               note.LastSaved.IsValid() ? IsoText(note.LastSaved, " ")
+                                                                        : wxString("N/A")));
+}
+
+wxString BackupNotesDialog::GetLastSavedText() const { return m_LastSavedText->GetLabel(); }
+
+void BackupNotesDialog::OnSave(wxCommandEvent&)
+{
+    m_NoteText = m_Editor->GetText();
+    EndModal(wxID_OK);
+}

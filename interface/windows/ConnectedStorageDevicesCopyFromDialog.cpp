@@ -1,0 +1,84 @@
+#include "interface/windows/ConnectedStorageDevicesCopyFromDialog.h"
+
+#include <wx/button.h>
+#include <wx/dataview.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "core/jobs/JobManager.h"
+#include "core/jobs/StorageDeviceRows.h"
+#include "interface/art/SchemeColours.h"
+#include "interface/art/UiFonts.h"
+#include "interface/common/DialogParts.h"
+
+using DialogParts::T;
+
+ConnectedStorageDevicesCopyFromDialogBase::ConnectedStorageDevicesCopyFromDialogBase(wxWindow* parent,
+                                                                                     const wxString& title,
+                                                                                     const wxSize& size)
+    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, size, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER,
+               "ConnectedStorageDevicesCopyFromDialogBase")
+{
+    const int border = FromDIP(5);
+    auto* main = new wxBoxSizer(wxVERTICAL);
+    m_staticTextJobs = DialogParts::Label(this, "Copy devices from this job:");
+    m_staticTextJobs->SetName("staticTextJobs");
+    main->Add(m_staticTextJobs, 0, wxALL, border);
+    m_dvListCtrlJobs =
+        new wxDataViewListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxDV_SINGLE | wxDV_ROW_LINES);
+    m_dvListCtrlJobs->SetName("dvListCtrlJobs");
+    m_dvListCtrlJobs->SetFont(UiFont(11));
+    m_dvListCtrlJobs->AppendTextColumn(T("Jobs"), wxDATAVIEW_CELL_INERT, wxCOL_WIDTH_AUTOSIZE, wxALIGN_LEFT,
+                                       wxDATAVIEW_COL_RESIZABLE);
+    main->Add(m_dvListCtrlJobs, 1, wxALL | wxEXPAND, border);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->AddStretchSpacer(1);
+    m_buttonCopyDevices = DialogParts::Button(this, "Copy devices");
+    m_buttonCopyDevices->SetName("buttonCopyDevices");
+    row->Add(m_buttonCopyDevices, 0, wxALL, border);
+    row->AddStretchSpacer(1);
+    main->Add(row, 0, wxALL | wxEXPAND, border);
+    SetSizer(main);
+    SetMinClientSize(wxSize(200, 300));
+    SetSize(ConvertDialogToPixels(wxSize(300, 300)));
+    main->Fit(this);
+    if (parent)
+        CentreOnParent(wxBOTH);
+    else
+        Centre(wxBOTH);
+
+    Bind(wxEVT_UPDATE_UI, &ConnectedStorageDevicesCopyFromDialogBase::OnUpdateUI, this);
+    m_buttonCopyDevices->Bind(wxEVT_BUTTON, &ConnectedStorageDevicesCopyFromDialogBase::OnCopyDevices, this);
+}
+
+ConnectedStorageDevicesCopyFromDialogBase::~ConnectedStorageDevicesCopyFromDialogBase()
+{
+    Unbind(wxEVT_UPDATE_UI, &ConnectedStorageDevicesCopyFromDialogBase::OnUpdateUI, this);
+    m_buttonCopyDevices->Unbind(wxEVT_BUTTON, &ConnectedStorageDevicesCopyFromDialogBase::OnCopyDevices, this);
+}
+
+ConnectedStorageDevicesCopyFromDialog::ConnectedStorageDevicesCopyFromDialog(wxWindow* parent)
+    : ConnectedStorageDevicesCopyFromDialogBase(parent, T("Copy Storage Devices"), wxSize(300, 300))
+{
+    ApplySchemeBackground(this);
+    ApplyAccentBackground(m_buttonCopyDevices);
+    for (const wxString& title : StorageDeviceRows::CopySourceTitles(JobManager::Get().GetJobs())) {
+        wxVector<wxVariant> values;
+        values.push_back(wxVariant(title));
+        m_dvListCtrlJobs->AppendItem(values);
+    }
+}
+
+void ConnectedStorageDevicesCopyFromDialog::OnUpdateUI(wxUpdateUIEvent&)
+{
+    m_buttonCopyDevices->Enable(m_dvListCtrlJobs->GetSelectedRow() != wxNOT_FOUND);
+}
+
+void ConnectedStorageDevicesCopyFromDialog::OnCopyDevices(wxCommandEvent&)
+{
+    const int selected = m_dvListCtrlJobs->GetSelectedRow();
+    if (selected == wxNOT_FOUND)
+        return;
+    m_SelectedJobTitle = m_dvListCtrlJobs->GetTextValue(static_cast<unsigned>(selected), 0);
+    EndModal(wxID_OK);
+}

@@ -1,0 +1,230 @@
+#include "interface/windows/ImportBackupsDialog.h"
+
+#include <filesystem>
+
+#include <wx/filedlg.h>
+#include <wx/sizer.h>
+
+#include "core/backup/BackupImporter.h"
+#include "core/common/DebugLog.h"
+#include "core/common/DetachedThread.h"
+#include "core/common/Paths.h"
+#include "core/common/Utf8.h"
+#include "core/foundation/GuiDispatcher.h"
+#include "core/foundation/Logger.h"
+#include "interface/app/PersistentWindows.h"
+#include "interface/art/AppFrameBitmaps.h"
+#include "interface/art/SchemeColours.h"
+#include "interface/art/UiFonts.h"
+#include "interface/common/ListParts.h"
+
+struct ImportBackupsDialog::Link {
+    ImportBackupsDialog* dialog = nullptr;  // read and cleared on the GUI thread only
+};
+
+ImportBackupsDialogBase::ImportBackupsDialogBase(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, _("Import Backups"), wxDefaultPosition, wxDefaultSize,
+               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER, "ImportBackupsDialogBase")
+{
+    SetIcons(LoadAppIcons());
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    m_HeaderText = new wxStaticText(this, wxID_ANY, _("Importing the following backups:"));
+    m_HeaderText->SetFont(UiFont(11, wxFONTWEIGHT_BOLD));
+    sizer->Add(m_HeaderText, 0, wxALL, 5);
+    m_List = new wxDataViewListCtrl(this, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(-1, 250)),
+                                    wxDV_ROW_LINES | wxDV_HORIZ_RULES | wxDV_SINGLE);
+    m_List->SetFont(UiFont(11));
+    m_List->AppendIconTextColumn(_("Backup file"), wxDATAVIEW_CELL_INERT, -1, wxALIGN_LEFT,
+                                 wxDATAVIEW_COL_RESIZABLE);
+    sizer->Add(m_List, 1, wxALL | wxEXPAND, 5);
+    m_CurrentFileText = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                         wxST_ELLIPSIZE_MIDDLE);
+    m_CurrentFileText->SetFont(UiFont(11));
+    sizer->Add(m_CurrentFileText, 0, wxALL | wxEXPAND, 5);
+    m_FileGauge = new wxGauge(this, wxID_ANY, 100);
+    sizer->Add(m_FileGauge, 0, wxALL | wxEXPAND, 5);
+    auto* overallText = new wxStaticText(this, wxID_ANY, _("Overall:"));
+    overallText->SetFont(UiFont(11));
+    sizer->Add(overallText, 0, wxALL, 5);
+    auto* overall = new wxBoxSizer(wxHORIZONTAL);
+    m_OverallGauge = new wxGauge(this, wxID_ANY, 100);
+    overall->Add(m_OverallGauge, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    m_PercentText = new wxStaticText(this, wxID_ANY, "100.00%");
+    m_PercentText->SetFont(UiFont(11));
+    overall->Add(m_PercentText, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    sizer->Add(overall, 0, wxEXPAND);
+    auto* foot = new wxBoxSizer(wxHORIZONTAL);
+    foot->AddStretchSpacer();
+    m_CloseButton = new wxButton(this, wxID_ANY, _("Close"), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+    foot->Add(m_CloseButton, 0, wxALL, 5);
+    foot->AddStretchSpacer();
+    sizer->Add(foot, 0, wxEXPAND);
+    SetSizer(sizer);
+    SetMinClientSize(wxSize(600, -1));
+    Fit();
+    CentreOnParent();
+
+    m_CloseButton->Bind(wxEVT_BUTTON, &ImportBackupsDialogBase::OnClose, this);
+    RegisterAndRestore(this);
+    FitListToRows(m_List, {CellFit::CutMiddle});
+}
+
+ImportBackupsDialogBase::~ImportBackupsDialogBase()
+{
+    SaveAndUnregister(this);
+}
+
+ImportBackupsDialog::ImportBackupsDialog(wxWindow* parent, const std::vector<wxString>& paths,
+                                         const wxString& destination, const Job& job)
+    : ImportBackupsDialogBase(parent), m_Link(std::make_shared<Link>()), m_Count(paths.size())
+{
+    m_Link->dialog = this;
+    ApplySchemeBackground(this);
+    ApplyAccentBackground(m_CloseButton);
+    Refresh();
+    m_List->SetRowHeight(35);
+    m_CloseButton->Disable();
+    Bind(wxEVT_CLOSE_WINDOW, &ImportBackupsDialog::OnCloseWindow, this);
+    Bind(wxEVT_CHAR_HOOK, &ImportBackupsDialog::OnCharHook, this);
+    m_FileGauge->SetRange(static_cast<int>(std::max<std::size_t>(m_Count, 1)));
+    m_OverallGauge->SetRange(static_cast<int>(std::max<std::size_t>(m_Count, 1)));
+
+    // The worker holds copies and the link; every step it reports is applied on the GUI
+    // thread, and only while the window is there.
+    const std::shared_ptr<Link> link = m_Link;
+    auto post = [link](std::function<void(ImportBackupsDialog&)> step) {
+        GuiDispatcher::Get().Post([link, step = std::move(step)] {
+            if (link->dialog)
+                step(*link->dialog);
+        });
+    };
+    class Observer final : public ImportObserver {
+    public:
+        explicit Observer(decltype(post) post) : m_Post(std::move(post)) {}
+        void OnArchiveStarted(std::size_t, const wxString& path) override
+        {
+            m_Post([path](ImportBackupsDialog& dialog) { dialog.ShowStarted(path); });
+        }
+        void OnArchiveImported(std::size_t, const wxString& path) override
+        {
+            m_Post([path](ImportBackupsDialog& dialog) { dialog.ShowImported(path); });
+        }
+
+    private:
+        decltype(post) m_Post;
+    };
+    const bool started = StartDetachedThread("Backup import", [paths, destination, job, post] {
+        Observer observer(post);
+        BackupImporter(job, destination).ImportAll(paths, observer);
+        post([](ImportBackupsDialog& dialog) { dialog.ShowFinished(true); });
+    });
+    if (!started) {
+        Logger::Get().AddNotification(NotificationType::Error,
+                                      _("Import Error: The import could not be started."));
+        ShowFinished(false);
+    }
+}
+
+ImportBackupsDialog::~ImportBackupsDialog()
+{
+    m_Link->dialog = nullptr;
+}
+
+void ImportBackupsDialog::ShowPercent()
+{
+    const float share = m_Count ? static_cast<float>(m_Imported) / static_cast<float>(m_Count) * 100.0f : 100.0f;
+    m_PercentText->SetLabel(wxString::Format("%.02f%%", share));
+}
+
+void ImportBackupsDialog::ShowStarted(const wxString& path)
+{
+    m_CurrentFileText->SetLabel(wxString::Format(_("Importing: \"%s\""), path));
+    ShowPercent();
+    m_FileGauge->Pulse();
+}
+
+void ImportBackupsDialog::ShowImported(const wxString& path)
+{
+    wxIcon icon;
+    icon.CopyFromBitmap(LoadAppFrameBitmap("ImportBackupOk"));
+    wxVariant cell;
+    cell << wxDataViewIconText("   " + path, icon);
+    wxVector<wxVariant> row;
+    row.push_back(cell);
+    m_List->AppendItem(row);
+    RefitListToRows(m_List, {CellFit::CutMiddle});
+    m_FileGauge->Pulse();
+    ++m_Imported;
+    m_OverallGauge->SetValue(static_cast<int>(m_Imported));
+}
+
+void ImportBackupsDialog::ShowFinished(bool started)
+{
+    m_Finished = true;
+    const int full = static_cast<int>(std::max<std::size_t>(m_Count, 1));
+    m_FileGauge->SetValue(full);
+    m_OverallGauge->SetValue(full);
+    if (started)
+        m_CurrentFileText->SetLabel(m_Imported == m_Count
+                                        ? wxString(_("All backups imported successfully!"))
+                                        : wxString::Format(_("%d of %d backups imported."), static_cast<int>(m_Imported),
+                                                           static_cast<int>(m_Count)));
+    ShowPercent();
+    m_CloseButton->Enable();
+    HB_LOG_DEBUG("Usage: Importing Backups - Successfully Imported Backups");
+}
+
+void ImportBackupsDialog::OnClose(wxCommandEvent& event)
+{
+    if (m_Finished)
+        EndModal(wxID_OK);
+}
+
+void ImportBackupsDialog::OnCloseWindow(wxCloseEvent& event)
+{
+    if (!m_Finished && event.CanVeto()) {
+        event.Veto();
+        return;
+    }
+    event.Skip();
+}
+
+void ImportBackupsDialog::OnCharHook(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_ESCAPE && !m_Finished)
+        return;  // the import runs on: the window stays until it has finished
+    event.Skip();
+}
+
+void ImportChosenBackups(wxWindow* parent, const Job& job, const std::vector<wxString>& paths)
+{
+    if (paths.empty()) {
+        Logger::Get().AddNotification(NotificationType::Error, _("Import Error: No backup(s) found in selected folder."));
+        return;
+    }
+    wxString destination = job.GetBackupFolder();
+    if (destination.EndsWith("/"))
+        destination.RemoveLast();
+    ImportBackupsDialog dialog(parent, paths, destination, job);
+    dialog.ShowModal();
+}
+
+void ImportBackupsForJob(wxWindow* parent, const Job& job)
+{
+    const wxString folder = job.GetBackupLocation().empty() ? wxString() : job.GetBackupFolder();
+    std::error_code error;
+    if (folder.empty() || !std::filesystem::is_directory(ToFsPath(folder), error)) {
+        Logger::Get().AddNotification(NotificationType::Error,
+                                      _("Import Error: The selected job doesn't have a destination."));
+        return;
+    }
+    wxFileDialog chooser(nullptr, _("Select the backups you would like to import:"), wxString(), wxString(),
+                         "Harbell Backup files (*.zip;*.aes)|*.zip;*.aes",
+                         wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
+    if (chooser.ShowModal() == wxID_CANCEL)
+        return;
+    wxArrayString chosen;
+    chooser.GetPaths(chosen);
+    ImportChosenBackups(parent, job, std::vector<wxString>(chosen.begin(), chosen.end()));
+}

@@ -1,0 +1,150 @@
+#include "interface/windows/NotificationsDialog.h"
+
+#include "interface/common/ListParts.h"
+
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/persist/toplevel.h>
+#include <wx/sizer.h>
+#include <wx/translation.h>
+
+#include "core/app/AnalyticsManager.h"
+#include "core/foundation/Logger.h"
+#include "core/foundation/NotificationsExport.h"
+#include "interface/app/PersistentWindows.h"
+#include "interface/art/AppFrameBitmaps.h"
+#include "interface/art/SchemeColours.h"
+#include "interface/art/UiFonts.h"
+#include "interface/common/PathFileDialog.h"
+#include "platform/Clock.h"
+
+namespace {
+
+const char* KindPicture(NotificationType kind)
+{
+    switch (static_cast<int>(kind)) {
+    case 0: return "NotificationSuccess";
+    case 1: return "NotificationWarning";
+    case 2: return "NotificationError";
+    case 6: return "NotificationCloudUpload";
+    default: return "NotificationDebug";
+    }
+}
+
+}  // namespace
+
+NotificationsDialogBase::NotificationsDialogBase(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, _("Notifications"), wxDefaultPosition, wxSize(863, 369),
+               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER, "NotificationsDialogBase")
+{
+    InitAppFrameBitmaps();
+    wxIconBundle icons;
+    for (const char* name : {"AppIcon16x16", "AppIcon32x32"}) {
+        wxIcon icon;
+        icon.CopyFromBitmap(LoadAppFrameBitmap(name));
+        icons.AddIcon(icon);
+    }
+    SetIcons(icons);
+    SetMinClientSize(wxSize(850, 369));
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    m_List = new wxDataViewListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                    wxDV_NO_HEADER | wxDV_HORIZ_RULES | wxDV_SINGLE);
+    m_List->SetFont(UiFont(11));
+    m_List->AppendIconTextColumn(_("Status"), wxDATAVIEW_CELL_INERT, 720, wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);
+    m_List->AppendTextColumn(_("Time"), wxDATAVIEW_CELL_INERT, 180, wxALIGN_RIGHT, 0);
+    m_List->SetRowHeight(50);
+    sizer->Add(m_List, 1, wxALL | wxEXPAND, 5);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    m_ClearButton = new wxButton(this, wxID_ANY, _("Clear list"), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+    m_ExportButton = new wxButton(this, wxID_ANY, _("Export"), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+    m_CloseButton = new wxButton(this, wxID_ANY, _("Close"), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+    buttons->Add(m_ClearButton, 0, wxALL, 5);
+    buttons->Add(m_ExportButton, 0, wxALL, 5);
+    buttons->AddStretchSpacer();
+    buttons->Add(m_CloseButton, 0, wxALL, 5);
+    sizer->Add(buttons, 0, wxEXPAND);
+    SetSizer(sizer);
+    Layout();
+    SetSize(wxSize(863, 369));
+    Centre();
+
+    m_ClearButton->Bind(wxEVT_BUTTON, &NotificationsDialogBase::OnClear, this);
+    m_ExportButton->Bind(wxEVT_BUTTON, &NotificationsDialogBase::OnExport, this);
+    m_CloseButton->Bind(wxEVT_BUTTON, &NotificationsDialogBase::OnClose, this);
+    RegisterAndRestore(this);
+    FitListToRows(m_List, {CellFit::CutEnd, CellFit::Whole});
+}
+
+NotificationsDialogBase::~NotificationsDialogBase()
+{
+    SaveAndUnregister(this);  // while the dialog is whole
+}
+
+NotificationsDialog::NotificationsDialog(wxWindow* parent) : NotificationsDialogBase(parent)
+{
+    ApplySchemeBackground(this);
+    for (wxWindow* button : {static_cast<wxWindow*>(m_ClearButton), static_cast<wxWindow*>(m_ExportButton),
+                             static_cast<wxWindow*>(m_CloseButton)})
+        ApplyAccentBackground(button);
+    Refresh();
+    Fill(Logger::Get().GetNotifications());
+}
+
+void NotificationsDialog::Fill(const std::deque<Notification>& notifications)
+{
+    m_List->Freeze();
+    m_List->DeleteAllItems();
+    for (const Notification& notification : notifications) {
+        wxIcon icon;
+        icon.CopyFromBitmap(LoadAppFrameBitmap(KindPicture(notification.Kind)));
+        wxVariant first;
+        first << wxDataViewIconText(notification.Message, icon);
+        wxVector<wxVariant> row;
+        row.push_back(first);
+        row.push_back(wxVariant(" " + notification.Time));
+        m_List->AppendItem(row);
+    }
+    m_List->Thaw();
+    RefitListToRows(m_List, {CellFit::CutEnd, CellFit::Whole});
+    m_List->Refresh();
+}
+
+void NotificationsDialog::OnClear(wxCommandEvent& event)
+{
+    AnalyticsManager::Get().SendEvent("Clear Notifications", "Usage");
+    Logger::Get().ClearNotifications();
+    m_List->DeleteAllItems();
+}
+
+void NotificationsDialog::OnExport(wxCommandEvent& event)
+{
+    AnalyticsManager::Get().SendEvent("Export Notifications", "Usage");
+    PathFileDialog dialog(nullptr, _("Export Harbell notifications file"), DefaultNotificationsExportName(Clock::Get().Now()),
+                          wxFileSelectorDefaultWildcardStr, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() == wxID_CANCEL)
+        return;
+    ExportTo(dialog.ChosenPath());
+}
+
+void NotificationsDialog::ExportTo(const wxString& path)
+{
+    wxString reason;
+    if (AppendNotificationsExport(path, Logger::Get().GetNotifications(), reason)) {
+        wxMessageDialog done(nullptr, _("Harbell notifications export"), " ",
+                             wxOK | wxCANCEL | wxICON_INFORMATION | wxCENTRE);
+        done.SetExtendedMessage(_("Notifications Export Completed Successfully!"));
+        done.ShowModal();
+        return;
+    }
+    wxMessageDialog failed(nullptr, _("Harbell notifications export"), " ", wxOK | wxICON_ERROR | wxCENTRE);
+    failed.SetExtendedMessage(
+        wxString::Format(_("The notifications could not be written to \"%s\": %s"), path, reason));
+    failed.ShowModal();
+}
+
+void NotificationsDialog::OnClose(wxCommandEvent& event)
+{
+    EndModal(wxID_CANCEL);
+}

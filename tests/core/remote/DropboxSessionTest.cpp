@@ -84,20 +84,26 @@ TEST_F(DropboxTest, LinksANewAccountThroughTheRedirectFlowAndStoresItsTokenProte
 
 TEST_F(DropboxTest, RefusedOrForgedSignInsStoreNothing)
 {
+    const char* const kAppRefused =
+        "Error: Dropbox did not accept the app id or secret. Enter them again and link the account anew.";
     const struct {
         const char* mode;
+        const char* client;   // the only client the token endpoint accepts; empty: any
         const char* message;  // expected notification, or null
         bool exchanged;       // the token endpoint was asked
+        bool appRefused;      // the sign-in page was told the service refused the app
     } kCases[] = {
-        {"deny", "Authorization failed. User denied access.", false},
-        {"badstate", nullptr, false},
-        {"nocode", nullptr, false},
-        {"token400", nullptr, true},
+        {"deny", "", "Authorization failed. User denied access.", false, false},
+        {"badstate", "", nullptr, false, false},
+        {"nocode", "", nullptr, false, false},
+        {"token400", "", nullptr, true, false},
+        {"normal", "another-client", kAppRefused, true, true},
     };
     for (const auto& c : kCases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(c.mode + std::string(" ") + c.client);
         Logger::Get().ClearNotifications();
-        StartMock(c.mode);
+        const std::size_t refused = m_browser.Refused().size();
+        StartMock(c.mode, c.client);
         const std::size_t shown = m_browser.Shown().size();
         ServicesManager::Get().StartDropboxSession(CloudAccount{}, "");
         ASSERT_EQ(m_browser.Shown().size(), shown + 1);
@@ -112,6 +118,13 @@ TEST_F(DropboxTest, RefusedOrForgedSignInsStoreNothing)
         }
         EXPECT_TRUE(LoadDropboxAccounts().empty());
         EXPECT_TRUE(m_fake->Requests().empty());
+        EXPECT_EQ(m_browser.Refused().size(), refused + (c.appRefused ? 1 : 0));
+        if (c.appRefused) {
+            // The attempt is over: its listener has closed, so a new link can open the port.
+            EXPECT_EQ(TestBrowser::Follow(m_browser.Shown().back()), 0);
+            ServicesManager::Get().StartDropboxSession(CloudAccount{}, "");
+            EXPECT_EQ(m_browser.Shown().size(), shown + 2);
+        }
     }
 }
 

@@ -1,5 +1,9 @@
 // The Dropbox session end to end on loopback: the fake sign-in service signs the user in, a fake
 // of Dropbox's API over TLS (test authority handed to the client) stores the uploads.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "core/remote/cloud/DropboxSession.h"
@@ -146,6 +150,25 @@ TEST_F(DropboxTest, EachLinkIsAFreshAttemptThatAnEarlierPageCannotAnswer)
     EXPECT_EQ(TestBrowser::Follow(m_browser.Shown()[1]), 200);
     EXPECT_TRUE(WaitUntil([] { return LoadDropboxAccounts().size() == 1; }));
     EXPECT_TRUE(WaitUntil([&] { return m_fake->RequestsTo("/2/files/create_folder_v2").size() == 1; }));
+}
+
+// A program started while a sign-in is pending (the sign-in window's browser processes, a
+// job's command) does not keep the redirect port once the attempt is over.
+TEST_F(DropboxTest, AProgramStartedDuringASignInDoesNotKeepTheRedirectPort)
+{
+    StartMock("normal");
+    ServicesManager::Get().StartDropboxSession(CloudAccount{}, "");
+    ASSERT_EQ(m_browser.Shown().size(), 1u);
+    const pid_t child = fork();
+    if (child == 0) {
+        execl("/bin/sleep", "sleep", "60", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(child, 0);
+    ServicesManager::Get().StartDropboxSession(CloudAccount{}, "");  // closes the first attempt's listener
+    EXPECT_EQ(m_browser.Shown().size(), 2u) << "the next link opens the port again";
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
 }
 
 TEST_F(DropboxTest, ABusyRedirectPortIsReportedAndNoSessionIsKept)

@@ -145,6 +145,7 @@ SelectServiceLinkDialog::SelectServiceLinkDialog(wxWindow* parent)
 {
     ApplySchemeBackground(this);
     ApplyAccentBackground(m_AddButton);
+    ApplyAccentBackground(m_AppIdButton);
     ApplyAccentBackground(m_CancelButton);
     for (int i = 0; i < kServices; ++i) {
         m_Pictures[i]->SetCursor(wxCursor(wxCURSOR_HAND));

@@ -1,8 +1,11 @@
 // The Dropbox session end to end on loopback: the fake sign-in service signs the user in, a fake
 // of Dropbox's API over TLS (test authority handed to the client) stores the uploads.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <gtest/gtest.h>
 
@@ -159,11 +162,20 @@ TEST_F(DropboxTest, AProgramStartedDuringASignInDoesNotKeepTheRedirectPort)
     StartMock("normal");
     ServicesManager::Get().StartDropboxSession(CloudAccount{}, "");
     ASSERT_EQ(m_browser.Shown().size(), 1u);
+    // The pipe's write end closes when the child has started its program, which is when
+    // close-on-exec descriptors leave it.
+    int started[2];
+    ASSERT_EQ(pipe2(started, O_CLOEXEC), 0);
     const pid_t child = fork();
     if (child == 0) {
         execl("/bin/sleep", "sleep", "60", static_cast<char*>(nullptr));
         _exit(127);
     }
+    ::close(started[1]);
+    char none;
+    while (::read(started[0], &none, 1) < 0 && errno == EINTR) {
+    }
+    ::close(started[0]);
     ASSERT_GT(child, 0);
     ServicesManager::Get().StartDropboxSession(CloudAccount{}, "");  // closes the first attempt's listener
     EXPECT_EQ(m_browser.Shown().size(), 2u) << "the next link opens the port again";

@@ -363,12 +363,12 @@ ChainRebuildResult ChainRebuilder::PlainArchive(const wxString& path, wxString& 
         archive = path;
         return Success();
     }
-    if (!m_Options.password || m_Options.password->empty())
+    if (m_Options.password.empty())
         return Failure(_("Error: No password set for encrypted backups."));
     auto folder = std::make_unique<WorkFolder>();
     const wxString name = GetLastPathComponent(path);
     archive = folder->Path() + name.Left(name.length() - 4);
-    const AesCryptStatus decrypted = AESCryptWorkerThreads::DecryptFile(path, archive, *m_Options.password);
+    const AesCryptStatus decrypted = AESCryptWorkerThreads::DecryptFile(path, archive, m_Options.password.Text());
     m_Decrypted.push_back(std::move(folder));
     if (!decrypted.Ok())
         return Failure(wxString::Format(_("Decryption of \"%s\" failed. %s"), path, decrypted.message),

@@ -8,6 +8,8 @@
 
 #include <wx/string.h>
 
+#include "core/settings/SavedBackupPassword.h"
+
 class ChangeList;
 class Job;
 class WorkFolder;
@@ -33,9 +35,10 @@ struct ChainLink {
     wxString type;     // "Full", "Differential" or "Incremental"
 };
 
+// Moved into the rebuilder, never copied: the password it holds is wiped with it.
 struct ChainRebuildOptions {
     // The password of encrypted links; without one an encrypted link fails the rebuild.
-    std::optional<wxString> password;
+    SavedBackupPassword password;
     // The job whose backup map a recorded parent is looked up in when it is neither at
     // its recorded path nor beside it (ResolveParentBackup); none: only beside it.
     const Job* job = nullptr;
@@ -80,7 +83,8 @@ bool IsDamagedEntry(const ZipStatus& status);
 // child was made).
 //
 // The backup engine's incremental worker and the restore engine's rebuild both use it.
-// Runs on the caller's thread; writes no line and touches no window. The first failure
+// Runs on the caller's thread; writes no line and touches no window. Its copy of the
+// password is wiped when it goes, however the rebuild ended. The first failure
 // ends the rebuild; the folder then holds what was written so far. On success the
 // folder holds exactly the backup's files and folders (the base's information file is
 // not left in it).

@@ -62,9 +62,8 @@ void RunIncrementalBackup(BackupEngine& engine, ChangeBackupSteps& run, Job& job
                                           : _("The last backup was an incremental backup."));
         ChainRebuildOptions options;
         options.job = &job;
-        if (!run.SavedPassword().empty())
-            options.password = run.SavedPassword();
-        ChainRebuilder rebuilder(options);
+        options.password = SavedBackupPassword(run.SavedPassword());
+        ChainRebuilder rebuilder(std::move(options));
         const ChainRebuildResult rebuilt = rebuilder.Rebuild(working, previous.Path());
         if (!rebuilt.ok) {
             HB_LOG_DEBUG(rebuilt.detail);

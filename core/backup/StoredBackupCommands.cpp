@@ -45,11 +45,13 @@ BackupCryptPrompt CheckBackupCrypt(BackupCryptCommand command, bool backupSelect
     return {};
 }
 
-BackupCryptPrompt RunBackupCrypt(BackupCryptCommand command, const wxString& backupPath, Job& job, wxString* newPath)
+BackupCryptPrompt RunBackupCrypt(BackupCryptCommand command, const wxString& backupPath, const wxString& password,
+                                 Job& job, wxString* newPath)
 {
     const bool encrypt = command == BackupCryptCommand::Encrypt;
-    const bool done = encrypt ? BackupEngine::Get().EncryptBackup(backupPath, job)
-                              : BackupEngine::Get().DecryptBackup(backupPath, job);
+    const bool done = (encrypt ? BackupEngine::Get().EncryptBackup(backupPath, job, password)
+                               : BackupEngine::Get().DecryptBackup(backupPath, job, password))
+                          .Ok();
     const wxString name = GetLastPathComponent(backupPath);
     const wxString target = GetFolderOfFile(backupPath) + (encrypt ? name + ".aes" : name.Left(name.length() - 4));
     // The old file goes only when the new one is really there with content: it is the

@@ -22,7 +22,8 @@ struct BackupCryptPrompt {
 BackupCryptPrompt CheckBackupCrypt(BackupCryptCommand command, bool backupSelected, bool jobUsable,
                                    const wxString& password, const wxString& backupPath);
 
-// Converts the backup with the saved password and removes the old file. The prompt is
-// the failure's (Where == BackupList), or none on success. `newPath` receives the new file.
-BackupCryptPrompt RunBackupCrypt(BackupCryptCommand command, const wxString& backupPath, Job& job,
-                                 wxString* newPath = nullptr);
+// Converts the backup with `password` (the saved one, as CheckBackupCrypt saw it) and
+// removes the old file. The prompt is the failure's (Where == BackupList), or none on
+// success. `newPath` receives the new file.
+BackupCryptPrompt RunBackupCrypt(BackupCryptCommand command, const wxString& backupPath, const wxString& password,
+                                 Job& job, wxString* newPath = nullptr);

@@ -345,18 +345,15 @@ bool RestoreEngine::DoRestoreChain(const Job& job, const wxString& backupPath, K
         try {
             if (rebuildFolder.empty())
                 throw std::invalid_argument("no folder to rebuild into");
-            if (!password.empty())
-                options.password = password.Text();
+            options.password = SavedBackupPassword(password.Text());
             options.job = &job;
-            const ChainRebuildResult result = ChainRebuilder(options).Rebuild(backupPath, rebuildFolder);
+            const ChainRebuildResult result = ChainRebuilder(std::move(options)).Rebuild(backupPath, rebuildFolder);
             if (!result.ok)
                 HB_LOG_DEBUG(wxString::Format("Rebuild of \"%s\" failed: %s", backupPath, result.detail));
             rebuilt = result.ok;
         } catch (const std::exception& error) {
             HB_LOG_DEBUG(wxString::Format("Rebuild of \"%s\" stopped: %s", backupPath, wxString::FromUTF8(error.what())));
         }
-        if (options.password)
-            WipeString(*options.password);
         password.Wipe();
         return rebuilt;
     }
@@ -516,12 +513,11 @@ OperationStatus RestoreEngine::RunChainRestore(const Job& job, const wxString& b
     // The parent's tree is not verified on its own: every patched file is checked as it
     // is made, and the whole tree once below.
     ChainRebuildOptions options;
-    if (!password.empty())
-        options.password = password;
+    options.password = SavedBackupPassword(password);
     options.job = &job;
     options.verify = false;
     options.keepGoing = true;
-    const ChainRebuildResult rebuilt = ChainRebuilder(options).Rebuild(parentArchive, staging.Path());
+    const ChainRebuildResult rebuilt = ChainRebuilder(std::move(options)).Rebuild(parentArchive, staging.Path());
     plainParent.reset();
     if (!rebuilt.ok || (!rebuilt.damaged && !rebuilt.skipped.empty())) {
         HB_LOG_DEBUG(rebuilt.detail);

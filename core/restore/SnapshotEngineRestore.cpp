@@ -101,13 +101,12 @@ bool SnapshotEngine::RebuildFile(const SnapshotRequest& request, const wxString&
     // tree holds the version of the file, or not.
     ChainRebuildOptions options;
     options.job = &request.Job;
-    if (!request.Password.empty())
-        options.password = request.Password.Text();
+    options.password = SavedBackupPassword(request.Password.Text());
     options.verify = false;  // each patched file is checked against its record as it is replayed
     // Damage elsewhere in the chain does not cost this file; a file that damage touched
     // is left out of the tree, never given back in another version.
     options.keepGoing = true;
-    ChainRebuilder rebuilder(options);
+    ChainRebuilder rebuilder(std::move(options));
     const ChainRebuildResult result = rebuilder.Rebuild(request.ArchivePath, folder);
     if (!result.ok || (!result.damaged && !result.skipped.empty())) {
         HB_LOG_DEBUG(result.detail);

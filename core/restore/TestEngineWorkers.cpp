@@ -282,11 +282,10 @@ bool RebuildStep(const TestLines& lines, const Job& job, const wxString& archive
 {
     ChainRebuildOptions options;
     options.job = &job;
-    if (!password.empty())
-        options.password = password;
+    options.password = SavedBackupPassword(password);
     // Every recorded file is checked below, with a line each.
     options.verify = false;
-    ChainRebuilder rebuilder(options);
+    ChainRebuilder rebuilder(std::move(options));
     const ChainRebuildResult result = rebuilder.Rebuild(archive, folder);
     if (result.ok)
         return true;

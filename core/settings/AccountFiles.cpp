@@ -383,6 +383,7 @@ bool RemoveOneDriveAccount(const CloudDriveAccount& account) { return RemoveFirs
 
 std::vector<CloudApp> LoadCloudApps() { return Load(kCloudAppFile); }
 bool StoreCloudApp(const CloudApp& app) { return StoreReplacingAll(kCloudAppFile, app); }
+bool RemoveCloudApp(const CloudApp& app) { return RemoveFirstMatching(kCloudAppFile, app); }
 
 AccountFileChange RemoveFTPAccountAt(std::size_t index, const AccountCheck<FTPAccount>& is)
 {
@@ -410,5 +411,6 @@ bool DeleteCloudAccountFiles()
     bool deleted = RemoveAccountFile(kDropboxFile);
     deleted = RemoveAccountFile(kPCloudFile) && deleted;
     deleted = RemoveAccountFile(kGoogleDriveFile) && deleted;
-    return RemoveAccountFile(kOneDriveFile) && deleted;
+    deleted = RemoveAccountFile(kOneDriveFile) && deleted;
+    return RemoveAccountFile(kCloudAppFile) && deleted;
 }

@@ -60,7 +60,8 @@ bool StoreOneDriveAccount(const CloudDriveAccount& account);
 bool RemoveOneDriveAccount(const CloudDriveAccount& account);
 
 std::vector<CloudApp> LoadCloudApps();
-bool StoreCloudApp(const CloudApp& app);  // replaces the entry of its service
+bool StoreCloudApp(const CloudApp& app);   // replaces the entry of its service
+bool RemoveCloudApp(const CloudApp& app);  // the entry of its service; true when none is left
 
 // Removes the entry at `index` of the file when `is` still accepts it (the entry a
 // list row was made from); NotFound when the file changed meanwhile.
@@ -72,6 +73,6 @@ AccountFileChange RemovePCloudAccountAt(std::size_t index, const AccountCheck<pC
 AccountFileChange RemoveGoogleDriveAccountAt(std::size_t index, const AccountCheck<CloudDriveAccount>& is);
 AccountFileChange RemoveOneDriveAccountAt(std::size_t index, const AccountCheck<CloudDriveAccount>& is);
 
-// Deletes "dropbox.cfg", "pcloud.cfg", "gdrive.cfg" and "onedrive.cfg", each under its
-// lock. False when one of them exists still.
+// Deletes "dropbox.cfg", "pcloud.cfg", "gdrive.cfg", "onedrive.cfg" and the app ids and
+// secrets of "cloudapps.cfg", each under its lock. False when one of them exists still.
 bool DeleteCloudAccountFiles();

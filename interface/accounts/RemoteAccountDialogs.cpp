@@ -1,5 +1,8 @@
 #include "interface/accounts/RemoteAccountDialogs.h"
 
+#include <iterator>
+
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
@@ -40,6 +43,21 @@ void ReportChange(AccountFileChange change)
         ShowError(wxGetTranslation("Failed to change the account file."),
                   wxGetTranslation("The file could not be read or written. Nothing was changed."));
 }
+
+StorageService ServiceOf(CloudProvider provider)
+{
+    switch (provider) {
+    case CloudProvider::Dropbox: return StorageService::Dropbox;
+    case CloudProvider::pCloud: return StorageService::PCloud;
+    case CloudProvider::GoogleDrive: return StorageService::GoogleDrive;
+    case CloudProvider::OneDrive: return StorageService::OneDrive;
+    }
+    return StorageService::Dropbox;
+}
+
+// The services of the Add dialog's choices, in their order; FTP has no app.
+constexpr CloudProvider kChoiceProviders[] = {CloudProvider::Dropbox, CloudProvider::pCloud,
+                                              CloudProvider::GoogleDrive, CloudProvider::OneDrive};
 
 void AppendRows(wxDataViewListCtrl* list, const std::vector<RemoteAccountRow>& rows)
 {
@@ -108,8 +126,9 @@ void ManageCloudStorageAccountsDialog::OnDeleteAllAccounts(wxCommandEvent&)
 {
     wxMessageDialog ask(nullptr, wxGetTranslation("Delete all cloud storage accounts?"),
                         wxGetTranslation("Confirm Action:"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxCENTRE);
-    ask.SetExtendedMessage(wxGetTranslation("Every Dropbox, pCloud, Google Drive and OneDrive account is removed. "
-                                            "FTP servers are kept; delete them one by one."));
+    ask.SetExtendedMessage(wxGetTranslation("Every Dropbox, pCloud, Google Drive and OneDrive account is removed, "
+                                            "with the app ids and secrets entered for these services. FTP servers "
+                                            "are kept; delete them one by one."));
     if (ask.ShowModal() != wxID_YES)
         return;
     if (!DeleteCloudAccountFiles())
@@ -127,6 +146,7 @@ SelectServiceLinkDialog::SelectServiceLinkDialog(wxWindow* parent)
 {
     ApplySchemeBackground(this);
     ApplyAccentBackground(m_AddButton);
+    ApplyAccentBackground(m_AppIdButton);
     ApplyAccentBackground(m_CancelButton);
     for (int i = 0; i < kServices; ++i) {
         m_Pictures[i]->SetCursor(wxCursor(wxCURSOR_HAND));
@@ -138,6 +158,28 @@ SelectServiceLinkDialog::SelectServiceLinkDialog(wxWindow* parent)
 void SelectServiceLinkDialog::Choose(int service)
 {
     m_Choices[service]->SetValue(true);
+}
+
+int SelectServiceLinkDialog::Chosen() const
+{
+    for (int i = 0; i < kServices; ++i)
+        if (m_Choices[i]->GetValue())
+            return i;
+    return 0;
+}
+
+void SelectServiceLinkDialog::OnAppIdUpdateUI(wxUpdateUIEvent& event)
+{
+    event.Enable(Chosen() < static_cast<int>(std::size(kChoiceProviders)));
+}
+
+void SelectServiceLinkDialog::OnAppId(wxCommandEvent&)
+{
+    const int chosen = Chosen();
+    if (chosen >= static_cast<int>(std::size(kChoiceProviders)))
+        return;
+    CloudAppDialog dialog(this, kChoiceProviders[chosen]);
+    dialog.ShowModal();
 }
 
 void SelectServiceLinkDialog::OnOk(wxCommandEvent&)
@@ -185,9 +227,21 @@ CloudAppDialog::CloudAppDialog(wxWindow* parent, CloudProvider provider)
                                                  "before an account can be linked.")
                               : wxGetTranslation("%s needs the id of an app registered for Harbell before an "
                                                  "account can be linked.");
-    m_Explanation->SetLabel(wxString::Format(what, CloudServiceName(provider)) + "\n" +
-                            CloudAppRegistrationText(provider));
+    wxString explanation =
+        wxString::Format(what, CloudServiceName(provider)) + "\n" + CloudAppRegistrationText(provider);
+    if (IsCloudAppFromEnvironment(provider))
+        explanation += "\n" + wxGetTranslation("This copy of Harbell is given its app by the environment, which is "
+                                               "used instead of the one entered here.");
+    m_Explanation->SetLabel(explanation);
     m_Explanation->Wrap(FromDIP(460));
+    const CloudApp stored = StoredCloudAppClient(provider);
+    if (!stored.ClientId.empty()) {
+        m_AppId->ChangeValue(stored.ClientId);
+        if (m_AppSecret)
+            m_AppSecret->ChangeValue(stored.ClientSecret);
+        m_RemoveButton->Show();
+        ApplyAccentBackground(m_RemoveButton);
+    }
     GetSizer()->SetSizeHints(this);
     CentreOnParent(wxBOTH);
     m_AppId->SetFocus();
@@ -202,12 +256,27 @@ void CloudAppDialog::OnContinue(wxCommandEvent&)
         problem = wxString::Format(wxGetTranslation("The app could not be saved in %s."),
                                    GetSettingsFolder() + "cloudapps.cfg");
     if (!problem.empty()) {
-        m_Problem->SetLabel(problem);
-        m_Problem->Wrap(FromDIP(460));
-        GetSizer()->SetSizeHints(this);
+        ShowProblem(problem);
         return;
     }
     EndModal(wxID_OK);
+}
+
+void CloudAppDialog::ShowProblem(const wxString& problem)
+{
+    m_Problem->SetLabel(problem);
+    m_Problem->Wrap(FromDIP(460));
+    GetSizer()->SetSizeHints(this);
+}
+
+void CloudAppDialog::OnRemove(wxCommandEvent&)
+{
+    if (!RemoveCloudAppClient(m_Provider)) {
+        ShowProblem(wxString::Format(wxGetTranslation("The app could not be removed from %s."),
+                                     GetSettingsFolder() + "cloudapps.cfg"));
+        return;
+    }
+    EndModal(wxID_DELETE);
 }
 
 bool EnsureCloudApp(wxWindow* parent, CloudProvider provider)
@@ -339,6 +408,28 @@ void WindowSignInPage::Show(CloudProvider provider, const wxString& address)
     GuiDispatcher::Get().Run([self, source = m_Window, provider, address] {
         if (&SignInPage::Get() == self)  // the window is still there
             source(true)->ShowPage(provider, address);
+    });
+}
+
+void WindowSignInPage::AppRefused(CloudProvider provider)
+{
+    const SignInPage* self = this;
+    GuiDispatcher::Get().Run([self, source = m_Window, provider] {
+        if (&SignInPage::Get() != self)
+            return;
+        if (ConnectedServiceConnectorDialog* window = source(false))
+            window->Reset();
+        CloudAppDialog dialog(wxTheApp->GetTopWindow(), provider);
+        const wxString refused = CloudAppNeedsSecret(provider)
+                                     ? wxGetTranslation("%s did not accept this app. Check its id and secret, or "
+                                                        "register an app as described above.")
+                                     : wxGetTranslation("%s did not accept this app. Check its id, or register an "
+                                                        "app as described above.");
+        dialog.ShowProblem(wxString::Format(refused, CloudServiceName(provider)));
+        if (dialog.ShowModal() != wxID_OK)
+            return;
+        Job link;  // every account of it is empty and enabled
+        ServicesManager::Get().StartSession(ServiceOf(provider), link, wxString());
     });
 }
 

@@ -47,22 +47,32 @@ protected:
     void OnOneDriveClick(wxMouseEvent&) override { Choose(3); }
     void OnFtpClick(wxMouseEvent&) override { Choose(4); }
     void OnOk(wxCommandEvent& event) override;
+    // Changes or removes the app of the chosen cloud service (CloudAppDialog); the dialog stays.
+    void OnAppId(wxCommandEvent& event) override;
+    void OnAppIdUpdateUI(wxUpdateUIEvent& event) override;
     void OnCancel(wxCommandEvent&) override { EndModal(wxID_CANCEL); }
 
 private:
     void Choose(int service);
+    int Chosen() const;  // the index of the checked choice
 };
 
 // Asks for the app a user registered with a cloud service (its id, and its secret where
 // the service needs one), saying where to register one and which redirect address to give.
 // Continue checks and stores them (the secret protected) and ends with wxID_OK; what
-// cannot be used or stored is said in the dialog, which stays open. Modal, GUI thread.
+// cannot be used or stored is said in the dialog, which stays open. The fields start with
+// the app stored for the service; when there is one, Remove forgets it and ends with
+// wxID_DELETE. Modal, GUI thread.
 class CloudAppDialog : public CloudAppDialogBase {
 public:
     CloudAppDialog(wxWindow* parent, CloudProvider provider);
 
+    // Shows why the app is asked for again (the line of what is wrong).
+    void ShowProblem(const wxString& problem);
+
 protected:
     void OnContinue(wxCommandEvent& event) override;
+    void OnRemove(wxCommandEvent& event) override;
     void OnCancel(wxCommandEvent&) override { EndModal(wxID_CANCEL); }
 
 private:
@@ -120,6 +130,9 @@ public:
     using WindowSource = std::function<ConnectedServiceConnectorDialog*(bool create)>;
     explicit WindowSignInPage(WindowSource window) : m_Window(std::move(window)) {}
     void Show(CloudProvider provider, const wxString& address) override;
+    // Asks for the app again (CloudAppDialog, saying the service refused it) and, once
+    // entered, starts a new link of the service.
+    void AppRefused(CloudProvider provider) override;
     // Empties and hides the window (after a link, or when a sign-in failed). Any thread.
     void Reset();
 

@@ -189,8 +189,10 @@ SelectServiceLinkDialogBase::SelectServiceLinkDialogBase(wxWindow* parent, const
     top->Add(grid, 1, wxALL | wxEXPAND, FromDIP(5));
 
     m_AddButton = FlatButton(this, wxTRANSLATE("Add Service"), "AddService");
+    m_AppIdButton = FlatButton(this, wxTRANSLATE("App Id"), "ChangeAppId");
+    m_AppIdButton->SetToolTip(wxGetTranslation("Change or remove the app id of the chosen cloud service"));
     m_CancelButton = FlatButton(this, "Cancel", "Cancel");
-    top->Add(CentredButtons({m_AddButton, m_CancelButton}), 0, wxALL | wxEXPAND, FromDIP(5));
+    top->Add(CentredButtons({m_AddButton, m_AppIdButton, m_CancelButton}), 0, wxALL | wxEXPAND, FromDIP(5));
 
     SetSizer(top);
     SetMinClientSize(FromDIP(wxSize(300, 300)));
@@ -199,6 +201,8 @@ SelectServiceLinkDialogBase::SelectServiceLinkDialogBase(wxWindow* parent, const
 
     BindPictureClicks(true);
     m_AddButton->Bind(wxEVT_BUTTON, &SelectServiceLinkDialogBase::OnOk, this);
+    m_AppIdButton->Bind(wxEVT_BUTTON, &SelectServiceLinkDialogBase::OnAppId, this);
+    m_AppIdButton->Bind(wxEVT_UPDATE_UI, &SelectServiceLinkDialogBase::OnAppIdUpdateUI, this);
     m_CancelButton->Bind(wxEVT_BUTTON, &SelectServiceLinkDialogBase::OnCancel, this);
 }
 
@@ -206,6 +210,8 @@ SelectServiceLinkDialogBase::~SelectServiceLinkDialogBase()
 {
     BindPictureClicks(false);
     m_AddButton->Unbind(wxEVT_BUTTON, &SelectServiceLinkDialogBase::OnOk, this);
+    m_AppIdButton->Unbind(wxEVT_BUTTON, &SelectServiceLinkDialogBase::OnAppId, this);
+    m_AppIdButton->Unbind(wxEVT_UPDATE_UI, &SelectServiceLinkDialogBase::OnAppIdUpdateUI, this);
     m_CancelButton->Unbind(wxEVT_BUTTON, &SelectServiceLinkDialogBase::OnCancel, this);
 }
 
@@ -284,18 +290,22 @@ CloudAppDialogBase::CloudAppDialogBase(wxWindow* parent, const wxString& title, 
     top->Add(m_Problem, 0, wxALL | wxEXPAND, FromDIP(10));
 
     m_ContinueButton = FlatButton(this, "Continue", "Continue");
+    m_RemoveButton = FlatButton(this, "Remove", "Remove");
+    m_RemoveButton->Hide();
     m_CancelButton = FlatButton(this, "Cancel", "Cancel");
     m_ContinueButton->SetDefault();
-    top->Add(CentredButtons({m_ContinueButton, m_CancelButton}), 0, wxALL | wxEXPAND, FromDIP(5));
+    top->Add(CentredButtons({m_ContinueButton, m_RemoveButton, m_CancelButton}), 0, wxALL | wxEXPAND, FromDIP(5));
     SetSizer(top);
 
     m_ContinueButton->Bind(wxEVT_BUTTON, &CloudAppDialogBase::OnContinue, this);
+    m_RemoveButton->Bind(wxEVT_BUTTON, &CloudAppDialogBase::OnRemove, this);
     m_CancelButton->Bind(wxEVT_BUTTON, &CloudAppDialogBase::OnCancel, this);
 }
 
 CloudAppDialogBase::~CloudAppDialogBase()
 {
     m_ContinueButton->Unbind(wxEVT_BUTTON, &CloudAppDialogBase::OnContinue, this);
+    m_RemoveButton->Unbind(wxEVT_BUTTON, &CloudAppDialogBase::OnRemove, this);
     m_CancelButton->Unbind(wxEVT_BUTTON, &CloudAppDialogBase::OnCancel, this);
 }
 

@@ -41,7 +41,8 @@ protected:
     wxTimer m_RefreshTimer;
 };
 
-// "Select a storage service to add:" with five pictured choices and Add Service / Cancel.
+// "Select a storage service to add:" with five pictured choices and Add Service / App Id /
+// Cancel.
 class SelectServiceLinkDialogBase : public wxDialog {
 public:
     explicit SelectServiceLinkDialogBase(wxWindow* parent, const wxString& title);
@@ -54,12 +55,15 @@ protected:
     virtual void OnOneDriveClick(wxMouseEvent& event) { event.Skip(); }
     virtual void OnFtpClick(wxMouseEvent& event) { event.Skip(); }
     virtual void OnOk(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnAppId(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnAppIdUpdateUI(wxUpdateUIEvent& event) { event.Skip(); }
     virtual void OnCancel(wxCommandEvent& event) { event.Skip(); }
 
     static constexpr int kServices = 5;  // Dropbox, pCloud, Google Drive, OneDrive, FTP
     wxStaticBitmap* m_Pictures[kServices] = {};
     wxRadioButton* m_Choices[kServices] = {};
     wxButton* m_AddButton = nullptr;
+    wxButton* m_AppIdButton = nullptr;
     wxButton* m_CancelButton = nullptr;
 
 private:
@@ -67,7 +71,8 @@ private:
 };
 
 // "<Service> app": a sentence on registering an app, the app id, the app secret (hidden
-// where the service needs none), a line for what is wrong, and Continue / Cancel.
+// where the service needs none), a line for what is wrong, and Continue / Remove (hidden
+// at first) / Cancel.
 class CloudAppDialogBase : public wxDialog {
 public:
     CloudAppDialogBase(wxWindow* parent, const wxString& title, bool withSecret);
@@ -75,6 +80,7 @@ public:
 
 protected:
     virtual void OnContinue(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnRemove(wxCommandEvent& event) { event.Skip(); }
     virtual void OnCancel(wxCommandEvent& event) { event.Skip(); }
 
     wxStaticText* m_Explanation = nullptr;
@@ -82,6 +88,7 @@ protected:
     wxTextCtrl* m_AppSecret = nullptr;  // null without a secret
     wxStaticText* m_Problem = nullptr;
     wxButton* m_ContinueButton = nullptr;
+    wxButton* m_RemoveButton = nullptr;
     wxButton* m_CancelButton = nullptr;
 };
 

@@ -127,7 +127,7 @@ void HarbellFrame::ConvertSelectedBackup(bool encrypt)
                             .Foreground(*wxWHITE)
                             .Background(*wxBLACK)
                             .Transparency(204));
-        failure = RunBackupCrypt(command, path, job);
+        failure = RunBackupCrypt(command, path, password.Text(), job);
     }
     if (failure.Where != BackupCryptPrompt::Target::None)
         show(failure);

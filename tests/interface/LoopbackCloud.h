@@ -19,8 +19,9 @@ namespace gui {
 // and the sessions made meanwhile are closed at the end.
 class LoopbackCloud {
 public:
-    // provider: "dropbox" or "onedrive".
-    explicit LoopbackCloud(const std::string& provider, bool withSignIn = false)
+    // provider: "dropbox" or "onedrive". With `signInClient`, the sign-in service's token
+    // endpoint refuses every other client id.
+    explicit LoopbackCloud(const std::string& provider, bool withSignIn = false, const std::string& signInClient = {})
     {
         const bool dropbox = provider == "dropbox";
         std::string error;
@@ -39,7 +40,7 @@ public:
         m_Env.emplace_back((prefix + "CLIENT_SECRET").c_str(), "harbell-test-secret");
         m_Env.emplace_back((prefix + "REDIRECT_PORT").c_str(), std::to_string(FreeLoopbackPort()));
         if (withSignIn && dropbox) {
-            m_SignIn = OAuthMockServer::Start("/1/oauth2/authorize", "/1/oauth2/token", "normal", error);
+            m_SignIn = OAuthMockServer::Start("/1/oauth2/authorize", "/1/oauth2/token", "normal", error, signInClient);
             if (!m_SignIn) {
                 ADD_FAILURE() << error;
                 return;

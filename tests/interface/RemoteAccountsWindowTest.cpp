@@ -13,6 +13,7 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/testing.h>
 #include <wx/toolbar.h>
 #include <wx/webview.h>
@@ -21,6 +22,7 @@
 #include "core/common/Paths.h"
 #include "core/common/Utf8.h"
 #include "core/remote/ServicesManager.h"
+#include "core/remote/cloud/CloudApps.h"
 #include "core/remote/cloud/CloudHttp.h"
 #include "core/settings/AccountFiles.h"
 #include "interface/accounts/RemoteAccountDialogs.h"
@@ -58,6 +60,30 @@ void WhenModal(std::function<void(Dialog*)> steps,
             ADD_FAILURE() << "no modal window came up";
         }
     });
+}
+
+// The same for a window that comes up after a while, on a timer: the event loop stays free
+// meanwhile for what brings the window up (the sign-in window's pages, the cloud sessions).
+template <class Dialog>
+void WhenModalLater(std::function<void(Dialog*)> steps, std::chrono::seconds limit)
+{
+    auto* timer = new wxTimer();
+    const auto until = std::chrono::steady_clock::now() + limit;
+    timer->Bind(wxEVT_TIMER, [timer, steps, until](wxTimerEvent&) {
+        Dialog* dialog = gui::ModalOfKind<Dialog>();
+        if (!dialog && std::chrono::steady_clock::now() < until)
+            return;
+        timer->Stop();
+        wxTheApp->CallAfter([timer] { delete timer; });
+        if (!dialog) {
+            ADD_FAILURE() << "no modal window came up";
+            return;
+        }
+        steps(dialog);
+        if (dialog->IsModal())
+            dialog->EndModal(wxID_CANCEL);
+    });
+    timer->Start(50);
 }
 
 void Settle()
@@ -139,6 +165,7 @@ TEST_F(RemoteAccountsWindowTest, ManagerListsDeletesTheSelectedEntryAndDeletesAl
     CloudDriveAccount drive;
     static_cast<CloudAccount&>(drive) = Cloud("Di", "di@x", "g1");
     ASSERT_TRUE(SaveGoogleDriveAccounts({drive}));
+    ASSERT_TRUE(StoreCloudAppClient(CloudProvider::GoogleDrive, "drive-app", "drive-secret"));
 
     WithManager([](Manager* manager) {
         EXPECT_EQ(manager->GetTitle(), "Manage Remote Storage Accounts");
@@ -167,11 +194,13 @@ TEST_F(RemoteAccountsWindowTest, ManagerListsDeletesTheSelectedEntryAndDeletesAl
         SelectRow(manager, 0);
         wxTEST_DIALOG(UseTool(manager, Manager::ID_DELETE_ALL), wxExpectModal<wxMessageDialog>(wxID_NO));
         EXPECT_EQ(Rows(manager).size(), 3u);
+        EXPECT_EQ(LoadCloudApps().size(), 1u);
         SelectRow(manager, 0);
         wxTEST_DIALOG(UseTool(manager, Manager::ID_DELETE_ALL), wxExpectModal<wxMessageDialog>(wxID_YES));
         EXPECT_EQ(Rows(manager), (std::vector<std::string>{"FTP|ftp.x|ann"}));
         EXPECT_TRUE(LoadDropboxAccounts().empty());
         EXPECT_TRUE(LoadGoogleDriveAccounts().empty());
+        EXPECT_TRUE(LoadCloudApps().empty()) << "the app ids and secrets go with the accounts";
 
         // An entry changed by someone else meanwhile is not deleted in its place.
         ASSERT_TRUE(SaveFTPAccounts({Ftp("other.x", "cy")}));
@@ -346,4 +375,115 @@ TEST_F(RemoteAccountsWindowTest, AddAsksForTheAppIdFirstAndLinksWithIt)
     });
     EXPECT_TRUE(gui::PumpUntil([&] { return dropbox.SignIn()->TokenRequests().size() == 2; }, 60s));
     fs::remove(apps);
+}
+
+// An app id the service refuses when the code is exchanged is asked for again, showing the
+// one entered and why; the corrected id links.
+TEST_F(RemoteAccountsWindowTest, AnAppIdTheServiceRefusesIsAskedAgainAndTheCorrectedOneLinks)
+{
+    gui::LoopbackCloud dropbox("dropbox", true, "registered-app-id");
+    ASSERT_TRUE(dropbox.Ready() && dropbox.SignIn());
+    ScopedEnvironment noId("HARBELL_DROPBOX_CLIENT_ID", "");
+    ScopedEnvironment noSecret("HARBELL_DROPBOX_CLIENT_SECRET", "");
+    FakeNetworkStatus online{true};
+    ScopedInstance<NetworkStatus> useOnline{online};
+
+    WithManager([](Manager* manager) {
+        WhenModal<SelectServiceLinkDialog>([](SelectServiceLinkDialog* choice) {
+            gui::FindNamed<wxRadioButton>(choice, "DropboxChoice")->SetValue(true);
+            WhenModal<CloudAppDialog>([](CloudAppDialog* ask) {
+                gui::FindNamed<wxTextCtrl>(ask, "AppId")->SetValue("mistyped-app-id");
+                gui::PressNamed(ask, "Continue");
+            });
+            gui::PressNamed(choice, "AddService");
+        });
+        UseTool(manager, Manager::ID_ADD);
+        gui::PressNamed(manager, "Close");
+    });
+
+    // The sign-in runs, the token endpoint refuses the client, and the app is asked for again.
+    auto askedAgain = std::make_shared<bool>(false);
+    WhenModalLater<CloudAppDialog>(
+        [askedAgain](CloudAppDialog* ask) {
+            *askedAgain = true;
+            auto* id = gui::FindNamed<wxTextCtrl>(ask, "AppId");
+            EXPECT_EQ(id->GetValue(), "mistyped-app-id");
+            const wxString problem = gui::FindNamed<wxStaticText>(ask, "Problem")->GetLabel();
+            EXPECT_NE(problem.Find("did not accept"), wxNOT_FOUND) << problem;
+            id->SetValue("registered-app-id");
+            gui::PressNamed(ask, "Continue");
+            EXPECT_FALSE(ask->IsModal());
+        },
+        60s);
+    ASSERT_TRUE(gui::PumpUntil([] { return LoadDropboxAccounts().size() == 1; }, 60s));
+    EXPECT_TRUE(*askedAgain);
+    EXPECT_EQ(LoadDropboxAccounts()[0].Email, "ada@example.com");
+    const auto tokens = dropbox.SignIn()->TokenRequests();
+    ASSERT_EQ(tokens.size(), 2u);
+    EXPECT_EQ(tokens[0].at("client_id").as_string(), "mistyped-app-id");
+    EXPECT_EQ(tokens[1].at("client_id").as_string(), "registered-app-id");
+    ASSERT_EQ(LoadCloudApps().size(), 1u);
+    EXPECT_EQ(LoadCloudApps()[0].ClientId, "registered-app-id");
+}
+
+// The Add dialog's App Id button changes or removes the app of the chosen cloud service;
+// FTP has none.
+TEST_F(RemoteAccountsWindowTest, AppIdOfTheChosenServiceCanBeChangedOrRemoved)
+{
+    ScopedEnvironment noId("HARBELL_GDRIVE_CLIENT_ID", "");
+    ASSERT_TRUE(StoreCloudAppClient(CloudProvider::GoogleDrive, "first-id", "first-secret"));
+    auto pressAppId = [](SelectServiceLinkDialog* choice, const char* service,
+                         std::function<void(CloudAppDialog*)> steps) {
+        gui::FindNamed<wxRadioButton>(choice, service)->SetValue(true);
+        Settle();
+        ASSERT_TRUE(gui::FindNamed<wxButton>(choice, "ChangeAppId")->IsEnabled());
+        WhenModal<CloudAppDialog>(steps);
+        gui::PressNamed(choice, "ChangeAppId");
+        EXPECT_TRUE(choice->IsModal()) << "the service choice stays open";
+    };
+    WithManager([pressAppId](Manager* manager) {
+        WhenModal<SelectServiceLinkDialog>([pressAppId](SelectServiceLinkDialog* choice) {
+            gui::FindNamed<wxRadioButton>(choice, "FTPChoice")->SetValue(true);
+            Settle();
+            EXPECT_FALSE(gui::FindNamed<wxButton>(choice, "ChangeAppId")->IsEnabled()) << "FTP has no app";
+
+            // The stored app is shown and can be changed.
+            pressAppId(choice, "GoogleDriveChoice", [](CloudAppDialog* ask) {
+                EXPECT_EQ(ask->GetTitle(), "Google Drive app");
+                EXPECT_EQ(gui::FindNamed<wxTextCtrl>(ask, "AppId")->GetValue(), "first-id");
+                EXPECT_EQ(gui::FindNamed<wxTextCtrl>(ask, "AppSecret")->GetValue(), "first-secret");
+                gui::FindNamed<wxTextCtrl>(ask, "AppId")->SetValue("second-id");
+                gui::FindNamed<wxTextCtrl>(ask, "AppSecret")->SetValue("second-secret");
+                gui::PressNamed(ask, "Continue");
+            });
+            ASSERT_EQ(LoadCloudApps().size(), 1u);
+            EXPECT_EQ(LoadCloudApps()[0].ClientId, "second-id");
+            EXPECT_EQ(LoadCloudApps()[0].ClientSecret, "second-secret");
+
+            // Cancel keeps it; Remove forgets it.
+            pressAppId(choice, "GoogleDriveChoice", [](CloudAppDialog* ask) {
+                gui::FindNamed<wxTextCtrl>(ask, "AppId")->SetValue("discarded-id");
+                gui::PressNamed(ask, "Cancel");
+            });
+            EXPECT_EQ(LoadCloudApps()[0].ClientId, "second-id");
+            pressAppId(choice, "GoogleDriveChoice", [](CloudAppDialog* ask) {
+                ASSERT_TRUE(gui::FindNamed<wxButton>(ask, "Remove")->IsShown());
+                gui::PressNamed(ask, "Remove");
+                EXPECT_FALSE(ask->IsModal());
+            });
+            EXPECT_TRUE(LoadCloudApps().empty());
+            EXPECT_FALSE(IsCloudAppSet(CloudProvider::GoogleDrive));
+
+            // With nothing stored the fields start empty and there is nothing to remove.
+            pressAppId(choice, "GoogleDriveChoice", [](CloudAppDialog* ask) {
+                EXPECT_TRUE(gui::FindNamed<wxTextCtrl>(ask, "AppId")->GetValue().empty());
+                EXPECT_FALSE(gui::FindNamed<wxButton>(ask, "Remove")->IsShown());
+                gui::PressNamed(ask, "Cancel");
+            });
+            gui::PressNamed(choice, "Cancel");
+        });
+        UseTool(manager, Manager::ID_ADD);
+        gui::PressNamed(manager, "Close");
+    });
+    EXPECT_TRUE(LoadCloudApps().empty());
 }

@@ -1,15 +1,17 @@
 #!/usr/bin/python3
 """A provider's sign-in and token service on 127.0.0.1 over TLS, for tests.
 
-Usage: oauth_fake.py CERT KEY AUTHORIZE_PATH TOKEN_PATH MODE
+Usage: oauth_fake.py CERT KEY AUTHORIZE_PATH TOKEN_PATH MODE [CLIENT_ID]
 The consent page (GET AUTHORIZE_PATH) grants at once: it answers 302 to the request's
 redirect_uri with a fresh code and the request's state. The token endpoint (POST
 TOKEN_PATH, form body) answers a bearer token for a code it issued, or a refresh token.
 MODE: "normal"; "deny" (the redirect reports access_denied, no code); "badstate" (the
 redirect carries another state); "nocode" (no code); "token400" (the token endpoint
-answers 400 invalid_grant). Prints the port once it listens; each token request is
-written to standard error as one JSON line (grant type, basic auth present,
-code_verifier present, redirect_uri).
+answers 400 invalid_grant). With CLIENT_ID, the token endpoint answers 401
+invalid_client to any other client (named by HTTP Basic or the form's client_id), as a
+service does that checks the client when the code is exchanged. Prints the port once it
+listens; each token request is written to standard error as one JSON line (grant type,
+basic auth present, code_verifier present, redirect_uri, client_id).
 """
 import base64
 import hashlib
@@ -22,6 +24,7 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlencode, urlsplit
 
 CERT, KEY, AUTHORIZE, TOKEN, MODE = sys.argv[1:6]
+CLIENT = sys.argv[6] if len(sys.argv) > 6 else ""
 LOCK = threading.Lock()
 CODES = {}  # code -> (redirect_uri, code_challenge)
 REFRESH = set()
@@ -74,15 +77,22 @@ class Handler(BaseHTTPRequestHandler):
             return self.answer(404)
         form = {k: v[0] for k, v in parse_qs(body, keep_blank_values=True).items()}
         grant = form.get("grant_type")
+        authorization = self.headers.get("Authorization", "")
+        client = form.get("client_id", "")
+        if authorization.startswith("Basic "):
+            client = base64.b64decode(authorization[6:]).decode(errors="replace").split(":", 1)[0]
         sys.stderr.write(json.dumps({
             "grant_type": grant,
-            "basic": self.headers.get("Authorization", "").startswith("Basic "),
+            "basic": authorization.startswith("Basic "),
             "verifier": "code_verifier" in form,
             "redirect_uri": form.get("redirect_uri"),
+            "client_id": client,
         }) + "\n")
         sys.stderr.flush()
         if MODE == "token400":
             return self.answer_json(400, {"error": "invalid_grant"})
+        if CLIENT and client != CLIENT:
+            return self.answer_json(401, {"error": "invalid_client"})
         with LOCK:
             if grant == "authorization_code":
                 issued = CODES.pop(form.get("code", ""), None)

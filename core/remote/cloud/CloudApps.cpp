@@ -105,6 +105,28 @@ bool StoreCloudAppClient(CloudProvider provider, const wxString& clientId, const
     return StoreCloudApp(app);
 }
 
+CloudApp StoredCloudAppClient(CloudProvider provider)
+{
+    CloudApp stored;
+    stored.Service = static_cast<std::int32_t>(provider);
+    for (const CloudApp& app : LoadCloudApps())
+        if (app.Service == stored.Service)
+            stored = app;
+    return stored;
+}
+
+bool RemoveCloudAppClient(CloudProvider provider)
+{
+    CloudApp app;
+    app.Service = static_cast<std::int32_t>(provider);
+    return RemoveCloudApp(app);
+}
+
+bool IsCloudAppFromEnvironment(CloudProvider provider)
+{
+    return !GetOAuthClientSettings(provider).clientId.empty();
+}
+
 wxString CloudLinkBlocker(CloudProvider provider, const OAuthClientSettings& settings)
 {
     if (IsCloudClientComplete(provider, settings))

@@ -3,6 +3,7 @@
 #include <wx/string.h>
 
 #include "core/common/Constants.h"
+#include "core/settings/CloudAccount.h"
 
 // The OAuth client a cloud session signs in with. A build carries no app id of its own:
 // the environment (HARBELL_<SERVICE>_CLIENT_ID / _CLIENT_SECRET) names one for a copy set
@@ -30,5 +31,11 @@ wxString CheckCloudApp(CloudProvider provider, const wxString& clientId, const w
 // Stores what CheckCloudApp accepts (trimmed); false when it refuses it or the file
 // could not be written.
 bool StoreCloudAppClient(CloudProvider provider, const wxString& clientId, const wxString& clientSecret);
+// The app the user entered for the service; an empty id when none is stored.
+CloudApp StoredCloudAppClient(CloudProvider provider);
+// Forgets the app entered for the service; false when the file could not be written.
+bool RemoveCloudAppClient(CloudProvider provider);
+// Whether the environment names the service's app, which then wins over a stored one.
+bool IsCloudAppFromEnvironment(CloudProvider provider);
 // Why a link of the service with these settings cannot start; empty when it can.
 wxString CloudLinkBlocker(CloudProvider provider, const OAuthClientSettings& settings);

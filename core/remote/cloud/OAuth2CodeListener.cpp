@@ -1,5 +1,11 @@
 #include "core/remote/cloud/OAuth2CodeListener.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cstdlib>
 #include <set>
 #include <stdexcept>
 
@@ -50,6 +56,37 @@ bool SameText(const std::string& a, const std::string& b)
     return difference == 0;
 }
 
+// The HTTP library opens its sockets without close-on-exec, so a program started while the
+// listener is open (the sign-in window's browser processes, a job's command) would keep
+// the listening socket, and the redirect port taken after the listener has closed.
+void KeepPortFromChildren(int port)
+{
+    DIR* fds = opendir("/proc/self/fd");
+    if (!fds)
+        return;
+    while (const dirent* entry = readdir(fds)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || fd == dirfd(fds))
+            continue;
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        if (getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            continue;
+        int bound = -1;
+        if (address.ss_family == AF_INET)
+            bound = ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
+        else if (address.ss_family == AF_INET6)
+            bound = ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port);
+        if (bound != port)
+            continue;
+        const int flags = fcntl(static_cast<int>(fd), F_GETFD);
+        if (flags >= 0)
+            fcntl(static_cast<int>(fd), F_SETFD, flags | FD_CLOEXEC);
+    }
+    closedir(fds);
+}
+
 void ResetSignInPage(CloudProvider provider)
 {
     JobManager::Get().ResetAccountSetupPage(static_cast<int>(provider));
@@ -68,6 +105,7 @@ OAuth2CodeListener::OAuth2CodeListener(int port, CloudProvider provider, std::sh
             web::uri("http://127.0.0.1:" + std::to_string(port) + "/"));
         m_pHttpListener->support([this](web::http::http_request request) { Handle(std::move(request)); });
         m_pHttpListener->open().wait();
+        KeepPortFromChildren(port);
     } catch (...) {
         m_pHttpListener.reset();
         ReleasePort(port);
@@ -120,6 +158,7 @@ void OAuth2CodeListener::Handle(web::http::http_request request)
             HB_LOG_DEBUG(wxString::Format("The provider refused the sign-in: %s", cloud::FromUtf8(query["error"])));
             ResetSignInPage(m_Provider);
             const auto attempt = m_Attempt;
+            attempt->error = query["error"];
             answered.then([attempt] { attempt->done.set(false); });
             return;
         }

@@ -17,6 +17,7 @@ struct AuthorizationAttempt {
     std::string state;
     std::string verifier;
     pplx::task_completion_event<bool> done;
+    std::string error;  // the redirect's "error" when it completed with false
 };
 
 // Receives the provider's redirect at http://127.0.0.1:<port>/ while a sign-in is

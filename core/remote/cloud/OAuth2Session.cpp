@@ -23,6 +23,17 @@ public:
     }
 };
 
+// The OAuth 2.0 errors of a client the service does not accept: unknown, wrongly
+// authenticated, or not allowed to sign in this way.
+bool IsAppRefusal(const std::string& error)
+{
+    return error == "invalid_client" || error == "unauthorized_client";
+}
+
+struct AppRefusedError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 }  // namespace
 
 template <>
@@ -83,9 +94,12 @@ bool OAuth2Session::DoLinkProcess()
                 return pplx::task_from_exception<void>(std::runtime_error("the session is gone"));
             });
     }
-    pplx::create_task(attempt->done).then([weak](bool authorized) {
+    // Weak: the continuation is kept by the attempt's own event.
+    std::weak_ptr<AuthorizationAttempt> weakAttempt = attempt;
+    pplx::create_task(attempt->done).then([weak, weakAttempt](bool authorized) {
+        const auto attempt = weakAttempt.lock();
         if (auto self = weak.lock())
-            self->OnAuthorizationResult(authorized);
+            self->OnAuthorizationResult(authorized, attempt ? attempt->error : std::string());
     });
 
     web::uri_builder address(ToUtf8(m_Settings.authorizationEndpoint));
@@ -124,11 +138,32 @@ void OAuth2Session::CloseListener()
 
 pplx::task<void> OAuth2Session::ExchangeCode(const std::string& code, const std::string& verifier)
 {
+    std::weak_ptr<OAuth2Session> weak = weak_from_this();
     return RequestToken({{"grant_type", "authorization_code"},
                          {"code", code},
                          {"redirect_uri", ToUtf8(m_Settings.redirectAddress)},
                          {"code_verifier", verifier}},
-                        ToUtf8(m_Settings.tokenEndpoint), ClientCredentials::Basic);
+                        ToUtf8(m_Settings.tokenEndpoint), ClientCredentials::Basic)
+        .then([weak](pplx::task<void> exchanged) {
+            try {
+                exchanged.get();
+            } catch (const AppRefusedError&) {
+                if (auto self = weak.lock())
+                    self->OnAppRefused();
+                throw;
+            }
+        });
+}
+
+void OAuth2Session::OnAppRefused()
+{
+    // The attempt cannot succeed with this app; a new link needs the redirect port.
+    CloseListener();
+    SignInPage::Get().AppRefused(m_Provider);
+    Notify(NotificationType::Error,
+           wxString::Format(wxGetTranslation("Error: %s did not accept the app id or secret. Enter them again and "
+                                             "link the account anew."),
+                            CloudServiceName(m_Provider)));
 }
 
 pplx::task<void> OAuth2Session::RequestToken(std::vector<std::pair<std::string, std::string>> fields,
@@ -158,9 +193,13 @@ pplx::task<void> OAuth2Session::RequestToken(std::vector<std::pair<std::string, 
             });
         })
         .then([self](std::pair<status_code, std::string> reply) {
-            if (reply.first != status_codes::OK)
-                throw std::runtime_error("the token endpoint answered " + std::to_string(reply.first));
             const web::json::value json = cloud::JsonOf(reply.second);
+            if (reply.first != status_codes::OK) {
+                if (IsAppRefusal(cloud::JsonText(json, "error")))
+                    throw AppRefusedError("the token endpoint refused the client (" + std::to_string(reply.first) +
+                                          ")");
+                throw std::runtime_error("the token endpoint answered " + std::to_string(reply.first));
+            }
             const std::string access = cloud::JsonText(json, "access_token");
             if (access.empty())
                 throw std::runtime_error("the token reply holds no access token");
@@ -257,9 +296,13 @@ pplx::task<http_response> OAuth2Session::SendRenewing(const std::string& baseUrl
     });
 }
 
-void OAuth2Session::OnAuthorizationResult(bool authorized)
+void OAuth2Session::OnAuthorizationResult(bool authorized, const std::string& error)
 {
     try {
+        if (!authorized && IsAppRefusal(error)) {
+            OnAppRefused();
+            return;
+        }
         CloseListener();
         if (!authorized) {
             Notify(NotificationType::Error, wxGetTranslation("Authorization failed. User denied access."));

@@ -26,7 +26,10 @@
 // PKCE verifier) and shows the consent page in the sign-in window; the listener exchanges
 // the returned code at the token endpoint; then the session installs the token, closes
 // the listener and asks the subclass for the account (BeginLinkProcess), and once that has
-// stored it, for the base folder (CreateBackupsBaseFolder).
+// stored it, for the base folder (CreateBackupsBaseFolder). When the service refuses the
+// app (the redirect's or the token endpoint's error "invalid_client" or
+// "unauthorized_client"), the listener closes, the user is told and the sign-in page is
+// asked to offer entering the app again (SignInPage::AppRefused).
 //
 // Threads: requests and their continuations run on the HTTP library's task threads;
 // m_ConfigLock guards the configurations, which those threads replace.
@@ -98,7 +101,8 @@ private:
     pplx::task<void> RequestToken(std::vector<std::pair<std::string, std::string>> fields,
                                   const std::string& endpoint, ClientCredentials credentials);
     static pplx::task<bool> Renewed(pplx::task<void> request);
-    void OnAuthorizationResult(bool authorized);
+    void OnAuthorizationResult(bool authorized, const std::string& error);
+    void OnAppRefused();
 
     const std::vector<CloudOrigin> m_OwnOrigins;
     const std::string m_Scope;

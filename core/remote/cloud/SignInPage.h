@@ -13,6 +13,10 @@ class SignInPage {
 public:
     virtual ~SignInPage() = default;
     virtual void Show(CloudProvider provider, const wxString& address) = 0;
+    // The service refused the app a link signed in with (its id, or its secret); the
+    // session has closed its redirect listener and told the user. The window layer offers
+    // to enter the app again and link anew; headless, nothing more happens.
+    virtual void AppRefused(CloudProvider) {}
 
     static SignInPage& Get() { return Service<SignInPage>::Get(); }
     static void Install(SignInPage* page) { Service<SignInPage>::Slot().store(page); }

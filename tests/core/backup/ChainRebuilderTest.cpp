@@ -73,7 +73,7 @@ protected:
 
     ChainRebuildResult Rebuild(const std::string& backup, ChainRebuildOptions options = {})
     {
-        return ChainRebuilder(options).Rebuild(wxString::FromUTF8(backup), WxFolder(Out()));
+        return ChainRebuilder(std::move(options)).Rebuild(wxString::FromUTF8(backup), WxFolder(Out()));
     }
     fs::path Out() const { return m_home.Home() / "out"; }
 
@@ -121,13 +121,13 @@ TEST_F(ChainRebuilderTest, LoopsAndOverlongChainsAreRefused)
     ChainRebuildOptions shortLimit;
     shortLimit.maxLinks = 3;
     shortLimit.verify = false;
-    result = Rebuild(parent, shortLimit);
+    result = Rebuild(parent, std::move(shortLimit));
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.message,
               wxString::FromUTF8("The chain of parent backups of \"" + parent + "\" is longer than 3 backups."));
     ChainRebuildOptions noCheck;
     noCheck.verify = false;
-    EXPECT_TRUE(Rebuild(parent, noCheck).ok);
+    EXPECT_TRUE(Rebuild(parent, std::move(noCheck)).ok);
 }
 
 TEST_F(ChainRebuilderTest, BrokenChainsNameTheirReason)
@@ -162,12 +162,18 @@ TEST_F(ChainRebuilderTest, AParentRenamedByEncryptionIsFound)
 {
     const std::string full = Full("full.zip");
     const std::string child = Adding("child.zip", full);
-    ASSERT_TRUE(AESCryptWorkerThreads::DoEncryptFile(wxString::FromUTF8(full), "pw").Ok());
+    // Long enough to live in a buffer of its own, which stays readable after a wipe.
+    const wxString password = "a password long enough for a buffer of its own";
+    ASSERT_TRUE(AESCryptWorkerThreads::DoEncryptFile(wxString::FromUTF8(full), password).Ok());
     fs::remove(full);
     ChainRebuildOptions options;
-    options.password = "pw";
-    ChainRebuildResult result = Rebuild(child, options);
+    options.password = SavedBackupPassword(password);
+    const wxStringCharType* handed = options.password.Text().wx_str();
+    ChainRebuildResult result = Rebuild(child, std::move(options));
     ASSERT_TRUE(result.ok) << result.message;
+    // The options handed over keep no readable copy of the password.
+    for (std::size_t i = 0; i < password.length(); ++i)
+        ASSERT_EQ(handed[i], 0) << i;
     EXPECT_EQ(ReadFile(Out() / "c-child.zip.txt"), "child.zip");
 
     // And the other way: the child names an ".aes" parent that was decrypted since.

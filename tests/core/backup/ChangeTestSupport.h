@@ -177,8 +177,8 @@ protected:
     {
         const fs::path out = m_home.Home() / ("rebuilt" + std::to_string(++m_rebuilds));
         ChainRebuildOptions options;
-        options.password = password;
-        const ChainRebuildResult rebuilt = ChainRebuilder(options).Rebuild(backup, WxFolder(out));
+        options.password = SavedBackupPassword(password.value_or(wxString()));
+        const ChainRebuildResult rebuilt = ChainRebuilder(std::move(options)).Rebuild(backup, WxFolder(out));
         if (!rebuilt.ok) {
             ADD_FAILURE() << "rebuild of " << backup << " failed: " << rebuilt.message;
             return std::nullopt;

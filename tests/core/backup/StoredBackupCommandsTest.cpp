@@ -55,8 +55,9 @@ class StoredBackupCommandsFixture : public ChangeBackupFixture {
 protected:
     StoredBackupCommandsFixture()
     {
-        ConfigManager::Get().SetSetting(SettingKey::EncryptedBackupPassword, wxString::FromUTF8("pässword"));
+        ConfigManager::Get().SetSetting(SettingKey::EncryptedBackupPassword, Password());
     }
+    static wxString Password() { return wxString::FromUTF8("pässword"); }
     void WriteSources()
     {
         WriteFile(m_source / "a.txt", "alpha");
@@ -76,7 +77,7 @@ TEST_F(StoredBackupCommandsFixture, EncryptAndDecryptBesideTheBackupThenRemoveTh
     job.BackupLocation = wxString();  // the job's own folder would be relative now
 
     wxString encrypted;
-    BackupCryptPrompt prompt = RunBackupCrypt(BackupCryptCommand::Encrypt, full, job, &encrypted);
+    BackupCryptPrompt prompt = RunBackupCrypt(BackupCryptCommand::Encrypt, full, Password(), job, &encrypted);
     EXPECT_EQ(prompt.Where, Target::None) << prompt.Message;
     EXPECT_EQ(encrypted, full + ".aes");
     EXPECT_FALSE(fs::exists(ToFsPath(full)));
@@ -84,7 +85,7 @@ TEST_F(StoredBackupCommandsFixture, EncryptAndDecryptBesideTheBackupThenRemoveTh
     EXPECT_EQ(Docs().Backups.begin()->second.Path, encrypted);
 
     wxString decrypted;
-    prompt = RunBackupCrypt(BackupCryptCommand::Decrypt, encrypted, job, &decrypted);
+    prompt = RunBackupCrypt(BackupCryptCommand::Decrypt, encrypted, Password(), job, &decrypted);
     EXPECT_EQ(prompt.Where, Target::None) << prompt.Message;
     EXPECT_EQ(decrypted, full);
     EXPECT_FALSE(fs::exists(ToFsPath(encrypted)));
@@ -98,12 +99,12 @@ TEST_F(StoredBackupCommandsFixture, AFailedConversionKeepsTheOldFile)
     WriteSources();
     const wxString full = Made(ActivityType::Full);
     Job job = Docs();
-    ASSERT_EQ(RunBackupCrypt(BackupCryptCommand::Encrypt, full, job).Where, Target::None);
+    ASSERT_EQ(RunBackupCrypt(BackupCryptCommand::Encrypt, full, Password(), job).Where, Target::None);
     const wxString encrypted = full + ".aes";
     const std::string bytes = ReadFile(ToFsPath(encrypted));
 
-    ConfigManager::Get().SetSetting(SettingKey::EncryptedBackupPassword, "wrong");
-    const BackupCryptPrompt prompt = RunBackupCrypt(BackupCryptCommand::Decrypt, encrypted, job);
+    // The password the command was given is the one used, whatever the setting holds now.
+    const BackupCryptPrompt prompt = RunBackupCrypt(BackupCryptCommand::Decrypt, encrypted, "wrong", job);
     EXPECT_EQ(prompt.Where, Target::BackupList);
     EXPECT_EQ(prompt.Title, "Decryption error:");
     EXPECT_EQ(prompt.Message, "Couldn't decrypt selected backup.");
@@ -112,8 +113,8 @@ TEST_F(StoredBackupCommandsFixture, AFailedConversionKeepsTheOldFile)
     EXPECT_EQ(Docs().Backups.begin()->second.Path, encrypted);
 
     // A missing backup: nothing to remove, the failure is the command's.
-    ConfigManager::Get().SetSetting(SettingKey::EncryptedBackupPassword, wxString::FromUTF8("pässword"));
-    EXPECT_EQ(RunBackupCrypt(BackupCryptCommand::Encrypt, full, job).Message, "Couldn't encrypt selected backup.");
+    EXPECT_EQ(RunBackupCrypt(BackupCryptCommand::Encrypt, full, Password(), job).Message,
+              "Couldn't encrypt selected backup.");
 }
 
 }  // namespace

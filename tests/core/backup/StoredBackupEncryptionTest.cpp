@@ -386,16 +386,20 @@ TEST_F(StoredBackupEncryptionTest, AParentThatMovedFolderIsFoundThroughTheCatalo
     ASSERT_TRUE(BackupEngine::Get().MoveBackupRecords(job, full + ".aes", moved));
     EXPECT_EQ(Docs().Backups.begin()->second.Path, moved);
 
-    ChainRebuildOptions options;
-    options.password = Password();
-    const ChainRebuildResult blind = ChainRebuilder(options).Rebuild(incremental, WxFolder(m_home.Home() / "blind"));
+    const auto options = [this](const Job* job) {
+        ChainRebuildOptions made;
+        made.password = SavedBackupPassword(Password());
+        made.job = job;
+        return made;
+    };
+    const ChainRebuildResult blind =
+        ChainRebuilder(options(nullptr)).Rebuild(incremental, WxFolder(m_home.Home() / "blind"));
     EXPECT_FALSE(blind.ok);
     EXPECT_EQ(blind.message, wxString::Format("Parent backup: \"%s\" missing.", full));
 
     const Job stored = Docs();
-    options.job = &stored;
     const fs::path out = m_home.Home() / "out";
-    const ChainRebuildResult found = ChainRebuilder(options).Rebuild(incremental, WxFolder(out));
+    const ChainRebuildResult found = ChainRebuilder(options(&stored)).Rebuild(incremental, WxFolder(out));
     ASSERT_TRUE(found.ok) << found.message;
     EXPECT_EQ(Digest(out), tree);
 }

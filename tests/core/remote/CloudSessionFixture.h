@@ -62,10 +62,10 @@ protected:
         cloud::SetTestRequestTimeout(0);
     }
 
-    void StartMock(const std::string& mode)
+    void StartMock(const std::string& mode, const std::string& client = {})
     {
         std::string error;
-        m_mock = OAuthMockServer::Start(m_provider.authorizePath, m_provider.tokenPath, mode, error);
+        m_mock = OAuthMockServer::Start(m_provider.authorizePath, m_provider.tokenPath, mode, error, client);
         ASSERT_TRUE(m_mock) << error;
         for (const std::string& origin : m_provider.signInOrigins)
             m_env.emplace_back(origin.c_str(), m_mock->Origin());

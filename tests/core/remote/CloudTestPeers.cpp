@@ -139,16 +139,17 @@ std::vector<web::json::value> FakeCloudServer::RequestsTo(const std::string& pat
 
 std::unique_ptr<OAuthMockServer> OAuthMockServer::Start(const std::string& authorizePath,
                                                         const std::string& tokenPath, const std::string& mode,
-                                                        std::string& error)
+                                                        std::string& error, const std::string& client)
 {
     const TestCertificates& certificates = TestCertificates::Get();
     std::unique_ptr<OAuthMockServer> server(new OAuthMockServer);
     const std::string log = (server->m_Dir.Path() / "tokens.jsonl").string();
     const int logFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    const StartedPeer peer =
-        SpawnAndReadFirstLine({Python(), ProjectSourceDir() + "/tests/support/oauth_fake.py",
-                               certificates.cert, certificates.key, authorizePath, tokenPath, mode},
-                              logFd);
+    std::vector<std::string> command{Python(),         ProjectSourceDir() + "/tests/support/oauth_fake.py",
+                                     certificates.cert, certificates.key, authorizePath, tokenPath, mode};
+    if (!client.empty())
+        command.push_back(client);
+    const StartedPeer peer = SpawnAndReadFirstLine(command, logFd);
     ::close(logFd);
     server->m_Pid = peer.pid;
     server->m_Port = std::atoi(peer.firstLine.c_str());
@@ -173,6 +174,18 @@ void TestBrowser::Show(CloudProvider, const wxString& address)
 {
     std::lock_guard lock(m_Lock);
     m_Shown.push_back(address.utf8_string());
+}
+
+void TestBrowser::AppRefused(CloudProvider provider)
+{
+    std::lock_guard lock(m_Lock);
+    m_Refused.push_back(provider);
+}
+
+std::vector<CloudProvider> TestBrowser::Refused() const
+{
+    std::lock_guard lock(m_Lock);
+    return m_Refused;
 }
 
 std::vector<std::string> TestBrowser::Shown() const

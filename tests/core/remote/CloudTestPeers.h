@@ -59,12 +59,14 @@ private:
 // The sign-in and token service with the provider's endpoint paths.
 class OAuthMockServer {
 public:
-    // mode: "normal", "deny", "badstate", "nocode", "token400" (see oauth_fake.py).
+    // mode: "normal", "deny", "badstate", "nocode", "token400" (see oauth_fake.py). With
+    // `client`, the token endpoint refuses every other client id (401 invalid_client).
     static std::unique_ptr<OAuthMockServer> Start(const std::string& authorizePath, const std::string& tokenPath,
-                                                  const std::string& mode, std::string& error);
+                                                  const std::string& mode, std::string& error,
+                                                  const std::string& client = {});
     ~OAuthMockServer();
     std::string Origin() const { return "https://127.0.0.1:" + std::to_string(m_Port); }
-    // One JSON line per token request (grant_type, basic, verifier, redirect_uri).
+    // One JSON line per token request (grant_type, basic, verifier, redirect_uri, client_id).
     std::vector<web::json::value> TokenRequests() const;
 
 private:
@@ -79,7 +81,9 @@ private:
 class TestBrowser final : public SignInPage {
 public:
     void Show(CloudProvider provider, const wxString& address) override;
+    void AppRefused(CloudProvider provider) override;
     std::vector<std::string> Shown() const;
+    std::vector<CloudProvider> Refused() const;  // the services that refused their app, in order
     // The redirect listener's answer status, or 0 when nothing answered.
     static int Follow(const std::string& address);
     // The redirect address the consent page sends the browser to (empty on failure).
@@ -88,6 +92,7 @@ public:
 private:
     mutable std::mutex m_Lock;
     std::vector<std::string> m_Shown;
+    std::vector<CloudProvider> m_Refused;
 };
 
 // Polls `done` until it is true or 60 seconds have passed; returns its last value.

@@ -1,5 +1,12 @@
 // The Dropbox session end to end on loopback: the fake sign-in service signs the user in, a fake
 // of Dropbox's API over TLS (test authority handed to the client) stores the uploads.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <gtest/gtest.h>
 
 #include "core/remote/cloud/DropboxSession.h"
@@ -84,20 +91,26 @@ TEST_F(DropboxTest, LinksANewAccountThroughTheRedirectFlowAndStoresItsTokenProte
 
 TEST_F(DropboxTest, RefusedOrForgedSignInsStoreNothing)
 {
+    const char* const kAppRefused =
+        "Error: Dropbox did not accept the app id or secret. Enter them again and link the account anew.";
     const struct {
         const char* mode;
+        const char* client;   // the only client the token endpoint accepts; empty: any
         const char* message;  // expected notification, or null
         bool exchanged;       // the token endpoint was asked
+        bool appRefused;      // the sign-in page was told the service refused the app
     } kCases[] = {
-        {"deny", "Authorization failed. User denied access.", false},
-        {"badstate", nullptr, false},
-        {"nocode", nullptr, false},
-        {"token400", nullptr, true},
+        {"deny", "", "Authorization failed. User denied access.", false, false},
+        {"badstate", "", nullptr, false, false},
+        {"nocode", "", nullptr, false, false},
+        {"token400", "", nullptr, true, false},
+        {"normal", "another-client", kAppRefused, true, true},
     };
     for (const auto& c : kCases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(c.mode + std::string(" ") + c.client);
         Logger::Get().ClearNotifications();
-        StartMock(c.mode);
+        const std::size_t refused = m_browser.Refused().size();
+        StartMock(c.mode, c.client);
         const std::size_t shown = m_browser.Shown().size();
         ServicesManager::Get().StartDropboxSession(CloudAccount{}, "");
         ASSERT_EQ(m_browser.Shown().size(), shown + 1);
@@ -112,6 +125,13 @@ TEST_F(DropboxTest, RefusedOrForgedSignInsStoreNothing)
         }
         EXPECT_TRUE(LoadDropboxAccounts().empty());
         EXPECT_TRUE(m_fake->Requests().empty());
+        EXPECT_EQ(m_browser.Refused().size(), refused + (c.appRefused ? 1 : 0));
+        if (c.appRefused) {
+            // The attempt is over: its listener has closed, so a new link can open the port.
+            EXPECT_EQ(TestBrowser::Follow(m_browser.Shown().back()), 0);
+            ServicesManager::Get().StartDropboxSession(CloudAccount{}, "");
+            EXPECT_EQ(m_browser.Shown().size(), shown + 2);
+        }
     }
 }
 
@@ -133,6 +153,34 @@ TEST_F(DropboxTest, EachLinkIsAFreshAttemptThatAnEarlierPageCannotAnswer)
     EXPECT_EQ(TestBrowser::Follow(m_browser.Shown()[1]), 200);
     EXPECT_TRUE(WaitUntil([] { return LoadDropboxAccounts().size() == 1; }));
     EXPECT_TRUE(WaitUntil([&] { return m_fake->RequestsTo("/2/files/create_folder_v2").size() == 1; }));
+}
+
+// A program started while a sign-in is pending (the sign-in window's browser processes, a
+// job's command) does not keep the redirect port once the attempt is over.
+TEST_F(DropboxTest, AProgramStartedDuringASignInDoesNotKeepTheRedirectPort)
+{
+    StartMock("normal");
+    ServicesManager::Get().StartDropboxSession(CloudAccount{}, "");
+    ASSERT_EQ(m_browser.Shown().size(), 1u);
+    // The pipe's write end closes when the child has started its program, which is when
+    // close-on-exec descriptors leave it.
+    int started[2];
+    ASSERT_EQ(pipe2(started, O_CLOEXEC), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        execl("/bin/sleep", "sleep", "60", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ::close(started[1]);
+    char none;
+    while (::read(started[0], &none, 1) < 0 && errno == EINTR) {
+    }
+    ::close(started[0]);
+    ASSERT_GT(child, 0);
+    ServicesManager::Get().StartDropboxSession(CloudAccount{}, "");  // closes the first attempt's listener
+    EXPECT_EQ(m_browser.Shown().size(), 2u) << "the next link opens the port again";
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
 }
 
 TEST_F(DropboxTest, ABusyRedirectPortIsReportedAndNoSessionIsKept)

@@ -3,9 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/filename.h>
 #include <wx/mstream.h>
-#include <wx/stdpaths.h>
 #include <wx/translation.h>
 #include <wx/xml/xml.h>
 
@@ -82,20 +80,27 @@ TEST(BackupInfoWriterTest, StreamsExactlyWhatTheToolkitWritesForTheSameDocument)
 // The stored words of the sources stay the same whatever language the program shows.
 TEST(BackupInfoWriterTest, SourceKindsAreStoredInTheSameWordsInEveryLanguage)
 {
-    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(
-        wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() + "/locales");
-    auto* translations = new wxTranslations;
-    translations->SetLanguage("de_DE");
-    ASSERT_TRUE(translations->AddCatalog("de_DE")) << "the build puts the catalogues beside the test program";
-    wxTranslations::Set(translations);
-    ASSERT_NE(wxGetTranslation("Folder"), "Folder") << "the catalogue translates the word shown to users";
-
     TempDir temp;
+    const fs::path catalogue = temp / "locales" / "de" / "kinds.mo";
+    fs::create_directories(catalogue.parent_path());
+    const ToolResult made = RunTool({"msgfmt", "-o", catalogue.string(), "-"},
+                                    "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                                    "msgid \"File\"\nmsgstr \"Datei\"\nmsgid \"Folder\"\nmsgstr \"Ordner\"\n"
+                                    "msgid \"Unknown\"\nmsgstr \"Unbekannt\"\n");
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(Wx(temp / "locales"));
+    auto* translations = new wxTranslations;
+    translations->SetLanguage("de");
+    ASSERT_TRUE(translations->AddCatalog("kinds"));
+    wxTranslations::Set(translations);
+    const bool translated = wxGetTranslation("Folder") == "Ordner";
+
     BackupInfoWriter writer;
     const fs::path path = temp / ".harbellinfo";
     const bool opened = writer.Open(Wx(path), HeaderJob(), "Full", wxDateTime(31, wxDateTime::Jan, 2020, 23, 59, 59));
     const bool closed = opened && writer.Close();
     wxTranslations::Set(nullptr);
+    ASSERT_TRUE(translated) << "the catalogue is in use while the file is written";
     ASSERT_TRUE(closed);
     const std::string xml = ReadFile(path);
     for (const char* stored : {"<Source Type=\"Folder\"", "<Source Type=\"File\"", "<Source Type=\"Unknown\""})

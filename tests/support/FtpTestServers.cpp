@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -238,6 +239,12 @@ SilentListener::SilentListener(int backlog)
         ::getsockname(m_Fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         throw std::runtime_error("cannot listen on 127.0.0.1");
     m_Port = ntohs(address.sin_port);
+}
+
+bool SilentListener::WaitForCaller(std::chrono::milliseconds limit) const
+{
+    pollfd waiting{m_Fd, POLLIN, 0};
+    return ::poll(&waiting, 1, static_cast<int>(limit.count())) == 1;
 }
 
 void SilentListener::Close()

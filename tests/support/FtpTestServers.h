@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -62,6 +63,8 @@ public:
     SilentListener(const SilentListener&) = delete;
     SilentListener& operator=(const SilentListener&) = delete;
     int Port() const { return m_Port; }
+    // True once a caller waits in the queue (its connection is made), false after `limit`.
+    bool WaitForCaller(std::chrono::milliseconds limit) const;
     void Close();
 
 private:

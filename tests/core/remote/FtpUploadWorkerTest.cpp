@@ -197,6 +197,7 @@ TEST_F(FtpUploadWorkerTest, ASecondUploadOfTheSameFileWhileOneRunsIsDropped)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ServicesManager::Get().FtpUploadThread(m_job, archive);  // returns at once: dropped
     EXPECT_EQ(Notifications().size(), 1u);
+    ASSERT_TRUE(silent.WaitForCaller(std::chrono::seconds(60)));  // connected, not yet greeted
     silent.Close();  // the waiting connection is reset: the first worker ends
     ServicesManager::Get().GetThreadFactory().WaitForAll();
     const std::vector<std::string> messages = Messages();

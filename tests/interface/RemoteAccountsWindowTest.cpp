@@ -374,6 +374,8 @@ TEST_F(RemoteAccountsWindowTest, AddAsksForTheAppIdFirstAndLinksWithIt)
         gui::PressNamed(manager, "Close");
     });
     EXPECT_TRUE(gui::PumpUntil([&] { return dropbox.SignIn()->TokenRequests().size() == 2; }, 60s));
+    // The link ends (the window goes) before the service does.
+    EXPECT_TRUE(gui::PumpUntil([] { return !gui::Frame()->GetJobPrompts().GetSignInWindow().IsShown(); }, 60s));
     fs::remove(apps);
 }
 

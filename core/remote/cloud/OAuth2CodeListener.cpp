@@ -173,6 +173,8 @@ void OAuth2CodeListener::Handle(web::http::http_request request)
             try {
                 exchanged.get();
                 attempt->done.set(true);
+            } catch (const SignInWindowHandled& error) {
+                cloud::TraceException(error, "OAuth2CodeListener::Handle", __LINE__);
             } catch (const std::exception& error) {
                 cloud::TraceException(error, "OAuth2CodeListener::Handle", __LINE__);
                 ResetSignInPage(provider);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 
 #include <cpprest/http_listener.h>
@@ -20,12 +21,19 @@ struct AuthorizationAttempt {
     std::string error;  // the redirect's "error" when it completed with false
 };
 
+// An exchange failure whose owner has already dealt with the sign-in window (it asks for
+// the app again): the listener leaves the window alone, which may show a newer attempt by then.
+struct SignInWindowHandled : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // Receives the provider's redirect at http://127.0.0.1:<port>/ while a sign-in is
 // pending. A request for "/" with a query whose "state" equals the attempt's is handled:
 // an "error" completes the attempt with false; a "code" is handed to `exchange`, whose
 // success completes it with true. Every other request changes nothing. The browser is
 // answered at once with an empty 200 (404 for other paths). A wrong state or a failed
-// exchange empties the sign-in window and leaves the attempt pending.
+// exchange empties the sign-in window (unless it throws SignInWindowHandled) and leaves the
+// attempt pending.
 //
 // One listener per port in the process: a second one for a port held by another listener
 // of this process, or by another program, throws from the constructor. Redirects are

@@ -147,10 +147,12 @@ pplx::task<void> OAuth2Session::ExchangeCode(const std::string& code, const std:
         .then([weak](pplx::task<void> exchanged) {
             try {
                 exchanged.get();
-            } catch (const AppRefusedError&) {
-                if (auto self = weak.lock())
-                    self->OnAppRefused();
-                throw;
+            } catch (const AppRefusedError& error) {
+                auto self = weak.lock();
+                if (!self)
+                    throw;
+                self->OnAppRefused();
+                throw SignInWindowHandled(error.what());
             }
         });
 }

@@ -5,10 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "core/jobs/JobPrompts.h"
 #include "core/remote/cloud/DropboxSession.h"
 #include "core/settings/AccountFiles.h"
 #include "tests/core/remote/CloudSessionFixture.h"
@@ -16,6 +20,13 @@
 namespace {
 
 constexpr std::uint64_t C = DropboxSession::DropboxChunkSize;
+
+// Counts the times the sign-in window is emptied.
+class CountingResets final : public HeadlessJobPrompts {
+public:
+    void ResetAccountSetupPage(int) override { ++resets; }
+    std::atomic<int> resets{0};
+};
 
 class DropboxTest : public CloudSessionFixture {
 protected:
@@ -99,16 +110,21 @@ TEST_F(DropboxTest, RefusedOrForgedSignInsStoreNothing)
         const char* message;  // expected notification, or null
         bool exchanged;       // the token endpoint was asked
         bool appRefused;      // the sign-in page was told the service refused the app
+        int resets;           // the sign-in window emptied by the redirect's handling
     } kCases[] = {
-        {"deny", "", "Authorization failed. User denied access.", false, false},
-        {"badstate", "", nullptr, false, false},
-        {"nocode", "", nullptr, false, false},
-        {"token400", "", nullptr, true, false},
-        {"normal", "another-client", kAppRefused, true, true},
+        {"deny", "", "Authorization failed. User denied access.", false, false, 1},
+        {"badstate", "", nullptr, false, false, 1},
+        {"nocode", "", nullptr, false, false, 0},
+        {"token400", "", nullptr, true, false, 1},
+        // The page that asks for the app again deals with the window: emptying it later
+        // could hide the next attempt's page.
+        {"normal", "another-client", kAppRefused, true, true, 0},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.mode + std::string(" ") + c.client);
         Logger::Get().ClearNotifications();
+        CountingResets prompts;
+        ScopedInstance<JobPrompts> usePrompts{prompts};
         const std::size_t refused = m_browser.Refused().size();
         StartMock(c.mode, c.client);
         const std::size_t shown = m_browser.Shown().size();
@@ -126,6 +142,11 @@ TEST_F(DropboxTest, RefusedOrForgedSignInsStoreNothing)
         EXPECT_TRUE(LoadDropboxAccounts().empty());
         EXPECT_TRUE(m_fake->Requests().empty());
         EXPECT_EQ(m_browser.Refused().size(), refused + (c.appRefused ? 1 : 0));
+        if (c.resets)
+            EXPECT_TRUE(WaitUntil([&] { return prompts.resets == c.resets; }));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a late reset would come now
+        EXPECT_EQ(prompts.resets, c.resets);
         if (c.appRefused) {
             // The attempt is over: its listener has closed, so a new link can open the port.
             EXPECT_EQ(TestBrowser::Follow(m_browser.Shown().back()), 0);

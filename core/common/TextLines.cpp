@@ -1,54 +1,276 @@
 #include "core/common/TextLines.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "core/common/ScratchFolders.h"
+#include "core/common/Utf8.h"
 
 namespace {
 
-// Blocks are filled to this size; a longer line gets a block of its own.
-constexpr std::size_t kBlockBytes = 1 << 20;
+// Each line is stored as its length, then its bytes.
+using LengthField = std::uint32_t;
+
+bool WriteAllAt(int fd, const char* data, std::size_t size, std::uint64_t offset)
+{
+    while (size > 0) {
+        const ssize_t written = ::pwrite(fd, data, size, static_cast<off_t>(offset));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= static_cast<std::size_t>(written);
+        offset += static_cast<std::uint64_t>(written);
+    }
+    return true;
+}
+
+bool ReadAllAt(int fd, char* data, std::size_t size, std::uint64_t offset)
+{
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, data, size, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        data += got;
+        size -= static_cast<std::size_t>(got);
+        offset += static_cast<std::uint64_t>(got);
+    }
+    return true;
+}
 
 }  // namespace
 
-TextLines::TextLines(const std::vector<wxString>& lines)
+// Append-only; copies of a list share it, each knowing only the blocks it wrote or copied.
+struct TextLines::SpillFile {
+    int fd = -1;
+    std::uint64_t end = 0;
+    std::mutex lock;
+
+    ~SpillFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// ---- Reader
+
+TextLines::Reader::Reader(const TextLines& lines, std::size_t first) : m_lines(&lines), m_block(lines.m_blocks.size())
 {
-    m_lines.reserve(lines.size());
+    Seek(first);
+}
+
+bool TextLines::Reader::Load(std::size_t index)
+{
+    m_block = index;
+    m_at = 0;
+    m_lastLine = SIZE_MAX;
+    const Block& block = m_lines->m_blocks[index];
+    if (!block.written) {
+        m_data = block.data;
+        return true;
+    }
+    m_buffer.resize(block.bytes);
+    if (!ReadAllAt(m_lines->m_file->fd, m_buffer.data(), block.bytes, block.offset)) {
+        m_data = {};
+        return false;
+    }
+    m_data = m_buffer;
+    return true;
+}
+
+void TextLines::Reader::Seek(std::size_t line)
+{
+    m_line = line;
+    const std::vector<Block>& blocks = m_lines->m_blocks;
+    if (line >= m_lines->m_count)
+        return;
+    const auto after = std::upper_bound(blocks.begin(), blocks.end(), line,
+                                        [](std::size_t wanted, const Block& b) { return wanted < b.firstLine; });
+    const auto index = static_cast<std::size_t>(after - blocks.begin()) - 1;
+    if (index == m_block)
+        m_at = 0;
+    else
+        Load(index);
+    for (std::size_t skip = line - blocks[index].firstLine; skip > 0 && m_at + sizeof(LengthField) <= m_data.size();
+         --skip) {
+        LengthField length = 0;
+        std::memcpy(&length, m_data.data() + m_at, sizeof length);
+        m_at += sizeof length + length;
+    }
+}
+
+bool TextLines::Reader::Next(std::string_view& line)
+{
+    if (m_line >= m_lines->m_count)
+        return false;
+    const std::vector<Block>& blocks = m_lines->m_blocks;
+    if (m_block >= blocks.size() || m_line >= blocks[m_block].firstLine + blocks[m_block].lines)
+        Load(m_block >= blocks.size() ? 0 : m_block + 1);
+    m_lastLine = m_line++;
+    LengthField length = 0;
+    if (m_at + sizeof length > m_data.size()) {
+        line = m_last = {};
+        return true;
+    }
+    std::memcpy(&length, m_data.data() + m_at, sizeof length);
+    m_at += sizeof length;
+    line = m_data.substr(m_at, length);
+    m_at += line.size();
+    m_last = line;
+    return true;
+}
+
+// ---- TextLines
+
+TextLines::TextLines(std::size_t blockBytes) : m_blockBytes(std::max<std::size_t>(blockBytes, 1)) {}
+
+TextLines::TextLines(const std::vector<wxString>& lines) : TextLines()
+{
     for (const wxString& line : lines)
         push_back(line);
 }
 
-TextLines::TextLines(std::initializer_list<wxString> lines)
+TextLines::TextLines(std::initializer_list<wxString> lines) : TextLines()
 {
     for (const wxString& line : lines)
         push_back(line);
+}
+
+TextLines::TextLines(const TextLines& other)
+    : m_blockBytes(other.m_blockBytes),
+      m_count(other.m_count),
+      m_blocks(other.m_blocks),
+      m_file(other.m_file),
+      m_noFile(other.m_noFile)
+{
+}
+
+TextLines& TextLines::operator=(const TextLines& other)
+{
+    if (this != &other) {
+        TextLines copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+TextLines::TextLines(TextLines&& other) noexcept
+    : m_blockBytes(other.m_blockBytes),
+      m_count(other.m_count),
+      m_blocks(std::move(other.m_blocks)),
+      m_file(std::move(other.m_file)),
+      m_noFile(other.m_noFile)
+{
+    other.m_count = 0;
+    other.m_blocks.clear();
+    other.m_cursor.reset();
+}
+
+TextLines& TextLines::operator=(TextLines&& other) noexcept
+{
+    if (this != &other) {
+        m_blockBytes = other.m_blockBytes;
+        m_count = other.m_count;
+        m_blocks = std::move(other.m_blocks);
+        m_file = std::move(other.m_file);
+        m_noFile = other.m_noFile;
+        m_cursor.reset();
+        other.m_count = 0;
+        other.m_blocks.clear();
+        other.m_cursor.reset();
+    }
+    return *this;
+}
+
+TextLines::~TextLines() = default;
+
+void TextLines::Spill(Block& block)
+{
+    if (m_noFile || block.written)
+        return;
+    if (!m_file) {
+        const wxString folder = GetHarbellTempFolder();
+        const int fd = PrepareOwnFolder(folder)
+                           ? ::open(ToFsBytes(folder).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600)
+                           : -1;
+        if (fd < 0) {
+            m_noFile = true;  // no unnamed file there: the lines stay in memory
+            return;
+        }
+        m_file = std::make_shared<SpillFile>();
+        m_file->fd = fd;
+    }
+    std::lock_guard<std::mutex> guard(m_file->lock);
+    if (!WriteAllAt(m_file->fd, block.data.data(), block.data.size(), m_file->end))
+        return;  // kept in memory; the next block tries again
+    block.offset = m_file->end;
+    block.written = true;
+    m_file->end += block.data.size();
+    std::string().swap(block.data);
 }
 
 void TextLines::push_back(const wxString& line)
 {
+    m_cursor.reset();  // it may look into the block that grows or is written now
     const wxScopedCharBuffer bytes = line.utf8_str();
-    const std::size_t length = bytes.length();
-    if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < length) {
-        m_blocks.emplace_back();
-        m_blocks.back().reserve(std::max(kBlockBytes, length));
+    const LengthField length = static_cast<LengthField>(bytes.length());
+    const std::size_t needed = sizeof length + length;
+    if (m_blocks.empty() || m_blocks.back().written || m_blocks.back().data.size() + needed > m_blockBytes) {
+        if (!m_blocks.empty())
+            Spill(m_blocks.back());
+        Block next;
+        next.firstLine = m_count;
+        next.data.reserve(std::max(m_blockBytes, needed));
+        m_blocks.push_back(std::move(next));
     }
-    std::string& block = m_blocks.back();
-    m_lines.push_back({static_cast<std::uint32_t>(m_blocks.size() - 1), static_cast<std::uint32_t>(block.size()),
-                       static_cast<std::uint32_t>(length)});
-    block.append(bytes.data(), length);
+    Block& block = m_blocks.back();
+    block.data.append(reinterpret_cast<const char*>(&length), sizeof length);
+    block.data.append(bytes.data(), length);
+    block.bytes = block.data.size();
+    ++block.lines;
+    ++m_count;
 }
 
-std::string_view TextLines::Utf8(std::size_t index) const
+std::string TextLines::Utf8(std::size_t index) const
 {
-    const Line& line = m_lines[index];
-    return std::string_view(m_blocks[line.block]).substr(line.offset, line.length);
+    std::lock_guard<std::mutex> guard(m_cursorLock);
+    if (m_cursor && m_cursor->m_lastLine == index)
+        return std::string(m_cursor->m_last);  // the same line again
+    if (!m_cursor)
+        m_cursor = std::make_unique<Reader>(*this, index);
+    else if (m_cursor->Index() != index)
+        m_cursor->Seek(index);
+    std::string_view line;
+    m_cursor->Next(line);
+    return std::string(line);
 }
 
 wxString TextLines::operator[](std::size_t index) const
 {
-    const std::string_view bytes = Utf8(index);
+    const std::string bytes = Utf8(index);
     return wxString::FromUTF8(bytes.data(), bytes.size());
 }
 
 std::vector<wxString> TextLines::ToVector() const
 {
-    return std::vector<wxString>(begin(), end());
+    std::vector<wxString> lines;
+    lines.reserve(m_count);
+    Reader reader(*this, 0);
+    for (std::string_view line; reader.Next(line);)
+        lines.push_back(wxString::FromUTF8(line.data(), line.size()));
+    return lines;
+}
+
+std::size_t TextLines::BlocksInMemory() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(m_blocks.begin(), m_blocks.end(), [](const Block& block) { return !block.written; }));
 }

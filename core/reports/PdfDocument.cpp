@@ -433,14 +433,11 @@ void PdfDocument::WriteLines(double height, const TextLines& lines)
         drawn.reset();  // its layouts go before their setter is used again
         return setter;
     };
-    auto layOut = [&lines, width, &takeSetter](std::size_t index, PangoFontDescription* font) {
-        const std::size_t first = index * kLinesPerPiece;
-        const std::size_t end = std::min(lines.size(), first + kLinesPerPiece);
+    auto layOut = [width, &takeSetter](std::vector<std::string> texts, PangoFontDescription* font) {
         auto piece = std::make_unique<LaidOutPiece>();
         piece->setter = takeSetter();
-        piece->layouts.reserve(end - first);
-        for (std::size_t i = first; i < end; ++i) {
-            const std::string text(lines.Utf8(i));
+        piece->layouts.reserve(texts.size());
+        for (const std::string& text : texts) {
             PangoLayout* layout =
                 text.empty() ? nullptr : FlowingLayout(piece->setter->Context(), font, text, width);
             if (layout)
@@ -453,14 +450,20 @@ void PdfDocument::WriteLines(double height, const TextLines& lines)
     const std::size_t ahead = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
     std::deque<std::future<std::unique_ptr<LaidOutPiece>>> pending;
     std::size_t next = 0;
+    // The lines are read in order here (they may lie in a file) and handed to the pieces.
+    TextLines::Reader reader(lines, 0);
     auto launch = [&] {
+        std::vector<std::string> texts;
+        texts.reserve(kLinesPerPiece);
+        for (std::string_view text; texts.size() < kLinesPerPiece && reader.Next(text);)
+            texts.emplace_back(text);
         PangoFontDescription* font = pango_font_description_copy(m_fontDescription);
         try {
-            pending.push_back(std::async(std::launch::async, layOut, next, font));
+            pending.push_back(std::async(std::launch::async, layOut, texts, font));
         } catch (const std::system_error&) {
             // No thread to spare: this one lays the piece out.
             std::promise<std::unique_ptr<LaidOutPiece>> done;
-            done.set_value(layOut(next, font));
+            done.set_value(layOut(std::move(texts), font));
             pending.push_back(done.get_future());
         }
         ++next;

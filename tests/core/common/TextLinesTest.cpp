@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,64 @@ TEST(TextLinesTest, LinesComeBackAsTheyWentIn)
     }
     EXPECT_EQ(TextLines(lines).ToVector(), lines);
     EXPECT_TRUE(TextLines().empty());
+}
+
+// Lines written out block by block read back the same at every block boundary: lines
+// that fill a block exactly, overrun it by a byte, or are longer than a block; in order,
+// out of order, from any start, and in copies that each grow on afterwards.
+TEST(TextLinesTest, LinesWrittenOutBlockByBlockComeBackAtEveryBoundary)
+{
+    constexpr std::size_t kBlock = 64;  // each line costs its bytes and 4 for its length
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> lengths;
+    };
+    const Case kCases[] = {
+        {"lines filling a block exactly", {28, 28, 28, 28, 60, 60, 0, 56}},
+        {"lines one byte over a block", {61, 61, 30, 31, 61}},
+        {"lines longer than a block", {200, 1, 500, 500, 0, 0, 3}},
+        {"many short lines", std::vector<std::size_t>(300, 5)},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<wxString> lines;
+        for (std::size_t i = 0; i < c.lengths.size(); ++i) {
+            std::string text(c.lengths[i], static_cast<char>('a' + i % 26));
+            if (!text.empty())
+                text[0] = static_cast<char>('A' + i % 26);
+            lines.push_back(W(text));
+        }
+        lines.push_back(W("Größe " + std::string(kBlock, 'z') + " 日本語"));
+        TextLines stored(kBlock);
+        for (const wxString& line : lines)
+            stored.push_back(line);
+        ASSERT_EQ(stored.size(), lines.size());
+        EXPECT_EQ(stored.BlocksInMemory(), 1u) << "every full block is written out";
+        EXPECT_EQ(stored.ToVector(), lines);
+        for (std::size_t i = lines.size(); i-- > 0;)
+            ASSERT_EQ(stored[i], lines[i]) << "backwards, line " << i;
+        for (std::size_t first = 0; first < lines.size(); first += 3) {
+            TextLines::Reader reader(stored, first);
+            std::size_t i = first;
+            for (std::string_view line; reader.Next(line); ++i)
+                ASSERT_EQ(line, std::string(lines[i].utf8_str())) << "from " << first << ", line " << i;
+            ASSERT_EQ(i, lines.size());
+        }
+
+        TextLines copy = stored;
+        stored.push_back(W("only in the first"));
+        for (int i = 0; i < 20; ++i)
+            copy.push_back(W("only in the copy " + std::to_string(i)));
+        ASSERT_EQ(stored.size(), lines.size() + 1);
+        ASSERT_EQ(copy.size(), lines.size() + 20);
+        EXPECT_EQ(stored[lines.size()], "only in the first");
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            ASSERT_EQ(stored[i], lines[i]) << i;
+            ASSERT_EQ(copy[i], lines[i]) << i;
+        }
+        for (int i = 0; i < 20; ++i)
+            ASSERT_EQ(copy[lines.size() + i], W("only in the copy " + std::to_string(i)));
+    }
 }
 
 }  // namespace

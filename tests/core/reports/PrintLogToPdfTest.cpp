@@ -375,12 +375,19 @@ TEST_F(PrintLogToPdfTest, ALongRunLaidOutOnSeveralThreadsLooksAsSetLineByLine)
             line += " And a tail long enough to need a second line of the page's width, at least here.";
         lines.push_back(W(line));
     }
-    const auto write = [&](const std::string& name, bool together) {
+    // Lines written out to a file in small blocks come back in order for the pieces.
+    TextLines spilled(512);
+    for (const wxString& line : lines)
+        spilled.push_back(line);
+    ASSERT_EQ(spilled.BlocksInMemory(), 1u);
+    const auto write = [&](const std::string& name, bool together, const TextLines* stored = nullptr) {
         PdfDocument document;
         document.AddPage();
         document.SetFont("Alice-Regular", PdfFontStyle::Regular, 13);
         document.Cell(0, 6, "Before", PdfLineBreak::NextLine);
-        if (together) {
+        if (stored) {
+            document.WriteLines(5, *stored);
+        } else if (together) {
             document.WriteLines(5, lines);
         } else {
             for (const wxString& line : lines) {
@@ -395,11 +402,14 @@ TEST_F(PrintLogToPdfTest, ALongRunLaidOutOnSeveralThreadsLooksAsSetLineByLine)
     };
     const fs::path oneByOne = write("one-by-one.pdf", false);
     const fs::path together = write("together.pdf", true);
+    const fs::path fromFile = write("from-file.pdf", true, &spilled);
     ExpectQpdfAccepts(together);
     const std::string pages = PdfInfo(oneByOne)["Pages"];
     ASSERT_EQ(PdfInfo(together)["Pages"], pages);
+    ASSERT_EQ(PdfInfo(fromFile)["Pages"], pages);
     ASSERT_GT(std::stoi(pages), 10);
     EXPECT_EQ(PdfText(together, 0, true), PdfText(oneByOne, 0, true));
+    EXPECT_EQ(PdfText(fromFile, 0, true), PdfText(oneByOne, 0, true));
     for (int page : {1, std::stoi(pages) / 2, std::stoi(pages)}) {
         SCOPED_TRACE(page);
         const fs::path a = m_temp / "a";

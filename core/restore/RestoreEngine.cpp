@@ -407,6 +407,18 @@ OperationStatus RestoreEngine::RunFullRestore(const Job& job, const wxString& ba
     for (const ZipEntryFailure& notice : extracted.notices)
         Line(job, wxString::Format(wxGetTranslation("File \"%s\" was restored, but %s."), notice.name,
                                    notice.status.detail));
+    // What a partial restore reports, counted now: the archive's directory is let go before
+    // the information file's records are read, so the two are never held at once.
+    const std::size_t entries = reader.EntryCount();
+    int files = 0;
+    int lost = 0;
+    if (!extracted.status.Ok()) {
+        for (const ZipEntry& entry : reader.Entries())
+            files += !entry.isFolder && entry.name != kInfoFileName ? 1 : 0;
+        for (const ZipEntryFailure& failure : extracted.failures)
+            lost += !reader.GetEntry(failure.index).isFolder && failure.name != kInfoFileName ? 1 : 0;
+    }
+    reader.Close();
     if (IsCanceled(job))
         return canceled();
 
@@ -430,8 +442,7 @@ OperationStatus RestoreEngine::RunFullRestore(const Job& job, const wxString& ba
     }
     if (!extractedAll)
         Line(job, wxString::Format(wxGetTranslation("%d of %d entries of the backup could not be restored."),
-                                   static_cast<int>(extracted.failures.size()),
-                                   static_cast<int>(reader.Entries().size())));
+                                   static_cast<int>(extracted.failures.size()), static_cast<int>(entries)));
 
     // Damaged data costs only the files it held: every other file is given back. Anything
     // else (a hostile name, a failed write, a file unlike its record) fails the restore whole.
@@ -441,12 +452,6 @@ OperationStatus RestoreEngine::RunFullRestore(const Job& job, const wxString& ba
                                                          });
     if (!onlyDamage || verification.notVerified != 0)
         return failed();
-    int files = 0;
-    for (const ZipEntry& entry : reader.Entries())
-        files += !entry.isFolder && entry.name != kInfoFileName ? 1 : 0;
-    int lost = 0;
-    for (const ZipEntryFailure& failure : extracted.failures)
-        lost += !reader.GetEntry(failure.index).isFolder && failure.name != kInfoFileName ? 1 : 0;
     result.filesRestored = files - lost;
     result.filesFailed = verification.infoLoaded ? std::max(lost, verification.missing) : lost;
     wxString folder;

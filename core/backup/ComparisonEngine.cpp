@@ -240,8 +240,8 @@ bool ComparisonEngine::ListTrees()
         const wxString relative = FromFsBytes(path.substr(root.size()));
         if (relative == kInfoFileName)
             return;
-        if (m_PreviousFiles.emplace(relative, PreviousFile{FromFsBytes(path), false}).second)
-            m_PreviousOrder.push_back(relative);
+        if (const auto [file, added] = m_PreviousFiles.emplace(relative, PreviousFile{FromFsBytes(path), false}); added)
+            m_PreviousOrder.push_back(&*file);
     });
     m_PreviousFolders = FolderScanner::ListAll(m_PreviousFolder);
     return true;
@@ -300,8 +300,8 @@ bool ComparisonEngine::ListArchive()
         // The parent's own information file sits at the top of its tree; it is no file of the job.
         if (relative == kInfoFileName)
             continue;
-        if (m_PreviousFiles.emplace(relative, PreviousFile{wxString(), i, false}).second)
-            m_PreviousOrder.push_back(relative);
+        if (const auto [file, added] = m_PreviousFiles.emplace(relative, PreviousFile{wxString(), i, false}); added)
+            m_PreviousOrder.push_back(&*file);
     }
     return true;
 }
@@ -359,9 +359,9 @@ bool ComparisonEngine::CompareFiles()
     }
 
     std::vector<const wxString*> deleted;
-    for (const wxString& relative : m_PreviousOrder)
-        if (!m_PreviousFiles[relative].matched)
-            deleted.push_back(&relative);
+    for (const PreviousEntry* file : m_PreviousOrder)
+        if (!file->second.matched)
+            deleted.push_back(&file->first);
     BackupRange(m_Job, static_cast<int>(deleted.size()));
     int done = 0;
     for (const wxString* relative : deleted) {

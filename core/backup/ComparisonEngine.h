@@ -191,8 +191,10 @@ private:
     int m_Mode = 0;
 
     std::vector<CurrentFile> m_CurrentFiles;
-    std::vector<wxString> m_PreviousOrder;  // relative paths in walk order
     std::unordered_map<wxString, PreviousFile> m_PreviousFiles;
+    // The files of m_PreviousFiles in walk order (its elements stay in place: nothing is erased).
+    using PreviousEntry = std::pair<const wxString, PreviousFile>;
+    std::vector<const PreviousEntry*> m_PreviousOrder;
     std::vector<wxString> m_PreviousFolders;
     // What the parent's archive keeps of its folders (from their folder entries).
     std::unordered_map<wxString, ZipEntryFacts> m_PreviousFolderFacts;

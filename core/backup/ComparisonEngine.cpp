@@ -60,7 +60,7 @@ public:
 protected:
     void AcceptFile(const wxString& path, const wxString& relative, int64_t) override
     {
-        m_out.push_back({path, relative, std::nullopt});
+        m_out.push_back({ToFsBytes(path), relative, std::nullopt});
     }
     void FolderFound(const wxString& relative) override { m_folders.push_back(relative); }
     void AcceptFolder(const wxString& relative, const wxString& path) override
@@ -455,7 +455,7 @@ ComparisonEngine::Comparison ComparisonEngine::Compare(const PreviousFile& previ
                                                        ZipReader::Scratch* scratch, char* oldBlock,
                                                        char* newBlock) const
 {
-    const std::string currentPath = ToFsBytes(current.path);
+    const std::string& currentPath = current.pathBytes;
     const std::optional<ZipEntryFacts> now = ReadEntryFacts(currentPath);
     if (!now) {
         Comparison gone;
@@ -732,13 +732,14 @@ bool ComparisonEngine::CreatePatch(const PreviousFile& parent, CurrentFile& curr
                 ::unlink(ToFsBytes(path).c_str());
         }
     } removeCopy{previous == parent.path ? wxString() : previous};
-    const PatchResult<CreatedPatch> made = m_PatchWriter->CreatePatch(previous, current.path, current.relative);
+    const PatchResult<CreatedPatch> made =
+        m_PatchWriter->CreatePatch(previous, FromFsBytes(current.pathBytes), current.relative);
     if (made.Ok()) {
         if (const std::optional<uint32_t> crc = PatchedChecksum(previous, made.value)) {
             current.crc = *crc;
             // The description's entry carries the patched file's mode and time, which
             // a restore gives the file once the patch is applied.
-            std::optional<ZipEntryFacts> facts = ReadEntryFacts(ToFsBytes(current.path));
+            std::optional<ZipEntryFacts> facts = ReadEntryFacts(current.pathBytes);
             if (facts)
                 facts->mode = S_IFREG | (facts->mode & 07777);
             m_StagedPatches.push_back({made.value.patchInfoEntry, made.value.patchInfoFile, facts});
@@ -827,7 +828,7 @@ std::optional<uint32_t> ComparisonEngine::PatchedChecksum(const wxString& previo
 ComparisonEngine::StoreResult ComparisonEngine::StoreWhole(CurrentFile& current, wxString& reason, wxString& staged,
                                                            std::optional<ZipEntryFacts>& facts)
 {
-    const std::string sourcePath = ToFsBytes(current.path);
+    const std::string& sourcePath = current.pathBytes;
     facts = ReadEntryFacts(sourcePath);
     if (facts && facts->IsLink()) {
         // A link is staged as its target text; its entry is a link.
@@ -847,7 +848,7 @@ ComparisonEngine::StoreResult ComparisonEngine::StoreWhole(CurrentFile& current,
         current.crc = crc.GetValue();
         return StoreResult::Stored;
     }
-    UniqueFd source = OpenForReading(current.path);
+    UniqueFd source = OpenForReading(current.pathBytes);
     if (!source.Valid()) {
         const int error = errno;
         reason = ErrorText(error);

@@ -94,7 +94,7 @@ public:
 
 private:
     struct CurrentFile {
-        wxString path;
+        std::string pathBytes;  // as the file system names it (a fraction of a wide string's size)
         wxString relative;  // '/' between parts
         std::optional<uint32_t> crc;  // CRC-32; none: not in the backup
     };

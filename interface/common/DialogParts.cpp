@@ -171,6 +171,23 @@ void GrowToContentWhenShown(wxTopLevelWindow* window, bool wholeScrolledAreas)
     });
 }
 
+void GrowToContentWidth(wxTopLevelWindow* window, wxScrolledWindow* area)
+{
+    if (!window->GetSizer() || !area->GetSizer())
+        return;
+    InvalidateBestSizes(area);
+    const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, area);
+    const int width = area->GetSizer()->CalcMin().x + std::max(bar, 0);
+    area->SetMinSize(wxSize(std::max(width, area->GetMinSize().x), area->GetMinSize().y));
+    const wxSize need = window->GetSizer()->ComputeFittingWindowSize(window);
+    const wxSize size = window->GetSize();
+    window->SetMinSize(wxSize(std::max(need.x, window->GetMinSize().x), window->GetMinSize().y));
+    if (size.x < need.x)
+        window->SetSize(wxSize(need.x, size.y));
+    area->FitInside();
+    window->Layout();
+}
+
 void ShowTip(const wxString& title, const wxString& message, wxWindow* target, int icon, wxTipKind kind)
 {
     wxRichToolTip tip(title, message);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/imaglist.h>
 #include <wx/listbook.h>
 #include <wx/panel.h>
@@ -179,11 +180,13 @@ void GrowToContentWidth(wxTopLevelWindow* window, wxScrolledWindow* area)
     const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, area);
     const int width = area->GetSizer()->CalcMin().x + std::max(bar, 0);
     area->SetMinSize(wxSize(std::max(width, area->GetMinSize().x), area->GetMinSize().y));
-    const wxSize need = window->GetSizer()->ComputeFittingWindowSize(window);
+    // Within the screen: past its width the area is cut, not the window.
+    const int screen = wxDisplay(window).GetClientArea().GetWidth();
+    const int need = std::min(window->GetSizer()->ComputeFittingWindowSize(window).x, screen);
     const wxSize size = window->GetSize();
-    window->SetMinSize(wxSize(std::max(need.x, window->GetMinSize().x), window->GetMinSize().y));
-    if (size.x < need.x)
-        window->SetSize(wxSize(need.x, size.y));
+    window->SetMinSize(wxSize(std::max(need, window->GetMinSize().x), window->GetMinSize().y));
+    if (size.x < need)
+        window->SetSize(wxSize(need, size.y));
     area->FitInside();
     window->Layout();
 }

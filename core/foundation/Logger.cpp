@@ -277,6 +277,18 @@ void Logger::SetBackupRange(int range, const wxString& jobTitle)
                              {}, __func__, __LINE__);
 }
 
+void Logger::SetTestRange(int range, const wxString& jobTitle)
+{
+    Route<TestProgressWindow>(&Logger::m_TestDialogs, jobTitle, [range](TestProgressWindow& w) { w.SetRange(range); },
+                              {}, __func__, __LINE__);
+}
+
+void Logger::SetTestProgress(int value, const wxString& jobTitle)
+{
+    Route<TestProgressWindow>(&Logger::m_TestDialogs, jobTitle, [value](TestProgressWindow& w) { w.SetValue(value); },
+                              {}, __func__, __LINE__);
+}
+
 void Logger::SetRestoreRange(int range, const wxString& jobTitle)
 {
     Route<RunProgressWindow>(&Logger::m_RestoreDialogs, jobTitle, [range](RunProgressWindow& w) { w.SetRange(range); },

@@ -51,6 +51,8 @@ public:
     void AddTestHeaderLine(const wxString& text, const wxString& jobTitle, bool asRow);
     void AddTestResultLine(const wxString& text, const wxString& jobTitle, bool success);
     void SetBackupRange(int range, const wxString& jobTitle);
+    void SetTestRange(int range, const wxString& jobTitle);
+    void SetTestProgress(int value, const wxString& jobTitle);
     void SetRestoreRange(int range, const wxString& jobTitle);
     void SetBackupProgress(int value, const wxString& jobTitle);
     void SetRestoreProgress(int value, const wxString& jobTitle);

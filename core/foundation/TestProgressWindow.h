@@ -13,6 +13,9 @@ public:
     // A file result row with the success icon (success set) or the error icon.
     virtual void AddResultLine(const wxString& text, bool success) = 0;
     virtual void QueueText(const wxString& text) = 0;
+    // The bar: `range` steps (the entries to test), `value` of them done.
+    virtual void SetRange(int range) = 0;
+    virtual void SetValue(int value) = 0;
     virtual bool IsElapsedTimerRunning() const = 0;
     virtual void EnableViewReport() = 0;  // the "View report" button
     // "Hiding in:" label and the hide countdown timer (period 1000 ms).
@@ -27,6 +30,8 @@ public:
     void AddHeaderLine(const wxString&, bool) override {}
     void AddResultLine(const wxString&, bool) override {}
     void QueueText(const wxString&) override {}
+    void SetRange(int) override {}
+    void SetValue(int) override {}
     bool IsElapsedTimerRunning() const override { return false; }
     void EnableViewReport() override {}
     void BeginHideCountdown() override {}

@@ -1,6 +1,7 @@
 #include "core/reports/ReportBuilder.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <utility>
 
@@ -105,6 +106,39 @@ std::wstring DateText(const wxDateTime& day, bool withTime)
         .ToStdWstring();
 }
 
+// Series colours that stay with a job from one report to the next: its title picks its
+// place in the palette, and a job whose place another job of the report already has
+// takes the next free one, titles taken in sorted order, so the order the jobs come in
+// changes nothing. Past ten jobs the palette repeats.
+std::map<wxString, std::wstring> JobColours(std::vector<wxString> titles)
+{
+    std::sort(titles.begin(), titles.end());
+    static const wchar_t* const kPalette[] = {
+        L"rgba(0, 121, 234, 0.7)", L"rgba(247, 151, 49, 0.7)", L"rgba(57, 181, 74, 0.7)",  L"rgba(215, 21, 117, 0.7)",
+        L"rgba(128, 84, 196, 0.7)", L"rgba(0, 166, 166, 0.7)",  L"rgba(196, 160, 0, 0.7)",  L"rgba(214, 39, 40, 0.7)",
+        L"rgba(23, 52, 120, 0.7)",  L"rgba(140, 86, 75, 0.7)"};
+    constexpr std::size_t kCount = sizeof(kPalette) / sizeof(kPalette[0]);
+    std::map<wxString, std::wstring> colours;
+    std::vector<bool> taken(kCount, false);
+    std::size_t used = 0;
+    for (const wxString& title : titles) {
+        if (colours.count(title))
+            continue;
+        std::uint32_t hash = 2166136261u;  // FNV-1a over the title's UTF-8 bytes
+        for (const char byte : title.utf8_string())
+            hash = (hash ^ static_cast<unsigned char>(byte)) * 16777619u;
+        std::size_t place = hash % kCount;
+        if (used % kCount == 0)
+            taken.assign(kCount, false);
+        while (taken[place])
+            place = (place + 1) % kCount;
+        taken[place] = true;
+        ++used;
+        colours[title] = kPalette[place];
+    }
+    return colours;
+}
+
 // One dataset per job that has records; days and counts from the records that `keep` lets through.
 template <class Records, class Keep>
 wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, Records records, Keep keep,
@@ -112,12 +146,17 @@ wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, 
 {
     CoverageDays days;
     std::vector<tmpl::cls_row> datasets;
+    std::vector<wxString> titles;
+    for (const Job& job : jobs)
+        if (!records(job).empty())
+            titles.push_back(job.Title);
+    const std::map<wxString, std::wstring> colours = JobColours(titles);
     for (const Job& job : jobs) {
         const auto& map = records(job);
         if (map.empty())
             continue;
         tmpl::cls_row row;
-        row[L"FILLCOLOR"] = RandomChartColour();
+        row[L"FILLCOLOR"] = colours.at(job.Title);
         row[L"JOBTITLE"] = EscapeScriptString(Wide(job.Title));
         for (const auto& [when, entry] : map)
             if (keep(when))

@@ -55,7 +55,7 @@ const char* const NoTestDataTemplate = HB_NO_DATA_PAGE("backup tests");
     "<div class=\"row\">\n"                                                  \
     "<div class=\"col-xs-1\"></div>\n"                                       \
     "<div class=\"col-xs-10\">\n"                                            \
-    "<canvas id=\"mycanvas\" height=\"400\" width=\"800\"></canvas>\n"       \
+    "<canvas id=\"mycanvas\" height=\"560\" width=\"800\"></canvas>\n"       \
     "<script>\n"                                                             \
     "var mydata = {\n"                                                       \
     "    labels : [<TMPL_VAR FILLLABELS>],\n"                                \
@@ -78,6 +78,9 @@ const char* const NoTestDataTemplate = HB_NO_DATA_PAGE("backup tests");
     "    responsive : true,\n"                                               \
     "    scaleFontSize : 15,\n"                                              \
     "    yAxisMinimumInterval : 5,\n"                                        \
+    "    datasetFill : false,\n"                                             \
+    "    pointDotRadius : 6,\n"                                              \
+    "    pointDotStrokeWidth : 2,\n"                                         \
     extraOptions                                                             \
     "    fmtXLabel : \"" xLabelFormat "\",\n"                                \
     "    legend : true,\n"                                                   \

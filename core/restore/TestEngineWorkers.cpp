@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <unordered_map>
@@ -24,6 +26,7 @@
 #include "core/common/SafeJoin.h"
 #include "core/common/TreeWalk.h"
 #include "core/common/Utf8.h"
+#include "core/foundation/Logger.h"
 #include "core/jobs/JobTitle.h"
 #include "core/restore/BackupArchive.h"
 #include "core/restore/TestEngine.h"
@@ -40,6 +43,7 @@ public:
     TestLines(const Job& job, bool nested) : m_Title(job.Title), m_Nested(nested) {}
 
     bool Nested() const { return m_Nested; }
+    const wxString& Title() const { return m_Title; }
     void Header(const wxString& text) const
     {
         if (!m_Nested)
@@ -68,6 +72,42 @@ public:
 private:
     wxString m_Title;
     bool m_Nested;
+};
+
+// The test window's bar over the entries a routine tests. A step is handed to the window
+// only when the whole percentage changes, so a test of many small files sends at most a
+// hundred updates. Nested routines leave the bar to the routine that runs them. Step()
+// may be called from any thread, one call at a time.
+class TestGauge {
+public:
+    TestGauge(const TestLines& lines, std::size_t range)
+        : m_Title(lines.Title()), m_Shown(!lines.Nested()),
+          m_Range(static_cast<int>(std::min<std::size_t>(range, std::numeric_limits<int>::max())))
+    {
+        if (!m_Shown)
+            return;
+        Logger::Get().SetTestRange(std::max(m_Range, 1), m_Title);
+        Logger::Get().SetTestProgress(0, m_Title);
+    }
+
+    void Step()
+    {
+        if (!m_Shown || m_Done >= m_Range)
+            return;
+        ++m_Done;
+        const int percent = static_cast<int>(static_cast<int64_t>(m_Done) * 100 / m_Range);
+        if (percent == m_Percent)
+            return;
+        m_Percent = percent;
+        Logger::Get().SetTestProgress(m_Done, m_Title);
+    }
+
+private:
+    wxString m_Title;
+    bool m_Shown;
+    int m_Range;
+    int m_Done = 0;
+    int m_Percent = 0;
 };
 
 struct FileCounts {
@@ -201,13 +241,17 @@ void FileSummary(const TestLines& lines, const FileCounts& counts, BackupTestRes
 }
 
 // The CRC-32 texts of files, several read at a time; nothing for a file that cannot be read.
-std::vector<std::optional<wxString>> ChecksumsOf(const std::vector<wxString>& paths)
+std::vector<std::optional<wxString>> ChecksumsOf(const std::vector<wxString>& paths, TestGauge& gauge)
 {
     std::vector<std::optional<wxString>> results(paths.size());
     std::atomic<std::size_t> next{0};
+    std::mutex stepLock;
     const auto work = [&]() {
-        for (std::size_t i = next++; i < paths.size(); i = next++)
+        for (std::size_t i = next++; i < paths.size(); i = next++) {
             results[i] = ReadFileChecksum(paths[i]);
+            std::lock_guard<std::mutex> guard(stepLock);
+            gauge.Step();
+        }
     };
     const std::size_t threads =
         std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, paths.size()});
@@ -246,7 +290,8 @@ FileCounts CheckRebuiltFiles(const TestLines& lines, const wxString& rootFolder,
         paths.push_back(*path);
     }
 
-    const std::vector<std::optional<wxString>> checksums = ChecksumsOf(paths);
+    TestGauge gauge(lines, paths.size());
+    const std::vector<std::optional<wxString>> checksums = ChecksumsOf(paths, gauge);
     for (std::size_t i = 0; i < records.size(); ++i) {
         const wxString shown = FromStoredPath(records[i].Name);
         if (!IsFile(paths[i])) {
@@ -339,14 +384,17 @@ OperationStatus TestEngine::TestFullBackupImpl(const Job& job, const wxString& p
 
     // Every entry is decompressed and its data checked against the archive's CRC-32,
     // which must also equal the recorded checksum.
-    const ZipExtractResult tested = reader.TestAll();
+    const ZipEntries entries = reader.Entries();
+    TestGauge gauge(lines, entries.size());
+    ZipExtractOptions testing;
+    testing.onEntryDone = [&gauge](std::size_t, const ZipStatus&) { gauge.Step(); };
+    const ZipExtractResult tested = reader.TestAll(testing);
     std::unordered_map<std::size_t, const ZipStatus*> damaged;
     for (const ZipEntryFailure& failure : tested.failures)
         damaged.emplace(failure.index, &failure.status);
 
     FileCounts counts;
     std::vector<char> seen(info.Files.size(), 0);  // by record
-    const ZipEntries entries = reader.Entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const ZipEntry& entry = entries[i];
         const auto failure = damaged.find(i);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/imaglist.h>
 #include <wx/listbook.h>
 #include <wx/panel.h>
@@ -169,6 +170,25 @@ void GrowToContentWhenShown(wxTopLevelWindow* window, bool wholeScrolledAreas)
             window->SetSize(wxSize(std::max(size.x, need.x), std::max(size.y, need.y)));
         window->Layout();
     });
+}
+
+void GrowToContentWidth(wxTopLevelWindow* window, wxScrolledWindow* area)
+{
+    if (!window->GetSizer() || !area->GetSizer())
+        return;
+    InvalidateBestSizes(area);
+    const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, area);
+    const int width = area->GetSizer()->CalcMin().x + std::max(bar, 0);
+    area->SetMinSize(wxSize(std::max(width, area->GetMinSize().x), area->GetMinSize().y));
+    // Within the screen: past its width the area is cut, not the window.
+    const int screen = wxDisplay(window).GetClientArea().GetWidth();
+    const int need = std::min(window->GetSizer()->ComputeFittingWindowSize(window).x, screen);
+    const wxSize size = window->GetSize();
+    window->SetMinSize(wxSize(std::max(need, window->GetMinSize().x), window->GetMinSize().y));
+    if (size.x < need)
+        window->SetSize(wxSize(need, size.y));
+    area->FitInside();
+    window->Layout();
 }
 
 void ShowTip(const wxString& title, const wxString& message, wxWindow* target, int icon, wxTipKind kind)

@@ -48,6 +48,10 @@ wxWindow* FramedEditor(wxWindow* parent, const wxSize& size, wxStyledTextCtrl*& 
 // before is cut off. With `wholeScrolledAreas`, scrolled areas count at their full
 // content, so they show all of it without scrolling.
 void GrowToContentWhenShown(wxTopLevelWindow* window, bool wholeScrolledAreas = false);
+// Grows `window` (never shrinks it) so that `area`, scrolled only up and down, shows its
+// content's whole width; its height stays unless the rest of the window needs more. For
+// windows whose scrolled content changes width as it is shown.
+void GrowToContentWidth(wxTopLevelWindow* window, wxScrolledWindow* area);
 // A rich tool tip pointing at `target` (a refusal: no icon, from its top edge); `title`
 // may be empty. Texts already translated. Every tip of the program goes through here, so
 // each one can be read.

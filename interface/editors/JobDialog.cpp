@@ -52,6 +52,12 @@ JobDialog::JobDialog(wxWindow* parent)
              m_buttonSelectFtpAccount, m_bmpButtonRemoveDropboxAccount, m_bmpButtonRemovePCloudAccount,
              m_bmpButtonRemoveGoogleDriveAccount, m_bmpButtonRemoveOneDriveAccount, m_bmpButtonRemoveFtpAccount})
         control->SetCursor(wxCursor(wxCURSOR_HAND));
+    // Texts are measured in their final font only once the window is on screen.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            DialogParts::GrowToContentWidth(this, m_scrollWinFilters);
+    });
     // Events run beside the job's active schedule; say so where they are chosen.
     auto* scheduleNote = new wxStaticText(
         m_panelEvents, wxID_ANY,

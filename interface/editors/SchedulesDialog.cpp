@@ -6,6 +6,8 @@
 #include <wx/datectrl.h>
 #include <wx/listbook.h>
 #include <wx/richtooltip.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
@@ -41,6 +43,12 @@ SchedulesDialog::SchedulesDialog(wxWindow* parent)
     SetUpValidators();
     m_pDescriptionText->SetScrollWidth(1);
     m_pDescriptionText->SetScrollWidthTracking(true);
+    // Texts are measured in their final font only once the window is on screen.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            DialogParts::GrowToContentWidth(this, m_pWhenScroll);
+    });
 }
 
 void SchedulesDialog::SetUpValidators()
@@ -339,6 +347,21 @@ void SchedulesDialog::EnableWhenSections()
             m_pJanuaryCheck, m_pFebruaryCheck, m_pMarchCheck, m_pAprilCheck, m_pMayCheck, m_pJuneCheck,
             m_pJulyCheck, m_pAugustCheck, m_pSeptemberCheck, m_pOctoberCheck, m_pNovemberCheck, m_pDecemberCheck},
            monthly);
+    ShowWhenSections();
+}
+
+void SchedulesDialog::ShowWhenSections()
+{
+    wxSizer* content = m_pWhenScroll->GetSizer();
+    content->Show(m_pOneTimeSection, m_pOneTimeCheck->GetValue(), true);
+    content->Show(m_pDailySection, m_pDailyCheck->GetValue(), true);
+    content->Show(m_pWeeklySection, m_pWeeklyCheck->GetValue(), true);
+    content->Show(m_pMonthlySection, m_pMonthlyCheck->GetValue(), true);
+    if (IsShown())
+        DialogParts::GrowToContentWidth(this, m_pWhenScroll);
+    else
+        m_pWhenScroll->FitInside();
+    m_pWhenScroll->Layout();
 }
 
 wxWindow* SchedulesDialog::TargetWindow(ScheduleTarget target)

@@ -110,6 +110,7 @@ private:
     void TimeTyped(wxTextCtrl* text, wxSpinButton* spin, int maximum);
     void TimeSpun(wxTextCtrl* text, wxSpinButton* spin);
     void EnableWhenSections();
+    void ShowWhenSections();  // only the chosen kind's rows
     void ShowWhat(const ScheduleWhat& what, bool test);
     void ShowWhen(const ScheduleWhen& when);
     ScheduleWhat ReadWhat() const;

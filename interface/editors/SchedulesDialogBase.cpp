@@ -28,6 +28,8 @@ using namespace DialogParts;
 
 namespace {
 
+constexpr int kGap = 6;  // between related controls
+
 wxCheckBox* Check(wxWindow* parent, const char* text)
 {
     auto* box = new wxCheckBox(parent, wxID_ANY, text[0] ? T(text) : wxString());
@@ -52,12 +54,11 @@ wxSpinButton* Spin(wxWindow* parent, int maximum, int value)
     return spin;
 }
 
-// Hour text, "hr", hour spin, minute text, "min", minute spin, between stretching spacers.
+// Hour text, "hr", hour spin, minute text, "min", minute spin.
 wxBoxSizer* TimeGroup(wxWindow* parent, wxTextCtrl*& hour, wxSpinButton*& hourSpin, wxTextCtrl*& minute,
                       wxSpinButton*& minuteSpin, int hourValue)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->AddStretchSpacer(1);
     hour = NumberText(parent, "10", true);
     row->Add(hour, 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
     row->Add(Label(parent, "hr"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
@@ -68,14 +69,14 @@ wxBoxSizer* TimeGroup(wxWindow* parent, wxTextCtrl*& hour, wxSpinButton*& hourSp
     row->Add(Label(parent, "min"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
     minuteSpin = Spin(parent, 59, 0);
     row->Add(minuteSpin, 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
-    row->AddStretchSpacer(1);
     return row;
 }
 
 wxDatePickerCtrl* DatePicker(wxWindow* parent)
 {
+    // In the locale's short date format, with the year's four digits.
     auto* picker = new wxDatePickerCtrl(parent, wxID_ANY, wxDateTime::Today(), wxDefaultPosition, wxDefaultSize,
-                                        wxDP_DROPDOWN);
+                                        wxDP_DROPDOWN | wxDP_SHOWCENTURY);
     picker->SetFont(UiFont(11));
     return picker;
 }
@@ -134,6 +135,9 @@ SchedulesDialogBase::SchedulesDialogBase(wxWindow* parent, wxWindowID, const wxS
              {m_pOneTimeCheck, "OneTimeCheck"},
              {m_pOneTimeLink, "OneTimeLink"},
              {m_pOneTimeDate, "OneTimeDate"},
+             {m_pDailyDate, "DailyDate"},
+             {m_pWeeklyDate, "WeeklyDate"},
+             {m_pMonthlyDate, "MonthlyDate"},
              {m_pOneTimeHourText, "OneTimeHourText"},
              {m_pOneTimeMinuteText, "OneTimeMinuteText"},
              {m_pDailyLink, "DailyLink"},
@@ -252,36 +256,60 @@ void SchedulesDialogBase::BuildWhen()
     m_pWhenPage = AddPage(m_pListbook, wxTRANSLATE("When"), "SchedulesWhen");
     auto* page = new wxBoxSizer(wxVERTICAL);
     m_pWhenScroll = Scrolled(m_pWhenPage);
+    m_pWhenScroll->SetScrollRate(0, 5);  // fits its width: only the chosen kind's rows below
     wxWindow* w = m_pWhenScroll;
     auto* content = new wxBoxSizer(wxVERTICAL);
     m_pWhenHeading = Bold(w, "When should this schedule run?");
     content->Add(Centred(m_pWhenHeading), 0, wxEXPAND, 0);
 
-    auto* kinds = new wxGridSizer(2, 2, 0, 0);
+    auto* kinds = new wxFlexGridSizer(2, 2, kGap, kGap);
+    kinds->AddGrowableCol(0, 1);
+    kinds->AddGrowableCol(1, 1);
     auto kind = [&](wxCheckBox*& box, wxCommandLinkButton*& link, const char* label, const char* note) {
         box = Check(w, "");
         link = new wxCommandLinkButton(w, wxID_ANY, T(label), T(note));
         auto* cell = new wxBoxSizer(wxHORIZONTAL);
-        cell->Add(box, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-        cell->Add(link, 1, wxALL | wxEXPAND, 5);
+        cell->Add(box, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, kGap);
+        cell->Add(link, 1, wxEXPAND, 0);
         kinds->Add(cell, 1, wxEXPAND, 0);
     };
     kind(m_pOneTimeCheck, m_pOneTimeLink, wxTRANSLATE("One time"), wxTRANSLATE("Run this schedule only once"));
     kind(m_pDailyCheck, m_pDailyLink, wxTRANSLATE("Daily"), wxTRANSLATE("Run this schedule every day"));
     kind(m_pWeeklyCheck, m_pWeeklyLink, wxTRANSLATE("Weekly"), wxTRANSLATE("Run this schedule weekly"));
     kind(m_pMonthlyCheck, m_pMonthlyLink, wxTRANSLATE("Monthly"), wxTRANSLATE("Run this schedule on these days"));
-    content->Add(kinds, 0, wxALL | wxEXPAND, 5);
-    auto separator = [&] { content->Add(new wxStaticLine(w), 0, wxALL | wxEXPAND, 5); };
+    content->Add(kinds, 0, wxALL | wxEXPAND, kGap);
+    content->Add(new wxStaticLine(w), 0, wxALL | wxEXPAND, kGap);
+
+    // Each kind's rows: a heading, then labels on the left of their fields. Only the
+    // chosen kind's section is shown (SchedulesDialog::ShowWhenSection).
+    auto section = [&](wxStaticText*& heading, const char* title) {
+        auto* rows = new wxBoxSizer(wxVERTICAL);
+        heading = Bold(w, title);
+        rows->Add(heading, 0, wxALL, kGap);
+        content->Add(rows, 0, wxEXPAND, 0);
+        return rows;
+    };
+    auto form = [&](wxSizer* rows) {
+        auto* grid = new wxFlexGridSizer(2, kGap, 2 * kGap);
+        rows->Add(grid, 0, wxALL, kGap);
+        return grid;
+    };
+    auto field = [&](wxFlexGridSizer* grid, const char* label, wxWindow* window) {
+        grid->Add(Bold(w, label), 0, wxALIGN_CENTER_VERTICAL, 0);
+        grid->Add(window, 0, wxALIGN_CENTER_VERTICAL, 0);
+    };
+    auto fields = [&](wxFlexGridSizer* grid, const char* label, wxSizer* sizer) {
+        grid->Add(Bold(w, label), 0, wxALIGN_CENTER_VERTICAL, 0);
+        grid->Add(sizer, 0, wxALIGN_CENTER_VERTICAL, 0);
+    };
 
     // One time
-    m_pOneTimeLabel = Bold(w, "One time:");
-    content->Add(m_pOneTimeLabel, 0, wxALL, 5);
+    m_pOneTimeSection = section(m_pOneTimeLabel, wxTRANSLATE("One time:"));
+    auto* oneTime = form(m_pOneTimeSection);
     m_pOneTimeDate = DatePicker(w);
-    auto* oneTime = Row({Bold(w, "Run on:"), m_pOneTimeDate, Bold(w, "Start at:")});
-    oneTime->Add(TimeGroup(w, m_pOneTimeHourText, m_pOneTimeHourSpin, m_pOneTimeMinuteText, m_pOneTimeMinuteSpin, 10),
-                 0, wxALIGN_CENTER_VERTICAL, 0);
-    content->Add(oneTime, 0, wxEXPAND, 0);
-    separator();
+    field(oneTime, wxTRANSLATE("Run on:"), m_pOneTimeDate);
+    fields(oneTime, wxTRANSLATE("Start at:"),
+           TimeGroup(w, m_pOneTimeHourText, m_pOneTimeHourSpin, m_pOneTimeMinuteText, m_pOneTimeMinuteSpin, 10));
 
     // Daily and weekly share their layout.
     auto repeating = [&](wxStaticText*& label, const char* title, wxCheckBox*& once, wxCheckBox*& repeat,
@@ -289,60 +317,56 @@ void SchedulesDialogBase::BuildWhen()
                          wxSpinButton*& minuteSpin, wxTextCtrl*& intervalHour, wxSpinButton*& intervalHourSpin,
                          wxTextCtrl*& intervalMinute, wxSpinButton*& intervalMinuteSpin, wxTextCtrl*& count,
                          const char* unit) {
-        label = Bold(w, title);
-        content->Add(label, 0, wxALL, 5);
+        wxBoxSizer* rows = section(label, title);
         once = Check(w, wxTRANSLATE("Run once"));
         repeat = Check(w, wxTRANSLATE("Repeat"));
-        content->Add(Row({once, repeat}), 0, 0, 0);
+        auto* frequency = new wxBoxSizer(wxHORIZONTAL);
+        frequency->Add(once, 0, wxRIGHT, 2 * kGap);
+        frequency->Add(repeat, 0, 0, 0);
+        rows->Add(frequency, 0, wxALL, kGap);
+        auto* grid = form(rows);
         date = DatePicker(w);
-        content->Add(Row({Bold(w, "Start on:"), date}), 0, 0, 0);
-        auto* columns = new wxBoxSizer(wxHORIZONTAL);
-        auto* start = new wxBoxSizer(wxVERTICAL);
-        start->Add(Bold(w, "Start at:"), 0, wxALL, 5);
-        start->Add(TimeGroup(w, hour, hourSpin, minute, minuteSpin, 10), 0, wxEXPAND, 0);
-        auto* interval = new wxBoxSizer(wxVERTICAL);
-        interval->Add(Bold(w, "Repeat every:"), 0, wxALL, 5);
-        interval->Add(TimeGroup(w, intervalHour, intervalHourSpin, intervalMinute, intervalMinuteSpin, 0), 0,
-                      wxEXPAND, 0);
-        columns->Add(start, 1, wxEXPAND, 0);
-        columns->Add(interval, 1, wxEXPAND, 0);
-        content->Add(columns, 0, wxEXPAND, 0);
-        count = NumberText(w, "1", false);
-        content->Add(Row({Bold(w, "Repeat every:"), count, Label(w, unit)}), 0, 0, 0);
+        field(grid, wxTRANSLATE("Start on:"), date);
+        fields(grid, wxTRANSLATE("Start at:"), TimeGroup(w, hour, hourSpin, minute, minuteSpin, 10));
+        fields(grid, wxTRANSLATE("Repeat every:"),
+               TimeGroup(w, intervalHour, intervalHourSpin, intervalMinute, intervalMinuteSpin, 0));
+        count = NumberText(w, "1", true);
+        auto* counted = new wxBoxSizer(wxHORIZONTAL);
+        counted->Add(count, 0, wxALIGN_CENTER_VERTICAL, 0);
+        counted->Add(Label(w, unit), 0, wxLEFT | wxALIGN_CENTER_VERTICAL, kGap);
+        fields(grid, wxTRANSLATE("Repeat every:"), counted);
+        return rows;
     };
-    repeating(m_pDailyLabel, wxTRANSLATE("Daily:"), m_pDailyRunOnceCheck, m_pDailyRepeatCheck, m_pDailyDate,
-              m_pDailyHourText, m_pDailyHourSpin, m_pDailyMinuteText, m_pDailyMinuteSpin, m_pDailyIntervalHourText,
-              m_pDailyIntervalHourSpin, m_pDailyIntervalMinuteText, m_pDailyIntervalMinuteSpin, m_pDailyRepeatDaysText,
-              wxTRANSLATE("days"));
-    separator();
-    repeating(m_pWeeklyLabel, wxTRANSLATE("Weekly:"), m_pWeeklyRunOnceCheck, m_pWeeklyRepeatCheck, m_pWeeklyDate,
-              m_pWeeklyHourText, m_pWeeklyHourSpin, m_pWeeklyMinuteText, m_pWeeklyMinuteSpin, m_pWeeklyIntervalHourText,
-              m_pWeeklyIntervalHourSpin, m_pWeeklyIntervalMinuteText, m_pWeeklyIntervalMinuteSpin,
-              m_pWeeklyRepeatWeeksText, wxTRANSLATE("weeks on:"));
+    m_pDailySection = repeating(m_pDailyLabel, wxTRANSLATE("Daily:"), m_pDailyRunOnceCheck, m_pDailyRepeatCheck,
+                                m_pDailyDate, m_pDailyHourText, m_pDailyHourSpin, m_pDailyMinuteText,
+                                m_pDailyMinuteSpin, m_pDailyIntervalHourText, m_pDailyIntervalHourSpin,
+                                m_pDailyIntervalMinuteText, m_pDailyIntervalMinuteSpin, m_pDailyRepeatDaysText,
+                                wxTRANSLATE("days"));
+    m_pWeeklySection = repeating(m_pWeeklyLabel, wxTRANSLATE("Weekly:"), m_pWeeklyRunOnceCheck,
+                                 m_pWeeklyRepeatCheck, m_pWeeklyDate, m_pWeeklyHourText, m_pWeeklyHourSpin,
+                                 m_pWeeklyMinuteText, m_pWeeklyMinuteSpin, m_pWeeklyIntervalHourText,
+                                 m_pWeeklyIntervalHourSpin, m_pWeeklyIntervalMinuteText,
+                                 m_pWeeklyIntervalMinuteSpin, m_pWeeklyRepeatWeeksText, wxTRANSLATE("weeks on:"));
     auto* days = new wxBoxSizer(wxHORIZONTAL);
-    days->AddStretchSpacer(1);
     wxCheckBox** dayBoxes[] = {&m_pMondayCheck, &m_pTuesdayCheck, &m_pWednesdayCheck, &m_pThursdayCheck,
                                &m_pFridayCheck, &m_pSaturdayCheck, &m_pSundayCheck};
     const char* dayNames[] = {wxTRANSLATE("Mon"), wxTRANSLATE("Tue"), wxTRANSLATE("Wed"), wxTRANSLATE("Thu"),
                               wxTRANSLATE("Fri"), wxTRANSLATE("Sat"), wxTRANSLATE("Sun")};
     for (size_t day = 0; day < 7; ++day) {
         *dayBoxes[day] = Check(w, dayNames[day]);
-        days->Add(*dayBoxes[day], 0, wxALL, 5);
+        days->Add(*dayBoxes[day], 0, wxALL, kGap);
     }
-    days->AddStretchSpacer(1);
-    content->Add(days, 0, wxEXPAND, 0);
-    separator();
+    m_pWeeklySection->Add(days, 0, wxALL | wxEXPAND, kGap);
 
     // Monthly
-    m_pMonthlyLabel = Bold(w, "Monthly:");
-    content->Add(m_pMonthlyLabel, 0, wxALL, 5);
+    m_pMonthlySection = section(m_pMonthlyLabel, wxTRANSLATE("Monthly:"));
+    auto* monthly = form(m_pMonthlySection);
     m_pMonthlyDate = DatePicker(w);
-    content->Add(Row({Bold(w, "Start on:"), m_pMonthlyDate}), 0, 0, 0);
-    content->Add(Bold(w, "Start at:"), 0, wxALL, 5);
-    content->Add(TimeGroup(w, m_pMonthlyHourText, m_pMonthlyHourSpin, m_pMonthlyMinuteText, m_pMonthlyMinuteSpin, 10),
-                 0, wxEXPAND, 0);
-    content->Add(Bold(w, "Months:"), 0, wxALL, 5);
-    auto* months = new wxGridSizer(3, 4, 0, 0);
+    field(monthly, wxTRANSLATE("Start on:"), m_pMonthlyDate);
+    fields(monthly, wxTRANSLATE("Start at:"),
+           TimeGroup(w, m_pMonthlyHourText, m_pMonthlyHourSpin, m_pMonthlyMinuteText, m_pMonthlyMinuteSpin, 10));
+    m_pMonthlySection->Add(Bold(w, "Months:"), 0, wxALL, kGap);
+    auto* months = new wxGridSizer(4, 0, 0);
     wxCheckBox** monthBoxes[] = {&m_pJanuaryCheck, &m_pFebruaryCheck, &m_pMarchCheck,     &m_pAprilCheck,
                                  &m_pMayCheck,     &m_pJuneCheck,     &m_pJulyCheck,      &m_pAugustCheck,
                                  &m_pSeptemberCheck, &m_pOctoberCheck, &m_pNovemberCheck, &m_pDecemberCheck};
@@ -352,17 +376,17 @@ void SchedulesDialogBase::BuildWhen()
                                 wxTRANSLATE("October"), wxTRANSLATE("November"), wxTRANSLATE("December")};
     for (size_t month = 0; month < 12; ++month) {
         *monthBoxes[month] = Check(w, monthNames[month]);
-        months->Add(*monthBoxes[month], 0, wxALL, 5);
+        months->Add(*monthBoxes[month], 0, wxALL, kGap);
     }
-    content->Add(months, 0, wxALL | wxEXPAND, 5);
-    content->Add(Bold(w, "Days:"), 0, wxALL, 5);
+    m_pMonthlySection->Add(months, 0, wxALL | wxEXPAND, kGap);
+    m_pMonthlySection->Add(Bold(w, "Days:"), 0, wxALL, kGap);
     m_pMonthDaysText = new wxTextCtrl(w, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0);
     m_pMonthDaysText->SetFont(UiFont(11));
     m_pMonthDaysText->SetHint(T("Days of the month to run on i.e. 1,2,3,4,5 ( comma separated )"));
-    content->Add(m_pMonthDaysText, 0, wxALL | wxEXPAND, 5);
+    m_pMonthlySection->Add(m_pMonthDaysText, 0, wxALL | wxEXPAND, kGap);
 
     m_pWhenScroll->SetSizer(content);
-    page->Add(m_pWhenScroll, 1, wxEXPAND | wxALL, 5);
+    page->Add(m_pWhenScroll, 1, wxEXPAND | wxALL, kGap);
     AddPageFoot(m_pWhenPage, page, m_pWhenCancelButton, &m_pWhenBackButton, m_pSaveButton, "Save");
     m_pWhenPage->SetSizer(page);
 }

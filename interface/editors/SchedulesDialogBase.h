@@ -13,6 +13,7 @@ class wxDatePickerCtrl;
 class wxListbook;
 class wxPanel;
 class wxScrolledWindow;
+class wxSizer;
 class wxStaticText;
 class wxStyledTextCtrl;
 class wxTextCtrl;
@@ -186,6 +187,12 @@ protected:
     wxCheckBox* m_pNovemberCheck = nullptr;
     wxCheckBox* m_pDecemberCheck = nullptr;
     wxTextCtrl* m_pMonthDaysText = nullptr;
+
+    // The rows of each kind, shown only while that kind is chosen.
+    wxSizer* m_pOneTimeSection = nullptr;
+    wxSizer* m_pDailySection = nullptr;
+    wxSizer* m_pWeeklySection = nullptr;
+    wxSizer* m_pMonthlySection = nullptr;
 
     wxButton* m_pWhenCancelButton = nullptr;
     wxButton* m_pWhenBackButton = nullptr;

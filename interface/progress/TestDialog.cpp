@@ -56,8 +56,15 @@ TestDialogBase::TestDialogBase(wxWindow* parent)
     m_DetailText->SetMinSize(wxSize(FromDIP(300), -1));
     sizer->Add(m_DetailText, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
 
+    auto* gaugeRow = new wxBoxSizer(wxHORIZONTAL);
     m_Gauge = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH);
-    sizer->Add(m_Gauge, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
+    gaugeRow->Add(m_Gauge, 1, wxALIGN_CENTER_VERTICAL);
+    m_PercentText = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                     wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
+    m_PercentText->SetFont(UiFont(11));
+    m_PercentText->SetMinSize(wxSize(m_PercentText->GetTextExtent("100%").x + gap, -1));
+    gaugeRow->Add(m_PercentText, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
+    sizer->Add(gaugeRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
 
     m_BackupText = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
     m_BackupText->SetFont(UiFont(11));
@@ -129,6 +136,9 @@ wxString TestDialog::GetBackupText() const { return m_BackupText->GetValue(); }
 wxString TestDialog::GetElapsedLabel() const { return m_ElapsedLabel->GetLabel(); }
 wxString TestDialog::GetHeadline() const { return m_HeadlineText->GetLabelText(); }
 wxString TestDialog::GetDetail() const { return m_DetailText->GetLabelText(); }
+wxString TestDialog::GetPercent() const { return m_PercentText->GetLabel(); }
+
+void TestDialog::ShowPercent() { m_PercentText->SetLabel(GaugePercent(m_Gauge->GetValue(), m_Gauge->GetRange())); }
 
 void TestDialog::ShowRunning()
 {
@@ -136,7 +146,9 @@ void TestDialog::ShowRunning()
     m_HeadlineIcon->SetBitmap(ProgressRowIcon(RowIcon::Header));
     m_CurrentLine.clear();
     ShowDetail(wxString());
+    m_Gauge->SetRange(100);
     m_Gauge->SetValue(0);
+    m_PercentText->SetLabel(wxString());
 }
 
 void TestDialog::ShowDetail(const wxString& text)
@@ -193,6 +205,12 @@ void TestDialog::FlushPending()
     if (m_ElapsedTimer.IsRunning())
         ShowDetail(m_CurrentLine);
     const PendingProgress::Batch batch = m_Pending.Take();
+    if (batch.Range)
+        m_Gauge->SetRange(std::max(1, *batch.Range));
+    if (batch.Value)
+        m_Gauge->SetValue(std::clamp(*batch.Value, 0, m_Gauge->GetRange()));
+    if (batch.Range || batch.Value)
+        ShowPercent();
     if (batch.Rows.empty())
         return;
     m_LineList->Freeze();
@@ -224,6 +242,7 @@ void TestDialog::NoteLogSaved(const wxString& text)
     m_HeadlineIcon->SetBitmap(ProgressRowIcon(EndingIcon(ending.Result)));
     ShowDetail(ending.Counts);
     m_Gauge->SetValue(m_Gauge->GetRange());
+    ShowPercent();
     RefitRunWindow(this);
 }
 
@@ -241,7 +260,9 @@ void TestDialog::HideTick()
 
 void TestDialog::OnElapsedTimer(wxTimerEvent&)
 {
-    m_Gauge->Pulse();  // the test's length is not known ahead: the bar shows it works
+    // Until the test names the entries it tests, the bar shows that it works.
+    if (m_PercentText->GetLabel().empty())
+        m_Gauge->Pulse();
     m_TimeText->SetLabel(FormatDuration(m_ElapsedSeconds));
     ++m_ElapsedSeconds;
 }
@@ -290,6 +311,16 @@ void TestDialog::TestWindow::AddHeaderLine(const wxString& text, bool asRow)
         m_Dialog.AddRow(text, RowIcon::Header);
     else
         m_Dialog.Schedule();
+}
+void TestDialog::TestWindow::SetRange(int range)
+{
+    m_Dialog.m_Pending.SetRange(range);
+    m_Dialog.Schedule();
+}
+void TestDialog::TestWindow::SetValue(int value)
+{
+    m_Dialog.m_Pending.SetValue(value);
+    m_Dialog.Schedule();
 }
 void TestDialog::TestWindow::AddResultLine(const wxString& text, bool success)
 {

@@ -31,6 +31,7 @@ protected:
     wxStaticText* m_HeadlineText = nullptr;
     wxStaticText* m_DetailText = nullptr;
     wxGauge* m_Gauge = nullptr;
+    wxStaticText* m_PercentText = nullptr;
     wxTextCtrl* m_BackupText = nullptr;
     wxDataViewListCtrl* m_LineList = nullptr;
     wxStaticText* m_ElapsedLabel = nullptr;
@@ -63,6 +64,8 @@ public:
     wxString GetElapsedLabel() const;
     wxString GetHeadline() const;
     wxString GetDetail() const;  // the file under test while running, the counts once done
+    wxString GetPercent() const;
+    wxGauge* GetGauge() const { return m_Gauge; }
     bool IsHiding() const { return m_HideTimer.IsRunning(); }
     bool IsElapsedTimerRunning() const { return m_ElapsedTimer.IsRunning(); }
     void FlushPending();
@@ -93,6 +96,8 @@ private:
         void AddHeaderLine(const wxString& text, bool asRow) override;
         void AddResultLine(const wxString& text, bool success) override;
         void QueueText(const wxString& text) override;
+        void SetRange(int range) override;
+        void SetValue(int value) override;
         bool IsElapsedTimerRunning() const override;
         void EnableViewReport() override;
         void BeginHideCountdown() override;
@@ -107,6 +112,7 @@ private:
     void NoteLogSaved(const wxString& text);
     void ShowRunning();
     void ShowDetail(const wxString& text);
+    void ShowPercent();
     void MoveToScreenCorner();
     void ApplyOpacity(int opacity);
 

@@ -346,6 +346,11 @@ TEST(ProgressWindowTest, BackupTestShowsResultsAndEndState)
     EXPECT_EQ(dialog->GetHeadline(), "Test passed");
     EXPECT_NE(dialog->GetDetail().Find("Number of files tested and integrity verified: 2."), wxNOT_FOUND)
         << dialog->GetDetail();
+    // The bar went over the archive's entries (more than the two files: the folder and the
+    // backup's information file too) and stands full.
+    EXPECT_GT(dialog->GetGauge()->GetRange(), 2);
+    EXPECT_EQ(dialog->GetGauge()->GetValue(), dialog->GetGauge()->GetRange());
+    EXPECT_EQ(dialog->GetPercent(), "100%");
     const TestRunLog::Lists lists = TestRunLog::Get().Copy(title);
     EXPECT_TRUE(fs::exists(fs::path(lists.TaskLog.utf8_string()))) << lists.TaskLog;
     bool namesTestedFile = false;

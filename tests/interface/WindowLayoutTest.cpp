@@ -6,13 +6,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 #include <thread>
 
 #include <wx/checkbox.h>
+#include <wx/combo.h>
 #include <wx/dataview.h>
 #include <wx/listbook.h>
 #include <wx/radiobut.h>
+#include <wx/scrolwin.h>
 #include <wx/spinctrl.h>
 #include <wx/splitter.h>
 
@@ -243,6 +246,98 @@ TEST(WindowLayoutTest, EditorsGiveEveryControlItsRoom)
         const std::vector<std::string> squeezed = Squeezed(schedules);
         EXPECT_TRUE(squeezed.empty()) << Joined(squeezed);
     }
+    schedules->Destroy();
+    gui::Settle();
+}
+
+// The scrolled area around a control.
+wxScrolledWindow* ScrolledAround(wxWindow* control)
+{
+    for (wxWindow* window = control; window; window = window->GetParent())
+        if (auto* scrolled = dynamic_cast<wxScrolledWindow*>(window))
+            return scrolled;
+    return nullptr;
+}
+
+// Controls of a scrolled area that reach past its right edge: the area would have to be
+// scrolled sideways, or cuts them off.
+std::vector<std::string> PastRightEdge(wxScrolledWindow* area)
+{
+    std::vector<std::string> past;
+    const int right = area->GetScreenRect().GetLeft() + area->GetClientSize().x;
+    std::function<void(wxWindow*)> visit = [&](wxWindow* window) {
+        for (wxWindow* child : window->GetChildren()) {
+            if (!child->IsShownOnScreen())
+                continue;
+            if (child->GetScreenRect().GetRight() >= right)
+                past.push_back("'" + child->GetLabel().utf8_string() + "' (" +
+                               wxString(child->GetClassInfo()->GetClassName()).utf8_string() + ") ends at " + std::to_string(child->GetScreenRect().GetRight()) + " of " +
+                               std::to_string(right));
+            else
+                visit(child);
+        }
+    };
+    visit(area);
+    if (area->GetVirtualSize().x > area->GetClientSize().x)
+        past.push_back("virtual width " + std::to_string(area->GetVirtualSize().x) + " > " +
+                       std::to_string(area->GetClientSize().x));
+    return past;
+}
+
+// The job editor's Filters page and the schedule editor's When page fit their width: no
+// sideways scrolling, nothing cut at the right. The When page shows only the chosen
+// kind's rows, and its dates carry the year's four digits.
+TEST(WindowLayoutTest, ScrolledEditorPagesFitTheirWidth)
+{
+    HarbellFrame* frame = gui::Frame();
+    const auto& fixture = gui::GetFixture();
+    auto* editor = new JobDialog(frame);
+    editor->OpenJob(frame, gui::MakeManualJob("Narrow Job", fixture.Source, fixture.Destination), false);
+    editor->Show();
+    editor->SelectPage(EditorPage::Filters);
+    gui::Settle();
+    wxScrolledWindow* filters = ScrolledAround(wxWindow::FindWindowByName("textCtrlIncludedFileFilter", editor));
+    ASSERT_NE(filters, nullptr);
+    const std::vector<std::string> pastFilters = PastRightEdge(filters);
+    EXPECT_TRUE(pastFilters.empty()) << Joined(pastFilters);
+    editor->Destroy();
+
+    auto* schedules = new SchedulesDialog(frame);
+    schedules->NewSchedule(frame, {}, {});
+    schedules->Show();
+    schedules->SelectPage(SchedulePage::When);
+    gui::Settle();
+    const char* dates[] = {"OneTimeDate", "DailyDate", "WeeklyDate", "MonthlyDate"};
+    auto dateShown = [&](const char* name) { return wxWindow::FindWindowByName(name, schedules)->IsShownOnScreen(); };
+    for (const char* date : dates)
+        EXPECT_FALSE(dateShown(date)) << date << ": no kind chosen yet";
+    const char* links[] = {"OneTimeLink", "DailyLink", "WeeklyLink", "MonthlyLink"};
+    for (size_t kind = 0; kind < 4; ++kind) {
+        SCOPED_TRACE(links[kind]);
+        wxWindow* link = wxWindow::FindWindowByName(links[kind], schedules);
+        wxCommandEvent clicked(wxEVT_BUTTON, link->GetId());
+        clicked.SetEventObject(link);
+        link->ProcessWindowEvent(clicked);
+        gui::Settle();
+        for (size_t other = 0; other < 4; ++other)
+            EXPECT_EQ(dateShown(dates[other]), other == kind) << dates[other];
+        wxScrolledWindow* when = ScrolledAround(wxWindow::FindWindowByName(dates[kind], schedules));
+        ASSERT_NE(when, nullptr);
+        const std::vector<std::string> past = PastRightEdge(when);
+        EXPECT_TRUE(past.empty()) << Joined(past);
+    }
+    // The picker's field: the date in the locale's short form, the year whole.
+    wxWindow* picker = wxWindow::FindWindowByName("MonthlyDate", schedules);
+    wxString shown;
+    std::function<void(wxWindow*)> findField = [&](wxWindow* window) {
+        for (wxWindow* child : window->GetChildren()) {
+            if (auto* field = dynamic_cast<wxComboCtrl*>(child))
+                shown = field->GetValue();
+            findField(child);
+        }
+    };
+    findField(picker);
+    EXPECT_NE(shown.Find(wxDateTime::Today().Format("%Y")), wxNOT_FOUND) << shown;
     schedules->Destroy();
     gui::Settle();
 }

@@ -2,7 +2,7 @@
 // the environment (XDG_DATA_HOME ...), then shows each page of the main window and saves
 // it as OUT_DIR/main-<page>.png, then each page of the job editor as
 // OUT_DIR/job-editor-<page>.png and of the schedule editor as
-// OUT_DIR/schedule-editor-<page>.png, then the Jobs page with a job in each state, the
+// OUT_DIR/schedule-editor-<page>.png (the When page also with each kind chosen), then the Jobs page with a job in each state, the
 // job list's three context menus, the tray icon's menu, the notifications window and the
 // small windows of a backup's life (power countdown, text entry, choosers, notes editor),
 // and the Backups page with data, its menus and the date-range selector.
@@ -10,11 +10,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 #include <wx/app.h>
 #include <wx/filefn.h>
+#include <wx/gauge.h>
 #include <wx/image.h>
 #include <wx/listbook.h>
 #include <wx/log.h>
@@ -24,6 +28,7 @@
 
 #include "core/backup/BackupEngine.h"
 #include "core/common/Utf8.h"
+#include "core/foundation/GuiDispatcher.h"
 #include "core/foundation/InterfaceManager.h"
 #include "core/jobs/Job.h"
 #include "core/jobs/JobManager.h"
@@ -88,6 +93,82 @@ bool Save(wxWindow* window, const std::filesystem::path& file)
     return saved;
 }
 
+// Holds what the workers hand to the GUI thread, so that a run's window can be saved in
+// the middle of a run however fast the run is: the worker goes on, its window's updates
+// wait here and are let through one at a time.
+class HoldingDispatcher final : public GuiDispatcher {
+public:
+    explicit HoldingDispatcher(GuiDispatcher& inner) : m_Inner(inner) {}
+
+    bool IsGuiThread() const override { return m_Inner.IsGuiThread(); }
+    void Post(std::function<void()> task) override
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_Lock);
+            if (m_Holding) {
+                m_Held.push_back(std::move(task));
+                return;
+            }
+        }
+        m_Inner.Post(std::move(task));
+    }
+
+    // Runs the oldest held task (GUI thread); false when none waits.
+    bool RunOne()
+    {
+        std::function<void()> task;
+        {
+            std::lock_guard<std::mutex> guard(m_Lock);
+            if (m_Held.empty())
+                return false;
+            task = std::move(m_Held.front());
+            m_Held.pop_front();
+        }
+        task();
+        return true;
+    }
+
+    // Runs everything held, in order, then lets later tasks pass (GUI thread).
+    void Release()
+    {
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::lock_guard<std::mutex> guard(m_Lock);
+                if (m_Held.empty()) {
+                    m_Holding = false;
+                    return;
+                }
+                task = std::move(m_Held.front());
+                m_Held.pop_front();
+            }
+            task();
+        }
+    }
+
+private:
+    GuiDispatcher& m_Inner;
+    std::mutex m_Lock;
+    bool m_Holding = true;
+    std::deque<std::function<void()>> m_Held;
+};
+
+// Lets the held updates through one at a time until `halfway` holds (the window shows
+// the run partly done), then keeps the rest back; false when the run ended first.
+bool HoldHalfway(HoldingDispatcher& holder, const std::function<bool()>& halfway)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (std::chrono::steady_clock::now() < end) {
+        if (!holder.RunOne()) {
+            PumpFor(std::chrono::milliseconds(20));
+            continue;
+        }
+        if (halfway())
+            return true;
+    }
+    return false;
+}
+
 template <class Dialog>
 Dialog* FindDialog(const wxString& jobTitle)
 {
@@ -98,16 +179,34 @@ Dialog* FindDialog(const wxString& jobTitle)
     return nullptr;
 }
 
-// A real full backup of the job, then a test of its newest backup: each window while it
-// runs and once it has finished and its countdown began.
+// A gauge between 40 % and its end: a run well under way.
+bool Halfway(const wxGauge* gauge)
+{
+    const int percent = gauge->GetRange() > 0 ? gauge->GetValue() * 100 / gauge->GetRange() : 0;
+    return percent >= 40 && percent < 100;
+}
+
+// A real full backup of the job, then a test of its newest backup: each window in the
+// middle of its run and once it has finished and its countdown began.
 int SaveProgressWindows(const Job& shown, const std::filesystem::path& out)
 {
     int failures = 0;
     Job job = JobManager::Get().GetJob(shown.Title);
+    auto holder = std::make_unique<HoldingDispatcher>(GuiDispatcher::Get());
+    auto hold = std::make_unique<ScopedInstance<GuiDispatcher>>(*holder);
     BackupEngine::Get().CreateFullBackup(job);
-    PumpFor(std::chrono::milliseconds(400));
+    const bool backupHeld = HoldHalfway(*holder, [&] {
+        auto* backup = FindDialog<ProgressDialog>(job.Title);
+        if (!backup)
+            return false;
+        backup->FlushPending();
+        return !backup->IsFinished() && Halfway(backup->GetGauge());
+    });
+    if (!backupHeld)
+        std::printf("the backup ended before its window showed it half done\n");
     if (auto* backup = FindDialog<ProgressDialog>(job.Title)) {
         failures += !Save(backup, out / "progress-backup-running.png");
+        holder->Release();
         for (int i = 0; i < 600 && !backup->IsHiding(); ++i) {
             InterfaceManager::Get().ServeQueues();
             PumpFor(std::chrono::milliseconds(100));
@@ -118,11 +217,24 @@ int SaveProgressWindows(const Job& shown, const std::filesystem::path& out)
     } else {
         ++failures;
     }
+    holder->Release();
+    hold.reset();
+    holder = std::make_unique<HoldingDispatcher>(GuiDispatcher::Get());
+    hold = std::make_unique<ScopedInstance<GuiDispatcher>>(*holder);
     job = JobManager::Get().GetJob(shown.Title);
     TestEngine::Get().PerformLastBackupTest(job);
-    PumpFor(std::chrono::milliseconds(400));
+    const bool testHeld = HoldHalfway(*holder, [&] {
+        auto* test = FindDialog<TestDialog>(job.Title);
+        if (!test)
+            return false;
+        test->FlushPending();
+        return test->IsElapsedTimerRunning() && Halfway(test->GetGauge());
+    });
+    if (!testHeld)
+        std::printf("the test ended before its window showed it half done\n");
     if (auto* test = FindDialog<TestDialog>(job.Title)) {
         failures += !Save(test, out / "test-window-running.png");
+        holder->Release();
         for (int i = 0; i < 600 && !test->IsHiding(); ++i) {
             InterfaceManager::Get().ServeQueues();
             PumpFor(std::chrono::milliseconds(100));
@@ -133,6 +245,7 @@ int SaveProgressWindows(const Job& shown, const std::filesystem::path& out)
     } else {
         ++failures;
     }
+    holder->Release();
     return failures;
 }
 
@@ -413,6 +526,18 @@ int main(int argc, char** argv)
             schedules->SelectPage(static_cast<SchedulePage>(page));
             PumpFor(std::chrono::milliseconds(600));
             failures += !Save(schedules, out / (std::string("schedule-editor-") + schedulePages[page] + ".png"));
+        }
+        // The When page with each kind chosen, as its link chooses it.
+        const char* const kinds[][2] = {
+            {"OneTimeLink", "one-time"}, {"DailyLink", "daily"}, {"WeeklyLink", "weekly"}, {"MonthlyLink", "monthly"}};
+        for (const auto& [linkName, kind] : kinds) {
+            if (wxWindow* link = wxWindow::FindWindowByName(linkName, schedules)) {
+                wxCommandEvent clicked(wxEVT_BUTTON, link->GetId());
+                clicked.SetEventObject(link);
+                link->ProcessWindowEvent(clicked);
+                PumpFor(std::chrono::milliseconds(600));
+                failures += !Save(schedules, out / (std::string("schedule-editor-when-") + kind + ".png"));
+            }
         }
         schedules->Destroy();
         PumpFor(std::chrono::milliseconds(300));

@@ -196,6 +196,16 @@ public:
         rec.Record("QueueText " + Str(text));
         model.queued.push_back(Str(text));
     }
+    void SetRange(int range) override
+    {
+        rec.Record("SetRange " + std::to_string(range));
+        model.range = range;
+    }
+    void SetValue(int value) override
+    {
+        rec.Record("SetValue " + std::to_string(value));
+        model.value = value;
+    }
     bool IsElapsedTimerRunning() const override { return elapsedTimerRunning; }
     void EnableViewReport() override
     {

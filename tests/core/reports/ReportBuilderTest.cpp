@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -214,6 +216,39 @@ TEST_F(ReportBuilderTest, CoverageDatasets)
     EXPECT_NE(ReportBuilder({early, busy}, "C").BuildBackupCoverageReport().Find("No Data Available"), wxNOT_FOUND);
     // The test coverage ignores the range and has its own no-data page.
     EXPECT_NE(ReportBuilder({early, busy}, "C").BuildTestCoverageReport().Find("more backup tests..."), wxNOT_FOUND);
+}
+
+// The colour of each job's series, as the coverage page names it.
+std::map<std::string, std::string> SeriesColours(const wxString& page)
+{
+    static const std::regex series(R"re(fillColor : "([^"]+)",[^}]*title : "([^"]+)")re");
+    std::map<std::string, std::string> colours;
+    const std::string text(page.utf8_str());
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), series); it != std::sregex_iterator(); ++it)
+        colours[(*it)[2]] = (*it)[1];
+    return colours;
+}
+
+// A job's series keeps its colour from one report to the next, whatever order the jobs
+// come in, and each job of a report has a colour of its own; the legend shows each
+// series' line with its marker.
+TEST_F(ReportBuilderTest, CoverageColoursStayWithTheirJob)
+{
+    std::vector<Job> jobs;
+    for (const char* title : {"Photos", "Documents", "Music", "Mail", "Projects"})
+        jobs.push_back(MakeJob(title, {{At(2024, 9, 9), "Full", 1}}));
+    const std::map<std::string, std::string> first = SeriesColours(ReportBuilder(jobs, "C").BuildBackupCoverageReport());
+    ASSERT_EQ(first.size(), jobs.size());
+    std::set<std::string> distinct;
+    for (const auto& [title, colour] : first)
+        distinct.insert(colour);
+    EXPECT_EQ(distinct.size(), jobs.size()) << "one colour per job";
+    for (int run = 0; run < 3; ++run)
+        EXPECT_EQ(SeriesColours(ReportBuilder(jobs, "C").BuildBackupCoverageReport()), first);
+    std::vector<Job> reversed(jobs.rbegin(), jobs.rend());
+    EXPECT_EQ(SeriesColours(ReportBuilder(reversed, "C").BuildBackupCoverageReport()), first);
+    EXPECT_NE(ReportBuilder(jobs, "C").BuildBackupCoverageReport().Find("datasetFill : false,"), wxNOT_FOUND)
+        << "series drawn as lines with markers, in the legend too";
 }
 
 // The labels are the date axis's ticks: each day once however many jobs have backups on

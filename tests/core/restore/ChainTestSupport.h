@@ -49,10 +49,17 @@ inline std::string Utf8(const wxString& text)
     return text.utf8_string();
 }
 
-// Test windows that record their titles, for the captions of a series.
+// One call of a test window's bar: its range ('r') or its value ('v').
+struct BarCall {
+    char kind;
+    int number;
+};
+
+// Test windows that record their titles, for the captions of a series, and their bar.
 class TitleRecordingTestWindow final : public SilentTestProgressWindow {
 public:
-    explicit TitleRecordingTestWindow(std::vector<wxString>& titles, std::mutex& lock) : m_titles(titles), m_lock(lock)
+    TitleRecordingTestWindow(std::vector<wxString>& titles, std::vector<BarCall>& bar, std::mutex& lock)
+        : m_titles(titles), m_bar(bar), m_lock(lock)
     {
     }
     void SetTitle(const wxString& title) override
@@ -60,9 +67,20 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         m_titles.push_back(title);
     }
+    void SetRange(int range) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_bar.push_back({'r', range});
+    }
+    void SetValue(int value) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_bar.push_back({'v', value});
+    }
 
 private:
     std::vector<wxString>& m_titles;
+    std::vector<BarCall>& m_bar;
     std::mutex& m_lock;
 };
 
@@ -74,7 +92,7 @@ public:
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_titles.push_back(title);
-        m_windows.push_back(std::make_unique<TitleRecordingTestWindow>(m_titles, m_lock));
+        m_windows.push_back(std::make_unique<TitleRecordingTestWindow>(m_titles, m_bar, m_lock));
         return m_windows.back().get();
     }
     UploadProgressWindow* CreateUploadDialog(const wxString&) override { return nullptr; }
@@ -85,10 +103,16 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         return m_titles;
     }
+    std::vector<BarCall> Bar() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_bar;
+    }
 
 private:
     mutable std::mutex m_lock;
     std::vector<wxString> m_titles;
+    std::vector<BarCall> m_bar;
     std::vector<std::unique_ptr<TitleRecordingTestWindow>> m_windows;
 };
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "core/crypto/AESCryptWorkerThreads.h"
@@ -378,6 +379,47 @@ TEST_F(ChainTestEngineTest, SeriesRunsOneTestAtATimeOldestFirst)
     for (const auto& [began, record] : tests)
         EXPECT_EQ(Utf8(record.Status), "Completed Successfully") << record.BackupFile;
     EXPECT_TRUE(engine.GetTestQueue().empty());
+}
+
+// Each test of a series fills its window's bar: a range (the entries it tests), then values
+// that only grow and end at that range, so the bar and its percentage move.
+TEST_F(ChainTestEngineTest, EachTestOfASeriesFillsItsWindowsBar)
+{
+    TestWindowFactory windows;
+    InterfaceManager::Get().SetWindowFactory(&windows);
+    TestEngine& engine = TestEngine::Get();
+    engine.PerformSelectedBackupsTest(TheJob().Backups, TheJob());
+    for (int tick = 0; tick < 10; ++tick) {
+        engine.GetThreadFactory().WaitForAll();
+        if (engine.GetRunRequestCount() == 0)
+            break;
+        m_clock.Advance(wxTimeSpan::Seconds(5));
+        engine.RunQueuedTests();
+    }
+    engine.ResetForTesting();
+
+    const std::vector<BarCall> bar = windows.Bar();
+    std::vector<std::vector<int>> tests;  // per range: the values that followed it
+    std::vector<int> ranges;
+    for (const BarCall& call : bar) {
+        if (call.kind == 'r') {
+            ranges.push_back(call.number);
+            tests.emplace_back();
+        } else {
+            ASSERT_FALSE(tests.empty()) << "a value before any range";
+            tests.back().push_back(call.number);
+        }
+    }
+    ASSERT_EQ(ranges.size(), 4u) << "one range per tested backup";
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(ranges[i], 1);
+        ASSERT_FALSE(tests[i].empty());
+        EXPECT_TRUE(std::is_sorted(tests[i].begin(), tests[i].end()));
+        EXPECT_EQ(tests[i].front(), 0);
+        EXPECT_EQ(tests[i].back(), ranges[i]);
+        EXPECT_LE(tests[i].size(), 102u) << "at most one value a percent";
+    }
 }
 
 TEST_F(TestEngineTest, ScheduledTestOfAnEncryptedNewestBackupRuns)

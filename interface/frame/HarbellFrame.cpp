@@ -26,7 +26,6 @@
 #include "core/app/HelpPages.h"
 #include "core/app/Newsletter.h"
 #include "core/app/Server.h"
-#include "core/app/WindowLayout.h"
 #include "core/backup/BackupEngine.h"
 #include "core/common/Constants.h"
 #include "core/common/DebugLog.h"
@@ -57,6 +56,7 @@
 #include "interface/app/TaskBarIcon.h"
 #include "interface/app/WindowPrompts.h"
 #include "interface/app/ViewHandles.h"
+#include "interface/app/WindowLayout.h"
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/art/CustomRibbonArt.h"
 #include "interface/art/CustomToolbarArt.h"
@@ -1415,7 +1415,7 @@ void HarbellFrame::OnJobListHeaderRightClick(wxDataViewEvent& event)
 void HarbellFrame::OnJobListItemActivated(wxDataViewEvent& event)
 {
     const int column = event.GetDataViewColumn() ? static_cast<int>(event.GetDataViewColumn()->GetModelColumn()) : -1;
-    switch (ActivationCommandForColumn(column)) {
+    switch (ActivationCommandForCell(JobListCellOfColumn(column))) {
     case ActivationCommand::Rename: RenameSelectedJob(); break;
     case ActivationCommand::EditDescription: EditSelectedJobDescription(); break;
     case ActivationCommand::Edit: EditSelectedJob(false); break;

@@ -7,6 +7,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include "core/backup/BackupObserver.h"
 #include "core/backup/BackupPrompts.h"
 #include "core/backup/BackupWorkers.h"
 #include "core/backup/RunLog.h"
@@ -246,7 +247,8 @@ std::thread* BackupEngine::StartWorker(ActivityType type, const Job& job, std::s
         // the factory may keep this function (and the handle) until the thread is collected.
         struct ServedRun {
             BackupResult& result;
-            explicit ServedRun(BackupResult& served) : result(served)
+            const Job& job;
+            ServedRun(BackupResult& served, const Job& run) : result(served), job(run)
             {
                 t_RunResult = &result;
                 result.Record([](BackupOutcome& outcome) { outcome.started = true; });
@@ -259,8 +261,9 @@ std::thread* BackupEngine::StartWorker(ActivityType type, const Job& job, std::s
                         outcome.message = wxGetTranslation("The backup ended without a result.");
                 });
                 result.Publish();
+                BackupObserver::Get().OnFinished(job, result.Future().get());
             }
-        } served(*result);
+        } served(*result, job);
         BackupWorkers::Get().Run(*this, type, job);
     });
 }

@@ -122,23 +122,3 @@ void RunLog::Clear()
     std::lock_guard<std::mutex> guard(m_Lock);
     m_Runs.clear();
 }
-
-void BackupLine(const Job& job, const wxString& text, bool show)
-{
-    RunLog::Get().AddLine(RunKind::Backup, job.Title, text, show);
-}
-
-void BackupSummaryText(const Job& job, const wxString& text)
-{
-    RunLog::Get().QueueText(RunKind::Backup, job.Title, text);
-}
-
-void BackupRange(const Job& job, int range)
-{
-    RunLog::Get().SetRange(RunKind::Backup, job.Title, range);
-}
-
-void BackupProgress(const Job& job, int value)
-{
-    RunLog::Get().SetProgress(RunKind::Backup, job.Title, value);
-}

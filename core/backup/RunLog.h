@@ -72,7 +72,8 @@ private:
     Listener m_Listener;
 };
 
-// Shorthands of the backup workers for the job's backup run.
+// Shorthands of the backup workers for the job's backup run: they report through
+// BackupObserver (defined beside it).
 void BackupLine(const Job& job, const wxString& text, bool show = true);
 void BackupSummaryText(const Job& job, const wxString& text);
 void BackupRange(const Job& job, int range);

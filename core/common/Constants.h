@@ -138,8 +138,3 @@ inline constexpr char HtmlHeaderCellClose[] = "</th>\n";
 inline constexpr char HtmlHeading[] = "<center><h%i style=\"font-family : 'Verdana'\">%s</h%i></center>";  // level, text, level
 inline constexpr char HtmlRule[] = "<hr size=\"%i\">\n";  // size
 
-// Disabled toolbar items: black blended over white with factor 0.4.
-struct RgbaColour {
-    uint8_t red, green, blue, alpha;
-};
-inline constexpr RgbaColour ToolbarDisabledGrey{153, 153, 153, 255};

@@ -12,7 +12,6 @@
 #include "core/foundation/TestProgressWindow.h"
 #include "core/foundation/UploadProgressWindow.h"
 #include "core/foundation/WindowFactory.h"
-#include "core/settings/ConfigManager.h"
 #include "platform/Service.h"
 
 std::atomic<InterfaceManager*> InterfaceManager::m_pInstance{nullptr};
@@ -109,58 +108,58 @@ void InterfaceManager::SetTaskbar(TrayIconView* taskbar) { m_pTaskbar.store(task
 void InterfaceManager::SetStatusbar(StatusBarView* statusbar) { m_pStatusbar.store(statusbar); }
 void InterfaceManager::SetWindowFactory(WindowFactory* factory) { m_pWindowFactory.store(factory); }
 
-void InterfaceManager::AddJobManagerViewControl(wxWindow* viewcontrol)
+void InterfaceManager::AddJobManagerViewControl(ViewHandle viewcontrol)
 {
     Register(m_pJobManager, viewcontrol, "InterfaceManager::AddJobManagerViewControl", "viewcontrol");
 }
-void InterfaceManager::AddJobManagerLeftPaneControl(wxWindow* treecontrol)
+void InterfaceManager::AddJobManagerLeftPaneControl(ViewHandle treecontrol)
 {
     Register(m_pJobManagerLeftPane, treecontrol, "InterfaceManager::AddJobManagerLeftPaneControl", "treecontrol");
 }
-void InterfaceManager::AddBackupManagerViewControl(wxWindow* viewcontrol)
+void InterfaceManager::AddBackupManagerViewControl(ViewHandle viewcontrol)
 {
     Register(m_pBackupManager, viewcontrol, "InterfaceManager::AddBackupManagerViewControl", "viewcontrol");
 }
-void InterfaceManager::AddBackupManagerLeftPaneControl(wxWindow* viewcontrol)
+void InterfaceManager::AddBackupManagerLeftPaneControl(ViewHandle viewcontrol)
 {
     Register(m_pBackupManagerLeftPane, viewcontrol, "InterfaceManager::AddBackupManagerLeftPaneControl", "viewcontrol");
 }
-void InterfaceManager::AddTestManagerViewControl(wxWindow* viewcontrol)
+void InterfaceManager::AddTestManagerViewControl(ViewHandle viewcontrol)
 {
     Register(m_pTestManager, viewcontrol, "InterfaceManager::AddTestManagerViewControl", "viewcontrol");
 }
-void InterfaceManager::AddTestManagerLeftPaneControl(wxWindow* viewcontrol)
+void InterfaceManager::AddTestManagerLeftPaneControl(ViewHandle viewcontrol)
 {
     Register(m_pTestManagerLeftPane, viewcontrol, "InterfaceManager::AddTestManagerLeftPaneControl", "viewcontrol");
 }
-void InterfaceManager::AddReportsWindow(wxWindow* reportswindow)
+void InterfaceManager::AddReportsWindow(ViewHandle reportswindow)
 {
     Register(m_pReportsWindow, reportswindow, "InterfaceManager::AddReportsWindow", "reportswindow");
 }
-void InterfaceManager::AddReportsManagerLeftPaneControl1(wxWindow* viewcontrol)
+void InterfaceManager::AddReportsManagerLeftPaneControl1(ViewHandle viewcontrol)
 {
     Register(m_pReportsList, viewcontrol, "InterfaceManager::AddReportsManagerLeftPaneControl1", "viewcontrol");
 }
-void InterfaceManager::AddReportsManagerLeftPaneControl2(wxWindow* viewcontrol)
+void InterfaceManager::AddReportsManagerLeftPaneControl2(ViewHandle viewcontrol)
 {
     Register(m_pReportsJobList, viewcontrol, "InterfaceManager::AddReportsManagerLeftPaneControl2", "viewcontrol");
 }
-void InterfaceManager::AddDashboardUpcomingBackupsViewControl(wxWindow* viewcontrol)
+void InterfaceManager::AddDashboardUpcomingBackupsViewControl(ViewHandle viewcontrol)
 {
     Register(m_pDashboardUpcomingBackups, viewcontrol, "InterfaceManager::AddDashboardUpcomingBackupsViewControl",
              "viewcontrol");
 }
-void InterfaceManager::AddDashboardUpcomingBackupTestsViewControl(wxWindow* viewcontrol)
+void InterfaceManager::AddDashboardUpcomingBackupTestsViewControl(ViewHandle viewcontrol)
 {
     Register(m_pDashboardUpcomingTests, viewcontrol, "InterfaceManager::AddDashboardUpcomingBackupTestsViewControl",
              "viewcontrol");
 }
-void InterfaceManager::AddDashboardBackupHistoryViewControl(wxWindow* viewcontrol)
+void InterfaceManager::AddDashboardBackupHistoryViewControl(ViewHandle viewcontrol)
 {
     Register(m_pDashboardBackupHistory, viewcontrol, "InterfaceManager::AddDashboardBackupHistoryViewControl",
              "viewcontrol");
 }
-void InterfaceManager::AddDashboardNotificationsViewControl(wxWindow* viewcontrol)
+void InterfaceManager::AddDashboardNotificationsViewControl(ViewHandle viewcontrol)
 {
     Register(m_pDashboardNotifications, viewcontrol, "InterfaceManager::AddDashboardNotificationsViewControl",
              "viewcontrol");
@@ -182,47 +181,47 @@ StatusBarView* InterfaceManager::GetStatusbar() const
 {
     return Checked(m_pStatusbar.load(), "InterfaceManager::GetStatusbar", "m_pStatusbar");
 }
-wxWindow* InterfaceManager::GetJobManagerListCtrl() const
+ViewHandle InterfaceManager::GetJobManagerListCtrl() const
 {
     return Checked(m_pJobManager, "InterfaceManager::GetJobManagerListCtrl", "m_pJobManager");
 }
-wxWindow* InterfaceManager::GetJobManagerLeftPaneCtrl() const
+ViewHandle InterfaceManager::GetJobManagerLeftPaneCtrl() const
 {
     return Checked(m_pJobManagerLeftPane, "InterfaceManager::GetJobManagerLeftPaneCtrl", "m_pJobManagerLeftPane");
 }
-wxWindow* InterfaceManager::GetBackupManagerListCtrl() const
+ViewHandle InterfaceManager::GetBackupManagerListCtrl() const
 {
     return Checked(m_pBackupManager, "InterfaceManager::GetBackupManagerListCtrl", "m_pBackupManager");
 }
-wxWindow* InterfaceManager::GetBackupManagerLeftPaneCtrl() const
+ViewHandle InterfaceManager::GetBackupManagerLeftPaneCtrl() const
 {
     return Checked(m_pBackupManagerLeftPane, "InterfaceManager::GetBackupManagerLeftPaneCtrl",
                    "m_pBackupManagerLeftPane");
 }
-wxWindow* InterfaceManager::GetTestManagerListCtrl() const
+ViewHandle InterfaceManager::GetTestManagerListCtrl() const
 {
     return Checked(m_pTestManager, "InterfaceManager::GetTestManagerListCtrl", "m_pTestManager");
 }
-wxWindow* InterfaceManager::GetTestManagerLeftPaneCtrl() const
+ViewHandle InterfaceManager::GetTestManagerLeftPaneCtrl() const
 {
     return Checked(m_pTestManagerLeftPane, "InterfaceManager::GetTestManagerLeftPaneCtrl", "m_pTestManagerLeftPane");
 }
-wxWindow* InterfaceManager::GetDashboardUpcomingBackupsListCtrl() const
+ViewHandle InterfaceManager::GetDashboardUpcomingBackupsListCtrl() const
 {
     return Checked(m_pDashboardUpcomingBackups, "InterfaceManager::GetDashboardUpcomingBackupsListCtrl",
                    "m_pDashboardUpcomingBackups");
 }
-wxWindow* InterfaceManager::GetDashboardUpcomingBackupTestsListCtrl() const
+ViewHandle InterfaceManager::GetDashboardUpcomingBackupTestsListCtrl() const
 {
     return Checked(m_pDashboardUpcomingTests, "InterfaceManager::GetDashboardUpcomingBackupTestsListCtrl",
                    "m_pDashboardUpcomingTests");
 }
-wxWindow* InterfaceManager::GetDashboardBackupHistoryListCtrl() const
+ViewHandle InterfaceManager::GetDashboardBackupHistoryListCtrl() const
 {
     return Checked(m_pDashboardBackupHistory, "InterfaceManager::GetDashboardBackupHistoryListCtrl",
                    "m_pDashboardBackupHistory");
 }
-wxWindow* InterfaceManager::GetDashboardNotificationsListCtrl() const
+ViewHandle InterfaceManager::GetDashboardNotificationsListCtrl() const
 {
     return Checked(m_pDashboardNotifications, "InterfaceManager::GetDashboardNotificationsListCtrl",
                    "m_pDashboardNotifications");
@@ -259,7 +258,7 @@ void InterfaceManager::SetJobStatusText(const wxString& jobTitle, int status)
 {
     GuiDispatcher::Get().Run([jobTitle, status] {
         if (MainWindowView* frame = InterfaceManager::Get().FindMainFrame())
-            frame->SetJobCellText(GetJobStatusText(status), jobTitle, kJobStatusColumn);
+            frame->ShowJobStatusText(jobTitle, GetJobStatusText(status));
     });
 }
 
@@ -408,72 +407,4 @@ void InterfaceManager::ServeQueues()
     wxString text;
     if (TakeFront(m_StatusTextQueueLock, m_StatusTextQueue, text))
         SetStatusbarActivityText(text);
-}
-
-SchemeColour InterfaceManager::GetSchemeColour(long index)
-{
-    switch (index) {
-    case 0:
-        return {216, 216, 216, 255};
-    case 1:
-        return {255, 255, 255, 0};
-    default:
-        return {255, 255, 255, 255};
-    }
-}
-
-SchemeColour InterfaceManager::GetAccentColour(long index)
-{
-    switch (index) {
-    case 0:
-        return {140, 199, 224, 255};
-    case 1:
-        return {57, 181, 74, 255};
-    case 2:
-        return {141, 198, 63, 255};
-    case 3:
-        return {215, 21, 117, 255};
-    case 4:
-        return {255, 215, 82, 255};
-    case 5:
-        return {222, 115, 173, 255};
-    default:
-        return {255, 255, 255, 255};
-    }
-}
-
-SchemeColour InterfaceManager::GetCurrentSchemeColour()
-{
-    return GetSchemeColour(ConfigManager::Get().GetLongSetting(SettingKey::ColorScheme, 1));
-}
-
-SchemeColour InterfaceManager::GetCurrentAccentColour()
-{
-    return GetAccentColour(ConfigManager::Get().GetLongSetting(SettingKey::ColorSchemeAccent, 4));
-}
-
-int InterfaceManager::GetTaskbarOffsetX(int width, int desktopRight, int desktopBottom,
-                                        const std::optional<ScreenRect>& taskbar)
-{
-    if (!taskbar)
-        return 0;
-    const ScreenRect& t = *taskbar;
-    if (t.Left == 0 && t.Right == desktopRight)  // along the top or the bottom edge
-        return t.Right - width;
-    if (t.Left == 0 && t.Top == 0 && t.Bottom == desktopBottom && t.Right < desktopRight)  // left edge
-        return desktopRight - width;
-    if (t.Left > 0 && t.Top == 0 && t.Right == desktopRight && t.Bottom == desktopBottom)  // right edge
-        return t.Left - width;
-    return 0;
-}
-
-int InterfaceManager::GetTaskbarOffsetY(int width, int desktopRight, int desktopBottom,
-                                        const std::optional<ScreenRect>& taskbar)
-{
-    if (!taskbar)
-        return 0;
-    const ScreenRect& t = *taskbar;
-    if (t.Left == 0 && t.Top > 0 && t.Right == desktopRight && t.Bottom == desktopBottom)
-        return t.Bottom - t.Top;
-    return 0;
 }

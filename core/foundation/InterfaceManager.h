@@ -8,10 +8,9 @@
 
 #include <wx/string.h>
 
-#include "core/foundation/SchemeColour.h"
+#include "core/foundation/ViewHandle.h"
 
 class wxAppConsole;
-class wxWindow;
 class MainWindowView;
 class ProgressWindow;
 class RunProgressWindow;
@@ -20,18 +19,12 @@ class TestProgressWindow;
 class TrayIconView;
 class UploadProgressWindow;
 class WindowFactory;
-
-// A rectangle in screen coordinates, edges inclusive of left/top and exclusive of right/bottom.
-struct ScreenRect {
-    int Left = 0;
-    int Top = 0;
-    int Right = 0;
-    int Bottom = 0;
-};
+struct SchemeColour;
+struct ScreenRect;
 
 // The registry through which core reaches the user interface without window headers:
 // the application, the main window, the tray icon, the status bar, the page controls
-// (opaque: core only stores and returns them), the window factory, the lists of open
+// (ViewHandle: core only stores and returns them), the window factory, the lists of open
 // progress windows, and the four queues that worker threads fill and the main-thread
 // pump drains.
 //
@@ -57,39 +50,39 @@ public:
     void SetTaskbar(TrayIconView* taskbar);    // when the tray icon is created
     void SetStatusbar(StatusBarView* statusbar);
     void SetWindowFactory(WindowFactory* factory);
-    void AddJobManagerViewControl(wxWindow* viewcontrol);
-    void AddJobManagerLeftPaneControl(wxWindow* treecontrol);
-    void AddBackupManagerViewControl(wxWindow* viewcontrol);
-    void AddBackupManagerLeftPaneControl(wxWindow* viewcontrol);
-    void AddTestManagerViewControl(wxWindow* viewcontrol);
-    void AddTestManagerLeftPaneControl(wxWindow* viewcontrol);
-    void AddReportsWindow(wxWindow* reportswindow);
-    void AddReportsManagerLeftPaneControl1(wxWindow* viewcontrol);
-    void AddReportsManagerLeftPaneControl2(wxWindow* viewcontrol);
-    void AddDashboardUpcomingBackupsViewControl(wxWindow* viewcontrol);
-    void AddDashboardUpcomingBackupTestsViewControl(wxWindow* viewcontrol);
-    void AddDashboardBackupHistoryViewControl(wxWindow* viewcontrol);
-    void AddDashboardNotificationsViewControl(wxWindow* viewcontrol);
+    void AddJobManagerViewControl(ViewHandle viewcontrol);
+    void AddJobManagerLeftPaneControl(ViewHandle treecontrol);
+    void AddBackupManagerViewControl(ViewHandle viewcontrol);
+    void AddBackupManagerLeftPaneControl(ViewHandle viewcontrol);
+    void AddTestManagerViewControl(ViewHandle viewcontrol);
+    void AddTestManagerLeftPaneControl(ViewHandle viewcontrol);
+    void AddReportsWindow(ViewHandle reportswindow);
+    void AddReportsManagerLeftPaneControl1(ViewHandle viewcontrol);
+    void AddReportsManagerLeftPaneControl2(ViewHandle viewcontrol);
+    void AddDashboardUpcomingBackupsViewControl(ViewHandle viewcontrol);
+    void AddDashboardUpcomingBackupTestsViewControl(ViewHandle viewcontrol);
+    void AddDashboardBackupHistoryViewControl(ViewHandle viewcontrol);
+    void AddDashboardNotificationsViewControl(ViewHandle viewcontrol);
 
     // Access; each asserts that its member is registered.
     wxAppConsole* GetMainApp() const;
     MainWindowView* GetMainFrame() const;
     TrayIconView* GetTaskbar() const;
     StatusBarView* GetStatusbar() const;
-    wxWindow* GetJobManagerListCtrl() const;
-    wxWindow* GetJobManagerLeftPaneCtrl() const;
-    wxWindow* GetBackupManagerListCtrl() const;
-    wxWindow* GetBackupManagerLeftPaneCtrl() const;
-    wxWindow* GetTestManagerListCtrl() const;
-    wxWindow* GetTestManagerLeftPaneCtrl() const;
-    wxWindow* GetDashboardUpcomingBackupsListCtrl() const;
-    wxWindow* GetDashboardUpcomingBackupTestsListCtrl() const;
-    wxWindow* GetDashboardBackupHistoryListCtrl() const;
-    wxWindow* GetDashboardNotificationsListCtrl() const;
+    ViewHandle GetJobManagerListCtrl() const;
+    ViewHandle GetJobManagerLeftPaneCtrl() const;
+    ViewHandle GetBackupManagerListCtrl() const;
+    ViewHandle GetBackupManagerLeftPaneCtrl() const;
+    ViewHandle GetTestManagerListCtrl() const;
+    ViewHandle GetTestManagerLeftPaneCtrl() const;
+    ViewHandle GetDashboardUpcomingBackupsListCtrl() const;
+    ViewHandle GetDashboardUpcomingBackupTestsListCtrl() const;
+    ViewHandle GetDashboardBackupHistoryListCtrl() const;
+    ViewHandle GetDashboardNotificationsListCtrl() const;
     // Read directly in the original design: no assertion.
-    wxWindow* GetReportsWindow() const { return m_pReportsWindow; }
-    wxWindow* GetReportsListCtrl() const { return m_pReportsList; }
-    wxWindow* GetReportsJobListCtrl() const { return m_pReportsJobList; }
+    ViewHandle GetReportsWindow() const { return m_pReportsWindow; }
+    ViewHandle GetReportsListCtrl() const { return m_pReportsList; }
+    ViewHandle GetReportsJobListCtrl() const { return m_pReportsJobList; }
     // Null when none is registered (headless); no assertion.
     WindowFactory* GetWindowFactory() const { return m_pWindowFactory.load(); }
     MainWindowView* FindMainFrame() const { return m_pFrame.load(); }
@@ -130,6 +123,8 @@ public:
     // GUI thread (where the queues are served).
     void ForgetWindow(const ProgressWindow* window);
 
+    // The window library's part, defined there (interface/app/InterfaceManagerLook.cpp)
+    // beside the windows that use it; core never calls these, so it links without them.
     // Colour tables: scheme index 0 grey, 1 transparent white, other white; accent 0-5,
     // other white.
     static SchemeColour GetSchemeColour(long index);
@@ -137,7 +132,6 @@ public:
     // The colours of the ColorScheme (read default 1) and ColorSchemeAccent (read default 4) settings.
     static SchemeColour GetCurrentSchemeColour();
     static SchemeColour GetCurrentAccentColour();
-
     // Placement of progress windows above the taskbar. `taskbar` is the taskbar's
     // rectangle, absent when there is none or it cannot be read (both then give 0).
     static int GetTaskbarOffsetX(int width, int desktopRight, int desktopBottom,
@@ -151,7 +145,7 @@ private:
 
     static std::atomic<InterfaceManager*> m_pInstance;
 
-    wxWindow* m_pReportsWindow = nullptr;
+    ViewHandle m_pReportsWindow = nullptr;
     wxAppConsole* m_pMainApp = nullptr;
     std::atomic<MainWindowView*> m_pFrame{nullptr};
     std::atomic<TrayIconView*> m_pTaskbar{nullptr};
@@ -173,16 +167,16 @@ private:
     std::mutex m_StatusTextQueueLock;
     std::deque<wxString> m_StatusTextQueue;
 
-    wxWindow* m_pJobManager = nullptr;
-    wxWindow* m_pJobManagerLeftPane = nullptr;
-    wxWindow* m_pBackupManager = nullptr;
-    wxWindow* m_pBackupManagerLeftPane = nullptr;
-    wxWindow* m_pTestManager = nullptr;
-    wxWindow* m_pTestManagerLeftPane = nullptr;
-    wxWindow* m_pReportsList = nullptr;
-    wxWindow* m_pReportsJobList = nullptr;
-    wxWindow* m_pDashboardUpcomingBackups = nullptr;
-    wxWindow* m_pDashboardUpcomingTests = nullptr;
-    wxWindow* m_pDashboardBackupHistory = nullptr;
-    wxWindow* m_pDashboardNotifications = nullptr;
+    ViewHandle m_pJobManager = nullptr;
+    ViewHandle m_pJobManagerLeftPane = nullptr;
+    ViewHandle m_pBackupManager = nullptr;
+    ViewHandle m_pBackupManagerLeftPane = nullptr;
+    ViewHandle m_pTestManager = nullptr;
+    ViewHandle m_pTestManagerLeftPane = nullptr;
+    ViewHandle m_pReportsList = nullptr;
+    ViewHandle m_pReportsJobList = nullptr;
+    ViewHandle m_pDashboardUpcomingBackups = nullptr;
+    ViewHandle m_pDashboardUpcomingTests = nullptr;
+    ViewHandle m_pDashboardBackupHistory = nullptr;
+    ViewHandle m_pDashboardNotifications = nullptr;
 };

@@ -99,11 +99,6 @@ HintDecision DecideListHint(HintList list, const HintState& state)
     return HintDecision::Remove();
 }
 
-HintPosition CentreHint(int clientWidth, int clientHeight, int hintWidth, int hintHeight)
-{
-    return {clientWidth / 2 - hintWidth / 2, clientHeight / 2 - hintHeight / 2};
-}
-
 wxString GetJobStatusText(int status)
 {
     switch (status) {

@@ -48,16 +48,6 @@ struct HintDecision {
 // The hint a list shows in the given state: remove it, show a text, or leave it as it is.
 HintDecision DecideListHint(HintList list, const HintState& state);
 
-// Top-left corner that centres a hint of size (w, h) over a client area (W, H): each
-// half rounded toward zero, so a hint wider than its list gets a negative x.
-struct HintPosition {
-    int X = 0;
-    int Y = 0;
-};
-HintPosition CentreHint(int clientWidth, int clientHeight, int hintWidth, int hintHeight);
-
 // Translated text of a job status: 0 "Enabled", 1 "Manual", 2 "Failed", 3 "Running",
 // 4 "Scheduled", 5 "Warnings", 6 "Event Based"; empty for other values.
 wxString GetJobStatusText(int status);
-// Column of the job list that shows the status (counted from 0).
-constexpr int kJobStatusColumn = 5;

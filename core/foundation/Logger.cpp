@@ -50,12 +50,6 @@ std::vector<Window*> Values(const std::map<wxString, Window*>& map)
     return values;
 }
 
-void ApplySchemeAndRefresh(ProgressWindow& window)
-{
-    window.ApplyColours(InterfaceManager::GetCurrentSchemeColour(), InterfaceManager::GetCurrentAccentColour());
-    window.Refresh();
-}
-
 }  // namespace
 
 template <>
@@ -105,7 +99,6 @@ RunProgressWindow* Logger::OpenRunDialog(std::map<wxString, RunProgressWindow*>&
         window = backup ? factory->CreateBackupDialog(title, jobTitle) : factory->CreateRestoreDialog(title, jobTitle);
         if (!window)
             return nullptr;
-        window->MoveToScreenCorner();
         if (backup)
             InterfaceManager::Get().AddOpenBackupDialog(window);
         else
@@ -118,23 +111,12 @@ RunProgressWindow* Logger::OpenRunDialog(std::map<wxString, RunProgressWindow*>&
             map[jobTitle] = window;
         }
         for (RunProgressWindow* other : older)
-            other->UseDefaultStyle();
-        if (!silent) {
-            window->Raise();
-            window->Show();
-            window->Layout();
-        }
+            other->YieldToNewer();
     } else {
         window->SetTitle(title);
         window->Reset();
-        if (!silent) {
-            window->Layout();
-            window->MoveToScreenCorner();
-            window->Raise();
-            window->Show();
-        }
     }
-    ApplySchemeAndRefresh(*window);
+    window->PresentRun(!silent);
     return window;
 }
 
@@ -158,29 +140,17 @@ TestProgressWindow* Logger::OpenBackupTestDialog(const wxString& jobTitle, const
             window = InterfaceManager::Get().GetNewTestDialog(jobTitle, title, backupFile);
             if (!window)
                 return nullptr;
-            window->MoveToScreenCorner();
             {
                 std::lock_guard<std::mutex> guard(m_Lock);
                 m_TestDialogs[jobTitle] = window;
             }
-            if (!silent) {
-                window->Raise();
-                window->Show();
-                window->Layout();
-            }
-            ApplySchemeAndRefresh(*window);
+            window->PresentRun(!silent);
             return window;
         }
         window->SetBackupFile(backupFile);
         window->Reset();
         window->SetTitle(title);
-        if (!silent) {
-            window->Raise();
-            window->Show();
-            window->Layout();
-            window->MoveToScreenCorner();
-        }
-        ApplySchemeAndRefresh(*window);
+        window->PresentRun(!silent);
         window->Reset();
         return window;
     });
@@ -190,7 +160,6 @@ UploadProgressWindow* Logger::OpenCloudUploadDialog(const wxString& jobTitle, co
 {
     return OnGuiThread([this, jobTitle, title]() -> UploadProgressWindow* {
         UploadProgressWindow* window = Find(m_UploadDialogs, jobTitle);
-        const bool silent = IsSilent();
         if (!window) {
             // A new window keeps the title the registry gave it.
             window = InterfaceManager::Get().CreateBackupUploadProgressDialog();
@@ -203,27 +172,16 @@ UploadProgressWindow* Logger::OpenCloudUploadDialog(const wxString& jobTitle, co
                 m_UploadDialogs[jobTitle] = window;
             }
             for (UploadProgressWindow* other : older)
-                other->UseDefaultStyle();
-            if (!silent) {
-                window->Raise();
-                window->Hide();
-                window->Layout();
-            }
+                other->YieldToNewer();
         } else {
             window->SetTitle(title);
             window->Reset();
             window->SetButtonLabel("Cancel");
             window->SetValue(0);
-            if (!silent) {
-                window->Layout();
-                window->MoveToScreenCorner();
-                window->Raise();
-                window->Show();
-            }
         }
-        ApplySchemeAndRefresh(*window);
         // The upload shows its progress elsewhere; its window always ends hidden.
-        window->Hide();
+        window->PresentRun(false);
+        window->Withdraw();
         return window;
     });
 }
@@ -321,17 +279,14 @@ void Logger::ResetRestoreProgress(const wxString& jobTitle)
 
 void Logger::HideRestoreDialog(const wxString& jobTitle)
 {
-    Route<RunProgressWindow>(&Logger::m_RestoreDialogs, jobTitle, [](RunProgressWindow& w) { w.Hide(); }, {},
+    Route<RunProgressWindow>(&Logger::m_RestoreDialogs, jobTitle, [](RunProgressWindow& w) { w.Withdraw(); }, {},
                              __func__, __LINE__);
 }
 
 void Logger::ShowBackupDialog(const wxString& jobTitle)
 {
     Route<RunProgressWindow>(&Logger::m_BackupDialogs, jobTitle,
-                             [](RunProgressWindow& w) {
-                                 w.Show();
-                                 w.Raise();
-                             },
+                             [](RunProgressWindow& w) { w.BringForward(); },
                              {}, __func__, __LINE__);
 }
 

@@ -7,9 +7,9 @@
 class MainWindowView {
 public:
     virtual ~MainWindowView() = default;
-    // Sets one cell of the job's row in the Jobs page's list (rows found by exact
-    // title); does nothing when the job has no row.
-    virtual void SetJobCellText(const wxString& text, const wxString& jobTitle, int column) = 0;
+    // The status text in the Status column of the job's row in the Jobs page's list (rows
+    // found by exact title); does nothing when the job has no row.
+    virtual void ShowJobStatusText(const wxString& jobTitle, const wxString& text) = 0;
     // Refills the job's rows of the Backups page's list in the background.
     virtual void StartBackupListRefresh(const wxString& jobTitle) = 0;
     virtual void ShowBackupManagerPage() = 0;

@@ -2,8 +2,6 @@
 
 #include <wx/string.h>
 
-#include "core/foundation/SchemeColour.h"
-
 // What every progress window (backup, restore, backup test, cloud upload) offers to
 // the logger and the UI registry. The dialogs implement it outside core, so core
 // never includes a window header.
@@ -14,17 +12,15 @@ class ProgressWindow {
 public:
     virtual ~ProgressWindow() = default;
     virtual void SetTitle(const wxString& title) = 0;
-    virtual void Show() = 0;
-    virtual void Hide() = 0;
-    virtual void Raise() = 0;  // brings the window to the front
-    virtual void Layout() = 0;
-    virtual void MoveToScreenCorner() = 0;  // the window kind's own placement rule
-    // The toolkit's default dialog style (caption, system menu, close box): the
-    // resizable border goes.
-    virtual void UseDefaultStyle() = 0;
-    // Background in the scheme colour, the window's accent controls in the accent colour.
-    virtual void ApplyColours(const SchemeColour& scheme, const SchemeColour& accent) = 0;
-    virtual void Refresh() = 0;  // repaint
+    // The window is to show a run: it takes the current colour scheme; when `visible` it
+    // is laid out, placed where its kind goes and shown in front; otherwise a hidden window
+    // is only placed, and a shown one stays where the user has it.
+    virtual void PresentRun(bool visible) = 0;
+    virtual void BringForward() = 0;  // the user asked to see it: shown, in front
+    virtual void Withdraw() = 0;      // out of sight; what it shows goes on
+    // A newer window of the same kind has opened: this one keeps the plain dialog frame
+    // (the resizable border goes).
+    virtual void YieldToNewer() = 0;
     virtual void Destroy() = 0;  // the window's own destroy operation; the pointer dies with it
 };
 
@@ -34,13 +30,9 @@ template <class Window>
 class SilentProgressWindow : public Window {
 public:
     void SetTitle(const wxString&) override {}
-    void Show() override {}
-    void Hide() override {}
-    void Raise() override {}
-    void Layout() override {}
-    void MoveToScreenCorner() override {}
-    void UseDefaultStyle() override {}
-    void ApplyColours(const SchemeColour&, const SchemeColour&) override {}
-    void Refresh() override {}
+    void PresentRun(bool) override {}
+    void BringForward() override {}
+    void Withdraw() override {}
+    void YieldToNewer() override {}
     void Destroy() override {}
 };

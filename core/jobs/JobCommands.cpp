@@ -243,12 +243,13 @@ std::vector<Job> JobsInCategory(const std::vector<Job>& jobs, JobCategory catego
     return listed;
 }
 
-ActivationCommand ActivationCommandForColumn(int column)
+ActivationCommand ActivationCommandForCell(JobListCell cell)
 {
-    if (column == 0)
-        return ActivationCommand::Rename;
-    if (column == 1)
-        return ActivationCommand::EditDescription;
+    switch (cell) {
+    case JobListCell::Title: return ActivationCommand::Rename;
+    case JobListCell::Description: return ActivationCommand::EditDescription;
+    case JobListCell::Other: break;
+    }
     return ActivationCommand::Edit;
 }
 

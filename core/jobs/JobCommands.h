@@ -96,9 +96,10 @@ std::vector<Job> JobsInCategory(const std::vector<Job>& jobs, JobCategory catego
 // ---- Job list cells
 
 // The command a double click (or Enter) on a cell runs: the title renames, the
-// description edits the description, any other column (or none) opens the editor.
+// description edits the description, any other cell (or none) opens the editor.
+enum class JobListCell { Title, Description, Other };
 enum class ActivationCommand { Rename, EditDescription, Edit };
-ActivationCommand ActivationCommandForColumn(int column);
+ActivationCommand ActivationCommandForCell(JobListCell cell);
 
 // The summary line under the job list for the selected job.
 wxString JobSummaryText(const Job& job);

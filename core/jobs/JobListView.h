@@ -7,10 +7,6 @@
 class Job;
 enum class JobStatus : int;
 
-// Columns of the Jobs page's job list, counted from 0.
-constexpr int kNextActivityColumn = 2;
-constexpr int kNextActivityTypeColumn = 3;
-
 // What the job list and the job timer show on the Jobs page. The main window
 // installs its implementation with Install() once it has built the page; until then
 // rows are not shown and a status goes only to InterfaceManager (which does nothing
@@ -24,8 +20,9 @@ public:
     // Appends the job's row (icon and title, description, next activity, its type,
     // active schedule, status), whatever category the page shows.
     virtual void AddJobRow(const Job& job) = 0;
-    // Sets one cell of the row that shows the job's title; nothing when it has no row.
-    virtual void SetJobCellText(const wxString& text, const Job& job, int column) = 0;
+    // The next activity's time and kind in the row that shows the job's title; nothing
+    // when it has no row.
+    virtual void ShowNextActivity(const Job& job, const wxString& activity, const wxString& activityType) = 0;
     // The status text in the Status column of the job's row.
     virtual void ShowJobStatus(const Job& job, JobStatus status) = 0;
     // Removes the row that shows the job's title; nothing when it has none.

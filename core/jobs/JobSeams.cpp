@@ -9,7 +9,7 @@ namespace {
 class HeadlessJobListView final : public JobListView {
 public:
     void AddJobRow(const Job&) override {}
-    void SetJobCellText(const wxString&, const Job&, int) override {}
+    void ShowNextActivity(const Job&, const wxString&, const wxString&) override {}
     void ShowJobStatus(const Job& job, JobStatus status) override
     {
         InterfaceManager::Get().SetJobStatusText(job.Title, static_cast<int>(status));

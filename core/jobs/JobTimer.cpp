@@ -124,8 +124,7 @@ void JobTimer::Notify()
     if (m_Due.IsValid() && Milliseconds(now) < Milliseconds(m_Due) + 1000)
         planFrom = wxDateTime(wxLongLong(Milliseconds(m_Due) + 1000));
     JobListView& view = JobListView::Get();
-    view.SetJobCellText(ActivityTypeName(job.GetUpcomingActivityType(planFrom)), job, kNextActivityTypeColumn);
-    view.SetJobCellText(job.GetNextActivityText(planFrom), job, kNextActivityColumn);
+    view.ShowNextActivity(job, job.GetNextActivityText(planFrom), ActivityTypeName(job.GetUpcomingActivityType(planFrom)));
     ArmJobTimer(*this, job, planFrom);
 }
 

@@ -11,7 +11,6 @@
 
 #include "core/backup/BackupOperation.h"
 #include "core/backup/ChainRebuilder.h"
-#include "core/backup/RunLog.h"
 #include "core/backup/patch/StoredPathJoin.h"
 #include "core/common/Checksums.h"
 #include "core/common/DebugLog.h"
@@ -41,12 +40,12 @@ constexpr const char* kInfoFileName = ".harbellinfo";
 
 void Range(const Job& job, std::size_t range)
 {
-    RunLog::Get().SetRange(RunKind::Restore, job.Title, static_cast<int>(range));
+    RestoreObserver::Get().OnRange(job, static_cast<int>(range));
 }
 
 void Progress(const Job& job, std::size_t value)
 {
-    RunLog::Get().SetProgress(RunKind::Restore, job.Title, static_cast<int>(value));
+    RestoreObserver::Get().OnProgress(job, static_cast<int>(value));
 }
 
 // A scratch folder (0700, inside Harbell's temp folder) that is removed with everything in
@@ -175,8 +174,9 @@ void RestoreEngine::FinishRestore(const Job& job, OperationStatus status, Restor
         result.message = completion;
     {
         std::lock_guard<std::mutex> guard(m_OperationsLock);
-        m_Results[job.Title] = std::move(result);
+        m_Results[job.Title] = result;
     }
+    RestoreObserver::Get().OnFinished(job, result);
 
     // Each listed operation is ended exactly once: the one taken out here.
     std::optional<RestoreOperation> finished;

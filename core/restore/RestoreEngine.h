@@ -16,6 +16,7 @@
 #include "core/common/zip/ZipReader.h"
 #include "core/jobs/Job.h"
 #include "core/jobs/Operation.h"
+#include "core/restore/RestoreObserver.h"
 #include "core/restore/RestoreOperation.h"
 
 using InfoFileEntry = FileRecord;
@@ -36,14 +37,6 @@ struct RestoreVerification {
     int missing = 0;          // recorded files absent from the tree
 
     bool Ok() const { return infoLoaded && notVerified == 0 && missing == 0; }
-};
-
-// How a restore ended, for its caller.
-struct RestoreResult {
-    OperationStatus status = OperationStatus::Failed;
-    wxString message;       // the run's closing line
-    int filesRestored = 0;  // files given back
-    int filesFailed = 0;    // files of the backup that could not be given back
 };
 
 // The process-wide service that restores whole backups of a job into a folder the user
@@ -78,8 +71,9 @@ public:
     // Ends the job's first listed restore as canceled (warning "%s: %s canceled.") and
     // unlists it; nothing when none is listed.
     void CancelOperation(const Job& job);
-    // The worker's last step: the gauge to its end, "Completion Status: %s.", and the
-    // job's last listed operation unlisted and ended with the status.
+    // The worker's last step: the gauge to its end, "Completion Status: %s.", the typed
+    // result to the observer, and the job's last listed operation unlisted and ended with
+    // the status.
     void FinishRestore(const Job& job, OperationStatus status, RestoreResult result = {});
     // How the job's last finished restore ended; nothing before the first.
     std::optional<RestoreResult> GetLastResult(const wxString& jobTitle) const;

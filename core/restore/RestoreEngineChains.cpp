@@ -15,7 +15,6 @@
 
 #include "core/backup/ChainRebuilder.h"
 #include "core/backup/ParentResolver.h"
-#include "core/backup/RunLog.h"
 #include "core/backup/WorkFolder.h"
 #include "core/backup/patch/ChangeList.h"
 #include "core/backup/patch/ChangeListReplay.h"
@@ -249,7 +248,7 @@ RestoreVerification VerifyTree(const Job& job, const wxString& root, const wxStr
             Line(job, wxString::Format(wxGetTranslation(key), name), show);
     };
     if (report)
-        RunLog::Get().SetRange(RunKind::Restore, job.Title, static_cast<int>(records.size()));
+        RestoreObserver::Get().OnRange(job, static_cast<int>(records.size()));
     int done = 0;
     // The checksums are read several files at a time; the lines follow in record order.
     ForEachFileChecksum(
@@ -286,7 +285,7 @@ RestoreVerification VerifyTree(const Job& job, const wxString& root, const wxStr
                     wrong->emplace_back(*path, true);
             }
             if (report)
-                RunLog::Get().SetProgress(RunKind::Restore, job.Title, ++done);
+                RestoreObserver::Get().OnProgress(job, ++done);
         });
 
     const std::string base = ToFsBytes(WithoutTrailingSeparator(root));
@@ -302,7 +301,7 @@ RestoreVerification VerifyTree(const Job& job, const wxString& root, const wxStr
     });
 
     if (report) {
-        RunLog::Get().SetProgress(RunKind::Restore, job.Title, static_cast<int>(records.size()));
+        RestoreObserver::Get().OnProgress(job, static_cast<int>(records.size()));
         SummaryText(job, wxString::Format(wxGetTranslation("Number of files restored and integrity verified: %d."),
                                           result.verified));
         SummaryText(job,
@@ -377,7 +376,7 @@ OperationStatus RestoreEngine::RunChainRestore(const Job& job, const wxString& b
     const bool incremental = kind == Kind::Incremental;
     const ChainTexts& texts = incremental ? kIncrementalTexts : kDifferentialTexts;
     if (incremental) {
-        Logger::Get().PulseRestoreProgress(job.Title);
+        RestoreObserver::Get().OnPulse(job);
         Line(job, wxGetTranslation(texts.starting));
         Line(job, wxGetTranslation(texts.retrieving));
     }
@@ -407,7 +406,7 @@ OperationStatus RestoreEngine::RunChainRestore(const Job& job, const wxString& b
     };
     const auto canceled = [&]() {
         CloseCanceledRestore(job, staging, destination, destinationExisted);
-        Logger::Get().ResetRestoreProgress(job.Title);
+        RestoreObserver::Get().OnProgressReset(job);
         return OperationStatus::Canceled;
     };
 
@@ -499,7 +498,7 @@ OperationStatus RestoreEngine::RunChainRestore(const Job& job, const wxString& b
         Line(job, wxGetTranslation(texts.retrieving));
         if (!loadOwnChanges())
             return failed(problem);
-        Logger::Get().PulseRestoreProgress(job.Title);
+        RestoreObserver::Get().OnPulse(job);
         if (IsCanceled(job))
             return canceled();
     }
@@ -558,7 +557,7 @@ OperationStatus RestoreEngine::RunChainRestore(const Job& job, const wxString& b
         if (placed != PlaceResult::Placed)
             return failed(wxString());
         if (incremental)
-            Logger::Get().ResetRestoreProgress(job.Title);
+            RestoreObserver::Get().OnProgressReset(job);
         result.message = wxGetTranslation(texts.completed);
         result.filesRestored = verification.verified;
         Line(job, result.message);
@@ -590,7 +589,7 @@ OperationStatus RestoreEngine::RunChainRestore(const Job& job, const wxString& b
         return failed(wxString());
     }
     if (incremental)
-        Logger::Get().ResetRestoreProgress(job.Title);
+        RestoreObserver::Get().OnProgressReset(job);
     result.message = ReportPartialRestore(job, result.filesRestored, result.filesFailed, folder);
     MarkJobFailed(job);
     Line(job, wxGetTranslation(texts.failed));

@@ -12,7 +12,6 @@
 
 #include <wx/intl.h>
 
-#include "core/backup/RunLog.h"
 #include "core/common/DebugLog.h"
 #include "core/common/Paths.h"
 #include "core/common/SafeJoin.h"
@@ -20,6 +19,7 @@
 #include "core/common/Sha1.h"
 #include "core/common/Utf8.h"
 #include "core/foundation/Logger.h"
+#include "core/restore/RestoreObserver.h"
 #include "core/restore/RestorePrompts.h"
 #include "core/restore/RestoreStaging.h"
 
@@ -29,12 +29,12 @@ namespace restore_steps {
 
 void Line(const Job& job, const wxString& text, bool show)
 {
-    RunLog::Get().AddLine(RunKind::Restore, job.Title, text, show);
+    RestoreObserver::Get().OnLine(job, text, show);
 }
 
 void SummaryText(const Job& job, const wxString& text)
 {
-    RunLog::Get().QueueText(RunKind::Restore, job.Title, text);
+    RestoreObserver::Get().OnSummaryText(job, text);
 }
 
 wxString WithoutTrailingSeparator(const wxString& path)
@@ -145,7 +145,7 @@ std::optional<RestoreDestination> ChooseDestination(const Job& job, OperationSta
     RestorePrompts& prompts = RestorePrompts::Get();
     const std::optional<wxString> chosen = prompts.ChooseRestoreDestination(job);
     if (!chosen || chosen->empty()) {
-        Logger::Get().HideRestoreDialog(job.Title);
+        RestoreObserver::Get().OnNoDestination(job);
         status = OperationStatus::Canceled;
         return std::nullopt;
     }

@@ -4,7 +4,7 @@
 
 #include <wx/display.h>
 
-#include "core/app/WindowLayout.h"
+#include "interface/app/WindowLayout.h"
 
 void PersistentGeometry::Save() const
 {

@@ -9,7 +9,6 @@
 
 namespace {
 
-const wxColour kDisabledText(153, 153, 153);  // black over white at 40 %
 const wxColour kMaskColour(255, 0, 255);
 const char* const kLabelSample = "ABCDHgj";
 constexpr int kDropDownExtraWidth = 14;
@@ -161,7 +160,7 @@ HbToolbarArt::TextPlacement HbToolbarArt::PlaceTool(wxDC& dc, const wxAuiToolBar
 void HbToolbarArt::DrawToolText(wxDC& dc, const wxAuiToolBarItem& item, const wxPoint& at) const
 {
     const bool disabled = (item.GetState() & wxAUI_BUTTON_STATE_DISABLED) != 0;
-    dc.SetTextForeground(disabled ? kDisabledText : *wxBLACK);
+    dc.SetTextForeground(disabled ? ToolbarDisabledGrey : *wxBLACK);
     if ((m_flags & wxAUI_TB_TEXT) && !item.GetLabel().empty())
         dc.DrawText(item.GetLabel(), at);
 }

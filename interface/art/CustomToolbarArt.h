@@ -3,6 +3,9 @@
 #include <wx/aui/auibar.h>
 #include <wx/aui/framemanager.h>  // the tool state bits
 
+// Disabled tools: black blended over white with factor 0.4.
+inline const wxColour ToolbarDisabledGrey(153, 153, 153, 255);
+
 // Flat look of the page toolbars: one plain background colour from the colour scheme,
 // tools under the mouse, pressed or checked outlined and filled in shades of the system
 // highlight colour. GUI thread only.

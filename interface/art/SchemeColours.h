@@ -2,7 +2,7 @@
 
 #include <wx/colour.h>
 
-#include "core/foundation/SchemeColour.h"
+#include "interface/art/SchemeColour.h"
 
 class wxBannerWindow;
 class wxWindow;

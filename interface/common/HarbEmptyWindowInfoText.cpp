@@ -31,6 +31,11 @@ wxSize HarbEmptyWindowInfoText::GetTextSize() const
     return GetTextExtent(m_Text);
 }
 
+HintPosition CentreHint(int clientWidth, int clientHeight, int hintWidth, int hintHeight)
+{
+    return {clientWidth / 2 - hintWidth / 2, clientHeight / 2 - hintHeight / 2};
+}
+
 bool HarbEmptyWindowInfoText::CentreOverControl()
 {
     const wxSize client = m_Control->GetClientSize();

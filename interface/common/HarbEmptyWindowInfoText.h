@@ -2,6 +2,14 @@
 
 #include <wx/window.h>
 
+// Top-left corner that centres a hint of size (w, h) over a client area (W, H): each
+// half rounded toward zero, so a hint wider than its list gets a negative x.
+struct HintPosition {
+    int X = 0;
+    int Y = 0;
+};
+HintPosition CentreHint(int clientWidth, int clientHeight, int hintWidth, int hintHeight);
+
 // The short text shown centred over an empty list. Made for the control it covers, with
 // that control's font and colours; it paints its text and never takes the focus. A native
 // list draws over windows of its own, so the text lives beside the control, in the

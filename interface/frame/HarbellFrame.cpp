@@ -1,5 +1,6 @@
 #include "interface/frame/HarbellFrame.h"
 #include "interface/common/DialogParts.h"
+#include "interface/common/JobListColumns.h"
 #include "interface/pages/TestsPage.h"
 
 #include <algorithm>
@@ -25,7 +26,6 @@
 #include "core/app/HelpPages.h"
 #include "core/app/Newsletter.h"
 #include "core/app/Server.h"
-#include "core/app/WindowLayout.h"
 #include "core/backup/BackupEngine.h"
 #include "core/common/Constants.h"
 #include "core/common/DebugLog.h"
@@ -55,6 +55,8 @@
 #include "interface/app/RunningActivity.h"
 #include "interface/app/TaskBarIcon.h"
 #include "interface/app/WindowPrompts.h"
+#include "interface/app/ViewHandles.h"
+#include "interface/app/WindowLayout.h"
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/art/CustomRibbonArt.h"
 #include "interface/art/CustomToolbarArt.h"
@@ -307,12 +309,12 @@ void HarbellFrame::ApplyColumnWidths()
     }
 
     InterfaceManager& ui = InterfaceManager::Get();
-    ui.AddJobManagerViewControl(m_JobList);
-    ui.AddJobManagerLeftPaneControl(m_JobsLeftPaneList);
-    ui.AddBackupManagerViewControl(m_BackupList);
-    ui.AddBackupManagerLeftPaneControl(m_BackupsLeftPaneList);
-    ui.AddTestManagerViewControl(m_TestList);
-    ui.AddTestManagerLeftPaneControl(m_TestsLeftPaneList);
+    ui.AddJobManagerViewControl(HandleOf(m_JobList));
+    ui.AddJobManagerLeftPaneControl(HandleOf(m_JobsLeftPaneList));
+    ui.AddBackupManagerViewControl(HandleOf(m_BackupList));
+    ui.AddBackupManagerLeftPaneControl(HandleOf(m_BackupsLeftPaneList));
+    ui.AddTestManagerViewControl(HandleOf(m_TestList));
+    ui.AddTestManagerLeftPaneControl(HandleOf(m_TestsLeftPaneList));
     ApplyColumnVisibility();
 }
 
@@ -469,14 +471,14 @@ void HarbellFrame::BuildInterface()
     FillJobCategoryPane();
 
     InterfaceManager& ui = InterfaceManager::Get();
-    ui.AddDashboardUpcomingBackupsViewControl(m_UpcomingBackupsList);
-    ui.AddDashboardUpcomingBackupTestsViewControl(m_UpcomingTestsList);
-    ui.AddDashboardBackupHistoryViewControl(m_BackupHistoryList);
-    ui.AddDashboardNotificationsViewControl(m_NotificationsList);
-    ui.AddReportsManagerLeftPaneControl1(m_ReportsList);
-    ui.AddReportsManagerLeftPaneControl2(m_ReportJobsList);
+    ui.AddDashboardUpcomingBackupsViewControl(HandleOf(m_UpcomingBackupsList));
+    ui.AddDashboardUpcomingBackupTestsViewControl(HandleOf(m_UpcomingTestsList));
+    ui.AddDashboardBackupHistoryViewControl(HandleOf(m_BackupHistoryList));
+    ui.AddDashboardNotificationsViewControl(HandleOf(m_NotificationsList));
+    ui.AddReportsManagerLeftPaneControl1(HandleOf(m_ReportsList));
+    ui.AddReportsManagerLeftPaneControl2(HandleOf(m_ReportJobsList));
     if (m_ReportView)
-        ui.AddReportsWindow(m_ReportView);
+        ui.AddReportsWindow(HandleOf(m_ReportView));
 
     JobListView::Install(this);
     m_BackupsPage = std::make_unique<BackupsPage>(*this);
@@ -1117,11 +1119,18 @@ void HarbellFrame::SetJobCellText(const wxString& text, const wxString& jobTitle
     }
 }
 
-void HarbellFrame::SetJobCellText(const wxString& text, const Job& job, int column)
+void HarbellFrame::ShowJobStatusText(const wxString& jobTitle, const wxString& text)
 {
-    GuiDispatcher::Get().Run([text, title = job.Title, column] {
-        if (HarbellFrame* frame = LiveFrame())
-            frame->SetJobCellText(text, title, column);
+    SetJobCellText(text, jobTitle, kJobStatusColumn);
+}
+
+void HarbellFrame::ShowNextActivity(const Job& job, const wxString& activity, const wxString& activityType)
+{
+    GuiDispatcher::Get().Run([activity, activityType, title = job.Title] {
+        if (HarbellFrame* frame = LiveFrame()) {
+            frame->SetJobCellText(activityType, title, kNextActivityTypeColumn);
+            frame->SetJobCellText(activity, title, kNextActivityColumn);
+        }
     });
 }
 
@@ -1406,7 +1415,7 @@ void HarbellFrame::OnJobListHeaderRightClick(wxDataViewEvent& event)
 void HarbellFrame::OnJobListItemActivated(wxDataViewEvent& event)
 {
     const int column = event.GetDataViewColumn() ? static_cast<int>(event.GetDataViewColumn()->GetModelColumn()) : -1;
-    switch (ActivationCommandForColumn(column)) {
+    switch (ActivationCommandForCell(JobListCellOfColumn(column))) {
     case ActivationCommand::Rename: RenameSelectedJob(); break;
     case ActivationCommand::EditDescription: EditSelectedJobDescription(); break;
     case ActivationCommand::Edit: EditSelectedJob(false); break;

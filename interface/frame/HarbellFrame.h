@@ -44,8 +44,11 @@ public:
     explicit HarbellFrame(wxWindow* parent = nullptr);
     ~HarbellFrame() override;
 
+    // Sets one cell of the job's row in the Jobs page's list; nothing when it has no row.
+    void SetJobCellText(const wxString& text, const wxString& jobTitle, int column);
+
     // MainWindowView
-    void SetJobCellText(const wxString& text, const wxString& jobTitle, int column) override;
+    void ShowJobStatusText(const wxString& jobTitle, const wxString& text) override;
     void StartBackupListRefresh(const wxString& jobTitle) override;
     void ShowBackupManagerPage() override;
     void SelectJobInBackupManagerLeftPane(const wxString& jobTitle) override;
@@ -56,7 +59,7 @@ public:
 
     // JobListView (any thread: the window work is handed to the GUI thread)
     void AddJobRow(const Job& job) override;
-    void SetJobCellText(const wxString& text, const Job& job, int column) override;
+    void ShowNextActivity(const Job& job, const wxString& activity, const wxString& activityType) override;
     void ShowJobStatus(const Job& job, JobStatus status) override;
     void RemoveJobRow(const wxString& title) override;
     void UpdateJobListHint() override;

@@ -31,6 +31,7 @@
 #include "interface/art/UiFonts.h"
 #include "interface/common/DialogParts.h"
 #include "interface/progress/ProgressWindowLook.h"
+#include "interface/progress/RunWindowPresentation.h"
 #include "platform/PowerControl.h"
 
 namespace {
@@ -451,17 +452,14 @@ void ProgressDialog::ApplyOpacity(int opacity)
 
 // The logger's calls.
 void ProgressDialog::RunWindow::SetTitle(const wxString& title) { m_Dialog.wxDialog::SetTitle(title); }
-void ProgressDialog::RunWindow::Show() { m_Dialog.wxDialog::Show(true); }
-void ProgressDialog::RunWindow::Hide() { m_Dialog.wxDialog::Hide(); }
-void ProgressDialog::RunWindow::Raise() { m_Dialog.wxDialog::Raise(); }
-void ProgressDialog::RunWindow::Layout() { m_Dialog.wxDialog::Layout(); }
-void ProgressDialog::RunWindow::MoveToScreenCorner() { m_Dialog.MoveToScreenCorner(); }
-void ProgressDialog::RunWindow::UseDefaultStyle() { m_Dialog.SetWindowStyleFlag(wxDEFAULT_DIALOG_STYLE); }
-void ProgressDialog::RunWindow::ApplyColours(const SchemeColour& scheme, const SchemeColour& accent)
+void ProgressDialog::RunWindow::PresentRun(bool visible)
 {
-    ApplyProgressColours(m_Dialog.m_Panel, scheme, accent, {m_Dialog.m_ViewReportButton, m_Dialog.m_CancelButton});
+    PresentRunWindow(m_Dialog, visible, [this] { m_Dialog.MoveToScreenCorner(); }, m_Dialog.m_Panel,
+                     {m_Dialog.m_ViewReportButton, m_Dialog.m_CancelButton});
 }
-void ProgressDialog::RunWindow::Refresh() { m_Dialog.wxDialog::Refresh(); }
+void ProgressDialog::RunWindow::BringForward() { BringRunWindowForward(m_Dialog); }
+void ProgressDialog::RunWindow::Withdraw() { m_Dialog.wxDialog::Hide(); }
+void ProgressDialog::RunWindow::YieldToNewer() { m_Dialog.SetWindowStyleFlag(wxDEFAULT_DIALOG_STYLE); }
 void ProgressDialog::RunWindow::Destroy() { m_Dialog.wxDialog::Destroy(); }
 void ProgressDialog::RunWindow::Reset() { m_Dialog.Reset(); }
 void ProgressDialog::RunWindow::AddLogLine(const wxString& text, bool asRow)

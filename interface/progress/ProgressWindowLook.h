@@ -6,7 +6,8 @@
 #include <wx/bmpbndl.h>
 
 #include "core/foundation/InterfaceManager.h"
-#include "core/foundation/SchemeColour.h"
+#include "interface/app/ScreenRect.h"
+#include "interface/art/SchemeColour.h"
 #include "interface/progress/ProgressModels.h"
 
 class wxWindow;

@@ -20,6 +20,7 @@
 #include "interface/art/UiFonts.h"
 #include "interface/common/DialogParts.h"
 #include "interface/progress/ProgressWindowLook.h"
+#include "interface/progress/RunWindowPresentation.h"
 
 namespace {
 
@@ -290,17 +291,14 @@ void TestDialog::ApplyOpacity(int opacity)
 }
 
 void TestDialog::TestWindow::SetTitle(const wxString& title) { m_Dialog.wxDialog::SetTitle(title); }
-void TestDialog::TestWindow::Show() { m_Dialog.wxDialog::Show(true); }
-void TestDialog::TestWindow::Hide() { m_Dialog.wxDialog::Hide(); }
-void TestDialog::TestWindow::Raise() { m_Dialog.wxDialog::Raise(); }
-void TestDialog::TestWindow::Layout() { m_Dialog.wxDialog::Layout(); }
-void TestDialog::TestWindow::MoveToScreenCorner() { m_Dialog.MoveToScreenCorner(); }
-void TestDialog::TestWindow::UseDefaultStyle() { m_Dialog.SetWindowStyleFlag(wxDEFAULT_DIALOG_STYLE); }
-void TestDialog::TestWindow::ApplyColours(const SchemeColour& scheme, const SchemeColour& accent)
+void TestDialog::TestWindow::PresentRun(bool visible)
 {
-    ApplyProgressColours(&m_Dialog, scheme, accent, {m_Dialog.m_ViewReportButton, m_Dialog.m_CloseButton});
+    PresentRunWindow(m_Dialog, visible, [this] { m_Dialog.MoveToScreenCorner(); }, &m_Dialog,
+                     {m_Dialog.m_ViewReportButton, m_Dialog.m_CloseButton});
 }
-void TestDialog::TestWindow::Refresh() { m_Dialog.wxDialog::Refresh(); }
+void TestDialog::TestWindow::BringForward() { BringRunWindowForward(m_Dialog); }
+void TestDialog::TestWindow::Withdraw() { m_Dialog.wxDialog::Hide(); }
+void TestDialog::TestWindow::YieldToNewer() { m_Dialog.SetWindowStyleFlag(wxDEFAULT_DIALOG_STYLE); }
 void TestDialog::TestWindow::Destroy() { m_Dialog.wxDialog::Destroy(); }
 void TestDialog::TestWindow::SetBackupFile(const wxString& path) { m_Dialog.m_BackupText->ChangeValue(path); }
 void TestDialog::TestWindow::Reset() { m_Dialog.Reset(); }

@@ -82,14 +82,10 @@ private:
     public:
         explicit TestWindow(TestDialog& dialog) : m_Dialog(dialog) {}
         void SetTitle(const wxString& title) override;
-        void Show() override;
-        void Hide() override;
-        void Raise() override;
-        void Layout() override;
-        void MoveToScreenCorner() override;
-        void UseDefaultStyle() override;
-        void ApplyColours(const SchemeColour& scheme, const SchemeColour& accent) override;
-        void Refresh() override;
+        void PresentRun(bool visible) override;
+        void BringForward() override;
+        void Withdraw() override;
+        void YieldToNewer() override;
         void Destroy() override;
         void SetBackupFile(const wxString& path) override;
         void Reset() override;

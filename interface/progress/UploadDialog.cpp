@@ -11,6 +11,7 @@
 #include "interface/common/DialogParts.h"
 #include "interface/progress/ProgressModels.h"
 #include "interface/progress/ProgressWindowLook.h"
+#include "interface/progress/RunWindowPresentation.h"
 
 namespace {
 
@@ -145,23 +146,14 @@ void BackupUploadProgressDialog::SetCompleted(const wxString& statusText, bool s
 }
 
 void BackupUploadProgressDialog::UploadWindow::SetTitle(const wxString& title) { m_Dialog.wxDialog::SetTitle(title); }
-void BackupUploadProgressDialog::UploadWindow::Show() { m_Dialog.wxDialog::Show(true); }
-void BackupUploadProgressDialog::UploadWindow::Hide() { m_Dialog.wxDialog::Hide(); }
-void BackupUploadProgressDialog::UploadWindow::Raise() { m_Dialog.wxDialog::Raise(); }
-void BackupUploadProgressDialog::UploadWindow::Layout() { m_Dialog.wxDialog::Layout(); }
-void BackupUploadProgressDialog::UploadWindow::MoveToScreenCorner()
+void BackupUploadProgressDialog::UploadWindow::PresentRun(bool visible)
 {
-    m_Dialog.Move(BackupWindowCorner(m_Dialog.GetSize()));
+    const auto place = [this] { m_Dialog.Move(BackupWindowCorner(m_Dialog.GetSize())); };
+    PresentRunWindow(m_Dialog, visible, place, &m_Dialog, {m_Dialog.m_CancelButton});
 }
-void BackupUploadProgressDialog::UploadWindow::UseDefaultStyle()
-{
-    m_Dialog.SetWindowStyleFlag(wxDEFAULT_DIALOG_STYLE);
-}
-void BackupUploadProgressDialog::UploadWindow::ApplyColours(const SchemeColour& scheme, const SchemeColour& accent)
-{
-    ApplyProgressColours(&m_Dialog, scheme, accent, {m_Dialog.m_CancelButton});
-}
-void BackupUploadProgressDialog::UploadWindow::Refresh() { m_Dialog.wxDialog::Refresh(); }
+void BackupUploadProgressDialog::UploadWindow::BringForward() { BringRunWindowForward(m_Dialog); }
+void BackupUploadProgressDialog::UploadWindow::Withdraw() { m_Dialog.wxDialog::Hide(); }
+void BackupUploadProgressDialog::UploadWindow::YieldToNewer() { m_Dialog.SetWindowStyleFlag(wxDEFAULT_DIALOG_STYLE); }
 void BackupUploadProgressDialog::UploadWindow::Destroy() { m_Dialog.wxDialog::Destroy(); }
 void BackupUploadProgressDialog::UploadWindow::SetButtonLabel(const wxString& label)
 {

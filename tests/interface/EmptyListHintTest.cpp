@@ -18,6 +18,23 @@
 
 namespace {
 
+TEST(EmptyListHintTest, CentringHalvesTowardZero)
+{
+    struct Case {
+        int W, H, w, h, x, y;
+    };
+    const Case cases[] = {
+        {400, 300, 100, 20, 150, 140},
+        {401, 301, 101, 21, 150, 140},  // 200 - 50, 150 - 10
+        {100, 50, 301, 20, -100, 15},   // longer than the list: negative x, clipped
+    };
+    for (const Case& c : cases) {
+        const HintPosition p = CentreHint(c.W, c.H, c.w, c.h);
+        EXPECT_EQ(p.X, c.x);
+        EXPECT_EQ(p.Y, c.y);
+    }
+}
+
 using namespace std::chrono_literals;
 
 const wxColour kText(200, 0, 0);

@@ -24,6 +24,7 @@
 #include "interface/app/TaskBarIcon.h"
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/common/HarbTextEntryDialog.h"
+#include "interface/common/JobListColumns.h"
 #include "interface/frame/HarbellFrame.h"
 #include "interface/windows/NotificationsDialog.h"
 #include "tests/interface/GuiTestSupport.h"

@@ -15,6 +15,7 @@
 #include "core/restore/TestEngine.h"
 #include "core/restore/TestRunLog.h"
 #include "interface/app/RunningActivity.h"
+#include "interface/art/SchemeColours.h"
 #include "interface/frame/HarbellFrame.h"
 #include "interface/progress/ProgressDialog.h"
 #include "interface/progress/ProgressModels.h"
@@ -222,6 +223,9 @@ TEST(ProgressWindowTest, BackupShowsLinesProgressAndEndState)
     ProgressDialog* dialog = FindProgressDialog(title);
     ASSERT_NE(dialog, nullptr) << "the backup opened its progress window";
     EXPECT_TRUE(dialog->IsShown());
+    // Presented in the settings' colours: the accent on its buttons.
+    EXPECT_EQ(dialog->GetCancelButton()->GetBackgroundColour(), CurrentAccentColour());
+    EXPECT_EQ(dialog->GetViewReportButton()->GetBackgroundColour(), CurrentAccentColour());
     EXPECT_NE(dialog->GetTitle().Find(title), wxNOT_FOUND) << dialog->GetTitle();
     EXPECT_EQ(dialog->GetElapsedLabel(), "Elapsed:");
     EXPECT_TRUE(dialog->GetCancelButton()->IsEnabled());

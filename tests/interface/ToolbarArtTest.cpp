@@ -52,6 +52,10 @@ TEST(ToolbarArtTest, LightnessElementSizesAndClone)
     for (const Case& c : cases)
         EXPECT_EQ(Rgb(HbToolbarArt::Lightness(c.colour, c.amount)), c.rgb) << Rgb(c.colour) << " at " << c.amount;
 
+    // Disabled tools: black over white at 0.4, 0 x 0.4 + 255 x 0.6, opaque.
+    EXPECT_EQ(Rgb(ToolbarDisabledGrey), "153,153,153");
+    EXPECT_EQ(ToolbarDisabledGrey.Alpha(), 255);
+
     HbToolbarArt art;
     EXPECT_EQ(Rgb(art.GetBaseColour()), "255,255,255");
     EXPECT_EQ(Rgb(art.GetHighlightColour()), Rgb(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)));

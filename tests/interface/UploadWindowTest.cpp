@@ -67,13 +67,13 @@ TEST(UploadWindowTest, CancelCancelsTheUploadsUnderWayAndClosesOnceEndedOnlyClos
     int cancels = 0;
     window.SetCancelAction([&cancels] { ++cancels; });
     EXPECT_EQ(dialog->GetButton()->GetLabel(), "Cancel");
-    window.Show();
+    window.BringForward();
     Click(dialog);
     EXPECT_EQ(cancels, 1);
     EXPECT_FALSE(dialog->IsShown());
 
     window.Reset();  // the next upload of the job
-    window.Show();
+    window.BringForward();
     window.SetCompleted("Completed Successfully", true);
     Click(dialog);
     EXPECT_EQ(cancels, 1) << "nothing under way to cancel";
@@ -108,7 +108,7 @@ TEST(UploadWindowTest, EndsWithTheStatusAsItWasAndTheButtonOnlyHides)
         dialog->UpdateStep();
         EXPECT_EQ(dialog->GetBytesText(), "1.00 MB uploaded of 3.00 MB");
         EXPECT_EQ(dialog->GetPercentText(), "33.33% complete");
-        window.Show();
+        window.BringForward();
         window.SetCompleted(c.status, c.success);
         EXPECT_EQ(dialog->GetPercentText(), c.percent);
         EXPECT_EQ(dialog->GetGauge()->GetValue(), c.gauge);

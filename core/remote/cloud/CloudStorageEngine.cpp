@@ -29,8 +29,7 @@ CloudUploadOperation::CloudUploadOperation(const wxString& service, const wxStri
             // A window made for this upload still shows its design-time texts ("100% complete").
             m_pDialog->Reset();
             m_pDialog->SetCounts(sent, total);
-            m_pDialog->MoveToScreenCorner();
-            m_pDialog->Show();
+            m_pDialog->PresentRun(true);
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "core/foundation/RecentLogs.h"
 #include "core/settings/AccountFiles.h"
 #include "tests/core/backup/EngineTestSupport.h"
+#include "tests/core/backup/RecordingBackupObserver.h"
 
 namespace {
 
@@ -434,10 +435,18 @@ TEST_F(BackupEngineTest, ARunThatLeftFilesOutEndsWithWarnings)
 {
     Job job = ListJob(MakeJob("Partial"));
     m_workers.SetWarnings(2);
+    RecordingBackupObserver observer;
     const std::shared_future<BackupOutcome> result = BackupEngine::Get().CreateFullBackup(job);
     WaitForEngine();
     EXPECT_EQ(result.get().status, OperationStatus::Successful);
     EXPECT_EQ(result.get().warnings, 2);
+    // The observer hears the end once, with what the caller got.
+    const auto finished = observer.Finished();
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0].first, "Partial");
+    EXPECT_EQ(finished[0].second.status, OperationStatus::Successful);
+    EXPECT_EQ(finished[0].second.warnings, 2);
+    EXPECT_EQ(finished[0].second.message, result.get().message);
     // The task log and the history word it for the user.
     const RunLog::Lists lists = RunLog::Get().Copy(RunKind::Backup, "Partial");
     EXPECT_NE(std::find(lists.Summary.begin(), lists.Summary.end(), "Completion Status: Completed with Warnings."),

@@ -139,13 +139,8 @@ TEST(Constants, HtmlFragmentsByteForByte)
               "<center><h2 style=\"font-family : 'Verdana'\">Report</h2></center>");
 }
 
-TEST(Constants, DisabledGrey)
+TEST(Constants, UpdateTexts)
 {
-    // 0 x 0.4 + 255 x 0.6
-    EXPECT_EQ(ToolbarDisabledGrey.red, 153);
-    EXPECT_EQ(ToolbarDisabledGrey.green, 153);
-    EXPECT_EQ(ToolbarDisabledGrey.blue, 153);
-    EXPECT_EQ(ToolbarDisabledGrey.alpha, 255);
     EXPECT_STREQ(UpdateConnectFailedText, "Failed to connect to the updates URL. Check your internet connection.");
     EXPECT_STREQ(UpdateRetrieveFailedText, "Failed to retrieve update. Check your internet connection.");
     EXPECT_STREQ(UpdateDownloadFailedText, "Failed to download update. Check your internet connection.");

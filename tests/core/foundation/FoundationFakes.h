@@ -80,8 +80,7 @@ struct WindowModel {
     int range = 0;
     int value = 0;
     bool pulsing = false;
-    SchemeColour scheme;
-    SchemeColour accent;
+    int presented = 0;  // PresentRun calls
 };
 
 template <class Base>
@@ -93,31 +92,28 @@ public:
         rec.Record("SetTitle " + Str(title));
         model.title = Str(title);
     }
-    void Show() override
+    void PresentRun(bool visible) override
     {
-        rec.Record("Show");
+        rec.Record(visible ? "PresentRun visible" : "PresentRun hidden");
+        ++model.presented;
+        if (visible)
+            model.shown = true;
+    }
+    void BringForward() override
+    {
+        rec.Record("BringForward");
         model.shown = true;
     }
-    void Hide() override
+    void Withdraw() override
     {
-        rec.Record("Hide");
+        rec.Record("Withdraw");
         model.shown = false;
     }
-    void Raise() override { rec.Record("Raise"); }
-    void Layout() override { rec.Record("Layout"); }
-    void MoveToScreenCorner() override { rec.Record("MoveToScreenCorner"); }
-    void UseDefaultStyle() override
+    void YieldToNewer() override
     {
-        rec.Record("UseDefaultStyle");
+        rec.Record("YieldToNewer");
         model.defaultStyle = true;
     }
-    void ApplyColours(const SchemeColour& scheme, const SchemeColour& accent) override
-    {
-        rec.Record("ApplyColours");
-        model.scheme = scheme;
-        model.accent = accent;
-    }
-    void Refresh() override { rec.Record("Refresh"); }
     void Destroy() override
     {
         rec.Record("Destroy");
@@ -331,9 +327,9 @@ public:
 
 class FakeMainWindow final : public MainWindowView {
 public:
-    void SetJobCellText(const wxString& text, const wxString& jobTitle, int column) override
+    void ShowJobStatusText(const wxString& jobTitle, const wxString& text) override
     {
-        rec.Record("SetJobCellText " + Str(jobTitle) + " | " + std::to_string(column) + " | " + Str(text));
+        rec.Record("ShowJobStatusText " + Str(jobTitle) + " | " + Str(text));
     }
     void StartBackupListRefresh(const wxString& jobTitle) override
     {

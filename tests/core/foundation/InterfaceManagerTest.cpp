@@ -14,10 +14,10 @@ namespace {
 
 class InterfaceManagerTest : public UiFixture {};
 
-wxWindow* Opaque(int n)
+ViewHandle Opaque(int n)
 {
     // Core only stores and returns control pointers; it never dereferences them.
-    return reinterpret_cast<wxWindow*>(static_cast<std::uintptr_t>(0x1000 + n * 16));
+    return reinterpret_cast<ViewHandle>(static_cast<std::uintptr_t>(0x1000 + n * 16));
 }
 
 }  // namespace
@@ -167,30 +167,30 @@ TEST_F(InterfaceManagerTest, AccessorsAndRegistrationAssertNamingOperationAndMem
     }
 
     struct Registration {
-        std::function<void(wxWindow*)> add;
-        std::function<wxWindow*()> get;
+        std::function<void(ViewHandle)> add;
+        std::function<ViewHandle()> get;
         const char* nullMessage;
     };
     const Registration registrations[] = {
-        {[&](wxWindow* w) { ui.AddJobManagerViewControl(w); }, [&] { return ui.GetJobManagerListCtrl(); },
+        {[&](ViewHandle w) { ui.AddJobManagerViewControl(w); }, [&] { return ui.GetJobManagerListCtrl(); },
          "[InterfaceManager::AddJobManagerViewControl]: viewcontrol is null!"},
-        {[&](wxWindow* w) { ui.AddJobManagerLeftPaneControl(w); }, [&] { return ui.GetJobManagerLeftPaneCtrl(); },
+        {[&](ViewHandle w) { ui.AddJobManagerLeftPaneControl(w); }, [&] { return ui.GetJobManagerLeftPaneCtrl(); },
          "[InterfaceManager::AddJobManagerLeftPaneControl]: treecontrol is null!"},
-        {[&](wxWindow* w) { ui.AddBackupManagerViewControl(w); }, [&] { return ui.GetBackupManagerListCtrl(); },
+        {[&](ViewHandle w) { ui.AddBackupManagerViewControl(w); }, [&] { return ui.GetBackupManagerListCtrl(); },
          "[InterfaceManager::AddBackupManagerViewControl]: viewcontrol is null!"},
-        {[&](wxWindow* w) { ui.AddTestManagerLeftPaneControl(w); }, [&] { return ui.GetTestManagerLeftPaneCtrl(); },
+        {[&](ViewHandle w) { ui.AddTestManagerLeftPaneControl(w); }, [&] { return ui.GetTestManagerLeftPaneCtrl(); },
          "[InterfaceManager::AddTestManagerLeftPaneControl]: viewcontrol is null!"},
-        {[&](wxWindow* w) { ui.AddReportsWindow(w); }, [&] { return ui.GetReportsWindow(); },
+        {[&](ViewHandle w) { ui.AddReportsWindow(w); }, [&] { return ui.GetReportsWindow(); },
          "[InterfaceManager::AddReportsWindow]: reportswindow is null!"},
-        {[&](wxWindow* w) { ui.AddReportsManagerLeftPaneControl2(w); }, [&] { return ui.GetReportsJobListCtrl(); },
+        {[&](ViewHandle w) { ui.AddReportsManagerLeftPaneControl2(w); }, [&] { return ui.GetReportsJobListCtrl(); },
          "[InterfaceManager::AddReportsManagerLeftPaneControl2]: viewcontrol is null!"},
-        {[&](wxWindow* w) { ui.AddDashboardUpcomingBackupTestsViewControl(w); },
+        {[&](ViewHandle w) { ui.AddDashboardUpcomingBackupTestsViewControl(w); },
          [&] { return ui.GetDashboardUpcomingBackupTestsListCtrl(); },
          "[InterfaceManager::AddDashboardUpcomingBackupTestsViewControl]: viewcontrol is null!"},
     };
     int n = 0;
     for (const Registration& r : registrations) {
-        wxWindow* control = Opaque(++n);
+        ViewHandle control = Opaque(++n);
         {
             fakes::AssertLog asserts;
             r.add(control);
@@ -200,52 +200,6 @@ TEST_F(InterfaceManagerTest, AccessorsAndRegistrationAssertNamingOperationAndMem
         fakes::AssertLog asserts;
         r.add(nullptr);  // the null is stored after the report
         EXPECT_EQ(asserts.Messages().front(), r.nullMessage);
-    }
-}
-
-TEST_F(InterfaceManagerTest, ColourTables)
-{
-    struct Case {
-        long index;
-        SchemeColour scheme;
-        SchemeColour accent;
-    };
-    const Case cases[] = {
-        {0, {216, 216, 216, 255}, {140, 199, 224, 255}}, {1, {255, 255, 255, 0}, {57, 181, 74, 255}},
-        {2, {255, 255, 255, 255}, {141, 198, 63, 255}},  {3, {255, 255, 255, 255}, {215, 21, 117, 255}},
-        {4, {255, 255, 255, 255}, {255, 215, 82, 255}},  {5, {255, 255, 255, 255}, {222, 115, 173, 255}},
-        {9, {255, 255, 255, 255}, {255, 255, 255, 255}}, {-1, {255, 255, 255, 255}, {255, 255, 255, 255}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.index);
-        EXPECT_EQ(InterfaceManager::GetSchemeColour(c.index), c.scheme);
-        EXPECT_EQ(InterfaceManager::GetAccentColour(c.index), c.accent);
-    }
-    // Read defaults while the keys are missing: scheme 1, accent 4.
-    EXPECT_EQ(InterfaceManager::GetCurrentSchemeColour(), (SchemeColour{255, 255, 255, 0}));
-    EXPECT_EQ(InterfaceManager::GetCurrentAccentColour(), (SchemeColour{255, 215, 82, 255}));
-}
-
-TEST(InterfaceManagerTaskbar, OffsetsForEachTaskbarEdge)
-{
-    constexpr int kRight = 1920, kBottom = 1080, kWidth = 400;
-    struct Case {
-        const char* name;
-        std::optional<ScreenRect> taskbar;
-        int x, y;
-    };
-    const Case cases[] = {
-        {"bottom", ScreenRect{0, 1040, 1920, 1080}, 1920 - 400, 40},
-        {"top", ScreenRect{0, 0, 1920, 40}, 1920 - 400, 0},
-        {"left", ScreenRect{0, 0, 60, 1080}, 1920 - 400, 0},
-        {"right", ScreenRect{1860, 0, 1920, 1080}, 1860 - 400, 0},
-        {"none", std::nullopt, 0, 0},
-        {"floating", ScreenRect{100, 100, 500, 140}, 0, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(InterfaceManager::GetTaskbarOffsetX(kWidth, kRight, kBottom, c.taskbar), c.x);
-        EXPECT_EQ(InterfaceManager::GetTaskbarOffsetY(kWidth, kRight, kBottom, c.taskbar), c.y);
     }
 }
 
@@ -265,7 +219,7 @@ TEST_F(InterfaceManagerTest, WindowServicesRunOnTheGuiThread)
     gui.RunPending();
 
     EXPECT_EQ(mainWindow.rec.Calls(),
-              (Calls{"SetJobCellText Photos | 5 | Event Based", "StartBackupListRefresh Photos", "ShowBackupManagerPage",
+              (Calls{"ShowJobStatusText Photos | Event Based", "StartBackupListRefresh Photos", "ShowBackupManagerPage",
                      "SelectJobInBackupManagerLeftPane Photos"}));
     EXPECT_EQ(statusBar.rec.Calls(), (Calls{"SetActivityText Loading backups."}));
     for (std::thread::id id : mainWindow.rec.Threads())

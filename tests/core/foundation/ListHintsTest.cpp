@@ -102,23 +102,6 @@ TEST(ListHints, DecisionTable)
     }
 }
 
-TEST(ListHints, CentringHalvesTowardZero)
-{
-    struct Case {
-        int W, H, w, h, x, y;
-    };
-    const Case cases[] = {
-        {400, 300, 100, 20, 150, 140},
-        {401, 301, 101, 21, 150, 140},  // 200 - 50, 150 - 10
-        {100, 50, 301, 20, -100, 15},   // longer than the list: negative x, clipped
-    };
-    for (const Case& c : cases) {
-        const HintPosition p = CentreHint(c.W, c.H, c.w, c.h);
-        EXPECT_EQ(p.X, c.x);
-        EXPECT_EQ(p.Y, c.y);
-    }
-}
-
 TEST(ListHints, JobStatusTexts)
 {
     const char* const expected[] = {"Enabled", "Manual", "Failed", "Running", "Scheduled", "Warnings", "Event Based"};
@@ -126,5 +109,4 @@ TEST(ListHints, JobStatusTexts)
         EXPECT_EQ(GetJobStatusText(status).utf8_string(), expected[status]);
     EXPECT_TRUE(GetJobStatusText(7).empty());
     EXPECT_TRUE(GetJobStatusText(-1).empty());
-    EXPECT_EQ(kJobStatusColumn, 5);
 }

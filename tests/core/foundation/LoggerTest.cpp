@@ -19,21 +19,15 @@ class LoggerTest : public UiFixture {};
 
 }  // namespace
 
-TEST_F(LoggerTest, NewBackupWindowIsCreatedPlacedShownAndColoured)
+TEST_F(LoggerTest, NewBackupWindowIsCreatedAndPresented)
 {
-    ConfigManager::Get().SetSetting(SettingKey::ColorScheme, 0);
-    ConfigManager::Get().SetSetting(SettingKey::ColorSchemeAccent, 1);
-
     RunProgressWindow* window = Logger::Get().OpenBackupDialog("Photos", "Photos: Full Backup Creation");
 
     ASSERT_EQ(factory.backups.size(), 1u);
     FakeRunWindow& fake = *factory.backups[0];
     EXPECT_EQ(window, &fake);
     EXPECT_EQ(factory.rec.Calls(), (Calls{"CreateBackupDialog Photos | Photos: Full Backup Creation"}));
-    EXPECT_EQ(fake.rec.Calls(),
-              (Calls{"MoveToScreenCorner", "Raise", "Show", "Layout", "ApplyColours", "Refresh"}));
-    EXPECT_EQ(fake.model.scheme, (SchemeColour{216, 216, 216, 255}));
-    EXPECT_EQ(fake.model.accent, (SchemeColour{57, 181, 74, 255}));
+    EXPECT_EQ(fake.rec.Calls(), (Calls{"PresentRun visible"}));
     EXPECT_EQ(InterfaceManager::Get().GetOpenBackupDialogs(), std::vector<RunProgressWindow*>{window});
 }
 
@@ -84,6 +78,9 @@ TEST_F(LoggerTest, RoutesByExactTitleToEachKindOfWindow)
     EXPECT_TRUE(restore.model.shown);
     logger.HideRestoreDialog("Photos");
     EXPECT_FALSE(restore.model.shown);
+    logger.ShowBackupDialog("photos");
+    EXPECT_EQ(lower.rec.Calls().back(), "BringForward");
+    EXPECT_NE(upper.rec.Calls().back(), "BringForward");
 }
 
 TEST_F(LoggerTest, SecondRunReusesAndRetitlesTheWindow)
@@ -100,8 +97,7 @@ TEST_F(LoggerTest, SecondRunReusesAndRetitlesTheWindow)
     EXPECT_EQ(factory.backups.size(), 1u);
     EXPECT_EQ(fake.model.title, "Photos: Differential Backup Creation");
     EXPECT_TRUE(fake.model.lines.empty());
-    EXPECT_EQ(fake.rec.Calls(), (Calls{"SetTitle Photos: Differential Backup Creation", "Reset", "Layout",
-                                       "MoveToScreenCorner", "Raise", "Show", "ApplyColours", "Refresh"}));
+    EXPECT_EQ(fake.rec.Calls(), (Calls{"SetTitle Photos: Differential Backup Creation", "Reset", "PresentRun visible"}));
     EXPECT_EQ(InterfaceManager::Get().GetOpenBackupDialogs().size(), 1u);
 }
 
@@ -141,9 +137,10 @@ TEST_F(LoggerTest, SilentModeCreatesAndUpdatesWindowsButNeverShowsThem)
     for (const fakes::CallRecorder* rec : {&factory.backups[0]->rec, &factory.restores[0]->rec,
                                            &factory.tests[0]->rec, &factory.uploads[0]->rec})
         for (const std::string& call : rec->Calls()) {
-            EXPECT_NE(call, "Show");
-            EXPECT_NE(call, "Raise");
+            EXPECT_NE(call, "PresentRun visible");
+            EXPECT_NE(call, "BringForward");
         }
+    EXPECT_EQ(factory.backups[0]->model.presented, 2);
     EXPECT_EQ(factory.backups[0]->model.title, "second");
     EXPECT_EQ(factory.backups[0]->model.lines, (Calls{"still routed"}));
     EXPECT_EQ(tray.rec.Calls(), (Calls{"SetTooltip Backup failed"}));
@@ -211,8 +208,8 @@ TEST_F(LoggerTest, TestWindowIsResetBeforeAndAfterItIsShownAgain)
     EXPECT_EQ(logger.OpenBackupTestDialog("Photos", "Photos: Backup Test 2", "/b/2.zip"), window);
 
     EXPECT_EQ(fake.rec.Calls(),
-              (Calls{"SetBackupFile /b/2.zip", "Reset", "SetTitle Photos: Backup Test 2", "Raise", "Show", "Layout",
-                     "MoveToScreenCorner", "ApplyColours", "Refresh", "Reset"}));
+              (Calls{"SetBackupFile /b/2.zip", "Reset", "SetTitle Photos: Backup Test 2",
+                     "PresentRun visible", "Reset"}));
     EXPECT_EQ(factory.tests.size(), 1u);
 }
 
@@ -248,14 +245,14 @@ TEST_F(LoggerTest, UploadWindowAlwaysEndsHidden)
     EXPECT_EQ(window, &fake);
     // A new window keeps the registry's title.
     EXPECT_EQ(factory.rec.Calls(), (Calls{"CreateUploadDialog Backup Upload - Progress"}));
-    EXPECT_EQ(fake.rec.Calls(), (Calls{"Raise", "Hide", "Layout", "ApplyColours", "Refresh", "Hide"}));
+    EXPECT_EQ(fake.rec.Calls(), (Calls{"PresentRun hidden", "Withdraw"}));
     EXPECT_EQ(InterfaceManager::Get().GetOpenUploadDialogs(), std::vector<UploadProgressWindow*>{window});
     fake.rec.Clear();
 
     EXPECT_EQ(logger.OpenCloudUploadDialog("Photos", "Photos: Backup Upload - Progress 2"), window);
     EXPECT_EQ(fake.rec.Calls(),
               (Calls{"SetTitle Photos: Backup Upload - Progress 2", "Reset", "SetButtonLabel Cancel", "SetValue 0",
-                     "Layout", "MoveToScreenCorner", "Raise", "Show", "ApplyColours", "Refresh", "Hide"}));
+                     "PresentRun hidden", "Withdraw"}));
     EXPECT_FALSE(fake.model.shown);
 
     logger.OpenCloudUploadDialog("Music", "Music");

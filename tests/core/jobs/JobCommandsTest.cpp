@@ -226,12 +226,11 @@ TEST(JobCategories, RowsAndMembership)
     EXPECT_EQ(titles(JobCategory::Manual), "J1 J7 ");
 }
 
-TEST(JobCells, ActivationBySummaryColumn)
+TEST(JobCells, ActivationByCellAndSummary)
 {
-    EXPECT_EQ(ActivationCommandForColumn(0), ActivationCommand::Rename);
-    EXPECT_EQ(ActivationCommandForColumn(1), ActivationCommand::EditDescription);
-    for (int column : {-1, 2, 3, 4, 5})
-        EXPECT_EQ(ActivationCommandForColumn(column), ActivationCommand::Edit);
+    EXPECT_EQ(ActivationCommandForCell(JobListCell::Title), ActivationCommand::Rename);
+    EXPECT_EQ(ActivationCommandForCell(JobListCell::Description), ActivationCommand::EditDescription);
+    EXPECT_EQ(ActivationCommandForCell(JobListCell::Other), ActivationCommand::Edit);
     Job job = MakeDailyJob("Photos", At(2024, 3, 1, 2));
     job.SourceSize = -1;
     EXPECT_TRUE(JobSummaryText(job).StartsWith("Summary: Source Size: Checking. , Files in Source: Checking. ,"));

@@ -59,8 +59,8 @@ TEST_F(JobTimerTest, ArmsForTheNextRunStartsItAndArmsAgain)
     EXPECT_TRUE(timer->IsRunning());
     EXPECT_EQ(timer->GetArmedInterval(), 24LL * 3600 * 1000);
     EXPECT_EQ(timer->GetDueTime(), At(2024, 3, 6, 2));
-    EXPECT_EQ((m_view.Cells[{"Nightly", kNextActivityTypeColumn}]), "Full Backup");
-    EXPECT_EQ((m_view.Cells[{"Nightly", kNextActivityColumn}]), "06/03/2024 - 02:00 AM");
+    EXPECT_EQ(m_view.NextActivities["Nightly"],
+              (std::pair<std::string, std::string>{"06/03/2024 - 02:00 AM", "Full Backup"}));
 }
 
 TEST_F(JobTimerTest, NoTimerForPastOneTimeRunsOrJobsWithoutAnActiveSchedule)

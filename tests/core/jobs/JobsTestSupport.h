@@ -173,10 +173,10 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         Rows.push_back(job.Title.utf8_string());
     }
-    void SetJobCellText(const wxString& text, const Job& job, int column) override
+    void ShowNextActivity(const Job& job, const wxString& activity, const wxString& activityType) override
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        Cells[{job.Title.utf8_string(), column}] = text.utf8_string();
+        NextActivities[job.Title.utf8_string()] = {activity.utf8_string(), activityType.utf8_string()};
     }
     void ShowJobStatus(const Job& job, JobStatus status) override
     {
@@ -200,7 +200,7 @@ public:
     }
 
     std::vector<std::string> Rows;
-    std::map<std::pair<std::string, int>, std::string> Cells;
+    std::map<std::string, std::pair<std::string, std::string>> NextActivities;  // time, kind
     std::vector<std::pair<std::string, JobStatus>> Statuses;
     int Hints = 0;
     int Refreshes = 0;

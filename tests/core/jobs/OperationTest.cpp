@@ -70,7 +70,7 @@ TEST_F(OperationTest, ConstructionMarksTheJobRunningAndRecordsTheRun)
     EXPECT_EQ(op.GetThread(), nullptr);
     EXPECT_EQ(op.GetJob().Status, JobStatus::Manual);  // the job as it was handed over
     EXPECT_EQ(ListedStatus(), JobStatus::Running);
-    EXPECT_EQ(mainWindow.rec.Calls(), (Calls{"SetJobCellText Photos | 5 | Running"}));
+    EXPECT_EQ(mainWindow.rec.Calls(), (Calls{"ShowJobStatusText Photos | Running"}));
     EXPECT_TRUE(statusBar.pulsing);
 }
 

@@ -146,12 +146,11 @@ TEST_F(HostileNamesTaskLogTest, TenThousandHostileNamesAreStoredRestoredAndNamed
     RestoreEngine::Get().RestoreFullBackup(TheJob(), archive);
     RestoreEngine::Get().ResetForTesting();
     const RunLog::Lists restoreLog = RunLog::Get().Copy(RunKind::Restore, m_title);
-    bool successful = false;
+    const std::optional<RestoreResult> ended = RestoreEngine::Get().GetLastResult(m_title);
+    const bool successful = ended && ended->status == OperationStatus::Successful;
     std::string told;
-    for (const wxString& line : restoreLog.Summary) {
-        successful = successful || line == "Completion Status: Successful.";
+    for (const wxString& line : restoreLog.Summary)
         told += line.utf8_string() + "\n";
-    }
     for (std::size_t i = restoreLog.Lines.size() > 30 ? restoreLog.Lines.size() - 30 : 0; i < restoreLog.Lines.size(); ++i)
         told += restoreLog.Lines[i].utf8_string() + "\n";
     EXPECT_TRUE(successful) << told;

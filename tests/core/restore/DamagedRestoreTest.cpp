@@ -169,8 +169,8 @@ TEST_F(DamagedRestoreTest, ASecondRestoreIntoTheFolderAnotherIsWritingFails)
     ExpectTree(Restored(), first);
     EXPECT_EQ(ChosenNames(), std::vector<std::string>{"My Docs"});
     EXPECT_TRUE(outcome.HasShown("Another restore is writing into \"" + Restored().string() + "\". Restore failed."));
-    EXPECT_EQ(std::count(outcome.summary.begin(), outcome.summary.end(), "Completion Status: Failed."), 1);
-    EXPECT_EQ(std::count(outcome.summary.begin(), outcome.summary.end(), "Completion Status: Successful."), 1);
+    // The second restore ends first, refused; then the held one ends whole.
+    EXPECT_EQ(outcome.finishes, (std::vector<OperationStatus>{OperationStatus::Failed, OperationStatus::Successful}));
     EXPECT_EQ(ScratchLeftovers(), std::vector<std::string>());
 
     // Once the first has ended the folder is free again.

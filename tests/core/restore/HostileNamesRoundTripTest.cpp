@@ -9,6 +9,7 @@
 #include "core/restore/RestoreEngine.h"
 #include "core/restore/ScriptedRestorePrompts.h"
 #include "tests/core/restore/ChainTestSupport.h"
+#include "tests/core/restore/RecordingRestoreObserver.h"
 #include "tests/core/restore/HostileNames.h"
 
 using namespace chain_tests;
@@ -91,6 +92,7 @@ protected:
         fs::remove_all(Chosen());
         fs::create_directories(Chosen());
         RunLog::Get().Clear();
+        RecordingRestoreObserver observer;
         if (type == ActivityType::Differential)
             RestoreEngine::Get().RestoreDifferentialBackup(TheJob(), path);
         else
@@ -98,12 +100,9 @@ protected:
         RestoreEngine::Get().ResetForTesting();
         const RunLog::Lists log = RunLog::Get().Copy(RunKind::Restore, m_title);
         std::string text;
-        bool successful = false;
         for (const wxString& line : log.Lines)
             text += chain_tests::Utf8(line) + "\n";
-        for (const wxString& line : log.Summary)
-            successful = successful || line == "Completion Status: Successful.";
-        EXPECT_TRUE(successful) << text;
+        EXPECT_EQ(observer.FinishedStatuses(), std::vector<OperationStatus>{OperationStatus::Successful}) << text;
         return TreeBelow(Chosen() / "Docs");
     }
 

@@ -169,9 +169,9 @@ TEST_F(RestoreEngineTest, CancelEndsTheEarlierOfTwoRestoresAndEveryRestoreEndsOn
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].Status, "Canceled");
     EXPECT_EQ(entries[1].Status, "Canceled");
-    // Both workers finished: two completion texts although only one operation was left.
+    // Both workers finished: two ends although only one operation was left.
     const RestoreOutcome outcome = Outcome();
-    EXPECT_EQ(std::count(outcome.summary.begin(), outcome.summary.end(), "Completion Status: Canceled."), 2);
+    EXPECT_EQ(outcome.finishes, (std::vector<OperationStatus>{OperationStatus::Canceled, OperationStatus::Canceled}));
 }
 
 TEST_F(RestoreEngineTest, CancelAndFinishWithNothingListedChangeNothing)
@@ -182,6 +182,7 @@ TEST_F(RestoreEngineTest, CancelAndFinishWithNothingListedChangeNothing)
     engine.FinishRestore(m_job, OperationStatus::Canceled);
     const RestoreOutcome outcome = Outcome();
     EXPECT_EQ(outcome.summary, std::vector<std::string>{"Completion Status: Canceled."});
+    EXPECT_EQ(outcome.finishes, std::vector<OperationStatus>{OperationStatus::Canceled});
     EXPECT_TRUE(outcome.notifications.empty());
     EXPECT_TRUE(RecentEntries().empty());
 }

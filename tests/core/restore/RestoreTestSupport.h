@@ -19,6 +19,7 @@
 #include "core/restore/ScriptedRestorePrompts.h"
 #include "core/settings/ConfigManager.h"
 #include "platform/fake/FakeClock.h"
+#include "tests/core/restore/RecordingRestoreObserver.h"
 #include "tests/support/FreshManagers.h"
 #include "tests/support/RecordingReports.h"
 #include "tests/support/TestSupport.h"
@@ -31,6 +32,7 @@ struct RestoreOutcome {
     std::vector<std::string> shown;     // lines shown in the progress window, in order
     std::vector<std::string> lines;     // every task-log line
     std::vector<std::string> summary;   // the summary texts
+    std::vector<OperationStatus> finishes;  // every run's end as the observer saw it, in order
     std::vector<Notification> notifications;
 
     bool HasShown(const std::string& text) const
@@ -120,6 +122,7 @@ protected:
             std::lock_guard<std::mutex> guard(m_shownLock);
             m_shown.clear();
         }
+        m_observer.Clear();
         FreshManagers<RestoreEngine> run;
         RestoreEngine::Get().RestoreFullBackup(m_job, FromFsPath(archive));
         RestoreEngine::Get().ResetForTesting();
@@ -137,6 +140,7 @@ protected:
         outcome.result = RestoreEngine::Get().GetLastResult(m_job.Title);
         if (outcome.result)
             outcome.status = outcome.result->status;
+        outcome.finishes = m_observer.FinishedStatuses();
         std::lock_guard<std::mutex> guard(m_shownLock);
         outcome.shown = m_shown;
         const auto notifications = Logger::Get().GetNotifications();
@@ -198,7 +202,9 @@ protected:
     Job m_job;
     int m_count = 0;
     FreshManagers<ConfigManager, JobManager, RunLog, RestoreEngine> m_managers;  // before m_listener, which uses RunLog
+    RecordingRestoreObserver m_observer;
 
+    // The shown lines as the window gets them: the engine's and its log saver's.
     mutable std::mutex m_shownLock;
     std::vector<std::string> m_shown;
     struct ListenerScope {

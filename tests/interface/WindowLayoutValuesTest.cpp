@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/app/WindowLayout.h"
+#include "interface/app/WindowLayout.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/app/WindowLayout.h"
+#include "interface/app/WindowLayout.h"
 
 #include <algorithm>
 

@@ -1,0 +1,65 @@
+#include "core/backup/BackupObserver.h"
+
+#include "core/backup/RunLog.h"
+#include "core/jobs/Job.h"
+#include "platform/Service.h"
+
+namespace {
+
+// The run log keeps what the task log will hold and passes it on to the job's window.
+class RunLogBackupObserver final : public BackupObserver {
+public:
+    void OnLine(const Job& job, const wxString& text, bool shown) override
+    {
+        RunLog::Get().AddLine(RunKind::Backup, job.Title, text, shown);
+    }
+    void OnSummaryText(const Job& job, const wxString& text) override
+    {
+        RunLog::Get().QueueText(RunKind::Backup, job.Title, text);
+    }
+    void OnRange(const Job& job, int range) override { RunLog::Get().SetRange(RunKind::Backup, job.Title, range); }
+    void OnProgress(const Job& job, int value) override
+    {
+        RunLog::Get().SetProgress(RunKind::Backup, job.Title, value);
+    }
+    void OnFinished(const Job&, const BackupOutcome&) override {}
+};
+
+}  // namespace
+
+template <>
+BackupObserver& Service<BackupObserver>::Default()
+{
+    static RunLogBackupObserver observer;
+    return observer;
+}
+
+BackupObserver& BackupObserver::Get()
+{
+    return Service<BackupObserver>::Get();
+}
+
+BackupObserver& BackupObserver::Default()
+{
+    return Service<BackupObserver>::Default();
+}
+
+void BackupLine(const Job& job, const wxString& text, bool show)
+{
+    BackupObserver::Get().OnLine(job, text, show);
+}
+
+void BackupSummaryText(const Job& job, const wxString& text)
+{
+    BackupObserver::Get().OnSummaryText(job, text);
+}
+
+void BackupRange(const Job& job, int range)
+{
+    BackupObserver::Get().OnRange(job, range);
+}
+
+void BackupProgress(const Job& job, int value)
+{
+    BackupObserver::Get().OnProgress(job, value);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include "core/backup/BackupOutcome.h"
+
+class Job;
+
+// What a backup run tells whoever shows it, in the run's own terms: its lines, the texts
+// of its summary, its progress, and how it ended. Questions go to BackupPrompts.
+//
+// The default observer keeps the run's task log lists (RunLog) and through them the
+// job's backup window; a test or the headless driver installs its own with
+// ScopedInstance<BackupObserver>, usually passing every call on to Default() as well.
+//
+// Threads: the run's worker thread. Calls of one run arrive in order. Implementations
+// return at once, never throw and never touch a window.
+class BackupObserver {
+public:
+    virtual ~BackupObserver() = default;
+    // A line of the run's log; `shown` also makes it a row of the window.
+    virtual void OnLine(const Job& job, const wxString& text, bool shown) = 0;
+    // A text of the task log's summary section (the counts, the completion text).
+    virtual void OnSummaryText(const Job& job, const wxString& text) = 0;
+    virtual void OnRange(const Job& job, int range) = 0;
+    virtual void OnProgress(const Job& job, int value) = 0;
+    // The last call of a run that got a worker, with the outcome its caller receives.
+    virtual void OnFinished(const Job& job, const BackupOutcome& outcome) = 0;
+
+    // The installed observer (ScopedInstance<BackupObserver>), else Default().
+    static BackupObserver& Get();
+    static BackupObserver& Default();  // the run log's
+};

@@ -1,0 +1,48 @@
+#include "core/restore/RestoreObserver.h"
+
+#include "core/backup/RunLog.h"
+#include "core/foundation/Logger.h"
+#include "core/jobs/Job.h"
+
+namespace {
+
+// The run log keeps what the task log will hold and passes it on to the job's window.
+class RunLogRestoreObserver final : public RestoreObserver {
+public:
+    void OnLine(const Job& job, const wxString& text, bool shown) override
+    {
+        RunLog::Get().AddLine(RunKind::Restore, job.Title, text, shown);
+    }
+    void OnSummaryText(const Job& job, const wxString& text) override
+    {
+        RunLog::Get().QueueText(RunKind::Restore, job.Title, text);
+    }
+    void OnRange(const Job& job, int range) override { RunLog::Get().SetRange(RunKind::Restore, job.Title, range); }
+    void OnProgress(const Job& job, int value) override
+    {
+        RunLog::Get().SetProgress(RunKind::Restore, job.Title, value);
+    }
+    void OnPulse(const Job& job) override { Logger::Get().PulseRestoreProgress(job.Title); }
+    void OnProgressReset(const Job& job) override { Logger::Get().ResetRestoreProgress(job.Title); }
+    void OnNoDestination(const Job& job) override { Logger::Get().HideRestoreDialog(job.Title); }
+    void OnFinished(const Job&, const RestoreResult&) override {}
+};
+
+}  // namespace
+
+template <>
+RestoreObserver& Service<RestoreObserver>::Default()
+{
+    static RunLogRestoreObserver observer;
+    return observer;
+}
+
+RestoreObserver& RestoreObserver::Get()
+{
+    return Service<RestoreObserver>::Get();
+}
+
+RestoreObserver& RestoreObserver::Default()
+{
+    return Service<RestoreObserver>::Default();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include "core/jobs/Operation.h"
+#include "platform/Service.h"
+
+class Job;
+
+// How a restore ended, for its caller.
+struct RestoreResult {
+    OperationStatus status = OperationStatus::Failed;
+    wxString message;       // the run's closing line
+    int filesRestored = 0;  // files given back
+    int filesFailed = 0;    // files of the backup that could not be given back
+};
+
+// What a restore tells whoever shows it, in the restore's own terms: its lines, the texts
+// of its summary, its progress, and how it ended. Questions go to RestorePrompts.
+//
+// The default observer keeps the run's task log lists (RunLog) and through them the
+// job's restore window; a test or the headless driver installs its own with
+// ScopedInstance<RestoreObserver>, usually passing every call on to Default() as well.
+//
+// Threads: the restore's worker thread, except that a cancel or a finish with nothing
+// listed may come from the GUI thread. Calls of one run arrive in order. Implementations
+// return at once, never throw and never touch a window.
+class RestoreObserver {
+public:
+    virtual ~RestoreObserver() = default;
+    // A line of the run's log; `shown` also makes it a row of the window.
+    virtual void OnLine(const Job& job, const wxString& text, bool shown) = 0;
+    // A text of the task log's summary section ("Files restored: 3.", the completion text).
+    virtual void OnSummaryText(const Job& job, const wxString& text) = 0;
+    virtual void OnRange(const Job& job, int range) = 0;
+    virtual void OnProgress(const Job& job, int value) = 0;
+    // Progress cannot be counted for now (a whole-archive step); OnProgressReset ends it.
+    virtual void OnPulse(const Job& job) = 0;
+    virtual void OnProgressReset(const Job& job) = 0;
+    // The user chose no destination: the run ends before it restored anything.
+    virtual void OnNoDestination(const Job& job) = 0;
+    // The run's last call, with its typed result (after its completion text).
+    virtual void OnFinished(const Job& job, const RestoreResult& result) = 0;
+
+    // The installed observer (ScopedInstance<RestoreObserver>), else Default().
+    static RestoreObserver& Get();
+    static RestoreObserver& Default();  // the run log's
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/backup/BackupObserver.h"
+#include "core/jobs/Job.h"
+#include "platform/Service.h"
+
+// Keeps every run's end as the observer sees it (job title and outcome) and passes every call on to the default observer, so the run log fills as in the
+// program. Installed for its own lifetime.
+class RecordingBackupObserver final : public BackupObserver {
+public:
+    void OnLine(const Job& job, const wxString& text, bool shown) override { Default().OnLine(job, text, shown); }
+    void OnSummaryText(const Job& job, const wxString& text) override { Default().OnSummaryText(job, text); }
+    void OnRange(const Job& job, int range) override { Default().OnRange(job, range); }
+    void OnProgress(const Job& job, int value) override { Default().OnProgress(job, value); }
+    void OnFinished(const Job& job, const BackupOutcome& outcome) override
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_finished.emplace_back(job.Title.utf8_string(), outcome);
+        }
+        Default().OnFinished(job, outcome);
+    }
+
+    std::vector<std::pair<std::string, BackupOutcome>> Finished() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_finished;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<std::pair<std::string, BackupOutcome>> m_finished;
+    ScopedInstance<BackupObserver> m_use{*this};
+};

@@ -8,6 +8,7 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 
+#include "core/app/DashboardRows.h"
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/common/ColumnFit.h"
 
@@ -135,6 +136,16 @@ void FitListToRows(wxDataViewListCtrl* list, const std::vector<CellFit>& fits)
         event.Skip();
         list->CallAfter(fit);
     });
+}
+
+wxBitmap ListBitmap(const wxString& name)
+{
+    return name.empty() ? wxNullBitmap : LoadAppFrameBitmap(name);
+}
+
+wxBitmap JobBitmap(int jobDataType)
+{
+    return ListBitmap(JobIconName(jobDataType));
 }
 
 wxBitmap MenuBitmap(const char* name)

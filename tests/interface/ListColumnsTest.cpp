@@ -159,8 +159,8 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
     const auto dashboard = [frame](wxDataViewListCtrl* list) {
         return [frame, list]() -> wxDataViewListCtrl* {
             frame->GetMainListbook()->SetSelection(0);
-            const unsigned generation = frame->GetDashboardGeneration();
-            gui::PumpUntil([&] { return frame->GetDeliveredDashboardGeneration() >= generation; }, 10s);
+            const unsigned generation = frame->GetDashboardPage()->GetGeneration();
+            gui::PumpUntil([&] { return frame->GetDashboardPage()->GetDeliveredGeneration() >= generation; }, 10s);
             gui::PumpFor(300ms);
             return list;
         };
@@ -183,7 +183,9 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
         {"upcoming backups", dashboard(frame->GetUpcomingBackupsList()), {0, 2}},
         {"backup history", dashboard(frame->GetBackupHistoryList()), {0, 2}},
         {"dashboard notifications", dashboard(frame->GetNotificationsList()), {0}},
-        {"job list", onPage(1, frame->GetJobList(), [frame] { frame->ListJobs(JobCategory::AllJobs); }), {2, 3, 5}},
+        {"job list",
+         onPage(1, frame->GetJobList(), [frame] { frame->GetJobsPage()->ListJobs(JobCategory::AllJobs); }),
+         {2, 3, 5}},
         {"backups",
          onPage(2, frame->GetBackupList(),
                 [frame] {

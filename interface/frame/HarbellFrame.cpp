@@ -117,6 +117,8 @@ std::vector<ColumnContent> WithFits(std::vector<ColumnContent> contents, const s
 
 // How each main-window list's columns fit, by column: dates, numbers, types and states
 // whole; titles, notes and messages ending in an ellipsis, paths with one in the middle.
+// The Dashboard's types ("Differential") may end in one too, where the job's title beside
+// them would otherwise show nothing but its ellipsis.
 std::vector<CellFit> ColumnFits(const HarbellFrame& frame, wxDataViewListCtrl* list)
 {
     using enum CellFit;
@@ -128,7 +130,7 @@ std::vector<CellFit> ColumnFits(const HarbellFrame& frame, wxDataViewListCtrl* l
         return {CutEnd, Whole, CutMiddle, Whole, CutEnd};  // five columns beside the job pane
     if (list == frame.GetNotificationsList())
         return {Whole, CutEnd};
-    return {Whole, CutEnd, Whole};  // the dashboard's upcoming activities and history
+    return {CutEnd, CutEnd, Whole};  // the dashboard's upcoming activities and history
 }
 
 }  // namespace

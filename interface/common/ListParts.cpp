@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kHeaderPadding = 36;  // the header's margins and sort arrow beside its text
 constexpr int kCellPadding = 16;    // a cell's margins, and the gap between its icon and text
-constexpr size_t kShownLetters = 6;  // of a cut value, before its ellipsis, where the list has room
+constexpr size_t kShownLetters = 4;  // of a cut value, before its ellipsis, where the list has room
 
 // The start of a value that a cut column shows at least: its leading blanks, a few letters
 // and the ellipsis.

@@ -91,7 +91,7 @@ void ExpectValuesShown(wxDataViewListCtrl* list, const std::set<unsigned>& whole
         EXPECT_NE(shown->GetRenderer()->GetEllipsizeMode(), wxELLIPSIZE_NONE) << "cut without an ellipsis";
         if (startShown) {
             const size_t blanks = longest.length() - wxString(longest).Trim(false).length();
-            const wxString start = longest.Left(blanks + 4) + wxString::FromUTF8("\u2026");
+            const wxString start = longest.Left(blanks + 3) + wxString::FromUTF8("\u2026");
             EXPECT_GE(shown->GetWidth(), need - list->GetTextExtent(longest).x + list->GetTextExtent(start).x)
                 << "only an ellipsis shows";
         }
@@ -191,7 +191,9 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
         bool startShown = false;   // cut columns show the start of their values
     } cases[] = {
         {"upcoming backups", dashboard(frame->GetUpcomingBackupsList()), {0, 2}, true},
-        {"backup history", dashboard(frame->GetBackupHistoryList()), {0, 2}, true},
+        // A long type ("Incremental") ends in an ellipsis where the job's title beside it would
+        // otherwise show nothing of itself; the date never does.
+        {"backup history", dashboard(frame->GetBackupHistoryList()), {2}, true},
         {"dashboard notifications", dashboard(frame->GetNotificationsList()), {0}, true},
         {"job list",
          onPage(1, frame->GetJobList(), [frame] { frame->GetJobsPage()->ListJobs(JobCategory::AllJobs); }),
@@ -258,8 +260,8 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
                                        wxWindow::FindWindowByName("dvListCtrlDevices", devices)));
          },
          {0, 3}},
-        // Last, so the lists above show one backup: a differential's longer type leaves the
-        // job's title less room, and the date still shows whole.
+        // Last, so the lists above show one backup of this job: a differential's longer type
+        // leaves the job's title less room.
         {"backup history with a differential",
          [&] {
              WriteFile(gui::GetFixture().Root / "list-columns" / "papers" / "letters.txt", "Dear Ann, again");

@@ -67,15 +67,29 @@ std::vector<int> FitColumnWidths(const std::vector<int>& widths, const std::vect
 }
 
 std::vector<int> ChooseColumnMinimums(const std::vector<int>& headers, const std::vector<int>& contents,
-                                      int available, const std::vector<bool>& elastic)
+                                      int available, const std::vector<bool>& elastic,
+                                      const std::vector<int>& beginnings)
 {
     std::vector<int> minimums = headers;
     long long used = std::accumulate(headers.begin(), headers.end(), 0LL);
-    for (const size_t i : FittingOrder(contents, elastic)) {
-        const long long room = available - used + headers[i];
-        minimums[i] = static_cast<int>(std::max<long long>(headers[i], std::min<long long>(contents[i], room)));
-        used += minimums[i] - headers[i];
-    }
+    // Widens column i towards `wanted` with what room is left.
+    const auto widen = [&](size_t i, long long wanted) {
+        const long long room = available - used + minimums[i];
+        const int chosen = static_cast<int>(std::max<long long>(minimums[i], std::min(wanted, room)));
+        used += chosen - minimums[i];
+        minimums[i] = chosen;
+    };
+    const std::vector<size_t> order = FittingOrder(contents, elastic);
+    const auto isElastic = [&](size_t i) { return i < elastic.size() && elastic[i]; };
+    for (const size_t i : order)
+        if (!isElastic(i))
+            widen(i, contents[i]);
+    for (const size_t i : order)
+        if (isElastic(i) && i < beginnings.size())
+            widen(i, std::min(contents[i], beginnings[i]));
+    for (const size_t i : order)
+        if (isElastic(i))
+            widen(i, contents[i]);
     return minimums;
 }
 

@@ -17,10 +17,13 @@ std::vector<int> FitColumnWidths(const std::vector<int>& widths, const std::vect
 // titles, messages: they end in an ellipsis when cut) come after all the others, so a
 // date or a number after a path still shows whole, and among themselves the first column
 // (it names the row) and then the shortest, so that as many show whole as there is room
-// for. `headers` and `contents` are of the
-// same length; `elastic` is of that length too, or empty for none.
+// for. Before any elastic column gets its whole content, each gets up to its `beginnings`
+// (the width that shows the start of its value), in that order, so no value shows only
+// its ellipsis while another shows whole. `headers` and `contents` are of the same length;
+// `elastic` and `beginnings` are of that length too, or empty for none.
 std::vector<int> ChooseColumnMinimums(const std::vector<int>& headers, const std::vector<int>& contents,
-                                      int available, const std::vector<bool>& elastic = {});
+                                      int available, const std::vector<bool>& elastic = {},
+                                      const std::vector<int>& beginnings = {});
 
 // Spends the room that `widths` leave in `available` on the elastic columns still
 // narrower than their `contents`, in the order above, so nothing is cut while space sits

@@ -8,6 +8,7 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 
+#include "core/app/DashboardRows.h"
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/common/ColumnFit.h"
 
@@ -15,6 +16,17 @@ namespace {
 
 constexpr int kHeaderPadding = 36;  // the header's margins and sort arrow beside its text
 constexpr int kCellPadding = 16;    // a cell's margins, and the gap between its icon and text
+constexpr size_t kShownLetters = 4;  // of a cut value, before its ellipsis, where the list has room
+
+// The start of a value that a cut column shows at least: its leading blanks, a few letters
+// and the ellipsis.
+wxString ValueStart(const wxString& text)
+{
+    const size_t blanks = text.length() - wxString(text).Trim(false).length();
+    if (text.length() <= blanks + kShownLetters + 1)
+        return text;
+    return text.Left(blanks + kShownLetters) + wxString::FromUTF8("\u2026");
+}
 
 }  // namespace
 
@@ -54,7 +66,7 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
     // The toolkit reports no column width before the list is first drawn: the widths start
     // from the ones given.
     std::vector<wxDataViewColumn*> shown;
-    std::vector<int> starts, headers, needs;
+    std::vector<int> starts, headers, needs, beginnings;
     std::vector<bool> elastic;
     wxScreenDC dc;
     dc.SetFont(list->GetFont());
@@ -69,14 +81,18 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
         shown.push_back(column);
         starts.push_back(index < widths.size() ? widths[index] : 0);
         headers.push_back(dc.GetTextExtent(column->GetTitle()).x + list->FromDIP(kHeaderPadding));
-        int need = 0;
+        int need = 0, beginning = 0;
         if (index < contents.size())
-            for (const wxString& text : contents[index].Texts)
-                need = std::max(need, dc.GetTextExtent(text).x + contents[index].IconWidth + list->FromDIP(kCellPadding));
+            for (const wxString& text : contents[index].Texts) {
+                const int around = contents[index].IconWidth + list->FromDIP(kCellPadding);
+                need = std::max(need, dc.GetTextExtent(text).x + around);
+                beginning = std::max(beginning, dc.GetTextExtent(ValueStart(text)).x + around);
+            }
         needs.push_back(need);
+        beginnings.push_back(beginning);
         elastic.push_back(fit != CellFit::Whole);
     }
-    const std::vector<int> minimums = ChooseColumnMinimums(headers, needs, available, elastic);
+    const std::vector<int> minimums = ChooseColumnMinimums(headers, needs, available, elastic, beginnings);
     for (size_t i = 0; i < starts.size(); ++i)
         starts[i] = std::max(starts[i], minimums[i]);
     const std::vector<int> fitted = ShareWithCutColumns(
@@ -135,6 +151,16 @@ void FitListToRows(wxDataViewListCtrl* list, const std::vector<CellFit>& fits)
         event.Skip();
         list->CallAfter(fit);
     });
+}
+
+wxBitmap ListBitmap(const wxString& name)
+{
+    return name.empty() ? wxNullBitmap : LoadAppFrameBitmap(name);
+}
+
+wxBitmap JobBitmap(int jobDataType)
+{
+    return ListBitmap(JobIconName(jobDataType));
 }
 
 wxBitmap MenuBitmap(const char* name)

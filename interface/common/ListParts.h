@@ -27,6 +27,11 @@ struct ColumnContent {
 
 // Put before a job's title in a list's first column, so the title clears the job's picture.
 inline const wxString kTitlePrefix = "   ";
+// The title in a cell that starts with kTitlePrefix.
+inline wxString RowTitle(const wxString& cell)
+{
+    return cell.Mid(kTitlePrefix.length());
+}
 
 // Cells, columns and menus of the main window's lists. GUI thread.
 wxIcon ToIcon(const wxBitmap& bitmap);
@@ -35,6 +40,10 @@ wxVariant IconText(const wxString& text, const wxBitmap& bitmap);
 wxString CellText(wxDataViewListCtrl* list, int row, int column);
 // A menu picture at 16 pixels; the null bitmap for no name.
 wxBitmap MenuBitmap(const char* name);
+// A list's picture by name at its own size; the null bitmap for no name.
+wxBitmap ListBitmap(const wxString& name);
+// A job's picture by its data type (JobIconName); the null bitmap for an unknown type.
+wxBitmap JobBitmap(int jobDataType);
 // Appends the items (submenus, separators, pictures), their labels translated.
 void AppendMenuItems(wxMenu* menu, const std::vector<JobMenuItem>& items);
 // Fits the shown columns of `list` in its width, starting from `widths` (by column; a column

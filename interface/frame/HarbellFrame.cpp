@@ -6,15 +6,12 @@
 #include <algorithm>
 
 #include <wx/accel.h>
-#include <wx/busyinfo.h>
 #include <wx/dcscreen.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
-#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
-#include <wx/richmsgdlg.h>
 #include <wx/richtooltip.h>
 #include <wx/settings.h>
 #include <wx/translation.h>
@@ -41,9 +38,7 @@
 #include "core/jobs/Job.h"
 #include "core/jobs/JobManager.h"
 #include "core/jobs/JobPrompts.h"
-#include "core/jobs/JobTitle.h"
 #include "core/remote/ServicesManager.h"
-#include "core/reports/ReportRequest.h"
 #include "core/restore/RestoreEngine.h"
 #include "core/restore/SnapshotEngine.h"
 #include "core/restore/TestEngine.h"
@@ -63,7 +58,6 @@
 #include "interface/art/SchemeColours.h"
 #include "interface/art/UiFonts.h"
 #include "interface/common/HarbEmptyWindowInfoText.h"
-#include "interface/common/HarbTextEntryDialog.h"
 #include "interface/common/ListParts.h"
 #include "interface/common/PathFileDialog.h"
 #include "interface/editors/PowerActionDialog.h"
@@ -71,26 +65,9 @@
 #include "interface/pages/BackupsPage.h"
 #include "interface/windows/BackupChoosers.h"
 #include "interface/windows/UpdatesDialog.h"
-#include "platform/Clock.h"
 #include "platform/Launcher.h"
 
 namespace {
-
-constexpr int kRowHeight = 50;
-
-// Whether rushing the job starts anything (what StartActivity starts): a manual job has
-// no next activity.
-bool HasActivityToRush(const Job& job)
-{
-    switch (job.GetNextActivityType()) {
-    case ActivityType::Full:
-    case ActivityType::Differential:
-    case ActivityType::Incremental:
-    case ActivityType::Mirror:
-    case ActivityType::Test: return true;
-    default: return false;
-    }
-}
 
 const std::initializer_list<const char*> kJobColumnWidthKeys = {
     SettingKey::TitleColumnWidth,           SettingKey::DescriptionColumnWidth,
@@ -110,11 +87,6 @@ ConfigManager& Settings()
     return ConfigManager::Get();
 }
 
-wxBitmap Picture(const wxString& name)
-{
-    return name.empty() ? wxNullBitmap : LoadAppFrameBitmap(name);
-}
-
 int StoredColumnWidth(const char* key, bool zeroStays)
 {
     long value = Settings().GetLongSetting(key, 100);
@@ -131,7 +103,7 @@ std::vector<ColumnContent> WidestCells(const std::vector<wxString>& types, const
     std::vector<ColumnContent> contents(2);
     for (const wxString& type : types)
         contents[0].Texts.push_back(kTitlePrefix + type);
-    contents[0].IconWidth = Picture(picture).GetWidth();
+    contents[0].IconWidth = ListBitmap(picture).GetWidth();
     contents[1].Texts.push_back(FormatDateTime(wxDateTime(28, wxDateTime::Dec, 2026, 22, 58)));
     contents.insert(contents.end(), others.begin(), others.end());
     return contents;
@@ -147,6 +119,8 @@ std::vector<ColumnContent> WithFits(std::vector<ColumnContent> contents, const s
 
 // How each main-window list's columns fit, by column: dates, numbers, types and states
 // whole; titles, notes and messages ending in an ellipsis, paths with one in the middle.
+// The Dashboard's types ("Differential") may end in one too, where the job's title beside
+// them would otherwise show nothing but its ellipsis.
 std::vector<CellFit> ColumnFits(const HarbellFrame& frame, wxDataViewListCtrl* list)
 {
     using enum CellFit;
@@ -158,35 +132,18 @@ std::vector<CellFit> ColumnFits(const HarbellFrame& frame, wxDataViewListCtrl* l
         return {CutEnd, Whole, CutMiddle, Whole, CutEnd};  // five columns beside the job pane
     if (list == frame.GetNotificationsList())
         return {Whole, CutEnd};
-    return {Whole, CutEnd, Whole};  // the dashboard's upcoming activities and history
+    return {CutEnd, CutEnd, Whole};  // the dashboard's upcoming activities and history
 }
-
-wxBitmap JobIcon(int jobDataType)
-{
-    return Picture(JobIconName(jobDataType));
-}
-
-// A job's picture in the job list: a running job shows that it runs.
-wxBitmap JobRowIcon(int jobDataType, bool running)
-{
-    return running ? Picture("RunningJobs") : JobIcon(jobDataType);
-}
-
-// The page the report browser shows until the first report is built.
-const wxString kBlankReportPage = "<html><head></head><body></body></html>";
-
-wxString RowTitle(const wxString& text)
-{
-    return text.Mid(kTitlePrefix.length());
-}
-
 
 }  // namespace
 
 HarbellFrame::HarbellFrame(wxWindow* parent)
     : AppFrameBase(nullptr, wxID_ANY, _("Harbell"), wxDefaultPosition, wxSize(1068, 938),
                    wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL),
-      m_Pump(this)
+      m_Pump(this),
+      m_DashboardPage(std::make_unique<DashboardPage>(*this)),
+      m_JobsPage(std::make_unique<JobsPage>(*this)),
+      m_ReportsPage(std::make_unique<ReportsPage>(*this))
 {
     InterfaceManager::Get().SetMainFrame(this);
     AnalyticsManager::Get().SendScreenview("Main Screen");
@@ -336,29 +293,15 @@ void HarbellFrame::OnListsShown(wxIdleEvent& event)
         Unbind(wxEVT_IDLE, &HarbellFrame::OnListsShown, this);
 }
 
-void HarbellFrame::FitDashboardList(wxDataViewListCtrl* list, const std::vector<DashboardRow>& rows)
-{
-    if (rows.empty())
-        return;
-    std::vector<ColumnContent> contents(list->GetColumnCount());
-    std::map<wxString, int> iconWidths;
-    for (const DashboardRow& cells : rows)
-        for (size_t c = 0; c < cells.size() && c < contents.size(); ++c) {
-            contents[c].Texts.push_back(cells[c].Text);
-            auto [icon, added] = iconWidths.try_emplace(cells[c].Icon, 0);
-            if (added && !cells[c].Icon.empty())
-                icon->second = Picture(cells[c].Icon).GetWidth();
-            contents[c].IconWidth = std::max(contents[c].IconWidth, icon->second);
-        }
-    std::erase_if(m_PendingFits, [list](const PendingFit& fit) { return fit.List == list; });
-    FitColumnsWhenShown(list, CurrentColumnWidths(list), WithFits(std::move(contents), ColumnFits(*this, list)));
-}
-
 void HarbellFrame::FitToRows(wxDataViewListCtrl* list)
 {
+    FitToContents(list, ListContents(list, ColumnFits(*this, list)));
+}
+
+void HarbellFrame::FitToContents(wxDataViewListCtrl* list, std::vector<ColumnContent> contents)
+{
     std::erase_if(m_PendingFits, [list](const PendingFit& fit) { return fit.List == list; });
-    const std::vector<CellFit> fits = ColumnFits(*this, list);
-    FitColumnsWhenShown(list, CurrentColumnWidths(list), WithFits(ListContents(list, fits), fits));
+    FitColumnsWhenShown(list, CurrentColumnWidths(list), WithFits(std::move(contents), ColumnFits(*this, list)));
 }
 
 // The widths the columns have now (the user may have changed them); a list not yet drawn
@@ -705,222 +648,51 @@ void HarbellFrame::OnMainListbookPageChanged(wxListbookEvent& event)
     }
 }
 
-void HarbellFrame::RefreshDashboard()
-{
-    m_ApplicationSettingsButtonBar->ToggleButton(ID_RIBBON_LEFT_PANE, false);
-    // Snapshots on the GUI thread; the rows are built on a worker and delivered back. A
-    // delivery of an older refresh that arrives after a newer one is dropped.
-    const unsigned generation = ++m_DashboardGeneration;
-    std::vector<Job> jobs = JobManager::Get().GetJobs();
-    const auto history = Logger::Get().GetNotifications();
-    std::vector<Notification> notifications(history.begin(), history.end());
-    const wxDateTime now = wxDateTime::Now();
-    StartDetachedThread("Dashboard rows", [jobs = std::move(jobs), notifications = std::move(notifications), now,
-                                           generation] {
-        DashboardRows rows = BuildDashboardRows(jobs, notifications, now);
-        GuiDispatcher::Get().Post([rows = std::move(rows), generation] {
-            HarbellFrame* frame = LiveFrame();
-            if (!frame || generation < frame->m_DeliveredDashboardGeneration)
-                return;
-            frame->m_DeliveredDashboardGeneration = generation;
-            const auto fill = [](wxDataViewListCtrl* list, const std::vector<DashboardRow>& listRows, bool lastIsText) {
-                list->Freeze();
-                list->DeleteAllItems();
-                for (const DashboardRow& cells : listRows) {
-                    wxVector<wxVariant> row;
-                    for (size_t c = 0; c < cells.size(); ++c) {
-                        if (lastIsText && c + 1 == cells.size())
-                            row.push_back(wxVariant(cells[c].Text));
-                        else
-                            row.push_back(IconText(cells[c].Text, Picture(cells[c].Icon)));
-                    }
-                    list->AppendItem(row);
-                }
-                list->Thaw();
-            };
-            const struct {
-                wxDataViewListCtrl* list;
-                const std::vector<DashboardRow>& rows;
-                bool lastIsText;
-                HintList hint;
-            } lists[] = {
-                {frame->m_UpcomingBackupsList, rows.UpcomingBackups, false, HintList::DashboardUpcomingBackups},
-                {frame->m_UpcomingTestsList, rows.UpcomingTests, false, HintList::DashboardUpcomingTests},
-                {frame->m_BackupHistoryList, rows.BackupHistory, false, HintList::DashboardBackupHistory},
-                {frame->m_NotificationsList, rows.Notifications, true, HintList::DashboardNotifications},
-            };
-            for (const auto& shown : lists) {
-                fill(shown.list, shown.rows, shown.lastIsText);
-                frame->FitDashboardList(shown.list, shown.rows);
-                frame->UpdateEmptyListHint(shown.list, shown.hint);
-            }
-        });
-    });
-}
-
-void HarbellFrame::UpdateEmptyListHint(wxDataViewListCtrl* list, HintList which)
-{
-    HintState state;
-    state.rowCount = list->GetItemCount();
-    ApplyListHint(list, which, state);
-}
-
 void HarbellFrame::OnUpcomingBackupsSize(wxSizeEvent& event)
 {
     event.Skip();
-    UpdateEmptyListHint(m_UpcomingBackupsList, HintList::DashboardUpcomingBackups);
+    m_DashboardPage->UpdateHint(m_UpcomingBackupsList);
 }
 
 void HarbellFrame::OnUpcomingBackupsUpdateUI(wxUpdateUIEvent& event)
 {
-    UpdateEmptyListHint(m_UpcomingBackupsList, HintList::DashboardUpcomingBackups);
+    m_DashboardPage->UpdateHint(m_UpcomingBackupsList);
 }
 
 void HarbellFrame::OnUpcomingTestsSize(wxSizeEvent& event)
 {
     event.Skip();
-    UpdateEmptyListHint(m_UpcomingTestsList, HintList::DashboardUpcomingTests);
+    m_DashboardPage->UpdateHint(m_UpcomingTestsList);
 }
 
 void HarbellFrame::OnUpcomingTestsUpdateUI(wxUpdateUIEvent& event)
 {
-    UpdateEmptyListHint(m_UpcomingTestsList, HintList::DashboardUpcomingTests);
+    m_DashboardPage->UpdateHint(m_UpcomingTestsList);
 }
 
 void HarbellFrame::OnBackupHistorySize(wxSizeEvent& event)
 {
     event.Skip();
-    UpdateEmptyListHint(m_BackupHistoryList, HintList::DashboardBackupHistory);
+    m_DashboardPage->UpdateHint(m_BackupHistoryList);
 }
 
 void HarbellFrame::OnBackupHistoryUpdateUI(wxUpdateUIEvent& event)
 {
-    UpdateEmptyListHint(m_BackupHistoryList, HintList::DashboardBackupHistory);
+    m_DashboardPage->UpdateHint(m_BackupHistoryList);
 }
 
 void HarbellFrame::OnNotificationsListSize(wxSizeEvent& event)
 {
     event.Skip();
-    UpdateEmptyListHint(m_NotificationsList, HintList::DashboardNotifications);
+    m_DashboardPage->UpdateHint(m_NotificationsList);
 }
 
 void HarbellFrame::OnNotificationsListUpdateUI(wxUpdateUIEvent& event)
 {
-    UpdateEmptyListHint(m_NotificationsList, HintList::DashboardNotifications);
+    m_DashboardPage->UpdateHint(m_NotificationsList);
 }
 
-// ---- Reports page ------------------------------------------------------------------
-
-void HarbellFrame::InitReportsPane()
-{
-    ReportManager::Get().SetView(this);
-    ShowReportPage(kBlankReportPage);
-    for (const ReportKindInfo& kind : ReportKinds()) {
-        wxVector<wxVariant> row;
-        row.push_back(IconText(wxGetTranslation(kind.Text), Picture(kind.Picture)));
-        m_ReportsList->AppendItem(row);
-    }
-    m_ReportsList->SetRowHeight(kRowHeight);
-    m_ReportsList->Refresh();
-}
-
-void HarbellFrame::ShowReportPage(const wxString& page)
-{
-    m_BlankReportShown = page == kBlankReportPage;
-    ReportManager::Get().ShowReport(page);
-    UpdateReportViewHint();
-}
-
-void HarbellFrame::LoadReportFile(const wxString& path)
-{
-    if (m_ReportView)
-        m_ReportView->LoadURL(wxFileName::FileNameToURL(wxFileName(path)));
-}
-
-void HarbellFrame::LoadReportHtml(const wxString& html)
-{
-    if (m_ReportView)
-        m_ReportView->SetPage(html, "");
-}
-
-void HarbellFrame::BuildReport()
-{
-    const int row = m_ReportsList->GetSelectedRow();
-    if (row == wxNOT_FOUND) {
-        ShowReportPage(wxString());
-        return;
-    }
-    std::vector<Job> jobs;
-    std::vector<wxString> titles;
-    for (int r = 0; r < m_ReportJobsList->GetItemCount(); ++r) {
-        if (!m_ReportJobsList->GetToggleValue(r, 0))
-            continue;
-        const wxString title = RowTitle(CellText(m_ReportJobsList, r, 1));
-        if (!JobManager::Get().HasJob(title))
-            continue;
-        Job job = JobManager::Get().GetJob(title);
-        if (!IsReportableJob(job))
-            continue;
-        titles.push_back(title);
-        jobs.push_back(std::move(job));
-    }
-    if (jobs.empty())
-        return;
-    const wxString reportName = RowTitle(CellText(m_ReportsList, row, 0));
-    if (m_ReportView)
-        m_ReportView->Disable();
-    wxString page;
-    {
-        wxWindowDisabler disableAll;
-        wxBusyInfo busy(wxBusyInfoFlags()
-                            .Parent(m_ReportsRightPane)
-                            .Title(_("Building Report"))
-                            .Text(_("Please wait, building your report."))
-                            .Foreground(*wxWHITE)
-                            .Background(*wxBLACK)
-                            .Transparency(204));
-        page = BuildReportPage(row, jobs, ReportTitle(titles, reportName));
-    }
-    if (m_ReportView)
-        m_ReportView->Enable();
-    ShowReportPage(page);
-}
-
-void HarbellFrame::UpdateReportViewHint()
-{
-    if (!m_ReportView)
-        return;
-    HintState state;
-    state.paneRowCount = m_ReportJobsList->GetItemCount();
-    state.reportSelected = m_ReportsList->GetSelectedRow() != wxNOT_FOUND;
-    state.pagePresent = m_MainListbook->FindPage(m_ReportsPanel) != wxNOT_FOUND;
-    if (!m_BlankReportShown) {
-        ApplyListHint(m_ReportsList, HintList::ReportView, HintState{false});
-        return;
-    }
-    ApplyListHint(m_ReportsList, HintList::ReportView, state);
-}
-
-void HarbellFrame::OnReportsListUpdateUI(wxUpdateUIEvent& event)
-{
-    UpdateReportViewHint();
-}
-
-void HarbellFrame::OnReportsLeftPaneUpdateUI(wxUpdateUIEvent& event)
-{
-    UpdateEmptyListHint(m_ReportJobsList, HintList::ReportsJobList);
-}
-
-void HarbellFrame::OnReportsDateRange(wxCommandEvent& event)
-{
-    ReportManager& reports = ReportManager::Get();
-    wxDateTime from = reports.GetRangeStart(), to = reports.GetRangeEnd();
-    if (m_pJobWindows->ChooseDateRange(from, to))
-        reports.SetDateRange(from, to);
-    m_ReportsDateRangeText->SetValue(ReportDateRangeText(reports.GetRangeStart(), reports.GetRangeEnd()));
-    m_ReportsDateRangeToolbar->Refresh();
-    BuildReport();
-}
+// ---- The pages' job panes ----------------------------------------------------------
 
 void HarbellFrame::FillJobPane(wxDataViewListCtrl* list, bool withCheckBox)
 {
@@ -930,7 +702,7 @@ void HarbellFrame::FillJobPane(wxDataViewListCtrl* list, bool withCheckBox)
         wxVector<wxVariant> row;
         if (withCheckBox)
             row.push_back(wxVariant(true));
-        row.push_back(IconText(kTitlePrefix + job.Title, JobIcon(job.JobDataType)));
+        row.push_back(IconText(kTitlePrefix + job.Title, JobBitmap(job.JobDataType)));
         list->AppendItem(row);
     }
     list->Thaw();
@@ -971,15 +743,6 @@ void HarbellFrame::ShowTestManagerPage()
     m_TestsDateRangeText->SetValue(TestsPage::RangeText());
 }
 
-void HarbellFrame::ShowReportManagerPage()
-{
-    FillJobPane(m_ReportJobsList, true);
-    ApplyViewLeftPane(m_ReportsPanel, false);
-    m_ReportsDateRangeText->SetValue(
-        ReportDateRangeText(ReportManager::Get().GetRangeStart(), ReportManager::Get().GetRangeEnd()));
-    m_ReportsDateRangeToolbar->Refresh();
-}
-
 int HarbellFrame::FindJobRow(wxDataViewListCtrl* list, const wxString& title, int titleColumn) const
 {
     for (int row = 0; row < list->GetItemCount(); ++row)
@@ -992,19 +755,6 @@ wxString HarbellFrame::SelectedJobTitle(wxDataViewListCtrl* list, int titleColum
 {
     const int row = list->GetSelectedRow();
     return row == wxNOT_FOUND ? wxString() : RowTitle(CellText(list, row, titleColumn));
-}
-
-void HarbellFrame::SelectJobInJobManagerList(const wxString& jobTitle)
-{
-    const int page = m_MainListbook->FindPage(m_JobsPanel);
-    if (page != wxNOT_FOUND) {
-        m_MainListbook->SetSelection(page);
-        const int row = FindJobRow(m_JobList, jobTitle, 0);
-        if (row != wxNOT_FOUND)
-            m_JobList->SelectRow(row);
-        else if (m_JobList->GetItemCount() > 0)
-            m_JobList->SelectRow(0);
-    }
 }
 
 void HarbellFrame::SelectJobInBackupManagerLeftPane(const wxString& jobTitle)
@@ -1033,27 +783,6 @@ void HarbellFrame::SelectJobInTestManagerLeftPane(const wxString& jobTitle)
         m_TestsLeftPaneList->SelectRow(0);
 }
 
-void HarbellFrame::SelectJobInReportsLeftPane(const wxString& jobTitle)
-{
-    const int page = m_MainListbook->FindPage(m_ReportsPanel);
-    if (page == wxNOT_FOUND)
-        return;
-    m_MainListbook->SetSelection(page);
-    int found = wxNOT_FOUND;
-    for (int row = 0; row < m_ReportJobsList->GetItemCount(); ++row) {
-        if (RowTitle(CellText(m_ReportJobsList, row, 1)) == jobTitle) {
-            if (found == wxNOT_FOUND)
-                found = row;
-        } else {
-            m_ReportJobsList->SetToggleValue(false, row, 0);
-        }
-    }
-    if (found != wxNOT_FOUND)
-        m_ReportJobsList->SelectRow(found);
-    else if (m_ReportJobsList->GetItemCount() > 0)
-        m_ReportJobsList->SelectRow(0);
-}
-
 // ---- Backups page ------------------------------------------------------------------
 
 void HarbellFrame::OnBackupsLeftPaneSelectionChanged(wxDataViewEvent& event)
@@ -1071,52 +800,17 @@ void HarbellFrame::StartBackupListRefresh(const wxString& jobTitle)
 
 // ---- Job list (JobListView) ----------------------------------------------------------
 
-void HarbellFrame::AddJobListRow(const Job& job)
-{
-    wxVector<wxVariant> row;
-    row.push_back(IconText(kTitlePrefix + job.Title, JobRowIcon(job.JobDataType, job.Status == JobStatus::Running)));
-    row.push_back(wxVariant(job.Description));
-    const wxDateTime now = Clock::Get().Now();
-    row.push_back(wxVariant(job.GetNextActivityText(now)));
-    row.push_back(wxVariant(ActivityTypeName(job.GetUpcomingActivityType(now))));
-    row.push_back(wxVariant(job.GetActiveScheduleTitle()));
-    row.push_back(wxVariant(GetJobStatusText(static_cast<int>(job.Status))));
-    m_JobList->AppendItem(row);
-    FitToRows(m_JobList);
-    m_JobSummaryText->SetLabel(wxString::Format(_("Total Jobs: %d"), m_JobList->GetItemCount()));
-    UpdateJobListHint();
-}
-
 void HarbellFrame::AddJobRow(const Job& job)
 {
     GuiDispatcher::Get().Run([job] {
         if (HarbellFrame* frame = LiveFrame())
-            frame->AddJobListRow(job);
+            frame->m_JobsPage->AddRow(job);
     });
 }
 
 void HarbellFrame::SetJobCellText(const wxString& text, const wxString& jobTitle, int column)
 {
-    const int row = FindJobRow(m_JobList, jobTitle, 0);
-    if (row == wxNOT_FOUND || column < 0 || column >= static_cast<int>(m_JobList->GetColumnCount()))
-        return;
-    if (column == 0)
-        m_JobList->SetValue(IconText(text, wxNullBitmap), row, column);
-    else
-        m_JobList->SetTextValue(text, row, column);
-    if (column == kJobStatusColumn) {
-        // The title's picture follows the state, so a running job stands out from idle ones.
-        wxVariant value;
-        m_JobList->GetValue(value, row, 0);
-        wxDataViewIconText title;
-        title << value;
-        const bool running = text == GetJobStatusText(static_cast<int>(JobStatus::Running));
-        const Job job = JobManager::Get().GetJob(jobTitle);
-        title.SetBitmapBundle(wxBitmapBundle(JobRowIcon(job.JobDataType, running)));
-        wxVariant updated;
-        updated << title;
-        m_JobList->SetValue(updated, row, 0);
-    }
+    m_JobsPage->SetCellText(text, jobTitle, column);
 }
 
 void HarbellFrame::ShowJobStatusText(const wxString& jobTitle, const wxString& text)
@@ -1139,26 +833,42 @@ void HarbellFrame::ShowJobStatus(const Job& job, JobStatus status)
     InterfaceManager::Get().SetJobStatusText(job.Title, static_cast<int>(status));
 }
 
+void HarbellFrame::RemoveJobRow(const wxString& title)
+{
+    GuiDispatcher::Get().Run([title] {
+        if (HarbellFrame* frame = LiveFrame())
+            frame->m_JobsPage->RemoveRow(title);
+    });
+}
+
 void HarbellFrame::UpdateJobListHint()
 {
     GuiDispatcher::Get().Run([] {
         if (HarbellFrame* frame = LiveFrame())
-            frame->ApplyJobListHint();
+            frame->m_JobsPage->UpdateHint();
     });
 }
 
-void HarbellFrame::ApplyJobListHint()
+void HarbellFrame::RefreshJobList()
 {
-    HintState state;
-    state.storedJobCount = static_cast<int>(JobManager::Get().GetJobCount());
-    state.rowCount = m_JobList->GetItemCount();
-    state.category = m_JobsLeftPaneList->GetSelectedItemsCount() == 1 ? GetSelectedCategory() : JobCategory::None;
-    ApplyListHint(m_JobList, HintList::JobList, state);
+    GuiDispatcher::Get().Run([] {
+        if (HarbellFrame* frame = LiveFrame())
+            frame->m_JobsPage->Reload();
+    });
 }
+
+// ---- Hints over empty lists -----------------------------------------------------------
 
 void HarbellFrame::ApplyListHint(wxWindow* list, HintList which, const HintState& state)
 {
     ShowListHint(list, which, DecideListHint(which, state));
+}
+
+void HarbellFrame::UpdateEmptyListHint(wxDataViewListCtrl* list, HintList which)
+{
+    HintState state;
+    state.rowCount = list->GetItemCount();
+    ApplyListHint(list, which, state);
 }
 
 void HarbellFrame::ShowListHint(wxWindow* list, HintList which, const HintDecision& decision)
@@ -1207,19 +917,6 @@ void HarbellFrame::LayoutListHint(HarbEmptyWindowInfoText* hint, bool reportsHin
     hint->Refresh(!rightToLeft);
     if (!reportsHint && !rightToLeft)
         hint->Update();
-}
-
-void HarbellFrame::RefreshJobList()
-{
-    GuiDispatcher::Get().Run([] {
-        HarbellFrame* frame = LiveFrame();
-        if (!frame)
-            return;
-        JobManager::Get().RestartTimers();
-        for (const Job& job : JobManager::Get().GetJobs())
-            JobManager::Get().LoadJobInfo(job);
-        frame->ListJobs(frame->GetSelectedCategory());
-    });
 }
 
 // ---- Pump, timers, closing -------------------------------------------------------------
@@ -1278,20 +975,7 @@ void HarbellFrame::HideToTray()
         Iconize(true);
 }
 
-// ---- Job list: selection, categories, summary ---------------------------------------
-
-int HarbellFrame::GetSelectedJobRow() const
-{
-    return m_JobList->GetSelectedItemsCount() == 1 ? m_JobList->GetSelectedRow() : wxNOT_FOUND;
-}
-
-Job HarbellFrame::GetSelectedJob() const
-{
-    const int row = GetSelectedJobRow();
-    if (row == wxNOT_FOUND)
-        return Job();
-    return JobManager::Get().GetJob(RowTitle(CellText(m_JobList, row, 0)));
-}
+// ---- Jobs page -------------------------------------------------------------------------
 
 Job HarbellFrame::GetCommandJob() const
 {
@@ -1303,123 +987,10 @@ Job HarbellFrame::GetCommandJob() const
     return GetSelectedJob();
 }
 
-std::vector<Job> HarbellFrame::GetSelectedJobs() const
-{
-    std::vector<Job> jobs;
-    for (int row = 0; row < m_JobList->GetItemCount(); ++row)
-        if (m_JobList->IsRowSelected(row))
-            jobs.push_back(JobManager::Get().GetJob(RowTitle(CellText(m_JobList, row, 0))));
-    return jobs;
-}
-
-JobCategory HarbellFrame::GetSelectedCategory() const
-{
-    if (m_JobsLeftPaneList->GetSelectedItemsCount() != 1)
-        return JobCategory::AllJobs;
-    return JobCategoryOfRow(m_JobsLeftPaneList->GetSelectedRow());
-}
-
-void HarbellFrame::FillJobCategoryPane()
-{
-    m_JobsLeftPaneList->DeleteAllItems();
-    for (const JobCategoryRow& category : JobCategoryRows()) {
-        wxVector<wxVariant> row;
-        row.push_back(IconText(wxGetTranslation(category.Label), LoadAppFrameBitmap(category.Bitmap)));
-        m_JobsLeftPaneList->AppendItem(row);
-    }
-    m_JobsLeftPaneList->SetRowHeight(kRowHeight);
-    m_JobsLeftPaneList->SelectRow(0);
-    m_JobsLeftPaneList->Refresh();
-}
-
-void HarbellFrame::ListJobs(JobCategory category)
-{
-    m_JobList->Freeze();
-    m_JobList->DeleteAllItems();
-    for (const Job& job : JobsInCategory(JobManager::Get().GetJobs(), category))
-        AddJobListRow(job);
-    m_JobList->Thaw();
-    UpdateJobListHint();
-}
-
-void HarbellFrame::OnJobsLeftPaneSelectionChanged(wxDataViewEvent& event)
-{
-    if (m_JobsLeftPaneList->GetSelectedItemsCount() == 0) {
-        ListJobs(JobCategory::AllJobs);
-        m_JobsLeftPaneList->SelectRow(0);
-        m_JobsLeftPaneList->Refresh();
-    } else {
-        ListJobs(GetSelectedCategory());
-    }
-    UpdateJobSummary();
-}
-
-void HarbellFrame::UpdateJobSummary()
-{
-    if (m_JobList->GetSelectedItemsCount() > 0) {
-        const Job job = GetSelectedJob();
-        if (job.IsValid())
-            m_JobSummaryText->SetLabel(JobSummaryText(job));
-        return;
-    }
-    m_JobSummaryText->SetLabel(wxString::Format(_("Total Jobs: %d"), m_JobList->GetItemCount()));
-}
-
-void HarbellFrame::RemoveJobRow(const wxString& title)
-{
-    GuiDispatcher::Get().Run([title] {
-        HarbellFrame* frame = LiveFrame();
-        if (!frame)
-            return;
-        const int row = frame->FindJobRow(frame->m_JobList, title, 0);
-        if (row != wxNOT_FOUND)
-            frame->m_JobList->DeleteItem(row);
-        frame->UpdateJobListHint();
-    });
-}
-
-// ---- Job list: menus and cells ------------------------------------------------------
-
-wxMenu* HarbellFrame::CreateJobListMenu(JobMenuKind kind)
-{
-    std::vector<JobMenuItem> items;
-    switch (kind) {
-    case JobMenuKind::None: return nullptr;
-    case JobMenuKind::JobList: items = JobListContextMenu(); break;
-    case JobMenuKind::Job: {
-        const Job job = GetSelectedJob();
-        items = JobContextMenu(job, BackupEngine::Get().IsOperationRunning(job));
-        break;
-    }
-    case JobMenuKind::Selection: items = SelectionContextMenu(GetSelectedJobs()); break;
-    }
-    auto* menu = new wxMenu;
-    AppendMenuItems(menu, items);
-    return menu;
-}
-
-void HarbellFrame::OnJobListContextMenu(wxDataViewEvent& event)
-{
-    const int selected = m_JobList->GetSelectedItemsCount();
-    const JobMenuKind kind = ChooseJobMenu(selected, selected == 1 && GetSelectedJob().IsValid());
-    std::unique_ptr<wxMenu> menu(CreateJobListMenu(kind));
-    if (menu)
-        PopupMenu(menu.get(), ScreenToClient(wxGetMousePosition()));
-}
-
-void HarbellFrame::OnJobListHeaderRightClick(wxDataViewEvent& event)
-{
-    RunCommand(ID_RIBBON_COLUMN_SETTINGS);
-}
-
 void HarbellFrame::OnJobListItemActivated(wxDataViewEvent& event)
 {
     const int column = event.GetDataViewColumn() ? static_cast<int>(event.GetDataViewColumn()->GetModelColumn()) : -1;
-    switch (ActivationCommandForCell(JobListCellOfColumn(column))) {
-    case ActivationCommand::Rename: RenameSelectedJob(); break;
-    case ActivationCommand::EditDescription: EditSelectedJobDescription(); break;
-    case ActivationCommand::Edit: EditSelectedJob(false); break;
-    }
+    m_JobsPage->OnItemActivated(column);
 }
 
 // ---- Commands ---------------------------------------------------------------------------
@@ -1442,16 +1013,16 @@ void HarbellFrame::RunCommand(int id)
             // A selected but unusable job makes a "row and usable" command do nothing.
             const bool quiet = info->Rule == SelectionRule::RowAndUsable && rowSelected;
             if (info->NoSelection && !quiet)
-                ShowNoSelectionPrompt(wxGetTranslation(info->NoSelection));
+                m_JobsPage->PromptNoSelection(wxGetTranslation(info->NoSelection));
             return;
         }
     }
-    RunJobCommand(info->Command);
+    if (!m_JobsPage->RunCommand(info->Command))
+        RunJobCommand(info->Command);
 }
 
 void HarbellFrame::RunJobCommand(JobCommand command)
 {
-    JobManager& jobs = JobManager::Get();
     switch (command) {
     case JobCommand::AddJob: {
         Job job;
@@ -1459,32 +1030,6 @@ void HarbellFrame::RunJobCommand(JobCommand command)
         AddJobWizardModel::TakeJob(job, end);
         break;
     }
-    case JobCommand::EditJob: EditSelectedJob(false); break;
-    case JobCommand::DeleteJob: {
-        const int row = GetSelectedJobRow();
-        if (row == wxNOT_FOUND) {
-            ShowNoSelectionPrompt(_("Please select a job to delete."));
-            break;
-        }
-        const wxString title = RowTitle(CellText(m_JobList, row, 0));
-        if (Confirm(_("Delete selected job?"), SettingKey::AskJobDelete))
-            jobs.DeleteJob(title);
-        break;
-    }
-    case JobCommand::RenameJob: RenameSelectedJob(); break;
-    case JobCommand::OpenSource: OpenSelectedJobSource(); break;
-    case JobCommand::RushActivity: {
-        const Job job = SelectedValidJobOrPrompt(wxTRANSLATE("Please select a job to rush."));
-        if (job.IsValid()) {
-            FlashWindow();
-            if (HasActivityToRush(job))
-                jobs.RushJob(job);
-            else
-                ShowTipOver(m_JobList, _("Nothing to rush:"), _("This job has no scheduled activity to perform."));
-        }
-        break;
-    }
-    case JobCommand::OpenDestination: OpenSelectedJobDestination(); break;
     case JobCommand::ViewBackups: ShowSelectedJobBackups(); break;
     case JobCommand::ViewTests: {
         const wxString title = GetSelectedJob().Title;
@@ -1498,14 +1043,7 @@ void HarbellFrame::RunJobCommand(JobCommand command)
         SelectJobInReportsLeftPane(title);
         break;
     }
-    case JobCommand::ViewHistory: {
-        const Job job = SelectedValidJobOrPrompt(wxTRANSLATE("Please select a job to view it's history."));
-        if (job.IsValid())
-            m_pJobWindows->ShowHistory(job);
-        break;
-    }
     case JobCommand::ViewNotifications: ShowNotifications(); break;
-    case JobCommand::ViewProperties: m_pJobWindows->ShowProperties(GetSelectedJob()); break;
     case JobCommand::FullBackup: CreateBackupForSelectedJob(); break;
     case JobCommand::SmartBackup: {
         FlashWindow();
@@ -1548,8 +1086,8 @@ void HarbellFrame::RunJobCommand(JobCommand command)
         break;
     case JobCommand::MinimizeToTray: HideToTray(); break;
     case JobCommand::Quit: ConfirmExit(); break;
-    case JobCommand::ImportJobs: jobs.ImportJobs(); break;
-    case JobCommand::ExportJobs: jobs.ExportJobs(); break;
+    case JobCommand::ImportJobs: JobManager::Get().ImportJobs(); break;
+    case JobCommand::ExportJobs: JobManager::Get().ExportJobs(); break;
     case JobCommand::ColumnSettings:
         m_pJobWindows->ShowColumnSettings();
         ApplyColumnVisibility();
@@ -1558,61 +1096,8 @@ void HarbellFrame::RunJobCommand(JobCommand command)
     case JobCommand::Help: OpenHelpAddress(GuideAddress(GuideSection::Contents)); break;
     case JobCommand::About: m_pJobWindows->ShowAbout(); break;
     case JobCommand::LeftPane: ToggleLeftPane(); break;
-    case JobCommand::Schedule: {
-        const Job job = GetSelectedJob();
-        if (jobs.EnableOnlySchedule(job.Title))
-            RefreshJobList();
-        else
-            EditSelectedJob(true);
-        SettingsFileParser::SaveAllJobs();
-        break;
-    }
-    case JobCommand::MakeManual:
-        if (jobs.MakeJobManual(GetSelectedJob().Title))
-            RefreshJobList();
-        break;
-    case JobCommand::ViewProgress: Logger::Get().ShowBackupDialog(GetSelectedJob().Title); break;
-    case JobCommand::Duplicate: {
-        const Job job = SelectedValidJobOrPrompt(wxTRANSLATE("Please select a job to duplicate."));
-        if (job.IsValid())
-            jobs.DuplicateJob(job);
-        break;
-    }
-    case JobCommand::RefreshJobs: RefreshJobList(); break;
-    case JobCommand::DeleteAllJobs: DeleteAllJobs(); break;
-    case JobCommand::CreateBackups:
-        FlashWindow();
-        for (const Job& selected : GetSelectedJobs()) {
-            Job listed = jobs.GetJob(selected.Title);
-            if (!selected.Title.empty() && listed.Title == selected.Title)
-                BackupEngine::Get().CreateFullBackup(listed);
-        }
-        break;
-    case JobCommand::MakeSelectedManual:
-        for (const Job& selected : GetSelectedJobs())
-            jobs.MakeJobManual(selected.Title);
-        RefreshJobList();
-        break;
-    case JobCommand::RushSelected: {
-        FlashWindow();
-        bool rushed = false;
-        for (const Job& selected : GetSelectedJobs())
-            if (!selected.Title.empty() && jobs.HasJob(selected.Title) && HasActivityToRush(selected)) {
-                jobs.RushJob(selected);
-                rushed = true;
-            }
-        if (!rushed)
-            ShowTipOver(m_JobList, _("Nothing to rush:"), _("None of the selected jobs has a scheduled activity."));
-        break;
-    }
-    case JobCommand::DeleteSelected:
-        if (!Confirm(_("Delete selected jobs?"), SettingKey::AskJobDelete))
-            break;
-        for (const Job& selected : GetSelectedJobs())
-            if (!selected.Title.empty())
-                jobs.DeleteJob(selected.Title);
-        break;
     case JobCommand::SelectAll: SelectAllInCurrentList(); break;
+    default: break;  // the Jobs page's own
     }
 }
 
@@ -1621,34 +1106,10 @@ bool HarbellFrame::Confirm(const wxString& question, const char* settingKey)
     return ConfirmUnlessSilenced(nullptr, question, settingKey);
 }
 
-void HarbellFrame::ShowNoSelectionPrompt(const wxString& message)
-{
-    ShowJobManagerPage();
-    const int page = m_MainListbook->FindPage(m_JobsPanel);
-    if (page != wxNOT_FOUND)
-        m_MainListbook->SetSelection(page);
-    DialogParts::ShowTip(_("No Selection:"), message, m_JobList);
-}
-
-void HarbellFrame::ShowMessage(const wxString& message, const wxString& extended, long style)
-{
-    wxMessageDialog dialog(nullptr, message, " ", style | wxCENTRE);
-    dialog.SetExtendedMessage(extended);
-    dialog.ShowModal();
-}
-
 void HarbellFrame::FlashWindow()
 {
     // The desktop's attention request stands for the title-bar flash.
     RequestProgramAttention();
-}
-
-Job HarbellFrame::SelectedValidJobOrPrompt(const char* message)
-{
-    const Job job = GetSelectedJob();
-    if (!job.IsValid())
-        ShowNoSelectionPrompt(wxGetTranslation(message));
-    return job;
 }
 
 void HarbellFrame::CreateBackupForSelectedJob()
@@ -1675,106 +1136,6 @@ void HarbellFrame::RestoreFileForSelectedJob()
     if (dialog.ShowModal() == wxID_CANCEL)
         return;
     SnapshotEngine::Get().ViewSnapshots(dialog.ChosenPath());
-}
-
-void HarbellFrame::OpenSelectedJobDestination()
-{
-    const Job job = SelectedValidJobOrPrompt(wxTRANSLATE("Please select a job to open its destination."));
-    if (!job.IsValid())
-        return;
-    const wxString folder = job.GetBackupLocation().empty() ? wxString() : job.GetBackupFolder();
-    if (folder.empty() || !wxDirExists(folder)) {
-        ShowMessage(_("No Destination Set"), _("Harbell can't access the job destination."),
-                    wxOK | wxCANCEL | wxICON_ERROR);
-        return;
-    }
-    wxBusyCursor busy;
-    Launcher::Get().Open(folder.utf8_string());
-}
-
-void HarbellFrame::OpenSelectedJobSource()
-{
-    const Job job = SelectedValidJobOrPrompt(wxTRANSLATE("Please select a job to open its source."));
-    if (!job.IsValid())
-        return;
-    wxBusyCursor busy;
-    if (job.IsSingleFolderJob()) {
-        Launcher::Get().Open(job.GetSingleFolderPath().utf8_string());
-        return;
-    }
-    for (const SourceEntry& source : job.BackupSources) {
-        if (source.Type == SourceKind::File)
-            Launcher::Get().ShowInFolder(source.Path.utf8_string());
-        else if (source.Type == SourceKind::Folder)
-            Launcher::Get().Open(source.Path.utf8_string());
-    }
-}
-
-void HarbellFrame::EditSelectedJob(bool onActivitiesPage)
-{
-    Job job = SelectedValidJobOrPrompt(wxTRANSLATE("Please select a job to edit."));
-    if (!job.IsValid() || FindJobRow(m_JobList, job.Title, 0) == wxNOT_FOUND)
-        return;
-    JobManager& jobs = JobManager::Get();
-    if (!jobs.OpenJobEditor(job, onActivitiesPage ? EditorStart::StoredActivities : EditorStart::Stored))
-        return;
-    jobs.LoadJobInfo(job);
-    SettingsFileParser::SaveJob(job);
-}
-
-void HarbellFrame::RenameSelectedJob()
-{
-    const Job job = SelectedValidJobOrPrompt(wxTRANSLATE("Please select a job to rename."));
-    if (!job.IsValid())
-        return;
-    HarbTextEntryDialog dialog(this, _("Enter a new title: "), _("Edit title"), job.Title);
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    const wxString title = dialog.GetValue();
-    switch (JobManager::Get().RenameJob(job.Title, title)) {
-    case JobManager::RenameResult::InvalidCharacters:
-        ShowMessage(_("Invalid characters used"), _("A job title can't contain these characters: /:?*\"<>| ."),
-                    wxOK | wxCANCEL | wxICON_ERROR);
-        break;
-    case JobManager::RenameResult::InvalidTitle:
-        ShowMessage(_("Invalid title"), JobTitleProblemText(CheckJobTitle(title)), wxOK | wxICON_ERROR);
-        break;
-    case JobManager::RenameResult::Taken:
-        ShowMessage(_("Invalid title"), _("This title already belongs to another job."), wxOK | wxICON_ERROR);
-        break;
-    case JobManager::RenameResult::Renamed:
-    case JobManager::RenameResult::Unchanged:
-    case JobManager::RenameResult::Gone: break;
-    }
-}
-
-void HarbellFrame::EditSelectedJobDescription()
-{
-    const Job job = GetSelectedJob();
-    if (!job.IsValid())
-        return;
-    HarbTextEntryDialog dialog(this, _("Enter a new description: "), _("Edit description"), job.Description);
-    if (dialog.ShowModal() == wxID_OK)
-        JobManager::Get().SetJobDescription(job.Title, dialog.GetValue());
-}
-
-void HarbellFrame::DeleteAllJobs()
-{
-    if (const std::optional<RunningActivity> running = FindRunningActivity()) {
-        wxMessageDialog dialog(this, _("Running Activities Present:"), " ", wxOK | wxICON_EXCLAMATION | wxCENTRE);
-        dialog.SetExtendedMessage(wxString::Format(
-            _("There's currently a %s operation(s) active. Please wait for it to complete."),
-            RunningActivityWord(*running)));
-        dialog.ShowModal();
-        return;
-    }
-    // Asked under the job question's own setting: silencing the backup deletion
-    // questions must not silence this one.
-    if (!Confirm(_("Delete all jobs?"), SettingKey::AskJobDelete))
-        return;
-    m_JobList->DeleteAllItems();
-    JobManager::Get().DeleteAllJobs();
-    UpdateJobListHint();
 }
 
 void HarbellFrame::SelectAllInCurrentList()

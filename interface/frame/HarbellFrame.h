@@ -6,7 +6,6 @@
 
 #include <wx/colour.h>
 
-#include "core/app/DashboardRows.h"
 #include "core/app/MainThreadPump.h"
 #include "core/app/PumpWindow.h"
 #include "core/foundation/ListHints.h"
@@ -18,6 +17,9 @@
 #include "interface/common/ListParts.h"
 #include "interface/editors/JobWindows.h"
 #include "interface/frame/AppFrameBase.h"
+#include "interface/pages/DashboardPage.h"
+#include "interface/pages/JobsPage.h"
+#include "interface/pages/ReportsPage.h"
 
 class BackupsPage;
 class HarbEmptyWindowInfoText;
@@ -26,11 +28,15 @@ class Job;
 class TaskBarIcon;
 class TestsPage;
 
-// The program's main window: the layout of AppFrameBase with the program's behaviour.
-// It registers itself, its status bar, its tray icon, its lists and its report view with
-// InterfaceManager, shows the job list through JobListView, and drives the main-thread
-// pump from its 5-second timer and the pending shadow-copy deletion from its 30-second
-// timer. Closing goes through ConfirmExit: refused while an activity runs.
+// The program's main window: the layout of AppFrameBase with the ribbon, the page book
+// and the routing of the commands. Each page's filling, selection, menus and commands live
+// in its page class (interface/pages/), to which the frame's handlers forward; the frame
+// keeps what the pages share: the column fitting, the hints over empty lists, the left
+// panes and the job panes. It registers itself, its status bar, its tray icon, its lists
+// and its report view with InterfaceManager, shows the job list through JobListView, and
+// drives the main-thread pump from its 5-second timer and the pending shadow-copy
+// deletion from its 30-second timer. Closing goes through ConfirmExit: refused while an
+// activity runs.
 //
 // GUI thread only. Exactly one exists; HarbellApp creates it hidden and shows it.
 class HbToolbarArt;
@@ -40,6 +46,8 @@ class HarbellFrame final : public AppFrameBase,
                            public JobListView,
                            public ReportView {
 public:
+    static constexpr int kRowHeight = 50;  // of every list of the pages
+
     WindowJobPrompts& GetJobPrompts() { return *m_JobPrompts; }
     explicit HarbellFrame(wxWindow* parent = nullptr);
     ~HarbellFrame() override;
@@ -66,23 +74,18 @@ public:
     void RefreshJobList() override;
 
     // Commands: one handler per command id, shared by the ribbon button, the menu entry
-    // and the keyboard shortcut. Checks the id's selection rule, then acts.
+    // and the keyboard shortcut. Checks the id's selection rule, then acts, or hands the
+    // command to the page it belongs to.
     void RunCommand(int id);
-    // The job list's selection: the row when exactly one is selected (-1 otherwise), a
-    // copy of its job (a default job when none), copies of every selected job in row order.
-    int GetSelectedJobRow() const;
-    Job GetSelectedJob() const;
+    // The job list's selection (JobsPage).
+    int GetSelectedJobRow() const { return m_JobsPage->GetSelectedRow(); }
+    Job GetSelectedJob() const { return m_JobsPage->GetSelectedJob(); }
+    std::vector<Job> GetSelectedJobs() const { return m_JobsPage->GetSelectedJobs(); }
     // The job the backup and restore commands act on: on the Backups page the job picked
     // in that page's own job list, elsewhere (or with none picked there) GetSelectedJob.
     Job GetCommandJob() const;
-    std::vector<Job> GetSelectedJobs() const;
-    // The job list's context menu of that kind (null for None); the caller owns it.
-    wxMenu* CreateJobListMenu(JobMenuKind kind);
-    // Refills the job list with the jobs of a category.
-    void ListJobs(JobCategory category);
-    JobCategory GetSelectedCategory() const;
-    void FillJobCategoryPane();
-    void UpdateJobSummary();
+    void FillJobCategoryPane() { m_JobsPage->FillCategoryPane(); }
+    void UpdateJobSummary() { m_JobsPage->UpdateSummary(); }
     void ShowNotifications();
     // The windows of later issues (job editor, wizard, history, properties, settings...).
     void SetJobWindows(JobWindows* windows) { m_pJobWindows = windows ? windows : &m_NoJobWindows; }
@@ -90,29 +93,25 @@ public:
     // Views and page switching.
     void ShowJobManagerPage();
     void ShowTestManagerPage();
-    void ShowReportManagerPage();
-    void RefreshDashboard();
+    void ShowReportManagerPage() { m_ReportsPage->Show(); }
+    void RefreshDashboard() { m_DashboardPage->Refresh(); }
     void ApplyLeftPaneSettings();
-    void SelectJobInJobManagerList(const wxString& jobTitle);
+    void SelectJobInJobManagerList(const wxString& jobTitle) { m_JobsPage->SelectJob(jobTitle); }
     void SelectJobInTestManagerLeftPane(const wxString& jobTitle);
-    void SelectJobInReportsLeftPane(const wxString& jobTitle);
+    void SelectJobInReportsLeftPane(const wxString& jobTitle) { m_ReportsPage->SelectJob(jobTitle); }
 
-    // Reports page: the report list and the blank page at start; a report of the selected
-    // kind for the ticked jobs (an empty page without a selection, nothing without a job).
-    void InitReportsPane();
-    void BuildReport();
+    // Reports page (ReportsPage): the report list and the blank page at start; a report of
+    // the selected kind for the ticked jobs.
+    void InitReportsPane() { m_ReportsPage->Init(); }
+    void BuildReport() { m_ReportsPage->Build(); }
     // ReportView: the report browser loads the page the report viewer wrote.
-    void LoadReportFile(const wxString& path) override;
-    void LoadReportHtml(const wxString& html) override;
-    bool IsBlankReportShown() const { return m_BlankReportShown; }
+    void LoadReportFile(const wxString& path) override { m_ReportsPage->LoadFile(path); }
+    void LoadReportHtml(const wxString& html) override { m_ReportsPage->LoadHtml(html); }
     wxWebView* GetReportView() const { return m_ReportView; }
     wxDataViewListCtrl* GetReportsList() const { return m_ReportsList; }
     wxDataViewListCtrl* GetUpcomingBackupsList() const { return m_UpcomingBackupsList; }
     wxDataViewListCtrl* GetUpcomingTestsList() const { return m_UpcomingTestsList; }
     wxDataViewListCtrl* GetBackupHistoryList() const { return m_BackupHistoryList; }
-    // Refreshes of the Dashboard asked for so far; each delivery carries its number.
-    unsigned GetDashboardGeneration() const { return m_DashboardGeneration; }
-    unsigned GetDeliveredDashboardGeneration() const { return m_DeliveredDashboardGeneration; }
 
     // Assembly and appearance.
     void FinishLayout();
@@ -154,7 +153,10 @@ public:
     static constexpr int kImportBackupsCommand = 7050;
     void ImportBackupsForSelectedJob();
     void ImportBackupsForBackupsPaneJob();
+    JobsPage* GetJobsPage() const { return m_JobsPage.get(); }
     TestsPage* GetTestsPage() const { return m_TestsPage.get(); }
+    ReportsPage* GetReportsPage() const { return m_ReportsPage.get(); }
+    DashboardPage* GetDashboardPage() const { return m_DashboardPage.get(); }
     wxDataViewListCtrl* GetTestList() const { return m_TestList; }
     JobWindows& GetJobWindows() const { return *m_pJobWindows; }
 
@@ -220,16 +222,17 @@ protected:
     void OnRibbonEncryptBackup(wxRibbonButtonBarEvent& event) override { ConvertSelectedBackup(true); }
     void OnRibbonDecryptBackup(wxRibbonButtonBarEvent& event) override { ConvertSelectedBackup(false); }
     void OnMainListbookPageChanged(wxListbookEvent& event) override;
-    void OnJobsLeftPaneSelectionChanged(wxDataViewEvent& event) override;
+    // Jobs page (JobsPage).
+    void OnJobsLeftPaneSelectionChanged(wxDataViewEvent& event) override { m_JobsPage->OnCategorySelected(); }
     void OnJobListSelectionChanged(wxDataViewEvent& event) override { UpdateJobSummary(); }
-    void OnJobListUpdateUI(wxUpdateUIEvent& event) override { ApplyJobListHint(); }
+    void OnJobListUpdateUI(wxUpdateUIEvent& event) override { m_JobsPage->UpdateHint(); }
     void OnJobListSize(wxSizeEvent& event) override
     {
         event.Skip();
-        ApplyJobListHint();
+        m_JobsPage->UpdateHint();
     }
-    void OnJobListContextMenu(wxDataViewEvent& event) override;
-    void OnJobListHeaderRightClick(wxDataViewEvent& event) override;
+    void OnJobListContextMenu(wxDataViewEvent& event) override { m_JobsPage->OnContextMenu(); }
+    void OnJobListHeaderRightClick(wxDataViewEvent& event) override { RunCommand(ID_RIBBON_COLUMN_SETTINGS); }
     void OnJobListItemActivated(wxDataViewEvent& event) override;
     void OnJobsLeftPaneItemActivated(wxDataViewEvent& event) override {}
     void OnJobListStartEditing(wxDataViewEvent& event) override {}
@@ -251,11 +254,13 @@ protected:
     void OnTestsPrevPage(wxCommandEvent& event) override;
     void OnTestsNextPage(wxCommandEvent& event) override;
     void OnRibbonImportBackups(wxRibbonButtonBarEvent& event) override { ImportBackupsForSelectedJob(); }
+    // Reports page (ReportsPage).
     void OnBuildReport(wxDataViewEvent& event) override { BuildReport(); }
     void OnReportJobsValueChanged(wxDataViewEvent& event) override { BuildReport(); }
-    void OnReportsListUpdateUI(wxUpdateUIEvent& event) override;
-    void OnReportsLeftPaneUpdateUI(wxUpdateUIEvent& event) override;
-    void OnReportsDateRange(wxCommandEvent& event) override;
+    void OnReportsListUpdateUI(wxUpdateUIEvent& event) override { m_ReportsPage->UpdateViewHint(); }
+    void OnReportsLeftPaneUpdateUI(wxUpdateUIEvent& event) override { m_ReportsPage->UpdateJobPaneHint(); }
+    void OnReportsDateRange(wxCommandEvent& event) override { m_ReportsPage->OnDateRange(); }
+    // Dashboard page (DashboardPage): each list's hint follows its size and rows.
     void OnUpcomingBackupsSize(wxSizeEvent& event) override;
     void OnUpcomingBackupsUpdateUI(wxUpdateUIEvent& event) override;
     void OnUpcomingTestsSize(wxSizeEvent& event) override;
@@ -268,6 +273,11 @@ protected:
     void OnMainTimer(wxTimerEvent& event) override;
 
 private:
+    // The pages work on the frame's controls and share its column fitting and hints.
+    friend class BackupsPage;
+    friend class DashboardPage;
+    friend class JobsPage;
+    friend class ReportsPage;
     friend class TestsPage;
     // The settings keys of each list's stored column widths, in column order; FirstStays:
     // a stored 0 of the first column is kept.
@@ -284,36 +294,27 @@ private:
     void FitColumnsWhenShown(wxDataViewListCtrl* list, std::vector<int> widths,
                              std::vector<ColumnContent> contents = {});
     void OnListsShown(wxIdleEvent& event);
-    // Widens a dashboard list's columns to what its new rows show, where the list has room.
-    void FitDashboardList(wxDataViewListCtrl* list, const std::vector<DashboardRow>& rows);
-    // Fits one of the lists above to what its rows show now, when it is on screen.
+    // Fits one of the lists above to what its rows show now, or to `contents` (by column),
+    // from the widths its columns have now, when it is on screen.
     void FitToRows(wxDataViewListCtrl* list);
+    void FitToContents(wxDataViewListCtrl* list, std::vector<ColumnContent> contents);
     std::vector<int> CurrentColumnWidths(wxDataViewListCtrl* list) const;
     void OnIconize(wxIconizeEvent& event) {}
     void OnMenuCommand(wxCommandEvent& event) { RunCommand(event.GetId()); }
-    // Job commands (HarbellFrameJobs.cpp).
+    // The commands that belong to no page; the others go to the page they act on.
     void RunJobCommand(JobCommand command);
     bool Confirm(const wxString& question, const char* settingKey);
-    void ShowNoSelectionPrompt(const wxString& message);
     void ShowTipOver(wxWindow* window, const wxString& title, const wxString& message);
-    void ShowMessage(const wxString& message, const wxString& extended, long style);
     void FlashWindow();
-    Job SelectedValidJobOrPrompt(const char* message);
     void CreateBackupForSelectedJob();
     void RestoreFileForSelectedJob();
-    void OpenSelectedJobDestination();
-    void OpenSelectedJobSource();
-    void EditSelectedJob(bool onActivitiesPage);
-    void RenameSelectedJob();
-    void EditSelectedJobDescription();
-    void DeleteAllJobs();
     void SelectAllInCurrentList();
     void ShowSelectedJobBackups();
     void ToggleSilentMode();
-    // The job list's rows and lookups.
+    // The pages' job lists: lookups, and the jobs listed with their pictures (and a ticked
+    // box first when `withCheckBox`).
     int FindJobRow(wxDataViewListCtrl* list, const wxString& title, int titleColumn) const;
     wxString SelectedJobTitle(wxDataViewListCtrl* list, int titleColumn) const;
-    void AddJobListRow(const Job& job);
     void FillJobPane(wxDataViewListCtrl* list, bool withCheckBox);
     void ApplySplitter(wxSplitterWindow* splitter, wxWindow* left, wxWindow* right, const char* shownKey,
                        const char* sashKey, long defaultSash);
@@ -321,21 +322,16 @@ private:
     // when `toggle`); false when the page has no left pane.
     bool ApplyViewLeftPane(wxWindow* page, bool toggle);
 
-    void ShowReportPage(const wxString& page);
     // Shows, replaces or removes the hint over `list` as `hint` decides, centred.
     void ApplyListHint(wxWindow* list, HintList which, const HintState& state);
     void ShowListHint(wxWindow* list, HintList which, const HintDecision& decision);
     // Centres the hint over its list's client area; repaints when `changed` or when it moved.
     void LayoutListHint(HarbEmptyWindowInfoText* hint, bool reportsHint, bool changed);
     static bool IsReportsHint(HintList which);  // the Reports page's hints sit on white
+    // The hint of a list that only says that it is empty.
     void UpdateEmptyListHint(wxDataViewListCtrl* list, HintList which);
-    void ApplyJobListHint();  // GUI thread
-    void UpdateReportViewHint();
 
     HarbStatusBar* m_statusBar = nullptr;
-    bool m_BlankReportShown = true;
-    unsigned m_DashboardGeneration = 0;
-    unsigned m_DeliveredDashboardGeneration = 0;
     std::map<wxWindow*, HarbEmptyWindowInfoText*> m_ListHints;  // hints over empty lists, by list
     struct PendingFit {
         wxDataViewListCtrl* List;
@@ -350,7 +346,11 @@ private:
     JobWindows m_NoJobWindows;
     JobWindows* m_pJobWindows = &m_NoJobWindows;
     std::unique_ptr<WindowJobPrompts> m_JobPrompts;
+    // The Dashboard, Jobs and Reports pages are made first in the constructor, so that
+    // every handler finds its page.
+    std::unique_ptr<DashboardPage> m_DashboardPage;
+    std::unique_ptr<JobsPage> m_JobsPage;
+    std::unique_ptr<ReportsPage> m_ReportsPage;
     std::unique_ptr<BackupsPage> m_BackupsPage;
-    friend class BackupsPage;
     std::unique_ptr<TestsPage> m_TestsPage;
 };

@@ -66,7 +66,7 @@ void HarbellFrame::ImportBackupsForSelectedJob()
 {
     HB_LOG_DEBUG("Usage: Ribbon Import Backups");
     if (GetSelectedJobRow() == -1) {
-        ShowNoSelectionPrompt(_("Please select the job you'd like to import backups for."));
+        m_JobsPage->PromptNoSelection(_("Please select the job you'd like to import backups for."));
         return;
     }
     ImportBackupsForJob(this, GetSelectedJob());

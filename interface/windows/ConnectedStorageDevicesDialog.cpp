@@ -18,7 +18,7 @@
 namespace {
 
 // The serial number tells devices apart: it stays whole; a mount point is cut in its middle.
-const std::vector<CellFit> kColumnFits = {CellFit::Whole, CellFit::CutEnd, CellFit::CutMiddle, CellFit::Whole};
+const std::vector<CellFit> kDeviceColumnFits = {CellFit::Whole, CellFit::CutEnd, CellFit::CutMiddle, CellFit::Whole};
 
 }  // namespace
 
@@ -116,7 +116,7 @@ ConnectedStorageDevicesDialog::ConnectedStorageDevicesDialog(wxWindow* parent, J
     for (wxButton* button : {m_buttonSave, m_buttonCancel, m_buttonCopyFrom, m_buttonDelete, m_buttonDeleteAll})
         ApplyAccentBackground(button);
     LoadRows();
-    FitListToRows(m_dvListCtrlDevices, kColumnFits);
+    FitListToRows(m_dvListCtrlDevices, kDeviceColumnFits);
     m_pArrivals = std::make_unique<VolumeArrivalSubscription>(
         [this](const ArrivedVolume& volume) { OnVolumeArrived(volume); });
 }
@@ -161,7 +161,7 @@ void ConnectedStorageDevicesDialog::LoadRows()
     }
     if (selected != wxNOT_FOUND && selected < m_dvListCtrlDevices->GetItemCount())
         m_dvListCtrlDevices->SelectRow(static_cast<unsigned>(selected));
-    RefitListToRows(m_dvListCtrlDevices, kColumnFits);
+    RefitListToRows(m_dvListCtrlDevices, kDeviceColumnFits);
 }
 
 void ConnectedStorageDevicesDialog::OnUpdateUI(wxUpdateUIEvent&)

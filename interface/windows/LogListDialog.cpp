@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int kLogFileColumn = 4;
-const std::vector<CellFit> kColumnFits = {CellFit::Whole, CellFit::Whole, CellFit::Whole, CellFit::Whole,
+const std::vector<CellFit> kLogColumnFits = {CellFit::Whole, CellFit::Whole, CellFit::Whole, CellFit::Whole,
                                           CellFit::CutMiddle};
 
 }  // namespace
@@ -83,7 +83,7 @@ LogListDialogBase::LogListDialogBase(wxWindow* parent, const wxString& title)
     contents[3].Texts = {_("Completed Successfully")};
     contents[4].Fit = CellFit::CutMiddle;
     FitListColumns(m_List, {200, 200, 150, 200, 100}, contents);
-    FitListToRows(m_List, kColumnFits);
+    FitListToRows(m_List, kLogColumnFits);
 }
 
 LogListDialogBase::~LogListDialogBase()
@@ -126,7 +126,7 @@ void LogListDialog::ShowRows()
         m_List->AppendItem(cells);
     }
     m_List->Thaw();
-    RefitListToRows(m_List, kColumnFits);
+    RefitListToRows(m_List, kLogColumnFits);
 }
 
 void LogListDialog::ShowDays(const wxDateTime& first, const wxDateTime& last)

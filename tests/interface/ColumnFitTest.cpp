@@ -103,6 +103,30 @@ TEST(ColumnFitTest, ElasticColumnsGetTheirContentsAfterTheOthers)
     }
 }
 
+// Before an elastic column gets its whole content, each one gets the start of its value:
+// a long title is not left with nothing but its ellipsis beside a type shown whole.
+TEST(ColumnFitTest, ElasticColumnsShowTheirStartsBeforeAnyShowsWhole)
+{
+    const struct {
+        const char* name;
+        std::vector<int> beginnings;
+        int available;
+        std::vector<int> expected;
+    } cases[] = {
+        // A type, a job's title and a date, as the Dashboard's backup history.
+        {"no beginnings", {}, 460, {130, 90, 240}},
+        {"each its start", {100, 120, 0}, 460, {100, 120, 240}},
+        {"room for all", {100, 120, 0}, 900, {130, 480, 240}},
+        {"starts past the room", {100, 120, 0}, 380, {80, 60, 240}},
+        {"a start longer than its value", {200, 120, 0}, 460, {130, 90, 240}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ChooseColumnMinimums({60, 60, 80}, {130, 480, 240}, c.available, {true, true, false}, c.beginnings),
+                  c.expected);
+    }
+}
+
 // Room a list leaves goes to the elastic columns still cut, the shortest first; others
 // and columns already whole keep their widths.
 TEST(ColumnFitTest, SpareRoomWidensCutElasticColumns)

@@ -577,7 +577,7 @@ TEST_F(CommandTableTest, EveryJobListMenuEntryDoesSomethingVisible)
             SelectBoth();
         if (menuCase.kind == JobMenuKind::JobList)
             frame->GetJobList()->UnselectAll();
-        std::unique_ptr<wxMenu> menu(frame->CreateJobListMenu(menuCase.kind));
+        std::unique_ptr<wxMenu> menu(frame->GetJobsPage()->CreateMenu(menuCase.kind));
         ASSERT_NE(menu, nullptr);
         std::vector<std::pair<int, wxString>> items;
         std::function<void(wxMenu*)> collect = [&](wxMenu* of) {

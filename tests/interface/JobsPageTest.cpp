@@ -323,18 +323,18 @@ TEST_F(JobsPageTest, TheThreeMenusFollowTheSelection)
     HarbellFrame* frame = gui::Frame();
     ASSERT_NE(frame, nullptr);
     frame->GetJobList()->UnselectAll();
-    std::unique_ptr<wxMenu> none(frame->CreateJobListMenu(ChooseJobMenu(0, false)));
+    std::unique_ptr<wxMenu> none(frame->GetJobsPage()->CreateMenu(ChooseJobMenu(0, false)));
     EXPECT_EQ(MenuLabels(none.get()),
               (std::vector<std::string>{"Add job", "Import jobs", "Export jobs", "Refresh", "Delete all jobs"}));
     ClickJobRow(kJob);
-    std::unique_ptr<wxMenu> one(frame->CreateJobListMenu(JobMenuKind::Job));
+    std::unique_ptr<wxMenu> one(frame->GetJobsPage()->CreateMenu(JobMenuKind::Job));
     const std::vector<std::string> labels = MenuLabels(one.get());
     EXPECT_EQ(labels.front(), "View backups");
     EXPECT_NE(std::find(labels.begin(), labels.end(), "Schedule"), labels.end()) << "a manual job can be scheduled";
     EXPECT_EQ(std::find(labels.begin(), labels.end(), "Make Manual"), labels.end());
     frame->GetJobList()->SelectAll();
     EXPECT_EQ(frame->GetSelectedJobRow(), wxNOT_FOUND) << "several rows are no single selection";
-    std::unique_ptr<wxMenu> several(frame->CreateJobListMenu(JobMenuKind::Selection));
+    std::unique_ptr<wxMenu> several(frame->GetJobsPage()->CreateMenu(JobMenuKind::Selection));
     EXPECT_EQ(MenuLabels(several.get()).front(), "Create backups");
     frame->GetJobList()->UnselectAll();
 }

@@ -57,8 +57,10 @@ int CellNeed(wxDataViewListCtrl* list, int row, unsigned column, wxString& text)
     return list->GetTextExtent(text).x + icon + 4;
 }
 
-// Each shown column is as wide as its widest cell, or cut with an ellipsis where it may be.
-void ExpectValuesShown(wxDataViewListCtrl* list, const std::set<unsigned>& whole)
+// Each shown column is as wide as its widest cell, or cut with an ellipsis where it may be;
+// with `startShown`, a cut column still shows its picture and the first letters of its
+// widest value before the ellipsis.
+void ExpectValuesShown(wxDataViewListCtrl* list, const std::set<unsigned>& whole, bool startShown)
 {
     ASSERT_GT(list->GetItemCount(), 0) << "nothing to look at";
     ASSERT_TRUE(list->IsShownOnScreen());
@@ -87,6 +89,12 @@ void ExpectValuesShown(wxDataViewListCtrl* list, const std::set<unsigned>& whole
                          .utf8_string());
         EXPECT_EQ(whole.count(column), 0u) << "cut where it must show whole";
         EXPECT_NE(shown->GetRenderer()->GetEllipsizeMode(), wxELLIPSIZE_NONE) << "cut without an ellipsis";
+        if (startShown) {
+            const size_t blanks = longest.length() - wxString(longest).Trim(false).length();
+            const wxString start = longest.Left(blanks + 3) + wxString::FromUTF8("\u2026");
+            EXPECT_GE(shown->GetWidth(), need - list->GetTextExtent(longest).x + list->GetTextExtent(start).x)
+                << "only an ellipsis shows";
+        }
     }
 }
 
@@ -159,8 +167,9 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
     const auto dashboard = [frame](wxDataViewListCtrl* list) {
         return [frame, list]() -> wxDataViewListCtrl* {
             frame->GetMainListbook()->SetSelection(0);
-            const unsigned generation = frame->GetDashboardGeneration();
-            gui::PumpUntil([&] { return frame->GetDeliveredDashboardGeneration() >= generation; }, 10s);
+            frame->RefreshDashboard();  // the page may have been shown already, with older rows
+            const unsigned generation = frame->GetDashboardPage()->GetGeneration();
+            gui::PumpUntil([&] { return frame->GetDashboardPage()->GetDeliveredGeneration() >= generation; }, 10s);
             gui::PumpFor(300ms);
             return list;
         };
@@ -179,11 +188,16 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
         const char* name;
         std::function<wxDataViewListCtrl*()> show;
         std::set<unsigned> whole;  // columns that are never cut
+        bool startShown = false;   // cut columns show the start of their values
     } cases[] = {
-        {"upcoming backups", dashboard(frame->GetUpcomingBackupsList()), {0, 2}},
-        {"backup history", dashboard(frame->GetBackupHistoryList()), {0, 2}},
-        {"dashboard notifications", dashboard(frame->GetNotificationsList()), {0}},
-        {"job list", onPage(1, frame->GetJobList(), [frame] { frame->ListJobs(JobCategory::AllJobs); }), {2, 3, 5}},
+        {"upcoming backups", dashboard(frame->GetUpcomingBackupsList()), {0, 2}, true},
+        // A long type ("Incremental") ends in an ellipsis where the job's title beside it would
+        // otherwise show nothing of itself; the date never does.
+        {"backup history", dashboard(frame->GetBackupHistoryList()), {2}, true},
+        {"dashboard notifications", dashboard(frame->GetNotificationsList()), {0}, true},
+        {"job list",
+         onPage(1, frame->GetJobList(), [frame] { frame->GetJobsPage()->ListJobs(JobCategory::AllJobs); }),
+         {2, 3, 5}},
         {"backups",
          onPage(2, frame->GetBackupList(),
                 [frame] {
@@ -246,12 +260,26 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
                                        wxWindow::FindWindowByName("dvListCtrlDevices", devices)));
          },
          {0, 3}},
+        // Last, so the lists above show one backup of this job: a differential's longer type
+        // leaves the job's title less room.
+        {"backup history with a differential",
+         [&] {
+             WriteFile(gui::GetFixture().Root / "list-columns" / "papers" / "letters.txt", "Dear Ann, again");
+             Job changed = JobManager::Get().GetJob(kLongTitle);
+             BackupEngine::Get().CreateDifferentialBackup(changed);
+             EXPECT_TRUE(gui::PumpUntil(
+                 [] { return JobManager::Get().GetJob(kLongTitle).Backups.size() > 1 && !FindRunningActivity(); },
+                 120s));
+             return dashboard(frame->GetBackupHistoryList())();
+         },
+         {2},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         wxDataViewListCtrl* list = c.show();
         ASSERT_NE(list, nullptr);
-        ExpectValuesShown(list, c.whole);
+        ExpectValuesShown(list, c.whole, c.startShown);
     }
 
     for (wxWindow* window : opened)

@@ -80,7 +80,7 @@ TEST(ReportsPageTest, ReportsOfTheTickedJobsShowInTheWebViewWithTheirCharts)
         jobs->SetToggleValue(row == manual, row, 0);
     reports->SelectRow(0);
     frame->BuildReport();
-    EXPECT_FALSE(frame->IsBlankReportShown());
+    EXPECT_FALSE(frame->GetReportsPage()->IsBlankShown());
     ASSERT_TRUE(gui::PumpUntil([&] { return ReportLoaded(view); }, 20s));
     // The manual job has no backup yet: the no-data page, with its picture from the report folder.
     EXPECT_EQ(Evaluate(view, "document.title"), "\"Manual Documents\" - \"Backup Activities\"")
@@ -112,7 +112,7 @@ TEST(ReportsPageTest, ReportsOfTheTickedJobsShowInTheWebViewWithTheirCharts)
     reports->UnselectAll();
     frame->BuildReport();
     EXPECT_NE(ReportManager::Get().GetPagePath(), shown);
-    EXPECT_FALSE(frame->IsBlankReportShown());
+    EXPECT_FALSE(frame->GetReportsPage()->IsBlankShown());
 }
 
 // A right click on a report opens no browser menu (Back, Forward, Reload).
@@ -151,9 +151,9 @@ TEST(ReportsPageTest, DashboardListsTheJobsAndTheRunsNotifications)
     ASSERT_NE(frame, nullptr);
     Logger::Get().AddNotification(NotificationType::Warning, "Dashboard check");
     ShowPage(frame, "Dashboard");
-    const unsigned generation = frame->GetDashboardGeneration();
+    const unsigned generation = frame->GetDashboardPage()->GetGeneration();
     ASSERT_GT(generation, 0u);
-    ASSERT_TRUE(gui::PumpUntil([&] { return frame->GetDeliveredDashboardGeneration() == generation; }, 10s));
+    ASSERT_TRUE(gui::PumpUntil([&] { return frame->GetDashboardPage()->GetDeliveredGeneration() == generation; }, 10s));
     // The scheduled job is listed as upcoming; the manual one is not.
     EXPECT_NE(FindRow(frame->GetUpcomingBackupsList(), 1,
                       "   " + wxString::FromUTF8(gui::GetFixture().ScheduledJob)), wxNOT_FOUND);
@@ -203,7 +203,8 @@ TEST(ReportsPageTest, DashboardListsTheJobsAndTheRunsNotifications)
     // A second refresh replaces every row; an older delivery arriving late is dropped.
     ShowPage(frame, "Jobs");
     ShowPage(frame, "Dashboard");
-    ASSERT_TRUE(gui::PumpUntil([&] { return frame->GetDeliveredDashboardGeneration() == generation + 1; }, 10s));
+    ASSERT_TRUE(
+        gui::PumpUntil([&] { return frame->GetDashboardPage()->GetDeliveredGeneration() == generation + 1; }, 10s));
     EXPECT_EQ(notifications->GetItemCount(), last + 1);
 #if defined(__SANITIZE_ADDRESS__)
     ShowPage(frame, "Jobs");  // the sanitized build runs the main window's tests after this one

@@ -404,7 +404,7 @@ void ShowJobsInEachState(HarbellFrame* frame)
         running.Status = JobStatus::Running;
         jobs.AddToJobsList(running);
     }
-    frame->ListJobs(JobCategory::AllJobs);
+    frame->GetJobsPage()->ListJobs(JobCategory::AllJobs);
 }
 
 }  // namespace
@@ -554,14 +554,14 @@ int main(int argc, char** argv)
     wxDataViewListCtrl* list = frame->GetJobList();
     const wxPoint listCorner = list->GetScreenPosition();
     list->UnselectAll();
-    std::unique_ptr<wxMenu> empty(frame->CreateJobListMenu(JobMenuKind::JobList));
+    std::unique_ptr<wxMenu> empty(frame->GetJobsPage()->CreateMenu(JobMenuKind::JobList));
     failures += !SaveMenu(frame, empty.get(), listCorner + wxPoint(300, 320), out / "menu-no-selection.png");
     list->SelectRow(0);
     frame->UpdateJobSummary();
-    std::unique_ptr<wxMenu> one(frame->CreateJobListMenu(JobMenuKind::Job));
+    std::unique_ptr<wxMenu> one(frame->GetJobsPage()->CreateMenu(JobMenuKind::Job));
     failures += !SaveMenu(frame, one.get(), listCorner + wxPoint(300, 60), out / "menu-one-job.png");
     list->SelectAll();
-    std::unique_ptr<wxMenu> several(frame->CreateJobListMenu(JobMenuKind::Selection));
+    std::unique_ptr<wxMenu> several(frame->GetJobsPage()->CreateMenu(JobMenuKind::Selection));
     failures += !SaveMenu(frame, several.get(), listCorner + wxPoint(300, 110), out / "menu-several-jobs.png");
     list->UnselectAll();
     std::unique_ptr<wxMenu> tray(frame->GetTaskBarIcon()->BuildMenu());

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <vector>
+
+#include "core/app/DashboardRows.h"
+
+class HarbellFrame;
+class wxDataViewListCtrl;
+
+// The Dashboard page of the main window: the upcoming backups and tests, the backups of
+// the last 24 hours and the notifications, each list with its hint when empty. A refresh
+// snapshots the jobs and notifications on the GUI thread, builds the rows on a worker and
+// delivers them back; a delivery older than one already shown is dropped. GUI thread
+// only; owned by the frame, whose controls it fills.
+class DashboardPage {
+public:
+    explicit DashboardPage(HarbellFrame& frame);
+    DashboardPage(const DashboardPage&) = delete;
+    DashboardPage& operator=(const DashboardPage&) = delete;
+
+    void Refresh();
+    // The hint over `list`, one of the page's four, as its rows decide (its size and
+    // update-interface events).
+    void UpdateHint(wxDataViewListCtrl* list);
+
+    // Refreshes asked for so far; each delivery carries its number.
+    unsigned GetGeneration() const { return m_Generation; }
+    unsigned GetDeliveredGeneration() const { return m_DeliveredGeneration; }
+
+private:
+    void Deliver(unsigned generation, const DashboardRows& rows);
+    static void Fill(wxDataViewListCtrl* list, const std::vector<DashboardRow>& rows, bool lastIsText);
+    // Widens the list's columns to what its new rows show, where the list has room.
+    void FitColumns(wxDataViewListCtrl* list, const std::vector<DashboardRow>& rows);
+
+    HarbellFrame& m_Frame;
+    wxDataViewListCtrl* const m_UpcomingBackups;
+    wxDataViewListCtrl* const m_UpcomingTests;
+    wxDataViewListCtrl* const m_History;
+    wxDataViewListCtrl* const m_Notifications;
+    unsigned m_Generation = 0;
+    unsigned m_DeliveredGeneration = 0;
+};

@@ -4,6 +4,7 @@
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/listbox.h>
+#include <wx/popupwin.h>
 #include <wx/radiobut.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
@@ -40,6 +41,15 @@ void Tool(wxWindow* dialog, int id)
     dialog->ProcessWindowEvent(click);
 }
 
+void DismissPopups(wxWindow& window)
+{
+    for (wxWindow* child : window.GetChildren()) {
+        if (auto* popup = dynamic_cast<wxPopupTransientWindow*>(child); popup && popup->IsShown())
+            popup->Dismiss();
+        DismissPopups(*child);
+    }
+}
+
 class JobEditorSatellitesTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -56,6 +66,8 @@ protected:
     }
     void TearDown() override
     {
+        // A refusal's tip outlives the editor and would take the next test's first click.
+        DismissPopups(gui::Frame()->GetJobPrompts().GetEditor());
         SourcesListControls::SetChooser(nullptr);
         if (JobManager::Get().HasJob(kTitle)) {
             JobManager::Get().DeleteJobFile(JobManager::Get().GetJob(kTitle));

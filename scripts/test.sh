@@ -22,9 +22,24 @@ run_ctest() {
 }
 
 HARBELL_BUILD_DIR="$build" HARBELL_SANITIZE=OFF "$root/scripts/build.sh"
-run_ctest "$build" "$@"
 
-HARBELL_BUILD_DIR="$asan_build" HARBELL_SANITIZE=ON "$root/scripts/build.sh"
+# The sanitized build compiles while the release tests run, on the time their waits (the
+# window tests, child programs, the browser) leave idle. Its output follows theirs; a
+# failed test run ends it.
+asan_log="$(mktemp)"
+set -m  # the build gets a process group of its own
+HARBELL_BUILD_DIR="$asan_build" HARBELL_SANITIZE=ON "$root/scripts/build.sh" >"$asan_log" 2>&1 &
+asan_pid=$!
+set +m
+trap 'kill -- "-$asan_pid" 2>/dev/null || true; rm -f "$asan_log"' EXIT
+run_ctest "$build" "$@"
+asan_status=0
+wait "$asan_pid" || asan_status=$?
+cat "$asan_log"
+if [ "$asan_status" -ne 0 ]; then
+  echo "The sanitized build failed (exit status $asan_status)." >&2
+  exit "$asan_status"
+fi
 # Every finding ends the program with a report, leaks at exit included. Allocations the
 # leak checker cannot follow are named where they arise (__lsan_default_suppressions in
 # the test main and the driver).

@@ -2,6 +2,14 @@
 #include <gtest/gtest.h>
 #include <wx/init.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+
 #include "core/common/Utf8.h"
 
 // LeakSanitizer reads this hook in sanitized builds. fontconfig links its patterns and
@@ -23,6 +31,66 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:wxLog::SetThreadActiveTarget\n";
 }
 
+namespace {
+
+// CTest runs a program's cases a share at a time in one process, under one time limit for
+// the share. HARBELL_TEST_CASE_TIMEOUT (seconds) limits each case as well: a case that
+// runs longer ends the program with its name, so a hang is told from a slow share.
+class CaseTimeLimit : public ::testing::EmptyTestEventListener {
+public:
+    explicit CaseTimeLimit(std::chrono::seconds limit) : m_limit(limit), m_thread([this] { Watch(); }) {}
+
+    ~CaseTimeLimit() override
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_finished = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+
+    void OnTestStart(const ::testing::TestInfo& info) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_case = std::string(info.test_suite_name()) + "." + info.name();
+        m_started = std::chrono::steady_clock::now();
+        m_running = true;
+    }
+
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_running = false;
+    }
+
+private:
+    void Watch()
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        while (!m_finished) {
+            m_wake.wait_for(lock, std::chrono::seconds(1));
+            if (m_running && std::chrono::steady_clock::now() - m_started > m_limit) {
+                std::fprintf(stderr, "\n[ TIMEOUT  ] %s ran longer than %lld s; ending the test program\n",
+                             m_case.c_str(), static_cast<long long>(m_limit.count()));
+                std::fflush(stdout);
+                std::abort();
+            }
+        }
+    }
+
+    const std::chrono::seconds m_limit;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::string m_case;
+    std::chrono::steady_clock::time_point m_started;
+    bool m_running = false;
+    bool m_finished = false;
+    std::thread m_thread;  // last: starts once the members it reads exist
+};
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -30,5 +98,16 @@ int main(int argc, char** argv)
     if (!init.IsOk())
         return 1;
     UseUtf8FileNames();
-    return RUN_ALL_TESTS();
+    // The listener list owns a listener, and deletes it only at exit: this one is taken
+    // back and ends its thread before main returns.
+    CaseTimeLimit* limit = nullptr;
+    ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
+    if (const char* seconds = std::getenv("HARBELL_TEST_CASE_TIMEOUT"); seconds && std::atoi(seconds) > 0) {
+        limit = new CaseTimeLimit(std::chrono::seconds(std::atoi(seconds)));
+        listeners.Append(limit);
+    }
+    const int result = RUN_ALL_TESTS();
+    if (limit)
+        delete listeners.Release(limit);
+    return result;
 }

@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
+#include "core/common/PositionedIo.h"
 #include "core/common/ScratchFolders.h"
 #include "core/common/Utf8.h"
 
@@ -14,36 +14,6 @@ namespace {
 
 // Each line is stored as its length, then its bytes.
 using LengthField = std::uint32_t;
-
-bool WriteAllAt(int fd, const char* data, std::size_t size, std::uint64_t offset)
-{
-    while (size > 0) {
-        const ssize_t written = ::pwrite(fd, data, size, static_cast<off_t>(offset));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= static_cast<std::size_t>(written);
-        offset += static_cast<std::uint64_t>(written);
-    }
-    return true;
-}
-
-bool ReadAllAt(int fd, char* data, std::size_t size, std::uint64_t offset)
-{
-    while (size > 0) {
-        const ssize_t got = ::pread(fd, data, size, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        data += got;
-        size -= static_cast<std::size_t>(got);
-        offset += static_cast<std::uint64_t>(got);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -78,7 +48,7 @@ bool TextLines::Reader::Load(std::size_t index)
         return true;
     }
     m_buffer.resize(block.bytes);
-    if (!ReadAllAt(m_lines->m_file->fd, m_buffer.data(), block.bytes, block.offset)) {
+    if (!ReadExactly(m_lines->m_file->fd, m_buffer.data(), block.bytes, block.offset)) {
         m_data = {};
         return false;
     }
@@ -209,7 +179,7 @@ void TextLines::Spill(Block& block)
         m_file->fd = fd;
     }
     std::lock_guard<std::mutex> guard(m_file->lock);
-    if (!WriteAllAt(m_file->fd, block.data.data(), block.data.size(), m_file->end))
+    if (!WriteExactly(m_file->fd, block.data.data(), block.data.size(), m_file->end))
         return;  // kept in memory; the next block tries again
     block.offset = m_file->end;
     block.written = true;

@@ -6,12 +6,9 @@
 
 #include <wx/string.h>
 
+#include "core/common/PositionedIo.h"
 #include "core/common/UniqueFd.h"
 
-// Positioned reads and writes for the patch code that loop over short counts and EINTR.
-// Exactly size bytes at offset, or false (error or end of file first).
-bool ReadExactly(int fd, void* buffer, std::size_t size, std::uint64_t offset);
-bool WriteExactly(int fd, const void* buffer, std::size_t size, std::uint64_t offset);
 
 // Size of a regular file, or -1 (also for anything that is not a regular file).
 std::int64_t RegularFileSize(int fd);

@@ -284,6 +284,9 @@ protected:
             3s);
         gui::PumpUntil([] { return !FindRunningActivity(); }, 120s);
         gui::Settle();
+        // The wait above may end on the run's window before its activity was seen; a short
+        // run is then known by what it recorded.
+        outcome.Activity = outcome.Activity || Activities() != activities;
         outcome.Modals = modals.Seen;
         outcome.Launches = launcher.Calls();
         outcome.PageAfter = frame->GetMainListbook()->GetSelection();

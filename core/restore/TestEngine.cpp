@@ -17,7 +17,7 @@
 #include "core/foundation/RecentLogs.h"
 #include "core/jobs/JobManager.h"
 #include "core/restore/BackupArchive.h"
-#include "core/restore/TestRunLog.h"
+#include "core/restore/TestObserver.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SavedBackupPassword.h"
 #include "platform/Service.h"
@@ -258,11 +258,12 @@ BackupTestResult TestEngine::StartTest(Kind kind, const Job& job, const wxString
         thread = m_ThreadFactory->Start([this, kind, job, path]() { RunWorker(kind, job, path); });
     } catch (const std::system_error& error) {
         HB_LOG_DEBUG(wxString::Format("No test worker: %s", wxString::FromUTF8(error.what())));
-        TestRunLog::Get().AddResultLine(job.Title, wxGetTranslation("The test could not be started."), false);
+        TestResultLine(job, wxGetTranslation("The test could not be started."), false);
         CompleteQueuedTest(job, path, OperationStatus::Failed);
         BackupTestResult failed;
         failed.archive = path;
         failed.message = wxGetTranslation("The test could not be started.");
+        TestObserver::Get().OnFinished(job, failed);
         return failed;
     }
 
@@ -298,14 +299,14 @@ BackupTestResult TestEngine::RunWorker(Kind kind, Job job, wxString path)
         }
     } catch (const std::exception& error) {
         HB_LOG_DEBUG(wxString::Format("The backup test stopped: %s", wxString::FromUTF8(error.what())));
-        TestRunLog::Get().AddResultLine(job.Title, wxGetTranslation("The backup test stopped on an internal error."),
-                                        false);
+        TestResultLine(job, wxGetTranslation("The backup test stopped on an internal error."), false);
         status = OperationStatus::Failed;
     }
     password.Wipe();
     CompleteQueuedTest(job, path, status);
     result.status = status;
     result.message = wxString::Format(wxGetTranslation("Completion Status: %s."), StatusWord(status));
+    TestObserver::Get().OnFinished(job, result);
     return result;
 }
 
@@ -383,8 +384,7 @@ void TestEngine::RunQueuedTests()
 
 void TestEngine::FinishTest(const Job& job, const wxString& path, OperationStatus status)
 {
-    TestRunLog::Get().QueueText(job.Title,
-                                wxString::Format(wxGetTranslation("Completion Status: %s."), StatusWord(status)));
+    TestObserver::Get().OnSummaryText(job, wxString::Format(wxGetTranslation("Completion Status: %s."), StatusWord(status)));
 
     // The operation of this test: the job's listed test of the same backup, else the
     // job's last listed test. Each listed operation is ended exactly once.

@@ -13,17 +13,8 @@
 #include "core/backup/ThreadFactory.h"
 #include "core/jobs/Job.h"
 #include "core/jobs/Operation.h"
+#include "core/restore/TestObserver.h"
 #include "core/restore/TestOperation.h"
-
-// How one backup test ended, for its caller.
-struct BackupTestResult {
-    OperationStatus status = OperationStatus::Failed;
-    wxString message;       // the test's closing line
-    wxString archive;       // the backup tested
-    int filesVerified = 0;  // recorded files found with their recorded checksum
-    int filesInvalid = 0;   // recorded files found with another checksum (possibly corrupt)
-    int filesMissing = 0;   // recorded files the backup does not give back
-};
 
 // One test waiting in a series, or running at its head.
 struct QueuedTest {
@@ -91,7 +82,7 @@ public:
     void LoadBackupTests(Job& job);
     void DeleteBackupTestRecord(const Job& job, const wxString& backupPath);
 
-    // ---- Workers. Each reports in the job's test window (TestRunLog) and returns the
+    // ---- Workers. Each reports through TestObserver and returns the
     // test's status: Failed at the first failure that stops it, and when any file is
     // invalid or missing; Successful otherwise. `nested`: run by the incremental test on
     // an ancestor, without its own start, progress and closing lines. `password`: the

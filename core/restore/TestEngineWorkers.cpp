@@ -26,11 +26,10 @@
 #include "core/common/SafeJoin.h"
 #include "core/common/TreeWalk.h"
 #include "core/common/Utf8.h"
-#include "core/foundation/Logger.h"
 #include "core/jobs/JobTitle.h"
 #include "core/restore/BackupArchive.h"
 #include "core/restore/TestEngine.h"
-#include "core/restore/TestRunLog.h"
+#include "core/restore/TestObserver.h"
 
 namespace fs = std::filesystem;
 
@@ -40,37 +39,37 @@ namespace {
 // ancestor) leaves out its start, progress and closing lines; failures are always shown.
 class TestLines {
 public:
-    TestLines(const Job& job, bool nested) : m_Title(job.Title), m_Nested(nested) {}
+    TestLines(const Job& job, bool nested) : m_Job(job), m_Nested(nested) {}
 
     bool Nested() const { return m_Nested; }
-    const wxString& Title() const { return m_Title; }
+    const Job& GetJob() const { return m_Job; }
     void Header(const wxString& text) const
     {
         if (!m_Nested)
-            TestRunLog::Get().AddHeaderLine(m_Title, text, true);
+            TestHeaderLine(m_Job, text, true);
     }
-    void HeaderAlways(const wxString& text) const { TestRunLog::Get().AddHeaderLine(m_Title, text, true); }
+    void HeaderAlways(const wxString& text) const { TestHeaderLine(m_Job, text, true); }
     void Log(const wxString& text) const
     {
         if (!m_Nested)
-            TestRunLog::Get().AddHeaderLine(m_Title, text, false);
+            TestHeaderLine(m_Job, text, false);
     }
-    void LogAlways(const wxString& text) const { TestRunLog::Get().AddHeaderLine(m_Title, text, false); }
+    void LogAlways(const wxString& text) const { TestHeaderLine(m_Job, text, false); }
     void Good(const wxString& text) const
     {
         if (!m_Nested)
-            TestRunLog::Get().AddResultLine(m_Title, text, true);
+            TestResultLine(m_Job, text, true);
     }
-    void GoodAlways(const wxString& text) const { TestRunLog::Get().AddResultLine(m_Title, text, true); }
-    void Bad(const wxString& text) const { TestRunLog::Get().AddResultLine(m_Title, text, false); }
+    void GoodAlways(const wxString& text) const { TestResultLine(m_Job, text, true); }
+    void Bad(const wxString& text) const { TestResultLine(m_Job, text, false); }
     void Summary(const wxString& text) const
     {
         if (!m_Nested)
-            TestRunLog::Get().QueueText(m_Title, text);
+            TestObserver::Get().OnSummaryText(m_Job, text);
     }
 
 private:
-    wxString m_Title;
+    const Job& m_Job;  // the worker's, which outlives every routine it runs
     bool m_Nested;
 };
 
@@ -81,13 +80,13 @@ private:
 class TestGauge {
 public:
     TestGauge(const TestLines& lines, std::size_t range)
-        : m_Title(lines.Title()), m_Shown(!lines.Nested()),
+        : m_Job(lines.GetJob()), m_Shown(!lines.Nested()),
           m_Range(static_cast<int>(std::min<std::size_t>(range, std::numeric_limits<int>::max())))
     {
         if (!m_Shown)
             return;
-        Logger::Get().SetTestRange(std::max(m_Range, 1), m_Title);
-        Logger::Get().SetTestProgress(0, m_Title);
+        TestObserver::Get().OnRange(m_Job, std::max(m_Range, 1));
+        TestObserver::Get().OnProgress(m_Job, 0);
     }
 
     void Step()
@@ -99,11 +98,11 @@ public:
         if (percent == m_Percent)
             return;
         m_Percent = percent;
-        Logger::Get().SetTestProgress(m_Done, m_Title);
+        TestObserver::Get().OnProgress(m_Job, m_Done);
     }
 
 private:
-    wxString m_Title;
+    const Job& m_Job;
     bool m_Shown;
     int m_Range;
     int m_Done = 0;

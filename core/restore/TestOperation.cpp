@@ -15,6 +15,7 @@
 #include "core/foundation/Logger.h"
 #include "core/foundation/RecentLogs.h"
 #include "core/jobs/JobManager.h"
+#include "core/restore/TestObserver.h"
 
 TestOperation::TestOperation() : Operation(wxString(), Job()) {}
 
@@ -51,25 +52,25 @@ void TestOperation::EndOperation(OperationStatus status)
     const wxString& title = m_Job.Title;
     const wxString summary = GetSummaryText();
     const wxDateTime started = GetStartDateTime();
-    TestRunLog& log = TestRunLog::Get();
-    log.QueueText(title, wxString::Format(wxGetTranslation("Start Time: %s."),
-                                          started.IsValid() ? FormatDateTime(started) : m_StartTime));
-    log.QueueText(title, wxString::Format(wxGetTranslation("Time Taken: %s."), FormatDuration(m_Duration)));
-    log.AddHeaderLine(title, summary, false);
+    TestObserver& observer = TestObserver::Get();
+    observer.OnSummaryText(m_Job, wxString::Format(wxGetTranslation("Start Time: %s."),
+                                                   started.IsValid() ? FormatDateTime(started) : m_StartTime));
+    observer.OnSummaryText(m_Job, wxString::Format(wxGetTranslation("Time Taken: %s."), FormatDuration(m_Duration)));
+    TestHeaderLine(m_Job, summary, false);
     // A test that did not pass is told like a failed backup; a passed one only in its window.
     if (status != OperationStatus::Successful)
         if (const std::optional<NotificationType> kind = GetNotificationType(status))
             Logger::Get().AddNotification(*kind, summary);
 
     const wxString taskLog = SaveLog(summary);
-    log.SetFinished(title, taskLog);
+    TestRunLog::Get().SetFinished(title, taskLog);
     BackgroundOperation::Get().Remove(m_ActivityText);
 }
 
 wxString TestOperation::SaveLog(const wxString& summary)
 {
     const wxString& title = m_Job.Title;
-    TestRunLog::Get().AddResultLine(title, wxGetTranslation("Saving log."), true);
+    TestResultLine(m_Job, wxGetTranslation("Saving log."), true);
     const wxString taskLog = GetTaskLogPath(title, m_Name, m_StartTime);
     if (taskLog.empty())
         HB_LOG_DEBUG(wxString::Format("No tests folder for the job \"%s\"", title));
@@ -105,7 +106,7 @@ void TestOperation::SaveLogsThread(TestOperation operation, wxString taskLogPath
     // window and of the log, written again.
     const std::vector<wxString> mailProblems = BackupOperation::SendResultMail(operation.m_Status, summary, logFile);
     for (const wxString& line : mailProblems) {
-        TestRunLog::Get().AddResultLine(title, line, false);
+        TestResultLine(operation.GetJob(), line, false);
         lists.Lines.push_back({TestLineKind::Bad, line});
     }
     if (written && !mailProblems.empty())
@@ -121,7 +122,7 @@ void TestOperation::SaveLogsThread(TestOperation operation, wxString taskLogPath
     JobManager::Get().SetBackupTestRecord(title, record);
     operation.m_Job.SetBackupTestRecord(record);
 
-    TestRunLog::Get().AddResultLine(title, wxGetTranslation("Log Saved."), true);
+    TestResultLine(operation.GetJob(), wxGetTranslation("Log Saved."), true);
     Logger::Get().QueueTestDialogCompletion(title);
     BackgroundOperation::Get().Remove(activity);
 }

@@ -28,6 +28,7 @@
 #include "core/restore/TestRunLog.h"
 #include "core/settings/ConfigManager.h"
 #include "platform/fake/FakeClock.h"
+#include "tests/core/restore/RecordingTestObserver.h"
 #include "tests/support/FreshManagers.h"
 #include "tests/support/RecordingReports.h"
 #include "tests/support/TestSupport.h"
@@ -127,6 +128,7 @@ inline wxDateTime LocalTime(int year, int month, int day, int hour, int minute, 
 struct TestOutcome {
     OperationStatus status = OperationStatus::Failed;
     BackupTestResult result;  // as the engine gave it to its caller
+    std::vector<BackupTestResult> finishes;  // every end the observer heard, in order
     std::vector<TestLine> lines;
     std::vector<std::string> summary;
 
@@ -239,6 +241,7 @@ protected:
     TestOutcome Test(const wxString& type, const wxString& path)
     {
         TestRunLog::Get().Clear();
+        m_testObserver.Clear();
         TestOutcome outcome;
         const std::optional<BackupTestResult> result = TestEngine::Get().RunTest(type, TheJob(), path);
         EXPECT_TRUE(result.has_value());
@@ -247,6 +250,7 @@ protected:
             outcome.result = *result;
             outcome.status = result->status;
         }
+        outcome.finishes = m_testObserver.Finished();
         const TestRunLog::Lists lists = TestRunLog::Get().Copy(m_title);
         outcome.lines.assign(lists.Lines.begin(), lists.Lines.end());
         for (const wxString& text : lists.Summary)
@@ -271,6 +275,7 @@ protected:
     ScopedInstance<TaskReports> m_useReports;
     wxString m_title = "Docs";
     FreshManagers<ConfigManager, JobManager, RunLog, TestRunLog> m_managers;
+    RecordingTestObserver m_testObserver;
 };
 
 }  // namespace chain_tests

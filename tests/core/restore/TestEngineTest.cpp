@@ -68,6 +68,12 @@ TEST_F(TestEngineTest, SoundFullBackupPassesAndIsRecorded)
     EXPECT_NE(std::find(summary.begin(), summary.end(), "Number of files tested and integrity verified: 3."),
               summary.end());
     EXPECT_NE(std::find(summary.begin(), summary.end(), "Completion Status: Successful."), summary.end());
+    // The operation's own lines, its log saver's too, reach the observer.
+    const std::vector<TestLine> heard = m_testObserver.Lines();
+    for (const char* text : {"Saving log.", "Log Saved."})
+        EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [&](const TestLine& line) {
+            return line.Kind == TestLineKind::Good && Utf8(line.Text) == text;
+        })) << text;
 
     // The ended test: its task log, its history entry and its record on the stored job.
     std::vector<RecordingReports::Pdf> pdfs = m_reports.Pdfs();
@@ -233,6 +239,13 @@ TEST_F(ChainTestEngineTest, EachTestGivesItsCallerItsOwnResultAndCounts)
         const TestOutcome outcome = Test(c.type, *c.path);
         const BackupTestResult& result = outcome.result;
         EXPECT_EQ(result.status, c.status) << outcome.Text();
+        // The observer hears the end once, with what the caller got.
+        ASSERT_EQ(outcome.finishes.size(), 1u);
+        EXPECT_EQ(outcome.finishes[0].status, result.status);
+        EXPECT_EQ(outcome.finishes[0].archive, result.archive);
+        EXPECT_EQ(outcome.finishes[0].message, result.message);
+        EXPECT_EQ(outcome.finishes[0].filesVerified, result.filesVerified);
+        EXPECT_EQ(outcome.finishes[0].filesInvalid, result.filesInvalid);
         EXPECT_EQ(result.archive, *c.path);
         const char* word = c.status == OperationStatus::Successful ? "Successful" : "Failed";
         EXPECT_EQ(Utf8(result.message), std::string("Completion Status: ") + word + ".");
@@ -346,6 +359,10 @@ TEST_F(ChainTestEngineTest, SeriesRunsOneTestAtATimeOldestFirst)
     TestWindowFactory windows;
     InterfaceManager::Get().SetWindowFactory(&windows);
     BackupMap selection = TheJob().Backups;
+    std::vector<wxString> tested;  // oldest first
+    for (const auto& [created, entry] : selection)
+        tested.push_back(entry.Path);
+    m_testObserver.Clear();
     // A mirror in the selection is counted but not tested.
     BackupEntry mirror;
     mirror.Path = Wx(BackupFolder() / "Basic");
@@ -378,6 +395,13 @@ TEST_F(ChainTestEngineTest, SeriesRunsOneTestAtATimeOldestFirst)
     ASSERT_EQ(tests.size(), 4u);
     for (const auto& [began, record] : tests)
         EXPECT_EQ(Utf8(record.Status), "Completed Successfully") << record.BackupFile;
+    // Each test ended once, passed, in the series' order.
+    std::vector<wxString> ended;
+    for (const BackupTestResult& result : m_testObserver.Finished()) {
+        EXPECT_EQ(result.status, OperationStatus::Successful) << result.archive;
+        ended.push_back(result.archive);
+    }
+    EXPECT_EQ(ended, tested);
     EXPECT_TRUE(engine.GetTestQueue().empty());
 }
 

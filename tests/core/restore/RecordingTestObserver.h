@@ -1,0 +1,58 @@
+#pragma once
+
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "core/jobs/Job.h"
+#include "core/restore/TestObserver.h"
+#include "platform/Service.h"
+
+// Keeps every backup test's lines and typed end, in the order they came, and passes every
+// call on to the default observer, so the test run log and the window fill as in the
+// program. Installed for its own lifetime.
+class RecordingTestObserver final : public TestObserver {
+public:
+    void OnLine(const Job& job, const TestLine& line) override
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_lines.push_back(line);
+        }
+        Default().OnLine(job, line);
+    }
+    void OnSummaryText(const Job& job, const wxString& text) override { Default().OnSummaryText(job, text); }
+    void OnRange(const Job& job, int range) override { Default().OnRange(job, range); }
+    void OnProgress(const Job& job, int value) override { Default().OnProgress(job, value); }
+    void OnFinished(const Job& job, const BackupTestResult& result) override
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_finished.push_back(result);
+        }
+        Default().OnFinished(job, result);
+    }
+
+    std::vector<BackupTestResult> Finished() const  // in the order the tests ended
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_finished;
+    }
+    std::vector<TestLine> Lines() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_lines;
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_finished.clear();
+        m_lines.clear();
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<BackupTestResult> m_finished;
+    std::vector<TestLine> m_lines;
+    ScopedInstance<TestObserver> m_use{*this};
+};

@@ -87,14 +87,11 @@ void BackupOperation::EndOperation(OperationStatus status, int warnings)
 
     const wxString summary = GetSummaryText();
     const wxDateTime started = GetStartDateTime();
-    RunLog& log = RunLog::Get();
-    log.QueueText(RunKind::Backup, m_Job.Title,
-                  wxString::Format(wxGetTranslation("Start Time: %s."),
-                                   started.IsValid() ? FormatDateTime(started) : m_StartTime));
-    log.QueueText(RunKind::Backup, m_Job.Title,
-                  wxString::Format(wxGetTranslation("Time Taken: %s."), FormatDuration(m_Duration)));
+    BackupSummaryText(m_Job, wxString::Format(wxGetTranslation("Start Time: %s."),
+                                              started.IsValid() ? FormatDateTime(started) : m_StartTime));
+    BackupSummaryText(m_Job, wxString::Format(wxGetTranslation("Time Taken: %s."), FormatDuration(m_Duration)));
     Logger::Get().AddNotification(type, summary);
-    log.AddLine(RunKind::Backup, m_Job.Title, summary, false);
+    BackupLine(m_Job, summary, false);
 
     wxString taskLog;
     try {
@@ -104,7 +101,7 @@ void BackupOperation::EndOperation(OperationStatus status, int warnings)
                      "BackupOperation::EndOperation", __LINE__);
         return;
     }
-    log.SetFinished(RunKind::Backup, m_Job.Title, taskLog);
+    RunLog::Get().SetFinished(RunKind::Backup, m_Job.Title, taskLog);
     BackgroundOperation::Get().Remove(ActivityText(*this));
 }
 
@@ -119,7 +116,7 @@ wxString BackupOperation::GetTaskLogPath(const wxString& jobTitle, const wxStrin
 
 wxString BackupOperation::SaveLog(const wxString& summary)
 {
-    RunLog::Get().AddLine(RunKind::Backup, m_Job.Title, wxGetTranslation("Saving log."), true);
+    BackupLine(m_Job, wxGetTranslation("Saving log."));
     const wxString path = GetTaskLogPath(m_Job.Title, m_Name, m_StartTime);
     if (!path.empty())
         CreatePrivateFolder(GetFolderOfFile(path));
@@ -153,12 +150,12 @@ void BackupOperation::SaveLogsThread(BackupOperation operation, wxString taskLog
     const std::vector<wxString> mailProblems =
         SendResultMail(static_cast<OperationStatus>(operation.GetStatus()), summary, logFile);
     for (const wxString& line : mailProblems) {
-        RunLog::Get().AddLine(RunKind::Backup, job.Title, line, true);
+        BackupLine(job, line);
         lists.Lines.push_back(line);
     }
     if (written && !mailProblems.empty())
         TaskReports::Get().PrintLogToPdf(lists.Summary, lists.Lines, heading, taskLogPath);
-    RunLog::Get().AddLine(RunKind::Backup, job.Title, wxGetTranslation("Log Saved."), true);
+    BackupLine(job, wxGetTranslation("Log Saved."));
     if (RunProgressWindow* window = operation.GetWindow())
         InterfaceManager::Get().QueueFinishedBackupDialog(window);
     BackgroundOperation::Get().Remove(activity);

@@ -9,8 +9,8 @@
 #include "core/backup/BackupEngine.h"
 #include "core/backup/SourceScanner.h"
 #include "core/common/DebugLog.h"
-#include "core/foundation/Logger.h"
 #include "core/jobs/JobManager.h"
+#include "core/restore/SnapshotObserver.h"
 #include "platform/Service.h"
 
 template <>
@@ -55,6 +55,7 @@ void SnapshotEngine::ViewSnapshots(const wxString& filePath)
     } catch (const std::system_error& error) {
         HB_LOG_DEBUG(wxString::Format("No snapshot worker: %s", wxString::FromUTF8(error.what())));
         FinishOperation(job, OperationStatus::Failed);
+        SnapshotObserver::Get().OnFinished(job, {OperationStatus::Failed, filePath, archivePath, wxString()});
         return;
     }
 
@@ -121,8 +122,8 @@ bool SnapshotEngine::DetermineJobFromPath(const wxString& filePath, Job& job, wx
         dates.push_back(created);  // the map's keys, each once, ascending
     }
     if (versions.empty()) {
-        Logger::Get().AddNotification(
-            NotificationType::Warning,
+        SnapshotObserver::Get().OnNotice(
+            chosen, NotificationType::Warning,
             wxString::Format(wxGetTranslation("Couldn't find any snapshots associated with the job: \"%s\"."),
                              chosen.Title));
         return false;

@@ -16,10 +16,9 @@
 #include "core/common/Paths.h"
 #include "core/common/SafeJoin.h"
 #include "core/common/Utf8.h"
-#include "core/foundation/InterfaceManager.h"
-#include "core/foundation/Logger.h"
 #include "core/restore/BackupArchive.h"
 #include "core/restore/SnapshotEngine.h"
+#include "core/restore/SnapshotObserver.h"
 #include "core/settings/ConfigManager.h"
 
 namespace fs = std::filesystem;
@@ -55,17 +54,18 @@ void SnapshotEngine::RestoreSnapshotThread(wxString filePath, wxString archivePa
     }
     request.Password.Wipe();
     if (!problem.empty())
-        Logger::Get().AddNotification(
-            NotificationType::Error,
+        SnapshotObserver::Get().OnNotice(
+            job, NotificationType::Error,
             wxString::Format(wxGetTranslation("Snapshot restore of \"%s\" failed: %s"), filePath, problem));
     FinishOperation(job, status);
+    SnapshotObserver::Get().OnFinished(job, {status, filePath, archivePath, problem});
 }
 
 bool SnapshotEngine::RestoreSnapshot(const SnapshotRequest& request, wxString& problem)
 {
     const auto missing = [&]() {
         SnapshotPrompts::Get().ShowSnapshotMissing();
-        InterfaceManager::Get().SetJobStatusText(request.Job.Title, static_cast<int>(JobStatus::Failed));
+        SnapshotObserver::Get().OnMissing(request.Job);
         return false;
     };
     const std::optional<wxString> storedName = StoredNameOf(request.Job, request.FilePath);

@@ -3,7 +3,7 @@
 #include <wx/debug.h>
 #include <wx/intl.h>
 
-#include "core/foundation/Logger.h"
+#include "core/restore/SnapshotObserver.h"
 
 SnapshotOperation::SnapshotOperation() : Operation(wxString(), Job()) {}
 
@@ -20,5 +20,5 @@ void SnapshotOperation::EndOperation(OperationStatus status)
         wxFAIL_MSG(wxString::Format("[SnapshotOperation::End]: Uh oh!! Something weird is going on! Given status: %d",
                                     static_cast<int>(status)));
     const wxString summary = GetSummaryText();
-    Logger::Get().AddNotification(notification.value_or(NotificationType::Success), summary);
+    SnapshotObserver::Get().OnNotice(m_Job, notification.value_or(NotificationType::Success), summary);
 }

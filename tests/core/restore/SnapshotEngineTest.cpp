@@ -2,6 +2,7 @@
 
 #include "core/restore/ScriptedSnapshotPrompts.h"
 #include "core/restore/SnapshotEngine.h"
+#include "tests/core/restore/RecordingSnapshotObserver.h"
 #include "tests/core/restore/ChainTestSupport.h"
 #include "tests/core/restore/DamageEntry.h"
 
@@ -37,8 +38,17 @@ protected:
         script.saveLocation = Wx(destination);
         m_prompts.SetScript(script);
         Logger::Get().ClearNotifications();
+        m_observer.Clear();
         SnapshotEngine::Get().ViewSnapshots(Wx(file));
         SnapshotEngine::Get().GetThreadFactory().WaitForAll();
+    }
+
+    // The end of the one snapshot the last Snapshot() ran, as the observer heard it.
+    SnapshotResult Ended() const
+    {
+        const std::vector<SnapshotResult> finished = m_observer.Finished();
+        EXPECT_EQ(finished.size(), 1u);
+        return finished.empty() ? SnapshotResult{} : finished.back();
     }
 
     std::vector<std::string> Questions() const
@@ -61,6 +71,7 @@ protected:
 
     ScriptedSnapshotPrompts m_prompts;
     ScopedInstance<SnapshotPrompts> m_usePrompts;
+    RecordingSnapshotObserver m_observer;
 };
 
 struct ChainCase {
@@ -112,6 +123,11 @@ TEST_P(SnapshotChainTest, EveryVersionOfADeepFileRestoresByteIdentically)
         ASSERT_TRUE(fs::exists(saved)) << ::testing::PrintToString(Questions());
         EXPECT_TRUE(ReadFile(saved) == deepVersions[i]);
         EXPECT_TRUE(Asked("restored " + saved.string()));
+        const SnapshotResult ended = Ended();
+        EXPECT_EQ(ended.status, OperationStatus::Successful) << Utf8(ended.problem);
+        EXPECT_EQ(ended.file, Wx(deep));
+        EXPECT_EQ(ended.archive, backups[i]);
+        EXPECT_TRUE(ended.problem.empty());
         const std::vector<Notification> notifications = Notifications();
         ASSERT_FALSE(notifications.empty());
         EXPECT_EQ(notifications.back().Kind, NotificationType::Success) << Utf8(notifications.back().Message);
@@ -129,6 +145,7 @@ TEST_P(SnapshotChainTest, EveryVersionOfADeepFileRestoresByteIdentically)
         SCOPED_TRACE("shallow version " + std::to_string(i + 1));
         const fs::path saved = Out() / ("shallow" + std::to_string(i) + ".txt");
         Snapshot(shallow, backups[i], saved);
+        EXPECT_EQ(Ended().status, OperationStatus::Successful);
         ASSERT_TRUE(fs::exists(saved));
         EXPECT_EQ(ReadFile(saved), shallowVersions[i]);
     }
@@ -160,8 +177,9 @@ TEST_F(SnapshotTest, AFileAddedAndDeletedInTheChainExistsOnlyInBetween)
         Snapshot(file, backup, Out() / "none.txt");
         EXPECT_TRUE(Asked("missing")) << ::testing::PrintToString(Questions());
         EXPECT_FALSE(fs::exists(Out() / "none.txt"));
+        EXPECT_EQ(Ended().status, OperationStatus::Failed);
+        EXPECT_EQ(m_observer.Missing(), std::vector<std::string>{"Docs"}) << "the job reads Failed";
         ASSERT_FALSE(Notifications().empty());
-        EXPECT_EQ(Notifications().back().Kind, NotificationType::Error);
         EXPECT_EQ(Utf8(Notifications().back().Message), "Job: \"Docs\" Snapshot Restore Failed. Time taken: 00:00:00.");
     }
 }
@@ -182,11 +200,15 @@ TEST_F(SnapshotTest, FailingStepsFailTheSnapshot)
         Snapshot(file, backup, Out() / "a.txt");
         EXPECT_FALSE(fs::exists(Out() / "a.txt"));
         EXPECT_FALSE(Asked("save a.txt"));
+        const SnapshotResult ended = Ended();
+        EXPECT_EQ(ended.status, OperationStatus::Failed);
+        EXPECT_NE(Utf8(ended.problem).find("No password set for encrypted backups"), std::string::npos)
+            << Utf8(ended.problem);
+        // The user is told why, before the run's summary.
         const std::vector<Notification> notifications = Notifications();
         ASSERT_GE(notifications.size(), 2u);
-        EXPECT_NE(Utf8(notifications[notifications.size() - 2].Message).find("No password set for encrypted backups"),
-                  std::string::npos);
-        EXPECT_EQ(notifications.back().Kind, NotificationType::Error);
+        EXPECT_EQ(notifications[notifications.size() - 2].Message,
+                  wxString::Format("Snapshot restore of \"%s\" failed: %s", Wx(file), ended.problem));
     }
 
     // A parent that is gone.
@@ -195,7 +217,8 @@ TEST_F(SnapshotTest, FailingStepsFailTheSnapshot)
     fs::rename(ToFsPath(full), moved);
     Snapshot(file, incremental, Out() / "a.txt");
     EXPECT_FALSE(fs::exists(Out() / "a.txt"));
-    EXPECT_EQ(Notifications().back().Kind, NotificationType::Error);
+    EXPECT_EQ(Ended().status, OperationStatus::Failed);
+    EXPECT_FALSE(Ended().problem.empty());
     fs::rename(moved, ToFsPath(full));
 
     // The save dialog cancelled: nothing written, no message.
@@ -203,9 +226,12 @@ TEST_F(SnapshotTest, FailingStepsFailTheSnapshot)
     script.snapshot = [](const SnapshotMap& versions) { return std::optional<SnapshotEntry>(versions.begin()->second); };
     m_prompts.SetScript(script);
     Logger::Get().ClearNotifications();
+    m_observer.Clear();
     SnapshotEngine::Get().ViewSnapshots(Wx(file));
     SnapshotEngine::Get().GetThreadFactory().WaitForAll();
     EXPECT_TRUE(Asked("save a.txt"));
+    EXPECT_EQ(Ended().status, OperationStatus::Failed);
+    EXPECT_TRUE(Ended().problem.empty()) << "the user gave up";
     EXPECT_EQ(Utf8(m_prompts.GetSaveMessage()), "Select a location to save \"a.txt\" to: ");
     EXPECT_EQ(Utf8(m_prompts.GetSaveWildcard()), "TXT files (*.txt)|*.txt");
     ASSERT_EQ(Notifications().size(), 1u);
@@ -242,18 +268,23 @@ TEST_F(SnapshotTest, DamageInTheChainCostsOnlyTheVersionsItTouched)
 
     // A file the damage did not touch comes back in its version.
     Snapshot(text, second, Out() / "a.txt");
+    EXPECT_EQ(Ended().status, OperationStatus::Successful);
     EXPECT_EQ(ReadFile(Out() / "a.txt"), Content(3, 3000));
 
     // The file whose patch is damaged is not given back in any other version.
     Snapshot(big, second, Out() / "big.bin");
     EXPECT_FALSE(fs::exists(Out() / "big.bin"));
     EXPECT_FALSE(Asked("missing")) << ::testing::PrintToString(Questions());
+    EXPECT_TRUE(m_observer.Missing().empty());
+    const SnapshotResult ended = Ended();
+    EXPECT_EQ(ended.status, OperationStatus::Failed);
+    EXPECT_NE(Utf8(ended.problem).find("This version of \"big.bin\" could not be rebuilt: the backup is damaged."),
+              std::string::npos)
+        << Utf8(ended.problem);
     const std::vector<Notification> notifications = Notifications();
     ASSERT_GE(notifications.size(), 2u);
-    EXPECT_NE(Utf8(notifications[notifications.size() - 2].Message)
-                  .find("This version of \"big.bin\" could not be rebuilt: the backup is damaged."),
-              std::string::npos)
-        << Utf8(notifications[notifications.size() - 2].Message);
+    EXPECT_EQ(notifications[notifications.size() - 2].Message,
+              wxString::Format("Snapshot restore of \"%s\" failed: %s", Wx(big), ended.problem));
     EXPECT_EQ(notifications.back().Kind, NotificationType::Error);
     EXPECT_EQ(ScratchFolders(), std::set<std::string>());
 }

@@ -69,16 +69,6 @@ wxString SummaryNotification(const wxString& jobTitle)
     return wxString();
 }
 
-// The FTP worker's notifications ("FTP: ..." and "Unable to upload backup to FTP. ..."), oldest first.
-std::vector<wxString> FtpNotifications()
-{
-    std::vector<wxString> texts;
-    for (const Notification& notification : Logger::Get().GetNotifications())
-        if (notification.Message.StartsWith("FTP: ") || notification.Message.StartsWith("Unable to upload backup to FTP."))
-            texts.push_back(notification.Message);
-    return texts;
-}
-
 BenchReport Unavailable(const wxString& message)
 {
     BenchReport report;
@@ -88,6 +78,41 @@ BenchReport Unavailable(const wxString& message)
 }
 
 }  // namespace
+
+void BenchSession::Uploads::OnNotice(NotificationType kind, const wxString& text)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Notices.push_back(text);
+    }
+    Default().OnNotice(kind, text);
+}
+
+void BenchSession::Uploads::OnProgress(const wxString& jobTitle, std::int64_t sent, std::int64_t total)
+{
+    Default().OnProgress(jobTitle, sent, total);
+}
+
+void BenchSession::Uploads::OnFinished(const UploadResult& result)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Finished.push_back(result);
+    }
+    Default().OnFinished(result);
+}
+
+std::vector<wxString> BenchSession::Uploads::Notices() const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    return m_Notices;
+}
+
+std::vector<UploadResult> BenchSession::Uploads::Finished() const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    return m_Finished;
+}
 
 bool BenchSession::PrepareDataFolder(const wxString& data, wxString& error)
 {
@@ -314,7 +339,7 @@ BenchReport BenchSession::Backup()
     BackupOperation::WaitForLogThreads();
     const double backupSeconds = SecondsSince(start);
     ServicesManager::Get().GetThreadFactory().WaitForAll();
-    for (const wxString& text : FtpNotifications())
+    for (const wxString& text : m_Uploads.Notices())
         std::fprintf(stderr, "%s\n", text.utf8_string().c_str());
 
     BenchReport report;
@@ -450,11 +475,16 @@ BenchReport BenchSession::Upload()
     const SteadyClock::time_point start = SteadyClock::now();
     ServicesManager::Get().FtpUploadThread(job, report.archive);
     report.seconds = SecondsSince(start);
-    const std::vector<wxString> texts = FtpNotifications();
-    for (const wxString& text : texts)
+    for (const wxString& text : m_Uploads.Notices())
         std::fprintf(stderr, "%s\n", text.utf8_string().c_str());
-    report.message = texts.empty() ? wxString("The upload did not start.") : texts.back();
-    report.status = report.message.StartsWith("FTP: File: ") ? 0 : 1;
+    const std::vector<UploadResult> ended = m_Uploads.Finished();
+    if (ended.empty()) {
+        report.status = 1;
+        report.message = "The upload did not start.";
+    } else {
+        report.status = static_cast<int>(ended.back().status);
+        report.message = ended.back().message;
+    }
     if (report.status == 0)
         report.bytesOut = report.bytesIn;
     return report;

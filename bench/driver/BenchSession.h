@@ -11,6 +11,7 @@
 #include "core/backup/RunLog.h"
 #include "core/jobs/Job.h"
 #include "core/jobs/Operation.h"
+#include "core/remote/UploadObserver.h"
 #include "core/reports/PdfMailReports.h"
 #include "core/restore/ScriptedRestorePrompts.h"
 
@@ -68,6 +69,21 @@ public:
     BenchReport Upload();  // the FTP upload worker on one file (positional argument)
 
 private:
+    // Keeps the uploads' notices and ends for the report, passing every call on.
+    class Uploads final : public UploadObserver {
+    public:
+        void OnNotice(NotificationType kind, const wxString& text) override;
+        void OnProgress(const wxString& jobTitle, std::int64_t sent, std::int64_t total) override;
+        void OnFinished(const UploadResult& result) override;
+        std::vector<wxString> Notices() const;  // oldest first
+        std::vector<UploadResult> Finished() const;
+
+    private:
+        mutable std::mutex m_Lock;
+        std::vector<wxString> m_Notices;
+        std::vector<UploadResult> m_Finished;
+    };
+
     // The stored job, created (and its file written) when `create` and it is missing.
     std::optional<Job> FindJob(bool create, wxString& error);
     BenchReport Finish(RunKind kind, BenchReport report, std::optional<OperationStatus> status);
@@ -79,6 +95,8 @@ private:
     PdfMailReports m_Reports;
     ConsoleWindowFactory m_Windows;
     ScriptedRestorePrompts m_Prompts;
+    Uploads m_Uploads;
+    ScopedInstance<UploadObserver> m_UseUploads{m_Uploads};
     mutable std::mutex m_LinesLock;
     std::vector<wxString> m_BackupLines;   // shown lines, in order
     std::vector<wxString> m_RestoreLines;

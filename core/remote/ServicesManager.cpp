@@ -6,9 +6,9 @@
 #include "core/common/DebugLog.h"
 #include "core/common/Paths.h"
 #include "core/common/Utf8.h"
-#include "core/foundation/Logger.h"
 #include "core/jobs/Job.h"
 #include "core/remote/FtpAccountLogon.h"
+#include "core/remote/UploadObserver.h"
 #include "core/remote/cloud/DropboxSession.h"
 #include "core/remote/cloud/GoogleDriveSession.h"
 #include "core/remote/cloud/OAuth2Session.h"
@@ -24,7 +24,15 @@ constexpr int kFtpUploadErrorCode = 57;  // the one number the upload failure me
 
 void Notify(NotificationType kind, const wxString& text)
 {
-    Logger::Get().AddNotification(kind, text);
+    UploadObserver::Get().OnNotice(kind, text);
+}
+
+// The FTP upload's closing notice, then its end.
+void FtpUploadEnded(const Job& job, const wxString& file, OperationStatus status, NotificationType kind,
+                    const wxString& text)
+{
+    Notify(kind, text);
+    UploadObserver::Get().OnFinished({"FTP", job.Title, file, status, text});
 }
 
 struct CloudServiceRow {
@@ -325,7 +333,8 @@ void ServicesManager::FtpUploadThread(Job& job, const wxString& file)
     const FTPAccount& account = job.FTP;
     const wxString name = GetLastPathComponent(file);
     if (!HasFtpCredentials(account)) {
-        Notify(NotificationType::Warning, wxGetTranslation("Unable to upload backup to FTP. Invalid credentials."));
+        FtpUploadEnded(job, file, OperationStatus::Failed, NotificationType::Warning,
+                     wxGetTranslation("Unable to upload backup to FTP. Invalid credentials."));
         return;
     }
     const wxString remote = FtpRemotePath(account.RemoteFolder, name);
@@ -344,9 +353,9 @@ void ServicesManager::FtpUploadThread(Job& job, const wxString& file)
     Notify(NotificationType::CloudUpload, wxString::Format(wxGetTranslation("FTP: Uploading backup: \"%s\""), name));
     std::unique_ptr<nsFTP::CFTPClient> client = NewFtpClient();
     if (!client->Login(FtpLogonFor(account))) {
-        Notify(NotificationType::Warning,
-               wxString::Format(wxGetTranslation(kUnableToUpload),
-                                FtpLogonFailureText(client->LastError(), account.RemoteAddress)));
+        FtpUploadEnded(job, file, OperationStatus::Failed, NotificationType::Warning,
+                     wxString::Format(wxGetTranslation(kUnableToUpload),
+                                      FtpLogonFailureText(client->LastError(), account.RemoteAddress)));
         return;
     }
     const nsFTP::RepresentationType image{nsFTP::RepresentationType::Image, nsFTP::RepresentationType::None};
@@ -357,11 +366,12 @@ void ServicesManager::FtpUploadThread(Job& job, const wxString& file)
         HB_LOG_DEBUG(wxString::Format("FTP upload of \"%s\" to \"%s\" failed (%d): %s", file, remote,
                                       static_cast<int>(client->LastError()),
                                       wxString::FromUTF8(client->LastReplyText())));
-        Notify(NotificationType::Warning,
-               wxString::Format(wxGetTranslation("Unable to upload backup to FTP. Error: %d"), kFtpUploadErrorCode));
+        FtpUploadEnded(job, file, OperationStatus::Failed, NotificationType::Warning,
+                     wxString::Format(wxGetTranslation("Unable to upload backup to FTP. Error: %d"), kFtpUploadErrorCode));
         return;
     }
-    Notify(NotificationType::CloudUpload,
-           wxString::Format(wxGetTranslation("FTP: File: \"%s\" uploaded successfully."), name));
+    const wxString uploaded = wxString::Format(wxGetTranslation("FTP: File: \"%s\" uploaded successfully."), name);
+    Notify(NotificationType::CloudUpload, uploaded);
     BackupEngine::Get().UpdateBackupSyncStatus(job, file, StorageService::FTP);
+    UploadObserver::Get().OnFinished({"FTP", job.Title, file, OperationStatus::Successful, uploaded});
 }

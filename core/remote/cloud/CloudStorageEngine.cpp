@@ -1,6 +1,7 @@
 #include "core/remote/cloud/CloudStorageEngine.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <wx/intl.h>
 
@@ -8,6 +9,7 @@
 #include "core/foundation/UploadProgressWindow.h"
 #include "core/settings/ConfigManager.h"
 #include "core/jobs/JobManager.h"
+#include "core/remote/UploadObserver.h"
 #include "platform/Service.h"
 
 wxString CanceledUploadText(const wxString& service, const wxString& backupFile)
@@ -56,7 +58,8 @@ CloudStorageEngine& CloudStorageEngine::Get()
     return Service<CloudStorageEngine>::Get();
 }
 
-std::uint64_t CloudStorageEngine::AddStartedUpload(const wxString& service, const wxString& jobTitle)
+std::uint64_t CloudStorageEngine::AddStartedUpload(const wxString& service, const wxString& jobTitle,
+                                                   const wxString& backupFile)
 {
     std::lock_guard lock(m_QueueLock);
     const std::uint64_t id = m_NextId++;
@@ -66,7 +69,10 @@ std::uint64_t CloudStorageEngine::AddStartedUpload(const wxString& service, cons
     if (std::none_of(m_Progress.begin(), m_Progress.end(),
                      [&](const auto& entry) { return ofJob(entry) && !entry.second.Finished; }))
         std::erase_if(m_Progress, ofJob);
-    m_Progress[id].JobTitle = jobTitle;
+    Progress& progress = m_Progress[id];
+    progress.Service = service;
+    progress.JobTitle = jobTitle;
+    progress.BackupFile = backupFile;
     return id;
 }
 
@@ -98,6 +104,7 @@ void CloudStorageEngine::ServeStartedUpload()
 
 void CloudStorageEngine::FinishUpload(std::uint64_t uploadId, OperationStatus status)
 {
+    std::optional<UploadResult> ended;
     {
         std::lock_guard lock(m_QueueLock);
         const auto found = m_Progress.find(uploadId);
@@ -105,8 +112,11 @@ void CloudStorageEngine::FinishUpload(std::uint64_t uploadId, OperationStatus st
             if (found->second.CancelRequested && status != OperationStatus::Successful)
                 status = OperationStatus::Canceled;
             found->second.Finished = true;
+            ended = UploadResult{found->second.Service, found->second.JobTitle, found->second.BackupFile, status, {}};
         }
     }
+    if (ended)
+        UploadObserver::Get().OnFinished(*ended);
     std::optional<CloudUploadOperation> listed;
     {
         std::lock_guard lock(m_UploadsLock);
@@ -135,7 +145,7 @@ void CloudStorageEngine::SetUploadProgress(std::uint64_t uploadId, std::uint64_t
         job = found->second.JobTitle;
         counts = JobCountsLocked(job);
     }
-    Logger::Get().SetCloudUploadCounts(job, counts.first, counts.second);
+    UploadObserver::Get().OnProgress(job, counts.first, counts.second);
 }
 
 std::pair<std::int64_t, std::int64_t> CloudStorageEngine::JobCounts(const wxString& jobTitle) const

@@ -52,7 +52,10 @@ public:
     static CloudStorageEngine& Get();
     CloudStorageEngine() = default;  // a fresh instance for a test; the program uses Get()
 
-    std::uint64_t AddStartedUpload(const wxString& service, const wxString& jobTitle);
+    // `backupFile`: the file the upload sends, told to UploadObserver at its end.
+    std::uint64_t AddStartedUpload(const wxString& service, const wxString& jobTitle,
+                                   const wxString& backupFile = wxString());
+    // The upload's end, told to UploadObserver once.
     void FinishUpload(std::uint64_t uploadId, OperationStatus status);
     // The bytes of the upload sent so far, of its total; shown in the job's window.
     void SetUploadProgress(std::uint64_t uploadId, std::uint64_t sent, std::uint64_t total);
@@ -75,7 +78,9 @@ private:
     };
 
     struct Progress {
+        wxString Service;
         wxString JobTitle;
+        wxString BackupFile;
         std::uint64_t Sent = 0;
         std::uint64_t Total = 0;
         bool CancelRequested = false;

@@ -173,7 +173,7 @@ void DropboxSession::UploadFile(const wxString& backupFile, const wxString& titl
     upload->BackupFile = backupFile;
     upload->Title = title;
     upload->JobTitle = jobTitle;
-    upload->UploadId = CloudStorageEngine::Get().AddStartedUpload("Dropbox", jobTitle);
+    upload->UploadId = CloudStorageEngine::Get().AddStartedUpload("Dropbox", jobTitle, backupFile);
     Notify(NotificationType::CloudUpload,
            wxString::Format(wxGetTranslation("Dropbox: Uploading backup: \"%s\""), backupFile));
     auto self = std::static_pointer_cast<DropboxSession>(shared_from_this());

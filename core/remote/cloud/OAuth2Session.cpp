@@ -3,7 +3,7 @@
 #include <wx/intl.h>
 
 #include "core/common/DebugLog.h"
-#include "core/foundation/Logger.h"
+#include "core/remote/UploadObserver.h"
 #include "core/jobs/JobManager.h"
 #include "core/remote/cloud/CloudApps.h"
 #include "core/remote/cloud/CloudHttp.h"
@@ -65,7 +65,7 @@ OAuth2Session::~OAuth2Session()
 
 void OAuth2Session::Notify(NotificationType kind, const wxString& text)
 {
-    Logger::Get().AddNotification(kind, text);
+    UploadObserver::Get().OnNotice(kind, text);
 }
 
 bool OAuth2Session::DoLinkProcess()

@@ -240,7 +240,7 @@ void OneDriveSession::UploadFile(const wxString& backupFile, const wxString& tit
     upload->BackupFile = backupFile;
     upload->Folder = title;
     upload->JobTitle = jobTitle;
-    upload->UploadId = CloudStorageEngine::Get().AddStartedUpload("OneDrive", jobTitle);
+    upload->UploadId = CloudStorageEngine::Get().AddStartedUpload("OneDrive", jobTitle, backupFile);
     Notify(NotificationType::CloudUpload,
            wxString::Format(wxGetTranslation("OneDrive: Uploading backup: \"%s\"."), backupFile));
     auto self = std::static_pointer_cast<OneDriveSession>(shared_from_this());

@@ -8,7 +8,7 @@
 #include "core/common/Paths.h"
 #include "core/common/Utf8.h"
 #include "core/foundation/BackgroundOperation.h"
-#include "core/foundation/Logger.h"
+#include "core/remote/UploadObserver.h"
 #include "core/jobs/JobManager.h"
 #include "core/remote/cloud/CloudHttp.h"
 #include "core/settings/AccountFiles.h"
@@ -50,7 +50,7 @@ std::int32_t StoredId(std::int64_t id)
 
 void Warn(const char* text, int code)
 {
-    Logger::Get().AddNotification(NotificationType::Warning, wxString::Format(wxGetTranslation(text), code));
+    UploadObserver::Get().OnNotice(NotificationType::Warning, wxString::Format(wxGetTranslation(text), code));
 }
 
 }  // namespace

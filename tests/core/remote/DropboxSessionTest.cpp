@@ -15,6 +15,7 @@
 #include "core/jobs/JobPrompts.h"
 #include "core/remote/cloud/DropboxSession.h"
 #include "core/settings/AccountFiles.h"
+#include "tests/core/remote/RecordingUploadObserver.h"
 #include "tests/core/remote/CloudSessionFixture.h"
 
 namespace {
@@ -392,8 +393,9 @@ TEST(CloudStorageEngine, AnUploadFinishedBeforeThePumpListsItEndsWhenListed)
     while (engine.StartedUploadCount() > 0)  // uploads of earlier tests
         engine.ServeStartedUpload();
     const std::size_t listed = engine.ListedUploadCount();
-    const std::uint64_t early = engine.AddStartedUpload("Dropbox", "Quick");
-    const std::uint64_t later = engine.AddStartedUpload("Dropbox", "Slow");
+    RecordingUploadObserver observer;
+    const std::uint64_t early = engine.AddStartedUpload("Dropbox", "Quick", "/b/quick.zip");
+    const std::uint64_t later = engine.AddStartedUpload("Dropbox", "Slow", "/b/slow.zip");
     EXPECT_NE(early, later);
     engine.FinishUpload(early, OperationStatus::Successful);
     engine.ServeStartedUpload();
@@ -403,4 +405,31 @@ TEST(CloudStorageEngine, AnUploadFinishedBeforeThePumpListsItEndsWhenListed)
     EXPECT_EQ(engine.StartedUploadCount(), 0u);
     engine.FinishUpload(later, OperationStatus::Failed);
     EXPECT_EQ(engine.ListedUploadCount(), listed);
+
+    // A cancelled upload that then fails ends Canceled; a second finish tells nothing.
+    const std::uint64_t cancelled = engine.AddStartedUpload("Dropbox", "Stopped", "/b/stopped.zip");
+    EXPECT_EQ(engine.CancelJobUploads("Stopped"), 1u);
+    engine.FinishUpload(cancelled, OperationStatus::Failed);
+    engine.FinishUpload(cancelled, OperationStatus::Failed);
+    engine.ServeStartedUpload();
+    EXPECT_EQ(engine.ListedUploadCount(), listed);
+
+    // Each end once, as it happened, whether or not the pump had listed the upload.
+    struct End {
+        const char* job;
+        const char* file;
+        OperationStatus status;
+    };
+    const End expected[] = {{"Quick", "/b/quick.zip", OperationStatus::Successful},
+                            {"Slow", "/b/slow.zip", OperationStatus::Failed},
+                            {"Stopped", "/b/stopped.zip", OperationStatus::Canceled}};
+    const std::vector<UploadResult> ended = observer.Finished();
+    ASSERT_EQ(ended.size(), std::size(expected));
+    for (std::size_t i = 0; i < ended.size(); ++i) {
+        SCOPED_TRACE(expected[i].job);
+        EXPECT_EQ(ended[i].service, "Dropbox");
+        EXPECT_EQ(ended[i].jobTitle, expected[i].job);
+        EXPECT_EQ(ended[i].file, expected[i].file);
+        EXPECT_EQ(ended[i].status, expected[i].status);
+    }
 }

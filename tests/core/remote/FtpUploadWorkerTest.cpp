@@ -16,6 +16,7 @@
 #include "core/remote/FtpAccountLogon.h"
 #include "core/remote/ServicesManager.h"
 #include "tests/core/backup/EngineTestSupport.h"
+#include "tests/core/remote/RecordingUploadObserver.h"
 #include "tests/support/FtpTestServers.h"
 #include "tests/support/ScriptedTcpServer.h"
 #include "platform/fake/FakeNetworkStatus.h"
@@ -70,6 +71,15 @@ protected:
         return texts;
     }
 
+    // The one upload the observer heard end.
+    UploadResult Ended() const
+    {
+        const std::vector<UploadResult> finished = m_uploads.Finished();
+        EXPECT_EQ(finished.size(), 1u);
+        return finished.empty() ? UploadResult{} : finished.back();
+    }
+
+    RecordingUploadObserver m_uploads;
     Job m_job;
     TempDir m_serverRoot;
     std::unique_ptr<FtpTestServer> m_server;
@@ -136,6 +146,12 @@ TEST_F(FtpUploadWorkerTest, BackupArrivesByteIdenticalInItsNewFolderAndIsMarkedU
                                                      "successfully."}));
     EXPECT_TRUE(ReadFile(m_serverRoot / "backups/docs/_fDocs_16-12-2026-10-00-00.zip") == m_content);
     EXPECT_TRUE(UploadedToFtp(archive));
+    const UploadResult ended = Ended();
+    EXPECT_EQ(ended.status, OperationStatus::Successful);
+    EXPECT_EQ(ended.service, "FTP");
+    EXPECT_EQ(ended.jobTitle, "Docs");
+    EXPECT_EQ(ended.file, archive);
+    EXPECT_EQ(ended.message.utf8_string(), Messages().back());
 }
 
 TEST_F(FtpUploadWorkerTest, FailuresHaveTheirOwnMessagesAndLeaveTheCatalogue)
@@ -160,12 +176,17 @@ TEST_F(FtpUploadWorkerTest, FailuresHaveTheirOwnMessagesAndLeaveTheCatalogue)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Logger::Get().ClearNotifications();
+        m_uploads.Clear();
         StartServer(c.readOnly);
         c.change(m_job.FTP);
         const wxString archive = RecordedArchive(1000);
         ServicesManager::Get().FtpUploadThread(m_job, archive);
         EXPECT_EQ(Messages(), c.messages);
         EXPECT_FALSE(UploadedToFtp(archive));
+        const UploadResult ended = Ended();
+        EXPECT_EQ(ended.status, OperationStatus::Failed);
+        EXPECT_EQ(ended.file, archive);
+        EXPECT_EQ(ended.message.utf8_string(), c.messages.back());
         m_server.reset();
     }
 }
@@ -179,6 +200,7 @@ TEST_F(FtpUploadWorkerTest, RoutingStartsAWorkerOnlyForASetAccount)
     ServicesManager::Get().UploadBackup(noAccount, archive, noAccount.Title);
     ServicesManager::Get().GetThreadFactory().WaitForAll();
     EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(m_uploads.Finished().empty());
     ServicesManager::Get().UploadBackup(m_job, archive, m_job.Title);
     ServicesManager::Get().GetThreadFactory().WaitForAll();
     EXPECT_TRUE(UploadedToFtp(archive));
@@ -197,12 +219,14 @@ TEST_F(FtpUploadWorkerTest, ASecondUploadOfTheSameFileWhileOneRunsIsDropped)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ServicesManager::Get().FtpUploadThread(m_job, archive);  // returns at once: dropped
     EXPECT_EQ(Notifications().size(), 1u);
+    EXPECT_TRUE(m_uploads.Finished().empty()) << "the dropped upload never began";
     ASSERT_TRUE(silent.WaitForCaller(std::chrono::seconds(60)));  // connected, not yet greeted
     silent.Close();  // the waiting connection is reset: the first worker ends
     ServicesManager::Get().GetThreadFactory().WaitForAll();
     const std::vector<std::string> messages = Messages();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1], "Unable to upload backup to FTP. The FTP server \"127.0.0.1\" did not answer.");
+    EXPECT_EQ(Ended().status, OperationStatus::Failed);
 }
 
 TEST_F(FtpUploadWorkerTest, ABackupMadeOfflineWaitsAndIsUploadedOnceOnline)

@@ -81,6 +81,7 @@ ActivityType ActivityOfName(const wxString& name)
     return ActivityType::Full;
 }
 
+// A shown line of a run known only by its job's title (one refused before it got a worker).
 void ShownLine(const wxString& jobTitle, const wxString& text)
 {
     RunLog::Get().AddLine(RunKind::Backup, jobTitle, text, true);
@@ -196,21 +197,21 @@ std::shared_future<BackupOutcome> BackupEngine::StartBackup(Job& job, ActivityTy
     const std::shared_future<BackupOutcome> future = result->Future();
     BackupOperation operation(activity, job);
     if (!job.SourcesExist()) {
-        ShownLine(job.Title, wxGetTranslation(texts.refusal));
+        BackupLine(job, wxGetTranslation(texts.refusal));
         operation.EndOperation(OperationStatus::Failed);
         Refuse(result.get(), OperationStatus::Failed, wxGetTranslation(texts.refusal));
         return future;
     }
 
-    ShownLine(job.Title, wxGetTranslation("Performing pre backup actions."));
+    BackupLine(job, wxGetTranslation("Performing pre backup actions."));
     job.RunPreBackupActions();
 
     if (job.UseVss && type != ActivityType::Mirror) {
         if (!ShadowCopyHelper::IsInstalled()) {
-            ShownLine(job.Title, wxGetTranslation("Shadow copies are not available on this system. The sources are "
-                                                  "read directly."));
+            BackupLine(job, wxGetTranslation("Shadow copies are not available on this system. The sources are "
+                                             "read directly."));
         } else {
-            ShownLine(job.Title, wxGetTranslation("Creating shadow copy."));
+            BackupLine(job, wxGetTranslation("Creating shadow copy."));
             ListOperation(operation);
             auto process = std::make_shared<ShadowCopyCreateProcess>(job, job.GetSourceRoot(), activity);
             if (!AddShadowCopyToCreate(job.Title, activity, process, result))
@@ -387,8 +388,8 @@ void BackupEngine::FinishBackup(Job& job, OperationStatus status, int warnings)
     // The line the run showed last before it ended says why it did not succeed.
     const wxString reason =
         status == OperationStatus::Failed ? log.LastShownLine(RunKind::Backup, job.Title) : wxString();
-    log.SetRange(RunKind::Backup, job.Title, 100);
-    log.SetProgress(RunKind::Backup, job.Title, 100);
+    BackupRange(job, 100);
+    BackupProgress(job, 100);
 
     wxString word;
     switch (status) {
@@ -402,7 +403,7 @@ void BackupEngine::FinishBackup(Job& job, OperationStatus status, int warnings)
         word = wxGetTranslation("Canceled");
         break;
     }
-    log.QueueText(RunKind::Backup, job.Title, wxString::Format(wxGetTranslation("Completion Status: %s."), word));
+    BackupSummaryText(job, wxString::Format(wxGetTranslation("Completion Status: %s."), word));
 
     const wxString shadowCopy = TakeShadowCopyId(job.Title);
     if (!shadowCopy.empty())
@@ -410,7 +411,7 @@ void BackupEngine::FinishBackup(Job& job, OperationStatus status, int warnings)
 
     wxString summary;
     for (BackupOperation& operation : TakeOperations(job.Title)) {
-        log.AddLine(RunKind::Backup, job.Title, wxGetTranslation("Performing post backup actions."), true);
+        BackupLine(job, wxGetTranslation("Performing post backup actions."));
         operation.EndOperation(status, warnings);
         summary = operation.GetSummaryText();
     }
@@ -447,11 +448,11 @@ ZipExtractResult BackupEngine::ExtractArchiveToFolder(const wxString& archive, c
         result.status = opened;
         return result;
     }
-    RunLog::Get().SetRange(RunKind::Backup, job.Title, static_cast<int>(reader.Entries().size()));
+    BackupRange(job, static_cast<int>(reader.Entries().size()));
     std::atomic<int> done{0};
     ZipExtractOptions options;
     options.onEntryDone = [&done, &job](std::size_t, const ZipStatus&) {
-        RunLog::Get().SetProgress(RunKind::Backup, job.Title, ++done);
+        BackupProgress(job, ++done);
     };
     ZipExtractResult result = reader.ExtractAll(folder, options);
     reader.Close();

@@ -38,7 +38,8 @@ struct UploadRequest {
 //
 // Threads: UploadBackup runs on the backup worker thread (after a successful backup)
 // and on the GUI thread; each upload runs on a thread of m_Threads. Workers report
-// through notifications only; nothing waits for them but tests and the headless driver.
+// through UploadObserver only (notices and each upload's end); nothing waits for them but
+// tests and the headless driver.
 class ServicesManager {
 public:
     // The program's instance, or the one a test installed with ScopedInstance<ServicesManager>.

@@ -23,8 +23,9 @@ struct RestoreResult {
 // ScopedInstance<RestoreObserver>, usually passing every call on to Default() as well.
 //
 // Threads: the restore's worker thread, except that a cancel or a finish with nothing
-// listed may come from the GUI thread. Calls of one run arrive in order. Implementations
-// return at once, never throw and never touch a window.
+// listed may come from the GUI thread, and that its log saver's "Log Saved." comes from
+// that saver's thread. Calls of one run arrive in order.
+// Implementations return at once, never throw and never touch a window.
 class RestoreObserver {
 public:
     virtual ~RestoreObserver() = default;
@@ -39,7 +40,8 @@ public:
     virtual void OnProgressReset(const Job& job) = 0;
     // The user chose no destination: the run ends before it restored anything.
     virtual void OnNoDestination(const Job& job) = 0;
-    // The run's last call, with its typed result (after its completion text).
+    // The run's end, with its typed result, after its completion text; its operation's
+    // closing texts (the times, "Saving log.") and its log saver's lines follow.
     virtual void OnFinished(const Job& job, const RestoreResult& result) = 0;
 
     // The installed observer (ScopedInstance<RestoreObserver>), else Default().

@@ -15,12 +15,13 @@
 #include "core/foundation/InterfaceManager.h"
 #include "core/foundation/Logger.h"
 #include "core/foundation/RecentLogs.h"
+#include "core/restore/RestoreObserver.h"
 
 namespace {
 
-void RestoreLine(const wxString& jobTitle, const wxString& text, bool show)
+void RestoreLine(const Job& job, const wxString& text, bool show)
 {
-    RunLog::Get().AddLine(RunKind::Restore, jobTitle, text, show);
+    RestoreObserver::Get().OnLine(job, text, show);
 }
 
 }  // namespace
@@ -57,13 +58,12 @@ void RestoreOperation::EndOperation(OperationStatus status)
 
     const wxString summary = GetSummaryText();
     const wxDateTime started = GetStartDateTime();
-    RunLog::Get().QueueText(RunKind::Restore, m_Job.Title,
-                            wxString::Format(wxGetTranslation("Start Time: %s."),
-                                             started.IsValid() ? FormatDateTime(started) : m_StartTime));
-    RunLog::Get().QueueText(RunKind::Restore, m_Job.Title,
-                            wxString::Format(wxGetTranslation("Time Taken: %s."), FormatDuration(m_Duration)));
+    RestoreObserver& observer = RestoreObserver::Get();
+    observer.OnSummaryText(m_Job, wxString::Format(wxGetTranslation("Start Time: %s."),
+                                                   started.IsValid() ? FormatDateTime(started) : m_StartTime));
+    observer.OnSummaryText(m_Job, wxString::Format(wxGetTranslation("Time Taken: %s."), FormatDuration(m_Duration)));
     Logger::Get().AddNotification(notification.value_or(NotificationType::Success), summary);
-    RestoreLine(m_Job.Title, summary, false);
+    RestoreLine(m_Job, summary, false);
 
     const wxString taskLog = SaveLog();
     RunLog::Get().SetFinished(RunKind::Restore, m_Job.Title, taskLog);
@@ -72,7 +72,7 @@ void RestoreOperation::EndOperation(OperationStatus status)
 
 wxString RestoreOperation::SaveLog()
 {
-    RestoreLine(m_Job.Title, wxGetTranslation("Saving log."), true);
+    RestoreLine(m_Job, wxGetTranslation("Saving log."), true);
     const wxString taskLog = GetTaskLogPath(m_Job.Title, m_Name, m_StartTime);
     if (taskLog.empty()) {
         HB_LOG_DEBUG(wxString::Format("No log folder for the job \"%s\"", m_Job.Title));
@@ -101,7 +101,7 @@ void RestoreOperation::SaveLogsThread(RestoreOperation operation, wxString taskL
     const bool written = TaskReports::Get().PrintLogToPdf(lists.Summary, lists.Lines, heading, taskLogPath);
     RecentLogs::AppendBackupEntry(operation.GetRecentLogEntry(written ? taskLogPath : wxString()));
 
-    RestoreLine(job.Title, wxGetTranslation("Log Saved."), true);
+    RestoreLine(job, wxGetTranslation("Log Saved."), true);
     if (operation.m_pWindow)
         InterfaceManager::Get().QueueFinishedRestoreDialog(operation.m_pWindow);
     BackgroundOperation::Get().Remove(activity);

@@ -48,8 +48,9 @@ private:
 // The headless model of backup tests: per job title it keeps the two text lists of the
 // test's task log (summary texts, lines) and the task log's path once the test ended,
 // and forwards every call to Logger, which shows it in the job's test window when there
-// is one. Test workers and TestOperation report through here, so the task log holds what
-// the window showed, with or without a window. Texts are kept and passed on as
+// is one. Test workers and TestOperation report through TestObserver, whose default
+// passes every line and text on to here, so the task log holds what the window showed,
+// with or without a window. Texts are kept and passed on as
 // DisplayText (NameEscape.h) shows them, since they name files.
 //
 // Threads: any. One lock guards the lists; it is never held while Logger or the listener

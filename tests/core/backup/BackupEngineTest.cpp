@@ -449,6 +449,18 @@ TEST_F(BackupEngineTest, ARunThatLeftFilesOutEndsWithWarnings)
     EXPECT_EQ(finished[0].second.message, result.get().message);
     // The task log and the history word it for the user.
     const RunLog::Lists lists = RunLog::Get().Copy(RunKind::Backup, "Partial");
+    // Every line and text of the run, the operation's and its log saver's too, came
+    // through the observer.
+    std::vector<std::string> lines;
+    for (const wxString& line : lists.Lines)
+        lines.push_back(line.utf8_string());
+    EXPECT_EQ(observer.Lines(), lines);
+    for (const char* text : {"Performing post backup actions.", "Saving log.", "Log Saved."})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), text), lines.end()) << text;
+    std::vector<std::string> summary;
+    for (const wxString& text : lists.Summary)
+        summary.push_back(text.utf8_string());
+    EXPECT_EQ(observer.Summary(), summary);
     EXPECT_NE(std::find(lists.Summary.begin(), lists.Summary.end(), "Completion Status: Completed with Warnings."),
               lists.Summary.end());
     EXPECT_EQ(RecentLogsOf("Partial").at(0).Status, "Completed with Warnings");

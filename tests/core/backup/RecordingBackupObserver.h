@@ -9,12 +9,27 @@
 #include "core/jobs/Job.h"
 #include "platform/Service.h"
 
-// Keeps every run's end as the observer sees it (job title and outcome) and passes every call on to the default observer, so the run log fills as in the
-// program. Installed for its own lifetime.
+// Keeps every run's end as the observer sees it (job title and outcome), and every line and
+// summary text, and passes every call on to the default observer, so the run log fills as
+// in the program. Installed for its own lifetime.
 class RecordingBackupObserver final : public BackupObserver {
 public:
-    void OnLine(const Job& job, const wxString& text, bool shown) override { Default().OnLine(job, text, shown); }
-    void OnSummaryText(const Job& job, const wxString& text) override { Default().OnSummaryText(job, text); }
+    void OnLine(const Job& job, const wxString& text, bool shown) override
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_lines.push_back(text.utf8_string());
+        }
+        Default().OnLine(job, text, shown);
+    }
+    void OnSummaryText(const Job& job, const wxString& text) override
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_summary.push_back(text.utf8_string());
+        }
+        Default().OnSummaryText(job, text);
+    }
     void OnRange(const Job& job, int range) override { Default().OnRange(job, range); }
     void OnProgress(const Job& job, int value) override { Default().OnProgress(job, value); }
     void OnFinished(const Job& job, const BackupOutcome& outcome) override
@@ -31,9 +46,21 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         return m_finished;
     }
+    std::vector<std::string> Lines() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_lines;
+    }
+    std::vector<std::string> Summary() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_summary;
+    }
 
 private:
     mutable std::mutex m_lock;
     std::vector<std::pair<std::string, BackupOutcome>> m_finished;
+    std::vector<std::string> m_lines;
+    std::vector<std::string> m_summary;
     ScopedInstance<BackupObserver> m_use{*this};
 };

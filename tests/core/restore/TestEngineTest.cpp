@@ -68,12 +68,16 @@ TEST_F(TestEngineTest, SoundFullBackupPassesAndIsRecorded)
     EXPECT_NE(std::find(summary.begin(), summary.end(), "Number of files tested and integrity verified: 3."),
               summary.end());
     EXPECT_NE(std::find(summary.begin(), summary.end(), "Completion Status: Successful."), summary.end());
-    // The operation's own lines, its log saver's too, reach the observer.
+    // Every line of the test, its operation's and its log saver's too, came through the
+    // observer, with its kind.
     const std::vector<TestLine> heard = m_testObserver.Lines();
+    ASSERT_EQ(heard.size(), outcome.lines.size());
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        EXPECT_EQ(heard[i].Kind, outcome.lines[i].Kind) << i;
+        EXPECT_EQ(heard[i].Text, outcome.lines[i].Text) << i;
+    }
     for (const char* text : {"Saving log.", "Log Saved."})
-        EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [&](const TestLine& line) {
-            return line.Kind == TestLineKind::Good && Utf8(line.Text) == text;
-        })) << text;
+        EXPECT_TRUE(outcome.HasGood(text)) << text;
 
     // The ended test: its task log, its history entry and its record on the stored job.
     std::vector<RecordingReports::Pdf> pdfs = m_reports.Pdfs();

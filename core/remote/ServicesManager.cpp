@@ -334,7 +334,7 @@ void ServicesManager::FtpUploadThread(Job& job, const wxString& file)
     const wxString name = GetLastPathComponent(file);
     if (!HasFtpCredentials(account)) {
         FtpUploadEnded(job, file, OperationStatus::Failed, NotificationType::Warning,
-                     wxGetTranslation("Unable to upload backup to FTP. Invalid credentials."));
+                       wxGetTranslation("Unable to upload backup to FTP. Invalid credentials."));
         return;
     }
     const wxString remote = FtpRemotePath(account.RemoteFolder, name);
@@ -354,8 +354,8 @@ void ServicesManager::FtpUploadThread(Job& job, const wxString& file)
     std::unique_ptr<nsFTP::CFTPClient> client = NewFtpClient();
     if (!client->Login(FtpLogonFor(account))) {
         FtpUploadEnded(job, file, OperationStatus::Failed, NotificationType::Warning,
-                     wxString::Format(wxGetTranslation(kUnableToUpload),
-                                      FtpLogonFailureText(client->LastError(), account.RemoteAddress)));
+                       wxString::Format(wxGetTranslation(kUnableToUpload),
+                                        FtpLogonFailureText(client->LastError(), account.RemoteAddress)));
         return;
     }
     const nsFTP::RepresentationType image{nsFTP::RepresentationType::Image, nsFTP::RepresentationType::None};
@@ -367,7 +367,8 @@ void ServicesManager::FtpUploadThread(Job& job, const wxString& file)
                                       static_cast<int>(client->LastError()),
                                       wxString::FromUTF8(client->LastReplyText())));
         FtpUploadEnded(job, file, OperationStatus::Failed, NotificationType::Warning,
-                     wxString::Format(wxGetTranslation("Unable to upload backup to FTP. Error: %d"), kFtpUploadErrorCode));
+                       wxString::Format(wxGetTranslation("Unable to upload backup to FTP. Error: %d"),
+                                        kFtpUploadErrorCode));
         return;
     }
     const wxString uploaded = wxString::Format(wxGetTranslation("FTP: File: \"%s\" uploaded successfully."), name);

@@ -384,7 +384,8 @@ void TestEngine::RunQueuedTests()
 
 void TestEngine::FinishTest(const Job& job, const wxString& path, OperationStatus status)
 {
-    TestObserver::Get().OnSummaryText(job, wxString::Format(wxGetTranslation("Completion Status: %s."), StatusWord(status)));
+    TestObserver::Get().OnSummaryText(job,
+                                      wxString::Format(wxGetTranslation("Completion Status: %s."), StatusWord(status)));
 
     // The operation of this test: the job's listed test of the same backup, else the
     // job's last listed test. Each listed operation is ended exactly once.

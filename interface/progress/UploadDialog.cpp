@@ -112,6 +112,8 @@ void BackupUploadProgressDialog::UpdateStep()
     m_RemainingText->SetLabelText(texts.Remaining);
     if (texts.Percent)
         m_PercentText->SetLabelText(*texts.Percent);
+    if (texts.Gauge)
+        m_Gauge->SetValue(*texts.Gauge);
     Layout();
 }
 

@@ -28,6 +28,13 @@ wxString ValueStart(const wxString& text)
     return text.Left(blanks + kShownLetters) + wxString::FromUTF8("\u2026");
 }
 
+// What a path column shows at least: an ellipsis for its folder and the file's whole name.
+wxString PathStart(const wxString& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == wxString::npos || slash == 0 ? path : wxString::FromUTF8("\u2026") + path.Mid(slash);
+}
+
 }  // namespace
 
 wxIcon ToIcon(const wxBitmap& bitmap)
@@ -86,7 +93,8 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
             for (const wxString& text : contents[index].Texts) {
                 const int around = contents[index].IconWidth + list->FromDIP(kCellPadding);
                 need = std::max(need, dc.GetTextExtent(text).x + around);
-                beginning = std::max(beginning, dc.GetTextExtent(ValueStart(text)).x + around);
+                const wxString start = fit == CellFit::CutMiddle ? PathStart(text) : ValueStart(text);
+                beginning = std::max(beginning, dc.GetTextExtent(start).x + around);
             }
         needs.push_back(need);
         beginnings.push_back(beginning);

@@ -11,6 +11,7 @@
 #include "interface/app/PersistentWindows.h"
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/art/UiFonts.h"
+#include "interface/common/PathRenderer.h"
 
 namespace {
 
@@ -61,6 +62,14 @@ void AddIconTextColumn(wxDataViewListCtrl* list, const wxString& title, int widt
 void AddTextColumn(wxDataViewListCtrl* list, const wxString& title, int width)
 {
     list->AppendTextColumn(title, wxDATAVIEW_CELL_INERT, width, wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);
+}
+
+// A column of paths, cut so that their file names stay.
+void AddPathColumn(wxDataViewListCtrl* list, const wxString& title, int width)
+{
+    list->AppendColumn(new wxDataViewColumn(title, new PathRenderer, list->GetColumnCount(), width, wxALIGN_LEFT,
+                                            wxDATAVIEW_COL_RESIZABLE),
+                       "string");
 }
 
 wxBannerWindow* NewBanner(wxWindow* parent, const wxString& title, const wxString& message)
@@ -451,7 +460,7 @@ void AppFrameBase::BuildBackupsPage()
     m_BackupList = NewList(m_BackupsRightPane, wxDV_ROW_LINES | wxDV_MULTIPLE);
     AddIconTextColumn(m_BackupList, _("Backup Type"), wxCOL_WIDTH_AUTOSIZE);
     AddTextColumn(m_BackupList, _("Backup Date"), wxCOL_WIDTH_AUTOSIZE);
-    AddTextColumn(m_BackupList, _("Backup"), wxCOL_WIDTH_AUTOSIZE);
+    AddPathColumn(m_BackupList, _("Backup"), wxCOL_WIDTH_AUTOSIZE);
     AddTextColumn(m_BackupList, _("Notes"), wxCOL_WIDTH_AUTOSIZE);
     AddIconTextColumn(m_BackupList, _("Location"), wxCOL_WIDTH_AUTOSIZE);
     rightSizer->Add(m_BackupList, 1, wxEXPAND, 0);
@@ -513,8 +522,10 @@ void AppFrameBase::BuildTestsPage()
 
     m_TestList = NewList(m_TestsRightPane, wxDV_ROW_LINES | wxDV_MULTIPLE);
     AddIconTextColumn(m_TestList, _("Test Type"), wxCOL_WIDTH_AUTOSIZE);
-    for (const char* title : {wxTRANSLATE("Test Date"), wxTRANSLATE("Report"), "Duration", wxTRANSLATE("Result")})
-        AddTextColumn(m_TestList, wxGetTranslation(title), wxCOL_WIDTH_AUTOSIZE);
+    AddTextColumn(m_TestList, _("Test Date"), wxCOL_WIDTH_AUTOSIZE);
+    AddPathColumn(m_TestList, _("Report"), wxCOL_WIDTH_AUTOSIZE);
+    AddTextColumn(m_TestList, "Duration", wxCOL_WIDTH_AUTOSIZE);
+    AddTextColumn(m_TestList, _("Result"), wxCOL_WIDTH_AUTOSIZE);
     rightSizer->Add(m_TestList, 1, wxEXPAND, 0);
 
     auto* pager = new wxBoxSizer(wxHORIZONTAL);

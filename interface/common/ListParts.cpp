@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kHeaderPadding = 36;  // the header's margins and sort arrow beside its text
 constexpr int kCellPadding = 16;    // a cell's margins, and the gap between its icon and text
+constexpr int kFrame = 4;           // the list's frame on both sides, with a pixel to spare
 constexpr size_t kShownLetters = 4;  // of a cut value, before its ellipsis, where the list has room
 
 // The start of a value that a cut column shows at least: its leading blanks, a few letters
@@ -67,7 +68,10 @@ wxString CellText(wxDataViewListCtrl* list, int row, int column)
 bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
                     const std::vector<ColumnContent>& contents)
 {
-    const int available = list->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list);
+    // The rows are narrower than the list by its scroll bar and its frame (a pixel a side):
+    // columns wider than that scroll sideways.
+    const int available =
+        list->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list) - list->FromDIP(kFrame);
     if (available < 200)
         return false;  // not laid out yet
     // The toolkit reports no column width before the list is first drawn: the widths start

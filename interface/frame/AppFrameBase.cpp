@@ -334,7 +334,7 @@ void AppFrameBase::BuildDashboardPage()
     const long style = wxDV_ROW_LINES | wxDV_HORIZ_RULES;
 
     auto card = [&](wxSizer* row, wxBannerWindow*& banner, wxDataViewListCtrl*& list, const wxString& title,
-                    const wxString& message, bool verticalBannerRow) {
+                    const wxString& message, bool verticalBannerRow, int share) {
         auto* cardSizer = new wxBoxSizer(wxVERTICAL);
         banner = NewBanner(inner, title, message);
         auto* bannerRow = new wxBoxSizer(verticalBannerRow ? wxVERTICAL : wxHORIZONTAL);
@@ -345,20 +345,22 @@ void AppFrameBase::BuildDashboardPage()
         cardSizer->Add(bannerRow, 0, wxEXPAND | wxTOP | wxLEFT | wxRIGHT, 0);
         list = NewList(inner, style);
         cardSizer->Add(list, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 0);
-        row->Add(cardSizer, 1, wxEXPAND | wxALL, FromDIP(5));
+        row->Add(cardSizer, share, wxEXPAND | wxALL, FromDIP(5));
     };
 
     auto* firstRow = new wxBoxSizer(wxHORIZONTAL);
     card(firstRow, m_UpcomingBackupsBanner, m_UpcomingBackupsList, _("Upcoming Backups"),
-         _("Backups scheduled to run soon."), false);
+         _("Backups scheduled to run soon."), false, 1);
     card(firstRow, m_UpcomingTestsBanner, m_UpcomingTestsList, _("Upcoming Tests"),
-         _("Backup tests scheduled to run soon."), false);
+         _("Backup tests scheduled to run soon."), false, 1);
     innerSizer->Add(firstRow, 1, wxEXPAND);
+    // The history's three columns (type, job, date, each with its picture) need more room
+    // than the notifications, whose messages end in an ellipsis anyway.
     auto* secondRow = new wxBoxSizer(wxHORIZONTAL);
     card(secondRow, m_BackupHistoryBanner, m_BackupHistoryList, _("Backup History"),
-         _("Backups completed successfully in the Last 24 Hours."), false);
+         _("Backups completed successfully in the Last 24 Hours."), false, 5);
     card(secondRow, m_NotificationsBanner, m_NotificationsList, _("Notifications"), _("Harbell notifications."),
-         true);
+         true, 3);
     innerSizer->Add(secondRow, 1, wxEXPAND);
 
     for (wxDataViewListCtrl* list : {m_UpcomingBackupsList, m_UpcomingTestsList}) {

@@ -70,6 +70,13 @@ void ExpectValuesShown(wxDataViewListCtrl* list, const std::set<unsigned>& whole
     for (unsigned column = 0; column < list->GetColumnCount(); ++column)
         widths << " " << list->GetColumn(column)->GetWidth();
     SCOPED_TRACE(widths.utf8_string());
+    int total = 0;
+    for (unsigned column = 0; column < list->GetColumnCount(); ++column)
+        if (!list->GetColumn(column)->IsHidden())
+            total += list->GetColumn(column)->GetWidth();
+    // The toolkit widens the last column to the rows' width (the list within its frame):
+    // columns wider than that scroll sideways.
+    EXPECT_LE(total, list->GetClientSize().x - 2) << "the columns scroll sideways";
     for (unsigned column = 0; column < list->GetColumnCount(); ++column) {
         wxDataViewColumn* shown = list->GetColumn(column);
         if (shown->IsHidden())

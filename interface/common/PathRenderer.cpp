@@ -1,11 +1,34 @@
 #include "interface/common/PathRenderer.h"
 
+#include <algorithm>
+
 #include <wx/control.h>
 #include <wx/dc.h>
 
 namespace {
 
 const wxString kEllipsis = wxString::FromUTF8("\u2026");
+
+// A file name cut so that most of what shows is its end (a backup's time, the extension),
+// after a few letters of its start (a backup's kind).
+wxString CutName(const wxString& name, const wxDC& dc, int width)
+{
+    const auto fits = [&](const wxString& text) { return dc.GetTextExtent(text).x <= width; };
+    size_t start = 0;
+    while (start < name.length() && dc.GetTextExtent(name.Left(start + 1)).x <= width / 4)
+        ++start;
+    size_t shown = 0, hidden = name.length() - start;
+    if (!fits(name.Left(start) + kEllipsis))
+        return wxControl::Ellipsize(name, dc, wxELLIPSIZE_END, width);
+    while (shown + 1 < hidden) {
+        const size_t middle = (shown + hidden) / 2;
+        if (fits(name.Left(start) + kEllipsis + name.Right(middle)))
+            shown = middle;
+        else
+            hidden = middle;
+    }
+    return name.Left(start) + kEllipsis + name.Right(shown);
+}
 
 }  // namespace
 
@@ -38,7 +61,13 @@ bool PathRenderer::Render(wxRect cell, wxDC* dc, int state)
     if (GetView())
         dc->SetFont(GetView()->GetFont());
     const int margin = GetView() ? GetView()->FromDIP(kMargin) : kMargin;
-    RenderText(ShownText(m_Path, *dc, cell.width - margin), 0, cell, dc, state);
+    const wxString shown = ShownText(m_Path, *dc, cell.width - margin);
+    // Centred up and down, as the list's other cells are.
+    const int height = dc->GetTextExtent(shown).y;
+    wxRect line = cell;
+    line.y += std::max(0, (cell.height - height) / 2);
+    line.height = std::min(cell.height, height);
+    RenderText(shown, 0, line, dc, state);
     return true;
 }
 
@@ -53,7 +82,7 @@ wxString PathRenderer::ShownText(const wxString& path, const wxDC& dc, int width
     const wxString folder = path.Left(slash);
     const wxString name = path.Mid(slash);  // with its slash
     if (!fits(kEllipsis + name))
-        return wxControl::Ellipsize(path.Mid(slash + 1), dc, wxELLIPSIZE_MIDDLE, width);
+        return CutName(path.Mid(slash + 1), dc, width);
     // The longest start of the folder that still leaves room for the name.
     size_t shown = 0, hidden = folder.length();
     while (shown + 1 < hidden) {

@@ -3,8 +3,9 @@
 #include <wx/dataview.h>
 
 // A path cell that keeps the file's name in view: a path wider than its cell shows the start
-// of its folder, an ellipsis and the whole file name; a file name too wide by itself is cut
-// in its middle, so its start and end (a backup's time) stay. GUI thread.
+// of its folder, an ellipsis and the whole file name; a file name too wide by itself keeps
+// a few letters of its start (a backup's kind) and as much of its end (its time and
+// extension) as fits. GUI thread.
 class PathRenderer final : public wxDataViewCustomRenderer {
 public:
     PathRenderer();

@@ -1,7 +1,5 @@
 #include "interface/common/PathRenderer.h"
 
-#include <algorithm>
-
 #include <wx/control.h>
 #include <wx/dc.h>
 
@@ -32,7 +30,8 @@ wxString CutName(const wxString& name, const wxDC& dc, int width)
 
 }  // namespace
 
-PathRenderer::PathRenderer() : wxDataViewCustomRenderer("string", wxDATAVIEW_CELL_INERT, wxALIGN_LEFT)
+PathRenderer::PathRenderer()
+    : wxDataViewCustomRenderer("string", wxDATAVIEW_CELL_INERT, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL)
 {
     EnableEllipsize(wxELLIPSIZE_MIDDLE);
 }
@@ -61,13 +60,7 @@ bool PathRenderer::Render(wxRect cell, wxDC* dc, int state)
     if (GetView())
         dc->SetFont(GetView()->GetFont());
     const int margin = GetView() ? GetView()->FromDIP(kMargin) : kMargin;
-    const wxString shown = ShownText(m_Path, *dc, cell.width - margin);
-    // Centred up and down, as the list's other cells are.
-    const int height = dc->GetTextExtent(shown).y;
-    wxRect line = cell;
-    line.y += std::max(0, (cell.height - height) / 2);
-    line.height = std::min(cell.height, height);
-    RenderText(shown, 0, line, dc, state);
+    RenderText(ShownText(m_Path, *dc, cell.width - margin), 0, cell, dc, state);
     return true;
 }
 

@@ -72,6 +72,14 @@ void AddPageFoot(wxWindow* parent, wxSizer* page, wxButton*& cancel, wxButton** 
     page->Add(row, 0, wxEXPAND, 5);
 }
 
+wxSizer* WithWindowBorder(wxWindow* window, wxSizer* content, int inner)
+{
+    constexpr int kWindowBorder = 12;
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(content, 1, wxEXPAND | wxALL, window->FromDIP(std::max(0, kWindowBorder - inner)));
+    return outer;
+}
+
 wxBoxSizer* CentredButtons(wxWindow* parent, wxButton*& first, const char* firstText, const char* firstName,
                            wxButton*& second, const char* secondText, const char* secondName)
 {

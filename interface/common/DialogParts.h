@@ -36,6 +36,9 @@ void AddPageFoot(wxWindow* parent, wxSizer* page, wxButton*& cancel, wxButton** 
 // Two flat buttons, named, centred in a row of their own (Save and Cancel or Close).
 wxBoxSizer* CentredButtons(wxWindow* parent, wxButton*& first, const char* firstText, const char* firstName,
                            wxButton*& second, const char* secondText, const char* secondName);
+// `content` inside the desktop's 12 px window border, for a window whose controls keep
+// `inner` pixels of border of their own; returns the sizer to give the window.
+wxSizer* WithWindowBorder(wxWindow* window, wxSizer* content, int inner = 5);
 // A page with the named picture appended to the book's image list; not selected.
 wxPanel* AddPage(wxListbook* book, const char* title, const char* picture);
 // A plain multi-line text editor: no margins, no lexer, the UI font in every style.

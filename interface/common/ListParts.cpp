@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kHeaderPadding = 36;  // the header's margins and sort arrow beside its text
 constexpr int kCellPadding = 16;    // a cell's margins, and the gap between its icon and text
+constexpr int kFrame = 4;           // the list's frame on both sides, with a pixel to spare
 constexpr size_t kShownLetters = 4;  // of a cut value, before its ellipsis, where the list has room
 
 // The start of a value that a cut column shows at least: its leading blanks, a few letters
@@ -26,6 +27,13 @@ wxString ValueStart(const wxString& text)
     if (text.length() <= blanks + kShownLetters + 1)
         return text;
     return text.Left(blanks + kShownLetters) + wxString::FromUTF8("\u2026");
+}
+
+// What a path column shows at least: an ellipsis for its folder and the file's whole name.
+wxString PathStart(const wxString& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == wxString::npos || slash == 0 ? path : wxString::FromUTF8("\u2026") + path.Mid(slash);
 }
 
 }  // namespace
@@ -60,7 +68,10 @@ wxString CellText(wxDataViewListCtrl* list, int row, int column)
 bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
                     const std::vector<ColumnContent>& contents)
 {
-    const int available = list->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list);
+    // The rows are narrower than the list by its scroll bar and its frame (a pixel a side):
+    // columns wider than that scroll sideways.
+    const int available =
+        list->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list) - list->FromDIP(kFrame);
     if (available < 200)
         return false;  // not laid out yet
     // The toolkit reports no column width before the list is first drawn: the widths start
@@ -86,7 +97,8 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
             for (const wxString& text : contents[index].Texts) {
                 const int around = contents[index].IconWidth + list->FromDIP(kCellPadding);
                 need = std::max(need, dc.GetTextExtent(text).x + around);
-                beginning = std::max(beginning, dc.GetTextExtent(ValueStart(text)).x + around);
+                const wxString start = fit == CellFit::CutMiddle ? PathStart(text) : ValueStart(text);
+                beginning = std::max(beginning, dc.GetTextExtent(start).x + around);
             }
         needs.push_back(need);
         beginnings.push_back(beginning);

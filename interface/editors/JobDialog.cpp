@@ -18,6 +18,7 @@
 #include <wx/spinctrl.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
+#include <wx/toolbar.h>
 #include <wx/translation.h>
 
 #include "core/jobs/JobManager.h"
@@ -229,6 +230,28 @@ void JobDialog::OnUpdateUI(wxUpdateUIEvent&)
         JobEditorModel::DestinationPreview(m_dirPickerLocalFolder->GetPath(), m_textCtrlTitle->GetValue());
     if (m_textCtrlDestinationFolder->GetValue() != preview)
         m_textCtrlDestinationFolder->ChangeValue(preview);
+
+    // The commands on a list's entry are offered only while an entry is picked: they do
+    // nothing without one.
+    const auto enableTool = [](wxToolBar* bar, int id, bool enable) {
+        if (bar->GetToolEnabled(id) != enable)
+            bar->EnableTool(id, enable);
+    };
+    const bool schedule = m_dvListCtrlSchedules->GetSelectedRow() != wxNOT_FOUND;
+    enableTool(m_toolbarSchedules, ID_EDIT_SCHEDULE, schedule);
+    enableTool(m_toolbarSchedules, ID_DELETE_SCHEDULE, schedule);
+    const bool file = m_listBoxExcludedFiles->GetSelection() != wxNOT_FOUND;
+    enableTool(m_toolbarExcludedFiles, ID_DELETE_FILE, file);
+    enableTool(m_toolbarExcludedFiles, ID_DELETE_ALL_FILES, file);
+    const bool folder = m_listBoxExcludedFolders->GetSelection() != wxNOT_FOUND;
+    enableTool(m_toolbarExcludedFolders, ID_DELETE_FOLDER, folder);
+    enableTool(m_toolbarExcludedFolders, ID_DELETE_ALL_FOLDERS, folder);
+    const bool pre = m_listBoxPreActions->GetSelection() != wxNOT_FOUND;
+    m_buttonEditPreAction->Enable(pre);
+    m_buttonDeletePreAction->Enable(pre);
+    const bool post = m_listBoxPostActions->GetSelection() != wxNOT_FOUND;
+    m_buttonEditPostAction->Enable(post);
+    m_buttonDeletePostAction->Enable(post);
 }
 
 void JobDialog::OnPageChanged(wxBookCtrlEvent&)

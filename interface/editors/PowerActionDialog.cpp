@@ -41,7 +41,7 @@ PowerActionDialogBase::PowerActionDialogBase(wxWindow* parent)
     buttonRow->Add(m_CancelButton, 0, wxALL, 5);
     sizer->Add(buttonRow, 0, wxALIGN_CENTER_HORIZONTAL);
 
-    SetSizer(sizer);
+    SetSizer(DialogParts::WithWindowBorder(this, sizer));
     Layout();
     Fit();
     CentreOnParent();

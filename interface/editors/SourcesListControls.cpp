@@ -77,11 +77,24 @@ SourcesListControls::SourcesListControls(wxWindow* parent, wxSizer* sizer, wxWin
     addBox(wxTRANSLATE("Folders"), "FoldersList", "FoldersToolbar", FolderAdd, FolderDelete, FolderDeleteAll,
            m_pFolders, m_pFolderTools);
     m_pHandler->Bind(wxEVT_TOOL, &SourcesListControls::OnTool, this, FolderDeleteAll, FileDelete);
+    m_pHandler->Bind(wxEVT_UPDATE_UI, &SourcesListControls::OnUpdateTool, this, FolderDeleteAll, FileDelete);
 }
 
 SourcesListControls::~SourcesListControls()
 {
     m_pHandler->Unbind(wxEVT_TOOL, &SourcesListControls::OnTool, this, FolderDeleteAll, FileDelete);
+    m_pHandler->Unbind(wxEVT_UPDATE_UI, &SourcesListControls::OnUpdateTool, this, FolderDeleteAll, FileDelete);
+}
+
+// Delete is offered while a row is picked, Delete all while the list has rows.
+void SourcesListControls::OnUpdateTool(wxUpdateUIEvent& event)
+{
+    const int id = event.GetId();
+    const wxListBox* list = id == FolderDelete || id == FolderDeleteAll ? m_pFolders : m_pFiles;
+    if (id == FileDelete || id == FolderDelete)
+        event.Enable(m_pList && list->GetSelection() != wxNOT_FOUND);
+    else if (id == FileDeleteAll || id == FolderDeleteAll)
+        event.Enable(m_pList && !list->IsEmpty());
 }
 
 void SourcesListControls::SetJob(Job* job)

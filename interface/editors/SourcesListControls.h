@@ -12,6 +12,7 @@ class wxCommandEvent;
 class wxListBox;
 class wxSizer;
 class wxToolBar;
+class wxUpdateUIEvent;
 class wxWindow;
 
 // The "Files" and "Folders" boxes that the sources editor and the add-job wizard share:
@@ -50,6 +51,7 @@ public:
 
 private:
     void OnTool(wxCommandEvent& event);
+    void OnUpdateTool(wxUpdateUIEvent& event);
     void Fill();
 
     wxWindow* m_pHandler;

@@ -11,6 +11,7 @@
 #include "interface/app/PersistentWindows.h"
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/art/UiFonts.h"
+#include "interface/common/PathRenderer.h"
 
 namespace {
 
@@ -61,6 +62,14 @@ void AddIconTextColumn(wxDataViewListCtrl* list, const wxString& title, int widt
 void AddTextColumn(wxDataViewListCtrl* list, const wxString& title, int width)
 {
     list->AppendTextColumn(title, wxDATAVIEW_CELL_INERT, width, wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);
+}
+
+// A column of paths, cut so that their file names stay.
+void AddPathColumn(wxDataViewListCtrl* list, const wxString& title, int width)
+{
+    list->AppendColumn(new wxDataViewColumn(title, new PathRenderer, list->GetColumnCount(), width, wxALIGN_LEFT,
+                                            wxDATAVIEW_COL_RESIZABLE),
+                       "string");
 }
 
 wxBannerWindow* NewBanner(wxWindow* parent, const wxString& title, const wxString& message)
@@ -325,7 +334,7 @@ void AppFrameBase::BuildDashboardPage()
     const long style = wxDV_ROW_LINES | wxDV_HORIZ_RULES;
 
     auto card = [&](wxSizer* row, wxBannerWindow*& banner, wxDataViewListCtrl*& list, const wxString& title,
-                    const wxString& message, bool verticalBannerRow) {
+                    const wxString& message, bool verticalBannerRow, int share) {
         auto* cardSizer = new wxBoxSizer(wxVERTICAL);
         banner = NewBanner(inner, title, message);
         auto* bannerRow = new wxBoxSizer(verticalBannerRow ? wxVERTICAL : wxHORIZONTAL);
@@ -336,20 +345,22 @@ void AppFrameBase::BuildDashboardPage()
         cardSizer->Add(bannerRow, 0, wxEXPAND | wxTOP | wxLEFT | wxRIGHT, 0);
         list = NewList(inner, style);
         cardSizer->Add(list, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 0);
-        row->Add(cardSizer, 1, wxEXPAND | wxALL, FromDIP(5));
+        row->Add(cardSizer, share, wxEXPAND | wxALL, FromDIP(5));
     };
 
     auto* firstRow = new wxBoxSizer(wxHORIZONTAL);
     card(firstRow, m_UpcomingBackupsBanner, m_UpcomingBackupsList, _("Upcoming Backups"),
-         _("Backups scheduled to run soon."), false);
+         _("Backups scheduled to run soon."), false, 1);
     card(firstRow, m_UpcomingTestsBanner, m_UpcomingTestsList, _("Upcoming Tests"),
-         _("Backup tests scheduled to run soon."), false);
+         _("Backup tests scheduled to run soon."), false, 1);
     innerSizer->Add(firstRow, 1, wxEXPAND);
+    // The history's three columns (type, job, date, each with its picture) need more room
+    // than the notifications, whose messages end in an ellipsis anyway.
     auto* secondRow = new wxBoxSizer(wxHORIZONTAL);
     card(secondRow, m_BackupHistoryBanner, m_BackupHistoryList, _("Backup History"),
-         _("Backups completed successfully in the Last 24 Hours."), false);
+         _("Backups completed successfully in the Last 24 Hours."), false, 5);
     card(secondRow, m_NotificationsBanner, m_NotificationsList, _("Notifications"), _("Harbell notifications."),
-         true);
+         true, 3);
     innerSizer->Add(secondRow, 1, wxEXPAND);
 
     for (wxDataViewListCtrl* list : {m_UpcomingBackupsList, m_UpcomingTestsList}) {
@@ -451,7 +462,7 @@ void AppFrameBase::BuildBackupsPage()
     m_BackupList = NewList(m_BackupsRightPane, wxDV_ROW_LINES | wxDV_MULTIPLE);
     AddIconTextColumn(m_BackupList, _("Backup Type"), wxCOL_WIDTH_AUTOSIZE);
     AddTextColumn(m_BackupList, _("Backup Date"), wxCOL_WIDTH_AUTOSIZE);
-    AddTextColumn(m_BackupList, _("Backup"), wxCOL_WIDTH_AUTOSIZE);
+    AddPathColumn(m_BackupList, _("Backup"), wxCOL_WIDTH_AUTOSIZE);
     AddTextColumn(m_BackupList, _("Notes"), wxCOL_WIDTH_AUTOSIZE);
     AddIconTextColumn(m_BackupList, _("Location"), wxCOL_WIDTH_AUTOSIZE);
     rightSizer->Add(m_BackupList, 1, wxEXPAND, 0);
@@ -513,8 +524,10 @@ void AppFrameBase::BuildTestsPage()
 
     m_TestList = NewList(m_TestsRightPane, wxDV_ROW_LINES | wxDV_MULTIPLE);
     AddIconTextColumn(m_TestList, _("Test Type"), wxCOL_WIDTH_AUTOSIZE);
-    for (const char* title : {wxTRANSLATE("Test Date"), wxTRANSLATE("Report"), "Duration", wxTRANSLATE("Result")})
-        AddTextColumn(m_TestList, wxGetTranslation(title), wxCOL_WIDTH_AUTOSIZE);
+    AddTextColumn(m_TestList, _("Test Date"), wxCOL_WIDTH_AUTOSIZE);
+    AddPathColumn(m_TestList, _("Report"), wxCOL_WIDTH_AUTOSIZE);
+    AddTextColumn(m_TestList, "Duration", wxCOL_WIDTH_AUTOSIZE);
+    AddTextColumn(m_TestList, _("Result"), wxCOL_WIDTH_AUTOSIZE);
     rightSizer->Add(m_TestList, 1, wxEXPAND, 0);
 
     auto* pager = new wxBoxSizer(wxHORIZONTAL);

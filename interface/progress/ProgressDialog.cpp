@@ -155,6 +155,7 @@ ProgressDialog::ProgressDialog(wxWindow* parent, const wxString& caption, const 
     BuildOptionsMenu();
     ResetDisplay();
     ShowRunning();
+    ReserveEndingRoom(this, m_DetailText, WidestEndingCounts(ToWindowKind(kind)));
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { TogglePause(); }, ItemPause);
     Bind(wxEVT_MENU, [this](wxCommandEvent& event) { ChooseAfterCompletion(ItemShutdown, event.IsChecked()); },
          ItemShutdown);

@@ -1,6 +1,7 @@
 #include "interface/progress/ProgressModels.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <optional>
 #include <utility>
@@ -106,6 +107,27 @@ RunEnding DescribeRunEnding(RunWindowKind kind, const std::vector<wxString>& sum
     return ending;
 }
 
+std::vector<wxString> WidestEndingCounts(RunWindowKind kind)
+{
+    const auto count = [](const char* text) { return wxString::Format(wxGetTranslation(text), 999999); };
+    switch (kind) {
+    case RunWindowKind::Backup:
+        // A change backup's counts; a full or mirror backup ends with fewer.
+        return {count("Number of new files added: %d."), count("Number of old files deleted: %d."),
+                count("Number of new folders added: %d."), count("Number of old folders deleted: %d."),
+                wxString::Format(wxGetTranslation("Backup size: %s."), "1023.99 MB")};
+    case RunWindowKind::Restore:
+        return {count("Number of files restored and integrity verified: %d."),
+                count("Number of files restored but integrity not verified ( possibly corrupt ): %d."),
+                count("Number of recorded files missing from the restored backup: %d.")};
+    case RunWindowKind::Test:
+        return {count("Number of files tested and integrity verified: %d."),
+                count("Number of files tested but integrity not verified ( possibly corrupt ): %d."),
+                count("Number of recorded files missing from the backup: %d.")};
+    }
+    return {};
+}
+
 RowIcon EndingIcon(RunEnding::Outcome outcome)
 {
     switch (outcome) {
@@ -191,7 +213,10 @@ UploadTexts UploadTickTexts(std::int64_t uploaded, std::int64_t total, std::uint
         if (seconds >= 1)
             texts.Remaining = wxString::Format(_("%lld min %lld sec remaining"), seconds / 60, seconds % 60);
     }
-    if (uploaded > 0 && total > 0)
-        texts.Percent = wxString::Format(_("%.02f%% complete"), static_cast<double>(uploaded) / total * 100.0);
+    if (uploaded > 0 && total > 0) {
+        const double percent = static_cast<double>(uploaded) / total * 100.0;
+        texts.Percent = wxString::Format(_("%.02f%% complete"), percent);
+        texts.Gauge = static_cast<int>(std::clamp(std::lround(percent), 0L, 100L));
+    }
     return texts;
 }

@@ -50,6 +50,9 @@ struct RunEnding {
     wxString Counts;
 };
 RunEnding DescribeRunEnding(RunWindowKind kind, const std::vector<wxString>& summary);
+// The most count lines a run of the kind ends with, at their widest (six-figure numbers),
+// translated: its window keeps room for them from the start, so it keeps one size.
+std::vector<wxString> WidestEndingCounts(RunWindowKind kind);
 // The headline's picture: success only for a run that succeeded without warnings.
 RowIcon EndingIcon(RunEnding::Outcome outcome);
 
@@ -128,10 +131,11 @@ wxString PowerActionLabel(PumpWindow::PowerAction action);
 
 // The texts of an upload window's update step, one a second: bytes sent of the total,
 // the time left at the average speed so far, and (only once both counts are positive)
-// the percentage.
+// the percentage with the gauge's position (0 to 100) that shows it.
 struct UploadTexts {
     wxString Bytes;
     wxString Remaining;
     std::optional<wxString> Percent;
+    std::optional<int> Gauge;
 };
 UploadTexts UploadTickTexts(std::int64_t uploaded, std::int64_t total, std::uint32_t elapsedTicks);

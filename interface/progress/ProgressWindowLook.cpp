@@ -1,9 +1,11 @@
 #include "interface/progress/ProgressWindowLook.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <wx/display.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/window.h>
 
 #include "interface/art/AppFrameBitmaps.h"
@@ -61,24 +63,77 @@ wxPoint BackupWindowCorner(const wxSize& size)
     return wxPoint(x, y);
 }
 
+namespace {
+
+// Grows the window to `need` where it is smaller; a window at the screen's edge grows away
+// from it, so it stays whole on screen.
+void GrowRunWindow(wxWindow* window, const wxSize& need)
+{
+    const wxSize client = window->GetClientSize();
+    if (need.y <= client.y && need.x <= client.x)
+        return;
+    window->SetClientSize(std::max(client.x, need.x), std::max(client.y, need.y));
+    const wxRect area = wxDisplay(window).GetClientArea();
+    const wxRect rect = window->GetScreenRect();
+    const int x =
+        rect.GetRight() > area.GetRight() ? std::max(area.x, rect.x - (rect.GetRight() - area.GetRight())) : rect.x;
+    const int y = rect.GetBottom() > area.GetBottom()
+                      ? std::max(area.y, rect.y - (rect.GetBottom() - area.GetBottom()))
+                      : rect.y;
+    window->Move(x, y);
+}
+
+// The client size the window needs with `detail` showing `counts`, one a line.
+wxSize SizeForCounts(wxWindow* window, wxStaticText* detail, const std::vector<wxString>& counts)
+{
+    const wxString shown = detail->GetLabelText();
+    const wxSize minimum = detail->GetMinSize();
+    int widest = 0;
+    wxString lines;
+    for (const wxString& line : counts) {
+        widest = std::max(widest, detail->GetTextExtent(line).x);
+        lines << (lines.empty() ? "" : "\n") << line;
+    }
+    detail->SetLabelText(lines);
+    detail->SetMinSize(wxSize(std::clamp(widest, window->FromDIP(300), window->FromDIP(720)), -1));
+    detail->InvalidateBestSize();
+    const wxSize need = window->GetSizer()->ComputeFittingClientSize(window);
+    detail->SetLabelText(shown);
+    detail->SetMinSize(minimum);
+    detail->InvalidateBestSize();
+    return need;
+}
+
+}  // namespace
+
 void RefitRunWindow(wxWindow* window)
 {
     wxSizer* sizer = window->GetSizer();
     if (!sizer)
         return;
-    const wxSize need = sizer->ComputeFittingClientSize(window);
-    const wxSize client = window->GetClientSize();
-    if (need.y > client.y || need.x > client.x) {
-        window->SetClientSize(std::max(client.x, need.x), std::max(client.y, need.y));
-        // A window at the screen's edge grows away from it, so it stays whole on screen.
-        const wxRect area = wxDisplay(window).GetClientArea();
-        const wxRect rect = window->GetScreenRect();
-        const int x = rect.GetRight() > area.GetRight() ? std::max(area.x, rect.x - (rect.GetRight() - area.GetRight()))
-                                                       : rect.x;
-        const int y = rect.GetBottom() > area.GetBottom()
-                          ? std::max(area.y, rect.y - (rect.GetBottom() - area.GetBottom()))
-                          : rect.y;
-        window->Move(x, y);
-    }
+    GrowRunWindow(window, sizer->ComputeFittingClientSize(window));
     window->Layout();
+}
+
+void ReserveEndingRoom(wxWindow* window, wxStaticText* detail, const std::vector<wxString>& counts)
+{
+    if (!window->GetSizer() || counts.empty())
+        return;
+    wxSize client = window->GetClientSize();
+    client.IncTo(SizeForCounts(window, detail, counts));
+    window->SetClientSize(client);
+    window->Layout();
+    // The toolkit gives its controls their final sizes once they are shown: measured again
+    // then, before the run's first lines.
+    auto measured = std::make_shared<bool>(false);
+    window->Bind(wxEVT_SHOW, [window, detail, counts, measured](wxShowEvent& event) {
+        event.Skip();
+        if (!event.IsShown() || *measured)
+            return;
+        *measured = true;
+        for (wxWindow* child : window->GetChildren())
+            child->InvalidateBestSize();
+        GrowRunWindow(window, SizeForCounts(window, detail, counts));
+        window->Layout();
+    });
 }

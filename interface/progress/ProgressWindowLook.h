@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <vector>
 
 #include <wx/bmpbndl.h>
 
@@ -10,6 +11,7 @@
 #include "interface/art/SchemeColour.h"
 #include "interface/progress/ProgressModels.h"
 
+class wxStaticText;
 class wxWindow;
 
 // What the progress windows share: the primary screen's edges for their placement, their
@@ -36,3 +38,7 @@ wxBitmapBundle ProgressRowIcon(RowIcon icon);  // 16 px
 // Lays the window out again after its texts changed, larger when they need more room
 // (the counts of a finished run take a line each), never shorter.
 void RefitRunWindow(wxWindow* window);
+// Makes the window large enough from the start for `detail` to show `counts` (the most a
+// run ends with, one a line), so it keeps its size when the run ends; the line list takes
+// the room until then.
+void ReserveEndingRoom(wxWindow* window, wxStaticText* detail, const std::vector<wxString>& counts);

@@ -125,10 +125,11 @@ TestDialog::TestDialog(wxWindow* parent, const wxString& caption, const wxString
 {
     m_FlushTimer.SetOwner(this);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { FlushPending(); }, m_FlushTimer.GetId());
-    MoveToScreenCorner();
     Reset();
     m_BackupText->ChangeValue(backupFile);
     SetTitle(caption);
+    ReserveEndingRoom(this, m_DetailText, WidestEndingCounts(RunWindowKind::Test));
+    MoveToScreenCorner();
 }
 
 TestDialog::~TestDialog() { m_FlushTimer.Stop(); }

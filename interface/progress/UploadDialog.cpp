@@ -61,7 +61,7 @@ BackupUploadProgressDialogBase::BackupUploadProgressDialogBase(wxWindow* parent,
         new wxButton(this, wxID_ANY, wxGetTranslation("Cancel"), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
     button->Add(m_CancelButton, 0, wxALL, 5);
 
-    SetSizer(sizer);
+    SetSizer(DialogParts::WithWindowBorder(this, sizer, 10));  // rows and their controls keep 5 px each
     SetMinClientSize(wxSize(400, -1));
     Fit();
     CentreOnParent();
@@ -112,6 +112,8 @@ void BackupUploadProgressDialog::UpdateStep()
     m_RemainingText->SetLabelText(texts.Remaining);
     if (texts.Percent)
         m_PercentText->SetLabelText(*texts.Percent);
+    if (texts.Gauge)
+        m_Gauge->SetValue(*texts.Gauge);
     Layout();
 }
 

@@ -20,6 +20,7 @@
 #include "interface/art/SchemeColours.h"
 #include "interface/art/SettingsDialogBitmaps.h"
 #include "interface/art/UiFonts.h"
+#include "interface/common/DialogParts.h"
 
 namespace {
 
@@ -47,8 +48,9 @@ wxSizer* CentredRow(std::initializer_list<wxButton*> buttons)
 }
 
 // Fitted, centred on the screen, its saved geometry restored.
-void Finish(wxDialog* dialog, wxSizer* sizer)
+void Finish(wxDialog* dialog, wxSizer* content)
 {
+    wxSizer* sizer = DialogParts::WithWindowBorder(dialog, content);
     dialog->SetSizer(sizer);
     dialog->Layout();
     sizer->Fit(dialog);

@@ -38,10 +38,11 @@ ConnectedStorageDevicesCopyFromDialogBase::ConnectedStorageDevicesCopyFromDialog
     row->Add(m_buttonCopyDevices, 0, wxALL, border);
     row->AddStretchSpacer(1);
     main->Add(row, 0, wxALL | wxEXPAND, border);
-    SetSizer(main);
+    wxSizer* bordered = DialogParts::WithWindowBorder(this, main);
+    SetSizer(bordered);
     SetMinClientSize(wxSize(200, 300));
     SetSize(ConvertDialogToPixels(wxSize(300, 300)));
-    main->Fit(this);
+    bordered->Fit(this);
     if (parent)
         CentreOnParent(wxBOTH);
     else

@@ -12,6 +12,7 @@
 #include <wx/slider.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
+#include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
 #include "core/backup/BackupEngine.h"
@@ -215,6 +216,57 @@ TEST_F(JobDialogTest, DeletedExclusionIsGoneFromTheSavedJob)
     EXPECT_NE(std::string::npos, text.find("/srv/keep.iso"));
     EXPECT_EQ(std::string::npos, text.find("/srv/drop.iso"));
     EXPECT_EQ(1u, JobManager::Get().GetJob("Editor Job").ExcludedFiles.size());
+}
+
+// Edit and Delete act on the picked entry of their list: they are offered only while one is
+// picked, on an empty list as on a full one.
+TEST_F(JobDialogTest, EntryCommandsAreOfferedOnlyWithAnEntryPicked)
+{
+    Job job = JobManager::Get().GetJob("Editor Job");
+    job.ExcludedFiles = {"/srv/a.iso"};
+    job.ExcludedFolders = {"/srv/cache/"};
+    job.PreBackupActions = {{BackupActionType::RunCommand, "Run: /bin/sync", "/bin/sync", ""}};
+    BackupSchedule schedule;
+    schedule.Title = "Nightly";
+    schedule.DailyBackupOption = true;
+    job.AddBackupSchedule(schedule);
+    JobManager::Get().ReplaceJob(job, job.BackupLocation);
+    const bool saved = Edit([](wxDialog* dialog) {
+        auto* schedules = Find<wxDataViewListCtrl>(dialog, "dvListCtrlSchedules");
+        auto* files = Find<wxListBox>(dialog, "listBoxExcludedFiles");
+        auto* folders = Find<wxListBox>(dialog, "listBoxExcludedFolders");
+        auto* pre = Find<wxListBox>(dialog, "listBoxPreActions");
+        auto* post = Find<wxListBox>(dialog, "listBoxPostActions");
+        auto* scheduleTools = Find<wxToolBar>(dialog, "toolbarSchedules");
+        auto* fileTools = Find<wxToolBar>(dialog, "toolbarExcludedFiles");
+        auto* folderTools = Find<wxToolBar>(dialog, "toolbarExcludedFolders");
+        for (wxWindow* found : std::initializer_list<wxWindow*>{schedules, files, folders, pre, post, scheduleTools,
+                                                                 fileTools, folderTools})
+            ASSERT_NE(found, nullptr);
+        const auto state = [&] {
+            dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+            return std::vector<bool>({scheduleTools->GetToolEnabled(JobDialogBase::ID_EDIT_SCHEDULE),
+                            scheduleTools->GetToolEnabled(JobDialogBase::ID_DELETE_SCHEDULE),
+                            fileTools->GetToolEnabled(JobDialogBase::ID_DELETE_FILE),
+                            fileTools->GetToolEnabled(JobDialogBase::ID_DELETE_ALL_FILES),
+                            folderTools->GetToolEnabled(JobDialogBase::ID_DELETE_FOLDER),
+                            folderTools->GetToolEnabled(JobDialogBase::ID_DELETE_ALL_FOLDERS),
+                            Find<wxButton>(dialog, "buttonEditPreAction")->IsEnabled(),
+                            Find<wxButton>(dialog, "buttonDeletePreAction")->IsEnabled(),
+                            Find<wxButton>(dialog, "buttonEditPostAction")->IsEnabled(),
+                            Find<wxButton>(dialog, "buttonDeletePostAction")->IsEnabled()});
+        };
+        ASSERT_EQ(schedules->GetItemCount(), 1);
+        ASSERT_EQ(post->GetCount(), 0u);
+        EXPECT_EQ(state(), std::vector<bool>(10, false)) << "nothing picked";
+        schedules->SelectRow(0);
+        files->SetSelection(0);
+        folders->SetSelection(0);
+        pre->SetSelection(0);
+        EXPECT_EQ(state(), (std::vector<bool>{true, true, true, true, true, true, true, true, false, false}))
+            << "the empty post-action list offers nothing";
+    });
+    EXPECT_FALSE(saved);
 }
 
 // A path handed over by the file manager (the create-job queue) opens the same editor on a

@@ -132,6 +132,18 @@ TEST_F(JobEditorSatellitesTest, SourcesEditedInTheSourcesEditorAreSaved)
                                          // The window shows its buttons whole.
                                          EXPECT_TRUE(Find<wxWindow>(sources, "CloseButton")->IsShownOnScreen());
                                          EXPECT_GE(sources->GetSize().x, sources->ConvertDialogToPixels(wxSize(300, 0)).x);
+                                         // Delete needs a picked row, Delete all a list with rows.
+                                         const auto offered = [sources](const char* tools, int id) {
+                                             sources->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+                                             auto* bar = Find<wxToolBar>(sources, tools);
+                                             return bar && bar->GetToolEnabled(id);
+                                         };
+                                         using Ids = SourcesListControls;
+                                         EXPECT_FALSE(offered("FilesToolbar", Ids::FileDelete));
+                                         EXPECT_FALSE(offered("FilesToolbar", Ids::FileDeleteAll)) << "no files";
+                                         EXPECT_TRUE(offered("FilesToolbar", Ids::FileAdd));
+                                         EXPECT_FALSE(offered("FoldersToolbar", Ids::FolderDelete)) << "none picked";
+                                         EXPECT_TRUE(offered("FoldersToolbar", Ids::FolderDeleteAll));
                                          for (int twice = 0; twice < 2; ++twice)
                                              Tool(sources, SourcesListControls::FileAdd);
                                          EXPECT_EQ(1u, files->GetCount()) << "a file is listed once";
@@ -139,6 +151,7 @@ TEST_F(JobEditorSatellitesTest, SourcesEditedInTheSourcesEditorAreSaved)
                                          ASSERT_EQ(2u, folders->GetCount());
                                          EXPECT_EQ(folder + "/", folders->GetString(1));
                                          folders->SetSelection(0);
+                                         EXPECT_TRUE(offered("FoldersToolbar", Ids::FolderDelete));
                                          Tool(sources, SourcesListControls::FolderDelete);
                                          ASSERT_EQ(1u, folders->GetCount());
                                          Click(sources, "CloseButton");

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/dataview.h>
+#include <wx/dcclient.h>
 #include <wx/listbook.h>
 #include <wx/splitter.h>
 #include <wx/toplevel.h>
@@ -19,6 +20,7 @@
 #include "core/restore/SnapshotPrompts.h"
 #include "core/restore/TestEngine.h"
 #include "interface/app/RunningActivity.h"
+#include "interface/common/PathRenderer.h"
 #include "interface/frame/HarbellFrame.h"
 #include "interface/pages/TestsPage.h"
 #include "interface/progress/TestDialog.h"
@@ -68,6 +70,13 @@ void ExpectValuesShown(wxDataViewListCtrl* list, const std::set<unsigned>& whole
     for (unsigned column = 0; column < list->GetColumnCount(); ++column)
         widths << " " << list->GetColumn(column)->GetWidth();
     SCOPED_TRACE(widths.utf8_string());
+    int total = 0;
+    for (unsigned column = 0; column < list->GetColumnCount(); ++column)
+        if (!list->GetColumn(column)->IsHidden())
+            total += list->GetColumn(column)->GetWidth();
+    // The toolkit widens the last column to the rows' width (the list within its frame):
+    // columns wider than that scroll sideways.
+    EXPECT_LE(total, list->GetClientSize().x - 2) << "the columns scroll sideways";
     for (unsigned column = 0; column < list->GetColumnCount(); ++column) {
         wxDataViewColumn* shown = list->GetColumn(column);
         if (shown->IsHidden())
@@ -95,6 +104,26 @@ void ExpectValuesShown(wxDataViewListCtrl* list, const std::set<unsigned>& whole
             EXPECT_GE(shown->GetWidth(), need - list->GetTextExtent(longest).x + list->GetTextExtent(start).x)
                 << "only an ellipsis shows";
         }
+    }
+}
+
+// A path column shows each row's file name, whole or cut in its middle: its end (the last
+// figures of a backup's time and the extension) stays in view, and no two rows look alike.
+void ExpectFileNamesShown(wxDataViewListCtrl* list, unsigned column)
+{
+    wxClientDC dc(list);
+    dc.SetFont(list->GetFont());
+    const int width = list->GetColumn(column)->GetWidth() - list->FromDIP(PathRenderer::kMargin);
+    std::set<wxString> seen;
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+        wxString path;
+        CellNeed(list, row, column, path);
+        const wxString shown = PathRenderer::ShownText(path, dc, width);
+        SCOPED_TRACE(wxString::Format("\"%s\" shown as \"%s\" in %d", path, shown, width).utf8_string());
+        const wxString name = path.AfterLast('/');
+        EXPECT_TRUE(shown.EndsWith(name.Right(std::min<size_t>(name.length(), 6)))) << "the file name's end is cut";
+        EXPECT_LE(dc.GetTextExtent(shown).x, width);
+        EXPECT_TRUE(seen.insert(shown).second) << "two rows show the same";
     }
 }
 
@@ -189,6 +218,7 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
         std::function<wxDataViewListCtrl*()> show;
         std::set<unsigned> whole;  // columns that are never cut
         bool startShown = false;   // cut columns show the start of their values
+        int pathColumn = -1;       // a column of paths that keep their file names in view
     } cases[] = {
         {"upcoming backups", dashboard(frame->GetUpcomingBackupsList()), {0, 2}, true},
         // A long type ("Incremental") ends in an ellipsis where the job's title beside it would
@@ -206,14 +236,18 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
                     wxDataViewEvent changed(wxEVT_DATAVIEW_SELECTION_CHANGED, jobs, jobs->GetSelection());
                     jobs->ProcessWindowEvent(changed);
                 }),
-         {0, 1, 4}},
+         {0, 1, 4},
+         false,
+         2},
         {"tests",
          onPage(3, frame->GetTestList(),
                 [frame] {
                     frame->SelectJobInTestManagerLeftPane(kLongTitle);
                     frame->GetTestsPage()->OnJobSelectionChanged();
                 }),
-         {1, 3}},
+         {1, 3},
+         false,
+         2},
         {"history",
          [&] {
              auto* history = new LogListDialog(frame, job, nullptr);
@@ -274,12 +308,27 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
          },
          {2},
          true},
+        // Two backups of the same folder, whose paths differ only in their file names.
+        {"backups with a differential",
+         onPage(2, frame->GetBackupList(),
+                [frame] {
+                    frame->SelectJobInBackupManagerLeftPane(kLongTitle);
+                    wxDataViewListCtrl* jobs = frame->GetBackupsLeftPaneList();
+                    wxDataViewEvent changed(wxEVT_DATAVIEW_SELECTION_CHANGED, jobs, jobs->GetSelection());
+                    jobs->ProcessWindowEvent(changed);
+                    gui::PumpUntil([frame] { return frame->GetBackupList()->GetItemCount() > 1; }, 30s);
+                }),
+         {0, 1, 4},
+         false,
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         wxDataViewListCtrl* list = c.show();
         ASSERT_NE(list, nullptr);
         ExpectValuesShown(list, c.whole, c.startShown);
+        if (c.pathColumn >= 0)
+            ExpectFileNamesShown(list, static_cast<unsigned>(c.pathColumn));
     }
 
     for (wxWindow* window : opened)

@@ -232,6 +232,7 @@ TEST(ProgressWindowTest, BackupShowsLinesProgressAndEndState)
     EXPECT_FALSE(dialog->GetViewReportButton()->IsEnabled());
     // While it runs the window names the job; the finished state below reads differently.
     EXPECT_EQ(dialog->GetHeadline(), "Backing up \"Progress Window Job\"");
+    const wxSize running = dialog->GetSize();
 
     // The run ends and its log is saved; the window receives the lines in batches.
     ASSERT_TRUE(gui::PumpUntil(
@@ -265,6 +266,7 @@ TEST(ProgressWindowTest, BackupShowsLinesProgressAndEndState)
     EXPECT_TRUE(dialog->GetDetail().StartsWith("Number of files backed up: ")) << dialog->GetDetail();
     EXPECT_NE(dialog->GetDetail().Find("\nBackup size: "), wxNOT_FOUND) << dialog->GetDetail();
     EXPECT_EQ(dialog->GetPercent(), "100%");
+    EXPECT_EQ(dialog->GetSize(), running) << "the window keeps the size it had while the backup ran";
 
     // Shutdown chosen, then Hibernate: only Hibernate stays; unticking leaves none.
     dialog->ChooseAfterCompletion(ProgressDialog::ItemShutdown, true);
@@ -336,6 +338,7 @@ TEST(ProgressWindowTest, BackupTestShowsResultsAndEndState)
     TestDialog* dialog = FindTestDialog(title);
     EXPECT_TRUE(dialog->IsShown());
     EXPECT_EQ(dialog->GetBackupText(), archive);
+    const wxSize running = dialog->GetSize();
     ASSERT_TRUE(gui::PumpUntil(
         [&] {
             dialog->FlushPending();
@@ -355,6 +358,7 @@ TEST(ProgressWindowTest, BackupTestShowsResultsAndEndState)
     EXPECT_GT(dialog->GetGauge()->GetRange(), 2);
     EXPECT_EQ(dialog->GetGauge()->GetValue(), dialog->GetGauge()->GetRange());
     EXPECT_EQ(dialog->GetPercent(), "100%");
+    EXPECT_EQ(dialog->GetSize(), running) << "the window keeps the size it had while the test ran";
     const TestRunLog::Lists lists = TestRunLog::Get().Copy(title);
     EXPECT_TRUE(fs::exists(fs::path(lists.TaskLog.utf8_string()))) << lists.TaskLog;
     bool namesTestedFile = false;

@@ -25,18 +25,20 @@ TEST(UploadModelTest, TicksShowBytesTimeLeftAndPercentOnlyWithCounts)
         std::uint32_t ticks;
         const char* bytes;
         const char* remaining;
-        const char* percent;  // null: the percent text stays as it was
+        const char* percent;  // null: the percent text and the gauge stay as they were
+        int gauge;
     } cases[] = {
-        {0, 0, 1, "0.00 KB uploaded of 0.00 KB", "00 min 00 sec remaining", nullptr},
-        {0, 5000, 3, "0.00 KB uploaded of 4.88 KB", "00 min 00 sec remaining", nullptr},
-        {1048575, 1048576, 1, "1024.00 KB uploaded of 1.00 MB", "00 min 00 sec remaining", "100.00% complete"},
-        {1024, 1048576, 10, "1.00 KB uploaded of 1.00 MB", "170 min 30 sec remaining", "0.10% complete"},
+        {0, 0, 1, "0.00 KB uploaded of 0.00 KB", "00 min 00 sec remaining", nullptr, 0},
+        {0, 5000, 3, "0.00 KB uploaded of 4.88 KB", "00 min 00 sec remaining", nullptr, 0},
+        {1048575, 1048576, 1, "1024.00 KB uploaded of 1.00 MB", "00 min 00 sec remaining", "100.00% complete", 100},
+        {1024, 1048576, 10, "1.00 KB uploaded of 1.00 MB", "170 min 30 sec remaining", "0.10% complete", 0},
         {1, 1073741824, 4000000000u, "0.00 KB uploaded of 1.00 GB", "16666666666666 min 40 sec remaining",
-         "0.00% complete"},
-        {100, 159, 1, "0.10 KB uploaded of 0.16 KB", "00 min 00 sec remaining", "62.89% complete"},
-        {100, 6000, 1, "0.10 KB uploaded of 5.86 KB", "0 min 59 sec remaining", "1.67% complete"},
-        {100, 6200, 1, "0.10 KB uploaded of 6.05 KB", "1 min 1 sec remaining", "1.61% complete"},
-        {500, 0, 2, "0.49 KB uploaded of 0.00 KB", "00 min 00 sec remaining", nullptr},
+         "0.00% complete", 0},
+        {100, 159, 1, "0.10 KB uploaded of 0.16 KB", "00 min 00 sec remaining", "62.89% complete", 63},
+        {100, 6000, 1, "0.10 KB uploaded of 5.86 KB", "0 min 59 sec remaining", "1.67% complete", 2},
+        {100, 6200, 1, "0.10 KB uploaded of 6.05 KB", "1 min 1 sec remaining", "1.61% complete", 2},
+        {500, 0, 2, "0.49 KB uploaded of 0.00 KB", "00 min 00 sec remaining", nullptr, 0},
+        {7000, 6200, 1, "6.84 KB uploaded of 6.05 KB", "00 min 00 sec remaining", "112.90% complete", 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -46,8 +48,11 @@ TEST(UploadModelTest, TicksShowBytesTimeLeftAndPercentOnlyWithCounts)
         if (c.percent) {
             ASSERT_TRUE(texts.Percent);
             EXPECT_EQ(*texts.Percent, c.percent);
+            ASSERT_TRUE(texts.Gauge);
+            EXPECT_EQ(*texts.Gauge, c.gauge);
         } else {
             EXPECT_FALSE(texts.Percent);
+            EXPECT_FALSE(texts.Gauge);
         }
     }
 }
@@ -91,8 +96,8 @@ TEST(UploadWindowTest, EndsWithTheStatusAsItWasAndTheButtonOnlyHides)
         int gauge;
     } cases[] = {
         {"Completed", true, "100% complete", 100},
-        {"Failed", false, "33.33% complete", 0},
-        {"Canceled", false, "33.33% complete", 0},
+        {"Failed", false, "33.33% complete", 33},
+        {"Canceled", false, "33.33% complete", 33},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
@@ -108,6 +113,7 @@ TEST(UploadWindowTest, EndsWithTheStatusAsItWasAndTheButtonOnlyHides)
         dialog->UpdateStep();
         EXPECT_EQ(dialog->GetBytesText(), "1.00 MB uploaded of 3.00 MB");
         EXPECT_EQ(dialog->GetPercentText(), "33.33% complete");
+        EXPECT_EQ(dialog->GetGauge()->GetValue(), 33) << "the gauge follows the counts";
         window.BringForward();
         window.SetCompleted(c.status, c.success);
         EXPECT_EQ(dialog->GetPercentText(), c.percent);

@@ -24,6 +24,9 @@
 #include "interface/editors/JobDialog.h"
 #include "interface/editors/SchedulesDialog.h"
 #include "interface/frame/HarbellFrame.h"
+#include "interface/progress/UploadDialog.h"
+#include "interface/windows/BackupChoosers.h"
+#include "interface/windows/ConnectedStorageDevicesCopyFromDialog.h"
 #include "tests/interface/GuiTestSupport.h"
 #include "tests/support/TestPaths.h"
 
@@ -492,6 +495,53 @@ TEST(WindowLayoutTest, ComesBackWhereItWasLeft)
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(runAndLeave(c.left));
         EXPECT_EQ(Describe(reopened(c.back)), Describe(c.back));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The small windows keep the desktop's 12 px border: no control comes nearer an edge of
+// the window's client area.
+TEST(WindowLayoutTest, SmallWindowsKeepTheDesktopsBorder)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    static Job smartJob;
+    smartJob = gui::MakeManualJob("Border Job", gui::GetFixture().Source, gui::GetFixture().Destination);
+    BackupNote note;
+    note.Note = "A note";
+    const struct {
+        const char* name;
+        std::function<wxTopLevelWindow*()> make;
+    } cases[] = {
+        {"destination chooser", [] { return new SelectUserBackupDestinationDialog(); }},
+        {"smart backup chooser", [] { return new CreateSmartBackupDialog(smartJob); }},
+        {"notes editor", [&note] { return new BackupNotesDialog("Border Job", note); }},
+        {"device copy", [] { return new ConnectedStorageDevicesCopyFromDialog(gui::Frame()); }},
+        {"upload", [] { return new BackupUploadProgressDialog(gui::Frame(), "Backup Upload - Progress"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxTopLevelWindow* window = c.make();
+        window->Show();
+        gui::Settle();
+        const wxSize client = window->GetClientSize();
+        const int border = window->FromDIP(12);
+        for (wxWindow* child : window->GetChildren()) {
+            if (!child->IsShown())
+                continue;
+            const wxRect rect = child->GetRect();
+            SCOPED_TRACE(wxString::Format("%s at %d,%d %dx%d in %dx%d", child->GetClassInfo()->GetClassName(), rect.x,
+                                          rect.y, rect.width, rect.height, client.x, client.y)
+                             .utf8_string());
+            EXPECT_GE(rect.x, border);
+            EXPECT_GE(rect.y, border);
+            EXPECT_LE(rect.GetRight() + 1, client.x - border);
+            EXPECT_LE(rect.GetBottom() + 1, client.y - border);
+        }
+        window->Destroy();
+        gui::Settle();
     }
 }
 

@@ -316,9 +316,8 @@ bool SaveMenu(wxWindow* owner, wxMenu* menu, const wxPoint& at, const std::files
     return saved;
 }
 
-// The Tests page of the job with its test records and its menus, the job's
-// history for today, and the import window after importing the job's backups into
-// another job.
+// The Tests page of the job with its test records and its menus, and the job's history
+// for today.
 int SaveTestsAndHistory(HarbellFrame* frame, const Job& shown, const std::filesystem::path& out)
 {
     int failures = 0;
@@ -354,7 +353,14 @@ int SaveTestsAndHistory(HarbellFrame* frame, const Job& shown, const std::filesy
     failures += !Save(history, out / "job-history.png");
     history->Destroy();
     PumpFor(std::chrono::milliseconds(200));
+    return failures;
+}
 
+// The import window bringing the shown job's backups into "Documents". Taken last: the
+// import really records them in that job, and the pictures before it show each job's own.
+int SaveImportWindow(HarbellFrame* frame, const Job& shown, const std::filesystem::path& out)
+{
+    int failures = 0;
     const Job target = JobManager::Get().GetJob("Documents");
     std::vector<wxString> paths;
     for (const auto& [created, backup] : shown.Backups)
@@ -484,6 +490,7 @@ int main(int argc, char** argv)
         failures += !Save(frame, out / (std::string("main-") + names[page] + "-no-job.png"));
     }
     // The job editor on the job with the most backups, each page (and the events page).
+    wxString shownTitle;
     if (!jobs.empty()) {
         const Job* shown = &jobs.front();
         for (const Job& job : jobs)
@@ -544,6 +551,7 @@ int main(int argc, char** argv)
         failures += SaveJobSetupWindows(frame, *shown, out, {Save, PumpFor});
         failures += SaveProgressWindows(*shown, out);
         failures += SaveTestsAndHistory(frame, JobManager::Get().GetJob(shown->Title), out);
+        shownTitle = shown->Title;
     }
 
     // The Jobs page with a job in each state, then its menus.
@@ -602,6 +610,8 @@ int main(int argc, char** argv)
     }
 
     failures += SaveSmallWindows(frame, out);
+    if (!shownTitle.empty())
+        failures += SaveImportWindow(frame, JobManager::Get().GetJob(shownTitle), out);
 
     frame->Destroy();
     PumpFor(std::chrono::milliseconds(300));

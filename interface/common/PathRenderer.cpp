@@ -1,0 +1,89 @@
+#include "interface/common/PathRenderer.h"
+
+#include <wx/control.h>
+#include <wx/dc.h>
+
+namespace {
+
+const wxString kEllipsis = wxString::FromUTF8("\u2026");
+
+// A file name cut so that most of what shows is its end (a backup's time, the extension),
+// after a few letters of its start (a backup's kind).
+wxString CutName(const wxString& name, const wxDC& dc, int width)
+{
+    const auto fits = [&](const wxString& text) { return dc.GetTextExtent(text).x <= width; };
+    size_t start = 0;
+    while (start < name.length() && dc.GetTextExtent(name.Left(start + 1)).x <= width / 4)
+        ++start;
+    size_t shown = 0, hidden = name.length() - start;
+    if (!fits(name.Left(start) + kEllipsis))
+        return wxControl::Ellipsize(name, dc, wxELLIPSIZE_END, width);
+    while (shown + 1 < hidden) {
+        const size_t middle = (shown + hidden) / 2;
+        if (fits(name.Left(start) + kEllipsis + name.Right(middle)))
+            shown = middle;
+        else
+            hidden = middle;
+    }
+    return name.Left(start) + kEllipsis + name.Right(shown);
+}
+
+}  // namespace
+
+PathRenderer::PathRenderer()
+    : wxDataViewCustomRenderer("string", wxDATAVIEW_CELL_INERT, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL)
+{
+    EnableEllipsize(wxELLIPSIZE_MIDDLE);
+}
+
+bool PathRenderer::SetValue(const wxVariant& value)
+{
+    m_Path = value.GetString();
+    return true;
+}
+
+bool PathRenderer::GetValue(wxVariant& value) const
+{
+    value = m_Path;
+    return true;
+}
+
+wxSize PathRenderer::GetSize() const
+{
+    wxSize size = GetTextExtent(m_Path);
+    size.x += GetView() ? GetView()->FromDIP(kMargin) : kMargin;
+    return size;
+}
+
+bool PathRenderer::Render(wxRect cell, wxDC* dc, int state)
+{
+    if (GetView())
+        dc->SetFont(GetView()->GetFont());
+    const int margin = GetView() ? GetView()->FromDIP(kMargin) : kMargin;
+    RenderText(ShownText(m_Path, *dc, cell.width - margin), 0, cell, dc, state);
+    return true;
+}
+
+wxString PathRenderer::ShownText(const wxString& path, const wxDC& dc, int width)
+{
+    const auto fits = [&](const wxString& text) { return dc.GetTextExtent(text).x <= width; };
+    if (fits(path))
+        return path;
+    const size_t slash = path.find_last_of('/');
+    if (slash == wxString::npos || slash + 1 >= path.length())
+        return wxControl::Ellipsize(path, dc, wxELLIPSIZE_MIDDLE, width);
+    const wxString folder = path.Left(slash);
+    const wxString name = path.Mid(slash);  // with its slash
+    if (!fits(kEllipsis + name))
+        return CutName(path.Mid(slash + 1), dc, width);
+    // The longest start of the folder that still leaves room for the name.
+    size_t shown = 0, hidden = folder.length();
+    while (shown + 1 < hidden) {
+        const size_t middle = (shown + hidden) / 2;
+        if (fits(folder.Left(middle) + kEllipsis + name))
+            shown = middle;
+        else
+            hidden = middle;
+    }
+    return folder.Left(shown) + kEllipsis + name;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <wx/dataview.h>
+
+// A path cell that keeps the file's name in view: a path wider than its cell shows the start
+// of its folder, an ellipsis and the whole file name; a file name too wide by itself keeps
+// a few letters of its start (a backup's kind) and as much of its end (its time and
+// extension) as fits. GUI thread.
+class PathRenderer final : public wxDataViewCustomRenderer {
+public:
+    PathRenderer();
+
+    bool SetValue(const wxVariant& value) override;
+    bool GetValue(wxVariant& value) const override;
+    wxSize GetSize() const override;
+    bool Render(wxRect cell, wxDC* dc, int state) override;
+
+    // What a cell `width` pixels wide shows of `path`, measured in `dc`'s font.
+    static wxString ShownText(const wxString& path, const wxDC& dc, int width);
+    // The room a cell needs around its text.
+    static constexpr int kMargin = 6;
+
+private:
+    wxString m_Path;
+};

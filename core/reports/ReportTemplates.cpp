@@ -76,6 +76,7 @@ const char* const NoTestDataTemplate = HB_NO_DATA_PAGE("backup tests");
     "    annotateDisplay : true,\n"                                          \
     "    annotateLabel : \"<%=hbText((v1 == '' ? '' : v1) + (v1!='' && v2 !='' ? ' - ' : '')+(v2 == '' ? '' : v2)+(v1!='' || v2 !='' ? ':' : '') + v3)%>\",\n" \
     "    responsive : true,\n"                                               \
+    "    responsiveMinHeight : 420,\n"                                       \
     "    scaleFontSize : 15,\n"                                              \
     "    yAxisMinimumInterval : 5,\n"                                        \
     "    datasetFill : false,\n"                                             \
@@ -240,8 +241,9 @@ const char* const DurationTemplate =
     "<div class=\"col-xs-10\">\n"
     "<center>\n"
     "<script>\n"
-    "var defCanvasWidth = 800;\n"
-    "var defCanvasHeight = 700;\n"
+    // Drawn at the width they are shown at (at most 800), so that the titles keep their size.
+    "var defCanvasWidth = Math.min(800, (document.currentScript && document.currentScript.parentNode.clientWidth) || 800);\n"
+    "var defCanvasHeight = Math.round(defCanvasWidth * 7 / 8);\n"
     HB_DURATION_DATA(1, "Shortest Running Job")
     HB_DURATION_DATA(2, "Longest Running Job")
     HB_DURATION_DATA(3, "Average Job Duration")

@@ -140,7 +140,11 @@ const char* const TestCoverageTemplate =
     "    graphTitleFontFamily : \"'Verdana'\",\n"                            \
     "    annotateDisplay : false,\n"                                         \
     "    yAxisMinimumInterval : <TMPL_VAR MINSCALEVALUE" #n ">,\n"           \
-    "    scaleLabel : \"<%=bytesToSize(value)%>\",\n"                        \
+    "    scaleOverride : true,\n"                                            \
+    "    scaleStartValue : 0,\n"                                             \
+    "    scaleSteps : <TMPL_VAR SCALESTEPS" #n ">,\n"                        \
+    "    scaleStepWidth : <TMPL_VAR SCALESTEP" #n "> * <TMPL_VAR SCALEUNIT" #n ">,\n" \
+    "    scaleLabel : \"<%=hbScaleSize(value, <TMPL_VAR SCALEUNIT" #n ">, '<TMPL_VAR SCALEUNITNAME" #n ">')%>\",\n" \
     "    inGraphDataTmpl : \"<%=InGraphbytesToSize(v3)%>\"\n"                \
     "};\n"
 
@@ -170,6 +174,11 @@ const char* const SizeTemplate =
     HB_SIZE_OPTIONS(2, "Backup Collection Size")
     HB_SIZE_FORMATTER("bytesToSize", "0")
     HB_SIZE_FORMATTER("InGraphbytesToSize", "N/A")
+    // The axis: every tick in the one unit of the scale, so ticks apart never read alike.
+    "function hbScaleSize(bytes, unit, name) {\n"
+    "    if (bytes == 0) return '0';\n"
+    "    return Math.round(bytes / unit * 100) / 100 + ' ' + name;\n"
+    "}\n"
     "document.write(\"<canvas id='canvas_Bar1' height='\" + defCanvasHeight + \"' width='\" + defCanvasWidth + \"'></canvas>\");\n"
     "document.write(\"<canvas id='canvas_Bar2' height='\" + defCanvasHeight + \"' width='\" + defCanvasWidth + \"'></canvas>\");\n"
     "window.onload = function() {\n"

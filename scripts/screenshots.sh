@@ -50,6 +50,23 @@ run backup --job "Music" --source "$demo/music" --dest "$demo/dest" --kind full
 mv "$demo/music" "$demo/music-moved"
 "$bench" backup --job "Music" --data "$data" --kind full >/dev/null || true
 
+# The language's system locale (dates, month and day names, the toolkit's own buttons):
+# compiled into the build folder when the system lacks it.
+locale_env=()
+case "${HARBELL_SCREENSHOT_LANGUAGE:-}" in
+  88) locale_name=de_DE ;;
+  79) locale_name=fr_FR ;;
+  109) locale_name=it_IT ;;
+  159) locale_name=ru_RU ;;
+  *) locale_name="" ;;
+esac
+if [ -n "$locale_name" ] && ! locale -a 2>/dev/null | grep -qix "$locale_name.utf-\?8"; then
+  locales="$build/system-locales"
+  mkdir -p "$locales"
+  [ -d "$locales/$locale_name.UTF-8" ] || localedef -i "$locale_name" -f UTF-8 "$locales/$locale_name.UTF-8" || true
+  locale_env=("LOCPATH=$locales")
+fi
+
 mkdir -p "$data/tmp"
 rm -rf "$out"
 mkdir -p "$out"
@@ -75,7 +92,7 @@ shoot() {
   local log="$out/toolkit-messages-$screen.txt"
   local status=0
   env HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
-      TMPDIR="$home/tmp" DISPLAY="$display" \
+      TMPDIR="$home/tmp" DISPLAY="$display" "${locale_env[@]}" \
       WEBKIT_DISABLE_COMPOSITING_MODE=1 \
       dbus-run-session -- "$build/tools/harbell-screenshots" "$folder" 2>"$log" || status=$?
   cat "$log" >&2

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <system_error>
 
@@ -197,6 +198,9 @@ bool LoadUiLanguage(wxLocale& locale, StartupWindow& window)
         wxLogNull quiet;  // a system without that locale installed still gets the catalogue
         locale.Init(info->Language, wxLOCALE_LOAD_DEFAULT);
     }
+    // Dates, month names and the toolkit's own buttons follow the language; numbers keep
+    // the C form, since sizes and numbers are written into logs and files ("1.50 KB").
+    std::setlocale(LC_NUMERIC, "C");
     // Catalogues the translations check downloaded come first, then the shipped ones.
     wxLocale::AddCatalogLookupPathPrefix(GetDataFolder() + "locales");
     wxLocale::AddCatalogLookupPathPrefix(LocalesFolder());

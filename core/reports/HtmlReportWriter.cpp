@@ -130,6 +130,10 @@ void HtmlReportWriter::DoughnutChart(const std::vector<ChartItem>& items, const 
             L"  legendBorders : false,\n"
             L"  legendFontSize : 15,\n"
             L"  legendFontFamily : \"'Verdana'\",\n"
+            // Never drawn narrower than it is shown: a narrow column would otherwise draw it
+            // small and the page stretch it, legend and all.
+            L"  responsiveMinWidth : 300,\n"
+            L"  responsiveMinHeight : 300,\n"
             L"  responsive : true\n"
             L"};\n"
             L"var ctx = document.getElementById('" + id + L"').getContext('2d');\n"

@@ -333,6 +333,45 @@ wxString ReportBuilder::BuildTestCoverageReport() const
         [](const wxDateTime&) { return true; }, TestCoverageTemplate, NoTestDataTemplate);
 }
 
+SizeScale NiceSizeScale(std::uint64_t largest)
+{
+    static const wchar_t* const kUnits[] = {L"Bytes", L"KB", L"MB", L"GB", L"TB"};
+    SizeScale scale;
+    int unit = 0;
+    while (unit < 4 && largest / scale.UnitBytes >= 1024) {
+        scale.UnitBytes *= 1024;
+        ++unit;
+    }
+    scale.UnitName = kUnits[unit];
+    // About four steps of 1, 2, 2.5 or 5 times a power of ten, counted in hundredths of the
+    // unit; bytes are not split.
+    const std::uint64_t hundredths = largest * 100 / scale.UnitBytes;
+    const std::uint64_t wanted = std::max<std::uint64_t>(1, (hundredths + 3) / 4);
+    std::uint64_t step = 0;
+    for (std::uint64_t power = unit == 0 ? 100 : 1; step == 0; power *= 10)
+        for (const std::uint64_t tenths : {10, 20, 25, 50}) {
+            const std::uint64_t candidate = tenths * power / 10;
+            if (step == 0 && tenths * power % 10 == 0 && (unit > 0 || candidate % 100 == 0) && candidate >= wanted)
+                step = candidate;
+        }
+    scale.StepHundredths = step;
+    std::uint64_t steps = std::max<std::uint64_t>(1, (hundredths + step - 1) / step);
+    if (steps * step * scale.UnitBytes < largest * 100)
+        ++steps;  // the hundredths above were rounded down
+    scale.Steps = static_cast<int>(steps);
+    return scale;
+}
+
+std::wstring SizeScale::StepText() const
+{
+    std::wstring text = std::to_wstring(StepHundredths / 100);
+    const std::uint64_t fraction = StepHundredths % 100;
+    if (fraction != 0)
+        text += fraction % 10 == 0 ? L"." + std::to_wstring(fraction / 10)
+                                   : (fraction < 10 ? L".0" : L".") + std::to_wstring(fraction);
+    return text;
+}
+
 wxString ReportBuilder::BuildSizeReport() const
 {
     if (m_Jobs.empty())
@@ -367,6 +406,13 @@ wxString ReportBuilder::BuildSizeReport() const
     page.Variable(L"FILLLABELS2") = labels;
     page.Variable(L"MINSCALEVALUE1") = std::to_wstring(minimumInterval(largestSource));
     page.Variable(L"MINSCALEVALUE2") = std::to_wstring(minimumInterval(largestBackups));
+    for (const auto& [n, largest] : {std::pair{L"1", largestSource}, std::pair{L"2", largestBackups}}) {
+        const SizeScale scale = NiceSizeScale(largest);
+        page.Variable(std::wstring(L"SCALESTEPS") + n) = std::to_wstring(scale.Steps);
+        page.Variable(std::wstring(L"SCALESTEP") + n) = scale.StepText();
+        page.Variable(std::wstring(L"SCALEUNIT") + n) = std::to_wstring(scale.UnitBytes);
+        page.Variable(std::wstring(L"SCALEUNITNAME") + n) = scale.UnitName;
+    }
     return Render(page);
 }
 

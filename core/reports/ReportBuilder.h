@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <wx/string.h>
@@ -15,6 +16,18 @@
 //
 // GUI thread (it reads the reports' date range of ReportManager); reads nothing but its
 // own job copies, two settings and the jobs' recent-logs files.
+// The value axis of a size chart: `Steps` ticks of StepHundredths / 100 `UnitName` apart
+// from 0, the step 1, 2, 2.5 or 5 times a power of ten in the unit of the largest value,
+// so the top tick reaches it and every tick reads differently.
+struct SizeScale {
+    std::uint64_t UnitBytes = 1;
+    const wchar_t* UnitName = L"Bytes";
+    std::uint64_t StepHundredths = 100;
+    int Steps = 1;
+    std::wstring StepText() const;  // "0.25", "2", "2.5"
+};
+SizeScale NiceSizeScale(std::uint64_t largest);
+
 class ReportBuilder {
 public:
     ReportBuilder(std::vector<Job> jobs, const wxString& reportName);

@@ -76,6 +76,7 @@ const char* const NoTestDataTemplate = HB_NO_DATA_PAGE("backup tests");
     "    annotateDisplay : true,\n"                                          \
     "    annotateLabel : \"<%=hbText((v1 == '' ? '' : v1) + (v1!='' && v2 !='' ? ' - ' : '')+(v2 == '' ? '' : v2)+(v1!='' || v2 !='' ? ':' : '') + v3)%>\",\n" \
     "    responsive : true,\n"                                               \
+    "    responsiveMinHeight : 420,\n"                                       \
     "    scaleFontSize : 15,\n"                                              \
     "    yAxisMinimumInterval : 5,\n"                                        \
     "    datasetFill : false,\n"                                             \
@@ -139,7 +140,11 @@ const char* const TestCoverageTemplate =
     "    graphTitleFontFamily : \"'Verdana'\",\n"                            \
     "    annotateDisplay : false,\n"                                         \
     "    yAxisMinimumInterval : <TMPL_VAR MINSCALEVALUE" #n ">,\n"           \
-    "    scaleLabel : \"<%=bytesToSize(value)%>\",\n"                        \
+    "    scaleOverride : true,\n"                                            \
+    "    scaleStartValue : 0,\n"                                             \
+    "    scaleSteps : <TMPL_VAR SCALESTEPS" #n ">,\n"                        \
+    "    scaleStepWidth : <TMPL_VAR SCALESTEP" #n "> * <TMPL_VAR SCALEUNIT" #n ">,\n" \
+    "    scaleLabel : \"<%=hbScaleSize(value, <TMPL_VAR SCALEUNIT" #n ">, '<TMPL_VAR SCALEUNITNAME" #n ">')%>\",\n" \
     "    inGraphDataTmpl : \"<%=InGraphbytesToSize(v3)%>\"\n"                \
     "};\n"
 
@@ -169,6 +174,11 @@ const char* const SizeTemplate =
     HB_SIZE_OPTIONS(2, "Backup Collection Size")
     HB_SIZE_FORMATTER("bytesToSize", "0")
     HB_SIZE_FORMATTER("InGraphbytesToSize", "N/A")
+    // The axis: every tick in the one unit of the scale, so ticks apart never read alike.
+    "function hbScaleSize(bytes, unit, name) {\n"
+    "    if (bytes == 0) return '0';\n"
+    "    return Math.round(bytes / unit * 100) / 100 + ' ' + name;\n"
+    "}\n"
     "document.write(\"<canvas id='canvas_Bar1' height='\" + defCanvasHeight + \"' width='\" + defCanvasWidth + \"'></canvas>\");\n"
     "document.write(\"<canvas id='canvas_Bar2' height='\" + defCanvasHeight + \"' width='\" + defCanvasWidth + \"'></canvas>\");\n"
     "window.onload = function() {\n"
@@ -240,8 +250,9 @@ const char* const DurationTemplate =
     "<div class=\"col-xs-10\">\n"
     "<center>\n"
     "<script>\n"
-    "var defCanvasWidth = 800;\n"
-    "var defCanvasHeight = 700;\n"
+    // Drawn at the width they are shown at (at most 800), so that the titles keep their size.
+    "var defCanvasWidth = Math.min(800, (document.currentScript && document.currentScript.parentNode.clientWidth) || 800);\n"
+    "var defCanvasHeight = Math.round(defCanvasWidth * 7 / 8);\n"
     HB_DURATION_DATA(1, "Shortest Running Job")
     HB_DURATION_DATA(2, "Longest Running Job")
     HB_DURATION_DATA(3, "Average Job Duration")

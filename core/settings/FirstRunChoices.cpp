@@ -4,6 +4,13 @@
 #include "core/settings/SettingKeys.h"
 #include "core/settings/SettingsForm.h"
 
+FirstRunChoices FirstRunChoices::Offered()
+{
+    FirstRunChoices choices;
+    choices.LanguagePosition = LanguagePositionOfCode(ConfigManager::Get().GetLongSetting(SettingKey::UILanguage, 59));
+    return choices;
+}
+
 void FirstRunChoices::Store() const
 {
     ConfigManager& config = ConfigManager::Get();

@@ -10,6 +10,11 @@ struct FirstRunChoices {
     bool RunUpdateCheckAtStart = true;
     int LanguagePosition = 1;  // "English ( United States )"
 
+    // What the dialog shows first: the values above, with the language list on the stored
+    // UILanguage, which the windows are in (English (United States) after a first run's
+    // reset, and for a store that holds none).
+    static FirstRunChoices Offered();
+
     // Writes the choices into the settings store (the colour scheme is stored as it is
     // chosen). The autostart entry and the file manager module are the caller's.
     void Store() const;

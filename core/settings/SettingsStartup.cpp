@@ -7,8 +7,13 @@ void EnsureWorkFolders()
 {
     ConfigManager& config = ConfigManager::Get();
     if (config.GetStringSetting(SettingKey::TempFolder, wxString()).empty() ||
-        config.GetStringSetting(SettingKey::LogsFolder, wxString()).empty())
+        config.GetStringSetting(SettingKey::LogsFolder, wxString()).empty()) {
+        // The interface already runs in the stored language: it stays stored, so the
+        // settings window shows the language the windows are in and a later start keeps it.
+        const long language = config.GetLongSetting(SettingKey::UILanguage, 59);
         config.ResetToDefaults();
+        config.SetLongSetting(SettingKey::UILanguage, language);
+    }
 }
 
 bool RestoreSavedBackupPassword()

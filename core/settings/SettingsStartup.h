@@ -4,7 +4,8 @@
 
 // The steps of start-up and of the settings dialog that belong to the settings store.
 
-// Stores the first-run values when TempFolder or LogsFolder reads empty.
+// Stores the first-run values when TempFolder or LogsFolder reads empty; UILanguage keeps
+// its value (the interface language is loaded before this runs).
 void EnsureWorkFolders();
 
 // Shown by the caller when RestoreSavedBackupPassword returns false.

@@ -1,5 +1,7 @@
 #include "interface/frame/AppFrameBase.h"
 
+#include <algorithm>
+
 #include <wx/display.h>
 #include <wx/imaglist.h>
 #include <wx/ribbon/art.h>
@@ -8,6 +10,7 @@
 #include <wx/webview.h>
 #include <wx/xrc/xmlres.h>
 
+#include "core/common/Formatting.h"
 #include "interface/app/PersistentWindows.h"
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/art/UiFonts.h"
@@ -80,12 +83,22 @@ wxBannerWindow* NewBanner(wxWindow* parent, const wxString& title, const wxStrin
     return banner;
 }
 
+// At least 200 pixels, and wide enough for the longest text it shows: "ALL TIME" in the
+// interface language or a range of two dates.
 wxTextCtrl* NewDateRangeText(wxWindow* parent)
 {
     auto* text = new wxTextCtrl(parent, wxID_ANY, _("ALL TIME"), wxDefaultPosition, parent->FromDIP(wxSize(200, -1)),
                                 wxTE_READONLY | wxTE_CENTER, wxDefaultValidator, "text");
     text->SetFont(UiFont(12, wxFONTWEIGHT_BOLD));
     text->SetHint(wxString());
+    const wxString widestDate = FormatDate(wxDateTime(28, wxDateTime::Dec, 2026));
+    int longest = 0;
+    for (const wxString& shown : {_("ALL TIME"), widestDate + " - " + widestDate})
+        longest = std::max(longest, text->GetTextExtent(shown).x);
+    wxSize size = text->GetSizeFromTextSize(longest + text->FromDIP(8));
+    size.IncTo(parent->FromDIP(wxSize(200, -1)));
+    text->SetMinSize(wxSize(size.x, -1));
+    text->SetSize(wxSize(size.x, -1));
     return text;
 }
 

@@ -146,11 +146,13 @@ void ReportsPage::UpdateViewHint()
     state.paneRowCount = m_JobList->GetItemCount();
     state.reportSelected = m_KindList->GetSelectedRow() != wxNOT_FOUND;
     state.pagePresent = m_Frame.m_MainListbook->FindPage(m_Frame.m_ReportsPanel) != wxNOT_FOUND;
+    // Over the empty report browser, where the longer translations have room; over the
+    // list of reports it would cover a report's name.
     if (!m_BlankShown) {
-        m_Frame.ApplyListHint(m_KindList, HintList::ReportView, HintState{false});
+        m_Frame.ApplyListHint(m_View, HintList::ReportView, HintState{false});
         return;
     }
-    m_Frame.ApplyListHint(m_KindList, HintList::ReportView, state);
+    m_Frame.ApplyListHint(m_View, HintList::ReportView, state);
 }
 
 void ReportsPage::UpdateJobPaneHint()

@@ -268,7 +268,7 @@ FirstTimeUseDialog::FirstTimeUseDialog(wxWindow*)
     : FirstTimeUseDialogBase(nullptr, wxID_ANY, T("Welcome to Harbell"), wxDefaultPosition, wxDefaultSize,
                              wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
-    m_pLanguageChoice->SetSelection(FirstRunChoices().LanguagePosition);
+    m_pLanguageChoice->SetSelection(FirstRunChoices::Offered().LanguagePosition);
     m_pColorSchemeChoice->SetSelection(1);
     m_pAccentChoice->SetSelection(0);
     ConfigManager::Get().SetLongSetting(SettingKey::ColorScheme, m_pColorSchemeChoice->GetSelection());

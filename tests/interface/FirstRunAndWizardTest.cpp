@@ -250,6 +250,8 @@ protected:
 // editor. The job file holds all of it.
 TEST_F(FirstRunAndWizardTest, FirstRunDialogThenTheWizardMakeAJob)
 {
+    // The language a first run's reset stores; the dialog offers the stored one.
+    ConfigManager::Get().SetLongSetting(SettingKey::UILanguage, 59);
     InModal<FirstTimeUseDialog>([] { App().ShowFirstRunDialog(); }, [](wxDialog* dialog) {
         EXPECT_EQ("Welcome to Harbell", dialog->GetTitle());
         auto* book = Find<wxListbook>(dialog, "MainListBook");

@@ -433,13 +433,16 @@ int main(int argc, char** argv)
     UseUtf8FileNames();
     delete wxLog::SetActiveTarget(new wxLogStderr);
     // HARBELL_SCREENSHOT_LANGUAGE: the stored interface language (88 German, 79 French,
-    // 109 Italian, 159 Russian) written into the settings before the start-up reads them.
+    // 109 Italian, 159 Russian), set before the start-up reads the settings. With no
+    // settings file it stays in memory only: a file saved now would store every other
+    // setting as false (the job list's Active Schedule column hidden, for one), and the
+    // pictures would not show what the other languages' runs show.
     if (const char* language = std::getenv("HARBELL_SCREENSHOT_LANGUAGE")) {
         const wxString settings = SettingsFileParser::GetDefaultSettingsPath();
         if (wxFileExists(settings))
             SettingsFileParser::LoadSettings(settings);
         ConfigManager::Get().SetLongSetting(SettingKey::UILanguage, std::atol(language));
-        if (!SettingsFileParser::SaveSettings(settings)) {
+        if (wxFileExists(settings) && !SettingsFileParser::SaveSettings(settings)) {
             std::fprintf(stderr, "harbell-screenshots: the settings could not be written\n");
             return 1;
         }

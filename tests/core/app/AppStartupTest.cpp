@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/dynlib.h>
+#include <wx/intl.h>
 
 #include "core/app/AnalyticsManager.h"
 #include "core/app/AppStartup.h"
@@ -24,6 +25,7 @@
 #include "core/app/Server.h"
 #include "core/app/StartupWindow.h"
 #include "core/backup/BackupOperation.h"
+#include "core/common/Formatting.h"
 #include "core/common/Paths.h"
 #include "core/common/Utf8.h"
 #include "core/foundation/GuiDispatcher.h"
@@ -151,6 +153,27 @@ protected:
     QueuesCleared m_queues;
     RecordingStartupWindow m_window;
 };
+
+// German from a locale compiled for the test (a system may have only the C locale): dates
+// and month names turn German, sizes and numbers keep the form written into logs.
+TEST_F(AppStartupTest, TheInterfaceLanguageKeepsTheNumberFormOfLogsAndFiles)
+{
+    TempDir locales;
+    const ToolResult made =
+        RunTool({"localedef", "-i", "de_DE", "-f", "UTF-8", (locales.Path() / "de_DE.UTF-8").string()});
+    if (made.exitCode != 0 && made.exitCode != 1)  // 1: made, with warnings
+        GTEST_SKIP() << "localedef cannot make de_DE.UTF-8 here: " << made.output;
+    ScopedEnv useLocales("LOCPATH", locales.Str());
+    ConfigManager::Get().SetLongSetting(SettingKey::UILanguage, 88);
+    {
+        wxLocale locale;
+        ASSERT_TRUE(AppStartup::LoadUiLanguage(locale, m_window));
+        EXPECT_EQ(wxDateTime::GetMonthName(wxDateTime::Mar), wxString::FromUTF8("M\xC3\xA4rz"));
+        EXPECT_EQ(FormatSize(1536), "1.50 KB");
+        EXPECT_EQ(wxString::Format("%.02f", 2.5), "2.50");
+    }
+    EXPECT_EQ(wxDateTime::GetMonthName(wxDateTime::Mar), "March");  // the locale ends with its scope
+}
 
 TEST_F(AppStartupTest, PathsComeFromTheProgramFolderNeverTheWorkingFolder)
 {

@@ -313,6 +313,42 @@ TEST_F(ReportBuilderTest, SizeReportScalesAndHidesTheBackupChart)
     EXPECT_EQ(ReportBuilder({}, "S").BuildDurationReport(), wxString());
 }
 
+// Ticks at round steps in the unit of the largest value, the top one at or above it: no two
+// read alike, and none in another unit.
+TEST(SizeScaleTest, TicksAreRoundStepsInOneUnitUpToTheLargestValue)
+{
+    struct Case {
+        std::uint64_t largest;
+        const wchar_t* unit;
+        const wchar_t* step;
+        int steps;
+    };
+    const Case cases[] = {
+        {0, L"Bytes", L"1", 1},
+        {3, L"Bytes", L"1", 3},
+        {33, L"Bytes", L"10", 4},
+        {670003, L"KB", L"200", 4},          // 654.3 KB
+        {1415577, L"MB", L"0.5", 3},         // 1.35 MB
+        {1048576, L"MB", L"0.25", 4},        // exactly 1 MB
+        {2100000, L"MB", L"0.5", 5},         // 2.00 MB and a little: the top tick above it
+        {5368709120ULL, L"GB", L"2", 3},     // 5 GB
+        {1023, L"Bytes", L"500", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.largest);
+        const SizeScale scale = NiceSizeScale(c.largest);
+        EXPECT_EQ(std::wstring(scale.UnitName), c.unit);
+        EXPECT_EQ(scale.StepText(), c.step);
+        EXPECT_EQ(scale.Steps, c.steps);
+        // The top tick reaches the largest value; one step less would not.
+        const std::uint64_t top = scale.StepHundredths * static_cast<std::uint64_t>(scale.Steps) * scale.UnitBytes;
+        EXPECT_GE(top, c.largest * 100);
+        if (scale.Steps > 1)
+            EXPECT_LT(top - scale.StepHundredths * scale.UnitBytes, c.largest * 100);
+        EXPECT_LE(scale.Steps, 6);
+    }
+}
+
 TEST_F(ReportBuilderTest, DurationReportPicksShortestLongestAndWeightedAverage)
 {
     Job a = MakeJob("A", {{At(2024, 1, 1), "Full", 1}, {At(2024, 1, 2), "Full", 1}, {At(2024, 1, 3), "Full", 1}});

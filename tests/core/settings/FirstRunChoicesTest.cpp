@@ -13,6 +13,25 @@ TEST(FirstRunChoicesTest, UsageReportsAreOptInAndTheRestStartsOn)
     EXPECT_EQ(choices.LanguagePosition, 1);
 }
 
+TEST(FirstRunChoicesTest, OfferedLanguageIsTheStoredOne)
+{
+    // Stored identifier -> list position; none stored (-1) and a first run's reset give English.
+    const std::pair<long, int> languages[] = {{-1, 1}, {59, 1}, {88, 2}, {109, 3}, {159, 4}, {79, 5}, {0, 0}, {7, 0}};
+    for (const auto& [code, position] : languages) {
+        SettingsSandbox sandbox;
+        if (code >= 0)
+            ConfigManager::Get().SetLongSetting(SettingKey::UILanguage, code);
+        const FirstRunChoices offered = FirstRunChoices::Offered();
+        EXPECT_EQ(offered.LanguagePosition, position) << code;
+        EXPECT_FALSE(offered.EnableAnalytics);
+        EXPECT_TRUE(offered.AutoStartMinimized && offered.RunUpdateCheckAtStart);
+    }
+    SettingsSandbox sandbox;
+    ConfigManager::Get().SetLongSetting(SettingKey::UILanguage, 88);
+    ConfigManager::Get().ResetToDefaults();
+    EXPECT_EQ(FirstRunChoices::Offered().LanguagePosition, 1);
+}
+
 TEST(FirstRunChoicesTest, StoreWritesEveryChoiceAndTheLanguageIdentifier)
 {
     // Language list position -> stored identifier; the list is not in identifier order.

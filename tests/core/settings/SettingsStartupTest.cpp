@@ -18,10 +18,17 @@ TEST(SettingsStartup, WorkFoldersGetDefaultsOnlyWhenEmpty)
     EXPECT_EQ(config.GetLongSetting("WindowPosX", 0), 42);
 
     config.SetSetting("LogsFolder", "");
+    config.SetSetting("UILanguage", 88);
     EnsureWorkFolders();
     EXPECT_EQ(config.GetLongSetting("WindowPosX", 0), 1);
     EXPECT_EQ(config.GetStringSetting("TempFolder", ""), GetDefaultTempFolder());
     EXPECT_EQ(config.GetStringSetting("LogsFolder", ""), GetLogsFolder());
+    // The windows already show German: the repair leaves the language as it is.
+    EXPECT_EQ(config.GetLongSetting("UILanguage", 0), 88);
+
+    config.Clear();  // a store that never held a language gets the default one
+    EnsureWorkFolders();
+    EXPECT_EQ(config.GetLongSetting("UILanguage", 0), 59);
 }
 
 TEST(SettingsStartup, SavedPasswordMissingKeepsEncryptionOn)

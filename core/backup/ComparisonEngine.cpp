@@ -76,9 +76,11 @@ struct ChangeSpill {
 
 namespace {
 
-// Current files compared a block at a time: the block's records are all the comparison
-// holds in memory, and a block gives every thread plenty of files.
-constexpr std::size_t kCompareBlock = 8192;
+// Current files are compared a block at a time: the threads compare the next block while
+// the engine's thread handles what they found in this one, and two blocks' records are
+// all the comparison holds in memory. Small enough for several blocks in a few thousand
+// files, large enough that starting the threads per block costs nothing.
+constexpr std::size_t kCompareBlock = 1024;
 
 std::string IndexKey(uint64_t index)
 {
@@ -483,51 +485,99 @@ bool ComparisonEngine::CompareFiles()
     uint64_t matchParent = 0;
     bool haveMatch = spill.matches.Next(matchKey, matchParent);
     const std::string root = ToFsBytes(m_PreviousFolder);
-    std::vector<CurrentFile> files;
-    std::vector<std::optional<PreviousFile>> previous;
-    std::vector<std::optional<Comparison>> comparisons;
+    struct Block {
+        std::vector<CurrentFile> files;
+        std::vector<std::optional<PreviousFile>> previous;
+        std::vector<std::optional<Comparison>> comparisons;
+    };
     std::string path;
     std::string key;
-    for (uint64_t first = 0; first < m_CurrentCount; first += files.size()) {
-        files.clear();
-        previous.clear();
-        const uint64_t end = std::min<uint64_t>(m_CurrentCount, first + kCompareBlock);
-        for (uint64_t i = first; i < end; ++i) {
+    uint64_t read = 0;
+    // The next block of the walk with the parent version of each file that has one.
+    const auto readBlock = [&](Block& block) {
+        block.files.clear();
+        block.previous.clear();
+        const uint64_t end = std::min<uint64_t>(m_CurrentCount, read + kCompareBlock);
+        for (; read < end; ++read) {
             if (!walk.ReadBytes(path) || !walk.ReadBytes(key))
-                return SpillFailed("the file list");
+                return false;
             std::optional<PreviousFile> parent;
-            if (haveMatch && KeyIndex(matchKey) == i) {
+            if (haveMatch && KeyIndex(matchKey) == read) {
                 parent = m_PreviousArchive ? PreviousFile{wxString(), static_cast<std::size_t>(matchParent)}
                                            : PreviousFile{FromFsBytes(root + key), kNoEntry};
                 haveMatch = spill.matches.Next(matchKey, matchParent);
             }
-            files.push_back({path, FromFsBytes(key), std::nullopt});
-            previous.push_back(std::move(parent));
+            block.files.push_back({path, FromFsBytes(key), std::nullopt});
+            block.previous.push_back(std::move(parent));
         }
-        PrecompareFiles(files, previous, comparisons);
-        for (std::size_t k = 0; k < files.size(); ++k) {
+        return true;
+    };
+    // Compares the next block on the pool while this one is handled; joined on every way out.
+    struct Ahead {
+        std::atomic<bool>& abandon;
+        std::thread thread;
+        void Join()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+        ~Ahead()
+        {
+            if (thread.joinable()) {
+                abandon = true;
+                thread.join();
+            }
+        }
+    };
+    m_Abandon = false;
+    Block current;
+    Block next;
+    if (!readBlock(current))
+        return SpillFailed("the file list");
+    PrecompareFiles(current.files, current.previous, current.comparisons);
+    for (uint64_t first = 0; first < m_CurrentCount;) {
+        Ahead ahead{m_Abandon, {}};
+        bool nextRead = true;
+        if (read < m_CurrentCount) {
+            nextRead = readBlock(next);
+            if (nextRead) {
+                try {
+                    ahead.thread = std::thread([this, &next]() {
+                        try {
+                            PrecompareFiles(next.files, next.previous, next.comparisons);
+                        } catch (...) {
+                            next.comparisons.clear();  // compared one by one below
+                        }
+                    });
+                } catch (const std::system_error&) {
+                    next.comparisons.assign(next.files.size(), std::nullopt);  // compared one by one below
+                }
+            }
+        }
+        for (std::size_t k = 0; k < current.files.size(); ++k) {
             if (Stopped())
                 return false;
-            CurrentFile& current = files[k];
-            Line(wxString::Format(_("Checking for changes: \"%s\"."), current.relative));
-            if (!previous[k]) {
-                if (!MarkFileAdded(current, false))
+            CurrentFile& file = current.files[k];
+            Line(wxString::Format(_("Checking for changes: \"%s\"."), file.relative));
+            if (!current.previous[k]) {
+                if (!MarkFileAdded(file, false))
                     return false;
             } else {
                 // A pair the parallel pass left out (it stopped early) is compared here.
                 const Comparison comparison =
-                    comparisons[k] ? *comparisons[k]
-                                   : Compare(*previous[k], current, m_Scratch.get(), m_OldBlock.data(), m_NewBlock.data());
-                if (!CompareFile(*previous[k], current, comparison))
+                    k < current.comparisons.size() && current.comparisons[k]
+                        ? *current.comparisons[k]
+                        : Compare(*current.previous[k], file, m_Scratch.get(), m_OldBlock.data(), m_NewBlock.data());
+                if (!CompareFile(*current.previous[k], file, comparison))
                     return false;
             }
-            const unsigned char kept = current.crc ? 1 : 0;
-            const uint32_t crc = current.crc.value_or(0);
+            const unsigned char kept = file.crc ? 1 : 0;
+            const uint32_t crc = file.crc.value_or(0);
             spill.crcs.Write(&kept, 1);
             spill.crcs.Write(&crc, sizeof crc);
-            if (current.crc) {
+            if (file.crc) {
                 // A new folder that holds files comes into being through its files' entries.
-                const wxString& relative = current.relative;
+                const wxString& relative = file.relative;
                 for (size_t slash = relative.rfind('/'); slash != wxString::npos && slash > 0;
                      slash = relative.rfind('/', slash - 1)) {
                     if (!m_HoldsFiles.insert(relative.Left(slash)).second)
@@ -536,6 +586,11 @@ bool ComparisonEngine::CompareFiles()
             }
             BackupProgress(m_Job, static_cast<int>(first + k + 1));
         }
+        if (!nextRead)
+            return SpillFailed("the file list");
+        ahead.Join();
+        first += current.files.size();
+        std::swap(current, next);
     }
     if (spill.matches.Failed() || !spill.crcs.Flush())
         return SpillFailed("the checksums");
@@ -595,7 +650,7 @@ void ComparisonEngine::PrecompareFiles(std::vector<CurrentFile>& files,
     std::atomic<std::size_t> next{0};
     auto compare = [&](CompareBuffers* buffers) {
         try {
-            for (std::size_t k = next++; k < pairs.size() && !Stopped(); k = next++)
+            for (std::size_t k = next++; k < pairs.size() && !m_Abandon && !Stopped(); k = next++)
                 comparisons[pairs[k]] = Compare(*previous[pairs[k]], files[pairs[k]], buffers->scratch.get(),
                                                 buffers->oldBlock.data(), buffers->newBlock.data());
         } catch (...) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -219,6 +220,7 @@ private:
     std::unordered_set<std::string> m_FolderClashes;
     std::unordered_set<std::string> m_CurrentFolderKeys;  // while the parent is listed
     std::vector<std::unique_ptr<CompareBuffers>> m_Buffers;
+    std::atomic<bool> m_Abandon{false};  // the engine's thread gave up: comparing threads end
     std::unordered_set<wxString> m_HoldsFiles;  // folders holding a file of the backup
     std::vector<wxString> m_PreviousFolders;
     // What the parent's archive keeps of its folders (from their folder entries).

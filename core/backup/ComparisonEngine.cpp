@@ -415,11 +415,9 @@ bool ComparisonEngine::ListArchive()
         ParentDamaged(opened.message);
         return false;
     }
-    std::unordered_set<wxString> folders;
-    const auto addFolder = [&](const wxString& folder) {
-        if (folders.insert(folder).second)
-            m_PreviousFolders.push_back(folder);
-    };
+    // Folders as their names' bytes: most entries only meet folders known already.
+    std::unordered_set<std::string> folders;
+    std::string folder;
     const ZipEntries entries = archive.Entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         ZipStatus problem;
@@ -434,14 +432,17 @@ bool ComparisonEngine::ListArchive()
             ParentDamaged(problem.message);
             return false;
         }
-        wxString folder;
+        folder.clear();
         const std::size_t depth = path->isFolder ? path->parts.size() : path->parts.size() - 1;
         for (std::size_t k = 0; k < depth; ++k) {
-            folder += (k == 0 ? wxString() : wxString("/")) + FromFsBytes(path->parts[k]);
-            addFolder(folder);
+            if (k > 0)
+                folder += '/';
+            folder += path->parts[k];
+            if (folders.insert(folder).second)
+                m_PreviousFolders.push_back(FromFsBytes(folder));
         }
         if (path->isFolder) {
-            m_PreviousFolderFacts[folder] = entry.facts;
+            m_PreviousFolderFacts[FromFsBytes(folder)] = entry.facts;
             continue;
         }
         const wxString relative = FromFsBytes(path->Joined());

@@ -225,15 +225,21 @@ bool KeyRunSorter::Next(std::string& key, uint64_t& value)
     if (!m_finished || m_failed)
         return false;
     if (!m_merging) {
-        if (m_nextPair == m_pairs.size())
+        if (m_nextPair == m_pairs.size()) {
+            std::string().swap(m_keys);  // read to the end: the batch is not needed again
+            std::vector<Pair>().swap(m_pairs);
+            m_nextPair = 0;
             return false;
+        }
         const Pair& pair = m_pairs[m_nextPair++];
         key.assign(m_keys.data() + pair.offset, pair.length);
         value = pair.value;
         return true;
     }
-    if (m_live.empty())
+    if (m_live.empty()) {
+        m_runs.clear();
         return false;
+    }
     // Few runs: a linear pick of the smallest head costs less than keeping a heap.
     std::size_t best = 0;
     for (std::size_t i = 1; i < m_live.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "core/backup/ComparisonEngine.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,17 +89,6 @@ std::string IndexKey(uint64_t index)
     for (int i = 7; i >= 0; --i, index >>= 8)
         key[static_cast<std::size_t>(i)] = static_cast<char>(index & 0xff);
     return key;
-}
-
-// The cores this process may run on: a thread per core reads and inflates at once, and
-// each thread's buffers cost some 4 MiB.
-std::size_t UsableCores()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return static_cast<std::size_t>(CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 uint64_t KeyIndex(const std::string& key)
@@ -204,6 +194,17 @@ ComparisonEngine::ComparisonEngine(const wxString& previousFolder, std::vector<S
     m_Mode = (job.FileComparisonMode == 1 || job.FileComparisonMode == 2) ? job.FileComparisonMode : 0;
 }
 
+// A thread per core reads and inflates, or deflates, at once, and each costs buffers of
+// a few MiB: more threads than the process may run on only add memory.
+unsigned ComparisonEngine::UsableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 ComparisonEngine::~ComparisonEngine()
 {
     if (m_Password)
@@ -290,6 +291,9 @@ ComparisonOutcome ComparisonEngine::Run()
     m_Buffers.clear();
     m_PreviousArchive.reset();
     m_Scratch.reset();
+    // What was freed stays with the process's heaps (the comparing threads' too) unless
+    // handed back: the archive's own buffers come on top of it.
+    ::malloc_trim(0);
     if (Stopped())
         return ComparisonOutcome::Canceled;
 

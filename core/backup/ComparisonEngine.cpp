@@ -1,6 +1,8 @@
 #include "core/backup/ComparisonEngine.h"
 
 #include <fcntl.h>
+#include <malloc.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@
 
 #include "core/backup/BackupEngine.h"
 #include "core/backup/BackupInfoFile.h"
+#include "core/backup/ComparisonEngineRuns.h"
 #include "core/backup/FolderScanner.h"
 #include "core/backup/RunLog.h"
 #include "core/backup/WorkFolder.h"
@@ -30,6 +33,7 @@
 #include "core/common/Crc32.h"
 #include "core/common/DebugLog.h"
 #include "core/common/Paths.h"
+#include "core/common/ScratchFolders.h"
 #include "core/common/Sha1.h"
 #include "core/common/TreeWalk.h"
 #include "core/common/Utf8.h"
@@ -40,7 +44,60 @@
 
 namespace fs = std::filesystem;
 
+// The per-file records of one run, on scratch files in Harbell's temp folder.
+struct ChangeSpill {
+    explicit ChangeSpill(const wxString& folder)
+        : walkFile(folder),
+          currentKeysFile(folder),
+          previousKeysFile(folder),
+          previousOrderFile(folder),
+          matchesFile(folder),
+          crcFile(folder),
+          walk(walkFile),
+          currentKeys(currentKeysFile),
+          previousKeys(previousKeysFile),
+          previousOrder(previousOrderFile),
+          matches(matchesFile),
+          crcs(crcFile)
+    {
+    }
+    SpillFile walkFile;
+    SpillFile currentKeysFile;
+    SpillFile previousKeysFile;
+    SpillFile previousOrderFile;
+    SpillFile matchesFile;
+    SpillFile crcFile;
+    SpillWriter walk;           // each current file in walk order: its path, its relative path (bytes)
+    KeyRunSorter currentKeys;   // relative path -> walk index
+    KeyRunSorter previousKeys;  // relative path -> the parent's ordinal
+    SpillWriter previousOrder;  // each file of the parent in its order: ordinal, relative path
+    KeyRunSorter matches;       // walk index (big-endian, so sorted by number) -> the parent's ordinal
+    SpillWriter crcs;           // each current file in walk order: whether it is in the backup, its CRC-32
+};
+
 namespace {
+
+// Current files are compared a block at a time: the threads compare the next block while
+// the engine's thread handles what they found in this one, and two blocks' records are
+// all the comparison holds in memory. Small enough for several blocks in a few thousand
+// files, large enough that starting the threads per block costs nothing.
+constexpr std::size_t kCompareBlock = 1024;
+
+std::string IndexKey(uint64_t index)
+{
+    std::string key(8, '\0');
+    for (int i = 7; i >= 0; --i, index >>= 8)
+        key[static_cast<std::size_t>(i)] = static_cast<char>(index & 0xff);
+    return key;
+}
+
+uint64_t KeyIndex(const std::string& key)
+{
+    uint64_t index = 0;
+    for (const char c : key)
+        index = (index << 8) | static_cast<unsigned char>(c);
+    return index;
+}
 
 // Change-list elements are appended in groups of this many: the toolkit appends a child
 // by walking its siblings, so one group keeps that walk short however long the list is.
@@ -48,19 +105,21 @@ constexpr std::size_t kChangeGroup = 256;
 
 // The walk of the current sources: every file that passes the job's filters, and every
 // folder that is not excluded.
-template <class CurrentFile>
 class CurrentFileScanner final : public SourceScanner {
 public:
-    CurrentFileScanner(const Job& job, std::vector<ScanRoot> roots, std::vector<CurrentFile>& out,
+    CurrentFileScanner(const Job& job, std::vector<ScanRoot> roots, ChangeSpill& out, uint64_t& count,
                        std::vector<wxString>& folders, std::unordered_map<wxString, wxString>& folderPaths)
-        : SourceScanner(job, std::move(roots)), m_out(out), m_folders(folders), m_folderPaths(folderPaths)
+        : SourceScanner(job, std::move(roots)), m_out(out), m_count(count), m_folders(folders), m_folderPaths(folderPaths)
     {
     }
 
 protected:
     void AcceptFile(const wxString& path, const wxString& relative, int64_t) override
     {
-        m_out.push_back({ToFsBytes(path), relative, std::nullopt});
+        const std::string key = ToFsBytes(relative);
+        m_out.walk.WriteBytes(ToFsBytes(path));
+        m_out.walk.WriteBytes(key);
+        m_out.currentKeys.Add(key, m_count++);
     }
     void FolderFound(const wxString& relative) override { m_folders.push_back(relative); }
     void AcceptFolder(const wxString& relative, const wxString& path) override
@@ -70,7 +129,8 @@ protected:
     wxString ProblemFormat() const override { return _("Warning: File not backed up: \"%s\". %s"); }
 
 private:
-    std::vector<CurrentFile>& m_out;
+    ChangeSpill& m_out;
+    uint64_t& m_count;
     std::vector<wxString>& m_folders;
     std::unordered_map<wxString, wxString>& m_folderPaths;
 };
@@ -132,6 +192,17 @@ ComparisonEngine::ComparisonEngine(const wxString& previousFolder, std::vector<S
     // An unset or unknown mode compares contents: taking every file of the same path
     // as unchanged would drop every edit.
     m_Mode = (job.FileComparisonMode == 1 || job.FileComparisonMode == 2) ? job.FileComparisonMode : 0;
+}
+
+// A thread per core reads and inflates, or deflates, at once, and each costs buffers of
+// a few MiB: more threads than the process may run on only add memory.
+unsigned ComparisonEngine::UsableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 ComparisonEngine::~ComparisonEngine()
@@ -215,6 +286,14 @@ ComparisonOutcome ComparisonEngine::Run()
         return ComparisonOutcome::Canceled;
 
     CompareFolders();
+    // Compared: the parent's directory and the comparing threads' buffers are not needed
+    // while the archive is written.
+    m_Buffers.clear();
+    m_PreviousArchive.reset();
+    m_Scratch.reset();
+    // What was freed stays with the process's heaps (the comparing threads' too) unless
+    // handed back: the archive's own buffers come on top of it.
+    ::malloc_trim(0);
     if (Stopped())
         return ComparisonOutcome::Canceled;
 
@@ -228,22 +307,95 @@ ComparisonOutcome ComparisonEngine::Run()
 
 bool ComparisonEngine::ListTrees()
 {
-    CurrentFileScanner<CurrentFile> scanner(m_Job, m_Roots, m_CurrentFiles, m_CurrentFolders, m_CurrentFolderPaths);
+    m_Spill = std::make_unique<ChangeSpill>(GetHarbellTempFolder());
+    CurrentFileScanner scanner(m_Job, m_Roots, *m_Spill, m_CurrentCount, m_CurrentFolders, m_CurrentFolderPaths);
     scanner.Scan();
     m_Warnings = static_cast<int>(scanner.GetProblems().size());
-    if (!m_PreviousArchivePath.empty())
-        return ListArchive();
+    for (const wxString& folder : m_CurrentFolders)
+        m_CurrentFolderKeys.insert(ToFsBytes(folder));
+    if (!m_PreviousArchivePath.empty()) {
+        if (!ListArchive())
+            return false;
+    } else {
+        // The parent's own information file sits at the top of its tree; it is no file of the job.
+        const std::string root = ToFsBytes(m_PreviousFolder);
+        WalkFiles(root.substr(0, root.size() - 1), false, [&](const std::string& path, int64_t) {
+            const wxString relative = FromFsBytes(path.substr(root.size()));
+            if (relative != kInfoFileName)
+                AddPreviousFile(ToFsBytes(relative), m_PreviousCount++);
+        });
+        m_PreviousFolders = FolderScanner::ListAll(m_PreviousFolder);
+    }
+    std::unordered_set<std::string>().swap(m_CurrentFolderKeys);
+    return MatchFiles();
+}
 
-    // The parent's own information file sits at the top of its tree; it is no file of the job.
-    const std::string root = ToFsBytes(m_PreviousFolder);
-    WalkFiles(root.substr(0, root.size() - 1), false, [&](const std::string& path, int64_t) {
-        const wxString relative = FromFsBytes(path.substr(root.size()));
-        if (relative == kInfoFileName)
-            return;
-        if (const auto [file, added] = m_PreviousFiles.emplace(relative, PreviousFile{FromFsBytes(path), false}); added)
-            m_PreviousOrder.push_back(&*file);
-    });
-    m_PreviousFolders = FolderScanner::ListAll(m_PreviousFolder);
+void ComparisonEngine::AddPreviousFile(const std::string& key, uint64_t ordinal)
+{
+    m_Spill->previousKeys.Add(key, ordinal);
+    m_Spill->previousOrder.WriteU64(ordinal);
+    m_Spill->previousOrder.WriteBytes(key);
+    if (m_CurrentFolderKeys.count(key) != 0)
+        m_FolderClashes.insert(key);
+}
+
+bool ComparisonEngine::SpillFailed(const char* what)
+{
+    HB_LOG_DEBUG(wxString::Format("Scratch file of %s failed: %s", what, ErrorText(errno)));
+    Fail(_("Error: The backup could not be prepared."));
+    return false;
+}
+
+// Walks both trees' sorted paths side by side. Of several parent files of one path (an
+// archive may hold a name twice) the first one counts, as a restore would take it.
+bool ComparisonEngine::MatchFiles()
+{
+    ChangeSpill& spill = *m_Spill;
+    if (!spill.walk.Flush() || !spill.previousOrder.Flush() || !spill.currentKeys.Finish() ||
+        !spill.previousKeys.Finish())
+        return SpillFailed("the file lists");
+    std::unordered_set<std::string> previousFolders;
+    for (const wxString& folder : m_PreviousFolders)
+        previousFolders.insert(ToFsBytes(folder));
+    m_PreviousDeleted.assign(m_PreviousCount, false);
+
+    std::string currentKey;
+    std::string previousKey;
+    uint64_t walkIndex = 0;
+    uint64_t ordinal = 0;
+    bool haveCurrent = spill.currentKeys.Next(currentKey, walkIndex);
+    bool havePrevious = spill.previousKeys.Next(previousKey, ordinal);
+    const auto skipPrevious = [&](const std::string& key) {
+        do
+            havePrevious = spill.previousKeys.Next(previousKey, ordinal);
+        while (havePrevious && previousKey == key);
+    };
+    while (haveCurrent || havePrevious) {
+        if (havePrevious && (!haveCurrent || previousKey < currentKey)) {
+            if (ordinal < m_PreviousDeleted.size())
+                m_PreviousDeleted[ordinal] = true;
+            const std::string key = previousKey;
+            skipPrevious(key);
+            continue;
+        }
+        const bool matched = havePrevious && previousKey == currentKey;
+        const uint64_t parent = ordinal;
+        const std::string key = currentKey;
+        const bool isPreviousFolder = previousFolders.count(key) != 0;
+        while (haveCurrent && currentKey == key) {
+            if (isPreviousFolder && walkIndex < m_FirstFileClash) {
+                m_FirstFileClash = walkIndex;
+                m_FirstFileClashKey = key;
+            }
+            if (matched)
+                spill.matches.Add(IndexKey(walkIndex), parent);
+            haveCurrent = spill.currentKeys.Next(currentKey, walkIndex);
+        }
+        if (matched)
+            skipPrevious(key);
+    }
+    if (spill.currentKeys.Failed() || spill.previousKeys.Failed() || !spill.matches.Finish())
+        return SpillFailed("the matched files");
     return true;
 }
 
@@ -267,11 +419,9 @@ bool ComparisonEngine::ListArchive()
         ParentDamaged(opened.message);
         return false;
     }
-    std::unordered_set<wxString> folders;
-    const auto addFolder = [&](const wxString& folder) {
-        if (folders.insert(folder).second)
-            m_PreviousFolders.push_back(folder);
-    };
+    // Folders as their names' bytes: most entries only meet folders known already.
+    std::unordered_set<std::string> folders;
+    std::string folder;
     const ZipEntries entries = archive.Entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         ZipStatus problem;
@@ -286,23 +436,26 @@ bool ComparisonEngine::ListArchive()
             ParentDamaged(problem.message);
             return false;
         }
-        wxString folder;
+        folder.clear();
         const std::size_t depth = path->isFolder ? path->parts.size() : path->parts.size() - 1;
         for (std::size_t k = 0; k < depth; ++k) {
-            folder += (k == 0 ? wxString() : wxString("/")) + FromFsBytes(path->parts[k]);
-            addFolder(folder);
+            if (k > 0)
+                folder += '/';
+            folder += path->parts[k];
+            if (folders.insert(folder).second)
+                m_PreviousFolders.push_back(FromFsBytes(folder));
         }
         if (path->isFolder) {
-            m_PreviousFolderFacts[folder] = entry.facts;
+            m_PreviousFolderFacts[FromFsBytes(folder)] = entry.facts;
             continue;
         }
         const wxString relative = FromFsBytes(path->Joined());
         // The parent's own information file sits at the top of its tree; it is no file of the job.
         if (relative == kInfoFileName)
             continue;
-        if (const auto [file, added] = m_PreviousFiles.emplace(relative, PreviousFile{wxString(), i, false}); added)
-            m_PreviousOrder.push_back(&*file);
+        AddPreviousFile(ToFsBytes(relative), i);
     }
+    m_PreviousCount = entries.size();
     return true;
 }
 
@@ -310,17 +463,12 @@ bool ComparisonEngine::ListArchive()
 // change list adds before it deletes.
 bool ComparisonEngine::FindTypeClashes()
 {
-    std::unordered_set<wxString> previousFolders(m_PreviousFolders.begin(), m_PreviousFolders.end());
     wxString clash;
-    for (const CurrentFile& file : m_CurrentFiles) {
-        if (previousFolders.count(file.relative) != 0) {
-            clash = file.relative;
-            break;
-        }
-    }
+    if (m_FirstFileClash != UINT64_MAX)
+        clash = FromFsBytes(m_FirstFileClashKey);
     if (clash.empty()) {
         for (const wxString& folder : m_CurrentFolders) {
-            if (m_PreviousFiles.count(folder) != 0) {
+            if (m_FolderClashes.count(ToFsBytes(folder)) != 0) {
                 clash = folder;
                 break;
             }
@@ -335,82 +483,189 @@ bool ComparisonEngine::FindTypeClashes()
 
 bool ComparisonEngine::CompareFiles()
 {
-    BackupRange(m_Job, static_cast<int>(m_CurrentFiles.size()));
-    PrecompareFiles();
-    for (std::size_t i = 0; i < m_CurrentFiles.size(); ++i) {
-        if (Stopped())
-            return false;
-        CurrentFile& current = m_CurrentFiles[i];
-        Line(wxString::Format(_("Checking for changes: \"%s\"."), current.relative));
-        const auto found = m_PreviousFiles.find(current.relative);
-        if (found == m_PreviousFiles.end()) {
-            if (!MarkFileAdded(current, false))
+    ChangeSpill& spill = *m_Spill;
+    BackupRange(m_Job, static_cast<int>(m_CurrentCount));
+    SpillReader walk(spill.walkFile);
+    std::string matchKey;
+    uint64_t matchParent = 0;
+    bool haveMatch = spill.matches.Next(matchKey, matchParent);
+    const std::string root = ToFsBytes(m_PreviousFolder);
+    struct Block {
+        std::vector<CurrentFile> files;
+        std::vector<std::optional<PreviousFile>> previous;
+        std::vector<std::optional<Comparison>> comparisons;
+    };
+    std::string path;
+    std::string key;
+    uint64_t read = 0;
+    // The next block of the walk with the parent version of each file that has one.
+    const auto readBlock = [&](Block& block) {
+        block.files.clear();
+        block.previous.clear();
+        const uint64_t end = std::min<uint64_t>(m_CurrentCount, read + kCompareBlock);
+        for (; read < end; ++read) {
+            if (!walk.ReadBytes(path) || !walk.ReadBytes(key))
                 return false;
-        } else {
-            found->second.matched = true;
-            // A pair the parallel pass left out (it stopped early) is compared here.
-            const Comparison comparison =
-                m_Comparisons[i] ? *m_Comparisons[i]
-                                 : Compare(found->second, current, m_Scratch.get(), m_OldBlock.data(), m_NewBlock.data());
-            if (!CompareFile(found->second, current, comparison))
-                return false;
+            std::optional<PreviousFile> parent;
+            if (haveMatch && KeyIndex(matchKey) == read) {
+                parent = m_PreviousArchive ? PreviousFile{wxString(), static_cast<std::size_t>(matchParent)}
+                                           : PreviousFile{FromFsBytes(root + key), kNoEntry};
+                haveMatch = spill.matches.Next(matchKey, matchParent);
+            }
+            block.files.push_back({path, FromFsBytes(key), std::nullopt});
+            block.previous.push_back(std::move(parent));
         }
-        BackupProgress(m_Job, static_cast<int>(i + 1));
+        return true;
+    };
+    // Compares the next block on the pool while this one is handled; joined on every way out.
+    struct Ahead {
+        std::atomic<bool>& abandon;
+        std::thread thread;
+        void Join()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+        ~Ahead()
+        {
+            if (thread.joinable()) {
+                abandon = true;
+                thread.join();
+            }
+        }
+    };
+    m_Abandon = false;
+    Block current;
+    Block next;
+    if (!readBlock(current))
+        return SpillFailed("the file list");
+    PrecompareFiles(current.files, current.previous, current.comparisons);
+    for (uint64_t first = 0; first < m_CurrentCount;) {
+        Ahead ahead{m_Abandon, {}};
+        bool nextRead = true;
+        if (read < m_CurrentCount) {
+            nextRead = readBlock(next);
+            if (nextRead) {
+                try {
+                    ahead.thread = std::thread([this, &next]() {
+                        try {
+                            PrecompareFiles(next.files, next.previous, next.comparisons);
+                        } catch (...) {
+                            next.comparisons.clear();  // compared one by one below
+                        }
+                    });
+                } catch (const std::system_error&) {
+                    next.comparisons.assign(next.files.size(), std::nullopt);  // compared one by one below
+                }
+            }
+        }
+        for (std::size_t k = 0; k < current.files.size(); ++k) {
+            if (Stopped())
+                return false;
+            CurrentFile& file = current.files[k];
+            Line(wxString::Format(_("Checking for changes: \"%s\"."), file.relative));
+            if (!current.previous[k]) {
+                if (!MarkFileAdded(file, false))
+                    return false;
+            } else {
+                // A pair the parallel pass left out (it stopped early) is compared here.
+                const Comparison comparison =
+                    k < current.comparisons.size() && current.comparisons[k]
+                        ? *current.comparisons[k]
+                        : Compare(*current.previous[k], file, m_Scratch.get(), m_OldBlock.data(), m_NewBlock.data());
+                if (!CompareFile(*current.previous[k], file, comparison))
+                    return false;
+            }
+            const unsigned char kept = file.crc ? 1 : 0;
+            const uint32_t crc = file.crc.value_or(0);
+            spill.crcs.Write(&kept, 1);
+            spill.crcs.Write(&crc, sizeof crc);
+            if (file.crc) {
+                // A new folder that holds files comes into being through its files' entries.
+                const wxString& relative = file.relative;
+                for (size_t slash = relative.rfind('/'); slash != wxString::npos && slash > 0;
+                     slash = relative.rfind('/', slash - 1)) {
+                    if (!m_HoldsFiles.insert(relative.Left(slash)).second)
+                        break;
+                }
+            }
+            BackupProgress(m_Job, static_cast<int>(first + k + 1));
+        }
+        if (!nextRead)
+            return SpillFailed("the file list");
+        ahead.Join();
+        first += current.files.size();
+        std::swap(current, next);
     }
+    if (spill.matches.Failed() || !spill.crcs.Flush())
+        return SpillFailed("the checksums");
+    return MarkDeletedFiles();
+}
 
-    std::vector<const wxString*> deleted;
-    for (const PreviousEntry* file : m_PreviousOrder)
-        if (!file->second.matched)
-            deleted.push_back(&file->first);
-    BackupRange(m_Job, static_cast<int>(deleted.size()));
+// The parent's files no current file matched, in the parent's order.
+bool ComparisonEngine::MarkDeletedFiles()
+{
+    BackupRange(m_Job, static_cast<int>(std::count(m_PreviousDeleted.begin(), m_PreviousDeleted.end(), true)));
+    SpillReader order(m_Spill->previousOrderFile);
+    std::string key;
     int done = 0;
-    for (const wxString* relative : deleted) {
-        MarkFileDeleted(*relative);
-        BackupProgress(m_Job, ++done);
+    while (!order.AtEnd()) {
+        uint64_t ordinal = 0;
+        if (!order.ReadU64(ordinal) || !order.ReadBytes(key))
+            return SpillFailed("the parent's files");
+        if (ordinal < m_PreviousDeleted.size() && m_PreviousDeleted[ordinal]) {
+            MarkFileDeleted(FromFsBytes(key));
+            BackupProgress(m_Job, ++done);
+        }
     }
     return true;
 }
 
-// Compares the pairs of files matched by path on a pool of threads, each with its own
-// buffers, so that several files are read at once. Only the comparisons are made here;
-// everything they lead to (lines, patches, failures) happens in CompareFiles, in order.
-void ComparisonEngine::PrecompareFiles()
+// Compares the block's pairs of files matched by path on a pool of threads, each with
+// its own buffers, so that several files are read at once. Only the comparisons are
+// made here; everything they lead to (lines, patches, failures) happens in
+// CompareFiles, in order.
+void ComparisonEngine::PrecompareFiles(std::vector<CurrentFile>& files,
+                                       const std::vector<std::optional<PreviousFile>>& previous,
+                                       std::vector<std::optional<Comparison>>& comparisons)
 {
-    struct Pair {
-        std::size_t index;
-        const PreviousFile* previous;
-    };
-    std::vector<Pair> pairs;
-    for (std::size_t i = 0; i < m_CurrentFiles.size(); ++i) {
-        const auto found = m_PreviousFiles.find(m_CurrentFiles[i].relative);
-        if (found != m_PreviousFiles.end())
-            pairs.push_back({i, &found->second});
-    }
-    m_Comparisons.assign(m_CurrentFiles.size(), std::nullopt);
+    comparisons.assign(files.size(), std::nullopt);
+    std::vector<std::size_t> pairs;
+    for (std::size_t k = 0; k < files.size(); ++k)
+        if (previous[k])
+            pairs.push_back(k);
     if (pairs.empty())
         return;
 
+    const std::size_t wanted = std::min<std::size_t>(pairs.size(), UsableCores());
+    try {
+        while (m_Buffers.size() < wanted) {
+            auto buffers = std::make_unique<CompareBuffers>();
+            buffers->oldBlock.resize(kPatchBlockSize);
+            buffers->newBlock.resize(kPatchBlockSize);
+            if (m_PreviousArchive)
+                buffers->scratch = ZipReader::NewScratch();
+            m_Buffers.push_back(std::move(buffers));
+        }
+    } catch (const std::bad_alloc&) {
+        // Fewer threads than wanted share the work.
+    }
     // Each thread writes only the slots of the pairs it took. A slot left empty, by a
     // stop or a failure here, is compared by CompareFiles itself.
     std::atomic<std::size_t> next{0};
-    auto compare = [&]() {
+    auto compare = [&](CompareBuffers* buffers) {
         try {
-            std::vector<char> oldBlock(kPatchBlockSize);
-            std::vector<char> newBlock(kPatchBlockSize);
-            ZipReader::ScratchPtr scratch = m_PreviousArchive ? ZipReader::NewScratch() : nullptr;
-            for (std::size_t k = next++; k < pairs.size() && !Stopped(); k = next++)
-                m_Comparisons[pairs[k].index] = Compare(*pairs[k].previous, m_CurrentFiles[pairs[k].index],
-                                                        scratch.get(), oldBlock.data(), newBlock.data());
+            for (std::size_t k = next++; k < pairs.size() && !m_Abandon && !Stopped(); k = next++)
+                comparisons[pairs[k]] = Compare(*previous[pairs[k]], files[pairs[k]], buffers->scratch.get(),
+                                                buffers->oldBlock.data(), buffers->newBlock.data());
         } catch (...) {
         }
     };
-    const std::size_t count =
-        std::min<std::size_t>(pairs.size(), std::max(1u, std::thread::hardware_concurrency()));
     std::vector<std::thread> threads;
-    threads.reserve(count);
+    threads.reserve(wanted);
     try {
-        for (std::size_t t = 0; t < count; ++t)
-            threads.emplace_back(compare);
+        for (std::size_t t = 0; t < std::min(wanted, m_Buffers.size()); ++t)
+            threads.emplace_back(compare, m_Buffers[t].get());
     } catch (const std::system_error&) {
         // Fewer threads than wanted share the work.
     }
@@ -928,17 +1183,6 @@ bool ComparisonEngine::MarkFileAdded(CurrentFile& current, bool modified)
 
 void ComparisonEngine::CompareFolders()
 {
-    // A new folder that holds files comes into being through its files' entries.
-    std::unordered_set<wxString> holdsFiles;
-    for (const CurrentFile& file : m_CurrentFiles) {
-        if (!file.crc)
-            continue;
-        for (size_t slash = file.relative.rfind('/'); slash != wxString::npos && slash > 0;
-             slash = file.relative.rfind('/', slash - 1)) {
-            if (!holdsFiles.insert(file.relative.Left(slash)).second)
-                break;
-        }
-    }
     std::unordered_set<wxString> previous(m_PreviousFolders.begin(), m_PreviousFolders.end());
     std::unordered_set<wxString> current;
     for (const wxString& folder : m_CurrentFolders) {
@@ -960,7 +1204,7 @@ void ComparisonEngine::CompareFolders()
         }
         // Every new folder keeps its own mode and time through a folder entry.
         m_NewFolders.push_back({folder, facts.value_or(ZipEntryFacts{})});
-        if (holdsFiles.count(folder) == 0)
+        if (m_HoldsFiles.count(folder) == 0)
             MarkFolderAdded(folder);
     }
     for (const wxString& folder : m_PreviousFolders) {
@@ -972,7 +1216,7 @@ void ComparisonEngine::CompareFolders()
 
 std::optional<ZipEntryFacts> ComparisonEngine::PreviousFolderFacts(const wxString& folder) const
 {
-    if (m_PreviousArchive) {
+    if (!m_PreviousArchivePath.empty()) {
         const auto found = m_PreviousFolderFacts.find(folder);
         if (found == m_PreviousFolderFacts.end())
             return std::nullopt;
@@ -1028,11 +1272,22 @@ bool ComparisonEngine::WriteInformationFile()
     const wxString type = m_ActivityType == ActivityType::Differential ? "Differential" : "Incremental";
     BackupInfoWriter writer;
     if (writer.Open(m_StagingFolder + kInfoFileName, m_Job, type, m_InfoDate, m_ParentBackup)) {
-        for (const CurrentFile& file : m_CurrentFiles)
-            if (file.crc)
-                writer.AddFile(file.relative, *file.crc, std::nullopt);
+        SpillReader walk(m_Spill->walkFile);
+        SpillReader crcs(m_Spill->crcFile);
+        std::string path;
+        std::string key;
+        bool read = true;
+        for (uint64_t i = 0; i < m_CurrentCount && read; ++i) {
+            unsigned char kept = 0;
+            uint32_t crc = 0;
+            read = walk.ReadBytes(path) && walk.ReadBytes(key) && crcs.Read(&kept, 1) && crcs.Read(&crc, sizeof crc);
+            if (read && kept != 0)
+                writer.AddFile(FromFsBytes(key), crc, std::nullopt);
+        }
+        if (!read)
+            HB_LOG_DEBUG(wxString::Format("Scratch file of the checksums failed: %s", ErrorText(errno)));
         WriteChangeList(writer);
-        if (writer.Close())
+        if (writer.Close() && read)
             return true;
     }
     Fail(_("Error: Failed to save backup meta data. Harbell may not have access to the job source."));

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <wx/datetime.h>
@@ -19,6 +21,7 @@ class WorkFolder;
 class ZipReader;
 class BackupInfoWriter;
 class wxXmlNode;
+struct ChangeSpill;
 enum class ActivityType : std::int32_t;
 
 // How a change detection run ended. Failed runs have shown their reason already.
@@ -30,8 +33,11 @@ enum class ComparisonOutcome { Completed, Canceled, Failed };
 // each added file, a block patch of each modified file, all packed into the backup's
 // archive, encrypted when the job asks for it and recorded in the job's catalogue.
 //
-// Files are matched by their path relative to their tree through a hash map, so the
-// cost grows with the number of files and the bytes read, not with their product. The
+// Files are matched by their path relative to their tree: both trees' paths are sorted
+// as bytes in runs on a scratch file (ComparisonEngineRuns.h) and merged, so the cost
+// grows with the number of files and the bytes read, not with their product, and the
+// memory stays flat: the walk, the matches and the checksums wait on scratch files, and
+// the files are compared in the walk's order a block at a time. The
 // current tree is walked through the job's filters exactly as a full backup walks it
 // (SourceScanner over the job's scan roots); the previous tree is taken whole. The
 // previous tree is either a folder or the parent's own plain archive: then every entry
@@ -94,7 +100,7 @@ public:
 
 private:
     struct CurrentFile {
-        std::string pathBytes;  // as the file system names it (a fraction of a wide string's size)
+        std::string pathBytes;  // as the file system names it
         wxString relative;  // '/' between parts
         std::optional<uint32_t> crc;  // CRC-32; none: not in the backup
     };
@@ -102,7 +108,12 @@ private:
     struct PreviousFile {
         wxString path;                // in the previous folder; empty for an archive entry
         std::size_t entry = kNoEntry;  // index in the parent archive
-        bool matched = false;
+    };
+    // Buffers of one comparing thread, kept from block to block.
+    struct CompareBuffers {
+        std::vector<char> oldBlock;
+        std::vector<char> newBlock;
+        ZipReader::ScratchPtr scratch;
     };
     // Replaced: a link on either side that is not the same link; it is stored whole.
     enum class CompareVerdict { Unchanged, Modified, Replaced, PreviousUnreadable, PreviousDamaged, CurrentUnreadable,
@@ -123,6 +134,7 @@ private:
         std::optional<ZipEntryFacts> facts;  // the source file's mode and time (none: the staged file's)
     };
 
+    static unsigned UsableCores();
     bool Stopped() const;
     void Line(const wxString& text, bool show = false) const;
     void Fail(const wxString& text);
@@ -132,6 +144,10 @@ private:
     bool ListTrees();
     bool ListArchive();
     void ParentDamaged(const wxString& message);
+    void AddPreviousFile(const std::string& key, uint64_t ordinal);
+    // Matches the two trees' files by path; false when the scratch files failed.
+    bool MatchFiles();
+    bool SpillFailed(const char* what);
     Comparison Compare(const PreviousFile& previous, const CurrentFile& current, ZipReader::Scratch* scratch,
                        char* oldBlock, char* newBlock) const;
     // A readable copy of the parent's version: its path in the previous folder, or the
@@ -140,7 +156,9 @@ private:
     wxString PreviousCopy(const PreviousFile& previous, bool& damaged, wxString& reason);
     bool FindTypeClashes();
     bool CompareFiles();
-    void PrecompareFiles();
+    bool MarkDeletedFiles();
+    void PrecompareFiles(std::vector<CurrentFile>& files, const std::vector<std::optional<PreviousFile>>& previous,
+                         std::vector<std::optional<Comparison>>& comparisons);
     bool CompareFile(const PreviousFile& previous, CurrentFile& current, const Comparison& comparison);
     static Comparison CompareContents(const std::string& previous, const std::string& current, int mode,
                                       char* oldBlock, char* newBlock);
@@ -190,18 +208,26 @@ private:
     std::optional<wxString> m_Password;
     int m_Mode = 0;
 
-    std::vector<CurrentFile> m_CurrentFiles;
-    std::unordered_map<wxString, PreviousFile> m_PreviousFiles;
-    // The files of m_PreviousFiles in walk order (its elements stay in place: nothing is erased).
-    using PreviousEntry = std::pair<const wxString, PreviousFile>;
-    std::vector<const PreviousEntry*> m_PreviousOrder;
+    // The walk, both trees' sorted paths, the matches and the checksums (scratch files).
+    std::unique_ptr<ChangeSpill> m_Spill;
+    uint64_t m_CurrentCount = 0;
+    uint64_t m_PreviousCount = 0;  // ordinals given to the parent's files
+    // By the parent's ordinal: listed but matched by no current file (the first of each path only).
+    std::vector<bool> m_PreviousDeleted;
+    // Found while matching: the first current file (walk index) that is a folder of the
+    // parent, and the current folders that are files of the parent.
+    uint64_t m_FirstFileClash = UINT64_MAX;
+    std::string m_FirstFileClashKey;
+    std::unordered_set<std::string> m_FolderClashes;
+    std::unordered_set<std::string> m_CurrentFolderKeys;  // while the parent is listed
+    std::vector<std::unique_ptr<CompareBuffers>> m_Buffers;
+    std::atomic<bool> m_Abandon{false};  // the engine's thread gave up: comparing threads end
+    std::unordered_set<wxString> m_HoldsFiles;  // folders holding a file of the backup
     std::vector<wxString> m_PreviousFolders;
     // What the parent's archive keeps of its folders (from their folder entries).
     std::unordered_map<wxString, ZipEntryFacts> m_PreviousFolderFacts;
     std::vector<wxString> m_CurrentFolders;
     std::unordered_map<wxString, wxString> m_CurrentFolderPaths;  // relative -> path, of folders walked
-    // By index into m_CurrentFiles: the comparison of each file that has a parent version.
-    std::vector<std::optional<Comparison>> m_Comparisons;
 
     // The change list, relative paths with '/', each group in the order found.
     std::vector<wxString> m_PatchedFiles;

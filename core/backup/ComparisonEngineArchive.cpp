@@ -156,6 +156,7 @@ bool ComparisonEngine::ZipStagingFolder(const wxString& archivePath, wxString& r
 
     ZipWriterOptions options;
     options.exclusive = true;
+    options.threads = UsableCores();
     ZipWriter zip(options);
     ZipStatus status = zip.Open(archivePath);
     const auto failed = [&](const ZipStatus& why) {

@@ -293,6 +293,41 @@ TEST_F(ChangeBackupTest, DifferentialStoresTheChangeListAndPatchesAndRebuildsThe
     EXPECT_EQ(PythonReplay({full, run.backup}), expected);
 }
 
+// Both trees' paths are sorted as bytes and matched by a merge, and the files are compared
+// a block at a time: names that sort apart as bytes and as wide characters, names that are
+// no UTF-8, and more files than one block all find their parent's version.
+TEST_F(ChangeBackupTest, EveryFileFindsItsParentVersionWhateverItsName)
+{
+    ListDocs();
+    const std::vector<std::string> names = {"a-b", "a/b", "a/c", "\xc3\xa9t\xc3\xa9.txt", "z.txt", "Z",
+                                            "\xff\xfe.bin", "quote\"&<>'", "a b/ c ", "a.b/a"};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        WriteFile(m_source / names[i], "version one " + std::to_string(i));
+    constexpr int kMany = 8300;  // more than one comparison block
+    for (int i = 0; i < kMany; ++i)
+        WriteFile(m_source / "many" / ("f" + std::to_string(i)), std::to_string(i));
+    Made(ActivityType::Full);
+    WriteFile(m_source / "a/b", "version two 1");  // the same size: found by its bytes
+    WriteFile(m_source / "\xff\xfe.bin", "version TWO 6");
+    WriteFile(m_source / "many" / "f8299", "8300");
+    fs::remove(m_source / "z.txt");
+    WriteFile(m_source / "a-a", "new");
+
+    const RunOutcome run = Run(ActivityType::Differential);
+    ASSERT_EQ(run.status, "Successful") << Joined(run.shown);
+    for (const char* text : {"Number of new files added: 1.", "Number of old files deleted: 1."})
+        EXPECT_TRUE(HasLine(run.summary, text)) << text;
+    const std::vector<std::string> info = InfoLines(ReadInfoEntry(ToFsPath(run.backup)), m_source);
+    EXPECT_EQ(Lines(info, "File ").size(), names.size() + kMany);
+    using Set = std::set<std::string>;
+    auto changes = ChangeElements(info);
+    EXPECT_EQ(changes["FileForDeletion"], (Set{"file=z.txt"}));
+    EXPECT_EQ(changes["FileForAddition"], (Set{"source=.newfiles\\a-a destination=a-a"}));
+    EXPECT_EQ(changes["FileToBePatched"].size(), 3u);
+    EXPECT_EQ(changes["FileToBePatched"].count("destination=many\\f8299 patchdata=.patchdata\\many\\f8299.hbpinf"), 1u);
+    EXPECT_EQ(Rebuilt(run.backup), Digest(m_source));
+}
+
 TEST_F(ChangeBackupTest, IncrementalAfterADifferentialRebuildsItsParentAndItself)
 {
     ListDocs();

@@ -43,6 +43,7 @@ constexpr std::size_t kMaxLinkTarget = 65536;  // a link entry with more data is
 // One claim of ExtractAll's workers: entries of one folder, at most this many or bytes.
 constexpr std::size_t kMaxClaimEntries = 1024;
 constexpr uint64_t kMaxClaimBytes = 16 << 20;
+constexpr std::size_t kMaxTestClaimEntries = 16;  // a test writes nothing: small claims keep the threads even
 // Entries up to this size are read whole and checked before their file is made.
 constexpr uint64_t kHeldLimit = 256 << 10;
 constexpr mode_t kDefaultFileMode = 0666;      // less the umask, when the archive keeps no mode
@@ -1110,8 +1111,8 @@ ZipExtractResult ZipReader::RunAll(const wxString* folder, const ZipExtractOptio
         do {
             bytes += m_packed[last].size;
             ++last;
-        } while (rootFd >= 0 && last < count && last - first < kMaxClaimEntries && bytes < kMaxClaimBytes &&
-                 ParentBytes(PathBytes(m_packed[last])) == folderOf);
+        } while (last < count && last - first < (rootFd >= 0 ? kMaxClaimEntries : kMaxTestClaimEntries) &&
+                 bytes < kMaxClaimBytes && (rootFd < 0 || ParentBytes(PathBytes(m_packed[last])) == folderOf));
         next = last;
         return true;
     };

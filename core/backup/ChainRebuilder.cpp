@@ -11,6 +11,7 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
+#include "core/backup/InfoFileReader.h"
 #include "core/backup/ParentResolver.h"
 #include "core/backup/WorkFolder.h"
 #include "core/backup/patch/ChangeList.h"
@@ -20,6 +21,7 @@
 #include "core/backup/patch/XmlFile.h"
 #include "core/common/xml/XmlLoader.h"
 #include "core/common/Checksums.h"
+#include "core/common/ParallelFor.h"
 #include "core/common/zip/ZipEntryPath.h"
 #include "core/common/Paths.h"
 #include "core/common/SafeJoin.h"
@@ -69,7 +71,7 @@ wxString FirstAttribute(const wxXmlNode* root, const char* element, const char* 
     return wxString();
 }
 
-Records FileRecords(const wxXmlNode* root)
+Records RecordsOf(const wxXmlNode* root)
 {
     Records records;
     for (const wxXmlNode* child = root->GetChildren(); child; child = child->GetNext())
@@ -129,16 +131,24 @@ std::unique_ptr<wxXmlDocument> LoadInformation(const ZipReader& reader)
 
 std::optional<BackupHeader> ReadBackupHeader(const wxString& archive)
 {
-    wxLogNull noToolkitMessages;
     ZipReader reader;
     if (!reader.Open(archive))
         return std::nullopt;
-    const std::unique_ptr<wxXmlDocument> document = LoadInformation(reader);
-    if (!document)
+    const std::optional<std::size_t> index = reader.Find(kInfoFileName);
+    if (!index)
+        return std::nullopt;
+    // Streamed: a chain reads the header of every link, and no tree of the document is
+    // needed for two values (the document is still checked whole).
+    InfoFileReader info(false);
+    const ZipReader::ScratchPtr scratch = ZipReader::NewScratch();
+    const ZipStatus read = reader.ReadEntry(
+        *index, *scratch, [&](const unsigned char* data, std::size_t size) { return info.Feed(data, size); },
+        ZipStatus::Error(ZipErrorCode::DataError, "not a well-formed information file"));
+    if (!read || !info.Finish())
         return std::nullopt;
     BackupHeader header;
-    header.type = FirstAttribute(document->GetRoot(), "BackupType", "Type");
-    header.parent = FirstAttribute(document->GetRoot(), "AssociatedParentBackup", "ParentBackup");
+    header.type = info.Contents().Type;
+    header.parent = info.Contents().Parent;
     return header;
 }
 
@@ -212,26 +222,55 @@ void ChainRebuilder::LeaveOut(const wxString& folder, const wxString& linkPath, 
 ChainRebuildResult ChainRebuilder::LoadChanges()
 {
     m_Changes.resize(m_Chain.size());
-    for (std::size_t i = 1; i < m_Chain.size(); ++i) {
+    // Links are read a few at a time (each its own reader and document); a failure is told
+    // for the first failing link in chain order, as reading them one by one would.
+    std::vector<std::optional<ChainRebuildResult>> failures(m_Chain.size());
+    const auto load = [&](std::size_t i) {
         const ChainLink& link = m_Chain[i];
         ZipReader reader;
         const ZipStatus opened = reader.Open(link.archive);
-        if (!opened)
-            return Failure(wxString::Format(_("The backup \"%s\" could not be unpacked. %s"), link.path,
-                                            opened.message),
-                           link.archive + ": " + opened.detail);
+        if (!opened) {
+            failures[i] = Failure(wxString::Format(_("The backup \"%s\" could not be unpacked. %s"), link.path,
+                                                   opened.message),
+                                  link.archive + ": " + opened.detail);
+            return;
+        }
         const std::unique_ptr<wxXmlDocument> document = LoadInformation(reader);
-        if (!document)
-            return Failure(wxString::Format(_("The backup \"%s\" holds no readable backup information."), link.path));
+        if (!document) {
+            failures[i] =
+                Failure(wxString::Format(_("The backup \"%s\" holds no readable backup information."), link.path));
+            return;
+        }
         auto loaded = std::make_unique<LinkChanges>();
         loaded->changes = ChangeList::ReadFrom(document->GetRoot());
-        Records records = FileRecords(document->GetRoot());
+        Records records = RecordsOf(document->GetRoot());
         for (const PatchedFileEntry& patched : loaded->changes.PatchedFiles())
             if (const auto found = records.find(patched.destination); found != records.end())
                 loaded->patched.insert(*found);
         if (i + 1 == m_Chain.size() && m_Options.verify)
             loaded->all = std::move(records);
         m_Changes[i] = std::move(loaded);
+    };
+    // Each link's document is held while it is read: a few at once bound the memory.
+    constexpr unsigned kLinksAtOnce = 4;
+    ParallelFor(
+        m_Chain.size() > 1 ? m_Chain.size() - 1 : 0,
+        [&](std::size_t k) {
+            try {
+                load(k + 1);
+            } catch (const std::exception& error) {
+                failures[k + 1] = Failure(wxString::Format(_("The backup \"%s\" holds no readable backup information."),
+                                                           m_Chain[k + 1].path),
+                                          wxString::FromUTF8(error.what()));
+            }
+        },
+        kLinksAtOnce);
+    for (std::size_t i = 1; i < m_Chain.size(); ++i) {
+        if (failures[i])
+            return *failures[i];
+        if (!m_Changes[i])
+            return Failure(wxString::Format(_("The backup \"%s\" holds no readable backup information."),
+                                            m_Chain[i].path));
     }
     for (std::size_t i = m_Chain.size(); i-- > 1;)
         NoteReplaced(m_Changes[i]->changes, i);

@@ -21,7 +21,6 @@
 #include "core/backup/patch/XmlFile.h"
 #include "core/common/xml/XmlLoader.h"
 #include "core/common/Checksums.h"
-#include "core/common/ParallelFor.h"
 #include "core/common/zip/ZipEntryPath.h"
 #include "core/common/Paths.h"
 #include "core/common/SafeJoin.h"
@@ -222,25 +221,18 @@ void ChainRebuilder::LeaveOut(const wxString& folder, const wxString& linkPath, 
 ChainRebuildResult ChainRebuilder::LoadChanges()
 {
     m_Changes.resize(m_Chain.size());
-    // Links are read a few at a time (each its own reader and document); a failure is told
-    // for the first failing link in chain order, as reading them one by one would.
-    std::vector<std::optional<ChainRebuildResult>> failures(m_Chain.size());
-    const auto load = [&](std::size_t i) {
+    // One link at a time: each link's whole document is held while it is read.
+    for (std::size_t i = 1; i < m_Chain.size(); ++i) {
         const ChainLink& link = m_Chain[i];
         ZipReader reader;
         const ZipStatus opened = reader.Open(link.archive);
-        if (!opened) {
-            failures[i] = Failure(wxString::Format(_("The backup \"%s\" could not be unpacked. %s"), link.path,
-                                                   opened.message),
-                                  link.archive + ": " + opened.detail);
-            return;
-        }
+        if (!opened)
+            return Failure(wxString::Format(_("The backup \"%s\" could not be unpacked. %s"), link.path,
+                                            opened.message),
+                           link.archive + ": " + opened.detail);
         const std::unique_ptr<wxXmlDocument> document = LoadInformation(reader);
-        if (!document) {
-            failures[i] =
-                Failure(wxString::Format(_("The backup \"%s\" holds no readable backup information."), link.path));
-            return;
-        }
+        if (!document)
+            return Failure(wxString::Format(_("The backup \"%s\" holds no readable backup information."), link.path));
         auto loaded = std::make_unique<LinkChanges>();
         loaded->changes = ChangeList::ReadFrom(document->GetRoot());
         Records records = RecordsOf(document->GetRoot());
@@ -250,27 +242,6 @@ ChainRebuildResult ChainRebuilder::LoadChanges()
         if (i + 1 == m_Chain.size() && m_Options.verify)
             loaded->all = std::move(records);
         m_Changes[i] = std::move(loaded);
-    };
-    // Each link's document is held while it is read: a few at once bound the memory.
-    constexpr unsigned kLinksAtOnce = 4;
-    ParallelFor(
-        m_Chain.size() > 1 ? m_Chain.size() - 1 : 0,
-        [&](std::size_t k) {
-            try {
-                load(k + 1);
-            } catch (const std::exception& error) {
-                failures[k + 1] = Failure(wxString::Format(_("The backup \"%s\" holds no readable backup information."),
-                                                           m_Chain[k + 1].path),
-                                          wxString::FromUTF8(error.what()));
-            }
-        },
-        kLinksAtOnce);
-    for (std::size_t i = 1; i < m_Chain.size(); ++i) {
-        if (failures[i])
-            return *failures[i];
-        if (!m_Changes[i])
-            return Failure(wxString::Format(_("The backup \"%s\" holds no readable backup information."),
-                                            m_Chain[i].path));
     }
     for (std::size_t i = m_Chain.size(); i-- > 1;)
         NoteReplaced(m_Changes[i]->changes, i);

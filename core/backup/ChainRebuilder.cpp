@@ -11,6 +11,7 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
+#include "core/backup/InfoFileReader.h"
 #include "core/backup/ParentResolver.h"
 #include "core/backup/WorkFolder.h"
 #include "core/backup/patch/ChangeList.h"
@@ -69,7 +70,7 @@ wxString FirstAttribute(const wxXmlNode* root, const char* element, const char* 
     return wxString();
 }
 
-Records FileRecords(const wxXmlNode* root)
+Records RecordsOf(const wxXmlNode* root)
 {
     Records records;
     for (const wxXmlNode* child = root->GetChildren(); child; child = child->GetNext())
@@ -129,16 +130,24 @@ std::unique_ptr<wxXmlDocument> LoadInformation(const ZipReader& reader)
 
 std::optional<BackupHeader> ReadBackupHeader(const wxString& archive)
 {
-    wxLogNull noToolkitMessages;
     ZipReader reader;
     if (!reader.Open(archive))
         return std::nullopt;
-    const std::unique_ptr<wxXmlDocument> document = LoadInformation(reader);
-    if (!document)
+    const std::optional<std::size_t> index = reader.Find(kInfoFileName);
+    if (!index)
+        return std::nullopt;
+    // Streamed: a chain reads the header of every link, and no tree of the document is
+    // needed for two values (the document is still checked whole).
+    InfoFileReader info(false);
+    const ZipReader::ScratchPtr scratch = ZipReader::NewScratch();
+    const ZipStatus read = reader.ReadEntry(
+        *index, *scratch, [&](const unsigned char* data, std::size_t size) { return info.Feed(data, size); },
+        ZipStatus::Error(ZipErrorCode::DataError, "not a well-formed information file"));
+    if (!read || !info.Finish())
         return std::nullopt;
     BackupHeader header;
-    header.type = FirstAttribute(document->GetRoot(), "BackupType", "Type");
-    header.parent = FirstAttribute(document->GetRoot(), "AssociatedParentBackup", "ParentBackup");
+    header.type = info.Contents().Type;
+    header.parent = info.Contents().Parent;
     return header;
 }
 
@@ -212,6 +221,7 @@ void ChainRebuilder::LeaveOut(const wxString& folder, const wxString& linkPath, 
 ChainRebuildResult ChainRebuilder::LoadChanges()
 {
     m_Changes.resize(m_Chain.size());
+    // One link at a time: each link's whole document is held while it is read.
     for (std::size_t i = 1; i < m_Chain.size(); ++i) {
         const ChainLink& link = m_Chain[i];
         ZipReader reader;
@@ -225,7 +235,7 @@ ChainRebuildResult ChainRebuilder::LoadChanges()
             return Failure(wxString::Format(_("The backup \"%s\" holds no readable backup information."), link.path));
         auto loaded = std::make_unique<LinkChanges>();
         loaded->changes = ChangeList::ReadFrom(document->GetRoot());
-        Records records = FileRecords(document->GetRoot());
+        Records records = RecordsOf(document->GetRoot());
         for (const PatchedFileEntry& patched : loaded->changes.PatchedFiles())
             if (const auto found = records.find(patched.destination); found != records.end())
                 loaded->patched.insert(*found);

@@ -94,6 +94,7 @@ struct InfoFileReader::Parser {
     InfoFileContents* contents = nullptr;
     std::size_t depth = 0;
     bool broken = false;
+    bool withFiles = true;
 
     static void OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
     {
@@ -112,6 +113,8 @@ struct InfoFileReader::Parser {
             return;
         InfoFileContents& contents = *self->contents;
         if (std::strcmp(name, "File") == 0) {
+            if (!self->withFiles)
+                return;
             const char* fileName = Attribute(attributes, "name");
             const bool escaped = std::strcmp(Attribute(attributes, "names"), "escaped") == 0;
             contents.Files.Add(escaped ? std::string(fileName) : FromLegacyName(fileName),
@@ -132,8 +135,9 @@ struct InfoFileReader::Parser {
     static void OnText(void* data, const XML_Char*, int) { static_cast<Parser*>(data)->feeder->MarkProgress(); }
 };
 
-InfoFileReader::InfoFileReader() : m_parser(std::make_unique<Parser>())
+InfoFileReader::InfoFileReader(bool withFiles) : m_parser(std::make_unique<Parser>())
 {
+    m_parser->withFiles = withFiles;
     m_parser->parser = XML_ParserCreate(nullptr);
     m_parser->contents = &m_contents;
     if (!m_parser->parser) {

@@ -67,7 +67,8 @@ struct InfoFileContents {
 // information file. Time is linear in the document's size, and there is no size limit.
 class InfoFileReader {
 public:
-    InfoFileReader();
+    // `withFiles` false: only Type and Parent are kept (the whole document is still checked).
+    explicit InfoFileReader(bool withFiles = true);
     ~InfoFileReader();
     InfoFileReader(const InfoFileReader&) = delete;
     InfoFileReader& operator=(const InfoFileReader&) = delete;

@@ -15,6 +15,7 @@
 #include "core/common/Checksums.h"
 #include "core/common/DebugLog.h"
 #include "core/common/Formatting.h"
+#include "core/common/ParallelFor.h"
 #include "core/common/Paths.h"
 #include "core/common/SafeJoin.h"
 #include "core/common/ScratchFolders.h"
@@ -523,48 +524,85 @@ RestoreVerification RestoreEngine::VerifyFullBackupRestore(const Job& job, const
     }
     result.infoLoaded = true;
     Range(job, records->size());
-    // The checksums are read several files at a time; the lines follow in record order.
-    const auto pathOf = [&](const InfoFileEntry& record) {
-        return record.Name == kInfoFileName ? std::optional<wxString>() : JoinStoredPath(root, record.Name);
+    // Each record is checked and its line made on several threads, a batch at a time, so
+    // memory does not grow with the count; the lines follow in record order on this thread.
+    // Workers read the shared texts only through copies of their own: converting a string
+    // fills a cache inside it.
+    const wxString unsafeText = wxGetTranslation(
+        "File record \"%s\" names a path outside the backup; it was not checked.");
+    const wxString missingText = wxGetTranslation("File: \"%s\" is missing from the restored backup.");
+    const wxString verifiedText = wxGetTranslation("File: \"%s\" restored successfully. File integrity verified.");
+    const wxString unverifiedText =
+        wxGetTranslation("File: \"%s\" restored successfully but its integrity couldn't be verified.");
+    enum class Outcome : unsigned char { Skipped, Unsafe, Missing, Verified, NotVerified };
+    struct Check {
+        Outcome outcome = Outcome::Skipped;
+        wxString line;
     };
-    ForEachFileChecksum(
-        records->size(),
-        [&](std::size_t i) { return pathOf((*records)[i]).value_or(wxString()); },
-        [&](std::size_t position, const std::optional<wxString>& checksum) {
-            const InfoFileEntry& record = (*records)[position];
-            Progress(job, position);
-            if (record.Name == kInfoFileName)
-                return;
-            const std::optional<wxString> path = pathOf(record);
-            if (!path) {
-                ++result.notVerified;
-                Line(job, wxString::Format(wxGetTranslation("File record \"%s\" names a path outside the backup; it "
-                                                            "was not checked."),
-                                           record.Name));
-                return;
-            }
-            const wxString shown = shownBase + path->Mid(root.length());
-            if (!checksum && !IsRegularFile(*path)) {
-                ++result.missing;
-                Line(job,
-                     wxString::Format(wxGetTranslation("File: \"%s\" is missing from the restored backup."), shown));
-                return;
-            }
-            if (checksum && *checksum == record.Checksum) {
-                ++result.verified;
-                Line(job,
-                     wxString::Format(
-                         wxGetTranslation("File: \"%s\" restored successfully. File integrity verified."), shown),
-                     false);
-            } else {
-                ++result.notVerified;
-                Line(job,
-                     wxString::Format(wxGetTranslation(
-                                          "File: \"%s\" restored successfully but its integrity couldn't be verified."),
-                                      shown),
-                     false);
+    const auto check = [&](std::size_t position, Check& out) {
+        const InfoFileEntry record = (*records)[position];
+        if (record.Name == kInfoFileName)
+            return;
+        const wxString base = root;
+        const std::optional<wxString> path = JoinStoredPath(base, record.Name);
+        if (!path) {
+            out.outcome = Outcome::Unsafe;
+            out.line = wxString::Format(wxString(unsafeText), record.Name);
+            return;
+        }
+        const wxString shown = wxString(shownBase) + path->Mid(base.length());
+        const std::optional<wxString> checksum = ReadFileChecksum(*path);
+        if (!checksum && !IsRegularFile(*path)) {
+            out.outcome = Outcome::Missing;
+            out.line = wxString::Format(wxString(missingText), shown);
+        } else if (checksum && *checksum == record.Checksum) {
+            out.outcome = Outcome::Verified;
+            out.line = wxString::Format(wxString(verifiedText), shown);
+        } else {
+            out.outcome = Outcome::NotVerified;
+            out.line = wxString::Format(wxString(unverifiedText), shown);
+        }
+    };
+    constexpr std::size_t kBatch = 2048;
+    std::vector<Check> checks;
+    for (std::size_t first = 0; first < records->size(); first += kBatch) {
+        const std::size_t size = std::min(kBatch, records->size() - first);
+        checks.assign(size, Check());
+        ParallelFor(size, [&](std::size_t k) {
+            try {
+                check(first + k, checks[k]);
+            } catch (const std::exception&) {
+                // A record that could not be checked is never counted as verified.
+                checks[k] = Check{Outcome::NotVerified, wxString()};
             }
         });
+        for (std::size_t k = 0; k < size; ++k) {
+            Progress(job, first + k);
+            Check& done = checks[k];
+            switch (done.outcome) {
+            case Outcome::Skipped:
+                continue;
+            case Outcome::Unsafe:
+                ++result.notVerified;
+                Line(job, done.line);
+                continue;
+            case Outcome::Missing:
+                ++result.missing;
+                Line(job, done.line);
+                continue;
+            case Outcome::Verified:
+                ++result.verified;
+                Line(job, done.line, false);
+                continue;
+            case Outcome::NotVerified:
+                ++result.notVerified;
+                if (done.line.empty())
+                    done.line = wxString::Format(unverifiedText, (*records)[first + k].Name);
+                Line(job, done.line, false);
+                continue;
+            }
+        }
+    }
     Progress(job, records->size());
     SummaryText(job, wxString::Format(wxGetTranslation("Number of files restored and integrity verified: %d."),
                                       result.verified));

@@ -23,6 +23,7 @@
 #include "core/common/Checksums.h"
 #include "core/common/DebugLog.h"
 #include "core/common/Formatting.h"
+#include "core/common/ParallelFor.h"
 #include "core/common/Paths.h"
 #include "core/common/SafeJoin.h"
 #include "core/common/TreeWalk.h"
@@ -250,43 +251,98 @@ RestoreVerification VerifyTree(const Job& job, const wxString& root, const wxStr
     if (report)
         RestoreObserver::Get().OnRange(job, static_cast<int>(records.size()));
     int done = 0;
-    // The checksums are read several files at a time; the lines follow in record order.
-    ForEachFileChecksum(
-        records.size(),
-        [&](std::size_t i) {
-            const InfoFileEntry& record = records[i];
-            if (record.Name == kInfoFileName)
-                return wxString();
-            const std::optional<wxString> path = JoinStoredPath(root, record.Name);
-            return path ? *path : wxString();
-        },
-        [&](std::size_t i, const std::optional<wxString>& checksum) {
-            const InfoFileEntry& record = records[i];
-            // The information file describes the tree; it is never part of it.
-            if (record.Name == kInfoFileName)
-                return;
-            const wxString shown = fullPaths ? shownRoot + FromStoredPath(record.Name) : record.Name;
-            const std::optional<wxString> path = JoinStoredPath(root, record.Name);
-            if (!path) {
+    // Each record is checked and its line made on several threads, a batch at a time, so
+    // memory does not grow with the count; the lines follow in record order on this thread.
+    // Workers read the shared texts only through copies of their own: converting a string
+    // fills a cache inside it.
+    enum class Outcome : unsigned char { Skipped, Unsafe, Missing, Verified, NotVerified };
+    struct Check {
+        Outcome outcome = Outcome::Skipped;
+        wxString line;
+        wxString path;
+    };
+    const wxString unsafeText =
+        wxGetTranslation("File record \"%s\" names a path outside the backup; it was not checked.");
+    const wxString missingText = wxGetTranslation("File \"%s\" is missing from the restored backup.");
+    const wxString verifiedText = wxGetTranslation("File \"%s\" restored successfully. Integrity verified.");
+    const wxString unverifiedText =
+        wxGetTranslation("File \"%s\" restored successfully but its integrity couldn't be verified.");
+    const auto check = [&](std::size_t i, Check& out) {
+        const InfoFileEntry record = records[i];
+        // The information file describes the tree; it is never part of it.
+        if (record.Name == kInfoFileName)
+            return;
+        const std::optional<wxString> path = JoinStoredPath(wxString(root), record.Name);
+        const auto describe = [&](const wxString& text, const wxString& name) {
+            if (report)
+                out.line = wxString::Format(wxString(text), name);
+        };
+        const wxString shown = fullPaths ? wxString(shownRoot) + FromStoredPath(record.Name) : record.Name;
+        if (!path) {
+            out.outcome = Outcome::Unsafe;
+            describe(unsafeText, record.Name);
+            return;
+        }
+        const std::optional<wxString> checksum = ReadFileChecksum(*path);
+        if (!checksum && !IsRegularFile(*path)) {
+            out.outcome = Outcome::Missing;
+            describe(missingText, shown);
+        } else if (checksum && *checksum == record.Checksum) {
+            out.outcome = Outcome::Verified;
+            describe(verifiedText, shown);
+        } else {
+            out.outcome = Outcome::NotVerified;
+            describe(unverifiedText, shown);
+            out.path = *path;
+        }
+    };
+    constexpr std::size_t kBatch = 2048;
+    std::vector<Check> checks;
+    for (std::size_t first = 0; first < records.size(); first += kBatch) {
+        const std::size_t size = std::min(kBatch, records.size() - first);
+        checks.assign(size, Check());
+        ParallelFor(size, [&](std::size_t k) {
+            try {
+                check(first + k, checks[k]);
+            } catch (const std::exception&) {
+                // A record that could not be checked is never counted as verified.
+                checks[k] = Check{Outcome::NotVerified, wxString(), wxString()};
+            }
+        });
+        for (std::size_t k = 0; k < size; ++k) {
+            Check& one = checks[k];
+            const auto emit = [&](bool show) {
+                if (report)
+                    Line(job, one.line, show);
+            };
+            switch (one.outcome) {
+            case Outcome::Skipped:
+                continue;
+            case Outcome::Unsafe:
                 ++result.notVerified;
-                line(wxTRANSLATE("File record \"%s\" names a path outside the backup; it was not checked."),
-                     record.Name, true);
-            } else if (!checksum && !IsRegularFile(*path)) {
+                emit(true);
+                break;
+            case Outcome::Missing:
                 ++result.missing;
-                line(wxTRANSLATE("File \"%s\" is missing from the restored backup."), shown, true);
-            } else if (checksum && *checksum == record.Checksum) {
+                emit(true);
+                break;
+            case Outcome::Verified:
                 ++result.verified;
-                line(wxTRANSLATE("File \"%s\" restored successfully. Integrity verified."), shown, false);
-            } else {
+                emit(false);
+                break;
+            case Outcome::NotVerified:
                 ++result.notVerified;
-                line(wxTRANSLATE("File \"%s\" restored successfully but its integrity couldn't be verified."), shown,
-                     false);
-                if (wrong)
-                    wrong->emplace_back(*path, true);
+                if (report && one.line.empty())
+                    one.line = wxString::Format(unverifiedText, records[first + k].Name);
+                emit(false);
+                if (wrong && !one.path.empty())
+                    wrong->emplace_back(one.path, true);
+                break;
             }
             if (report)
                 RestoreObserver::Get().OnProgress(job, ++done);
-        });
+        }
+    }
 
     const std::string base = ToFsBytes(WithoutTrailingSeparator(root));
     WalkFiles(base, false, [&](const std::string& path, int64_t) {

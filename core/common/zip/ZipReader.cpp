@@ -40,6 +40,12 @@ constexpr uint8_t kBitTime = 32;      // an extended timestamp gave the modifica
 constexpr uint8_t kBitUnixName = 64;  // made on Unix: '\\' is part of a name, not a separator
 
 constexpr std::size_t kMaxLinkTarget = 65536;  // a link entry with more data is damaged
+// One claim of ExtractAll's workers: entries of one folder, at most this many or bytes.
+constexpr std::size_t kMaxClaimEntries = 1024;
+constexpr uint64_t kMaxClaimBytes = 16 << 20;
+constexpr std::size_t kMaxTestClaimEntries = 16;  // a test writes nothing: small claims keep the threads even
+// Entries up to this size are read whole and checked before their file is made.
+constexpr uint64_t kHeldLimit = 256 << 10;
 constexpr mode_t kDefaultFileMode = 0666;      // less the umask, when the archive keeps no mode
 
 wxString Errno(int error) { return wxString::FromUTF8(std::strerror(error)); }
@@ -69,6 +75,16 @@ bool WriteAll(int fd, const unsigned char* data, std::size_t size, int& error)
         size -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// The bytes of a stored name before its last separator; a folder entry's own separator
+// does not count, so it groups with the entries of its parent.
+std::string_view ParentBytes(std::string_view bytes)
+{
+    if (!bytes.empty() && (bytes.back() == '/' || bytes.back() == '\\'))
+        bytes.remove_suffix(1);
+    const std::size_t cut = bytes.find_last_of("/\\");
+    return cut == std::string_view::npos ? std::string_view() : bytes.substr(0, cut);
 }
 
 wxString DecodeName(std::string_view bytes, bool utf8Flag)
@@ -154,6 +170,7 @@ struct ZipReader::Scratch {
     // each other, and each would otherwise walk down to it again.
     int folderFd = -1;
     int folderRoot = -1;
+    std::vector<unsigned char> held;  // a small entry's whole data, checked before it is written
     std::vector<std::string> folderParts;
 
     Scratch() = default;
@@ -842,47 +859,18 @@ ZipStatus ZipReader::WriteEntryFile(std::size_t index, int dirFd, const std::str
     const Packed& packed = m_packed[index];
     const bool hasMode = packed.mode != 0 && !S_ISDIR(packed.mode);
     const mode_t bits = static_cast<mode_t>(ZipEntryFacts{packed.mode, {}}.RestoredBits());
+    // Never more open than its final bits, from the first byte on.
+    const mode_t createMode = hasMode ? (bits & 0777) : kDefaultFileMode;
+    constexpr int kCreate = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     const auto writeFailed = [&](const char* what, int error) {
         return WriteFailure(error, wxString::Format("entry \"%s\": %s: %s", EntryName(index), what, Errno(error)));
     };
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary = ".hbzip-" + std::to_string(index) + "-" + std::to_string(attempt) + ".tmp";
-        // Never more open than its final bits, from the first byte on.
-        fd = ::openat(dirFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                      hasMode ? (bits & 0777) : kDefaultFileMode);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0)
-        return writeFailed("cannot create the file", errno);
-
-    bool hookCalled = afterFirstWrite == nullptr || !*afterFirstWrite;
-    const auto hook = [&] {
-        if (!hookCalled) {
-            hookCalled = true;
-            (*afterFirstWrite)(dirFd, temporary);
-        }
-    };
-    ZipStatus sinkStatus;
-    ZipStatus status = Stream(index, scratch, [&](const unsigned char* data, std::size_t size) {
-        int writeError = 0;
-        if (WriteAll(fd, data, size, writeError)) {
-            hook();
-            return true;
-        }
-        sinkStatus = writeFailed("cannot write", writeError);
-        return false;
-    }, sinkStatus);
-    if (status)
-        hook();
-    if (status) {
+    // The exact bits, whatever the umask took away; the time last, after every write.
+    const auto seal = [&](int fd) {
         const auto note = [&](const char* what) {
             if (notice && notice->empty())
                 *notice = wxString::Format("cannot set the %s of \"%s\": %s", what, EntryName(index), Errno(errno));
         };
-        // The exact bits, whatever the umask took away; the time last, after every write.
         if (hasMode && ::fchmod(fd, bits) != 0)
             note("permissions");
         if (packed.bits & kBitTime) {
@@ -890,7 +878,82 @@ ZipStatus ZipReader::WriteEntryFile(std::size_t index, int dirFd, const std::str
             if (::futimens(fd, times) != 0)
                 note("time");
         }
+    };
+    const bool hooked = afterFirstWrite != nullptr && *afterFirstWrite;
+
+    // A small entry is read whole and checked before anything is written: its checked data
+    // can then go straight under the final name when that is free, which spares the
+    // temporary name and the rename (each a change of the folder, under its lock).
+    bool held = false;
+    if (!hooked && packed.size <= kHeldLimit) {
+        scratch.held.clear();
+        ZipStatus sinkStatus;
+        const ZipStatus status = Stream(index, scratch, [&](const unsigned char* data, std::size_t size) {
+            scratch.held.insert(scratch.held.end(), data, data + size);
+            return true;
+        }, sinkStatus);
+        if (!status)
+            return status;
+        held = true;
+        const int fd = ::openat(dirFd, fileName.c_str(), kCreate, createMode);
+        if (fd >= 0) {
+            int error = 0;
+            ZipStatus written;
+            if (!WriteAll(fd, scratch.held.data(), scratch.held.size(), error))
+                written = writeFailed("cannot write", error);
+            else
+                seal(fd);
+            if (::close(fd) != 0 && written)
+                written = writeFailed("cannot write", errno);
+            // Made here (O_EXCL), so it is ours to take away again.
+            if (!written)
+                ::unlinkat(dirFd, fileName.c_str(), 0);
+            return written;
+        }
+        // Something already has the name: it is replaced by a rename, as below.
+        if (errno != EEXIST)
+            return writeFailed("cannot create the file", errno);
     }
+
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = ".hbzip-" + std::to_string(index) + "-" + std::to_string(attempt) + ".tmp";
+        fd = ::openat(dirFd, temporary.c_str(), kCreate, createMode);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        return writeFailed("cannot create the file", errno);
+
+    ZipStatus status;
+    if (held) {
+        int error = 0;
+        if (!WriteAll(fd, scratch.held.data(), scratch.held.size(), error))
+            status = writeFailed("cannot write", error);
+    } else {
+        bool hookCalled = !hooked;
+        const auto hook = [&] {
+            if (!hookCalled) {
+                hookCalled = true;
+                (*afterFirstWrite)(dirFd, temporary);
+            }
+        };
+        ZipStatus sinkStatus;
+        status = Stream(index, scratch, [&](const unsigned char* data, std::size_t size) {
+            int writeError = 0;
+            if (WriteAll(fd, data, size, writeError)) {
+                hook();
+                return true;
+            }
+            sinkStatus = writeFailed("cannot write", writeError);
+            return false;
+        }, sinkStatus);
+        if (status)
+            hook();
+    }
+    if (status)
+        seal(fd);
     if (::close(fd) != 0 && status)
         status = writeFailed("cannot write", errno);
     // Only data whose CRC matched ever appears under the final name.
@@ -1031,42 +1094,67 @@ ZipExtractResult ZipReader::RunAll(const wxString* folder, const ZipExtractOptio
     std::vector<std::pair<std::size_t, wxString>> notices;
     std::vector<std::size_t> folders;  // folder entries extracted, for their mode and time at the end
     std::size_t succeeded = 0;
-    std::atomic<std::size_t> next{0};
+    std::mutex claimLock;
+    std::size_t next = 0;
+    // Creating and renaming files takes their folder's lock in the kernel: threads writing
+    // into one folder at once mostly wait on each other. So a thread takes the entries of
+    // one folder in a row (archives keep a folder's entries together), up to a bound that
+    // still lets several threads share a folder of many or large files.
+    const auto claim = [&](std::size_t& first, std::size_t& last) {
+        std::lock_guard<std::mutex> guard(claimLock);
+        first = next;
+        last = first;
+        if (first >= count)
+            return false;
+        const std::string_view folderOf = rootFd >= 0 ? ParentBytes(PathBytes(m_packed[first])) : std::string_view();
+        uint64_t bytes = 0;
+        do {
+            bytes += m_packed[last].size;
+            ++last;
+        } while (last < count && last - first < (rootFd >= 0 ? kMaxClaimEntries : kMaxTestClaimEntries) &&
+                 bytes < kMaxClaimBytes && (rootFd < 0 || ParentBytes(PathBytes(m_packed[last])) == folderOf));
+        next = last;
+        return true;
+    };
     std::mutex reportLock;
     const auto work = [&] {
         std::unique_ptr<Scratch> scratch;
-        for (std::size_t i = next++; i < count; i = next++) {
-            ZipStatus status;
-            wxString notice;
-            bool extracted = false;
-            try {
-                if (!scratch)
-                    scratch = std::make_unique<Scratch>();
-                if (rootFd >= 0 && !(options.testOnly && options.testOnly(i))) {
-                    status = ExtractOne(i, rootFd, *scratch, &notice, &options.afterFirstWrite);
-                    extracted = true;
-                } else if (ZipStatus planned = PlanStatus(i); !planned.Ok()) {
-                    status = planned;
-                } else {
-                    ZipStatus sinkStatus;
-                    status = Stream(i, *scratch, Sink(), sinkStatus);
-                }
-            } catch (const std::exception& e) {
-                status = ZipStatus::Error(ZipErrorCode::Internal, wxString::FromUTF8(e.what()));
-            }
-            std::lock_guard<std::mutex> guard(reportLock);
-            if (status.Ok())
-                ++succeeded;
-            else
-                failed.emplace_back(i, status);
-            if (!notice.empty())
-                notices.emplace_back(i, std::move(notice));
-            if (extracted && status.Ok() && (m_packed[i].bits & kBitFolder))
-                folders.push_back(i);
-            if (options.onEntryDone) {
+        std::size_t first = 0;
+        std::size_t last = 0;
+        while (claim(first, last)) {
+            for (std::size_t i = first; i < last; ++i) {
+                ZipStatus status;
+                wxString notice;
+                bool extracted = false;
                 try {
-                    options.onEntryDone(i, status);
-                } catch (...) {
+                    if (!scratch)
+                        scratch = std::make_unique<Scratch>();
+                    if (rootFd >= 0 && !(options.testOnly && options.testOnly(i))) {
+                        status = ExtractOne(i, rootFd, *scratch, &notice, &options.afterFirstWrite);
+                        extracted = true;
+                    } else if (ZipStatus planned = PlanStatus(i); !planned.Ok()) {
+                        status = planned;
+                    } else {
+                        ZipStatus sinkStatus;
+                        status = Stream(i, *scratch, Sink(), sinkStatus);
+                    }
+                } catch (const std::exception& e) {
+                    status = ZipStatus::Error(ZipErrorCode::Internal, wxString::FromUTF8(e.what()));
+                }
+                std::lock_guard<std::mutex> guard(reportLock);
+                if (status.Ok())
+                    ++succeeded;
+                else
+                    failed.emplace_back(i, status);
+                if (!notice.empty())
+                    notices.emplace_back(i, std::move(notice));
+                if (extracted && status.Ok() && (m_packed[i].bits & kBitFolder))
+                    folders.push_back(i);
+                if (options.onEntryDone) {
+                    try {
+                        options.onEntryDone(i, status);
+                    } catch (...) {
+                    }
                 }
             }
         }

@@ -86,6 +86,48 @@ TEST(BackupXmlLimits, EveryReaderRefusesADeepDocument)
     }
 }
 
+// A backup's header is read by streaming its information file: the first non-empty type
+// and parent among the root's own children, and nothing at all from a document that is
+// not well-formed, even when the header comes before the fault.
+TEST(BackupXmlLimits, TheHeaderComesFromTheRootsChildrenOfAWellFormedDocument)
+{
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::string body;
+        bool reads;
+        const char* type;
+        const char* parent;
+    };
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<HarbellBackup>";
+    const Case kCases[] = {
+        {"type and parent", head + "<BackupType Type=\"Incremental\"/><AssociatedParentBackup ParentBackup=\"/b/p.zip\"/>"
+                                   "<File name=\"a\" checksum=\"1\" size=\"1\"/></HarbellBackup>",
+         true, "Incremental", "/b/p.zip"},
+        {"first non-empty wins", head + "<BackupType Type=\"\"/><BackupType Type=\"Differential\"/>"
+                                        "<BackupType Type=\"Full\"/><AssociatedParentBackup ParentBackup=\"/x.zip\"/>"
+                                        "<AssociatedParentBackup ParentBackup=\"/y.zip\"/></HarbellBackup>",
+         true, "Differential", "/x.zip"},
+        {"deeper elements do not count", head + "<Other><BackupType Type=\"Full\"/></Other>"
+                                                "<BackupType Type=\"Incremental\"/></HarbellBackup>",
+         true, "Incremental", ""},
+        {"broken after the header", head + "<BackupType Type=\"Full\"/><File name=\"a\"></HarbellBackup>", false, "",
+         ""},
+        {"cut short", head + "<BackupType Type=\"Full\"/><File name=\"a\"/>", false, "", ""},
+    };
+    int made = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const fs::path archive = ArchiveWithInfo(dir, "h" + std::to_string(made++) + ".zip", c.body);
+        const std::optional<BackupHeader> header = ReadBackupHeader(wxString::FromUTF8(archive.string()));
+        ASSERT_EQ(header.has_value(), c.reads);
+        if (!header)
+            continue;
+        EXPECT_EQ(header->type.utf8_string(), c.type);
+        EXPECT_EQ(header->parent.utf8_string(), c.parent);
+    }
+}
+
 // Information files have no size limit: a million records, and a name far longer than
 // one read, still come through.
 TEST(BackupXmlLimits, LargeInformationFilesStillRead)

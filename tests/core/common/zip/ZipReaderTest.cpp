@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <set>
 
 #include <wx/mstream.h>
 
@@ -236,6 +238,98 @@ TEST_F(ZipReaderTest, WritesEachFileIntoItsOwnFolderWhateverTheEntryOrder)
     const ZipExtractResult result = reader.ExtractAll(FromFsPath(m_temp / "out"), options);
     EXPECT_TRUE(result.status.Ok()) << CodeName(result.status) << " " << result.status.detail;
     ExpectTree(m_temp / "out", expected);
+}
+
+// Workers take a folder's entries in a row; every entry must still be written once, into
+// its own folder, whether its folder's entries lie together, are split by other folders'
+// entries or are big enough to be shared between workers.
+TEST_F(ZipReaderTest, WritesEveryEntryOnceWhenWorkersShareTheFolders)
+{
+    TestTree expected;
+    std::vector<std::string> order;
+    for (int folder = 0; folder < 24; ++folder)
+        for (int file = 0; file < 40; ++file)
+            order.push_back("f" + std::to_string(folder) + "/n" + std::to_string(file) + ".txt");
+    // A folder whose entries come back after other folders', and one of large files.
+    for (int file = 0; file < 30; ++file)
+        order.push_back("f3/late" + std::to_string(file) + ".txt");
+    for (int file = 0; file < 12; ++file)
+        order.push_back("big/b" + std::to_string(file) + ".bin");
+    std::string script = "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n";
+    script += "def put(name, path):\n    z.write(path, name)\n";
+    const fs::path data = m_temp / "data";
+    std::vector<std::string> args = {(m_temp / "many.zip").string()};
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const bool big = order[i].rfind("big/", 0) == 0;
+        const std::string content = big ? RandomBytes(3 << 20, static_cast<int>(i)) : "entry " + std::to_string(i);
+        WriteFile(data / std::to_string(i), content);
+        expected[order[i]] = content;
+        script += "put(sys.argv[" + std::to_string(args.size() + 1) + "], sys.argv[" + std::to_string(args.size() + 2) +
+                  "])\n";
+        args.push_back(order[i]);
+        args.push_back((data / std::to_string(i)).string());
+    }
+    script += "z.close()\n";
+    ASSERT_EQ(RunPython(script, args).exitCode, 0);
+
+    ZipReader reader;
+    ASSERT_TRUE(reader.Open(FromFsPath(m_temp / "many.zip")).Ok());
+    std::mutex lock;
+    std::multiset<std::size_t> reported;
+    ZipExtractOptions options;
+    options.threads = 8;
+    options.onEntryDone = [&](std::size_t index, const ZipStatus& status) {
+        EXPECT_TRUE(status.Ok()) << status.detail;
+        std::lock_guard<std::mutex> guard(lock);
+        reported.insert(index);
+    };
+    const ZipExtractResult result = reader.ExtractAll(FromFsPath(m_temp / "out"), options);
+    EXPECT_TRUE(result.status.Ok()) << CodeName(result.status) << " " << result.status.detail;
+    EXPECT_EQ(result.succeeded, order.size());
+    ASSERT_EQ(reported.size(), order.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        EXPECT_EQ(reported.count(i), 1u) << i;
+    ExpectTree(m_temp / "out", expected);
+}
+
+// Small entries are checked whole before their file is made, larger ones are written
+// under a temporary name while they are read: either way a damaged entry leaves no
+// file, under its name or another, and costs no other entry.
+TEST_F(ZipReaderTest, ADamagedEntryLeavesNoFileWhateverItsSize)
+{
+    struct Case {
+        const char* name;
+        std::size_t size;
+    };
+    const Case kCases[] = {{"read whole first", 4000}, {"written while read", 3 << 20}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string victim = RandomBytes(c.size, 9);
+        const fs::path folder = m_temp / c.name;
+        WriteFile(folder / "victim.bin", victim);
+        WriteFile(folder / "other.txt", "other");
+        const fs::path archive = folder / "stored.zip";
+        ASSERT_EQ(RunPython("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n"
+                            "z.write(sys.argv[2], 'd/victim.bin')\nz.write(sys.argv[3], 'd/other.txt')\nz.close()\n",
+                            {archive.string(), (folder / "victim.bin").string(), (folder / "other.txt").string()})
+                      .exitCode,
+                  0);
+        // Stored data: the victim's bytes stand in the archive as they are; flip one late in it.
+        std::string bytes = ReadFile(archive);
+        const std::size_t at = bytes.find(victim.substr(0, 64));
+        ASSERT_NE(at, std::string::npos);
+        bytes[at + c.size - 10] = static_cast<char>(bytes[at + c.size - 10] ^ 0x01);
+        WriteFile(archive, bytes);
+
+        ZipReader reader;
+        ASSERT_TRUE(reader.Open(FromFsPath(archive)).Ok());
+        const fs::path out = folder / "out";
+        const ZipExtractResult result = reader.ExtractAll(FromFsPath(out));
+        ASSERT_EQ(result.failures.size(), 1u);
+        EXPECT_EQ(result.failures[0].name, "d/victim.bin");
+        EXPECT_EQ(CodeName(result.failures[0].status), ZipErrorName(ZipErrorCode::CrcMismatch));
+        ExpectTree(out, {{"d/other.txt", "other"}});
+    }
 }
 
 TEST_F(ZipReaderTest, OpensEmptyArchives)

@@ -284,6 +284,41 @@ ZipStatus ZipWriter::CheckUsable() const
     return m_archiveStatus;
 }
 
+namespace {
+
+// SplitEntryPath's verdict (and whether the name is a folder's) without splitting it. An
+// ASCII name is checked here, byte by byte, by the same rules; others go through it.
+bool IsStorableName(const std::string& raw, bool folder)
+{
+    const bool ascii = std::all_of(raw.begin(), raw.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80;
+    });
+    if (!ascii) {
+        const auto path = SplitEntryPath(raw, false);
+        return path && path->isFolder == folder;
+    }
+    if (raw.empty() || raw.front() == '/' || (raw.back() == '/') != folder)
+        return false;
+    const std::size_t length = folder ? raw.size() - 1 : raw.size();
+    std::size_t start = 0;
+    while (start <= length) {
+        std::size_t end = raw.find('/', start);
+        if (end == std::string::npos || end > length)
+            end = length;
+        const std::string_view part(raw.data() + start, end - start);
+        if (part.empty() || part == "." || part == ".." || part.find('\0') != std::string_view::npos)
+            return false;
+        // A drive ("C:") may not begin a name.
+        if (start == 0 && part.size() >= 2 && part[1] == ':' &&
+            ((part[0] >= 'A' && part[0] <= 'Z') || (part[0] >= 'a' && part[0] <= 'z')))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
 ZipStatus ZipWriter::PrepareEntry(const wxString& name, int level, const wxDateTime& time,
                                   std::shared_ptr<Entry>& entry, bool folder, const std::optional<ZipEntryFacts>& facts)
 {
@@ -293,8 +328,7 @@ ZipStatus ZipWriter::PrepareEntry(const wxString& name, int level, const wxDateT
     const std::string raw = ToFsBytes(name);
     // Every entry is marked as made on Unix, where a backslash is an ordinary character
     // of a name (readers of such archives keep it so).
-    const auto path = SplitEntryPath(raw, false);
-    if (raw.size() > kMax16 || !path || path->isFolder != folder)
+    if (raw.size() > kMax16 || !IsStorableName(raw, folder))
         return ZipStatus::Error(ZipErrorCode::InvalidName, wxString::Format("entry name \"%s\"", name));
     // Equal hashes are confirmed against the names written so far (all of them, once
     // Flush returns); a name whose entry failed may be queued again.

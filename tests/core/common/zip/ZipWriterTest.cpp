@@ -404,7 +404,10 @@ TEST_F(ZipWriterTest, RefusesNamesThatReadersWouldRefuseOrThatRepeat)
     EXPECT_EQ(writer.AddBuffer("x", "x", 1, 5, FixedTime()).code, ZipErrorCode::NotOpen);
     const fs::path archive = m_temp / "names.zip";
     ASSERT_TRUE(writer.Open(FromFsPath(archive)).Ok());
-    const char* kRefused[] = {"", "/abs", "../up", "a/../../b", "a/./b", "a//b", "C:x", "C:/x", "dir/"};
+    // ASCII names and others are checked on different paths; both refuse the same.
+    const char* kRefused[] = {"",    "/abs", "../up", "a/../../b", "a/./b",  "a//b", "C:x", "C:/x", "dir/",
+                              ".",   "..",   "a/.",   "a/..",      "z:",     "ä/../b", "ä//b", "/ä",  "ä/.",
+                              "C:ä", "ä/"};
     for (const char* name : kRefused) {
         SCOPED_TRACE(name);
         EXPECT_EQ(writer.AddBuffer(wxString::FromUTF8(name), "x", 1, 5, FixedTime()).code, ZipErrorCode::InvalidName);
@@ -413,10 +416,13 @@ TEST_F(ZipWriterTest, RefusesNamesThatReadersWouldRefuseOrThatRepeat)
     EXPECT_EQ(writer.AddBuffer("same", "2", 1, 5, FixedTime()).code, ZipErrorCode::DuplicateName);
     // A backslash is part of a Linux name; the entry is made on Unix, where readers keep it.
     EXPECT_TRUE(writer.AddBuffer("a\\b", "3", 1, 5, FixedTime()).Ok());
+    // A drive only begins a name; dots inside a part are ordinary.
+    EXPECT_TRUE(writer.AddBuffer("x/C:y", "4", 1, 5, FixedTime()).Ok());
+    EXPECT_TRUE(writer.AddBuffer(wxString::FromUTF8("ä/..b/c."), "5", 1, 5, FixedTime()).Ok());
     ASSERT_TRUE(writer.Close().Ok());
-    EXPECT_EQ(writer.TakeResults().size(), 2u) << "refused calls produce no result";
+    EXPECT_EQ(writer.TakeResults().size(), 4u) << "refused calls produce no result";
     ExpectToolsAccept(archive);
-    ExpectExtractsTo(archive, {{"same", "1"}, {"a\\b", "3"}});
+    ExpectExtractsTo(archive, {{"same", "1"}, {"a\\b", "3"}, {"x/C:y", "4"}, {"ä/..b/c.", "5"}});
 }
 
 TEST_F(ZipWriterTest, WriteFailureFailsTheArchiveAndRemovesIt)

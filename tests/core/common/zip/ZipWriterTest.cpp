@@ -425,6 +425,36 @@ TEST_F(ZipWriterTest, RefusesNamesThatReadersWouldRefuseOrThatRepeat)
     ExpectExtractsTo(archive, {{"same", "1"}, {"a\\b", "3"}, {"x/C:y", "4"}, {"ä/..b/c.", "5"}});
 }
 
+// The names taken are kept in a filter that is made again, larger, from the names written
+// each time it fills: repeats are still refused past every such point, and no new name is.
+TEST_F(ZipWriterTest, RepeatedNamesAreRefusedAmongManyNames)
+{
+    ZipWriter writer;
+    const fs::path archive = m_temp / "many.zip";
+    ASSERT_TRUE(writer.Open(FromFsPath(archive)).Ok());
+    constexpr int kNames = 70000;  // past the first refill of the filter
+    int refused = 0;
+    for (int i = 0; i < kNames; ++i) {
+        const wxString name = wxString::Format("d%d/f%d", i % 97, i);
+        if (!writer.AddBuffer(name, "x", 1, 0, FixedTime()).Ok())
+            ++refused;
+        if (i % 4096 == 4095)
+            writer.TakeResults();
+    }
+    EXPECT_EQ(refused, 0) << "new names refused";
+    for (const int i : {0, 1, 65535, 65536, kNames - 1}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(writer.AddBuffer(wxString::Format("d%d/f%d", i % 97, i), "y", 1, 0, FixedTime()).code,
+                  ZipErrorCode::DuplicateName);
+    }
+    EXPECT_TRUE(writer.AddBuffer("last", "z", 1, 0, FixedTime()).Ok());
+    ASSERT_TRUE(writer.Close().Ok());
+    ZipReader reader;
+    ASSERT_TRUE(reader.Open(FromFsPath(archive)).Ok());
+    EXPECT_EQ(reader.Entries().size(), static_cast<std::size_t>(kNames + 1));
+    ExpectToolsAccept(archive);
+}
+
 TEST_F(ZipWriterTest, WriteFailureFailsTheArchiveAndRemovesIt)
 {
     const std::string content = RandomBytes(3 << 20, 21);

@@ -62,7 +62,11 @@ void ArchiveBuilder::AcceptFile(const wxString& path, const wxString& relative, 
         return;  // Finish reports the archive as a whole
     const std::optional<uint64_t> announced =
         size >= 0 ? std::optional<uint64_t>(static_cast<uint64_t>(size)) : std::nullopt;
-    const ZipStatus queued = m_Zip->AddFile(relative, path, Level(), EntryTime(), announced);
+    // A file of the walk comes with its mode and time as the walk read them.
+    const std::optional<ZipEntryFacts>& walked = WalkFacts();
+    const ZipStatus queued =
+        walked ? m_Zip->AddFileWithOwnFacts(relative, path, Level(), EntryTime(), announced, *walked)
+               : m_Zip->AddFile(relative, path, Level(), EntryTime(), announced);
     if (!queued.Ok()) {
         if (queued.code == ZipErrorCode::InvalidName || queued.code == ZipErrorCode::DuplicateName)
             ReportFileProblem(relative, queued.message);

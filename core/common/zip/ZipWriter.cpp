@@ -465,9 +465,24 @@ bool MayNeedZip64(uint64_t size, int level)
 ZipStatus ZipWriter::AddFile(const wxString& name, const wxString& sourcePath, int level, const wxDateTime& time,
                              std::optional<uint64_t> announcedSize, const std::optional<ZipEntryFacts>& facts)
 {
+    return AddSourceFile(name, sourcePath, level, time, announcedSize, facts, nullptr);
+}
+
+ZipStatus ZipWriter::AddFileWithOwnFacts(const wxString& name, const wxString& sourcePath, int level,
+                                         const wxDateTime& time, std::optional<uint64_t> announcedSize,
+                                         const ZipEntryFacts& own)
+{
+    return AddSourceFile(name, sourcePath, level, time, announcedSize, own, &own);
+}
+
+ZipStatus ZipWriter::AddSourceFile(const wxString& name, const wxString& sourcePath, int level, const wxDateTime& time,
+                                   std::optional<uint64_t> announcedSize, const std::optional<ZipEntryFacts>& facts,
+                                   const ZipEntryFacts* knownOwn)
+{
     try {
         const std::string path = ToFsBytes(sourcePath);
-        const std::optional<ZipEntryFacts> own = ReadEntryFacts(path);
+        const std::optional<ZipEntryFacts> own =
+            knownOwn ? std::optional<ZipEntryFacts>(*knownOwn) : ReadEntryFacts(path);
         std::shared_ptr<Entry> entry;
         ZipStatus status = PrepareEntry(name, level, time, entry, false, facts ? facts : own);
         if (!status)

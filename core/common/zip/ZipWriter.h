@@ -87,6 +87,10 @@ public:
     ZipStatus AddFile(const wxString& name, const wxString& sourcePath, int level, const wxDateTime& time,
                       std::optional<uint64_t> announcedSize = std::nullopt,
                       const std::optional<ZipEntryFacts>& facts = std::nullopt);
+    // AddFile with the source's own facts as the caller read them (lstat, a walk's
+    // listing), which are then not read again.
+    ZipStatus AddFileWithOwnFacts(const wxString& name, const wxString& sourcePath, int level, const wxDateTime& time,
+                                  std::optional<uint64_t> announcedSize, const ZipEntryFacts& own);
     ZipStatus AddBuffer(const wxString& name, const void* data, std::size_t size, int level,
                         const wxDateTime& time, const std::optional<ZipEntryFacts>& facts = std::nullopt);
     // A folder entry: `name` ends with '/'; no data, stored with a folder's attributes.
@@ -110,6 +114,10 @@ private:
     struct Entry;
     struct Block;
 
+    // `knownOwn`: the source's own facts, or null to read them.
+    ZipStatus AddSourceFile(const wxString& name, const wxString& sourcePath, int level, const wxDateTime& time,
+                            std::optional<uint64_t> announcedSize, const std::optional<ZipEntryFacts>& facts,
+                            const ZipEntryFacts* knownOwn);
     ZipStatus PrepareEntry(const wxString& name, int level, const wxDateTime& time, std::shared_ptr<Entry>& entry,
                            bool folder = false, const std::optional<ZipEntryFacts>& facts = std::nullopt);
     ZipStatus QueueBuffer(const std::shared_ptr<Entry>& entry, const void* data, std::size_t size);

@@ -1,6 +1,7 @@
 #include "core/backup/ArchiveBuilder.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -42,13 +43,30 @@ int ArchiveBuilder::Level() const
     return std::clamp(m_Job.ArchiveCompressionLevel, 0, 9);
 }
 
+const wxDateTime& ArchiveBuilder::EntryTime()
+{
+    // Entries take it only when their own time cannot be read; it may be up to a second
+    // old. The local clock converts through the time zone (a look at its file each
+    // time), too slow to read for every one of many small files.
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_EntryTime.IsValid() || now - m_EntryTimeTaken >= std::chrono::seconds(1)) {
+        m_EntryTime = Clock::Get().Now();
+        m_EntryTimeTaken = now;
+    }
+    return m_EntryTime;
+}
+
 void ArchiveBuilder::AcceptFile(const wxString& path, const wxString& relative, int64_t size)
 {
     if (!m_OpenStatus.Ok() || !m_Zip->GetStatus().Ok())
         return;  // Finish reports the archive as a whole
     const std::optional<uint64_t> announced =
         size >= 0 ? std::optional<uint64_t>(static_cast<uint64_t>(size)) : std::nullopt;
-    const ZipStatus queued = m_Zip->AddFile(relative, path, Level(), Clock::Get().Now(), announced);
+    // A file of the walk comes with its mode and time as the walk read them.
+    const std::optional<ZipEntryFacts>& walked = WalkFacts();
+    const ZipStatus queued =
+        walked ? m_Zip->AddFileWithOwnFacts(relative, path, Level(), EntryTime(), announced, *walked)
+               : m_Zip->AddFile(relative, path, Level(), EntryTime(), announced);
     if (!queued.Ok()) {
         if (queued.code == ZipErrorCode::InvalidName || queued.code == ZipErrorCode::DuplicateName)
             ReportFileProblem(relative, queued.message);
@@ -63,7 +81,7 @@ void ArchiveBuilder::AcceptFolder(const wxString& relative, const wxString& path
 {
     if (!m_OpenStatus.Ok() || !m_Zip->GetStatus().Ok())
         return;
-    const ZipStatus added = m_Zip->AddFolder(relative, Clock::Get().Now(), ReadEntryFacts(ToFsBytes(path)));
+    const ZipStatus added = m_Zip->AddFolder(relative, EntryTime(), ReadEntryFacts(ToFsBytes(path)));
     if (added.code == ZipErrorCode::InvalidName)
         ReportFileProblem(relative, added.message);
     if (!added.Ok())

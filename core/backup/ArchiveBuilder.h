@@ -1,11 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <unordered_set>
 #include <vector>
 
+#include <wx/datetime.h>
 #include <wx/string.h>
 
 #include "core/backup/BackupInfoFile.h"
@@ -73,6 +75,8 @@ protected:
 private:
     void TakeResults();
     int Level() const;
+    // The local time for entries without one of their own, read at most once a second.
+    const wxDateTime& EntryTime();
 
     bool m_UseVss;
     wxString m_ArchivePath;
@@ -84,4 +88,6 @@ private:
     bool m_InfoCounted = false;
     uint64_t m_Stored = 0;
     uint64_t m_StoredBytes = 0;
+    wxDateTime m_EntryTime;
+    std::chrono::steady_clock::time_point m_EntryTimeTaken;
 };

@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <string>
+#include <string_view>
 
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -34,6 +37,29 @@ wxString EscapeAttribute(const wxString& text)
         }
     }
     return out;
+}
+
+// EscapeAttribute on UTF-8 bytes: every escaped character is ASCII.
+void AppendEscapedAttribute(std::string& out, std::string_view text)
+{
+    for (const char c : text) {
+        switch (c) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        case '\t': out += "&#x9;"; break;
+        case '\n': out += "&#xA;"; break;
+        case '\r': out += "&#xD;"; break;
+        default: out += c; break;
+        }
+    }
+}
+
+std::string Utf8Bytes(const wxString& text)
+{
+    const wxScopedCharBuffer bytes = text.utf8_str();
+    return std::string(bytes.data(), bytes.length());
 }
 
 wxString Attribute(const char* name, const wxString& value)
@@ -170,14 +196,29 @@ void BackupInfoWriter::AddFile(const wxString& nativeRelative, uint32_t crc, std
 {
     if (!m_file)
         return;
+    // A line per file: built as UTF-8 bytes, the same bytes as the toolkit's strings gave.
     const wxString stored = ToStoredPath(nativeRelative);
-    wxString line = "  <File" + Attribute("name", stored) + Attribute("checksum", FormatChecksum(crc));
-    if (size)
-        line += Attribute("size", NumberToString(*size));
+    const wxScopedCharBuffer name = stored.utf8_str();
+    std::string line;
+    line.reserve(name.length() + 64);
+    line += "  <File name=\"";
+    AppendEscapedAttribute(line, std::string_view(name.data(), name.length()));
+    line += "\" checksum=\"";
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (int shift = 28; shift >= 0; shift -= 4)
+        line += kHex[(crc >> shift) & 0xF];
+    line += '"';
+    if (size) {
+        char digits[24];
+        const auto [end, error] = std::to_chars(digits, digits + sizeof digits, *size);
+        line += " size=\"";
+        line.append(digits, end);
+        line += '"';
+    }
     if (stored.find('%') != wxString::npos)
-        line += Attribute(kEscapedNamesAttribute, kEscapedNamesValue);
+        line += Utf8Bytes(Attribute(kEscapedNamesAttribute, kEscapedNamesValue));
     line += "/>\n";
-    Write(line);
+    WriteBytes(line);
     ++m_files;
 }
 
@@ -243,10 +284,15 @@ bool BackupInfoWriter::Close()
 
 void BackupInfoWriter::Write(const wxString& text)
 {
+    const wxScopedCharBuffer bytes = text.utf8_str();
+    WriteBytes(std::string_view(bytes.data(), bytes.length()));
+}
+
+void BackupInfoWriter::WriteBytes(std::string_view bytes)
+{
     if (!m_file || m_failed)
         return;
-    const wxScopedCharBuffer bytes = text.utf8_str();
-    if (std::fwrite(bytes.data(), 1, bytes.length(), m_file) != bytes.length()) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) {
         m_errno = errno;
         m_failed = true;
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string_view>
 
 #include <wx/datetime.h>
 #include <wx/string.h>
@@ -67,6 +68,7 @@ public:
 
 private:
     void Write(const wxString& text);
+    void WriteBytes(std::string_view bytes);
     void Discard();
 
     std::FILE* m_file = nullptr;

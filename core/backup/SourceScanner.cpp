@@ -41,6 +41,7 @@ struct FolderItem {
     SpecialFile special = SpecialFile::None;
     dev_t device = 0;
     ino_t inode = 0;
+    std::optional<ZipEntryFacts> facts;
 };
 
 enum class FolderRead { Ok, Failed, Loop };
@@ -117,6 +118,7 @@ FolderRead ReadFolder(const std::string& folder, std::vector<std::pair<dev_t, in
             item.special = SpecialFileKind(info.st_mode);
             item.device = info.st_dev;
             item.inode = info.st_ino;
+            item.facts = ZipEntryFacts{static_cast<uint32_t>(info.st_mode), static_cast<int64_t>(info.st_mtime)};
             if (!item.folder)
                 item.size = static_cast<int64_t>(info.st_size);
         }
@@ -299,7 +301,9 @@ void SourceScanner::SearchDirectory(const wxString& folder, const wxString& rela
         } else if (item.special != SpecialFile::None) {
             AddSpecialFile(folder + name, relative + name, item.size, item.special);
         } else {
+            m_WalkFacts = item.facts;
             AddFile(folder + name, relative + name, item.size);
+            m_WalkFacts.reset();
         }
     }
     m_WalkPath.pop_back();

@@ -7,6 +7,7 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -267,6 +268,45 @@ std::vector<std::optional<wxString>> ChecksumsOf(const std::vector<wxString>& pa
     return results;
 }
 
+// Which record an archive entry has, and whether its CRC-32 is the recorded checksum.
+struct EntryMatch {
+    std::optional<std::size_t> record;
+    bool sameChecksum = false;
+};
+
+// Entries are matched with their records a stretch at a time, on several threads, and
+// then reported in order.
+constexpr std::size_t kEntriesPerStretch = 8192;
+
+void MatchEntries(const std::vector<ZipEntry>& stretch, const FileRecords& files, std::vector<EntryMatch>& matches)
+{
+    matches.assign(stretch.size(), EntryMatch{});
+    constexpr std::size_t kStep = 256;
+    std::atomic<std::size_t> next{0};
+    const auto work = [&]() {
+        for (std::size_t from = next.fetch_add(kStep); from < stretch.size(); from = next.fetch_add(kStep)) {
+            for (std::size_t i = from; i < std::min(from + kStep, stretch.size()); ++i) {
+                matches[i].record = files.Find(ToStoredPath(stretch[i].name));
+                if (matches[i].record)
+                    matches[i].sameChecksum =
+                        stretch[i].crc == ParseRecordedChecksum(files[*matches[i].record].Checksum);
+            }
+        }
+    };
+    const std::size_t threads = std::min<std::size_t>(
+        {std::max(1u, std::thread::hardware_concurrency()), 8, (stretch.size() + kStep - 1) / kStep});
+    std::vector<std::thread> pool;
+    try {
+        for (std::size_t i = 1; i < threads; ++i)
+            pool.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer helpers; this thread does the rest.
+    }
+    work();
+    for (std::thread& thread : pool)
+        thread.join();
+}
+
 // Every recorded file of a rebuilt tree against its recorded checksum (compared as
 // text), then every file of the tree that nothing records.
 FileCounts CheckRebuiltFiles(const TestLines& lines, const wxString& rootFolder, const ArchiveInfo& info)
@@ -394,21 +434,27 @@ OperationStatus TestEngine::TestFullBackupImpl(const Job& job, const wxString& p
 
     FileCounts counts;
     std::vector<char> seen(info.Files.size(), 0);  // by record
+    std::vector<ZipEntry> stretch;
+    std::vector<EntryMatch> matches;
+    std::size_t stretchStart = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const ZipEntry& entry = entries[i];
+        if (i == stretchStart + stretch.size()) {
+            stretchStart = i;
+            stretch.clear();
+            for (std::size_t j = i; j < std::min(entries.size(), i + kEntriesPerStretch); ++j)
+                stretch.push_back(entries[j]);
+            MatchEntries(stretch, info.Files, matches);
+        }
+        const ZipEntry& entry = stretch[i - stretchStart];
+        const EntryMatch& match = matches[i - stretchStart];
         const auto failure = damaged.find(i);
         if (entry.isFolder && failure == damaged.end())
             continue;
-        const wxString stored = ToStoredPath(entry.name);
-        const std::optional<std::size_t> recordIndex = info.Files.Find(stored);
-        if (!recordIndex && failure == damaged.end())
+        if (!match.record && failure == damaged.end())
             continue;
-        std::optional<RecordedFile> record;
-        if (recordIndex) {
-            seen[*recordIndex] = 1;
-            record = info.Files[*recordIndex];
-        }
-        if (failure == damaged.end() && entry.crc == ParseRecordedChecksum(record->Checksum)) {
+        if (match.record)
+            seen[*match.record] = 1;
+        if (failure == damaged.end() && match.sameChecksum) {
             ++counts.valid;
             lines.GoodAlways(wxString::Format(wxGetTranslation("File: \"%s\" valid."), entry.name));
             continue;

@@ -256,7 +256,9 @@ ZipStatus ZipWriter::Open(const wxString& archivePath)
     m_centralInMemory = false;
     m_centralSpilled = 0;
     m_centralCount = 0;
-    m_names.clear();
+    m_nameBits.clear();
+    m_nameCapacity = 0;
+    m_nameCount = 0;
     m_nextIndex = 0;
     m_results.clear();
     m_written = 0;
@@ -284,6 +286,41 @@ ZipStatus ZipWriter::CheckUsable() const
     return m_archiveStatus;
 }
 
+namespace {
+
+// SplitEntryPath's verdict (and whether the name is a folder's) without splitting it. An
+// ASCII name is checked here, byte by byte, by the same rules; others go through it.
+bool IsStorableName(const std::string& raw, bool folder)
+{
+    const bool ascii = std::all_of(raw.begin(), raw.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80;
+    });
+    if (!ascii) {
+        const auto path = SplitEntryPath(raw, false);
+        return path && path->isFolder == folder;
+    }
+    if (raw.empty() || raw.front() == '/' || (raw.back() == '/') != folder)
+        return false;
+    const std::size_t length = folder ? raw.size() - 1 : raw.size();
+    std::size_t start = 0;
+    while (start <= length) {
+        std::size_t end = raw.find('/', start);
+        if (end == std::string::npos || end > length)
+            end = length;
+        const std::string_view part(raw.data() + start, end - start);
+        if (part.empty() || part == "." || part == ".." || part.find('\0') != std::string_view::npos)
+            return false;
+        // A drive ("C:") may not begin a name.
+        if (start == 0 && part.size() >= 2 && part[1] == ':' &&
+            ((part[0] >= 'A' && part[0] <= 'Z') || (part[0] >= 'a' && part[0] <= 'z')))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
 ZipStatus ZipWriter::PrepareEntry(const wxString& name, int level, const wxDateTime& time,
                                   std::shared_ptr<Entry>& entry, bool folder, const std::optional<ZipEntryFacts>& facts)
 {
@@ -293,13 +330,18 @@ ZipStatus ZipWriter::PrepareEntry(const wxString& name, int level, const wxDateT
     const std::string raw = ToFsBytes(name);
     // Every entry is marked as made on Unix, where a backslash is an ordinary character
     // of a name (readers of such archives keep it so).
-    const auto path = SplitEntryPath(raw, false);
-    if (raw.size() > kMax16 || !path || path->isFolder != folder)
+    if (raw.size() > kMax16 || !IsStorableName(raw, folder))
         return ZipStatus::Error(ZipErrorCode::InvalidName, wxString::Format("entry name \"%s\"", name));
     // Equal hashes are confirmed against the names written so far (all of them, once
     // Flush returns); a name whose entry failed may be queued again.
+    if (m_nameCount >= m_nameCapacity) {
+        GrowNameFilter();
+        status = CheckUsable();
+        if (!status)
+            return status;
+    }
     const uint64_t hash = Hash64(raw);
-    if (m_names.Contains(hash)) {
+    if (NameMayBeTaken(hash)) {
         Flush();
         if (CentralHasName(raw))
             return ZipStatus::Error(ZipErrorCode::DuplicateName, wxString::Format("entry name \"%s\"", name));
@@ -307,7 +349,7 @@ ZipStatus ZipWriter::PrepareEntry(const wxString& name, int level, const wxDateT
         if (!status)
             return status;
     }
-    m_names.Insert(hash, 0);
+    TakeName(hash);
     entry = std::make_shared<Entry>();
     entry->index = m_nextIndex++;
     entry->name = name;
@@ -423,9 +465,24 @@ bool MayNeedZip64(uint64_t size, int level)
 ZipStatus ZipWriter::AddFile(const wxString& name, const wxString& sourcePath, int level, const wxDateTime& time,
                              std::optional<uint64_t> announcedSize, const std::optional<ZipEntryFacts>& facts)
 {
+    return AddSourceFile(name, sourcePath, level, time, announcedSize, facts, nullptr);
+}
+
+ZipStatus ZipWriter::AddFileWithOwnFacts(const wxString& name, const wxString& sourcePath, int level,
+                                         const wxDateTime& time, std::optional<uint64_t> announcedSize,
+                                         const ZipEntryFacts& own)
+{
+    return AddSourceFile(name, sourcePath, level, time, announcedSize, own, &own);
+}
+
+ZipStatus ZipWriter::AddSourceFile(const wxString& name, const wxString& sourcePath, int level, const wxDateTime& time,
+                                   std::optional<uint64_t> announcedSize, const std::optional<ZipEntryFacts>& facts,
+                                   const ZipEntryFacts* knownOwn)
+{
     try {
         const std::string path = ToFsBytes(sourcePath);
-        const std::optional<ZipEntryFacts> own = ReadEntryFacts(path);
+        const std::optional<ZipEntryFacts> own =
+            knownOwn ? std::optional<ZipEntryFacts>(*knownOwn) : ReadEntryFacts(path);
         std::shared_ptr<Entry> entry;
         ZipStatus status = PrepareEntry(name, level, time, entry, false, facts ? facts : own);
         if (!status)
@@ -947,7 +1004,8 @@ void ZipWriter::CloseCentral()
     m_centralFd = -1;
 }
 
-bool ZipWriter::CentralHasName(const std::string& rawName)
+template <class Visit>
+bool ZipWriter::EachCentralName(Visit&& visit)
 {
     // The side file, then the memory part, record by record through a window.
     std::string window;
@@ -959,7 +1017,7 @@ bool ZipWriter::CentralHasName(const std::string& rawName)
             const std::size_t size = kCentralHeaderSize + nameSize + Get16(r + 30) + Get16(r + 32);
             if (window.size() - at < size)
                 break;
-            if (std::string_view(window.data() + at + kCentralHeaderSize, nameSize) == rawName)
+            if (visit(std::string_view(window.data() + at + kCentralHeaderSize, nameSize)))
                 return true;
             at += size;
         }
@@ -981,6 +1039,79 @@ bool ZipWriter::CentralHasName(const std::string& rawName)
     }
     window += m_central;
     return scan();
+}
+
+bool ZipWriter::CentralHasName(const std::string& rawName)
+{
+    return EachCentralName([&rawName](std::string_view name) { return name == rawName; });
+}
+
+namespace {
+
+constexpr std::size_t kFirstNameCapacity = std::size_t{1} << 16;
+constexpr std::size_t kNameBitsPerName = 48;
+constexpr std::size_t kWordsPerNameBlock = 8;
+
+std::size_t NameBlockCount(std::size_t capacity)
+{
+    return capacity * kNameBitsPerName / (64 * kWordsPerNameBlock);
+}
+
+// One bit in each word of the name's block, from bits of the hash that chose no block.
+uint64_t NameBitSource(uint64_t hash)
+{
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdULL;
+    hash ^= hash >> 33;
+    hash *= 0xc4ceb9fe1a85ec53ULL;
+    return hash ^ (hash >> 33);
+}
+
+std::size_t NameBlock(uint64_t hash, std::size_t blocks)
+{
+    return static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * blocks) >> 64);
+}
+
+}  // namespace
+
+bool ZipWriter::NameMayBeTaken(uint64_t hash) const
+{
+    if (m_nameBits.empty())
+        return false;
+    const std::size_t blocks = m_nameBits.size() / kWordsPerNameBlock;
+    const uint64_t* block = m_nameBits.data() + kWordsPerNameBlock * NameBlock(hash, blocks);
+    const uint64_t bits = NameBitSource(hash);
+    for (std::size_t word = 0; word < kWordsPerNameBlock; ++word) {
+        if (!(block[word] & (uint64_t{1} << ((bits >> (6 * word)) & 63))))
+            return false;
+    }
+    return true;
+}
+
+void ZipWriter::TakeName(uint64_t hash)
+{
+    const std::size_t blocks = m_nameBits.size() / kWordsPerNameBlock;
+    uint64_t* block = m_nameBits.data() + kWordsPerNameBlock * NameBlock(hash, blocks);
+    const uint64_t bits = NameBitSource(hash);
+    for (std::size_t word = 0; word < kWordsPerNameBlock; ++word)
+        block[word] |= uint64_t{1} << ((bits >> (6 * word)) & 63);
+    ++m_nameCount;
+}
+
+void ZipWriter::GrowNameFilter()
+{
+    const std::size_t capacity = m_nameCapacity == 0 ? kFirstNameCapacity : 2 * m_nameCapacity;
+    m_nameBits.assign(NameBlockCount(capacity) * kWordsPerNameBlock, 0);
+    m_nameCapacity = capacity;
+    m_nameCount = 0;
+    if (m_nextIndex == 0)
+        return;
+    // Every queued name is written (or failed, and may be queued again) once Flush returns.
+    Flush();
+    EachCentralName([this](std::string_view name) {
+        TakeName(Hash64(name));
+        return false;
+    });
 }
 
 void ZipWriter::RollBack(Entry& entry)

@@ -87,6 +87,10 @@ public:
     ZipStatus AddFile(const wxString& name, const wxString& sourcePath, int level, const wxDateTime& time,
                       std::optional<uint64_t> announcedSize = std::nullopt,
                       const std::optional<ZipEntryFacts>& facts = std::nullopt);
+    // AddFile with the source's own facts as the caller read them (lstat, a walk's
+    // listing), which are then not read again.
+    ZipStatus AddFileWithOwnFacts(const wxString& name, const wxString& sourcePath, int level, const wxDateTime& time,
+                                  std::optional<uint64_t> announcedSize, const ZipEntryFacts& own);
     ZipStatus AddBuffer(const wxString& name, const void* data, std::size_t size, int level,
                         const wxDateTime& time, const std::optional<ZipEntryFacts>& facts = std::nullopt);
     // A folder entry: `name` ends with '/'; no data, stored with a folder's attributes.
@@ -110,6 +114,10 @@ private:
     struct Entry;
     struct Block;
 
+    // `knownOwn`: the source's own facts, or null to read them.
+    ZipStatus AddSourceFile(const wxString& name, const wxString& sourcePath, int level, const wxDateTime& time,
+                            std::optional<uint64_t> announcedSize, const std::optional<ZipEntryFacts>& facts,
+                            const ZipEntryFacts* knownOwn);
     ZipStatus PrepareEntry(const wxString& name, int level, const wxDateTime& time, std::shared_ptr<Entry>& entry,
                            bool folder = false, const std::optional<ZipEntryFacts>& facts = std::nullopt);
     ZipStatus QueueBuffer(const std::shared_ptr<Entry>& entry, const void* data, std::size_t size);
@@ -133,7 +141,13 @@ private:
     bool WriteCentralDirectory();
     bool AddCentralRecord(const std::string& record);
     bool SpillCentral();
+    // Calls visit(name) for each central record written so far until it returns true.
+    template <class Visit>
+    bool EachCentralName(Visit&& visit);
     bool CentralHasName(const std::string& rawName);
+    bool NameMayBeTaken(uint64_t hash) const;
+    void TakeName(uint64_t hash);
+    void GrowNameFilter();
     void CloseCentral();
     void StopThreads();
     void Discard();
@@ -160,7 +174,13 @@ private:
     // Touched by the calling thread only.
     std::vector<std::shared_ptr<Block>> m_batch;  // small entries not yet handed to the pool
     std::size_t m_batchCost = 0;
-    HashTable64<char> m_names;  // hashes of the names queued so far
+    // The names queued so far, as a blocked Bloom filter of 512-bit blocks: a name it
+    // does not hold was never queued, and one it seems to hold is confirmed against the
+    // names written. Full, it is made again twice as large from the written names, so
+    // it takes some 6 bytes a name however many there are.
+    std::vector<uint64_t> m_nameBits;
+    std::size_t m_nameCapacity = 0;
+    std::size_t m_nameCount = 0;
     std::size_t m_nextIndex = 0;
 
     // Touched by the writer thread only (and by Close after it stopped).

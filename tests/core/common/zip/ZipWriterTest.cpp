@@ -404,7 +404,10 @@ TEST_F(ZipWriterTest, RefusesNamesThatReadersWouldRefuseOrThatRepeat)
     EXPECT_EQ(writer.AddBuffer("x", "x", 1, 5, FixedTime()).code, ZipErrorCode::NotOpen);
     const fs::path archive = m_temp / "names.zip";
     ASSERT_TRUE(writer.Open(FromFsPath(archive)).Ok());
-    const char* kRefused[] = {"", "/abs", "../up", "a/../../b", "a/./b", "a//b", "C:x", "C:/x", "dir/"};
+    // ASCII names and others are checked on different paths; both refuse the same.
+    const char* kRefused[] = {"",    "/abs", "../up", "a/../../b", "a/./b",  "a//b", "C:x", "C:/x", "dir/",
+                              ".",   "..",   "a/.",   "a/..",      "z:",     "ä/../b", "ä//b", "/ä",  "ä/.",
+                              "C:ä", "ä/"};
     for (const char* name : kRefused) {
         SCOPED_TRACE(name);
         EXPECT_EQ(writer.AddBuffer(wxString::FromUTF8(name), "x", 1, 5, FixedTime()).code, ZipErrorCode::InvalidName);
@@ -413,10 +416,43 @@ TEST_F(ZipWriterTest, RefusesNamesThatReadersWouldRefuseOrThatRepeat)
     EXPECT_EQ(writer.AddBuffer("same", "2", 1, 5, FixedTime()).code, ZipErrorCode::DuplicateName);
     // A backslash is part of a Linux name; the entry is made on Unix, where readers keep it.
     EXPECT_TRUE(writer.AddBuffer("a\\b", "3", 1, 5, FixedTime()).Ok());
+    // A drive only begins a name; dots inside a part are ordinary.
+    EXPECT_TRUE(writer.AddBuffer("x/C:y", "4", 1, 5, FixedTime()).Ok());
+    EXPECT_TRUE(writer.AddBuffer(wxString::FromUTF8("ä/..b/c."), "5", 1, 5, FixedTime()).Ok());
     ASSERT_TRUE(writer.Close().Ok());
-    EXPECT_EQ(writer.TakeResults().size(), 2u) << "refused calls produce no result";
+    EXPECT_EQ(writer.TakeResults().size(), 4u) << "refused calls produce no result";
     ExpectToolsAccept(archive);
-    ExpectExtractsTo(archive, {{"same", "1"}, {"a\\b", "3"}});
+    ExpectExtractsTo(archive, {{"same", "1"}, {"a\\b", "3"}, {"x/C:y", "4"}, {"ä/..b/c.", "5"}});
+}
+
+// The names taken are kept in a filter that is made again, larger, from the names written
+// each time it fills: repeats are still refused past every such point, and no new name is.
+TEST_F(ZipWriterTest, RepeatedNamesAreRefusedAmongManyNames)
+{
+    ZipWriter writer;
+    const fs::path archive = m_temp / "many.zip";
+    ASSERT_TRUE(writer.Open(FromFsPath(archive)).Ok());
+    constexpr int kNames = 70000;  // past the first refill of the filter
+    int refused = 0;
+    for (int i = 0; i < kNames; ++i) {
+        const wxString name = wxString::Format("d%d/f%d", i % 97, i);
+        if (!writer.AddBuffer(name, "x", 1, 0, FixedTime()).Ok())
+            ++refused;
+        if (i % 4096 == 4095)
+            writer.TakeResults();
+    }
+    EXPECT_EQ(refused, 0) << "new names refused";
+    for (const int i : {0, 1, 65535, 65536, kNames - 1}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(writer.AddBuffer(wxString::Format("d%d/f%d", i % 97, i), "y", 1, 0, FixedTime()).code,
+                  ZipErrorCode::DuplicateName);
+    }
+    EXPECT_TRUE(writer.AddBuffer("last", "z", 1, 0, FixedTime()).Ok());
+    ASSERT_TRUE(writer.Close().Ok());
+    ZipReader reader;
+    ASSERT_TRUE(reader.Open(FromFsPath(archive)).Ok());
+    EXPECT_EQ(reader.Entries().size(), static_cast<std::size_t>(kNames + 1));
+    ExpectToolsAccept(archive);
 }
 
 TEST_F(ZipWriterTest, WriteFailureFailsTheArchiveAndRemovesIt)

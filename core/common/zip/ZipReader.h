@@ -80,7 +80,8 @@ struct ZipExtractOptions {
     std::function<bool(std::size_t index)> testOnly;
     // ExtractAll only, for tests: called once per file written, right after its first
     // data reached the file (or after it was made, when it is empty), with its folder and
-    // its temporary name. Called from worker threads; the extraction of that entry waits.
+    // its temporary name; while it is set, every file is written under a temporary name.
+    // Called from worker threads; the extraction of that entry waits.
     std::function<void(int folderFd, const std::string& temporaryName)> afterFirstWrite;
 };
 
@@ -88,8 +89,10 @@ struct ZipExtractOptions {
 // deflated entries are extracted with their CRC-32 checked; nothing is written
 // outside the target folder: every name goes through SplitEntryPath ('\\' is a
 // separator except in entries made on Unix, where it is part of a name), folders are
-// walked without following links, and each file is written under a temporary
-// name that replaces the final one only when its CRC matches.
+// walked without following links, and only data whose CRC matched ever appears under
+// an entry's name: a small entry is checked whole in memory before its file is made,
+// a larger one is written under a temporary name that replaces the final one only
+// when its CRC matches.
 //
 // What a Unix archive keeps besides the bytes comes back: a file is created with no
 // more than its stored permission bits and gets exactly those (less set-user and

@@ -101,8 +101,9 @@ TEST(BackupXmlLimits, TheHeaderComesFromTheRootsChildrenOfAWellFormedDocument)
     };
     const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<HarbellBackup>";
     const Case kCases[] = {
-        {"type and parent", head + "<BackupType Type=\"Incremental\"/><AssociatedParentBackup ParentBackup=\"/b/p.zip\"/>"
-                                   "<File name=\"a\" checksum=\"1\" size=\"1\"/></HarbellBackup>",
+        {"type and parent",
+         head + "<BackupType Type=\"Incremental\"/><AssociatedParentBackup ParentBackup=\"/b/p.zip\"/>"
+                "<File name=\"a\" checksum=\"1\" size=\"1\"/></HarbellBackup>",
          true, "Incremental", "/b/p.zip"},
         {"first non-empty wins", head + "<BackupType Type=\"\"/><BackupType Type=\"Differential\"/>"
                                         "<BackupType Type=\"Full\"/><AssociatedParentBackup ParentBackup=\"/x.zip\"/>"

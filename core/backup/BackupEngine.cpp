@@ -89,6 +89,16 @@ void ShownLine(const wxString& jobTitle, const wxString& text)
 
 // The outcome of the run this worker thread serves; null on every other thread.
 thread_local BackupResult* t_RunResult = nullptr;
+thread_local bool t_EndReported = false;  // the worker's run told its observer how it ended
+
+// Tells the observer how the worker's run ended, once, with what its caller will receive.
+void ReportRunEnd(const Job& job)
+{
+    if (!t_RunResult || t_EndReported)
+        return;
+    t_EndReported = true;
+    BackupObserver::Get().OnFinished(job, t_RunResult->Recorded());
+}
 
 // Ends a run that never got a worker: its caller learns why at once.
 void Refuse(BackupResult* result, OperationStatus status, const wxString& message)
@@ -252,17 +262,19 @@ std::thread* BackupEngine::StartWorker(ActivityType type, const Job& job, std::s
             ServedRun(BackupResult& served, const Job& run) : result(served), job(run)
             {
                 t_RunResult = &result;
+                t_EndReported = false;
                 result.Record([](BackupOutcome& outcome) { outcome.started = true; });
             }
             ~ServedRun()
             {
-                t_RunResult = nullptr;
                 result.Record([](BackupOutcome& outcome) {
                     if (outcome.message.empty())
                         outcome.message = wxGetTranslation("The backup ended without a result.");
                 });
+                // A run its worker did not finish tells its end here.
+                ReportRunEnd(job);
+                t_RunResult = nullptr;
                 result.Publish();
-                BackupObserver::Get().OnFinished(job, result.Future().get());
             }
         } served(*result, job);
         BackupWorkers::Get().Run(*this, type, job);
@@ -409,13 +421,11 @@ void BackupEngine::FinishBackup(Job& job, OperationStatus status, int warnings)
     if (!shadowCopy.empty())
         QueueShadowCopyDelete(shadowCopy);
 
-    wxString summary;
-    for (BackupOperation& operation : TakeOperations(job.Title)) {
-        BackupLine(job, wxGetTranslation("Performing post backup actions."));
-        operation.EndOperation(status, warnings);
-        summary = operation.GetSummaryText();
-    }
-    if (t_RunResult) {
+    // The outcome is recorded and reported before the last operation starts its log
+    // saver, so whoever shows the run knows how it ended when that saver says it is over.
+    const auto recordEnd = [&](wxString summary) {
+        if (!t_RunResult)
+            return;
         // No operation was left to end: the run was canceled while its worker went on.
         if (summary.empty())
             summary = wxGetTranslation(status == OperationStatus::Successful ? "The backup completed."
@@ -427,7 +437,18 @@ void BackupEngine::FinishBackup(Job& job, OperationStatus status, int warnings)
             outcome.archive = status == OperationStatus::Successful ? job.LastBackupFile : wxString();
             outcome.message = reason.empty() || summary.empty() ? summary + reason : summary + " " + reason;
         });
+        ReportRunEnd(job);
+    };
+    std::vector<BackupOperation> operations = TakeOperations(job.Title);
+    for (std::size_t i = 0; i < operations.size(); ++i) {
+        BackupLine(job, wxGetTranslation("Performing post backup actions."));
+        if (i + 1 < operations.size())
+            operations[i].EndOperation(status, warnings);
+        else
+            operations[i].EndOperation(status, warnings, recordEnd);
     }
+    if (operations.empty())
+        recordEnd(wxString());
 
     if (status == OperationStatus::Successful)
         job.RunPostBackupActions();

@@ -95,8 +95,9 @@ public:
     // The worker's last step: gauge to the end, "Completion Status: %s.", the operation
     // ended and removed, then on success the post-backup steps. `warnings`: items the run
     // had to leave out (see BackupOperation::EndOperation).
-    // On a worker thread it also records the run's outcome: the status, and on success
-    // `job.LastBackupFile` as the run's archive.
+    // On a worker thread it also records the run's outcome (the status, and on success
+    // `job.LastBackupFile` as the run's archive) and reports it to the observer before the
+    // operation's log saver starts.
     void FinishBackup(Job& job, OperationStatus status, int warnings = 0);
     // Worker thread: the files the run's backup holds and those it met but could not
     // store, for the run's outcome. Nothing on any other thread.

@@ -22,7 +22,10 @@ public:
     {
         RunLog::Get().SetProgress(RunKind::Backup, job.Title, value);
     }
-    void OnFinished(const Job&, const BackupOutcome&) override {}
+    void OnFinished(const Job& job, const BackupOutcome& outcome) override
+    {
+        RunLog::Get().SetEnd(RunKind::Backup, job.Title, {outcome.status, outcome.warnings > 0});
+    }
 };
 
 }  // namespace

@@ -58,6 +58,12 @@ void BackupOperation::EndOperation(OperationStatus status)
 
 void BackupOperation::EndOperation(OperationStatus status, int warnings)
 {
+    EndOperation(status, warnings, {});
+}
+
+void BackupOperation::EndOperation(OperationStatus status, int warnings,
+                                   const std::function<void(const wxString&)>& beforeLog)
+{
     FinishRun(status);
     m_Status = static_cast<std::int32_t>(status);
     m_Warnings = warnings;
@@ -92,6 +98,8 @@ void BackupOperation::EndOperation(OperationStatus status, int warnings)
     BackupSummaryText(m_Job, wxString::Format(wxGetTranslation("Time Taken: %s."), FormatDuration(m_Duration)));
     Logger::Get().AddNotification(type, summary);
     BackupLine(m_Job, summary, false);
+    if (beforeLog)
+        beforeLog(summary);
 
     wxString taskLog;
     try {

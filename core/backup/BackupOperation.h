@@ -30,6 +30,9 @@ public:
     // and notifies as a warning.
     void EndOperation(OperationStatus status) override;
     void EndOperation(OperationStatus status, int warnings);
+    // As above; `beforeLog` is given the run's summary once its closing texts are out and
+    // before the log saver starts, so how the run ended is known before it says it is over.
+    void EndOperation(OperationStatus status, int warnings, const std::function<void(const wxString&)>& beforeLog);
 
     // Computes the task log path, starts the log thread and returns the path.
     wxString SaveLog(const wxString& summary);

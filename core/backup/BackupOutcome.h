@@ -40,6 +40,12 @@ public:
         if (!m_Published)
             edit(m_Outcome);
     }
+    // What is recorded so far.
+    BackupOutcome Recorded() const
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        return m_Outcome;
+    }
     void Publish()
     {
         std::lock_guard<std::mutex> guard(m_Lock);
@@ -62,7 +68,7 @@ public:
     }
 
 private:
-    std::mutex m_Lock;
+    mutable std::mutex m_Lock;
     bool m_Published = false;
     BackupOutcome m_Outcome;
     std::promise<BackupOutcome> m_Promise;

@@ -82,6 +82,12 @@ void RunLog::SetProgress(RunKind kind, const wxString& jobTitle, int value)
         Logger::Get().SetRestoreProgress(value, jobTitle);
 }
 
+void RunLog::SetEnd(RunKind kind, const wxString& jobTitle, RunEnd end)
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Runs[{static_cast<int>(kind), jobTitle}].End = end;
+}
+
 void RunLog::SetFinished(RunKind kind, const wxString& jobTitle, const wxString& taskLogPath)
 {
     std::lock_guard<std::mutex> guard(m_Lock);

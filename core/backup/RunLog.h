@@ -3,12 +3,14 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include <wx/string.h>
 
 #include "core/common/TextLines.h"
+#include "core/jobs/RunEnd.h"
 
 class Job;
 
@@ -41,6 +43,8 @@ public:
     void QueueText(RunKind kind, const wxString& jobTitle, const wxString& text);
     void SetRange(RunKind kind, const wxString& jobTitle, int range);
     void SetProgress(RunKind kind, const wxString& jobTitle, int value);
+    // How the run ended, kept for its window; set before the run's log saver starts.
+    void SetEnd(RunKind kind, const wxString& jobTitle, RunEnd end);
     // The run's task log path, kept for the window's "View report" button.
     void SetFinished(RunKind kind, const wxString& jobTitle, const wxString& taskLogPath);
 
@@ -48,6 +52,7 @@ public:
         std::vector<wxString> Summary;
         TextLines Lines;
         wxString TaskLog;  // empty until SetFinished
+        std::optional<RunEnd> End;  // none until SetEnd
         wxString LastShown;  // the last line that was also shown
         int Range = 0;
         int Progress = 0;

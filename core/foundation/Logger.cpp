@@ -308,6 +308,7 @@ void Logger::QueueTestDialogCompletion(const wxString& jobTitle)
 {
     Route<TestProgressWindow>(&Logger::m_TestDialogs, jobTitle,
                               [](TestProgressWindow& w) {
+                                  w.MarkLogSaved();
                                   InterfaceManager::Get().QueueFinishedTestDialog(&w);
                                   if (!w.IsElapsedTimerRunning())
                                       w.EnableViewReport();

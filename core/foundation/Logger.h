@@ -61,8 +61,9 @@ public:
     void HideRestoreDialog(const wxString& jobTitle);
     // Shows the job's backup window and brings it to the front; nothing when it has none.
     void ShowBackupDialog(const wxString& jobTitle);
-    // Queues the job's test window as finished (InterfaceManager) and, unless its
-    // elapsed-time timer still runs, enables its "View report" button.
+    // Tells the job's test window that the test's log is saved (MarkLogSaved), queues it
+    // as finished (InterfaceManager) and, unless its elapsed-time timer still runs,
+    // enables its "View report" button.
     void QueueTestDialogCompletion(const wxString& jobTitle);
     // Shows the job's cloud upload window as ended with that status text.
     void CompleteCloudUpload(const wxString& jobTitle, const wxString& statusText, bool success);

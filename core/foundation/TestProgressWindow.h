@@ -17,6 +17,9 @@ public:
     virtual void SetRange(int range) = 0;
     virtual void SetValue(int value) = 0;
     virtual bool IsElapsedTimerRunning() const = 0;
+    // The test's log saver is done: the test is over, its end and task log are in
+    // TestRunLog. Comes after the saver's last row, before EnableViewReport.
+    virtual void MarkLogSaved() = 0;
     virtual void EnableViewReport() = 0;  // the "View report" button
     // "Hiding in:" label and the hide countdown timer (period 1000 ms).
     virtual void BeginHideCountdown() = 0;
@@ -33,6 +36,7 @@ public:
     void SetRange(int) override {}
     void SetValue(int) override {}
     bool IsElapsedTimerRunning() const override { return false; }
+    void MarkLogSaved() override {}
     void EnableViewReport() override {}
     void BeginHideCountdown() override {}
 };

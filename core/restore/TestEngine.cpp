@@ -259,11 +259,10 @@ BackupTestResult TestEngine::StartTest(Kind kind, const Job& job, const wxString
     } catch (const std::system_error& error) {
         HB_LOG_DEBUG(wxString::Format("No test worker: %s", wxString::FromUTF8(error.what())));
         TestResultLine(job, wxGetTranslation("The test could not be started."), false);
-        CompleteQueuedTest(job, path, OperationStatus::Failed);
         BackupTestResult failed;
         failed.archive = path;
         failed.message = wxGetTranslation("The test could not be started.");
-        TestObserver::Get().OnFinished(job, failed);
+        CompleteQueuedTest(job, failed);
         return failed;
     }
 
@@ -303,10 +302,9 @@ BackupTestResult TestEngine::RunWorker(Kind kind, Job job, wxString path)
         status = OperationStatus::Failed;
     }
     password.Wipe();
-    CompleteQueuedTest(job, path, status);
     result.status = status;
     result.message = wxString::Format(wxGetTranslation("Completion Status: %s."), StatusWord(status));
-    TestObserver::Get().OnFinished(job, result);
+    CompleteQueuedTest(job, result);
     return result;
 }
 
@@ -320,8 +318,9 @@ void TestEngine::QueueBackupTest(const wxString& type, const Job& job, const wxS
     m_TestQueue.push_back({type, path, header, job});
 }
 
-void TestEngine::CompleteQueuedTest(const Job& job, const wxString& path, OperationStatus status)
+void TestEngine::CompleteQueuedTest(const Job& job, const BackupTestResult& result)
 {
+    const wxString& path = result.archive;
     // Only the series' own test advances it; a test started beside the series does not.
     bool advanced = false;
     {
@@ -331,7 +330,7 @@ void TestEngine::CompleteQueuedTest(const Job& job, const wxString& path, Operat
             advanced = true;
         }
     }
-    FinishTest(job, path, status);
+    FinishTest(job, result);
     if (!advanced)
         return;
     std::optional<QueuedTest> next;
@@ -382,10 +381,14 @@ void TestEngine::RunQueuedTests()
     }
 }
 
-void TestEngine::FinishTest(const Job& job, const wxString& path, OperationStatus status)
+void TestEngine::FinishTest(const Job& job, const BackupTestResult& result)
 {
+    const wxString& path = result.archive;
+    const OperationStatus status = result.status;
     TestObserver::Get().OnSummaryText(job,
                                       wxString::Format(wxGetTranslation("Completion Status: %s."), StatusWord(status)));
+    // Told before the operation ends, so the end is known when the log saver says it is over.
+    TestObserver::Get().OnFinished(job, result);
 
     // The operation of this test: the job's listed test of the same backup, else the
     // job's last listed test. Each listed operation is ended exactly once.

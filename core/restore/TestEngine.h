@@ -66,15 +66,17 @@ public:
 
     // Appends a test to the series queue; dropped when type or path is empty.
     void QueueBackupTest(const wxString& type, const Job& job, const wxString& path, const wxString& header);
-    // A worker's last step (any thread): drops the queue's head when it is this test,
-    // ends the test's operation, and leaves a run request when more tests wait.
-    void CompleteQueuedTest(const Job& job, const wxString& path, OperationStatus status);
+    // A worker's last step (any thread) for the test of `result.archive`: drops the queue's
+    // head when it is this test, ends the test (FinishTest), and leaves a run request when
+    // more tests wait.
+    void CompleteQueuedTest(const Job& job, const BackupTestResult& result);
     // The pump's step while run requests wait: starts the head of the test queue. Heads
     // of a type no worker tests are dropped.
     void RunQueuedTests();
     bool HasRunRequests() const;  // a start request waits for RunQueuedTests; any thread
-    // "Completion Status: %s.", then the test's operation ended and unlisted.
-    void FinishTest(const Job& job, const wxString& path, OperationStatus status);
+    // "Completion Status: %s.", the observer's OnFinished with `result`, then the test's
+    // operation ended and unlisted (its log saver starts once the end is known).
+    void FinishTest(const Job& job, const BackupTestResult& result);
 
     // ---- Test history ("recent.hbr" under the tests folder)
     void LoadBackupTestsAsync();   // the loader on a detached thread; returns at once

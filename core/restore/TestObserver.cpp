@@ -21,7 +21,10 @@ public:
     void OnSummaryText(const Job& job, const wxString& text) override { TestRunLog::Get().QueueText(job.Title, text); }
     void OnRange(const Job& job, int range) override { Logger::Get().SetTestRange(range, job.Title); }
     void OnProgress(const Job& job, int value) override { Logger::Get().SetTestProgress(value, job.Title); }
-    void OnFinished(const Job&, const BackupTestResult&) override {}
+    void OnFinished(const Job& job, const BackupTestResult& result) override
+    {
+        TestRunLog::Get().SetEnd(job.Title, {result.status, false});
+    }
 };
 
 }  // namespace

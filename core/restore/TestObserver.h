@@ -38,8 +38,8 @@ public:
     virtual void OnSummaryText(const Job& job, const wxString& text) = 0;
     virtual void OnRange(const Job& job, int range) = 0;
     virtual void OnProgress(const Job& job, int value) = 0;
-    // The end of a test that was started, with the result its caller receives (after its
-    // completion text and the end of its operation).
+    // The end of a test that was started, with the result its caller receives: after its
+    // completion text, before its operation ends and its log saver starts.
     virtual void OnFinished(const Job& job, const BackupTestResult& result) = 0;
 
     // The installed observer (ScopedInstance<TestObserver>), else Default().

@@ -59,6 +59,12 @@ void TestRunLog::QueueText(const wxString& jobTitle, const wxString& summary)
     Logger::Get().QueueTestText(text, jobTitle);
 }
 
+void TestRunLog::SetEnd(const wxString& jobTitle, RunEnd end)
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Runs[jobTitle].End = end;
+}
+
 void TestRunLog::SetFinished(const wxString& jobTitle, const wxString& taskLogPath)
 {
     std::lock_guard<std::mutex> guard(m_Lock);

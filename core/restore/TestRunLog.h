@@ -3,12 +3,14 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <wx/string.h>
 
 #include "core/common/IndexIterator.h"
 #include "core/common/TextLines.h"
+#include "core/jobs/RunEnd.h"
 
 // How a line of a backup test shows in the job's test window.
 enum class TestLineKind {
@@ -66,12 +68,15 @@ public:
     void AddHeaderLine(const wxString& jobTitle, const wxString& text, bool asRow);
     void AddResultLine(const wxString& jobTitle, const wxString& text, bool success);
     void QueueText(const wxString& jobTitle, const wxString& text);
+    // How the test ended, kept for its window; set before the test's log saver starts.
+    void SetEnd(const wxString& jobTitle, RunEnd end);
     void SetFinished(const wxString& jobTitle, const wxString& taskLogPath);
 
     struct Lists {
         std::vector<wxString> Summary;
         TestLineList Lines;
         wxString TaskLog;  // empty until SetFinished
+        std::optional<RunEnd> End;  // none until SetEnd
 
         const TextLines& LineTexts() const { return Lines.Texts(); }
     };

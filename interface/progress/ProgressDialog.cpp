@@ -315,7 +315,7 @@ void ProgressDialog::MarkFinished()
     m_ReportPath = lists.TaskLog;
     m_Gauge->SetValue(m_Gauge->GetRange());
     ShowPercent();
-    const RunEnding ending = DescribeRunEnding(ToWindowKind(m_Kind), lists.Summary);
+    const RunEnding ending = DescribeRunEnding(ToWindowKind(m_Kind), lists.End, lists.Summary);
     m_HeadlineText->SetLabelText(ending.Headline);
     m_HeadlineIcon->SetBitmap(ProgressRowIcon(EndingIcon(ending.Result)));
     ShowDetail(ending.Counts);

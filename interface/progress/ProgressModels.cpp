@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <optional>
 #include <utility>
 
 #include <wx/intl.h>
@@ -43,28 +42,16 @@ wxString RunningHeadline(RunWindowKind kind, const wxString& jobTitle)
 
 namespace {
 
-// The text after `prefix` up to its closing full stop, when `text` starts with it.
-std::optional<wxString> After(const wxString& text, const wxString& prefix)
-{
-    if (!text.StartsWith(prefix))
-        return std::nullopt;
-    wxString rest = text.Mid(prefix.length()).Trim(false).Trim(true);
-    if (rest.EndsWith("."))
-        rest.RemoveLast();
-    return rest;
-}
-
-RunEnding::Outcome OutcomeOf(const wxString& word)
+RunEnding::Outcome OutcomeOf(const std::optional<RunEnd>& end)
 {
     using Outcome = RunEnding::Outcome;
-    if (word == wxGetTranslation("Successful"))
-        return Outcome::Succeeded;
-    if (word == wxGetTranslation("Completed with Warnings"))
-        return Outcome::Warnings;
-    if (word == wxGetTranslation("Failed"))
-        return Outcome::Failed;
-    if (word == wxGetTranslation("Canceled"))
-        return Outcome::Canceled;
+    if (!end)
+        return Outcome::Finished;
+    switch (end->Status) {
+    case OperationStatus::Successful: return end->Warnings ? Outcome::Warnings : Outcome::Succeeded;
+    case OperationStatus::Failed: return Outcome::Failed;
+    case OperationStatus::Canceled: return Outcome::Canceled;
+    }
     return Outcome::Finished;
 }
 
@@ -83,19 +70,16 @@ wxString Headline(RunWindowKind kind, RunEnding::Outcome outcome)
 
 }  // namespace
 
-RunEnding DescribeRunEnding(RunWindowKind kind, const std::vector<wxString>& summary)
+RunEnding DescribeRunEnding(RunWindowKind kind, const std::optional<RunEnd>& end,
+                            const std::vector<wxString>& summary)
 {
     // Texts of the summary that are not counts: they have their own place in the window
     // (the headline, the elapsed time) or say nothing about what the run handled.
-    const wxString status = wxGetTranslation("Completion Status:");
-    const wxString others[] = {wxGetTranslation("Start Time:"), wxGetTranslation("Time Taken:"),
-                               wxGetTranslation("Backup encryption status:")};
+    const wxString others[] = {wxGetTranslation("Completion Status:"), wxGetTranslation("Start Time:"),
+                               wxGetTranslation("Time Taken:"), wxGetTranslation("Backup encryption status:")};
     RunEnding ending;
+    ending.Result = OutcomeOf(end);
     for (const wxString& text : summary) {
-        if (const auto word = After(text, status)) {
-            ending.Result = OutcomeOf(*word);
-            continue;
-        }
         if (std::any_of(std::begin(others), std::end(others),
                         [&](const wxString& prefix) { return text.StartsWith(prefix); }))
             continue;

@@ -226,20 +226,20 @@ void TestDialog::FlushPending()
     m_LineList->EnsureVisible(m_LineList->RowToItem(m_LineList->GetItemCount() - 1));
 }
 
-// The log saver's last row: the test ended once the job's test log names its task log
+// The log saver is done: the test ended once the job's test log names its task log
 // (a test started since has emptied it, and then this window shows that test).
-void TestDialog::NoteLogSaved(const wxString& text)
+void TestDialog::NoteLogSaved()
 {
-    if (text != wxGetTranslation("Log Saved.") || !m_ElapsedTimer.IsRunning())
+    if (!m_ElapsedTimer.IsRunning())
         return;
-    const wxString taskLog = TestRunLog::Get().Copy(m_JobTitle).TaskLog;
-    if (taskLog.empty())
+    const TestRunLog::Lists lists = TestRunLog::Get().Copy(m_JobTitle);
+    if (lists.TaskLog.empty())
         return;
-    m_ReportPath = taskLog;
+    m_ReportPath = lists.TaskLog;
     m_ElapsedSeconds = 0;
     m_ElapsedTimer.Stop();
     // The test's outcome and counts lead the window, above the rows.
-    const RunEnding ending = DescribeRunEnding(RunWindowKind::Test, TestRunLog::Get().Copy(m_JobTitle).Summary);
+    const RunEnding ending = DescribeRunEnding(RunWindowKind::Test, lists.End, lists.Summary);
     m_HeadlineText->SetLabelText(ending.Headline);
     m_HeadlineIcon->SetBitmap(ProgressRowIcon(EndingIcon(ending.Result)));
     ShowDetail(ending.Counts);
@@ -329,10 +329,10 @@ void TestDialog::TestWindow::AddResultLine(const wxString& text, bool success)
         m_Dialog.AddRow(wxGetTranslation("Testing more files."), RowIcon::Header);
     else if (decision.AddRow)
         m_Dialog.AddRow(text, success ? RowIcon::Success : RowIcon::Error);
-    m_Dialog.NoteLogSaved(text);
 }
 void TestDialog::TestWindow::QueueText(const wxString&) {}  // a task-log text (TestRunLog keeps it)
 bool TestDialog::TestWindow::IsElapsedTimerRunning() const { return m_Dialog.m_ElapsedTimer.IsRunning(); }
+void TestDialog::TestWindow::MarkLogSaved() { m_Dialog.NoteLogSaved(); }
 void TestDialog::TestWindow::EnableViewReport()
 {
     m_Dialog.FlushPending();

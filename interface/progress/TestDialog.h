@@ -45,8 +45,9 @@ protected:
 // The window that follows one job's backup test: header rows, one row per tested file
 // (success or error icon; passed files up to a cap, failed ones always), the elapsed
 // time, and after the test a 60-second hide countdown. The test's texts for the task
-// log are kept by TestRunLog. The window learns that its test ended when the log saver's
-// "Log Saved." row arrives while the job's test log names a task log.
+// log are kept by TestRunLog. The window learns that its test ended when the logger
+// tells it the log is saved (MarkLogSaved) while the job's test log names a task log,
+// and takes the outcome from the test's typed end there.
 //
 // GUI thread only; the logger reaches it through Window(), the rows are added in
 // batches by a short repaint timer.
@@ -95,6 +96,7 @@ private:
         void SetRange(int range) override;
         void SetValue(int value) override;
         bool IsElapsedTimerRunning() const override;
+        void MarkLogSaved() override;
         void EnableViewReport() override;
         void BeginHideCountdown() override;
 
@@ -105,7 +107,7 @@ private:
     void Reset();
     void AddRow(const wxString& text, RowIcon icon);
     void Schedule();  // starts the repaint timer when updates wait
-    void NoteLogSaved(const wxString& text);
+    void NoteLogSaved();
     void ShowRunning();
     void ShowDetail(const wxString& text);
     void ShowPercent();

@@ -1,3 +1,6 @@
+#include <optional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
@@ -133,14 +136,16 @@ TEST(ProgressModelsTest, FailedResultsStayVisiblePastTheRowCap)
     EXPECT_TRUE(rows.Add(true).AddRow);
 }
 
-// A finished run's headline says how it ended, with the counts of its summary; the times
-// and the encryption status are not counts.
+// A finished run's headline says how it ended, from the run's typed end, with the counts
+// of its summary; the completion text, the times and the encryption status are not counts.
 TEST(ProgressModelsTest, RunEndingNamesTheOutcomeAndTheCounts)
 {
     using Outcome = RunEnding::Outcome;
+    using Status = OperationStatus;
     struct Case {
         const char* name;
         RunWindowKind kind;
+        std::optional<RunEnd> end;
         std::vector<wxString> summary;
         Outcome outcome;
         const char* headline;
@@ -148,32 +153,47 @@ TEST(ProgressModelsTest, RunEndingNamesTheOutcomeAndTheCounts)
         RowIcon icon;
     };
     const Case cases[] = {
-        {"backup succeeded", RunWindowKind::Backup,
+        {"backup succeeded", RunWindowKind::Backup, RunEnd{Status::Successful, false},
          {"Number of files backed up: 7.", "Backup size: 1.2 MB.", "Completion Status: Successful.",
           "Start Time: 18/12/2026 08:00:00.", "Time Taken: 00:00:02."},
          Outcome::Succeeded, "Backup completed", "Number of files backed up: 7.\nBackup size: 1.2 MB.",
          RowIcon::Success},
-        {"backup with warnings", RunWindowKind::Backup,
+        {"backup with warnings", RunWindowKind::Backup, RunEnd{Status::Successful, true},
          {"Number of files backed up: 6.", "Files that could not be backed up: 1.",
           "Completion Status: Completed with Warnings."},
          Outcome::Warnings, "Backup completed with warnings",
          "Number of files backed up: 6.\nFiles that could not be backed up: 1.", RowIcon::Error},
-        {"backup failed before counting", RunWindowKind::Backup, {"Completion Status: Failed."}, Outcome::Failed,
-         "Backup failed", "", RowIcon::Error},
-        {"restore canceled", RunWindowKind::Restore,
+        {"backup failed before counting", RunWindowKind::Backup, RunEnd{Status::Failed, false},
+         {"Completion Status: Failed."}, Outcome::Failed, "Backup failed", "", RowIcon::Error},
+        {"restore canceled", RunWindowKind::Restore, RunEnd{Status::Canceled, false},
          {"Backup encryption status: Encrypted.", "Completion Status: Canceled."}, Outcome::Canceled,
          "Restore canceled", "", RowIcon::Error},
-        {"test passed", RunWindowKind::Test,
+        {"restore succeeded", RunWindowKind::Restore, RunEnd{Status::Successful, false},
+         {"Files restored: 3.", "Completion Status: Successful."}, Outcome::Succeeded, "Restore completed",
+         "Files restored: 3.", RowIcon::Success},
+        {"test passed", RunWindowKind::Test, RunEnd{Status::Successful, false},
          {"Number of files tested and integrity verified: 3.", "Completion Status: Successful."},
          Outcome::Succeeded, "Test passed", "Number of files tested and integrity verified: 3.", RowIcon::Success},
-        {"test failed", RunWindowKind::Test, {"Completion Status: Failed."}, Outcome::Failed, "Test failed", "",
-         RowIcon::Error},
-        {"no status recorded", RunWindowKind::Backup, {"Time Taken: 00:00:01."}, Outcome::Finished,
-         "Backup finished", "", RowIcon::Header},
+        {"test failed", RunWindowKind::Test, RunEnd{Status::Failed, false}, {"Completion Status: Failed."},
+         Outcome::Failed, "Test failed", "", RowIcon::Error},
+        {"test canceled", RunWindowKind::Test, RunEnd{Status::Canceled, false}, {"Completion Status: Canceled."},
+         Outcome::Canceled, "Test canceled", "", RowIcon::Error},
+        {"no end reported", RunWindowKind::Backup, std::nullopt,
+         {"Completion Status: Successful.", "Time Taken: 00:00:01."}, Outcome::Finished, "Backup finished", "",
+         RowIcon::Header},
+        // The summary's words, whatever catalogue or wording made them, do not decide the
+        // outcome: a status word no one parses, or one that says otherwise, changes nothing.
+        {"completion worded by another catalogue", RunWindowKind::Backup, RunEnd{Status::Successful, false},
+         {"Number of files backed up: 2.", "Completion Status: Erfolgreich."}, Outcome::Succeeded,
+         "Backup completed", "Number of files backed up: 2.", RowIcon::Success},
+        {"completion text saying otherwise", RunWindowKind::Test, RunEnd{Status::Failed, false},
+         {"Completion Status: Successful."}, Outcome::Failed, "Test failed", "", RowIcon::Error},
+        {"no completion text at all", RunWindowKind::Restore, RunEnd{Status::Successful, true}, {},
+         Outcome::Warnings, "Restore completed with warnings", "", RowIcon::Error},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const RunEnding ending = DescribeRunEnding(c.kind, c.summary);
+        const RunEnding ending = DescribeRunEnding(c.kind, c.end, c.summary);
         EXPECT_EQ(ending.Result, c.outcome);
         EXPECT_EQ(ending.Headline, c.headline);
         EXPECT_EQ(ending.Counts, c.counts);
@@ -195,6 +215,45 @@ TEST(ProgressModelsTest, GaugePercentRoundsDownAndStaysWithinItsRange)
                           {2000000000, 2100000000, "95%"}};
     for (const Case& c : cases)
         EXPECT_EQ(GaugePercent(c.value, c.range), c.percent) << c.value << "/" << c.range;
+}
+
+// The windows take a run's outcome from its typed end: the summary's completion text,
+// whatever it says, and a row reading "Log Saved." change nothing. The test window ends
+// on the logger's log-saved event.
+TEST(ProgressWindowTest, RunWindowsShowTheTypedEndNotTheCompletionText)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    const wxString title = "Typed End Job";
+
+    RunLog& runLog = RunLog::Get();
+    runLog.Begin(RunKind::Restore, title);
+    runLog.QueueText(RunKind::Restore, title, "Files restored: 4.");
+    runLog.QueueText(RunKind::Restore, title, "Completion Status: Successful.");
+    runLog.SetEnd(RunKind::Restore, title, {OperationStatus::Failed, false});
+    runLog.SetFinished(RunKind::Restore, title, "typed-end-restore.pdf");
+    auto* run = new ProgressDialog(gui::Frame(), "Restore", title, RunKind::Restore);
+    run->Window().BeginHideCountdown();
+    EXPECT_TRUE(run->IsFinished());
+    EXPECT_EQ(run->GetHeadline(), "Restore failed");
+    EXPECT_EQ(run->GetDetail(), "Files restored: 4.");
+    run->Destroy();
+    runLog.Begin(RunKind::Restore, title);
+
+    TestRunLog& testLog = TestRunLog::Get();
+    testLog.Begin(title);
+    testLog.QueueText(title, "Number of files tested and integrity verified: 1.");
+    testLog.QueueText(title, "Completion Status: Failed.");
+    testLog.SetEnd(title, {OperationStatus::Successful, false});
+    testLog.SetFinished(title, "typed-end-test.pdf");
+    auto* test = new TestDialog(gui::Frame(), "Test", title, "typed-end.zip");
+    test->Window().AddResultLine("Log Saved.", true);
+    EXPECT_TRUE(test->IsElapsedTimerRunning()) << "a row's text does not end the test";
+    test->Window().MarkLogSaved();
+    EXPECT_FALSE(test->IsElapsedTimerRunning());
+    EXPECT_EQ(test->GetHeadline(), "Test passed");
+    EXPECT_EQ(test->GetDetail(), "Number of files tested and integrity verified: 1.");
+    test->Destroy();
+    testLog.Begin(title);
 }
 
 // A real full backup started in the running program shows its window: rows for the
@@ -252,6 +311,10 @@ TEST(ProgressWindowTest, BackupShowsLinesProgressAndEndState)
     for (const wxString& row : rows)
         EXPECT_NE(std::find(lists.Lines.begin(), lists.Lines.end(), row), lists.Lines.end()) << row;
     ASSERT_FALSE(lists.TaskLog.empty());
+    // The run's typed end was kept before its log saver said it was over.
+    ASSERT_TRUE(lists.End.has_value());
+    EXPECT_EQ(lists.End->Status, OperationStatus::Successful);
+    EXPECT_FALSE(lists.End->Warnings);
 
     // The pump (every 5 s) starts the countdown.
     ASSERT_TRUE(gui::PumpUntil([&] { return dialog->IsHiding(); }, 30s));
@@ -361,6 +424,8 @@ TEST(ProgressWindowTest, BackupTestShowsResultsAndEndState)
     EXPECT_EQ(dialog->GetSize(), running) << "the window keeps the size it had while the test ran";
     const TestRunLog::Lists lists = TestRunLog::Get().Copy(title);
     EXPECT_TRUE(fs::exists(fs::path(lists.TaskLog.utf8_string()))) << lists.TaskLog;
+    ASSERT_TRUE(lists.End.has_value());
+    EXPECT_EQ(lists.End->Status, OperationStatus::Successful);
     bool namesTestedFile = false;
     for (const wxString& row : rows)
         namesTestedFile = namesTestedFile || row.Contains("three.txt");

@@ -457,6 +457,18 @@ TEST_F(BackupEngineTest, ARunThatLeftFilesOutEndsWithWarnings)
     EXPECT_EQ(observer.Lines(), lines);
     for (const char* text : {"Performing post backup actions.", "Saving log.", "Log Saved."})
         EXPECT_NE(std::find(lines.begin(), lines.end(), text), lines.end()) << text;
+    // The end came once the operation closed and before it began to save its log, so the
+    // window knows how the run went when the log saver says it is over.
+    const std::vector<std::size_t> ends = observer.LinesAtEnd();
+    ASSERT_EQ(ends.size(), 1u);
+    const auto index = [&](const char* text) {
+        return static_cast<std::size_t>(std::find(lines.begin(), lines.end(), text) - lines.begin());
+    };
+    EXPECT_GT(ends[0], index("Performing post backup actions."));
+    EXPECT_LE(ends[0], index("Saving log."));
+    ASSERT_TRUE(lists.End.has_value());
+    EXPECT_EQ(lists.End->Status, OperationStatus::Successful);
+    EXPECT_TRUE(lists.End->Warnings);
     std::vector<std::string> summary;
     for (const wxString& text : lists.Summary)
         summary.push_back(text.utf8_string());

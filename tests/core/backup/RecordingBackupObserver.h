@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -37,6 +38,7 @@ public:
         {
             std::lock_guard<std::mutex> guard(m_lock);
             m_finished.emplace_back(job.Title.utf8_string(), outcome);
+            m_linesAtEnd.push_back(m_lines.size());
         }
         Default().OnFinished(job, outcome);
     }
@@ -45,6 +47,12 @@ public:
     {
         std::lock_guard<std::mutex> guard(m_lock);
         return m_finished;
+    }
+    // How many lines had come when each run ended.
+    std::vector<std::size_t> LinesAtEnd() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_linesAtEnd;
     }
     std::vector<std::string> Lines() const
     {
@@ -60,6 +68,7 @@ public:
 private:
     mutable std::mutex m_lock;
     std::vector<std::pair<std::string, BackupOutcome>> m_finished;
+    std::vector<std::size_t> m_linesAtEnd;
     std::vector<std::string> m_lines;
     std::vector<std::string> m_summary;
     ScopedInstance<BackupObserver> m_use{*this};

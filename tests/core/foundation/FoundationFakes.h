@@ -203,6 +203,7 @@ public:
         model.value = value;
     }
     bool IsElapsedTimerRunning() const override { return elapsedTimerRunning; }
+    void MarkLogSaved() override { rec.Record("MarkLogSaved"); }
     void EnableViewReport() override
     {
         rec.Record("EnableViewReport");

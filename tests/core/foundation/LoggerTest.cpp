@@ -221,11 +221,16 @@ TEST_F(LoggerTest, FinishedTestWindowIsQueuedAndItsReportEnabledUnlessItsTimerRu
     FakeTestWindow& a = *factory.tests[0];
     FakeTestWindow& b = *factory.tests[1];
     b.elapsedTimerRunning = true;
+    a.rec.Clear();
+    b.rec.Clear();
 
     logger.QueueTestDialogCompletion("A");
     logger.QueueTestDialogCompletion("B");
     logger.QueueTestDialogCompletion("never opened");
 
+    // Each window hears that its test's log is saved, before its report is offered.
+    EXPECT_EQ(a.rec.Calls(), (Calls{"MarkLogSaved", "EnableViewReport"}));
+    EXPECT_EQ(b.rec.Calls(), (Calls{"MarkLogSaved"}));
     EXPECT_TRUE(a.viewReportEnabled);
     EXPECT_FALSE(b.viewReportEnabled);
     InterfaceManager::Get().ServeQueues();

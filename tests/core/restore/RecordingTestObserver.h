@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -29,6 +30,7 @@ public:
         {
             std::lock_guard<std::mutex> guard(m_lock);
             m_finished.push_back(result);
+            m_linesAtEnd.push_back(m_lines.size());
         }
         Default().OnFinished(job, result);
     }
@@ -37,6 +39,12 @@ public:
     {
         std::lock_guard<std::mutex> guard(m_lock);
         return m_finished;
+    }
+    // How many lines had come when each test ended.
+    std::vector<std::size_t> LinesAtEnd() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_linesAtEnd;
     }
     std::vector<TestLine> Lines() const
     {
@@ -47,12 +55,14 @@ public:
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_finished.clear();
+        m_linesAtEnd.clear();
         m_lines.clear();
     }
 
 private:
     mutable std::mutex m_lock;
     std::vector<BackupTestResult> m_finished;
+    std::vector<std::size_t> m_linesAtEnd;
     std::vector<TestLine> m_lines;
     ScopedInstance<TestObserver> m_use{*this};
 };

@@ -78,6 +78,15 @@ TEST_F(TestEngineTest, SoundFullBackupPassesAndIsRecorded)
     }
     for (const char* text : {"Saving log.", "Log Saved."})
         EXPECT_TRUE(outcome.HasGood(text)) << text;
+    // The typed end came after the completion text and before the operation began to save
+    // its log, so the window knows how the test went when the saver says it is over.
+    const std::vector<std::size_t> ends = m_testObserver.LinesAtEnd();
+    ASSERT_EQ(ends.size(), 1u);
+    const auto saving = std::find_if(heard.begin(), heard.end(),
+                                     [](const TestLine& line) { return line.Text == "Saving log."; });
+    ASSERT_NE(saving, heard.end());
+    EXPECT_LE(ends[0], static_cast<std::size_t>(saving - heard.begin()));
+    EXPECT_EQ(TestRunLog::Get().Copy("Docs").End->Status, OperationStatus::Successful);
 
     // The ended test: its task log, its history entry and its record on the stored job.
     std::vector<RecordingReports::Pdf> pdfs = m_reports.Pdfs();

@@ -21,14 +21,16 @@
 // The toolkit keeps a record per thread (its log switch, the texts it found no translation
 // for), which it never frees when a thread it did not start ends: the HTTP library's threads
 // end at exit. The cloud tests trace allocations through the toolkit's frames so that these
-// name it (tests/CMakeLists.txt).
+// name it (tests/CMakeLists.txt). glibc's setlocale keeps the search path it builds from
+// LOCPATH (set by the tests that load a locale compiled into the build folder).
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n"
            "leak:libcrypto.so\n"
            "leak:wxTranslations::GetUntranslatedString\n"
            "leak:wxLog::EnableThreadLogging\n"
-           "leak:wxLog::SetThreadActiveTarget\n";
+           "leak:wxLog::SetThreadActiveTarget\n"
+           "leak:__argz_add_sep\n";
 }
 
 namespace {

@@ -133,7 +133,8 @@ TEST(ReportsPageTest, ARightClickOnAReportOpensNoMenu)
     gui::Settle();
     const int before = gui::MappedPopupCount();
     wxUIActionSimulator sim;
-    const wxPoint point = view->ClientToScreen(wxPoint(view->GetClientSize().x / 2, view->GetClientSize().y / 2));
+    // Near the corner: the page's hint for an empty browser lies over its middle.
+    const wxPoint point = view->ClientToScreen(wxPoint(24, 24));
     sim.MouseMove(point);
     gui::PumpUntil([&] { return wxGetMousePosition() == point; }, 5s);
     sim.MouseClick(wxMOUSE_BTN_RIGHT);

@@ -380,6 +380,9 @@ void BackupEngine::CancelOperation(const Job& job)
     std::optional<BackupOperation> operation = TakeOperation(job.Title);
     if (!operation)
         return;
+    // The worker may report its end after the log saver has started: the window reads
+    // the run as canceled whenever it looks.
+    RunLog::Get().SetCanceled(RunKind::Backup, job.Title);
     operation->EndOperation(OperationStatus::Canceled);
     Logger::Get().AddNotification(NotificationType::Warning,
                                   wxString::Format(wxGetTranslation("%s: %s canceled."), job.Title, operation->GetName()));

@@ -85,7 +85,18 @@ void RunLog::SetProgress(RunKind kind, const wxString& jobTitle, int value)
 void RunLog::SetEnd(RunKind kind, const wxString& jobTitle, RunEnd end)
 {
     std::lock_guard<std::mutex> guard(m_Lock);
-    m_Runs[{static_cast<int>(kind), jobTitle}].End = end;
+    Lists& lists = m_Runs[{static_cast<int>(kind), jobTitle}];
+    if (!lists.EndFixed)
+        lists.End = end;
+}
+
+void RunLog::SetCanceled(RunKind kind, const wxString& jobTitle)
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    Lists& lists = m_Runs[{static_cast<int>(kind), jobTitle}];
+    if (!lists.End)
+        lists.End = RunEnd{OperationStatus::Canceled, false};
+    lists.EndFixed = true;
 }
 
 void RunLog::SetFinished(RunKind kind, const wxString& jobTitle, const wxString& taskLogPath)

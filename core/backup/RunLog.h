@@ -44,7 +44,11 @@ public:
     void SetRange(RunKind kind, const wxString& jobTitle, int range);
     void SetProgress(RunKind kind, const wxString& jobTitle, int value);
     // How the run ended, kept for its window; set before the run's log saver starts.
+    // An end a cancel fixed stays.
     void SetEnd(RunKind kind, const wxString& jobTitle, RunEnd end);
+    // The run was canceled from its window: it ends Canceled unless an end is already
+    // kept, and no later end replaces the kept one.
+    void SetCanceled(RunKind kind, const wxString& jobTitle);
     // The run's task log path, kept for the window's "View report" button.
     void SetFinished(RunKind kind, const wxString& jobTitle, const wxString& taskLogPath);
 
@@ -52,7 +56,8 @@ public:
         std::vector<wxString> Summary;
         TextLines Lines;
         wxString TaskLog;  // empty until SetFinished
-        std::optional<RunEnd> End;  // none until SetEnd
+        std::optional<RunEnd> End;  // none until SetEnd or SetCanceled
+        bool EndFixed = false;      // set by SetCanceled
         wxString LastShown;  // the last line that was also shown
         int Range = 0;
         int Progress = 0;

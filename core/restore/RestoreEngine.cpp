@@ -11,6 +11,7 @@
 
 #include "core/backup/BackupOperation.h"
 #include "core/backup/ChainRebuilder.h"
+#include "core/backup/RunLog.h"
 #include "core/backup/patch/StoredPathJoin.h"
 #include "core/common/Checksums.h"
 #include "core/common/DebugLog.h"
@@ -158,6 +159,9 @@ void RestoreEngine::CancelOperation(const Job& job)
     }
     if (!canceled)
         return;
+    // The worker may report its end after the log saver has started: the window reads
+    // the run as canceled whenever it looks.
+    RunLog::Get().SetCanceled(RunKind::Restore, job.Title);
     canceled->EndOperation(OperationStatus::Canceled);
     Logger::Get().AddNotification(
         NotificationType::Warning,

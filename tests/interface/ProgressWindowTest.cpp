@@ -1,3 +1,6 @@
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -9,12 +12,17 @@
 #include <wx/toplevel.h>
 
 #include "core/backup/BackupEngine.h"
+#include "core/backup/BackupOperation.h"
+#include "core/backup/BackupWorkers.h"
 #include "core/backup/RunLog.h"
+#include "core/common/Utf8.h"
 #include "core/foundation/BackgroundOperation.h"
 #include "core/foundation/InterfaceManager.h"
 #include "core/foundation/WindowFactory.h"
 #include "core/jobs/BackupRequestQueues.h"
 #include "core/jobs/JobManager.h"
+#include "core/restore/RestoreEngine.h"
+#include "core/restore/RestorePrompts.h"
 #include "core/restore/TestEngine.h"
 #include "core/restore/TestRunLog.h"
 #include "interface/app/RunningActivity.h"
@@ -23,6 +31,7 @@
 #include "interface/progress/ProgressDialog.h"
 #include "interface/progress/ProgressModels.h"
 #include "interface/progress/TestDialog.h"
+#include "platform/Service.h"
 #include "tests/interface/GuiTestSupport.h"
 
 using namespace std::chrono_literals;
@@ -254,6 +263,103 @@ TEST(ProgressWindowTest, RunWindowsShowTheTypedEndNotTheCompletionText)
     EXPECT_EQ(test->GetDetail(), "Number of files tested and integrity verified: 1.");
     test->Destroy();
     testLog.Begin(title);
+}
+
+namespace {
+
+// Holds a run's worker until the test lets it go: a backup's worker then reports success,
+// a restore's is told no destination was chosen.
+class HeldRun final : public BackupWorkers, public RestorePrompts {
+public:
+    ~HeldRun() override { Release(); }
+    void Run(BackupEngine& engine, ActivityType, Job job) override
+    {
+        Wait();
+        engine.FinishBackup(job, OperationStatus::Successful);
+        m_done = true;
+    }
+    std::optional<wxString> ChooseRestoreDestination(const Job&) override
+    {
+        Wait();
+        m_done = true;
+        return std::nullopt;
+    }
+    bool AskOverwriteFolder(const wxString&) override { return false; }
+    bool AskDeletePartialFiles(const wxString&) override { return false; }
+    void Release()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_released = true;
+        m_changed.notify_all();
+    }
+    bool Done() const { return m_done; }
+
+private:
+    void Wait()
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_changed.wait(guard, [this] { return m_released; });
+    }
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_released = false;
+    std::atomic<bool> m_done{false};
+};
+
+}  // namespace
+
+// A run canceled from its window closes before its worker reports: the window reads it as
+// canceled whenever it looks, even when the worker ends otherwise later.
+TEST(ProgressWindowTest, CanceledRunsReadCanceledWhateverTheirWorkersReportLater)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    const gui::Fixture& fixture = gui::GetFixture();
+    ASSERT_TRUE(gui::WaitForStartupBackup());
+    const fs::path source = fixture.Root / "canceled-source";
+    WriteFile(source / "a.txt", "canceled run");
+    struct Case {
+        RunKind kind;
+        const char* title;
+        const char* headline;
+    };
+    for (const Case c : {Case{RunKind::Backup, "Canceled Backup Job", "Backup canceled"},
+                         Case{RunKind::Restore, "Canceled Restore Job", "Restore canceled"}}) {
+        SCOPED_TRACE(c.title);
+        const wxString title = c.title;
+        ASSERT_TRUE(JobManager::Get().AddJob(
+            gui::MakeManualJob(title.utf8_string(), source, fixture.Root / "canceled-destination")));
+        HeldRun held;
+        ScopedInstance<BackupWorkers> useWorkers(held);
+        ScopedInstance<RestorePrompts> usePrompts(held);
+        Job job = JobManager::Get().GetJob(title);
+        if (c.kind == RunKind::Backup)
+            BackupEngine::Get().CreateFullBackup(job);
+        else
+            RestoreEngine::Get().RestoreFullBackup(job, FromFsPath(fixture.Root / "canceled.zip"));
+        ProgressDialog* dialog = FindProgressDialog(title);
+        ASSERT_NE(dialog, nullptr);
+
+        dialog->CancelRun(true);
+        RunLog::Lists lists = RunLog::Get().Copy(c.kind, title);
+        ASSERT_TRUE(lists.End.has_value()) << "kept as the run closed, before its worker reported";
+        EXPECT_EQ(DescribeRunEnding(c.kind == RunKind::Backup ? RunWindowKind::Backup : RunWindowKind::Restore,
+                                    lists.End, lists.Summary)
+                      .Headline,
+                  c.headline);
+
+        held.Release();
+        ASSERT_TRUE(gui::PumpUntil([&] { return held.Done() && !FindRunningActivity(); }, 60s));
+        BackupOperation::WaitForLogThreads();
+        lists = RunLog::Get().Copy(c.kind, title);
+        ASSERT_TRUE(lists.End.has_value());
+        EXPECT_EQ(lists.End->Status, OperationStatus::Canceled);
+        ASSERT_FALSE(lists.TaskLog.empty());
+        dialog->Window().BeginHideCountdown();
+        EXPECT_TRUE(dialog->IsFinished());
+        EXPECT_EQ(dialog->GetHeadline(), c.headline);
+        for (int tick = 0; tick < 61 && dialog->IsShown(); ++tick)
+            dialog->HideTick();
+    }
 }
 
 // A real full backup started in the running program shows its window: rows for the

@@ -408,6 +408,48 @@ TEST_F(BackupEngineTest, ARunningJobIsRefusedBeforeTheCatalogueIsConsulted)
     EXPECT_EQ(m_workers.Runs().size(), 1u);
 }
 
+// The cancel closes the run before its worker reports: the run log already holds a
+// Canceled end when the log saver starts, and the worker's later end (here a success,
+// which its caller receives) reaches the observer once and does not replace it. A run
+// log that holds an end keeps it when a cancel comes.
+TEST_F(BackupEngineTest, CanceledRunKeepsACanceledEndWhateverItsWorkerReportsLater)
+{
+    Job job = ListJob(MakeJob("My Docs"));
+    Gate gate;
+    m_workers.SetBody([&gate](BackupEngine&, ActivityType, Job&) {
+        gate.Wait();
+        return OperationStatus::Successful;
+    });
+    RecordingBackupObserver observer;
+    BackupEngine& engine = BackupEngine::Get();
+    const std::shared_future<BackupOutcome> result = engine.CreateFullBackup(job);
+    engine.CancelOperation(MakeJob("My Docs"));
+    std::optional<RunEnd> end = RunLog::Get().Copy(RunKind::Backup, "My Docs").End;
+    ASSERT_TRUE(end.has_value()) << "kept before the worker has reported";
+    EXPECT_EQ(end->Status, OperationStatus::Canceled);
+    EXPECT_TRUE(observer.Finished().empty());
+
+    gate.Open();
+    WaitForEngine();
+    EXPECT_EQ(result.get().status, OperationStatus::Successful);
+    const auto finished = observer.Finished();
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0].second.status, result.get().status);
+    end = RunLog::Get().Copy(RunKind::Backup, "My Docs").End;
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->Status, OperationStatus::Canceled);
+    EXPECT_FALSE(end->Warnings);
+
+    RunLog::Get().Begin(RunKind::Backup, "Ended");
+    RunLog::Get().SetEnd(RunKind::Backup, "Ended", {OperationStatus::Failed, false});
+    RunLog::Get().SetCanceled(RunKind::Backup, "Ended");
+    RunLog::Get().SetEnd(RunKind::Backup, "Ended", {OperationStatus::Successful, false});
+    EXPECT_EQ(RunLog::Get().Copy(RunKind::Backup, "Ended").End->Status, OperationStatus::Failed);
+    RunLog::Get().Begin(RunKind::Backup, "Ended");  // the next run starts without an end
+    RunLog::Get().SetEnd(RunKind::Backup, "Ended", {OperationStatus::Successful, true});
+    EXPECT_EQ(RunLog::Get().Copy(RunKind::Backup, "Ended").End->Status, OperationStatus::Successful);
+}
+
 TEST_F(BackupEngineTest, CancelRacingTheWorkersFinishEndsEveryRunExactlyOnce)
 {
     constexpr int kRuns = 25;

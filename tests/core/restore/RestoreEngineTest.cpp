@@ -174,6 +174,31 @@ TEST_F(RestoreEngineTest, CancelEndsTheEarlierOfTwoRestoresAndEveryRestoreEndsOn
     EXPECT_EQ(outcome.finishes, (std::vector<OperationStatus>{OperationStatus::Canceled, OperationStatus::Canceled}));
 }
 
+// The cancel closes the restore while its worker still waits: the run log holds a
+// Canceled end before the log saver starts, and the worker's end, reported once when it
+// stops, leaves it so.
+TEST_F(RestoreEngineTest, CanceledRestoreKeepsACanceledEndBeforeItsWorkerReports)
+{
+    GatePrompts gate;
+    ScopedInstance<RestorePrompts> use{gate};
+    RestoreEngine& engine = RestoreEngine::Get();
+    engine.RestoreFullBackup(m_job, "/first.zip");
+    engine.CancelOperation(m_job);
+    std::optional<RunEnd> end = RunLog::Get().Copy(RunKind::Restore, m_job.Title).End;
+    ASSERT_TRUE(end.has_value()) << "kept before the worker has reported";
+    EXPECT_EQ(end->Status, OperationStatus::Canceled);
+    EXPECT_TRUE(Outcome().finishes.empty());
+
+    gate.Open();
+    engine.ResetForTesting();
+    const RestoreOutcome outcome = Outcome();
+    EXPECT_EQ(outcome.finishes, std::vector<OperationStatus>{OperationStatus::Canceled});
+    EXPECT_EQ(outcome.status, OperationStatus::Canceled);
+    end = RunLog::Get().Copy(RunKind::Restore, m_job.Title).End;
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->Status, OperationStatus::Canceled);
+}
+
 TEST_F(RestoreEngineTest, CancelAndFinishWithNothingListedChangeNothing)
 {
     RestoreEngine& engine = RestoreEngine::Get();

@@ -141,23 +141,25 @@ UniqueFd OpenExistingFolder(int rootFd, const std::string& relative)
     return current;
 }
 
-// Deepest first and after every write into them, since a write changes a folder's time.
+// After every write into them, since a write changes a folder's time. Setting a folder's
+// mode and time leaves its parent's time as it is, and every mode keeps the owner's
+// access, so the folders are handled on several threads in any order.
 void GiveFoldersTheirFacts(int rootFd, const std::vector<MirrorFile>& folders)
 {
-    for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
-        const std::optional<ZipEntryFacts> facts = ReadEntryFacts(ToFsBytes(it->path));
+    ParallelFor(folders.size(), [&](std::size_t i) {
+        const std::optional<ZipEntryFacts> facts = ReadEntryFacts(ToFsBytes(folders[i].path));
         if (!facts)
-            continue;
-        const UniqueFd folder = OpenExistingFolder(rootFd, ToFsBytes(it->relative));
+            return;
+        const UniqueFd folder = OpenExistingFolder(rootFd, ToFsBytes(folders[i].relative));
         if (!folder.Valid())
-            continue;  // holds no mirrored file
+            return;  // holds no mirrored file
         if (facts->mode != 0)
             ::fchmod(folder.Get(), static_cast<mode_t>(facts->RestoredBits() | S_IRWXU));
         if (facts->mtime) {
             const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(*facts->mtime), 0}};
             ::futimens(folder.Get(), times);
         }
-    }
+    });
 }
 
 // A mirror copy whose path is longer than the system allows a path to be could be
@@ -481,7 +483,7 @@ public:
             if (first || parent != lastParent) {
                 first = false;
                 lastError = 0;
-                UniqueFd folder = OpenOwnFolder(m_root, parent, lastError);
+                UniqueFd folder = OpenFromPath(parent, lastError);
                 lastFolder = folder.Get();
                 lastParent = std::move(parent);
                 if (folder.Valid())
@@ -494,10 +496,40 @@ public:
     }
 
 private:
+    // Opens `parent` as OpenOwnFolder does, starting from the deepest folder of the one
+    // opened before that it lies in (files come in walk order, so one step mostly).
+    UniqueFd OpenFromPath(const std::string& parent, int& error)
+    {
+        std::vector<std::string> parts;
+        for (std::size_t start = 0; start < parent.size();) {
+            std::size_t end = parent.find('/', start);
+            if (end == std::string::npos)
+                end = parent.size();
+            if (end > start)
+                parts.push_back(parent.substr(start, end - start));
+            start = end + 1;
+        }
+        std::size_t common = 0;
+        while (common < m_path.size() && common < parts.size() && m_path[common].first == parts[common])
+            ++common;
+        m_path.resize(common);
+        for (std::size_t i = common; i < parts.size(); ++i) {
+            UniqueFd next = OpenOwnFolder(m_path.empty() ? m_root : m_path.back().second.Get(), parts[i], error);
+            if (!next.Valid())
+                return {};
+            m_path.emplace_back(parts[i], std::move(next));
+        }
+        UniqueFd folder(::fcntl(m_path.empty() ? m_root : m_path.back().second.Get(), F_DUPFD_CLOEXEC, 0));
+        if (!folder.Valid())
+            error = errno;
+        return folder;
+    }
+
     int m_root;
     wxString m_finalFolder;
     std::vector<MirrorStep> m_steps;
     std::vector<UniqueFd> m_open;
+    std::vector<std::pair<std::string, UniqueFd>> m_path;  // the folders last opened, root first
 };
 
 }  // namespace

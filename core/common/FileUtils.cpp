@@ -95,10 +95,7 @@ uint64_t GetFolderSize(const wxString& folder, uint64_t& fileCount)
     if (folder.empty())
         return 0;
     uint64_t total = 0;
-    WalkFiles(WithoutTrailingSlash(folder), true, [&](const std::string&, int64_t size) {
-        total += size > 0 ? static_cast<uint64_t>(size) : 0;
-        ++fileCount;
-    });
+    MeasureFiles(WithoutTrailingSlash(folder), total, fileCount);
     return total;
 }
 

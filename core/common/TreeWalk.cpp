@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "core/common/ParallelFor.h"
+
 namespace {
 
 struct FolderId {
@@ -97,4 +99,32 @@ void WalkFiles(const std::string& folder, bool wantSizes, const FileVisitor& vis
 {
     std::vector<FolderId> walkPath;
     Walk(folder, wantSizes, walkPath, visit);
+}
+
+void MeasureFiles(const std::string& folder, uint64_t& total, uint64_t& count)
+{
+    std::vector<FolderId> walkPath;
+    std::vector<Entry> entries;
+    if (!ReadFolder(folder, true, walkPath, entries))
+        return;
+    // Each entry of the top folder is walked on its own thread, from the same walk path.
+    std::vector<std::pair<uint64_t, uint64_t>> sums(entries.size());
+    ParallelFor(entries.size(), [&](std::size_t i) {
+        const Entry& entry = entries[i];
+        auto& [bytes, files] = sums[i];
+        const auto add = [&bytes, &files](int64_t size) {
+            bytes += size > 0 ? static_cast<uint64_t>(size) : 0;
+            ++files;
+        };
+        if (!entry.folder) {
+            add(entry.size);
+            return;
+        }
+        std::vector<FolderId> path = walkPath;
+        Walk(folder + '/' + entry.name, true, path, [&add](const std::string&, int64_t size) { add(size); });
+    });
+    for (const auto& [bytes, files] : sums) {
+        total += bytes;
+        count += files;
+    }
 }

@@ -14,3 +14,7 @@
 // `wantSizes` is set and it could be read, else -1.
 using FileVisitor = std::function<void(const std::string& path, int64_t size)>;
 void WalkFiles(const std::string& folder, bool wantSizes, const FileVisitor& visit);
+
+// Adds the sizes (as WalkFiles reads them, unknown ones as 0) and the number of the files
+// below `folder` to `total` and `count`, walking the top folder's entries on several threads.
+void MeasureFiles(const std::string& folder, uint64_t& total, uint64_t& count);

@@ -327,6 +327,7 @@ BackupNotesDialog::BackupNotesDialog(const wxString& jobTitle, const BackupNote&
     Paint(this, {m_SaveButton, m_CancelButton});
     m_Editor->SetScrollWidth(1);
     m_Editor->SetScrollWidthTracking(true);
+    DialogParts::TrackScrollWidthFromField(m_Editor);
     SetTitle(wxString::Format(wxGetTranslation("Editing backup note for: \"%s\""), jobTitle));
     if (note.Note != wxGetTranslation("No Notes Saved"))
         m_Editor->SetText(note.Note);

@@ -48,8 +48,8 @@ KeyboardShortcutsDialogBase::KeyboardShortcutsDialogBase(wxWindow* parent, wxWin
 
     SetMinClientSize(FromDIP(wxSize(500, 290)));
     SetSizer(DialogParts::WithWindowBorder(this, top));
-    // Wide enough for the three columns without a horizontal bar.
-    SetClientSize(FromDIP(wxSize(kColumnWidths[0] + kColumnWidths[1] + kColumnWidths[2] + 60, 520)));
+    // Wide enough for the three columns without a horizontal bar, inside the window's border.
+    SetClientSize(FromDIP(wxSize(kColumnWidths[0] + kColumnWidths[1] + kColumnWidths[2] + 60 + 2 * (12 - 5), 520)));
     CentreOnParent();
     RegisterAndRestore(this);
     SetEscapeId(m_CloseButton->GetId());

@@ -1,5 +1,7 @@
 #include "interface/frame/AppFrameBase.h"
 
+#include <algorithm>
+
 #include <wx/display.h>
 #include <wx/imaglist.h>
 #include <wx/ribbon/art.h>
@@ -86,6 +88,9 @@ wxTextCtrl* NewDateRangeText(wxWindow* parent)
                                 wxTE_READONLY | wxTE_CENTER, wxDefaultValidator, "text");
     text->SetFont(UiFont(12, wxFONTWEIGHT_BOLD));
     text->SetHint(wxString());
+    // Wide enough for a range of two whole dates.
+    const int whole = text->GetSizeFromTextSize(text->GetTextExtent("00/00/0000 - 00/00/0000")).x;
+    text->SetMinSize(wxSize(std::max(text->GetSize().x, whole), -1));
     return text;
 }
 

@@ -88,8 +88,10 @@ wxTextCtrl* NewDateRangeText(wxWindow* parent)
                                 wxTE_READONLY | wxTE_CENTER, wxDefaultValidator, "text");
     text->SetFont(UiFont(12, wxFONTWEIGHT_BOLD));
     text->SetHint(wxString());
-    // Wide enough for a range of two whole dates.
-    const int whole = text->GetSizeFromTextSize(text->GetTextExtent("00/00/0000 - 00/00/0000")).x;
+    // Wide enough for a range of two whole dates; the entry's own padding is only known
+    // once it is shown, so a few pixels to spare.
+    const int whole =
+        text->GetSizeFromTextSize(text->GetTextExtent("00/00/0000 - 00/00/0000")).x + text->FromDIP(16);
     text->SetMinSize(wxSize(std::max(text->GetSize().x, whole), -1));
     return text;
 }

@@ -47,9 +47,9 @@ KeyboardShortcutsDialogBase::KeyboardShortcutsDialogBase(wxWindow* parent, wxWin
     top->Add(buttons, 0, wxEXPAND, 0);
 
     SetMinClientSize(FromDIP(wxSize(500, 290)));
-    SetSizer(DialogParts::WithWindowBorder(this, top));
-    // Wide enough for the three columns without a horizontal bar, inside the window's border.
-    SetClientSize(FromDIP(wxSize(kColumnWidths[0] + kColumnWidths[1] + kColumnWidths[2] + 60 + 2 * (12 - 5), 520)));
+    SetSizer(top);
+    // Wide enough for the three columns without a horizontal bar.
+    SetClientSize(FromDIP(wxSize(kColumnWidths[0] + kColumnWidths[1] + kColumnWidths[2] + 60, 520)));
     CentreOnParent();
     RegisterAndRestore(this);
     SetEscapeId(m_CloseButton->GetId());

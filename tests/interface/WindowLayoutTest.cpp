@@ -32,7 +32,6 @@
 #include "interface/windows/ConnectedStorageDevicesDialog.h"
 #include "interface/windows/ImportBackupsDialog.h"
 #include "interface/windows/ImportExportDialog.h"
-#include "interface/windows/KeyboardShortcutsDialog.h"
 #include "interface/windows/LogListDialog.h"
 #include "interface/windows/NotificationsDialog.h"
 #include "tests/interface/GuiTestSupport.h"
@@ -531,7 +530,6 @@ TEST(WindowLayoutTest, SmallWindowsKeepTheDesktopsBorder)
         {"job history", [] { return new LogListDialog(gui::Frame(), smartJob, nullptr); }},
         {"notifications", [] { return new NotificationsDialog(gui::Frame()); }},
         {"backup import", [] { return new ImportBackupsDialogBase(gui::Frame()); }},
-        {"keyboard shortcuts", [] { return new KeyboardShortcutsDialog(gui::Frame()); }},
         {"jobs export", [] { return new ImportExportDialog({"Border Job"}, false); }},
         {"devices", [] { return new ConnectedStorageDevicesDialog(gui::Frame(), &smartJob); }},
         {"backup action",

@@ -126,10 +126,21 @@ wxStyledTextCtrl* PlainEditor(wxWindow* parent, const wxSize& size)
     // A horizontal scroll bar only once a line is wider than the field.
     editor->SetScrollWidth(1);
     editor->SetScrollWidthTracking(true);
+    TrackScrollWidthFromField(editor);
     editor->SetIndentationGuides(wxSTC_IV_NONE);
     for (int set = 0; set < 5; ++set)
         editor->SetKeyWords(set, wxEmptyString);
     return editor;
+}
+
+void TrackScrollWidthFromField(wxStyledTextCtrl* editor)
+{
+    editor->Bind(wxEVT_SIZE, [editor](wxSizeEvent& event) {
+        event.Skip();
+        // Tracking grows the width again to the longest line as the lines are drawn.
+        const int text = editor->GetClientSize().x - editor->GetMarginLeft() - editor->GetMarginRight();
+        editor->SetScrollWidth(std::max(1, text));
+    });
 }
 
 wxWindow* FramedEditor(wxWindow* parent, const wxSize& size, wxStyledTextCtrl*& editor)

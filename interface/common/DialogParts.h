@@ -43,6 +43,11 @@ wxSizer* WithWindowBorder(wxWindow* window, wxSizer* content, int inner = 5);
 wxPanel* AddPage(wxListbook* book, const char* title, const char* picture);
 // A plain multi-line text editor: no margins, no lexer, the UI font in every style.
 wxStyledTextCtrl* PlainEditor(wxWindow* parent, const wxSize& size);
+// Scroll-width tracking that starts from the editor's own width whenever it is resized, so
+// the horizontal range is never narrower than the field (the toolkit would take the short
+// range for content scrolled past the right edge and shade that edge); the bar shows only
+// once a line is wider than the field.
+void TrackScrollWidthFromField(wxStyledTextCtrl* editor);
 // A plain editor inside a one-pixel frame of the theme's border colour, so that it shows
 // on a background of its own colour; the frame is what goes into the sizer.
 wxWindow* FramedEditor(wxWindow* parent, const wxSize& size, wxStyledTextCtrl*& editor);

@@ -76,7 +76,7 @@ BackupActionDialogBase::BackupActionDialogBase(wxWindow* parent, wxWindowID id, 
     column->Add(DialogParts::CentredButtons(m_pPanel, m_pSaveButton, "Save", "SaveButton", m_pCancelButton, "Cancel",
                                             "CancelButton"),
                 0, wxEXPAND, 0);
-    m_pPanel->SetSizer(column);
+    m_pPanel->SetSizer(DialogParts::WithWindowBorder(m_pPanel, column));
     top->Add(m_pPanel, 1, wxEXPAND, 0);
 
     SetMinClientSize(FromDIP(wxSize(700, 250)));

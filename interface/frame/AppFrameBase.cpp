@@ -91,11 +91,13 @@ wxTextCtrl* NewDateRangeText(wxWindow* parent)
                                 wxTE_READONLY | wxTE_CENTER, wxDefaultValidator, "text");
     text->SetFont(UiFont(12, wxFONTWEIGHT_BOLD));
     text->SetHint(wxString());
+    // Wide enough for ALL TIME and for a range of two whole dates; the entry's own padding
+    // is only known once it is shown, so a few pixels to spare.
     const wxString widestDate = FormatDate(wxDateTime(28, wxDateTime::Dec, 2026));
     int longest = 0;
     for (const wxString& shown : {_("ALL TIME"), widestDate + " - " + widestDate})
         longest = std::max(longest, text->GetTextExtent(shown).x);
-    wxSize size = text->GetSizeFromTextSize(longest + text->FromDIP(8));
+    wxSize size = text->GetSizeFromTextSize(longest + text->FromDIP(16));
     size.IncTo(parent->FromDIP(wxSize(200, -1)));
     text->SetMinSize(wxSize(size.x, -1));
     text->SetSize(wxSize(size.x, -1));

@@ -7,7 +7,9 @@
 #include <wx/dataview.h>
 #include <wx/filepicker.h>
 #include <wx/intl.h>
+#include <wx/panel.h>
 #include <wx/richmsgdlg.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -289,7 +291,11 @@ BackupNotesDialogBase::BackupNotesDialogBase()
     SetIcons(LoadSettingsDialogIcons("BackupNotesDlgIcon"));
     SetSize(wxSize(-1, ConvertDialogToPixels(wxSize(0, 400)).y));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    m_Editor = new wxStyledTextCtrl(this, wxID_ANY);
+    // A one-pixel frame in the theme's border colour shows where the editor ends on a
+    // background of its own colour.
+    auto* frame = new wxPanel(this);
+    frame->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW));
+    m_Editor = new wxStyledTextCtrl(frame, wxID_ANY);
     const wxFont font = UiFont(11);
     m_Editor->SetLexer(wxSTC_LEX_NULL);
     for (int style = 0; style < wxSTC_STYLE_MAX; ++style)
@@ -301,7 +307,10 @@ BackupNotesDialogBase::BackupNotesDialogBase()
     for (int set = 0; set < 9; ++set)
         m_Editor->SetKeyWords(set, wxString());
     m_Editor->SetMinSize(wxSize(ConvertDialogToPixels(wxSize(300, 0)).x, -1));
-    sizer->Add(m_Editor, 1, wxEXPAND | wxALL, 5);
+    auto* framed = new wxBoxSizer(wxVERTICAL);
+    framed->Add(m_Editor, 1, wxEXPAND | wxALL, 1);
+    frame->SetSizer(framed);
+    sizer->Add(frame, 1, wxEXPAND | wxALL, 5);
     m_LastSavedText = Label(this, wxString());
     sizer->Add(m_LastSavedText, 0, wxALL, 5);
     m_SaveButton = FlatButton(this, wxGetTranslation("Save"));
@@ -327,6 +336,7 @@ BackupNotesDialog::BackupNotesDialog(const wxString& jobTitle, const BackupNote&
     Paint(this, {m_SaveButton, m_CancelButton});
     m_Editor->SetScrollWidth(1);
     m_Editor->SetScrollWidthTracking(true);
+    DialogParts::TrackScrollWidthFromField(m_Editor);
     SetTitle(wxString::Format(wxGetTranslation("Editing backup note for: \"%s\""), jobTitle));
     if (note.Note != wxGetTranslation("No Notes Saved"))
         m_Editor->SetText(note.Note);

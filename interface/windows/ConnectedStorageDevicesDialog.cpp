@@ -76,10 +76,10 @@ ConnectedStorageDevicesDialogBase::ConnectedStorageDevicesDialogBase(wxWindow* p
     main->Add(DialogParts::CentredButtons(this, m_buttonSave, "Save", "buttonSave", m_buttonCancel, "Cancel",
                                           "buttonCancel"),
               0, wxEXPAND, 0);
-    SetSizer(main);
+    SetSizer(DialogParts::WithWindowBorder(this, main));
     SetMinClientSize(wxSize(500, 500));
     SetSize(ConvertDialogToPixels(wxSize(570, 500)));
-    main->Fit(this);
+    GetSizer()->Fit(this);
     if (parent)
         CentreOnParent(wxBOTH);
     else

@@ -16,6 +16,7 @@
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/art/SchemeColours.h"
 #include "interface/art/UiFonts.h"
+#include "interface/common/DialogParts.h"
 #include "interface/common/ListParts.h"
 
 struct ImportBackupsDialog::Link {
@@ -60,7 +61,7 @@ ImportBackupsDialogBase::ImportBackupsDialogBase(wxWindow* parent)
     foot->Add(m_CloseButton, 0, wxALL, 5);
     foot->AddStretchSpacer();
     sizer->Add(foot, 0, wxEXPAND);
-    SetSizer(sizer);
+    SetSizer(DialogParts::WithWindowBorder(this, sizer));
     SetMinClientSize(wxSize(600, -1));
     Fit();
     CentreOnParent();

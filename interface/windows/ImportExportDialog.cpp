@@ -45,7 +45,7 @@ ImportExportDialogBase::ImportExportDialogBase(wxWindow* parent, wxWindowID id, 
     buttons->AddStretchSpacer();
     top->Add(buttons, 0, wxEXPAND, 0);
 
-    SetSizer(top);
+    SetSizer(DialogParts::WithWindowBorder(this, top));
     Fit();
     Centre(wxBOTH);
     RegisterAndRestore(this);

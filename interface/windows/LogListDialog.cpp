@@ -11,6 +11,7 @@
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/art/SchemeColours.h"
 #include "interface/art/UiFonts.h"
+#include "interface/common/DialogParts.h"
 #include "interface/common/ListParts.h"
 #include "platform/Launcher.h"
 
@@ -64,7 +65,7 @@ LogListDialogBase::LogListDialogBase(wxWindow* parent, const wxString& title)
     m_CloseButton = new wxButton(this, wxID_ANY, _("Close"), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
     foot->Add(m_CloseButton, 0, wxALL, 5);
     sizer->Add(foot, 0, wxEXPAND);
-    SetSizer(sizer);
+    SetSizer(DialogParts::WithWindowBorder(this, sizer));
     SetSize(FromDIP(wxSize(920, 560)));
     Layout();
     CentreOnParent();

@@ -1,5 +1,6 @@
 #include "interface/windows/NotificationsDialog.h"
 
+#include "interface/common/DialogParts.h"
 #include "interface/common/ListParts.h"
 
 #include <wx/filedlg.h>
@@ -65,7 +66,7 @@ NotificationsDialogBase::NotificationsDialogBase(wxWindow* parent)
     buttons->AddStretchSpacer();
     buttons->Add(m_CloseButton, 0, wxALL, 5);
     sizer->Add(buttons, 0, wxEXPAND);
-    SetSizer(sizer);
+    SetSizer(DialogParts::WithWindowBorder(this, sizer));
     Layout();
     SetSize(wxSize(863, 369));
     Centre();

@@ -7,6 +7,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dcscreen.h>
 #include <wx/dataview.h>
 #include <wx/filepicker.h>
 #include <wx/richmsgdlg.h>
@@ -23,6 +24,7 @@
 #include "interface/common/HarbTextEntryDialog.h"
 #include "interface/windows/BackupChoosers.h"
 #include "tests/interface/GuiTestSupport.h"
+#include "tests/interface/PixelProbe.h"
 
 using namespace std::chrono_literals;
 
@@ -337,6 +339,35 @@ TEST(NotesEditorTest, ShowsTheNoteAndWhenSavedAndReturnsTheEditedText)
               }),
               wxID_CANCEL);
     EXPECT_TRUE(cancelled.m_NoteText.empty());
+}
+
+// Lines narrower than the editor leave nothing to scroll to its right: no horizontal range
+// beyond the field, and nothing drawn over its right end (the toolkit shades a scrolled
+// area's edge when it takes the content for scrolled past it).
+TEST(NotesEditorTest, ShortLinesLeaveNothingToScrollSideways)
+{
+    BackupNote note;
+    note.Note = "Before moving the photos to the new disk.\nThe 2024 folder is complete.";
+    auto* dialog = new BackupNotesDialog("Family Photos", note);
+    dialog->Show();
+    gui::Settle();
+    wxStyledTextCtrl* editor = dialog->GetEditor();
+    const int range = editor->GetScrollRange(wxHORIZONTAL);
+    const int page = editor->GetScrollThumb(wxHORIZONTAL);
+    EXPECT_EQ(range, page) << "editor " << editor->GetClientSize().x << " wide";
+    const wxRect area = editor->GetScreenRect();
+    wxBitmap picture(area.width, area.height, 24);
+    {
+        wxMemoryDC memory(picture);
+        wxScreenDC screen;
+        memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+    }
+    const wxImage image = picture.ConvertToImage();
+    const std::string background = gui::Rgb(editor->StyleGetBackground(wxSTC_STYLE_DEFAULT));
+    for (int x = area.width * 3 / 4; x < area.width - 2; x += 4)
+        EXPECT_EQ(gui::At(image, x, area.height - 4), background) << "at " << x;
+    dialog->Destroy();
+    gui::Settle();
 }
 
 }  // namespace

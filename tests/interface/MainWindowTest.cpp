@@ -1,4 +1,6 @@
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include <wx/msgdlg.h>
 #include <wx/splitter.h>
 #include <wx/testing.h>
+#include <wx/textctrl.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/uiaction.h>
@@ -191,6 +194,32 @@ TEST(MainWindowTest, EachRibbonCommandAndServiceHasItsOwnPicture)
         for (size_t i = 0; i < seen.size(); ++i)
             for (size_t j = i + 1; j < seen.size(); ++j)
                 EXPECT_FALSE(same(seen[i], seen[j])) << place.names[i] << " and " << place.names[j];
+    }
+}
+
+// The date-range fields of the backups, tests and reports pages show a range of two
+// whole dates.
+TEST(MainWindowTest, DateRangeFieldsShowAWholeRange)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    std::vector<wxTextCtrl*> fields;
+    const std::function<void(wxWindow*)> collect = [&](wxWindow* window) {
+        for (wxWindow* child : window->GetChildren()) {
+            if (auto* text = wxDynamicCast(child, wxTextCtrl);
+                text && text->HasFlag(wxTE_READONLY) && text->HasFlag(wxTE_CENTRE) &&
+                text->GetFont().GetWeight() == wxFONTWEIGHT_BOLD)
+                fields.push_back(text);
+            collect(child);
+        }
+    };
+    collect(gui::Frame());
+    ASSERT_GE(fields.size(), 3u);
+    for (wxTextCtrl* field : fields) {
+        const wxString kept = field->GetValue();
+        field->SetValue("28/12/2026 - 31/12/2026");
+        const wxSize needed = field->GetSizeFromTextSize(field->GetTextExtent(field->GetValue()));
+        EXPECT_GE(field->GetSize().x, needed.x);
+        field->SetValue(kept);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <wx/combo.h>
 #include <wx/dataview.h>
 #include <wx/listbook.h>
+#include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/scrolwin.h>
 #include <wx/spinctrl.h>
@@ -21,12 +22,18 @@
 
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
+#include "interface/editors/BackupActionDialog.h"
 #include "interface/editors/JobDialog.h"
 #include "interface/editors/SchedulesDialog.h"
 #include "interface/frame/HarbellFrame.h"
 #include "interface/progress/UploadDialog.h"
 #include "interface/windows/BackupChoosers.h"
 #include "interface/windows/ConnectedStorageDevicesCopyFromDialog.h"
+#include "interface/windows/ConnectedStorageDevicesDialog.h"
+#include "interface/windows/ImportBackupsDialog.h"
+#include "interface/windows/ImportExportDialog.h"
+#include "interface/windows/LogListDialog.h"
+#include "interface/windows/NotificationsDialog.h"
 #include "tests/interface/GuiTestSupport.h"
 #include "tests/support/TestPaths.h"
 
@@ -520,6 +527,13 @@ TEST(WindowLayoutTest, SmallWindowsKeepTheDesktopsBorder)
         {"notes editor", [&note] { return new BackupNotesDialog("Border Job", note); }},
         {"device copy", [] { return new ConnectedStorageDevicesCopyFromDialog(gui::Frame()); }},
         {"upload", [] { return new BackupUploadProgressDialog(gui::Frame(), "Backup Upload - Progress"); }},
+        {"job history", [] { return new LogListDialog(gui::Frame(), smartJob, nullptr); }},
+        {"notifications", [] { return new NotificationsDialog(gui::Frame()); }},
+        {"backup import", [] { return new ImportBackupsDialogBase(gui::Frame()); }},
+        {"jobs export", [] { return new ImportExportDialog({"Border Job"}, false); }},
+        {"devices", [] { return new ConnectedStorageDevicesDialog(gui::Frame(), &smartJob); }},
+        {"backup action",
+         [] { return new BackupActionDialog(gui::Frame(), "Pre backup action", &smartJob, 0, BackupAction()); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -528,7 +542,15 @@ TEST(WindowLayoutTest, SmallWindowsKeepTheDesktopsBorder)
         gui::Settle();
         const wxSize client = window->GetClientSize();
         const int border = window->FromDIP(12);
+        // A panel filling the whole window holds the controls itself.
+        wxWindowList controls;
         for (wxWindow* child : window->GetChildren()) {
+            if (wxDynamicCast(child, wxPanel) && child->GetRect() == wxRect(client))
+                controls.insert(controls.end(), child->GetChildren().begin(), child->GetChildren().end());
+            else
+                controls.push_back(child);
+        }
+        for (wxWindow* child : controls) {
             if (!child->IsShown())
                 continue;
             const wxRect rect = child->GetRect();

@@ -1,13 +1,11 @@
 // The three backup test workers of TestEngine.
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <mutex>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -23,6 +21,7 @@
 #include "core/backup/patch/StoredPathJoin.h"
 #include "core/common/Checksums.h"
 #include "core/common/DebugLog.h"
+#include "core/common/ParallelFor.h"
 #include "core/common/Paths.h"
 #include "core/common/SafeJoin.h"
 #include "core/common/TreeWalk.h"
@@ -244,27 +243,12 @@ void FileSummary(const TestLines& lines, const FileCounts& counts, BackupTestRes
 std::vector<std::optional<wxString>> ChecksumsOf(const std::vector<wxString>& paths, TestGauge& gauge)
 {
     std::vector<std::optional<wxString>> results(paths.size());
-    std::atomic<std::size_t> next{0};
     std::mutex stepLock;
-    const auto work = [&]() {
-        for (std::size_t i = next++; i < paths.size(); i = next++) {
-            results[i] = ReadFileChecksum(paths[i]);
-            std::lock_guard<std::mutex> guard(stepLock);
-            gauge.Step();
-        }
-    };
-    const std::size_t threads =
-        std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, paths.size()});
-    std::vector<std::thread> pool;
-    try {
-        for (std::size_t i = 1; i < threads; ++i)
-            pool.emplace_back(work);
-    } catch (const std::system_error&) {
-        // Fewer helpers; this thread does the rest.
-    }
-    work();
-    for (std::thread& thread : pool)
-        thread.join();
+    ParallelFor(paths.size(), [&](std::size_t i) {
+        results[i] = ReadFileChecksum(paths[i]);
+        std::lock_guard<std::mutex> guard(stepLock);
+        gauge.Step();
+    }, std::min(std::max(1u, std::thread::hardware_concurrency()), 8u));
     return results;
 }
 
@@ -282,29 +266,13 @@ void MatchEntries(const std::vector<ZipEntry>& stretch, const FileRecords& files
 {
     matches.assign(stretch.size(), EntryMatch{});
     constexpr std::size_t kStep = 256;
-    std::atomic<std::size_t> next{0};
-    const auto work = [&]() {
-        for (std::size_t from = next.fetch_add(kStep); from < stretch.size(); from = next.fetch_add(kStep)) {
-            for (std::size_t i = from; i < std::min(from + kStep, stretch.size()); ++i) {
-                matches[i].record = files.Find(ToStoredPath(stretch[i].name));
-                if (matches[i].record)
-                    matches[i].sameChecksum =
-                        stretch[i].crc == ParseRecordedChecksum(files[*matches[i].record].Checksum);
-            }
+    ParallelFor((stretch.size() + kStep - 1) / kStep, [&](std::size_t step) {
+        for (std::size_t i = step * kStep; i < std::min((step + 1) * kStep, stretch.size()); ++i) {
+            matches[i].record = files.Find(ToStoredPath(stretch[i].name));
+            if (matches[i].record)
+                matches[i].sameChecksum = stretch[i].crc == ParseRecordedChecksum(files[*matches[i].record].Checksum);
         }
-    };
-    const std::size_t threads = std::min<std::size_t>(
-        {std::max(1u, std::thread::hardware_concurrency()), 8, (stretch.size() + kStep - 1) / kStep});
-    std::vector<std::thread> pool;
-    try {
-        for (std::size_t i = 1; i < threads; ++i)
-            pool.emplace_back(work);
-    } catch (const std::system_error&) {
-        // Fewer helpers; this thread does the rest.
-    }
-    work();
-    for (std::thread& thread : pool)
-        thread.join();
+    }, std::min(std::max(1u, std::thread::hardware_concurrency()), 8u));
 }
 
 // Every recorded file of a rebuilt tree against its recorded checksum (compared as

@@ -19,40 +19,42 @@
 namespace {
 
 // The escapes of the toolkit's XML writer for attribute values, so that a streamed
-// file and a saved document are the same bytes.
+// file and a saved document are the same bytes; nullptr for a character kept as it is.
+// Every escaped character is ASCII, so the table serves wide text and UTF-8 bytes alike.
+const char* AttributeEscape(wxUint32 c)
+{
+    switch (c) {
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '&': return "&amp;";
+    case '"': return "&quot;";
+    case '\t': return "&#x9;";
+    case '\n': return "&#xA;";
+    case '\r': return "&#xD;";
+    default: return nullptr;
+    }
+}
+
 wxString EscapeAttribute(const wxString& text)
 {
     wxString out;
     out.reserve(text.length() + 8);
     for (wxUniChar c : text) {
-        switch (c.GetValue()) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        case '\t': out += "&#x9;"; break;
-        case '\n': out += "&#xA;"; break;
-        case '\r': out += "&#xD;"; break;
-        default: out += c; break;
-        }
+        if (const char* escape = AttributeEscape(c.GetValue()))
+            out += escape;
+        else
+            out += c;
     }
     return out;
 }
 
-// EscapeAttribute on UTF-8 bytes: every escaped character is ASCII.
 void AppendEscapedAttribute(std::string& out, std::string_view text)
 {
     for (const char c : text) {
-        switch (c) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        case '\t': out += "&#x9;"; break;
-        case '\n': out += "&#xA;"; break;
-        case '\r': out += "&#xD;"; break;
-        default: out += c; break;
-        }
+        if (const char* escape = AttributeEscape(static_cast<unsigned char>(c)))
+            out += escape;
+        else
+            out += c;
     }
 }
 

@@ -79,7 +79,8 @@ void PumpFor(std::chrono::milliseconds duration)
     }
 }
 
-// The window as the X server shows it (ImageMagick's import reads the screen).
+// The window as the X server shows it (ImageMagick's import reads the screen). The windows
+// stay enabled while import runs: a disabled window would be taken greyed.
 bool Save(wxWindow* window, const std::filesystem::path& file)
 {
     window->Update();
@@ -88,7 +89,7 @@ bool Save(wxWindow* window, const std::filesystem::path& file)
     const wxString command = wxString::Format("import -window root -crop %dx%d+%d+%d +repage \"%s\"",
                                               rect.GetWidth(), rect.GetHeight(), rect.GetX(), rect.GetY(),
                                               wxString::FromUTF8(file.string()));
-    const bool saved = wxExecute(command, wxEXEC_SYNC) == 0;
+    const bool saved = wxExecute(command, wxEXEC_SYNC | wxEXEC_NODISABLE) == 0;
     std::printf("%s %s\n", saved ? "saved" : "FAILED", file.c_str());
     return saved;
 }
@@ -296,7 +297,7 @@ bool SaveScreen(const std::filesystem::path& file)
 {
     const wxString command = wxString::Format("import -window root -crop 1100x960+0+0 +repage \"%s\"",
                                               wxString::FromUTF8(file.string()));
-    const bool saved = wxExecute(command, wxEXEC_SYNC) == 0;
+    const bool saved = wxExecute(command, wxEXEC_SYNC | wxEXEC_NODISABLE) == 0;
     std::printf("%s %s\n", saved ? "saved" : "FAILED", file.c_str());
     return saved;
 }

@@ -392,6 +392,7 @@ void ShowJobsInEachState(HarbellFrame* frame)
         if (i == 0) {
             BackupSchedule schedule;
             schedule.Title = "Every evening";
+            schedule.ScheduleType = 0;  // full backups: a schedule of no type is never planned
             schedule.Enabled = true;
             schedule.DailyBackupOption = true;
             schedule.OnceFrequency = true;

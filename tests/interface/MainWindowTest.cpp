@@ -205,7 +205,7 @@ TEST(MainWindowTest, DateRangeFieldsShowAWholeRange)
     std::vector<wxTextCtrl*> fields;
     const std::function<void(wxWindow*)> collect = [&](wxWindow* window) {
         for (wxWindow* child : window->GetChildren()) {
-            if (auto* text = wxDynamicCast(child, wxTextCtrl);
+            if (auto* text = dynamic_cast<wxTextCtrl*>(child);
                 text && text->HasFlag(wxTE_READONLY) && text->HasFlag(wxTE_CENTRE) &&
                 text->GetFont().GetWeight() == wxFONTWEIGHT_BOLD)
                 fields.push_back(text);

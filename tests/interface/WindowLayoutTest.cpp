@@ -545,7 +545,7 @@ TEST(WindowLayoutTest, SmallWindowsKeepTheDesktopsBorder)
         // A panel filling the whole window holds the controls itself.
         wxWindowList controls;
         for (wxWindow* child : window->GetChildren()) {
-            if (wxDynamicCast(child, wxPanel) && child->GetRect() == wxRect(client))
+            if (dynamic_cast<wxPanel*>(child) && child->GetRect() == wxRect(client))
                 controls.insert(controls.end(), child->GetChildren().begin(), child->GetChildren().end());
             else
                 controls.push_back(child);

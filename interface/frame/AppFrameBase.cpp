@@ -541,7 +541,7 @@ void AppFrameBase::BuildTestsPage()
     AddIconTextColumn(m_TestList, _("Test Type"), wxCOL_WIDTH_AUTOSIZE);
     AddTextColumn(m_TestList, _("Test Date"), wxCOL_WIDTH_AUTOSIZE);
     AddPathColumn(m_TestList, _("Report"), wxCOL_WIDTH_AUTOSIZE);
-    AddTextColumn(m_TestList, "Duration", wxCOL_WIDTH_AUTOSIZE);
+    AddTextColumn(m_TestList, _("Duration"), wxCOL_WIDTH_AUTOSIZE);
     AddTextColumn(m_TestList, _("Result"), wxCOL_WIDTH_AUTOSIZE);
     rightSizer->Add(m_TestList, 1, wxEXPAND, 0);
 

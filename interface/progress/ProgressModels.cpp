@@ -59,10 +59,12 @@ wxString Headline(RunWindowKind kind, RunEnding::Outcome outcome)
 {
     using Outcome = RunEnding::Outcome;
     const char* const texts[3][5] = {
-        {"Backup finished", "Backup completed", "Backup completed with warnings", "Backup failed", "Backup canceled"},
-        {"Restore finished", "Restore completed", "Restore completed with warnings", "Restore failed",
-         "Restore canceled"},
-        {"Test finished", "Test passed", "Test passed with warnings", "Test failed", "Test canceled"},
+        {wxTRANSLATE("Backup finished"), wxTRANSLATE("Backup completed"), wxTRANSLATE("Backup completed with warnings"),
+         wxTRANSLATE("Backup failed"), wxTRANSLATE("Backup canceled")},
+        {wxTRANSLATE("Restore finished"), wxTRANSLATE("Restore completed"),
+         wxTRANSLATE("Restore completed with warnings"), wxTRANSLATE("Restore failed"), wxTRANSLATE("Restore canceled")},
+        {wxTRANSLATE("Test finished"), wxTRANSLATE("Test passed"), wxTRANSLATE("Test passed with warnings"),
+         wxTRANSLATE("Test failed"), wxTRANSLATE("Test canceled")},
     };
     static_assert(static_cast<int>(Outcome::Canceled) == 4);
     return wxGetTranslation(texts[static_cast<int>(kind)][static_cast<int>(outcome)]);

@@ -78,7 +78,8 @@ const char* const NoTestDataTemplate = HB_NO_DATA_PAGE("backup tests");
     "    responsive : true,\n"                                               \
     "    responsiveMinHeight : 420,\n"                                       \
     "    scaleFontSize : 15,\n"                                              \
-    "    yAxisMinimumInterval : 5,\n"                                        \
+    "    graphMin : 0,\n"                                                    \
+    "    yAxisMinimumInterval : 1,\n"                                        \
     "    datasetFill : false,\n"                                             \
     "    pointDotRadius : 6,\n"                                              \
     "    pointDotStrokeWidth : 2,\n"                                         \
@@ -224,7 +225,8 @@ const char* const SizeTemplate =
     "var crosstxt" #n " = {\n"                                               \
     "    multiGraph : true,\n"                                               \
     "    animationEasing : \"linear\",\n"                                    \
-    "    endDrawDataFunction : drawShapes,\n"                                \
+    "    endDrawDataFunction : hbDrawFittedShapes,\n"                        \
+    "    percentageInnerCutout : 70,\n"                                      \
     "    legendPosX : 2,\n"                                                  \
     "    canvasBorders : false,\n"                                           \
     "    canvasBordersWidth : 3,\n"                                          \
@@ -275,6 +277,28 @@ const char* const DurationTemplate =
     "    var secs = Math.round((time % 60) * 100) / 100;\n"
     "    return (hrs < 10 ? \"0\" : \"\") + hrs + \":\" + (mins < 10 ? \"0\" : \"\") + mins + \":\" +\n"
     "           (secs < 10 ? \"0\" : \"\") + secs;\n"
+    "}\n"
+    // The job's name and its time stand inside the ring: their font shrinks from 20 px
+    // until the two lines, with the blank one between them, fit in the ring's hole.
+    "function hbDrawFittedShapes(area, ctx, data, statData, posi, posj, othervars) {\n"
+    "    var hole = (statData && statData[0] && statData[0][0]) ? statData[0][0].int_radius : 0;\n"
+    "    var shape = data.shapesInChart[0];\n"
+    "    if (hole > 0) {\n"
+    "        var lines = [String(data.labels), fancyTimeFormat(data.datasets[0].data[0])];\n"
+    "        var scale = ctx.chartTextScale || 1;\n"
+    "        var size = 20;\n"
+    "        ctx.save();\n"
+    "        for (; size > 9; --size) {\n"
+    "            ctx.font = Math.ceil(scale * size) + \"px \" + shape.fontFamily;\n"
+    "            var widest = 0;\n"
+    "            for (var i = 0; i < lines.length; ++i) widest = Math.max(widest, ctx.measureText(lines[i]).width);\n"
+    "            var tall = 3 * 1.2 * scale * size;\n"
+    "            if (Math.sqrt(widest * widest + tall * tall) / 2 <= 0.95 * hole) break;\n"
+    "        }\n"
+    "        ctx.restore();\n"
+    "        shape.fontSize = size;\n"
+    "    }\n"
+    "    drawShapes(area, ctx, data, statData, posi, posj, othervars);\n"
     "}\n"
     "function dispPct(area, ctr, ctx, config, posX, posY, borderX, borderY, overlay, data, animPC) {\n"
     "    var seconds = Math.round(data.datasets[0].data[0] * animPC);\n"

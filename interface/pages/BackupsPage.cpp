@@ -505,6 +505,7 @@ void BackupsPage::OnListUpdateUI(wxUpdateUIEvent& event)
 {
     event.Skip();
     UpdateHint();
+    UpdateTools();  // also after a selection made without an event (by the program)
 }
 
 void BackupsPage::OnItemActivated(wxDataViewEvent& event)
@@ -531,10 +532,15 @@ void BackupsPage::OnNext(wxCommandEvent& event)
 void BackupsPage::UpdateTools()
 {
     const bool one = m_Frame.m_BackupList->GetSelectedItemsCount() == 1;
+    bool changed = false;
     for (int id : {ID_BACKUPS_TOOL_EDIT_NOTES, ID_BACKUPS_TOOL_TEST, ID_BACKUPS_TOOL_LOCATE, ID_BACKUPS_TOOL_DELETE,
                    ID_BACKUPS_TOOL_DELETE_ALL})
-        m_Frame.m_BackupsToolbar->EnableTool(id, one);
-    m_Frame.m_BackupsToolbar->Refresh();
+        if (m_Frame.m_BackupsToolbar->GetToolEnabled(id) != one) {
+            m_Frame.m_BackupsToolbar->EnableTool(id, one);
+            changed = true;
+        }
+    if (changed)
+        m_Frame.m_BackupsToolbar->Refresh();
     const bool idle = !BackupManager::Get().IsRefilling();
     m_Frame.m_BackupsPrevButton->Enable(idle);
     m_Frame.m_BackupsNextButton->Enable(idle);

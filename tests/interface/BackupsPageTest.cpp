@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/aui/auibar.h>
 #include <wx/button.h>
 #include <wx/calctrl.h>
 #include <wx/dataview.h>
@@ -233,6 +234,14 @@ TEST_F(BackupsPageTest, AChainIsPagedRestoredTestedAnnotatedAndDeletedTogether)
     EXPECT_EQ(BackupManager::Get().GetShownPage().Page, 2);
     EXPECT_EQ(List()->GetTextValue(0, 2), differential);
     EXPECT_EQ(List()->GetTextValue(1, 2), incremental);
+    // The page's tools follow the selection, also one the program makes without an event.
+    wxAuiToolBar* tools = frame->GetPageToolbars().front();
+    List()->UnselectAll();
+    gui::Settle();
+    EXPECT_FALSE(tools->GetToolEnabled(ID_BACKUPS_TOOL_TEST));
+    List()->SelectRow(0);
+    gui::Settle();
+    EXPECT_TRUE(tools->GetToolEnabled(ID_BACKUPS_TOOL_TEST));
 
     // Restore the incremental into a new folder: the newest files, byte for byte.
     SelectPath(incremental);

@@ -4,6 +4,7 @@
 
 #include <wx/arrstr.h>
 #include <wx/button.h>
+#include <wx/dcclient.h>
 #include <wx/dataview.h>
 #include <wx/intl.h>
 #include <wx/gauge.h>
@@ -19,6 +20,7 @@
 #include "interface/art/SettingsDialogBitmaps.h"
 #include "interface/art/UiFonts.h"
 #include "interface/common/DialogParts.h"
+#include "interface/common/PathRenderer.h"
 #include "interface/progress/ProgressWindowLook.h"
 #include "interface/progress/RunWindowPresentation.h"
 
@@ -126,7 +128,11 @@ TestDialog::TestDialog(wxWindow* parent, const wxString& caption, const wxString
     m_FlushTimer.SetOwner(this);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { FlushPending(); }, m_FlushTimer.GetId());
     Reset();
-    m_BackupText->ChangeValue(backupFile);
+    m_BackupText->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        ShowBackupPath();
+    });
+    SetBackupPath(backupFile);
     SetTitle(caption);
     ReserveEndingRoom(this, m_DetailText, WidestEndingCounts(RunWindowKind::Test));
     MoveToScreenCorner();
@@ -134,7 +140,29 @@ TestDialog::TestDialog(wxWindow* parent, const wxString& caption, const wxString
 
 TestDialog::~TestDialog() { m_FlushTimer.Stop(); }
 
-wxString TestDialog::GetBackupText() const { return m_BackupText->GetValue(); }
+wxString TestDialog::GetBackupText() const { return m_BackupPath; }
+wxString TestDialog::GetShownBackupText() const { return m_BackupText->GetValue(); }
+
+void TestDialog::SetBackupPath(const wxString& path)
+{
+    m_BackupPath = path;
+    m_BackupText->SetToolTip(path);
+    ShowBackupPath();
+}
+
+void TestDialog::ShowBackupPath()
+{
+    // As the lists show paths: the folder's start, an ellipsis and the whole file name.
+    // The field's own frame and padding around its text.
+    constexpr int kProbe = 100;
+    const int padding = m_BackupText->GetSizeFromTextSize(kProbe).x - kProbe;
+    const int room = m_BackupText->GetSize().x - std::max(padding, 0);
+    wxClientDC dc(m_BackupText);
+    dc.SetFont(m_BackupText->GetFont());
+    const wxString shown = room > 0 ? PathRenderer::ShownText(m_BackupPath, dc, room) : m_BackupPath;
+    if (shown != m_BackupText->GetValue())
+        m_BackupText->ChangeValue(shown);
+}
 wxString TestDialog::GetElapsedLabel() const { return m_ElapsedLabel->GetLabel(); }
 wxString TestDialog::GetHeadline() const { return m_HeadlineText->GetLabelText(); }
 wxString TestDialog::GetDetail() const { return m_DetailText->GetLabelText(); }
@@ -301,7 +329,7 @@ void TestDialog::TestWindow::BringForward() { BringRunWindowForward(m_Dialog); }
 void TestDialog::TestWindow::Withdraw() { m_Dialog.wxDialog::Hide(); }
 void TestDialog::TestWindow::YieldToNewer() { m_Dialog.SetWindowStyleFlag(wxDEFAULT_DIALOG_STYLE); }
 void TestDialog::TestWindow::Destroy() { m_Dialog.wxDialog::Destroy(); }
-void TestDialog::TestWindow::SetBackupFile(const wxString& path) { m_Dialog.m_BackupText->ChangeValue(path); }
+void TestDialog::TestWindow::SetBackupFile(const wxString& path) { m_Dialog.SetBackupPath(path); }
 void TestDialog::TestWindow::Reset() { m_Dialog.Reset(); }
 void TestDialog::TestWindow::AddHeaderLine(const wxString& text, bool asRow)
 {

@@ -61,7 +61,8 @@ public:
     const wxString& GetJobTitle() const { return m_JobTitle; }
     wxDataViewListCtrl* GetLineList() const { return m_LineList; }
     wxButton* GetViewReportButton() const { return m_ViewReportButton; }
-    wxString GetBackupText() const;
+    wxString GetBackupText() const;       // the path of the backup under test
+    wxString GetShownBackupText() const;  // as the field shows it: cut in its middle when long
     wxString GetElapsedLabel() const;
     wxString GetHeadline() const;
     wxString GetDetail() const;  // the file under test while running, the counts once done
@@ -105,6 +106,8 @@ private:
     };
 
     void Reset();
+    void SetBackupPath(const wxString& path);
+    void ShowBackupPath();  // in the field's width, cut in the folder so the file name shows
     void AddRow(const wxString& text, RowIcon icon);
     void Schedule();  // starts the repaint timer when updates wait
     void NoteLogSaved();
@@ -119,6 +122,7 @@ private:
     HideCountdown m_Countdown;
     ResultRows m_ResultRows;
     wxString m_ReportPath;
+    wxString m_BackupPath;  // whole; the field may show it cut
     PendingProgress m_Pending;
     wxString m_CurrentLine;  // the test's newest line, shown or not
     wxTimer m_FlushTimer;

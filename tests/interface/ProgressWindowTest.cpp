@@ -483,6 +483,30 @@ TEST(ProgressWindowTest, BackupShowsLinesProgressAndEndState)
     EXPECT_EQ(std::count(second.begin(), second.end(), "Log Saved."), 1);
 }
 
+// A backup path longer than the test window's field is cut in its middle: the field shows
+// the path's start and its file name whole, the window keeps the whole path.
+TEST(ProgressWindowTest, TestWindowCutsALongBackupPathInItsMiddle)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    const wxString name = "_fFamily Photos_19-12-2026-07-32-48.zip";
+    const wxString path = "/home/ann/" + wxString('d', 200) + "/Harbell/Family Photos/" + name;
+    auto* dialog = new TestDialog(gui::Frame(), "Long Path Job: Full Backup Test", "Long Path Job", path);
+    dialog->Show();
+    gui::Settle();
+    EXPECT_EQ(dialog->GetBackupText(), path);
+    const wxString shown = dialog->GetShownBackupText();
+    EXPECT_LT(shown.length(), path.length());
+    EXPECT_TRUE(shown.StartsWith("/home/ann/")) << shown;
+    EXPECT_TRUE(shown.EndsWith(name)) << shown;
+    EXPECT_TRUE(shown.Contains("...") || shown.Contains(wxString::FromUTF8("\u2026"))) << shown;
+    // Wider, the field shows more of the path.
+    dialog->SetSize(dialog->GetSize() + wxSize(300, 0));
+    gui::Settle();
+    EXPECT_GT(dialog->GetShownBackupText().length(), shown.length());
+    dialog->Destroy();
+    gui::Settle();
+}
+
 // A real test of a job's newest backup shows its window: the backup under test, header
 // and result rows, then View report and the pump's countdown once the test log is saved.
 TEST(ProgressWindowTest, BackupTestShowsResultsAndEndState)

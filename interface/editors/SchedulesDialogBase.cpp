@@ -9,6 +9,7 @@
 #include <wx/listbook.h>
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/statline.h>
@@ -17,6 +18,7 @@
 #include <wx/textctrl.h>
 #include <wx/translation.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "interface/app/PersistentWindows.h"
@@ -158,10 +160,26 @@ SchedulesDialogBase::SchedulesDialogBase(wxWindow* parent, wxWindowID, const wxS
     RegisterAndRestore(m_pListbook);
     SetName("SchedulesDialogBase");
     SetMinClientSize(wxSize(450, 450));
-    // 790 x 700 at the desktop's scale (the When page's widest row and its scroll bar), within
-    // the screen's work area.
+    // The size of the largest page, within the screen's work area: the What page's whole
+    // list, or the When page with its tallest kind's section (with several kinds chosen at
+    // once, the When page scrolls).
+    wxSizer* when = m_pWhenScroll->GetSizer();
+    wxSizer* const sections[] = {m_pOneTimeSection, m_pDailySection, m_pWeeklySection, m_pMonthlySection};
+    wxSize whenContent;
+    for (wxSizer* shown : sections) {
+        for (wxSizer* section : sections)
+            when->Show(section, section == shown, true);
+        whenContent.IncTo(when->CalcMin());
+    }
+    for (wxSizer* section : sections)
+        when->Show(section, true, true);
+    const wxSize bar(std::max(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this), 0), 0);
+    m_pWhenScroll->SetMinSize(whenContent + bar);
+    m_pWhatScroll->SetMinSize(m_pWhatScroll->GetSizer()->CalcMin() + bar);
+    wxSize initialSize = GetSizer()->ComputeFittingWindowSize(this);
+    m_pWhenScroll->SetMinSize(wxDefaultSize);
+    m_pWhatScroll->SetMinSize(wxDefaultSize);
     const wxRect area = wxDisplay(this).GetClientArea();
-    wxSize initialSize = FromDIP(wxSize(790, 700));
     initialSize.DecTo(area.GetSize());
     SetSize(initialSize);
     Layout();

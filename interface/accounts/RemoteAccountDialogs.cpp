@@ -1,11 +1,13 @@
 #include "interface/accounts/RemoteAccountDialogs.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -71,11 +73,38 @@ void AppendRows(wxDataViewListCtrl* list, const std::vector<RemoteAccountRow>& r
     }
 }
 
-void SetColumnWidths(wxDataViewListCtrl* list)
+// Each column at its width (100, 200, 250) or wider, as its title and cells need; the
+// list's minimum width then holds them all beside its frame and vertical scroll bar, so
+// it never scrolls sideways. Columns never narrow while the window is open.
+void FitColumnsToTexts(wxDataViewListCtrl* list)
 {
     const int widths[] = {100, 200, 250};
-    for (unsigned column = 0; column < 3; ++column)
-        list->GetColumn(column)->SetWidth(list->FromDIP(widths[column]));
+    const int padding = list->FromDIP(24);
+    int total = 0;
+    for (unsigned column = 0; column < 3; ++column) {
+        wxDataViewColumn* shown = list->GetColumn(column);
+        int width = std::max({list->FromDIP(widths[column]), shown->GetWidth(),
+                              list->GetTextExtent(shown->GetTitle()).x + padding});
+        for (unsigned row = 0; row < static_cast<unsigned>(list->GetItemCount()); ++row)
+            width = std::max(width, list->GetTextExtent(list->GetTextValue(row, column)).x + padding);
+        if (width != shown->GetWidth())
+            shown->SetWidth(width);
+        total += width;
+    }
+    const int chrome = std::max(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list) + list->FromDIP(8),
+                                list->FromDIP(24));
+    list->SetMinSize(wxSize(total + chrome, list->FromDIP(150)));
+}
+
+// The list's rows, their columns fitted, in a window grown (never shrunk) to their width.
+void ShowRows(wxDialog* window, wxDataViewListCtrl* list, const std::vector<RemoteAccountRow>& rows)
+{
+    AppendRows(list, rows);
+    FitColumnsToTexts(list);
+    const wxSize needed = window->GetSizer()->CalcMin();
+    window->SetMinClientSize(wxSize(needed.x, window->GetMinClientSize().y));
+    if (window->GetClientSize().x < needed.x)
+        window->SetClientSize(needed.x, window->GetClientSize().y);
 }
 
 }  // namespace
@@ -86,7 +115,6 @@ ManageCloudStorageAccountsDialog::ManageCloudStorageAccountsDialog(wxWindow* par
     ApplySchemeBackground(this);
     ApplySchemeBackground(m_ToolBar);
     ApplyAccentBackground(m_CloseButton);
-    SetColumnWidths(m_AccountList);
     Refresh();
     FillAccountList();
 }
@@ -94,7 +122,7 @@ ManageCloudStorageAccountsDialog::ManageCloudStorageAccountsDialog(wxWindow* par
 void ManageCloudStorageAccountsDialog::FillAccountList()
 {
     m_Rows = ListRemoteAccounts();
-    AppendRows(m_AccountList, m_Rows);
+    ShowRows(this, m_AccountList, m_Rows);
 }
 
 void ManageCloudStorageAccountsDialog::OnUpdateUI(wxUpdateUIEvent&)
@@ -295,7 +323,6 @@ SelectCloudStorageAccountsDialog::SelectCloudStorageAccountsDialog(wxWindow* par
     ApplySchemeBackground(this);
     ApplyAccentBackground(m_SelectButton);
     ApplyAccentBackground(m_CancelButton);
-    SetColumnWidths(m_AccountList);
     Refresh();
     FillList();
 }
@@ -303,7 +330,7 @@ SelectCloudStorageAccountsDialog::SelectCloudStorageAccountsDialog(wxWindow* par
 void SelectCloudStorageAccountsDialog::FillList()
 {
     m_Rows = ListRemoteAccounts(m_Service);
-    AppendRows(m_AccountList, m_Rows);
+    ShowRows(this, m_AccountList, m_Rows);
 }
 
 void SelectCloudStorageAccountsDialog::ApplyTo(Job& job) const

@@ -16,6 +16,7 @@
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/art/SettingsDialogBitmaps.h"
 #include "interface/art/UiFonts.h"
+#include "interface/common/DialogParts.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ ManageCloudStorageAccountsDialogBase::ManageCloudStorageAccountsDialogBase(wxWin
 
     m_CloseButton = FlatButton(panel, "Close", "Close");
     inner->Add(CentredButtons({m_CloseButton}), 0, wxEXPAND, 0);
-    panel->SetSizer(outer);
+    panel->SetSizer(DialogParts::WithWindowBorder(panel, outer));
 
     SetSizer(top);
     SetMinClientSize(FromDIP(wxSize(300, 300)));

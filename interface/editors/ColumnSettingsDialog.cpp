@@ -13,6 +13,7 @@
 #include "interface/art/SchemeColours.h"
 #include "interface/art/SettingsDialogBitmaps.h"
 #include "interface/art/UiFonts.h"
+#include "interface/common/DialogParts.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ ColumnSettingsDialogBase::ColumnSettingsDialogBase(wxWindow* parent, wxWindowID 
     m_Ok->SetDefault();
     top->Add(box, 1, wxEXPAND | wxALL, FromDIP(5));
 
-    SetSizerAndFit(top);
+    SetSizerAndFit(DialogParts::WithWindowBorder(this, top));
     Centre(wxBOTH);
     RegisterAndRestore(this);
 

@@ -26,7 +26,7 @@ ManageSourcesDialogBase::ManageSourcesDialogBase(wxWindow* parent, wxWindowID id
     column->Add(DialogParts::CentredButtons(m_pPanel, m_pSaveButton, "Save", "SaveButton", m_pCloseButton, "Close",
                                             "CloseButton"),
                 0, wxEXPAND, 0);
-    m_pPanel->SetSizer(column);
+    m_pPanel->SetSizer(DialogParts::WithWindowBorder(m_pPanel, column));
     top->Add(m_pPanel, 1, wxEXPAND, 0);
     SetSizer(top);
     SetSize(ConvertDialogToPixels(wxSize(300, -1)).x, -1);

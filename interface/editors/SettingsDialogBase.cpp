@@ -131,6 +131,12 @@ SettingsDialogBase::SettingsDialogBase(wxWindow* parent, wxWindowID id, const wx
     BuildLogsPage();
     BuildSecurityPage();
     BuildNotificationsPage();
+    // The page list is as tall as its pictures and titles, so it shows them all without a
+    // scroll bar when the screen has the room.
+    wxListView* pageList = m_Listbook->GetListView();
+    const int listHeight = pageList->GetViewRect().GetBottom() + 1 + pageList->GetSize().y -
+                           pageList->GetClientSize().y + FromDIP(4);
+    m_Listbook->SetMinSize(wxSize(-1, listHeight));
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();

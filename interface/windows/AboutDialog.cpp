@@ -152,7 +152,7 @@ AboutDialogBase::AboutDialogBase(wxWindow* parent, wxWindowID id, const wxString
     okRow->AddStretchSpacer();
     top->Add(okRow, 0, wxEXPAND, 0);
 
-    SetSizer(top);
+    SetSizer(DialogParts::WithWindowBorder(this, top));
     SetSize(ConvertDialogToPixels(wxSize(500, -1)).x, -1);
     Fit();
     Centre(wxBOTH);

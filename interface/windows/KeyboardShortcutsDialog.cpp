@@ -5,6 +5,7 @@
 #include <wx/button.h>
 #include <wx/dataview.h>
 #include <wx/intl.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include "core/app/AnalyticsManager.h"
@@ -47,9 +48,8 @@ KeyboardShortcutsDialogBase::KeyboardShortcutsDialogBase(wxWindow* parent, wxWin
     top->Add(buttons, 0, wxEXPAND, 0);
 
     SetMinClientSize(FromDIP(wxSize(500, 290)));
-    SetSizer(top);
-    // Wide enough for the three columns without a horizontal bar.
-    SetClientSize(FromDIP(wxSize(kColumnWidths[0] + kColumnWidths[1] + kColumnWidths[2] + 60, 520)));
+    SetSizer(DialogParts::WithWindowBorder(this, top));
+    SetClientSize(FromDIP(wxSize(500, 520)));
     CentreOnParent();
     RegisterAndRestore(this);
     SetEscapeId(m_CloseButton->GetId());
@@ -88,11 +88,14 @@ KeyboardShortcutsDialog::KeyboardShortcutsDialog(wxWindow* parent)
         shown->SetWidth(width);
         total += width;
     }
-    // Room for the list's border and its vertical scroll bar.
-    const wxSize fitting(total + FromDIP(40), FromDIP(290));
-    SetMinClientSize(wxSize(std::max(fitting.x, FromDIP(500)), fitting.y));
-    if (GetClientSize().x < fitting.x) {
-        SetClientSize(fitting.x, GetClientSize().y);
+    // The list shows the three columns beside its frame and vertical scroll bar, so it
+    // never needs a horizontal one; the window takes the list's width and its borders.
+    const int chrome = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_ShortcutList) + FromDIP(8);
+    m_ShortcutList->SetMinSize(wxSize(total + std::max(chrome, FromDIP(24)), FromDIP(200)));
+    const int fitting = GetSizer()->CalcMin().x;
+    SetMinClientSize(wxSize(std::max(fitting, FromDIP(500)), FromDIP(290)));
+    if (GetClientSize().x < fitting) {
+        SetClientSize(fitting, GetClientSize().y);
         CentreOnParent();
     }
 }

@@ -69,7 +69,7 @@ NewsletterSignupDialogBase::NewsletterSignupDialogBase(wxWindow* parent, wxWindo
     buttons->Add(m_Privacy, 0, wxALL, border);
     rows->Add(buttons, 0, wxEXPAND, 0);
 
-    panel->SetSizer(rows);
+    panel->SetSizer(DialogParts::WithWindowBorder(panel, rows));
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(panel, 1, wxEXPAND, 0);
     SetSizerAndFit(top);

@@ -14,25 +14,34 @@
 #include <wx/combo.h>
 #include <wx/dataview.h>
 #include <wx/listbook.h>
+#include <wx/listctrl.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/spinctrl.h>
 #include <wx/splitter.h>
 
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
+#include "interface/accounts/RemoteAccountDialogs.h"
 #include "interface/editors/BackupActionDialog.h"
+#include "interface/editors/ColumnSettingsDialog.h"
 #include "interface/editors/JobDialog.h"
+#include "interface/editors/ManageSourcesDialog.h"
 #include "interface/editors/SchedulesDialog.h"
+#include "interface/editors/SettingsDialog.h"
 #include "interface/frame/HarbellFrame.h"
 #include "interface/progress/UploadDialog.h"
+#include "interface/windows/AboutDialog.h"
 #include "interface/windows/BackupChoosers.h"
 #include "interface/windows/ConnectedStorageDevicesCopyFromDialog.h"
 #include "interface/windows/ConnectedStorageDevicesDialog.h"
 #include "interface/windows/ImportBackupsDialog.h"
 #include "interface/windows/ImportExportDialog.h"
+#include "interface/windows/KeyboardShortcutsDialog.h"
 #include "interface/windows/LogListDialog.h"
+#include "interface/windows/NewsletterSignupDialog.h"
 #include "interface/windows/NotificationsDialog.h"
 #include "tests/interface/GuiTestSupport.h"
 #include "tests/support/TestPaths.h"
@@ -335,6 +344,8 @@ TEST(WindowLayoutTest, ScrolledEditorPagesFitTheirWidth)
         ASSERT_NE(when, nullptr);
         const std::vector<std::string> past = PastRightEdge(when);
         EXPECT_TRUE(past.empty()) << Joined(past);
+        // The window is as tall as one kind's rows: they show without scrolling.
+        EXPECT_LE(when->GetVirtualSize().y, when->GetClientSize().y);
     }
     // The picker's field: the date in the locale's short form, the year whole.
     wxWindow* picker = wxWindow::FindWindowByName("MonthlyDate", schedules);
@@ -534,6 +545,12 @@ TEST(WindowLayoutTest, SmallWindowsKeepTheDesktopsBorder)
         {"devices", [] { return new ConnectedStorageDevicesDialog(gui::Frame(), &smartJob); }},
         {"backup action",
          [] { return new BackupActionDialog(gui::Frame(), "Pre backup action", &smartJob, 0, BackupAction()); }},
+        {"keyboard shortcuts", [] { return new KeyboardShortcutsDialog(gui::Frame()); }},
+        {"about", [] { return new AboutDialog(gui::Frame()); }},
+        {"column settings", [] { return new ColumnSettingsDialog(); }},
+        {"remote accounts", [] { return new ManageCloudStorageAccountsDialog(gui::Frame()); }},
+        {"sources editor", [] { return new ManageSourcesDialog(gui::Frame(), &smartJob); }},
+        {"newsletter", [] { return new NewsletterSignupDialog(gui::Frame()); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -565,6 +582,67 @@ TEST(WindowLayoutTest, SmallWindowsKeepTheDesktopsBorder)
         window->Destroy();
         gui::Settle();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The lists of the shortcut and remote-account windows show all their columns: the window
+// is as wide as they are, so the rows never scroll sideways. The options window's page list
+// shows every page's picture and title without a scroll bar.
+TEST(WindowLayoutTest, ListsShowWholeColumnsAndPageListsAllPages)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    const struct {
+        const char* name;
+        std::function<wxTopLevelWindow*()> make;
+    } cases[] = {
+        {"keyboard shortcuts", [] { return new KeyboardShortcutsDialog(gui::Frame()); }},
+        {"remote accounts", [] { return new ManageCloudStorageAccountsDialog(gui::Frame()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxTopLevelWindow* window = c.make();
+        window->Show();
+        gui::Settle();
+        wxDataViewListCtrl* list = nullptr;
+        std::function<void(wxWindow*)> find = [&](wxWindow* parent) {
+            for (wxWindow* child : parent->GetChildren()) {
+                if (auto* found = dynamic_cast<wxDataViewListCtrl*>(child))
+                    list = found;
+                else
+                    find(child);
+            }
+        };
+        find(window);
+        ASSERT_NE(list, nullptr);
+        int columns = 0;
+        for (unsigned column = 0; column < list->GetColumnCount(); ++column)
+            columns += list->GetColumn(column)->GetWidth();
+        // The toolkit widens the last column to the rows' width: the list less its frame (a
+        // pixel a side) and, when the rows are taller than the list, its vertical scroll bar.
+        // Wider columns would scroll sideways.
+        bool tall = false;
+        if (list->GetItemCount() > 0) {
+            const wxRect last = list->GetItemRect(list->RowToItem(list->GetItemCount() - 1));
+            tall = last.IsEmpty() || last.GetBottom() >= list->GetClientSize().y;  // out of view: empty
+        }
+        const int bar = tall ? wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list) : 0;
+        EXPECT_LE(columns, list->GetSize().x - list->FromDIP(2) - bar) << "list " << list->GetSize().x << " wide";
+        window->Destroy();
+        gui::Settle();
+    }
+
+    auto* settings = new SettingsDialog(gui::Frame());
+    settings->Show();
+    gui::Settle();
+    auto* book = dynamic_cast<wxListbook*>(wxWindow::FindWindowByName("MainListbook", settings));
+    ASSERT_NE(book, nullptr);
+    wxListView* pages = book->GetListView();
+    EXPECT_LE(pages->GetViewRect().GetBottom(), pages->GetClientSize().y) << "the last page's title is in view";
+    settings->Destroy();
+    gui::Settle();
 }
 
 }  // namespace

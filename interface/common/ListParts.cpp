@@ -18,8 +18,9 @@
 namespace {
 
 constexpr int kHeaderPadding = 48;  // a header's margins and sort arrow, where the toolkit cannot tell
-constexpr int kCellPadding = 8;     // a cell's margins and the gap to the next column, as the toolkit
-                                    // sizes a column to its cells; an icon's gap to its text is in it too
+// A cell's margins, the gap to the next column and the rule between them (9 pixels where the
+// toolkit sizes a column to its cells), with a pixel to spare; an icon's gap to its text too.
+constexpr int kCellPadding = 10;
 constexpr int kFrame = 4;           // the list's frame on both sides, with a pixel to spare
 constexpr size_t kShownLetters = 4;  // of a cut value, before its ellipsis, where the list has room
 constexpr size_t kNameEnd = 6;       // of a cut file name, after its ellipsis

@@ -40,7 +40,12 @@ namespace {
 const wxString kLongTitle = "Household Papers, Receipts and the Family's Letters";
 const wxString kImportTitle = "Household Papers Brought Over From the Old Computer";
 
-// The width a cell needs: its text beside its icon, with the renderer's own margins.
+// What the toolkit adds to a cell's text where it sizes a column to its cells: the renderer's
+// margins, the gap to the next column and the rule between them (measured: 8 pixels, 9 with
+// rules). A narrower cell ends its text in an ellipsis.
+constexpr int kCellMargins = 9;
+
+// The width a cell needs: its text beside its icon, with the toolkit's margins.
 int CellNeed(wxDataViewListCtrl* list, int row, unsigned column, wxString& text)
 {
     wxVariant value;
@@ -51,14 +56,14 @@ int CellNeed(wxDataViewListCtrl* list, int row, unsigned column, wxString& text)
         iconText << value;
         text = iconText.GetText();
         if (iconText.GetIcon().IsOk())
-            icon = iconText.GetIcon().GetWidth() + 4;
+            icon = iconText.GetIcon().GetWidth();
     } else if (value.GetType() == "string") {
         text = value.GetString();
     } else {
         text.clear();
         return 0;
     }
-    return list->GetTextExtent(text).x + icon + 4;
+    return list->GetTextExtent(text).x + icon + kCellMargins;
 }
 
 // The width the toolkit's header button asks for: the title, its margins and, in a sortable

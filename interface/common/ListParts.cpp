@@ -74,8 +74,9 @@ int PathStartWidth(const wxString& path, const wxDC& dc)
 // false while that is not known.
 bool RowsFitHeight(wxDataViewListCtrl* list)
 {
+    // The toolkit knows the rows' height only once the list is on the screen.
     const int rows = list->GetItemCount();
-    if (rows == 0)
+    if (rows == 0 || !list->IsShownOnScreen())
         return false;
     const wxRect first = list->GetItemRect(list->RowToItem(0));
     if (first.height <= 0)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <dlfcn.h>
+
 #include <wx/dataview.h>
 #include <wx/intl.h>
 #include <wx/dcscreen.h>
@@ -11,13 +13,35 @@
 #include "core/app/DashboardRows.h"
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/common/ColumnFit.h"
+#include "interface/common/PathRenderer.h"
 
 namespace {
 
-constexpr int kHeaderPadding = 36;  // the header's margins and sort arrow beside its text
-constexpr int kCellPadding = 16;    // a cell's margins, and the gap between its icon and text
+constexpr int kHeaderPadding = 48;  // a header's margins and sort arrow, where the toolkit cannot tell
+// A cell's margins, the gap to the next column and the rule between them (9 pixels where the
+// toolkit sizes a column to its cells), with a pixel to spare; an icon's gap to its text too.
+constexpr int kCellPadding = 10;
 constexpr int kFrame = 4;           // the list's frame on both sides, with a pixel to spare
 constexpr size_t kShownLetters = 4;  // of a cut value, before its ellipsis, where the list has room
+constexpr size_t kNameEnd = 6;       // of a cut file name, after its ellipsis
+
+const wxString kCutMark = wxString::FromUTF8("\u2026");
+
+// The width the toolkit gives the header of `column` by itself: its text, its margins and,
+// in a sortable column, the sort arrow's room; 0 where it cannot tell.
+int HeaderRequest(wxDataViewColumn* column)
+{
+    using ButtonCall = void* (*)(void*);
+    using WidthCall = void (*)(void*, int*, int*);
+    static const auto button = reinterpret_cast<ButtonCall>(dlsym(RTLD_DEFAULT, "gtk_tree_view_column_get_button"));
+    static const auto width = reinterpret_cast<WidthCall>(dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_width"));
+    void* header = button && column->GetGtkHandle() ? button(column->GetGtkHandle()) : nullptr;
+    if (!header || !width)
+        return 0;
+    int minimum = 0, natural = 0;
+    width(header, &minimum, &natural);
+    return std::max(minimum, natural);
+}
 
 // The start of a value that a cut column shows at least: its leading blanks, a few letters
 // and the ellipsis.
@@ -26,14 +50,39 @@ wxString ValueStart(const wxString& text)
     const size_t blanks = text.length() - wxString(text).Trim(false).length();
     if (text.length() <= blanks + kShownLetters + 1)
         return text;
-    return text.Left(blanks + kShownLetters) + wxString::FromUTF8("\u2026");
+    return text.Left(blanks + kShownLetters) + kCutMark;
 }
 
-// What a path column shows at least: an ellipsis for its folder and the file's whole name.
-wxString PathStart(const wxString& path)
+// The narrowest cell in which PathRenderer shows the end of the path's file name (a backup's
+// seconds and the extension), which tells the rows apart; the path's folder and the rest of
+// its name give way first, so that the types, states and notes beside it show whole.
+int PathStartWidth(const wxString& path, const wxDC& dc)
 {
-    const size_t slash = path.find_last_of('/');
-    return slash == wxString::npos || slash == 0 ? path : wxString::FromUTF8("\u2026") + path.Mid(slash);
+    const wxString end = path.AfterLast('/').Right(kNameEnd);
+    int narrow = 0, wide = dc.GetTextExtent(path).x;  // the whole path shows in `wide`
+    while (narrow < wide) {
+        const int middle = (narrow + wide) / 2;
+        if (PathRenderer::ShownText(path, dc, middle).EndsWith(end))
+            wide = middle;
+        else
+            narrow = middle + 1;
+    }
+    return wide;
+}
+
+// True when the rows and the header leave room below them, so the list shows no scroll bar;
+// false while that is not known.
+bool RowsFitHeight(wxDataViewListCtrl* list)
+{
+    // The toolkit knows the rows' height only once the list is on the screen.
+    const int rows = list->GetItemCount();
+    if (rows == 0 || !list->IsShownOnScreen())
+        return false;
+    const wxRect first = list->GetItemRect(list->RowToItem(0));
+    if (first.height <= 0)
+        return false;
+    // The header is about as tall as a row of text; a row is at least that.
+    return (rows + 1) * first.height + list->FromDIP(kFrame) <= list->GetClientSize().y;
 }
 
 }  // namespace
@@ -68,10 +117,10 @@ wxString CellText(wxDataViewListCtrl* list, int row, int column)
 bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
                     const std::vector<ColumnContent>& contents)
 {
-    // The rows are narrower than the list by its scroll bar and its frame (a pixel a side):
-    // columns wider than that scroll sideways.
-    const int available =
-        list->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list) - list->FromDIP(kFrame);
+    // The rows are narrower than the list by its frame (a pixel a side), and by its scroll bar
+    // unless they are known to fit its height: columns wider than that scroll sideways.
+    const int scrollBar = RowsFitHeight(list) ? 0 : wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list);
+    const int available = list->GetClientSize().x - scrollBar - list->FromDIP(kFrame);
     if (available < 200)
         return false;  // not laid out yet
     // The toolkit reports no column width before the list is first drawn: the widths start
@@ -91,14 +140,18 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
             renderer->EnableEllipsize(fit == CellFit::CutMiddle ? wxELLIPSIZE_MIDDLE : wxELLIPSIZE_END);
         shown.push_back(column);
         starts.push_back(index < widths.size() ? widths[index] : 0);
-        headers.push_back(dc.GetTextExtent(column->GetTitle()).x + list->FromDIP(kHeaderPadding));
+        const int request = HeaderRequest(column);
+        headers.push_back(request > 0 ? request
+                                      : dc.GetTextExtent(column->GetTitle()).x + list->FromDIP(kHeaderPadding));
         int need = 0, beginning = 0;
         if (index < contents.size())
             for (const wxString& text : contents[index].Texts) {
                 const int around = contents[index].IconWidth + list->FromDIP(kCellPadding);
                 need = std::max(need, dc.GetTextExtent(text).x + around);
-                const wxString start = fit == CellFit::CutMiddle ? PathStart(text) : ValueStart(text);
-                beginning = std::max(beginning, dc.GetTextExtent(start).x + around);
+                const int start = fit == CellFit::CutMiddle
+                                      ? PathStartWidth(text, dc) + list->FromDIP(PathRenderer::kMargin)
+                                      : dc.GetTextExtent(ValueStart(text)).x;
+                beginning = std::max(beginning, start + around);
             }
         needs.push_back(need);
         beginnings.push_back(beginning);

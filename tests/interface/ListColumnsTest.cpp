@@ -1,7 +1,9 @@
 // Every list of the program, filled by the program from a job with long names and a real
-// backup, test and import: at the window's first size each column shows its longest value
-// whole, or (titles, notes, messages, paths) ends in an ellipsis. Dates and numbers are
-// never cut, nor types and states where the list has room for them.
+// backup, test and import: at the window's first size each column shows its header and its
+// longest value whole, or (titles, notes, messages, paths) ends in an ellipsis. Dates and
+// numbers are never cut, nor types and states where the list has room for them.
+
+#include <dlfcn.h>
 
 #include <set>
 
@@ -38,7 +40,12 @@ namespace {
 const wxString kLongTitle = "Household Papers, Receipts and the Family's Letters";
 const wxString kImportTitle = "Household Papers Brought Over From the Old Computer";
 
-// The width a cell needs: its text beside its icon, with the renderer's own margins.
+// What the toolkit adds to a cell's text where it sizes a column to its cells: the renderer's
+// margins, the gap to the next column and the rule between them (measured: 8 pixels, 9 with
+// rules). A narrower cell ends its text in an ellipsis.
+constexpr int kCellMargins = 9;
+
+// The width a cell needs: its text beside its icon, with the toolkit's margins.
 int CellNeed(wxDataViewListCtrl* list, int row, unsigned column, wxString& text)
 {
     wxVariant value;
@@ -49,17 +56,32 @@ int CellNeed(wxDataViewListCtrl* list, int row, unsigned column, wxString& text)
         iconText << value;
         text = iconText.GetText();
         if (iconText.GetIcon().IsOk())
-            icon = iconText.GetIcon().GetWidth() + 4;
+            icon = iconText.GetIcon().GetWidth();
     } else if (value.GetType() == "string") {
         text = value.GetString();
     } else {
         text.clear();
         return 0;
     }
-    return list->GetTextExtent(text).x + icon + 4;
+    return list->GetTextExtent(text).x + icon + kCellMargins;
 }
 
-// Each shown column is as wide as its widest cell, or cut with an ellipsis where it may be;
+// The width the toolkit's header button asks for: the title, its margins and, in a sortable
+// column, the sort arrow's room. A narrower column clips its title without an ellipsis.
+int HeaderRequest(wxDataViewColumn* column)
+{
+    using ButtonCall = void* (*)(void*);
+    using WidthCall = void (*)(void*, int*, int*);
+    const auto button = reinterpret_cast<ButtonCall>(dlsym(RTLD_DEFAULT, "gtk_tree_view_column_get_button"));
+    const auto width = reinterpret_cast<WidthCall>(dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_width"));
+    if (!button || !width)
+        return 0;
+    int minimum = 0, natural = 0;
+    width(button(column->GetGtkHandle()), &minimum, &natural);
+    return minimum;
+}
+
+// Each shown column shows its title whole, and is as wide as its widest cell, or cut with an ellipsis where it may be;
 // with `startShown`, a cut column still shows its picture and the first letters of its
 // widest value before the ellipsis.
 void ExpectValuesShown(wxDataViewListCtrl* list, const std::set<unsigned>& whole, bool startShown)
@@ -81,6 +103,7 @@ void ExpectValuesShown(wxDataViewListCtrl* list, const std::set<unsigned>& whole
         wxDataViewColumn* shown = list->GetColumn(column);
         if (shown->IsHidden())
             continue;
+        EXPECT_GE(shown->GetWidth(), HeaderRequest(shown)) << "the header \"" << shown->GetTitle() << "\" is clipped";
         int need = 0;
         wxString longest;
         for (int row = 0; row < list->GetItemCount(); ++row) {
@@ -236,7 +259,7 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
                     wxDataViewEvent changed(wxEVT_DATAVIEW_SELECTION_CHANGED, jobs, jobs->GetSelection());
                     jobs->ProcessWindowEvent(changed);
                 }),
-         {0, 1, 4},
+         {0, 1, 3, 4},
          false,
          2},
         {"tests",
@@ -245,7 +268,7 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
                     frame->SelectJobInTestManagerLeftPane(kLongTitle);
                     frame->GetTestsPage()->OnJobSelectionChanged();
                 }),
-         {1, 3},
+         {0, 1, 3},
          false,
          2},
         {"history",
@@ -318,7 +341,7 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
                     jobs->ProcessWindowEvent(changed);
                     gui::PumpUntil([frame] { return frame->GetBackupList()->GetItemCount() > 1; }, 30s);
                 }),
-         {0, 1, 4},
+         {0, 1, 3, 4},
          false,
          2},
     };

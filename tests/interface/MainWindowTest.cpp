@@ -362,8 +362,8 @@ TEST(MainWindowTest, ColumnsAndLeftPanesFollowTheSettings)
         wxDataViewColumn* shown = jobs->GetColumn(column);
         if (shown->IsHidden())
             continue;
-        EXPECT_GE(shown->GetWidth(), 100) << column;
-        EXPECT_GT(shown->GetWidth(), jobs->GetTextExtent(shown->GetTitle()).x) << shown->GetTitle();
+        // The header's text and its margins (the toolkit's header asks for 20 pixels and more).
+        EXPECT_GE(shown->GetWidth(), jobs->GetTextExtent(shown->GetTitle()).x + 20) << shown->GetTitle();
         shownWidth += shown->GetWidth();
         widths << shown->GetTitle() << " " << shown->GetWidth() << "; ";
     }

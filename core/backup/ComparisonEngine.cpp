@@ -770,14 +770,28 @@ ComparisonEngine::Comparison ComparisonEngine::Compare(const PreviousFile& previ
                                                        char* newBlock) const
 {
     const std::string& currentPath = current.pathBytes;
-    const std::optional<ZipEntryFacts> now = ReadEntryFacts(currentPath);
+    const bool fromArchive = previous.entry != kNoEntry && m_PreviousArchive && scratch;
+    // Against an archive entry the current file is opened once, for its facts and its
+    // bytes; a link (which is not followed) or a file that cannot be opened is looked
+    // at by its path, as the folder's files are.
+    UniqueFd opened;
+    std::optional<ZipEntryFacts> now;
+    if (fromArchive) {
+        opened = UniqueFd(::open(currentPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat info {};
+        if (opened.Valid() && ::fstat(opened.Get(), &info) == 0)
+            now = ZipEntryFacts{static_cast<uint32_t>(info.st_mode), static_cast<int64_t>(info.st_mtime)};
+        else
+            opened.Reset();
+    }
+    if (!now)
+        now = ReadEntryFacts(currentPath);
     if (!now) {
         Comparison gone;
         gone.error = errno;
         gone.verdict = gone.error == ENOENT ? CompareVerdict::CurrentGone : CompareVerdict::CurrentUnreadable;
         return gone;
     }
-    const bool fromArchive = previous.entry != kNoEntry && m_PreviousArchive && scratch;
     std::optional<ZipEntryFacts> before;
     std::string previousTarget;
     if (fromArchive) {
@@ -807,7 +821,8 @@ ComparisonEngine::Comparison ComparisonEngine::Compare(const PreviousFile& previ
     if (facts && facts->verdict != CompareVerdict::Modified)
         return *facts;
     Comparison contents = fromArchive
-        ? CompareWithEntry(*m_PreviousArchive, previous.entry, *scratch, currentPath, m_Mode, newBlock)
+        ? CompareWithEntry(*m_PreviousArchive, previous.entry, *scratch, currentPath, std::move(opened), m_Mode,
+                           newBlock)
         : CompareContents(ToFsBytes(previous.path), currentPath, m_Mode, oldBlock, newBlock);
     // Same bytes, another mode or time: the patch (of no bytes) carries the new ones.
     if (facts && contents.verdict == CompareVerdict::Unchanged)
@@ -854,7 +869,8 @@ std::optional<ComparisonEngine::Comparison> ComparisonEngine::CompareFacts(const
 // is the parent version's checksum.
 ComparisonEngine::Comparison ComparisonEngine::CompareWithEntry(const ZipReader& archive, std::size_t index,
                                                                 ZipReader::Scratch& scratch,
-                                                                const std::string& current, int mode, char* newBlock)
+                                                                const std::string& current, UniqueFd opened, int mode,
+                                                                char* newBlock)
 {
     Comparison result;
     auto found = [&result](CompareVerdict verdict, int error, const char* fixedReason = nullptr) {
@@ -863,7 +879,7 @@ ComparisonEngine::Comparison ComparisonEngine::CompareWithEntry(const ZipReader&
         result.fixedReason = fixedReason;
         return result;
     };
-    UniqueFd cur = OpenForReading(current);
+    UniqueFd cur = opened.Valid() ? std::move(opened) : OpenForReading(current);
     if (!cur.Valid()) {
         const int error = errno;
         return found(error == ENOENT ? CompareVerdict::CurrentGone : CompareVerdict::CurrentUnreadable, error);

@@ -14,6 +14,7 @@
 
 #include "core/backup/SourceScanner.h"
 #include "core/backup/patch/BlockPatchWriter.h"
+#include "core/common/UniqueFd.h"
 #include "core/common/zip/ZipReader.h"
 
 class Job;
@@ -192,7 +193,7 @@ private:
                                                   const ZipEntryFacts& current, const std::string& previousTarget,
                                                   const std::string& currentPath);
     static Comparison CompareWithEntry(const ZipReader& archive, std::size_t entry, ZipReader::Scratch& scratch,
-                                       const std::string& current, int mode, char* newBlock);
+                                       const std::string& current, UniqueFd opened, int mode, char* newBlock);
     // The patch of a modified file made on the engine's thread.
     bool CreatePatch(const PreviousFile& previous, CurrentFile& current);
     // Runs on any thread with that thread's writer and file for parent versions.

@@ -749,7 +749,8 @@ bool ComparisonEngine::CompareFile(const PreviousFile& previous, CurrentFile& cu
         ParentDamaged(ZipErrorMessage(comparison.zipError));
         return false;
     case CompareVerdict::PreviousUnreadable:
-        HB_LOG_DEBUG(wxString::Format("Parent version of %s unreadable (%s); stored whole", current.relative, reason()));
+        HB_LOG_DEBUG(
+            wxString::Format("Parent version of %s unreadable (%s); stored whole", current.relative, reason()));
         return MarkFileAdded(current, true);
     case CompareVerdict::CurrentGone:
         // Gone since the walk, or a link to nothing: it is not part of this backup.
@@ -1063,7 +1064,8 @@ ComparisonEngine::PatchAttempt ComparisonEngine::MakePatch(const PreviousFile& p
                 ::unlink(ToFsBytes(path).c_str());
         }
     } removeCopy{previous == parent.path ? wxString() : previous};
-    const PatchResult<CreatedPatch> made = writer.CreatePatch(previous, FromFsBytes(current.pathBytes), current.relative);
+    const PatchResult<CreatedPatch> made =
+        writer.CreatePatch(previous, FromFsBytes(current.pathBytes), current.relative);
     if (made.Ok()) {
         if (const std::optional<uint32_t> crc = PatchedChecksum(previous, made.value, writer.OldBlock())) {
             attempt.result = PatchAttempt::Result::Made;

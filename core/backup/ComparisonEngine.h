@@ -38,13 +38,16 @@ enum class ComparisonOutcome { Completed, Canceled, Failed };
 // as bytes in runs on a scratch file (ComparisonEngineRuns.h) and merged, so the cost
 // grows with the number of files and the bytes read, not with their product, and the
 // memory stays flat: the walk, the matches and the checksums wait on scratch files, and
-// the files are compared in the walk's order a block at a time. The
+// the files are compared in the walk's order a block at a time, on a thread per core
+// that also makes the block's patches and copies of new files; the engine's thread
+// records what they made in the walk's order. The
 // current tree is walked through the job's filters exactly as a full backup walks it
-// (SourceScanner over the job's scan roots); the previous tree is taken whole. The
+// (SourceScanner over the job's scan roots), while the previous tree is listed whole
+// beside it. The
 // previous tree is either a folder or the parent's own plain archive: then every entry
 // is read straight from the archive (sizes and CRC-32s from its directory, contents
 // inflated into the comparison buffers), and only the parent versions of modified
-// files are written out, one at a time, for their patches.
+// files are written out, one at a time per comparing thread, for their patches.
 //
 // Sound rules the engine keeps:
 // - Files of different sizes are always modified. FileComparisonMode 1 compares SHA-1
@@ -122,8 +125,6 @@ private:
     // Replaced: a link on either side that is not the same link; it is stored whole.
     enum class CompareVerdict { Unchanged, Modified, Replaced, PreviousUnreadable, PreviousDamaged, CurrentUnreadable,
                                 CurrentGone };
-    // What comparing a current file with its parent's version found, in plain data so
-    // that any thread can make it; the reason text is made on the engine's thread.
     enum class StoreResult { Stored, SourceGone, SourceUnreadable, StagingFailed };
     // A copy of a current file staged whole, made on any thread.
     struct StagedCopy {
@@ -144,6 +145,8 @@ private:
         ZipErrorCode zipError = ZipErrorCode::None;  // ParentDamaged, or why no parent version was written out
         wxString detail;  // for the debug log
     };
+    // What comparing a current file with its parent's version found, in plain data so
+    // that any thread can make it; the reason text is made on the engine's thread.
     struct Comparison {
         CompareVerdict verdict = CompareVerdict::Modified;
         uint32_t crc = 0;                   // Unchanged: the CRC-32 of the current file

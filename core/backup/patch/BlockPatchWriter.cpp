@@ -136,7 +136,8 @@ PatchResult<CreatedPatch> BlockPatchWriter::CreatePatch(const wxString& oldFile,
 {
     if (!SafeRelative(m_PatchFolder, relative) || relative.EndsWith("/"))
         return {Fail(PatchError::UnsafePath, "cannot store the name", relative)};
-    const fs::path base = ToFsPath(m_PatchFolder + m_NamePrefix + wxString::Format("%llu", static_cast<unsigned long long>(++m_Written)));
+    const fs::path base = ToFsPath(m_PatchFolder + m_NamePrefix +
+                                   wxString::Format("%llu", static_cast<unsigned long long>(++m_Written)));
     const wxString entry = kPatchFolderName + "/" + relative;
     // The files are unpacked under their entry names, so those must fit in a file name.
     const std::size_t leaf = ToFsBytes(relative.AfterLast('/')).size();

@@ -338,7 +338,8 @@ TEST_F(ChangeBackupTest, ChangesMadeOnSeveralThreadsKeepTheWalksOrder)
     constexpr int kFiles = 3000;  // about three comparison blocks
     const auto name = [](int i) { return "d" + std::to_string(i % 3) + "/f" + std::to_string(i); };
     for (int i = 0; i < kFiles; ++i)
-        WriteFile(m_source / name(i), RandomBytes(static_cast<std::size_t>(100 + i % 700), static_cast<std::uint32_t>(i)));
+        WriteFile(m_source / name(i),
+                  RandomBytes(static_cast<std::size_t>(100 + i % 700), static_cast<std::uint32_t>(i)));
     Made(ActivityType::Full);
     for (int i = 0; i < kFiles; i += 7) {
         std::string bytes = ReadFile(m_source / name(i));

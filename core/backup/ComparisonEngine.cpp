@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -305,28 +306,57 @@ ComparisonOutcome ComparisonEngine::Run()
     return CreateChangesArchive();
 }
 
+// The parent's tree is listed on a thread of its own while the sources are walked: the
+// two touch separate records. Its failure is shown once the walk is done, so the
+// run's lines keep their order.
 bool ComparisonEngine::ListTrees()
 {
     m_Spill = std::make_unique<ChangeSpill>(GetHarbellTempFolder());
+    std::optional<wxString> damage;
+    std::exception_ptr listingError;
+    const auto listParent = [&]() {
+        try {
+            if (!m_PreviousArchivePath.empty()) {
+                damage = ListArchive();
+                return;
+            }
+            // The parent's own information file sits at the top of its tree; it is no file of the job.
+            const std::string root = ToFsBytes(m_PreviousFolder);
+            WalkFiles(root.substr(0, root.size() - 1), false, [&](const std::string& path, int64_t) {
+                const wxString relative = FromFsBytes(path.substr(root.size()));
+                if (relative != kInfoFileName)
+                    AddPreviousFile(ToFsBytes(relative), m_PreviousCount++);
+            });
+            m_PreviousFolders = FolderScanner::ListAll(m_PreviousFolder);
+        } catch (...) {
+            listingError = std::current_exception();
+        }
+    };
+    std::thread lister;
+    try {
+        lister = std::thread(listParent);
+    } catch (const std::system_error&) {
+        listParent();  // listed here, after the walk's records are made
+    }
+    struct JoinOnExit {
+        std::thread& thread;
+        ~JoinOnExit()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    } joinOnExit{lister};
     CurrentFileScanner scanner(m_Job, m_Roots, *m_Spill, m_CurrentCount, m_CurrentFolders, m_CurrentFolderPaths);
     scanner.Scan();
     m_Warnings = static_cast<int>(scanner.GetProblems().size());
-    for (const wxString& folder : m_CurrentFolders)
-        m_CurrentFolderKeys.insert(ToFsBytes(folder));
-    if (!m_PreviousArchivePath.empty()) {
-        if (!ListArchive())
-            return false;
-    } else {
-        // The parent's own information file sits at the top of its tree; it is no file of the job.
-        const std::string root = ToFsBytes(m_PreviousFolder);
-        WalkFiles(root.substr(0, root.size() - 1), false, [&](const std::string& path, int64_t) {
-            const wxString relative = FromFsBytes(path.substr(root.size()));
-            if (relative != kInfoFileName)
-                AddPreviousFile(ToFsBytes(relative), m_PreviousCount++);
-        });
-        m_PreviousFolders = FolderScanner::ListAll(m_PreviousFolder);
+    if (lister.joinable())
+        lister.join();
+    if (listingError)
+        std::rethrow_exception(listingError);
+    if (damage) {
+        ParentDamaged(*damage);
+        return false;
     }
-    std::unordered_set<std::string>().swap(m_CurrentFolderKeys);
     return MatchFiles();
 }
 
@@ -335,8 +365,6 @@ void ComparisonEngine::AddPreviousFile(const std::string& key, uint64_t ordinal)
     m_Spill->previousKeys.Add(key, ordinal);
     m_Spill->previousOrder.WriteU64(ordinal);
     m_Spill->previousOrder.WriteBytes(key);
-    if (m_CurrentFolderKeys.count(key) != 0)
-        m_FolderClashes.insert(key);
 }
 
 bool ComparisonEngine::SpillFailed(const char* what)
@@ -357,6 +385,9 @@ bool ComparisonEngine::MatchFiles()
     std::unordered_set<std::string> previousFolders;
     for (const wxString& folder : m_PreviousFolders)
         previousFolders.insert(ToFsBytes(folder));
+    std::unordered_set<std::string> currentFolders;
+    for (const wxString& folder : m_CurrentFolders)
+        currentFolders.insert(ToFsBytes(folder));
     m_PreviousDeleted.assign(m_PreviousCount, false);
 
     std::string currentKey;
@@ -371,6 +402,9 @@ bool ComparisonEngine::MatchFiles()
         while (havePrevious && previousKey == key);
     };
     while (haveCurrent || havePrevious) {
+        // A file of the parent that is a folder now.
+        if (havePrevious && currentFolders.count(previousKey) != 0)
+            m_FolderClashes.insert(previousKey);
         if (havePrevious && (!haveCurrent || previousKey < currentKey)) {
             if (ordinal < m_PreviousDeleted.size())
                 m_PreviousDeleted[ordinal] = true;
@@ -408,16 +442,16 @@ void ComparisonEngine::ParentDamaged(const wxString& message)
 
 // The parent's tree as its archive holds it: a file per file entry, a folder per folder
 // entry and per folder on a file's path. An entry that could not be unpacked makes the
-// tree unknown, so the run fails, as it would when unpacking it.
-bool ComparisonEngine::ListArchive()
+// tree unknown, so the run fails, as it would when unpacking it: the result is then
+// the message to show.
+std::optional<wxString> ComparisonEngine::ListArchive()
 {
     m_PreviousArchive = std::make_unique<ZipReader>();
     m_Scratch = ZipReader::NewScratch();
     const ZipReader& archive = *m_PreviousArchive;
     if (const ZipStatus opened = m_PreviousArchive->Open(m_PreviousArchivePath); !opened) {
         HB_LOG_DEBUG(opened.detail);
-        ParentDamaged(opened.message);
-        return false;
+        return opened.message;
     }
     // Folders as their names' bytes: most entries only meet folders known already.
     std::unordered_set<std::string> folders;
@@ -433,8 +467,7 @@ bool ComparisonEngine::ListArchive()
                                        entry.name);
         if (!problem.Ok()) {
             HB_LOG_DEBUG(m_PreviousArchivePath + ": " + problem.detail);
-            ParentDamaged(problem.message);
-            return false;
+            return problem.message;
         }
         folder.clear();
         const std::size_t depth = path->isFolder ? path->parts.size() : path->parts.size() - 1;
@@ -456,7 +489,7 @@ bool ComparisonEngine::ListArchive()
         AddPreviousFile(ToFsBytes(relative), i);
     }
     m_PreviousCount = entries.size();
-    return true;
+    return std::nullopt;
 }
 
 // A path that is a file in one tree and a folder in the other cannot be expressed: a
@@ -512,7 +545,7 @@ bool ComparisonEngine::CompareFiles()
                                            : PreviousFile{FromFsBytes(root + key), kNoEntry};
                 haveMatch = spill.matches.Next(matchKey, matchParent);
             }
-            block.files.push_back({path, FromFsBytes(key), std::nullopt});
+            block.files.push_back({path, FromFsBytes(key), std::nullopt, read});
             block.previous.push_back(std::move(parent));
         }
         return true;
@@ -535,6 +568,10 @@ bool ComparisonEngine::CompareFiles()
         }
     };
     m_Abandon = false;
+    // The comparing threads write the parent versions of their patches there; made
+    // before they start.
+    if (m_PreviousArchive && !m_ParentCopies)
+        m_ParentCopies = std::make_unique<WorkFolder>();
     Block current;
     Block next;
     if (!readBlock(current))
@@ -564,15 +601,17 @@ bool ComparisonEngine::CompareFiles()
                 return false;
             CurrentFile& file = current.files[k];
             Line(wxString::Format(_("Checking for changes: \"%s\"."), file.relative));
+            // A file the parallel pass left out (it stopped early) is handled here alone.
+            std::optional<Comparison>* found =
+                k < current.comparisons.size() && current.comparisons[k] ? &current.comparisons[k] : nullptr;
             if (!current.previous[k]) {
-                if (!MarkFileAdded(file, false))
+                const StagedCopy* copied = found && (*found)->copy ? &*(*found)->copy : nullptr;
+                if (!MarkFileAdded(file, false, copied))
                     return false;
             } else {
-                // A pair the parallel pass left out (it stopped early) is compared here.
                 const Comparison comparison =
-                    k < current.comparisons.size() && current.comparisons[k]
-                        ? *current.comparisons[k]
-                        : Compare(*current.previous[k], file, m_Scratch.get(), m_OldBlock.data(), m_NewBlock.data());
+                    found ? std::move(**found)
+                          : Compare(*current.previous[k], file, m_Scratch.get(), m_OldBlock.data(), m_NewBlock.data());
                 if (!CompareFile(*current.previous[k], file, comparison))
                     return false;
             }
@@ -621,43 +660,62 @@ bool ComparisonEngine::MarkDeletedFiles()
     return true;
 }
 
-// Compares the block's pairs of files matched by path on a pool of threads, each with
-// its own buffers, so that several files are read at once. Only the comparisons are
-// made here; everything they lead to (lines, patches, failures) happens in
+// Handles the block's files on a pool of threads, each with its own buffers, so that
+// several files are read at once: a file matched by path is compared with its parent's
+// version and, when modified, its patch made; a file the parent lacks is staged whole.
+// Everything the results lead to (lines, the change list, failures) happens in
 // CompareFiles, in order.
 void ComparisonEngine::PrecompareFiles(std::vector<CurrentFile>& files,
                                        const std::vector<std::optional<PreviousFile>>& previous,
                                        std::vector<std::optional<Comparison>>& comparisons)
 {
     comparisons.assign(files.size(), std::nullopt);
-    std::vector<std::size_t> pairs;
-    for (std::size_t k = 0; k < files.size(); ++k)
-        if (previous[k])
-            pairs.push_back(k);
-    if (pairs.empty())
+    if (files.empty())
         return;
 
-    const std::size_t wanted = std::min<std::size_t>(pairs.size(), UsableCores());
+    const std::size_t wanted = std::min<std::size_t>(files.size(), UsableCores());
     try {
         while (m_Buffers.size() < wanted) {
+            // Each thread writes its files into folders of its own: files made side by
+            // side in one folder wait for each other on that folder.
+            const wxString own = wxString::Format("t%zu", m_Buffers.size());
             auto buffers = std::make_unique<CompareBuffers>();
-            buffers->oldBlock.resize(kPatchBlockSize);
-            buffers->newBlock.resize(kPatchBlockSize);
+            std::error_code ignored;
+            fs::create_directories(ToFsPath(m_PatchFolder + own), ignored);
+            fs::create_directories(ToFsPath(m_NewFilesFolder + own), ignored);
+            buffers->writer = std::make_unique<BlockPatchWriter>(m_StagingFolder, own + "/");
+            buffers->stagingFolder = m_NewFilesFolder + own + "/";
             if (m_PreviousArchive)
                 buffers->scratch = ZipReader::NewScratch();
+            if (m_ParentCopies) {
+                fs::create_directories(ToFsPath(m_ParentCopies->Path() + own), ignored);
+                buffers->parentCopy = m_ParentCopies->Path() + own + "/parent";
+            }
             m_Buffers.push_back(std::move(buffers));
         }
     } catch (const std::bad_alloc&) {
         // Fewer threads than wanted share the work.
     }
-    // Each thread writes only the slots of the pairs it took. A slot left empty, by a
-    // stop or a failure here, is compared by CompareFiles itself.
+    // Each thread writes only the slots of the files it took. A slot left empty, by a
+    // stop or a failure here, is handled by CompareFiles itself.
     std::atomic<std::size_t> next{0};
     auto compare = [&](CompareBuffers* buffers) {
         try {
-            for (std::size_t k = next++; k < pairs.size() && !m_Abandon && !Stopped(); k = next++)
-                comparisons[pairs[k]] = Compare(*previous[pairs[k]], files[pairs[k]], buffers->scratch.get(),
-                                                buffers->oldBlock.data(), buffers->newBlock.data());
+            BlockPatchWriter& writer = *buffers->writer;
+            for (std::size_t k = next++; k < files.size() && !m_Abandon && !Stopped(); k = next++) {
+                Comparison found;
+                if (previous[k]) {
+                    found = Compare(*previous[k], files[k], buffers->scratch.get(), writer.OldBlock(),
+                                    writer.NewBlock());
+                    if (found.verdict == CompareVerdict::Modified)
+                        found.patch = MakePatch(*previous[k], files[k], writer, buffers->parentCopy);
+                } else {
+                    const wxString staged = buffers->stagingFolder +
+                        wxString::Format("%llu", static_cast<unsigned long long>(files[k].walkIndex));
+                    found.copy = StageCopy(files[k].pathBytes, staged, writer.NewBlock());
+                }
+                comparisons[k] = std::move(found);
+            }
         } catch (...) {
         }
     };
@@ -676,31 +734,33 @@ void ComparisonEngine::PrecompareFiles(std::vector<CurrentFile>& files,
 bool ComparisonEngine::CompareFile(const PreviousFile& previous, CurrentFile& current, const Comparison& comparison)
 {
     current.crc.reset();
-    const wxString reason =
-        comparison.fixedReason ? wxGetTranslation(comparison.fixedReason) : ErrorText(comparison.error);
+    const auto reason = [&comparison]() {
+        return comparison.fixedReason ? wxGetTranslation(comparison.fixedReason) : ErrorText(comparison.error);
+    };
     switch (comparison.verdict) {
     case CompareVerdict::Unchanged:
         current.crc = comparison.crc;
         return true;
     case CompareVerdict::Modified:
-        return CreatePatch(previous, current);
+        return comparison.patch ? UsePatch(current, *comparison.patch) : CreatePatch(previous, current);
     case CompareVerdict::Replaced:
         return MarkFileAdded(current, true);
     case CompareVerdict::PreviousDamaged:
         ParentDamaged(ZipErrorMessage(comparison.zipError));
         return false;
     case CompareVerdict::PreviousUnreadable:
-        HB_LOG_DEBUG(wxString::Format("Parent version of %s unreadable (%s); stored whole", current.relative, reason));
+        HB_LOG_DEBUG(
+            wxString::Format("Parent version of %s unreadable (%s); stored whole", current.relative, reason()));
         return MarkFileAdded(current, true);
     case CompareVerdict::CurrentGone:
         // Gone since the walk, or a link to nothing: it is not part of this backup.
-        NotBackedUp(current.relative, reason);
+        NotBackedUp(current.relative, reason());
         MarkFileDeleted(current.relative);
         return true;
     case CompareVerdict::CurrentUnreadable:
         break;
     }
-    Fail(wxString::Format(_("Error: Could not read \"%s\". %s"), current.relative, reason));
+    Fail(wxString::Format(_("Error: Could not read \"%s\". %s"), current.relative, reason()));
     return false;
 }
 
@@ -711,14 +771,28 @@ ComparisonEngine::Comparison ComparisonEngine::Compare(const PreviousFile& previ
                                                        char* newBlock) const
 {
     const std::string& currentPath = current.pathBytes;
-    const std::optional<ZipEntryFacts> now = ReadEntryFacts(currentPath);
+    const bool fromArchive = previous.entry != kNoEntry && m_PreviousArchive && scratch;
+    // Against an archive entry the current file is opened once, for its facts and its
+    // bytes; a link (which is not followed) or a file that cannot be opened is looked
+    // at by its path, as the folder's files are.
+    UniqueFd opened;
+    std::optional<ZipEntryFacts> now;
+    if (fromArchive) {
+        opened = UniqueFd(::open(currentPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat info {};
+        if (opened.Valid() && ::fstat(opened.Get(), &info) == 0)
+            now = ZipEntryFacts{static_cast<uint32_t>(info.st_mode), static_cast<int64_t>(info.st_mtime)};
+        else
+            opened.Reset();
+    }
+    if (!now)
+        now = ReadEntryFacts(currentPath);
     if (!now) {
         Comparison gone;
         gone.error = errno;
         gone.verdict = gone.error == ENOENT ? CompareVerdict::CurrentGone : CompareVerdict::CurrentUnreadable;
         return gone;
     }
-    const bool fromArchive = previous.entry != kNoEntry && m_PreviousArchive && scratch;
     std::optional<ZipEntryFacts> before;
     std::string previousTarget;
     if (fromArchive) {
@@ -748,7 +822,8 @@ ComparisonEngine::Comparison ComparisonEngine::Compare(const PreviousFile& previ
     if (facts && facts->verdict != CompareVerdict::Modified)
         return *facts;
     Comparison contents = fromArchive
-        ? CompareWithEntry(*m_PreviousArchive, previous.entry, *scratch, currentPath, m_Mode, newBlock)
+        ? CompareWithEntry(*m_PreviousArchive, previous.entry, *scratch, currentPath, std::move(opened), m_Mode,
+                           newBlock)
         : CompareContents(ToFsBytes(previous.path), currentPath, m_Mode, oldBlock, newBlock);
     // Same bytes, another mode or time: the patch (of no bytes) carries the new ones.
     if (facts && contents.verdict == CompareVerdict::Unchanged)
@@ -795,7 +870,8 @@ std::optional<ComparisonEngine::Comparison> ComparisonEngine::CompareFacts(const
 // is the parent version's checksum.
 ComparisonEngine::Comparison ComparisonEngine::CompareWithEntry(const ZipReader& archive, std::size_t index,
                                                                 ZipReader::Scratch& scratch,
-                                                                const std::string& current, int mode, char* newBlock)
+                                                                const std::string& current, UniqueFd opened, int mode,
+                                                                char* newBlock)
 {
     Comparison result;
     auto found = [&result](CompareVerdict verdict, int error, const char* fixedReason = nullptr) {
@@ -804,7 +880,7 @@ ComparisonEngine::Comparison ComparisonEngine::CompareWithEntry(const ZipReader&
         result.fixedReason = fixedReason;
         return result;
     };
-    UniqueFd cur = OpenForReading(current);
+    UniqueFd cur = opened.Valid() ? std::move(opened) : OpenForReading(current);
     if (!cur.Valid()) {
         const int error = errno;
         return found(error == ENOENT ? CompareVerdict::CurrentGone : CompareVerdict::CurrentUnreadable, error);
@@ -947,37 +1023,38 @@ ComparisonEngine::Comparison ComparisonEngine::CompareContents(const std::string
     return found(CompareVerdict::Unchanged, 0);
 }
 
-wxString ComparisonEngine::PreviousCopy(const PreviousFile& previous, bool& damaged, wxString& reason)
+wxString ComparisonEngine::PreviousCopy(const PreviousFile& previous, const wxString& copy, ZipStatus& written) const
 {
-    damaged = false;
     if (previous.entry == kNoEntry || !m_PreviousArchive)
         return previous.path;
-    if (!m_ParentCopies)
-        m_ParentCopies = std::make_unique<WorkFolder>();
-    const wxString copy = m_ParentCopies->Path() + "parent";
-    const ZipStatus written = m_PreviousArchive->ExtractEntryToFile(previous.entry, copy);
-    if (written.Ok())
-        return copy;
-    HB_LOG_DEBUG(written.detail);
-    reason = written.message;
-    damaged = written.code != ZipErrorCode::WriteFailed && written.code != ZipErrorCode::Internal;
-    return wxString();
+    written = m_PreviousArchive->ExtractEntryToFile(previous.entry, copy);
+    return written.Ok() ? copy : wxString();
 }
 
 bool ComparisonEngine::CreatePatch(const PreviousFile& parent, CurrentFile& current)
 {
-    bool damaged = false;
-    wxString reason;
-    const wxString previous = PreviousCopy(parent, damaged, reason);
+    if (m_PreviousArchive && !m_ParentCopies)
+        m_ParentCopies = std::make_unique<WorkFolder>();
+    const wxString copy = m_ParentCopies ? m_ParentCopies->Path() + "parent" : wxString();
+    return UsePatch(current, MakePatch(parent, current, *m_PatchWriter, copy));
+}
+
+// Runs on any thread: it reads the engine's archive and writes the patch's files, the
+// parent version's copy and the writer's buffers.
+ComparisonEngine::PatchAttempt ComparisonEngine::MakePatch(const PreviousFile& parent, const CurrentFile& current,
+                                                          BlockPatchWriter& writer, const wxString& parentCopy) const
+{
+    PatchAttempt attempt;
+    ZipStatus written;
+    const wxString previous = PreviousCopy(parent, parentCopy, written);
     if (previous.empty()) {
-        if (damaged) {
-            ParentDamaged(reason);
-            return false;
-        }
-        // Nothing of the parent's version to patch from: the file is stored whole.
-        HB_LOG_DEBUG(wxString::Format("Parent version of %s could not be written out (%s); stored whole",
-                                      current.relative, reason));
-        return MarkFileAdded(current, true);
+        // Nothing of the parent's version to patch from: the file is stored whole,
+        // unless the archive itself is at fault.
+        attempt.zipError = written.code;
+        attempt.detail = written.detail;
+        if (written.code != ZipErrorCode::WriteFailed && written.code != ZipErrorCode::Internal)
+            attempt.result = PatchAttempt::Result::ParentDamaged;
+        return attempt;
     }
     struct RemoveCopy {
         wxString path;
@@ -988,39 +1065,68 @@ bool ComparisonEngine::CreatePatch(const PreviousFile& parent, CurrentFile& curr
         }
     } removeCopy{previous == parent.path ? wxString() : previous};
     const PatchResult<CreatedPatch> made =
-        m_PatchWriter->CreatePatch(previous, FromFsBytes(current.pathBytes), current.relative);
+        writer.CreatePatch(previous, FromFsBytes(current.pathBytes), current.relative);
     if (made.Ok()) {
-        if (const std::optional<uint32_t> crc = PatchedChecksum(previous, made.value)) {
-            current.crc = *crc;
+        if (const std::optional<uint32_t> crc = PatchedChecksum(previous, made.value, writer.OldBlock())) {
+            attempt.result = PatchAttempt::Result::Made;
+            attempt.crc = *crc;
+            attempt.patch = made.value;
             // The description's entry carries the patched file's mode and time, which
             // a restore gives the file once the patch is applied.
-            std::optional<ZipEntryFacts> facts = ReadEntryFacts(current.pathBytes);
-            if (facts)
-                facts->mode = S_IFREG | (facts->mode & 07777);
-            m_StagedPatches.push_back({made.value.patchInfoEntry, made.value.patchInfoFile, facts});
-            if (!made.value.dataFile.empty())
-                m_StagedPatches.push_back({made.value.dataEntry, made.value.dataFile, std::nullopt});
-            MarkFileToBePatched(current.relative);
-            return true;
+            attempt.facts = ReadEntryFacts(current.pathBytes);
+            if (attempt.facts)
+                attempt.facts->mode = S_IFREG | (attempt.facts->mode & 07777);
+            return attempt;
         }
         std::error_code ignored;
         fs::remove(ToFsPath(made.value.patchInfoFile), ignored);
         if (!made.value.dataFile.empty())
             fs::remove(ToFsPath(made.value.dataFile), ignored);
-        HB_LOG_DEBUG(wxString::Format("Patch of %s could not be checked; stored whole", current.relative));
+        attempt.detail = wxString::Format("Patch of %s could not be checked; stored whole", current.relative);
     } else {
         // Whatever kept the patch from being written (a name too long for the patch
         // files' names, for one) concerns this file alone: it is stored whole. Should
         // the staging folder itself be unwritable, storing it whole fails and says why.
-        HB_LOG_DEBUG(wxString::Format("No patch for %s (%s: %s); stored whole", current.relative,
-                                      PatchErrorName(made.status.code), made.status.detail));
+        attempt.detail = wxString::Format("No patch for %s (%s: %s); stored whole", current.relative,
+                                          PatchErrorName(made.status.code), made.status.detail);
+    }
+    return attempt;
+}
+
+bool ComparisonEngine::UsePatch(CurrentFile& current, const PatchAttempt& attempt)
+{
+    switch (attempt.result) {
+    case PatchAttempt::Result::Made: {
+        current.crc = attempt.crc;
+        const CreatedPatch& made = attempt.patch;
+        m_StagedPatches.push_back({made.patchInfoEntry, made.patchInfoFile, attempt.facts});
+        if (!made.dataFile.empty())
+            m_StagedPatches.push_back({made.dataEntry, made.dataFile, std::nullopt});
+        MarkFileToBePatched(current.relative);
+        return true;
+    }
+    case PatchAttempt::Result::ParentDamaged:
+        HB_LOG_DEBUG(attempt.detail);
+        ParentDamaged(ZipErrorMessage(attempt.zipError));
+        return false;
+    case PatchAttempt::Result::StoreWhole:
+        break;
+    }
+    if (attempt.zipError != ZipErrorCode::None) {
+        HB_LOG_DEBUG(attempt.detail);
+        HB_LOG_DEBUG(wxString::Format("Parent version of %s could not be written out (%s); stored whole",
+                                      current.relative, ZipErrorMessage(attempt.zipError)));
+    } else {
+        HB_LOG_DEBUG(attempt.detail);
     }
     return MarkFileAdded(current, true);
 }
 
 // The CRC-32 of the file the patch rebuilds from the parent's version: what a restore
-// of this backup will hold, whatever happened to the current file meanwhile.
-std::optional<uint32_t> ComparisonEngine::PatchedChecksum(const wxString& previous, const CreatedPatch& patch)
+// of this backup will hold, whatever happened to the current file meanwhile. Runs on
+// any thread, reading through `buffer` (kPatchBlockSize bytes).
+std::optional<uint32_t> ComparisonEngine::PatchedChecksum(const wxString& previous, const CreatedPatch& patch,
+                                                          char* buffer)
 {
     const PatchResult<PatchInfo> info = PatchInfo::Load(patch.patchInfoFile);
     if (!info.Ok())
@@ -1043,7 +1149,6 @@ std::optional<uint32_t> ComparisonEngine::PatchedChecksum(const wxString& previo
     Crc32 crc;
     std::size_t next = 0;
     uint64_t dataOffset = 0;
-    char* buffer = m_OldBlock.data();
     for (uint64_t pos = 0; pos < N;) {
         if (tail && pos >= O) {
             const std::size_t chunk = static_cast<std::size_t>(std::min<uint64_t>(kPatchBlockSize, N - pos));
@@ -1079,80 +1184,83 @@ std::optional<uint32_t> ComparisonEngine::PatchedChecksum(const wxString& previo
     return crc.GetValue();
 }
 
-// Copies the current file into ".newfiles", taking its checksum from the bytes copied.
-ComparisonEngine::StoreResult ComparisonEngine::StoreWhole(CurrentFile& current, wxString& reason, wxString& staged,
-                                                           std::optional<ZipEntryFacts>& facts)
+// Copies the current file to `staged` in ".newfiles", taking its checksum from the bytes
+// copied. Runs on any thread: it touches nothing but its arguments.
+ComparisonEngine::StagedCopy ComparisonEngine::StageCopy(const std::string& sourcePath, const wxString& staged,
+                                                         char* buffer)
 {
-    const std::string& sourcePath = current.pathBytes;
-    facts = ReadEntryFacts(sourcePath);
-    if (facts && facts->IsLink()) {
+    StagedCopy copy;
+    copy.staged = staged;
+    auto ended = [&copy](StoreResult result, int error, const char* fixedReason = nullptr) {
+        copy.result = result;
+        copy.error = error;
+        copy.fixedReason = fixedReason;
+        return copy;
+    };
+    const std::string target = ToFsBytes(staged);
+    copy.facts = ReadEntryFacts(sourcePath);
+    if (copy.facts && copy.facts->IsLink()) {
         // A link is staged as its target text; its entry is a link.
-        const std::optional<std::string> target = LinkTarget(sourcePath);
-        if (!target) {
-            reason = ErrorText(errno);
-            return errno == ENOENT ? StoreResult::SourceGone : StoreResult::SourceUnreadable;
+        const std::optional<std::string> link = LinkTarget(sourcePath);
+        if (!link) {
+            const int error = errno;
+            return ended(error == ENOENT ? StoreResult::SourceGone : StoreResult::SourceUnreadable, error);
         }
-        staged = m_NewFilesFolder + wxString::Format("%zu", m_StagedNewFiles.size());
-        UniqueFd out(::open(ToFsPath(staged).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-        if (!out.Valid() || !WriteExactly(out.Get(), target->data(), target->size(), 0) || !out.Close()) {
-            reason = ErrorText(errno);
-            return StoreResult::StagingFailed;
-        }
+        UniqueFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        if (!out.Valid() || !WriteExactly(out.Get(), link->data(), link->size(), 0) || !out.Close())
+            return ended(StoreResult::StagingFailed, errno);
         Crc32 crc;
-        crc.Update(target->data(), target->size());
-        current.crc = crc.GetValue();
-        return StoreResult::Stored;
+        crc.Update(link->data(), link->size());
+        copy.crc = crc.GetValue();
+        return ended(StoreResult::Stored, 0);
     }
-    UniqueFd source = OpenForReading(current.pathBytes);
+    UniqueFd source = OpenForReading(sourcePath);
     if (!source.Valid()) {
         const int error = errno;
-        reason = ErrorText(error);
-        return error == ENOENT ? StoreResult::SourceGone : StoreResult::SourceUnreadable;
+        return ended(error == ENOENT ? StoreResult::SourceGone : StoreResult::SourceUnreadable, error);
     }
     const int64_t size = RegularFileSize(source.Get());
-    if (size < 0) {
-        reason = _("It is not a regular file.");
-        return StoreResult::SourceUnreadable;
-    }
-    staged = m_NewFilesFolder + wxString::Format("%zu", m_StagedNewFiles.size());
-    const fs::path target = ToFsPath(staged);
+    if (size < 0)
+        return ended(StoreResult::SourceUnreadable, 0, wxTRANSLATE("It is not a regular file."));
     UniqueFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    if (!out.Valid()) {
-        reason = ErrorText(errno);
-        return StoreResult::StagingFailed;
-    }
+    if (!out.Valid())
+        return ended(StoreResult::StagingFailed, errno);
     Crc32 crc;
     const uint64_t total = static_cast<uint64_t>(size);
     for (uint64_t offset = 0; offset < total;) {
         const std::size_t chunk = static_cast<std::size_t>(std::min<uint64_t>(kPatchBlockSize, total - offset));
         errno = 0;
-        if (!ReadExactly(source.Get(), m_NewBlock.data(), chunk, offset)) {
-            reason = errno != 0 ? ErrorText(errno) : _("The file became shorter while it was read.");
-            return StoreResult::SourceUnreadable;
+        if (!ReadExactly(source.Get(), buffer, chunk, offset)) {
+            if (errno != 0)
+                return ended(StoreResult::SourceUnreadable, errno);
+            return ended(StoreResult::SourceUnreadable, 0, wxTRANSLATE("The file became shorter while it was read."));
         }
-        if (!WriteExactly(out.Get(), m_NewBlock.data(), chunk, offset)) {
-            reason = ErrorText(errno);
-            return StoreResult::StagingFailed;
-        }
-        crc.Update(m_NewBlock.data(), chunk);
+        if (!WriteExactly(out.Get(), buffer, chunk, offset))
+            return ended(StoreResult::StagingFailed, errno);
+        crc.Update(buffer, chunk);
         offset += chunk;
     }
-    if (!out.Close()) {
-        reason = ErrorText(errno);
-        return StoreResult::StagingFailed;
-    }
-    current.crc = crc.GetValue();
-    return StoreResult::Stored;
+    if (!out.Close())
+        return ended(StoreResult::StagingFailed, errno);
+    copy.crc = crc.GetValue();
+    return ended(StoreResult::Stored, 0);
 }
 
-bool ComparisonEngine::MarkFileAdded(CurrentFile& current, bool modified)
+bool ComparisonEngine::MarkFileAdded(CurrentFile& current, bool modified, const StagedCopy* copied)
 {
-    wxString reason;
-    wxString staged;
-    std::optional<ZipEntryFacts> facts;
-    switch (StoreWhole(current, reason, staged, facts)) {
+    StagedCopy made;
+    if (!copied) {
+        made = StageCopy(current.pathBytes, m_NewFilesFolder + wxString::Format("%zu", m_StagedNewFiles.size()),
+                         m_NewBlock.data());
+        copied = &made;
+    }
+    const auto reason = [copied]() {
+        return copied->fixedReason ? wxGetTranslation(copied->fixedReason) : ErrorText(copied->error);
+    };
+    switch (copied->result) {
     case StoreResult::Stored:
-        m_StagedNewFiles.push_back({kNewFilesFolderName + "/" + current.relative, staged, facts});
+        current.crc = copied->crc;
+        m_StagedNewFiles.push_back({kNewFilesFolderName + "/" + current.relative, copied->staged, copied->facts});
         m_AddedFiles.push_back(current.relative);
         if (modified) {
             ++m_Counts.modifiedFiles;
@@ -1167,17 +1275,17 @@ bool ComparisonEngine::MarkFileAdded(CurrentFile& current, bool modified)
         return true;
     case StoreResult::SourceGone:
         current.crc.reset();
-        NotBackedUp(current.relative, reason);
+        NotBackedUp(current.relative, reason());
         if (modified)
             MarkFileDeleted(current.relative);
         return true;
     case StoreResult::SourceUnreadable:
-        Fail(wxString::Format(_("Error: Could not read \"%s\". %s"), current.relative, reason));
+        Fail(wxString::Format(_("Error: Could not read \"%s\". %s"), current.relative, reason()));
         return false;
     case StoreResult::StagingFailed:
         break;
     }
-    Fail(wxString::Format(_("Error: The changes of \"%s\" could not be saved. %s"), current.relative, reason));
+    Fail(wxString::Format(_("Error: The changes of \"%s\" could not be saved. %s"), current.relative, reason()));
     return false;
 }
 

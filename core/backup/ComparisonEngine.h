@@ -14,6 +14,7 @@
 
 #include "core/backup/SourceScanner.h"
 #include "core/backup/patch/BlockPatchWriter.h"
+#include "core/common/UniqueFd.h"
 #include "core/common/zip/ZipReader.h"
 
 class Job;
@@ -37,13 +38,16 @@ enum class ComparisonOutcome { Completed, Canceled, Failed };
 // as bytes in runs on a scratch file (ComparisonEngineRuns.h) and merged, so the cost
 // grows with the number of files and the bytes read, not with their product, and the
 // memory stays flat: the walk, the matches and the checksums wait on scratch files, and
-// the files are compared in the walk's order a block at a time. The
+// the files are compared in the walk's order a block at a time, on a thread per core
+// that also makes the block's patches and copies of new files; the engine's thread
+// records what they made in the walk's order. The
 // current tree is walked through the job's filters exactly as a full backup walks it
-// (SourceScanner over the job's scan roots); the previous tree is taken whole. The
+// (SourceScanner over the job's scan roots), while the previous tree is listed whole
+// beside it. The
 // previous tree is either a folder or the parent's own plain archive: then every entry
 // is read straight from the archive (sizes and CRC-32s from its directory, contents
 // inflated into the comparison buffers), and only the parent versions of modified
-// files are written out, one at a time, for their patches.
+// files are written out, one at a time per comparing thread, for their patches.
 //
 // Sound rules the engine keeps:
 // - Files of different sizes are always modified. FileComparisonMode 1 compares SHA-1
@@ -103,21 +107,44 @@ private:
         std::string pathBytes;  // as the file system names it
         wxString relative;  // '/' between parts
         std::optional<uint32_t> crc;  // CRC-32; none: not in the backup
+        uint64_t walkIndex = 0;
     };
     static constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
     struct PreviousFile {
         wxString path;                // in the previous folder; empty for an archive entry
         std::size_t entry = kNoEntry;  // index in the parent archive
     };
-    // Buffers of one comparing thread, kept from block to block.
+    // Tools of one comparing thread, kept from block to block: its patch writer (whose
+    // buffers serve the comparison too), archive scratch and file for parent versions.
     struct CompareBuffers {
-        std::vector<char> oldBlock;
-        std::vector<char> newBlock;
+        std::unique_ptr<BlockPatchWriter> writer;
         ZipReader::ScratchPtr scratch;
+        wxString stagingFolder;  // in ".newfiles", for whole copies
+        wxString parentCopy;
     };
     // Replaced: a link on either side that is not the same link; it is stored whole.
     enum class CompareVerdict { Unchanged, Modified, Replaced, PreviousUnreadable, PreviousDamaged, CurrentUnreadable,
                                 CurrentGone };
+    enum class StoreResult { Stored, SourceGone, SourceUnreadable, StagingFailed };
+    // A copy of a current file staged whole, made on any thread.
+    struct StagedCopy {
+        StoreResult result = StoreResult::StagingFailed;
+        wxString staged;  // the file in the staging folder
+        std::optional<ZipEntryFacts> facts;
+        uint32_t crc = 0;                   // Stored: the CRC-32 of the bytes copied
+        int error = 0;                      // the errno behind the result, when fixedReason is null
+        const char* fixedReason = nullptr;  // untranslated
+    };
+    // The patch of a modified file, or why it has none, made on any thread.
+    struct PatchAttempt {
+        enum class Result { Made, ParentDamaged, StoreWhole };
+        Result result = Result::StoreWhole;
+        CreatedPatch patch;
+        uint32_t crc = 0;  // Made: what the patch rebuilds
+        std::optional<ZipEntryFacts> facts;  // Made: the patched file's mode and time
+        ZipErrorCode zipError = ZipErrorCode::None;  // ParentDamaged, or why no parent version was written out
+        wxString detail;  // for the debug log
+    };
     // What comparing a current file with its parent's version found, in plain data so
     // that any thread can make it; the reason text is made on the engine's thread.
     struct Comparison {
@@ -126,8 +153,9 @@ private:
         int error = 0;                      // the errno behind the verdict, when fixedReason is null
         const char* fixedReason = nullptr;  // untranslated
         ZipErrorCode zipError = ZipErrorCode::None;  // PreviousDamaged: what the archive entry showed
+        std::optional<PatchAttempt> patch;  // Modified: made beside the comparison
+        std::optional<StagedCopy> copy;     // a file the parent lacks: staged beside the comparisons
     };
-    enum class StoreResult { Stored, SourceGone, SourceUnreadable, StagingFailed };
     struct StagedFile {
         wxString name;  // entry name in the archive, '/' between parts
         wxString path;  // the file in the staging folder
@@ -142,7 +170,7 @@ private:
     wxString ChangeText(const char* differential, const char* incremental) const;
 
     bool ListTrees();
-    bool ListArchive();
+    std::optional<wxString> ListArchive();
     void ParentDamaged(const wxString& message);
     void AddPreviousFile(const std::string& key, uint64_t ordinal);
     // Matches the two trees' files by path; false when the scratch files failed.
@@ -151,9 +179,9 @@ private:
     Comparison Compare(const PreviousFile& previous, const CurrentFile& current, ZipReader::Scratch* scratch,
                        char* oldBlock, char* newBlock) const;
     // A readable copy of the parent's version: its path in the previous folder, or the
-    // archive entry written out to the scratch folder. Empty when that failed; `damaged`
-    // says whether the archive was at fault.
-    wxString PreviousCopy(const PreviousFile& previous, bool& damaged, wxString& reason);
+    // archive entry written out to `copy`. Empty when that failed, with the archive's
+    // status in `written`.
+    wxString PreviousCopy(const PreviousFile& previous, const wxString& copy, ZipStatus& written) const;
     bool FindTypeClashes();
     bool CompareFiles();
     bool MarkDeletedFiles();
@@ -168,15 +196,21 @@ private:
                                                   const ZipEntryFacts& current, const std::string& previousTarget,
                                                   const std::string& currentPath);
     static Comparison CompareWithEntry(const ZipReader& archive, std::size_t entry, ZipReader::Scratch& scratch,
-                                       const std::string& current, int mode, char* newBlock);
+                                       const std::string& current, UniqueFd opened, int mode, char* newBlock);
+    // The patch of a modified file made on the engine's thread.
     bool CreatePatch(const PreviousFile& previous, CurrentFile& current);
-    std::optional<uint32_t> PatchedChecksum(const wxString& previous, const CreatedPatch& patch);
-    StoreResult StoreWhole(CurrentFile& current, wxString& reason, wxString& staged,
-                           std::optional<ZipEntryFacts>& facts);
+    // Runs on any thread with that thread's writer and file for parent versions.
+    PatchAttempt MakePatch(const PreviousFile& previous, const CurrentFile& current, BlockPatchWriter& writer,
+                           const wxString& parentCopy) const;
+    bool UsePatch(CurrentFile& current, const PatchAttempt& attempt);
+    static std::optional<uint32_t> PatchedChecksum(const wxString& previous, const CreatedPatch& patch, char* buffer);
+    // Copies the file whole to `staged`; runs on any thread.
+    static StagedCopy StageCopy(const std::string& sourcePath, const wxString& staged, char* buffer);
     // The change list: each records one change and writes its detail line. An added
     // file (or a modified one without a usable patch) is first copied whole into the
-    // staging folder; false when that fails the run.
-    bool MarkFileAdded(CurrentFile& current, bool modified);
+    // staging folder, unless `copied` holds that copy made already; false when that fails
+    // the run.
+    bool MarkFileAdded(CurrentFile& current, bool modified, const StagedCopy* copied = nullptr);
     void MarkFileDeleted(const wxString& relative);
     void MarkFolderAdded(const wxString& relative);
     void MarkFolderDeleted(const wxString& relative);
@@ -219,7 +253,6 @@ private:
     uint64_t m_FirstFileClash = UINT64_MAX;
     std::string m_FirstFileClashKey;
     std::unordered_set<std::string> m_FolderClashes;
-    std::unordered_set<std::string> m_CurrentFolderKeys;  // while the parent is listed
     std::vector<std::unique_ptr<CompareBuffers>> m_Buffers;
     std::atomic<bool> m_Abandon{false};  // the engine's thread gave up: comparing threads end
     std::unordered_set<wxString> m_HoldsFiles;  // folders holding a file of the backup

@@ -123,8 +123,9 @@ PatchStatus WriteTailPatchData(DataFile& data, const fs::path& base, const wxStr
 
 }  // namespace
 
-BlockPatchWriter::BlockPatchWriter(const wxString& stagingFolder)
+BlockPatchWriter::BlockPatchWriter(const wxString& stagingFolder, const wxString& namePrefix)
     : m_PatchFolder(stagingFolder + kPatchFolderName + "/"),
+      m_NamePrefix(namePrefix),
       m_OldBlock(kPatchBlockSize),
       m_NewBlock(kPatchBlockSize)
 {
@@ -135,7 +136,8 @@ PatchResult<CreatedPatch> BlockPatchWriter::CreatePatch(const wxString& oldFile,
 {
     if (!SafeRelative(m_PatchFolder, relative) || relative.EndsWith("/"))
         return {Fail(PatchError::UnsafePath, "cannot store the name", relative)};
-    const fs::path base = ToFsPath(m_PatchFolder + wxString::Format("%llu", static_cast<unsigned long long>(++m_Written)));
+    const fs::path base = ToFsPath(m_PatchFolder + m_NamePrefix +
+                                   wxString::Format("%llu", static_cast<unsigned long long>(++m_Written)));
     const wxString entry = kPatchFolderName + "/" + relative;
     // The files are unpacked under their entry names, so those must fit in a file name.
     const std::size_t leaf = ToFsBytes(relative.AfterLast('/')).size();

@@ -25,10 +25,12 @@ struct CreatedPatch {
 // Writes the block patch of one modified file into the staging folder's
 // ".patchdata" folder, flat: no folder per folder of the job's tree. Both versions are read once, side by side, through two
 // 1 MiB buffers owned by the writer; the patch information is built in memory
-// and saved once. Used by one thread at a time.
+// and saved once. Used by one thread at a time; writers of several threads share a
+// staging folder when each has its own `namePrefix` for the files it writes there.
 class BlockPatchWriter {
 public:
-    explicit BlockPatchWriter(const wxString& stagingFolder);  // ends with a separator
+    // stagingFolder ends with a separator.
+    explicit BlockPatchWriter(const wxString& stagingFolder, const wxString& namePrefix = wxString());
 
     // oldFile: the parent's version; newFile: the current version; relative: the
     // new file's path below the base folder, '/' between parts. On failure nothing
@@ -39,8 +41,14 @@ public:
     PatchResult<CreatedPatch> CreatePatch(const wxString& oldFile, const wxString& newFile,
                                           const wxString& relative);
 
+    // The writer's two buffers of kPatchBlockSize bytes, free for its thread's other
+    // work between patches.
+    char* OldBlock() { return m_OldBlock.data(); }
+    char* NewBlock() { return m_NewBlock.data(); }
+
 private:
     wxString m_PatchFolder;
+    wxString m_NamePrefix;
     std::uint64_t m_Written = 0;  // names the next patch's files
     std::vector<char> m_OldBlock;
     std::vector<char> m_NewBlock;

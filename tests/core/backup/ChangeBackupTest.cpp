@@ -1,5 +1,6 @@
 #include <atomic>
 #include <climits>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -325,6 +326,55 @@ TEST_F(ChangeBackupTest, EveryFileFindsItsParentVersionWhateverItsName)
     EXPECT_EQ(changes["FileForAddition"], (Set{"source=.newfiles\\a-a destination=a-a"}));
     EXPECT_EQ(changes["FileToBePatched"].size(), 3u);
     EXPECT_EQ(changes["FileToBePatched"].count("destination=many\\f8299 patchdata=.patchdata\\many\\f8299.hbpinf"), 1u);
+    EXPECT_EQ(Rebuilt(run.backup), Digest(m_source));
+}
+
+// Patches and copies of new files are made by several threads a block of files at a
+// time; the change list and the archive still follow the walk, and every patch and copy
+// belongs to its own file.
+TEST_F(ChangeBackupTest, ChangesMadeOnSeveralThreadsKeepTheWalksOrder)
+{
+    ListDocs();
+    constexpr int kFiles = 3000;  // about three comparison blocks
+    const auto name = [](int i) { return "d" + std::to_string(i % 3) + "/f" + std::to_string(i); };
+    for (int i = 0; i < kFiles; ++i)
+        WriteFile(m_source / name(i),
+                  RandomBytes(static_cast<std::size_t>(100 + i % 700), static_cast<std::uint32_t>(i)));
+    Made(ActivityType::Full);
+    for (int i = 0; i < kFiles; i += 7) {
+        std::string bytes = ReadFile(m_source / name(i));
+        bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x77);  // the same size
+        WriteFile(m_source / name(i), bytes);
+    }
+    for (int i = 0; i < kFiles; i += 11)
+        WriteFile(m_source / (name(i) + "n"), "new " + std::to_string(i));
+
+    const RunOutcome run = Run(ActivityType::Differential);
+    ASSERT_EQ(run.status, "Successful") << Joined(run.shown);
+    const std::vector<std::string> info = InfoLines(ReadInfoEntry(ToFsPath(run.backup)), m_source);
+    // Each path's place among the File records, which follow the walk.
+    static const std::regex path("(?:name|destination)=(\\S+)");
+    std::map<std::string, std::size_t> place;
+    for (const std::string& line : Lines(info, "File ")) {
+        std::smatch match;
+        if (std::regex_search(line, match, path))
+            place.emplace(match[1].str(), place.size());
+    }
+    ASSERT_EQ(place.size(), static_cast<std::size_t>(kFiles + (kFiles + 10) / 11));
+    for (const char* tag : {"FileToBePatched ", "FileForAddition "}) {
+        const std::vector<std::string> changes = Lines(info, tag);
+        EXPECT_EQ(changes.size(), static_cast<std::size_t>(tag[4] == 'T' ? (kFiles + 6) / 7 : (kFiles + 10) / 11));
+        std::size_t last = 0;
+        for (std::size_t k = 0; k < changes.size(); ++k) {
+            std::smatch match;
+            ASSERT_TRUE(std::regex_search(changes[k], match, path)) << changes[k];
+            const auto found = place.find(match[1].str());
+            ASSERT_NE(found, place.end()) << changes[k];
+            if (k > 0)
+                EXPECT_GT(found->second, last) << changes[k];
+            last = found->second;
+        }
+    }
     EXPECT_EQ(Rebuilt(run.backup), Digest(m_source));
 }
 

@@ -44,7 +44,12 @@ std::optional<wxString> ChecksumOfBytesPath(const std::string& bytes)
 {
     // Non-blocking open, so a pipe given by mistake cannot hang the caller; a link is not
     // followed (ELOOP) and is kept as a link: its checksum is that of its target text.
-    const UniqueFd file(::open(bytes.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+    // Reading leaves the access time alone where the caller owns the file (most often a
+    // file just restored), which spares a journalled inode update per file.
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
+    UniqueFd file(::open(bytes.c_str(), kFlags | O_NOATIME));
+    if (!file.Valid() && errno == EPERM)
+        file = UniqueFd(::open(bytes.c_str(), kFlags));
     if (!file.Valid())
         return errno == ELOOP ? LinkChecksum(bytes) : std::nullopt;
     struct stat info {};

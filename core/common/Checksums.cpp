@@ -47,15 +47,18 @@ std::optional<wxString> ChecksumOfBytesPath(const std::string& bytes)
     // Reading leaves the access time alone where the caller owns the file (most often a
     // file just restored), which spares a journalled inode update per file.
     constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
-    UniqueFd file(::open(bytes.c_str(), kFlags | O_NOATIME));
-    if (!file.Valid() && errno == EPERM)
+    int kept = O_NOATIME;
+    UniqueFd file(::open(bytes.c_str(), kFlags | kept));
+    if (!file.Valid() && errno == EPERM) {
+        kept = 0;
         file = UniqueFd(::open(bytes.c_str(), kFlags));
+    }
     if (!file.Valid())
         return errno == ELOOP ? LinkChecksum(bytes) : std::nullopt;
     struct stat info {};
     if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
-    ::fcntl(file.Get(), F_SETFL, 0);
+    ::fcntl(file.Get(), F_SETFL, kept);  // blocking reads from here on
     if (static_cast<uint64_t>(info.st_size) > kBlockSize)
         ::posix_fadvise(file.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 

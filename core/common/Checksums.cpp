@@ -44,13 +44,21 @@ std::optional<wxString> ChecksumOfBytesPath(const std::string& bytes)
 {
     // Non-blocking open, so a pipe given by mistake cannot hang the caller; a link is not
     // followed (ELOOP) and is kept as a link: its checksum is that of its target text.
-    const UniqueFd file(::open(bytes.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+    // Reading leaves the access time alone where the caller owns the file (most often a
+    // file just restored), which spares a journalled inode update per file.
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
+    int kept = O_NOATIME;
+    UniqueFd file(::open(bytes.c_str(), kFlags | kept));
+    if (!file.Valid() && errno == EPERM) {
+        kept = 0;
+        file = UniqueFd(::open(bytes.c_str(), kFlags));
+    }
     if (!file.Valid())
         return errno == ELOOP ? LinkChecksum(bytes) : std::nullopt;
     struct stat info {};
     if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
-    ::fcntl(file.Get(), F_SETFL, 0);
+    ::fcntl(file.Get(), F_SETFL, kept);  // blocking reads from here on
     if (static_cast<uint64_t>(info.st_size) > kBlockSize)
         ::posix_fadvise(file.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <system_error>
 #include <unordered_map>
 
@@ -567,12 +568,12 @@ RestoreVerification RestoreEngine::VerifyFullBackupRestore(const Job& job, const
             out.line = wxString::Format(wxString(unverifiedText), shown);
         }
     };
+    // While the caller's thread reports one batch, the next is checked.
+    const wxString callerUnverifiedText(unverifiedText);
     constexpr std::size_t kBatch = 2048;
-    std::vector<Check> checks;
-    for (std::size_t first = 0; first < records->size(); first += kBatch) {
-        const std::size_t size = std::min(kBatch, records->size() - first);
-        checks.assign(size, Check());
-        ParallelFor(size, [&](std::size_t k) {
+    const auto checkBatch = [&](std::size_t first) {
+        std::vector<Check> checks(std::min(kBatch, records->size() - first));
+        ParallelFor(checks.size(), [&](std::size_t k) {
             try {
                 check(first + k, checks[k]);
             } catch (const std::exception&) {
@@ -580,6 +581,16 @@ RestoreVerification RestoreEngine::VerifyFullBackupRestore(const Job& job, const
                 checks[k] = Check{Outcome::NotVerified, wxString()};
             }
         });
+        return checks;
+    };
+    std::future<std::vector<Check>> next;
+    if (!records->empty())
+        next = std::async(std::launch::async, checkBatch, std::size_t{0});
+    for (std::size_t first = 0; first < records->size(); first += kBatch) {
+        std::vector<Check> checks = next.get();
+        if (first + kBatch < records->size())
+            next = std::async(std::launch::async, checkBatch, first + kBatch);
+        const std::size_t size = checks.size();
         for (std::size_t k = 0; k < size; ++k) {
             Progress(job, first + k);
             Check& done = checks[k];
@@ -601,7 +612,7 @@ RestoreVerification RestoreEngine::VerifyFullBackupRestore(const Job& job, const
             case Outcome::NotVerified:
                 ++result.notVerified;
                 if (done.line.empty())
-                    done.line = wxString::Format(unverifiedText, (*records)[first + k].Name);
+                    done.line = wxString::Format(callerUnverifiedText, (*records)[first + k].Name);
                 Line(job, done.line, false);
                 continue;
             }

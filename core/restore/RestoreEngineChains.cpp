@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <stdexcept>
 #include <system_error>
@@ -296,12 +297,12 @@ RestoreVerification VerifyTree(const Job& job, const wxString& root, const wxStr
             out.path = *path;
         }
     };
+    // While this thread reports one batch, the next is checked.
+    const wxString callerUnverifiedText(unverifiedText);
     constexpr std::size_t kBatch = 2048;
-    std::vector<Check> checks;
-    for (std::size_t first = 0; first < records.size(); first += kBatch) {
-        const std::size_t size = std::min(kBatch, records.size() - first);
-        checks.assign(size, Check());
-        ParallelFor(size, [&](std::size_t k) {
+    const auto checkBatch = [&](std::size_t first) {
+        std::vector<Check> checks(std::min(kBatch, records.size() - first));
+        ParallelFor(checks.size(), [&](std::size_t k) {
             try {
                 check(first + k, checks[k]);
             } catch (const std::exception&) {
@@ -309,6 +310,16 @@ RestoreVerification VerifyTree(const Job& job, const wxString& root, const wxStr
                 checks[k] = Check{Outcome::NotVerified, wxString(), wxString()};
             }
         });
+        return checks;
+    };
+    std::future<std::vector<Check>> next;
+    if (!records.empty())
+        next = std::async(std::launch::async, checkBatch, std::size_t{0});
+    for (std::size_t first = 0; first < records.size(); first += kBatch) {
+        std::vector<Check> checks = next.get();
+        if (first + kBatch < records.size())
+            next = std::async(std::launch::async, checkBatch, first + kBatch);
+        const std::size_t size = checks.size();
         for (std::size_t k = 0; k < size; ++k) {
             Check& one = checks[k];
             const auto emit = [&](bool show) {
@@ -333,7 +344,7 @@ RestoreVerification VerifyTree(const Job& job, const wxString& root, const wxStr
             case Outcome::NotVerified:
                 ++result.notVerified;
                 if (report && one.line.empty())
-                    one.line = wxString::Format(unverifiedText, records[first + k].Name);
+                    one.line = wxString::Format(callerUnverifiedText, records[first + k].Name);
                 emit(false);
                 if (wrong && !one.path.empty())
                     wrong->emplace_back(one.path, true);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -252,25 +253,39 @@ std::vector<std::optional<wxString>> ChecksumsOf(const std::vector<wxString>& pa
     return results;
 }
 
-// Which record an archive entry has, and whether its CRC-32 is the recorded checksum.
+// Which record an archive entry has, whether its CRC-32 is the recorded checksum, and the
+// entry's line when it is valid (made on the matching thread).
 struct EntryMatch {
     std::optional<std::size_t> record;
     bool sameChecksum = false;
+    wxString validLine;
 };
 
-// Entries are matched with their records a stretch at a time, on several threads, and
-// then reported in order.
+// Entries are read and matched with their records a stretch at a time, on several
+// threads, and then reported in order.
 constexpr std::size_t kEntriesPerStretch = 8192;
 
-void MatchEntries(const std::vector<ZipEntry>& stretch, const FileRecords& files, std::vector<EntryMatch>& matches)
+void MatchEntries(const ZipEntries& entries, std::size_t first, const FileRecords& files,
+                  std::vector<ZipEntry>& stretch, std::vector<EntryMatch>& matches)
 {
-    matches.assign(stretch.size(), EntryMatch{});
+    const std::size_t size = std::min(kEntriesPerStretch, entries.size() - first);
+    stretch.assign(size, ZipEntry{});
+    matches.assign(size, EntryMatch{});
+    const wxString validText = wxGetTranslation("File: \"%s\" valid.");
     constexpr std::size_t kStep = 256;
-    ParallelFor((stretch.size() + kStep - 1) / kStep, [&](std::size_t step) {
-        for (std::size_t i = step * kStep; i < std::min((step + 1) * kStep, stretch.size()); ++i) {
-            matches[i].record = files.Find(ToStoredPath(stretch[i].name));
-            if (matches[i].record)
-                matches[i].sameChecksum = stretch[i].crc == ParseRecordedChecksum(files[*matches[i].record].Checksum);
+    ParallelFor((size + kStep - 1) / kStep, [&](std::size_t step) {
+        // A copy per thread: converting a string fills a cache inside it.
+        const wxString valid(validText.wc_str());
+        for (std::size_t i = step * kStep; i < std::min((step + 1) * kStep, size); ++i) {
+            ZipEntry& entry = stretch[i];
+            entry = entries[first + i];
+            EntryMatch& match = matches[i];
+            match.record = files.Find(ToStoredPath(entry.name));
+            if (!match.record)
+                continue;
+            match.sameChecksum = entry.crc == ParseRecordedChecksum(files[*match.record].Checksum);
+            if (match.sameChecksum)
+                match.validLine = wxString::Format(valid, entry.name);
         }
     }, std::min(std::max(1u, std::thread::hardware_concurrency()), 8u));
 }
@@ -382,20 +397,37 @@ OperationStatus TestEngine::TestFullBackupImpl(const Job& job, const wxString& p
     lines.Good(wxGetTranslation("Backup archive valid."));
     lines.Header(wxGetTranslation("Testing files."));
 
-    if (!archive.ReadInfo()) {
+    // Every entry is decompressed and its data checked against the archive's CRC-32,
+    // which must also equal the recorded checksum. The entries are tested while the
+    // information file is read; the bar shows their progress once it has been read.
+    const ZipReader& reader = archive.GetReader();
+    const ZipEntries entries = reader.Entries();
+    std::mutex gaugeLock;
+    std::optional<TestGauge> gauge;
+    std::size_t testedBeforeGauge = 0;
+    ZipExtractOptions testing;
+    testing.onEntryDone = [&](std::size_t, const ZipStatus&) {
+        std::lock_guard<std::mutex> guard(gaugeLock);
+        if (gauge)
+            gauge->Step();
+        else
+            ++testedBeforeGauge;
+    };
+    std::future<ZipExtractResult> testAll =
+        std::async(std::launch::async, [&reader, &testing]() { return reader.TestAll(testing); });
+    const bool infoRead = archive.ReadInfo();
+    if (infoRead) {
+        std::lock_guard<std::mutex> guard(gaugeLock);
+        gauge.emplace(lines, entries.size());
+        for (std::size_t i = 0; i < testedBeforeGauge; ++i)
+            gauge->Step();
+    }
+    const ZipExtractResult tested = testAll.get();
+    if (!infoRead) {
         lines.Bad(wxString::Format(wxGetTranslation("Error: Failed to load backup info: \"%s\"."), path));
         return OperationStatus::Failed;
     }
     const ArchiveInfo& info = archive.GetInfo();
-    const ZipReader& reader = archive.GetReader();
-
-    // Every entry is decompressed and its data checked against the archive's CRC-32,
-    // which must also equal the recorded checksum.
-    const ZipEntries entries = reader.Entries();
-    TestGauge gauge(lines, entries.size());
-    ZipExtractOptions testing;
-    testing.onEntryDone = [&gauge](std::size_t, const ZipStatus&) { gauge.Step(); };
-    const ZipExtractResult tested = reader.TestAll(testing);
     std::unordered_map<std::size_t, const ZipStatus*> damaged;
     for (const ZipEntryFailure& failure : tested.failures)
         damaged.emplace(failure.index, &failure.status);
@@ -408,10 +440,7 @@ OperationStatus TestEngine::TestFullBackupImpl(const Job& job, const wxString& p
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (i == stretchStart + stretch.size()) {
             stretchStart = i;
-            stretch.clear();
-            for (std::size_t j = i; j < std::min(entries.size(), i + kEntriesPerStretch); ++j)
-                stretch.push_back(entries[j]);
-            MatchEntries(stretch, info.Files, matches);
+            MatchEntries(entries, i, info.Files, stretch, matches);
         }
         const ZipEntry& entry = stretch[i - stretchStart];
         const EntryMatch& match = matches[i - stretchStart];
@@ -424,7 +453,7 @@ OperationStatus TestEngine::TestFullBackupImpl(const Job& job, const wxString& p
             seen[*match.record] = 1;
         if (failure == damaged.end() && match.sameChecksum) {
             ++counts.valid;
-            lines.GoodAlways(wxString::Format(wxGetTranslation("File: \"%s\" valid."), entry.name));
+            lines.GoodAlways(match.validLine);
             continue;
         }
         ++counts.invalid;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <random>
@@ -226,4 +227,20 @@ TEST(Checksums, FilesThatCannotBeReadHaveNoChecksum)
     if (fs::exists(kShort) && fs::file_size(kShort) > ReadFile(kShort).size()) {
         EXPECT_FALSE(ReadFileChecksum(kShort).has_value());
     }
+}
+
+// Checking a file of one's own leaves its access time as it was, also where the file
+// system would update it on the read (an access time older than the modification time).
+TEST(Checksums, ReadingAnOwnFileKeepsItsAccessTime)
+{
+    TempDir temp;
+    const fs::path file = temp / "restored.txt";
+    WriteFile(file, std::string(100000, 'r'));
+    const struct timespec times[2] = {{1000000000, 0}, {1500000000, 0}};  // atime, mtime
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    ASSERT_EQ(ReadFileChecksum(FromFsPath(file)), wxString(Crc(std::string(100000, 'r'))));
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_atim.tv_sec, times[0].tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_sec, times[1].tv_sec);
 }

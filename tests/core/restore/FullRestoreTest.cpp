@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <set>
 
 #include "core/backup/BackupEngine.h"
 #include "core/common/Paths.h"
@@ -193,6 +194,49 @@ TEST_F(RestoreTest, MissingRecordsAreCountedAndShown)
     EXPECT_TRUE(outcome.HasShown("File: \"" + (Restored() / "gone/b.txt").string() +
                                  "\" is missing from the restored backup."));
     EXPECT_TRUE(outcome.HasShown("Full backup restore failed."));
+}
+
+// Records are checked several batches at a time: each record keeps its own outcome, and
+// the lines follow the records' order across the batches.
+TEST_F(RestoreTest, ManyRecordsAreReportedInTheirOrderWithEachOutcome)
+{
+    constexpr int kFiles = 5000;
+    const std::set<int> rerecorded{0, 2047, 2048, 4999};
+    const int missingAfter = 4200;  // a record without an entry follows this file's
+    std::vector<SpecLine> spec;
+    for (int i = 0; i < kFiles; ++i)
+        spec.push_back({"entry", "d" + std::to_string(i % 3) + "/f" + std::to_string(i) + ".txt",
+                        "file " + std::to_string(i)});
+    std::vector<std::string> expected;
+    const auto line = [&](const std::string& name, const char* text) {
+        expected.push_back("File: \"" + (Restored() / name).string() + "\" " + text);
+    };
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = "d" + std::to_string(i % 3) + "/f" + std::to_string(i) + ".txt";
+        const bool wrong = rerecorded.count(i) != 0;
+        spec.push_back({"record", "d" + std::to_string(i % 3) + "\\f" + std::to_string(i) + ".txt",
+                        wrong ? "other" : "file " + std::to_string(i)});
+        line(name, wrong ? "restored successfully but its integrity couldn't be verified."
+                         : "restored successfully. File integrity verified.");
+        if (i == missingAfter) {
+            spec.push_back({"record", "gone\\x.txt", "x"});
+            line("gone/x.txt", "is missing from the restored backup.");
+        }
+    }
+    spec.push_back({"info", "", ""});
+    const RestoreOutcome outcome = Restore(MakeSpecArchive(spec));
+
+    EXPECT_EQ(outcome.status, OperationStatus::Failed);
+    std::vector<std::string> fileLines;
+    for (const std::string& text : outcome.lines)
+        if (text.rfind("File: ", 0) == 0)
+            fileLines.push_back(text);
+    ASSERT_EQ(fileLines.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(fileLines[i], expected[i]) << i;
+    EXPECT_TRUE(outcome.HasSummary("Number of files restored and integrity verified: 4996."));
+    EXPECT_TRUE(outcome.HasSummary("Number of files restored but integrity not verified ( possibly corrupt ): 4."));
+    EXPECT_TRUE(outcome.HasSummary("Number of recorded files missing from the restored backup: 1."));
 }
 
 TEST_F(RestoreTest, OverwriteKeepsTheUsersFolderUntilTheRestoreIsKnownToWork)

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include "core/common/zip/ZipReader.h"
 #include "core/crypto/AESCryptWorkerThreads.h"
 #include "core/foundation/RecentLogs.h"
 #include "core/restore/TestEngine.h"
@@ -141,6 +142,70 @@ TEST_F(TestEngineTest, DamagedFullBackupsFailEachWithItsOwnLine)
         EXPECT_EQ(notes[0].Kind, NotificationType::Error);
         EXPECT_TRUE(notes[0].Message.Contains("Docs")) << notes[0].Message;
     }
+}
+
+// Entries are matched a stretch at a time: damage on both sides of a stretch's end and a
+// checksum recorded wrong further on are each told at their entry, in archive order.
+TEST_F(TestEngineTest, ManyEntriesAreReportedInArchiveOrderAcrossStretches)
+{
+    ListJob({"Docs"});
+    for (int i = 0; i < 8400; ++i)
+        WriteFile(Sources() / "Docs" / ("d" + std::to_string(i % 4)) / ("f" + std::to_string(i) + ".txt"),
+                  Text(40 + i % 50, i));
+    const wxString backup = Backup(ActivityType::Full);
+    std::vector<std::string> names;  // by entry, empty for a folder
+    {
+        ZipReader reader;
+        ASSERT_TRUE(reader.Open(backup).Ok());
+        for (const ZipEntry& entry : reader.Entries())
+            names.push_back(entry.isFolder || entry.name == ".harbellinfo" ? std::string() : Utf8(entry.name));
+    }
+    ASSERT_GT(names.size(), 8300u);
+    const auto fileAtOrAfter = [&](std::size_t index) {
+        while (names[index].empty())
+            ++index;
+        return index;
+    };
+    const std::size_t flippedBefore = fileAtOrAfter(8190);
+    const std::size_t flippedAfter = fileAtOrAfter(flippedBefore + 2);
+    const std::size_t rerecorded = fileAtOrAfter(8300);
+    ASSERT_LT(flippedBefore, 8192u);
+    ASSERT_GE(flippedAfter, 8192u);
+    // The record first: the script rewrites the archive through its entries' data.
+    std::string stored = names[rerecorded];
+    std::replace(stored.begin(), stored.end(), '/', '\\');
+    const wxString damaged = Damaged(backup, "many", {"set-checksum", stored, "0badc0de"});
+    Damage({"flip", Utf8(damaged), names[flippedBefore]});
+    Damage({"flip", Utf8(damaged), names[flippedAfter]});
+
+    const TestOutcome outcome = Test("Full", damaged);
+    EXPECT_EQ(outcome.status, OperationStatus::Failed);
+    std::vector<std::string> expected;
+    int valid = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i].empty())
+            continue;
+        const bool bad = i == flippedBefore || i == flippedAfter || i == rerecorded;
+        valid += bad ? 0 : 1;
+        expected.push_back(bad ? "- Error: File: \"" + names[i] + "\" invalid." : "+ File: \"" + names[i] + "\" valid.");
+    }
+    std::vector<std::string> fileLines;
+    for (const TestLine& line : outcome.lines) {
+        const std::string text = Utf8(line.Text);
+        if (text.rfind("File: ", 0) == 0 || text.rfind("Error: File: ", 0) == 0)
+            fileLines.push_back((line.Kind == TestLineKind::Good ? "+ " : "- ") + text);
+    }
+    ASSERT_EQ(fileLines.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(fileLines[i], expected[i]) << i;
+    EXPECT_TRUE(outcome.Has(TestLineKind::Log, "The file's checksum differs from the recorded checksum.")) << outcome.Text();
+    const std::vector<std::string>& summary = outcome.summary;
+    EXPECT_NE(std::find(summary.begin(), summary.end(),
+                        "Number of files tested and integrity verified: " + std::to_string(valid) + "."),
+              summary.end());
+    EXPECT_NE(std::find(summary.begin(), summary.end(),
+                        "Number of files tested but integrity not verified ( possibly corrupt ): 3."),
+              summary.end());
 }
 
 TEST_F(TestEngineTest, EncryptedFullBackupNeedsTheRightPassword)

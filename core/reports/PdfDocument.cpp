@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <future>
@@ -63,6 +64,9 @@ std::string QuotedAttribute(const wxString& value)
 constexpr std::size_t kLinesPerPiece = 256;
 // Runs of at least this many lines (some 80 pages) have their pages drawn on parts.
 constexpr std::size_t kLinesForParts = 2048;
+// A part holds no more pages than this: cairo keeps a few records per page of a surface
+// until it is finished.
+constexpr int kMostPagesPerPart = 200;
 
 std::size_t WorkerThreads()
 {
@@ -203,6 +207,7 @@ public:
         TurnPage(firstPage);
         DrawRun(height, lines, first, last);
         FinishSurface();
+        ReleaseDrawing();
         t_partOf = {};
         if (m_status.Ok() && m_pagesShown != pages)
             Fail(ReportError::Rendering, "A stretch of pages came out longer or shorter than laid out.");
@@ -241,6 +246,18 @@ PdfDocument::PdfDocument(const PdfPageSetup& setup, int fontVariant) : m_setup(s
     SetFont("", PdfFontStyle::Regular, 12);
     m_x = m_setup.leftMargin;
     m_y = m_setup.topMargin;
+}
+
+void PdfDocument::ReleaseDrawing()
+{
+    for (auto& [path, image] : m_images)
+        cairo_surface_destroy(image);
+    m_images.clear();
+    m_setter.reset();
+    cairo_destroy(m_cr);
+    m_cr = nullptr;
+    cairo_surface_destroy(m_surface);
+    m_surface = nullptr;
 }
 
 PdfDocument::~PdfDocument()
@@ -583,10 +600,11 @@ void PdfDocument::DrawRun(double height, const TextLines& lines, std::size_t fir
 
 bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
 {
-    // Where each line goes follows from the heights alone: the lines are laid out once
-    // to find the pages' first lines. A stretch starts at a page whose first line is the
-    // start of a text; this document draws up to the first such page and from the last
-    // one on, the parts draw the stretches between.
+    // Where each line goes follows from the number of lines each text takes alone: they
+    // are counted first (most without laying them out) to find the pages' first lines. A
+    // stretch starts at a page whose first line is the start of a text; this document
+    // draws up to the first such page and from the last one on, the parts draw the
+    // stretches between, each of at most some hundred pages.
     struct Start {
         std::size_t line;
         int page;
@@ -594,6 +612,11 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
     const std::size_t total = lines.size();
     const std::size_t threads = WorkerThreads();
     const double limit = m_setup.pageHeight - m_setup.pageBreakMargin;
+    // About as many pages to each thread, as the run would take without wrapped lines.
+    const double linesPerPage = std::max(1.0, std::floor((limit - m_bodyTop) / height));
+    const int pagesPerPart = std::clamp(
+        static_cast<int>(std::ceil(static_cast<double>(total) / linesPerPage / static_cast<double>(threads))), 8,
+        kMostPagesPerPart);
     std::vector<Start> starts;
     Start last{0, 0};
     double y = m_y;
@@ -607,8 +630,7 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
                 y = m_bodyTop;
                 if (i == 0) {
                     last = {index, page};
-                    const std::size_t k = starts.size();
-                    if (k == 0 || (k < threads && index >= starts[0].line + (total - starts[0].line) * k / threads))
+                    if (starts.empty() || page - starts.back().page >= pagesPerPart)
                         starts.push_back(last);
                 }
             }
@@ -626,26 +648,33 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
     // The font and colours at the start, for the parts: this document's own change while
     // it draws its headers.
     const Style style{m_font, m_textColour, m_fillColour, m_lastHeight};
-    std::vector<std::future<std::unique_ptr<Part>>> parts;
     auto draw = [this, &style, height, &lines](std::size_t first, std::size_t end, int firstPage, int pages,
                                                int fontVariant) {
         auto part = std::make_unique<Part>(*this, fontVariant);
         part->Draw(style, height, lines, first, end, firstPage, pages);
         return part;
     };
-    for (std::size_t k = 0; k + 1 < starts.size(); ++k) {
-        const Start from = starts[k];
-        const Start to = starts[k + 1];
+    // One part per thread at a time, started in order; those drawing at once have fonts of
+    // their own.
+    std::deque<std::future<std::unique_ptr<Part>>> pending;
+    std::size_t next = 0;
+    auto launch = [&] {
+        const Start from = starts[next];
+        const Start to = starts[next + 1];
+        const int variant = static_cast<int>(next % threads) + 1;
+        ++next;
         try {
-            parts.push_back(std::async(std::launch::async, draw, from.line, to.line, from.page, to.page - from.page,
-                                       static_cast<int>(k + 1)));
+            pending.push_back(
+                std::async(std::launch::async, draw, from.line, to.line, from.page, to.page - from.page, variant));
         } catch (const std::system_error&) {
             // No thread to spare: this one draws the stretch.
             std::promise<std::unique_ptr<Part>> done;
-            done.set_value(draw(from.line, to.line, from.page, to.page - from.page, static_cast<int>(k + 1)));
-            parts.push_back(done.get_future());
+            done.set_value(draw(from.line, to.line, from.page, to.page - from.page, variant));
+            pending.push_back(done.get_future());
         }
-    }
+    };
+    while (next + 1 < starts.size() && pending.size() < threads)
+        launch();
     // Meanwhile this document draws up to the first stretch and from the last one on.
     DrawRun(height, lines, 0, starts.front().line);
     if (m_page != starts.front().page - 1)
@@ -654,8 +683,11 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
     m_segments.push_back({nullptr, m_pagesShown - m_pagesInSegments});
     m_pagesInSegments = m_pagesShown;
     DrawRun(height, lines, starts.back().line, total);
-    for (auto& pending : parts) {
-        std::unique_ptr<Part> part = pending.get();
+    while (!pending.empty()) {
+        std::unique_ptr<Part> part = pending.front().get();
+        pending.pop_front();
+        if (next + 1 < starts.size())
+            launch();
         if (!part->Status().Ok() && m_status.Ok())
             m_status = part->Status();
         const int pages = part->m_pagesShown;

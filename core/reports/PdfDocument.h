@@ -133,6 +133,8 @@ private:
     // Closes the open page, if any, and opens page `number` with its header.
     void TurnPage(int number);
     void FinishSurface();
+    // Frees the surface, fonts and pictures of a finished part; its file stays.
+    void ReleaseDrawing();
     void ApplyFont();
     void BreakPageIfNeeded(double height);
     class TextSetter;

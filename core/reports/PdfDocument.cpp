@@ -612,11 +612,12 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
     const std::size_t total = lines.size();
     const std::size_t threads = WorkerThreads();
     const double limit = m_setup.pageHeight - m_setup.pageBreakMargin;
-    // About as many pages to each thread, as the run would take without wrapped lines.
+    // As many pages to each part, in rounds of one part per thread, as the run would take
+    // without wrapped lines.
     const double linesPerPage = std::max(1.0, std::floor((limit - m_bodyTop) / height));
-    const int pagesPerPart = std::clamp(
-        static_cast<int>(std::ceil(static_cast<double>(total) / linesPerPage / static_cast<double>(threads))), 8,
-        kMostPagesPerPart);
+    const double pagesEach = static_cast<double>(total) / linesPerPage / static_cast<double>(threads);
+    const double rounds = std::ceil(pagesEach / kMostPagesPerPart);
+    const int pagesPerPart = std::clamp(static_cast<int>(std::ceil(pagesEach / rounds)), 8, kMostPagesPerPart);
     std::vector<Start> starts;
     Start last{0, 0};
     double y = m_y;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <future>
@@ -23,6 +24,7 @@
 #include "core/common/Utf8.h"
 #include "core/crypto/AtomicFileWriter.h"
 #include "core/reports/FontRegistry.h"
+#include "core/reports/PdfJoiner.h"
 
 namespace {
 
@@ -36,10 +38,13 @@ cairo_status_t WriteToScratch(void* closure, const unsigned char* data, unsigned
     return std::fwrite(data, 1, length, file) == length ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
+// Converted into a buffer of its own: the header's texts are read by several threads at
+// once, and the string's own conversion cache is not for sharing.
 std::string Utf8(const wxString& text)
 {
-    const wxScopedCharBuffer bytes = text.utf8_str();
-    return std::string(bytes.data(), bytes.length());
+    std::size_t length = 0;
+    const wxCharBuffer bytes = wxConvUTF8.cWC2MB(text.wc_str(), text.length(), &length);
+    return bytes.data() && length != wxCONV_FAILED ? std::string(bytes.data(), length) : std::string();
 }
 
 // A value inside a cairo tag attribute: single-quoted, with quotes and backslashes escaped.
@@ -57,6 +62,23 @@ std::string QuotedAttribute(const wxString& value)
 // A lone run of lines is laid out on the document's own thread; longer runs are split in
 // pieces of this many lines, laid out side by side.
 constexpr std::size_t kLinesPerPiece = 256;
+// Runs of at least this many lines (some 80 pages) have their pages drawn on parts.
+constexpr std::size_t kLinesForParts = 2048;
+// A part holds no more pages than this: cairo keeps a few records per page of a surface
+// until it is finished.
+constexpr int kMostPagesPerPart = 200;
+
+std::size_t WorkerThreads()
+{
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+}
+
+// The part a thread draws on for a document, while it draws one.
+struct PartOf {
+    const PdfDocument* owner = nullptr;
+    PdfDocument* part = nullptr;
+};
+thread_local PartOf t_partOf;
 
 PangoLayout* FlowingLayout(PangoContext* context, const PangoFontDescription* font, const std::string& text,
                            double wrapWidth)
@@ -84,7 +106,9 @@ PangoLayout* FlowingLayout(PangoContext* context, const PangoFontDescription* fo
 // own, made alike, so that a layout made on any of them draws on the document's page.
 class PdfDocument::TextSetter {
 public:
-    explicit TextSetter(cairo_t* page)
+    // Setters of different `fontVariant` draw alike but get cairo fonts of their own:
+    // threads sharing one cairo font wait for each other on its glyph cache.
+    TextSetter(cairo_t* page, int fontVariant)
     {
         m_fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
         if (m_fontMap && PANGO_IS_FC_FONT_MAP(m_fontMap)) {
@@ -98,6 +122,13 @@ public:
         cairo_font_options_t* options = cairo_font_options_create();
         cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
         cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        // Neither changes outlines without hinting: they only matter for pixels on screens.
+        constexpr cairo_subpixel_order_t kOrders[] = {CAIRO_SUBPIXEL_ORDER_DEFAULT, CAIRO_SUBPIXEL_ORDER_RGB,
+                                                      CAIRO_SUBPIXEL_ORDER_BGR, CAIRO_SUBPIXEL_ORDER_VRGB,
+                                                      CAIRO_SUBPIXEL_ORDER_VBGR};
+        cairo_font_options_set_subpixel_order(options, kOrders[fontVariant % 5]);
+        if ((fontVariant / 5) % 2 == 1)
+            cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
         pango_cairo_context_set_font_options(m_context, options);
         // Positions stay fractional: rounded to whole user units (millimetres) letters would jump.
         pango_context_set_round_glyph_positions(m_context, FALSE);
@@ -122,7 +153,8 @@ private:
 // Lines laid out on another thread, with the text setter they were made with.
 struct PdfDocument::LaidOutPiece {
     std::unique_ptr<TextSetter> setter;
-    std::vector<PangoLayout*> layouts;  // null for an empty line
+    std::vector<PangoLayout*> layouts;  // null for an empty line, or when only counted
+    std::vector<int> counts;            // the lines each text takes, when only counted
     ~LaidOutPiece()
     {
         for (PangoLayout* layout : layouts)
@@ -131,7 +163,69 @@ struct PdfDocument::LaidOutPiece {
     }
 };
 
-PdfDocument::PdfDocument(const PdfPageSetup& setup) : m_setup(setup)
+// Texts of printable ASCII whose glyphs' advances add up to well below the line's width
+// take one line: kerning and ligatures move the glyphs by far less than the margin left.
+// Everything else is laid out to be counted.
+struct PdfDocument::QuickWidths {
+    double advance[0x7f - 0x20] = {};
+    double limit = 0;
+
+    // 0 for an empty text, 1 for one surely on one line, -1 when only laying it out tells.
+    int Lines(std::string_view text) const
+    {
+        if (text.empty())
+            return 0;
+        double width = 0;
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x20 || byte >= 0x7f)
+                return -1;
+            width += advance[byte - 0x20];
+            if (width > limit)
+                return -1;
+        }
+        return 1;
+    }
+};
+
+// A stretch of pages drawn on a thread of its own, with the owner's header and footer.
+class PdfDocument::Part final : public PdfDocument {
+public:
+    Part(PdfDocument& owner, int fontVariant) : PdfDocument(owner.m_setup, fontVariant), m_owner(owner) {}
+
+    // Draws lines [first, last) from the top of page `firstPage` in the font and colours of
+    // `style` (a copy of the owner's taken before the stretches began), and finishes the surface. The part's status tells how it went.
+    void Draw(const Style& style, double height, const TextLines& lines, std::size_t first, std::size_t last,
+              int firstPage, int pages)
+    {
+        t_partOf = {&m_owner, this};
+        m_font = style.font;
+        ApplyFont();
+        m_textColour = style.text;
+        m_fillColour = style.fill;
+        m_lastHeight = style.lastHeight;
+        TurnPage(firstPage);
+        DrawRun(height, lines, first, last);
+        FinishSurface();
+        ReleaseDrawing();
+        t_partOf = {};
+        if (m_status.Ok() && m_pagesShown != pages)
+            Fail(ReportError::Rendering, "A stretch of pages came out longer or shorter than laid out.");
+    }
+    const ReportStatus& Status() const { return m_status; }
+    std::FILE* File() const { return m_scratch; }
+
+protected:
+    void Header() override { m_owner.Header(); }
+    void Footer() override { m_owner.Footer(); }
+
+private:
+    PdfDocument& m_owner;
+};
+
+PdfDocument::PdfDocument(const PdfPageSetup& setup) : PdfDocument(setup, 0) {}
+
+PdfDocument::PdfDocument(const PdfPageSetup& setup, int fontVariant) : m_setup(setup)
 {
     m_scratch = std::tmpfile();
     if (!m_scratch) {
@@ -147,15 +241,28 @@ PdfDocument::PdfDocument(const PdfPageSetup& setup) : m_setup(setup)
     // structure element around the whole document keeps the file sound.
     cairo_tag_begin(m_cr, kDocumentTag, "");
 
-    m_setter = std::make_unique<TextSetter>(m_cr);
+    m_setter = std::make_unique<TextSetter>(m_cr, fontVariant);
     m_fontDescription = pango_font_description_new();
     SetFont("", PdfFontStyle::Regular, 12);
     m_x = m_setup.leftMargin;
     m_y = m_setup.topMargin;
 }
 
+void PdfDocument::ReleaseDrawing()
+{
+    for (auto& [path, image] : m_images)
+        cairo_surface_destroy(image);
+    m_images.clear();
+    m_setter.reset();
+    cairo_destroy(m_cr);
+    m_cr = nullptr;
+    cairo_surface_destroy(m_surface);
+    m_surface = nullptr;
+}
+
 PdfDocument::~PdfDocument()
 {
+    m_segments.clear();
     for (auto& [path, image] : m_images)
         cairo_surface_destroy(image);
     pango_font_description_free(m_fontDescription);
@@ -188,28 +295,64 @@ void PdfDocument::SetCreator(const wxString& creator)
     cairo_pdf_surface_set_metadata(m_surface, CAIRO_PDF_METADATA_CREATOR, Utf8(creator).c_str());
 }
 
+PdfDocument* PdfDocument::Redirect() const
+{
+    return t_partOf.owner == this ? t_partOf.part : nullptr;
+}
+
+int PdfDocument::PageNo() const
+{
+    if (const PdfDocument* part = Redirect())
+        return part->PageNo();
+    return m_page;
+}
+
+double PdfDocument::GetX() const
+{
+    if (const PdfDocument* part = Redirect())
+        return part->GetX();
+    return m_x;
+}
+
+double PdfDocument::GetY() const
+{
+    if (const PdfDocument* part = Redirect())
+        return part->GetY();
+    return m_y;
+}
+
 void PdfDocument::ClosePage()
 {
     m_inFooter = true;
     Footer();
     m_inFooter = false;
     cairo_show_page(m_cr);
+    ++m_pagesShown;
 }
 
 void PdfDocument::AddPage()
+{
+    if (PdfDocument* part = Redirect())
+        return part->AddPage();
+    TurnPage(m_page + 1);
+}
+
+void PdfDocument::TurnPage(int number)
 {
     const Font font = m_font;
     const Colour text = m_textColour;
     const Colour fill = m_fillColour;
     const double lastHeight = m_lastHeight;
-    if (m_page > 0)
+    if (m_pageOpen)
         ClosePage();
-    ++m_page;
+    m_page = number;
+    m_pageOpen = true;
     m_x = m_setup.leftMargin;
     m_y = m_setup.topMargin;
     m_inHeader = true;
     Header();
     m_inHeader = false;
+    m_bodyTop = m_y;
     m_font = font;
     ApplyFont();
     m_textColour = text;
@@ -219,6 +362,8 @@ void PdfDocument::AddPage()
 
 void PdfDocument::SetFont(const std::string& name, PdfFontStyle style, double sizePoints)
 {
+    if (PdfDocument* part = Redirect())
+        return part->SetFont(name, style, sizePoints);
     m_font.family = FontRegistry::Get().ResolveFamily(name);
     m_font.style = style;
     m_font.sizePoints = sizePoints;
@@ -241,11 +386,15 @@ double PdfDocument::FontSizeMm() const
 
 void PdfDocument::SetTextColour(unsigned char red, unsigned char green, unsigned char blue)
 {
+    if (PdfDocument* part = Redirect())
+        return part->SetTextColour(red, green, blue);
     m_textColour = {red / 255.0, green / 255.0, blue / 255.0};
 }
 
 void PdfDocument::SetFillColour(unsigned char red, unsigned char green, unsigned char blue)
 {
+    if (PdfDocument* part = Redirect())
+        return part->SetFillColour(red, green, blue);
     m_fillColour = {red / 255.0, green / 255.0, blue / 255.0};
 }
 
@@ -256,7 +405,7 @@ PangoLayout* PdfDocument::NewLayout(const std::string& text, double wrapWidth) c
 
 void PdfDocument::BreakPageIfNeeded(double height)
 {
-    if (m_inHeader || m_inFooter || m_page == 0)
+    if (m_inHeader || m_inFooter || !m_pageOpen)
         return;
     if (m_y + height > m_setup.pageHeight - m_setup.pageBreakMargin) {
         const double x = m_x;
@@ -297,6 +446,8 @@ void PdfDocument::EndLink(const wxString& link)
 void PdfDocument::Cell(double width, double height, const wxString& text, PdfLineBreak lineBreak, PdfAlign align,
                        bool fill, const wxString& link)
 {
+    if (PdfDocument* part = Redirect())
+        return part->Cell(width, height, text, lineBreak, align, fill, link);
     BreakPageIfNeeded(height);
     if (width == 0)
         width = m_setup.pageWidth - m_setup.rightMargin - m_x;
@@ -341,6 +492,8 @@ void PdfDocument::Cell(double width, double height, const wxString& text, PdfLin
 
 void PdfDocument::WriteCell(double height, const wxString& text)
 {
+    if (PdfDocument* part = Redirect())
+        return part->WriteCell(height, text);
     const std::string bytes = Utf8(text);
     std::size_t start = 0;
     const double fullWidth = TextWidth();
@@ -386,14 +539,14 @@ double PdfDocument::TextWidth() const
     return m_setup.pageWidth - m_setup.leftMargin - m_setup.rightMargin - 2 * m_setup.cellMargin;
 }
 
-std::unique_ptr<PdfDocument::TextSetter> PdfDocument::NewSetter() const
+std::unique_ptr<PdfDocument::TextSetter> PdfDocument::NewSetter(int fontVariant) const
 {
     // The setter's own page stand-in: it takes the page's scale and font options from it.
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(nullptr, nullptr, m_setup.pageWidth * kPointsPerMm,
                                                                    m_setup.pageHeight * kPointsPerMm);
     cairo_t* page = cairo_create(surface);
     cairo_scale(page, kPointsPerMm, kPointsPerMm);
-    auto setter = std::make_unique<TextSetter>(page);
+    auto setter = std::make_unique<TextSetter>(page, fontVariant);
     cairo_destroy(page);
     cairo_surface_destroy(surface);
     return setter;
@@ -401,24 +554,181 @@ std::unique_ptr<PdfDocument::TextSetter> PdfDocument::NewSetter() const
 
 void PdfDocument::WriteLines(double height, const TextLines& lines)
 {
-    const std::size_t pieces = (lines.size() + kLinesPerPiece - 1) / kLinesPerPiece;
-    if (pieces <= 1) {
+    if (PdfDocument* part = Redirect())
+        return part->WriteLines(height, lines);
+    if (lines.size() <= kLinesPerPiece) {
         for (std::size_t i = 0; i < lines.size(); ++i) {
             WriteCell(height, lines[i]);
             Ln(height);
         }
         return;
     }
+    if (lines.size() >= kLinesForParts && m_pageOpen && m_x <= m_setup.leftMargin && m_status.Ok() &&
+        WriteLinesInParts(height, lines))
+        return;
+    LayOutInOrder(lines, [this, height](PangoLayout* layout, int) { DrawLaidOut(layout, height); });
+}
+
+void PdfDocument::DrawLaidOut(PangoLayout* layout, double height)
+{
+    const int count = layout ? pango_layout_get_line_count(layout) : 0;
+    for (int i = 0; i < count; ++i) {
+        BreakPageIfNeeded(height);
+        DrawLine(pango_layout_get_line_readonly(layout, i), m_x + m_setup.cellMargin, m_y, height);
+        m_lastHeight = height;
+        if (i + 1 < count) {
+            m_x = m_setup.leftMargin;
+            m_y += height;
+        }
+    }
+    Ln(height);
+}
+
+void PdfDocument::DrawRun(double height, const TextLines& lines, std::size_t first, std::size_t last)
+{
+    const double width = TextWidth();
+    TextLines::Reader reader(lines, first);
+    std::string_view text;
+    for (std::size_t i = first; i < last && reader.Next(text); ++i) {
+        PangoLayout* layout =
+            text.empty() ? nullptr : FlowingLayout(m_setter->Context(), m_fontDescription, std::string(text), width);
+        DrawLaidOut(layout, height);
+        if (layout)
+            g_object_unref(layout);
+    }
+}
+
+bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
+{
+    // Where each line goes follows from the number of lines each text takes alone: they
+    // are counted first (most without laying them out) to find the pages' first lines. A
+    // stretch starts at a page whose first line is the start of a text; this document
+    // draws up to the first such page and from the last one on, the parts draw the
+    // stretches between, each of at most some hundred pages.
+    struct Start {
+        std::size_t line;
+        int page;
+    };
+    const std::size_t total = lines.size();
+    const std::size_t threads = WorkerThreads();
+    const double limit = m_setup.pageHeight - m_setup.pageBreakMargin;
+    // As many pages to each part, in rounds of one part per thread, as the run would take
+    // without wrapped lines.
+    const double linesPerPage = std::max(1.0, std::floor((limit - m_bodyTop) / height));
+    const double pagesEach = static_cast<double>(total) / linesPerPage / static_cast<double>(threads);
+    const double rounds = std::ceil(pagesEach / kMostPagesPerPart);
+    const int pagesPerPart = std::clamp(static_cast<int>(std::ceil(pagesEach / rounds)), 8, kMostPagesPerPart);
+    std::vector<Start> starts;
+    Start last{0, 0};
+    double y = m_y;
+    int page = m_page;
+    std::size_t index = 0;
+    const QuickWidths quick = MeasureQuickWidths();
+    LayOutInOrder(lines, [&](PangoLayout*, int count) {
+        for (int i = 0; i < count; ++i) {
+            if (y + height > limit) {
+                ++page;
+                y = m_bodyTop;
+                if (i == 0) {
+                    last = {index, page};
+                    if (starts.empty() || page - starts.back().page >= pagesPerPart)
+                        starts.push_back(last);
+                }
+            }
+            if (i + 1 < count)
+                y += height;
+        }
+        y += height;
+        ++index;
+    }, &quick);
+    if (!starts.empty() && last.line > starts.back().line)
+        starts.push_back(last);
+    if (starts.size() < 2)
+        return false;
+
+    // The font and colours at the start, for the parts: this document's own change while
+    // it draws its headers.
+    const Style style{m_font, m_textColour, m_fillColour, m_lastHeight};
+    auto draw = [this, &style, height, &lines](std::size_t first, std::size_t end, int firstPage, int pages,
+                                               int fontVariant) {
+        auto part = std::make_unique<Part>(*this, fontVariant);
+        part->Draw(style, height, lines, first, end, firstPage, pages);
+        return part;
+    };
+    // One part per thread at a time, started in order; those drawing at once have fonts of
+    // their own.
+    std::deque<std::future<std::unique_ptr<Part>>> pending;
+    std::size_t next = 0;
+    auto launch = [&] {
+        const Start from = starts[next];
+        const Start to = starts[next + 1];
+        const int variant = static_cast<int>(next % threads) + 1;
+        ++next;
+        try {
+            pending.push_back(
+                std::async(std::launch::async, draw, from.line, to.line, from.page, to.page - from.page, variant));
+        } catch (const std::system_error&) {
+            // No thread to spare: this one draws the stretch.
+            std::promise<std::unique_ptr<Part>> done;
+            done.set_value(draw(from.line, to.line, from.page, to.page - from.page, variant));
+            pending.push_back(done.get_future());
+        }
+    };
+    while (next + 1 < starts.size() && pending.size() < threads)
+        launch();
+    // Meanwhile this document draws up to the first stretch and from the last one on.
+    DrawRun(height, lines, 0, starts.front().line);
+    if (m_page != starts.front().page - 1)
+        Fail(ReportError::Rendering, "The lines before the stretches came out longer or shorter than laid out.");
+    TurnPage(starts.back().page);
+    m_segments.push_back({nullptr, m_pagesShown - m_pagesInSegments});
+    m_pagesInSegments = m_pagesShown;
+    DrawRun(height, lines, starts.back().line, total);
+    while (!pending.empty()) {
+        std::unique_ptr<Part> part = pending.front().get();
+        pending.pop_front();
+        if (next + 1 < starts.size())
+            launch();
+        if (!part->Status().Ok() && m_status.Ok())
+            m_status = part->Status();
+        const int pages = part->m_pagesShown;
+        m_segments.push_back({std::move(part), pages});
+    }
+    return true;
+}
+
+PdfDocument::QuickWidths PdfDocument::MeasureQuickWidths() const
+{
+    QuickWidths quick;
+    for (int c = 0x20; c < 0x7f; ++c) {
+        PangoLayout* layout = NewLayout(std::string(1, static_cast<char>(c)), 0);
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        // The wider of the ink and the advance, in case a glyph reaches past its advance.
+        quick.advance[c - 0x20] = static_cast<double>(std::max(logical.width, 0)) / PANGO_SCALE;
+        g_object_unref(layout);
+    }
+    quick.limit = 0.9 * TextWidth() - 2 * FontSizeMm();
+    return quick;
+}
+
+void PdfDocument::LayOutInOrder(const TextLines& lines, const std::function<void(PangoLayout*, int)>& use,
+                                const QuickWidths* quick)
+{
+    const std::size_t pieces = (lines.size() + kLinesPerPiece - 1) / kLinesPerPiece;
     // Every line starts at the left margin, so each is laid out at the full width on its
     // own; only placing the lines on the pages follows their order.
     const double width = TextWidth();
-    // A drawn piece goes back to the pool whole; the thread that takes it frees its layouts
-    // (off the drawing thread) and reuses its setter, since a new setter loads its fonts and
+    // A used piece goes back to the pool whole; the thread that takes it frees its layouts
+    // (off this thread) and reuses its setter, since a new setter loads its fonts and
     // builds its shaping caches again. A setter serves one piece at a time, so no font map
     // is used by two threads at once.
     std::mutex poolLock;
     std::vector<std::unique_ptr<LaidOutPiece>> pool;
-    auto takeSetter = [this, &poolLock, &pool] {
+    // Pieces only counted may use fonts of their own; laid-out pieces are drawn here, in
+    // this document's fonts.
+    int variants = 0;
+    auto takeSetter = [this, quick, &poolLock, &pool, &variants] {
         std::unique_ptr<LaidOutPiece> drawn;
         {
             std::lock_guard<std::mutex> guard(poolLock);
@@ -427,27 +737,41 @@ void PdfDocument::WriteLines(double height, const TextLines& lines)
                 pool.pop_back();
             }
         }
-        if (!drawn)
-            return NewSetter();
+        if (!drawn) {
+            int variant = 0;
+            if (quick) {
+                std::lock_guard<std::mutex> guard(poolLock);
+                variant = ++variants;
+            }
+            return NewSetter(variant);
+        }
         std::unique_ptr<TextSetter> setter = std::move(drawn->setter);
         drawn.reset();  // its layouts go before their setter is used again
         return setter;
     };
-    auto layOut = [width, &takeSetter](std::vector<std::string> texts, PangoFontDescription* font) {
+    auto layOut = [width, quick, &takeSetter](std::vector<std::string> texts, PangoFontDescription* font) {
         auto piece = std::make_unique<LaidOutPiece>();
         piece->setter = takeSetter();
         piece->layouts.reserve(texts.size());
         for (const std::string& text : texts) {
-            PangoLayout* layout =
-                text.empty() ? nullptr : FlowingLayout(piece->setter->Context(), font, text, width);
+            int count = quick ? quick->Lines(text) : 0;
+            PangoLayout* layout = text.empty() || count > 0
+                                      ? nullptr
+                                      : FlowingLayout(piece->setter->Context(), font, text, width);
             if (layout)
-                pango_layout_get_line_count(layout);  // lays it out here, not on the drawing thread
+                count = pango_layout_get_line_count(layout);  // lays it out here, not on the using thread
+            if (quick) {
+                piece->counts.push_back(count);
+                if (layout)
+                    g_object_unref(layout);
+                layout = nullptr;
+            }
             piece->layouts.push_back(layout);
         }
         pango_font_description_free(font);
         return piece;
     };
-    const std::size_t ahead = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    const std::size_t ahead = WorkerThreads();
     std::deque<std::future<std::unique_ptr<LaidOutPiece>>> pending;
     std::size_t next = 0;
     // The lines are read in order here (they may lie in a file) and handed to the pieces.
@@ -475,18 +799,10 @@ void PdfDocument::WriteLines(double height, const TextLines& lines)
         pending.pop_front();
         if (next < pieces)
             launch();
-        for (PangoLayout* layout : piece->layouts) {
-            const int count = layout ? pango_layout_get_line_count(layout) : 0;
-            for (int i = 0; i < count; ++i) {
-                BreakPageIfNeeded(height);
-                DrawLine(pango_layout_get_line_readonly(layout, i), m_x + m_setup.cellMargin, m_y, height);
-                m_lastHeight = height;
-                if (i + 1 < count) {
-                    m_x = m_setup.leftMargin;
-                    m_y += height;
-                }
-            }
-            Ln(height);
+        for (std::size_t i = 0; i < piece->layouts.size(); ++i) {
+            PangoLayout* layout = piece->layouts[i];
+            use(layout, i < piece->counts.size() ? piece->counts[i]
+                                                 : layout ? pango_layout_get_line_count(layout) : 0);
         }
         std::lock_guard<std::mutex> guard(poolLock);
         pool.push_back(std::move(piece));
@@ -495,18 +811,24 @@ void PdfDocument::WriteLines(double height, const TextLines& lines)
 
 void PdfDocument::Ln(double height)
 {
+    if (PdfDocument* part = Redirect())
+        return part->Ln(height);
     m_x = m_setup.leftMargin;
     m_y += height < 0 ? m_lastHeight : height;
 }
 
 void PdfDocument::SetY(double y)
 {
+    if (PdfDocument* part = Redirect())
+        return part->SetY(y);
     m_x = m_setup.leftMargin;
     m_y = y >= 0 ? y : m_setup.pageHeight + y;
 }
 
 bool PdfDocument::Image(const wxString& path, double x, double y, double width, double height, const wxString& link)
 {
+    if (PdfDocument* part = Redirect())
+        return part->Image(path, x, y, width, height, link);
     const std::string file = ToFsBytes(path);
     cairo_surface_t* image = nullptr;
     if (const auto it = m_images.find(file); it != m_images.end()) {
@@ -543,22 +865,29 @@ bool PdfDocument::Image(const wxString& path, double x, double y, double width, 
     return true;
 }
 
-ReportStatus PdfDocument::SaveAsFile(const wxString& path)
+void PdfDocument::FinishSurface()
 {
-    if (m_saved)
-        return ReportStatus::Fail(ReportError::CannotCreate, "The document was saved already.");
-    m_saved = true;
-    if (m_page == 0)
-        AddPage();
+    if (!m_pageOpen)
+        TurnPage(m_page + 1);
     ClosePage();
     cairo_tag_end(m_cr, kDocumentTag);
     cairo_surface_finish(m_surface);
     if (const cairo_status_t status = cairo_surface_status(m_surface); status != CAIRO_STATUS_SUCCESS)
         Fail(status == CAIRO_STATUS_WRITE_ERROR ? ReportError::WriteFailed : ReportError::Rendering,
              wxString::Format("The document could not be drawn: %s", cairo_status_to_string(status)));
+    if (m_scratch && std::fflush(m_scratch) != 0)
+        Fail(ReportError::WriteFailed, wxString::Format("The scratch copy cannot be written: %s", std::strerror(errno)));
+}
+
+ReportStatus PdfDocument::SaveAsFile(const wxString& path)
+{
+    if (m_saved)
+        return ReportStatus::Fail(ReportError::CannotCreate, "The document was saved already.");
+    m_saved = true;
+    FinishSurface();
     if (!m_status.Ok())
         return m_status;
-    if (std::fflush(m_scratch) != 0 || std::fseek(m_scratch, 0, SEEK_SET) != 0)
+    if (std::fseek(m_scratch, 0, SEEK_SET) != 0)
         return ReportStatus::Fail(ReportError::WriteFailed, "The scratch copy cannot be read back.",
                                   std::strerror(errno));
 
@@ -568,20 +897,45 @@ ReportStatus PdfDocument::SaveAsFile(const wxString& path)
                                   wxString::Format(wxGetTranslation("The file cannot be created: %s"),
                                                    writer.LastError()),
                                   path);
-    std::vector<char> buffer(1 << 16);
-    while (const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), m_scratch)) {
-        if (!writer.Write(buffer.data(), got))
-            return ReportStatus::Fail(ReportError::WriteFailed,
-                                      wxString::Format(wxGetTranslation("The file cannot be written: %s"),
-                                                       writer.LastError()),
-                                      path);
-    }
-    if (std::ferror(m_scratch))
-        return ReportStatus::Fail(ReportError::WriteFailed, "The scratch copy cannot be read back.");
-    if (!writer.Commit())
+    auto writeFailed = [&writer, &path] {
         return ReportStatus::Fail(ReportError::WriteFailed,
                                   wxString::Format(wxGetTranslation("The file cannot be written: %s"),
                                                    writer.LastError()),
                                   path);
+    };
+    if (m_segments.empty()) {
+        std::vector<char> buffer(1 << 16);
+        while (const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), m_scratch)) {
+            if (!writer.Write(buffer.data(), got))
+                return writeFailed();
+        }
+        if (std::ferror(m_scratch))
+            return ReportStatus::Fail(ReportError::WriteFailed, "The scratch copy cannot be read back.");
+    } else {
+        // This document's pages and the parts' joined in order; its own information stays.
+        m_segments.push_back({nullptr, m_pagesShown - m_pagesInSegments});
+        m_pagesInSegments = m_pagesShown;
+        PdfJoiner joiner;
+        bool ok = joiner.AddSource(m_scratch);
+        std::size_t partIndex = 0;
+        for (const Segment& segment : m_segments)
+            if (segment.part && ok)
+                ok = joiner.AddSource(segment.part->File());
+        for (const Segment& segment : m_segments)
+            joiner.TakePages(segment.part ? ++partIndex : 0, segment.pages);
+        bool sinkFailed = false;
+        if (ok)
+            ok = joiner.Write([&writer, &sinkFailed](const char* data, std::size_t size) {
+                return writer.Write(data, size) || (sinkFailed = true, false);
+            });
+        if (sinkFailed)
+            return writeFailed();
+        if (!ok)
+            return ReportStatus::Fail(ReportError::WriteFailed,
+                                      wxString::Format("The document's parts cannot be joined: %s", joiner.Error()),
+                                      path);
+    }
+    if (!writer.Commit())
+        return writeFailed();
     return ReportStatus{};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,7 +53,10 @@ enum class PdfLineBreak {
 // finished file in place atomically, so a failed save leaves nothing at the path.
 // One thread per document; documents on different threads share nothing but the font
 // registry. WriteLines lays long runs of lines out on threads of its own, each with its
-// own font map.
+// own font map, and draws the pages of very long runs in stretches on documents of their
+// own, one per thread, joined into one file when it is saved. Header() and Footer() run on
+// those threads then: they may draw through this document's methods but must change
+// nothing else.
 class PdfDocument {
 public:
     explicit PdfDocument(const PdfPageSetup& setup = {});
@@ -65,7 +69,7 @@ public:
     void SetCreator(const wxString& creator);
 
     void AddPage();
-    int PageNo() const { return m_page; }
+    int PageNo() const;
 
     // `name` is resolved through the FontRegistry (PostScript name, stand-in, or sans).
     void SetFont(const std::string& name, PdfFontStyle style, double sizePoints);
@@ -86,8 +90,8 @@ public:
     void Ln(double height = -1);
     // To the left margin at `y`; a negative `y` counts from the bottom edge.
     void SetY(double y);
-    double GetX() const { return m_x; }
-    double GetY() const { return m_y; }
+    double GetX() const;
+    double GetY() const;
 
     // A PNG picture; a height of 0 keeps the proportions. Does not move the position.
     // False, with a debug line, when the file cannot be read as PNG.
@@ -110,16 +114,50 @@ private:
         double red = 0, green = 0, blue = 0;
     };
 
+    // A part's document: its text setter's fonts are cairo fonts of its own.
+    PdfDocument(const PdfPageSetup& setup, int fontVariant);
+    struct Style {
+        Font font;
+        Colour text, fill;
+        double lastHeight = 0;
+    };
+    class Part;
+    struct Segment {
+        std::unique_ptr<Part> part;  // null for pages of this document's own surface
+        int pages = 0;
+    };
+
+    // The drawing calls Header() and Footer() make on a part's thread go to that part.
+    PdfDocument* Redirect() const;
     void ClosePage();
+    // Closes the open page, if any, and opens page `number` with its header.
+    void TurnPage(int number);
+    void FinishSurface();
+    // Frees the surface, fonts and pictures of a finished part; its file stays.
+    void ReleaseDrawing();
     void ApplyFont();
     void BreakPageIfNeeded(double height);
     class TextSetter;
     struct LaidOutPiece;
 
+    struct QuickWidths;
+    QuickWidths MeasureQuickWidths() const;
+    // Lays the lines out in order on several threads, handing each layout (null for an
+    // empty line) and its number of lines to `use` on this thread. With `quick`, the lines
+    // are only counted (the layout is null), without laying out those it can tell.
+    void LayOutInOrder(const TextLines& lines, const std::function<void(PangoLayout*, int)>& use,
+                       const QuickWidths* quick = nullptr);
+    // Draws a line laid out at the full width at the position, then moves below it.
+    void DrawLaidOut(PangoLayout* layout, double height);
+    // Lays out and draws lines [first, last) on this thread.
+    void DrawRun(double height, const TextLines& lines, std::size_t first, std::size_t last);
+    // The pages of a very long run drawn in stretches on parts; false when the run has no
+    // place to be cut (nothing drawn then).
+    bool WriteLinesInParts(double height, const TextLines& lines);
     PangoLayout* NewLayout(const std::string& text, double wrapWidth) const;
     double TextWidth() const;
     // An empty piece with a text setter of the calling thread's own.
-    std::unique_ptr<TextSetter> NewSetter() const;
+    std::unique_ptr<TextSetter> NewSetter(int fontVariant) const;
     double FontSizeMm() const;
     void DrawLine(PangoLayoutLine* line, double x, double y, double height);
     void BeginLink(const wxString& link, double x, double y, double width, double height);
@@ -135,6 +173,11 @@ private:
     std::map<std::string, cairo_surface_t*> m_images;  // one embedded copy per picture
 
     int m_page = 0;
+    bool m_pageOpen = false;
+    int m_pagesShown = 0;      // pages finished on this document's surface
+    int m_pagesInSegments = 0;  // of them, those already in m_segments
+    std::vector<Segment> m_segments;  // the pages' order when some are drawn on parts
+    double m_bodyTop = 0;       // where the header left the position on the last page opened
     double m_x = 0;
     double m_y = 0;
     double m_lastHeight = 0;

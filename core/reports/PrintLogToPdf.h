@@ -14,7 +14,8 @@
 // with the detail lines, in recording order.
 //
 // The fonts come from the folder "Fonts" and the logo from "resources/ReportLogo.png" in
-// the program folder. Constructed, printed once and destroyed on the calling log thread.
+// the program folder. Constructed, printed once and destroyed on the calling log thread;
+// the header and footer of long logs are drawn on the document's drawing threads too.
 class PrintLogToPdf final : public PdfDocument {
 public:
     PrintLogToPdf(const std::vector<wxString>& summaryLines, const TextLines& detailLines,
@@ -32,6 +33,9 @@ protected:
 private:
     wxString m_Title;
     wxString m_FilePath;
+    wxString m_PageFormat;  // the header's and footer's texts, made before drawing
+    wxString m_DateLine;
+    wxString m_VersionLine;
     std::vector<wxString> m_SummaryLines;
     TextLines m_DetailLines;
 };

@@ -1,0 +1,543 @@
+#include "core/reports/PdfJoiner.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr std::size_t kCopyBytes = 1 << 16;
+constexpr long kTailBytes = 1024;                        // where "startxref" is looked for
+constexpr std::size_t kLongestDictionary = 64u << 20;  // a text object longer than this is refused
+
+bool IsWhite(int c)
+{
+    return c == 0 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+}
+
+bool IsDelimiter(int c)
+{
+    return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' ||
+           c == '/' || c == '%';
+}
+
+bool IsDigits(const std::string& token)
+{
+    return !token.empty() && std::all_of(token.begin(), token.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The first "N G R" after `key` in `text`: N, or 0 when there is none.
+std::uint32_t ReferenceAfter(const std::string& text, const char* key)
+{
+    const std::size_t at = text.find(key);
+    if (at == std::string::npos)
+        return 0;
+    unsigned long number = 0;
+    unsigned long generation = 0;
+    char r = 0;
+    if (std::sscanf(text.c_str() + at + std::strlen(key), " %lu %lu %c", &number, &generation, &r) != 3 || r != 'R')
+        return 0;
+    return static_cast<std::uint32_t>(number);
+}
+
+}  // namespace
+
+// Reads a source through a buffer, keeping track of the position.
+class PdfJoiner::Reader {
+public:
+    explicit Reader(std::FILE* file) : m_file(file) {}
+    bool Seek(std::uint64_t offset)
+    {
+        m_position = offset;
+        m_at = m_end = 0;
+        return std::fseek(m_file, static_cast<long>(offset), SEEK_SET) == 0;
+    }
+    // Moves forward by reading when the place is near, else by seeking.
+    bool MoveTo(std::uint64_t offset)
+    {
+        if (offset >= m_position && offset - m_position <= m_end - m_at) {
+            m_at += offset - m_position;
+            m_position = offset;
+            return true;
+        }
+        return Seek(offset);
+    }
+    int Get()
+    {
+        if (m_at == m_end && !Fill())
+            return -1;
+        ++m_position;
+        return static_cast<unsigned char>(m_buffer[m_at++]);
+    }
+    int Peek()
+    {
+        if (m_at == m_end && !Fill())
+            return -1;
+        return static_cast<unsigned char>(m_buffer[m_at]);
+    }
+    std::uint64_t Position() const { return m_position; }
+    // Hands the next `count` bytes to `sink` in pieces; false when the file ends before.
+    template <typename Sink>
+    bool Copy(std::uint64_t count, Sink&& sink)
+    {
+        while (count > 0) {
+            if (m_at == m_end && !Fill())
+                return false;
+            const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(count, m_end - m_at));
+            if (!sink(m_buffer + m_at, piece))
+                return false;
+            m_at += piece;
+            m_position += piece;
+            count -= piece;
+        }
+        return true;
+    }
+
+private:
+    bool Fill()
+    {
+        m_at = 0;
+        m_end = std::fread(m_buffer, 1, sizeof m_buffer, m_file);
+        return m_end > 0;
+    }
+
+    std::FILE* m_file;
+    char m_buffer[kCopyBytes] = {};
+    std::size_t m_at = 0;
+    std::size_t m_end = 0;
+    std::uint64_t m_position = 0;
+};
+
+// The joined document on its way to the sink, through a buffer; the object table goes to
+// a scratch file, one entry per object at its number's place.
+class PdfJoiner::Output {
+public:
+    explicit Output(const Sink& sink) : m_sink(sink), m_table(std::tmpfile()) { m_buffer.reserve(kCopyBytes); }
+    ~Output()
+    {
+        if (m_table)
+            std::fclose(m_table);
+    }
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    bool Ok() const { return m_table && m_ok; }
+    bool Write(const char* data, std::size_t size)
+    {
+        if (!m_ok)
+            return false;
+        m_position += size;
+        if (m_buffer.size() + size > kCopyBytes) {
+            if (!Flush())
+                return false;
+            if (size >= kCopyBytes)
+                return m_ok = m_sink(data, size);
+        }
+        m_buffer.append(data, size);
+        return true;
+    }
+    bool Write(const std::string& text) { return Write(text.data(), text.size()); }
+    // Starts object `number`; objects may come in any order, each once, 1 to the last.
+    bool BeginObject(std::uint32_t number)
+    {
+        char entry[32];
+        std::snprintf(entry, sizeof entry, "%010llu 00000 n \n", static_cast<unsigned long long>(m_position));
+        if (std::fseek(m_table, static_cast<long>(number - 1) * 20, SEEK_SET) != 0 ||
+            std::fwrite(entry, 1, 20, m_table) != 20)
+            return m_ok = false;
+        m_objects = std::max(m_objects, number);
+        return Write(std::to_string(number) + " 0 obj\n");
+    }
+    // The object table (the free head entry and one per object), the trailer and the end.
+    bool Finish(std::uint32_t root, std::uint32_t info)
+    {
+        const std::uint64_t tableAt = m_position;
+        if (!Write("xref\n0 " + std::to_string(m_objects + 1) + "\n0000000000 65535 f \n"))
+            return false;
+        if (std::fflush(m_table) != 0 || std::fseek(m_table, 0, SEEK_SET) != 0)
+            return m_ok = false;
+        char piece[kCopyBytes];
+        while (const std::size_t got = std::fread(piece, 1, sizeof piece, m_table))
+            if (!Write(piece, got))
+                return false;
+        if (std::ferror(m_table))
+            return m_ok = false;
+        std::string trailer = "trailer\n<< /Size " + std::to_string(m_objects + 1) + "\n   /Root " +
+                              std::to_string(root) + " 0 R\n";
+        if (info)
+            trailer += "   /Info " + std::to_string(info) + " 0 R\n";
+        trailer += ">>\nstartxref\n" + std::to_string(tableAt) + "\n%%EOF\n";
+        return Write(trailer) && Flush();
+    }
+
+private:
+    bool Flush()
+    {
+        if (m_ok && !m_buffer.empty())
+            m_ok = m_sink(m_buffer.data(), m_buffer.size());
+        m_buffer.clear();
+        return m_ok;
+    }
+
+    const Sink& m_sink;
+    std::FILE* m_table;
+    std::string m_buffer;
+    std::uint64_t m_position = 0;
+    std::uint32_t m_objects = 0;
+    bool m_ok = true;
+};
+
+bool PdfJoiner::Fail(const std::string& error)
+{
+    if (m_error.empty())
+        m_error = error;
+    return false;
+}
+
+bool PdfJoiner::AddSource(std::FILE* file)
+{
+    Source source;
+    source.file = file;
+    if (!ReadTable(source))
+        return false;
+    std::string catalog;
+    if (!ReadDictionaryText(source, source.root, catalog))
+        return false;
+    source.pagesRoot = ReferenceAfter(catalog, "/Pages");
+    std::string pages;
+    if (!source.pagesRoot || !ReadDictionaryText(source, source.pagesRoot, pages))
+        return Fail("The document has no page tree.");
+    const std::size_t kids = pages.find("/Kids");
+    const std::size_t open = pages.find('[', kids);
+    const std::size_t close = pages.find(']', open);
+    if (kids == std::string::npos || open == std::string::npos || close == std::string::npos)
+        return Fail("The page tree has no pages.");
+    const char* at = pages.c_str() + open + 1;
+    const char* end = pages.c_str() + close;
+    unsigned long number = 0;
+    unsigned long generation = 0;
+    int used = 0;
+    while (at < end && std::sscanf(at, " %lu %lu R%n", &number, &generation, &used) == 2 && used > 0) {
+        if (number == 0 || number >= source.offsets.size() || source.offsets[number] == 0)
+            return Fail("The page tree names a missing page.");
+        source.pages.push_back(static_cast<std::uint32_t>(number));
+        at += used;
+        used = 0;
+    }
+    unsigned long count = 0;
+    const std::size_t countAt = pages.find("/Count");
+    if (countAt == std::string::npos || std::sscanf(pages.c_str() + countAt + 6, " %lu", &count) != 1 ||
+        count != source.pages.size())
+        return Fail("The page tree is not one flat list of pages.");
+    source.base = 1;
+    for (const Source& before : m_sources)
+        source.base += static_cast<std::uint32_t>(before.offsets.size() - 1);  // objects 1 to size - 1
+    m_sources.push_back(std::move(source));
+    return true;
+}
+
+void PdfJoiner::TakePages(std::size_t source, int count)
+{
+    if (count > 0)
+        m_runs.push_back({source, count});
+}
+
+bool PdfJoiner::ReadTable(Source& source)
+{
+    std::FILE* file = source.file;
+    if (std::fseek(file, 0, SEEK_END) != 0)
+        return Fail("The document cannot be read.");
+    const long size = std::ftell(file);
+    const long tailAt = std::max(0L, size - kTailBytes);
+    std::string tail(static_cast<std::size_t>(size - tailAt), '\0');
+    if (size <= 0 || std::fseek(file, tailAt, SEEK_SET) != 0 ||
+        std::fread(tail.data(), 1, tail.size(), file) != tail.size())
+        return Fail("The document cannot be read.");
+    const std::size_t startAt = tail.rfind("startxref");
+    unsigned long long tableAt = 0;
+    if (startAt == std::string::npos || std::sscanf(tail.c_str() + startAt + 9, " %llu", &tableAt) != 1 ||
+        tableAt >= static_cast<unsigned long long>(size) || std::fseek(file, static_cast<long>(tableAt), SEEK_SET) != 0)
+        return Fail("The document has no object table.");
+    char line[256];
+    if (!std::fgets(line, sizeof line, file) || std::strncmp(line, "xref", 4) != 0)
+        return Fail("The document's object table is not a plain table.");
+    for (;;) {
+        if (!std::fgets(line, sizeof line, file))
+            return Fail("The document's object table ends early.");
+        if (std::strncmp(line, "trailer", 7) == 0)
+            break;
+        unsigned long first = 0;
+        unsigned long count = 0;
+        if (std::sscanf(line, "%lu %lu", &first, &count) != 2 || first + count > (1ul << 24))
+            return Fail("The document's object table is damaged.");
+        if (source.offsets.size() < first + count)
+            source.offsets.resize(first + count, 0);
+        for (unsigned long i = 0; i < count; ++i) {
+            char entry[21];
+            if (std::fread(entry, 1, 20, file) != 20)
+                return Fail("The document's object table ends early.");
+            entry[20] = '\0';
+            unsigned long long offset = 0;
+            unsigned long generation = 0;
+            char kind = 0;
+            if (std::sscanf(entry, "%llu %lu %c", &offset, &generation, &kind) != 3)
+                return Fail("The document's object table is damaged.");
+            source.offsets[first + i] = kind == 'n' ? offset : 0;
+        }
+    }
+    std::string trailer;
+    for (int c; trailer.size() < 4096 && (c = std::fgetc(file)) != EOF;)
+        trailer += static_cast<char>(c);
+    source.root = ReferenceAfter(trailer, "/Root");
+    source.info = ReferenceAfter(trailer, "/Info");
+    if (source.offsets.size() < 2 || !source.root || source.root >= source.offsets.size() ||
+        source.info >= source.offsets.size())
+        return Fail("The document's trailer is damaged.");
+    source.tableAt = tableAt;
+    return true;
+}
+
+// The text of an object that holds no stream, up to its end.
+bool PdfJoiner::ReadDictionaryText(Source& source, std::uint32_t number, std::string& text)
+{
+    if (number == 0 || number >= source.offsets.size() || source.offsets[number] == 0 ||
+        std::fseek(source.file, static_cast<long>(source.offsets[number]), SEEK_SET) != 0)
+        return Fail("The document names a missing object.");
+    text.clear();
+    char piece[4096];
+    while (text.find("endobj") == std::string::npos) {
+        const std::size_t got = std::fread(piece, 1, sizeof piece, source.file);
+        if (got == 0 || text.size() > kLongestDictionary)
+            return Fail("An object of the document has no end.");
+        text.append(piece, got);
+    }
+    text.resize(text.find("endobj"));
+    return true;
+}
+
+bool PdfJoiner::CopyObject(Source& source, std::uint32_t number, std::uint64_t end, Reader& reader, Output& out)
+{
+    if (!reader.MoveTo(source.offsets[number]))
+        return Fail("The document cannot be read.");
+    // "N G obj"
+    std::string head;
+    for (int c; head.size() < 64 && (c = reader.Get()) >= 0;) {
+        head += static_cast<char>(c);
+        if (head.size() >= 3 && head.compare(head.size() - 3, 3, "obj") == 0)
+            break;
+    }
+    unsigned long found = 0;
+    if (std::sscanf(head.c_str(), " %lu", &found) != 1 || found != number || head.size() < 3 ||
+        head.compare(head.size() - 3, 3, "obj") != 0)
+        return Fail("An object of the document is not where its table says.");
+
+    auto map = [&](std::uint64_t old, std::string& into) {
+        if (old == source.pagesRoot) {
+            into = "PAGES";  // replaced by the caller's number below
+            return true;
+        }
+        if (old == 0 || old >= source.offsets.size())
+            return false;
+        into = std::to_string(source.base + old - 1);
+        return true;
+    };
+    const std::string pagesRoot = std::to_string(m_pagesRoot);
+
+    // References "N G R" are renumbered; everything else is copied as it stands. Up to two
+    // numbers are held back until it is known whether an R follows them.
+    std::string held;
+    std::size_t secondAt = 0;
+    int numbers = 0;
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    auto flushHeld = [&] {
+        const bool ok = held.empty() || out.Write(held);
+        held.clear();
+        numbers = 0;
+        return ok;
+    };
+    auto emit = [&](const std::string& text) { return flushHeld() && out.Write(text); };
+    for (;;) {
+        int c = reader.Get();
+        if (c < 0 || reader.Position() > end)
+            return Fail("An object of the document has no end.");
+        if (IsWhite(c)) {
+            if (numbers > 0)
+                held += static_cast<char>(c);
+            else if (const char white = static_cast<char>(c); !out.Write(&white, 1))
+                return Fail("The joined document cannot be written.");
+            continue;
+        }
+        std::string token(1, static_cast<char>(c));
+        if (c == '(') {
+            int depth = 1;
+            while (depth > 0) {
+                c = reader.Get();
+                if (c < 0)
+                    return Fail("A text of the document has no end.");
+                token += static_cast<char>(c);
+                if (c == '\\') {
+                    if ((c = reader.Get()) < 0)
+                        return Fail("A text of the document has no end.");
+                    token += static_cast<char>(c);
+                } else if (c == '(') {
+                    ++depth;
+                } else if (c == ')') {
+                    --depth;
+                }
+            }
+        } else if (c == '<' || c == '>') {
+            if (reader.Peek() == c) {
+                token += static_cast<char>(reader.Get());
+            } else if (c == '<') {
+                while ((c = reader.Get()) >= 0 && c != '>')
+                    token += static_cast<char>(c);
+                if (c < 0)
+                    return Fail("A text of the document has no end.");
+                token += '>';
+            }
+        } else if (c == '%') {
+            while (reader.Peek() >= 0 && reader.Peek() != '\n' && reader.Peek() != '\r')
+                token += static_cast<char>(reader.Get());
+        } else if (c == '/') {
+            while (reader.Peek() >= 0 && !IsWhite(reader.Peek()) && !IsDelimiter(reader.Peek()))
+                token += static_cast<char>(reader.Get());
+        } else if (!IsDelimiter(c)) {
+            while (reader.Peek() >= 0 && !IsWhite(reader.Peek()) && !IsDelimiter(reader.Peek()))
+                token += static_cast<char>(reader.Get());
+        }
+
+        if (IsDigits(token) && token.size() < 11) {
+            const std::uint64_t value = std::stoull(token);
+            if (numbers == 0) {
+                held = token;
+                first = value;
+                numbers = 1;
+            } else if (numbers == 1) {
+                secondAt = held.size();
+                held += token;
+                second = value;
+                numbers = 2;
+            } else {
+                if (!out.Write(held.data(), secondAt))
+                    return Fail("The joined document cannot be written.");
+                held.erase(0, secondAt);
+                secondAt = held.size();
+                held += token;
+                first = second;
+                second = value;
+            }
+            continue;
+        }
+        if (token == "R" && numbers == 2) {
+            std::string renumbered;
+            if (!map(first, renumbered))
+                return Fail("The document names a missing object.");
+            if (renumbered == "PAGES")
+                renumbered = pagesRoot;
+            held.clear();
+            numbers = 0;
+            if (!out.Write(renumbered + " 0 R"))
+                return Fail("The joined document cannot be written.");
+            continue;
+        }
+        if (!emit(token))
+            return Fail("The joined document cannot be written.");
+        if (token == "endobj")
+            return out.Write("\n", 1) || Fail("The joined document cannot be written.");
+        if (token == "stream") {
+            // The stream's bytes and the object's end, as they are.
+            const std::uint64_t rest = end - reader.Position();
+            if (!reader.Copy(rest, [&out](const char* data, std::size_t size) { return out.Write(data, size); }))
+                return Fail(out.Ok() ? "A stream of the document ends early." : "The joined document cannot be written.");
+            return true;
+        }
+    }
+}
+
+bool PdfJoiner::Write(const Sink& sink)
+{
+    if (m_sources.empty())
+        return Fail("Nothing to join.");
+    std::vector<std::size_t> wanted(m_sources.size(), 0);
+    for (const Run& run : m_runs) {
+        if (run.source >= m_sources.size())
+            return Fail("Pages of a missing document were asked for.");
+        wanted[run.source] += static_cast<std::size_t>(run.count);
+    }
+    for (std::size_t i = 0; i < m_sources.size(); ++i)
+        if (wanted[i] != m_sources[i].pages.size())
+            return Fail("The pages asked for are not the documents' pages.");
+
+    Output out(sink);
+    if (!out.Ok())
+        return Fail("No scratch file for the joined document's table.");
+    // The first source's first line names the version.
+    std::string version = "%PDF-1.5";
+    if (std::fseek(m_sources[0].file, 0, SEEK_SET) == 0) {
+        char line[32] = {};
+        if (std::fgets(line, sizeof line, m_sources[0].file) && std::strncmp(line, "%PDF-", 5) == 0)
+            version.assign(line, std::strcspn(line, "\r\n"));
+    }
+    if (!out.Write(version + "\n%\xb5\xed\xae\xfb\n"))
+        return Fail("The joined document cannot be written.");
+
+    std::uint32_t objects = 0;
+    for (const Source& source : m_sources)
+        objects += static_cast<std::uint32_t>(source.offsets.size() - 1);
+    m_pagesRoot = objects + 1;
+    const std::uint32_t catalog = objects + 2;
+    for (std::size_t s = 0; s < m_sources.size(); ++s) {
+        Source& source = m_sources[s];
+        // Copied in the order they lie in the file, each ending where the next one starts
+        // (the last one at the table).
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> order;
+        order.reserve(source.offsets.size());
+        for (std::uint32_t n = 1; n < source.offsets.size(); ++n)
+            order.emplace_back(source.offsets[n] ? source.offsets[n] : UINT64_MAX, n);
+        std::sort(order.begin(), order.end());
+        Reader reader(source.file);
+        if (!reader.Seek(0))
+            return Fail("The document cannot be read.");
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const std::uint32_t n = order[i].second;
+            if (!out.BeginObject(source.base + n - 1))
+                return Fail("The joined document cannot be written.");
+            // The sources' catalogs, page trees and (but the first's) information give way
+            // to the joined document's own.
+            const bool replaced = n == source.root || n == source.pagesRoot || (s > 0 && n == source.info);
+            if (replaced || source.offsets[n] == 0) {
+                if (!out.Write("null\nendobj\n"))
+                    return Fail("The joined document cannot be written.");
+                continue;
+            }
+            const std::uint64_t end =
+                i + 1 < order.size() && order[i + 1].first != UINT64_MAX ? order[i + 1].first : source.tableAt;
+            if (end <= source.offsets[n] || !CopyObject(source, n, end, reader, out))
+                return Fail("An object of the document cannot be copied.");
+        }
+    }
+    const std::uint32_t pagesRoot = m_pagesRoot;
+    if (!out.BeginObject(pagesRoot) || !out.Write("<< /Type /Pages\n   /Kids ["))
+        return Fail("The joined document cannot be written.");
+    std::size_t count = 0;
+    std::string kids;
+    for (const Run& run : m_runs) {
+        Source& source = m_sources[run.source];
+        for (int i = 0; i < run.count; ++i, ++count) {
+            kids += ' ' + std::to_string(source.base + source.pages[source.taken++] - 1) + " 0 R";
+            if (kids.size() > kCopyBytes / 2 && !out.Write(kids))
+                return Fail("The joined document cannot be written.");
+            if (kids.size() > kCopyBytes / 2)
+                kids.clear();
+        }
+    }
+    kids += " ]\n   /Count " + std::to_string(count) + "\n>>\nendobj\n";
+    if (!out.Write(kids) || !out.BeginObject(catalog) ||
+        !out.Write("<< /Type /Catalog\n   /Pages " + std::to_string(pagesRoot) + " 0 R\n>>\nendobj\n"))
+        return Fail("The joined document cannot be written.");
+    const Source& first = m_sources[0];
+    if (!out.Finish(catalog, first.info ? first.base + first.info - 1 : 0))
+        return Fail("The joined document cannot be written.");
+    return true;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Joins documents written by cairo's PDF surface (one cross-reference table, one flat page
+// tree) into one document: every object of every source is copied with its number moved
+// past those of the sources before it, stream bytes as they are; one new page tree holds
+// the pages in the order asked for, and the first source's document information (title,
+// author, creator) is the result's. Fonts and pictures stay with the pages of their source.
+//
+// Memory is bounded by the largest source's object table: objects are copied one after
+// another through a buffer, and the result's object table goes to a scratch file.
+class PdfJoiner {
+public:
+    using Sink = std::function<bool(const char* data, std::size_t size)>;
+
+    // A source document open for reading; it stays the caller's. False, with the reason in
+    // Error(), when it is not a document of the kind this joiner reads.
+    bool AddSource(std::FILE* file);
+    // The next `count` pages of source `source` (counted from its first page) come next.
+    void TakePages(std::size_t source, int count);
+    // Writes the joined document to `sink`. False when a source cannot be read, the pages
+    // asked for do not match the sources' pages, or the sink fails.
+    bool Write(const Sink& sink);
+    const std::string& Error() const { return m_error; }
+
+private:
+    struct Source {
+        std::FILE* file = nullptr;
+        std::vector<std::uint64_t> offsets;  // by object number; 0 for a free entry
+        std::uint64_t tableAt = 0;           // where the object table starts
+        std::uint32_t root = 0;
+        std::uint32_t info = 0;
+        std::uint32_t pagesRoot = 0;
+        std::vector<std::uint32_t> pages;  // page objects in order
+        std::uint32_t base = 0;            // its object n is the result's base + n - 1
+        std::size_t taken = 0;             // pages handed out so far
+    };
+    struct Run {
+        std::size_t source;
+        int count;
+    };
+    class Output;
+    class Reader;
+
+    bool Fail(const std::string& error);
+    bool ReadTable(Source& source);
+    bool ReadDictionaryText(Source& source, std::uint32_t number, std::string& text);
+    bool CopyObject(Source& source, std::uint32_t number, std::uint64_t end, Reader& reader, Output& out);
+
+    std::vector<Source> m_sources;
+    std::vector<Run> m_runs;
+    std::uint32_t m_pagesRoot = 0;  // the joined page tree's number
+    std::string m_error;
+};

@@ -755,7 +755,7 @@ void ZipReader::PlanSpilledEntries()
     const std::size_t runItems = std::max<std::size_t>(m_options.sortRunItems, 2);
     std::vector<NameKey> buffer;
     buffer.reserve(std::min<std::size_t>(runItems, m_count * 4 + 16));
-    SpillFile runs;
+    CachedScratchFile runs;
     std::vector<std::pair<uint64_t, uint64_t>> runAt;  // first item and item count of each run
     const auto flushRun = [&] {
         std::sort(buffer.begin(), buffer.end());

@@ -13,7 +13,7 @@
 #include <wx/string.h>
 
 #include "core/common/IndexIterator.h"
-#include "core/common/SpillFile.h"
+#include "core/common/CachedScratchFile.h"
 #include "core/common/zip/ZipEntryFacts.h"
 #include "core/common/zip/ZipEntryPath.h"
 #include "core/common/zip/ZipStatus.h"
@@ -94,7 +94,7 @@ struct ZipReaderOptions {
     std::size_t inMemoryEntries = 50000;
     wxString scratchFolder;             // empty: Harbell's temp folder
     std::size_t sortRunItems = 128 << 10;  // name keys sorted in memory at a time (24 bytes each)
-    SpillFile::Options spill;              // the cache of each scratch file
+    CachedScratchFile::Options spill;              // the cache of each scratch file
 };
 
 // Reads a zip archive through its central directory (ZIP64 aware). Stored and
@@ -227,7 +227,7 @@ private:
     bool m_spilled = false;
     std::vector<Packed> m_packed;  // in memory: the records and their name bytes
     std::vector<char> m_names;
-    SpillFile m_records;           // spilled: the same, in scratch files
-    SpillFile m_spilledNames;
+    CachedScratchFile m_records;           // spilled: the same, in scratch files
+    CachedScratchFile m_spilledNames;
     std::vector<uint8_t> m_plan;   // two bits an entry, found at Open: kPlanUnsafe, kPlanDuplicate
 };

@@ -16,7 +16,7 @@
 //
 // Create, Append and Flush come from one thread; after Flush, Read and ReadDirect may
 // run on several threads at once.
-class SpillFile {
+class CachedScratchFile {
 public:
     struct Options {
         std::size_t blockSize = 32 << 10;  // a cache block: a few hundred records or names
@@ -24,11 +24,11 @@ public:
         std::size_t writeBuffer = 256 << 10;
     };
 
-    SpillFile();
-    explicit SpillFile(const Options& options);
-    ~SpillFile();
-    SpillFile(const SpillFile&) = delete;
-    SpillFile& operator=(const SpillFile&) = delete;
+    CachedScratchFile();
+    explicit CachedScratchFile(const Options& options);
+    ~CachedScratchFile();
+    CachedScratchFile(const CachedScratchFile&) = delete;
+    CachedScratchFile& operator=(const CachedScratchFile&) = delete;
 
     // Makes the file in `folder` (created private when missing); an empty folder means
     // Harbell's temp folder. False when no file could be made there.

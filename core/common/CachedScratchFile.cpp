@@ -1,4 +1,4 @@
-#include "core/common/SpillFile.h"
+#include "core/common/CachedScratchFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,17 +11,17 @@
 #include "core/common/PositionedIo.h"
 #include "core/common/ScratchFolders.h"
 
-SpillFile::SpillFile() : SpillFile(Options{}) {}
+CachedScratchFile::CachedScratchFile() : CachedScratchFile(Options{}) {}
 
-SpillFile::SpillFile(const Options& options) : m_options(options)
+CachedScratchFile::CachedScratchFile(const Options& options) : m_options(options)
 {
     m_options.blockSize = std::max<std::size_t>(m_options.blockSize, 64);
     m_options.blocks = std::max<std::size_t>(m_options.blocks, 2);
 }
 
-SpillFile::~SpillFile() { Close(); }
+CachedScratchFile::~CachedScratchFile() { Close(); }
 
-bool SpillFile::Create(const wxString& folder)
+bool CachedScratchFile::Create(const wxString& folder)
 {
     Close();
     const wxString place = folder.empty() ? GetHarbellTempFolder() : folder;
@@ -42,7 +42,7 @@ bool SpillFile::Create(const wxString& folder)
     return true;
 }
 
-bool SpillFile::Append(const void* data, std::size_t size)
+bool CachedScratchFile::Append(const void* data, std::size_t size)
 {
     if (m_fd < 0 || m_failed)
         return false;
@@ -54,7 +54,7 @@ bool SpillFile::Append(const void* data, std::size_t size)
     return true;
 }
 
-bool SpillFile::Flush()
+bool CachedScratchFile::Flush()
 {
     if (m_fd < 0 || m_failed)
         return false;
@@ -71,7 +71,7 @@ bool SpillFile::Flush()
     return true;
 }
 
-SpillFile::Block* SpillFile::Load(std::uint64_t number) const
+CachedScratchFile::Block* CachedScratchFile::Load(std::uint64_t number) const
 {
     if (m_blocks.empty())
         m_blocks.resize(m_options.blocks);
@@ -97,7 +97,7 @@ SpillFile::Block* SpillFile::Load(std::uint64_t number) const
     return victim;
 }
 
-bool SpillFile::Read(std::uint64_t offset, void* out, std::size_t size) const
+bool CachedScratchFile::Read(std::uint64_t offset, void* out, std::size_t size) const
 {
     if (m_fd < 0 || offset > m_size || size > m_size - offset || !m_pending.empty())
         return false;
@@ -117,14 +117,14 @@ bool SpillFile::Read(std::uint64_t offset, void* out, std::size_t size) const
     return true;
 }
 
-bool SpillFile::ReadDirect(std::uint64_t offset, void* out, std::size_t size) const
+bool CachedScratchFile::ReadDirect(std::uint64_t offset, void* out, std::size_t size) const
 {
     if (m_fd < 0 || offset > m_size || size > m_size - offset || !m_pending.empty())
         return false;
     return ReadExactly(m_fd, out, size, offset);
 }
 
-void SpillFile::Close()
+void CachedScratchFile::Close()
 {
     if (m_fd >= 0)
         ::close(m_fd);

@@ -838,7 +838,7 @@ void ZipReader::PlanSpilledEntries()
     buffer = {};
 
     // A k-way merge of the runs, each read through a small window of its own.
-    constexpr std::size_t kWindowItems = 1024;
+    constexpr std::size_t kWindowItems = 256;
     struct Cursor {
         uint64_t next = 0;  // the next item to read from the file
         uint64_t end = 0;

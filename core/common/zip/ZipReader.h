@@ -93,7 +93,9 @@ struct ZipReaderOptions {
     // everything stays in memory (about 60 bytes an entry plus its name).
     std::size_t inMemoryEntries = 50000;
     wxString scratchFolder;             // empty: Harbell's temp folder
-    std::size_t sortRunItems = 128 << 10;  // name keys sorted in memory at a time (24 bytes each)
+    // Name keys sorted in memory at a time (24 bytes each): under 1 MiB, so that freeing the
+    // buffer does not raise malloc's mmap threshold above the readers' 1 MiB buffers.
+    std::size_t sortRunItems = 40000;
     CachedScratchFile::Options spill;              // the cache of each scratch file
 };
 

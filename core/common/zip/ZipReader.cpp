@@ -238,24 +238,60 @@ ZipEntry ZipEntries::operator[](std::size_t index) const
     return m_reader->GetEntry(index);
 }
 
+namespace {
+
+// Each Open of a spilled archive gets its own number, so that what a thread remembers of
+// one never answers for another reader (or a later archive at the same address).
+std::atomic<uint64_t> g_spillGenerations{0};
+
+}  // namespace
+
+// An entry is asked for several times in a row by the thread working on it: each thread
+// remembers the last record and the last names it read, which spares the shared cache's lock.
 ZipReader::Packed ZipReader::Record(std::size_t index) const
 {
     if (!m_spilled)
         return m_packed[index];
+    struct Memo {
+        uint64_t generation = 0;
+        std::size_t index = 0;
+        Packed packed;
+    };
+    static thread_local Memo memo;
+    if (memo.generation == m_generation && memo.index == index)
+        return memo.packed;
     Packed packed;
     if (!m_records.Read(static_cast<uint64_t>(index) * sizeof(Packed), &packed, sizeof packed))
         throw std::runtime_error("cannot read the central records back from the scratch file");
+    memo = {m_generation, index, packed};
     return packed;
+}
+
+std::string ZipReader::SpilledNames(const Packed& packed, uint64_t at, std::size_t length) const
+{
+    struct Memo {
+        uint64_t generation = 0;
+        uint64_t at = 0;
+        std::string bytes;
+    };
+    static thread_local Memo memo;
+    const std::size_t whole = packed.storedLength + ((packed.bits & kBitOwnPath) ? packed.pathLength : 0);
+    if (memo.generation != m_generation || memo.at != packed.nameAt || memo.bytes.size() != whole) {
+        memo.generation = 0;
+        memo.bytes.resize(whole);
+        if (!m_spilledNames.Read(packed.nameAt, memo.bytes.data(), whole))
+            throw std::runtime_error("cannot read the entry names back from the scratch file");
+        memo.generation = m_generation;
+        memo.at = packed.nameAt;
+    }
+    return memo.bytes.substr(static_cast<std::size_t>(at - packed.nameAt), length);
 }
 
 std::string ZipReader::StoredName(const Packed& packed) const
 {
     if (!m_spilled)
         return {m_names.data() + packed.nameAt, packed.storedLength};
-    std::string bytes(packed.storedLength, '\0');
-    if (!m_spilledNames.Read(packed.nameAt, bytes.data(), bytes.size()))
-        throw std::runtime_error("cannot read the entry names back from the scratch file");
-    return bytes;
+    return SpilledNames(packed, packed.nameAt, packed.storedLength);
 }
 
 std::optional<ZipEntryPath> ZipReader::Split(const Packed& packed) const
@@ -270,10 +306,7 @@ std::string ZipReader::PathBytes(const Packed& packed) const
     const uint64_t at = packed.nameAt + packed.storedLength;
     if (!m_spilled)
         return {m_names.data() + at, packed.pathLength};
-    std::string bytes(packed.pathLength, '\0');
-    if (!m_spilledNames.Read(at, bytes.data(), bytes.size()))
-        throw std::runtime_error("cannot read the entry names back from the scratch file");
-    return bytes;
+    return SpilledNames(packed, at, packed.pathLength);
 }
 
 void ZipReader::Store(const Packed& packed, std::string_view storedName, std::string_view ownPath)
@@ -368,6 +401,7 @@ void ZipReader::Close()
     m_centralStart = 0;
     m_count = 0;
     m_spilled = false;
+    m_generation = 0;
     m_packed = {};
     m_names = {};
     m_records.Close();
@@ -497,6 +531,7 @@ ZipStatus ZipReader::ReadCentralDirectory()
     if (expected > m_options.inMemoryEntries) {
         // Without a scratch file (no space, no temp folder) the records stay in memory.
         m_spilled = m_records.Create(m_options.scratchFolder) && m_spilledNames.Create(m_options.scratchFolder);
+        m_generation = ++g_spillGenerations;
         if (!m_spilled) {
             HB_LOG_DEBUG(wxString::Format("\"%s\": no scratch file for the central records; they stay in memory",
                                           m_path));

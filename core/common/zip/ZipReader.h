@@ -195,6 +195,7 @@ private:
     };
     Packed Record(std::size_t index) const;
     std::string StoredName(const Packed& packed) const;
+    std::string SpilledNames(const Packed& packed, uint64_t at, std::size_t length) const;
     std::string PathBytes(const Packed& packed) const;
     void Store(const Packed& packed, std::string_view storedName, std::string_view ownPath);
     uint8_t Plan(std::size_t index) const { return (m_plan[index / 4] >> (2 * (index % 4))) & 3; }
@@ -227,6 +228,7 @@ private:
     ZipReaderOptions m_options;
     std::size_t m_count = 0;
     bool m_spilled = false;
+    uint64_t m_generation = 0;     // of this Open, while spilled: what threads remember is of it
     std::vector<Packed> m_packed;  // in memory: the records and their name bytes
     std::vector<char> m_names;
     CachedScratchFile m_records;           // spilled: the same, in scratch files

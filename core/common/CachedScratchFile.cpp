@@ -75,10 +75,16 @@ CachedScratchFile::Block* CachedScratchFile::Load(std::uint64_t number) const
 {
     if (m_blocks.empty())
         m_blocks.resize(m_options.blocks);
+    // Readers mostly go forward through the file: the last block found is the likely one.
+    if (Block& last = m_blocks[m_lastHit]; last.number == number) {
+        last.lastUse = ++m_clock;
+        return &last;
+    }
     Block* victim = &m_blocks[0];
     for (Block& block : m_blocks) {
         if (block.number == number) {
             block.lastUse = ++m_clock;
+            m_lastHit = static_cast<std::size_t>(&block - m_blocks.data());
             return &block;
         }
         if (block.lastUse < victim->lastUse)
@@ -94,6 +100,7 @@ CachedScratchFile::Block* CachedScratchFile::Load(std::uint64_t number) const
     victim->number = number;
     victim->length = length;
     victim->lastUse = ++m_clock;
+    m_lastHit = static_cast<std::size_t>(victim - m_blocks.data());
     return victim;
 }
 
@@ -136,4 +143,5 @@ void CachedScratchFile::Close()
     m_blocks.clear();
     m_blocks.shrink_to_fit();
     m_clock = 0;
+    m_lastHit = 0;
 }

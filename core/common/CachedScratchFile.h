@@ -61,4 +61,5 @@ private:
     mutable std::mutex m_lock;
     mutable std::vector<Block> m_blocks;
     mutable std::uint64_t m_clock = 0;
+    mutable std::size_t m_lastHit = 0;  // index in m_blocks
 };

@@ -12,7 +12,9 @@
 #include <memory>
 #include <filesystem>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 
 #include <wx/intl.h>
@@ -34,10 +36,12 @@ constexpr std::size_t kChunk = 1 << 20;
 constexpr uint8_t kBitFolder = 1;     // the name ends with a separator
 constexpr uint8_t kBitOwnPath = 2;    // the path bytes (a Unicode path field) follow the stored name
 constexpr uint8_t kBitUtf8 = 4;       // the path bytes are decoded as UTF-8 whatever they hold
-constexpr uint8_t kBitUnsafe = 8;     // found at Open: UnsafeName
-constexpr uint8_t kBitDuplicate = 16; // found at Open: DuplicateName
 constexpr uint8_t kBitTime = 32;      // an extended timestamp gave the modification time
 constexpr uint8_t kBitUnixName = 64;  // made on Unix: '\\' is part of a name, not a separator
+
+// ZipReader::m_plan
+constexpr uint8_t kPlanUnsafe = 1;     // UnsafeName
+constexpr uint8_t kPlanDuplicate = 2;  // DuplicateName
 
 constexpr std::size_t kMaxLinkTarget = 65536;  // a link entry with more data is damaged
 // One claim of ExtractAll's workers: entries of one folder, at most this many or bytes.
@@ -234,9 +238,60 @@ ZipEntry ZipEntries::operator[](std::size_t index) const
     return m_reader->GetEntry(index);
 }
 
-std::string_view ZipReader::StoredName(const Packed& packed) const
+namespace {
+
+// Each Open of a spilled archive gets its own number, so that what a thread remembers of
+// one never answers for another reader (or a later archive at the same address).
+std::atomic<uint64_t> g_spillGenerations{0};
+
+}  // namespace
+
+// An entry is asked for several times in a row by the thread working on it: each thread
+// remembers the last record and the last names it read, which spares the shared cache's lock.
+ZipReader::Packed ZipReader::Record(std::size_t index) const
 {
-    return {m_names.data() + packed.nameAt, packed.storedLength};
+    if (!m_spilled)
+        return m_packed[index];
+    struct Memo {
+        uint64_t generation = 0;
+        std::size_t index = 0;
+        Packed packed;
+    };
+    static thread_local Memo memo;
+    if (memo.generation == m_generation && memo.index == index)
+        return memo.packed;
+    Packed packed;
+    if (!m_records.Read(static_cast<uint64_t>(index) * sizeof(Packed), &packed, sizeof packed))
+        throw std::runtime_error("cannot read the central records back from the scratch file");
+    memo = {m_generation, index, packed};
+    return packed;
+}
+
+std::string ZipReader::SpilledNames(const Packed& packed, uint64_t at, std::size_t length) const
+{
+    struct Memo {
+        uint64_t generation = 0;
+        uint64_t at = 0;
+        std::string bytes;
+    };
+    static thread_local Memo memo;
+    const std::size_t whole = packed.storedLength + ((packed.bits & kBitOwnPath) ? packed.pathLength : 0);
+    if (memo.generation != m_generation || memo.at != packed.nameAt || memo.bytes.size() != whole) {
+        memo.generation = 0;
+        memo.bytes.resize(whole);
+        if (!m_spilledNames.Read(packed.nameAt, memo.bytes.data(), whole))
+            throw std::runtime_error("cannot read the entry names back from the scratch file");
+        memo.generation = m_generation;
+        memo.at = packed.nameAt;
+    }
+    return memo.bytes.substr(static_cast<std::size_t>(at - packed.nameAt), length);
+}
+
+std::string ZipReader::StoredName(const Packed& packed) const
+{
+    if (!m_spilled)
+        return {m_names.data() + packed.nameAt, packed.storedLength};
+    return SpilledNames(packed, packed.nameAt, packed.storedLength);
 }
 
 std::optional<ZipEntryPath> ZipReader::Split(const Packed& packed) const
@@ -244,22 +299,39 @@ std::optional<ZipEntryPath> ZipReader::Split(const Packed& packed) const
     return SplitEntryPath(PathBytes(packed), (packed.bits & kBitUnixName) == 0);
 }
 
-std::string_view ZipReader::PathBytes(const Packed& packed) const
+std::string ZipReader::PathBytes(const Packed& packed) const
 {
     if ((packed.bits & kBitOwnPath) == 0)
         return StoredName(packed);
-    return {m_names.data() + packed.nameAt + packed.storedLength, packed.pathLength};
+    const uint64_t at = packed.nameAt + packed.storedLength;
+    if (!m_spilled)
+        return {m_names.data() + at, packed.pathLength};
+    return SpilledNames(packed, at, packed.pathLength);
+}
+
+void ZipReader::Store(const Packed& packed, std::string_view storedName, std::string_view ownPath)
+{
+    ++m_count;
+    if (!m_spilled) {
+        m_packed.push_back(packed);
+        m_names.insert(m_names.end(), storedName.begin(), storedName.end());
+        m_names.insert(m_names.end(), ownPath.begin(), ownPath.end());
+        return;
+    }
+    if (!m_records.Append(&packed, sizeof packed) || !m_spilledNames.Append(storedName.data(), storedName.size()) ||
+        !m_spilledNames.Append(ownPath.data(), ownPath.size()))
+        throw std::runtime_error("cannot write the central records to the scratch file");
 }
 
 wxString ZipReader::EntryName(std::size_t index) const
 {
-    const Packed& packed = m_packed[index];
+    const Packed packed = Record(index);
     return DecodeName(PathBytes(packed), (packed.bits & kBitUtf8) != 0);
 }
 
 ZipEntry ZipReader::GetEntry(std::size_t index) const
 {
-    const Packed& packed = m_packed[index];
+    const Packed packed = Record(index);
     ZipEntry entry;
     entry.name = EntryName(index);
     entry.size = packed.size;
@@ -278,22 +350,22 @@ ZipEntry ZipReader::GetEntry(std::size_t index) const
 
 ZipStatus ZipReader::PlanStatus(std::size_t index) const
 {
-    const uint8_t bits = m_packed[index].bits;
-    if (bits & kBitUnsafe)
+    const uint8_t bits = Plan(index);
+    if (bits & kPlanUnsafe)
         return ZipStatus::Error(ZipErrorCode::UnsafeName, wxString::Format("entry \"%s\"", EntryName(index)));
-    if (bits & kBitDuplicate)
+    if (bits & kPlanDuplicate)
         return ZipStatus::Error(ZipErrorCode::DuplicateName, wxString::Format("entry \"%s\"", EntryName(index)));
     return ZipStatus::Success();
 }
 
 std::optional<ZipEntryPath> ZipReader::EntryPath(std::size_t index, ZipStatus* problem) const
 {
-    if (index >= m_packed.size())
+    if (index >= m_count)
         return std::nullopt;
     ZipStatus status = PlanStatus(index);
     std::optional<ZipEntryPath> path;
     if (status.Ok())
-        path = Split(m_packed[index]);
+        path = Split(Record(index));
     if (!path && problem)
         *problem = status;
     return path;
@@ -301,7 +373,7 @@ std::optional<ZipEntryPath> ZipReader::EntryPath(std::size_t index, ZipStatus* p
 
 ZipStatus ZipReader::ReadEntry(std::size_t index, Scratch& scratch, const Sink& sink, const ZipStatus& stopped) const
 {
-    if (m_fd < 0 || index >= m_packed.size())
+    if (m_fd < 0 || index >= m_count)
         return ZipStatus::Error(ZipErrorCode::NotOpen, "no such entry");
     try {
         ZipStatus sinkStatus = stopped;
@@ -313,6 +385,11 @@ ZipStatus ZipReader::ReadEntry(std::size_t index, Scratch& scratch, const Sink& 
 
 ZipReader::ZipReader() = default;
 
+ZipReader::ZipReader(const ZipReaderOptions& options)
+    : m_options(options), m_records(options.spill), m_spilledNames(options.spill)
+{
+}
+
 ZipReader::~ZipReader() { Close(); }
 
 void ZipReader::Close()
@@ -322,8 +399,14 @@ void ZipReader::Close()
     m_fd = -1;
     m_fileSize = 0;
     m_centralStart = 0;
+    m_count = 0;
+    m_spilled = false;
+    m_generation = 0;
     m_packed = {};
     m_names = {};
+    m_records.Close();
+    m_spilledNames.Close();
+    m_plan = {};
 }
 
 bool ZipReader::ReadAt(uint64_t offset, void* buffer, std::size_t size) const
@@ -362,8 +445,13 @@ ZipStatus ZipReader::Open(const wxString& archivePath)
     ZipStatus status;
     try {
         status = ReadCentralDirectory();
-        if (status)
-            PlanEntries();
+        if (status) {
+            m_plan.assign((m_count + 3) / 4, 0);
+            if (m_spilled)
+                PlanSpilledEntries();
+            else
+                PlanEntries();
+        }
     } catch (const std::exception& e) {
         status = ZipStatus::Error(ZipErrorCode::Internal, wxString::FromUTF8(e.what()));
     }
@@ -439,9 +527,24 @@ ZipStatus ZipReader::ReadCentralDirectory()
     const bool countKnown = zip64 || count != kMax16;
     m_centralStart = start;
 
-    m_packed.reserve(static_cast<std::size_t>(count));
-    // Every name lies inside the directory, so this is enough for all of them.
-    m_names.reserve(static_cast<std::size_t>(size));
+    const uint64_t expected = countKnown ? count : size / kCentralHeaderSize;
+    if (expected > m_options.inMemoryEntries) {
+        // Without a scratch file (no space, no temp folder) the records stay in memory.
+        m_spilled = m_records.Create(m_options.scratchFolder) && m_spilledNames.Create(m_options.scratchFolder);
+        m_generation = ++g_spillGenerations;
+        if (!m_spilled) {
+            HB_LOG_DEBUG(wxString::Format("\"%s\": no scratch file for the central records; they stay in memory",
+                                          m_path));
+            m_records.Close();
+            m_spilledNames.Close();
+        }
+    }
+    if (!m_spilled) {
+        m_packed.reserve(static_cast<std::size_t>(count));
+        // Every name lies inside the directory, so this is enough for all of them.
+        m_names.reserve(static_cast<std::size_t>(size));
+    }
+    uint64_t namesSize = 0;
     std::vector<unsigned char> window;
     uint64_t position = start;
     const uint64_t limit = start + size;
@@ -530,28 +633,31 @@ ZipStatus ZipReader::ReadCentralDirectory()
         // The Unicode path field holds the name some writers could not store as UTF-8.
         const bool ownPath = !utf8 && !unicodeName.empty() && IsValidUtf8(unicodeName);
         const std::string_view pathBytes = ownPath ? std::string_view(unicodeName) : storedName;
-        entry.nameAt = m_names.size();
+        entry.nameAt = namesSize;
         entry.storedLength = static_cast<uint16_t>(nameLength);
-        m_names.insert(m_names.end(), storedName.begin(), storedName.end());
+        std::string_view ownBytes;
         if (ownPath) {
             entry.pathLength = static_cast<uint16_t>(std::min<std::size_t>(unicodeName.size(), kMax16));
-            m_names.insert(m_names.end(), unicodeName.begin(), unicodeName.begin() + entry.pathLength);
+            ownBytes = std::string_view(unicodeName).substr(0, entry.pathLength);
             entry.bits |= kBitOwnPath;
         }
+        namesSize += nameLength + ownBytes.size();
         if (utf8 || ownPath)
             entry.bits |= kBitUtf8;
         if (!pathBytes.empty() &&
             (pathBytes.back() == '/' || (pathBytes.back() == '\\' && (entry.bits & kBitUnixName) == 0)))
             entry.bits |= kBitFolder;
-        m_packed.push_back(entry);
+        Store(entry, storedName, ownBytes);
 
         windowStart += recordSize;
         position += recordSize;
-        if (countKnown && m_packed.size() > count)
+        if (countKnown && m_count > count)
             return fail(ZipErrorCode::BadCentralDirectory, "more central records than the end record says");
     }
-    if (countKnown && m_packed.size() != count)
+    if (countKnown && m_count != count)
         return fail(ZipErrorCode::BadCentralDirectory, "fewer central records than the end record says");
+    if (m_spilled && (!m_records.Flush() || !m_spilledNames.Flush()))
+        throw std::runtime_error("cannot write the central records to the scratch file");
     return ZipStatus::Success();
 }
 
@@ -568,7 +674,9 @@ void ZipReader::PlanEntries()
     HashTable64<Taken> taken;
     const auto sameKey = [&](const Taken& t, const std::string& key) {
         const Packed& other = m_packed[t.index];
-        const std::string_view bytes = PathBytes(other);
+        const std::size_t at = other.nameAt + ((other.bits & kBitOwnPath) ? other.storedLength : 0);
+        const std::string_view bytes(m_names.data() + at,
+                                     (other.bits & kBitOwnPath) ? other.pathLength : other.storedLength);
         if ((other.bits & kBitUnixName) != 0 || bytes.find('\\') == std::string_view::npos) {
             // A safe name with '/' alone: its first parts are its bytes up to a separator.
             return bytes.size() >= key.size() && bytes.compare(0, key.size(), key) == 0 &&
@@ -591,10 +699,10 @@ void ZipReader::PlanEntries()
     };
     std::vector<Pending> pending;
     for (std::size_t i = 0; i < m_packed.size(); ++i) {
-        Packed& packed = m_packed[i];
+        const Packed& packed = m_packed[i];
         const std::optional<ZipEntryPath> path = Split(packed);
         if (!path) {
-            packed.bits |= kBitUnsafe;
+            Mark(i, kPlanUnsafe);
             continue;
         }
         pending.clear();
@@ -623,11 +731,185 @@ void ZipReader::PlanEntries()
                 clash = true;
         }
         if (clash) {
-            packed.bits |= kBitDuplicate;
+            Mark(i, kPlanDuplicate);
             continue;
         }
         for (const Pending& p : pending)
             taken.Insert(p.hash, p.value);
+    }
+}
+
+namespace {
+
+// One folder prefix or whole name of an entry, for the clash check of a spilled archive:
+// two independent hashes of its bytes, which entry holds it and how deep.
+struct NameKey {
+    uint64_t hash = 0;
+    uint64_t check = 0;
+    uint32_t index = 0;
+    uint16_t depth = 0;
+    uint8_t file = 0;  // the entry's whole name, and the entry is no folder
+
+    bool operator<(const NameKey& other) const
+    {
+        return std::tie(hash, check, index, depth) < std::tie(other.hash, other.check, other.index, other.depth);
+    }
+};
+
+uint64_t CheckHash(std::string_view bytes)
+{
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+std::string KeyOf(const ZipEntryPath& path, std::size_t depth)
+{
+    std::string key;
+    for (std::size_t k = 0; k < depth && k < path.parts.size(); ++k) {
+        if (k > 0)
+            key.push_back('/');
+        key += path.parts[k];
+    }
+    return key;
+}
+
+}  // namespace
+
+// The same decisions as PlanEntries without a table in memory: the keys of every entry are
+// sorted in runs by hash and entry, the runs kept in a scratch file and merged. Among the
+// holders of one key only the first may take it as a file, and a later holder that takes it
+// as a file clashes; a clashing entry's own new keys change nothing, since every later
+// entry that shares them also shares the key it clashed on. Keys are compared by their
+// bytes before a clash is declared, so a hash collision never refuses a name.
+void ZipReader::PlanSpilledEntries()
+{
+    const std::size_t runItems = std::max<std::size_t>(m_options.sortRunItems, 2);
+    std::vector<NameKey> buffer;
+    buffer.reserve(std::min<std::size_t>(runItems, m_count * 4 + 16));
+    CachedScratchFile runs;
+    std::vector<std::pair<uint64_t, uint64_t>> runAt;  // first item and item count of each run
+    const auto flushRun = [&] {
+        std::sort(buffer.begin(), buffer.end());
+        if (!runs.IsOpen() && !runs.Create(m_options.scratchFolder))
+            throw std::runtime_error("cannot make a scratch file for the name check");
+        runAt.emplace_back(runs.Size() / sizeof(NameKey), buffer.size());
+        if (!runs.Append(buffer.data(), buffer.size() * sizeof(NameKey)))
+            throw std::runtime_error("cannot write the name check's scratch file");
+        buffer.clear();
+    };
+    for (std::size_t i = 0; i < m_count; ++i) {
+        const std::optional<ZipEntryPath> path = Split(Record(i));
+        if (!path) {
+            Mark(i, kPlanUnsafe);
+            continue;
+        }
+        std::string key;
+        for (std::size_t k = 0; k < path->parts.size(); ++k) {
+            if (k > 0)
+                key.push_back('/');
+            key += path->parts[k];
+            const bool file = k + 1 == path->parts.size() && !path->isFolder;
+            buffer.push_back({Hash64(key), CheckHash(key), static_cast<uint32_t>(i), static_cast<uint16_t>(k + 1),
+                              static_cast<uint8_t>(file ? 1 : 0)});
+            if (buffer.size() >= runItems)
+                flushRun();
+        }
+    }
+    if (!runAt.empty() && !buffer.empty())
+        flushRun();
+    if (runs.IsOpen() && !runs.Flush())
+        throw std::runtime_error("cannot write the name check's scratch file");
+    if (runAt.empty())
+        std::sort(buffer.begin(), buffer.end());
+
+    // The first holders of the current hash pair seen so far, one per distinct key.
+    struct Holder {
+        NameKey key;
+        std::string bytes;  // read when first needed
+        bool read = false;
+    };
+    std::vector<Holder> holders;
+    const auto keyBytes = [&](const NameKey& key) {
+        const std::optional<ZipEntryPath> path = Split(Record(key.index));
+        return path ? KeyOf(*path, key.depth) : std::string();
+    };
+    bool haveLast = false;
+    NameKey last;
+    const auto visit = [&](const NameKey& key) {
+        if (!haveLast || key.hash != last.hash || key.check != last.check)
+            holders.clear();
+        haveLast = true;
+        last = key;
+        std::string bytes;
+        bool bytesRead = false;
+        for (Holder& holder : holders) {
+            // Two folders of one key never clash, so their bytes need no comparing.
+            if (!holder.key.file && !key.file)
+                return;
+            if (!holder.read) {
+                holder.bytes = keyBytes(holder.key);
+                holder.read = true;
+            }
+            if (!bytesRead) {
+                bytes = keyBytes(key);
+                bytesRead = true;
+            }
+            if (holder.bytes == bytes) {
+                Mark(key.index, kPlanDuplicate);
+                return;
+            }
+        }
+        holders.push_back({key, std::move(bytes), bytesRead});
+    };
+    if (runAt.empty()) {
+        for (const NameKey& key : buffer)
+            visit(key);
+        return;
+    }
+    buffer = {};
+
+    // A k-way merge of the runs, each read through a small window of its own.
+    constexpr std::size_t kWindowItems = 256;
+    struct Cursor {
+        uint64_t next = 0;  // the next item to read from the file
+        uint64_t end = 0;
+        std::vector<NameKey> window;
+        std::size_t at = 0;
+    };
+    std::vector<Cursor> cursors(runAt.size());
+    const auto refill = [&](Cursor& cursor) {
+        const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(kWindowItems, cursor.end - cursor.next));
+        cursor.window.resize(n);
+        cursor.at = 0;
+        if (n > 0 && !runs.ReadDirect(cursor.next * sizeof(NameKey), cursor.window.data(), n * sizeof(NameKey)))
+            throw std::runtime_error("cannot read the name check's scratch file");
+        cursor.next += n;
+        return n > 0;
+    };
+    using Head = std::pair<NameKey, std::size_t>;
+    const auto later = [](const Head& a, const Head& b) { return b.first < a.first; };
+    std::vector<Head> heap;
+    for (std::size_t r = 0; r < runAt.size(); ++r) {
+        cursors[r].next = runAt[r].first;
+        cursors[r].end = runAt[r].first + runAt[r].second;
+        if (refill(cursors[r]))
+            heap.emplace_back(cursors[r].window[0], r);
+    }
+    std::make_heap(heap.begin(), heap.end(), later);
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), later);
+        const auto [key, r] = heap.back();
+        heap.pop_back();
+        visit(key);
+        Cursor& cursor = cursors[r];
+        if (++cursor.at < cursor.window.size() || refill(cursor)) {
+            heap.emplace_back(cursor.window[cursor.at], r);
+            std::push_heap(heap.begin(), heap.end(), later);
+        }
     }
 }
 
@@ -636,9 +918,9 @@ std::optional<std::size_t> ZipReader::Find(const wxString& name) const
     // Names stored as UTF-8 compare as bytes; others are decoded first.
     const wxScopedCharBuffer utf8 = name.utf8_str();
     const std::string_view wanted(utf8.data(), utf8.length());
-    for (std::size_t i = 0; i < m_packed.size(); ++i) {
-        const std::string_view bytes = PathBytes(m_packed[i]);
-        if ((bytes == wanted || !IsValidUtf8(std::string(bytes))) && EntryName(i) == name)
+    for (std::size_t i = 0; i < m_count; ++i) {
+        const std::string bytes = PathBytes(Record(i));
+        if ((bytes == wanted || !IsValidUtf8(bytes)) && EntryName(i) == name)
             return i;
     }
     return std::nullopt;
@@ -646,7 +928,7 @@ std::optional<std::size_t> ZipReader::Find(const wxString& name) const
 
 ZipStatus ZipReader::CheckSupported(std::size_t index) const
 {
-    const Packed& entry = m_packed[index];
+    const Packed entry = Record(index);
     if ((entry.flags & (kFlagEncrypted | kFlagStrongEncryption)) != 0)
         return ZipStatus::Error(ZipErrorCode::EncryptedEntry, wxString::Format("entry \"%s\"", EntryName(index)));
     if (entry.method != kMethodStored && entry.method != kMethodDeflated)
@@ -657,8 +939,8 @@ ZipStatus ZipReader::CheckSupported(std::size_t index) const
 
 ZipStatus ZipReader::Stream(std::size_t index, Scratch& scratch, const Sink& sink, ZipStatus& sinkStatus) const
 {
-    const Packed& entry = m_packed[index];
-    const std::string_view storedName = StoredName(entry);
+    const Packed entry = Record(index);
+    const std::string storedName = StoredName(entry);
     const auto fail = [&](ZipErrorCode code, const wxString& what) {
         return ZipStatus::Error(code, wxString::Format("entry \"%s\" of \"%s\": %s", EntryName(index), m_path, what));
     };
@@ -754,7 +1036,7 @@ ZipStatus ZipReader::ExtractOne(std::size_t index, int rootFd, Scratch& scratch,
     ZipStatus status = CheckSupported(index);
     if (!status)
         return status;
-    const std::optional<ZipEntryPath> split = Split(m_packed[index]);
+    const std::optional<ZipEntryPath> split = Split(Record(index));
     if (!split)
         return ZipStatus::Error(ZipErrorCode::UnsafeName, wxString::Format("entry \"%s\"", EntryName(index)));
     const ZipEntryPath& path = *split;
@@ -762,7 +1044,7 @@ ZipStatus ZipReader::ExtractOne(std::size_t index, int rootFd, Scratch& scratch,
     const std::size_t folderDepth = path.isFolder ? path.parts.size() : path.parts.size() - 1;
     // A folder made for its own entry is closed to others from the start when its mode
     // says so; the owner keeps write access until its mode is set at the end.
-    const Packed& packed = m_packed[index];
+    const Packed packed = Record(index);
     const mode_t folderMode = path.isFolder && packed.mode != 0 ? ((packed.mode & 0777) | 0700) : 0777;
     const int dirFd = path.isFolder ? OpenFolders(rootFd, path.parts, folderDepth, error, folderMode)
                                     : scratch.FileFolder(rootFd, path.parts, folderDepth, error);
@@ -782,7 +1064,7 @@ ZipStatus ZipReader::ExtractOne(std::size_t index, int rootFd, Scratch& scratch,
 ZipStatus ZipReader::WriteLink(std::size_t index, int dirFd, const std::string& fileName, Scratch& scratch,
                                wxString* notice) const
 {
-    const Packed& packed = m_packed[index];
+    const Packed packed = Record(index);
     if (packed.size >= kMaxLinkTarget)
         return ZipStatus::Error(ZipErrorCode::DataError,
                                 wxString::Format("entry \"%s\": a link target of %llu bytes", EntryName(index),
@@ -828,7 +1110,7 @@ ZipStatus ZipReader::WriteLink(std::size_t index, int dirFd, const std::string& 
 
 void ZipReader::SetFolderFacts(std::size_t index, int rootFd, wxString* notice) const
 {
-    const Packed& packed = m_packed[index];
+    const Packed packed = Record(index);
     if (packed.mode == 0 && (packed.bits & kBitTime) == 0)
         return;
     const std::optional<ZipEntryPath> path = Split(packed);
@@ -856,7 +1138,7 @@ void ZipReader::SetFolderFacts(std::size_t index, int rootFd, wxString* notice) 
 ZipStatus ZipReader::WriteEntryFile(std::size_t index, int dirFd, const std::string& fileName, Scratch& scratch,
                                     wxString* notice, const WriteHook* afterFirstWrite) const
 {
-    const Packed& packed = m_packed[index];
+    const Packed packed = Record(index);
     const bool hasMode = packed.mode != 0 && !S_ISDIR(packed.mode);
     const mode_t bits = static_cast<mode_t>(ZipEntryFacts{packed.mode, {}}.RestoredBits());
     // Never more open than its final bits, from the first byte on.
@@ -966,7 +1248,7 @@ ZipStatus ZipReader::WriteEntryFile(std::size_t index, int dirFd, const std::str
 
 ZipStatus ZipReader::ExtractEntryToFile(std::size_t index, const wxString& filePath) const
 {
-    if (m_fd < 0 || index >= m_packed.size())
+    if (m_fd < 0 || index >= m_count)
         return ZipStatus::Error(ZipErrorCode::NotOpen, "no such entry");
     try {
         ZipStatus status = CheckSupported(index);
@@ -981,7 +1263,7 @@ ZipStatus ZipReader::ExtractEntryToFile(std::size_t index, const wxString& fileP
         Scratch scratch;
         wxString notice;
         const std::string name = path.filename().string();
-        status = S_ISLNK(m_packed[index].mode) ? WriteLink(index, dirFd, name, scratch, &notice)
+        status = S_ISLNK(Record(index).mode) ? WriteLink(index, dirFd, name, scratch, &notice)
                                                : WriteEntryFile(index, dirFd, name, scratch, &notice);
         ::close(dirFd);
         if (!notice.empty())
@@ -994,7 +1276,7 @@ ZipStatus ZipReader::ExtractEntryToFile(std::size_t index, const wxString& fileP
 
 ZipStatus ZipReader::ExtractEntry(std::size_t index, wxOutputStream& out) const
 {
-    if (m_fd < 0 || index >= m_packed.size())
+    if (m_fd < 0 || index >= m_count)
         return ZipStatus::Error(ZipErrorCode::NotOpen, "no such entry");
     try {
         Scratch scratch;
@@ -1014,7 +1296,7 @@ ZipStatus ZipReader::ExtractEntry(std::size_t index, wxOutputStream& out) const
 
 ZipStatus ZipReader::TestEntry(std::size_t index) const
 {
-    if (m_fd < 0 || index >= m_packed.size())
+    if (m_fd < 0 || index >= m_count)
         return ZipStatus::Error(ZipErrorCode::NotOpen, "no such entry");
     try {
         Scratch scratch;
@@ -1044,7 +1326,7 @@ int OpenTargetFolder(const wxString& folder, ZipStatus& status)
 
 ZipStatus ZipReader::ExtractEntryToFolder(std::size_t index, const wxString& folder) const
 {
-    if (m_fd < 0 || index >= m_packed.size())
+    if (m_fd < 0 || index >= m_count)
         return ZipStatus::Error(ZipErrorCode::NotOpen, "no such entry");
     try {
         ZipStatus status;
@@ -1054,7 +1336,7 @@ ZipStatus ZipReader::ExtractEntryToFolder(std::size_t index, const wxString& fol
         Scratch scratch;
         wxString notice;
         status = ExtractOne(index, rootFd, scratch, &notice);
-        if (status && m_packed[index].bits & kBitFolder)
+        if (status && Record(index).bits & kBitFolder)
             SetFolderFacts(index, rootFd, &notice);
         ::close(rootFd);
         if (!notice.empty())
@@ -1088,7 +1370,7 @@ ZipExtractResult ZipReader::RunAll(const wxString* folder, const ZipExtractOptio
         if (rootFd < 0)
             return result;
     }
-    const std::size_t count = m_packed.size();
+    const std::size_t count = m_count;
     // Only failures are kept, so a large archive costs nothing per entry here.
     std::vector<std::pair<std::size_t, ZipStatus>> failed;
     std::vector<std::pair<std::size_t, wxString>> notices;
@@ -1106,13 +1388,14 @@ ZipExtractResult ZipReader::RunAll(const wxString* folder, const ZipExtractOptio
         last = first;
         if (first >= count)
             return false;
-        const std::string_view folderOf = rootFd >= 0 ? ParentBytes(PathBytes(m_packed[first])) : std::string_view();
+        const std::string firstPath = rootFd >= 0 ? PathBytes(Record(first)) : std::string();
+        const std::string_view folderOf = ParentBytes(firstPath);
         uint64_t bytes = 0;
         do {
-            bytes += m_packed[last].size;
+            bytes += Record(last).size;
             ++last;
         } while (last < count && last - first < (rootFd >= 0 ? kMaxClaimEntries : kMaxTestClaimEntries) &&
-                 bytes < kMaxClaimBytes && (rootFd < 0 || ParentBytes(PathBytes(m_packed[last])) == folderOf));
+                 bytes < kMaxClaimBytes && (rootFd < 0 || ParentBytes(PathBytes(Record(last))) == folderOf));
         next = last;
         return true;
     };
@@ -1148,7 +1431,7 @@ ZipExtractResult ZipReader::RunAll(const wxString* folder, const ZipExtractOptio
                     failed.emplace_back(i, status);
                 if (!notice.empty())
                     notices.emplace_back(i, std::move(notice));
-                if (extracted && status.Ok() && (m_packed[i].bits & kBitFolder))
+                if (extracted && status.Ok() && (Record(i).bits & kBitFolder))
                     folders.push_back(i);
                 if (options.onEntryDone) {
                     try {
@@ -1177,7 +1460,7 @@ ZipExtractResult ZipReader::RunAll(const wxString* folder, const ZipExtractOptio
         // Deepest first, so that setting a folder's time is the last change inside its parent.
         std::vector<std::pair<std::size_t, std::size_t>> byDepth;
         for (const std::size_t index : folders) {
-            const std::string_view bytes = PathBytes(m_packed[index]);
+            const std::string bytes = PathBytes(Record(index));
             byDepth.emplace_back(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '/')), index);
         }
         std::sort(byDepth.begin(), byDepth.end(), std::greater<>());

@@ -13,6 +13,7 @@
 #include <wx/string.h>
 
 #include "core/common/IndexIterator.h"
+#include "core/common/CachedScratchFile.h"
 #include "core/common/zip/ZipEntryFacts.h"
 #include "core/common/zip/ZipEntryPath.h"
 #include "core/common/zip/ZipStatus.h"
@@ -85,6 +86,19 @@ struct ZipExtractOptions {
     std::function<void(int folderFd, const std::string& temporaryName)> afterFirstWrite;
 };
 
+struct ZipReaderOptions {
+    // Archives of more entries keep their central records and names in a private scratch
+    // file read back through a small cache, and check their names for clashes by sorting
+    // runs there too, so that memory stays flat however many entries they hold. Below it,
+    // everything stays in memory (about 60 bytes an entry plus its name).
+    std::size_t inMemoryEntries = 50000;
+    wxString scratchFolder;             // empty: Harbell's temp folder
+    // Name keys sorted in memory at a time (24 bytes each): under 1 MiB, so that freeing the
+    // buffer does not raise malloc's mmap threshold above the readers' 1 MiB buffers.
+    std::size_t sortRunItems = 40000;
+    CachedScratchFile::Options spill;              // the cache of each scratch file
+};
+
 // Reads a zip archive through its central directory (ZIP64 aware). Stored and
 // deflated entries are extracted with their CRC-32 checked; nothing is written
 // outside the target folder: every name goes through SplitEntryPath ('\\' is a
@@ -104,7 +118,8 @@ struct ZipExtractOptions {
 //
 // Open and Close come from one thread; the const operations may run on several
 // threads at once (they read with pread). An open archive costs about 60 bytes an
-// entry plus its name's bytes.
+// entry plus its name's bytes up to ZipReaderOptions::inMemoryEntries entries; a larger
+// one costs a bounded cache and a quarter of a byte an entry.
 class ZipReader {
 public:
     // Buffers and the inflater of one reading thread, reused from entry to entry.
@@ -117,6 +132,7 @@ public:
     using Sink = std::function<bool(const unsigned char* data, std::size_t size)>;
 
     ZipReader();
+    explicit ZipReader(const ZipReaderOptions& options);
     ~ZipReader();
     ZipReader(const ZipReader&) = delete;
     ZipReader& operator=(const ZipReader&) = delete;
@@ -128,7 +144,8 @@ public:
     void Close();
 
     ZipEntries Entries() const { return ZipEntries(*this); }
-    std::size_t EntryCount() const { return m_packed.size(); }
+    std::size_t EntryCount() const { return m_count; }
+    bool Spilled() const { return m_spilled; }  // records held in the scratch file
     ZipEntry GetEntry(std::size_t index) const;  // index < EntryCount()
     std::optional<std::size_t> Find(const wxString& name) const;  // the first entry of exactly that name
 
@@ -176,13 +193,19 @@ private:
         uint32_t mode = 0;          // st_mode from a Unix archive's external attributes
         int64_t mtime = 0;          // with kBitTime: the extended timestamp's modification time
     };
-    std::string_view StoredName(const Packed& packed) const;
-    std::string_view PathBytes(const Packed& packed) const;
+    Packed Record(std::size_t index) const;
+    std::string StoredName(const Packed& packed) const;
+    std::string SpilledNames(const Packed& packed, uint64_t at, std::size_t length) const;
+    std::string PathBytes(const Packed& packed) const;
+    void Store(const Packed& packed, std::string_view storedName, std::string_view ownPath);
+    uint8_t Plan(std::size_t index) const { return (m_plan[index / 4] >> (2 * (index % 4))) & 3; }
+    void Mark(std::size_t index, uint8_t bits) { m_plan[index / 4] |= static_cast<uint8_t>(bits << (2 * (index % 4))); }
     std::optional<ZipEntryPath> Split(const Packed& packed) const;
     wxString EntryName(std::size_t index) const;
     ZipStatus PlanStatus(std::size_t index) const;
     ZipStatus ReadCentralDirectory();
     void PlanEntries();
+    void PlanSpilledEntries();
     ZipStatus CheckSupported(std::size_t index) const;
     ZipStatus Stream(std::size_t index, Scratch& scratch, const Sink& sink, ZipStatus& sinkStatus) const;
     using WriteHook = std::function<void(int folderFd, const std::string& temporaryName)>;
@@ -202,6 +225,13 @@ private:
     int m_fd = -1;
     uint64_t m_fileSize = 0;
     uint64_t m_centralStart = 0;  // local data must end before this offset
-    std::vector<Packed> m_packed;
+    ZipReaderOptions m_options;
+    std::size_t m_count = 0;
+    bool m_spilled = false;
+    uint64_t m_generation = 0;     // of this Open, while spilled: what threads remember is of it
+    std::vector<Packed> m_packed;  // in memory: the records and their name bytes
     std::vector<char> m_names;
+    CachedScratchFile m_records;           // spilled: the same, in scratch files
+    CachedScratchFile m_spilledNames;
+    std::vector<uint8_t> m_plan;   // two bits an entry, found at Open: kPlanUnsafe, kPlanDuplicate
 };

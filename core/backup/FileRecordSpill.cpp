@@ -131,6 +131,14 @@ private:
 
 void FileRecordSpill::Appender::Append(const void* data, std::size_t size)
 {
+    if (size >= kWriteBuffer) {
+        // A whole run: written where it lies rather than copied.
+        Flush();
+        if (!failed && !WriteExactly(fd.Get(), data, size, flushed))
+            failed = true;
+        flushed += size;
+        return;
+    }
     buffer.append(static_cast<const char*>(data), size);
     if (buffer.size() >= kWriteBuffer)
         Flush();

@@ -121,13 +121,14 @@ const FileRecordLimits kSpilled[] = {
     {0, 1, 48, 2},
     {500, 7, 64, 3},
     {0, 1000, 4096, 64},
+    {0, 4500, 4096, 64},  // runs larger than the write buffer
 };
 
 }  // namespace
 
 TEST(FileRecordSpillTest, SpilledRecordsReadAsTheInMemoryOnes)
 {
-    for (const int files : {1, 40, 1500}) {
+    for (const int files : {1, 40, 1500, 6000}) {
         SCOPED_TRACE(files);
         const Document document = MakeDocument(files);
         {

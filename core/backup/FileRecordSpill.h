@@ -16,7 +16,8 @@
 #include "core/common/UniqueFd.h"
 
 // How much of a FileRecords stays on the heap. The defaults keep a document of some
-// 40,000 files in memory and cost about 5 MiB beyond that however many files follow.
+// 40,000 files in memory; a larger one costs about 4 MiB while it is read and 2 MiB
+// after, however many files it records.
 struct FileRecordLimits {
     std::size_t memoryBytes = 4 << 20;  // records held in memory before they go to disk
     std::size_t runEntries = 1 << 17;   // (name hash, record) pairs sorted in memory at a time: 2 MiB
@@ -47,7 +48,7 @@ private:
 // Reads go through pread and a small cache of blocks, so the resident set stays flat
 // whatever the count.
 //
-// Add and Seal from one thread; after Seal, any thread may read.
+// Add from one thread; then any thread may read (the first read seals).
 class FileRecordSpill {
 public:
     // Nothing when the scratch folder or its files cannot be made.

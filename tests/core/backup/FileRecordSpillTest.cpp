@@ -182,7 +182,7 @@ TEST(FileRecordSpillTest, SpilledRecordsAreReadOnSeveralThreadsAtOnce)
     EXPECT_EQ(wrong, std::vector<std::size_t>(4, 0));
 }
 
-TEST(FileRecordSpillTest, TheScratchFolderGoesWithABrokenDocument)
+TEST(FileRecordSpillTest, TheScratchFolderGoesWithABrokenDocumentOrAFullDisk)
 {
     const Document document = MakeDocument(500);
     const ScratchWatch scratch;
@@ -204,6 +204,14 @@ TEST(FileRecordSpillTest, TheScratchFolderGoesWithABrokenDocument)
         EXPECT_FALSE(Read(c.xml));
         EXPECT_EQ(scratch.Count(), 0u);
     }
+    // Records that cannot all be written (a full disk) read as no information file.
+    {
+        const Document large = MakeDocument(6000);
+        const FileSizeLimit full(16 << 10);
+        ASSERT_TRUE(full.Ok());
+        EXPECT_FALSE(Read(large.xml));
+    }
+    EXPECT_EQ(scratch.Count(), 0u);
     // A whole one through the same path still reads.
     WriteFile(temp.Path() / "info.xml", document.xml);
     const std::optional<InfoFileContents> whole = InfoFileReader::ReadFile(FromFsPath(temp.Path() / "info.xml"));

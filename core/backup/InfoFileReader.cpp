@@ -42,10 +42,29 @@ std::string FromLegacyName(const char* name)
 
 }  // namespace
 
+FileRecords::FileRecords() : m_limits(CurrentFileRecordLimits()) {}
+FileRecords::~FileRecords() = default;
+FileRecords::FileRecords(FileRecords&&) noexcept = default;
+FileRecords& FileRecords::operator=(FileRecords&&) noexcept = default;
+
+std::size_t FileRecords::size() const
+{
+    return m_spill ? m_spill->Size() : m_records.size();
+}
+
 FileRecord FileRecords::operator[](std::size_t index) const
 {
-    const Packed& packed = m_records[index];
     FileRecord record;
+    if (m_spill) {
+        thread_local std::string name;
+        thread_local std::string checksum;
+        if (m_spill->Read(index, name, checksum, record.Size)) {
+            record.Name = FromUtf8(name);
+            record.Checksum = FromUtf8(checksum);
+        }
+        return record;
+    }
+    const Packed& packed = m_records[index];
     record.Name = FromUtf8(NameOf(packed));
     record.Checksum = FromUtf8({m_bytes.data() + packed.at + packed.nameLength, packed.checksumLength});
     record.Size = packed.size;
@@ -54,6 +73,8 @@ FileRecord FileRecords::operator[](std::size_t index) const
 
 std::optional<std::size_t> FileRecords::FindBytes(std::string_view name) const
 {
+    if (m_spill)
+        return m_spill->Find(name);
     std::optional<std::size_t> found;
     m_index.Find(Hash64(name), [&](std::uint32_t index) {
         if (NameOf(m_records[index]) != name)
@@ -70,8 +91,17 @@ std::optional<std::size_t> FileRecords::Find(const wxString& name) const
     return FindBytes(std::string_view(utf8.data(), utf8.length()));
 }
 
+bool FileRecords::Intact() const
+{
+    return !m_spill || m_spill->Seal();
+}
+
 void FileRecords::Add(std::string_view name, std::string_view checksum, std::uint64_t size)
 {
+    if (m_spill) {
+        m_spill->Add(name, checksum, size);
+        return;
+    }
     Packed packed;
     packed.at = m_bytes.size();
     packed.nameLength = static_cast<std::uint32_t>(name.size());
@@ -86,6 +116,26 @@ void FileRecords::Add(std::string_view name, std::string_view checksum, std::uin
     }
     m_index.Insert(Hash64(name), static_cast<std::uint32_t>(m_records.size()));
     m_records.push_back(packed);
+    // The packed record, its share of the index (at most half full) and the bytes.
+    constexpr std::size_t kRecordCost = sizeof(Packed) + 2 * 16;
+    if (!m_inMemoryOnly && m_bytes.size() + m_records.size() * kRecordCost > m_limits.memoryBytes)
+        Spill();
+}
+
+void FileRecords::Spill()
+{
+    m_spill = FileRecordSpill::Create(m_limits);
+    if (!m_spill) {
+        // Without a scratch folder the records stay where they are, costing memory only.
+        m_inMemoryOnly = true;
+        return;
+    }
+    for (const Packed& packed : m_records)
+        m_spill->Add(NameOf(packed), {m_bytes.data() + packed.at + packed.nameLength, packed.checksumLength},
+                     packed.size);
+    m_records = {};
+    m_bytes = {};
+    m_index.clear();
 }
 
 struct InfoFileReader::Parser {
@@ -166,6 +216,8 @@ bool InfoFileReader::Feed(const void* data, std::size_t size)
 bool InfoFileReader::Finish()
 {
     if (!m_parser->broken && !m_parser->feeder->Finish())
+        m_parser->broken = true;
+    if (!m_parser->broken && !m_contents.Files.Intact())
         m_parser->broken = true;
     return !m_parser->broken;
 }

@@ -10,6 +10,7 @@
 
 #include <wx/string.h>
 
+#include "core/backup/FileRecordSpill.h"
 #include "core/common/HashTable64.h"
 #include "core/common/IndexIterator.h"
 
@@ -22,21 +23,31 @@ struct FileRecord {
 
 // The File records of an information file in document order, a later record of a name
 // replacing the earlier one in place. Kept as UTF-8 in one buffer with a hash index
-// (some 80 bytes a record), since a backup may record millions of files; each record
-// is made into a FileRecord when asked for.
+// (some 80 bytes a record) up to the limits' memoryBytes; beyond that, since a backup
+// may record millions of files, all of them go to a FileRecordSpill on disk. Each
+// record is made into a FileRecord when asked for.
+//
+// Add from one thread; once adding has ended, any number of threads may read.
 class FileRecords {
 public:
     using Iterator = IndexIterator<FileRecords, FileRecord>;
 
-    std::size_t size() const { return m_records.size(); }
-    bool empty() const { return m_records.empty(); }
+    FileRecords();
+    ~FileRecords();
+    FileRecords(FileRecords&&) noexcept;
+    FileRecords& operator=(FileRecords&&) noexcept;
+
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
     FileRecord operator[](std::size_t index) const;
     Iterator begin() const { return Iterator(this, 0); }
     Iterator end() const { return Iterator(this, size()); }
     std::optional<std::size_t> Find(const wxString& name) const;
 
-    // `name` and `checksum` are UTF-8.
+    // `name` and `checksum` are UTF-8. Not after the first read.
     void Add(std::string_view name, std::string_view checksum, std::uint64_t size);
+    // False when records that went to disk could not all be written or read back.
+    bool Intact() const;
 
 private:
     struct Packed {
@@ -48,9 +59,14 @@ private:
     std::string_view NameOf(const Packed& packed) const { return {m_bytes.data() + packed.at, packed.nameLength}; }
     std::optional<std::size_t> FindBytes(std::string_view name) const;
 
+    void Spill();
+
+    FileRecordLimits m_limits;
     std::vector<Packed> m_records;
     std::string m_bytes;
     HashTable64<std::uint32_t> m_index;  // name hash -> record
+    bool m_inMemoryOnly = false;         // no scratch folder could be made
+    std::unique_ptr<FileRecordSpill> m_spill;
 };
 
 // What the readers take from the root's children: the first non-empty backup type and

@@ -1,8 +1,10 @@
 #include "core/backup/MirrorCopier.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -127,6 +129,17 @@ UniqueFd OpenOwnFolder(int rootFd, const std::string& relative, int& error)
 // The folder `relative` below `rootFd` as it is, no link followed; invalid when absent.
 UniqueFd OpenExistingFolder(int rootFd, const std::string& relative)
 {
+    if (!relative.empty()) {
+        // In one call where the system resolves a whole path without following links.
+        open_how how{};
+        how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+        const long fd = ::syscall(SYS_openat2, rootFd, relative.c_str(), &how, sizeof how);
+        if (fd >= 0)
+            return UniqueFd(static_cast<int>(fd));
+        if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP)
+            return {};  // absent, or a link on the way, as one part at a time finds
+    }
     UniqueFd current(::fcntl(rootFd, F_DUPFD_CLOEXEC, 0));
     std::size_t start = 0;
     while (current.Valid() && start < relative.size()) {

@@ -77,53 +77,33 @@ bool IsLink(const wxString& path)
     return ::lstat(ToFsBytes(WithoutSeparator(path)).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
-// Opens the folder `relative` ('/' between parts; empty: `rootFd` itself) below the open
-// folder `rootFd` without following any link: a missing part is created, and a link
-// where a folder belongs is removed and replaced by a real folder, so that nothing is
-// ever written through a link planted in a mirror.
-UniqueFd OpenOwnFolder(int rootFd, const std::string& relative, int& error)
+// Opens the folder `name` in the open folder `parentFd` without following a link: when
+// missing it is created, and a link in its place is removed and replaced by a real
+// folder, so that nothing is ever written through a link planted in a mirror.
+UniqueFd OpenOwnPart(int parentFd, const std::string& name, int& error)
 {
-    UniqueFd current(::fcntl(rootFd, F_DUPFD_CLOEXEC, 0));
-    if (!current.Valid()) {
+    for (int attempt = 0;; ++attempt) {
+        const int fd = ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0)
+            return UniqueFd(fd);
         error = errno;
-        return {};
-    }
-    std::size_t start = 0;
-    while (start < relative.size()) {
-        std::size_t end = relative.find('/', start);
-        if (end == std::string::npos)
-            end = relative.size();
-        const std::string part = relative.substr(start, end - start);
-        start = end + 1;
-        if (part.empty())
-            continue;
-        for (int attempt = 0;; ++attempt) {
-            const int fd = ::openat(current.Get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (fd >= 0) {
-                current.Reset(fd);
-                break;
-            }
-            error = errno;
-            if (attempt == 2)
-                return {};
-            struct stat info {};
-            if (error == ENOENT) {
-                if (::mkdirat(current.Get(), part.c_str(), 0777) != 0 && errno != EEXIST) {
-                    error = errno;
-                    return {};
-                }
-            } else if (::fstatat(current.Get(), part.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-                       S_ISLNK(info.st_mode)) {
-                if (::unlinkat(current.Get(), part.c_str(), 0) != 0) {
-                    error = errno;
-                    return {};
-                }
-            } else {
+        if (attempt == 2)
+            return {};
+        struct stat info {};
+        if (error == ENOENT) {
+            if (::mkdirat(parentFd, name.c_str(), 0777) != 0 && errno != EEXIST) {
+                error = errno;
                 return {};
             }
+        } else if (::fstatat(parentFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)) {
+            if (::unlinkat(parentFd, name.c_str(), 0) != 0) {
+                error = errno;
+                return {};
+            }
+        } else {
+            return {};
         }
     }
-    return current;
 }
 
 // The folder `relative` below `rootFd` as it is, no link followed; invalid when absent.
@@ -496,11 +476,8 @@ public:
             if (first || parent != lastParent) {
                 first = false;
                 lastError = 0;
-                UniqueFd folder = OpenFromPath(parent, lastError);
-                lastFolder = folder.Get();
+                lastFolder = OpenFromPath(parent, lastError);
                 lastParent = std::move(parent);
-                if (folder.Valid())
-                    m_open.push_back(std::move(folder));
             }
             step.folder = lastFolder;
             step.error = lastFolder < 0 ? lastError : 0;
@@ -509,9 +486,10 @@ public:
     }
 
 private:
-    // Opens `parent` as OpenOwnFolder does, starting from the deepest folder of the one
-    // opened before that it lies in (files come in walk order, so one step mostly).
-    UniqueFd OpenFromPath(const std::string& parent, int& error)
+    // Opens `parent` as OpenOwnPart does part by part, starting from the deepest folder of
+    // the one opened before that it lies in (files come in walk order, so one step mostly).
+    // The descriptor stays open until the next Prepare; -1 when it cannot be opened.
+    int OpenFromPath(const std::string& parent, int& error)
     {
         std::vector<std::string> parts;
         for (std::size_t start = 0; start < parent.size();) {
@@ -525,23 +503,24 @@ private:
         std::size_t common = 0;
         while (common < m_path.size() && common < parts.size() && m_path[common].first == parts[common])
             ++common;
-        m_path.resize(common);
+        // Steps of this batch may still use the folders left: they close with the batch.
+        while (m_path.size() > common) {
+            m_open.push_back(std::move(m_path.back().second));
+            m_path.pop_back();
+        }
         for (std::size_t i = common; i < parts.size(); ++i) {
-            UniqueFd next = OpenOwnFolder(m_path.empty() ? m_root : m_path.back().second.Get(), parts[i], error);
+            UniqueFd next = OpenOwnPart(m_path.empty() ? m_root : m_path.back().second.Get(), parts[i], error);
             if (!next.Valid())
-                return {};
+                return -1;
             m_path.emplace_back(parts[i], std::move(next));
         }
-        UniqueFd folder(::fcntl(m_path.empty() ? m_root : m_path.back().second.Get(), F_DUPFD_CLOEXEC, 0));
-        if (!folder.Valid())
-            error = errno;
-        return folder;
+        return m_path.empty() ? m_root : m_path.back().second.Get();
     }
 
     int m_root;
     wxString m_finalFolder;
     std::vector<MirrorStep> m_steps;
-    std::vector<UniqueFd> m_open;
+    std::vector<UniqueFd> m_open;  // folders left by m_path during this batch
     std::vector<std::pair<std::string, UniqueFd>> m_path;  // the folders last opened, root first
 };
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <wx/intl.h>
@@ -447,7 +449,9 @@ constexpr std::size_t kMirrorBatch = 512;
 struct MirrorStep {
     int folder = -1;
     int error = 0;  // why the folder could not be opened
+    std::string parent;  // the folder, relative to the mirror's root
     std::string name;
+    bool later = false;  // its folder is missing or a link stands on the way: opened one by one
     bool identical = false;
     FileCopyOutcome outcome;
 };
@@ -483,6 +487,31 @@ public:
             step.error = lastFolder < 0 ? lastError : 0;
         }
         return m_steps;
+    }
+
+    // The names of files [begin, end) without opening their folders.
+    std::vector<MirrorStep>& Name(const std::vector<MirrorFile>& files, std::size_t begin, std::size_t end)
+    {
+        m_steps.assign(end - begin, MirrorStep{});
+        for (std::size_t i = begin; i < end; ++i) {
+            MirrorStep& step = m_steps[i - begin];
+            std::tie(step.parent, step.name) = SplitRelative(files[i].relative);
+            if (PathTooLong(m_finalFolder, files[i].relative))
+                step.error = ENAMETOOLONG;
+        }
+        return m_steps;
+    }
+
+    // Opens the folders of the steps marked later, in their order, as Prepare does.
+    void OpenLater()
+    {
+        m_open.clear();
+        for (MirrorStep& step : m_steps) {
+            if (!step.later)
+                continue;
+            step.error = 0;
+            step.folder = OpenFromPath(step.parent, step.error);
+        }
     }
 
 private:
@@ -659,18 +688,42 @@ bool MirrorCopier::UpdateInPlace(const wxString& folder, const std::vector<Mirro
     int copied = 0;
     for (std::size_t begin = 0; begin < files.size(); begin += kMirrorBatch) {
         const std::size_t end = std::min(files.size(), begin + kMirrorBatch);
-        std::vector<MirrorStep>& steps = batch.Prepare(files, begin, end);
+        std::vector<MirrorStep>& steps = batch.Name(files, begin, end);
+        const auto update = [&](MirrorStep& step, int folderFd) {
+            const wxString& source = files[begin + static_cast<std::size_t>(&step - steps.data())].path;
+            step.outcome = CompareWithChecksumAt(source, folderFd, step.name, step.identical);
+            if (step.outcome.Ok() && !step.identical)
+                step.outcome = CopyFileWithChecksumAt(source, folderFd, step.name);
+        };
+        // Each file's folder is opened where it is compared, when it is there with no link
+        // on its way; the others are made or mended on this thread afterwards.
+        std::atomic<bool> later{false};
         ParallelFor(steps.size(), [&](std::size_t i) {
             MirrorStep& step = steps[i];
-            if (step.folder < 0) {
+            if (step.error != 0) {
                 step.outcome = Failure(FileCopyError::Target, step.error);
                 return;
             }
-            const wxString& source = files[begin + i].path;
-            step.outcome = CompareWithChecksumAt(source, step.folder, step.name, step.identical);
-            if (step.outcome.Ok() && !step.identical)
-                step.outcome = CopyFileWithChecksumAt(source, step.folder, step.name);
+            const UniqueFd folderFd = step.parent.empty() ? UniqueFd() : OpenExistingFolder(root.Get(), step.parent);
+            if (!step.parent.empty() && !folderFd.Valid()) {
+                step.later = true;
+                later = true;
+                return;
+            }
+            update(step, step.parent.empty() ? root.Get() : folderFd.Get());
         });
+        if (later) {
+            batch.OpenLater();
+            ParallelFor(steps.size(), [&](std::size_t i) {
+                MirrorStep& step = steps[i];
+                if (!step.later)
+                    return;
+                if (step.folder < 0)
+                    step.outcome = Failure(FileCopyError::Target, step.error);
+                else
+                    update(step, step.folder);
+            });
+        }
         for (std::size_t i = begin; i < end; ++i) {
             const MirrorFile& file = files[i];
             const MirrorStep& step = steps[i - begin];

@@ -1,11 +1,14 @@
 #include "core/backup/MirrorCopier.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -13,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <wx/intl.h>
@@ -75,58 +79,49 @@ bool IsLink(const wxString& path)
     return ::lstat(ToFsBytes(WithoutSeparator(path)).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
-// Opens the folder `relative` ('/' between parts; empty: `rootFd` itself) below the open
-// folder `rootFd` without following any link: a missing part is created, and a link
-// where a folder belongs is removed and replaced by a real folder, so that nothing is
-// ever written through a link planted in a mirror.
-UniqueFd OpenOwnFolder(int rootFd, const std::string& relative, int& error)
+// Opens the folder `name` in the open folder `parentFd` without following a link: when
+// missing it is created, and a link in its place is removed and replaced by a real
+// folder, so that nothing is ever written through a link planted in a mirror.
+UniqueFd OpenOwnPart(int parentFd, const std::string& name, int& error)
 {
-    UniqueFd current(::fcntl(rootFd, F_DUPFD_CLOEXEC, 0));
-    if (!current.Valid()) {
+    for (int attempt = 0;; ++attempt) {
+        const int fd = ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0)
+            return UniqueFd(fd);
         error = errno;
-        return {};
-    }
-    std::size_t start = 0;
-    while (start < relative.size()) {
-        std::size_t end = relative.find('/', start);
-        if (end == std::string::npos)
-            end = relative.size();
-        const std::string part = relative.substr(start, end - start);
-        start = end + 1;
-        if (part.empty())
-            continue;
-        for (int attempt = 0;; ++attempt) {
-            const int fd = ::openat(current.Get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (fd >= 0) {
-                current.Reset(fd);
-                break;
-            }
-            error = errno;
-            if (attempt == 2)
-                return {};
-            struct stat info {};
-            if (error == ENOENT) {
-                if (::mkdirat(current.Get(), part.c_str(), 0777) != 0 && errno != EEXIST) {
-                    error = errno;
-                    return {};
-                }
-            } else if (::fstatat(current.Get(), part.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-                       S_ISLNK(info.st_mode)) {
-                if (::unlinkat(current.Get(), part.c_str(), 0) != 0) {
-                    error = errno;
-                    return {};
-                }
-            } else {
+        if (attempt == 2)
+            return {};
+        struct stat info {};
+        if (error == ENOENT) {
+            if (::mkdirat(parentFd, name.c_str(), 0777) != 0 && errno != EEXIST) {
+                error = errno;
                 return {};
             }
+        } else if (::fstatat(parentFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)) {
+            if (::unlinkat(parentFd, name.c_str(), 0) != 0) {
+                error = errno;
+                return {};
+            }
+        } else {
+            return {};
         }
     }
-    return current;
 }
 
 // The folder `relative` below `rootFd` as it is, no link followed; invalid when absent.
 UniqueFd OpenExistingFolder(int rootFd, const std::string& relative)
 {
+    if (!relative.empty()) {
+        // In one call where the system resolves a whole path without following links.
+        open_how how{};
+        how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+        const long fd = ::syscall(SYS_openat2, rootFd, relative.c_str(), &how, sizeof how);
+        if (fd >= 0)
+            return UniqueFd(static_cast<int>(fd));
+        if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP)
+            return {};  // absent, or a link on the way, as one part at a time finds
+    }
     UniqueFd current(::fcntl(rootFd, F_DUPFD_CLOEXEC, 0));
     std::size_t start = 0;
     while (current.Valid() && start < relative.size()) {
@@ -454,7 +449,9 @@ constexpr std::size_t kMirrorBatch = 512;
 struct MirrorStep {
     int folder = -1;
     int error = 0;  // why the folder could not be opened
+    std::string parent;  // the folder, relative to the mirror's root
     std::string name;
+    bool later = false;  // its folder is missing or a link stands on the way: opened one by one
     bool identical = false;
     FileCopyOutcome outcome;
 };
@@ -483,11 +480,8 @@ public:
             if (first || parent != lastParent) {
                 first = false;
                 lastError = 0;
-                UniqueFd folder = OpenFromPath(parent, lastError);
-                lastFolder = folder.Get();
+                lastFolder = OpenFromPath(parent, lastError);
                 lastParent = std::move(parent);
-                if (folder.Valid())
-                    m_open.push_back(std::move(folder));
             }
             step.folder = lastFolder;
             step.error = lastFolder < 0 ? lastError : 0;
@@ -495,10 +489,36 @@ public:
         return m_steps;
     }
 
+    // The names of files [begin, end) without opening their folders.
+    std::vector<MirrorStep>& Name(const std::vector<MirrorFile>& files, std::size_t begin, std::size_t end)
+    {
+        m_steps.assign(end - begin, MirrorStep{});
+        for (std::size_t i = begin; i < end; ++i) {
+            MirrorStep& step = m_steps[i - begin];
+            std::tie(step.parent, step.name) = SplitRelative(files[i].relative);
+            if (PathTooLong(m_finalFolder, files[i].relative))
+                step.error = ENAMETOOLONG;
+        }
+        return m_steps;
+    }
+
+    // Opens the folders of the steps marked later, in their order, as Prepare does.
+    void OpenLater()
+    {
+        m_open.clear();
+        for (MirrorStep& step : m_steps) {
+            if (!step.later)
+                continue;
+            step.error = 0;
+            step.folder = OpenFromPath(step.parent, step.error);
+        }
+    }
+
 private:
-    // Opens `parent` as OpenOwnFolder does, starting from the deepest folder of the one
-    // opened before that it lies in (files come in walk order, so one step mostly).
-    UniqueFd OpenFromPath(const std::string& parent, int& error)
+    // Opens `parent` as OpenOwnPart does part by part, starting from the deepest folder of
+    // the one opened before that it lies in (files come in walk order, so one step mostly).
+    // The descriptor stays open until the next Prepare; -1 when it cannot be opened.
+    int OpenFromPath(const std::string& parent, int& error)
     {
         std::vector<std::string> parts;
         for (std::size_t start = 0; start < parent.size();) {
@@ -512,23 +532,24 @@ private:
         std::size_t common = 0;
         while (common < m_path.size() && common < parts.size() && m_path[common].first == parts[common])
             ++common;
-        m_path.resize(common);
+        // Steps of this batch may still use the folders left: they close with the batch.
+        while (m_path.size() > common) {
+            m_open.push_back(std::move(m_path.back().second));
+            m_path.pop_back();
+        }
         for (std::size_t i = common; i < parts.size(); ++i) {
-            UniqueFd next = OpenOwnFolder(m_path.empty() ? m_root : m_path.back().second.Get(), parts[i], error);
+            UniqueFd next = OpenOwnPart(m_path.empty() ? m_root : m_path.back().second.Get(), parts[i], error);
             if (!next.Valid())
-                return {};
+                return -1;
             m_path.emplace_back(parts[i], std::move(next));
         }
-        UniqueFd folder(::fcntl(m_path.empty() ? m_root : m_path.back().second.Get(), F_DUPFD_CLOEXEC, 0));
-        if (!folder.Valid())
-            error = errno;
-        return folder;
+        return m_path.empty() ? m_root : m_path.back().second.Get();
     }
 
     int m_root;
     wxString m_finalFolder;
     std::vector<MirrorStep> m_steps;
-    std::vector<UniqueFd> m_open;
+    std::vector<UniqueFd> m_open;  // folders left by m_path during this batch
     std::vector<std::pair<std::string, UniqueFd>> m_path;  // the folders last opened, root first
 };
 
@@ -667,18 +688,42 @@ bool MirrorCopier::UpdateInPlace(const wxString& folder, const std::vector<Mirro
     int copied = 0;
     for (std::size_t begin = 0; begin < files.size(); begin += kMirrorBatch) {
         const std::size_t end = std::min(files.size(), begin + kMirrorBatch);
-        std::vector<MirrorStep>& steps = batch.Prepare(files, begin, end);
+        std::vector<MirrorStep>& steps = batch.Name(files, begin, end);
+        const auto update = [&](MirrorStep& step, int folderFd) {
+            const wxString& source = files[begin + static_cast<std::size_t>(&step - steps.data())].path;
+            step.outcome = CompareWithChecksumAt(source, folderFd, step.name, step.identical);
+            if (step.outcome.Ok() && !step.identical)
+                step.outcome = CopyFileWithChecksumAt(source, folderFd, step.name);
+        };
+        // Each file's folder is opened where it is compared, when it is there with no link
+        // on its way; the others are made or mended on this thread afterwards.
+        std::atomic<bool> later{false};
         ParallelFor(steps.size(), [&](std::size_t i) {
             MirrorStep& step = steps[i];
-            if (step.folder < 0) {
+            if (step.error != 0) {
                 step.outcome = Failure(FileCopyError::Target, step.error);
                 return;
             }
-            const wxString& source = files[begin + i].path;
-            step.outcome = CompareWithChecksumAt(source, step.folder, step.name, step.identical);
-            if (step.outcome.Ok() && !step.identical)
-                step.outcome = CopyFileWithChecksumAt(source, step.folder, step.name);
+            const UniqueFd folderFd = step.parent.empty() ? UniqueFd() : OpenExistingFolder(root.Get(), step.parent);
+            if (!step.parent.empty() && !folderFd.Valid()) {
+                step.later = true;
+                later = true;
+                return;
+            }
+            update(step, step.parent.empty() ? root.Get() : folderFd.Get());
         });
+        if (later) {
+            batch.OpenLater();
+            ParallelFor(steps.size(), [&](std::size_t i) {
+                MirrorStep& step = steps[i];
+                if (!step.later)
+                    return;
+                if (step.folder < 0)
+                    step.outcome = Failure(FileCopyError::Target, step.error);
+                else
+                    update(step, step.folder);
+            });
+        }
         for (std::size_t i = begin; i < end; ++i) {
             const MirrorFile& file = files[i];
             const MirrorStep& step = steps[i - begin];

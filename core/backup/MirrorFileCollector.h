@@ -18,7 +18,8 @@ struct MirrorFile {
 // The twin of ArchiveBuilder for mirror backups: the same walk, filters and lines, but
 // no archive. It lists the accepted files and starts the information file (type
 // "Mirror") in the caller's work folder; the File elements are added by the copier,
-// which reads each file once to copy it and learn its checksum. One thread.
+// which reads each file once to copy it and learn its checksum. One thread; the folders
+// of the walk are read ahead on several (SourceScanner::ReadFoldersAhead).
 class MirrorFileCollector : public SourceScanner {
 public:
     MirrorFileCollector(const Job& job, std::vector<ScanRoot> roots, bool useVss, const wxString& workFolder);

@@ -13,6 +13,7 @@
 #include <wx/intl.h>
 
 #include "core/backup/BackupInfoFile.h"
+#include "core/backup/FolderReadAhead.h"
 #include "core/backup/RunLog.h"
 #include "core/backup/patch/PatchFormat.h"
 #include "core/common/Formatting.h"
@@ -34,29 +35,6 @@ uint64_t Threshold(uint64_t mebibytes)
     return mebibytes * kMiB;
 }
 
-struct FolderItem {
-    std::string name;
-    bool folder = false;
-    int64_t size = -1;
-    SpecialFile special = SpecialFile::None;
-    dev_t device = 0;
-    ino_t inode = 0;
-    std::optional<ZipEntryFacts> facts;
-};
-
-enum class FolderRead { Ok, Failed, Loop };
-
-SpecialFile SpecialFileKind(mode_t mode)
-{
-    if (S_ISFIFO(mode))
-        return SpecialFile::Pipe;
-    if (S_ISSOCK(mode))
-        return SpecialFile::Socket;
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return SpecialFile::Device;
-    return SpecialFile::None;
-}
-
 wxString SpecialFileReason(SpecialFile kind)
 {
     switch (kind) {
@@ -75,64 +53,6 @@ wxString SpecialFileReason(SpecialFile kind)
 wxString SystemErrorText(int error)
 {
     return wxString::FromUTF8(std::strerror(error));
-}
-
-// Reads a whole folder and closes it before its subfolders are walked, so one
-// descriptor is open at a time however deep the tree is.
-FolderRead ReadFolder(const std::string& folder, std::vector<std::pair<dev_t, ino_t>>& walkPath,
-                      std::vector<FolderItem>& items, int& error)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        return FolderRead::Failed;
-    }
-    struct stat self {};
-    if (::fstat(fd, &self) != 0) {
-        error = errno;
-        ::close(fd);
-        return FolderRead::Failed;
-    }
-    for (const auto& id : walkPath) {
-        if (id.first == self.st_dev && id.second == self.st_ino) {
-            ::close(fd);
-            return FolderRead::Loop;
-        }
-    }
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        error = errno;
-        ::close(fd);
-        return FolderRead::Failed;
-    }
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-            continue;
-        FolderItem item{name, false, -1};
-        struct stat info {};
-        // A link is an entry of its own, stored as a link: never followed.
-        if (::fstatat(::dirfd(dir), name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
-            item.folder = S_ISDIR(info.st_mode);
-            item.special = SpecialFileKind(info.st_mode);
-            item.device = info.st_dev;
-            item.inode = info.st_ino;
-            item.facts = ZipEntryFacts{static_cast<uint32_t>(info.st_mode), static_cast<int64_t>(info.st_mtime)};
-            if (!item.folder)
-                item.size = static_cast<int64_t>(info.st_size);
-        }
-        items.push_back(std::move(item));
-        errno = 0;
-    }
-    const int readError = errno;
-    ::closedir(dir);
-    if (readError != 0) {
-        error = readError;
-        return FolderRead::Failed;
-    }
-    walkPath.emplace_back(self.st_dev, self.st_ino);
-    return FolderRead::Ok;
 }
 
 std::vector<wxString> ExtensionItems(const wxString& filter)
@@ -220,6 +140,8 @@ SourceScanner::SourceScanner(const Job& job, std::vector<ScanRoot> roots)
     }
 }
 
+SourceScanner::~SourceScanner() = default;
+
 bool SourceScanner::IsOwnFolder(dev_t device, ino_t inode, const wxString& shown)
 {
     const std::pair<dev_t, ino_t> identity{device, inode};
@@ -240,6 +162,14 @@ bool SourceScanner::IsOwnFolder(dev_t device, ino_t inode, const wxString& shown
 
 void SourceScanner::Scan()
 {
+    if (m_ReadAhead) {
+        // What SearchDirectory enters: the tests of IsOwnFolder and IsFolderIncluded, without their lines.
+        m_Ahead = std::make_unique<FolderReadAhead>([this](const FolderItem& item, const wxString& subfolder) {
+            const std::pair<dev_t, ino_t> identity{item.device, item.inode};
+            return std::find(m_OwnFolders.begin(), m_OwnFolders.end(), identity) == m_OwnFolders.end() &&
+                   m_ExcludedFolders.count(subfolder) == 0;
+        });
+    }
     for (const ScanRoot& root : m_Roots) {
         if (!root.isFolder) {
             struct stat info {};
@@ -272,13 +202,16 @@ void SourceScanner::Scan()
         }
         SearchDirectory(root.path, relative);
     }
+    m_Ahead.reset();
 }
 
 void SourceScanner::SearchDirectory(const wxString& folder, const wxString& relative)
 {
     std::vector<FolderItem> items;
     int error = 0;
-    const FolderRead read = ReadFolder(ToFsBytes(folder), m_WalkPath, items, error);
+    const std::string bytes = ToFsBytes(folder);
+    const FolderRead read = m_Ahead ? m_Ahead->Read(folder, bytes, m_WalkPath, items, error)
+                                    : ReadFolderItems(bytes, m_WalkPath, items, error);
     if (read == FolderRead::Loop)
         return;
     if (read == FolderRead::Failed) {

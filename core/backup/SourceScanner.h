@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <utility>
@@ -12,6 +13,7 @@
 
 #include "core/common/zip/ZipEntryFacts.h"
 
+class FolderReadAhead;
 class Job;
 
 // What kind of special file a source entry is; None for files and folders.
@@ -50,11 +52,12 @@ std::optional<std::vector<ScanRoot>> GetScanRoots(const Job& job);
 // as a source is entered even when it is reached through a link. Pipes, sockets and devices that pass the
 // filters are reported as not stored; they are never opened.
 //
-// One thread. Progress lines and the gauge go to the job's backup run (RunLog).
+// One thread (folders may be read ahead on others, see ReadFoldersAhead). Progress lines
+// and the gauge go to the job's backup run (RunLog).
 class SourceScanner {
 public:
     SourceScanner(const Job& job, std::vector<ScanRoot> roots);
-    virtual ~SourceScanner() = default;
+    virtual ~SourceScanner();
     SourceScanner(const SourceScanner&) = delete;
     SourceScanner& operator=(const SourceScanner&) = delete;
 
@@ -88,6 +91,9 @@ protected:
     virtual wxString ProblemFormat() const = 0;
     // Reports a file that is not stored: a shown line, and it counts.
     void ReportFileProblem(const wxString& relative, const wxString& reason);
+    // Scan reads the folders it enters on several threads ahead of the walk; the walk,
+    // its order, its calls and its lines stay the same.
+    void ReadFoldersAhead() { m_ReadAhead = true; }
 
     const Job& m_Job;
 
@@ -112,4 +118,6 @@ private:
     std::vector<std::pair<dev_t, ino_t>> m_OwnFolders;  // Harbell's own: archive folders, temp folder
     std::vector<std::pair<dev_t, ino_t>> m_NeverRoots;  // this job's archive folder, the temp folder
     bool m_OwnFolderShown = false;
+    bool m_ReadAhead = false;
+    std::unique_ptr<FolderReadAhead> m_Ahead;  // during Scan, with m_ReadAhead
 };

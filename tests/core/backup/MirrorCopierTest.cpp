@@ -2,6 +2,7 @@
 // and the copier's one-read copy and compare.
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 #include <string>
 #include <vector>
@@ -336,6 +337,38 @@ TEST_F(MirrorBackupTest, LinksPlantedInTheMirrorAreReplacedNeverWrittenThrough)
         fs::remove(mirror / ".harbellinfo");
         ExpectTree(mirror, expected);
     }
+}
+
+TEST_F(MirrorBackupTest, FolderTimesAndModesAreNeverSetThroughALinkInTheMirror)
+{
+    // Source folders that hold no file are not made in the mirror; a link planted in
+    // their place, or on the way to a deeper one, must not lead the folder facts outside.
+    WriteTree(m_source, kTree);
+    fs::create_directories(m_source / "Bare" / "Inner");
+    fs::create_directories(m_source / "Sub" / "Deep" / "Inner");
+    for (const fs::path& folder : {m_source / "Bare" / "Inner", m_source / "Sub" / "Deep" / "Inner"})
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+    const Job job = MirrorJob(true);
+    ASSERT_EQ(Run(job).status, OperationStatus::Successful);
+
+    const fs::path outside = m_home.Home() / "outside";
+    fs::create_directories(outside / "Inner");
+    fs::permissions(outside / "Inner", fs::perms::all, fs::perm_options::replace);
+    const auto planted = fs::file_time_type::clock::now() - std::chrono::hours(240);
+    fs::last_write_time(outside / "Inner", planted);
+    const fs::path mirror = Folder("Mirror Backup - Only Changes");
+    fs::remove_all(mirror / "Bare");
+    fs::create_directory_symlink(outside, mirror / "Bare");
+    fs::remove_all(mirror / "Sub" / "Deep");
+    fs::create_directory_symlink(outside, mirror / "Sub" / "Deep");
+    ASSERT_EQ(Run(job).status, OperationStatus::Successful);
+
+    EXPECT_EQ(fs::status(outside / "Inner").permissions(), fs::perms::all);
+    EXPECT_EQ(fs::last_write_time(outside / "Inner"), planted);
+    // They hold no mirrored file, so they are left as they are.
+    EXPECT_TRUE(fs::is_symlink(mirror / "Bare"));
+    EXPECT_TRUE(fs::is_symlink(mirror / "Sub" / "Deep"));
+    EXPECT_EQ(ReadFile(mirror / "Sub" / "b.bin"), kTree.at("Sub/b.bin"));
 }
 
 TEST(MirrorFileCopyTest, CopyAndCompareReadOnceAndComputeTheChecksum)

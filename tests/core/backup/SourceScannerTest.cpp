@@ -1,3 +1,11 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,16 +22,22 @@ namespace {
 class RecordingScanner final : public SourceScanner {
 public:
     using SourceScanner::SourceScanner;
+    void ReadAhead() { ReadFoldersAhead(); }
     std::vector<std::string> accepted;  // relative paths, walk order
     std::vector<int64_t> sizes;
     std::vector<std::string> folders;  // every folder found, walk order
+    std::vector<std::string> walked;   // every folder walked (AcceptFolder), walk order
+    std::function<void(const std::string&)> onFile;  // called with each accepted file
 
 protected:
     void FolderFound(const wxString& relative) override { folders.push_back(relative.utf8_string()); }
+    void AcceptFolder(const wxString& relative, const wxString&) override { walked.push_back(relative.utf8_string()); }
     void AcceptFile(const wxString&, const wxString& relative, int64_t size) override
     {
         accepted.push_back(relative.utf8_string());
         sizes.push_back(size);
+        if (onFile)
+            onFile(relative.utf8_string());
     }
     wxString ProblemFormat() const override { return "Problem: \"%s\". %s"; }
 };
@@ -214,3 +228,192 @@ TEST_F(SourceScannerTest, SingleFolderJobWithoutAFolderHasNoRoots)
 }
 
 }  // namespace
+
+// The walk with its folders read ahead on several threads, against the same walk on one.
+class ReadAheadScanTest : public SourceScannerTest {
+protected:
+    struct Walk {
+        std::vector<std::string> accepted, folders, walked, lines;
+        std::vector<int64_t> sizes;
+        std::vector<wxString> problems;
+        int examined = 0;
+    };
+    // Scans `job` once on one thread, then once reading ahead; each run's lines are its own.
+    std::pair<Walk, Walk> ScanBothWays(const Job& job, const std::function<void(const std::string&)>& onFile = {})
+    {
+        Walk walks[2];
+        std::size_t before = RunLines(job.Title).size();
+        for (int ahead = 0; ahead < 2; ++ahead) {
+            RecordingScanner scanner(job, *GetScanRoots(job));
+            if (ahead)
+                scanner.ReadAhead();
+            scanner.onFile = onFile;
+            scanner.Scan();
+            Walk& walk = walks[ahead];
+            walk = {scanner.accepted, scanner.folders, scanner.walked, {}, scanner.sizes, scanner.GetProblems(),
+                    scanner.GetExaminedCount()};
+            const std::vector<std::string> lines = RunLines(job.Title);
+            walk.lines.assign(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end());
+            before = lines.size();
+        }
+        return {walks[0], walks[1]};
+    }
+    static void ExpectSame(const Walk& one, const Walk& ahead)
+    {
+        EXPECT_EQ(ahead.accepted, one.accepted);
+        EXPECT_EQ(ahead.sizes, one.sizes);
+        EXPECT_EQ(ahead.folders, one.folders);
+        EXPECT_EQ(ahead.walked, one.walked);
+        EXPECT_EQ(ahead.problems, one.problems);
+        EXPECT_EQ(ahead.examined, one.examined);
+        EXPECT_EQ(ahead.lines, one.lines);
+    }
+};
+
+TEST_F(ReadAheadScanTest, ManyFoldersComeInTheWalksOrderWithTheSameLines)
+{
+    // Wide folders, deep chains, empty folders, links to folders (never entered),
+    // excluded folders, Harbell's own archive folder inside the source, a second root.
+    TestTree tree;
+    for (int top = 0; top < 40; ++top) {
+        const std::string base = "t" + std::to_string(top) + "/";
+        for (int sub = 0; sub < (top % 7) * 9; ++sub)
+            tree.emplace(base + "w" + std::to_string(sub) + "/f", std::string(static_cast<std::size_t>(sub), 'x'));
+        std::string chain = base;
+        for (int depth = 0; depth < top % 13; ++depth) {
+            chain += "d" + std::to_string(depth) + "/";
+            tree.emplace(chain + "file" + std::to_string(depth), "c");
+        }
+        tree.emplace(base + "skip/inside", "s");
+        tree.emplace(base + "top.txt", "t");
+    }
+    WriteTree(m_source, tree);
+    for (int top = 0; top < 40; top += 3)
+        fs::create_directories(m_source / ("t" + std::to_string(top)) / "empty" / "again");
+    fs::create_directory_symlink(m_source / "t1", m_source / "t2" / "link-to-t1");
+    fs::create_directory_symlink(m_source, m_source / "t5" / "d0" / "link-up");
+    WriteFile(m_source / "dest" / "Harbell" / "Scan" / "archive.zip", "own");
+    WriteTree(m_temp / "second", {{"a/b/c", "1"}, {"a/d", "2"}});
+
+    Job job = SingleFolderJob();
+    job.BackupLocation = WxFolder(m_source / "dest");
+    for (int top = 0; top < 40; top += 4)
+        job.AddExcludedFolder(Under("t" + std::to_string(top) + "/skip") + "/");
+    job.AddExcludedFolder(Under("t9") + "/");
+    const auto [one, ahead] = ScanBothWays(job);
+    ExpectSame(one, ahead);
+    EXPECT_GT(one.walked.size(), 1000u);
+    EXPECT_EQ(std::count(one.accepted.begin(), one.accepted.end(), "t2/link-to-t1"), 1);  // a file of its own
+    EXPECT_EQ(std::count(one.accepted.begin(), one.accepted.end(), "t1/skip/inside"), 1);
+    EXPECT_EQ(std::count(one.accepted.begin(), one.accepted.end(), "t4/skip/inside"), 0);
+    EXPECT_EQ(CountLinesStartingWith(one.lines, "Harbell's own backup and temporary folders are left out"), 1);
+
+    Job several;
+    several.Title = "Scan";
+    several.AddSource(SourceKind::Folder, WxFolder(m_source / "t6"));
+    several.AddSource(SourceKind::Folder, WxFolder(m_temp / "second"));
+    several.AddSource(SourceKind::Folder, WxFolder(m_source / "t12"));
+    const auto [oneOfSeveral, aheadOfSeveral] = ScanBothWays(several);
+    ExpectSame(oneOfSeveral, aheadOfSeveral);
+    EXPECT_EQ(oneOfSeveral.walked.front(), "t6/");
+}
+
+// Removes what lies below the open folder `fd`, however long its paths grow.
+void RemoveBelow(int fd)
+{
+    DIR* dir = ::fdopendir(::dup(fd));
+    ASSERT_NE(dir, nullptr);
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir))
+        if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+            names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    for (const std::string& name : names) {
+        if (::unlinkat(fd, name.c_str(), 0) == 0)
+            continue;
+        const int sub = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ASSERT_GE(sub, 0);
+        RemoveBelow(sub);
+        ::close(sub);
+        EXPECT_EQ(::unlinkat(fd, name.c_str(), AT_REMOVEDIR), 0);
+    }
+}
+
+TEST_F(ReadAheadScanTest, FolderThatCannotBeReadIsReportedAsOnOneThread)
+{
+    // A folder whose path is longer than the system opens cannot be read, even by root.
+    WriteTree(m_source, {{"before/a", "1"}, {"deep/b", "2"}, {"after/c", "3"}});
+    const std::string part(200, 'p');
+    int fd = ::open((m_source / "deep").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    for (int depth = 0; depth < 24; ++depth) {
+        ASSERT_EQ(::mkdirat(fd, part.c_str(), 0777), 0);
+        const int next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        ASSERT_GE(next, 0);
+        fd = next;
+        const int file = ::openat(fd, "here", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ::close(file);
+    }
+    ::close(fd);
+
+    Job job = SingleFolderJob();
+    const auto [one, ahead] = ScanBothWays(job);
+    ExpectSame(one, ahead);
+    ASSERT_EQ(one.problems.size(), 1u);
+    EXPECT_EQ(CountLinesStartingWith(one.lines, "Warning: Folder could not be read: \"deep/" + part), 1);
+    EXPECT_EQ(std::count(one.accepted.begin(), one.accepted.end(), "after/c"), 1);  // the walk goes on
+
+    const int deep = ::open((m_source / "deep").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(deep, 0);
+    RemoveBelow(deep);
+    ::close(deep);
+}
+
+TEST_F(ReadAheadScanTest, FoldersChangingDuringTheWalkLeaveItWholeAndOrdered)
+{
+    // While the walk is at the first folder, later folders are removed, added and
+    // replaced by a file: what was read ahead may be older, but every folder comes
+    // once, in the walk's order, and the files that stayed are all there.
+    TestTree tree;
+    for (int i = 0; i < 300; ++i)
+        tree.emplace("f" + std::to_string(1000 + i) + "/x/file", "k");
+    WriteTree(m_source, tree);
+    Job job = SingleFolderJob();
+    RecordingScanner scanner(job, *GetScanRoots(job));
+    scanner.ReadAhead();
+    bool changed = false;
+    scanner.onFile = [&](const std::string&) {
+        if (changed)
+            return;
+        changed = true;
+        for (int i = 100; i < 300; i += 2) {
+            const fs::path folder = m_source / ("f" + std::to_string(1000 + i));
+            fs::remove_all(folder);
+            if (i % 4 == 0)
+                WriteFile(folder, "now a file");
+        }
+        WriteFile(m_source / "zz-new" / "late", "l");
+    };
+    scanner.Scan();
+    std::set<std::string> seen;
+    for (const std::string& folder : scanner.walked)
+        EXPECT_TRUE(seen.insert(folder).second) << folder << " walked twice";
+    // Each folder that stayed is walked with its x/ right after it: depth first.
+    for (std::size_t i = 0; i + 1 < scanner.walked.size(); ++i) {
+        const std::string& folder = scanner.walked[i];
+        if (folder.size() == 6 && folder[0] == 'f' && (folder[4] - '0') % 2 == 1)
+            EXPECT_EQ(scanner.walked[i + 1], folder + "x/");
+    }
+    for (int i = 0; i < 100; i += 2) {
+        const std::string file = "f" + std::to_string(1000 + i) + "/x/file";
+        EXPECT_EQ(std::count(scanner.accepted.begin(), scanner.accepted.end(), file), 1) << file;
+    }
+    for (int i = 1; i < 300; i += 2) {
+        const std::string file = "f" + std::to_string(1000 + i) + "/x/file";
+        EXPECT_EQ(std::count(scanner.accepted.begin(), scanner.accepted.end(), file), 1) << file;
+    }
+    // A folder gone before it was read is reported, never dropped without a word.
+    for (const wxString& problem : scanner.GetProblems())
+        EXPECT_EQ(problem.utf8_string().rfind("f1", 0), 0u) << problem;
+}

@@ -31,7 +31,8 @@ wxString StartBefore(const wxString& text, size_t end)
 std::vector<size_t> PartEnds(const wxString& text)
 {
     std::vector<size_t> ends;
-    for (size_t at = text.rfind(kPartSeparator); at != wxString::npos && at > 0; at = text.rfind(kPartSeparator, at - 1))
+    for (size_t at = text.rfind(kPartSeparator); at != wxString::npos && at > 0;
+         at = text.rfind(kPartSeparator, at - 1))
         ends.push_back(at);
     return ends;
 }
@@ -68,7 +69,8 @@ wxString Narrowed(const wxString& text, int width, const std::function<int(const
 
 void ShowNarrowed(wxStaticText* label, const wxString& text, int width)
 {
-    const wxString shown = Narrowed(text, width, [label](const wxString& part) { return label->GetTextExtent(part).x; });
+    const auto measure = [label](const wxString& part) { return label->GetTextExtent(part).x; };
+    const wxString shown = Narrowed(text, width, measure);
     if (label->GetLabelText() != shown)
         label->SetLabelText(shown);
     label->SetToolTip(shown == text ? wxString() : text);

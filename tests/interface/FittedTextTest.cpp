@@ -24,7 +24,8 @@ wxString U(const char* text)
 // parted from its unit.
 TEST(FittedTextTest, NarrowsAtBreaksThatKeepNumbersWhole)
 {
-    const char* summary = "Zusammenfassung: Quellgröße: 0.03 KB , Dateien in der Quelle: 2 , Größe aller Sicherungen: 1.23 KB";
+    const char* summary =
+        "Zusammenfassung: Quellgröße: 0.03 KB , Dateien in der Quelle: 2 , Größe aller Sicherungen: 1.23 KB";
     const struct {
         const char* text;
         int width;

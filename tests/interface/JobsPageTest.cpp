@@ -465,23 +465,28 @@ TEST_F(JobsPageTest, NotificationsExportReadsBack)
 // whole summary as its tool tip; it is fitted again as the window narrows and widens.
 TEST_F(JobsPageTest, TheSummaryFitsThePaneOrEndsInAnEllipsisAtABreak)
 {
+    // A job of its own: the other tests rename and delete theirs.
+    const wxString title = "Jobs Page Summary";
+    const fs::path source = gui::GetFixture().Root / "jobs-page-summary-source";
+    WriteFile(source / "note.txt", "A line of text");
+    ASSERT_TRUE(JobManager::Get().AddJob(gui::MakeManualJob(title.utf8_string(), source, Destination())));
     HarbellFrame* frame = gui::Frame();
     frame->Raise();
-    gui::Settle();
-    ClickJobRow(kJob);
+    ASSERT_TRUE(gui::PumpUntil([&] { return RowOf(title) != wxNOT_FOUND; }, 10s));
+    ClickJobRow(title);
     wxWindow* pane = frame->GetJobList()->GetParent();
     wxStaticText* summary = nullptr;
     for (wxWindow* child : pane->GetChildren())
         if (auto* text = dynamic_cast<wxStaticText*>(child))
             summary = text;
     ASSERT_NE(summary, nullptr);
-    const wxString whole = JobSummaryText(JobManager::Get().GetJob(kJob));
     const wxString ellipsis = wxString::FromUTF8("\u2026");
     const wxSize before = frame->GetSize();
     for (const int width : {before.x, 700, 560, before.x}) {
         SCOPED_TRACE(width);
         frame->SetSize(width, before.y);
         gui::Settle();
+        const wxString whole = JobSummaryText(JobManager::Get().GetJob(title));
         const wxString shown = summary->GetLabelText();
         const int room = pane->GetClientSize().x - 2 * summary->FromDIP(5);
         if (summary->GetTextExtent(whole).x <= room) {
@@ -497,5 +502,6 @@ TEST_F(JobsPageTest, TheSummaryFitsThePaneOrEndsInAnEllipsisAtABreak)
         EXPECT_EQ(summary->GetToolTipText(), whole);
     }
     frame->SetSize(before);
+    JobManager::Get().DeleteJob(title);
     gui::Settle();
 }

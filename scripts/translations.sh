@@ -11,10 +11,11 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 locales="$root/resources/locales"
 languages=(de_DE fr_FR it_IT ru_RU)
 
-# Texts are marked with _(), wxPLURAL, wxTRANSLATE (table entries translated where they are
-# shown) and wxGetTranslation; the dialog helpers below translate the label they are given.
+# Texts are marked with _(), wxPLURAL, wxTRANSLATE and wxTRANSLATE_IN_CONTEXT (table entries
+# translated where they are shown) and wxGetTranslation; the dialog helpers below translate the label they are given.
 keywords=(
-  --keyword=_ --keyword=wxPLURAL:1,2 --keyword=wxTRANSLATE --keyword=wxGetTranslation
+  --keyword=_ --keyword=wxPLURAL:1,2 --keyword=wxTRANSLATE --keyword=wxTRANSLATE_IN_CONTEXT:1c,2
+  --keyword=wxGetTranslation
   --keyword=T --keyword=Label:2 --keyword=Bold:2 --keyword=Button:2 --keyword=AddPageFoot:5
 )
 
@@ -29,11 +30,13 @@ extract() {  # extract OUTPUT
 
 catalogue() { echo "$locales/${1%%_*}/$1.po"; }
 
-msgids() {  # the msgids of a catalogue or template, one escaped text a line
+msgids() {  # the msgids of a catalogue or template, one escaped text a line, after its context
   msgcat --no-wrap "$1" | awk '
+    /^msgctxt / { context = substr($0, 9) " "; next }
     /^msgid / { id = substr($0, 7); inid = 1; next }
     /^"/ && inid { id = id $0; next }
-    /^msgid_plural|^msgstr/ { if (inid && id != "\"\"") print id; inid = 0 }' | LC_ALL=C sort -u
+    /^msgid_plural|^msgstr/ { if (inid && id != "\"\"") print context id; inid = 0; context = "" }' |
+    LC_ALL=C sort -u
 }
 
 case "${1:-}" in

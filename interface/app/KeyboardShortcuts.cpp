@@ -72,7 +72,8 @@ bool IsTextField(const wxWindow* window)
 const std::array<ShortcutListRow, 38> kShortcutListRows = {{
     {wxTRANSLATE("Add job"), "CTRL+N", wxTRANSLATE("Create a new job.")},
     {wxTRANSLATE("Edit job"), "CTRL+E", wxTRANSLATE("Edit selected job.")},
-    {wxTRANSLATE("Delete job"), wxTRANSLATE("Delete"), wxTRANSLATE("Permanently delete selected job."), true},
+    {wxTRANSLATE("Delete job"), wxTRANSLATE_IN_CONTEXT("keyboard key", "Delete"),
+     wxTRANSLATE("Permanently delete selected job."), true},
     {wxTRANSLATE("Duplicate job"), "CTRL+SHIFT+D", wxTRANSLATE("Duplicate selected job.")},
     {wxTRANSLATE("Rename job"), "CTRL+R", wxTRANSLATE("Rename selected job.")},
     {wxTRANSLATE("Open source"), "CTRL+ALT+O", wxTRANSLATE("Open job source(s) in the file manager.")},

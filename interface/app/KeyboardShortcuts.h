@@ -28,7 +28,11 @@ struct ShortcutListRow {
     const char* Name;
     const char* Keys;
     const char* Description;
-    bool TranslateKeys = false;  // only a key named by a word
+    bool TranslateKeys = false;  // only a key named by a word, in the kKeyNameContext context
 };
+
+// The catalogue context of key names, which a language may name apart from the same
+// word as a command ("Delete" the key against "Delete" the command).
+inline constexpr char kKeyNameContext[] = "keyboard key";
 
 extern const std::array<ShortcutListRow, 38> kShortcutListRows;

@@ -21,6 +21,7 @@
 #include "interface/app/RunningActivity.h"
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/common/DialogParts.h"
+#include "interface/common/FittedText.h"
 #include "interface/common/HarbTextEntryDialog.h"
 #include "interface/common/JobListColumns.h"
 #include "interface/common/ListParts.h"
@@ -57,6 +58,10 @@ JobsPage::JobsPage(HarbellFrame& frame)
     : m_Frame(frame), m_CategoryPane(frame.m_JobsLeftPaneList), m_List(frame.m_JobList),
       m_SummaryText(frame.m_JobSummaryText)
 {
+    m_SummaryText->GetParent()->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        ShowSummary(m_Summary);
+        event.Skip();
+    });
 }
 
 // ---- Filling
@@ -96,7 +101,7 @@ void JobsPage::AddRow(const Job& job)
     row.push_back(wxVariant(GetJobStatusText(static_cast<int>(job.Status))));
     m_List->AppendItem(row);
     m_Frame.FitToRows(m_List);
-    m_SummaryText->SetLabel(wxString::Format(_("Total Jobs: %d"), m_List->GetItemCount()));
+    ShowSummary(wxString::Format(_("Total Jobs: %d"), m_List->GetItemCount()));
     m_Frame.UpdateJobListHint();
 }
 
@@ -145,10 +150,21 @@ void JobsPage::UpdateSummary()
     if (m_List->GetSelectedItemsCount() > 0) {
         const Job job = GetSelectedJob();
         if (job.IsValid())
-            m_SummaryText->SetLabel(JobSummaryText(job));
+            ShowSummary(JobSummaryText(job));
         return;
     }
-    m_SummaryText->SetLabel(wxString::Format(_("Total Jobs: %d"), m_List->GetItemCount()));
+    ShowSummary(wxString::Format(_("Total Jobs: %d"), m_List->GetItemCount()));
+}
+
+void JobsPage::ShowSummary(const wxString& text)
+{
+    // The summary stands in its row with 5 pixels on either side.
+    m_Summary = text;
+    const int width = m_SummaryText->GetParent()->GetClientSize().x - 2 * m_SummaryText->FromDIP(5);
+    if (width > 0)
+        FittedText::ShowNarrowed(m_SummaryText, text, width);
+    else
+        m_SummaryText->SetLabelText(text);  // not laid out yet: fitted on the first size
 }
 
 void JobsPage::UpdateHint()

@@ -74,9 +74,12 @@ private:
     void Schedule();
     void MakeSelectedManual();
     static void ShowMessage(const wxString& message, const wxString& extended, long style);
+    // The summary line under the list, narrowed to the pane's width; kept whole for re-fitting.
+    void ShowSummary(const wxString& text);
 
     HarbellFrame& m_Frame;
     wxDataViewListCtrl* const m_CategoryPane;
     wxDataViewListCtrl* const m_List;
     wxStaticText* const m_SummaryText;
+    wxString m_Summary;
 };

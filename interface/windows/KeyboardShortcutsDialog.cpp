@@ -109,7 +109,8 @@ void KeyboardShortcutsDialog::FillShortcutList()
             continue;
         }
         // Key names stay as they are, except the bare "Delete", which is a word.
-        const wxString keys = row.TranslateKeys ? wxGetTranslation(row.Keys) : wxString(row.Keys);
+        const wxString keys = row.TranslateKeys ? wxGetTranslation(row.Keys, wxString(), kKeyNameContext)
+                                                 : wxString(row.Keys);
         AddShortcutRow(wxGetTranslation(row.Name), keys, wxGetTranslation(row.Description));
     }
 }

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include <wx/menu.h>
+#include <wx/stattext.h>
 #include <wx/testing.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -15,6 +16,7 @@
 #include "core/foundation/InterfaceManager.h"
 #include "core/foundation/ListHints.h"
 #include "core/foundation/Logger.h"
+#include "core/jobs/JobCommands.h"
 #include "core/jobs/JobListView.h"
 #include "core/jobs/JobManager.h"
 #include "core/jobs/Schedule.h"
@@ -457,4 +459,49 @@ TEST_F(JobsPageTest, NotificationsExportReadsBack)
     EXPECT_EQ(ReadFile(file), rule + "\r\nBackup done\r\nWarning: Upload cancelled\r\nSuccess: Téléversé: Fotos 写真\r\n" +
                                   rule + "\r\n");
     Logger::Get().ClearNotifications();
+}
+
+// The summary under the job list fits the pane or ends in an ellipsis at a break, with the
+// whole summary as its tool tip; it is fitted again as the window narrows and widens.
+TEST_F(JobsPageTest, TheSummaryFitsThePaneOrEndsInAnEllipsisAtABreak)
+{
+    // A job of its own: the other tests rename and delete theirs.
+    const wxString title = "Jobs Page Summary";
+    const fs::path source = gui::GetFixture().Root / "jobs-page-summary-source";
+    WriteFile(source / "note.txt", "A line of text");
+    ASSERT_TRUE(JobManager::Get().AddJob(gui::MakeManualJob(title.utf8_string(), source, Destination())));
+    HarbellFrame* frame = gui::Frame();
+    frame->Raise();
+    ASSERT_TRUE(gui::PumpUntil([&] { return RowOf(title) != wxNOT_FOUND; }, 10s));
+    ClickJobRow(title);
+    wxWindow* pane = frame->GetJobList()->GetParent();
+    wxStaticText* summary = nullptr;
+    for (wxWindow* child : pane->GetChildren())
+        if (auto* text = dynamic_cast<wxStaticText*>(child))
+            summary = text;
+    ASSERT_NE(summary, nullptr);
+    const wxString ellipsis = wxString::FromUTF8("\u2026");
+    const wxSize before = frame->GetSize();
+    for (const int width : {before.x, 700, 560, before.x}) {
+        SCOPED_TRACE(width);
+        frame->SetSize(width, before.y);
+        gui::Settle();
+        const wxString whole = JobSummaryText(JobManager::Get().GetJob(title));
+        const wxString shown = summary->GetLabelText();
+        const int room = pane->GetClientSize().x - 2 * summary->FromDIP(5);
+        if (summary->GetTextExtent(whole).x <= room) {
+            EXPECT_EQ(shown, whole);
+            EXPECT_EQ(summary->GetToolTipText(), "");
+            continue;
+        }
+        ASSERT_TRUE(shown.EndsWith(ellipsis)) << shown;
+        const wxString start = shown.substr(0, shown.length() - 1);
+        ASSERT_TRUE(whole.StartsWith(start)) << shown;
+        EXPECT_TRUE(whole[start.length()] == ' ' || whole[start.length()] == ',') << shown << " cuts a word";
+        EXPECT_LE(summary->GetTextExtent(shown).x, room) << shown;
+        EXPECT_EQ(summary->GetToolTipText(), whole);
+    }
+    frame->SetSize(before);
+    JobManager::Get().DeleteJob(title);
+    gui::Settle();
 }

@@ -7,6 +7,7 @@
 #include <wx/modalhook.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/translation.h>
 #include <wx/uiaction.h>
 
 #include "core/common/Constants.h"
@@ -69,6 +70,27 @@ std::vector<Row> ReadShortcutsWindow(wxString& title, std::vector<wxString>& col
     return rows;
 }
 
+// The German catalogue the build puts beside this program, in use while it lives.
+class ScopedGermanCatalogue {
+public:
+    ScopedGermanCatalogue()
+    {
+        const fs::path locales = fs::canonical("/proc/self/exe").parent_path() / "locales";
+        wxFileTranslationsLoader::AddCatalogLookupPathPrefix(wxString::FromUTF8(locales.string()));
+        auto* translations = new wxTranslations;
+        translations->SetLanguage("de");
+        m_Loaded = translations->AddCatalog("de_DE");
+        wxTranslations::Set(translations);
+    }
+    ~ScopedGermanCatalogue() { wxTranslations::Set(nullptr); }
+    ScopedGermanCatalogue(const ScopedGermanCatalogue&) = delete;
+    ScopedGermanCatalogue& operator=(const ScopedGermanCatalogue&) = delete;
+    bool Loaded() const { return m_Loaded; }
+
+private:
+    bool m_Loaded = false;
+};
+
 // Fails the test for any modal window opened while it lives (a delete question, say).
 class NoModalWindows : public wxModalDialogHook {
 public:
@@ -119,6 +141,48 @@ TEST(KeyboardShortcutsTest, ShowsTheTableOfNamesShortcutsAndDescriptions)
             EXPECT_EQ(rows[e.index], e.row) << e.index << ": " << rows[e.index].name << " | " << rows[e.index].keys;
         EXPECT_EQ(std::count(rows.begin(), rows.end(), Row{}), 5);
     }
+}
+
+// In German the Delete key is named as a German keyboard names it, apart from the command
+// "Delete"; the other key texts stay as the table writes them.
+TEST(KeyboardShortcutsTest, InGermanTheDeleteKeyIsNamedAsOnAGermanKeyboard)
+{
+    ScopedGermanCatalogue german;
+    ASSERT_TRUE(german.Loaded());
+    wxString title;
+    std::vector<wxString> columns;
+    const std::vector<Row> rows = ReadShortcutsWindow(title, columns);
+    ASSERT_EQ(rows.size(), 38u);
+    EXPECT_EQ(title, wxString::FromUTF8("Tastenkürzel"));
+    EXPECT_EQ(rows[2].name, wxString::FromUTF8("Auftrag löschen"));
+    EXPECT_EQ(rows[2].keys, "Entf");
+    EXPECT_EQ(rows[23].name, wxString::FromUTF8("Löschen"));
+    EXPECT_EQ(rows[23].keys, "CTRL+F4");
+    EXPECT_EQ(rows[3].keys, "CTRL+SHIFT+D");
+}
+
+// The German catalogue turns the texts these windows show into German, the key name apart
+// from the command of the same English word.
+TEST(GermanCatalogueTest, TurnsTheTextsOfTheMainWindowAndItsDialogs)
+{
+    ScopedGermanCatalogue german;
+    ASSERT_TRUE(german.Loaded());
+    const struct {
+        const char* english;
+        const char* context;
+        const char* german;
+    } cases[] = {
+        {"Enter a new title: ", "", "Neuen Titel eingeben: "},
+        {"Edit title", "", "Titel bearbeiten"},
+        {"No Notes Saved", "", "Keine Notizen gespeichert"},
+        {"To view a report, select one from the reports list", "",
+         "Um einen Bericht anzuzeigen, wählen Sie ihn in der Berichtsliste aus"},
+        {"Delete", "", "Löschen"},
+        {"Delete", "keyboard key", "Entf"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wxGetTranslation(c.english, wxString(), c.context), wxString::FromUTF8(c.german))
+            << c.context << " " << c.english;
 }
 
 // F1, which the table lists, opens the user guide beside the program in the desktop's browser.

@@ -271,7 +271,8 @@ int SaveSmallWindows(wxWindow* frame, const std::filesystem::path& out)
     for (int tick = 0; tick < 3; ++tick)
         power->Tick();
     failures += SaveShown(power, out / "power-countdown.png");
-    failures += SaveShown(new HarbTextEntryDialog(frame, "Enter a new title: ", "Edit title", "Family Photos"),
+    failures += SaveShown(new HarbTextEntryDialog(frame, wxGetTranslation("Enter a new title: "),
+                                                  wxGetTranslation("Edit title"), "Family Photos"),
                           out / "text-entry.png");
     failures += SaveShown(new SelectUserBackupDestinationDialog(), out / "destination-chooser.png");
 
@@ -279,8 +280,8 @@ int SaveSmallWindows(wxWindow* frame, const std::filesystem::path& out)
     const Job photos = JobManager::Get().GetJob("Family Photos");
     for (const auto& [created, backup] : photos.Backups)
         if (backup.Type != "Mirror")
-            versions[created] = {backup.Path, backup.Type, "No Notes Saved"};
-    failures += SaveShown(new BackupSelectorDialog("Restore Snapshot of: \"IMG_101.jpg\"", versions),
+            versions[created] = {backup.Path, backup.Type, wxGetTranslation("No Notes Saved")};
+    failures += SaveShown(new BackupSelectorDialog(wxString::Format(wxGetTranslation("Restore Snapshot of: \"%s\""), "IMG_101.jpg"), versions),
                           out / "snapshot-chooser.png");
     static Job smartJob;
     smartJob = photos;

@@ -154,7 +154,7 @@ SelectServiceLinkDialogBase::SelectServiceLinkDialogBase(wxWindow* parent, const
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* heading = new wxStaticText(this, wxID_ANY, wxGetTranslation("Select a storage service to add:"));
     heading->SetFont(UiFont(12));
-    top->Add(heading, 0, wxALL, FromDIP(5));
+    top->Add(heading, 0, wxLEFT | wxRIGHT | wxTOP, FromDIP(12));
 
     const struct {
         const char* picture;
@@ -185,15 +185,18 @@ SelectServiceLinkDialogBase::SelectServiceLinkDialogBase(wxWindow* parent, const
         box->Add(m_Pictures[i], 0, wxALL | wxALIGN_CENTER_HORIZONTAL, FromDIP(5));
         box->Add(m_Choices[i], 0, wxALL | wxALIGN_CENTER_HORIZONTAL, FromDIP(5));
         box->AddStretchSpacer();
-        grid->Add(box, 1, wxALL | wxEXPAND, FromDIP(5));
+        grid->Add(box, 1, wxALL | wxEXPAND, FromDIP(3));
     }
-    top->Add(grid, 1, wxALL | wxEXPAND, FromDIP(5));
+    // The tiles keep 6 px between them and the window's 12 px border around them.
+    top->Add(grid, 1, wxLEFT | wxRIGHT | wxTOP | wxEXPAND, FromDIP(9));
 
     m_AddButton = FlatButton(this, wxTRANSLATE("Add Service"), "AddService");
     m_AppIdButton = FlatButton(this, wxTRANSLATE("App Id"), "ChangeAppId");
     m_AppIdButton->SetToolTip(wxGetTranslation("Change or remove the app id of the chosen cloud service"));
     m_CancelButton = FlatButton(this, "Cancel", "Cancel");
-    top->Add(CentredButtons({m_AddButton, m_AppIdButton, m_CancelButton}), 0, wxALL | wxEXPAND, FromDIP(5));
+    // The buttons bring 5 px of their own.
+    top->AddSpacer(FromDIP(4));
+    top->Add(CentredButtons({m_AddButton, m_AppIdButton, m_CancelButton}), 0, wxBOTTOM | wxEXPAND, FromDIP(7));
 
     SetSizer(top);
     SetMinClientSize(FromDIP(wxSize(300, 300)));

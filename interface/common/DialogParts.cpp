@@ -6,6 +6,7 @@
 #include <wx/display.h>
 #include <wx/imaglist.h>
 #include <wx/listbook.h>
+#include <wx/listctrl.h>
 #include <wx/panel.h>
 #include <wx/richtooltip.h>
 #include <wx/scrolwin.h>
@@ -93,6 +94,15 @@ wxBoxSizer* CentredButtons(wxWindow* parent, wxButton*& first, const char* first
     row->Add(second, 0, wxALL, parent->FromDIP(5));
     row->AddStretchSpacer();
     return row;
+}
+
+void CentrePageTitles(wxListbook* book)
+{
+    // The generic list centres a title narrower than the item spacing within that spacing and
+    // then once more within the item's width, which pushes short titles to the right. With
+    // no spacing to speak of every title is centred in the item's width alone, as the picture
+    // is.
+    book->GetListView()->SetItemSpacing(1);
 }
 
 wxPanel* AddPage(wxListbook* book, const char* title, const char* picture)

@@ -60,6 +60,7 @@ JobDialogBase::JobDialogBase(wxWindow* parent, wxWindowID id, const wxString& ti
     auto* top = new wxBoxSizer(wxVERTICAL);
     m_listbook = new wxListbook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLB_LEFT, "ListBook");
     m_listbook->AssignImageList(new wxImageList(48, 48, true));
+    DialogParts::CentrePageTitles(m_listbook);
     top->Add(m_listbook, 1, wxEXPAND | wxALL, 5);
     SetSizer(top);
 
@@ -230,6 +231,7 @@ void JobDialogBase::BuildActivities()
     m_listbookActivities = new wxListbook(w, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBK_LEFT,
                                           "ActivitiesListbook");
     m_listbookActivities->AssignImageList(new wxImageList(32, 32, true));
+    DialogParts::CentrePageTitles(m_listbookActivities);
 
     m_panelSchedules = AddPage(m_listbookActivities, wxTRANSLATE("SCHEDULES"), "ScheduledActivities");
     auto* scheduleRow = new wxBoxSizer(wxHORIZONTAL);

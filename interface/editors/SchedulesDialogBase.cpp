@@ -112,6 +112,7 @@ SchedulesDialogBase::SchedulesDialogBase(wxWindow* parent, wxWindowID, const wxS
     auto* top = new wxBoxSizer(wxVERTICAL);
     m_pListbook = new wxListbook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBK_LEFT, "ListBook");
     m_pListbook->AssignImageList(new wxImageList(48, 48, true));
+    DialogParts::CentrePageTitles(m_pListbook);
     top->Add(m_pListbook, 1, wxEXPAND | wxALL, 5);
     SetSizer(top);
 

@@ -25,6 +25,7 @@
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/art/SettingsDialogBitmaps.h"
 #include "interface/art/UiFonts.h"
+#include "interface/common/DialogParts.h"
 
 namespace {
 
@@ -124,6 +125,7 @@ SettingsDialogBase::SettingsDialogBase(wxWindow* parent, wxWindowID id, const wx
     m_Listbook = new wxListbook(m_Panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLB_DEFAULT, "MainListbook");
     auto* images = new wxImageList(kPageImageSize, kPageImageSize, true);
     m_Listbook->AssignImageList(images);
+    DialogParts::CentrePageTitles(m_Listbook);
     panelSizer->Add(m_Listbook, 1, wxEXPAND | wxALL, FromDIP(5));
 
     BuildGeneralPage();

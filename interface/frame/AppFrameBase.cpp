@@ -14,6 +14,7 @@
 #include "interface/app/PersistentWindows.h"
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/art/UiFonts.h"
+#include "interface/common/DialogParts.h"
 #include "interface/common/PathRenderer.h"
 
 namespace {
@@ -155,6 +156,7 @@ AppFrameBase::AppFrameBase(wxWindow* parent, wxWindowID id, const wxString& titl
     m_MainListbook = new wxListbook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLB_LEFT, "m_MainListbook");
     m_MainListbook->SetFont(UiFont(9));
     m_MainListbook->AssignImageList(new wxImageList(FromDIP(48), FromDIP(48), true));
+    DialogParts::CentrePageTitles(m_MainListbook);
     frameSizer->Add(m_MainListbook, 1, wxEXPAND, 0);
 
     BuildDashboardPage();

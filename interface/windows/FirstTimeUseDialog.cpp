@@ -87,6 +87,7 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
     auto* top = new wxBoxSizer(wxVERTICAL);
     m_MainListBook = new wxListbook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLB_DEFAULT, "MainListBook");
     m_MainListBook->AssignImageList(new wxImageList(48, 48));
+    DialogParts::CentrePageTitles(m_MainListBook);
     auto column = [&](wxWindow* page) {
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         page->SetSizer(sizer);
@@ -228,7 +229,8 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
         sizer->Add(language, 0, wxEXPAND, 0);
     }
     m_MainListBook->ChangeSelection(Welcome);
-    top->Add(m_MainListBook, 1, wxEXPAND | wxALL, border);
+    const int edge = FromDIP(12);
+    top->Add(m_MainListBook, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, edge);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
@@ -236,9 +238,9 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
     m_pBackButton->SetName("BackButton");
     m_pNextButton = DialogParts::Button(this, "Next");
     m_pNextButton->SetName("NextButton");
-    buttons->Add(m_pBackButton, 0, wxALL, border);
-    buttons->Add(m_pNextButton, 0, wxALL, border);
-    top->Add(buttons, 0, wxEXPAND, 0);
+    buttons->Add(m_pBackButton, 0, wxRIGHT, FromDIP(6));
+    buttons->Add(m_pNextButton, 0, 0, 0);
+    top->Add(buttons, 0, wxEXPAND | wxALL, edge);
 
     SetMinClientSize(FromDIP(wxSize(600, 500)));
     SetSizer(top);

@@ -1,5 +1,8 @@
 #include "interface/windows/LogListDialog.h"
 
+#include <algorithm>
+
+#include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/log.h>
@@ -35,8 +38,11 @@ LogListDialogBase::LogListDialogBase(wxWindow* parent, const wxString& title)
     m_TitleLabel = new wxStaticText(this, wxID_ANY, title);
     m_TitleLabel->SetFont(UiFont(12));
     top->Add(m_TitleLabel, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    // A frameless read-only field that never takes the focus reads as the range it shows, not as
+    // a field to type in.
     m_RangeField = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
-                                  wxTE_READONLY | wxTE_CENTRE);
+                                  wxTE_READONLY | wxTE_CENTRE | wxBORDER_NONE);
+    m_RangeField->DisableFocusFromKeyboard();
     m_RangeField->SetFont(UiFont(12, wxFONTWEIGHT_BOLD));
     m_RangeField->SetMinSize(wxSize(ConvertDialogToPixels(wxSize(200, -1)).GetWidth(), -1));
     top->Add(m_RangeField, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
@@ -101,7 +107,13 @@ LogListDialog::LogListDialog(wxWindow* parent, const Job& job, RangeChooser choo
     ApplySchemeBackground(this);
     ApplySchemeBackground(m_ToolBar);
     ApplyAccentBackground(m_CloseButton);
+    m_RangeField->SetBackgroundColour(GetBackgroundColour());
     Refresh();
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            CallAfter([this] { WidenForPaths(); });
+    });
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenSelectedLog(); }, kOpenCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { DeleteSelectedLog(); }, kDeleteCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { DeleteAllLogs(); }, kDeleteAllCommand);
@@ -128,6 +140,29 @@ void LogListDialog::ShowRows()
     }
     m_List->Thaw();
     RefitListToRows(m_List, kLogColumnFits);
+    WidenForPaths();
+}
+
+void LogListDialog::WidenForPaths()
+{
+    wxDataViewColumn* column = m_List->GetColumn(kLogFileColumn);
+    if (!column || !IsShown())
+        return;
+    int widest = 0;
+    for (int row = 0; row < m_List->GetItemCount(); ++row)
+        widest = std::max(widest, m_List->GetTextExtent(m_List->GetTextValue(row, kLogFileColumn)).x);
+    // Room for the cell's own padding.
+    const int missing = widest + FromDIP(16) - column->GetWidth();
+    if (missing <= 0)
+        return;
+    const wxRect area = wxDisplay(this).GetClientArea();
+    wxRect rect = GetRect();
+    const int width = std::min(rect.width + missing, area.width);
+    if (width <= rect.width)
+        return;
+    rect.width = width;
+    rect.x = std::max(area.x, std::min(rect.x, area.GetRight() + 1 - width));
+    SetSize(rect);
 }
 
 void LogListDialog::ShowDays(const wxDateTime& first, const wxDateTime& last)

@@ -71,6 +71,8 @@ protected:
 
 private:
     void ShowRows();
+    // Grows the window, up to the screen's width, until the longest log path shows whole.
+    void WidenForPaths();
     wxString SelectedLogFile() const;
     bool Confirm(const wxString& question) const;
     void ShowRangeText();

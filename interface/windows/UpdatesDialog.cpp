@@ -76,7 +76,7 @@ UpdatesDialogBase::UpdatesDialogBase(wxWindow* parent, wxWindowID id, const wxSt
     column->Add(buttons, 0, wxEXPAND, 0);
     top->Add(column, 1, wxEXPAND, 0);
 
-    SetSizer(top);
+    SetSizer(DialogParts::WithWindowBorder(this, top));
     SetMinClientSize(wxSize(300, 300));
     Fit();
     Centre(wxBOTH);

@@ -22,6 +22,7 @@
 #include <wx/spinctrl.h>
 #include <wx/splitter.h>
 
+#include "core/backup/UpdateInfo.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
 #include "interface/accounts/RemoteAccountDialogs.h"
@@ -36,6 +37,7 @@
 #include "interface/windows/AboutDialog.h"
 #include "interface/windows/BackupChoosers.h"
 #include "interface/windows/ConnectedStorageDevicesCopyFromDialog.h"
+#include "interface/windows/FirstTimeUseDialog.h"
 #include "interface/windows/ConnectedStorageDevicesDialog.h"
 #include "interface/windows/ImportBackupsDialog.h"
 #include "interface/windows/ImportExportDialog.h"
@@ -43,6 +45,7 @@
 #include "interface/windows/LogListDialog.h"
 #include "interface/windows/NewsletterSignupDialog.h"
 #include "interface/windows/NotificationsDialog.h"
+#include "interface/windows/UpdatesDialog.h"
 #include "tests/interface/GuiTestSupport.h"
 #include "tests/support/TestPaths.h"
 
@@ -551,7 +554,19 @@ TEST(WindowLayoutTest, SmallWindowsKeepTheDesktopsBorder)
         {"remote accounts", [] { return new ManageCloudStorageAccountsDialog(gui::Frame()); }},
         {"sources editor", [] { return new ManageSourcesDialog(gui::Frame(), &smartJob); }},
         {"newsletter", [] { return new NewsletterSignupDialog(gui::Frame()); }},
+        {"first run", [] { return new FirstTimeUseDialog(gui::Frame()); }},
+        {"storage services", [] { return new SelectServiceLinkDialog(gui::Frame()); }},
+        {"updates",
+         [] {
+             UpdateInfo offer;
+             offer.m_Major = 3;
+             offer.m_Notes = {"New:", "Faster restores"};
+             return new UpdatesDialog(offer);
+         }},
     };
+    // The first-run window stores its colour choices at once.
+    const long scheme = ConfigManager::Get().GetLongSetting(SettingKey::ColorScheme, 1);
+    const long accent = ConfigManager::Get().GetLongSetting(SettingKey::ColorSchemeAccent, 4);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         wxTopLevelWindow* window = c.make();
@@ -582,6 +597,8 @@ TEST(WindowLayoutTest, SmallWindowsKeepTheDesktopsBorder)
         window->Destroy();
         gui::Settle();
     }
+    ConfigManager::Get().SetLongSetting(SettingKey::ColorScheme, scheme);
+    ConfigManager::Get().SetLongSetting(SettingKey::ColorSchemeAccent, accent);
 }
 
 }  // namespace
@@ -641,6 +658,76 @@ TEST(WindowLayoutTest, ListsShowWholeColumnsAndPageListsAllPages)
     ASSERT_NE(book, nullptr);
     wxListView* pages = book->GetListView();
     EXPECT_LE(pages->GetViewRect().GetBottom(), pages->GetClientSize().y) << "the last page's title is in view";
+    settings->Destroy();
+    gui::Settle();
+}
+
+}  // namespace
+
+namespace {
+
+// Where something other than `background` shows in a band of rows of a screen rectangle:
+// the leftmost and rightmost such columns, or (-1, -1).
+std::pair<int, int> InkColumns(const wxRect& area, int firstRow, int lastRow, const wxColour& background)
+{
+    const std::vector<unsigned long> pixels = gui::ScreenPixels(area.x, area.y, area.width, area.height);
+    int left = -1;
+    int right = -1;
+    if (pixels.empty())
+        return {left, right};
+    for (int row = std::max(0, firstRow); row <= std::min(area.height - 1, lastRow); ++row)
+        for (int column = 0; column < area.width; ++column) {
+            const unsigned long pixel = pixels[static_cast<size_t>(row * area.width + column)];
+            const int distance = std::abs(static_cast<int>((pixel >> 16) & 0xFF) - background.Red()) +
+                                 std::abs(static_cast<int>((pixel >> 8) & 0xFF) - background.Green()) +
+                                 std::abs(static_cast<int>(pixel & 0xFF) - background.Blue());
+            if (distance > 90) {
+                left = left < 0 ? column : std::min(left, column);
+                right = std::max(right, column);
+            }
+        }
+    return {left, right};
+}
+
+// A page list's titles sit centred under their pictures, short titles as well as long ones
+// (measured on the screen: the list reports one rectangle for the whole item).
+TEST(WindowLayoutTest, PageListsCentreTitlesUnderPictures)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    auto check = [](wxListbook* book) {
+        ASSERT_NE(book, nullptr);
+        wxListView* pages = book->GetListView();
+        pages->Refresh();
+        pages->Update();
+        gui::Settle();
+        const int picture = book->GetImageList()->GetSize().y;
+        for (int item = 0; item < pages->GetItemCount(); ++item) {
+            wxRect rect;
+            ASSERT_TRUE(pages->GetItemRect(item, rect));
+            rect.SetPosition(pages->ClientToScreen(rect.GetPosition()));
+            const auto icon = InkColumns(rect, 0, picture + pages->FromDIP(4), pages->GetBackgroundColour());
+            const auto label =
+                InkColumns(rect, picture + pages->FromDIP(10), rect.height - 1, pages->GetBackgroundColour());
+            SCOPED_TRACE(wxString::Format("page \"%s\" in %d,%d %dx%d: picture %d..%d, title %d..%d",
+                                          pages->GetItemText(item), rect.x, rect.y, rect.width, rect.height,
+                                          icon.first, icon.second, label.first, label.second)
+                             .utf8_string());
+            ASSERT_GE(icon.first, 0);
+            ASSERT_GE(label.first, 0);
+            EXPECT_NEAR((icon.first + icon.second) / 2.0, (label.first + label.second) / 2.0, 4.0);
+        }
+    };
+    {
+        SCOPED_TRACE("main window");
+        check(gui::Frame()->GetMainListbook());
+    }
+    auto* settings = new SettingsDialog(gui::Frame());
+    settings->Show();
+    gui::Settle();
+    {
+        SCOPED_TRACE("options");
+        check(dynamic_cast<wxListbook*>(wxWindow::FindWindowByName("MainListbook", settings)));
+    }
     settings->Destroy();
     gui::Settle();
 }

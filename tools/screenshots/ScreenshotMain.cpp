@@ -17,6 +17,7 @@
 #include <thread>
 
 #include <wx/app.h>
+#include <wx/display.h>
 #include <wx/filefn.h>
 #include <wx/gauge.h>
 #include <wx/image.h>
@@ -83,6 +84,14 @@ void PumpFor(std::chrono::milliseconds duration)
 // stay enabled while import runs: a disabled window would be taken greyed.
 bool Save(wxWindow* window, const std::filesystem::path& file)
 {
+    // The pointer goes to the screen's far corner, so no tooltip from an earlier step stays
+    // in the picture.
+    const wxRect screen = wxDisplay(window).GetGeometry();
+    const wxPoint corner(screen.GetRight(), screen.GetBottom());
+    if (wxGetMousePosition() != corner) {
+        wxUIActionSimulator().MouseMove(corner);
+        PumpFor(std::chrono::milliseconds(300));
+    }
     window->Update();
     PumpFor(std::chrono::milliseconds(200));
     const wxRect rect = window->GetScreenRect();
@@ -293,10 +302,14 @@ int SaveSmallWindows(wxWindow* frame, const std::filesystem::path& out)
     return failures;
 }
 
-// The top-left part of the screen where the main window sits, with whatever is open over it.
+// The main window's area of the screen, with whatever is open over it (menus are windows of
+// their own, so the window alone would leave them out).
 bool SaveScreen(const std::filesystem::path& file)
 {
-    const wxString command = wxString::Format("import -window root -crop 1100x960+0+0 +repage \"%s\"",
+    wxWindow* main = wxTheApp->GetTopWindow();
+    const wxRect rect = main ? main->GetScreenRect() : wxRect(0, 0, 1100, 960);
+    const wxString command = wxString::Format("import -window root -crop %dx%d+%d+%d +repage \"%s\"",
+                                              rect.GetWidth(), rect.GetHeight(), rect.GetX(), rect.GetY(),
                                               wxString::FromUTF8(file.string()));
     const bool saved = wxExecute(command, wxEXEC_SYNC | wxEXEC_NODISABLE) == 0;
     std::printf("%s %s\n", saved ? "saved" : "FAILED", file.c_str());

@@ -81,8 +81,13 @@ bool RowsFitHeight(wxDataViewListCtrl* list)
     const wxRect first = list->GetItemRect(list->RowToItem(0));
     if (first.height <= 0)
         return false;
+    // Rows not yet drawn report the height of a line of text, not the one the list sets.
+    int height = first.height;
+#ifdef __WXGTK__
+    height = std::max(height, list->GTKGetUniformRowHeight());
+#endif
     // The header is about as tall as a row of text; a row is at least that.
-    return (rows + 1) * first.height + list->FromDIP(kFrame) <= list->GetClientSize().y;
+    return (rows + 1) * height + list->FromDIP(kFrame) <= list->GetClientSize().y;
 }
 
 }  // namespace

@@ -393,6 +393,17 @@ void HarbellFrame::BuildInterface()
                                      m_TestsLeftPaneList, m_TestList, m_ReportsList, m_ReportJobsList})
         list->SetRowHeight(kRowHeight);
     m_JobsLeftPaneList->SetRowHeight(kRowHeight);
+    // The Dashboard's lists share the page: when the window's size or a scroll bar changes
+    // their room, their columns are fitted again to the rows they show.
+    for (wxDataViewListCtrl* list :
+         {m_UpcomingBackupsList, m_UpcomingTestsList, m_BackupHistoryList, m_NotificationsList})
+        list->Bind(wxEVT_SIZE, [this, list](wxSizeEvent& event) {
+            event.Skip();
+            list->CallAfter([this, list] {
+                if (list->GetItemCount() > 0)
+                    FitToRows(list);
+            });
+        });
 
     // The Reports view's date-range toolbar keeps the toolkit's art.
     for (wxAuiToolBar* toolbar : {m_BackupsToolbar, m_BackupsDateRangeToolbar, m_TestsDateRangeToolbar}) {

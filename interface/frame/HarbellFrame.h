@@ -163,6 +163,7 @@ public:
     HarbStatusBar* GetHarbStatusBar() const { return m_statusBar; }
     TaskBarIcon* GetTaskBarIcon() const { return m_taskBarIcon; }
     MainThreadPump& GetPump() { return m_Pump; }
+    wxTimer* GetMainTimer() const { return m_pMainTimer; }  // drives the pump
     wxListbook* GetMainListbook() const { return m_MainListbook; }
     wxRibbonBar* GetRibbonBar() const { return m_RibbonBar; }
     wxDataViewListCtrl* GetJobList() const { return m_JobList; }

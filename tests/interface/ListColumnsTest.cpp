@@ -130,6 +130,13 @@ void ExpectValuesShown(wxDataViewListCtrl* list, const std::set<unsigned>& whole
     }
 }
 
+// Whether every row shows in the list's height, below its header.
+bool RowsFit(wxDataViewListCtrl* list)
+{
+    const wxRect first = list->GetItemRect(list->RowToItem(0));
+    return (list->GetItemCount() + 1) * first.height <= list->GetClientSize().y;
+}
+
 // A path column shows each row's file name, whole or cut in its middle: its end (the last
 // figures of a backup's time and the extension) stays in view, and no two rows look alike.
 void ExpectFileNamesShown(wxDataViewListCtrl* list, unsigned column)
@@ -331,6 +338,20 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
          },
          {2},
          true},
+        // The window made too short for the rows once they are shown: the list's scroll bar
+        // takes its room from the columns, and the date still shows whole, with no sideways
+        // scrolling.
+        {"backup history in a window made short",
+         [&] {
+             wxDataViewListCtrl* list = dashboard(frame->GetBackupHistoryList())();
+             frame->SetSize(frame->FromDIP(wxSize(1068, 500)));
+             gui::Settle();
+             gui::PumpFor(300ms);
+             EXPECT_FALSE(RowsFit(list)) << "the rows fit: nothing scrolls " << list->GetItemCount() << " rows in " << list->GetClientSize().y << ", frame " << frame->GetSize().y;
+             return list;
+         },
+         {2},
+         true},
         // Two backups of the same folder, whose paths differ only in their file names.
         {"backups with a differential",
          onPage(2, frame->GetBackupList(),
@@ -352,6 +373,7 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
         ExpectValuesShown(list, c.whole, c.startShown);
         if (c.pathColumn >= 0)
             ExpectFileNamesShown(list, static_cast<unsigned>(c.pathColumn));
+        frame->SetSize(frame->FromDIP(wxSize(1068, 938)));
     }
 
     for (wxWindow* window : opened)

@@ -23,6 +23,7 @@
 #include <wx/image.h>
 #include <wx/listbook.h>
 #include <wx/log.h>
+#include <wx/timer.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -197,10 +198,15 @@ bool Halfway(const wxGauge* gauge)
 }
 
 // A real full backup of the job, then a test of its newest backup: each window in the
-// middle of its run and once it has finished and its countdown began.
-int SaveProgressWindows(const Job& shown, const std::filesystem::path& out)
+// middle of its run and once it has finished and its countdown began. A backup's end
+// reaches its window through the pump, not the dispatcher: the pump stands still while
+// backup's updates are held, so its running picture never shows the end before the lines.
+int SaveProgressWindows(HarbellFrame* frame, const Job& shown, const std::filesystem::path& out)
 {
     int failures = 0;
+    wxTimer* pumpTimer = frame->GetMainTimer();
+    const int pumpInterval = pumpTimer->GetInterval();
+    pumpTimer->Stop();
     Job job = JobManager::Get().GetJob(shown.Title);
     auto holder = std::make_unique<HoldingDispatcher>(GuiDispatcher::Get());
     auto hold = std::make_unique<ScopedInstance<GuiDispatcher>>(*holder);
@@ -228,6 +234,7 @@ int SaveProgressWindows(const Job& shown, const std::filesystem::path& out)
         ++failures;
     }
     holder->Release();
+    pumpTimer->Start(pumpInterval);
     hold.reset();
     holder = std::make_unique<HoldingDispatcher>(GuiDispatcher::Get());
     hold = std::make_unique<ScopedInstance<GuiDispatcher>>(*holder);
@@ -568,7 +575,7 @@ int main(int argc, char** argv)
         schedules->Destroy();
         PumpFor(std::chrono::milliseconds(300));
         failures += SaveJobSetupWindows(frame, *shown, out, {Save, PumpFor});
-        failures += SaveProgressWindows(*shown, out);
+        failures += SaveProgressWindows(frame, *shown, out);
         failures += SaveTestsAndHistory(frame, JobManager::Get().GetJob(shown->Title), out);
         shownTitle = shown->Title;
     }

@@ -25,6 +25,7 @@
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/art/SettingsDialogBitmaps.h"
 #include "interface/art/UiFonts.h"
+#include "interface/common/DialogParts.h"
 
 namespace {
 
@@ -52,10 +53,7 @@ wxCheckBox* Check(wxWindow* parent, const wxString& caption, const char* name)
 
 wxButton* FlatButton(wxWindow* parent, const wxString& caption, const char* name)
 {
-    auto* button = new wxButton(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE,
-                                wxDefaultValidator, name);
-    // Borderless buttons measure their label tightly; leave it room to breathe.
-    button->SetMinSize(button->GetBestSize() + parent->FromDIP(wxSize(16, 8)));
+    auto* button = new DialogParts::BorderlessButton(parent, caption, 0, name);
     return button;
 }
 

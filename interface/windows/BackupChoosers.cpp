@@ -35,7 +35,7 @@ wxStaticText* Label(wxWindow* parent, const wxString& text, wxFontWeight weight 
 
 wxButton* FlatButton(wxWindow* parent, const wxString& label)
 {
-    return new wxButton(parent, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+    return new DialogParts::BorderlessButton(parent, label);
 }
 
 // Buttons side by side, centred between two stretching spacers.

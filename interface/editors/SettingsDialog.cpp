@@ -111,8 +111,10 @@ void SettingsDialog::ApplyColorScheme()
     for (wxButton* button : {m_Clean, m_Generate, m_EmailSettings, m_Save, m_Cancel, m_Reset})
         ApplyAccentBackground(button);
     for (wxDirPickerCtrl* picker : {m_TempFolder, m_LogsFolder})
-        if (wxWindow* browse = picker->GetPickerCtrl())
+        if (auto* browse = dynamic_cast<wxButton*>(picker->GetPickerCtrl())) {
+            DialogParts::DropFrame(browse);
             ApplyAccentBackground(browse);
+        }
     Refresh();
 }
 

@@ -127,8 +127,7 @@ SelectUserBackupDestinationDialogBase::~SelectUserBackupDestinationDialogBase() 
 SelectUserBackupDestinationDialog::SelectUserBackupDestinationDialog()
 {
     wxButton* browse = dynamic_cast<wxButton*>(m_pDestinationPicker->GetPickerCtrl());
-    if (browse)
-        browse->SetWindowStyleFlag(browse->GetWindowStyleFlag() | wxBORDER_NONE);
+    DialogParts::DropFrame(browse);
     Paint(this, {m_ContinueButton, m_CancelButton, browse});
 }
 

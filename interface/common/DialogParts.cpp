@@ -138,6 +138,13 @@ void DropFrame(wxButton* button)
     constexpr int kReliefNone = 2;
     if (setRelief && button->GetHandle())
         setRelief(button->GetHandle(), kReliefNone);
+    // A colour given while the frame was drawn stays hidden under the flat look until it
+    // is given again.
+    if (button->UseBackgroundColour()) {
+        const wxColour colour = button->GetBackgroundColour();
+        button->SetBackgroundColour(wxNullColour);
+        button->SetBackgroundColour(colour);
+    }
     button->InvalidateBestSize();
 #endif
 }

@@ -54,11 +54,11 @@ ColumnSettingsDialogBase::ColumnSettingsDialogBase(wxWindow* parent, wxWindowID 
     m_Hide = FlatButton(inside, wxGetTranslation("Hide"), "Hide", wxBU_EXACTFIT);
     m_Reset = FlatButton(inside, wxGetTranslation("Reset"), "Reset", wxBU_EXACTFIT);
     for (wxButton* button : {m_Show, m_Hide, m_Reset}) {
-        // Wider where a translation needs it: the label is never cut.
+        // Wider where a translation needs it, the column's three alike: no label is cut.
         static_cast<DialogParts::BorderlessButton*>(button)->SetLeastWidth(width);
         if (button != m_Show)
             buttons->AddStretchSpacer();
-        buttons->Add(button, 0, wxALL, FromDIP(5));
+        buttons->Add(button, 0, wxALL | wxEXPAND, FromDIP(5));
     }
     row->Add(buttons, 0, wxEXPAND, 0);
     // The list row alone takes the spare height: beside stretching spacers of the same

@@ -56,6 +56,8 @@ void Finish(wxDialog* dialog, wxSizer* content)
     dialog->SetSizer(sizer);
     dialog->Layout();
     sizer->Fit(dialog);
+    // Texts measured in their shown font may need more room than at construction.
+    DialogParts::GrowToContentWhenShown(dialog);
     dialog->Centre(wxBOTH);
     RegisterAndRestore(dialog);
 }

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <dlfcn.h>
-
 #include <wx/button.h>
 #include <wx/display.h>
 #include <wx/imaglist.h>
@@ -124,29 +122,6 @@ void BorderlessButton::OnUp(wxMouseEvent& event)
     event.Skip();
     if (m_Inside)
         Shade(88);
-}
-
-void DropFrame(wxButton* button)
-{
-    if (!button)
-        return;
-    button->SetWindowStyleFlag(button->GetWindowStyleFlag() | wxBORDER_NONE);
-#ifdef __WXGTK__
-    // A style flag set after creation leaves the toolkit's frame; its relief is what draws it.
-    using SetRelief = void (*)(void* button, int relief);
-    static const auto setRelief = reinterpret_cast<SetRelief>(dlsym(RTLD_DEFAULT, "gtk_button_set_relief"));
-    constexpr int kReliefNone = 2;
-    if (setRelief && button->GetHandle())
-        setRelief(button->GetHandle(), kReliefNone);
-    // A colour given while the frame was drawn stays hidden under the flat look until it
-    // is given again.
-    if (button->UseBackgroundColour()) {
-        const wxColour colour = button->GetBackgroundColour();
-        button->SetBackgroundColour(wxNullColour);
-        button->SetBackgroundColour(colour);
-    }
-    button->InvalidateBestSize();
-#endif
 }
 
 wxButton* Button(wxWindow* parent, const char* text)

@@ -59,9 +59,6 @@ wxString T(const char* text);  // through the translation catalogue
 wxStaticText* Label(wxWindow* parent, const char* text, wxFontWeight weight = wxFONTWEIGHT_NORMAL,
                     bool italic = false);
 wxStaticText* Bold(wxWindow* parent, const char* text);
-// Takes the frame off a button the toolkit made with one (a picker's browse button, a
-// stock dialog button), so that it is drawn flat like a BorderlessButton.
-void DropFrame(wxButton* button);
 wxButton* Button(wxWindow* parent, const char* text);  // a BorderlessButton with the translated text
 wxScrolledWindow* Scrolled(wxWindow* parent);          // both bars, 5 px steps
 // A page's foot row, made and added to `page`: Cancel, Back (when asked for), a stretch,

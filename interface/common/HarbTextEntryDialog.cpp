@@ -9,7 +9,6 @@
 
 #include "interface/art/SchemeColours.h"
 #include "interface/art/UiFonts.h"
-#include "interface/common/DialogParts.h"
 
 wxIMPLEMENT_CLASS(HarbTextEntryDialog, wxDialog);
 
@@ -53,7 +52,7 @@ bool HarbTextEntryDialog::Create(const wxString& message, const wxString& captio
     ApplySchemeBackground(this);
     for (const int id : {wxID_OK, wxID_CANCEL})
         if (auto* button = dynamic_cast<wxButton*>(FindWindow(id))) {
-            DialogParts::DropFrame(button);
+            button->SetWindowStyleFlag(button->GetWindowStyleFlag() | wxBORDER_NONE);
             ApplyAccentBackground(button);
         }
     Refresh();

@@ -111,10 +111,8 @@ void SettingsDialog::ApplyColorScheme()
     for (wxButton* button : {m_Clean, m_Generate, m_EmailSettings, m_Save, m_Cancel, m_Reset})
         ApplyAccentBackground(button);
     for (wxDirPickerCtrl* picker : {m_TempFolder, m_LogsFolder})
-        if (auto* browse = dynamic_cast<wxButton*>(picker->GetPickerCtrl())) {
-            DialogParts::DropFrame(browse);
+        if (wxWindow* browse = picker->GetPickerCtrl())
             ApplyAccentBackground(browse);
-        }
     Refresh();
 }
 

@@ -129,7 +129,8 @@ SelectUserBackupDestinationDialogBase::~SelectUserBackupDestinationDialogBase() 
 SelectUserBackupDestinationDialog::SelectUserBackupDestinationDialog()
 {
     wxButton* browse = dynamic_cast<wxButton*>(m_pDestinationPicker->GetPickerCtrl());
-    DialogParts::DropFrame(browse);
+    if (browse)
+        browse->SetWindowStyleFlag(browse->GetWindowStyleFlag() | wxBORDER_NONE);
     Paint(this, {m_ContinueButton, m_CancelButton, browse});
 }
 

@@ -12,6 +12,7 @@
 #include "interface/app/PersistentWindows.h"
 #include "interface/art/SettingsDialogBitmaps.h"
 #include "interface/art/UiFonts.h"
+#include "interface/common/DialogParts.h"
 
 namespace {
 
@@ -76,8 +77,7 @@ EmailAccountSettingsDialogBase::EmailAccountSettingsDialogBase(wxWindow* parent,
     m_Password = Field(this, "Password", wxTE_PASSWORD);
     top->Add(m_Password, 0, wxALL | wxEXPAND, border);
 
-    m_Save = new wxButton(this, wxID_ANY, wxGetTranslation("Save"), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE,
-                          wxDefaultValidator, "Save");
+    m_Save = new DialogParts::BorderlessButton(this, wxGetTranslation("Save"), 0, "Save");
     m_Save->SetDefault();
     top->Add(m_Save, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, border);
 

@@ -6,6 +6,7 @@
 #include "interface/app/PersistentWindows.h"
 #include "interface/art/SettingsDialogBitmaps.h"
 #include "interface/art/UiFonts.h"
+#include "interface/common/DialogParts.h"
 
 EmailSettingsDialogBase::EmailSettingsDialogBase(wxWindow* parent, wxWindowID id, const wxString& title,
                                                  const wxPoint& pos, const wxSize& size, long style)
@@ -28,12 +29,9 @@ EmailSettingsDialogBase::EmailSettingsDialogBase(wxWindow* parent, wxWindowID id
     row->Add(m_AccountList, 1, wxALL | wxEXPAND, FromDIP(5));
 
     auto* buttons = new wxBoxSizer(wxVERTICAL);
-    m_AddEmail = new wxButton(this, wxID_ANY, wxGetTranslation("Add email"), wxDefaultPosition, wxDefaultSize,
-                              wxBORDER_NONE, wxDefaultValidator, "AddEmail");
-    m_EditEmail = new wxButton(this, wxID_ANY, wxGetTranslation("Edit email"), wxDefaultPosition, wxDefaultSize,
-                               wxBORDER_NONE, wxDefaultValidator, "EditEmail");
-    m_DeleteEmail = new wxButton(this, wxID_ANY, wxGetTranslation("Delete email"), wxDefaultPosition,
-                                 wxDefaultSize, wxBORDER_NONE, wxDefaultValidator, "DeleteEmail");
+    m_AddEmail = new DialogParts::BorderlessButton(this, wxGetTranslation("Add email"), 0, "AddEmail");
+    m_EditEmail = new DialogParts::BorderlessButton(this, wxGetTranslation("Edit email"), 0, "EditEmail");
+    m_DeleteEmail = new DialogParts::BorderlessButton(this, wxGetTranslation("Delete email"), 0, "DeleteEmail");
     for (wxButton* button : {m_AddEmail, m_EditEmail, m_DeleteEmail}) {
         // Borderless buttons measure their label tightly; leave it room to breathe.
         button->SetMinSize(button->GetBestSize() + FromDIP(wxSize(16, 6)));
@@ -43,8 +41,7 @@ EmailSettingsDialogBase::EmailSettingsDialogBase(wxWindow* parent, wxWindowID id
     top->Add(row, 1, wxEXPAND, 0);
 
     auto* standard = new wxStdDialogButtonSizer();
-    m_Save = new wxButton(this, wxID_SAVE, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE,
-                          wxDefaultValidator, "Save");
+    m_Save = new DialogParts::BorderlessButton(this, wxEmptyString, 0, "Save", wxID_SAVE);
     standard->AddButton(m_Save);
     standard->Realize();
     top->Add(standard, 0, wxALL | wxEXPAND, FromDIP(5));

@@ -9,6 +9,7 @@
 #include <wx/textctrl.h>
 
 #include "interface/art/UiFonts.h"
+#include "interface/common/DialogParts.h"
 
 FTPServerInfoDialogBase::FTPServerInfoDialogBase(wxWindow* parent, const wxString& title)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX,
@@ -65,8 +66,7 @@ FTPServerInfoDialogBase::FTPServerInfoDialogBase(wxWindow* parent, const wxStrin
     group->Add(grid, 0, wxEXPAND | wxALL, 5);
 
     auto button = [](wxWindow* owner, const wxString& text, const char* name) {
-        return new wxButton(owner, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE,
-                            wxDefaultValidator, name);
+        return new DialogParts::BorderlessButton(owner, text, 0, name);
     };
     // A row of the group with one button at its right end.
     auto buttonRow = [&](const wxString& text, const char* name) {

@@ -22,8 +22,7 @@ namespace {
 
 wxButton* FlatButton(wxWindow* parent, const char* label, const char* name)
 {
-    auto* button = new wxButton(parent, wxID_ANY, wxGetTranslation(label), wxDefaultPosition, wxDefaultSize,
-                                wxBORDER_NONE, wxDefaultValidator, name);
+    auto* button = new DialogParts::BorderlessButton(parent, wxGetTranslation(label), 0, name);
     // Borderless buttons measure their label tightly; leave it room to breathe.
     button->SetMinSize(button->GetBestSize() + parent->FromDIP(wxSize(24, 8)));
     return button;

@@ -42,12 +42,92 @@ wxStaticText* Bold(wxWindow* parent, const char* text)
     return Label(parent, text, wxFONTWEIGHT_BOLD);
 }
 
+BorderlessButton::BorderlessButton(wxWindow* parent, const wxString& label, long style, const wxString& name, wxWindowID id)
+    : wxButton(parent, id, label, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | style, wxDefaultValidator,
+               name)
+{
+    // The base measured itself while being made, before this class's measure applied.
+    InvalidateBestSize();
+    SetInitialSize();
+    Bind(wxEVT_ENTER_WINDOW, &BorderlessButton::OnEnter, this);
+    Bind(wxEVT_LEAVE_WINDOW, &BorderlessButton::OnLeave, this);
+    Bind(wxEVT_LEFT_DOWN, &BorderlessButton::OnDown, this);
+    Bind(wxEVT_LEFT_UP, &BorderlessButton::OnUp, this);
+}
+
+void BorderlessButton::SetLabel(const wxString& label)
+{
+    wxButton::SetLabel(label);
+    InvalidateBestSize();
+}
+
+void BorderlessButton::SetLeastWidth(int width)
+{
+    m_LeastWidth = width;
+    InvalidateBestSize();
+}
+
+wxSize BorderlessButton::DoGetBestSize() const
+{
+    wxSize native = wxButton::DoGetBestSize();
+    native.x = std::max(native.x, m_LeastWidth);
+    if (GetLabelText().empty())
+        return native;
+    int width = 0;
+    int height = 0;
+    GetTextExtent(GetLabelText(), &width, &height);
+    const wxSize need(width + 2 * FromDIP(kFlatButtonPaddingX), height + 2 * FromDIP(kFlatButtonPaddingY));
+    const int standard = wxButton::GetDefaultSize(const_cast<BorderlessButton*>(this)).y;
+    return wxSize(std::max(native.x, need.x), std::max({native.y, need.y, standard}));
+}
+
+void BorderlessButton::Shade(int lightness)
+{
+    if (!m_Shaded) {
+        // Without a colour of its own the toolkit draws the pointer's state itself.
+        if (!UseBackgroundColour())
+            return;
+        m_Rest = GetBackgroundColour();
+        m_Shaded = true;
+    }
+    SetBackgroundColour(m_Rest.ChangeLightness(lightness));
+    Refresh();
+}
+
+void BorderlessButton::OnEnter(wxMouseEvent& event)
+{
+    event.Skip();
+    m_Inside = true;
+    Shade(88);
+}
+
+void BorderlessButton::OnLeave(wxMouseEvent& event)
+{
+    event.Skip();
+    m_Inside = false;
+    if (m_Shaded) {
+        m_Shaded = false;
+        SetBackgroundColour(m_Rest);
+        Refresh();
+    }
+}
+
+void BorderlessButton::OnDown(wxMouseEvent& event)
+{
+    event.Skip();
+    Shade(74);
+}
+
+void BorderlessButton::OnUp(wxMouseEvent& event)
+{
+    event.Skip();
+    if (m_Inside)
+        Shade(88);
+}
+
 wxButton* Button(wxWindow* parent, const char* text)
 {
-    auto* button = new wxButton(parent, wxID_ANY, T(text), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
-    // Borderless buttons measure their label tightly; leave it room to breathe.
-    button->SetMinSize(button->GetBestSize() + parent->FromDIP(wxSize(16, 6)));
-    return button;
+    return new BorderlessButton(parent, T(text));
 }
 
 wxScrolledWindow* Scrolled(wxWindow* parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <wx/button.h>
 #include <wx/defs.h>
 #include <wx/font.h>
 #include <wx/richtooltip.h>
@@ -7,7 +8,6 @@
 
 class wxBoxSizer;
 class wxSizer;
-class wxButton;
 class wxListbook;
 class wxPanel;
 class wxScrolledWindow;
@@ -21,13 +21,45 @@ class wxWindow;
 // flat page buttons, scrolled page areas, a page's foot row of buttons and list-book pages.
 namespace DialogParts {
 
+// Room a borderless button keeps between its label and each side, in DIP.
+constexpr int kFlatButtonPaddingX = 12;
+constexpr int kFlatButtonPaddingY = 5;
+
+// A borderless button that still reads as one: its label keeps the padding above clear of
+// its edges whatever the label becomes (a translation, a changed state), it is as high as
+// the toolkit's own buttons, and once it has a colour of its own it darkens under the
+// pointer and more while pressed.
+class BorderlessButton : public wxButton {
+public:
+    BorderlessButton(wxWindow* parent, const wxString& label, long style = 0, const wxString& name = wxButtonNameStr,
+               wxWindowID id = wxID_ANY);
+    void SetLabel(const wxString& label) override;
+    // Never narrower than `width` pixels, and wider whenever the label needs it.
+    void SetLeastWidth(int width);
+
+protected:
+    wxSize DoGetBestSize() const override;
+
+private:
+    void Shade(int lightness);
+    void OnEnter(wxMouseEvent& event);
+    void OnLeave(wxMouseEvent& event);
+    void OnDown(wxMouseEvent& event);
+    void OnUp(wxMouseEvent& event);
+
+    int m_LeastWidth = 0;
+    wxColour m_Rest;  // the colour to go back to once the pointer leaves
+    bool m_Shaded = false;
+    bool m_Inside = false;
+};
+
 constexpr int kTickMilliseconds = 1000;  // a window's once-a-second timers
 
 wxString T(const char* text);  // through the translation catalogue
 wxStaticText* Label(wxWindow* parent, const char* text, wxFontWeight weight = wxFONTWEIGHT_NORMAL,
                     bool italic = false);
 wxStaticText* Bold(wxWindow* parent, const char* text);
-wxButton* Button(wxWindow* parent, const char* text);  // flat
+wxButton* Button(wxWindow* parent, const char* text);  // a BorderlessButton with the translated text
 wxScrolledWindow* Scrolled(wxWindow* parent);          // both bars, 5 px steps
 // A page's foot row, made and added to `page`: Cancel, Back (when asked for), a stretch,
 // then Next or Save (`nextText`).

@@ -17,11 +17,9 @@
 
 namespace {
 
-wxButton* FlatButton(wxWindow* parent, const wxString& label, const char* name, long style = 0)
+DialogParts::BorderlessButton* FlatButton(wxWindow* parent, const wxString& label, const char* name, long style = 0)
 {
-    auto* button = new wxButton(parent, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | style,
-                                wxDefaultValidator, name);
-    button->SetMinSize(button->GetBestSize() + parent->FromDIP(wxSize(16, 8)));
+    auto* button = new DialogParts::BorderlessButton(parent, label, style, name);
     return button;
 }
 
@@ -56,10 +54,11 @@ ColumnSettingsDialogBase::ColumnSettingsDialogBase(wxWindow* parent, wxWindowID 
     m_Hide = FlatButton(inside, wxGetTranslation("Hide"), "Hide", wxBU_EXACTFIT);
     m_Reset = FlatButton(inside, wxGetTranslation("Reset"), "Reset", wxBU_EXACTFIT);
     for (wxButton* button : {m_Show, m_Hide, m_Reset}) {
-        button->SetMinSize(wxSize(width, button->GetMinSize().y));
+        // Wider where a translation needs it, the column's three alike: no label is cut.
+        static_cast<DialogParts::BorderlessButton*>(button)->SetLeastWidth(width);
         if (button != m_Show)
             buttons->AddStretchSpacer();
-        buttons->Add(button, 0, wxALL, FromDIP(5));
+        buttons->Add(button, 0, wxALL | wxEXPAND, FromDIP(5));
     }
     row->Add(buttons, 0, wxEXPAND, 0);
     // The list row alone takes the spare height: beside stretching spacers of the same

@@ -16,6 +16,7 @@
 #include "interface/art/SchemeColours.h"
 #include "interface/art/UiFonts.h"
 #include "platform/Clock.h"
+#include "interface/common/DialogParts.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ DateRangeSelectorDialogBase::DateRangeSelectorDialogBase(wxWindow* parent)
 
     auto* saveRow = new wxBoxSizer(wxHORIZONTAL);
     saveRow->AddStretchSpacer();
-    m_SaveButton = new wxButton(this, wxID_ANY, _("SAVE"), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+    m_SaveButton = new DialogParts::BorderlessButton(this, _("SAVE"));
     saveRow->Add(m_SaveButton, 0, wxALL, border);
     saveRow->AddStretchSpacer();
     top->Add(saveRow, 0, wxEXPAND | wxALL, border);

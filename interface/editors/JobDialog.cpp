@@ -25,6 +25,7 @@
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
 #include "interface/art/AppFrameBitmaps.h"
+#include "interface/art/SchemeColours.h"
 #include "interface/common/DialogParts.h"
 #include "interface/editors/BackupActionDialog.h"
 #include "interface/editors/ManageSourcesDialog.h"
@@ -79,6 +80,15 @@ JobDialog::~JobDialog()
 void JobDialog::OpenJob(wxWindow* parent, const Job& job, bool editing)
 {
     m_Model.Open(job, editing);
+    for (wxButton* button :
+         {m_buttonBasicsCancel, m_buttonBasicsNext, m_buttonActivitiesCancel, m_buttonActivitiesBack,
+          m_buttonActivitiesNext, m_buttonActionsCancel, m_buttonActionsBack, m_buttonActionsNext,
+          m_buttonFiltersCancel, m_buttonFiltersBack, m_buttonFiltersNext, m_buttonLocationsCancel,
+          m_buttonLocationsBack, m_buttonSave, m_buttonConfigureDevices, m_buttonAddPreAction, m_buttonEditPreAction,
+          m_buttonDeletePreAction, m_buttonAddPostAction, m_buttonEditPostAction, m_buttonDeletePostAction,
+          m_buttonManageSources, m_buttonClearLocalFolder, m_buttonSelectDropboxAccount, m_buttonSelectPCloudAccount,
+          m_buttonSelectGoogleDriveAccount, m_buttonSelectOneDriveAccount, m_buttonSelectFtpAccount})
+        ApplyAccentBackground(button);
     if (parent && parent != GetParent())
         Reparent(parent);
     CentreOnParent(wxBOTH);

@@ -492,7 +492,7 @@ void JobDialogBase::BuildLocations()
     m_dirPickerLocalFolder->SetFont(UiFont(11));
     pickerRow->Add(m_dirPickerLocalFolder, 1, wxALL | wxEXPAND, 5);
     m_buttonClearLocalFolder = Button(w, "clear");
-    pickerRow->Add(m_buttonClearLocalFolder, 0, wxALL, 5);
+    pickerRow->Add(m_buttonClearLocalFolder, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     local->Add(pickerRow, 0, wxEXPAND, 5);
     m_staticTextDestinationLabel = Label(w, "Backups for this job will be stored in this specific folder:");
     local->Add(m_staticTextDestinationLabel, 0, wxALL, 5);

@@ -37,7 +37,7 @@ PowerActionDialogBase::PowerActionDialogBase(wxWindow* parent)
 
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
     m_CancelButton =
-        new wxButton(this, wxID_ANY, wxGetTranslation("Cancel"), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+        new DialogParts::BorderlessButton(this, wxGetTranslation("Cancel"));
     buttonRow->Add(m_CancelButton, 0, wxALL, 5);
     sizer->Add(buttonRow, 0, wxALIGN_CENTER_HORIZONTAL);
 

@@ -13,6 +13,7 @@
 #include <wx/valtext.h>
 
 #include "core/common/Formatting.h"
+#include "interface/art/SchemeColours.h"
 #include "interface/common/DialogParts.h"
 #include "platform/Clock.h"
 
@@ -75,6 +76,9 @@ void SchedulesDialog::SetUpValidators()
 
 void SchedulesDialog::Prepare(wxWindow* parent)
 {
+    for (wxButton* button : {m_pBasicsCancelButton, m_pBasicsNextButton, m_pWhatCancelButton, m_pWhatBackButton,
+                             m_pWhatNextButton, m_pWhenCancelButton, m_pWhenBackButton, m_pSaveButton})
+        ApplyAccentBackground(button);
     if (parent && parent != GetParent())
         Reparent(parent);
     CentreOnParent(wxBOTH);

@@ -53,10 +53,7 @@ wxCheckBox* Check(wxWindow* parent, const wxString& caption, const char* name)
 
 wxButton* FlatButton(wxWindow* parent, const wxString& caption, const char* name)
 {
-    auto* button = new wxButton(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE,
-                                wxDefaultValidator, name);
-    // Borderless buttons measure their label tightly; leave it room to breathe.
-    button->SetMinSize(button->GetBestSize() + parent->FromDIP(wxSize(16, 8)));
+    auto* button = new DialogParts::BorderlessButton(parent, caption, 0, name);
     return button;
 }
 

@@ -105,11 +105,9 @@ ProgressDialogBase::ProgressDialogBase(wxWindow* parent)
     m_TimeText->SetMinSize(wxSize(m_TimeText->GetTextExtent("000:00:00").x, -1));
     row->Add(m_TimeText, 0, wxALIGN_CENTER_VERTICAL);
     row->AddStretchSpacer();
-    m_ViewReportButton = new wxButton(m_Panel, wxID_ANY, wxGetTranslation("View report"), wxDefaultPosition,
-                                      wxDefaultSize, wxBORDER_NONE);
+    m_ViewReportButton = new DialogParts::BorderlessButton(m_Panel, wxGetTranslation("View report"));
     row->Add(m_ViewReportButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
-    m_CancelButton = new wxButton(m_Panel, wxID_ANY, wxGetTranslation("Cancel"), wxDefaultPosition, wxDefaultSize,
-                                  wxBORDER_NONE);
+    m_CancelButton = new DialogParts::BorderlessButton(m_Panel, wxGetTranslation("Cancel"));
     m_CancelButton->SetDefault();
     row->Add(m_CancelButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
     m_DetailsButton = new wxBitmapButton(m_Panel, wxID_ANY, LoadAppFrameBitmap("DetailsMoreInfo"), wxDefaultPosition,

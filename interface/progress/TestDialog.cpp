@@ -90,11 +90,9 @@ TestDialogBase::TestDialogBase(wxWindow* parent)
     m_TimeText->SetMinSize(wxSize(m_TimeText->GetTextExtent("000:00:00").x, -1));
     row->Add(m_TimeText, 0, wxALIGN_CENTER_VERTICAL);
     row->AddStretchSpacer();
-    m_ViewReportButton = new wxButton(this, wxID_ANY, wxGetTranslation("View report"), wxDefaultPosition,
-                                      wxDefaultSize, wxBORDER_NONE);
+    m_ViewReportButton = new DialogParts::BorderlessButton(this, wxGetTranslation("View report"));
     row->Add(m_ViewReportButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
-    m_CloseButton = new wxButton(this, wxID_ANY, wxGetTranslation("Close"), wxDefaultPosition, wxDefaultSize,
-                                 wxBORDER_NONE);
+    m_CloseButton = new DialogParts::BorderlessButton(this, wxGetTranslation("Close"));
     row->Add(m_CloseButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
     sizer->Add(row, 0, wxEXPAND | wxALL, border);
 

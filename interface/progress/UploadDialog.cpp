@@ -57,13 +57,13 @@ BackupUploadProgressDialogBase::BackupUploadProgressDialogBase(wxWindow* parent,
 
     wxBoxSizer* button = row();
     button->AddStretchSpacer();
-    m_CancelButton =
-        new wxButton(this, wxID_ANY, wxGetTranslation("Cancel"), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+    m_CancelButton = new DialogParts::BorderlessButton(this, wxGetTranslation("Cancel"));
     button->Add(m_CancelButton, 0, wxALL, 5);
 
     SetSizer(DialogParts::WithWindowBorder(this, sizer, 10));  // rows and their controls keep 5 px each
     SetMinClientSize(wxSize(400, -1));
     Fit();
+    DialogParts::GrowToContentWhenShown(this);
     CentreOnParent();
 
     m_UpdateTimer.SetOwner(this);

@@ -35,7 +35,7 @@ wxStaticText* Label(wxWindow* parent, const wxString& text, wxFontWeight weight 
 
 wxButton* FlatButton(wxWindow* parent, const wxString& label)
 {
-    return new wxButton(parent, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+    return new DialogParts::BorderlessButton(parent, label);
 }
 
 // Buttons side by side, centred between two stretching spacers.
@@ -56,6 +56,8 @@ void Finish(wxDialog* dialog, wxSizer* content)
     dialog->SetSizer(sizer);
     dialog->Layout();
     sizer->Fit(dialog);
+    // Texts measured in their shown font may need more room than at construction.
+    DialogParts::GrowToContentWhenShown(dialog);
     dialog->Centre(wxBOTH);
     RegisterAndRestore(dialog);
 }

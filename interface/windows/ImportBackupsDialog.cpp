@@ -57,7 +57,7 @@ ImportBackupsDialogBase::ImportBackupsDialogBase(wxWindow* parent)
     sizer->Add(overall, 0, wxEXPAND);
     auto* foot = new wxBoxSizer(wxHORIZONTAL);
     foot->AddStretchSpacer();
-    m_CloseButton = new wxButton(this, wxID_ANY, _("Close"), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+    m_CloseButton = new DialogParts::BorderlessButton(this, _("Close"));
     foot->Add(m_CloseButton, 0, wxALL, 5);
     foot->AddStretchSpacer();
     sizer->Add(foot, 0, wxEXPAND);

@@ -68,7 +68,7 @@ LogListDialogBase::LogListDialogBase(wxWindow* parent, const wxString& title)
 
     auto* foot = new wxBoxSizer(wxHORIZONTAL);
     foot->AddStretchSpacer();
-    m_CloseButton = new wxButton(this, wxID_ANY, _("Close"), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+    m_CloseButton = new DialogParts::BorderlessButton(this, _("Close"));
     foot->Add(m_CloseButton, 0, wxALL, 5);
     sizer->Add(foot, 0, wxEXPAND);
     SetSizer(DialogParts::WithWindowBorder(this, sizer));

@@ -58,12 +58,10 @@ NewsletterSignupDialogBase::NewsletterSignupDialogBase(wxWindow* parent, wxWindo
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer(1);
-    m_SignUp = new wxButton(panel, wxID_ANY, T("Sign up"), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE,
-                            wxDefaultValidator, "SignUp");
+    m_SignUp = new DialogParts::BorderlessButton(panel, T("Sign up"), 0, "SignUp");
     m_SignUp->SetMinSize(m_SignUp->GetBestSize() + FromDIP(wxSize(16, 6)));
     buttons->Add(m_SignUp, 0, wxALL, border);
-    m_Privacy = new wxButton(panel, wxID_ANY, "?", wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxBU_EXACTFIT,
-                             wxDefaultValidator, "Privacy");
+    m_Privacy = new DialogParts::BorderlessButton(panel, "?", wxBU_EXACTFIT, "Privacy");
     m_Privacy->SetMinSize(m_Privacy->GetBestSize() + FromDIP(wxSize(12, 6)));
     m_Privacy->SetToolTip(T("We're committed to protecting your privacy. Click to view our privacy policy."));
     buttons->Add(m_Privacy, 0, wxALL, border);

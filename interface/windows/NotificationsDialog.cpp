@@ -58,9 +58,9 @@ NotificationsDialogBase::NotificationsDialogBase(wxWindow* parent)
     sizer->Add(m_List, 1, wxALL | wxEXPAND, 5);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    m_ClearButton = new wxButton(this, wxID_ANY, _("Clear list"), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
-    m_ExportButton = new wxButton(this, wxID_ANY, _("Export"), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
-    m_CloseButton = new wxButton(this, wxID_ANY, _("Close"), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+    m_ClearButton = new DialogParts::BorderlessButton(this, _("Clear list"));
+    m_ExportButton = new DialogParts::BorderlessButton(this, _("Export"));
+    m_CloseButton = new DialogParts::BorderlessButton(this, _("Close"));
     buttons->Add(m_ClearButton, 0, wxALL, 5);
     buttons->Add(m_ExportButton, 0, wxALL, 5);
     buttons->AddStretchSpacer();

@@ -21,9 +21,7 @@ namespace {
 
 wxButton* FlatButton(wxWindow* parent, const wxString& label, const char* name)
 {
-    auto* button = new wxButton(parent, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE,
-                                wxDefaultValidator, name);
-    button->SetMinSize(button->GetBestSize() + parent->FromDIP(wxSize(16, 8)));
+    auto* button = new DialogParts::BorderlessButton(parent, label, 0, name);
     return button;
 }
 

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <thread>
 
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combo.h>
 #include <wx/dataview.h>
@@ -21,11 +23,14 @@
 #include <wx/settings.h>
 #include <wx/spinctrl.h>
 #include <wx/splitter.h>
+#include <wx/translation.h>
 
+#include "core/app/AppStartup.h"
 #include "core/backup/UpdateInfo.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
 #include "interface/accounts/RemoteAccountDialogs.h"
+#include "interface/common/DialogParts.h"
 #include "interface/editors/BackupActionDialog.h"
 #include "interface/editors/ColumnSettingsDialog.h"
 #include "interface/editors/JobDialog.h"
@@ -33,6 +38,8 @@
 #include "interface/editors/SchedulesDialog.h"
 #include "interface/editors/SettingsDialog.h"
 #include "interface/frame/HarbellFrame.h"
+#include "interface/progress/ProgressDialog.h"
+#include "interface/progress/TestDialog.h"
 #include "interface/progress/UploadDialog.h"
 #include "interface/windows/AboutDialog.h"
 #include "interface/windows/BackupChoosers.h"
@@ -730,6 +737,160 @@ TEST(WindowLayoutTest, PageListsCentreTitlesUnderPictures)
     }
     settings->Destroy();
     gui::Settle();
+}
+
+}  // namespace
+
+namespace {
+
+void ForEachButton(wxWindow* parent, const std::function<void(wxButton*)>& visit)
+{
+    for (wxWindow* child : parent->GetChildren()) {
+        ForEachButton(child, visit);
+        if (auto* button = dynamic_cast<wxButton*>(child); button && !dynamic_cast<wxBitmapButton*>(child))
+            visit(button);
+    }
+}
+
+// Shown buttons whose label comes nearer an edge than the padding a button keeps (a
+// borderless button's own, or a little inside a toolkit button's frame), and borderless
+// buttons lower than the toolkit's own.
+std::vector<std::string> CrampedButtons(wxWindow* window)
+{
+    std::vector<std::string> cramped;
+    ForEachButton(window, [&](wxButton* button) {
+        if (!button->IsShownOnScreen() || button->GetLabelText().empty())
+            return;
+        const bool borderless = dynamic_cast<DialogParts::BorderlessButton*>(button) != nullptr;
+        const wxSize padding = borderless ? button->FromDIP(wxSize(DialogParts::kFlatButtonPaddingX,
+                                                                   DialogParts::kFlatButtonPaddingY))
+                                          : button->FromDIP(wxSize(4, 2));
+        int width = 0;
+        int height = 0;
+        button->GetTextExtent(button->GetLabelText(), &width, &height);
+        const wxSize size = button->GetSize();
+        const int lowest = borderless ? wxButton::GetDefaultSize(button).y : 0;
+        if (width + 2 * padding.x > size.x || height + 2 * padding.y > size.y || size.y < lowest)
+            cramped.push_back("'" + button->GetLabelText().utf8_string() + "' " + std::to_string(width) + "x" +
+                              std::to_string(height) + " in " + std::to_string(size.x) + "x" +
+                              std::to_string(size.y));
+    });
+    return cramped;
+}
+
+// The shipped German catalogue, looked up beside the program as the start-up does.
+class GermanTexts {
+public:
+    GermanTexts()
+    {
+        wxFileTranslationsLoader::AddCatalogLookupPathPrefix(AppStartup::LocalesFolder());
+        m_Texts.SetLanguage("de");
+        m_Loaded = m_Texts.AddCatalog("de_DE");
+    }
+    bool Loaded() const { return m_Loaded; }
+    // Gives every button of `window` its German label, as a window built in German has.
+    void Relabel(wxWindow* window)
+    {
+        ForEachButton(window, [&](wxButton* button) {
+            if (const wxString* german = m_Texts.GetTranslatedString(button->GetLabel(), "de_DE"))
+                button->SetLabel(*german);
+        });
+    }
+
+private:
+    wxTranslations m_Texts;
+    bool m_Loaded = false;
+};
+
+// Every button's label keeps its padding inside the button in English and with the
+// longer German labels: nothing touches an edge or is cut, and borderless buttons are as
+// high as the toolkit's.
+TEST(WindowLayoutTest, ButtonLabelsKeepTheirPaddingInEveryLanguage)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    static Job job;
+    job = gui::MakeManualJob("Button Job", gui::GetFixture().Source, gui::GetFixture().Destination);
+    BackupNote note;
+    note.Note = "A note";
+    // A window and the ways of showing each of its pages (one way for a single page).
+    struct Pages {
+        wxTopLevelWindow* window;
+        std::vector<std::function<void()>> show;
+    };
+    auto single = [](wxTopLevelWindow* window) { return Pages{window, {[] {}}}; };
+    auto book = [](wxTopLevelWindow* window, const char* name) {
+        Pages pages{window, {}};
+        auto* found = dynamic_cast<wxListbook*>(wxWindow::FindWindowByName(name, window));
+        for (size_t page = 0; found && page < found->GetPageCount(); ++page)
+            pages.show.push_back([found, page] { found->ChangeSelection(page); });
+        return pages;
+    };
+    const struct {
+        const char* name;
+        std::function<Pages()> make;
+    } cases[] = {
+        {"job editor", [&] {
+             auto* editor = new JobDialog(gui::Frame());
+             editor->OpenJob(gui::Frame(), job, false);
+             Pages pages{editor, {}};
+             for (const EditorPage page : {EditorPage::Basics, EditorPage::Activities, EditorPage::Actions,
+                                           EditorPage::Filters, EditorPage::Locations})
+                 pages.show.push_back([editor, page] { editor->SelectPage(page); });
+             return pages;
+         }},
+        {"schedule editor", [] {
+             auto* schedules = new SchedulesDialog(gui::Frame());
+             schedules->NewSchedule(gui::Frame(), {}, {});
+             Pages pages{schedules, {}};
+             for (const SchedulePage page : {SchedulePage::Basics, SchedulePage::What, SchedulePage::When})
+                 pages.show.push_back([schedules, page] { schedules->SelectPage(page); });
+             return pages;
+         }},
+        {"settings", [&] { return book(new SettingsDialog(gui::Frame()), "MainListbook"); }},
+        {"backup progress",
+         [&] { return single(new ProgressDialog(gui::Frame(), "Backup", "Button Job", RunKind::Backup)); }},
+        {"test progress", [&] { return single(new TestDialog(gui::Frame(), "Test", "Button Job", "typed.zip")); }},
+        {"destination chooser", [&] { return single(new SelectUserBackupDestinationDialog()); }},
+        {"smart backup chooser", [&] { return single(new CreateSmartBackupDialog(job)); }},
+        {"notes editor", [&] { return single(new BackupNotesDialog("Button Job", note)); }},
+        {"device copy", [&] { return single(new ConnectedStorageDevicesCopyFromDialog(gui::Frame())); }},
+        {"upload", [&] { return single(new BackupUploadProgressDialog(gui::Frame(), "Backup Upload - Progress")); }},
+        {"job history", [&] { return single(new LogListDialog(gui::Frame(), job, nullptr)); }},
+        {"notifications", [&] { return single(new NotificationsDialog(gui::Frame())); }},
+        {"backup import", [&] { return single(new ImportBackupsDialogBase(gui::Frame())); }},
+        {"jobs export", [&] { return single(new ImportExportDialog({"Button Job"}, false)); }},
+        {"devices", [&] { return single(new ConnectedStorageDevicesDialog(gui::Frame(), &job)); }},
+        {"backup action", [&] {
+             return single(new BackupActionDialog(gui::Frame(), "Pre backup action", &job, 0, BackupAction()));
+         }},
+        {"keyboard shortcuts", [&] { return single(new KeyboardShortcutsDialog(gui::Frame())); }},
+        {"about", [&] { return single(new AboutDialog(gui::Frame())); }},
+        {"column settings", [&] { return single(new ColumnSettingsDialog()); }},
+        {"remote accounts", [&] { return single(new ManageCloudStorageAccountsDialog(gui::Frame())); }},
+        {"sources editor", [&] { return single(new ManageSourcesDialog(gui::Frame(), &job)); }},
+        {"newsletter", [&] { return single(new NewsletterSignupDialog(gui::Frame())); }},
+    };
+    GermanTexts german;
+    ASSERT_TRUE(german.Loaded());
+    for (const bool inGerman : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (inGerman ? " (German)" : ""));
+            const Pages pages = c.make();
+            if (inGerman)
+                german.Relabel(pages.window);
+            pages.window->Show();
+            gui::Settle();
+            for (size_t page = 0; page < pages.show.size(); ++page) {
+                SCOPED_TRACE("page " + std::to_string(page));
+                pages.show[page]();
+                gui::Settle();
+                const std::vector<std::string> cramped = CrampedButtons(pages.window);
+                EXPECT_TRUE(cramped.empty()) << Joined(cramped);
+            }
+            pages.window->Destroy();
+            gui::Settle();
+        }
+    }
 }
 
 }  // namespace

@@ -174,6 +174,7 @@ int SaveRemoteAccountWindows(HarbellFrame* frame, const std::filesystem::path& o
     auto* upload = new BackupUploadProgressDialog(frame, "Dropbox: Backup Upload - Progress");
     upload->SetCounts(3 << 20, 8 << 20);
     upload->UpdateStep();
+    upload->Window().PresentRun(false);  // coloured as the logger opens it
     upload->Move(200, 200);
     upload->Show();
     steps.Pump(400ms);

@@ -261,7 +261,10 @@ protected:
     }
 
     // Runs `press` and gathers what it showed; `changed` tells a state change apart.
-    Outcome Watch(const std::function<void()>& press, const std::function<bool()>& changed = {})
+    // `startsRun`: the press should start a run, whose start and record may come through the
+    // main thread's pump after its window showed.
+    Outcome Watch(const std::function<void()>& press, const std::function<bool()>& changed = {},
+                  bool startsRun = false)
     {
         HarbellFrame* frame = gui::Frame();
         Outcome outcome;
@@ -282,10 +285,24 @@ protected:
                        (outcome.Activity && !FindRunningActivity()) || ShownTopLevels().size() > before.size();
             },
             3s);
-        gui::PumpUntil([] { return !FindRunningActivity(); }, 120s);
+        gui::PumpUntil(
+            [&] {
+                const bool running = FindRunningActivity().has_value();
+                outcome.Activity = outcome.Activity || running || Activities() != activities;
+                return !running;
+            },
+            120s);
         gui::Settle();
-        // The wait above may end on the run's window before its activity was seen; a short
-        // run is then known by what it recorded.
+        // The waits above may end on the run's window before its run started or after it
+        // ended; a run is then known by what it recorded, which reaches the job through the
+        // pump once its log is saved.
+        if (startsRun && !outcome.Activity)
+            gui::PumpUntil(
+                [&] {
+                    const bool running = FindRunningActivity().has_value();
+                    return Activities() != activities && !running;
+                },
+                120s);
         outcome.Activity = outcome.Activity || Activities() != activities;
         outcome.Modals = modals.Seen;
         outcome.Launches = launcher.Calls();
@@ -472,7 +489,8 @@ void CommandTableTest::Check(const Row& row, const std::function<void()>& press,
             if (busy)
                 BackgroundOperation::Get().Remove(kBusy);  // the answer to the press is already shown
         },
-        row.reads ? std::function<bool()>([&] { return row.reads() != before; }) : std::function<bool()>());
+        row.reads ? std::function<bool()>([&] { return row.reads() != before; }) : std::function<bool()>(),
+        row.sees == Sees::Activity);
     EXPECT_TRUE(outcome.Anything()) << "nothing visible happened: " << outcome;
     EXPECT_TRUE(outcome.Shows(row.sees, row.what, row.page)) << outcome;
     if (row.putBack) {

@@ -22,7 +22,9 @@
 // for), which it never frees when a thread it did not start ends: the HTTP library's threads
 // end at exit. The cloud tests trace allocations through the toolkit's frames so that these
 // name it (tests/CMakeLists.txt). glibc's setlocale keeps the search path it builds from
-// LOCPATH (set by the tests that load a locale compiled into the build folder).
+// LOCPATH (set by the tests that load a locale compiled into the build folder). Two 1 KiB
+// blocks the toolkit's GTK side takes with g_malloc0 during the window tests are reported
+// with a stack that ends in GLib (it has no frame pointers), so they are named by it.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n"
@@ -30,7 +32,8 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:wxTranslations::GetUntranslatedString\n"
            "leak:wxLog::EnableThreadLogging\n"
            "leak:wxLog::SetThreadActiveTarget\n"
-           "leak:__argz_add_sep\n";
+           "leak:__argz_add_sep\n"
+           "leak:g_malloc0\n";
 }
 
 namespace {

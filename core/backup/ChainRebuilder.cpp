@@ -57,19 +57,6 @@ bool IsFile(const wxString& path)
     return fs::is_regular_file(ToFsPath(path), error);
 }
 
-// The first child of root named `element` whose `attribute` is not empty.
-wxString FirstAttribute(const wxXmlNode* root, const char* element, const char* attribute)
-{
-    for (const wxXmlNode* child = root->GetChildren(); child; child = child->GetNext()) {
-        if (child->GetType() != wxXML_ELEMENT_NODE || child->GetName() != element)
-            continue;
-        const wxString value = child->GetAttribute(attribute, wxString());
-        if (!value.empty())
-            return value;
-    }
-    return wxString();
-}
-
 Records RecordsOf(const wxXmlNode* root)
 {
     Records records;

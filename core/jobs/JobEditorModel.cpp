@@ -14,7 +14,7 @@ const wxString kRefusedTitleCharacters = wxT("/:?*\"<>|");
 EditorPrompt Prompt(EditorPage page, EditorTarget target, const wxString& tipTitle, const wxString& message)
 {
     return EditorPrompt{page, target, tipTitle.empty() ? wxString() : wxGetTranslation(tipTitle),
-                        wxGetTranslation(message)};
+                        wxGetTranslation(message), wxString(), false};
 }
 
 EditorPrompt DuplicateSchedule()
@@ -107,7 +107,7 @@ std::optional<EditorPrompt> JobEditorModel::CheckTitle(const wxString& title,
     const JobTitleProblem problem = CheckJobTitle(title);
     if (problem != JobTitleProblem::None)
         return EditorPrompt{EditorPage::Basics, EditorTarget::Title, wxGetTranslation("Invalid characters used"),
-                            JobTitleProblemText(problem)};
+                            JobTitleProblemText(problem), wxString(), false};
     // An edited job may keep its own title but not take another job's.
     const bool ownTitle = m_Editing && title == m_OriginalTitle;
     if (!ownTitle && std::find(storedTitles.begin(), storedTitles.end(), title) != storedTitles.end())

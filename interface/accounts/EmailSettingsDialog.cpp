@@ -81,7 +81,7 @@ void EmailSettingsDialog::OnDeleteEmail(wxCommandEvent&)
 
 void EmailSettingsDialog::OnSave(wxCommandEvent&)
 {
-    for (unsigned row = 0; row < m_AccountList->GetItemCount(); ++row)
+    for (unsigned row = 0; row < static_cast<unsigned>(m_AccountList->GetItemCount()); ++row)
         m_Accounts.SetActive(row, RowTicked(row));
     m_Accounts.Save();
     EndModal(wxID_OK);

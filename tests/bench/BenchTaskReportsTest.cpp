@@ -93,8 +93,9 @@ TEST_F(BenchTaskReportsTest, ALongBackupLeavesAPdfWithItsSummaryAndEveryLineOver
         const std::string otherText = Text(log);
         EXPECT_NE(otherText.find("Task Summary:"), std::string::npos) << otherText;
         EXPECT_NE(otherText.find("Completion Status: Successful."), std::string::npos) << otherText;
-        if (command[0] == "test")  // the test names every file it checked
+        if (command[0] == "test") {  // the test names every file it checked
             EXPECT_NE(otherText.find("日本語のファイル.txt"), std::string::npos) << otherText;
+        }
     }
 }
 

@@ -41,8 +41,9 @@ TEST(ColumnFitTest, FittingColumnsKeepOthersGiveWidthAboveTheirHeaders)
         EXPECT_EQ(fitted, c.expected);
         for (size_t i = 0; i < fitted.size(); ++i)
             EXPECT_GE(fitted[i], std::min(c.widths[i], c.minimums[i])) << i;
-        if (Sum(c.minimums) <= c.available)
+        if (Sum(c.minimums) <= c.available) {
             EXPECT_LE(Sum(fitted), c.available);
+        }
     }
 }
 

@@ -170,9 +170,10 @@ TEST(ReportsPageTest, DashboardListsTheJobsAndTheRunsNotifications)
     const int titleWidth = upcoming->GetTextExtent("   " + wxString::FromUTF8(gui::GetFixture().ScheduledJob)).x;
     EXPECT_TRUE(gui::PumpUntil([&] { return upcoming->GetColumn(2)->GetWidth() > whenWidth; }, 5s))
         << upcoming->GetColumn(2)->GetWidth() << " for " << whenWidth;
-    if (upcoming->GetColumn(1)->GetWidth() <= titleWidth)
+    if (upcoming->GetColumn(1)->GetWidth() <= titleWidth) {
         EXPECT_NE(upcoming->GetColumn(1)->GetRenderer()->GetEllipsizeMode(), wxELLIPSIZE_NONE)
             << upcoming->GetColumn(1)->GetWidth() << " for " << titleWidth;
+    }
     wxDataViewListCtrl* notifications = frame->GetNotificationsList();
     ASSERT_GT(notifications->GetItemCount(), 0);
     const int last = notifications->GetItemCount() - 1;

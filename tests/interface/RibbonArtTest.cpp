@@ -265,8 +265,9 @@ TEST(RibbonArtTest, GalleryBandsAreFlat)
         const wxImage image = Draw([&](wxDC& dc) { art.DrawGalleryButton(dc, wxRect(0, 0, 20, 16), s.state, pictures); });
         for (const auto& [x, y] : std::initializer_list<std::pair<int, int>>{{2, 8}, {17, 8}, {2, 15}, {17, 15}})
             EXPECT_EQ(At(image, x, y), lower) << s.state << " at " << x << "," << y;
-        if (!top.empty())
+        if (!top.empty()) {
             EXPECT_EQ(At(image, 2, 7), top) << s.state;
+        }
         EXPECT_EQ(Rgb(art.GetColour(s.gradientId)), "0,0,0") << "put back after drawing";
     }
 

@@ -91,8 +91,9 @@ TEST_F(FatImage, AMountedImageArrivesWithItsSerial)
     events.Stop();
     ASSERT_TRUE(seen) << "mount-added for " << mountPoint;
     for (const ArrivedVolume& volume : arrived)
-        if (volume.MountPath == mountPoint.string())
+        if (volume.MountPath == mountPoint.string()) {
             EXPECT_EQ(volume.Serial, "2882343476");
+        }
 }
 
 TEST(FakeVolumeEvents, DeliversOnlyWhileStarted)

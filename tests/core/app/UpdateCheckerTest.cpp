@@ -89,8 +89,9 @@ TEST(UpdateManifestTest, OnlyACheckableUpdaterIsOffered)
         const std::string xml = std::string("<T><FileVersion ") + v.version +
                                 "/><Update><German url=\"https://h.test/de.mo\" signature=\"x\"/><Klingon url=\"u\"/></Update></T>";
         EXPECT_EQ(UpdateChecker::ParseTranslationsManifest(xml, entries), v.accepted);
-        if (v.accepted)
+        if (v.accepted) {
             EXPECT_EQ(entries.size(), 1u);
+        }
     }
 }
 

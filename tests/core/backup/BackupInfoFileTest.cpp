@@ -278,8 +278,9 @@ TEST_F(InfoReadersTest, ReaderTable)
     }
     // Every reader cleaned up its work folder.
     const fs::path temp = m_home.Home() / "tmp" / "HarbellTemp";
-    if (fs::exists(temp))
+    if (fs::exists(temp)) {
         EXPECT_TRUE(fs::is_empty(temp));
+    }
 }
 
 TEST_F(InfoReadersTest, ExtractWritesBelowTheTargetOnly)

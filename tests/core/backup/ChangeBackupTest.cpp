@@ -370,8 +370,9 @@ TEST_F(ChangeBackupTest, ChangesMadeOnSeveralThreadsKeepTheWalksOrder)
             ASSERT_TRUE(std::regex_search(changes[k], match, path)) << changes[k];
             const auto found = place.find(match[1].str());
             ASSERT_NE(found, place.end()) << changes[k];
-            if (k > 0)
+            if (k > 0) {
                 EXPECT_GT(found->second, last) << changes[k];
+            }
             last = found->second;
         }
     }
@@ -817,9 +818,10 @@ TEST_F(ChangeBackupTest, AnArchiveThatCannotBeWrittenFailsTheRun)
         EXPECT_TRUE(run.backup.empty());
         EXPECT_EQ(Docs().Backups.size(), recorded);
         EXPECT_FALSE(run.shown.empty());
-        if (c.diskFull)
+        if (c.diskFull) {
             EXPECT_EQ(CountLinesStartingWith(run.shown, "Error: The backup archive could not be written."), 1)
                 << Joined(run.shown);
+        }
         std::set<fs::path> after;
         for (const auto& entry : fs::directory_iterator(BackupFolder()))
             after.insert(entry.path());

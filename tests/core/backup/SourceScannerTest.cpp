@@ -126,8 +126,9 @@ TEST_F(SourceScannerTest, FilterTable)
         RecordingScanner scanner(job, *GetScanRoots(job));
         scanner.Scan();
         EXPECT_EQ(AsSet(scanner.accepted), c.accepted);
-        if (*c.line)
+        if (*c.line) {
             EXPECT_TRUE(HasLine(RunLines("Scan"), c.line)) << c.line;
+        }
         EXPECT_TRUE(scanner.GetProblems().empty());
     }
 }
@@ -402,8 +403,9 @@ TEST_F(ReadAheadScanTest, FoldersChangingDuringTheWalkLeaveItWholeAndOrdered)
     // Each folder that stayed is walked with its x/ right after it: depth first.
     for (std::size_t i = 0; i + 1 < scanner.walked.size(); ++i) {
         const std::string& folder = scanner.walked[i];
-        if (folder.size() == 6 && folder[0] == 'f' && (folder[4] - '0') % 2 == 1)
+        if (folder.size() == 6 && folder[0] == 'f' && (folder[4] - '0') % 2 == 1) {
             EXPECT_EQ(scanner.walked[i + 1], folder + "x/");
+        }
     }
     for (int i = 0; i < 100; i += 2) {
         const std::string file = "f" + std::to_string(1000 + i) + "/x/file";

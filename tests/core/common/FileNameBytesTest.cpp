@@ -17,7 +17,7 @@ TEST(FileNameBytes, NamesComeBackAsTheBytesTheyWere)
     } cases[] = {
         {"empty", ""},
         {"plain", "/home/ann/Documents/letter.txt"},
-        {"non-Latin", "/home/ann/\xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4\xe3\x83\xab/\xc3\x9cn\xc3\xafc\xc3\xb8" "d\xc3\xa9.txt"},
+        {"non-Latin", "/home/ann/\xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4\xe3\x83\xab/\xc3\x9cn\xc3\xaf" "c\xc3\xb8" "d\xc3\xa9.txt"},
         {"not UTF-8 (Latin-1)", "/home/ann/caf\xe9/r\xe9sum\xe9.txt"},
         {"a lone continuation byte", "a\x80z"},
     };

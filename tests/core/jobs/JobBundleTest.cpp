@@ -206,8 +206,9 @@ TEST_F(JobBundleTest, ImportTakesTheTickedRowOfARepeatedTitle)
         EXPECT_EQ(result.Imported, static_cast<int>(c.titles.size()));
         EXPECT_EQ(result.Duplicates, 0);
         EXPECT_EQ(JobManager::Get().GetJobTitles(), c.titles);
-        if (c.description)
+        if (c.description) {
             EXPECT_EQ(JobManager::Get().GetJob("Twice").Description, c.description);
+        }
     }
 }
 

@@ -567,8 +567,9 @@ TEST_F(JobFileTest, FailedSavesKeepTheOldFile)
 
     fs::permissions(path.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
     const bool writable = ::access(path.parent_path().c_str(), W_OK) == 0;  // root ignores modes
-    if (!writable)
+    if (!writable) {
         EXPECT_FALSE(SettingsFileParser::SaveJob(job));
+    }
     fs::permissions(path.parent_path(), fs::perms::owner_all);
     EXPECT_EQ(ReadFile(path), before);
 

@@ -119,8 +119,9 @@ TEST_F(JobTimerTest, LongDelaysAreBridgedAndNothingStartsEarly)
     int firings = 0;
     while (m_timers.FireNext(At(2024, 7, 21))) {
         ++firings;
-        if (m_engine.Calls.empty())
+        if (m_engine.Calls.empty()) {
             EXPECT_TRUE(m_clock.Now().IsEarlierThan(At(2024, 7, 20, 6)));
+        }
     }
     EXPECT_EQ(firings, 6) << "five bridges of 24.8 days, then the run";
     EXPECT_EQ(Started(), std::vector<std::string>{"full Yearly at 2024-07-20 06:00:00 CEST"});

@@ -189,8 +189,9 @@ TEST_F(ScheduleEditorModelTest, SaveChecksInOrderAndShowsTheFaultysPage)
     for (const Case& c : cases) {
         const auto prompt = model.Save(c.title, c.description, c.what, c.when);
         EXPECT_EQ(TipOf(prompt), c.tip) << c.title;
-        if (prompt)
+        if (prompt) {
             EXPECT_EQ(prompt->Page, c.page) << c.title;
+        }
     }
     // A refused save may already have written the title into the working record.
     EXPECT_EQ(model.GetBackupSchedule().Title, "Late");
@@ -277,8 +278,9 @@ TEST_F(ScheduleEditorModelTest, WhenChecks)
         c.setup(when);
         const auto prompt = ScheduleEditorModel::CheckWhen(when);
         EXPECT_EQ(TipOf(prompt), c.tip) << c.name;
-        if (prompt)
+        if (prompt) {
             EXPECT_EQ(prompt->Target, c.target) << c.name;
+        }
     }
 
     // Days of the month: at least one, each 1 to 31.
@@ -371,8 +373,9 @@ TEST_F(ScheduleEditorModelTest, WhenPageRoundTripOfEveryKind)
             EXPECT_EQ(stored.RepeatedFrequency, original.RepeatedFrequency);
             EXPECT_EQ(stored.IntervalTime, original.IntervalTime);
         }
-        if (original.DailyBackupOption)
+        if (original.DailyBackupOption) {
             EXPECT_EQ(stored.DailyRepeatDays, original.DailyRepeatDays);
+        }
         if (original.WeeklyBackupOption) {
             EXPECT_EQ(stored.WeeklyRepeatWeeks, original.WeeklyRepeatWeeks);
             EXPECT_EQ(stored.JobDays, original.JobDays);

@@ -119,8 +119,9 @@ TEST(BackupActionEditor, SaveWritesTheKindsTexts)
         const auto refusal = BackupActionEditor::Save(action, c.chosen, c.job, c.command);
         SCOPED_TRACE(c.display);
         ASSERT_EQ(refusal.has_value(), c.refused);
-        if (refusal)
+        if (refusal) {
             EXPECT_EQ(refusal->Target, c.target);
+        }
         EXPECT_EQ(action.Type, c.chosen);
         EXPECT_EQ(action.DisplayText, c.display);
         EXPECT_EQ(action.CommandText, c.commandAfter);

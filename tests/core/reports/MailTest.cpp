@@ -130,9 +130,10 @@ TEST_F(MessageTest, HeadersComeInOrderAndPythonReadsEveryPartBack)
     EXPECT_EQ(HeaderNames(message.Payload()), expectedHeaders);
     const std::size_t bodyStart = message.Payload().find("\r\n\r\n");
     for (const std::string& line : Split(message.Payload().substr(bodyStart + 4), '\n')) {
-        if (line.rfind("Content-", 0) != 0)
+        if (line.rfind("Content-", 0) != 0) {
             EXPECT_LE(line.size(), 77u) << line;  // 76 and the CR
         EXPECT_TRUE(line.empty() || line.back() == '\r') << "a line not ended by CRLF: " << line;
+        }
     }
     // A transfer-encoding word with anything after it is not decoded by common readers.
     EXPECT_EQ(message.Payload().find("quoted-printable "), std::string::npos);

@@ -211,8 +211,9 @@ TEST_F(PrintLogToPdfTest, LongLogRunsOverPagesEachWithHeaderFooterAndEveryLine)
     }
     const std::string all = PdfText(pdf);
     for (const std::string& line : details)
-        if (line != unbroken)
+        if (line != unbroken) {
             EXPECT_NE(all.find(line), std::string::npos) << line;
+        }
     // The unbroken path wraps at any character: no text line is wider than the page.
     const std::string flat = WithoutWhitespace(all);
     EXPECT_NE(flat.find(WithoutWhitespace(unbroken)), std::string::npos);

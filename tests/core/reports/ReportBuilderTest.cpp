@@ -343,8 +343,9 @@ TEST(SizeScaleTest, TicksAreRoundStepsInOneUnitUpToTheLargestValue)
         // The top tick reaches the largest value; one step less would not.
         const std::uint64_t top = scale.StepHundredths * static_cast<std::uint64_t>(scale.Steps) * scale.UnitBytes;
         EXPECT_GE(top, c.largest * 100);
-        if (scale.Steps > 1)
+        if (scale.Steps > 1) {
             EXPECT_LT(top - scale.StepHundredths * scale.UnitBytes, c.largest * 100);
+        }
         EXPECT_LE(scale.Steps, 6);
     }
 }

@@ -112,10 +112,12 @@ TEST(ReportPagesBrowserTest, EveryPageRendersFromTheReportFolderWithoutLeavingIt
             EXPECT_GE(canvasCount, 1);
             EXPECT_EQ(std::stoi(line.substr(painted + 10)), canvasCount);
         }
-        if (line.find("/size.html") != std::string::npos)  // ticks apart show different sizes
+        if (line.find("/size.html") != std::string::npos) {  // ticks apart show different sizes
             EXPECT_NE(line.find(R"("sizeLabels":["1 MB","1.25 MB","1.5 MB","1.75 MB","2 MB"])"), std::string::npos);
-        if (line.find("/activity.html") != std::string::npos)  // the title is text in the heading
+        }
+        if (line.find("/activity.html") != std::string::npos) {  // the title is text in the heading
             EXPECT_NE(line.find(R"(Bob's \"best\" </script><b>x</b> \\ line)"), std::string::npos);
+        }
     }
     EXPECT_EQ(checked, pages.size());
     manager.Reset();

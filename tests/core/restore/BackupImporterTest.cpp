@@ -194,8 +194,9 @@ TEST_F(BackupImporterTest, ArchivesThatCannotBeRecordedLeaveNothingBehind)
             ZipWriter writer;
             ASSERT_TRUE(writer.Open(Wx(archive)).Ok());
             ASSERT_TRUE(writer.AddBuffer("a.txt", "alpha", 5, 6, wxDateTime::Now()).Ok());
-            if (!c.info.empty())
+            if (!c.info.empty()) {
                 ASSERT_TRUE(writer.AddBuffer(".harbellinfo", c.info.data(), c.info.size(), 6, wxDateTime::Now()).Ok());
+            }
             ASSERT_TRUE(writer.Close().Ok());
         }
         EXPECT_FALSE(Import(Wx(archive)));

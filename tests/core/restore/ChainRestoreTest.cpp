@@ -442,10 +442,11 @@ TEST_P(ChainRestoreTest, EveryLinkRestoresByteForByte)
         const bool differential = chain[i].type == "Differential";
         EXPECT_TRUE(outcome.Shows(differential ? "Differential backup restore completed successfully."
                                                : "Incremental backup restore completed successfully."));
-        if (!differential)
+        if (!differential) {
             EXPECT_TRUE(outcome.Shows(chain[i - 1].type == "Full"           ? "Parent backup is full."
                                       : chain[i - 1].type == "Differential" ? "Parent backup is differential."
                                                                             : "Parent backup is incremental."));
+        }
         EXPECT_EQ(outcome.HasSummary("Backup encryption status: Encrypted."), encrypted);
         EXPECT_TRUE(outcome.HasSummary("Number of files restored but integrity not verified ( possibly corrupt ): 0."));
         EXPECT_TRUE(outcome.HasSummary("Number of recorded files missing from the restored backup: 0."));

@@ -108,8 +108,9 @@ TEST_P(SnapshotChainTest, EveryVersionOfADeepFileRestoresByteIdentically)
         WriteFile(shallow, shallowVersions[i]);
         backups.push_back(Backup(kinds[i]));
         ASSERT_FALSE(backups.back().empty());
-        if (c.encrypted)
+        if (c.encrypted) {
             EXPECT_TRUE(backups.back().EndsWith(".aes")) << backups.back();
+        }
     }
     const std::set<std::string> scratch = ScratchFolders();
     // Sources change after the last backup: only the backups count.
@@ -360,8 +361,9 @@ TEST(SnapshotNames, StoredNamesAndWildcards)
         SCOPED_TRACE(c.name);
         const std::optional<wxString> stored = SnapshotEngine::StoredNameOf(c.job, c.path);
         ASSERT_EQ(stored.has_value(), c.stored.has_value());
-        if (stored)
+        if (stored) {
             EXPECT_EQ(Utf8(*stored), *c.stored);
+        }
     }
 
     EXPECT_EQ(Utf8(SnapshotEngine::SaveDialogWildcard("/d/report.docx")), "DOCX files (*.docx)|*.docx");

@@ -439,12 +439,14 @@ TEST_F(ChangeListTest, ReplayFromAnArchiveAppliesItsEntriesAndTellsIssuesInOrder
     };
     EXPECT_EQ(replay({}), "SourceMissing d\\n111.txt;TargetMissing p107.txt;TargetMissing p123.txt;");
     for (int i = 0; i < 40; ++i)
-        if (i != 7 && i != 23)
+        if (i != 7 && i != 23) {
             EXPECT_EQ(ReadFile(m_temp / "root" / ("p" + std::to_string(100 + i) + ".txt")), "par") << i;
+        }
     for (int i = 0; i < 30; ++i)
-        if (i != 11)
+        if (i != 11) {
             EXPECT_EQ(ReadFile(m_temp / "root" / "d" / ("n" + std::to_string(100 + i) + ".txt")),
                       "new " + std::to_string(i));
+        }
     EXPECT_FALSE(fs::exists(m_temp / "root" / "gone.txt"));
     for (const auto& entry : fs::recursive_directory_iterator(m_temp / "scratch"))
         EXPECT_TRUE(entry.is_directory()) << entry.path() << ": each patch's files leave with it";

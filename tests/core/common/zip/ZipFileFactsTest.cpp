@@ -56,8 +56,9 @@ void MakeSource(const fs::path& root)
     }
     for (const Item& item : kItems) {
         const fs::path path = root / item.name;
-        if (item.target.empty())
+        if (item.target.empty()) {
             ASSERT_EQ(::chmod(path.c_str(), item.mode), 0);
+        }
         SetTime(path, item.mtime);
     }
     for (const Item& item : kItems)
@@ -74,8 +75,9 @@ void ExpectRestored(const fs::path& root, bool folderTimes = true, bool linkTime
         const bool folder = std::string(item.name).back() == '/';
         struct stat info {};
         ASSERT_EQ(::lstat((root / item.name).c_str(), &info), 0);
-        if ((folderTimes || !folder) && (linkTimes || item.target.empty()))
+        if ((folderTimes || !folder) && (linkTimes || item.target.empty())) {
             EXPECT_EQ(info.st_mtime, item.mtime);
+        }
         if (!item.target.empty()) {
             ASSERT_TRUE(S_ISLNK(info.st_mode));
             EXPECT_EQ(fs::read_symlink(root / item.name).string(), item.target);
@@ -83,8 +85,9 @@ void ExpectRestored(const fs::path& root, bool folderTimes = true, bool linkTime
         }
         EXPECT_EQ(info.st_mode & 07777, item.mode);
         EXPECT_EQ(folder ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode), true);
-        if (!folder)
+        if (!folder) {
             EXPECT_EQ(ReadFile(root / item.name), item.content);
+        }
     }
 }
 
@@ -122,10 +125,10 @@ TEST_F(ZipFileFactsTest, EntriesKeepModesTimesAndLinksAsInfoZipDoes)
         "    print(i.filename, i.create_system, oct(i.external_attr >> 16), t)\n",
         {m_archive.string()});
     ASSERT_EQ(listing.exitCode, 0) << listing.output;
-    for (const std::string& line : {"bin/run.sh 3 0o100755 1551675967", "keys/id 3 0o100600 1551675967",
+    for (const char* line : {"bin/run.sh 3 0o100755 1551675967", "keys/id 3 0o100600 1551675967",
                                     "shared.txt 3 0o100640 1551675968", "keys/ 3 0o40700 1262304000",
                                     "bin/relative 3 0o120777 1551675970", "absolute 3 0o120777 1551675971"})
-        EXPECT_NE(listing.output.find(line + "\n"), std::string::npos) << line << "\n" << listing.output;
+        EXPECT_NE(listing.output.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << listing.output;
     const ToolResult data = RunPython("import sys, zipfile\nprint(zipfile.ZipFile(sys.argv[1]).read('bin/relative'))\n",
                                       {m_archive.string()});
     EXPECT_EQ(data.output, "b'run.sh'\n");

@@ -25,6 +25,7 @@
 #include "core/crypto/AtomicFileWriter.h"
 #include "core/reports/FontRegistry.h"
 #include "core/reports/PdfJoiner.h"
+#include "core/reports/PlainLineShaper.h"
 
 namespace {
 
@@ -415,10 +416,15 @@ void PdfDocument::BreakPageIfNeeded(double height)
 }
 
 // The baseline sits where a line of the font is centred in the cell's height.
-void PdfDocument::DrawLine(PangoLayoutLine* line, double x, double y, double height)
+void PdfDocument::MoveToBaseline(double x, double y, double height)
 {
     cairo_set_source_rgb(m_cr, m_textColour.red, m_textColour.green, m_textColour.blue);
     cairo_move_to(m_cr, x, y + 0.5 * height + 0.3 * FontSizeMm());
+}
+
+void PdfDocument::DrawLine(PangoLayoutLine* line, double x, double y, double height)
+{
+    MoveToBaseline(x, y, height);
     pango_cairo_show_layout_line(m_cr, line);
 }
 
@@ -587,9 +593,22 @@ void PdfDocument::DrawLaidOut(PangoLayout* layout, double height)
 void PdfDocument::DrawRun(double height, const TextLines& lines, std::size_t first, std::size_t last)
 {
     const double width = TextWidth();
+    // Lines of printable ASCII surely on one line skip the layout: their glyphs are shaped
+    // as a layout would shape them and drawn alike.
+    const QuickWidths quick = MeasureQuickWidths();
+    PlainLineShaper shaper(m_setter->Context(), m_fontDescription);
     TextLines::Reader reader(lines, first);
     std::string_view text;
     for (std::size_t i = first; i < last && reader.Next(text); ++i) {
+        if (shaper.Usable() && quick.Lines(text) == 1) {
+            PangoGlyphItem* glyphs = shaper.Shape(text);
+            BreakPageIfNeeded(height);
+            MoveToBaseline(m_x + m_setup.cellMargin, m_y, height);
+            pango_cairo_show_glyph_item(m_cr, shaper.Text().c_str(), glyphs);
+            m_lastHeight = height;
+            Ln(height);
+            continue;
+        }
         PangoLayout* layout =
             text.empty() ? nullptr : FlowingLayout(m_setter->Context(), m_fontDescription, std::string(text), width);
         DrawLaidOut(layout, height);

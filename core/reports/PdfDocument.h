@@ -159,6 +159,7 @@ private:
     // An empty piece with a text setter of the calling thread's own.
     std::unique_ptr<TextSetter> NewSetter(int fontVariant) const;
     double FontSizeMm() const;
+    void MoveToBaseline(double x, double y, double height);
     void DrawLine(PangoLayoutLine* line, double x, double y, double height);
     void BeginLink(const wxString& link, double x, double y, double width, double height);
     void EndLink(const wxString& link);

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <hb.h>
+#include <pango/pango.h>
+
+// Shapes lines of printable ASCII that fit on one line straight through HarfBuzz, on the font
+// Pango picks for them, into the glyphs, clusters and positions a Pango layout of the line
+// holds, without the layout's itemizing, line breaking and bookkeeping. The shaped start of a
+// line up to its last '/' or ' ' is kept and reused for later lines that start alike, where
+// HarfBuzz marks the joint safe on both sides (no lookup of the font reaches across it).
+//
+// Made for one Pango context and font description, on the thread that uses the context.
+class PlainLineShaper {
+public:
+    PlainLineShaper(PangoContext* context, const PangoFontDescription* font);
+    ~PlainLineShaper();
+    PlainLineShaper(const PlainLineShaper&) = delete;
+    PlainLineShaper& operator=(const PlainLineShaper&) = delete;
+
+    // False when the font does not set printable ASCII as one run of its own; then every
+    // line needs a layout.
+    bool Usable() const { return m_runs[0].item != nullptr; }
+    // True for a non-empty text of printable ASCII only.
+    static bool IsPlain(std::string_view text);
+    // The glyphs of a plain text as one run, valid until the next call. The text is copied.
+    PangoGlyphItem* Shape(std::string_view text);
+    const std::string& Text() const { return m_text; }
+    // Lines set from a kept head so far (tests).
+    std::size_t HeadsReused() const { return m_reused; }
+
+private:
+    // A run's item and font as a layout itemizes a line with letters (Latin) or without.
+    struct Run {
+        PangoItem* item = nullptr;
+        hb_font_t* font = nullptr;
+        hb_script_t script = HB_SCRIPT_COMMON;
+        hb_language_t language = nullptr;
+        std::vector<hb_feature_t> features;
+        std::vector<signed char> colour;  // by glyph: 1 coloured, 0 not, -1 not asked yet
+    };
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    struct Head {
+        bool safe = false;
+        std::vector<hb_glyph_info_t> infos;
+        std::vector<hb_glyph_position_t> positions;
+    };
+
+    void ShapeRange(Run& run, std::size_t start, std::size_t length);
+    // The first glyph of the cluster starting at byte `at`, or -1 when `at` falls inside one.
+    int GlyphAt(std::size_t at) const;
+    void Remember(int run, std::size_t headLength);
+    void Output(Run& run, const Head* head);
+    bool Coloured(Run& run, hb_codepoint_t glyph);
+
+    Run m_runs[2];  // [0] with letters, [1] without
+    hb_buffer_t* m_buffer = nullptr;
+    std::string m_text;
+    std::unordered_map<std::string, Head, TextHash, std::equal_to<>> m_heads[2];  // by run
+    PangoGlyphString* m_glyphs = nullptr;
+    PangoGlyphItem m_glyphItem{};
+    std::size_t m_reused = 0;
+};

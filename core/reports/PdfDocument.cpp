@@ -138,6 +138,10 @@ public:
     }
     ~TextSetter()
     {
+        for (auto& [font, shaper] : m_shapers) {
+            shaper.reset();
+            pango_font_description_free(font);
+        }
         g_object_unref(m_context);
         g_object_unref(m_fontMap);
     }
@@ -146,9 +150,23 @@ public:
 
     PangoContext* Context() const { return m_context; }
 
+    // The shaper of plain lines in `font`, made on first use; null when the font needs a
+    // layout for every line.
+    PlainLineShaper* PlainShaper(const PangoFontDescription* font)
+    {
+        for (auto& [known, shaper] : m_shapers)
+            if (pango_font_description_equal(known, font))
+                return shaper->Usable() ? shaper.get() : nullptr;
+        m_shapers.emplace_back(pango_font_description_copy(font), std::make_unique<PlainLineShaper>(m_context, font));
+        PlainLineShaper* shaper = m_shapers.back().second.get();
+        return shaper->Usable() ? shaper : nullptr;
+    }
+
 private:
     PangoFontMap* m_fontMap = nullptr;
     PangoContext* m_context = nullptr;
+    // One for each font asked for: the body's, the header's and the footer's.
+    std::vector<std::pair<PangoFontDescription*, std::unique_ptr<PlainLineShaper>>> m_shapers;
 };
 
 // Lines laid out on another thread, with the text setter they were made with.
@@ -464,12 +482,19 @@ void PdfDocument::Cell(double width, double height, const wxString& text, PdfLin
     }
     double linkLeft = m_x;
     double linkRight = m_x + width;
-    PangoLayout* layout = text.empty() ? nullptr : NewLayout(Utf8(text), 0);
+    const std::string bytes = Utf8(text);
+    // Plain texts skip the layout; their one run's width is the line's.
+    PlainLineShaper* shaper = PlainLineShaper::IsPlain(bytes) ? m_setter->PlainShaper(m_fontDescription) : nullptr;
+    PangoGlyphItem* glyphs = shaper ? shaper->Shape(bytes) : nullptr;
+    PangoLayout* layout = bytes.empty() || glyphs ? nullptr : NewLayout(bytes, 0);
     PangoLayoutLine* line = layout ? pango_layout_get_line_readonly(layout, 0) : nullptr;
     double textX = m_x;
-    if (line) {
-        PangoRectangle logical;
-        pango_layout_line_get_extents(line, nullptr, &logical);
+    if (line || glyphs) {
+        PangoRectangle logical{};
+        if (line)
+            pango_layout_line_get_extents(line, nullptr, &logical);
+        else
+            logical.width = pango_glyph_string_get_width(glyphs->glyphs);
         const double textWidth = static_cast<double>(logical.width) / PANGO_SCALE;
         double dx = m_setup.cellMargin;
         if (align == PdfAlign::Right)
@@ -482,8 +507,12 @@ void PdfDocument::Cell(double width, double height, const wxString& text, PdfLin
         linkRight = std::max(linkRight, textX + textWidth);
     }
     BeginLink(link, linkLeft, m_y, linkRight - linkLeft, height);
-    if (line)
+    if (line) {
         DrawLine(line, textX, m_y, height);
+    } else if (glyphs) {
+        MoveToBaseline(textX, m_y, height);
+        pango_cairo_show_glyph_item(m_cr, shaper->Text().c_str(), glyphs);
+    }
     EndLink(link);
     if (layout)
         g_object_unref(layout);
@@ -596,18 +625,20 @@ void PdfDocument::DrawRun(double height, const TextLines& lines, std::size_t fir
     // Lines of printable ASCII surely on one line skip the layout: their glyphs are shaped
     // as a layout would shape them and drawn alike.
     const QuickWidths quick = MeasureQuickWidths();
-    PlainLineShaper shaper(m_setter->Context(), m_fontDescription);
     TextLines::Reader reader(lines, first);
     std::string_view text;
     for (std::size_t i = first; i < last && reader.Next(text); ++i) {
-        if (shaper.Usable() && quick.Lines(text) == 1) {
-            PangoGlyphItem* glyphs = shaper.Shape(text);
-            BreakPageIfNeeded(height);
-            MoveToBaseline(m_x + m_setup.cellMargin, m_y, height);
-            pango_cairo_show_glyph_item(m_cr, shaper.Text().c_str(), glyphs);
-            m_lastHeight = height;
-            Ln(height);
-            continue;
+        if (quick.Lines(text) == 1) {
+            if (PlainLineShaper* shaper = m_setter->PlainShaper(m_fontDescription)) {
+                // Shaped after the page turns: the header may shape in the same font.
+                BreakPageIfNeeded(height);
+                PangoGlyphItem* glyphs = shaper->Shape(text);
+                MoveToBaseline(m_x + m_setup.cellMargin, m_y, height);
+                pango_cairo_show_glyph_item(m_cr, shaper->Text().c_str(), glyphs);
+                m_lastHeight = height;
+                Ln(height);
+                continue;
+            }
         }
         PangoLayout* layout =
             text.empty() ? nullptr : FlowingLayout(m_setter->Context(), m_fontDescription, std::string(text), width);

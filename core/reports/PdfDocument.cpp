@@ -182,11 +182,13 @@ struct PdfDocument::LaidOutPiece {
     }
 };
 
-// Texts of printable ASCII whose glyphs' advances add up to well below the line's width
-// take one line: kerning and ligatures move the glyphs by far less than the margin left.
-// Everything else is laid out to be counted.
+// Plain texts (printable ASCII and Latin letters) whose glyphs' advances add up to well
+// below the line's width take one line: kerning and ligatures move the glyphs by far less
+// than the margin left. Everything else is laid out to be counted.
 struct PdfDocument::QuickWidths {
-    double advance[0x7f - 0x20] = {};
+    static constexpr char32_t kFirst = 0x20;
+    static constexpr char32_t kEnd = 0x180;
+    double advance[kEnd - kFirst] = {};
     double limit = 0;
 
     // 0 for an empty text, 1 for one surely on one line, -1 when only laying it out tells.
@@ -195,11 +197,11 @@ struct PdfDocument::QuickWidths {
         if (text.empty())
             return 0;
         double width = 0;
-        for (const char c : text) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (byte < 0x20 || byte >= 0x7f)
+        for (std::size_t at = 0; at < text.size();) {
+            const char32_t c = PlainLineShaper::NextCharacter(text, at);
+            if (!PlainLineShaper::IsPlainCharacter(c))
                 return -1;
-            width += advance[byte - 0x20];
+            width += advance[c - kFirst];
             if (width > limit)
                 return -1;
         }
@@ -215,7 +217,7 @@ public:
     // Draws lines [first, last) from the top of page `firstPage` in the font and colours of
     // `style` (a copy of the owner's taken before the stretches began), and finishes the surface. The part's status tells how it went.
     void Draw(const Style& style, double height, const TextLines& lines, std::size_t first, std::size_t last,
-              int firstPage, int pages)
+              int firstPage, int pages, const QuickWidths& quick)
     {
         t_partOf = {&m_owner, this};
         m_font = style.font;
@@ -224,7 +226,7 @@ public:
         m_fillColour = style.fill;
         m_lastHeight = style.lastHeight;
         TurnPage(firstPage);
-        DrawRun(height, lines, first, last);
+        DrawRun(height, lines, first, last, quick);
         FinishSurface();
         ReleaseDrawing();
         t_partOf = {};
@@ -619,12 +621,12 @@ void PdfDocument::DrawLaidOut(PangoLayout* layout, double height)
     Ln(height);
 }
 
-void PdfDocument::DrawRun(double height, const TextLines& lines, std::size_t first, std::size_t last)
+void PdfDocument::DrawRun(double height, const TextLines& lines, std::size_t first, std::size_t last,
+                          const QuickWidths& quick)
 {
     const double width = TextWidth();
-    // Lines of printable ASCII surely on one line skip the layout: their glyphs are shaped
-    // as a layout would shape them and drawn alike.
-    const QuickWidths quick = MeasureQuickWidths();
+    // Plain lines surely on one line skip the layout: their glyphs are shaped as a layout
+    // would shape them and drawn alike.
     TextLines::Reader reader(lines, first);
     std::string_view text;
     for (std::size_t i = first; i < last && reader.Next(text); ++i) {
@@ -699,10 +701,10 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
     // The font and colours at the start, for the parts: this document's own change while
     // it draws its headers.
     const Style style{m_font, m_textColour, m_fillColour, m_lastHeight};
-    auto draw = [this, &style, height, &lines](std::size_t first, std::size_t end, int firstPage, int pages,
-                                               int fontVariant) {
+    auto draw = [this, &style, &quick, height, &lines](std::size_t first, std::size_t end, int firstPage,
+                                                       int pages, int fontVariant) {
         auto part = std::make_unique<Part>(*this, fontVariant);
-        part->Draw(style, height, lines, first, end, firstPage, pages);
+        part->Draw(style, height, lines, first, end, firstPage, pages, quick);
         return part;
     };
     // One part per thread at a time, started in order; those drawing at once have fonts of
@@ -727,13 +729,13 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
     while (next + 1 < starts.size() && pending.size() < threads)
         launch();
     // Meanwhile this document draws up to the first stretch and from the last one on.
-    DrawRun(height, lines, 0, starts.front().line);
+    DrawRun(height, lines, 0, starts.front().line, quick);
     if (m_page != starts.front().page - 1)
         Fail(ReportError::Rendering, "The lines before the stretches came out longer or shorter than laid out.");
     TurnPage(starts.back().page);
     m_segments.push_back({nullptr, m_pagesShown - m_pagesInSegments});
     m_pagesInSegments = m_pagesShown;
-    DrawRun(height, lines, starts.back().line, total);
+    DrawRun(height, lines, starts.back().line, total, quick);
     while (!pending.empty()) {
         std::unique_ptr<Part> part = pending.front().get();
         pending.pop_front();
@@ -750,12 +752,16 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
 PdfDocument::QuickWidths PdfDocument::MeasureQuickWidths() const
 {
     QuickWidths quick;
-    for (int c = 0x20; c < 0x7f; ++c) {
-        PangoLayout* layout = NewLayout(std::string(1, static_cast<char>(c)), 0);
+    for (char32_t c = QuickWidths::kFirst; c < QuickWidths::kEnd; ++c) {
+        if (!PlainLineShaper::IsPlainCharacter(c))
+            continue;
+        std::string character;
+        PlainLineShaper::AppendCharacter(character, c);
+        PangoLayout* layout = NewLayout(character, 0);
         PangoRectangle logical;
         pango_layout_get_extents(layout, nullptr, &logical);
         // The wider of the ink and the advance, in case a glyph reaches past its advance.
-        quick.advance[c - 0x20] = static_cast<double>(std::max(logical.width, 0)) / PANGO_SCALE;
+        quick.advance[c - QuickWidths::kFirst] = static_cast<double>(std::max(logical.width, 0)) / PANGO_SCALE;
         g_object_unref(layout);
     }
     quick.limit = 0.9 * TextWidth() - 2 * FontSizeMm();

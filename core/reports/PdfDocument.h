@@ -149,8 +149,10 @@ private:
                        const QuickWidths* quick = nullptr);
     // Draws a line laid out at the full width at the position, then moves below it.
     void DrawLaidOut(PangoLayout* layout, double height);
-    // Lays out and draws lines [first, last) on this thread.
-    void DrawRun(double height, const TextLines& lines, std::size_t first, std::size_t last);
+    // Lays out and draws lines [first, last) on this thread; plain lines that `quick` tells
+    // are on one line are shaped without a layout.
+    void DrawRun(double height, const TextLines& lines, std::size_t first, std::size_t last,
+                 const QuickWidths& quick);
     // The pages of a very long run drawn in stretches on parts; false when the run has no
     // place to be cut (nothing drawn then).
     bool WriteLinesInParts(double height, const TextLines& lines);

@@ -10,9 +10,10 @@ constexpr std::size_t kMostHeads = 1024;
 // Joints tried from the right of a line before it is shaped whole.
 constexpr int kMostJoints = 4;
 
-bool IsLetter(char c)
+// Plain characters of the Latin script; all the others are common to every script.
+bool IsLetter(char32_t c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0xc0;
 }
 
 // The run a layout makes of `text` when it takes one, else null.
@@ -42,13 +43,17 @@ PlainLineShaper::PlainLineShaper(PangoContext* context, const PangoFontDescripti
 {
     std::string withLetters;
     std::string withoutLetters;
-    for (char c = 0x20; c < 0x7f; ++c) {
-        withLetters += c;
+    std::vector<char32_t> plain;
+    for (char32_t c = 0x20; c <= 0x17f; ++c) {
+        if (!IsPlainCharacter(c))
+            continue;
+        plain.push_back(c);
+        AppendCharacter(withLetters, c);
         if (!IsLetter(c))
-            withoutLetters += c;
+            AppendCharacter(withoutLetters, c);
     }
-    // Every printable character in the run a letter or a digit alone takes: then any plain
-    // line is one run with that one's font, script and language.
+    // Every plain character in the run a letter or a digit alone takes: then any plain line
+    // is one run with that one's font, script and language.
     const std::string samples[2][2] = {{"a", withLetters}, {"0", withoutLetters}};
     for (int i = 0; i < 2; ++i) {
         PangoItem* item = OnlyRunOf(context, font, samples[i][0]);
@@ -60,9 +65,9 @@ PlainLineShaper::PlainLineShaper(PangoContext* context, const PangoFontDescripti
         if (all)
             pango_item_free(all);
         hb_font_t* hbFont = alike ? pango_font_get_hb_font(item->analysis.font) : nullptr;
-        for (char c = 0x20; hbFont && c < 0x7f; ++c) {
+        for (const char32_t c : plain) {
             hb_codepoint_t glyph = 0;
-            if (!hb_font_get_nominal_glyph(hbFont, static_cast<hb_codepoint_t>(c), &glyph))
+            if (hbFont && !hb_font_get_nominal_glyph(hbFont, static_cast<hb_codepoint_t>(c), &glyph))
                 hbFont = nullptr;
         }
         if (!hbFont || (item->analysis.gravity != PANGO_GRAVITY_SOUTH)) {
@@ -105,8 +110,8 @@ bool PlainLineShaper::IsPlain(std::string_view text)
 {
     if (text.empty())
         return false;
-    for (const char c : text)
-        if (c < 0x20 || c >= 0x7f)
+    for (std::size_t at = 0; at < text.size();)
+        if (!IsPlainCharacter(NextCharacter(text, at)))
             return false;
     return true;
 }
@@ -206,9 +211,12 @@ void PlainLineShaper::Output(Run& run, const Head* head)
             glyph.geometry.x_offset += glyph.geometry.width;
         }
     }
+    int characters = 0;
+    for (const char c : m_text)
+        characters += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
     run.item->offset = 0;
     run.item->length = static_cast<int>(m_text.size());
-    run.item->num_chars = static_cast<int>(m_text.size());
+    run.item->num_chars = characters;
     m_glyphItem = {};
     m_glyphItem.item = run.item;
     m_glyphItem.glyphs = m_glyphs;
@@ -218,9 +226,11 @@ PangoGlyphItem* PlainLineShaper::Shape(std::string_view text)
 {
     m_text.assign(text);
     const int which = [&] {
-        for (const char c : m_text)
-            if (IsLetter(c))
+        for (std::size_t at = 0; at < m_text.size();) {
+            const char32_t c = NextCharacter(m_text, at);
+            if (c == 0 || IsLetter(c))
                 return 0;
+        }
         return 1;
     }();
     Run& run = m_runs[which];
@@ -228,7 +238,7 @@ PangoGlyphItem* PlainLineShaper::Shape(std::string_view text)
     // Joints after a '/' or a space, from the right.
     std::size_t joints[kMostJoints];
     int jointCount = 0;
-    for (std::size_t at = m_text.size() - 1; at > 0 && jointCount < kMostJoints; --at)
+    for (std::size_t at = m_text.empty() ? 0 : m_text.size() - 1; at > 0 && jointCount < kMostJoints; --at)
         if (m_text[at - 1] == '/' || m_text[at - 1] == ' ')
             joints[jointCount++] = at;
     for (int i = 0; i < jointCount; ++i) {

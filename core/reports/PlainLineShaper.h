@@ -10,7 +10,8 @@
 #include <hb.h>
 #include <pango/pango.h>
 
-// Shapes lines of printable ASCII that fit on one line straight through HarfBuzz, on the font
+// Shapes lines of plain text (ASCII and Latin letters) that fit on one line straight through
+// HarfBuzz, on the font
 // Pango picks for them, into the glyphs, clusters and positions a Pango layout of the line
 // holds, without the layout's itemizing, line breaking and bookkeeping. The shaped start of a
 // line up to its last '/' or ' ' is kept and reused for later lines that start alike, where
@@ -24,10 +25,42 @@ public:
     PlainLineShaper(const PlainLineShaper&) = delete;
     PlainLineShaper& operator=(const PlainLineShaper&) = delete;
 
-    // False when the font does not set printable ASCII as one run of its own; then every
-    // line needs a layout.
+    // False when the font does not set the plain characters as one run of their own; then
+    // every line needs a layout.
     bool Usable() const { return m_runs[0].item != nullptr; }
-    // True for a non-empty text of printable ASCII only.
+    // The plain characters: printable ASCII and the Latin letters from U+00C0 to U+017F.
+    static bool IsPlainCharacter(char32_t c)
+    {
+        return (c >= 0x20 && c < 0x7f) || (c >= 0xc0 && c <= 0x17f && c != 0xd7 && c != 0xf7);
+    }
+    // The character at `at` in UTF-8 `text`, moving `at` past it; 0 for a byte that does not
+    // start a character of one or two bytes. AppendCharacter writes one of those.
+    static char32_t NextCharacter(std::string_view text, std::size_t& at)
+    {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        if (lead < 0x80) {
+            ++at;
+            return lead;
+        }
+        if ((lead & 0xe0) != 0xc0 || at + 1 >= text.size())
+            return 0;
+        const auto trail = static_cast<unsigned char>(text[at + 1]);
+        const char32_t c = (static_cast<char32_t>(lead & 0x1f) << 6) | (trail & 0x3f);
+        if ((trail & 0xc0) != 0x80 || c < 0x80)
+            return 0;
+        at += 2;
+        return c;
+    }
+    static void AppendCharacter(std::string& text, char32_t c)
+    {
+        if (c < 0x80) {
+            text += static_cast<char>(c);
+        } else {
+            text += static_cast<char>(0xc0 | (c >> 6));
+            text += static_cast<char>(0x80 | (c & 0x3f));
+        }
+    }
+    // True for a non-empty text of plain characters only.
     static bool IsPlain(std::string_view text);
     // The glyphs of a plain text as one run, valid until the next call. The text is copied.
     PangoGlyphItem* Shape(std::string_view text);

@@ -53,7 +53,8 @@ struct FontCase {
 };
 
 // Ligatures, kerning pairs on either side of the joints, lines without letters, joints at
-// the ends, more joints than are tried, and runs of lines that start alike.
+// the ends, more joints than are tried, runs of lines that start alike, and Latin letters
+// beyond ASCII.
 const std::vector<std::string> kLines = {
     "Adding: /srv/data/ordner-1/Datei-00001.bin",
     "Adding: /srv/data/ordner-1/Datei-00002.bin",
@@ -90,6 +91,12 @@ const std::vector<std::string> kLines = {
     "Adding: /work/big/corpus/d001/sub02/file-000123.txt",
     "Adding: /work/big/corpus/d001/sub02/file-000124.txt",
     "Adding: /work/big/corpus/d001/sub03/file-000200.txt",
+    "Adding file to backup: \"d6/r\u00e9sum\u00e9.3394.txt\".",
+    "Adding file to backup: \"d6/\u00dcbersicht.3100.txt\".",
+    "Adding file to backup: \"d6/donn\u00e9es.3026.c\".",
+    "Gr\u00f6\u00dfe und Ma\u00df, \u00c5ngstr\u00f6m, \u0141\u00f3d\u017a, \u0153uvre, f\u00e9e fj\u00e4ll",
+    "\u00dd\u00e1 \u0178o \u00c0V T\u00e9 V\u00e0",
+    "\u00e9",
 };
 
 }  // namespace
@@ -173,15 +180,33 @@ TEST(PlainLineShaperTest, LinesComeOutAsTheLayoutSetsThem)
     }
 }
 
-TEST(PlainLineShaperTest, OnlyNonEmptyPrintableAsciiIsPlain)
+TEST(PlainLineShaperTest, PlainTextsArePrintableAsciiAndLatinLetters)
 {
     const struct {
         std::string text;
         bool plain;
     } cases[] = {
-        {"Adding: /a/b.txt", true}, {" ", true},          {"~", true},          {"", false},
-        {"tab\there", false},       {"new\nline", false}, {"Größe", false},     {"日本", false},
-        {std::string("\x7f"), false}, {std::string("a\0b", 3), false},
+        {"Adding: /a/b.txt", true},
+        {" ", true},
+        {"~", true},
+        {"Gr\u00f6\u00dfe \u00c0\u00ff \u0100\u017f", true},
+        {"", false},
+        {"tab\there", false},
+        {"new\nline", false},
+        {"\u00d7", false},  // the multiplication and division signs are no letters
+        {"\u00f7", false},
+        {"\u00bf", false},
+        {"\u0180", false},
+        {"\u20ac", false},
+        {"\u0395\u03bb", false},
+        {"\u65e5\u672c", false},
+        {"e\u0301", false},  // a combining mark
+        {std::string("\x7f"), false},
+        {std::string("a\0b", 3), false},
+        {std::string("\xc3"), false},          // cut short
+        {std::string("\xc3\x41"), false},      // no continuation
+        {std::string("\xc0\xa0"), false},      // a space written long
+        {std::string("\xe9t\xe9"), false},     // Latin-1, not UTF-8
     };
     for (const auto& c : cases)
         EXPECT_EQ(PlainLineShaper::IsPlain(c.text), c.plain) << "\"" << c.text << "\"";

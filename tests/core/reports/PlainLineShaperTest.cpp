@@ -158,6 +158,9 @@ TEST(PlainLineShaperTest, LinesComeOutAsTheLayoutSetsThem)
                 EXPECT_EQ(got->item->offset, wanted->item->offset);
                 EXPECT_EQ(got->item->length, wanted->item->length);
                 EXPECT_EQ(got->item->num_chars, wanted->item->num_chars);
+                PangoRectangle logical;
+                pango_layout_line_get_extents(pango_layout_get_line_readonly(layout, 0), nullptr, &logical);
+                EXPECT_EQ(pango_glyph_string_get_width(got->glyphs), logical.width) << "the line's width";
                 ASSERT_EQ(got->glyphs->num_glyphs, wanted->glyphs->num_glyphs);
                 for (int i = 0; i < got->glyphs->num_glyphs; ++i) {
                     SCOPED_TRACE(i);

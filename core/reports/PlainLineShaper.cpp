@@ -61,7 +61,8 @@ PlainLineShaper::PlainLineShaper(PangoContext* context, const PangoFontDescripti
         const bool alike = all && all->analysis.font == item->analysis.font &&
                            all->analysis.script == item->analysis.script &&
                            all->analysis.language == item->analysis.language &&
-                           all->analysis.gravity == item->analysis.gravity && all->analysis.flags == item->analysis.flags;
+                           all->analysis.gravity == item->analysis.gravity &&
+                           all->analysis.flags == item->analysis.flags;
         if (all)
             pango_item_free(all);
         hb_font_t* hbFont = alike ? pango_font_get_hb_font(item->analysis.font) : nullptr;
@@ -70,7 +71,7 @@ PlainLineShaper::PlainLineShaper(PangoContext* context, const PangoFontDescripti
             if (hbFont && !hb_font_get_nominal_glyph(hbFont, static_cast<hb_codepoint_t>(c), &glyph))
                 hbFont = nullptr;
         }
-        if (!hbFont || (item->analysis.gravity != PANGO_GRAVITY_SOUTH)) {
+        if (!hbFont || item->analysis.gravity != PANGO_GRAVITY_SOUTH) {
             if (item)
                 pango_item_free(item);
             for (Run& run : m_runs)

@@ -474,6 +474,11 @@ std::vector<std::string> ManyDetails(int count)
             line = "Größe und Maß " + std::string(number) + " 日本語のファイル Ελληνικά";
         else if (i % 89 == 1)
             line += " with a tail long enough to take a second line of the page's width for sure " + line;
+        else if (i % 61 == 4)
+            line = "Hinzufügen: /srv/données/Übersicht-" + std::string(number) + ".txt";
+        else if (i % 67 == 6)  // Latin letters only, and too long for one line
+            for (int word = 0; word < 40; ++word)
+                line += " été";
         details.push_back(line);
     }
     return details;

@@ -4,9 +4,9 @@
 
 namespace {
 
-// Heads kept at most; past this the store starts again (a log's lines come in runs of
-// alike starts, so recent heads are what pays).
-constexpr std::size_t kMostHeads = 1024;
+// Heads kept at most, some 100 KiB; past this the store starts again (a log's lines come
+// in runs of alike starts, so recent heads are what pays).
+constexpr std::size_t kMostHeads = 256;
 // Joints tried from the right of a line before it is shaped whole.
 constexpr int kMostJoints = 4;
 

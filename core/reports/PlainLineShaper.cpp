@@ -236,17 +236,17 @@ PangoGlyphItem* PlainLineShaper::Shape(std::string_view text)
     }();
     Run& run = m_runs[which];
     auto& heads = m_heads[which];
-    // Joints after a '/' or a space, from the right.
+    // Joints after the folders of a path, else after the words, from the right: a start
+    // that takes in a file's name would seldom come again.
+    const char mark = m_text.find('/') != std::string::npos ? '/' : ' ';
     std::size_t joints[kMostJoints];
     int jointCount = 0;
     for (std::size_t at = m_text.empty() ? 0 : m_text.size() - 1; at > 0 && jointCount < kMostJoints; --at)
-        if (m_text[at - 1] == '/' || m_text[at - 1] == ' ')
+        if (m_text[at - 1] == mark)
             joints[jointCount++] = at;
     for (int i = 0; i < jointCount; ++i) {
         const auto found = heads.find(std::string_view(m_text).substr(0, joints[i]));
-        if (found == heads.end())
-            break;
-        if (!found->second.safe)
+        if (found == heads.end() || !found->second.safe)
             continue;
         ShapeRange(run, joints[i], m_text.size() - joints[i]);
         unsigned count = 0;

@@ -12,9 +12,10 @@
 
 // Shapes lines of plain text (ASCII and Latin letters) that fit on one line straight through
 // HarfBuzz, on the font Pango picks for them, into the glyphs, clusters and positions a Pango
-// layout of the line holds, without the layout's itemizing, line breaking and bookkeeping. The shaped start of a
-// line up to its last '/' or ' ' is kept and reused for later lines that start alike, where
-// HarfBuzz marks the joint safe on both sides (no lookup of the font reaches across it).
+// layout of the line holds, without the layout's itemizing, line breaking and bookkeeping.
+// The shaped start of a line up to one of its last folders (or words, in a line without a
+// '/') is kept and reused for later lines that start alike, where HarfBuzz marks the joint
+// safe on both sides (no lookup of the font reaches across it).
 //
 // Made for one Pango context and font description, on the thread that uses the context.
 class PlainLineShaper {

@@ -25,6 +25,7 @@
 #include "core/crypto/AtomicFileWriter.h"
 #include "core/reports/FontRegistry.h"
 #include "core/reports/PdfJoiner.h"
+#include "core/reports/PlainLineShaper.h"
 
 namespace {
 
@@ -137,6 +138,10 @@ public:
     }
     ~TextSetter()
     {
+        for (auto& [font, shaper] : m_shapers) {
+            shaper.reset();
+            pango_font_description_free(font);
+        }
         g_object_unref(m_context);
         g_object_unref(m_fontMap);
     }
@@ -145,9 +150,23 @@ public:
 
     PangoContext* Context() const { return m_context; }
 
+    // The shaper of plain lines in `font`, made on first use; null when the font needs a
+    // layout for every line.
+    PlainLineShaper* PlainShaper(const PangoFontDescription* font)
+    {
+        for (auto& [known, shaper] : m_shapers)
+            if (pango_font_description_equal(known, font))
+                return shaper->Usable() ? shaper.get() : nullptr;
+        m_shapers.emplace_back(pango_font_description_copy(font), std::make_unique<PlainLineShaper>(m_context, font));
+        PlainLineShaper* shaper = m_shapers.back().second.get();
+        return shaper->Usable() ? shaper : nullptr;
+    }
+
 private:
     PangoFontMap* m_fontMap = nullptr;
     PangoContext* m_context = nullptr;
+    // One for each font asked for: the body's, the header's and the footer's.
+    std::vector<std::pair<PangoFontDescription*, std::unique_ptr<PlainLineShaper>>> m_shapers;
 };
 
 // Lines laid out on another thread, with the text setter they were made with.
@@ -163,11 +182,13 @@ struct PdfDocument::LaidOutPiece {
     }
 };
 
-// Texts of printable ASCII whose glyphs' advances add up to well below the line's width
-// take one line: kerning and ligatures move the glyphs by far less than the margin left.
-// Everything else is laid out to be counted.
+// Plain texts (printable ASCII and Latin letters) whose glyphs' advances add up to well
+// below the line's width take one line: kerning and ligatures move the glyphs by far less
+// than the margin left. Everything else is laid out to be counted.
 struct PdfDocument::QuickWidths {
-    double advance[0x7f - 0x20] = {};
+    static constexpr char32_t kFirst = 0x20;
+    static constexpr char32_t kEnd = 0x180;
+    double advance[kEnd - kFirst] = {};
     double limit = 0;
 
     // 0 for an empty text, 1 for one surely on one line, -1 when only laying it out tells.
@@ -176,11 +197,11 @@ struct PdfDocument::QuickWidths {
         if (text.empty())
             return 0;
         double width = 0;
-        for (const char c : text) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (byte < 0x20 || byte >= 0x7f)
+        for (std::size_t at = 0; at < text.size();) {
+            const char32_t c = PlainLineShaper::NextCharacter(text, at);
+            if (!PlainLineShaper::IsPlainCharacter(c))
                 return -1;
-            width += advance[byte - 0x20];
+            width += advance[c - kFirst];
             if (width > limit)
                 return -1;
         }
@@ -196,7 +217,7 @@ public:
     // Draws lines [first, last) from the top of page `firstPage` in the font and colours of
     // `style` (a copy of the owner's taken before the stretches began), and finishes the surface. The part's status tells how it went.
     void Draw(const Style& style, double height, const TextLines& lines, std::size_t first, std::size_t last,
-              int firstPage, int pages)
+              int firstPage, int pages, const QuickWidths& quick)
     {
         t_partOf = {&m_owner, this};
         m_font = style.font;
@@ -205,7 +226,7 @@ public:
         m_fillColour = style.fill;
         m_lastHeight = style.lastHeight;
         TurnPage(firstPage);
-        DrawRun(height, lines, first, last);
+        DrawRun(height, lines, first, last, quick);
         FinishSurface();
         ReleaseDrawing();
         t_partOf = {};
@@ -415,10 +436,15 @@ void PdfDocument::BreakPageIfNeeded(double height)
 }
 
 // The baseline sits where a line of the font is centred in the cell's height.
-void PdfDocument::DrawLine(PangoLayoutLine* line, double x, double y, double height)
+void PdfDocument::MoveToBaseline(double x, double y, double height)
 {
     cairo_set_source_rgb(m_cr, m_textColour.red, m_textColour.green, m_textColour.blue);
     cairo_move_to(m_cr, x, y + 0.5 * height + 0.3 * FontSizeMm());
+}
+
+void PdfDocument::DrawLine(PangoLayoutLine* line, double x, double y, double height)
+{
+    MoveToBaseline(x, y, height);
     pango_cairo_show_layout_line(m_cr, line);
 }
 
@@ -458,12 +484,19 @@ void PdfDocument::Cell(double width, double height, const wxString& text, PdfLin
     }
     double linkLeft = m_x;
     double linkRight = m_x + width;
-    PangoLayout* layout = text.empty() ? nullptr : NewLayout(Utf8(text), 0);
+    const std::string bytes = Utf8(text);
+    // Plain texts skip the layout; their one run's width is the line's.
+    PlainLineShaper* shaper = PlainLineShaper::IsPlain(bytes) ? m_setter->PlainShaper(m_fontDescription) : nullptr;
+    PangoGlyphItem* glyphs = shaper ? shaper->Shape(bytes) : nullptr;
+    PangoLayout* layout = bytes.empty() || glyphs ? nullptr : NewLayout(bytes, 0);
     PangoLayoutLine* line = layout ? pango_layout_get_line_readonly(layout, 0) : nullptr;
     double textX = m_x;
-    if (line) {
-        PangoRectangle logical;
-        pango_layout_line_get_extents(line, nullptr, &logical);
+    if (line || glyphs) {
+        PangoRectangle logical{};
+        if (line)
+            pango_layout_line_get_extents(line, nullptr, &logical);
+        else
+            logical.width = pango_glyph_string_get_width(glyphs->glyphs);
         const double textWidth = static_cast<double>(logical.width) / PANGO_SCALE;
         double dx = m_setup.cellMargin;
         if (align == PdfAlign::Right)
@@ -476,8 +509,12 @@ void PdfDocument::Cell(double width, double height, const wxString& text, PdfLin
         linkRight = std::max(linkRight, textX + textWidth);
     }
     BeginLink(link, linkLeft, m_y, linkRight - linkLeft, height);
-    if (line)
+    if (line) {
         DrawLine(line, textX, m_y, height);
+    } else if (glyphs) {
+        MoveToBaseline(textX, m_y, height);
+        pango_cairo_show_glyph_item(m_cr, shaper->Text().c_str(), glyphs);
+    }
     EndLink(link);
     if (layout)
         g_object_unref(layout);
@@ -584,12 +621,27 @@ void PdfDocument::DrawLaidOut(PangoLayout* layout, double height)
     Ln(height);
 }
 
-void PdfDocument::DrawRun(double height, const TextLines& lines, std::size_t first, std::size_t last)
+void PdfDocument::DrawRun(double height, const TextLines& lines, std::size_t first, std::size_t last,
+                          const QuickWidths& quick)
 {
     const double width = TextWidth();
+    // Plain lines surely on one line skip the layout: their glyphs are shaped as a layout
+    // would shape them and drawn alike.
     TextLines::Reader reader(lines, first);
     std::string_view text;
     for (std::size_t i = first; i < last && reader.Next(text); ++i) {
+        if (quick.Lines(text) == 1) {
+            if (PlainLineShaper* shaper = m_setter->PlainShaper(m_fontDescription)) {
+                // Shaped after the page turns: the header may shape in the same font.
+                BreakPageIfNeeded(height);
+                PangoGlyphItem* glyphs = shaper->Shape(text);
+                MoveToBaseline(m_x + m_setup.cellMargin, m_y, height);
+                pango_cairo_show_glyph_item(m_cr, shaper->Text().c_str(), glyphs);
+                m_lastHeight = height;
+                Ln(height);
+                continue;
+            }
+        }
         PangoLayout* layout =
             text.empty() ? nullptr : FlowingLayout(m_setter->Context(), m_fontDescription, std::string(text), width);
         DrawLaidOut(layout, height);
@@ -649,10 +701,10 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
     // The font and colours at the start, for the parts: this document's own change while
     // it draws its headers.
     const Style style{m_font, m_textColour, m_fillColour, m_lastHeight};
-    auto draw = [this, &style, height, &lines](std::size_t first, std::size_t end, int firstPage, int pages,
-                                               int fontVariant) {
+    auto draw = [this, &style, &quick, height, &lines](std::size_t first, std::size_t end, int firstPage,
+                                                       int pages, int fontVariant) {
         auto part = std::make_unique<Part>(*this, fontVariant);
-        part->Draw(style, height, lines, first, end, firstPage, pages);
+        part->Draw(style, height, lines, first, end, firstPage, pages, quick);
         return part;
     };
     // One part per thread at a time, started in order; those drawing at once have fonts of
@@ -677,13 +729,13 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
     while (next + 1 < starts.size() && pending.size() < threads)
         launch();
     // Meanwhile this document draws up to the first stretch and from the last one on.
-    DrawRun(height, lines, 0, starts.front().line);
+    DrawRun(height, lines, 0, starts.front().line, quick);
     if (m_page != starts.front().page - 1)
         Fail(ReportError::Rendering, "The lines before the stretches came out longer or shorter than laid out.");
     TurnPage(starts.back().page);
     m_segments.push_back({nullptr, m_pagesShown - m_pagesInSegments});
     m_pagesInSegments = m_pagesShown;
-    DrawRun(height, lines, starts.back().line, total);
+    DrawRun(height, lines, starts.back().line, total, quick);
     while (!pending.empty()) {
         std::unique_ptr<Part> part = pending.front().get();
         pending.pop_front();
@@ -700,12 +752,16 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
 PdfDocument::QuickWidths PdfDocument::MeasureQuickWidths() const
 {
     QuickWidths quick;
-    for (int c = 0x20; c < 0x7f; ++c) {
-        PangoLayout* layout = NewLayout(std::string(1, static_cast<char>(c)), 0);
+    for (char32_t c = QuickWidths::kFirst; c < QuickWidths::kEnd; ++c) {
+        if (!PlainLineShaper::IsPlainCharacter(c))
+            continue;
+        std::string character;
+        PlainLineShaper::AppendCharacter(character, c);
+        PangoLayout* layout = NewLayout(character, 0);
         PangoRectangle logical;
         pango_layout_get_extents(layout, nullptr, &logical);
         // The wider of the ink and the advance, in case a glyph reaches past its advance.
-        quick.advance[c - 0x20] = static_cast<double>(std::max(logical.width, 0)) / PANGO_SCALE;
+        quick.advance[c - QuickWidths::kFirst] = static_cast<double>(std::max(logical.width, 0)) / PANGO_SCALE;
         g_object_unref(layout);
     }
     quick.limit = 0.9 * TextWidth() - 2 * FontSizeMm();

@@ -149,8 +149,10 @@ private:
                        const QuickWidths* quick = nullptr);
     // Draws a line laid out at the full width at the position, then moves below it.
     void DrawLaidOut(PangoLayout* layout, double height);
-    // Lays out and draws lines [first, last) on this thread.
-    void DrawRun(double height, const TextLines& lines, std::size_t first, std::size_t last);
+    // Lays out and draws lines [first, last) on this thread; plain lines that `quick` tells
+    // are on one line are shaped without a layout.
+    void DrawRun(double height, const TextLines& lines, std::size_t first, std::size_t last,
+                 const QuickWidths& quick);
     // The pages of a very long run drawn in stretches on parts; false when the run has no
     // place to be cut (nothing drawn then).
     bool WriteLinesInParts(double height, const TextLines& lines);
@@ -159,6 +161,7 @@ private:
     // An empty piece with a text setter of the calling thread's own.
     std::unique_ptr<TextSetter> NewSetter(int fontVariant) const;
     double FontSizeMm() const;
+    void MoveToBaseline(double x, double y, double height);
     void DrawLine(PangoLayoutLine* line, double x, double y, double height);
     void BeginLink(const wxString& link, double x, double y, double width, double height);
     void EndLink(const wxString& link);

@@ -36,6 +36,7 @@ private:
     wxString m_PageFormat;  // the header's and footer's texts, made before drawing
     wxString m_DateLine;
     wxString m_VersionLine;
+    wxString m_LogoPath;
     std::vector<wxString> m_SummaryLines;
     TextLines m_DetailLines;
 };

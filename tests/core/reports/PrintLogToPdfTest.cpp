@@ -130,6 +130,70 @@ protected:
         return path;
     }
 
+    // A document of a cell, the lines and another cell: the lines set one by one when
+    // `together` is null, else by one WriteLines of `together` (the same lines).
+    fs::path WriteAmidCells(const std::string& name, const std::vector<wxString>& lines, const TextLines* together)
+    {
+        PdfDocument document;
+        document.AddPage();
+        document.SetFont("Alice-Regular", PdfFontStyle::Regular, 13);
+        document.Cell(0, 6, "Before", PdfLineBreak::NextLine);
+        if (together) {
+            document.WriteLines(5, *together);
+        } else {
+            for (const wxString& line : lines) {
+                document.WriteCell(5, line);
+                document.Ln(5);
+            }
+        }
+        document.Cell(0, 6, "After", PdfLineBreak::NextLine);
+        const fs::path path = m_temp / name;
+        EXPECT_TRUE(document.SaveAsFile(W(path.string())).Ok());
+        return path;
+    }
+
+    enum class Rendered { FirstMiddleLast, Every };
+    // `other` is a sound file with as many pages as `wanted` (more than `fewest`), the same
+    // text where it stands, and pages that render byte for byte alike at `dpi`.
+    void ExpectSamePages(const fs::path& wanted, const fs::path& other, int fewest, int dpi, Rendered rendered)
+    {
+        SCOPED_TRACE(other.filename().string());
+        ExpectQpdfAccepts(other);
+        const std::string pageCount = PdfInfo(wanted)["Pages"];
+        ASSERT_EQ(PdfInfo(other)["Pages"], pageCount);
+        const int pages = std::stoi(pageCount);
+        ASSERT_GT(pages, fewest);
+        EXPECT_EQ(PdfText(other, 0, true), PdfText(wanted, 0, true));
+        const fs::path a = m_temp / ("wanted-" + other.stem().string());
+        const fs::path b = m_temp / ("other-" + other.stem().string());
+        fs::create_directories(a);
+        fs::create_directories(b);
+        if (rendered == Rendered::FirstMiddleLast) {
+            for (int page : {1, pages / 2, pages}) {
+                SCOPED_TRACE(page);
+                RenderedPage first(wanted, page, a, dpi);
+                RenderedPage second(other, page, b, dpi);
+                ASSERT_TRUE(first.Ok() && second.Ok());
+                EXPECT_TRUE(ReadFile(first.Path()) == ReadFile(second.Path())) << "the rendered pages differ";
+            }
+            return;
+        }
+        for (const auto& [pdf, folder] : {std::pair{wanted, a}, std::pair{other, b}}) {
+            const ToolResult result =
+                RunTool({"pdftoppm", "-png", "-r", std::to_string(dpi), pdf.string(), (folder / "p").string()});
+            ASSERT_EQ(result.exitCode, 0) << result.output;
+        }
+        int compared = 0;
+        for (const auto& entry : fs::directory_iterator(a)) {
+            SCOPED_TRACE(entry.path().filename().string());
+            const fs::path counterpart = b / entry.path().filename();
+            ASSERT_TRUE(fs::exists(counterpart));
+            EXPECT_TRUE(ReadFile(entry.path()) == ReadFile(counterpart)) << "the rendered pages differ";
+            ++compared;
+        }
+        EXPECT_EQ(compared, pages);
+    }
+
     TempDir m_temp;
     FakeClock m_clock{wxDateTime(5, wxDateTime::Mar, 2026, 9, 7, 0)};
     ScopedInstance<Clock> m_useClock{m_clock};
@@ -384,47 +448,12 @@ TEST_F(PrintLogToPdfTest, ALongRunLaidOutOnSeveralThreadsLooksAsSetLineByLine)
     for (const wxString& line : lines)
         spilled.push_back(line);
     ASSERT_EQ(spilled.BlocksInMemory(), 1u);
-    const auto write = [&](const std::string& name, bool together, const TextLines* stored = nullptr) {
-        PdfDocument document;
-        document.AddPage();
-        document.SetFont("Alice-Regular", PdfFontStyle::Regular, 13);
-        document.Cell(0, 6, "Before", PdfLineBreak::NextLine);
-        if (stored) {
-            document.WriteLines(5, *stored);
-        } else if (together) {
-            document.WriteLines(5, lines);
-        } else {
-            for (const wxString& line : lines) {
-                document.WriteCell(5, line);
-                document.Ln(5);
-            }
-        }
-        document.Cell(0, 6, "After", PdfLineBreak::NextLine);
-        const fs::path path = m_temp / name;
-        EXPECT_TRUE(document.SaveAsFile(W(path.string())).Ok());
-        return path;
-    };
-    const fs::path oneByOne = write("one-by-one.pdf", false);
-    const fs::path together = write("together.pdf", true);
-    const fs::path fromFile = write("from-file.pdf", true, &spilled);
-    ExpectQpdfAccepts(together);
-    const std::string pages = PdfInfo(oneByOne)["Pages"];
-    ASSERT_EQ(PdfInfo(together)["Pages"], pages);
-    ASSERT_EQ(PdfInfo(fromFile)["Pages"], pages);
-    ASSERT_GT(std::stoi(pages), 10);
-    EXPECT_EQ(PdfText(together, 0, true), PdfText(oneByOne, 0, true));
-    EXPECT_EQ(PdfText(fromFile, 0, true), PdfText(oneByOne, 0, true));
-    for (int page : {1, std::stoi(pages) / 2, std::stoi(pages)}) {
-        SCOPED_TRACE(page);
-        const fs::path a = m_temp / "a";
-        const fs::path b = m_temp / "b";
-        fs::create_directories(a);
-        fs::create_directories(b);
-        RenderedPage first(oneByOne, page, a, 50);
-        RenderedPage second(together, page, b, 50);
-        ASSERT_TRUE(first.Ok() && second.Ok());
-        EXPECT_TRUE(ReadFile(first.Path()) == ReadFile(second.Path())) << "the rendered pages differ";
-    }
+    const fs::path oneByOne = WriteAmidCells("one-by-one.pdf", lines, nullptr);
+    const TextLines held(lines);
+    const fs::path together = WriteAmidCells("together.pdf", lines, &held);
+    const fs::path fromFile = WriteAmidCells("from-file.pdf", lines, &spilled);
+    ExpectSamePages(oneByOne, together, 10, 50, Rendered::FirstMiddleLast);
+    ExpectSamePages(oneByOne, fromFile, 10, 50, Rendered::FirstMiddleLast);
 }
 
 }  // namespace
@@ -446,6 +475,11 @@ std::vector<std::string> ManyDetails(int count)
             line = "Größe und Maß " + std::string(number) + " 日本語のファイル Ελληνικά";
         else if (i % 89 == 1)
             line += " with a tail long enough to take a second line of the page's width for sure " + line;
+        else if (i % 61 == 4)
+            line = "Hinzufügen: /srv/données/Übersicht-" + std::string(number) + ".txt";
+        else if (i % 67 == 6)  // Latin letters only, and too long for one line
+            for (int word = 0; word < 40; ++word)
+                line += " été";
         details.push_back(line);
     }
     return details;
@@ -529,45 +563,11 @@ TEST_F(PrintLogToPdfTest, AVeryLongLogJoinedFromPartsHasEveryLineOnceAndEveryPag
 TEST_F(PrintLogToPdfTest, PagesDrawnOnSeveralPartsLookAsSetLineByLine)
 {
     const std::vector<std::string> details = ManyDetails(2600);
-    const auto write = [&](const std::string& name, bool together) {
-        PdfDocument document;
-        document.AddPage();
-        document.SetFont("Alice-Regular", PdfFontStyle::Regular, 13);
-        document.Cell(0, 6, "Before", PdfLineBreak::NextLine);
-        if (together) {
-            document.WriteLines(5, Lines(details));
-        } else {
-            for (const std::string& line : details) {
-                document.WriteCell(5, W(line));
-                document.Ln(5);
-            }
-        }
-        document.Cell(0, 6, "After", PdfLineBreak::NextLine);
-        const fs::path path = m_temp / name;
-        EXPECT_TRUE(document.SaveAsFile(W(path.string())).Ok());
-        return path;
-    };
-    const fs::path oneByOne = write("one-by-one.pdf", false);
-    const fs::path together = write("together.pdf", true);
-    ExpectQpdfAccepts(together);
-    const std::string pages = PdfInfo(oneByOne)["Pages"];
-    ASSERT_EQ(PdfInfo(together)["Pages"], pages);
-    ASSERT_GT(std::stoi(pages), 50);
-    EXPECT_EQ(PdfText(together, 0, true), PdfText(oneByOne, 0, true));
-    for (const auto& [pdf, folder] : {std::pair{oneByOne, m_temp / "a"}, std::pair{together, m_temp / "b"}}) {
-        fs::create_directories(folder);
-        const ToolResult result = RunTool({"pdftoppm", "-png", "-r", "20", pdf.string(), (folder / "p").string()});
-        ASSERT_EQ(result.exitCode, 0) << result.output;
-    }
-    std::size_t compared = 0;
-    for (const auto& entry : fs::directory_iterator(m_temp / "a")) {
-        SCOPED_TRACE(entry.path().filename().string());
-        const fs::path other = m_temp / "b" / entry.path().filename();
-        ASSERT_TRUE(fs::exists(other));
-        EXPECT_TRUE(ReadFile(entry.path()) == ReadFile(other)) << "the rendered pages differ";
-        ++compared;
-    }
-    EXPECT_EQ(compared, static_cast<std::size_t>(std::stoi(pages)));
+    const std::vector<wxString> lines = Lines(details);
+    const TextLines held(lines);
+    const fs::path oneByOne = WriteAmidCells("one-by-one.pdf", lines, nullptr);
+    const fs::path together = WriteAmidCells("together.pdf", lines, &held);
+    ExpectSamePages(oneByOne, together, 50, 20, Rendered::Every);
 }
 
 // A part that cannot be written fails the whole log, and nothing is left at the path.

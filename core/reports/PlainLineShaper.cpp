@@ -1,0 +1,268 @@
+#include "core/reports/PlainLineShaper.h"
+
+#include <hb-ot.h>
+
+namespace {
+
+// Heads kept at most, some 100 KiB; past this the store starts again (a log's lines come
+// in runs of alike starts, so recent heads are what pays).
+constexpr std::size_t kMostHeads = 256;
+// Joints tried from the right of a line before it is shaped whole.
+constexpr int kMostJoints = 4;
+
+// Plain characters of the Latin script; all the others are common to every script.
+bool IsLetter(char32_t c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0xc0;
+}
+
+// The run a layout makes of `text` when it takes one, else null.
+PangoItem* OnlyRunOf(PangoContext* context, const PangoFontDescription* font, const std::string& text)
+{
+    PangoLayout* layout = pango_layout_new(context);
+    pango_layout_set_font_description(layout, font);
+    pango_layout_set_single_paragraph_mode(layout, TRUE);
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    PangoItem* item = nullptr;
+    if (pango_layout_get_line_count(layout) == 1) {
+        const GSList* runs = pango_layout_get_line_readonly(layout, 0)->runs;
+        if (runs && !runs->next) {
+            const auto* run = static_cast<const PangoGlyphItem*>(runs->data);
+            if (run->item->analysis.font && run->item->analysis.level == 0 &&
+                run->item->length == static_cast<int>(text.size()))
+                item = pango_item_copy(run->item);
+        }
+    }
+    g_object_unref(layout);
+    return item;
+}
+
+}  // namespace
+
+PlainLineShaper::PlainLineShaper(PangoContext* context, const PangoFontDescription* font)
+{
+    std::string withLetters;
+    std::string withoutLetters;
+    std::vector<char32_t> plain;
+    for (char32_t c = 0x20; c <= 0x17f; ++c) {
+        if (!IsPlainCharacter(c))
+            continue;
+        plain.push_back(c);
+        AppendCharacter(withLetters, c);
+        if (!IsLetter(c))
+            AppendCharacter(withoutLetters, c);
+    }
+    // Every plain character in the run a letter or a digit alone takes: then any plain line
+    // is one run with that one's font, script and language.
+    const std::string samples[2][2] = {{"a", withLetters}, {"0", withoutLetters}};
+    for (int i = 0; i < 2; ++i) {
+        PangoItem* item = OnlyRunOf(context, font, samples[i][0]);
+        PangoItem* all = item ? OnlyRunOf(context, font, samples[i][1]) : nullptr;
+        const bool alike = all && all->analysis.font == item->analysis.font &&
+                           all->analysis.script == item->analysis.script &&
+                           all->analysis.language == item->analysis.language &&
+                           all->analysis.gravity == item->analysis.gravity &&
+                           all->analysis.flags == item->analysis.flags;
+        if (all)
+            pango_item_free(all);
+        hb_font_t* hbFont = alike ? pango_font_get_hb_font(item->analysis.font) : nullptr;
+        for (const char32_t c : plain) {
+            hb_codepoint_t glyph = 0;
+            if (hbFont && !hb_font_get_nominal_glyph(hbFont, static_cast<hb_codepoint_t>(c), &glyph))
+                hbFont = nullptr;
+        }
+        if (!hbFont || item->analysis.gravity != PANGO_GRAVITY_SOUTH) {
+            if (item)
+                pango_item_free(item);
+            for (Run& run : m_runs)
+                if (run.item) {
+                    pango_item_free(run.item);
+                    run.item = nullptr;
+                }
+            return;
+        }
+        Run& run = m_runs[i];
+        run.item = item;
+        run.font = hbFont;
+        run.script = static_cast<hb_script_t>(
+            g_unicode_script_to_iso15924(static_cast<GUnicodeScript>(item->analysis.script)));
+        run.language = hb_language_from_string(pango_language_to_string(item->analysis.language), -1);
+        hb_feature_t features[32];
+        guint count = 0;
+        pango_font_get_features(item->analysis.font, features, G_N_ELEMENTS(features), &count);
+        run.features.assign(features, features + count);
+    }
+    m_buffer = hb_buffer_create();
+    m_glyphs = pango_glyph_string_new();
+}
+
+PlainLineShaper::~PlainLineShaper()
+{
+    for (Run& run : m_runs)
+        if (run.item)
+            pango_item_free(run.item);
+    if (m_buffer)
+        hb_buffer_destroy(m_buffer);
+    if (m_glyphs)
+        pango_glyph_string_free(m_glyphs);
+}
+
+bool PlainLineShaper::IsPlain(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    for (std::size_t at = 0; at < text.size();)
+        if (!IsPlainCharacter(NextCharacter(text, at)))
+            return false;
+    return true;
+}
+
+void PlainLineShaper::ShapeRange(Run& run, std::size_t start, std::size_t length)
+{
+    hb_buffer_clear_contents(m_buffer);
+    hb_buffer_set_direction(m_buffer, HB_DIRECTION_LTR);
+    hb_buffer_set_script(m_buffer, run.script);
+    hb_buffer_set_language(m_buffer, run.language);
+    hb_buffer_set_cluster_level(m_buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
+    unsigned flags = HB_BUFFER_FLAG_PRODUCE_UNSAFE_TO_CONCAT;
+    if (start == 0)
+        flags |= HB_BUFFER_FLAG_BOT;
+    if (start + length == m_text.size())
+        flags |= HB_BUFFER_FLAG_EOT;
+    hb_buffer_set_flags(m_buffer, static_cast<hb_buffer_flags_t>(flags));
+    hb_buffer_set_invisible_glyph(m_buffer, PANGO_GLYPH_EMPTY);
+    // The whole line is the context, as Pango gives it.
+    hb_buffer_add_utf8(m_buffer, m_text.data(), static_cast<int>(m_text.size()), static_cast<unsigned>(start),
+                       static_cast<int>(length));
+    hb_shape(run.font, m_buffer, run.features.data(), static_cast<unsigned>(run.features.size()));
+}
+
+int PlainLineShaper::GlyphAt(std::size_t at) const
+{
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(m_buffer, &count);
+    for (unsigned i = 0; i < count; ++i)
+        if (infos[i].cluster >= at)
+            return infos[i].cluster == at ? static_cast<int>(i) : -1;
+    return -1;
+}
+
+void PlainLineShaper::Remember(int run, std::size_t headLength)
+{
+    if (m_heads[run].size() >= kMostHeads)
+        m_heads[run].clear();
+    Head& head = m_heads[run][m_text.substr(0, headLength)];
+    const int glyph = GlyphAt(headLength);
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(m_buffer, &count);
+    head.safe = glyph > 0 && !(hb_glyph_info_get_glyph_flags(&infos[glyph]) & HB_GLYPH_FLAG_UNSAFE_TO_CONCAT);
+    if (head.safe) {
+        const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(m_buffer, nullptr);
+        head.infos.assign(infos, infos + glyph);
+        head.positions.assign(positions, positions + glyph);
+    }
+}
+
+bool PlainLineShaper::Coloured(Run& run, hb_codepoint_t glyph)
+{
+    if (glyph >= run.colour.size())
+        run.colour.resize(glyph + 1, -1);
+    signed char& known = run.colour[glyph];
+    if (known < 0) {
+        // As Pango tells a glyph drawn in colour: colour layers, or a PNG or SVG picture.
+        hb_face_t* face = hb_font_get_face(run.font);
+        bool coloured = hb_ot_color_glyph_get_layers(face, glyph, 0, nullptr, nullptr) > 0;
+        if (!coloured && hb_ot_color_has_png(face)) {
+            hb_blob_t* blob = hb_ot_color_glyph_reference_png(run.font, glyph);
+            coloured = hb_blob_get_length(blob) > 0;
+            hb_blob_destroy(blob);
+        }
+        if (!coloured && hb_ot_color_has_svg(face)) {
+            hb_blob_t* blob = hb_ot_color_glyph_reference_svg(face, glyph);
+            coloured = hb_blob_get_length(blob) > 0;
+            hb_blob_destroy(blob);
+        }
+        known = coloured ? 1 : 0;
+    }
+    return known == 1;
+}
+
+void PlainLineShaper::Output(Run& run, const Head* head)
+{
+    const std::size_t first = head ? head->infos.size() : 0;
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(m_buffer, &count);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(m_buffer, nullptr);
+    pango_glyph_string_set_size(m_glyphs, static_cast<int>(first + count));
+    int lastCluster = -1;
+    for (std::size_t i = 0; i < first + count; ++i) {
+        const hb_glyph_info_t& info = i < first ? head->infos[i] : infos[i - first];
+        const hb_glyph_position_t& position = i < first ? head->positions[i] : positions[i - first];
+        PangoGlyphInfo& glyph = m_glyphs->glyphs[i];
+        glyph.glyph = info.codepoint;
+        m_glyphs->log_clusters[i] = static_cast<int>(info.cluster);
+        glyph.attr.is_cluster_start = m_glyphs->log_clusters[i] != lastCluster;
+        glyph.attr.is_color = Coloured(run, info.codepoint);
+        lastCluster = m_glyphs->log_clusters[i];
+        glyph.geometry.width = position.x_advance;
+        glyph.geometry.x_offset = position.x_offset;
+        glyph.geometry.y_offset = -position.y_offset;
+        if (glyph.geometry.width < 0) {
+            glyph.geometry.width = -glyph.geometry.width;
+            glyph.geometry.x_offset += glyph.geometry.width;
+        }
+    }
+    int characters = 0;
+    for (const char c : m_text)
+        characters += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+    run.item->offset = 0;
+    run.item->length = static_cast<int>(m_text.size());
+    run.item->num_chars = characters;
+    m_glyphItem = {};
+    m_glyphItem.item = run.item;
+    m_glyphItem.glyphs = m_glyphs;
+}
+
+PangoGlyphItem* PlainLineShaper::Shape(std::string_view text)
+{
+    m_text.assign(text);
+    const int which = [&] {
+        for (std::size_t at = 0; at < m_text.size();) {
+            const char32_t c = NextCharacter(m_text, at);
+            if (c == 0 || IsLetter(c))
+                return 0;
+        }
+        return 1;
+    }();
+    Run& run = m_runs[which];
+    auto& heads = m_heads[which];
+    // Joints after the folders of a path, else after the words, from the right: a start
+    // that takes in a file's name would seldom come again.
+    const char mark = m_text.find('/') != std::string::npos ? '/' : ' ';
+    std::size_t joints[kMostJoints];
+    int jointCount = 0;
+    for (std::size_t at = m_text.empty() ? 0 : m_text.size() - 1; at > 0 && jointCount < kMostJoints; --at)
+        if (m_text[at - 1] == mark)
+            joints[jointCount++] = at;
+    for (int i = 0; i < jointCount; ++i) {
+        const auto found = heads.find(std::string_view(m_text).substr(0, joints[i]));
+        if (found == heads.end() || !found->second.safe)
+            continue;
+        ShapeRange(run, joints[i], m_text.size() - joints[i]);
+        unsigned count = 0;
+        const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(m_buffer, &count);
+        if (count > 0 && infos[0].cluster == joints[i] &&
+            !(hb_glyph_info_get_glyph_flags(&infos[0]) & HB_GLYPH_FLAG_UNSAFE_TO_CONCAT)) {
+            Output(run, &found->second);
+            ++m_reused;
+            return &m_glyphItem;
+        }
+        break;
+    }
+    ShapeRange(run, 0, m_text.size());
+    for (int i = 0; i < jointCount; ++i)
+        if (heads.find(std::string_view(m_text).substr(0, joints[i])) == heads.end())
+            Remember(which, joints[i]);
+    Output(run, nullptr);
+    return &m_glyphItem;
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <hb.h>
+#include <pango/pango.h>
+
+// Shapes lines of plain text (ASCII and Latin letters) that fit on one line straight through
+// HarfBuzz, on the font Pango picks for them, into the glyphs, clusters and positions a Pango
+// layout of the line holds, without the layout's itemizing, line breaking and bookkeeping.
+// The shaped start of a line up to one of its last folders (or words, in a line without a
+// '/') is kept and reused for later lines that start alike, where HarfBuzz marks the joint
+// safe on both sides (no lookup of the font reaches across it).
+//
+// Made for one Pango context and font description, on the thread that uses the context.
+class PlainLineShaper {
+public:
+    PlainLineShaper(PangoContext* context, const PangoFontDescription* font);
+    ~PlainLineShaper();
+    PlainLineShaper(const PlainLineShaper&) = delete;
+    PlainLineShaper& operator=(const PlainLineShaper&) = delete;
+
+    // False when the font does not set the plain characters as one run of their own; then
+    // every line needs a layout.
+    bool Usable() const { return m_runs[0].item != nullptr; }
+    // The plain characters: printable ASCII and the Latin letters from U+00C0 to U+017F.
+    static bool IsPlainCharacter(char32_t c)
+    {
+        return (c >= 0x20 && c < 0x7f) || (c >= 0xc0 && c <= 0x17f && c != 0xd7 && c != 0xf7);
+    }
+    // The character at `at` in UTF-8 `text`, moving `at` past it; 0 for a byte that does not
+    // start a character of one or two bytes. AppendCharacter writes one of those.
+    static char32_t NextCharacter(std::string_view text, std::size_t& at)
+    {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        if (lead < 0x80) {
+            ++at;
+            return lead;
+        }
+        if ((lead & 0xe0) != 0xc0 || at + 1 >= text.size())
+            return 0;
+        const auto trail = static_cast<unsigned char>(text[at + 1]);
+        const char32_t c = (static_cast<char32_t>(lead & 0x1f) << 6) | (trail & 0x3f);
+        if ((trail & 0xc0) != 0x80 || c < 0x80)
+            return 0;
+        at += 2;
+        return c;
+    }
+    static void AppendCharacter(std::string& text, char32_t c)
+    {
+        if (c < 0x80) {
+            text += static_cast<char>(c);
+        } else {
+            text += static_cast<char>(0xc0 | (c >> 6));
+            text += static_cast<char>(0x80 | (c & 0x3f));
+        }
+    }
+    // True for a non-empty text of plain characters only.
+    static bool IsPlain(std::string_view text);
+    // The glyphs of a plain text as one run, valid until the next call. The text is copied.
+    PangoGlyphItem* Shape(std::string_view text);
+    const std::string& Text() const { return m_text; }
+    // Lines set from a kept head so far (tests).
+    std::size_t HeadsReused() const { return m_reused; }
+
+private:
+    // A run's item and font as a layout itemizes a line with letters (Latin) or without.
+    struct Run {
+        PangoItem* item = nullptr;
+        hb_font_t* font = nullptr;
+        hb_script_t script = HB_SCRIPT_COMMON;
+        hb_language_t language = nullptr;
+        std::vector<hb_feature_t> features;
+        std::vector<signed char> colour;  // by glyph: 1 coloured, 0 not, -1 not asked yet
+    };
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    struct Head {
+        bool safe = false;
+        std::vector<hb_glyph_info_t> infos;
+        std::vector<hb_glyph_position_t> positions;
+    };
+
+    void ShapeRange(Run& run, std::size_t start, std::size_t length);
+    // The first glyph of the cluster starting at byte `at`, or -1 when `at` falls inside one.
+    int GlyphAt(std::size_t at) const;
+    void Remember(int run, std::size_t headLength);
+    void Output(Run& run, const Head* head);
+    bool Coloured(Run& run, hb_codepoint_t glyph);
+
+    Run m_runs[2];  // [0] with letters, [1] without
+    hb_buffer_t* m_buffer = nullptr;
+    std::string m_text;
+    std::unordered_map<std::string, Head, TextHash, std::equal_to<>> m_heads[2];  // by run
+    PangoGlyphString* m_glyphs = nullptr;
+    PangoGlyphItem m_glyphItem{};
+    std::size_t m_reused = 0;
+};

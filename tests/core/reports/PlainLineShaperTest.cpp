@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <cairo-pdf.h>
+#include <pango/pangocairo.h>
+
+#include <string>
+#include <vector>
+
+#include "core/reports/PlainLineShaper.h"
+
+namespace {
+
+// A context set up as the task log's: a PDF page in millimetres, outlines unhinted,
+// positions fractional.
+class MillimetreContext {
+public:
+    MillimetreContext()
+    {
+        m_surface = cairo_pdf_surface_create_for_stream(nullptr, nullptr, 595, 842);
+        m_page = cairo_create(m_surface);
+        cairo_scale(m_page, 72.0 / 25.4, 72.0 / 25.4);
+        m_fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+        m_context = pango_font_map_create_context(m_fontMap);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        pango_cairo_context_set_font_options(m_context, options);
+        cairo_font_options_destroy(options);
+        pango_context_set_round_glyph_positions(m_context, FALSE);
+        pango_cairo_update_context(m_page, m_context);
+    }
+    ~MillimetreContext()
+    {
+        g_object_unref(m_context);
+        g_object_unref(m_fontMap);
+        cairo_destroy(m_page);
+        cairo_surface_destroy(m_surface);
+    }
+    PangoContext* Get() const { return m_context; }
+
+private:
+    cairo_surface_t* m_surface = nullptr;
+    cairo_t* m_page = nullptr;
+    PangoFontMap* m_fontMap = nullptr;
+    PangoContext* m_context = nullptr;
+};
+
+struct FontCase {
+    const char* family;
+    PangoStyle style;
+    double sizeMm;
+    bool joinsFreely;  // no lookup of the font reaches across a '/' or a space
+};
+
+// Ligatures, kerning pairs on either side of the joints, lines without letters, joints at
+// the ends, more joints than are tried, runs of lines that start alike, and Latin letters
+// beyond ASCII.
+const std::vector<std::string> kLines = {
+    "Adding: /srv/data/ordner-1/Datei-00001.bin",
+    "Adding: /srv/data/ordner-1/Datei-00002.bin",
+    "Adding: /srv/data/ordner-1/file-00003.txt",
+    "Adding: /srv/data/ordner-1/AVATAR To.txt",
+    "Adding: /srv/data/ordner-1/AVATAR-To.txt",
+    "Adding: /srv/data/ordner-2/Axe.txt",
+    "Adding: /srv/data/ordner-2/Dax.txt",
+    "Adding: /srv/data/ordner-2/Ax.txt",
+    "Adding: /srv/data/ordner-1/",
+    "Adding: /srv/data/ordner-1/ ",
+    "Adding: /srv/data/ordner-1/fi fl ffi ffl",
+    "Adding: /srv/data/ordner-1/.",
+    "File: \"/home/anna/office/ffi ffl fi fl\" restored.",
+    "File: \"/home/anna/office/Te Yo\" restored.",
+    "File: \"/home/anna/office/Ta Yo\" restored.",
+    "AVATAR To Ta Te Yo WAVE LT Ty P. F, r. y,",
+    "T/Yo",
+    "T/Ya",
+    "f/i",
+    "f i",
+    "f fi",
+    "L'A \"A\" Av/ Av/AV AV/Av",
+    "1234 5678 ---- //// ....",
+    "1234 5678 ---- //// ,,,,",
+    "1234 5678 ---- //// 1/7",
+    "x",
+    " ",
+    "/",
+    "  leading and trailing  ",
+    "a/b/c/d/e/f/g/h",
+    "a/b/c/d/e/f/g/i",
+    "~!@#$%^&*()_+{}|:\"<>?`-=[]\\;',./",
+    "Adding: /work/big/corpus/d001/sub02/file-000123.txt",
+    "Adding: /work/big/corpus/d001/sub02/file-000124.txt",
+    "Adding: /work/big/corpus/d001/sub03/file-000200.txt",
+    "File: \"d6/budget 2026.3322.txt\" valid.",
+    "File: \"d6/log.3206.c\" valid.",
+    "File: \"d6/AVATAR 2026.txt\" valid.",
+    "Adding file to backup: \"d6/r\u00e9sum\u00e9.3394.txt\".",
+    "Adding file to backup: \"d6/\u00dcbersicht.3100.txt\".",
+    "Adding file to backup: \"d6/donn\u00e9es.3026.c\".",
+    "Gr\u00f6\u00dfe und Ma\u00df, \u00c5ngstr\u00f6m, \u0141\u00f3d\u017a, \u0153uvre, f\u00e9e fj\u00e4ll",
+    "\u00dd\u00e1 \u0178o \u00c0V T\u00e9 V\u00e0",
+    "\u00e9",
+};
+
+}  // namespace
+
+// Every plain line comes out as a layout sets it: the same run (font, script, language),
+// glyphs, advances, offsets, clusters and glyph marks, whether shaped whole or from a
+// kept start.
+TEST(PlainLineShaperTest, LinesComeOutAsTheLayoutSetsThem)
+{
+    // Lato kerns a '/' with the letter after it, so its lines are shaped whole.
+    const FontCase fonts[] = {
+        {"DejaVu Serif", PANGO_STYLE_NORMAL, 13 * 25.4 / 72, true},
+        {"DejaVu Serif", PANGO_STYLE_ITALIC, 10 * 25.4 / 72, true},
+        {"DejaVu Sans", PANGO_STYLE_NORMAL, 13 * 25.4 / 72, true},
+        {"DejaVu Sans Mono", PANGO_STYLE_NORMAL, 4, true},
+        {"Lato", PANGO_STYLE_NORMAL, 13 * 25.4 / 72, false},
+    };
+    for (const FontCase& font : fonts) {
+        SCOPED_TRACE(std::string(font.family) + (font.style == PANGO_STYLE_ITALIC ? " italic" : ""));
+        MillimetreContext context;
+        PangoFontDescription* description = pango_font_description_new();
+        pango_font_description_set_family(description, font.family);
+        pango_font_description_set_style(description, font.style);
+        pango_font_description_set_absolute_size(description, font.sizeMm * PANGO_SCALE);
+        {
+            PangoFont* loaded = pango_context_load_font(context.Get(), description);
+            ASSERT_NE(loaded, nullptr);
+            PangoFontDescription* described = pango_font_describe(loaded);
+            EXPECT_STREQ(pango_font_description_get_family(described), font.family)
+                << "the font is missing: run scripts/deps.sh";
+            pango_font_description_free(described);
+            g_object_unref(loaded);
+        }
+        PlainLineShaper shaper(context.Get(), description);
+        ASSERT_TRUE(shaper.Usable());
+        // Twice over: the second round sets most lines from kept starts.
+        for (int round = 0; round < 2; ++round) {
+            for (const std::string& line : kLines) {
+                SCOPED_TRACE("\"" + line + "\"");
+                ASSERT_TRUE(PlainLineShaper::IsPlain(line));
+                PangoLayout* layout = pango_layout_new(context.Get());
+                pango_layout_set_font_description(layout, description);
+                pango_layout_set_text(layout, line.data(), static_cast<int>(line.size()));
+                ASSERT_EQ(pango_layout_get_line_count(layout), 1);
+                const GSList* runs = pango_layout_get_line_readonly(layout, 0)->runs;
+                ASSERT_TRUE(runs && !runs->next) << "one run";
+                const auto* wanted = static_cast<const PangoGlyphItem*>(runs->data);
+
+                const PangoGlyphItem* got = shaper.Shape(line);
+                EXPECT_EQ(shaper.Text(), line);
+                const PangoAnalysis& a = got->item->analysis;
+                const PangoAnalysis& b = wanted->item->analysis;
+                EXPECT_EQ(a.font, b.font);
+                EXPECT_EQ(a.script, b.script);
+                EXPECT_EQ(a.language, b.language);
+                EXPECT_EQ(a.level, b.level);
+                EXPECT_EQ(a.gravity, b.gravity);
+                EXPECT_EQ(a.flags, b.flags);
+                EXPECT_EQ(got->item->offset, wanted->item->offset);
+                EXPECT_EQ(got->item->length, wanted->item->length);
+                EXPECT_EQ(got->item->num_chars, wanted->item->num_chars);
+                PangoRectangle logical;
+                pango_layout_line_get_extents(pango_layout_get_line_readonly(layout, 0), nullptr, &logical);
+                EXPECT_EQ(pango_glyph_string_get_width(got->glyphs), logical.width) << "the line's width";
+                ASSERT_EQ(got->glyphs->num_glyphs, wanted->glyphs->num_glyphs);
+                for (int i = 0; i < got->glyphs->num_glyphs; ++i) {
+                    SCOPED_TRACE(i);
+                    const PangoGlyphInfo& g = got->glyphs->glyphs[i];
+                    const PangoGlyphInfo& w = wanted->glyphs->glyphs[i];
+                    EXPECT_EQ(g.glyph, w.glyph);
+                    EXPECT_EQ(g.geometry.width, w.geometry.width);
+                    EXPECT_EQ(g.geometry.x_offset, w.geometry.x_offset);
+                    EXPECT_EQ(g.geometry.y_offset, w.geometry.y_offset);
+                    EXPECT_EQ(g.attr.is_cluster_start, w.attr.is_cluster_start);
+                    EXPECT_EQ(g.attr.is_color, w.attr.is_color);
+                    EXPECT_EQ(got->glyphs->log_clusters[i], wanted->glyphs->log_clusters[i]);
+                }
+                g_object_unref(layout);
+            }
+        }
+        if (font.joinsFreely)
+            EXPECT_GT(shaper.HeadsReused(), kLines.size() / 2) << "lines that start alike reuse their start";
+        pango_font_description_free(description);
+    }
+}
+
+TEST(PlainLineShaperTest, PlainTextsArePrintableAsciiAndLatinLetters)
+{
+    const struct {
+        std::string text;
+        bool plain;
+    } cases[] = {
+        {"Adding: /a/b.txt", true},
+        {" ", true},
+        {"~", true},
+        {"Gr\u00f6\u00dfe \u00c0\u00ff \u0100\u017f", true},
+        {"", false},
+        {"tab\there", false},
+        {"new\nline", false},
+        {"\u00d7", false},  // the multiplication and division signs are no letters
+        {"\u00f7", false},
+        {"\u00bf", false},
+        {"\u0180", false},
+        {"\u20ac", false},
+        {"\u0395\u03bb", false},
+        {"\u65e5\u672c", false},
+        {"e\u0301", false},  // a combining mark
+        {std::string("\x7f"), false},
+        {std::string("a\0b", 3), false},
+        {std::string("\xc3"), false},          // cut short
+        {std::string("\xc3\x41"), false},      // no continuation
+        {std::string("\xc0\xa0"), false},      // a space written long
+        {std::string("\xe9t\xe9"), false},     // Latin-1, not UTF-8
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlainLineShaper::IsPlain(c.text), c.plain) << "\"" << c.text << "\"";
+}

@@ -894,3 +894,54 @@ TEST(WindowLayoutTest, ButtonLabelsKeepTheirPaddingInEveryLanguage)
 }
 
 }  // namespace
+
+namespace {
+
+// The action editor's job choice and command field are one height, whichever kind is
+// chosen and whichever action the editor opened with: choosing another kind enables the
+// other field and nothing moves.
+TEST(WindowLayoutTest, ActionEditorFieldsKeepOneHeight)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    static Job job;
+    job = gui::MakeManualJob("Action Job", gui::GetFixture().Source, gui::GetFixture().Destination);
+    const struct {
+        const char* name;
+        int kind;
+        BackupAction action;
+    } cases[] = {
+        {"new pre backup action", 0, BackupAction()},
+        {"rush post backup action", 1, {BackupActionType::RushJob, "Action: Rush job: Action Job", "", "Action Job"}},
+        {"command", 0, {BackupActionType::RunCommand, "Action: Command", "echo done", ""}},
+    };
+    int height = 0;  // of the fields in the first window
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* editor = new BackupActionDialog(gui::Frame(), "Backup action", &job, c.kind, c.action);
+        editor->Show();
+        gui::Settle();
+        wxWindow* choice = wxWindow::FindWindowByName("JobChoice", editor);
+        wxWindow* command = wxWindow::FindWindowByName("CommandText", editor);
+        ASSERT_TRUE(choice && command);
+        const int top = command->GetPosition().y;
+        for (const char* radio : {"RushRadio", "CommandRadio", "ShutdownRadio", "RushRadio"}) {
+            SCOPED_TRACE(radio);
+            auto* button = dynamic_cast<wxRadioButton*>(wxWindow::FindWindowByName(radio, editor));
+            ASSERT_NE(button, nullptr);
+            button->SetValue(true);
+            editor->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+            gui::Settle();
+            EXPECT_EQ(choice->GetSize().y, command->GetSize().y) << "side by side in one column";
+            EXPECT_GE(choice->GetSize().y, ToolkitMinimum(choice).y);
+            EXPECT_GE(command->GetSize().y, ToolkitMinimum(command).y);
+            EXPECT_EQ(command->GetPosition().y, top) << "the command field moved";
+            if (height == 0)
+                height = command->GetSize().y;
+            EXPECT_EQ(command->GetSize().y, height) << "another height than in the first editor";
+        }
+        editor->Destroy();
+        gui::Settle();
+    }
+}
+
+}  // namespace

@@ -62,6 +62,23 @@ void Finish(wxDialog* dialog, wxSizer* content)
     RegisterAndRestore(dialog);
 }
 
+// A framed group's rows: 12 px inside its frame, 6 px apart.
+void FillBox(wxStaticBoxSizer* box, std::initializer_list<wxSizerItem*> rows)
+{
+    wxWindow* frame = box->GetStaticBox();
+    const int inside = frame->FromDIP(12);
+    const int between = frame->FromDIP(6);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    bool first = true;
+    for (wxSizerItem* row : rows) {
+        row->SetFlag(wxTOP);
+        row->SetBorder(first ? 0 : between);
+        column->Add(row);
+        first = false;
+    }
+    box->Add(column, 0, wxALL, inside);
+}
+
 void Paint(wxDialog* dialog, std::initializer_list<wxWindow*> accents)
 {
     ApplySchemeBackground(dialog);
@@ -235,22 +252,21 @@ CreateSmartBackupDialogBase::CreateSmartBackupDialogBase()
 
     auto* differential = new wxStaticBoxSizer(wxVERTICAL, this, wxString());
     wxWindow* box = differential->GetStaticBox();
-    differential->Add(Label(box, wxGetTranslation("Differential backup:"), wxFONTWEIGHT_BOLD), 0, wxALL, 5);
     auto* sentence = new wxBoxSizer(wxHORIZONTAL);
     sentence->Add(Label(box, wxGetTranslation("Backup only the changes since the last")));
     sentence->Add(Label(box, wxGetTranslation(" full"), wxFONTWEIGHT_BOLD));
     sentence->Add(Label(box, wxGetTranslation(" backup")));
-    differential->Add(sentence, 0, wxALL, 5);
     m_DifferentialButton = FlatButton(box, wxGetTranslation("Differential backup"));
-    differential->Add(m_DifferentialButton, 0, wxALL, 5);
+    FillBox(differential, {new wxSizerItem(Label(box, wxGetTranslation("Differential backup:"), wxFONTWEIGHT_BOLD)),
+                           new wxSizerItem(sentence), new wxSizerItem(m_DifferentialButton)});
     sizer->Add(differential, 0, wxEXPAND | wxALL, 5);
 
     auto* incremental = new wxStaticBoxSizer(wxVERTICAL, this, wxString());
     box = incremental->GetStaticBox();
-    incremental->Add(Label(box, wxGetTranslation("Incremental backup:"), wxFONTWEIGHT_BOLD), 0, wxALL, 5);
-    incremental->Add(Label(box, wxGetTranslation("Backup all changes since the last backup")), 0, wxALL, 5);
     m_IncrementalButton = FlatButton(box, wxGetTranslation("Incremental backup"));
-    incremental->Add(m_IncrementalButton, 0, wxALL, 5);
+    FillBox(incremental, {new wxSizerItem(Label(box, wxGetTranslation("Incremental backup:"), wxFONTWEIGHT_BOLD)),
+                          new wxSizerItem(Label(box, wxGetTranslation("Backup all changes since the last backup"))),
+                          new wxSizerItem(m_IncrementalButton)});
     sizer->Add(incremental, 0, wxEXPAND | wxALL, 5);
 
     m_CancelButton = FlatButton(this, wxGetTranslation("Cancel"));

@@ -23,6 +23,8 @@
 #include <wx/settings.h>
 #include <wx/spinctrl.h>
 #include <wx/splitter.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
 #include <wx/translation.h>
 
 #include "core/app/AppStartup.h"
@@ -530,47 +532,54 @@ TEST(WindowLayoutTest, ComesBackWhereItWasLeft)
 
 namespace {
 
+// The small windows the layout checks open, each made afresh by `make`.
+struct NamedWindow {
+    const char* name;
+    std::function<wxTopLevelWindow*()> make;
+};
+
+std::vector<NamedWindow> SmallWindows()
+{
+    static Job job;
+    static BackupNote note;
+    job = gui::MakeManualJob("Small Window Job", gui::GetFixture().Source, gui::GetFixture().Destination);
+    note.Note = "A note";
+    return {
+        {"destination chooser", [] { return new SelectUserBackupDestinationDialog(); }},
+        {"smart backup chooser", [] { return new CreateSmartBackupDialog(job); }},
+        {"notes editor", [] { return new BackupNotesDialog("Small Window Job", note); }},
+        {"device copy", [] { return new ConnectedStorageDevicesCopyFromDialog(gui::Frame()); }},
+        {"upload", [] { return new BackupUploadProgressDialog(gui::Frame(), "Backup Upload - Progress"); }},
+        {"job history", [] { return new LogListDialog(gui::Frame(), job, nullptr); }},
+        {"notifications", [] { return new NotificationsDialog(gui::Frame()); }},
+        {"backup import", [] { return new ImportBackupsDialogBase(gui::Frame()); }},
+        {"jobs export", [] { return new ImportExportDialog({"Small Window Job"}, false); }},
+        {"devices", [] { return new ConnectedStorageDevicesDialog(gui::Frame(), &job); }},
+        {"backup action",
+         [] { return new BackupActionDialog(gui::Frame(), "Pre backup action", &job, 0, BackupAction()); }},
+        {"keyboard shortcuts", [] { return new KeyboardShortcutsDialog(gui::Frame()); }},
+        {"about", [] { return new AboutDialog(gui::Frame()); }},
+        {"column settings", [] { return new ColumnSettingsDialog(); }},
+        {"remote accounts", [] { return new ManageCloudStorageAccountsDialog(gui::Frame()); }},
+        {"sources editor", [] { return new ManageSourcesDialog(gui::Frame(), &job); }},
+        {"newsletter", [] { return new NewsletterSignupDialog(gui::Frame()); }},
+    };
+}
+
 // The small windows keep the desktop's 12 px border: no control comes nearer an edge of
 // the window's client area.
 TEST(WindowLayoutTest, SmallWindowsKeepTheDesktopsBorder)
 {
     ASSERT_NE(gui::Frame(), nullptr);
-    static Job smartJob;
-    smartJob = gui::MakeManualJob("Border Job", gui::GetFixture().Source, gui::GetFixture().Destination);
-    BackupNote note;
-    note.Note = "A note";
-    const struct {
-        const char* name;
-        std::function<wxTopLevelWindow*()> make;
-    } cases[] = {
-        {"destination chooser", [] { return new SelectUserBackupDestinationDialog(); }},
-        {"smart backup chooser", [] { return new CreateSmartBackupDialog(smartJob); }},
-        {"notes editor", [&note] { return new BackupNotesDialog("Border Job", note); }},
-        {"device copy", [] { return new ConnectedStorageDevicesCopyFromDialog(gui::Frame()); }},
-        {"upload", [] { return new BackupUploadProgressDialog(gui::Frame(), "Backup Upload - Progress"); }},
-        {"job history", [] { return new LogListDialog(gui::Frame(), smartJob, nullptr); }},
-        {"notifications", [] { return new NotificationsDialog(gui::Frame()); }},
-        {"backup import", [] { return new ImportBackupsDialogBase(gui::Frame()); }},
-        {"jobs export", [] { return new ImportExportDialog({"Border Job"}, false); }},
-        {"devices", [] { return new ConnectedStorageDevicesDialog(gui::Frame(), &smartJob); }},
-        {"backup action",
-         [] { return new BackupActionDialog(gui::Frame(), "Pre backup action", &smartJob, 0, BackupAction()); }},
-        {"keyboard shortcuts", [] { return new KeyboardShortcutsDialog(gui::Frame()); }},
-        {"about", [] { return new AboutDialog(gui::Frame()); }},
-        {"column settings", [] { return new ColumnSettingsDialog(); }},
-        {"remote accounts", [] { return new ManageCloudStorageAccountsDialog(gui::Frame()); }},
-        {"sources editor", [] { return new ManageSourcesDialog(gui::Frame(), &smartJob); }},
-        {"newsletter", [] { return new NewsletterSignupDialog(gui::Frame()); }},
-        {"first run", [] { return new FirstTimeUseDialog(gui::Frame()); }},
-        {"storage services", [] { return new SelectServiceLinkDialog(gui::Frame()); }},
-        {"updates",
-         [] {
-             UpdateInfo offer;
-             offer.m_Major = 3;
-             offer.m_Notes = {"New:", "Faster restores"};
-             return new UpdatesDialog(offer);
-         }},
-    };
+    std::vector<NamedWindow> cases = SmallWindows();
+    cases.push_back({"first run", [] { return new FirstTimeUseDialog(gui::Frame()); }});
+    cases.push_back({"storage services", [] { return new SelectServiceLinkDialog(gui::Frame()); }});
+    cases.push_back({"updates", [] {
+                         UpdateInfo offer;
+                         offer.m_Major = 3;
+                         offer.m_Notes = {"New:", "Faster restores"};
+                         return new UpdatesDialog(offer);
+                     }});
     // The first-run window stores its colour choices at once.
     const long scheme = ConfigManager::Get().GetLongSetting(SettingKey::ColorScheme, 1);
     const long accent = ConfigManager::Get().GetLongSetting(SettingKey::ColorSchemeAccent, 4);
@@ -797,6 +806,17 @@ public:
         });
     }
 
+    // Gives every label of `window` its German text.
+    void RelabelTexts(wxWindow* window)
+    {
+        for (wxWindow* child : window->GetChildren()) {
+            RelabelTexts(child);
+            if (auto* text = dynamic_cast<wxStaticText*>(child))
+                if (const wxString* german = m_Texts.GetTranslatedString(text->GetLabel(), "de_DE"))
+                    text->SetLabel(*german);
+        }
+    }
+
 private:
     wxTranslations m_Texts;
     bool m_Loaded = false;
@@ -810,8 +830,6 @@ TEST(WindowLayoutTest, ButtonLabelsKeepTheirPaddingInEveryLanguage)
     ASSERT_NE(gui::Frame(), nullptr);
     static Job job;
     job = gui::MakeManualJob("Button Job", gui::GetFixture().Source, gui::GetFixture().Destination);
-    BackupNote note;
-    note.Note = "A note";
     // A window and the ways of showing each of its pages (one way for a single page).
     struct Pages {
         wxTopLevelWindow* window;
@@ -850,32 +868,18 @@ TEST(WindowLayoutTest, ButtonLabelsKeepTheirPaddingInEveryLanguage)
         {"backup progress",
          [&] { return single(new ProgressDialog(gui::Frame(), "Backup", "Button Job", RunKind::Backup)); }},
         {"test progress", [&] { return single(new TestDialog(gui::Frame(), "Test", "Button Job", "typed.zip")); }},
-        {"destination chooser", [&] { return single(new SelectUserBackupDestinationDialog()); }},
-        {"smart backup chooser", [&] { return single(new CreateSmartBackupDialog(job)); }},
-        {"notes editor", [&] { return single(new BackupNotesDialog("Button Job", note)); }},
-        {"device copy", [&] { return single(new ConnectedStorageDevicesCopyFromDialog(gui::Frame())); }},
-        {"upload", [&] { return single(new BackupUploadProgressDialog(gui::Frame(), "Backup Upload - Progress")); }},
-        {"job history", [&] { return single(new LogListDialog(gui::Frame(), job, nullptr)); }},
-        {"notifications", [&] { return single(new NotificationsDialog(gui::Frame())); }},
-        {"backup import", [&] { return single(new ImportBackupsDialogBase(gui::Frame())); }},
-        {"jobs export", [&] { return single(new ImportExportDialog({"Button Job"}, false)); }},
-        {"devices", [&] { return single(new ConnectedStorageDevicesDialog(gui::Frame(), &job)); }},
-        {"backup action", [&] {
-             return single(new BackupActionDialog(gui::Frame(), "Pre backup action", &job, 0, BackupAction()));
-         }},
-        {"keyboard shortcuts", [&] { return single(new KeyboardShortcutsDialog(gui::Frame())); }},
-        {"about", [&] { return single(new AboutDialog(gui::Frame())); }},
-        {"column settings", [&] { return single(new ColumnSettingsDialog()); }},
-        {"remote accounts", [&] { return single(new ManageCloudStorageAccountsDialog(gui::Frame())); }},
-        {"sources editor", [&] { return single(new ManageSourcesDialog(gui::Frame(), &job)); }},
-        {"newsletter", [&] { return single(new NewsletterSignupDialog(gui::Frame())); }},
     };
+    std::vector<std::pair<const char*, std::function<Pages()>>> windows;
+    for (const auto& c : cases)
+        windows.emplace_back(c.name, c.make);
+    for (const NamedWindow& small : SmallWindows())
+        windows.emplace_back(small.name, [&single, make = small.make] { return single(make()); });
     GermanTexts german;
     ASSERT_TRUE(german.Loaded());
     for (const bool inGerman : {false, true}) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (inGerman ? " (German)" : ""));
-            const Pages pages = c.make();
+        for (const auto& [name, make] : windows) {
+            SCOPED_TRACE(std::string(name) + (inGerman ? " (German)" : ""));
+            const Pages pages = make();
             if (inGerman)
                 german.Relabel(pages.window);
             pages.window->Show();
@@ -941,6 +945,69 @@ TEST(WindowLayoutTest, ActionEditorFieldsKeepOneHeight)
         }
         editor->Destroy();
         gui::Settle();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Controls in a framed group that come nearer its frame than 12 px, or nearer each other
+// than 6 px, as "label: what" lines.
+std::vector<std::string> CrampedInFrames(wxWindow* window)
+{
+    std::vector<std::string> cramped;
+    for (wxWindow* child : window->GetChildren()) {
+        for (const std::string& inner : CrampedInFrames(child))
+            cramped.push_back(inner);
+        auto* frame = dynamic_cast<wxStaticBox*>(child);
+        if (!frame || !frame->IsShownOnScreen() || !frame->GetLabel().empty())
+            continue;  // a titled frame's top is its title's
+        const int inside = frame->FromDIP(12);
+        const int between = frame->FromDIP(6);
+        std::vector<wxRect> rows;
+        for (wxWindow* control : frame->GetChildren())
+            if (control->IsShown())
+                rows.push_back(control->GetRect());
+        for (const wxRect& rect : rows) {
+            const std::string where = wxString::Format("at %d,%d %dx%d in %dx%d", rect.x, rect.y, rect.width,
+                                                       rect.height, frame->GetSize().x, frame->GetSize().y)
+                                          .utf8_string();
+            if (rect.x < inside || rect.y < inside || rect.GetRight() + 1 > frame->GetSize().x - inside ||
+                rect.GetBottom() + 1 > frame->GetSize().y - inside)
+                cramped.push_back("near the frame " + where);
+            for (const wxRect& other : rows)
+                if (other.y > rect.y && other.y < rect.GetBottom() + 1 + between && other.x <= rect.GetRight() &&
+                    other.GetRight() >= rect.x)
+                    cramped.push_back("near the row below " + where);
+        }
+    }
+    return cramped;
+}
+
+// The small windows' framed groups (the smart chooser's two kinds, the about box's facts,
+// the column chooser) keep their texts and buttons 12 px inside the frame and 6 px apart,
+// in English and with the longer German texts.
+TEST(WindowLayoutTest, FramedGroupsKeepTheirPadding)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    GermanTexts german;
+    ASSERT_TRUE(german.Loaded());
+    for (const NamedWindow& small : SmallWindows()) {
+        for (const bool inGerman : {false, true}) {
+            SCOPED_TRACE(std::string(small.name) + (inGerman ? " (German)" : ""));
+            wxTopLevelWindow* window = small.make();
+            if (inGerman) {
+                german.Relabel(window);
+                german.RelabelTexts(window);
+            }
+            window->Show();
+            gui::Settle();
+            const std::vector<std::string> cramped = CrampedInFrames(window);
+            EXPECT_TRUE(cramped.empty()) << Joined(cramped);
+            window->Destroy();
+            gui::Settle();
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <wx/imaglist.h>
 #include <wx/listbook.h>
 #include <wx/listctrl.h>
+#include <wx/pickerbase.h>
 #include <wx/panel.h>
 #include <wx/richtooltip.h>
 #include <wx/scrolwin.h>
@@ -300,6 +301,27 @@ void GrowToContentWidth(wxTopLevelWindow* window, wxScrolledWindow* area)
         window->SetSize(wxSize(need, size.y));
     area->FitInside();
     window->Layout();
+}
+
+void MakeBorderless(wxButton* button)
+{
+    if (!button)
+        return;
+    // What the toolkit does for a button made with wxBORDER_NONE.
+    using ReliefCall = void (*)(void* button, int relief);
+    static const auto relief = reinterpret_cast<ReliefCall>(::dlsym(RTLD_DEFAULT, "gtk_button_set_relief"));
+    constexpr int kNoRelief = 2;  // GTK_RELIEF_NONE
+    if (relief && button->GetHandle())
+        relief(button->GetHandle(), kNoRelief);
+    button->SetWindowStyleFlag(button->GetWindowStyleFlag() | wxBORDER_NONE);
+    button->InvalidateBestSize();
+}
+
+wxButton* FlatPickerButton(wxPickerBase* picker)
+{
+    auto* button = dynamic_cast<wxButton*>(picker->GetPickerCtrl());
+    MakeBorderless(button);
+    return button;
 }
 
 void OneHeight(const std::vector<wxWindow*>& fields)

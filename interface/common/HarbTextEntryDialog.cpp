@@ -9,6 +9,7 @@
 
 #include "interface/art/SchemeColours.h"
 #include "interface/art/UiFonts.h"
+#include "interface/common/DialogParts.h"
 
 wxIMPLEMENT_CLASS(HarbTextEntryDialog, wxDialog);
 
@@ -52,7 +53,7 @@ bool HarbTextEntryDialog::Create(const wxString& message, const wxString& captio
     ApplySchemeBackground(this);
     for (const int id : {wxID_OK, wxID_CANCEL})
         if (auto* button = dynamic_cast<wxButton*>(FindWindow(id))) {
-            button->SetWindowStyleFlag(button->GetWindowStyleFlag() | wxBORDER_NONE);
+            DialogParts::MakeBorderless(button);
             ApplyAccentBackground(button);
         }
     Refresh();

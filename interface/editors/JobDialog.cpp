@@ -89,6 +89,7 @@ void JobDialog::OpenJob(wxWindow* parent, const Job& job, bool editing)
           m_buttonManageSources, m_buttonClearLocalFolder, m_buttonSelectDropboxAccount, m_buttonSelectPCloudAccount,
           m_buttonSelectGoogleDriveAccount, m_buttonSelectOneDriveAccount, m_buttonSelectFtpAccount})
         ApplyAccentBackground(button);
+    ApplyAccentBackground(m_dirPickerLocalFolder->GetPickerCtrl());
     if (parent && parent != GetParent())
         Reparent(parent);
     CentreOnParent(wxBOTH);

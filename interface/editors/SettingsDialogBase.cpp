@@ -74,6 +74,7 @@ wxDirPickerCtrl* FolderPicker(wxWindow* parent, const char* name)
     auto* picker = new wxDirPickerCtrl(parent, wxID_ANY, wxEmptyString, wxGetTranslation("Select a folder"),
                                        wxDefaultPosition, wxDefaultSize,
                                        wxDIRP_USE_TEXTCTRL | wxDIRP_DIR_MUST_EXIST, wxDefaultValidator, name);
+    DialogParts::FlatPickerButton(picker);
     return picker;
 }
 

@@ -145,10 +145,7 @@ SelectUserBackupDestinationDialogBase::~SelectUserBackupDestinationDialogBase() 
 
 SelectUserBackupDestinationDialog::SelectUserBackupDestinationDialog()
 {
-    wxButton* browse = dynamic_cast<wxButton*>(m_pDestinationPicker->GetPickerCtrl());
-    if (browse)
-        browse->SetWindowStyleFlag(browse->GetWindowStyleFlag() | wxBORDER_NONE);
-    Paint(this, {m_ContinueButton, m_CancelButton, browse});
+    Paint(this, {m_ContinueButton, m_CancelButton, DialogParts::FlatPickerButton(m_pDestinationPicker)});
 }
 
 void SelectUserBackupDestinationDialog::OnUpdateUI(wxUpdateUIEvent&)

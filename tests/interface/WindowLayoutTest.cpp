@@ -33,6 +33,7 @@
 #include "core/settings/SettingKeys.h"
 #include "interface/accounts/RemoteAccountDialogs.h"
 #include "interface/common/DialogParts.h"
+#include "interface/common/HarbTextEntryDialog.h"
 #include "interface/editors/BackupActionDialog.h"
 #include "interface/editors/ColumnSettingsDialog.h"
 #include "interface/editors/JobDialog.h"
@@ -1008,6 +1009,66 @@ TEST(WindowLayoutTest, FramedGroupsKeepTheirPadding)
             window->Destroy();
             gui::Settle();
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Shown buttons of `window` that the toolkit draws with a frame, by label.
+std::vector<std::string> FramedButtons(wxWindow* window)
+{
+    using ReliefCall = int (*)(void* button);
+    static const auto relief = reinterpret_cast<ReliefCall>(::dlsym(RTLD_DEFAULT, "gtk_button_get_relief"));
+    constexpr int kNoRelief = 2;  // GTK_RELIEF_NONE
+    std::vector<std::string> framed;
+    ForEachButton(window, [&](wxButton* button) {
+        if (button->IsShownOnScreen() && relief && relief(button->GetHandle()) != kNoRelief)
+            framed.push_back("'" + button->GetLabelText().utf8_string() + "'");
+    });
+    return framed;
+}
+
+// Where the flat accent buttons are the window's own, the folder pickers' Browse buttons
+// and a dialog's standard OK and Cancel are flat too: no framed button beside flat ones.
+TEST(WindowLayoutTest, ButtonsSideBySideShareOneStyle)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    static Job job;
+    job = gui::MakeManualJob("Style Job", gui::GetFixture().Source, gui::GetFixture().Destination);
+    const struct {
+        const char* name;
+        std::function<wxTopLevelWindow*()> make;
+        std::function<void(wxTopLevelWindow*)> show;
+    } cases[] = {
+        {"settings, general", [] { return new SettingsDialog(gui::Frame()); }, [](wxTopLevelWindow*) {}},
+        {"settings, logs", [] { return new SettingsDialog(gui::Frame()); },
+         [](wxTopLevelWindow* window) {
+             dynamic_cast<wxListbook*>(wxWindow::FindWindowByName("MainListbook", window))->ChangeSelection(2);
+         }},
+        {"job editor, locations",
+         [] {
+             auto* editor = new JobDialog(gui::Frame());
+             editor->OpenJob(gui::Frame(), job, false);
+             return editor;
+         },
+         [](wxTopLevelWindow* window) { static_cast<JobDialog*>(window)->SelectPage(EditorPage::Locations); }},
+        {"destination chooser", [] { return new SelectUserBackupDestinationDialog(); }, [](wxTopLevelWindow*) {}},
+        {"text entry",
+         [] { return new HarbTextEntryDialog(gui::Frame(), "Enter a new title: ", "Edit title", "Style Job"); },
+         [](wxTopLevelWindow*) {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxTopLevelWindow* window = c.make();
+        window->Show();
+        c.show(window);
+        gui::Settle();
+        const std::vector<std::string> framed = FramedButtons(window);
+        EXPECT_TRUE(framed.empty()) << Joined(framed);
+        window->Destroy();
+        gui::Settle();
     }
 }
 

@@ -115,13 +115,18 @@ std::vector<int> ShareWithCutColumns(const std::vector<int>& widths, const std::
                                      size_t named)
 {
     std::vector<int> shared = widths;
-    for (const size_t cut : FittingOrder(contents, elastic, named)) {
+    const std::vector<size_t> order = FittingOrder(contents, elastic, named);
+    std::vector<size_t> rank(order.size());
+    for (size_t place = 0; place < order.size(); ++place)
+        rank[order[place]] = place;
+    for (const size_t cut : order) {
         if (!elastic[cut])
             continue;
         for (size_t j = shared.size(); j-- > 0 && shared[cut] < contents[cut];) {
             if (j == cut || !elastic[j] || contents[j] == 0)
                 continue;
-            const int spare = shared[j] - std::max(contents[j], minimums[j]);
+            const bool yields = rank[j] > rank[cut] && shared[j] < contents[j];
+            const int spare = shared[j] - (yields ? minimums[j] : std::max(contents[j], minimums[j]));
             const int moved = std::min(spare, contents[cut] - shared[cut]);
             if (moved <= 0)
                 continue;

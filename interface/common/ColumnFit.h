@@ -34,8 +34,10 @@ std::vector<int> GrowToContents(const std::vector<int>& widths, const std::vecto
 
 // Moves width that elastic columns hold beyond what they show (above their `contents` and
 // `minimums`) to elastic columns still narrower than their contents, in the order above,
-// taken from the last columns first. Whole columns keep the widths they were given
-// (the user's), and so does a column whose content is unknown (0). Same lengths as above.
+// taken from the last columns first; a column cut itself that comes later in that order
+// gives up to its minimum, so a short value is not cut beside a long one that holds more
+// than its start. Whole columns keep the widths they were given (the user's), and so does
+// a column whose content is unknown (0). Same lengths as above.
 std::vector<int> ShareWithCutColumns(const std::vector<int>& widths, const std::vector<int>& contents,
                                      const std::vector<int>& minimums, const std::vector<bool>& elastic,
                                      size_t named = 0);

@@ -166,11 +166,8 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
         elastic.push_back(fit != CellFit::Whole);
     }
     const std::vector<int> minimums = ChooseColumnMinimums(headers, needs, available, elastic, beginnings, named);
-    // Beside a column named to name the row, the other cut columns start from their own
-    // minimums: the room a stored width gave them goes to the name.
-    const bool namedByContent = named > 0 || (!contents.empty() && contents[0].NamesRow);
     for (size_t i = 0; i < starts.size(); ++i)
-        starts[i] = namedByContent && elastic[i] && i != named ? minimums[i] : std::max(starts[i], minimums[i]);
+        starts[i] = std::max(starts[i], minimums[i]);
     const std::vector<int> fitted = ShareWithCutColumns(
         GrowToContents(FitColumnWidths(starts, minimums, available), needs, elastic, available, named), needs,
         minimums, elastic, named);

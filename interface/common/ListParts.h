@@ -20,8 +20,7 @@ enum class CellFit { Whole, CutEnd, CutMiddle };
 // What the cells of a column may show, for fitting the columns: the widest of `Texts`, beside
 // an icon `IconWidth` pixels wide. No texts: only the header counts. A cut column that
 // `NamesRow` (the first one when none does) gets its room before the other cut columns,
-// once each shows the start of its value; beside one so marked, the other cut columns
-// keep no stored width beyond what they are given.
+// once each shows the start of its value.
 struct ColumnContent {
     std::vector<wxString> Texts;
     int IconWidth = 0;

@@ -184,6 +184,11 @@ TEST(ColumnFitTest, ElasticColumnsWithRoomToSpareGiveItToCutOnes)
         {"unknown content keeps its width", {150, 300}, {250, 0}, {60, 80}, {true, true}, {150, 300}},
         {"shortest cut first", {300, 100, 100}, {100, 300, 150}, {50, 50, 50}, {true, true, true}, {100, 250, 150}},
         {"whole columns are not widened", {100, 200}, {150, 100}, {50, 50}, {false, false}, {100, 200}},
+        // The job list: a schedule cut beside a description cut wider than its start.
+        {"a longer cut one gives way", {200, 136, 103}, {200, 300, 120}, {60, 80, 60}, {true, true, true},
+         {200, 119, 120}},
+        {"the longer cut one gives way wherever it stands", {200, 103, 136}, {200, 120, 300}, {60, 60, 80}, {true, true, true},
+         {200, 120, 119}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

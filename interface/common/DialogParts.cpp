@@ -319,9 +319,17 @@ void MakeBorderless(wxButton* button)
 
 wxButton* FlatPickerButton(wxPickerBase* picker)
 {
-    auto* button = dynamic_cast<wxButton*>(picker->GetPickerCtrl());
-    MakeBorderless(button);
-    return button;
+    wxWindow* own = picker->GetPickerCtrl();
+    auto* flat = new BorderlessButton(picker->GetParent(), own->GetLabel());
+    flat->SetToolTip(own->GetToolTipText());
+    own->Hide();
+    picker->InvalidateBestSize();
+    flat->Bind(wxEVT_BUTTON, [own](wxCommandEvent&) {
+        wxCommandEvent click(wxEVT_BUTTON, own->GetId());
+        click.SetEventObject(own);
+        own->ProcessWindowEvent(click);
+    });
+    return flat;
 }
 
 void OneHeight(const std::vector<wxWindow*>& fields)

@@ -125,7 +125,11 @@ SelectUserBackupDestinationDialogBase::SelectUserBackupDestinationDialogBase()
                                                wxDefaultPosition, wxDefaultSize,
                                                wxDIRP_USE_TEXTCTRL | wxDIRP_DIR_MUST_EXIST);
     m_pDestinationPicker->SetToolTip(wxGetTranslation("Click to select a new backup destination"));
-    sizer->Add(m_pDestinationPicker, 0, wxEXPAND | wxALL, 5);
+    auto* pickerRow = new wxBoxSizer(wxHORIZONTAL);
+    pickerRow->Add(m_pDestinationPicker, 1, wxALIGN_CENTER_VERTICAL);
+    m_BrowseButton = DialogParts::FlatPickerButton(m_pDestinationPicker);
+    pickerRow->Add(m_BrowseButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
+    sizer->Add(pickerRow, 0, wxEXPAND | wxALL, 5);
     m_pPermanentCheckBox = new wxCheckBox(this, wxID_ANY, wxGetTranslation("Set this destination as permanent"));
     SetFontKeepingRoom(m_pPermanentCheckBox, UiFont(11));
     m_pPermanentCheckBox->SetToolTip(wxGetTranslation("Harbell will use this destination for your next backup"));
@@ -145,7 +149,7 @@ SelectUserBackupDestinationDialogBase::~SelectUserBackupDestinationDialogBase() 
 
 SelectUserBackupDestinationDialog::SelectUserBackupDestinationDialog()
 {
-    Paint(this, {m_ContinueButton, m_CancelButton, DialogParts::FlatPickerButton(m_pDestinationPicker)});
+    Paint(this, {m_ContinueButton, m_CancelButton, m_BrowseButton});
 }
 
 void SelectUserBackupDestinationDialog::OnUpdateUI(wxUpdateUIEvent&)

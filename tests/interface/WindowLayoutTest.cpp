@@ -15,6 +15,8 @@
 #include <wx/checkbox.h>
 #include <wx/combo.h>
 #include <wx/dataview.h>
+#include <wx/dirdlg.h>
+#include <wx/filepicker.h>
 #include <wx/listbook.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
@@ -25,6 +27,7 @@
 #include <wx/splitter.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/testing.h>
 #include <wx/translation.h>
 
 #include "core/app/AppStartup.h"
@@ -1030,6 +1033,22 @@ std::vector<std::string> FramedButtons(wxWindow* window)
     return framed;
 }
 
+// Notes the message of the toolkit's folder chooser and closes it.
+class NoteFolderChooser : public wxExpectModalBase<wxDirDialog> {
+public:
+    explicit NoteFolderChooser(wxString& message) : m_Message(message) {}
+
+protected:
+    int OnInvoked(wxDirDialog* dialog) const override
+    {
+        m_Message = dialog->GetMessage();
+        return wxID_CANCEL;
+    }
+
+private:
+    wxString& m_Message;
+};
+
 // Where the flat accent buttons are the window's own, the folder pickers' Browse buttons
 // and a dialog's standard OK and Cancel are flat too: no framed button beside flat ones.
 TEST(WindowLayoutTest, ButtonsSideBySideShareOneStyle)
@@ -1070,6 +1089,28 @@ TEST(WindowLayoutTest, ButtonsSideBySideShareOneStyle)
         window->Destroy();
         gui::Settle();
     }
+
+    // The flat Browse opens the picker's own folder chooser.
+    auto* chooser = new SelectUserBackupDestinationDialog();
+    chooser->Show();
+    gui::Settle();
+    wxButton* browse = nullptr;
+    ForEachButton(chooser, [&](wxButton* button) {
+        if (button->IsShown() && button->GetLabelText() == wxGetTranslation("Browse", "wxstd"))
+            browse = button;
+    });
+    ASSERT_NE(browse, nullptr);
+    wxString message;
+    wxTEST_DIALOG(
+        {
+            wxCommandEvent click(wxEVT_BUTTON, browse->GetId());
+            click.SetEventObject(browse);
+            browse->ProcessWindowEvent(click);
+        },
+        NoteFolderChooser(message));
+    EXPECT_EQ(message, wxGetTranslation("Select a folder"));
+    chooser->Destroy();
+    gui::Settle();
 }
 
 }  // namespace

@@ -303,20 +303,6 @@ void GrowToContentWidth(wxTopLevelWindow* window, wxScrolledWindow* area)
     window->Layout();
 }
 
-void MakeBorderless(wxButton* button)
-{
-    if (!button)
-        return;
-    // What the toolkit does for a button made with wxBORDER_NONE.
-    using ReliefCall = void (*)(void* button, int relief);
-    static const auto relief = reinterpret_cast<ReliefCall>(::dlsym(RTLD_DEFAULT, "gtk_button_set_relief"));
-    constexpr int kNoRelief = 2;  // GTK_RELIEF_NONE
-    if (relief && button->GetHandle())
-        relief(button->GetHandle(), kNoRelief);
-    button->SetWindowStyleFlag(button->GetWindowStyleFlag() | wxBORDER_NONE);
-    button->InvalidateBestSize();
-}
-
 wxButton* FlatPickerButton(wxPickerBase* picker)
 {
     wxWindow* own = picker->GetPickerCtrl();

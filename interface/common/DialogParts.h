@@ -98,9 +98,6 @@ void GrowToContentWhenShown(wxTopLevelWindow* window, bool wholeScrolledAreas = 
 // content's whole width; its height stays unless the rest of the window needs more. For
 // windows whose scrolled content changes width as it is shown.
 void GrowToContentWidth(wxTopLevelWindow* window, wxScrolledWindow* area);
-// Draws a button the toolkit made with a frame (a dialog's standard ones) borderless like
-// the flat buttons: its style can no longer be changed. The caller gives it its colour.
-void MakeBorderless(wxButton* button);
 // A flat button in place of a folder or file picker's own browse button (which the
 // toolkit draws framed, and in no colour of its own): same label and tip, same dialog
 // when clicked. Made beside the picker, for the caller to place after it.

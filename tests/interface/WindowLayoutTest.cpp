@@ -1019,15 +1019,13 @@ TEST(WindowLayoutTest, FramedGroupsKeepTheirPadding)
 
 namespace {
 
-// Shown buttons of `window` that the toolkit draws with a frame, by label.
+// Shown buttons of `window` that are not flat ones (the toolkit draws them framed, whatever
+// style they are given once made), by label.
 std::vector<std::string> FramedButtons(wxWindow* window)
 {
-    using ReliefCall = int (*)(void* button);
-    static const auto relief = reinterpret_cast<ReliefCall>(::dlsym(RTLD_DEFAULT, "gtk_button_get_relief"));
-    constexpr int kNoRelief = 2;  // GTK_RELIEF_NONE
     std::vector<std::string> framed;
     ForEachButton(window, [&](wxButton* button) {
-        if (button->IsShownOnScreen() && relief && relief(button->GetHandle()) != kNoRelief)
+        if (button->IsShownOnScreen() && !dynamic_cast<DialogParts::BorderlessButton*>(button))
             framed.push_back("'" + button->GetLabelText().utf8_string() + "'");
     });
     return framed;

@@ -32,10 +32,10 @@ long long GiveUp(std::vector<int>& fitted, const std::vector<int>& minimums, siz
 }
 
 // The columns in the order they get their contents: whole ones first, left to right, then
-// the elastic ones: the first column (it names the row: a job's title) and then the others
+// the elastic ones: the column `named` (it names the row: a job's title) and then the others
 // from the shortest content up, so that as many values as the room allows show whole (a
 // state before a type, a note before a path).
-std::vector<size_t> FittingOrder(const std::vector<int>& contents, const std::vector<bool>& elastic)
+std::vector<size_t> FittingOrder(const std::vector<int>& contents, const std::vector<bool>& elastic, size_t named)
 {
     std::vector<size_t> order(contents.size());
     std::iota(order.begin(), order.end(), size_t{0});
@@ -43,8 +43,8 @@ std::vector<size_t> FittingOrder(const std::vector<int>& contents, const std::ve
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         if (isElastic(a) != isElastic(b))
             return !isElastic(a);
-        if (!isElastic(a) || a == 0 || b == 0)
-            return a == 0 && b != 0;
+        if (!isElastic(a) || a == named || b == named)
+            return a == named && b != named;
         return contents[a] < contents[b];
     });
     return order;
@@ -68,7 +68,7 @@ std::vector<int> FitColumnWidths(const std::vector<int>& widths, const std::vect
 
 std::vector<int> ChooseColumnMinimums(const std::vector<int>& headers, const std::vector<int>& contents,
                                       int available, const std::vector<bool>& elastic,
-                                      const std::vector<int>& beginnings)
+                                      const std::vector<int>& beginnings, size_t named)
 {
     std::vector<int> minimums = headers;
     long long used = std::accumulate(headers.begin(), headers.end(), 0LL);
@@ -79,7 +79,7 @@ std::vector<int> ChooseColumnMinimums(const std::vector<int>& headers, const std
         used += chosen - minimums[i];
         minimums[i] = chosen;
     };
-    const std::vector<size_t> order = FittingOrder(contents, elastic);
+    const std::vector<size_t> order = FittingOrder(contents, elastic, named);
     const auto isElastic = [&](size_t i) { return i < elastic.size() && elastic[i]; };
     for (const size_t i : order)
         if (!isElastic(i))
@@ -94,11 +94,11 @@ std::vector<int> ChooseColumnMinimums(const std::vector<int>& headers, const std
 }
 
 std::vector<int> GrowToContents(const std::vector<int>& widths, const std::vector<int>& contents,
-                                const std::vector<bool>& elastic, int available)
+                                const std::vector<bool>& elastic, int available, size_t named)
 {
     std::vector<int> grown = widths;
     long long spare = available - std::accumulate(widths.begin(), widths.end(), 0LL);
-    for (const size_t i : FittingOrder(contents, elastic)) {
+    for (const size_t i : FittingOrder(contents, elastic, named)) {
         if (spare <= 0)
             break;
         if (!elastic[i] || contents[i] <= grown[i])
@@ -111,16 +111,22 @@ std::vector<int> GrowToContents(const std::vector<int>& widths, const std::vecto
 }
 
 std::vector<int> ShareWithCutColumns(const std::vector<int>& widths, const std::vector<int>& contents,
-                                     const std::vector<int>& minimums, const std::vector<bool>& elastic)
+                                     const std::vector<int>& minimums, const std::vector<bool>& elastic,
+                                     size_t named)
 {
     std::vector<int> shared = widths;
-    for (const size_t cut : FittingOrder(contents, elastic)) {
+    const std::vector<size_t> order = FittingOrder(contents, elastic, named);
+    std::vector<size_t> rank(order.size());
+    for (size_t place = 0; place < order.size(); ++place)
+        rank[order[place]] = place;
+    for (const size_t cut : order) {
         if (!elastic[cut])
             continue;
         for (size_t j = shared.size(); j-- > 0 && shared[cut] < contents[cut];) {
             if (j == cut || !elastic[j] || contents[j] == 0)
                 continue;
-            const int spare = shared[j] - std::max(contents[j], minimums[j]);
+            const bool yields = rank[j] > rank[cut] && shared[j] < contents[j];
+            const int spare = shared[j] - (yields ? minimums[j] : std::max(contents[j], minimums[j]));
             const int moved = std::min(spare, contents[cut] - shared[cut]);
             if (moved <= 0)
                 continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 // Widths for the shown columns of a list that is `available` pixels wide. Columns that
@@ -15,25 +16,28 @@ std::vector<int> FitColumnWidths(const std::vector<int>& widths, const std::vect
 // with the columns before it, so the first columns (the type, the date) are cut last and
 // a path or note at the end gives up its room first. Columns marked `elastic` (paths,
 // titles, messages: they end in an ellipsis when cut) come after all the others, so a
-// date or a number after a path still shows whole, and among themselves the first column
-// (it names the row) and then the shortest, so that as many show whole as there is room
+// date or a number after a path still shows whole, and among themselves the column that
+// names the row (`named`: a job's title, a test's report) and then the shortest, so that as many show whole as there is room
 // for. Before any elastic column gets its whole content, each gets up to its `beginnings`
 // (the width that shows the start of its value), in that order, so no value shows only
 // its ellipsis while another shows whole. `headers` and `contents` are of the same length;
 // `elastic` and `beginnings` are of that length too, or empty for none.
 std::vector<int> ChooseColumnMinimums(const std::vector<int>& headers, const std::vector<int>& contents,
                                       int available, const std::vector<bool>& elastic = {},
-                                      const std::vector<int>& beginnings = {});
+                                      const std::vector<int>& beginnings = {}, size_t named = 0);
 
 // Spends the room that `widths` leave in `available` on the elastic columns still
 // narrower than their `contents`, in the order above, so nothing is cut while space sits
 // unused. Same lengths as above.
 std::vector<int> GrowToContents(const std::vector<int>& widths, const std::vector<int>& contents,
-                                const std::vector<bool>& elastic, int available);
+                                const std::vector<bool>& elastic, int available, size_t named = 0);
 
 // Moves width that elastic columns hold beyond what they show (above their `contents` and
 // `minimums`) to elastic columns still narrower than their contents, in the order above,
-// taken from the last columns first. Whole columns keep the widths they were given
-// (the user's), and so does a column whose content is unknown (0). Same lengths as above.
+// taken from the last columns first; a column cut itself that comes later in that order
+// gives up to its minimum, so a short value is not cut beside a long one that holds more
+// than its start. Whole columns keep the widths they were given (the user's), and so does
+// a column whose content is unknown (0). Same lengths as above.
 std::vector<int> ShareWithCutColumns(const std::vector<int>& widths, const std::vector<int>& contents,
-                                     const std::vector<int>& minimums, const std::vector<bool>& elastic);
+                                     const std::vector<int>& minimums, const std::vector<bool>& elastic,
+                                     size_t named = 0);

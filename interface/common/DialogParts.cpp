@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include <dlfcn.h>
+
 #include <wx/button.h>
 #include <wx/display.h>
 #include <wx/imaglist.h>
 #include <wx/listbook.h>
 #include <wx/listctrl.h>
+#include <wx/pickerbase.h>
 #include <wx/panel.h>
 #include <wx/richtooltip.h>
 #include <wx/scrolwin.h>
@@ -298,6 +301,40 @@ void GrowToContentWidth(wxTopLevelWindow* window, wxScrolledWindow* area)
         window->SetSize(wxSize(need, size.y));
     area->FitInside();
     window->Layout();
+}
+
+wxButton* FlatPickerButton(wxPickerBase* picker)
+{
+    wxWindow* own = picker->GetPickerCtrl();
+    auto* flat = new BorderlessButton(picker->GetParent(), own->GetLabel());
+    flat->SetToolTip(own->GetToolTipText());
+    own->Hide();
+    picker->InvalidateBestSize();
+    flat->Bind(wxEVT_BUTTON, [own](wxCommandEvent&) {
+        wxCommandEvent click(wxEVT_BUTTON, own->GetId());
+        click.SetEventObject(own);
+        own->ProcessWindowEvent(click);
+    });
+    return flat;
+}
+
+void OneHeight(const std::vector<wxWindow*>& fields)
+{
+    // The toolkit's own measure; the tests build without its headers, and so does this.
+    using HeightCall = void (*)(void* widget, int* minimum, int* natural);
+    static const auto preferred =
+        reinterpret_cast<HeightCall>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_height"));
+    int height = 0;
+    for (wxWindow* field : fields) {
+        int minimum = 0, natural = 0;
+        if (preferred && field->GetHandle())
+            preferred(field->GetHandle(), &minimum, &natural);
+        else
+            minimum = field->GetBestSize().y;
+        height = std::max({height, minimum, natural});
+    }
+    for (wxWindow* field : fields)
+        field->SetMinSize(wxSize(field->GetMinSize().x, height));
 }
 
 void ShowTip(const wxString& title, const wxString& message, wxWindow* target, int icon, wxTipKind kind)

@@ -6,9 +6,12 @@
 #include <wx/richtooltip.h>
 #include <wx/string.h>
 
+#include <vector>
+
 class wxBoxSizer;
 class wxSizer;
 class wxListbook;
+class wxPickerBase;
 class wxPanel;
 class wxScrolledWindow;
 class wxStaticText;
@@ -95,6 +98,14 @@ void GrowToContentWhenShown(wxTopLevelWindow* window, bool wholeScrolledAreas = 
 // content's whole width; its height stays unless the rest of the window needs more. For
 // windows whose scrolled content changes width as it is shown.
 void GrowToContentWidth(wxTopLevelWindow* window, wxScrolledWindow* area);
+// A flat button in place of a folder or file picker's own browse button (which the
+// toolkit draws framed, and in no colour of its own): same label and tip, same dialog
+// when clicked. Made beside the picker, for the caller to place after it.
+wxButton* FlatPickerButton(wxPickerBase* picker);
+// Gives `fields` one height, the tallest the toolkit draws any of them in (measured in
+// their fonts as set), so fields in one column line up and keep their height whatever
+// cached size the toolkit reports for one of them, or its state.
+void OneHeight(const std::vector<wxWindow*>& fields);
 // A rich tool tip pointing at `target` (a refusal: no icon, from its top edge); `title`
 // may be empty. Texts already translated. Every tip of the program goes through here, so
 // each one can be read.

@@ -3,12 +3,15 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/sizer.h>
+#include <wx/statline.h>
 #include <wx/stattext.h>
+#include <wx/stockitem.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include "interface/art/SchemeColours.h"
 #include "interface/art/UiFonts.h"
+#include "interface/common/DialogParts.h"
 
 wxIMPLEMENT_CLASS(HarbTextEntryDialog, wxDialog);
 
@@ -41,8 +44,19 @@ bool HarbTextEntryDialog::Create(const wxString& message, const wxString& captio
     m_Text->SetFont(font);
     sizer->Add(m_Text, 0, wxEXPAND | wxLEFT | wxRIGHT, 3 * border);
 
-    if (wxSizer* buttons = CreateSeparatedButtonSizer(wxOK | wxCANCEL))
-        sizer->Add(buttons, 0, wxEXPAND | wxALL, 2 * border);
+    // The standard OK and Cancel under a separator, borderless from the start: the toolkit
+    // keeps the frame of a button made with one.
+    auto* buttons = new wxStdDialogButtonSizer;
+    auto* ok = new DialogParts::BorderlessButton(this, wxGetStockLabel(wxID_OK), 0, wxButtonNameStr, wxID_OK);
+    buttons->AddButton(ok);
+    buttons->AddButton(
+        new DialogParts::BorderlessButton(this, wxGetStockLabel(wxID_CANCEL), 0, wxButtonNameStr, wxID_CANCEL));
+    buttons->Realize();
+    ok->SetDefault();
+    auto* separated = new wxBoxSizer(wxVERTICAL);
+    separated->Add(new wxStaticLine(this), 0, wxEXPAND | wxBOTTOM, border);
+    separated->Add(buttons, 0, wxEXPAND);
+    sizer->Add(separated, 0, wxEXPAND | wxALL, 2 * border);
     SetSizerAndFit(sizer);
     CentreOnParent();
 
@@ -51,10 +65,8 @@ bool HarbTextEntryDialog::Create(const wxString& message, const wxString& captio
 
     ApplySchemeBackground(this);
     for (const int id : {wxID_OK, wxID_CANCEL})
-        if (auto* button = dynamic_cast<wxButton*>(FindWindow(id))) {
-            button->SetWindowStyleFlag(button->GetWindowStyleFlag() | wxBORDER_NONE);
+        if (auto* button = dynamic_cast<wxButton*>(FindWindow(id)))
             ApplyAccentBackground(button);
-        }
     Refresh();
     return true;
 }

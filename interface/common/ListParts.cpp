@@ -133,6 +133,7 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
     std::vector<wxDataViewColumn*> shown;
     std::vector<int> starts, headers, needs, beginnings;
     std::vector<bool> elastic;
+    size_t named = 0;  // among the shown columns
     wxScreenDC dc;
     dc.SetFont(list->GetFont());
     for (unsigned index = 0; index < list->GetColumnCount(); ++index) {
@@ -158,16 +159,18 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
                                       : dc.GetTextExtent(ValueStart(text)).x;
                 beginning = std::max(beginning, start + around);
             }
+        if (index < contents.size() && contents[index].NamesRow)
+            named = shown.size() - 1;
         needs.push_back(need);
         beginnings.push_back(beginning);
         elastic.push_back(fit != CellFit::Whole);
     }
-    const std::vector<int> minimums = ChooseColumnMinimums(headers, needs, available, elastic, beginnings);
+    const std::vector<int> minimums = ChooseColumnMinimums(headers, needs, available, elastic, beginnings, named);
     for (size_t i = 0; i < starts.size(); ++i)
         starts[i] = std::max(starts[i], minimums[i]);
     const std::vector<int> fitted = ShareWithCutColumns(
-        GrowToContents(FitColumnWidths(starts, minimums, available), needs, elastic, available), needs, minimums,
-        elastic);
+        GrowToContents(FitColumnWidths(starts, minimums, available), needs, elastic, available, named), needs,
+        minimums, elastic, named);
     for (size_t i = 0; i < shown.size(); ++i)
         shown[i]->SetWidth(fitted[i]);
     return true;

@@ -18,11 +18,14 @@ class wxMenu;
 enum class CellFit { Whole, CutEnd, CutMiddle };
 
 // What the cells of a column may show, for fitting the columns: the widest of `Texts`, beside
-// an icon `IconWidth` pixels wide. No texts: only the header counts.
+// an icon `IconWidth` pixels wide. No texts: only the header counts. A cut column that
+// `NamesRow` (the first one when none does) gets its room before the other cut columns,
+// once each shows the start of its value.
 struct ColumnContent {
     std::vector<wxString> Texts;
     int IconWidth = 0;
     CellFit Fit = CellFit::Whole;
+    bool NamesRow = false;
 };
 
 // Put before a job's title in a list's first column, so the title clears the job's picture.

@@ -72,6 +72,7 @@ BackupActionDialogBase::BackupActionDialogBase(wxWindow* parent, wxWindowID id, 
                                     wxDefaultValidator, "CommandText");
     m_pCommandText->SetFont(UiFont(11));
     add(m_pCommandText, wxALL | wxEXPAND);
+    DialogParts::OneHeight({m_pJobChoice, m_pCommandText});
 
     column->Add(DialogParts::CentredButtons(m_pPanel, m_pSaveButton, "Save", "SaveButton", m_pCancelButton, "Cancel",
                                             "CancelButton"),

@@ -38,7 +38,10 @@ ColumnSettingsDialogBase::ColumnSettingsDialogBase(wxWindow* parent, wxWindowID 
     auto* prompt = new wxStaticText(inside, wxID_ANY, wxGetTranslation("Select which columns to hide/show:"),
                                     wxDefaultPosition, wxDefaultSize, 0, "Prompt");
     prompt->SetFont(UiFont(11));
-    box->Add(prompt, 0, wxALL, FromDIP(5));
+    // The controls keep 5 px of border each: 12 px inside the frame with the 7 around them.
+    auto* content = new wxBoxSizer(wxVERTICAL);
+    box->Add(content, 1, wxEXPAND | wxALL, FromDIP(7));
+    content->Add(prompt, 0, wxALL, FromDIP(5));
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     wxArrayString labels;
@@ -63,7 +66,7 @@ ColumnSettingsDialogBase::ColumnSettingsDialogBase(wxWindow* parent, wxWindowID 
     row->Add(buttons, 0, wxEXPAND, 0);
     // The list row alone takes the spare height: beside stretching spacers of the same
     // proportion the toolkit would make the window three list heights tall.
-    box->Add(row, 1, wxEXPAND, 0);
+    content->Add(row, 1, wxEXPAND, 0);
 
     auto* okRow = new wxBoxSizer(wxHORIZONTAL);
     okRow->AddStretchSpacer();
@@ -72,7 +75,7 @@ ColumnSettingsDialogBase::ColumnSettingsDialogBase(wxWindow* parent, wxWindowID 
     okRow->Add(m_Ok, 0, wxALL, FromDIP(5));
     okRow->Add(m_Cancel, 0, wxALL, FromDIP(5));
     okRow->AddStretchSpacer();
-    box->Add(okRow, 0, wxEXPAND, 0);
+    content->Add(okRow, 0, wxEXPAND, 0);
     m_Ok->SetDefault();
     top->Add(box, 1, wxEXPAND | wxALL, FromDIP(5));
 

@@ -86,7 +86,7 @@ void JobDialog::OpenJob(wxWindow* parent, const Job& job, bool editing)
           m_buttonFiltersCancel, m_buttonFiltersBack, m_buttonFiltersNext, m_buttonLocationsCancel,
           m_buttonLocationsBack, m_buttonSave, m_buttonConfigureDevices, m_buttonAddPreAction, m_buttonEditPreAction,
           m_buttonDeletePreAction, m_buttonAddPostAction, m_buttonEditPostAction, m_buttonDeletePostAction,
-          m_buttonManageSources, m_buttonClearLocalFolder, m_buttonSelectDropboxAccount, m_buttonSelectPCloudAccount,
+          m_buttonManageSources, m_buttonBrowseLocalFolder, m_buttonClearLocalFolder, m_buttonSelectDropboxAccount, m_buttonSelectPCloudAccount,
           m_buttonSelectGoogleDriveAccount, m_buttonSelectOneDriveAccount, m_buttonSelectFtpAccount})
         ApplyAccentBackground(button);
     if (parent && parent != GetParent())

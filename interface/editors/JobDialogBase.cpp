@@ -491,6 +491,8 @@ void JobDialogBase::BuildLocations()
                                                  wxDIRP_USE_TEXTCTRL | wxDIRP_DIR_MUST_EXIST);
     m_dirPickerLocalFolder->SetFont(UiFont(11));
     pickerRow->Add(m_dirPickerLocalFolder, 1, wxALL | wxEXPAND, 5);
+    m_buttonBrowseLocalFolder = DialogParts::FlatPickerButton(m_dirPickerLocalFolder);  // flat like "clear"
+    pickerRow->Add(m_buttonBrowseLocalFolder, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     m_buttonClearLocalFolder = Button(w, "clear");
     pickerRow->Add(m_buttonClearLocalFolder, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     local->Add(pickerRow, 0, wxEXPAND, 5);

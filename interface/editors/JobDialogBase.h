@@ -229,6 +229,7 @@ protected:
     wxStaticText* m_staticTextLocalStorage = nullptr;
     wxStaticText* m_staticTextLocalStorageLabel = nullptr;
     wxDirPickerCtrl* m_dirPickerLocalFolder = nullptr;
+    wxButton* m_buttonBrowseLocalFolder = nullptr;  // in place of the picker's own
     wxButton* m_buttonClearLocalFolder = nullptr;
     wxStaticText* m_staticTextDestinationLabel = nullptr;
     wxTextCtrl* m_textCtrlDestinationFolder = nullptr;

@@ -108,11 +108,8 @@ void SettingsDialog::ApplyColorScheme()
 {
     ApplySchemeBackground(this);
     ApplySchemeBackground(m_Listbook->GetListView());
-    for (wxButton* button : {m_Clean, m_Generate, m_EmailSettings, m_Save, m_Cancel, m_Reset})
+    for (wxButton* button : {m_TempBrowse, m_LogsBrowse, m_Clean, m_Generate, m_EmailSettings, m_Save, m_Cancel, m_Reset})
         ApplyAccentBackground(button);
-    for (wxDirPickerCtrl* picker : {m_TempFolder, m_LogsFolder})
-        if (wxWindow* browse = picker->GetPickerCtrl())
-            ApplyAccentBackground(browse);
     Refresh();
 }
 

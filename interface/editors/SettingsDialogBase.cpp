@@ -243,6 +243,8 @@ void SettingsDialogBase::BuildGeneralPage()
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     m_TempFolder = FolderPicker(page, "TempFolder");
     row->Add(m_TempFolder, 1, wxALL | wxALIGN_CENTER_VERTICAL, gap);
+    m_TempBrowse = DialogParts::FlatPickerButton(m_TempFolder);
+    row->Add(m_TempBrowse, 0, wxALL | wxALIGN_CENTER_VERTICAL, gap);
     m_Clean = FlatButton(page, wxGetTranslation("clean"), "Clean");
     m_Clean->SetMinSize(wxSize(ConvertDialogToPixels(wxSize(40, -1)).x, m_Clean->GetMinSize().y));
     m_Clean->SetToolTip(wxGetTranslation("Delete temporary files"));
@@ -330,7 +332,11 @@ void SettingsDialogBase::BuildLogsPage()
     group->Add(Text(page, wxGetTranslation("Harbell stores log files here:"), UiFont(11)), 0, wxALL, gap);
     m_LogsFolder = FolderPicker(page, "LogsFolder");
     m_LogsFolder->SetFont(UiFont(11));
-    group->Add(m_LogsFolder, 0, wxEXPAND | wxALL, gap);
+    auto* logsRow = new wxBoxSizer(wxHORIZONTAL);
+    logsRow->Add(m_LogsFolder, 1, wxALL | wxALIGN_CENTER_VERTICAL, gap);
+    m_LogsBrowse = DialogParts::FlatPickerButton(m_LogsFolder);
+    logsRow->Add(m_LogsBrowse, 0, wxALL | wxALIGN_CENTER_VERTICAL, gap);
+    group->Add(logsRow, 0, wxEXPAND);
 
     const struct {
         const char* heading;

@@ -46,6 +46,8 @@ protected:
     wxCheckBox* m_Integrate = nullptr;
     wxDirPickerCtrl* m_TempFolder = nullptr;
     wxButton* m_Clean = nullptr;
+    wxButton* m_TempBrowse = nullptr;  // in place of the pickers' own
+    wxButton* m_LogsBrowse = nullptr;
     wxCheckBox* m_UpdateTranslations = nullptr;
     wxCheckBox* m_UpdateCheck = nullptr;
     wxCheckBox* m_Analytics = nullptr;

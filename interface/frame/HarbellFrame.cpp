@@ -109,13 +109,6 @@ std::vector<ColumnContent> WidestCells(const std::vector<wxString>& types, const
     return contents;
 }
 
-std::vector<ColumnContent> WithFits(std::vector<ColumnContent> contents, const std::vector<CellFit>& fits)
-{
-    contents.resize(std::max(contents.size(), fits.size()));
-    for (size_t column = 0; column < fits.size(); ++column)
-        contents[column].Fit = fits[column];
-    return contents;
-}
 
 // How each main-window list's columns fit, by column: dates, numbers, types and states
 // whole; titles, notes and messages ending in an ellipsis, paths with one in the middle.
@@ -129,10 +122,24 @@ std::vector<CellFit> ColumnFits(const HarbellFrame& frame, wxDataViewListCtrl* l
     if (list == frame.GetBackupList())
         return {Whole, Whole, CutMiddle, CutEnd, Whole};
     if (list == frame.GetTestList())
-        return {CutEnd, Whole, CutMiddle, Whole, CutEnd};  // five columns beside the job pane
+        return {CutEnd, Whole, CutMiddle, Whole, Whole};  // five columns beside the job pane
     if (list == frame.GetNotificationsList())
         return {Whole, CutEnd};
     return {CutEnd, CutEnd, Whole};  // the dashboard's upcoming activities and history
+}
+
+// `contents` with each column's fit for `list`. The test list's report names its row: the
+// test's type beside it shows its start, so the report shows as much of its name as fits.
+std::vector<ColumnContent> WithFits(std::vector<ColumnContent> contents, const HarbellFrame& frame,
+                                    wxDataViewListCtrl* list)
+{
+    const std::vector<CellFit> fits = ColumnFits(frame, list);
+    contents.resize(std::max(contents.size(), fits.size()));
+    for (size_t column = 0; column < fits.size(); ++column)
+        contents[column].Fit = fits[column];
+    if (list == frame.GetTestList())
+        contents[2].NamesRow = true;
+    return contents;
 }
 
 }  // namespace
@@ -249,12 +256,12 @@ void HarbellFrame::ApplyColumnWidths()
         }
         const std::vector<CellFit> fits = ColumnFits(*this, list.List);
         if (list.List == m_JobList)
-            FitColumnsWhenShown(m_JobList, widths, WithFits(ListContents(m_JobList, fits), fits));
+            FitColumnsWhenShown(m_JobList, widths, WithFits(ListContents(m_JobList, fits), *this, m_JobList));
         else if (list.List == m_BackupList)
             FitColumnsWhenShown(m_BackupList, widths,
                                 WithFits(WidestCells({"Full", "Incremental", "Differential", "Mirror"},
                                                      "BackupTypeFull", {{}, {{_("No Notes Saved")}}, {{_("Local")}}}),
-                                         fits));
+                                         *this, m_BackupList));
         else if (list.List == m_TestList)
             FitColumnsWhenShown(m_TestList, widths,
                                 WithFits(WidestCells({wxGetTranslation("Full Backup Test"),
@@ -262,7 +269,7 @@ void HarbellFrame::ApplyColumnWidths()
                                                       wxGetTranslation("Incremental Backup Test")},
                                                      "ZipBackup",
                                                      {{}, {{"00:00:00"}}, {{wxGetTranslation("Completed Successfully")}}}),
-                                         fits));
+                                         *this, m_TestList));
     }
 
     InterfaceManager& ui = InterfaceManager::Get();
@@ -301,7 +308,7 @@ void HarbellFrame::FitToRows(wxDataViewListCtrl* list)
 void HarbellFrame::FitToContents(wxDataViewListCtrl* list, std::vector<ColumnContent> contents)
 {
     std::erase_if(m_PendingFits, [list](const PendingFit& fit) { return fit.List == list; });
-    FitColumnsWhenShown(list, CurrentColumnWidths(list), WithFits(std::move(contents), ColumnFits(*this, list)));
+    FitColumnsWhenShown(list, CurrentColumnWidths(list), WithFits(std::move(contents), *this, list));
 }
 
 // The widths the columns have now (the user may have changed them); a list not yet drawn

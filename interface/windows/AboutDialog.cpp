@@ -80,11 +80,14 @@ AboutDialogBase::AboutDialogBase(wxWindow* parent, wxWindowID id, const wxString
     auto* aboutSizer = new wxBoxSizer(wxVERTICAL);
     auto* box = new wxStaticBoxSizer(wxVERTICAL, aboutPage);
     wxWindow* inside = box->GetStaticBox();
+    // The controls keep 5 px of border each: 12 px inside the frame with the 7 around them.
+    auto* content = new wxBoxSizer(wxVERTICAL);
+    box->Add(content, 1, wxEXPAND | wxALL, FromDIP(7));
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticBitmap(inside, wxID_ANY, LoadAppFrameBitmap("HarbellLogo"), wxDefaultPosition,
                                 wxDefaultSize, 0, "Logo"),
              0, wxALL, border);
-    auto* facts = new wxFlexGridSizer(2, border, border);
+    auto* facts = new wxFlexGridSizer(2, FromDIP(6), FromDIP(6));
     facts->AddGrowableCol(1);
     facts->Add(Text(inside, wxGetTranslation("Version:")), 0, wxALIGN_CENTER_VERTICAL);
     m_Version = Text(inside, wxEmptyString, wxFONTWEIGHT_NORMAL, "Version");
@@ -99,12 +102,12 @@ AboutDialogBase::AboutDialogBase(wxWindow* parent, wxWindowID id, const wxString
                     "Support"),
                0, wxALIGN_CENTER_VERTICAL);
     row->Add(facts, 1, wxALIGN_CENTER_VERTICAL | wxALL, border);
-    box->Add(row, 1, wxEXPAND, 0);
+    content->Add(row, 1, wxEXPAND, 0);
     auto* noticeRow = new wxBoxSizer(wxHORIZONTAL);
     noticeRow->AddStretchSpacer();
     noticeRow->Add(Text(inside, wxGetTranslation(kLegalNotice), wxFONTWEIGHT_BOLD, "LegalNotice"), 0, wxALL, border);
     noticeRow->AddStretchSpacer();
-    box->Add(noticeRow, 0, wxEXPAND, 0);
+    content->Add(noticeRow, 0, wxEXPAND, 0);
     aboutSizer->Add(box, 1, wxEXPAND | wxALL, border);
     aboutPage->SetSizer(aboutSizer);
     m_Notebook->AddPage(aboutPage, wxGetTranslation("About"), true);

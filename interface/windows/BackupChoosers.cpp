@@ -62,6 +62,23 @@ void Finish(wxDialog* dialog, wxSizer* content)
     RegisterAndRestore(dialog);
 }
 
+// A framed group's rows: 12 px inside its frame, 6 px apart.
+void FillBox(wxStaticBoxSizer* box, std::initializer_list<wxSizerItem*> rows)
+{
+    wxWindow* frame = box->GetStaticBox();
+    const int inside = frame->FromDIP(12);
+    const int between = frame->FromDIP(6);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    bool first = true;
+    for (wxSizerItem* row : rows) {
+        row->SetFlag(wxTOP);
+        row->SetBorder(first ? 0 : between);
+        column->Add(row);
+        first = false;
+    }
+    box->Add(column, 0, wxALL, inside);
+}
+
 void Paint(wxDialog* dialog, std::initializer_list<wxWindow*> accents)
 {
     ApplySchemeBackground(dialog);
@@ -108,7 +125,11 @@ SelectUserBackupDestinationDialogBase::SelectUserBackupDestinationDialogBase()
                                                wxDefaultPosition, wxDefaultSize,
                                                wxDIRP_USE_TEXTCTRL | wxDIRP_DIR_MUST_EXIST);
     m_pDestinationPicker->SetToolTip(wxGetTranslation("Click to select a new backup destination"));
-    sizer->Add(m_pDestinationPicker, 0, wxEXPAND | wxALL, 5);
+    auto* pickerRow = new wxBoxSizer(wxHORIZONTAL);
+    pickerRow->Add(m_pDestinationPicker, 1, wxALIGN_CENTER_VERTICAL);
+    m_BrowseButton = DialogParts::FlatPickerButton(m_pDestinationPicker);
+    pickerRow->Add(m_BrowseButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
+    sizer->Add(pickerRow, 0, wxEXPAND | wxALL, 5);
     m_pPermanentCheckBox = new wxCheckBox(this, wxID_ANY, wxGetTranslation("Set this destination as permanent"));
     SetFontKeepingRoom(m_pPermanentCheckBox, UiFont(11));
     m_pPermanentCheckBox->SetToolTip(wxGetTranslation("Harbell will use this destination for your next backup"));
@@ -128,10 +149,7 @@ SelectUserBackupDestinationDialogBase::~SelectUserBackupDestinationDialogBase() 
 
 SelectUserBackupDestinationDialog::SelectUserBackupDestinationDialog()
 {
-    wxButton* browse = dynamic_cast<wxButton*>(m_pDestinationPicker->GetPickerCtrl());
-    if (browse)
-        browse->SetWindowStyleFlag(browse->GetWindowStyleFlag() | wxBORDER_NONE);
-    Paint(this, {m_ContinueButton, m_CancelButton, browse});
+    Paint(this, {m_ContinueButton, m_CancelButton, m_BrowseButton});
 }
 
 void SelectUserBackupDestinationDialog::OnUpdateUI(wxUpdateUIEvent&)
@@ -235,22 +253,21 @@ CreateSmartBackupDialogBase::CreateSmartBackupDialogBase()
 
     auto* differential = new wxStaticBoxSizer(wxVERTICAL, this, wxString());
     wxWindow* box = differential->GetStaticBox();
-    differential->Add(Label(box, wxGetTranslation("Differential backup:"), wxFONTWEIGHT_BOLD), 0, wxALL, 5);
     auto* sentence = new wxBoxSizer(wxHORIZONTAL);
     sentence->Add(Label(box, wxGetTranslation("Backup only the changes since the last")));
     sentence->Add(Label(box, wxGetTranslation(" full"), wxFONTWEIGHT_BOLD));
     sentence->Add(Label(box, wxGetTranslation(" backup")));
-    differential->Add(sentence, 0, wxALL, 5);
     m_DifferentialButton = FlatButton(box, wxGetTranslation("Differential backup"));
-    differential->Add(m_DifferentialButton, 0, wxALL, 5);
+    FillBox(differential, {new wxSizerItem(Label(box, wxGetTranslation("Differential backup:"), wxFONTWEIGHT_BOLD)),
+                           new wxSizerItem(sentence), new wxSizerItem(m_DifferentialButton)});
     sizer->Add(differential, 0, wxEXPAND | wxALL, 5);
 
     auto* incremental = new wxStaticBoxSizer(wxVERTICAL, this, wxString());
     box = incremental->GetStaticBox();
-    incremental->Add(Label(box, wxGetTranslation("Incremental backup:"), wxFONTWEIGHT_BOLD), 0, wxALL, 5);
-    incremental->Add(Label(box, wxGetTranslation("Backup all changes since the last backup")), 0, wxALL, 5);
     m_IncrementalButton = FlatButton(box, wxGetTranslation("Incremental backup"));
-    incremental->Add(m_IncrementalButton, 0, wxALL, 5);
+    FillBox(incremental, {new wxSizerItem(Label(box, wxGetTranslation("Incremental backup:"), wxFONTWEIGHT_BOLD)),
+                          new wxSizerItem(Label(box, wxGetTranslation("Backup all changes since the last backup"))),
+                          new wxSizerItem(m_IncrementalButton)});
     sizer->Add(incremental, 0, wxEXPAND | wxALL, 5);
 
     m_CancelButton = FlatButton(this, wxGetTranslation("Cancel"));

@@ -25,6 +25,7 @@ public:
     ~SelectUserBackupDestinationDialogBase() override;
 
     wxDirPickerCtrl* m_pDestinationPicker = nullptr;
+    wxButton* m_BrowseButton = nullptr;  // in place of the picker's own
     wxCheckBox* m_pPermanentCheckBox = nullptr;
 
 protected:

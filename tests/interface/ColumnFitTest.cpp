@@ -86,6 +86,7 @@ TEST(ColumnFitTest, ElasticColumnsGetTheirContentsAfterTheOthers)
         std::vector<bool> elastic;
         int available;
         std::vector<int> expected;
+        size_t named = 0;  // the column naming the row
     } cases[] = {
         {"all fit", {100, 100, 100}, {150, 400, 180}, {false, true, false}, 800, {150, 400, 180}},
         // The backup list: type, date, path, notes; the date and the type stay whole.
@@ -95,12 +96,16 @@ TEST(ColumnFitTest, ElasticColumnsGetTheirContentsAfterTheOthers)
         // The test list's result before its report; the first column, naming the row, first.
         {"shortest elastic first", {100, 100, 100}, {120, 400, 150}, {false, true, true}, 500, {120, 230, 150}},
         {"the first column first", {100, 100, 100}, {400, 150, 120}, {true, true, false}, 500, {280, 100, 120}},
+        // The test list: its report names the row, the type beside it gives way first.
+        {"the named column first", {60, 60, 60}, {300, 300, 120}, {true, true, false}, 500, {80, 300, 120}, 1},
+        {"the first column when none is named", {60, 60, 60}, {300, 300, 120}, {true, true, false}, 500,
+         {300, 80, 120}},
         {"nothing elastic", {100, 100, 100}, {150, 400, 180}, {false, false, false}, 600, {150, 350, 100}},
         {"no flags", {100, 100, 100}, {150, 400, 180}, {}, 600, {150, 350, 100}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ChooseColumnMinimums(c.headers, c.contents, c.available, c.elastic), c.expected);
+        EXPECT_EQ(ChooseColumnMinimums(c.headers, c.contents, c.available, c.elastic, {}, c.named), c.expected);
     }
 }
 
@@ -113,6 +118,7 @@ TEST(ColumnFitTest, ElasticColumnsShowTheirStartsBeforeAnyShowsWhole)
         std::vector<int> beginnings;
         int available;
         std::vector<int> expected;
+        size_t named = 0;
     } cases[] = {
         // A type, a job's title and a date, as the Dashboard's backup history.
         {"no beginnings", {}, 460, {130, 90, 240}},
@@ -120,10 +126,13 @@ TEST(ColumnFitTest, ElasticColumnsShowTheirStartsBeforeAnyShowsWhole)
         {"room for all", {100, 120, 0}, 900, {130, 480, 240}},
         {"starts past the room", {100, 120, 0}, 380, {80, 60, 240}},
         {"a start longer than its value", {200, 120, 0}, 460, {130, 90, 240}},
+        {"the named column's rest first", {100, 120, 0}, 520, {100, 180, 240}, 1},
+        {"the first column's rest first", {100, 120, 0}, 520, {130, 150, 240}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ChooseColumnMinimums({60, 60, 80}, {130, 480, 240}, c.available, {true, true, false}, c.beginnings),
+        EXPECT_EQ(ChooseColumnMinimums({60, 60, 80}, {130, 480, 240}, c.available, {true, true, false}, c.beginnings,
+                                       c.named),
                   c.expected);
     }
 }
@@ -138,6 +147,7 @@ TEST(ColumnFitTest, SpareRoomWidensCutElasticColumns)
         std::vector<bool> elastic;
         int available;
         std::vector<int> expected;
+        size_t named = 0;
     } cases[] = {
         {"no room", {100, 200, 100}, {100, 300, 100}, {false, true, false}, 400, {100, 200, 100}},
         {"some room", {100, 200, 100}, {100, 300, 100}, {false, true, false}, 450, {100, 250, 100}},
@@ -146,10 +156,12 @@ TEST(ColumnFitTest, SpareRoomWidensCutElasticColumns)
         {"shortest cut first", {100, 100, 100}, {100, 400, 200}, {false, true, true}, 450, {100, 150, 200}},
         {"a fixed column stays", {100, 100, 100}, {300, 100, 100}, {false, false, true}, 600, {100, 100, 100}},
         {"wider than its content", {100, 400, 100}, {100, 300, 100}, {false, true, false}, 900, {100, 400, 100}},
+        {"the named column first", {100, 100, 100}, {300, 300, 100}, {true, true, false}, 450, {100, 250, 100}, 1},
+        {"the first column first", {100, 100, 100}, {300, 300, 100}, {true, true, false}, 450, {250, 100, 100}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(GrowToContents(c.widths, c.contents, c.elastic, c.available), c.expected);
+        EXPECT_EQ(GrowToContents(c.widths, c.contents, c.elastic, c.available, c.named), c.expected);
     }
 }
 
@@ -173,6 +185,11 @@ TEST(ColumnFitTest, ElasticColumnsWithRoomToSpareGiveItToCutOnes)
         {"unknown content keeps its width", {150, 300}, {250, 0}, {60, 80}, {true, true}, {150, 300}},
         {"shortest cut first", {300, 100, 100}, {100, 300, 150}, {50, 50, 50}, {true, true, true}, {100, 250, 150}},
         {"whole columns are not widened", {100, 200}, {150, 100}, {50, 50}, {false, false}, {100, 200}},
+        // The job list: a schedule cut beside a description cut wider than its start.
+        {"a longer cut one gives way", {200, 136, 103}, {200, 300, 120}, {60, 80, 60}, {true, true, true},
+         {200, 119, 120}},
+        {"the longer cut one gives way wherever it stands", {200, 103, 136}, {200, 120, 300}, {60, 60, 80}, {true, true, true},
+         {200, 120, 119}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -157,6 +157,44 @@ void ExpectFileNamesShown(wxDataViewListCtrl* list, unsigned column)
     }
 }
 
+// While the column that names the row (`named`) is cut, the other columns that may be cut
+// are cut too, to their headers or the starts of their values: the room beyond is the name's.
+void ExpectRoomGoesToTheName(wxDataViewListCtrl* list, unsigned named, const std::set<unsigned>& whole)
+{
+    const auto widest = [list](unsigned column, wxString& longest) {
+        int need = 0;
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            wxString text;
+            const int width = CellNeed(list, row, column, text);
+            if (width > need) {
+                need = width;
+                longest = text;
+            }
+        }
+        return need;
+    };
+    wxString name;
+    const int width = list->GetColumn(named)->GetWidth();
+    if (width >= widest(named, name))
+        return;
+    for (unsigned column = 0; column < list->GetColumnCount(); ++column) {
+        wxDataViewColumn* shown = list->GetColumn(column);
+        if (column == named || whole.count(column) || shown->IsHidden())
+            continue;
+        wxString longest;
+        const int need = widest(column, longest);
+        const size_t blanks = longest.length() - wxString(longest).Trim(false).length();
+        const wxString start = longest.Left(blanks + 4) + wxString::FromUTF8("\u2026");
+        const int least = std::max(HeaderRequest(shown),
+                                   need - list->GetTextExtent(longest).x + list->GetTextExtent(start).x + 2);
+        SCOPED_TRACE(wxString::Format("column \"%s\" %d wide (its start or header %d) beside the name's %d",
+                                      shown->GetTitle(), shown->GetWidth(), least, width)
+                         .utf8_string());
+        EXPECT_LT(shown->GetWidth(), need) << "shown whole while the name is cut";
+        EXPECT_LE(shown->GetWidth(), least) << "more than its start while the name is cut";
+    }
+}
+
 template <class Window>
 Window* FindTopLevel()
 {
@@ -249,6 +287,7 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
         std::set<unsigned> whole;  // columns that are never cut
         bool startShown = false;   // cut columns show the start of their values
         int pathColumn = -1;       // a column of paths that keep their file names in view
+        bool pathNamesRow = false; // while the paths are cut, the other cut columns show only their starts
     } cases[] = {
         {"upcoming backups", dashboard(frame->GetUpcomingBackupsList()), {0, 2}, true},
         // A long type ("Incremental") ends in an ellipsis where the job's title beside it would
@@ -269,15 +308,17 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
          {0, 1, 3, 4},
          false,
          2},
+        // The report names the row: the type gives it the room beyond its start.
         {"tests",
          onPage(3, frame->GetTestList(),
                 [frame] {
                     frame->SelectJobInTestManagerLeftPane(kLongTitle);
                     frame->GetTestsPage()->OnJobSelectionChanged();
                 }),
-         {0, 1, 3},
-         false,
-         2},
+         {1, 3, 4},
+         true,
+         2,
+         true},
         {"history",
          [&] {
              auto* history = new LogListDialog(frame, job, nullptr);
@@ -373,6 +414,8 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
         ExpectValuesShown(list, c.whole, c.startShown);
         if (c.pathColumn >= 0)
             ExpectFileNamesShown(list, static_cast<unsigned>(c.pathColumn));
+        if (c.pathNamesRow)
+            ExpectRoomGoesToTheName(list, static_cast<unsigned>(c.pathColumn), c.whole);
         frame->SetSize(frame->FromDIP(wxSize(1068, 938)));
     }
 

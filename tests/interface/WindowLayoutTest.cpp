@@ -15,6 +15,8 @@
 #include <wx/checkbox.h>
 #include <wx/combo.h>
 #include <wx/dataview.h>
+#include <wx/dirdlg.h>
+#include <wx/filepicker.h>
 #include <wx/listbook.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
@@ -23,6 +25,9 @@
 #include <wx/settings.h>
 #include <wx/spinctrl.h>
 #include <wx/splitter.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/testing.h>
 #include <wx/translation.h>
 
 #include "core/app/AppStartup.h"
@@ -31,6 +36,7 @@
 #include "core/settings/SettingKeys.h"
 #include "interface/accounts/RemoteAccountDialogs.h"
 #include "interface/common/DialogParts.h"
+#include "interface/common/HarbTextEntryDialog.h"
 #include "interface/editors/BackupActionDialog.h"
 #include "interface/editors/ColumnSettingsDialog.h"
 #include "interface/editors/JobDialog.h"
@@ -530,47 +536,54 @@ TEST(WindowLayoutTest, ComesBackWhereItWasLeft)
 
 namespace {
 
+// The small windows the layout checks open, each made afresh by `make`.
+struct NamedWindow {
+    const char* name;
+    std::function<wxTopLevelWindow*()> make;
+};
+
+std::vector<NamedWindow> SmallWindows()
+{
+    static Job job;
+    static BackupNote note;
+    job = gui::MakeManualJob("Small Window Job", gui::GetFixture().Source, gui::GetFixture().Destination);
+    note.Note = "A note";
+    return {
+        {"destination chooser", [] { return new SelectUserBackupDestinationDialog(); }},
+        {"smart backup chooser", [] { return new CreateSmartBackupDialog(job); }},
+        {"notes editor", [] { return new BackupNotesDialog("Small Window Job", note); }},
+        {"device copy", [] { return new ConnectedStorageDevicesCopyFromDialog(gui::Frame()); }},
+        {"upload", [] { return new BackupUploadProgressDialog(gui::Frame(), "Backup Upload - Progress"); }},
+        {"job history", [] { return new LogListDialog(gui::Frame(), job, nullptr); }},
+        {"notifications", [] { return new NotificationsDialog(gui::Frame()); }},
+        {"backup import", [] { return new ImportBackupsDialogBase(gui::Frame()); }},
+        {"jobs export", [] { return new ImportExportDialog({"Small Window Job"}, false); }},
+        {"devices", [] { return new ConnectedStorageDevicesDialog(gui::Frame(), &job); }},
+        {"backup action",
+         [] { return new BackupActionDialog(gui::Frame(), "Pre backup action", &job, 0, BackupAction()); }},
+        {"keyboard shortcuts", [] { return new KeyboardShortcutsDialog(gui::Frame()); }},
+        {"about", [] { return new AboutDialog(gui::Frame()); }},
+        {"column settings", [] { return new ColumnSettingsDialog(); }},
+        {"remote accounts", [] { return new ManageCloudStorageAccountsDialog(gui::Frame()); }},
+        {"sources editor", [] { return new ManageSourcesDialog(gui::Frame(), &job); }},
+        {"newsletter", [] { return new NewsletterSignupDialog(gui::Frame()); }},
+    };
+}
+
 // The small windows keep the desktop's 12 px border: no control comes nearer an edge of
 // the window's client area.
 TEST(WindowLayoutTest, SmallWindowsKeepTheDesktopsBorder)
 {
     ASSERT_NE(gui::Frame(), nullptr);
-    static Job smartJob;
-    smartJob = gui::MakeManualJob("Border Job", gui::GetFixture().Source, gui::GetFixture().Destination);
-    BackupNote note;
-    note.Note = "A note";
-    const struct {
-        const char* name;
-        std::function<wxTopLevelWindow*()> make;
-    } cases[] = {
-        {"destination chooser", [] { return new SelectUserBackupDestinationDialog(); }},
-        {"smart backup chooser", [] { return new CreateSmartBackupDialog(smartJob); }},
-        {"notes editor", [&note] { return new BackupNotesDialog("Border Job", note); }},
-        {"device copy", [] { return new ConnectedStorageDevicesCopyFromDialog(gui::Frame()); }},
-        {"upload", [] { return new BackupUploadProgressDialog(gui::Frame(), "Backup Upload - Progress"); }},
-        {"job history", [] { return new LogListDialog(gui::Frame(), smartJob, nullptr); }},
-        {"notifications", [] { return new NotificationsDialog(gui::Frame()); }},
-        {"backup import", [] { return new ImportBackupsDialogBase(gui::Frame()); }},
-        {"jobs export", [] { return new ImportExportDialog({"Border Job"}, false); }},
-        {"devices", [] { return new ConnectedStorageDevicesDialog(gui::Frame(), &smartJob); }},
-        {"backup action",
-         [] { return new BackupActionDialog(gui::Frame(), "Pre backup action", &smartJob, 0, BackupAction()); }},
-        {"keyboard shortcuts", [] { return new KeyboardShortcutsDialog(gui::Frame()); }},
-        {"about", [] { return new AboutDialog(gui::Frame()); }},
-        {"column settings", [] { return new ColumnSettingsDialog(); }},
-        {"remote accounts", [] { return new ManageCloudStorageAccountsDialog(gui::Frame()); }},
-        {"sources editor", [] { return new ManageSourcesDialog(gui::Frame(), &smartJob); }},
-        {"newsletter", [] { return new NewsletterSignupDialog(gui::Frame()); }},
-        {"first run", [] { return new FirstTimeUseDialog(gui::Frame()); }},
-        {"storage services", [] { return new SelectServiceLinkDialog(gui::Frame()); }},
-        {"updates",
-         [] {
-             UpdateInfo offer;
-             offer.m_Major = 3;
-             offer.m_Notes = {"New:", "Faster restores"};
-             return new UpdatesDialog(offer);
-         }},
-    };
+    std::vector<NamedWindow> cases = SmallWindows();
+    cases.push_back({"first run", [] { return new FirstTimeUseDialog(gui::Frame()); }});
+    cases.push_back({"storage services", [] { return new SelectServiceLinkDialog(gui::Frame()); }});
+    cases.push_back({"updates", [] {
+                         UpdateInfo offer;
+                         offer.m_Major = 3;
+                         offer.m_Notes = {"New:", "Faster restores"};
+                         return new UpdatesDialog(offer);
+                     }});
     // The first-run window stores its colour choices at once.
     const long scheme = ConfigManager::Get().GetLongSetting(SettingKey::ColorScheme, 1);
     const long accent = ConfigManager::Get().GetLongSetting(SettingKey::ColorSchemeAccent, 4);
@@ -797,6 +810,17 @@ public:
         });
     }
 
+    // Gives every label of `window` its German text.
+    void RelabelTexts(wxWindow* window)
+    {
+        for (wxWindow* child : window->GetChildren()) {
+            RelabelTexts(child);
+            if (auto* text = dynamic_cast<wxStaticText*>(child))
+                if (const wxString* german = m_Texts.GetTranslatedString(text->GetLabel(), "de_DE"))
+                    text->SetLabel(*german);
+        }
+    }
+
 private:
     wxTranslations m_Texts;
     bool m_Loaded = false;
@@ -810,8 +834,6 @@ TEST(WindowLayoutTest, ButtonLabelsKeepTheirPaddingInEveryLanguage)
     ASSERT_NE(gui::Frame(), nullptr);
     static Job job;
     job = gui::MakeManualJob("Button Job", gui::GetFixture().Source, gui::GetFixture().Destination);
-    BackupNote note;
-    note.Note = "A note";
     // A window and the ways of showing each of its pages (one way for a single page).
     struct Pages {
         wxTopLevelWindow* window;
@@ -850,32 +872,18 @@ TEST(WindowLayoutTest, ButtonLabelsKeepTheirPaddingInEveryLanguage)
         {"backup progress",
          [&] { return single(new ProgressDialog(gui::Frame(), "Backup", "Button Job", RunKind::Backup)); }},
         {"test progress", [&] { return single(new TestDialog(gui::Frame(), "Test", "Button Job", "typed.zip")); }},
-        {"destination chooser", [&] { return single(new SelectUserBackupDestinationDialog()); }},
-        {"smart backup chooser", [&] { return single(new CreateSmartBackupDialog(job)); }},
-        {"notes editor", [&] { return single(new BackupNotesDialog("Button Job", note)); }},
-        {"device copy", [&] { return single(new ConnectedStorageDevicesCopyFromDialog(gui::Frame())); }},
-        {"upload", [&] { return single(new BackupUploadProgressDialog(gui::Frame(), "Backup Upload - Progress")); }},
-        {"job history", [&] { return single(new LogListDialog(gui::Frame(), job, nullptr)); }},
-        {"notifications", [&] { return single(new NotificationsDialog(gui::Frame())); }},
-        {"backup import", [&] { return single(new ImportBackupsDialogBase(gui::Frame())); }},
-        {"jobs export", [&] { return single(new ImportExportDialog({"Button Job"}, false)); }},
-        {"devices", [&] { return single(new ConnectedStorageDevicesDialog(gui::Frame(), &job)); }},
-        {"backup action", [&] {
-             return single(new BackupActionDialog(gui::Frame(), "Pre backup action", &job, 0, BackupAction()));
-         }},
-        {"keyboard shortcuts", [&] { return single(new KeyboardShortcutsDialog(gui::Frame())); }},
-        {"about", [&] { return single(new AboutDialog(gui::Frame())); }},
-        {"column settings", [&] { return single(new ColumnSettingsDialog()); }},
-        {"remote accounts", [&] { return single(new ManageCloudStorageAccountsDialog(gui::Frame())); }},
-        {"sources editor", [&] { return single(new ManageSourcesDialog(gui::Frame(), &job)); }},
-        {"newsletter", [&] { return single(new NewsletterSignupDialog(gui::Frame())); }},
     };
+    std::vector<std::pair<const char*, std::function<Pages()>>> windows;
+    for (const auto& c : cases)
+        windows.emplace_back(c.name, c.make);
+    for (const NamedWindow& small : SmallWindows())
+        windows.emplace_back(small.name, [&single, make = small.make] { return single(make()); });
     GermanTexts german;
     ASSERT_TRUE(german.Loaded());
     for (const bool inGerman : {false, true}) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (inGerman ? " (German)" : ""));
-            const Pages pages = c.make();
+        for (const auto& [name, make] : windows) {
+            SCOPED_TRACE(std::string(name) + (inGerman ? " (German)" : ""));
+            const Pages pages = make();
             if (inGerman)
                 german.Relabel(pages.window);
             pages.window->Show();
@@ -891,6 +899,216 @@ TEST(WindowLayoutTest, ButtonLabelsKeepTheirPaddingInEveryLanguage)
             gui::Settle();
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The action editor's job choice and command field are one height, whichever kind is
+// chosen and whichever action the editor opened with: choosing another kind enables the
+// other field and nothing moves.
+TEST(WindowLayoutTest, ActionEditorFieldsKeepOneHeight)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    static Job job;
+    job = gui::MakeManualJob("Action Job", gui::GetFixture().Source, gui::GetFixture().Destination);
+    const struct {
+        const char* name;
+        int kind;
+        BackupAction action;
+    } cases[] = {
+        {"new pre backup action", 0, BackupAction()},
+        {"rush post backup action", 1, {BackupActionType::RushJob, "Action: Rush job: Action Job", "", "Action Job"}},
+        {"command", 0, {BackupActionType::RunCommand, "Action: Command", "echo done", ""}},
+    };
+    int height = 0;  // of the fields in the first window
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* editor = new BackupActionDialog(gui::Frame(), "Backup action", &job, c.kind, c.action);
+        editor->Show();
+        gui::Settle();
+        wxWindow* choice = wxWindow::FindWindowByName("JobChoice", editor);
+        wxWindow* command = wxWindow::FindWindowByName("CommandText", editor);
+        ASSERT_TRUE(choice && command);
+        const int top = command->GetPosition().y;
+        for (const char* radio : {"RushRadio", "CommandRadio", "ShutdownRadio", "RushRadio"}) {
+            SCOPED_TRACE(radio);
+            auto* button = dynamic_cast<wxRadioButton*>(wxWindow::FindWindowByName(radio, editor));
+            ASSERT_NE(button, nullptr);
+            button->SetValue(true);
+            editor->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+            gui::Settle();
+            EXPECT_EQ(choice->GetSize().y, command->GetSize().y) << "side by side in one column";
+            EXPECT_GE(choice->GetSize().y, ToolkitMinimum(choice).y);
+            EXPECT_GE(command->GetSize().y, ToolkitMinimum(command).y);
+            EXPECT_EQ(command->GetPosition().y, top) << "the command field moved";
+            if (height == 0)
+                height = command->GetSize().y;
+            EXPECT_EQ(command->GetSize().y, height) << "another height than in the first editor";
+        }
+        editor->Destroy();
+        gui::Settle();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Controls in a framed group that come nearer its frame than 12 px, or nearer each other
+// than 6 px, as "label: what" lines.
+std::vector<std::string> CrampedInFrames(wxWindow* window)
+{
+    std::vector<std::string> cramped;
+    for (wxWindow* child : window->GetChildren()) {
+        for (const std::string& inner : CrampedInFrames(child))
+            cramped.push_back(inner);
+        auto* frame = dynamic_cast<wxStaticBox*>(child);
+        if (!frame || !frame->IsShownOnScreen() || !frame->GetLabel().empty())
+            continue;  // a titled frame's top is its title's
+        const int inside = frame->FromDIP(12);
+        const int between = frame->FromDIP(6);
+        std::vector<wxRect> rows;
+        for (wxWindow* control : frame->GetChildren())
+            if (control->IsShown())
+                rows.push_back(control->GetRect());
+        for (const wxRect& rect : rows) {
+            const std::string where = wxString::Format("at %d,%d %dx%d in %dx%d", rect.x, rect.y, rect.width,
+                                                       rect.height, frame->GetSize().x, frame->GetSize().y)
+                                          .utf8_string();
+            if (rect.x < inside || rect.y < inside || rect.GetRight() + 1 > frame->GetSize().x - inside ||
+                rect.GetBottom() + 1 > frame->GetSize().y - inside)
+                cramped.push_back("near the frame " + where);
+            for (const wxRect& other : rows)
+                if (other.y > rect.y && other.y < rect.GetBottom() + 1 + between && other.x <= rect.GetRight() &&
+                    other.GetRight() >= rect.x)
+                    cramped.push_back("near the row below " + where);
+        }
+    }
+    return cramped;
+}
+
+// The small windows' framed groups (the smart chooser's two kinds, the about box's facts,
+// the column chooser) keep their texts and buttons 12 px inside the frame and 6 px apart,
+// in English and with the longer German texts.
+TEST(WindowLayoutTest, FramedGroupsKeepTheirPadding)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    GermanTexts german;
+    ASSERT_TRUE(german.Loaded());
+    for (const NamedWindow& small : SmallWindows()) {
+        for (const bool inGerman : {false, true}) {
+            SCOPED_TRACE(std::string(small.name) + (inGerman ? " (German)" : ""));
+            wxTopLevelWindow* window = small.make();
+            if (inGerman) {
+                german.Relabel(window);
+                german.RelabelTexts(window);
+            }
+            window->Show();
+            gui::Settle();
+            const std::vector<std::string> cramped = CrampedInFrames(window);
+            EXPECT_TRUE(cramped.empty()) << Joined(cramped);
+            window->Destroy();
+            gui::Settle();
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Shown buttons of `window` that are not flat ones (the toolkit draws them framed, whatever
+// style they are given once made), by label.
+std::vector<std::string> FramedButtons(wxWindow* window)
+{
+    std::vector<std::string> framed;
+    ForEachButton(window, [&](wxButton* button) {
+        if (button->IsShownOnScreen() && !dynamic_cast<DialogParts::BorderlessButton*>(button))
+            framed.push_back("'" + button->GetLabelText().utf8_string() + "'");
+    });
+    return framed;
+}
+
+// Notes the message of the toolkit's folder chooser and closes it.
+class NoteFolderChooser : public wxExpectModalBase<wxDirDialog> {
+public:
+    explicit NoteFolderChooser(wxString& message) : m_Message(message) {}
+
+protected:
+    int OnInvoked(wxDirDialog* dialog) const override
+    {
+        m_Message = dialog->GetMessage();
+        return wxID_CANCEL;
+    }
+
+private:
+    wxString& m_Message;
+};
+
+// Where the flat accent buttons are the window's own, the folder pickers' Browse buttons
+// and a dialog's standard OK and Cancel are flat too: no framed button beside flat ones.
+TEST(WindowLayoutTest, ButtonsSideBySideShareOneStyle)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    static Job job;
+    job = gui::MakeManualJob("Style Job", gui::GetFixture().Source, gui::GetFixture().Destination);
+    const struct {
+        const char* name;
+        std::function<wxTopLevelWindow*()> make;
+        std::function<void(wxTopLevelWindow*)> show;
+    } cases[] = {
+        {"settings, general", [] { return new SettingsDialog(gui::Frame()); }, [](wxTopLevelWindow*) {}},
+        {"settings, logs", [] { return new SettingsDialog(gui::Frame()); },
+         [](wxTopLevelWindow* window) {
+             dynamic_cast<wxListbook*>(wxWindow::FindWindowByName("MainListbook", window))->ChangeSelection(2);
+         }},
+        {"job editor, locations",
+         [] {
+             auto* editor = new JobDialog(gui::Frame());
+             editor->OpenJob(gui::Frame(), job, false);
+             return editor;
+         },
+         [](wxTopLevelWindow* window) { static_cast<JobDialog*>(window)->SelectPage(EditorPage::Locations); }},
+        {"destination chooser", [] { return new SelectUserBackupDestinationDialog(); }, [](wxTopLevelWindow*) {}},
+        {"text entry",
+         [] { return new HarbTextEntryDialog(gui::Frame(), "Enter a new title: ", "Edit title", "Style Job"); },
+         [](wxTopLevelWindow*) {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxTopLevelWindow* window = c.make();
+        window->Show();
+        c.show(window);
+        gui::Settle();
+        const std::vector<std::string> framed = FramedButtons(window);
+        EXPECT_TRUE(framed.empty()) << Joined(framed);
+        window->Destroy();
+        gui::Settle();
+    }
+
+    // The flat Browse opens the picker's own folder chooser.
+    auto* chooser = new SelectUserBackupDestinationDialog();
+    chooser->Show();
+    gui::Settle();
+    wxButton* browse = nullptr;
+    ForEachButton(chooser, [&](wxButton* button) {
+        if (button->IsShown() && button->GetLabelText() == wxGetTranslation("Browse", "wxstd"))
+            browse = button;
+    });
+    ASSERT_NE(browse, nullptr);
+    wxString message;
+    wxTEST_DIALOG(
+        {
+            wxCommandEvent click(wxEVT_BUTTON, browse->GetId());
+            click.SetEventObject(browse);
+            browse->ProcessWindowEvent(click);
+        },
+        NoteFolderChooser(message));
+    EXPECT_EQ(message, wxGetTranslation("Select a folder"));
+    chooser->Destroy();
+    gui::Settle();
 }
 
 }  // namespace

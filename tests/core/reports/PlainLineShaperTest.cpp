@@ -180,8 +180,9 @@ TEST(PlainLineShaperTest, LinesComeOutAsTheLayoutSetsThem)
                 g_object_unref(layout);
             }
         }
-        if (font.joinsFreely)
+        if (font.joinsFreely) {
             EXPECT_GT(shaper.HeadsReused(), kLines.size() / 2) << "lines that start alike reuse their start";
+        }
         pango_font_description_free(description);
     }
 }

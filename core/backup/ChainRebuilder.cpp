@@ -416,9 +416,7 @@ ChainRebuildResult ChainRebuilder::ApplyLink(std::size_t index, const wxString& 
     options.stopAtFirstIssue = !m_Options.keepGoing;
     options.resultChecksums = loaded.patched;
     options.superseded = [this, index](const wxString& stored) { return Superseded(stored, index); };
-    WorkFolder scratch;
-    const std::vector<ReplayIssue> issues =
-        ChangeListReplay(reader, scratch.Path(), folder, std::move(options)).Apply(loaded.changes);
+    const std::vector<ReplayIssue> issues = ChangeListReplay(reader, folder, std::move(options)).Apply(loaded.changes);
     if (m_Options.keepGoing) {
         for (const ReplayIssue& issue : issues)
             LeaveOut(folder, link.path, issue);

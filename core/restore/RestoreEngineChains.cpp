@@ -193,7 +193,7 @@ std::optional<LoadedChanges> ReadArchiveChanges(const ZipReader& reader, const w
 // Replays the change list onto the tree under `root`, stopping at the first step that
 // fails; each patched file must come out with its recorded checksum. Added files and
 // patches come from the unpacked backup in `workFolder`, or with `archive` straight
-// from the archive (`workFolder` then holds each patch while it is applied). With
+// from the archive. With
 // `leftOut`, every step is tried: each failure is told there and the file it concerns
 // is taken out of the tree, so that no earlier version or part of it stays.
 bool ReplayChanges(const LoadedChanges& loaded, const ZipReader* archive, const wxString& workFolder,
@@ -206,7 +206,7 @@ bool ReplayChanges(const LoadedChanges& loaded, const ZipReader* archive, const 
         if (loaded.changes.FindPatchedFile(record.Name))
             options.resultChecksums[record.Name] = record.Checksum;
     const std::vector<ReplayIssue> issues =
-        archive ? ChangeListReplay(*archive, workFolder, root, std::move(options)).Apply(loaded.changes)
+        archive ? ChangeListReplay(*archive, root, std::move(options)).Apply(loaded.changes)
                 : ChangeListReplay(workFolder, root, std::move(options)).Apply(loaded.changes);
     if (issues.empty())
         return true;

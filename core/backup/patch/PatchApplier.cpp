@@ -46,6 +46,21 @@ PatchStatus PatchApplier::ApplyPatch()
     if (!loaded.Ok())
         return loaded.status;
     m_Info = std::move(loaded.value);
+    m_Stream = nullptr;
+    return Apply();
+}
+
+PatchStatus PatchApplier::ApplyPatch(PatchInfo info, const PatchDataStream& data)
+{
+    m_Info = std::move(info);
+    m_Stream = &data;
+    PatchStatus status = Apply();
+    m_Stream = nullptr;
+    return status;
+}
+
+PatchStatus PatchApplier::Apply()
+{
     m_Changed = false;
 
     // O_NOFOLLOW: a link planted at the target's name must not redirect the writes.
@@ -137,7 +152,7 @@ PatchStatus PatchApplier::ApplyIncreaseEqualPatch()
                                     Quoted(m_TargetPath) + " is not the version the patch was made from");
     if (PatchStatus status = CheckRoomToGrow(finalSize); !status.Ok())
         return status;
-    return Copy(0, m_TargetSize, m_DataSize);
+    return WriteData({{m_TargetSize, m_DataSize}});
 }
 
 PatchStatus PatchApplier::ApplyIncreaseNotEqualPatch()
@@ -159,6 +174,12 @@ PatchStatus PatchApplier::OpenData()
 {
     if (!m_Info.dataPath)
         return PatchStatus::Failure(PatchError::MalformedInfo, "no BinaryPatchData in " + Quoted(m_PatchInfoPath));
+    if (m_Stream) {
+        if (!m_Stream->size)
+            return PatchStatus::Failure(PatchError::DataMissing, "no patch data " + Quoted(*m_Info.dataPath));
+        m_DataSize = *m_Stream->size;
+        return {};
+    }
     std::filesystem::path dataPath;
     if (PatchStatus status = ResolveUnderRoot(ToFsPath(m_PatchDataFolder), *m_Info.dataPath, dataPath);
         !status.Ok())
@@ -211,12 +232,67 @@ PatchStatus PatchApplier::CheckBlockData()
 
 PatchStatus PatchApplier::WriteBlocks()
 {
+    return WriteData(m_Info.blocks);
+}
+
+PatchStatus PatchApplier::WriteData(const std::vector<PatchBlock>& pieces)
+{
+    if (m_Stream)
+        return StreamData(pieces);
     std::uint64_t dataOffset = 0;
-    for (const auto& block : m_Info.blocks) {
-        if (PatchStatus status = Copy(dataOffset, block.pos, block.size); !status.Ok())
+    for (const auto& piece : pieces) {
+        if (PatchStatus status = Copy(dataOffset, piece.pos, piece.size); !status.Ok())
             return status;
-        dataOffset += block.size;
+        dataOffset += piece.size;
     }
+    return {};
+}
+
+PatchStatus PatchApplier::StreamData(const std::vector<PatchBlock>& pieces)
+{
+    // The pieces take exactly the data's size (checked before): more or fewer bytes
+    // mean the stream is not the data it was said to be.
+    std::size_t piece = 0;
+    std::uint64_t done = 0;  // of the current piece
+    PatchStatus failed;
+    const auto sink = [&](const char* data, std::size_t size) {
+        while (size > 0) {
+            while (piece < pieces.size() && done == pieces[piece].size) {
+                ++piece;
+                done = 0;
+            }
+            if (piece == pieces.size()) {
+                failed = PatchStatus::Failure(PatchError::ExcessData,
+                                              "patch data for " + Quoted(m_TargetPath) + " holds more bytes than " +
+                                                  Number(m_DataSize));
+                return false;
+            }
+            const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(size, pieces[piece].size - done));
+            m_Changed = true;
+            if (!WriteExactly(m_Target.Get(), data, chunk, pieces[piece].pos + done)) {
+                failed = PatchStatus::Failure(PatchError::IoError,
+                                              "cannot write " + Quoted(m_TargetPath) + ": " + SystemReason(errno));
+                return false;
+            }
+            data += chunk;
+            size -= chunk;
+            done += chunk;
+        }
+        return true;
+    };
+    const PatchStatus read = m_Stream->read(sink);
+    if (!failed.Ok())
+        return failed;
+    if (!read.Ok())
+        return read;
+    while (piece < pieces.size() && done == pieces[piece].size) {
+        ++piece;
+        done = 0;
+    }
+    if (piece < pieces.size())
+        return PatchStatus::Failure(PatchError::ShortData,
+                                    "patch data for " + Quoted(m_TargetPath) + " ends before " + Number(m_DataSize) +
+                                        " bytes");
     return {};
 }
 

@@ -330,13 +330,14 @@ PatchStatus ChangeListReplay::PatchFromArchive(const PatchedFileEntry& entry, co
         return status;
     if (!SafeJoin("/", entry.patchData))
         return PatchStatus::Failure(PatchError::UnsafePath, "unsafe path \"" + entry.patchData + "\"");
-    const ZipReader::ScratchPtr scratch = ZipReader::NewScratch();
     const auto failure = [](const ZipStatus& read) {
         return PatchStatus::Failure(PatchError::SourceMissing, read.message + " " + read.detail);
     };
+    // Each read has buffers of its own, gone once it ends: the applier's buffer comes
+    // after them.
     std::string description;
     const ZipStatus read = m_Archive->ReadEntry(
-        infoIndex, *scratch,
+        infoIndex, *ZipReader::NewScratch(),
         [&](const unsigned char* data, std::size_t size) {
             description.append(reinterpret_cast<const char*>(data), size);
             return true;
@@ -363,7 +364,7 @@ PatchStatus ChangeListReplay::PatchFromArchive(const PatchedFileEntry& entry, co
         data.size = m_Archive->GetEntry(*dataIndex).size;
         data.read = [&](const PatchDataStream::Sink& sink) -> PatchStatus {
             const ZipStatus streamed = m_Archive->ReadEntry(
-                *dataIndex, *scratch,
+                *dataIndex, *ZipReader::NewScratch(),
                 [&](const unsigned char* bytes, std::size_t size) {
                     return sink(reinterpret_cast<const char*>(bytes), size);
                 },

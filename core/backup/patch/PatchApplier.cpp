@@ -35,9 +35,17 @@ PatchApplier::PatchApplier(const wxString& targetPath, const wxString& patchInfo
     : m_TargetPath(targetPath),
       m_PatchInfoPath(patchInfoPath),
       m_PatchDataFolder(patchDataFolder),
-      m_BufferSize(kPatchBlockSize),
-      m_Buffer(m_BufferSize)
+      m_BufferSize(kPatchBlockSize)
 {
+}
+
+char* PatchApplier::Buffer()
+{
+    // Made when first needed: a streamed patch may never need it, and its stream's
+    // buffers are gone by the time its result is checked.
+    if (m_Buffer.empty())
+        m_Buffer.resize(m_BufferSize);
+    return m_Buffer.data();
 }
 
 PatchStatus PatchApplier::ApplyPatch()
@@ -71,7 +79,7 @@ PatchStatus PatchApplier::Apply()
     m_TargetSize = static_cast<std::uint64_t>(targetSize);
 
     if (!m_TargetChecksum.empty() &&
-        FileCrc32Text(m_Target.Get(), m_Buffer.data(), m_Buffer.size()) != m_TargetChecksum)
+        FileCrc32Text(m_Target.Get(), Buffer(), m_BufferSize) != m_TargetChecksum)
         return PatchStatus::Failure(PatchError::WrongTargetChecksum,
                                     Quoted(m_TargetPath) + " is not the version the patch was made from");
 
@@ -89,7 +97,7 @@ PatchStatus PatchApplier::Apply()
                                       "cannot write " + Quoted(m_TargetPath) + ": " + SystemReason(errno));
     if (status.Ok() && !m_ResultChecksum.empty()) {
         UniqueFd result(::open(ToFsPath(m_TargetPath).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-        if (!result.Valid() || FileCrc32Text(result.Get(), m_Buffer.data(), m_Buffer.size()) != m_ResultChecksum)
+        if (!result.Valid() || FileCrc32Text(result.Get(), Buffer(), m_BufferSize) != m_ResultChecksum)
             status = PatchStatus::Failure(PatchError::WrongTargetChecksum,
                                           "patched " + Quoted(m_TargetPath) + " does not match its checksum");
     }
@@ -301,10 +309,10 @@ PatchStatus PatchApplier::Copy(std::uint64_t from, std::uint64_t to, std::uint64
     // A block larger than the buffer is copied in several chunks.
     while (size > 0) {
         const std::size_t chunk = static_cast<std::size_t>(std::min(size, m_BufferSize));
-        if (!ReadExactly(m_Data.Get(), m_Buffer.data(), chunk, from))
+        if (!ReadExactly(m_Data.Get(), Buffer(), chunk, from))
             return PatchStatus::Failure(PatchError::IoError, "cannot read the patch data for " + Quoted(m_TargetPath));
         m_Changed = true;
-        if (!WriteExactly(m_Target.Get(), m_Buffer.data(), chunk, to))
+        if (!WriteExactly(m_Target.Get(), Buffer(), chunk, to))
             return PatchStatus::Failure(PatchError::IoError,
                                         "cannot write " + Quoted(m_TargetPath) + ": " + SystemReason(errno));
         from += chunk;

@@ -70,6 +70,7 @@ private:
     PatchStatus Copy(std::uint64_t from, std::uint64_t to, std::uint64_t size);
     PatchStatus OpenData();
     PatchStatus CheckRoomToGrow(std::uint64_t finalSize);
+    char* Buffer();
 
     wxString m_TargetPath;
     wxString m_PatchInfoPath;

@@ -82,11 +82,10 @@ bool IsDamagedEntry(const ZipStatus& status)
     }
 }
 
-std::optional<BackupHeader> ReadBackupHeader(const wxString& archive)
+namespace {
+
+std::optional<BackupHeader> HeaderOf(const ZipReader& reader)
 {
-    ZipReader reader;
-    if (!reader.Open(archive))
-        return std::nullopt;
     const std::optional<std::size_t> index = reader.Find(kInfoFileName);
     if (!index)
         return std::nullopt;
@@ -105,6 +104,16 @@ std::optional<BackupHeader> ReadBackupHeader(const wxString& archive)
     return header;
 }
 
+}  // namespace
+
+std::optional<BackupHeader> ReadBackupHeader(const wxString& archive)
+{
+    ZipReader reader;
+    if (!reader.Open(archive))
+        return std::nullopt;
+    return HeaderOf(reader);
+}
+
 struct ChainRebuilder::LinkChanges {
     ChangeList changes;
     Records patched;  // the File records of the patched files
@@ -119,6 +128,7 @@ ChainRebuildResult ChainRebuilder::Rebuild(const wxString& backupPath, const wxS
 {
     wxLogNull noToolkitMessages;
     m_Chain.clear();
+    m_Base.reset();
     m_Decrypted.clear();
     m_Changes.clear();
     m_FileReplacedAt.clear();
@@ -138,6 +148,7 @@ ChainRebuildResult ChainRebuilder::Rebuild(const wxString& backupPath, const wxS
         if (result.ok && m_Chain.size() > 1 && m_Options.verify)
             result = Verify(target, m_Changes.back()->all, m_Chain.back().path);
     }
+    m_Base.reset();
     m_Decrypted.clear();
     m_Changes.clear();
     m_FileReplacedAt.clear();
@@ -268,8 +279,13 @@ bool ChainRebuilder::Superseded(const wxString& stored, std::size_t index) const
 ChainRebuildResult ChainRebuilder::ApplyBase(const wxString& target)
 {
     const ChainLink& base = m_Chain.front();
-    ZipReader reader;
-    ZipStatus status = reader.Open(base.archive);
+    std::unique_ptr<ZipReader> opened = std::move(m_Base);
+    ZipStatus status = ZipStatus::Success();
+    if (!opened) {
+        opened = std::make_unique<ZipReader>();
+        status = opened->Open(base.archive);
+    }
+    const ZipReader& reader = *opened;
     std::vector<char> skipped;
     if (status) {
         skipped.assign(reader.Entries().size(), 0);
@@ -341,12 +357,17 @@ ChainRebuildResult ChainRebuilder::FindChain(const wxString& backupPath)
         wxString archive;
         if (ChainRebuildResult plain = PlainArchive(path, archive); !plain.ok)
             return plain;
-        const std::optional<BackupHeader> header = ReadBackupHeader(archive);
+        // The base's archive stays open for its unpacking.
+        auto reader = std::make_unique<ZipReader>();
+        const std::optional<BackupHeader> header =
+            reader->Open(archive) ? HeaderOf(*reader) : std::optional<BackupHeader>();
         if (!header)
             return Failure(wxString::Format(_("The backup \"%s\" holds no readable backup information."), path));
         found.push_back({path, archive, header->type});
-        if (header->type == "Full")
+        if (header->type == "Full") {
+            m_Base = std::move(reader);
             break;
+        }
         if (header->type != "Differential" && header->type != "Incremental")
             return Failure(wxString::Format(_("The backup type of \"%s\" is invalid."), path));
         if (header->parent.empty())

@@ -123,6 +123,7 @@ private:
 
     ChainRebuildOptions m_Options;
     std::vector<ChainLink> m_Chain;
+    std::unique_ptr<ZipReader> m_Base;  // the base's archive, open from FindChain to ApplyBase
     std::vector<std::unique_ptr<WorkFolder>> m_Decrypted;
     std::vector<std::unique_ptr<LinkChanges>> m_Changes;        // by link index; none for the base
     std::unordered_map<wxString, std::size_t> m_FileReplacedAt;   // stored path -> last link that adds or deletes it

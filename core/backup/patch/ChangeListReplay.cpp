@@ -333,16 +333,27 @@ PatchStatus ChangeListReplay::PatchFromArchive(const PatchedFileEntry& entry, co
     const auto failure = [](const ZipStatus& read) {
         return PatchStatus::Failure(PatchError::SourceMissing, read.message + " " + read.detail);
     };
+    // A description names a few dozen bytes per block: one past this is damaged, and is
+    // never held in memory.
+    constexpr std::uint64_t kMaxDescription = 256u << 20;
+    const auto tooLarge = PatchStatus::Failure(PatchError::InfoUnreadable, "\"" + entry.patchData + "\" is too large");
+    if (m_Archive->GetEntry(infoIndex).size > kMaxDescription)
+        return tooLarge;
     // Each read has buffers of its own, gone once it ends: the applier's buffer comes
     // after them.
     std::string description;
+    bool overflow = false;
     const ZipStatus read = m_Archive->ReadEntry(
         infoIndex, *ZipReader::NewScratch(),
         [&](const unsigned char* data, std::size_t size) {
-            description.append(reinterpret_cast<const char*>(data), size);
-            return true;
+            overflow = description.size() + size > kMaxDescription;
+            if (!overflow)
+                description.append(reinterpret_cast<const char*>(data), size);
+            return !overflow;
         },
-        ZipStatus::Success());
+        ZipStatus::Error(ZipErrorCode::DataError, "too large"));
+    if (overflow)
+        return tooLarge;
     if (!read)
         return failure(read);
     PatchResult<PatchInfo> loaded = PatchInfo::FromBytes(description, entry.patchData);

@@ -8,8 +8,6 @@
 
 #include <wx/intl.h>
 #include <wx/log.h>
-#include <wx/mstream.h>
-#include <wx/xml/xml.h>
 
 #include "core/backup/InfoFileReader.h"
 #include "core/backup/ParentResolver.h"
@@ -18,10 +16,9 @@
 #include "core/backup/patch/ChangeListReplay.h"
 #include "core/backup/patch/PatchFormat.h"
 #include "core/backup/patch/StoredPathJoin.h"
-#include "core/backup/patch/XmlFile.h"
-#include "core/common/xml/XmlLoader.h"
 #include "core/common/Checksums.h"
 #include "core/common/zip/ZipEntryPath.h"
+#include "core/common/ParallelFor.h"
 #include "core/common/Paths.h"
 #include "core/common/SafeJoin.h"
 #include "core/common/TreeWalk.h"
@@ -57,15 +54,6 @@ bool IsFile(const wxString& path)
     return fs::is_regular_file(ToFsPath(path), error);
 }
 
-Records RecordsOf(const wxXmlNode* root)
-{
-    Records records;
-    for (const wxXmlNode* child = root->GetChildren(); child; child = child->GetNext())
-        if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == "File")
-            records[ReadStoredPath(*child, "name")] = child->GetAttribute("checksum", wxString());
-    return records;
-}
-
 wxString ReplayStepText(ReplayStep step)
 {
     switch (step) {
@@ -96,30 +84,8 @@ bool IsDamagedEntry(const ZipStatus& status)
 
 namespace {
 
-// The information file of an open archive: the entry named exactly ".harbellinfo".
-std::unique_ptr<wxXmlDocument> LoadInformation(const ZipReader& reader)
+std::optional<BackupHeader> HeaderOf(const ZipReader& reader)
 {
-    const std::optional<std::size_t> index = reader.Find(kInfoFileName);
-    if (!index)
-        return nullptr;
-    wxMemoryOutputStream out;
-    if (!reader.ExtractEntry(*index, out))
-        return nullptr;
-    const std::string_view bytes(static_cast<const char*>(out.GetOutputStreamBuffer()->GetBufferStart()),
-                                 static_cast<std::size_t>(out.GetLength()));
-    auto document = std::make_unique<wxXmlDocument>();
-    if (LoadXmlDocument(bytes, *document) != XmlLoadError::None)
-        return nullptr;
-    return document;
-}
-
-}  // namespace
-
-std::optional<BackupHeader> ReadBackupHeader(const wxString& archive)
-{
-    ZipReader reader;
-    if (!reader.Open(archive))
-        return std::nullopt;
     const std::optional<std::size_t> index = reader.Find(kInfoFileName);
     if (!index)
         return std::nullopt;
@@ -138,10 +104,20 @@ std::optional<BackupHeader> ReadBackupHeader(const wxString& archive)
     return header;
 }
 
+}  // namespace
+
+std::optional<BackupHeader> ReadBackupHeader(const wxString& archive)
+{
+    ZipReader reader;
+    if (!reader.Open(archive))
+        return std::nullopt;
+    return HeaderOf(reader);
+}
+
 struct ChainRebuilder::LinkChanges {
     ChangeList changes;
     Records patched;  // the File records of the patched files
-    Records all;      // every File record: only for the rebuilt backup itself, when it is verified
+    FileRecords all;  // every File record: only for the rebuilt backup itself, when it is verified
 };
 
 ChainRebuilder::ChainRebuilder(ChainRebuildOptions options) : m_Options(std::move(options)) {}
@@ -152,6 +128,7 @@ ChainRebuildResult ChainRebuilder::Rebuild(const wxString& backupPath, const wxS
 {
     wxLogNull noToolkitMessages;
     m_Chain.clear();
+    m_Base.reset();
     m_Decrypted.clear();
     m_Changes.clear();
     m_FileReplacedAt.clear();
@@ -171,6 +148,7 @@ ChainRebuildResult ChainRebuilder::Rebuild(const wxString& backupPath, const wxS
         if (result.ok && m_Chain.size() > 1 && m_Options.verify)
             result = Verify(target, m_Changes.back()->all, m_Chain.back().path);
     }
+    m_Base.reset();
     m_Decrypted.clear();
     m_Changes.clear();
     m_FileReplacedAt.clear();
@@ -203,36 +181,72 @@ void ChainRebuilder::LeaveOut(const wxString& folder, const wxString& linkPath, 
     }
 }
 
+enum class ChainRebuilder::LinkRead { Read, NotOpened, Unreadable };
+
 // Every link's change list, and from the newest link back, the last link that adds or
-// deletes each file whole.
+// deletes each file whole. Each link's information file is read once, as a stream, a few
+// links at a time; the first failure in chain order is told.
 ChainRebuildResult ChainRebuilder::LoadChanges()
 {
-    m_Changes.resize(m_Chain.size());
-    // One link at a time: each link's whole document is held while it is read.
-    for (std::size_t i = 1; i < m_Chain.size(); ++i) {
-        const ChainLink& link = m_Chain[i];
-        ZipReader reader;
-        const ZipStatus opened = reader.Open(link.archive);
-        if (!opened)
-            return Failure(wxString::Format(_("The backup \"%s\" could not be unpacked. %s"), link.path,
-                                            opened.message),
-                           link.archive + ": " + opened.detail);
-        const std::unique_ptr<wxXmlDocument> document = LoadInformation(reader);
-        if (!document)
-            return Failure(wxString::Format(_("The backup \"%s\" holds no readable backup information."), link.path));
-        auto loaded = std::make_unique<LinkChanges>();
-        loaded->changes = ChangeList::ReadFrom(document->GetRoot());
-        Records records = RecordsOf(document->GetRoot());
-        for (const PatchedFileEntry& patched : loaded->changes.PatchedFiles())
-            if (const auto found = records.find(patched.destination); found != records.end())
-                loaded->patched.insert(*found);
-        if (i + 1 == m_Chain.size() && m_Options.verify)
-            loaded->all = std::move(records);
-        m_Changes[i] = std::move(loaded);
+    const std::size_t links = m_Chain.size();
+    m_Changes.resize(links);
+    std::vector<LinkRead> read(links, LinkRead::Read);
+    std::vector<ZipStatus> opened(links);
+    if (links > 1) {
+        ParallelFor(
+            links - 1,
+            [&](std::size_t k) {
+                const std::size_t i = k + 1;
+                try {
+                    read[i] = LoadLink(i, opened[i]);
+                } catch (const std::exception&) {  // e.g. out of memory
+                    read[i] = LinkRead::Unreadable;
+                }
+            },
+            kLinksReadAtOnce);
     }
-    for (std::size_t i = m_Chain.size(); i-- > 1;)
+    for (std::size_t i = 1; i < links; ++i) {
+        const ChainLink& link = m_Chain[i];
+        if (read[i] == LinkRead::NotOpened)
+            return Failure(wxString::Format(_("The backup \"%s\" could not be unpacked. %s"), link.path,
+                                            opened[i].message),
+                           link.archive + ": " + opened[i].detail);
+        if (read[i] == LinkRead::Unreadable)
+            return Failure(wxString::Format(_("The backup \"%s\" holds no readable backup information."), link.path));
+    }
+    for (std::size_t i = links; i-- > 1;)
         NoteReplaced(m_Changes[i]->changes, i);
     return Success();
+}
+
+// On a worker thread: touches only the link's own strings and m_Changes[index].
+ChainRebuilder::LinkRead ChainRebuilder::LoadLink(std::size_t index, ZipStatus& opened)
+{
+    const ChainLink& link = m_Chain[index];
+    ZipReader reader;
+    opened = reader.Open(link.archive);
+    if (!opened)
+        return LinkRead::NotOpened;
+    const std::optional<std::size_t> entry = reader.Find(wxString(".harbellinfo"));
+    if (!entry)
+        return LinkRead::Unreadable;
+    auto loaded = std::make_unique<LinkChanges>();
+    InfoFileReader info(true);
+    info.KeepChanges(loaded->changes);
+    const ZipReader::ScratchPtr scratch = ZipReader::NewScratch();
+    const ZipStatus streamed = reader.ReadEntry(
+        *entry, *scratch, [&](const unsigned char* data, std::size_t size) { return info.Feed(data, size); },
+        ZipStatus::Error(ZipErrorCode::DataError, "not a well-formed information file"));
+    if (!streamed || !info.Finish())
+        return LinkRead::Unreadable;
+    FileRecords& records = info.Contents().Files;
+    for (const PatchedFileEntry& patched : loaded->changes.PatchedFiles())
+        if (const std::optional<std::size_t> found = records.Find(patched.destination))
+            loaded->patched.emplace(patched.destination, records[*found].Checksum);
+    if (index + 1 == m_Chain.size() && m_Options.verify)
+        loaded->all = std::move(records);
+    m_Changes[index] = std::move(loaded);
+    return LinkRead::Read;
 }
 
 void ChainRebuilder::NoteReplaced(const ChangeList& changes, std::size_t index)
@@ -265,8 +279,13 @@ bool ChainRebuilder::Superseded(const wxString& stored, std::size_t index) const
 ChainRebuildResult ChainRebuilder::ApplyBase(const wxString& target)
 {
     const ChainLink& base = m_Chain.front();
-    ZipReader reader;
-    ZipStatus status = reader.Open(base.archive);
+    std::unique_ptr<ZipReader> opened = std::move(m_Base);
+    ZipStatus status = ZipStatus::Success();
+    if (!opened) {
+        opened = std::make_unique<ZipReader>();
+        status = opened->Open(base.archive);
+    }
+    const ZipReader& reader = *opened;
     std::vector<char> skipped;
     if (status) {
         skipped.assign(reader.Entries().size(), 0);
@@ -338,12 +357,17 @@ ChainRebuildResult ChainRebuilder::FindChain(const wxString& backupPath)
         wxString archive;
         if (ChainRebuildResult plain = PlainArchive(path, archive); !plain.ok)
             return plain;
-        const std::optional<BackupHeader> header = ReadBackupHeader(archive);
+        // The base's archive stays open for its unpacking.
+        auto reader = std::make_unique<ZipReader>();
+        const std::optional<BackupHeader> header =
+            reader->Open(archive) ? HeaderOf(*reader) : std::optional<BackupHeader>();
         if (!header)
             return Failure(wxString::Format(_("The backup \"%s\" holds no readable backup information."), path));
         found.push_back({path, archive, header->type});
-        if (header->type == "Full")
+        if (header->type == "Full") {
+            m_Base = std::move(reader);
             break;
+        }
         if (header->type != "Differential" && header->type != "Incremental")
             return Failure(wxString::Format(_("The backup type of \"%s\" is invalid."), path));
         if (header->parent.empty())
@@ -403,9 +427,7 @@ ChainRebuildResult ChainRebuilder::ApplyLink(std::size_t index, const wxString& 
     options.stopAtFirstIssue = !m_Options.keepGoing;
     options.resultChecksums = loaded.patched;
     options.superseded = [this, index](const wxString& stored) { return Superseded(stored, index); };
-    WorkFolder scratch;
-    const std::vector<ReplayIssue> issues =
-        ChangeListReplay(reader, scratch.Path(), folder, std::move(options)).Apply(loaded.changes);
+    const std::vector<ReplayIssue> issues = ChangeListReplay(reader, folder, std::move(options)).Apply(loaded.changes);
     if (m_Options.keepGoing) {
         for (const ReplayIssue& issue : issues)
             LeaveOut(folder, link.path, issue);
@@ -420,10 +442,12 @@ ChainRebuildResult ChainRebuilder::ApplyLink(std::size_t index, const wxString& 
     return Success();
 }
 
-ChainRebuildResult ChainRebuilder::Verify(const wxString& folder, const Records& records, const wxString& backupPath)
+ChainRebuildResult ChainRebuilder::Verify(const wxString& folder, const FileRecords& records,
+                                          const wxString& backupPath)
 {
     const std::string root = ToFsBytes(WithTrailingSeparator(folder));
-    std::unordered_set<wxString> seen;
+    std::vector<char> seen(records.size(), 0);
+    std::size_t seenCount = 0;
     wxString problem;
     std::vector<std::string> files;
     WalkFiles(root.substr(0, root.size() - 1), false, [&](const std::string& path, int64_t) {
@@ -436,19 +460,22 @@ ChainRebuildResult ChainRebuilder::Verify(const wxString& folder, const Records&
             if (!problem.empty())
                 return;
             const wxString stored = ToStoredPath(FromFsBytes(files[i]));
-            const auto record = records.find(stored);
-            if (record == records.end()) {
+            const std::optional<std::size_t> record = records.Find(stored);
+            if (!record) {
                 problem = wxString::Format(_("\"%s\" is not recorded in the backup."), stored);
                 return;
             }
-            seen.insert(stored);
-            if (!checksum || *checksum != record->second)
+            if (!seen[*record]) {
+                seen[*record] = 1;
+                ++seenCount;
+            }
+            if (!checksum || *checksum != records[*record].Checksum)
                 problem = wxString::Format(_("\"%s\" differs from the recorded file."), stored);
         });
-    if (problem.empty() && seen.size() != records.size()) {
-        for (const auto& record : records) {
-            if (seen.count(record.first) == 0) {
-                problem = wxString::Format(_("\"%s\" is missing."), record.first);
+    if (problem.empty() && seenCount != records.size()) {
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (!seen[i]) {
+                problem = wxString::Format(_("\"%s\" is missing."), records[i].Name);
                 break;
             }
         }

@@ -11,6 +11,7 @@
 #include "core/settings/SavedBackupPassword.h"
 
 class ChangeList;
+class FileRecords;
 class Job;
 class WorkFolder;
 class ZipReader;
@@ -105,21 +106,24 @@ private:
     ChainRebuildResult FindChain(const wxString& backupPath);
     ChainRebuildResult PlainArchive(const wxString& path, wxString& archive);
     ChainRebuildResult LoadChanges();
+    enum class LinkRead;
+    LinkRead LoadLink(std::size_t index, ZipStatus& opened);
     ChainRebuildResult ApplyBase(const wxString& target);
     ChainRebuildResult ApplyLink(std::size_t index, const wxString& folder);
     // keepGoing: notes a damaged entry of a link and what a failed step left out.
     void NoteDamage(const wxString& linkPath, const wxString& entry, const ZipStatus& status);
     void LeaveOut(const wxString& folder, const wxString& linkPath, const ReplayIssue& issue);
-    ChainRebuildResult Verify(const wxString& folder, const std::unordered_map<wxString, wxString>& records,
-                              const wxString& backupPath);
+    ChainRebuildResult Verify(const wxString& folder, const FileRecords& records, const wxString& backupPath);
     void NoteReplaced(const ChangeList& changes, std::size_t index);
     // Whether a link after `index` adds or deletes the stored file whole.
     bool Superseded(const wxString& stored, std::size_t index) const;
 
     struct LinkChanges;
+    static constexpr unsigned kLinksReadAtOnce = 4;  // each holds its File records while it is read
 
     ChainRebuildOptions m_Options;
     std::vector<ChainLink> m_Chain;
+    std::unique_ptr<ZipReader> m_Base;  // the base's archive, open from FindChain to ApplyBase
     std::vector<std::unique_ptr<WorkFolder>> m_Decrypted;
     std::vector<std::unique_ptr<LinkChanges>> m_Changes;        // by link index; none for the base
     std::unordered_map<wxString, std::size_t> m_FileReplacedAt;   // stored path -> last link that adds or deletes it

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/backup/patch/ChangeList.h"
 #include "core/backup/patch/PatchFormat.h"
 #include "core/common/Formatting.h"
 #include "core/common/Utf8.h"
@@ -145,6 +146,7 @@ struct InfoFileReader::Parser {
     std::size_t depth = 0;
     bool broken = false;
     bool withFiles = true;
+    ChangeList* changes = nullptr;
 
     static void OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
     {
@@ -174,6 +176,12 @@ struct InfoFileReader::Parser {
             contents.Type = wxString::FromUTF8(Attribute(attributes, "Type"));
         } else if (std::strcmp(name, "AssociatedParentBackup") == 0 && contents.Parent.empty()) {
             contents.Parent = wxString::FromUTF8(Attribute(attributes, "ParentBackup"));
+        } else if (self->changes && (std::strncmp(name, "File", 4) == 0 || std::strncmp(name, "Folder", 6) == 0)) {
+            const bool escaped = std::strcmp(Attribute(attributes, "names"), "escaped") == 0;
+            self->changes->ReadElement(name, [&](const char* attribute) {
+                const wxString written = wxString::FromUTF8(Attribute(attributes, attribute));
+                return escaped ? written : FromLegacyStoredPath(written);
+            });
         }
     }
     static void OnEnd(void* data, const XML_Char*)
@@ -198,6 +206,11 @@ InfoFileReader::InfoFileReader(bool withFiles) : m_parser(std::make_unique<Parse
     XML_SetUserData(m_parser->parser, m_parser.get());
     XML_SetElementHandler(m_parser->parser, &Parser::OnStart, &Parser::OnEnd);
     XML_SetCharacterDataHandler(m_parser->parser, &Parser::OnText);
+}
+
+void InfoFileReader::KeepChanges(ChangeList& changes)
+{
+    m_parser->changes = &changes;
 }
 
 InfoFileReader::~InfoFileReader()

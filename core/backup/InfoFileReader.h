@@ -14,6 +14,8 @@
 #include "core/common/HashTable64.h"
 #include "core/common/IndexIterator.h"
 
+class ChangeList;
+
 // One File element of a backup's information file.
 struct FileRecord {
     wxString Name;      // relative to the backup's root, in stored form (PatchFormat.h)
@@ -85,6 +87,9 @@ class InfoFileReader {
 public:
     // `withFiles` false: only Type and Parent are kept (the whole document is still checked).
     explicit InfoFileReader(bool withFiles = true);
+    // The change list of a differential or incremental backup is read into `changes` too
+    // (as ChangeList::ReadFrom reads it from the document). Before the first Feed.
+    void KeepChanges(ChangeList& changes);
     ~InfoFileReader();
     InfoFileReader(const InfoFileReader&) = delete;
     InfoFileReader& operator=(const InfoFileReader&) = delete;

@@ -15,6 +15,7 @@
 #include <wx/log.h>
 
 #include "core/backup/ChainRebuilder.h"
+#include "core/backup/InfoFileReader.h"
 #include "core/backup/ParentResolver.h"
 #include "core/backup/WorkFolder.h"
 #include "core/backup/patch/ChangeList.h"
@@ -164,13 +165,12 @@ wxString ReplayStepText(ReplayStep step)
     return wxString();
 }
 
-// A change backup's archive, every entry checked, with its information file written
-// into `workFolder`: its change list and File records.
+// A change backup's archive, every entry checked, and its information file read from
+// its entry: its change list and File records.
 // With `damage`, entries whose data is damaged are named there instead of failing the read,
 // as long as the information file is sound.
-std::optional<LoadedChanges> ReadArchiveChanges(const ZipReader& reader, const wxString& workFolder,
-                                                const wxString& shownPath, wxString& problem,
-                                                std::vector<wxString>* damage)
+std::optional<LoadedChanges> ReadArchiveChanges(const ZipReader& reader, const wxString& shownPath,
+                                                wxString& problem, std::vector<wxString>* damage)
 {
     ZipExtractResult checked = reader.TestAll();
     if (!checked.status && damage &&
@@ -182,18 +182,42 @@ std::optional<LoadedChanges> ReadArchiveChanges(const ZipReader& reader, const w
                                                failure.name, shownPath, failure.status.message));
         checked.status = ZipStatus::Success();
     }
-    if (checked.status) {
-        const std::optional<std::size_t> info = reader.Find(kInfoFileName);
-        if (info)
-            checked.status = reader.ExtractEntryToFolder(*info, workFolder);
+    if (!checked.status)
+        return ReadChanges(checked, wxString(), shownPath, problem);
+    // The information file streamed once from its entry: its change list and File records.
+    LoadedChanges loaded;
+    InfoFileReader info(true);
+    info.KeepChanges(loaded.changes);
+    bool readable = false;
+    if (const std::optional<std::size_t> entry = reader.Find(kInfoFileName)) {
+        const ZipReader::ScratchPtr scratch = ZipReader::NewScratch();
+        bool broken = false;
+        const ZipStatus read = reader.ReadEntry(
+            *entry, *scratch,
+            [&](const unsigned char* data, std::size_t size) {
+                broken = !info.Feed(data, size);
+                return !broken;
+            },
+            ZipStatus::Error(ZipErrorCode::DataError, "not a well-formed information file"));
+        if (!read && !broken) {
+            checked.status = read;
+            return ReadChanges(checked, wxString(), shownPath, problem);
+        }
+        readable = read && info.Finish();
     }
-    return ReadChanges(checked, workFolder, shownPath, problem);
+    if (!readable) {
+        problem = wxString::Format(wxGetTranslation("The backup \"%s\" holds no readable backup information."),
+                                   shownPath);
+        return std::nullopt;
+    }
+    loaded.records = std::move(info.Contents().Files);
+    return loaded;
 }
 
 // Replays the change list onto the tree under `root`, stopping at the first step that
 // fails; each patched file must come out with its recorded checksum. Added files and
 // patches come from the unpacked backup in `workFolder`, or with `archive` straight
-// from the archive (`workFolder` then holds each patch while it is applied). With
+// from the archive. With
 // `leftOut`, every step is tried: each failure is told there and the file it concerns
 // is taken out of the tree, so that no earlier version or part of it stays.
 bool ReplayChanges(const LoadedChanges& loaded, const ZipReader* archive, const wxString& workFolder,
@@ -206,7 +230,7 @@ bool ReplayChanges(const LoadedChanges& loaded, const ZipReader* archive, const 
         if (loaded.changes.FindPatchedFile(record.Name))
             options.resultChecksums[record.Name] = record.Checksum;
     const std::vector<ReplayIssue> issues =
-        archive ? ChangeListReplay(*archive, workFolder, root, std::move(options)).Apply(loaded.changes)
+        archive ? ChangeListReplay(*archive, root, std::move(options)).Apply(loaded.changes)
                 : ChangeListReplay(workFolder, root, std::move(options)).Apply(loaded.changes);
     if (issues.empty())
         return true;
@@ -535,7 +559,7 @@ OperationStatus RestoreEngine::RunChainRestore(const Job& job, const wxString& b
             changes = ReadChanges(unpacked, work.Path(), backupPath, problem);
         } else {
             const std::size_t before = damage.size();
-            changes = ReadArchiveChanges(ownArchive, work.Path(), backupPath, problem, &damage);
+            changes = ReadArchiveChanges(ownArchive, backupPath, problem, &damage);
             damaged = damaged || damage.size() > before;
         }
         if (!changes)

@@ -126,21 +126,26 @@ ChangeList ChangeList::ReadFrom(const wxXmlNode* root)
 {
     ChangeList changes;
     for (const wxXmlNode* child = root ? root->GetChildren() : nullptr; child; child = child->GetNext()) {
-        if (child->GetType() != wxXML_ELEMENT_NODE)
-            continue;
-        const wxString& name = child->GetName();
-        if (name == kFileToBePatched)
-            changes.AddPatched({ReadStoredPath(*child, kDestination), ReadStoredPath(*child, kPatchData)});
-        else if (name == kFileForAddition)
-            changes.AddAdded({ReadStoredPath(*child, kSource), ReadStoredPath(*child, kDestination)});
-        else if (name == kFileForDeletion)
-            changes.AddDeleted(ReadStoredPath(*child, kFile));
-        else if (name == kFolderForAddition)
-            changes.m_AddedFolders.push_back(ReadStoredPath(*child, kFolder));
-        else if (name == kFolderForDeletion)
-            changes.m_DeletedFolders.push_back(ReadStoredPath(*child, kFolder));
+        if (child->GetType() == wxXML_ELEMENT_NODE)
+            changes.ReadElement(child->GetName().utf8_string(),
+                                [child](const char* attribute) { return ReadStoredPath(*child, attribute); });
     }
     return changes;
+}
+
+void ChangeList::ReadElement(std::string_view name, const std::function<wxString(const char* attribute)>& stored)
+{
+    // Names as bytes: the shared wxString constants are never converted on a worker thread.
+    if (name == "FileToBePatched")
+        AddPatched({stored("destination"), stored("patchdata")});
+    else if (name == "FileForAddition")
+        AddAdded({stored("source"), stored("destination")});
+    else if (name == "FileForDeletion")
+        AddDeleted(stored("file"));
+    else if (name == "FolderForAddition")
+        m_AddedFolders.push_back(stored("folder"));
+    else if (name == "FolderForDeletion")
+        m_DeletedFolders.push_back(stored("folder"));
 }
 
 PatchResult<ChangeList> ChangeList::Load(const wxString& infoFile)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -54,6 +56,10 @@ public:
     // Every direct child of root that is a change-list element, in document order;
     // other elements are passed over, a missing attribute reads as the empty text.
     static ChangeList ReadFrom(const wxXmlNode* root);
+    // Adds one child of the root as ReadFrom does (an element of another name is passed
+    // over); `stored` gives one of its attributes as a path in stored form (ReadStoredPath).
+    // Any thread, for a list of its own.
+    void ReadElement(std::string_view name, const std::function<wxString(const char* attribute)>& stored);
     // Loads a backup information file; fails with InfoUnreadable.
     static PatchResult<ChangeList> Load(const wxString& infoFile);
 

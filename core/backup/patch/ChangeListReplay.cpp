@@ -11,6 +11,7 @@
 #include "core/backup/patch/PatchFormat.h"
 #include "core/backup/patch/StoredPathJoin.h"
 #include "core/common/ParallelFor.h"
+#include "core/common/SafeJoin.h"
 #include "core/common/Utf8.h"
 #include "core/common/zip/ZipReader.h"
 
@@ -89,9 +90,8 @@ ChangeListReplay::ChangeListReplay(const wxString& workFolder, const wxString& r
 {
 }
 
-ChangeListReplay::ChangeListReplay(const ZipReader& archive, const wxString& scratchFolder,
-                                   const wxString& restoreRoot, ReplayOptions options)
-    : m_WorkFolder(scratchFolder), m_RestoreRoot(restoreRoot), m_Options(std::move(options)), m_Archive(&archive)
+ChangeListReplay::ChangeListReplay(const ZipReader& archive, const wxString& restoreRoot, ReplayOptions options)
+    : m_RestoreRoot(restoreRoot), m_Options(std::move(options)), m_Archive(&archive)
 {
     const ZipEntries entries = archive.Entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -320,60 +320,77 @@ PatchStatus ChangeListReplay::Patch(const PatchedFileEntry& entry)
     return status;
 }
 
-// The patch's description and data written into the scratch folder for as long as the
-// patch is applied; a patch of a file that a later backup replaces is only checked.
+// The patch's description read from its entry, its data streamed from its entry
+// straight into the target; a patch of a file that a later backup replaces is only
+// checked.
 PatchStatus ChangeListReplay::PatchFromArchive(const PatchedFileEntry& entry, const fs::path& target)
 {
     std::size_t infoIndex = 0;
     if (PatchStatus status = FindEntry(entry.patchData, infoIndex); !status.Ok())
         return status;
-    fs::path info;
-    if (PatchStatus status = ResolveUnderRoot(ToFsPath(m_WorkFolder), entry.patchData, info); !status.Ok())
-        return status;
-    std::vector<fs::path> written;
-    struct Cleanup {
-        std::vector<fs::path>& paths;
-        ~Cleanup()
-        {
-            std::error_code ignored;
-            for (const fs::path& path : paths)
-                fs::remove(path, ignored);
-        }
-    } cleanup{written};
-    const auto write = [&](std::size_t index, const fs::path& path) {
-        std::error_code error;
-        fs::create_directories(path.parent_path(), error);
-        if (error)
-            return IoFailure("cannot create the folder", path.parent_path(), error);
-        PatchStatus status = WriteEntry(index, path);
-        if (status.Ok()) {
-            written.push_back(path);
-            ::chmod(path.c_str(), 0600);  // scratch files, read by the applier whatever mode they carry
-        }
-        return status;
+    if (!SafeJoin("/", entry.patchData))
+        return PatchStatus::Failure(PatchError::UnsafePath, "unsafe path \"" + entry.patchData + "\"");
+    const auto failure = [](const ZipStatus& read) {
+        return PatchStatus::Failure(PatchError::SourceMissing, read.message + " " + read.detail);
     };
-    if (PatchStatus status = write(infoIndex, info); !status.Ok())
-        return status;
-    const PatchResult<PatchInfo> loaded = PatchInfo::Load(FromFsPath(info));
-    std::size_t dataIndex = 0;
-    fs::path data;
-    const bool hasData = loaded.Ok() && loaded.value.dataPath && !loaded.value.dataPath->empty();
-    if (hasData && FindEntry(*loaded.value.dataPath, dataIndex).Ok() &&
-        ResolveUnderRoot(ToFsPath(m_WorkFolder), *loaded.value.dataPath, data).Ok()) {
-        const bool superseded = Superseded(entry.destination);
-        if (PatchStatus status = superseded ? CheckEntry(dataIndex) : write(dataIndex, data); !status.Ok())
-            return status;
-    }
-    if (Superseded(entry.destination))
+    // A description names a few dozen bytes per block: one past this is damaged, and is
+    // never held in memory.
+    constexpr std::uint64_t kMaxDescription = 256u << 20;
+    const auto tooLarge = PatchStatus::Failure(PatchError::InfoUnreadable, "\"" + entry.patchData + "\" is too large");
+    if (m_Archive->GetEntry(infoIndex).size > kMaxDescription)
+        return tooLarge;
+    // Each read has buffers of its own, gone once it ends: the applier's buffer comes
+    // after them.
+    std::string description;
+    bool overflow = false;
+    const ZipStatus read = m_Archive->ReadEntry(
+        infoIndex, *ZipReader::NewScratch(),
+        [&](const unsigned char* data, std::size_t size) {
+            overflow = description.size() + size > kMaxDescription;
+            if (!overflow)
+                description.append(reinterpret_cast<const char*>(data), size);
+            return !overflow;
+        },
+        ZipStatus::Error(ZipErrorCode::DataError, "too large"));
+    if (overflow)
+        return tooLarge;
+    if (!read)
+        return failure(read);
+    PatchResult<PatchInfo> loaded = PatchInfo::FromBytes(description, entry.patchData);
+    description = std::string();
+    std::optional<std::size_t> dataIndex;
+    if (std::size_t index = 0; loaded.Ok() && loaded.value.dataPath && !loaded.value.dataPath->empty() &&
+                               FindEntry(*loaded.value.dataPath, index).Ok())
+        dataIndex = index;
+    if (Superseded(entry.destination)) {
+        if (dataIndex)
+            if (PatchStatus status = CheckEntry(*dataIndex); !status.Ok())
+                return status;
         return loaded.status;
-    // The applier finds every problem left (a missing data file included) as it would
-    // in an unpacked backup.
-    PatchApplier applier(FromFsPath(target), FromFsPath(info), m_WorkFolder);
+    }
+    if (!loaded.Ok())
+        return loaded.status;
+    PatchDataStream data;
+    if (dataIndex) {
+        data.size = m_Archive->GetEntry(*dataIndex).size;
+        data.read = [&](const PatchDataStream::Sink& sink) -> PatchStatus {
+            const ZipStatus streamed = m_Archive->ReadEntry(
+                *dataIndex, *ZipReader::NewScratch(),
+                [&](const unsigned char* bytes, std::size_t size) {
+                    return sink(reinterpret_cast<const char*>(bytes), size);
+                },
+                ZipStatus::Error(ZipErrorCode::WriteFailed, "the patch stopped reading its data"));
+            return streamed ? PatchStatus{} : failure(streamed);
+        };
+    }
+    // The applier finds every problem left (missing data included) as it would in an
+    // unpacked backup.
+    PatchApplier applier(FromFsPath(target), entry.patchData, m_RestoreRoot);
     if (const auto found = m_Options.resultChecksums.find(entry.destination);
         found != m_Options.resultChecksums.end())
         applier.ExpectResultChecksum(found->second);
     OwnerAccess targetAccess(target);
-    PatchStatus status = applier.ApplyPatch();
+    PatchStatus status = applier.ApplyPatch(std::move(loaded.value), data);
     // The description's entry carries the patched file's mode and time.
     const ZipEntryFacts facts = m_Archive->GetEntry(infoIndex).facts;
     if (status.Ok() && (facts.mode != 0 || facts.mtime)) {

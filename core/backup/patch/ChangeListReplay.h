@@ -35,11 +35,12 @@ struct ReplayOptions {
 // Turns the parent's tree under the restore root into the tree of one
 // differential or incremental backup, from its change list and either the backup
 // unpacked into a work folder or the backup's archive itself: added files are then
-// written straight from their entries, and each patch's two files are written into
-// a scratch folder only while that patch is applied. Steps run in a fixed order, each group in document
+// written straight from their entries, and each patch's description is read from its
+// entry and its data streamed from its entry into the patched file (nothing is staged
+// on disk). Steps run in a fixed order, each group in document
 // order: folders added, files added, files deleted, folders deleted, patches.
 // Every path is joined under its root with the checks of ResolveUnderRoot; an
-// entry that fails them is skipped and reported, so nothing outside the two roots
+// entry that fails them is skipped and reported, so nothing outside the roots
 // is read, written or removed. A deletion whose file or folder is already gone is
 // not an issue: the tree ends as the backup says. From an archive, the files added and
 // the patches (each to a file of its own) are applied on several threads; every issue
@@ -48,10 +49,8 @@ struct ReplayOptions {
 class ChangeListReplay {
 public:
     ChangeListReplay(const wxString& workFolder, const wxString& restoreRoot, ReplayOptions options = {});
-    // `archive` stays open while Apply runs; `scratchFolder` is an existing empty
-    // folder of the caller's, ending with a separator.
-    ChangeListReplay(const ZipReader& archive, const wxString& scratchFolder, const wxString& restoreRoot,
-                     ReplayOptions options = {});
+    // `archive` stays open while Apply runs.
+    ChangeListReplay(const ZipReader& archive, const wxString& restoreRoot, ReplayOptions options = {});
 
     // Empty when every entry was applied.
     std::vector<ReplayIssue> Apply(const ChangeList& changes);
@@ -70,7 +69,7 @@ private:
     bool Superseded(const wxString& destination) const;
     void GiveNewFoldersTheirFacts() const;
 
-    wxString m_WorkFolder;  // the unpacked backup, or the archive's scratch folder
+    wxString m_WorkFolder;  // the unpacked backup; empty with an archive
     wxString m_RestoreRoot;
     ReplayOptions m_Options;
     const ZipReader* m_Archive = nullptr;

@@ -35,9 +35,17 @@ PatchApplier::PatchApplier(const wxString& targetPath, const wxString& patchInfo
     : m_TargetPath(targetPath),
       m_PatchInfoPath(patchInfoPath),
       m_PatchDataFolder(patchDataFolder),
-      m_BufferSize(kPatchBlockSize),
-      m_Buffer(m_BufferSize)
+      m_BufferSize(kPatchBlockSize)
 {
+}
+
+char* PatchApplier::Buffer()
+{
+    // Made when first needed: a streamed patch may never need it, and its stream's
+    // buffers are gone by the time its result is checked.
+    if (m_Buffer.empty())
+        m_Buffer.resize(m_BufferSize);
+    return m_Buffer.data();
 }
 
 PatchStatus PatchApplier::ApplyPatch()
@@ -46,6 +54,21 @@ PatchStatus PatchApplier::ApplyPatch()
     if (!loaded.Ok())
         return loaded.status;
     m_Info = std::move(loaded.value);
+    m_Stream = nullptr;
+    return Apply();
+}
+
+PatchStatus PatchApplier::ApplyPatch(PatchInfo info, const PatchDataStream& data)
+{
+    m_Info = std::move(info);
+    m_Stream = &data;
+    PatchStatus status = Apply();
+    m_Stream = nullptr;
+    return status;
+}
+
+PatchStatus PatchApplier::Apply()
+{
     m_Changed = false;
 
     // O_NOFOLLOW: a link planted at the target's name must not redirect the writes.
@@ -56,7 +79,7 @@ PatchStatus PatchApplier::ApplyPatch()
     m_TargetSize = static_cast<std::uint64_t>(targetSize);
 
     if (!m_TargetChecksum.empty() &&
-        FileCrc32Text(m_Target.Get(), m_Buffer.data(), m_Buffer.size()) != m_TargetChecksum)
+        FileCrc32Text(m_Target.Get(), Buffer(), m_BufferSize) != m_TargetChecksum)
         return PatchStatus::Failure(PatchError::WrongTargetChecksum,
                                     Quoted(m_TargetPath) + " is not the version the patch was made from");
 
@@ -74,7 +97,7 @@ PatchStatus PatchApplier::ApplyPatch()
                                       "cannot write " + Quoted(m_TargetPath) + ": " + SystemReason(errno));
     if (status.Ok() && !m_ResultChecksum.empty()) {
         UniqueFd result(::open(ToFsPath(m_TargetPath).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-        if (!result.Valid() || FileCrc32Text(result.Get(), m_Buffer.data(), m_Buffer.size()) != m_ResultChecksum)
+        if (!result.Valid() || FileCrc32Text(result.Get(), Buffer(), m_BufferSize) != m_ResultChecksum)
             status = PatchStatus::Failure(PatchError::WrongTargetChecksum,
                                           "patched " + Quoted(m_TargetPath) + " does not match its checksum");
     }
@@ -137,7 +160,7 @@ PatchStatus PatchApplier::ApplyIncreaseEqualPatch()
                                     Quoted(m_TargetPath) + " is not the version the patch was made from");
     if (PatchStatus status = CheckRoomToGrow(finalSize); !status.Ok())
         return status;
-    return Copy(0, m_TargetSize, m_DataSize);
+    return WriteData({{m_TargetSize, m_DataSize}});
 }
 
 PatchStatus PatchApplier::ApplyIncreaseNotEqualPatch()
@@ -159,6 +182,12 @@ PatchStatus PatchApplier::OpenData()
 {
     if (!m_Info.dataPath)
         return PatchStatus::Failure(PatchError::MalformedInfo, "no BinaryPatchData in " + Quoted(m_PatchInfoPath));
+    if (m_Stream) {
+        if (!m_Stream->size)
+            return PatchStatus::Failure(PatchError::DataMissing, "no patch data " + Quoted(*m_Info.dataPath));
+        m_DataSize = *m_Stream->size;
+        return {};
+    }
     std::filesystem::path dataPath;
     if (PatchStatus status = ResolveUnderRoot(ToFsPath(m_PatchDataFolder), *m_Info.dataPath, dataPath);
         !status.Ok())
@@ -211,12 +240,67 @@ PatchStatus PatchApplier::CheckBlockData()
 
 PatchStatus PatchApplier::WriteBlocks()
 {
+    return WriteData(m_Info.blocks);
+}
+
+PatchStatus PatchApplier::WriteData(const std::vector<PatchBlock>& pieces)
+{
+    if (m_Stream)
+        return StreamData(pieces);
     std::uint64_t dataOffset = 0;
-    for (const auto& block : m_Info.blocks) {
-        if (PatchStatus status = Copy(dataOffset, block.pos, block.size); !status.Ok())
+    for (const auto& piece : pieces) {
+        if (PatchStatus status = Copy(dataOffset, piece.pos, piece.size); !status.Ok())
             return status;
-        dataOffset += block.size;
+        dataOffset += piece.size;
     }
+    return {};
+}
+
+PatchStatus PatchApplier::StreamData(const std::vector<PatchBlock>& pieces)
+{
+    // The pieces take exactly the data's size (checked before): more or fewer bytes
+    // mean the stream is not the data it was said to be.
+    std::size_t piece = 0;
+    std::uint64_t done = 0;  // of the current piece
+    PatchStatus failed;
+    const auto sink = [&](const char* data, std::size_t size) {
+        while (size > 0) {
+            while (piece < pieces.size() && done == pieces[piece].size) {
+                ++piece;
+                done = 0;
+            }
+            if (piece == pieces.size()) {
+                failed = PatchStatus::Failure(PatchError::ExcessData,
+                                              "patch data for " + Quoted(m_TargetPath) + " holds more bytes than " +
+                                                  Number(m_DataSize));
+                return false;
+            }
+            const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(size, pieces[piece].size - done));
+            m_Changed = true;
+            if (!WriteExactly(m_Target.Get(), data, chunk, pieces[piece].pos + done)) {
+                failed = PatchStatus::Failure(PatchError::IoError,
+                                              "cannot write " + Quoted(m_TargetPath) + ": " + SystemReason(errno));
+                return false;
+            }
+            data += chunk;
+            size -= chunk;
+            done += chunk;
+        }
+        return true;
+    };
+    const PatchStatus read = m_Stream->read(sink);
+    if (!failed.Ok())
+        return failed;
+    if (!read.Ok())
+        return read;
+    while (piece < pieces.size() && done == pieces[piece].size) {
+        ++piece;
+        done = 0;
+    }
+    if (piece < pieces.size())
+        return PatchStatus::Failure(PatchError::ShortData,
+                                    "patch data for " + Quoted(m_TargetPath) + " ends before " + Number(m_DataSize) +
+                                        " bytes");
     return {};
 }
 
@@ -225,10 +309,10 @@ PatchStatus PatchApplier::Copy(std::uint64_t from, std::uint64_t to, std::uint64
     // A block larger than the buffer is copied in several chunks.
     while (size > 0) {
         const std::size_t chunk = static_cast<std::size_t>(std::min(size, m_BufferSize));
-        if (!ReadExactly(m_Data.Get(), m_Buffer.data(), chunk, from))
+        if (!ReadExactly(m_Data.Get(), Buffer(), chunk, from))
             return PatchStatus::Failure(PatchError::IoError, "cannot read the patch data for " + Quoted(m_TargetPath));
         m_Changed = true;
-        if (!WriteExactly(m_Target.Get(), m_Buffer.data(), chunk, to))
+        if (!WriteExactly(m_Target.Get(), Buffer(), chunk, to))
             return PatchStatus::Failure(PatchError::IoError,
                                         "cannot write " + Quoted(m_TargetPath) + ": " + SystemReason(errno));
         from += chunk;

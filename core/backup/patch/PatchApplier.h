@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include <wx/string.h>
@@ -21,6 +24,18 @@
 // then the status says so (targetChanged) and the caller must discard the file,
 // which can always be rebuilt from the parent backup.
 // One applier serves one file on one thread; it touches no window and writes no line.
+//
+// The data may also come as a stream (an archive entry read in order): its size is
+// known before the first byte is written, so every check above still comes first, and
+// its bytes go straight to their places in the target. A stream found damaged on its way
+// (the entry's CRC-32 is checked at its end) leaves targetChanged.
+struct PatchDataStream {
+    std::optional<std::uint64_t> size;  // nothing: the backup holds no data file
+    using Sink = std::function<bool(const char* data, std::size_t size)>;
+    // Passes the data in order to the sink (false from it stops the reading).
+    std::function<PatchStatus(const Sink& sink)> read;
+};
+
 class PatchApplier {
 public:
     // patchInfoPath: full path of the ".hbpinf" file; patchDataFolder: the folder the
@@ -34,8 +49,12 @@ public:
     void ExpectResultChecksum(const wxString& checksum) { m_ResultChecksum = checksum; }
 
     PatchStatus ApplyPatch();
+    // The same with the patch information already read and the data streamed;
+    // patchInfoPath and patchDataFolder only name the patch in failures.
+    PatchStatus ApplyPatch(PatchInfo info, const PatchDataStream& data);
 
 private:
+    PatchStatus Apply();
     PatchStatus ApplyConstantPatch();
     PatchStatus ApplyReductionEqualPatch();
     PatchStatus ApplyReductionNotEqualPatch();
@@ -44,10 +63,14 @@ private:
 
     PatchStatus CheckBlockData();
     PatchStatus WriteBlocks();
+    // The data in order, each piece of it to its place in the target.
+    PatchStatus WriteData(const std::vector<PatchBlock>& pieces);
+    PatchStatus StreamData(const std::vector<PatchBlock>& pieces);
     PatchStatus Resize(std::uint64_t size);
     PatchStatus Copy(std::uint64_t from, std::uint64_t to, std::uint64_t size);
     PatchStatus OpenData();
     PatchStatus CheckRoomToGrow(std::uint64_t finalSize);
+    char* Buffer();
 
     wxString m_TargetPath;
     wxString m_PatchInfoPath;
@@ -61,6 +84,7 @@ private:
     PatchInfo m_Info;
     UniqueFd m_Target;
     UniqueFd m_Data;
+    const PatchDataStream* m_Stream = nullptr;
     std::uint64_t m_TargetSize = 0;
     std::uint64_t m_DataSize = 0;
     bool m_Changed = false;

@@ -6,6 +6,7 @@
 
 #include "core/backup/patch/XmlFile.h"
 #include "core/common/SafeJoin.h"
+#include "core/common/xml/XmlLoader.h"
 
 namespace {
 
@@ -133,6 +134,15 @@ PatchResult<PatchInfo> PatchInfo::Load(const wxString& path)
     wxXmlDocument document;
     if (!LoadXmlFile(path, document))
         return {Invalid(PatchError::InfoUnreadable, "cannot load \"" + path + "\"")};
+    return FromDocument(document);
+}
+
+PatchResult<PatchInfo> PatchInfo::FromBytes(std::string_view bytes, const wxString& name)
+{
+    // As LoadXmlFile: the depth limit, no size limit.
+    wxXmlDocument document;
+    if (LoadXmlDocument(bytes, document, {kMaxXmlDepth, 0}) != XmlLoadError::None)
+        return {Invalid(PatchError::InfoUnreadable, "cannot load \"" + name + "\"")};
     return FromDocument(document);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include <wx/string.h>
@@ -40,6 +41,8 @@ struct PatchInfo {
     // Fails with InfoUnreadable, UnknownPatchType, MalformedInfo, BadNumber, UnsafePath
     // or BlockOutOfRange; what is checked here does not depend on the target.
     static PatchResult<PatchInfo> Load(const wxString& path);
+    // The same for the file's bytes (an archive entry read into memory); `name` names it in failures.
+    static PatchResult<PatchInfo> FromBytes(std::string_view bytes, const wxString& name);
     static PatchResult<PatchInfo> FromDocument(const wxXmlDocument& document);
 };
 

@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <atomic>
 #include <climits>
 #include <map>
@@ -468,6 +471,92 @@ TEST_F(ChangeBackupTest, EveryLinkOfAChainRebuildsItsTreeByteForByte)
     for (std::size_t i = 3; i < made.size(); ++i)
         chain.push_back(made[i].first);
     EXPECT_EQ(PythonReplay(chain), made.back().second);
+}
+
+// What a tree holds, with each file's permission bits and modification time.
+TreeDigest DigestWithFacts(const fs::path& root)
+{
+    TreeDigest digest = Digest(root, false);
+    for (auto& [rel, value] : digest) {
+        struct stat info {};
+        if (value.rfind("link:", 0) != 0 && ::lstat((root / rel).c_str(), &info) == 0)
+            value += " mode " + std::to_string(info.st_mode & 07777) + " time " + std::to_string(info.st_mtime);
+    }
+    return digest;
+}
+
+// Whatever earlier links wrote, patched or deleted, each file comes back as its last change
+// left it, bytes, mode and time: a file changed in the third link, deleted in the fifth and
+// made anew in the seventh; one patched in every link; one deleted for good; a read-only
+// one patched; a link pointed elsewhere and then replaced by a file.
+TEST_F(ChangeBackupTest, EachFileComesBackAsItsLastChangeLeftIt)
+{
+    ListDocs();
+    const auto put = [&](const std::string& rel, const std::string& bytes, fs::perms mode, std::time_t time) {
+        const fs::path path = m_source / rel;
+        if (fs::exists(path))
+            fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
+        WriteFile(path, bytes);
+        fs::permissions(path, mode);
+        const struct timespec times[2] = {{time, 0}, {time, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    };
+    const auto edited = [&](const std::string& rel, std::size_t at, std::uint32_t seed) {
+        std::string bytes = ReadFile(m_source / rel);
+        bytes.replace(at, 10, RandomBytes(10, seed));
+        return bytes;
+    };
+    const std::time_t start = 1700000000;
+    const auto rw = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    put("story.txt", RandomBytes(300000, 51), rw | fs::perms::others_read, start);
+    put("steady.bin", RandomBytes(200000, 52), rw, start);
+    put("short-lived.txt", RandomBytes(5000, 53), rw, start);
+    put("sub/readonly.txt", RandomBytes(70000, 54), fs::perms::owner_read | fs::perms::group_read, start);
+    fs::create_symlink("story.txt", m_source / "pointer");
+
+    std::vector<std::pair<wxString, TreeDigest>> made;
+    made.emplace_back(Made(ActivityType::Full), DigestWithFacts(m_source));
+    for (int link = 1; link <= 7; ++link) {
+        const std::time_t at = start + 1000 * link;
+        put("steady.bin", edited("steady.bin", 1000 * static_cast<std::size_t>(link), 60u + link), rw, at);
+        switch (link) {
+        case 2:
+            put("short-lived.txt", edited("short-lived.txt", 100, 61), rw, at);
+            put("sub/readonly.txt", ReadFile(m_source / "sub" / "readonly.txt") + "appended",
+                fs::perms::owner_read | fs::perms::group_read, at);
+            break;
+        case 3:
+            put("story.txt", edited("story.txt", 150000, 62), fs::perms::owner_read | fs::perms::owner_write, at);
+            break;
+        case 4:
+            fs::remove(m_source / "short-lived.txt");
+            fs::remove(m_source / "pointer");
+            fs::create_symlink("steady.bin", m_source / "pointer");
+            break;
+        case 5:
+            fs::remove(m_source / "story.txt");
+            break;
+        case 6:
+            fs::remove(m_source / "pointer");
+            put("pointer", "a file now", rw, at);
+            break;
+        case 7:
+            put("story.txt", RandomBytes(123456, 63), fs::perms::owner_read | fs::perms::others_read, at);
+            break;
+        }
+        made.emplace_back(Made(ActivityType::Incremental), DigestWithFacts(m_source));
+    }
+    ASSERT_EQ(made.back().second.count("story.txt"), 1u);
+    ASSERT_EQ(made[5].second.count("story.txt"), 0u);
+
+    for (std::size_t i = 1; i < made.size(); ++i) {
+        SCOPED_TRACE("link " + std::to_string(i));
+        const fs::path out = m_home.Home() / ("facts" + std::to_string(i));
+        const ChainRebuildResult rebuilt = ChainRebuilder().Rebuild(made[i].first, WxFolder(out));
+        ASSERT_TRUE(rebuilt.ok) << rebuilt.message;
+        EXPECT_EQ(DigestWithFacts(out), made[i].second);
+        fs::remove_all(out);
+    }
 }
 
 TEST_F(ChangeBackupTest, EncryptedChainIsDecryptedLinkByLink)

@@ -431,11 +431,8 @@ TEST_F(ChangeListTest, ReplayFromAnArchiveAppliesItsEntriesAndTellsIssuesInOrder
 
     const auto replay = [&](ReplayOptions options) {
         fs::remove_all(m_temp / "root");
-        fs::remove_all(m_temp / "scratch");
         WriteTree(m_temp / "root", parent);
-        fs::create_directories(m_temp / "scratch");
-        return Issues(ChangeListReplay(archive, Folder(m_temp / "scratch"), Folder(m_temp / "root"), std::move(options))
-                          .Apply(changes));
+        return Issues(ChangeListReplay(archive, Folder(m_temp / "root"), std::move(options)).Apply(changes));
     };
     EXPECT_EQ(replay({}), "SourceMissing d\\n111.txt;TargetMissing p107.txt;TargetMissing p123.txt;");
     for (int i = 0; i < 40; ++i)
@@ -448,8 +445,6 @@ TEST_F(ChangeListTest, ReplayFromAnArchiveAppliesItsEntriesAndTellsIssuesInOrder
                       "new " + std::to_string(i));
         }
     EXPECT_FALSE(fs::exists(m_temp / "root" / "gone.txt"));
-    for (const auto& entry : fs::recursive_directory_iterator(m_temp / "scratch"))
-        EXPECT_TRUE(entry.is_directory()) << entry.path() << ": each patch's files leave with it";
 
     ReplayOptions stop;
     stop.stopAtFirstIssue = true;

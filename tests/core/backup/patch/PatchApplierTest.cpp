@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "core/backup/patch/PatchApplier.h"
 #include "core/common/Utf8.h"
@@ -41,11 +42,43 @@ protected:
         return Run(target);
     }
 
-    PatchStatus Run(const fs::path& target)
+    // The data is read from its file, or streamed as from an archive entry: the data file's
+    // bytes (when the information names it) passed on in uneven pieces.
+    enum class Data { File, Stream };
+
+    PatchStatus Run(const fs::path& target, Data way = Data::File)
     {
-        PatchApplier applier(FromFsPath(target), FromFsPath(m_temp / "work" / ".patchdata" / "f.hbpinf"),
-                             FromFsPath(m_temp / "work") + "/");
-        return applier.ApplyPatch();
+        const fs::path info = m_temp / "work" / ".patchdata" / "f.hbpinf";
+        PatchApplier applier(FromFsPath(target), FromFsPath(info), FromFsPath(m_temp / "work") + "/");
+        if (way == Data::File)
+            return applier.ApplyPatch();
+        PatchResult<PatchInfo> loaded = PatchInfo::FromBytes(ReadFile(info), "f.hbpinf");
+        if (!loaded.Ok())
+            return loaded.status;
+        const std::string bytes = ReadFile(m_temp / "work" / ".patchdata" / "d");
+        PatchDataStream data;
+        if (loaded.value.dataPath == wxString(".patchdata\\d"))
+            data = Stream(bytes, bytes.size());
+        return applier.ApplyPatch(std::move(loaded.value), data);
+    }
+
+    // `bytes` in pieces of 7,000, said to be `size` long; with `failAfter`, the read fails
+    // once that many bytes have been passed on.
+    static PatchDataStream Stream(std::string bytes, std::uint64_t size,
+                                  std::optional<std::size_t> failAfter = std::nullopt)
+    {
+        PatchDataStream data;
+        data.size = size;
+        data.read = [bytes = std::move(bytes), failAfter](const PatchDataStream::Sink& sink) {
+            for (std::size_t at = 0; at < bytes.size(); at += 7000) {
+                if (failAfter && at >= *failAfter)
+                    return PatchStatus::Failure(PatchError::SourceMissing, "damaged entry");
+                if (!sink(bytes.data() + at, std::min<std::size_t>(7000, bytes.size() - at)))
+                    return PatchStatus::Failure(PatchError::IoError, "stopped");
+            }
+            return PatchStatus{};
+        };
+        return data;
     }
 
     TempDir m_temp;
@@ -133,17 +166,59 @@ TEST_F(PatchApplierTest, DamagedAndHostilePatchesFailWithTheirOwnCodeAndWriteNot
               "<BinaryPatchData option=\".patchdata\\d\"/>"),
          "abcd", PatchError::ShortData},
     };
+    for (const Data way : {Data::File, Data::Stream}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (way == Data::Stream ? ", streamed" : ""));
+            Prepare(c.info, c.data);
+            const auto before = Snapshot(m_temp.Path());
+            const PatchStatus status = Run(Target(), way);
+            EXPECT_EQ(status.code, c.code) << PatchErrorName(status.code) << ": " << status.detail;
+            EXPECT_FALSE(status.targetChanged);
+            const auto after = Snapshot(m_temp.Path());
+            EXPECT_TRUE(after == before);
+            EXPECT_TRUE(after.at("root/target.bin") == m_original);
+        }
+    }
+}
+
+// A stream is checked only as it is read (an archive entry's CRC-32 at its end): data that
+// proves damaged or of another length on its way fails, and the target is to be discarded.
+TEST_F(PatchApplierTest, StreamedDataFoundWrongOnItsWayFailsAndMarksTheTargetChanged)
+{
+    const std::string info = Info(Blocks("<PatchData pos=\"0\" size=\"10000\"/><PatchData pos=\"20000\" "
+                                         "size=\"10000\"/>",
+                                         "Constant"));
+    const std::string data = RandomBytes(20000, 31);
+    struct Case {
+        const char* name;
+        PatchDataStream stream;
+        PatchError code;
+    };
+    const Case cases[] = {
+        {"damaged after its first piece", Stream(data, data.size(), 7000), PatchError::SourceMissing},
+        {"ends before its size", Stream(data.substr(0, 15000), data.size()), PatchError::ShortData},
+        {"goes on past its size", Stream(data + "more", data.size()), PatchError::ExcessData},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Prepare(c.info, c.data);
-        const auto before = Snapshot(m_temp.Path());
-        const PatchStatus status = Run(Target());
+        WriteFile(Target(), m_original);
+        PatchResult<PatchInfo> loaded = PatchInfo::FromBytes(info, "f.hbpinf");
+        ASSERT_TRUE(loaded.Ok());
+        PatchApplier applier(FromFsPath(Target()), "f.hbpinf", FromFsPath(m_temp / "work") + "/");
+        const PatchStatus status = applier.ApplyPatch(std::move(loaded.value), c.stream);
         EXPECT_EQ(status.code, c.code) << PatchErrorName(status.code) << ": " << status.detail;
-        EXPECT_FALSE(status.targetChanged);
-        const auto after = Snapshot(m_temp.Path());
-        EXPECT_TRUE(after == before);
-        EXPECT_TRUE(after.at("root/target.bin") == m_original);
+        EXPECT_TRUE(status.targetChanged);
     }
+
+    // Whole, the same stream patches both blocks.
+    WriteFile(Target(), m_original);
+    PatchResult<PatchInfo> loaded = PatchInfo::FromBytes(info, "f.hbpinf");
+    ASSERT_TRUE(loaded.Ok());
+    PatchApplier applier(FromFsPath(Target()), "f.hbpinf", FromFsPath(m_temp / "work") + "/");
+    const PatchStatus status = applier.ApplyPatch(std::move(loaded.value), Stream(data, data.size()));
+    EXPECT_TRUE(status.Ok()) << status.detail;
+    EXPECT_TRUE(ReadFile(Target()) == data.substr(0, 10000) + m_original.substr(10000, 10000) + data.substr(10000) +
+                                          m_original.substr(30000));
 }
 
 TEST_F(PatchApplierTest, TargetsAndDataFilesReachedThroughLinksAreRefused)
@@ -251,12 +326,15 @@ TEST_F(PatchApplierTest, AppliesEachTypeInPlace)
          Info("<PatchType option=\"Sideways\"/><PatchType option=\"ReductionEqual\"/><FinalFileSize option=\"5\"/>"),
          "", three.substr(0, 5)},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        WriteFile(Target(), c.target);
-        const PatchStatus status = Apply(c.info, c.data, Target());
-        EXPECT_TRUE(status.Ok()) << PatchErrorName(status.code) << ": " << status.detail;
-        EXPECT_TRUE(ReadFile(Target()) == c.expected);
+    for (const Data way : {Data::File, Data::Stream}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (way == Data::Stream ? ", streamed" : ""));
+            WriteFile(Target(), c.target);
+            Prepare(c.info, c.data);
+            const PatchStatus status = Run(Target(), way);
+            EXPECT_TRUE(status.Ok()) << PatchErrorName(status.code) << ": " << status.detail;
+            EXPECT_TRUE(ReadFile(Target()) == c.expected);
+        }
     }
 }
 

@@ -194,6 +194,10 @@ private:
         int64_t mtime = 0;          // with kBitTime: the extended timestamp's modification time
     };
     Packed Record(std::size_t index) const;
+    // Spilled: the records of [first, last) and their names read in one go for this thread,
+    // which then works on them; ReleasePrefetched lets the thread's copy go.
+    void PrefetchRecords(std::size_t first, std::size_t last) const;
+    static void ReleasePrefetched();
     std::string StoredName(const Packed& packed) const;
     std::string SpilledNames(const Packed& packed, uint64_t at, std::size_t length) const;
     std::string PathBytes(const Packed& packed) const;
@@ -220,6 +224,9 @@ private:
     friend class ZipEntries;
     ZipExtractResult RunAll(const wxString* folder, const ZipExtractOptions& options) const;
     bool ReadAt(uint64_t offset, void* buffer, std::size_t size) const;
+    // `size` bytes (at most a chunk) at `offset`, through the scratch's window; nullptr when
+    // they cannot be read. Valid until the next call with the same scratch.
+    const unsigned char* Window(Scratch& scratch, uint64_t offset, std::size_t size) const;
 
     wxString m_path;
     int m_fd = -1;

@@ -73,8 +73,8 @@ struct ZipExtractResult {
 
 struct ZipExtractOptions {
     unsigned threads = 0;  // 0: one per core
-    // Called once per entry as it ends, from a worker thread, one call at a time.
-    // Must not throw.
+    // Called once per entry, from a worker thread once the run of entries it took has
+    // ended, one call at a time. Must not throw.
     std::function<void(std::size_t index, const ZipStatus& status)> onEntryDone;
     // ExtractAll only: entries for which this returns true are tested (decompressed and
     // checked) instead of written. Called from worker threads; must not throw.
@@ -150,6 +150,10 @@ public:
     std::optional<std::size_t> Find(const wxString& name) const;  // the first entry of exactly that name
 
     static ScratchPtr NewScratch();
+    // For a thread about to work through entries [first, last): when the records are
+    // spilled, reads them and their names in one go for this thread (a later call replaces
+    // them), which spares the shared cache a read per entry.
+    void ReadAhead(std::size_t first, std::size_t last) const { PrefetchRecords(first, last); }
     // The entry's name taken apart as extraction would write it; nothing for an unsafe
     // or clashing name, with the reason in `problem`.
     std::optional<ZipEntryPath> EntryPath(std::size_t index, ZipStatus* problem = nullptr) const;

@@ -181,7 +181,9 @@ struct ZipReader::Scratch {
     std::vector<std::string> folderParts;
     // `in` holds the archive's bytes [windowStart, windowStart + windowLength): a worker
     // reads entries that follow each other, so one read serves the headers and data of
-    // many small ones. It reads ahead up to readAhead (0: only what is asked for).
+    // many small ones. It reads ahead up to readAhead (0: only what is asked for), and
+    // holds bytes only of the reader's Open numbered windowOpen.
+    uint64_t windowOpen = 0;
     uint64_t windowStart = 0;
     std::size_t windowLength = 0;
     uint64_t readAhead = 0;
@@ -249,8 +251,8 @@ ZipEntry ZipEntries::operator[](std::size_t index) const
 
 namespace {
 
-// Each Open of a spilled archive gets its own number, so that what a thread remembers of
-// one never answers for another reader (or a later archive at the same address).
+// Each Open gets its own number, so that what a thread or a scratch remembers of one never
+// answers for another reader (or a later archive at the same address).
 std::atomic<uint64_t> g_spillGenerations{0};
 
 }  // namespace
@@ -477,8 +479,8 @@ void ZipReader::Close()
 
 const unsigned char* ZipReader::Window(Scratch& scratch, uint64_t offset, std::size_t size) const
 {
-    if (offset >= scratch.windowStart && offset - scratch.windowStart <= scratch.windowLength &&
-        size <= scratch.windowLength - (offset - scratch.windowStart))
+    if (scratch.windowOpen == m_generation && offset >= scratch.windowStart &&
+        offset - scratch.windowStart <= scratch.windowLength && size <= scratch.windowLength - (offset - scratch.windowStart))
         return scratch.in.data() + (offset - scratch.windowStart);
     if (size > scratch.in.size())
         return nullptr;
@@ -488,6 +490,7 @@ const unsigned char* ZipReader::Window(Scratch& scratch, uint64_t offset, std::s
     scratch.windowLength = 0;
     if (!ReadAt(offset, scratch.in.data(), length))
         return nullptr;
+    scratch.windowOpen = m_generation;
     scratch.windowStart = offset;
     scratch.windowLength = length;
     return scratch.in.data();
@@ -526,6 +529,7 @@ ZipStatus ZipReader::Open(const wxString& archivePath)
         return ZipStatus::Error(ZipErrorCode::OpenFailed, wxString::Format("\"%s\" is not a regular file", archivePath));
     }
     m_fileSize = static_cast<uint64_t>(info.st_size);
+    m_generation = ++g_spillGenerations;
     ZipStatus status;
     try {
         status = ReadCentralDirectory();
@@ -616,7 +620,6 @@ ZipStatus ZipReader::ReadCentralDirectory()
     if (expected > m_options.inMemoryEntries) {
         // Without a scratch file (no space, no temp folder) the records stay in memory.
         m_spilled = m_records.Create(m_options.scratchFolder) && m_spilledNames.Create(m_options.scratchFolder);
-        m_generation = ++g_spillGenerations;
         if (!m_spilled) {
             HB_LOG_DEBUG(wxString::Format("\"%s\": no scratch file for the central records; they stay in memory",
                                           m_path));

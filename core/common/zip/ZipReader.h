@@ -239,7 +239,7 @@ private:
     ZipReaderOptions m_options;
     std::size_t m_count = 0;
     bool m_spilled = false;
-    uint64_t m_generation = 0;     // of this Open, while spilled: what threads remember is of it
+    uint64_t m_generation = 0;     // of this Open: what threads and scratches remember is of it
     std::vector<Packed> m_packed;  // in memory: the records and their name bytes
     std::vector<char> m_names;
     CachedScratchFile m_records;           // spilled: the same, in scratch files

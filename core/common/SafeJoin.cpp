@@ -27,7 +27,8 @@ std::optional<wxString> SafeJoin(const wxString& base, const wxString& relative)
     auto accept = [&](bool last) {
         if (component.empty())
             return last;  // only a single trailing separator may leave an empty component
-        if (component == "." || component == ".." || (first && IsDrive(component)))
+        // Wide literals: comparing with a narrow one would convert it through the C library each time.
+        if (component == wxS(".") || component == wxS("..") || (first && IsDrive(component)))
             return false;
         joined += component;
         first = false;

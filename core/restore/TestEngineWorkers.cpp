@@ -265,17 +265,25 @@ struct EntryMatch {
 // threads, and then reported in order.
 constexpr std::size_t kEntriesPerStretch = 8192;
 
-void MatchEntries(const ZipEntries& entries, std::size_t first, const FileRecords& files,
-                  std::vector<ZipEntry>& stretch, std::vector<EntryMatch>& matches)
+struct Stretch {
+    std::vector<ZipEntry> entries;
+    std::vector<EntryMatch> matches;
+};
+
+Stretch MatchEntries(const ZipReader& reader, std::size_t first, const FileRecords& files, const wxString& validText)
 {
+    const ZipEntries entries = reader.Entries();
     const std::size_t size = std::min(kEntriesPerStretch, entries.size() - first);
+    Stretch result;
+    std::vector<ZipEntry>& stretch = result.entries;
+    std::vector<EntryMatch>& matches = result.matches;
     stretch.assign(size, ZipEntry{});
     matches.assign(size, EntryMatch{});
-    const wxString validText = wxGetTranslation("File: \"%s\" valid.");
     constexpr std::size_t kStep = 256;
     ParallelFor((size + kStep - 1) / kStep, [&](std::size_t step) {
         // A copy per thread: converting a string fills a cache inside it.
         const wxString valid(validText.wc_str());
+        reader.ReadAhead(first + step * kStep, first + std::min((step + 1) * kStep, size));
         for (std::size_t i = step * kStep; i < std::min((step + 1) * kStep, size); ++i) {
             ZipEntry& entry = stretch[i];
             entry = entries[first + i];
@@ -288,6 +296,7 @@ void MatchEntries(const ZipEntries& entries, std::size_t first, const FileRecord
                 match.validLine = wxString::Format(valid, entry.name);
         }
     }, std::min(std::max(1u, std::thread::hardware_concurrency()), 8u));
+    return result;
 }
 
 // Every recorded file of a rebuilt tree against its recorded checksum (compared as
@@ -434,16 +443,23 @@ OperationStatus TestEngine::TestFullBackupImpl(const Job& job, const wxString& p
 
     FileCounts counts;
     std::vector<char> seen(info.Files.size(), 0);  // by record
-    std::vector<ZipEntry> stretch;
-    std::vector<EntryMatch> matches;
+    // While this thread reports one stretch, the next is matched.
+    const wxString validText = wxGetTranslation("File: \"%s\" valid.");
+    const auto matchStretch = [&](std::size_t first) { return MatchEntries(reader, first, info.Files, validText); };
+    std::future<Stretch> next;
+    if (!entries.empty())
+        next = std::async(std::launch::async, matchStretch, std::size_t{0});
+    Stretch stretch;
     std::size_t stretchStart = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (i == stretchStart + stretch.size()) {
+        if (i == stretchStart + stretch.entries.size()) {
             stretchStart = i;
-            MatchEntries(entries, i, info.Files, stretch, matches);
+            stretch = next.get();
+            if (i + stretch.entries.size() < entries.size())
+                next = std::async(std::launch::async, matchStretch, i + stretch.entries.size());
         }
-        const ZipEntry& entry = stretch[i - stretchStart];
-        const EntryMatch& match = matches[i - stretchStart];
+        const ZipEntry& entry = stretch.entries[i - stretchStart];
+        const EntryMatch& match = stretch.matches[i - stretchStart];
         const auto failure = damaged.find(i);
         if (entry.isFolder && failure == damaged.end())
             continue;

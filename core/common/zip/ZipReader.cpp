@@ -47,7 +47,10 @@ constexpr std::size_t kMaxLinkTarget = 65536;  // a link entry with more data is
 // One claim of ExtractAll's workers: entries of one folder, at most this many or bytes.
 constexpr std::size_t kMaxClaimEntries = 1024;
 constexpr uint64_t kMaxClaimBytes = 16 << 20;
-constexpr std::size_t kMaxTestClaimEntries = 16;  // a test writes nothing: small claims keep the threads even
+// A test writes nothing: claims of a few hundred small entries keep the threads even and
+// let one read serve many.
+constexpr std::size_t kMaxTestClaimEntries = 256;
+constexpr uint64_t kMaxTestClaimBytes = 2 << 20;
 // Entries up to this size are read whole and checked before their file is made.
 constexpr uint64_t kHeldLimit = 256 << 10;
 constexpr mode_t kDefaultFileMode = 0666;      // less the umask, when the archive keeps no mode
@@ -176,6 +179,14 @@ struct ZipReader::Scratch {
     int folderRoot = -1;
     std::vector<unsigned char> held;  // a small entry's whole data, checked before it is written
     std::vector<std::string> folderParts;
+    // `in` holds the archive's bytes [windowStart, windowStart + windowLength): a worker
+    // reads entries that follow each other, so one read serves the headers and data of
+    // many small ones. It reads ahead up to readAhead (0: only what is asked for), and
+    // holds bytes only of the reader's Open numbered windowOpen.
+    uint64_t windowOpen = 0;
+    uint64_t windowStart = 0;
+    std::size_t windowLength = 0;
+    uint64_t readAhead = 0;
 
     Scratch() = default;
     Scratch(const Scratch&) = delete;
@@ -240,51 +251,108 @@ ZipEntry ZipEntries::operator[](std::size_t index) const
 
 namespace {
 
-// Each Open of a spilled archive gets its own number, so that what a thread remembers of
-// one never answers for another reader (or a later archive at the same address).
+// Each Open gets its own number, so that what a thread or a scratch remembers of one never
+// answers for another reader (or a later archive at the same address).
 std::atomic<uint64_t> g_spillGenerations{0};
 
 }  // namespace
 
-// An entry is asked for several times in a row by the thread working on it: each thread
-// remembers the last record and the last names it read, which spares the shared cache's lock.
+namespace {
+
+// What one thread read of a spilled archive, so that the entries it works on spare the
+// shared cache and its lock: a run of records (read ahead for a claim of entries, or the
+// last one asked for) and the name bytes of a run of entries.
+struct SpillMemo {
+    uint64_t generation = 0;  // of the reader's Open; 0: nothing held
+    std::size_t first = 0;    // records [first, first + count)
+    std::size_t count = 0;
+    std::vector<char> records;
+    uint64_t namesGeneration = 0;
+    uint64_t namesAt = 0;     // name bytes [namesAt, namesAt + names.size())
+    std::string names;
+};
+
+thread_local SpillMemo t_spillMemo;
+
+// The largest run of name bytes read ahead at once.
+constexpr uint64_t kMaxPrefetchedNames = 4 << 20;
+
+}  // namespace
+
 ZipReader::Packed ZipReader::Record(std::size_t index) const
 {
     if (!m_spilled)
         return m_packed[index];
-    struct Memo {
-        uint64_t generation = 0;
-        std::size_t index = 0;
-        Packed packed;
-    };
-    static thread_local Memo memo;
-    if (memo.generation == m_generation && memo.index == index)
-        return memo.packed;
+    SpillMemo& memo = t_spillMemo;
     Packed packed;
+    if (memo.generation == m_generation && index >= memo.first && index - memo.first < memo.count) {
+        std::memcpy(&packed, memo.records.data() + (index - memo.first) * sizeof(Packed), sizeof packed);
+        return packed;
+    }
+    memo.generation = 0;
     if (!m_records.Read(static_cast<uint64_t>(index) * sizeof(Packed), &packed, sizeof packed))
         throw std::runtime_error("cannot read the central records back from the scratch file");
-    memo = {m_generation, index, packed};
+    memo.records.resize(sizeof packed);
+    std::memcpy(memo.records.data(), &packed, sizeof packed);
+    memo.first = index;
+    memo.count = 1;
+    memo.generation = m_generation;
     return packed;
+}
+
+void ZipReader::PrefetchRecords(std::size_t first, std::size_t last) const
+{
+    if (!m_spilled || last <= first || last > m_count)
+        return;
+    SpillMemo& memo = t_spillMemo;
+    const std::size_t count = last - first;
+    memo.generation = 0;
+    memo.records.resize(count * sizeof(Packed));
+    if (!m_records.ReadDirect(static_cast<uint64_t>(first) * sizeof(Packed), memo.records.data(),
+                              memo.records.size()))
+        return;  // each record is then read by itself
+    memo.first = first;
+    memo.count = count;
+    memo.generation = m_generation;
+    Packed head;
+    Packed tail;
+    std::memcpy(&head, memo.records.data(), sizeof head);
+    std::memcpy(&tail, memo.records.data() + (count - 1) * sizeof(Packed), sizeof tail);
+    const uint64_t end = tail.nameAt + tail.storedLength + ((tail.bits & kBitOwnPath) ? tail.pathLength : 0);
+    if (end <= head.nameAt || end - head.nameAt > kMaxPrefetchedNames)
+        return;
+    memo.namesGeneration = 0;
+    memo.names.resize(static_cast<std::size_t>(end - head.nameAt));
+    if (!m_spilledNames.ReadDirect(head.nameAt, memo.names.data(), memo.names.size()))
+        return;
+    memo.namesAt = head.nameAt;
+    memo.namesGeneration = m_generation;
+}
+
+void ZipReader::ReleasePrefetched()
+{
+    t_spillMemo = SpillMemo{};
 }
 
 std::string ZipReader::SpilledNames(const Packed& packed, uint64_t at, std::size_t length) const
 {
-    struct Memo {
-        uint64_t generation = 0;
-        uint64_t at = 0;
-        std::string bytes;
+    SpillMemo& memo = t_spillMemo;
+    const auto held = [&] {
+        return memo.namesGeneration == m_generation && at >= memo.namesAt && at - memo.namesAt <= memo.names.size() &&
+               length <= memo.names.size() - (at - memo.namesAt);
     };
-    static thread_local Memo memo;
-    const std::size_t whole = packed.storedLength + ((packed.bits & kBitOwnPath) ? packed.pathLength : 0);
-    if (memo.generation != m_generation || memo.at != packed.nameAt || memo.bytes.size() != whole) {
-        memo.generation = 0;
-        memo.bytes.resize(whole);
-        if (!m_spilledNames.Read(packed.nameAt, memo.bytes.data(), whole))
+    if (!held()) {
+        const std::size_t whole = packed.storedLength + ((packed.bits & kBitOwnPath) ? packed.pathLength : 0);
+        memo.namesGeneration = 0;
+        memo.names.resize(whole);
+        if (!m_spilledNames.Read(packed.nameAt, memo.names.data(), whole))
             throw std::runtime_error("cannot read the entry names back from the scratch file");
-        memo.generation = m_generation;
-        memo.at = packed.nameAt;
+        memo.namesAt = packed.nameAt;
+        memo.namesGeneration = m_generation;
+        if (!held())
+            throw std::runtime_error("an entry's name lies outside its record");
     }
-    return memo.bytes.substr(static_cast<std::size_t>(at - packed.nameAt), length);
+    return memo.names.substr(static_cast<std::size_t>(at - memo.namesAt), length);
 }
 
 std::string ZipReader::StoredName(const Packed& packed) const
@@ -409,6 +477,25 @@ void ZipReader::Close()
     m_plan = {};
 }
 
+const unsigned char* ZipReader::Window(Scratch& scratch, uint64_t offset, std::size_t size) const
+{
+    if (scratch.windowOpen == m_generation && offset >= scratch.windowStart &&
+        offset - scratch.windowStart <= scratch.windowLength && size <= scratch.windowLength - (offset - scratch.windowStart))
+        return scratch.in.data() + (offset - scratch.windowStart);
+    if (size > scratch.in.size())
+        return nullptr;
+    std::size_t length = size;
+    if (scratch.readAhead > offset)
+        length = static_cast<std::size_t>(std::clamp<uint64_t>(scratch.readAhead - offset, size, scratch.in.size()));
+    scratch.windowLength = 0;
+    if (!ReadAt(offset, scratch.in.data(), length))
+        return nullptr;
+    scratch.windowOpen = m_generation;
+    scratch.windowStart = offset;
+    scratch.windowLength = length;
+    return scratch.in.data();
+}
+
 bool ZipReader::ReadAt(uint64_t offset, void* buffer, std::size_t size) const
 {
     auto* out = static_cast<unsigned char*>(buffer);
@@ -442,6 +529,7 @@ ZipStatus ZipReader::Open(const wxString& archivePath)
         return ZipStatus::Error(ZipErrorCode::OpenFailed, wxString::Format("\"%s\" is not a regular file", archivePath));
     }
     m_fileSize = static_cast<uint64_t>(info.st_size);
+    m_generation = ++g_spillGenerations;
     ZipStatus status;
     try {
         status = ReadCentralDirectory();
@@ -451,6 +539,7 @@ ZipStatus ZipReader::Open(const wxString& archivePath)
                 PlanSpilledEntries();
             else
                 PlanEntries();
+            ReleasePrefetched();
         }
     } catch (const std::exception& e) {
         status = ZipStatus::Error(ZipErrorCode::Internal, wxString::FromUTF8(e.what()));
@@ -531,7 +620,6 @@ ZipStatus ZipReader::ReadCentralDirectory()
     if (expected > m_options.inMemoryEntries) {
         // Without a scratch file (no space, no temp folder) the records stay in memory.
         m_spilled = m_records.Create(m_options.scratchFolder) && m_spilledNames.Create(m_options.scratchFolder);
-        m_generation = ++g_spillGenerations;
         if (!m_spilled) {
             HB_LOG_DEBUG(wxString::Format("\"%s\": no scratch file for the central records; they stay in memory",
                                           m_path));
@@ -802,6 +890,8 @@ void ZipReader::PlanSpilledEntries()
         buffer.clear();
     };
     for (std::size_t i = 0; i < m_count; ++i) {
+        if (i % kMaxClaimEntries == 0)
+            PrefetchRecords(i, std::min(m_count, i + kMaxClaimEntries));
         const std::optional<ZipEntryPath> path = Split(Record(i));
         if (!path) {
             Mark(i, kPlanUnsafe);
@@ -949,16 +1039,18 @@ ZipStatus ZipReader::Stream(std::size_t index, Scratch& scratch, const Sink& sin
         return status;
 
     unsigned char local[kLocalHeaderSize];
+    const unsigned char* header = nullptr;
     if (entry.localHeaderOffset > m_centralStart || m_centralStart - entry.localHeaderOffset < kLocalHeaderSize ||
-        !ReadAt(entry.localHeaderOffset, local, sizeof local) || Get32(local) != kLocalHeaderSig)
+        !(header = Window(scratch, entry.localHeaderOffset, sizeof local)) || Get32(header) != kLocalHeaderSig)
         return fail(ZipErrorCode::BadOffset, wxString::Format("no local header at offset %llu",
                                                               static_cast<unsigned long long>(entry.localHeaderOffset)));
+    std::memcpy(local, header, sizeof local);
     const std::size_t nameLength = Get16(local + 26);
     const std::size_t extraLength = Get16(local + 28);
-    std::string localName(nameLength, '\0');
+    const unsigned char* localName = nullptr;
     if (nameLength != storedName.size() ||
-        !ReadAt(entry.localHeaderOffset + kLocalHeaderSize, localName.data(), nameLength) ||
-        localName != storedName || Get16(local + 8) != entry.method ||
+        !(localName = Window(scratch, entry.localHeaderOffset + kLocalHeaderSize, nameLength)) ||
+        std::memcmp(localName, storedName.data(), nameLength) != 0 || Get16(local + 8) != entry.method ||
         ((Get16(local + 6) ^ entry.flags) & kFlagEncrypted) != 0)
         return fail(ZipErrorCode::BadLocalHeader, "the local header differs from the central record");
     const uint64_t dataStart = entry.localHeaderOffset + kLocalHeaderSize + nameLength + extraLength;
@@ -980,9 +1072,10 @@ ZipStatus ZipReader::Stream(std::size_t index, Scratch& scratch, const Sink& sin
             return fail(ZipErrorCode::DataError, "stored entry with different sizes");
         while (remaining > 0) {
             const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(remaining, scratch.in.size()));
-            if (!ReadAt(offset, scratch.in.data(), n))
+            const unsigned char* data = Window(scratch, offset, n);
+            if (!data)
                 return fail(ZipErrorCode::Truncated, "cannot read the entry's data");
-            if (!deliver(scratch.in.data(), n))
+            if (!deliver(data, n))
                 return sinkStatus;
             offset += n;
             remaining -= n;
@@ -998,11 +1091,12 @@ ZipStatus ZipReader::Stream(std::size_t index, Scratch& scratch, const Sink& sin
                 if (remaining == 0)
                     return fail(ZipErrorCode::DataError, "the compressed data ends early");
                 const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(remaining, scratch.in.size()));
-                if (!ReadAt(offset, scratch.in.data(), n))
+                const unsigned char* data = Window(scratch, offset, n);
+                if (!data)
                     return fail(ZipErrorCode::Truncated, "cannot read the entry's data");
                 offset += n;
                 remaining -= n;
-                stream->next_in = scratch.in.data();
+                stream->next_in = const_cast<unsigned char*>(data);
                 stream->avail_in = static_cast<uInt>(n);
             }
             stream->next_out = scratch.out.data();
@@ -1381,30 +1475,45 @@ ZipExtractResult ZipReader::RunAll(const wxString* folder, const ZipExtractOptio
     // Creating and renaming files takes their folder's lock in the kernel: threads writing
     // into one folder at once mostly wait on each other. So a thread takes the entries of
     // one folder in a row (archives keep a folder's entries together), up to a bound that
-    // still lets several threads share a folder of many or large files.
-    const auto claim = [&](std::size_t& first, std::size_t& last) {
+    // still lets several threads share a folder of many or large files. `readAhead` is
+    // where the claim's data ends when entries lie in archive order.
+    const auto claim = [&](std::size_t& first, std::size_t& last, uint64_t& readAhead) {
         std::lock_guard<std::mutex> guard(claimLock);
         first = next;
         last = first;
         if (first >= count)
             return false;
-        const std::string firstPath = rootFd >= 0 ? PathBytes(Record(first)) : std::string();
+        const std::size_t maxEntries = rootFd >= 0 ? kMaxClaimEntries : kMaxTestClaimEntries;
+        const uint64_t maxBytes = rootFd >= 0 ? kMaxClaimBytes : kMaxTestClaimBytes;
+        PrefetchRecords(first, std::min(count, first + maxEntries + 1));
+        const Packed start = Record(first);
+        const std::string firstPath = rootFd >= 0 ? PathBytes(start) : std::string();
         const std::string_view folderOf = ParentBytes(firstPath);
         uint64_t bytes = 0;
         do {
             bytes += Record(last).size;
             ++last;
-        } while (last < count && last - first < (rootFd >= 0 ? kMaxClaimEntries : kMaxTestClaimEntries) &&
-                 bytes < kMaxClaimBytes && (rootFd < 0 || ParentBytes(PathBytes(Record(last))) == folderOf));
+        } while (last < count && last - first < maxEntries && bytes < maxBytes &&
+                 (rootFd < 0 || ParentBytes(PathBytes(Record(last))) == folderOf));
         next = last;
+        readAhead = last < count ? Record(last).localHeaderOffset : m_centralStart;
+        if (readAhead <= start.localHeaderOffset || readAhead > m_centralStart)
+            readAhead = 0;
         return true;
     };
     std::mutex reportLock;
+    const ZipStatus succeededStatus = ZipStatus::Success();
     const auto work = [&] {
         std::unique_ptr<Scratch> scratch;
         std::size_t first = 0;
         std::size_t last = 0;
-        while (claim(first, last)) {
+        uint64_t readAhead = 0;
+        // What one claim came to, handed over under the report lock once it is done.
+        std::vector<std::pair<std::size_t, ZipStatus>> claimFailed;
+        std::vector<std::pair<std::size_t, wxString>> claimNotices;
+        std::vector<std::size_t> claimFolders;
+        while (claim(first, last, readAhead)) {
+            std::size_t claimSucceeded = 0;
             for (std::size_t i = first; i < last; ++i) {
                 ZipStatus status;
                 wxString notice;
@@ -1412,6 +1521,7 @@ ZipExtractResult ZipReader::RunAll(const wxString* folder, const ZipExtractOptio
                 try {
                     if (!scratch)
                         scratch = std::make_unique<Scratch>();
+                    scratch->readAhead = readAhead;
                     if (rootFd >= 0 && !(options.testOnly && options.testOnly(i))) {
                         status = ExtractOne(i, rootFd, *scratch, &notice, &options.afterFirstWrite);
                         extracted = true;
@@ -1424,23 +1534,38 @@ ZipExtractResult ZipReader::RunAll(const wxString* folder, const ZipExtractOptio
                 } catch (const std::exception& e) {
                     status = ZipStatus::Error(ZipErrorCode::Internal, wxString::FromUTF8(e.what()));
                 }
-                std::lock_guard<std::mutex> guard(reportLock);
-                if (status.Ok())
-                    ++succeeded;
+                const bool ok = status.Ok();
+                if (ok)
+                    ++claimSucceeded;
                 else
-                    failed.emplace_back(i, status);
+                    claimFailed.emplace_back(i, std::move(status));
                 if (!notice.empty())
-                    notices.emplace_back(i, std::move(notice));
-                if (extracted && status.Ok() && (Record(i).bits & kBitFolder))
-                    folders.push_back(i);
-                if (options.onEntryDone) {
+                    claimNotices.emplace_back(i, std::move(notice));
+                if (extracted && ok && (Record(i).bits & kBitFolder))
+                    claimFolders.push_back(i);
+            }
+            std::lock_guard<std::mutex> guard(reportLock);
+            succeeded += claimSucceeded;
+            if (options.onEntryDone) {
+                auto failure = claimFailed.begin();
+                for (std::size_t i = first; i < last; ++i) {
+                    const bool failedHere = failure != claimFailed.end() && failure->first == i;
                     try {
-                        options.onEntryDone(i, status);
+                        options.onEntryDone(i, failedHere ? failure->second : succeededStatus);
                     } catch (...) {
                     }
+                    if (failedHere)
+                        ++failure;
                 }
             }
+            std::move(claimFailed.begin(), claimFailed.end(), std::back_inserter(failed));
+            std::move(claimNotices.begin(), claimNotices.end(), std::back_inserter(notices));
+            folders.insert(folders.end(), claimFolders.begin(), claimFolders.end());
+            claimFailed.clear();
+            claimNotices.clear();
+            claimFolders.clear();
         }
+        ReleasePrefetched();
     };
 
     unsigned threads = options.threads ? options.threads : ZipThreadPool::DefaultThreads();

@@ -73,8 +73,8 @@ struct ZipExtractResult {
 
 struct ZipExtractOptions {
     unsigned threads = 0;  // 0: one per core
-    // Called once per entry as it ends, from a worker thread, one call at a time.
-    // Must not throw.
+    // Called once per entry, from a worker thread once the run of entries it took has
+    // ended, one call at a time. Must not throw.
     std::function<void(std::size_t index, const ZipStatus& status)> onEntryDone;
     // ExtractAll only: entries for which this returns true are tested (decompressed and
     // checked) instead of written. Called from worker threads; must not throw.
@@ -150,6 +150,10 @@ public:
     std::optional<std::size_t> Find(const wxString& name) const;  // the first entry of exactly that name
 
     static ScratchPtr NewScratch();
+    // For a thread about to work through entries [first, last): when the records are
+    // spilled, reads them and their names in one go for this thread (a later call replaces
+    // them), which spares the shared cache a read per entry.
+    void ReadAhead(std::size_t first, std::size_t last) const { PrefetchRecords(first, last); }
     // The entry's name taken apart as extraction would write it; nothing for an unsafe
     // or clashing name, with the reason in `problem`.
     std::optional<ZipEntryPath> EntryPath(std::size_t index, ZipStatus* problem = nullptr) const;
@@ -194,6 +198,10 @@ private:
         int64_t mtime = 0;          // with kBitTime: the extended timestamp's modification time
     };
     Packed Record(std::size_t index) const;
+    // Spilled: the records of [first, last) and their names read in one go for this thread,
+    // which then works on them; ReleasePrefetched lets the thread's copy go.
+    void PrefetchRecords(std::size_t first, std::size_t last) const;
+    static void ReleasePrefetched();
     std::string StoredName(const Packed& packed) const;
     std::string SpilledNames(const Packed& packed, uint64_t at, std::size_t length) const;
     std::string PathBytes(const Packed& packed) const;
@@ -220,6 +228,9 @@ private:
     friend class ZipEntries;
     ZipExtractResult RunAll(const wxString* folder, const ZipExtractOptions& options) const;
     bool ReadAt(uint64_t offset, void* buffer, std::size_t size) const;
+    // `size` bytes (at most a chunk) at `offset`, through the scratch's window; nullptr when
+    // they cannot be read. Valid until the next call with the same scratch.
+    const unsigned char* Window(Scratch& scratch, uint64_t offset, std::size_t size) const;
 
     wxString m_path;
     int m_fd = -1;
@@ -228,7 +239,7 @@ private:
     ZipReaderOptions m_options;
     std::size_t m_count = 0;
     bool m_spilled = false;
-    uint64_t m_generation = 0;     // of this Open, while spilled: what threads remember is of it
+    uint64_t m_generation = 0;     // of this Open: what threads and scratches remember is of it
     std::vector<Packed> m_packed;  // in memory: the records and their name bytes
     std::vector<char> m_names;
     CachedScratchFile m_records;           // spilled: the same, in scratch files

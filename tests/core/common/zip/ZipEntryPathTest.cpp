@@ -42,10 +42,45 @@ TEST(ZipEntryPathTest, SplitsSafeNamesAndRefusesEscapes)
         {"c:\\x", false, "", false},
         {"Z:/x", false, "", false},
         {std::string("a\0b", 3), false, "", false},
+        // UTF-8 and bytes that are not UTF-8 get the same checks
+        {"d\xc3\xadr/\xc3\xa4.txt", true, "d\xc3\xadr/\xc3\xa4.txt", false},
+        {"\xc3\xa9:/x", true, "\xc3\xa9:/x", false},
+        {"\xc3\xa4/../x", false, "", false},
+        {"\xc3\xa4//x", false, "", false},
+        {"\xff\xfe/x", true, "\xff\xfe/x", false},
+        {"\xff/", true, "\xff", true},
+        {"\xff/../x", false, "", false},
+        {"\xff//x", false, "", false},
+        {"C:\xff", false, "", false},
+        {"/\xff", false, "", false},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         const auto path = SplitEntryPath(c.name);
+        ASSERT_EQ(path.has_value(), c.safe);
+        if (path) {
+            EXPECT_EQ(path->Joined(), c.joined);
+            EXPECT_EQ(path->isFolder, c.isFolder);
+        }
+    }
+}
+
+TEST(ZipEntryPathTest, UnixNamesKeepBackslashesInsideComponents)
+{
+    const PathCase kCases[] = {
+        {"a\\b", true, "a\\b", false},
+        {"..\\x", true, "..\\x", false},
+        {"dir\\/x", true, "dir\\/x", false},
+        {"\\abs", true, "\\abs", false},
+        {"C:\\x", false, "", false},
+        {"a/..", false, "", false},
+        {"a//b", false, "", false},
+        {"/abs", false, "", false},
+        {"\xff\\/..", false, "", false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const auto path = SplitEntryPath(c.name, false);
         ASSERT_EQ(path.has_value(), c.safe);
         if (path) {
             EXPECT_EQ(path->Joined(), c.joined);

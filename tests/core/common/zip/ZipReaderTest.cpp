@@ -119,6 +119,44 @@ TEST_F(ZipReaderTest, ReadsArchivesOfOtherWriters)
     }
 }
 
+// A scratch remembers the archive bytes it read last; read with another reader, or with
+// the same reader after it opened another archive, it must never hand those out again,
+// even where the other archive's entries lie within them.
+TEST_F(ZipReaderTest, AScratchServesOnlyTheArchiveItLastReadFrom)
+{
+    const char* kWriter = R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_STORED) as z:
+    for text in sys.argv[2:]:
+        z.writestr(zipfile.ZipInfo(text[:3] + '.txt', (2021, 1, 1, 0, 0, 0)), text.encode())
+)";
+    const fs::path first = m_temp / "first.zip";
+    const fs::path second = m_temp / "second.zip";
+    const std::string big(4000, 'x');
+    ASSERT_EQ(RunPython(kWriter, {first.string(), big}).exitCode, 0);
+    ASSERT_EQ(RunPython(kWriter, {second.string(), "one", "two", "three"}).exitCode, 0);
+    const auto read = [](const ZipReader& reader, std::size_t index, ZipReader::Scratch& scratch) {
+        std::string data;
+        const ZipStatus status = reader.ReadEntry(index, scratch, [&](const unsigned char* bytes, std::size_t size) {
+            data.append(reinterpret_cast<const char*>(bytes), size);
+            return true;
+        }, ZipStatus::Error(ZipErrorCode::WriteFailed, "stopped"));
+        EXPECT_TRUE(status.Ok()) << CodeName(status) << " " << status.detail;
+        return data;
+    };
+
+    const ZipReader::ScratchPtr scratch = ZipReader::NewScratch();
+    ZipReader one;
+    ZipReader other;
+    ASSERT_TRUE(one.Open(FromFsPath(first)).Ok());
+    ASSERT_TRUE(other.Open(FromFsPath(second)).Ok());
+    EXPECT_EQ(read(one, 0, *scratch), big);
+    EXPECT_EQ(read(other, 1, *scratch), "two");
+    EXPECT_EQ(read(one, 0, *scratch), big);
+    ASSERT_TRUE(one.Open(FromFsPath(second)).Ok());
+    EXPECT_EQ(read(one, 2, *scratch), "three");
+}
+
 TEST_F(ZipReaderTest, ListsEntryDetails)
 {
     const fs::path archive = m_temp / "details.zip";

@@ -45,37 +45,6 @@
 
 namespace fs = std::filesystem;
 
-// The per-file records of one run, on scratch files in Harbell's temp folder.
-struct ChangeSpill {
-    explicit ChangeSpill(const wxString& folder)
-        : walkFile(folder),
-          currentKeysFile(folder),
-          previousKeysFile(folder),
-          previousOrderFile(folder),
-          matchesFile(folder),
-          crcFile(folder),
-          walk(walkFile),
-          currentKeys(currentKeysFile),
-          previousKeys(previousKeysFile),
-          previousOrder(previousOrderFile),
-          matches(matchesFile),
-          crcs(crcFile)
-    {
-    }
-    SpillFile walkFile;
-    SpillFile currentKeysFile;
-    SpillFile previousKeysFile;
-    SpillFile previousOrderFile;
-    SpillFile matchesFile;
-    SpillFile crcFile;
-    SpillWriter walk;           // each current file in walk order: its path, its relative path (bytes)
-    KeyRunSorter currentKeys;   // relative path -> walk index
-    KeyRunSorter previousKeys;  // relative path -> the parent's ordinal
-    SpillWriter previousOrder;  // each file of the parent in its order: ordinal, relative path
-    KeyRunSorter matches;       // walk index (big-endian, so sorted by number) -> the parent's ordinal
-    SpillWriter crcs;           // each current file in walk order: whether it is in the backup, its CRC-32
-};
-
 namespace {
 
 // Current files are compared a block at a time: the threads compare the next block while
@@ -98,6 +67,12 @@ uint64_t KeyIndex(const std::string& key)
     for (const char c : key)
         index = (index << 8) | static_cast<unsigned char>(c);
     return index;
+}
+
+void AddText(TextSpill& list, const wxString& text)
+{
+    list.writer.WriteText(text);
+    ++list.count;
 }
 
 // Change-list elements are appended in groups of this many: the toolkit appends a child
@@ -164,18 +139,25 @@ std::optional<std::string> LinkTarget(const std::string& path)
     return target;
 }
 
-// Writes the paths as change-list groups of kChangeGroup elements each.
+// Writes the paths as change-list groups of kChangeGroup elements each; false when
+// they could not be read back.
 template <class Add>
-void WriteGroups(BackupInfoWriter& writer, const std::vector<wxString>& paths, Add add)
+bool WriteGroups(BackupInfoWriter& writer, const TextSpill& paths, Add add)
 {
-    for (std::size_t first = 0; first < paths.size(); first += kChangeGroup) {
+    SpillReader in(paths.file, 0, paths.file.Size(), 64 << 10);
+    wxString path;
+    for (uint64_t first = 0; first < paths.count; first += kChangeGroup) {
         ChangeList group;
-        for (std::size_t i = first; i < std::min(paths.size(), first + kChangeGroup); ++i)
-            add(group, paths[i]);
+        for (uint64_t i = first; i < std::min<uint64_t>(paths.count, first + kChangeGroup); ++i) {
+            if (!in.ReadText(path))
+                return false;
+            add(group, path);
+        }
         wxXmlNode holder(wxXML_ELEMENT_NODE, "BackupInfo");
         group.AppendTo(&holder);
         writer.AddElements(holder);
     }
+    return true;
 }
 
 }  // namespace
@@ -287,6 +269,8 @@ ComparisonOutcome ComparisonEngine::Run()
         return ComparisonOutcome::Canceled;
 
     CompareFolders();
+    if (!EndChangeLists())
+        return ComparisonOutcome::Failed;
     // Compared: the parent's directory and the comparing threads' buffers are not needed
     // while the archive is written.
     m_Buffers.clear();
@@ -926,7 +910,11 @@ ComparisonEngine::Comparison ComparisonEngine::CompareWithEntry(const ZipReader&
     Sha1 prevSha;
     bool differs = false;
     bool unreadable = false;
-    const ZipStatus stopped = ZipStatus::Error(ZipErrorCode::Internal, "comparison stopped");
+    // Without its text, which is never shown: a text translated here would stay with
+    // this thread's toolkit records until the process ends, and there are many threads.
+    ZipStatus stopped;
+    stopped.code = ZipErrorCode::Internal;
+    stopped.detail = "comparison stopped";
     const ZipStatus read = archive.ReadEntry(index, scratch, [&](const unsigned char* data, std::size_t size) {
         while (size > 0) {
             const std::size_t chunk = static_cast<std::size_t>(std::min<uint64_t>(kPatchBlockSize, size));
@@ -1099,9 +1087,9 @@ bool ComparisonEngine::UsePatch(CurrentFile& current, const PatchAttempt& attemp
     case PatchAttempt::Result::Made: {
         current.crc = attempt.crc;
         const CreatedPatch& made = attempt.patch;
-        m_StagedPatches.push_back({made.patchInfoEntry, made.patchInfoFile, attempt.facts});
+        AddStaged(m_Spill->stagedPatches, {made.patchInfoEntry, made.patchInfoFile, attempt.facts});
         if (!made.dataFile.empty())
-            m_StagedPatches.push_back({made.dataEntry, made.dataFile, std::nullopt});
+            AddStaged(m_Spill->stagedPatches, {made.dataEntry, made.dataFile, std::nullopt});
         MarkFileToBePatched(current.relative);
         return true;
     }
@@ -1250,7 +1238,9 @@ bool ComparisonEngine::MarkFileAdded(CurrentFile& current, bool modified, const 
 {
     StagedCopy made;
     if (!copied) {
-        made = StageCopy(current.pathBytes, m_NewFilesFolder + wxString::Format("%zu", m_StagedNewFiles.size()),
+        made = StageCopy(current.pathBytes,
+                         m_NewFilesFolder + wxString::Format("%llu", static_cast<unsigned long long>(
+                                                                         m_Spill->stagedNewFiles.count)),
                          m_NewBlock.data());
         copied = &made;
     }
@@ -1260,8 +1250,8 @@ bool ComparisonEngine::MarkFileAdded(CurrentFile& current, bool modified, const 
     switch (copied->result) {
     case StoreResult::Stored:
         current.crc = copied->crc;
-        m_StagedNewFiles.push_back({kNewFilesFolderName + "/" + current.relative, copied->staged, copied->facts});
-        m_AddedFiles.push_back(current.relative);
+        AddStaged(m_Spill->stagedNewFiles, {kNewFilesFolderName + "/" + current.relative, copied->staged, copied->facts});
+        AddText(m_Spill->addedFiles, current.relative);
         if (modified) {
             ++m_Counts.modifiedFiles;
             ++m_Counts.storedWhole;
@@ -1335,7 +1325,7 @@ std::optional<ZipEntryFacts> ComparisonEngine::PreviousFolderFacts(const wxStrin
 
 void ComparisonEngine::MarkFileDeleted(const wxString& relative)
 {
-    m_DeletedFiles.push_back(relative);
+    AddText(m_Spill->deletedFiles, relative);
     ++m_Counts.deletedFiles;
     Line(wxString::Format(ChangeText(wxTRANSLATE("File deleted since the last full backup: \"%s\""),
                                      wxTRANSLATE("File deleted since the last backup: \"%s\"")),
@@ -1344,7 +1334,7 @@ void ComparisonEngine::MarkFileDeleted(const wxString& relative)
 
 void ComparisonEngine::MarkFolderAdded(const wxString& relative)
 {
-    m_AddedFolders.push_back(relative);
+    AddText(m_Spill->addedFolders, relative);
     ++m_Counts.addedFolders;
     Line(wxString::Format(ChangeText(wxTRANSLATE("Folder added since the last full backup: \"%s\""),
                                      wxTRANSLATE("Folder added since the last backup: \"%s\"")),
@@ -1353,7 +1343,7 @@ void ComparisonEngine::MarkFolderAdded(const wxString& relative)
 
 void ComparisonEngine::MarkFolderDeleted(const wxString& relative)
 {
-    m_DeletedFolders.push_back(relative);
+    AddText(m_Spill->deletedFolders, relative);
     ++m_Counts.deletedFolders;
     Line(wxString::Format(ChangeText(wxTRANSLATE("Folder deleted since the last full backup: \"%s\""),
                                      wxTRANSLATE("Folder deleted since the last backup: \"%s\"")),
@@ -1362,7 +1352,7 @@ void ComparisonEngine::MarkFolderDeleted(const wxString& relative)
 
 void ComparisonEngine::MarkFileToBePatched(const wxString& relative)
 {
-    m_PatchedFiles.push_back(relative);
+    AddText(m_Spill->patchedFiles, relative);
     ++m_Counts.modifiedFiles;
     ModifiedLine(relative);
 }
@@ -1394,20 +1384,64 @@ bool ComparisonEngine::WriteInformationFile()
         }
         if (!read)
             HB_LOG_DEBUG(wxString::Format("Scratch file of the checksums failed: %s", ErrorText(errno)));
-        WriteChangeList(writer);
-        if (writer.Close() && read)
+        const bool listed = read && WriteChangeList(writer);
+        if (read && !listed)
+            HB_LOG_DEBUG(wxString::Format("Scratch file of the change list failed: %s", ErrorText(errno)));
+        if (writer.Close() && listed)
             return true;
     }
     Fail(_("Error: Failed to save backup meta data. Harbell may not have access to the job source."));
     return false;
 }
 
-void ComparisonEngine::WriteChangeList(BackupInfoWriter& writer) const
+bool ComparisonEngine::EndChangeLists()
 {
-    WriteGroups(writer, m_PatchedFiles, [](ChangeList& list, const wxString& path) { list.AddPatchedFile(path); });
-    WriteGroups(writer, m_AddedFiles, [](ChangeList& list, const wxString& path) { list.AddAddedFile(path); });
-    WriteGroups(writer, m_DeletedFiles, [](ChangeList& list, const wxString& path) { list.AddDeletedFile(path); });
-    WriteGroups(writer, m_AddedFolders, [](ChangeList& list, const wxString& path) { list.AddAddedFolder(path); });
-    WriteGroups(writer, m_DeletedFolders,
-                [](ChangeList& list, const wxString& path) { list.AddDeletedFolder(path); });
+    ChangeSpill& spill = *m_Spill;
+    for (TextSpill* list : {&spill.patchedFiles, &spill.addedFiles, &spill.deletedFiles, &spill.addedFolders,
+                            &spill.deletedFolders, &spill.stagedNewFiles, &spill.stagedPatches})
+        if (!list->writer.Flush())
+            return SpillFailed("the change list");
+    return true;
+}
+
+bool ComparisonEngine::WriteChangeList(BackupInfoWriter& writer) const
+{
+    const ChangeSpill& spill = *m_Spill;
+    return WriteGroups(writer, spill.patchedFiles,
+                       [](ChangeList& list, const wxString& path) { list.AddPatchedFile(path); }) &&
+           WriteGroups(writer, spill.addedFiles, [](ChangeList& list, const wxString& path) { list.AddAddedFile(path); }) &&
+           WriteGroups(writer, spill.deletedFiles,
+                       [](ChangeList& list, const wxString& path) { list.AddDeletedFile(path); }) &&
+           WriteGroups(writer, spill.addedFolders,
+                       [](ChangeList& list, const wxString& path) { list.AddAddedFolder(path); }) &&
+           WriteGroups(writer, spill.deletedFolders,
+                       [](ChangeList& list, const wxString& path) { list.AddDeletedFolder(path); });
+}
+
+void ComparisonEngine::AddStaged(TextSpill& list, const StagedFile& file)
+{
+    list.writer.WriteText(file.name);
+    list.writer.WriteText(file.path);
+    const unsigned char known = (file.facts ? 1 : 0) | (file.facts && file.facts->mtime ? 2 : 0);
+    list.writer.Write(&known, 1);
+    list.writer.WriteU32(file.facts ? file.facts->mode : 0);
+    list.writer.WriteU64(file.facts && file.facts->mtime ? static_cast<uint64_t>(*file.facts->mtime) : 0);
+    ++list.count;
+}
+
+bool ComparisonEngine::ReadStaged(SpillReader& in, StagedFile& file)
+{
+    unsigned char known = 0;
+    uint32_t mode = 0;
+    uint64_t mtime = 0;
+    if (!in.ReadText(file.name) || !in.ReadText(file.path) || !in.Read(&known, 1) ||
+        !in.ReadU32(mode) || !in.ReadU64(mtime))
+        return false;
+    file.facts.reset();
+    if (known & 1) {
+        file.facts = ZipEntryFacts{mode, std::nullopt};
+        if (known & 2)
+            file.facts->mtime = static_cast<int64_t>(mtime);
+    }
+    return true;
 }

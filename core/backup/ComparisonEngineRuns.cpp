@@ -88,6 +88,11 @@ void SpillWriter::WriteBytes(std::string_view bytes)
     Write(bytes.data(), bytes.size());
 }
 
+void SpillWriter::WriteText(const wxString& text)
+{
+    WriteBytes(std::string_view(reinterpret_cast<const char*>(text.wx_str()), text.length() * sizeof(wxStringCharType)));
+}
+
 bool SpillWriter::Flush()
 {
     if (!m_failed && m_used > 0 && !m_file.Append(m_buffer.data(), m_used))
@@ -129,6 +134,14 @@ bool SpillReader::ReadBytes(std::string& bytes)
         return false;
     bytes.resize(length);
     return Read(bytes.data(), length);
+}
+
+bool SpillReader::ReadText(wxString& text)
+{
+    if (!ReadBytes(m_text) || m_text.size() % sizeof(wxStringCharType) != 0)
+        return false;
+    text.assign(reinterpret_cast<const wxStringCharType*>(m_text.data()), m_text.size() / sizeof(wxStringCharType));
+    return true;
 }
 
 KeyRunSorter::KeyRunSorter(SpillFile& file, std::size_t runBytes)

@@ -55,6 +55,8 @@ public:
     void WriteU64(uint64_t value);
     // A length (32 bits) and the bytes.
     void WriteBytes(std::string_view bytes);
+    // A text as its wide characters, so that it reads back exactly as it was.
+    void WriteText(const wxString& text);
     bool Flush();
     bool Failed() const { return m_failed; }
 
@@ -76,6 +78,7 @@ public:
     bool ReadU32(uint32_t& value) { return Read(&value, sizeof value); }
     bool ReadU64(uint64_t& value) { return Read(&value, sizeof value); }
     bool ReadBytes(std::string& bytes);  // what WriteBytes wrote
+    bool ReadText(wxString& text);       // what WriteText wrote
 
 private:
     const SpillFile& m_file;
@@ -84,6 +87,7 @@ private:
     std::vector<char> m_buffer;
     std::size_t m_next = 0;
     std::size_t m_filled = 0;
+    std::string m_text;  // ReadText's bytes
 };
 
 // Sorts (key, value) pairs by key bytes (memcmp order) and then by value. Pairs gather
@@ -130,4 +134,59 @@ private:
     bool m_finished = false;
     bool m_failed = false;
     uint64_t m_count = 0;
+};
+
+// Texts kept in the order written on a scratch file of their own.
+struct TextSpill {
+    explicit TextSpill(const wxString& folder) : file(folder), writer(file, 64 << 10) {}
+    SpillFile file;
+    SpillWriter writer;
+    uint64_t count = 0;  // records written
+};
+
+// The per-file records of one change backup, on scratch files in `folder`.
+struct ChangeSpill {
+    explicit ChangeSpill(const wxString& folder)
+        : walkFile(folder),
+          currentKeysFile(folder),
+          previousKeysFile(folder),
+          previousOrderFile(folder),
+          matchesFile(folder),
+          crcFile(folder),
+          patchedFiles(folder),
+          addedFiles(folder),
+          deletedFiles(folder),
+          addedFolders(folder),
+          deletedFolders(folder),
+          stagedNewFiles(folder),
+          stagedPatches(folder),
+          walk(walkFile),
+          currentKeys(currentKeysFile),
+          previousKeys(previousKeysFile),
+          previousOrder(previousOrderFile),
+          matches(matchesFile),
+          crcs(crcFile)
+    {
+    }
+    SpillFile walkFile;
+    SpillFile currentKeysFile;
+    SpillFile previousKeysFile;
+    SpillFile previousOrderFile;
+    SpillFile matchesFile;
+    SpillFile crcFile;
+    // The change list: relative paths with '/'.
+    TextSpill patchedFiles;
+    TextSpill addedFiles;  // new files and modified files stored whole
+    TextSpill deletedFiles;
+    TextSpill addedFolders;
+    TextSpill deletedFolders;
+    // What goes into the archive after the information file (StagedFile records).
+    TextSpill stagedNewFiles;
+    TextSpill stagedPatches;
+    SpillWriter walk;           // each current file in walk order: its path, its relative path (bytes)
+    KeyRunSorter currentKeys;   // relative path -> walk index
+    KeyRunSorter previousKeys;  // relative path -> the parent's ordinal
+    SpillWriter previousOrder;  // each file of the parent in its order: ordinal, relative path
+    KeyRunSorter matches;       // walk index (big-endian, so sorted by number) -> the parent's ordinal
+    SpillWriter crcs;           // each current file in walk order: whether it is in the backup, its CRC-32
 };

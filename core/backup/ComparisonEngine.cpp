@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <unordered_set>
@@ -161,6 +164,91 @@ bool WriteGroups(BackupInfoWriter& writer, const TextSpill& paths, Add add)
 }
 
 }  // namespace
+
+// The comparing threads of one run, one per CompareBuffers, started once and handed a
+// block at a time: threads made per block would each leave the toolkit's per-thread
+// records behind until the process ends, so memory would grow with the number of files.
+class ComparisonEngine::ComparePool {
+public:
+    using Job = std::function<void(CompareBuffers&)>;
+
+    ComparePool(std::atomic<bool>& abandon, const std::vector<std::unique_ptr<CompareBuffers>>& buffers)
+        : m_abandon(abandon)
+    {
+        try {
+            for (const std::unique_ptr<CompareBuffers>& tools : buffers)
+                m_threads.emplace_back(&ComparePool::Serve, this, tools.get());
+        } catch (const std::system_error&) {
+            // Fewer threads than wanted share the work.
+        }
+    }
+    ~ComparePool()
+    {
+        m_abandon = true;
+        Wait();
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_ending = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+    ComparePool(const ComparePool&) = delete;
+    ComparePool& operator=(const ComparePool&) = delete;
+
+    std::size_t Threads() const { return m_threads.size(); }
+    // Every thread runs `job` once with its own tools; returns at once.
+    void Run(Job job)
+    {
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_job = std::move(job);
+            m_busy = m_threads.size();
+            ++m_round;
+        }
+        m_wake.notify_all();
+    }
+    // Returns once every thread has ended the last job.
+    void Wait()
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_idle.wait(hold, [this]() { return m_busy == 0; });
+    }
+
+private:
+    void Serve(CompareBuffers* tools)
+    {
+        uint64_t done = 0;
+        std::unique_lock<std::mutex> hold(m_lock);
+        for (;;) {
+            m_wake.wait(hold, [&]() { return m_ending || m_round != done; });
+            if (m_ending)
+                return;
+            done = m_round;
+            const Job job = m_job;
+            hold.unlock();
+            try {
+                job(*tools);
+            } catch (...) {
+                // The files it left are handled by CompareFiles itself.
+            }
+            hold.lock();
+            if (--m_busy == 0)
+                m_idle.notify_all();
+        }
+    }
+
+    std::atomic<bool>& m_abandon;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    Job m_job;
+    uint64_t m_round = 0;
+    std::size_t m_busy = 0;
+    bool m_ending = false;
+    std::vector<std::thread> m_threads;
+};
 
 ComparisonEngine::ComparisonEngine(const wxString& previousFolder, std::vector<ScanRoot> roots,
                                    ActivityType activity, Job& job, const wxDateTime& creationDate)
@@ -511,6 +599,7 @@ bool ComparisonEngine::CompareFiles()
         std::vector<CurrentFile> files;
         std::vector<std::optional<PreviousFile>> previous;
         std::vector<std::optional<Comparison>> comparisons;
+        std::atomic<std::size_t> taken{0};
     };
     std::string path;
     std::string key;
@@ -534,69 +623,46 @@ bool ComparisonEngine::CompareFiles()
         }
         return true;
     };
-    // Compares the next block on the pool while this one is handled; joined on every way out.
-    struct Ahead {
-        std::atomic<bool>& abandon;
-        std::thread thread;
-        void Join()
-        {
-            if (thread.joinable())
-                thread.join();
-        }
-        ~Ahead()
-        {
-            if (thread.joinable()) {
-                abandon = true;
-                thread.join();
-            }
-        }
-    };
     m_Abandon = false;
     // The comparing threads write the parent versions of their patches there; made
     // before they start.
     if (m_PreviousArchive && !m_ParentCopies)
         m_ParentCopies = std::make_unique<WorkFolder>();
-    Block current;
-    Block next;
-    if (!readBlock(current))
+    // The pool compares the next block while this one is handled. The blocks outlive it:
+    // on every way out it abandons what it was doing and its threads end.
+    Block blocks[2];
+    Block* current = &blocks[0];
+    Block* next = &blocks[1];
+    MakeBuffers(static_cast<std::size_t>(std::min<uint64_t>(m_CurrentCount, UsableCores())));
+    ComparePool pool(m_Abandon, m_Buffers);
+    if (!readBlock(*current))
         return SpillFailed("the file list");
-    PrecompareFiles(current.files, current.previous, current.comparisons);
+    PrecompareFiles(pool, current->files, current->previous, current->comparisons, current->taken);
+    pool.Wait();
     for (uint64_t first = 0; first < m_CurrentCount;) {
-        Ahead ahead{m_Abandon, {}};
         bool nextRead = true;
         if (read < m_CurrentCount) {
-            nextRead = readBlock(next);
-            if (nextRead) {
-                try {
-                    ahead.thread = std::thread([this, &next]() {
-                        try {
-                            PrecompareFiles(next.files, next.previous, next.comparisons);
-                        } catch (...) {
-                            next.comparisons.clear();  // compared one by one below
-                        }
-                    });
-                } catch (const std::system_error&) {
-                    next.comparisons.assign(next.files.size(), std::nullopt);  // compared one by one below
-                }
-            }
+            nextRead = readBlock(*next);
+            if (nextRead)
+                PrecompareFiles(pool, next->files, next->previous, next->comparisons, next->taken);
         }
-        for (std::size_t k = 0; k < current.files.size(); ++k) {
+        for (std::size_t k = 0; k < current->files.size(); ++k) {
             if (Stopped())
                 return false;
-            CurrentFile& file = current.files[k];
+            CurrentFile& file = current->files[k];
             Line(wxString::Format(_("Checking for changes: \"%s\"."), file.relative));
             // A file the parallel pass left out (it stopped early) is handled here alone.
             std::optional<Comparison>* found =
-                k < current.comparisons.size() && current.comparisons[k] ? &current.comparisons[k] : nullptr;
-            if (!current.previous[k]) {
+                k < current->comparisons.size() && current->comparisons[k] ? &current->comparisons[k] : nullptr;
+            if (!current->previous[k]) {
                 const StagedCopy* copied = found && (*found)->copy ? &*(*found)->copy : nullptr;
                 if (!MarkFileAdded(file, false, copied))
                     return false;
             } else {
                 const Comparison comparison =
                     found ? std::move(**found)
-                          : Compare(*current.previous[k], file, m_Scratch.get(), m_OldBlock.data(), m_NewBlock.data());
-                if (!CompareFile(*current.previous[k], file, comparison))
+                          : Compare(*current->previous[k], file, m_Scratch.get(), m_OldBlock.data(), m_NewBlock.data());
+                if (!CompareFile(*current->previous[k], file, comparison))
                     return false;
             }
             const unsigned char kept = file.crc ? 1 : 0;
@@ -616,8 +682,8 @@ bool ComparisonEngine::CompareFiles()
         }
         if (!nextRead)
             return SpillFailed("the file list");
-        ahead.Join();
-        first += current.files.size();
+        pool.Wait();
+        first += current->files.size();
         std::swap(current, next);
     }
     if (spill.matches.Failed() || !spill.crcs.Flush())
@@ -644,20 +710,8 @@ bool ComparisonEngine::MarkDeletedFiles()
     return true;
 }
 
-// Handles the block's files on a pool of threads, each with its own buffers, so that
-// several files are read at once: a file matched by path is compared with its parent's
-// version and, when modified, its patch made; a file the parent lacks is staged whole.
-// Everything the results lead to (lines, the change list, failures) happens in
-// CompareFiles, in order.
-void ComparisonEngine::PrecompareFiles(std::vector<CurrentFile>& files,
-                                       const std::vector<std::optional<PreviousFile>>& previous,
-                                       std::vector<std::optional<Comparison>>& comparisons)
+void ComparisonEngine::MakeBuffers(std::size_t wanted)
 {
-    comparisons.assign(files.size(), std::nullopt);
-    if (files.empty())
-        return;
-
-    const std::size_t wanted = std::min<std::size_t>(files.size(), UsableCores());
     try {
         while (m_Buffers.size() < wanted) {
             // Each thread writes its files into folders of its own: files made side by
@@ -680,39 +734,40 @@ void ComparisonEngine::PrecompareFiles(std::vector<CurrentFile>& files,
     } catch (const std::bad_alloc&) {
         // Fewer threads than wanted share the work.
     }
+}
+
+// Hands the block's files to the pool's threads, each with its own buffers, so that
+// several files are read at once: a file matched by path is compared with its parent's
+// version and, when modified, its patch made; a file the parent lacks is staged whole.
+// Everything the results lead to (lines, the change list, failures) happens in
+// CompareFiles, in order, once the pool has ended the block.
+void ComparisonEngine::PrecompareFiles(ComparePool& pool, std::vector<CurrentFile>& files,
+                                       const std::vector<std::optional<PreviousFile>>& previous,
+                                       std::vector<std::optional<Comparison>>& comparisons,
+                                       std::atomic<std::size_t>& taken)
+{
+    comparisons.assign(files.size(), std::nullopt);
+    taken = 0;
+    if (files.empty() || pool.Threads() == 0)
+        return;
     // Each thread writes only the slots of the files it took. A slot left empty, by a
     // stop or a failure here, is handled by CompareFiles itself.
-    std::atomic<std::size_t> next{0};
-    auto compare = [&](CompareBuffers* buffers) {
-        try {
-            BlockPatchWriter& writer = *buffers->writer;
-            for (std::size_t k = next++; k < files.size() && !m_Abandon && !Stopped(); k = next++) {
-                Comparison found;
-                if (previous[k]) {
-                    found = Compare(*previous[k], files[k], buffers->scratch.get(), writer.OldBlock(),
-                                    writer.NewBlock());
-                    if (found.verdict == CompareVerdict::Modified)
-                        found.patch = MakePatch(*previous[k], files[k], writer, buffers->parentCopy);
-                } else {
-                    const wxString staged = buffers->stagingFolder +
-                        wxString::Format("%llu", static_cast<unsigned long long>(files[k].walkIndex));
-                    found.copy = StageCopy(files[k].pathBytes, staged, writer.NewBlock());
-                }
-                comparisons[k] = std::move(found);
+    pool.Run([this, &files, &previous, &comparisons, &taken](CompareBuffers& buffers) {
+        BlockPatchWriter& writer = *buffers.writer;
+        for (std::size_t k = taken++; k < files.size() && !m_Abandon && !Stopped(); k = taken++) {
+            Comparison found;
+            if (previous[k]) {
+                found = Compare(*previous[k], files[k], buffers.scratch.get(), writer.OldBlock(), writer.NewBlock());
+                if (found.verdict == CompareVerdict::Modified)
+                    found.patch = MakePatch(*previous[k], files[k], writer, buffers.parentCopy);
+            } else {
+                const wxString staged = buffers.stagingFolder +
+                    wxString::Format("%llu", static_cast<unsigned long long>(files[k].walkIndex));
+                found.copy = StageCopy(files[k].pathBytes, staged, writer.NewBlock());
             }
-        } catch (...) {
+            comparisons[k] = std::move(found);
         }
-    };
-    std::vector<std::thread> threads;
-    threads.reserve(wanted);
-    try {
-        for (std::size_t t = 0; t < std::min(wanted, m_Buffers.size()); ++t)
-            threads.emplace_back(compare, m_Buffers[t].get());
-    } catch (const std::system_error&) {
-        // Fewer threads than wanted share the work.
-    }
-    for (std::thread& thread : threads)
-        thread.join();
+    });
 }
 
 bool ComparisonEngine::CompareFile(const PreviousFile& previous, CurrentFile& current, const Comparison& comparison)

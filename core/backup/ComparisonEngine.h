@@ -187,8 +187,14 @@ private:
     bool FindTypeClashes();
     bool CompareFiles();
     bool MarkDeletedFiles();
-    void PrecompareFiles(std::vector<CurrentFile>& files, const std::vector<std::optional<PreviousFile>>& previous,
-                         std::vector<std::optional<Comparison>>& comparisons);
+    class ComparePool;
+    // The comparing threads' tools, up to `wanted` of them.
+    void MakeBuffers(std::size_t wanted);
+    // Hands the block's files to the pool's threads and returns; `taken` counts the files
+    // they have taken.
+    void PrecompareFiles(ComparePool& pool, std::vector<CurrentFile>& files,
+                         const std::vector<std::optional<PreviousFile>>& previous,
+                         std::vector<std::optional<Comparison>>& comparisons, std::atomic<std::size_t>& taken);
     bool CompareFile(const PreviousFile& previous, CurrentFile& current, const Comparison& comparison);
     static Comparison CompareContents(const std::string& previous, const std::string& current, int mode,
                                       char* oldBlock, char* newBlock);

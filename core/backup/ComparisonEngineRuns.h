@@ -10,29 +10,27 @@
 
 #include <wx/string.h>
 
-#include "core/common/UniqueFd.h"
+#include "core/common/CachedScratchFile.h"
 
 // Scratch storage for the per-file records of a change backup (ComparisonEngine), so
 // that its memory does not grow with the number of files.
 //
-// A SpillFile is an unnamed file in Harbell's temp folder (O_TMPFILE, mode 0600; where
-// the file system has no unnamed files, a private file unlinked as soon as it is made),
-// so it is gone however the run ends. Where no such file can be made at all the bytes
-// are kept in memory instead, as they were before: the run costs memory, not its
-// result. A write that fails later (a full disk) is reported by the call, and the
-// caller fails its run: records are never dropped.
+// A SpillFile is a CachedScratchFile in Harbell's temp folder (no name, mode 0600), so
+// it is gone however the run ends; it is written by appending and read back in order,
+// past the file's cache. Where no such file can be made at all the bytes are kept in
+// memory instead, as they were before: the run costs memory, not its result. A write
+// that fails later (a full disk) is reported by the call, and the caller fails its run:
+// records are never dropped.
 //
 // Every class here belongs to one thread.
 class SpillFile {
 public:
-    // An unnamed file in `folder` (made when missing), or memory when none can be made.
+    // A scratch file in `folder` (made when missing), or memory when none can be made.
     explicit SpillFile(const wxString& folder);
-    // Uses `fd`, opened for reading and writing (a test's file that refuses writes).
-    explicit SpillFile(UniqueFd fd);
     SpillFile(const SpillFile&) = delete;
     SpillFile& operator=(const SpillFile&) = delete;
 
-    bool InMemory() const { return !m_fd.Valid(); }
+    bool InMemory() const { return !m_file.IsOpen(); }
     // False when the bytes could not be written (errno says why).
     bool Append(const void* data, std::size_t size);
     // False when fewer than `size` bytes are there.
@@ -40,7 +38,7 @@ public:
     uint64_t Size() const { return m_size; }
 
 private:
-    UniqueFd m_fd;
+    CachedScratchFile m_file;
     std::string m_memory;
     uint64_t m_size = 0;
 };

@@ -176,10 +176,11 @@ public:
         : m_abandon(abandon)
     {
         try {
+            m_threads.reserve(buffers.size());
             for (const std::unique_ptr<CompareBuffers>& tools : buffers)
                 m_threads.emplace_back(&ComparePool::Serve, this, tools.get());
-        } catch (const std::system_error&) {
-            // Fewer threads than wanted share the work.
+        } catch (const std::exception&) {
+            // Fewer threads than wanted share the work; with none, CompareFiles compares alone.
         }
     }
     ~ComparePool()

@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <unordered_set>
@@ -45,37 +48,6 @@
 
 namespace fs = std::filesystem;
 
-// The per-file records of one run, on scratch files in Harbell's temp folder.
-struct ChangeSpill {
-    explicit ChangeSpill(const wxString& folder)
-        : walkFile(folder),
-          currentKeysFile(folder),
-          previousKeysFile(folder),
-          previousOrderFile(folder),
-          matchesFile(folder),
-          crcFile(folder),
-          walk(walkFile),
-          currentKeys(currentKeysFile),
-          previousKeys(previousKeysFile),
-          previousOrder(previousOrderFile),
-          matches(matchesFile),
-          crcs(crcFile)
-    {
-    }
-    SpillFile walkFile;
-    SpillFile currentKeysFile;
-    SpillFile previousKeysFile;
-    SpillFile previousOrderFile;
-    SpillFile matchesFile;
-    SpillFile crcFile;
-    SpillWriter walk;           // each current file in walk order: its path, its relative path (bytes)
-    KeyRunSorter currentKeys;   // relative path -> walk index
-    KeyRunSorter previousKeys;  // relative path -> the parent's ordinal
-    SpillWriter previousOrder;  // each file of the parent in its order: ordinal, relative path
-    KeyRunSorter matches;       // walk index (big-endian, so sorted by number) -> the parent's ordinal
-    SpillWriter crcs;           // each current file in walk order: whether it is in the backup, its CRC-32
-};
-
 namespace {
 
 // Current files are compared a block at a time: the threads compare the next block while
@@ -98,6 +70,12 @@ uint64_t KeyIndex(const std::string& key)
     for (const char c : key)
         index = (index << 8) | static_cast<unsigned char>(c);
     return index;
+}
+
+void AddText(TextSpill& list, const wxString& text)
+{
+    list.writer.WriteText(text);
+    ++list.count;
 }
 
 // Change-list elements are appended in groups of this many: the toolkit appends a child
@@ -164,21 +142,114 @@ std::optional<std::string> LinkTarget(const std::string& path)
     return target;
 }
 
-// Writes the paths as change-list groups of kChangeGroup elements each.
+// Writes the paths as change-list groups of kChangeGroup elements each; false when
+// they could not be read back.
 template <class Add>
-void WriteGroups(BackupInfoWriter& writer, const std::vector<wxString>& paths, Add add)
+bool WriteGroups(BackupInfoWriter& writer, const TextSpill& paths, Add add)
 {
-    for (std::size_t first = 0; first < paths.size(); first += kChangeGroup) {
+    SpillReader in(paths.file, 0, paths.file.Size(), 64 << 10);
+    wxString path;
+    for (uint64_t first = 0; first < paths.count; first += kChangeGroup) {
         ChangeList group;
-        for (std::size_t i = first; i < std::min(paths.size(), first + kChangeGroup); ++i)
-            add(group, paths[i]);
+        for (uint64_t i = first; i < std::min<uint64_t>(paths.count, first + kChangeGroup); ++i) {
+            if (!in.ReadText(path))
+                return false;
+            add(group, path);
+        }
         wxXmlNode holder(wxXML_ELEMENT_NODE, "BackupInfo");
         group.AppendTo(&holder);
         writer.AddElements(holder);
     }
+    return true;
 }
 
 }  // namespace
+
+// The comparing threads of one run, one per CompareBuffers, started once and handed a
+// block at a time: threads made per block would each leave the toolkit's per-thread
+// records behind until the process ends, so memory would grow with the number of files.
+class ComparisonEngine::ComparePool {
+public:
+    using Job = std::function<void(CompareBuffers&)>;
+
+    ComparePool(std::atomic<bool>& abandon, const std::vector<std::unique_ptr<CompareBuffers>>& buffers)
+        : m_abandon(abandon)
+    {
+        try {
+            m_threads.reserve(buffers.size());
+            for (const std::unique_ptr<CompareBuffers>& tools : buffers)
+                m_threads.emplace_back(&ComparePool::Serve, this, tools.get());
+        } catch (const std::exception&) {
+            // Fewer threads than wanted share the work; with none, CompareFiles compares alone.
+        }
+    }
+    ~ComparePool()
+    {
+        m_abandon = true;
+        Wait();
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_ending = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+    ComparePool(const ComparePool&) = delete;
+    ComparePool& operator=(const ComparePool&) = delete;
+
+    std::size_t Threads() const { return m_threads.size(); }
+    // Every thread runs `job` once with its own tools; returns at once.
+    void Run(Job job)
+    {
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_job = std::move(job);
+            m_busy = m_threads.size();
+            ++m_round;
+        }
+        m_wake.notify_all();
+    }
+    // Returns once every thread has ended the last job.
+    void Wait()
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_idle.wait(hold, [this]() { return m_busy == 0; });
+    }
+
+private:
+    void Serve(CompareBuffers* tools)
+    {
+        uint64_t done = 0;
+        std::unique_lock<std::mutex> hold(m_lock);
+        for (;;) {
+            m_wake.wait(hold, [&]() { return m_ending || m_round != done; });
+            if (m_ending)
+                return;
+            done = m_round;
+            const Job job = m_job;
+            hold.unlock();
+            try {
+                job(*tools);
+            } catch (...) {
+                // The files it left are handled by CompareFiles itself.
+            }
+            hold.lock();
+            if (--m_busy == 0)
+                m_idle.notify_all();
+        }
+    }
+
+    std::atomic<bool>& m_abandon;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    Job m_job;
+    uint64_t m_round = 0;
+    std::size_t m_busy = 0;
+    bool m_ending = false;
+    std::vector<std::thread> m_threads;
+};
 
 ComparisonEngine::ComparisonEngine(const wxString& previousFolder, std::vector<ScanRoot> roots,
                                    ActivityType activity, Job& job, const wxDateTime& creationDate)
@@ -287,6 +358,8 @@ ComparisonOutcome ComparisonEngine::Run()
         return ComparisonOutcome::Canceled;
 
     CompareFolders();
+    if (!EndChangeLists())
+        return ComparisonOutcome::Failed;
     // Compared: the parent's directory and the comparing threads' buffers are not needed
     // while the archive is written.
     m_Buffers.clear();
@@ -527,6 +600,7 @@ bool ComparisonEngine::CompareFiles()
         std::vector<CurrentFile> files;
         std::vector<std::optional<PreviousFile>> previous;
         std::vector<std::optional<Comparison>> comparisons;
+        std::atomic<std::size_t> taken{0};
     };
     std::string path;
     std::string key;
@@ -550,69 +624,46 @@ bool ComparisonEngine::CompareFiles()
         }
         return true;
     };
-    // Compares the next block on the pool while this one is handled; joined on every way out.
-    struct Ahead {
-        std::atomic<bool>& abandon;
-        std::thread thread;
-        void Join()
-        {
-            if (thread.joinable())
-                thread.join();
-        }
-        ~Ahead()
-        {
-            if (thread.joinable()) {
-                abandon = true;
-                thread.join();
-            }
-        }
-    };
     m_Abandon = false;
     // The comparing threads write the parent versions of their patches there; made
     // before they start.
     if (m_PreviousArchive && !m_ParentCopies)
         m_ParentCopies = std::make_unique<WorkFolder>();
-    Block current;
-    Block next;
-    if (!readBlock(current))
+    // The pool compares the next block while this one is handled. The blocks outlive it:
+    // on every way out it abandons what it was doing and its threads end.
+    Block blocks[2];
+    Block* current = &blocks[0];
+    Block* next = &blocks[1];
+    MakeBuffers(static_cast<std::size_t>(std::min<uint64_t>(m_CurrentCount, UsableCores())));
+    ComparePool pool(m_Abandon, m_Buffers);
+    if (!readBlock(*current))
         return SpillFailed("the file list");
-    PrecompareFiles(current.files, current.previous, current.comparisons);
+    PrecompareFiles(pool, current->files, current->previous, current->comparisons, current->taken);
+    pool.Wait();
     for (uint64_t first = 0; first < m_CurrentCount;) {
-        Ahead ahead{m_Abandon, {}};
         bool nextRead = true;
         if (read < m_CurrentCount) {
-            nextRead = readBlock(next);
-            if (nextRead) {
-                try {
-                    ahead.thread = std::thread([this, &next]() {
-                        try {
-                            PrecompareFiles(next.files, next.previous, next.comparisons);
-                        } catch (...) {
-                            next.comparisons.clear();  // compared one by one below
-                        }
-                    });
-                } catch (const std::system_error&) {
-                    next.comparisons.assign(next.files.size(), std::nullopt);  // compared one by one below
-                }
-            }
+            nextRead = readBlock(*next);
+            if (nextRead)
+                PrecompareFiles(pool, next->files, next->previous, next->comparisons, next->taken);
         }
-        for (std::size_t k = 0; k < current.files.size(); ++k) {
+        for (std::size_t k = 0; k < current->files.size(); ++k) {
             if (Stopped())
                 return false;
-            CurrentFile& file = current.files[k];
+            CurrentFile& file = current->files[k];
             Line(wxString::Format(_("Checking for changes: \"%s\"."), file.relative));
             // A file the parallel pass left out (it stopped early) is handled here alone.
             std::optional<Comparison>* found =
-                k < current.comparisons.size() && current.comparisons[k] ? &current.comparisons[k] : nullptr;
-            if (!current.previous[k]) {
+                k < current->comparisons.size() && current->comparisons[k] ? &current->comparisons[k] : nullptr;
+            if (!current->previous[k]) {
                 const StagedCopy* copied = found && (*found)->copy ? &*(*found)->copy : nullptr;
                 if (!MarkFileAdded(file, false, copied))
                     return false;
             } else {
                 const Comparison comparison =
                     found ? std::move(**found)
-                          : Compare(*current.previous[k], file, m_Scratch.get(), m_OldBlock.data(), m_NewBlock.data());
-                if (!CompareFile(*current.previous[k], file, comparison))
+                          : Compare(*current->previous[k], file, m_Scratch.get(), m_OldBlock.data(), m_NewBlock.data());
+                if (!CompareFile(*current->previous[k], file, comparison))
                     return false;
             }
             const unsigned char kept = file.crc ? 1 : 0;
@@ -632,8 +683,8 @@ bool ComparisonEngine::CompareFiles()
         }
         if (!nextRead)
             return SpillFailed("the file list");
-        ahead.Join();
-        first += current.files.size();
+        pool.Wait();
+        first += current->files.size();
         std::swap(current, next);
     }
     if (spill.matches.Failed() || !spill.crcs.Flush())
@@ -660,20 +711,8 @@ bool ComparisonEngine::MarkDeletedFiles()
     return true;
 }
 
-// Handles the block's files on a pool of threads, each with its own buffers, so that
-// several files are read at once: a file matched by path is compared with its parent's
-// version and, when modified, its patch made; a file the parent lacks is staged whole.
-// Everything the results lead to (lines, the change list, failures) happens in
-// CompareFiles, in order.
-void ComparisonEngine::PrecompareFiles(std::vector<CurrentFile>& files,
-                                       const std::vector<std::optional<PreviousFile>>& previous,
-                                       std::vector<std::optional<Comparison>>& comparisons)
+void ComparisonEngine::MakeBuffers(std::size_t wanted)
 {
-    comparisons.assign(files.size(), std::nullopt);
-    if (files.empty())
-        return;
-
-    const std::size_t wanted = std::min<std::size_t>(files.size(), UsableCores());
     try {
         while (m_Buffers.size() < wanted) {
             // Each thread writes its files into folders of its own: files made side by
@@ -696,39 +735,40 @@ void ComparisonEngine::PrecompareFiles(std::vector<CurrentFile>& files,
     } catch (const std::bad_alloc&) {
         // Fewer threads than wanted share the work.
     }
+}
+
+// Hands the block's files to the pool's threads, each with its own buffers, so that
+// several files are read at once: a file matched by path is compared with its parent's
+// version and, when modified, its patch made; a file the parent lacks is staged whole.
+// Everything the results lead to (lines, the change list, failures) happens in
+// CompareFiles, in order, once the pool has ended the block.
+void ComparisonEngine::PrecompareFiles(ComparePool& pool, std::vector<CurrentFile>& files,
+                                       const std::vector<std::optional<PreviousFile>>& previous,
+                                       std::vector<std::optional<Comparison>>& comparisons,
+                                       std::atomic<std::size_t>& taken)
+{
+    comparisons.assign(files.size(), std::nullopt);
+    taken = 0;
+    if (files.empty() || pool.Threads() == 0)
+        return;
     // Each thread writes only the slots of the files it took. A slot left empty, by a
     // stop or a failure here, is handled by CompareFiles itself.
-    std::atomic<std::size_t> next{0};
-    auto compare = [&](CompareBuffers* buffers) {
-        try {
-            BlockPatchWriter& writer = *buffers->writer;
-            for (std::size_t k = next++; k < files.size() && !m_Abandon && !Stopped(); k = next++) {
-                Comparison found;
-                if (previous[k]) {
-                    found = Compare(*previous[k], files[k], buffers->scratch.get(), writer.OldBlock(),
-                                    writer.NewBlock());
-                    if (found.verdict == CompareVerdict::Modified)
-                        found.patch = MakePatch(*previous[k], files[k], writer, buffers->parentCopy);
-                } else {
-                    const wxString staged = buffers->stagingFolder +
-                        wxString::Format("%llu", static_cast<unsigned long long>(files[k].walkIndex));
-                    found.copy = StageCopy(files[k].pathBytes, staged, writer.NewBlock());
-                }
-                comparisons[k] = std::move(found);
+    pool.Run([this, &files, &previous, &comparisons, &taken](CompareBuffers& buffers) {
+        BlockPatchWriter& writer = *buffers.writer;
+        for (std::size_t k = taken++; k < files.size() && !m_Abandon && !Stopped(); k = taken++) {
+            Comparison found;
+            if (previous[k]) {
+                found = Compare(*previous[k], files[k], buffers.scratch.get(), writer.OldBlock(), writer.NewBlock());
+                if (found.verdict == CompareVerdict::Modified)
+                    found.patch = MakePatch(*previous[k], files[k], writer, buffers.parentCopy);
+            } else {
+                const wxString staged = buffers.stagingFolder +
+                    wxString::Format("%llu", static_cast<unsigned long long>(files[k].walkIndex));
+                found.copy = StageCopy(files[k].pathBytes, staged, writer.NewBlock());
             }
-        } catch (...) {
+            comparisons[k] = std::move(found);
         }
-    };
-    std::vector<std::thread> threads;
-    threads.reserve(wanted);
-    try {
-        for (std::size_t t = 0; t < std::min(wanted, m_Buffers.size()); ++t)
-            threads.emplace_back(compare, m_Buffers[t].get());
-    } catch (const std::system_error&) {
-        // Fewer threads than wanted share the work.
-    }
-    for (std::thread& thread : threads)
-        thread.join();
+    });
 }
 
 bool ComparisonEngine::CompareFile(const PreviousFile& previous, CurrentFile& current, const Comparison& comparison)
@@ -926,7 +966,11 @@ ComparisonEngine::Comparison ComparisonEngine::CompareWithEntry(const ZipReader&
     Sha1 prevSha;
     bool differs = false;
     bool unreadable = false;
-    const ZipStatus stopped = ZipStatus::Error(ZipErrorCode::Internal, "comparison stopped");
+    // Without its text, which is never shown: a text translated here would stay with
+    // this thread's toolkit records until the process ends, and there are many threads.
+    ZipStatus stopped;
+    stopped.code = ZipErrorCode::Internal;
+    stopped.detail = "comparison stopped";
     const ZipStatus read = archive.ReadEntry(index, scratch, [&](const unsigned char* data, std::size_t size) {
         while (size > 0) {
             const std::size_t chunk = static_cast<std::size_t>(std::min<uint64_t>(kPatchBlockSize, size));
@@ -1099,9 +1143,9 @@ bool ComparisonEngine::UsePatch(CurrentFile& current, const PatchAttempt& attemp
     case PatchAttempt::Result::Made: {
         current.crc = attempt.crc;
         const CreatedPatch& made = attempt.patch;
-        m_StagedPatches.push_back({made.patchInfoEntry, made.patchInfoFile, attempt.facts});
+        AddStaged(m_Spill->stagedPatches, {made.patchInfoEntry, made.patchInfoFile, attempt.facts});
         if (!made.dataFile.empty())
-            m_StagedPatches.push_back({made.dataEntry, made.dataFile, std::nullopt});
+            AddStaged(m_Spill->stagedPatches, {made.dataEntry, made.dataFile, std::nullopt});
         MarkFileToBePatched(current.relative);
         return true;
     }
@@ -1250,7 +1294,9 @@ bool ComparisonEngine::MarkFileAdded(CurrentFile& current, bool modified, const 
 {
     StagedCopy made;
     if (!copied) {
-        made = StageCopy(current.pathBytes, m_NewFilesFolder + wxString::Format("%zu", m_StagedNewFiles.size()),
+        made = StageCopy(current.pathBytes,
+                         m_NewFilesFolder + wxString::Format("%llu", static_cast<unsigned long long>(
+                                                                         m_Spill->stagedNewFiles.count)),
                          m_NewBlock.data());
         copied = &made;
     }
@@ -1260,8 +1306,8 @@ bool ComparisonEngine::MarkFileAdded(CurrentFile& current, bool modified, const 
     switch (copied->result) {
     case StoreResult::Stored:
         current.crc = copied->crc;
-        m_StagedNewFiles.push_back({kNewFilesFolderName + "/" + current.relative, copied->staged, copied->facts});
-        m_AddedFiles.push_back(current.relative);
+        AddStaged(m_Spill->stagedNewFiles, {kNewFilesFolderName + "/" + current.relative, copied->staged, copied->facts});
+        AddText(m_Spill->addedFiles, current.relative);
         if (modified) {
             ++m_Counts.modifiedFiles;
             ++m_Counts.storedWhole;
@@ -1335,7 +1381,7 @@ std::optional<ZipEntryFacts> ComparisonEngine::PreviousFolderFacts(const wxStrin
 
 void ComparisonEngine::MarkFileDeleted(const wxString& relative)
 {
-    m_DeletedFiles.push_back(relative);
+    AddText(m_Spill->deletedFiles, relative);
     ++m_Counts.deletedFiles;
     Line(wxString::Format(ChangeText(wxTRANSLATE("File deleted since the last full backup: \"%s\""),
                                      wxTRANSLATE("File deleted since the last backup: \"%s\"")),
@@ -1344,7 +1390,7 @@ void ComparisonEngine::MarkFileDeleted(const wxString& relative)
 
 void ComparisonEngine::MarkFolderAdded(const wxString& relative)
 {
-    m_AddedFolders.push_back(relative);
+    AddText(m_Spill->addedFolders, relative);
     ++m_Counts.addedFolders;
     Line(wxString::Format(ChangeText(wxTRANSLATE("Folder added since the last full backup: \"%s\""),
                                      wxTRANSLATE("Folder added since the last backup: \"%s\"")),
@@ -1353,7 +1399,7 @@ void ComparisonEngine::MarkFolderAdded(const wxString& relative)
 
 void ComparisonEngine::MarkFolderDeleted(const wxString& relative)
 {
-    m_DeletedFolders.push_back(relative);
+    AddText(m_Spill->deletedFolders, relative);
     ++m_Counts.deletedFolders;
     Line(wxString::Format(ChangeText(wxTRANSLATE("Folder deleted since the last full backup: \"%s\""),
                                      wxTRANSLATE("Folder deleted since the last backup: \"%s\"")),
@@ -1362,7 +1408,7 @@ void ComparisonEngine::MarkFolderDeleted(const wxString& relative)
 
 void ComparisonEngine::MarkFileToBePatched(const wxString& relative)
 {
-    m_PatchedFiles.push_back(relative);
+    AddText(m_Spill->patchedFiles, relative);
     ++m_Counts.modifiedFiles;
     ModifiedLine(relative);
 }
@@ -1394,20 +1440,64 @@ bool ComparisonEngine::WriteInformationFile()
         }
         if (!read)
             HB_LOG_DEBUG(wxString::Format("Scratch file of the checksums failed: %s", ErrorText(errno)));
-        WriteChangeList(writer);
-        if (writer.Close() && read)
+        const bool listed = read && WriteChangeList(writer);
+        if (read && !listed)
+            HB_LOG_DEBUG(wxString::Format("Scratch file of the change list failed: %s", ErrorText(errno)));
+        if (writer.Close() && listed)
             return true;
     }
     Fail(_("Error: Failed to save backup meta data. Harbell may not have access to the job source."));
     return false;
 }
 
-void ComparisonEngine::WriteChangeList(BackupInfoWriter& writer) const
+bool ComparisonEngine::EndChangeLists()
 {
-    WriteGroups(writer, m_PatchedFiles, [](ChangeList& list, const wxString& path) { list.AddPatchedFile(path); });
-    WriteGroups(writer, m_AddedFiles, [](ChangeList& list, const wxString& path) { list.AddAddedFile(path); });
-    WriteGroups(writer, m_DeletedFiles, [](ChangeList& list, const wxString& path) { list.AddDeletedFile(path); });
-    WriteGroups(writer, m_AddedFolders, [](ChangeList& list, const wxString& path) { list.AddAddedFolder(path); });
-    WriteGroups(writer, m_DeletedFolders,
-                [](ChangeList& list, const wxString& path) { list.AddDeletedFolder(path); });
+    ChangeSpill& spill = *m_Spill;
+    for (TextSpill* list : {&spill.patchedFiles, &spill.addedFiles, &spill.deletedFiles, &spill.addedFolders,
+                            &spill.deletedFolders, &spill.stagedNewFiles, &spill.stagedPatches})
+        if (!list->writer.Flush())
+            return SpillFailed("the change list");
+    return true;
+}
+
+bool ComparisonEngine::WriteChangeList(BackupInfoWriter& writer) const
+{
+    const ChangeSpill& spill = *m_Spill;
+    return WriteGroups(writer, spill.patchedFiles,
+                       [](ChangeList& list, const wxString& path) { list.AddPatchedFile(path); }) &&
+           WriteGroups(writer, spill.addedFiles, [](ChangeList& list, const wxString& path) { list.AddAddedFile(path); }) &&
+           WriteGroups(writer, spill.deletedFiles,
+                       [](ChangeList& list, const wxString& path) { list.AddDeletedFile(path); }) &&
+           WriteGroups(writer, spill.addedFolders,
+                       [](ChangeList& list, const wxString& path) { list.AddAddedFolder(path); }) &&
+           WriteGroups(writer, spill.deletedFolders,
+                       [](ChangeList& list, const wxString& path) { list.AddDeletedFolder(path); });
+}
+
+void ComparisonEngine::AddStaged(TextSpill& list, const StagedFile& file)
+{
+    list.writer.WriteText(file.name);
+    list.writer.WriteText(file.path);
+    const unsigned char known = (file.facts ? 1 : 0) | (file.facts && file.facts->mtime ? 2 : 0);
+    list.writer.Write(&known, 1);
+    list.writer.WriteU32(file.facts ? file.facts->mode : 0);
+    list.writer.WriteU64(file.facts && file.facts->mtime ? static_cast<uint64_t>(*file.facts->mtime) : 0);
+    ++list.count;
+}
+
+bool ComparisonEngine::ReadStaged(SpillReader& in, StagedFile& file)
+{
+    unsigned char known = 0;
+    uint32_t mode = 0;
+    uint64_t mtime = 0;
+    if (!in.ReadText(file.name) || !in.ReadText(file.path) || !in.Read(&known, 1) ||
+        !in.ReadU32(mode) || !in.ReadU64(mtime))
+        return false;
+    file.facts.reset();
+    if (known & 1) {
+        file.facts = ZipEntryFacts{mode, std::nullopt};
+        if (known & 2)
+            file.facts->mtime = static_cast<int64_t>(mtime);
+    }
+    return true;
 }

@@ -23,6 +23,8 @@ class ZipReader;
 class BackupInfoWriter;
 class wxXmlNode;
 struct ChangeSpill;
+struct TextSpill;
+class SpillReader;
 enum class ActivityType : std::int32_t;
 
 // How a change detection run ended. Failed runs have shown their reason already.
@@ -185,8 +187,14 @@ private:
     bool FindTypeClashes();
     bool CompareFiles();
     bool MarkDeletedFiles();
-    void PrecompareFiles(std::vector<CurrentFile>& files, const std::vector<std::optional<PreviousFile>>& previous,
-                         std::vector<std::optional<Comparison>>& comparisons);
+    class ComparePool;
+    // The comparing threads' tools, up to `wanted` of them.
+    void MakeBuffers(std::size_t wanted);
+    // Hands the block's files to the pool's threads and returns; `taken` counts the files
+    // they have taken.
+    void PrecompareFiles(ComparePool& pool, std::vector<CurrentFile>& files,
+                         const std::vector<std::optional<PreviousFile>>& previous,
+                         std::vector<std::optional<Comparison>>& comparisons, std::atomic<std::size_t>& taken);
     bool CompareFile(const PreviousFile& previous, CurrentFile& current, const Comparison& comparison);
     static Comparison CompareContents(const std::string& previous, const std::string& current, int mode,
                                       char* oldBlock, char* newBlock);
@@ -219,8 +227,13 @@ private:
     void CompareFolders();
     // What the parent kept of one of its folders; nothing when unknown.
     std::optional<ZipEntryFacts> PreviousFolderFacts(const wxString& folder) const;
+    // Ends the change list and the staged files' lists once everything is compared;
+    // false when their scratch files failed.
+    bool EndChangeLists();
+    static void AddStaged(TextSpill& list, const StagedFile& file);
+    static bool ReadStaged(SpillReader& in, StagedFile& file);
     bool WriteInformationFile();
-    void WriteChangeList(BackupInfoWriter& writer) const;
+    bool WriteChangeList(BackupInfoWriter& writer) const;
     ComparisonOutcome CreateChangesArchive();
     bool ZipStagingFolder(const wxString& archivePath, wxString& reason);
 
@@ -262,20 +275,13 @@ private:
     std::vector<wxString> m_CurrentFolders;
     std::unordered_map<wxString, wxString> m_CurrentFolderPaths;  // relative -> path, of folders walked
 
-    // The change list, relative paths with '/', each group in the order found.
-    std::vector<wxString> m_PatchedFiles;
-    std::vector<wxString> m_AddedFiles;  // new files and modified files stored whole
-    std::vector<wxString> m_DeletedFiles;
-    std::vector<wxString> m_AddedFolders;
-    std::vector<wxString> m_DeletedFolders;
+    // The change list and the files staged for the archive are on m_Spill's scratch
+    // files, each group in the order found. Staged files have short names in two flat
+    // folders: a folder per folder of the tree would cost more to make and remove than
+    // the copies themselves.
     // Folders not in the parent, and folders of the parent whose mode or time changed,
     // parents first, with what the folder entry below ".newfiles" keeps of each.
     std::vector<std::pair<wxString, ZipEntryFacts>> m_NewFolders;
-    // What goes into the archive after the information file. Staged files have short
-    // names in two flat folders: a folder per folder of the tree would cost more to
-    // make and remove than the copies themselves.
-    std::vector<StagedFile> m_StagedNewFiles;
-    std::vector<StagedFile> m_StagedPatches;
     Counts m_Counts;
     int m_Warnings = 0;
 

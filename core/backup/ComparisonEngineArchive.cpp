@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include <wx/intl.h>
@@ -11,6 +13,7 @@
 #include "core/backup/BackupEngine.h"
 #include "core/backup/BackupFailureTexts.h"
 #include "core/backup/ComparisonEngine.h"
+#include "core/backup/ComparisonEngineRuns.h"
 #include "core/backup/RunLog.h"
 #include "core/backup/WorkFolder.h"
 #include "core/backup/patch/PatchFormat.h"
@@ -148,12 +151,7 @@ ComparisonOutcome ComparisonEngine::CreateChangesArchive()
 // staged file of the same name before it; then the added files and the patches.
 bool ComparisonEngine::ZipStagingFolder(const wxString& archivePath, wxString& reason)
 {
-    std::vector<StagedFile> files;
-    files.reserve(1 + m_StagedNewFiles.size() + m_StagedPatches.size());
-    files.push_back({kInfoFileName, m_StagingFolder + kInfoFileName, std::nullopt});
-    files.insert(files.end(), m_StagedNewFiles.begin(), m_StagedNewFiles.end());
-    files.insert(files.end(), m_StagedPatches.begin(), m_StagedPatches.end());
-
+    const ChangeSpill& spill = *m_Spill;
     ZipWriterOptions options;
     options.exclusive = true;
     options.threads = UsableCores();
@@ -169,7 +167,8 @@ bool ComparisonEngine::ZipStagingFolder(const wxString& archivePath, wxString& r
 
     const int level = std::clamp(m_Job.ArchiveCompressionLevel, 0, 9);
     const wxDateTime now = Clock::Get().Now();
-    BackupRange(m_Job, static_cast<int>(files.size() + m_NewFolders.size()));
+    BackupRange(m_Job, static_cast<int>(1 + spill.stagedNewFiles.count + spill.stagedPatches.count +
+                                        m_NewFolders.size()));
     int done = 0;
     const auto takeResults = [&]() {
         for (const ZipEntryResult& result : zip.TakeResults()) {
@@ -179,14 +178,27 @@ bool ComparisonEngine::ZipStagingFolder(const wxString& archivePath, wxString& r
         }
         return true;
     };
-    for (const StagedFile& file : files) {
-        if (file.name != kInfoFileName)
+    status = zip.AddFile(kInfoFileName, m_StagingFolder + kInfoFileName, level, now, std::nullopt, std::nullopt);
+    if (!status)
+        return failed(status);
+    if (!takeResults())
+        return false;
+    StagedFile file;
+    for (const TextSpill* list : {&spill.stagedNewFiles, &spill.stagedPatches}) {
+        SpillReader staged(list->file, 0, list->file.Size(), 64 << 10);
+        for (uint64_t i = 0; i < list->count; ++i) {
+            if (!ReadStaged(staged, file)) {
+                HB_LOG_DEBUG(wxString::Format("Scratch file of the staged files failed: %s",
+                                              wxString::FromUTF8(std::strerror(errno))));
+                return failed(ZipStatus::Error(ZipErrorCode::Internal, archivePath));
+            }
             Line(wxString::Format(_("Adding file to backup: \"%s\"."), ShownName(file.name)));
-        status = zip.AddFile(file.name, file.path, level, now, std::nullopt, file.facts);
-        if (!status)
-            return failed(status);
-        if (!takeResults())
-            return false;
+            status = zip.AddFile(file.name, file.path, level, now, std::nullopt, file.facts);
+            if (!status)
+                return failed(status);
+            if (!takeResults())
+                return false;
+        }
     }
     // New folders as folder entries below ".newfiles", so that an unpacked archive shows
     // them too. The change list (or a file's entry) recreates each on restore, and the

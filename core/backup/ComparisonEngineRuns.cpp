@@ -1,46 +1,32 @@
 #include "core/backup/ComparisonEngineRuns.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
-
-#include "core/common/PositionedIo.h"
-#include "core/common/ScratchFolders.h"
-#include "core/common/Utf8.h"
 
 namespace {
 
-UniqueFd OpenUnnamedFile(const wxString& folder)
+// Appends go straight to the file (the writers buffer them), and reads are in order
+// through the readers' buffers, so the file needs neither a write buffer nor a cache.
+CachedScratchFile::Options Unbuffered()
 {
-    if (folder.empty() || !PrepareOwnFolder(folder))
-        return UniqueFd();
-    const std::string bytes = ToFsBytes(folder);
-    UniqueFd fd(::open(bytes.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-    if (fd.Valid() || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
-        return fd;
-    // No unnamed files on this file system: a private one, unlinked at once.
-    std::string name = bytes + (bytes.empty() || bytes.back() != '/' ? "/" : "") + "runs-XXXXXX";
-    fd.Reset(::mkostemp(name.data(), O_CLOEXEC));
-    if (fd.Valid())
-        ::unlink(name.c_str());
-    return fd;
+    CachedScratchFile::Options options;
+    options.writeBuffer = 0;
+    return options;
 }
 
 }  // namespace
 
-SpillFile::SpillFile(const wxString& folder) : m_fd(OpenUnnamedFile(folder)) {}
-
-SpillFile::SpillFile(UniqueFd fd) : m_fd(std::move(fd)) {}
+SpillFile::SpillFile(const wxString& folder) : m_file(Unbuffered())
+{
+    if (!folder.empty())
+        m_file.Create(folder);
+}
 
 bool SpillFile::Append(const void* data, std::size_t size)
 {
     if (InMemory())
         m_memory.append(static_cast<const char*>(data), size);
-    else if (!WriteExactly(m_fd.Get(), data, size, m_size))
+    else if (!m_file.Append(data, size))
         return false;
     m_size += size;
     return true;
@@ -51,7 +37,7 @@ bool SpillFile::ReadAt(void* data, std::size_t size, uint64_t offset) const
     if (offset > m_size || size > m_size - offset)
         return false;
     if (!InMemory())
-        return ReadExactly(m_fd.Get(), data, size, offset);
+        return m_file.ReadDirect(offset, data, size);
     std::memcpy(data, m_memory.data() + offset, size);
     return true;
 }
@@ -86,6 +72,11 @@ void SpillWriter::WriteBytes(std::string_view bytes)
 {
     WriteU32(static_cast<uint32_t>(bytes.size()));
     Write(bytes.data(), bytes.size());
+}
+
+void SpillWriter::WriteText(const wxString& text)
+{
+    WriteBytes(std::string_view(reinterpret_cast<const char*>(text.wx_str()), text.length() * sizeof(wxStringCharType)));
 }
 
 bool SpillWriter::Flush()
@@ -129,6 +120,14 @@ bool SpillReader::ReadBytes(std::string& bytes)
         return false;
     bytes.resize(length);
     return Read(bytes.data(), length);
+}
+
+bool SpillReader::ReadText(wxString& text)
+{
+    if (!ReadBytes(m_text) || m_text.size() % sizeof(wxStringCharType) != 0)
+        return false;
+    text.assign(reinterpret_cast<const wxStringCharType*>(m_text.data()), m_text.size() / sizeof(wxStringCharType));
+    return true;
 }
 
 KeyRunSorter::KeyRunSorter(SpillFile& file, std::size_t runBytes)

@@ -10,29 +10,27 @@
 
 #include <wx/string.h>
 
-#include "core/common/UniqueFd.h"
+#include "core/common/CachedScratchFile.h"
 
 // Scratch storage for the per-file records of a change backup (ComparisonEngine), so
 // that its memory does not grow with the number of files.
 //
-// A SpillFile is an unnamed file in Harbell's temp folder (O_TMPFILE, mode 0600; where
-// the file system has no unnamed files, a private file unlinked as soon as it is made),
-// so it is gone however the run ends. Where no such file can be made at all the bytes
-// are kept in memory instead, as they were before: the run costs memory, not its
-// result. A write that fails later (a full disk) is reported by the call, and the
-// caller fails its run: records are never dropped.
+// A SpillFile is a CachedScratchFile in Harbell's temp folder (no name, mode 0600), so
+// it is gone however the run ends; it is written by appending and read back in order,
+// past the file's cache. Where no such file can be made at all the bytes are kept in
+// memory instead, as they were before: the run costs memory, not its result. A write
+// that fails later (a full disk) is reported by the call, and the caller fails its run:
+// records are never dropped.
 //
 // Every class here belongs to one thread.
 class SpillFile {
 public:
-    // An unnamed file in `folder` (made when missing), or memory when none can be made.
+    // A scratch file in `folder` (made when missing), or memory when none can be made.
     explicit SpillFile(const wxString& folder);
-    // Uses `fd`, opened for reading and writing (a test's file that refuses writes).
-    explicit SpillFile(UniqueFd fd);
     SpillFile(const SpillFile&) = delete;
     SpillFile& operator=(const SpillFile&) = delete;
 
-    bool InMemory() const { return !m_fd.Valid(); }
+    bool InMemory() const { return !m_file.IsOpen(); }
     // False when the bytes could not be written (errno says why).
     bool Append(const void* data, std::size_t size);
     // False when fewer than `size` bytes are there.
@@ -40,7 +38,7 @@ public:
     uint64_t Size() const { return m_size; }
 
 private:
-    UniqueFd m_fd;
+    CachedScratchFile m_file;
     std::string m_memory;
     uint64_t m_size = 0;
 };
@@ -55,6 +53,8 @@ public:
     void WriteU64(uint64_t value);
     // A length (32 bits) and the bytes.
     void WriteBytes(std::string_view bytes);
+    // A text as its wide characters, so that it reads back exactly as it was.
+    void WriteText(const wxString& text);
     bool Flush();
     bool Failed() const { return m_failed; }
 
@@ -76,6 +76,7 @@ public:
     bool ReadU32(uint32_t& value) { return Read(&value, sizeof value); }
     bool ReadU64(uint64_t& value) { return Read(&value, sizeof value); }
     bool ReadBytes(std::string& bytes);  // what WriteBytes wrote
+    bool ReadText(wxString& text);       // what WriteText wrote
 
 private:
     const SpillFile& m_file;
@@ -84,6 +85,7 @@ private:
     std::vector<char> m_buffer;
     std::size_t m_next = 0;
     std::size_t m_filled = 0;
+    std::string m_text;  // ReadText's bytes
 };
 
 // Sorts (key, value) pairs by key bytes (memcmp order) and then by value. Pairs gather
@@ -130,4 +132,59 @@ private:
     bool m_finished = false;
     bool m_failed = false;
     uint64_t m_count = 0;
+};
+
+// Texts kept in the order written on a scratch file of their own.
+struct TextSpill {
+    explicit TextSpill(const wxString& folder) : file(folder), writer(file, 64 << 10) {}
+    SpillFile file;
+    SpillWriter writer;
+    uint64_t count = 0;  // records written
+};
+
+// The per-file records of one change backup, on scratch files in `folder`.
+struct ChangeSpill {
+    explicit ChangeSpill(const wxString& folder)
+        : walkFile(folder),
+          currentKeysFile(folder),
+          previousKeysFile(folder),
+          previousOrderFile(folder),
+          matchesFile(folder),
+          crcFile(folder),
+          patchedFiles(folder),
+          addedFiles(folder),
+          deletedFiles(folder),
+          addedFolders(folder),
+          deletedFolders(folder),
+          stagedNewFiles(folder),
+          stagedPatches(folder),
+          walk(walkFile),
+          currentKeys(currentKeysFile),
+          previousKeys(previousKeysFile),
+          previousOrder(previousOrderFile),
+          matches(matchesFile),
+          crcs(crcFile)
+    {
+    }
+    SpillFile walkFile;
+    SpillFile currentKeysFile;
+    SpillFile previousKeysFile;
+    SpillFile previousOrderFile;
+    SpillFile matchesFile;
+    SpillFile crcFile;
+    // The change list: relative paths with '/'.
+    TextSpill patchedFiles;
+    TextSpill addedFiles;  // new files and modified files stored whole
+    TextSpill deletedFiles;
+    TextSpill addedFolders;
+    TextSpill deletedFolders;
+    // What goes into the archive after the information file (StagedFile records).
+    TextSpill stagedNewFiles;
+    TextSpill stagedPatches;
+    SpillWriter walk;           // each current file in walk order: its path, its relative path (bytes)
+    KeyRunSorter currentKeys;   // relative path -> walk index
+    KeyRunSorter previousKeys;  // relative path -> the parent's ordinal
+    SpillWriter previousOrder;  // each file of the parent in its order: ordinal, relative path
+    KeyRunSorter matches;       // walk index (big-endian, so sorted by number) -> the parent's ordinal
+    SpillWriter crcs;           // each current file in walk order: whether it is in the backup, its CRC-32
 };

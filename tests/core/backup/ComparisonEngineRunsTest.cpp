@@ -1,7 +1,9 @@
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -119,6 +121,31 @@ TEST_F(ComparisonEngineRunsTest, RecordsReadBackAcrossBufferBoundaries)
     EXPECT_FALSE(reader.ReadU32(past));
 }
 
+// Texts (change-list paths, staged files' names) read back exactly, whatever they hold:
+// characters outside the first plane, a name that is no valid UTF-8 as the file system
+// gave it, a nul, nothing at all.
+TEST_F(ComparisonEngineRunsTest, TextsReadBackExactly)
+{
+    std::vector<wxString> texts = {wxString(), wxString::FromUTF8("d\xc3\xa9j\xc3\xa0/r\xc3\xa9sum\xc3\xa9.txt"),
+                                   wxString::FromUTF8("\xf0\x9f\x93\x81/\xf0\x9f\x98\x80"),
+                                   FromFsBytes("bad\xff\xfe/name"), wxString(L"a\0b", 3), wxString(3000, 'w'),
+                                   ".newfiles/t0/12", wxString("back\\slash")};
+    SpillFile file(Folder());
+    SpillWriter writer(file, 7);
+    for (const wxString& text : texts)
+        writer.WriteText(text);
+    ASSERT_TRUE(writer.Flush());
+    SpillReader reader(file, 0, file.Size(), 5);
+    for (const wxString& text : texts) {
+        wxString read = "stale";
+        ASSERT_TRUE(reader.ReadText(read));
+        EXPECT_EQ(read.ToStdWstring(), text.ToStdWstring());
+    }
+    EXPECT_TRUE(reader.AtEnd());
+    wxString past;
+    EXPECT_FALSE(reader.ReadText(past));
+}
+
 // Where no scratch file can be made the records stay in memory and come out the same.
 TEST_F(ComparisonEngineRunsTest, AFolderThatCannotHoldFilesKeepsTheRecordsInMemory)
 {
@@ -139,16 +166,30 @@ TEST_F(ComparisonEngineRunsTest, AFolderThatCannotHoldFilesKeepsTheRecordsInMemo
     }
 }
 
-// A file that takes no writes (a full disk) is reported, never read as fewer records.
+// A file that takes no more writes (a full disk; here the process's file size limit) is
+// reported, never read as fewer records.
 TEST_F(ComparisonEngineRunsTest, AFileThatRefusesWritesIsReported)
 {
-    const fs::path path = m_folder / "read-only";
+    struct SizeLimit {
+        rlimit before{};
+        void (*signal)(int) = SIG_DFL;
+        SizeLimit(rlim_t bytes)
+        {
+            ::getrlimit(RLIMIT_FSIZE, &before);
+            signal = std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+            const rlimit limit{bytes, before.rlim_max};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        ~SizeLimit()
+        {
+            ::setrlimit(RLIMIT_FSIZE, &before);
+            std::signal(SIGXFSZ, signal);
+        }
+    };
     {
-        UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT, 0600));
-        ASSERT_TRUE(fd.Valid());
-    }
-    {
-        SpillFile file(UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)));
+        SpillFile file(Folder());
+        ASSERT_FALSE(file.InMemory());
+        const SizeLimit limit(0);
         SpillWriter writer(file, 16);
         writer.WriteBytes(std::string(100, 'x'));
         EXPECT_FALSE(writer.Flush());
@@ -156,7 +197,9 @@ TEST_F(ComparisonEngineRunsTest, AFileThatRefusesWritesIsReported)
         EXPECT_EQ(file.Size(), 0u);
     }
     {
-        SpillFile file(UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)));
+        SpillFile file(Folder());
+        ASSERT_FALSE(file.InMemory());
+        const SizeLimit limit(64);
         KeyRunSorter sorter(file, 1);
         for (const auto& [key, value] : HostileNames())
             sorter.Add(key, value);

@@ -83,7 +83,8 @@ ssize_t ReadOnce(int fd, void* buffer, std::size_t size)
 // short read before it only means reading on.
 bool AtEnd(ssize_t got, std::size_t length, uint64_t read, off_t size)
 {
-    return got == 0 || (static_cast<std::size_t>(got) < length && read >= static_cast<uint64_t>(std::max<off_t>(size, 0)));
+    return got == 0 ||
+           (static_cast<std::size_t>(got) < length && read >= static_cast<uint64_t>(std::max<off_t>(size, 0)));
 }
 
 wxString ErrorText(int error)
@@ -817,7 +818,8 @@ private:
             const std::string fileName(name);
             const auto folderThereFd = [&] { return relativeFolder.empty() ? m_root.Get() : folder.Get(); };
             bool identical = false;
-            const FileCopyOutcome outcome = CompareIn(source.Get(), fileName.c_str(), folderThereFd(), fileName, identical);
+            const FileCopyOutcome outcome =
+                CompareIn(source.Get(), fileName.c_str(), folderThereFd(), fileName, identical);
             const FileCopyOutcome written = outcome.Ok() && !identical
                                                 ? CopyIn(source.Get(), fileName.c_str(), folderThereFd(), fileName)
                                                 : outcome;
@@ -997,7 +999,8 @@ bool MirrorCopier::UpdateInPlace(const wxString& folder, const std::vector<Mirro
     }
     MirrorBatch batch(root.Get(), folder);
     // What was compared while the files were listed.
-    const std::vector<EarlyResult> early = m_Early ? m_Early->Finish(root.Get(), files.size()) : std::vector<EarlyResult>();
+    const std::vector<EarlyResult> early =
+        m_Early ? m_Early->Finish(root.Get(), files.size()) : std::vector<EarlyResult>();
     m_Early.reset();
 
     BackupRange(m_Job, static_cast<int>(files.size()));

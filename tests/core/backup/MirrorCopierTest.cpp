@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <functional>
 #include <map>
 #include <set>
@@ -285,6 +286,34 @@ TEST_F(MirrorBackupTest, BasicMirrorIsReplacedOnlyWhenTheNewOneIsComplete)
     ExpectInfoFile(basic, kTree.size());
     EXPECT_EQ(std::distance(fs::directory_iterator(Folder("")), fs::directory_iterator()), 1);  // no partial folder
     EXPECT_EQ(JobManager::Get().GetJob("Mirror").Backups.size(), 1u);  // only the first run
+}
+
+// A file of a folder the mirror already holds, whose mirror path would be longer than the
+// system allows a path to be: reported, and nothing is written beside its folder's files.
+TEST_F(MirrorBackupTest, OnlyChangesNeverWritesAFileWhoseMirrorPathIsTooLong)
+{
+    const std::string mirrorTail = "/Harbell/Mirror/Mirror Backup - Only Changes/F/";
+    std::string deep;
+    while (m_destination.string().size() + deep.size() + mirrorTail.size() + 255 < PATH_MAX)
+        deep += std::string(200, static_cast<char>('d' + deep.size() / 201)) + "/";
+    m_destination = m_home.Home() / deep;
+    fs::create_directories(m_destination);
+    WriteTree(m_source, {{"F/a.txt", "alpha"}});
+    const Job job = MirrorJob(true);
+    ASSERT_EQ(Run(job).status, OperationStatus::Successful);
+    const fs::path folder = Folder("Mirror Backup - Only Changes") / "F";
+    ASSERT_TRUE(fs::is_regular_file(folder / "a.txt"));
+
+    const std::string name(PATH_MAX - (folder.string().size() + 1), 'n');
+    ASSERT_LE(name.size(), 255u);
+    WriteFile(m_source / "F" / name, "too long for the mirror");
+    const BackupOutcome outcome = Run(job);
+    EXPECT_EQ(outcome.status, OperationStatus::Successful) << outcome.message;
+    EXPECT_EQ(CountLinesStartingWith(RunLines("Mirror"), "Warning: File not mirrored: \"F/" + name + "\"."), 1);
+    std::vector<std::string> held;
+    for (const auto& entry : fs::directory_iterator(folder))
+        held.push_back(entry.path().filename().string());
+    EXPECT_EQ(held, std::vector<std::string>{"a.txt"});
 }
 
 // Links planted inside the destination, pointing outside it: the mirror replaces each

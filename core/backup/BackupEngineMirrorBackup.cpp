@@ -57,7 +57,12 @@ void RunMirrorBackup(WorkerRunEnd& engine, Job& job)
         return;
     }
 
+    // Files already mirrored are compared with their copies while the walk goes on.
+    const BackupSchedule schedule = job.GetActiveMirrorSchedule();
+    MirrorCopier copier(job, backupFolder, {schedule.MirrorOnlyChanges, schedule.KeepMultipleMirrorBackups});
+    copier.StartComparing();
     MirrorFileCollector collector(job, *roots, job.UseVss, work.Path());
+    collector.OnFileListed([&copier](const MirrorFile& file) { copier.CompareEarly(file); });
     collector.Scan();
     if (!engine.IsOperationRunning(job)) {
         engine.FinishBackup(job, OperationStatus::Canceled);
@@ -68,8 +73,6 @@ void RunMirrorBackup(WorkerRunEnd& engine, Job& job)
     Headline(job, _("Adding files to backup."));
     const wxDateTime created = Clock::Get().Now();
 
-    const BackupSchedule schedule = job.GetActiveMirrorSchedule();
-    MirrorCopier copier(job, backupFolder, {schedule.MirrorOnlyChanges, schedule.KeepMultipleMirrorBackups});
     const MirrorCopyResult copied =
         copier.CopyMirrorFiles(collector.GetFiles(), collector.GetInfoWriter(), !collector.UsesVss(),
                                collector.GetFolders());

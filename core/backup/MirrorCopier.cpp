@@ -11,11 +11,16 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -39,13 +44,47 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kBlock = 1 << 20;  // one read of source and target per step
+constexpr std::size_t kSmall = 64 << 10;  // files below this are read into buffers on the stack
 
-// A read buffer for a file of `size` bytes: one byte more than the file, so that a small
-// file is read, and its end seen, in one step; never above kBlock. Not zeroed.
-std::unique_ptr<unsigned char[]> ReadBuffer(off_t size, std::size_t& length)
+// Read buffers for a file of `size` bytes: one byte more than the file, so that a small
+// file is read, and its end seen, in one step; never above kBlock. A small file's are
+// on the stack, a larger file's on the heap. Not zeroed.
+class ReadBuffers {
+public:
+    explicit ReadBuffers(off_t size)
+        : m_length(static_cast<std::size_t>(std::min<off_t>(std::max<off_t>(size, 0), kBlock - 1)) + 1)
+    {
+        if (m_length > kSmall)
+            m_heap = std::make_unique_for_overwrite<unsigned char[]>(2 * m_length);
+    }
+    std::size_t Length() const { return m_length; }
+    unsigned char* First() { return m_heap ? m_heap.get() : m_stack[0]; }
+    unsigned char* Second() { return m_heap ? m_heap.get() + m_length : m_stack[1]; }
+
+private:
+    std::size_t m_length;
+    std::unique_ptr<unsigned char[]> m_heap;
+    unsigned char m_stack[2][kSmall];
+};
+
+// One read over EINTR: the count, fewer than asked only at the end of the file or after
+// a short read, or -1.
+ssize_t ReadOnce(int fd, void* buffer, std::size_t size)
 {
-    length = static_cast<std::size_t>(std::min<off_t>(std::max<off_t>(size, 0), kBlock - 1)) + 1;
-    return std::make_unique_for_overwrite<unsigned char[]>(length);
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, size);
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
+}
+
+// After a read of `got` bytes into a buffer of `length`, `read` bytes in all: whether the
+// end is reached. A short read at the size the file had when opened is its end; a
+// short read before it only means reading on.
+bool AtEnd(ssize_t got, std::size_t length, uint64_t read, off_t size)
+{
+    return got == 0 ||
+           (static_cast<std::size_t>(got) < length && read >= static_cast<uint64_t>(std::max<off_t>(size, 0)));
 }
 
 wxString ErrorText(int error)
@@ -58,6 +97,7 @@ FileCopyOutcome Failure(FileCopyError side, int error)
     FileCopyOutcome outcome;
     outcome.error = side;
     outcome.reason = ErrorText(error);
+    outcome.errorNumber = error;
     return outcome;
 }
 
@@ -148,9 +188,14 @@ void GiveFoldersTheirFacts(int rootFd, const std::vector<MirrorFile>& folders)
         const UniqueFd folder = OpenExistingFolder(rootFd, ToFsBytes(folders[i].relative));
         if (!folder.Valid())
             return;  // holds no mirrored file
-        if (facts->mode != 0)
-            ::fchmod(folder.Get(), static_cast<mode_t>(facts->RestoredBits() | S_IRWXU));
-        if (facts->mtime) {
+        // A folder that already has its mode and time is left unwritten.
+        struct stat info {};
+        const bool known = ::fstat(folder.Get(), &info) == 0;
+        const mode_t mode = static_cast<mode_t>(facts->RestoredBits() | S_IRWXU);
+        if (facts->mode != 0 && !(known && (info.st_mode & 07777) == (mode & 07777)))
+            ::fchmod(folder.Get(), mode);
+        if (facts->mtime && !(known && info.st_mtim.tv_sec == static_cast<time_t>(*facts->mtime) &&
+                              info.st_mtim.tv_nsec == 0)) {
             const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(*facts->mtime), 0}};
             ::futimens(folder.Get(), times);
         }
@@ -162,6 +207,12 @@ void GiveFoldersTheirFacts(int rootFd, const std::vector<MirrorFile>& folders)
 bool PathTooLong(const wxString& folder, const wxString& relative)
 {
     return ToFsBytes(folder).size() + ToFsBytes(relative).size() >= PATH_MAX;
+}
+
+// The same with the folder's length in bytes and the relative path in bytes.
+bool PathTooLong(std::size_t folderBytes, const std::string& relative)
+{
+    return folderBytes + relative.size() >= PATH_MAX;
 }
 
 // The folder part and the name of a relative path with '/' between parts.
@@ -216,26 +267,44 @@ bool SwapIntoPlace(const wxString& staging, const wxString& finalFolder, wxStrin
     return true;
 }
 
-// A link's target text, when `path` is a link.
-std::optional<std::string> SourceLink(const std::string& path)
+// The target text of the link `name` in the folder `folderFd` (AT_FDCWD: a path); `info`
+// is its own lstat.
+std::optional<std::string> LinkTarget(int folderFd, const char* name, const struct stat& info)
 {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-        return std::nullopt;
     std::string target(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)) + 1, '\0');
-    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    const ssize_t n = ::readlinkat(folderFd, name, target.data(), target.size());
     if (n < 0 || static_cast<std::size_t>(n) >= target.size())
         return std::nullopt;
     target.resize(static_cast<std::size_t>(n));
     return target;
 }
 
-// A link is mirrored as a link with the same target and time; its checksum is its target's.
-FileCopyOutcome CopyLinkAt(const std::string& source, const std::string& target, int folderFd, const std::string& name)
+// Opens the source `name` in `folderFd` for reading without following a link. When it is
+// a link, `link` gets its target and `info` its lstat, and the descriptor is invalid;
+// when it cannot be opened, `error` tells why.
+UniqueFd OpenSource(int folderFd, const char* name, struct stat& info, std::optional<std::string>& link, int& error)
 {
-    struct stat info {};
-    if (::lstat(source.c_str(), &info) != 0)
-        return Failure(FileCopyError::Source, errno);
+    UniqueFd in(::openat(folderFd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+    if (in.Valid()) {
+        if (::fstat(in.Get(), &info) != 0) {
+            error = errno;
+            return {};
+        }
+        return in;
+    }
+    error = errno;
+    // A link (O_NOFOLLOW fails on it) is stored as a link; another failure is the file's.
+    if (error == ELOOP && ::fstatat(folderFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)) {
+        link = LinkTarget(folderFd, name, info);
+        if (!link)
+            error = errno != 0 ? errno : EINVAL;
+    }
+    return {};
+}
+
+// A link is mirrored as a link with the same target and time; its checksum is its target's.
+FileCopyOutcome CopyLinkAt(const struct stat& info, const std::string& target, int folderFd, const std::string& name)
+{
     std::string partial;
     int made = -1;
     for (int attempt = 0; attempt < 8 && made != 0; ++attempt) {
@@ -261,19 +330,17 @@ FileCopyOutcome CopyLinkAt(const std::string& source, const std::string& target,
     return outcome;
 }
 
-}  // namespace
-
-FileCopyOutcome CopyFileWithChecksumAt(const wxString& source, int folderFd, const std::string& name)
+// The source `sourceName` in `sourceFolderFd` (AT_FDCWD with a path) copied to `name` in `folderFd`.
+FileCopyOutcome CopyIn(int sourceFolderFd, const char* sourceName, int folderFd, const std::string& name)
 {
-    const std::string sourceBytes = ToFsBytes(source);
-    if (const std::optional<std::string> link = SourceLink(sourceBytes))
-        return CopyLinkAt(sourceBytes, *link, folderFd, name);
-    UniqueFd in(::open(sourceBytes.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!in.Valid())
-        return Failure(FileCopyError::Source, errno);
     struct stat info {};
-    if (::fstat(in.Get(), &info) != 0)
-        return Failure(FileCopyError::Source, errno);
+    std::optional<std::string> link;
+    int openError = 0;
+    UniqueFd in = OpenSource(sourceFolderFd, sourceName, info, link, openError);
+    if (link)
+        return CopyLinkAt(info, *link, folderFd, name);
+    if (!in.Valid())
+        return Failure(FileCopyError::Source, openError);
     if (!S_ISREG(info.st_mode))
         return Failure(FileCopyError::Source, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
     ::posix_fadvise(in.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -294,21 +361,22 @@ FileCopyOutcome CopyFileWithChecksumAt(const wxString& source, int folderFd, con
         ::unlinkat(folderFd, partial.c_str(), 0);
         return Failure(side, error);
     };
-    std::size_t length = 0;
-    const auto buffer = ReadBuffer(info.st_size, length);
+    ReadBuffers buffers(info.st_size);
+    const std::size_t length = buffers.Length();
+    unsigned char* const buffer = buffers.First();
     Crc32 crc;
     uint64_t size = 0;
     for (;;) {
-        const ssize_t got = ReadFull(in.Get(), buffer.get(), length);
+        const ssize_t got = ReadOnce(in.Get(), buffer, length);
         if (got < 0)
             return fail(FileCopyError::Source, errno);
         if (got == 0)
             break;
-        crc.Update(buffer.get(), static_cast<std::size_t>(got));
-        if (!WriteFull(out.Get(), buffer.get(), static_cast<std::size_t>(got)))
+        crc.Update(buffer, static_cast<std::size_t>(got));
+        if (!WriteFull(out.Get(), buffer, static_cast<std::size_t>(got)))
             return fail(FileCopyError::Target, errno);
         size += static_cast<uint64_t>(got);
-        if (static_cast<std::size_t>(got) < length)
+        if (AtEnd(got, length, size, info.st_size))
             break;
     }
     const timespec times[2] = {info.st_atim, info.st_mtim};
@@ -331,18 +399,20 @@ FileCopyOutcome CopyFileWithChecksumAt(const wxString& source, int folderFd, con
     return outcome;
 }
 
-FileCopyOutcome CompareWithChecksumAt(const wxString& source, int folderFd, const std::string& name,
-                                      bool& identical)
+// The source `sourceName` in `sourceFolderFd` (AT_FDCWD with a path) compared with `name` in `folderFd`.
+FileCopyOutcome CompareIn(int sourceFolderFd, const char* sourceName, int folderFd, const std::string& name,
+                          bool& identical)
 {
     identical = false;
-    const std::string sourceBytes = ToFsBytes(source);
-    if (const std::optional<std::string> link = SourceLink(sourceBytes)) {
+    struct stat sourceInfo {};
+    std::optional<std::string> link;
+    int openError = 0;
+    UniqueFd in = OpenSource(sourceFolderFd, sourceName, sourceInfo, link, openError);
+    if (link) {
         // The same link, with the same time, is left; anything else is replaced.
-        struct stat sourceInfo {};
         struct stat targetInfo {};
         std::string copy(link->size() + 1, '\0');
-        if (::lstat(sourceBytes.c_str(), &sourceInfo) != 0 ||
-            ::fstatat(folderFd, name.c_str(), &targetInfo, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(targetInfo.st_mode) ||
+        if (::fstatat(folderFd, name.c_str(), &targetInfo, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(targetInfo.st_mode) ||
             targetInfo.st_mtim.tv_sec != sourceInfo.st_mtim.tv_sec ||
             ::readlinkat(folderFd, name.c_str(), copy.data(), copy.size()) != static_cast<ssize_t>(link->size()) ||
             copy.compare(0, link->size(), *link) != 0)
@@ -355,12 +425,8 @@ FileCopyOutcome CompareWithChecksumAt(const wxString& source, int folderFd, cons
         outcome.size = link->size();
         return outcome;
     }
-    UniqueFd in(::open(sourceBytes.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!in.Valid())
-        return Failure(FileCopyError::Source, errno);
-    struct stat sourceInfo {};
-    if (::fstat(in.Get(), &sourceInfo) != 0)
-        return Failure(FileCopyError::Source, errno);
+        return Failure(FileCopyError::Source, openError);
     if (!S_ISREG(sourceInfo.st_mode))
         return Failure(FileCopyError::Source, S_ISDIR(sourceInfo.st_mode) ? EISDIR : EINVAL);
     // A link, a pipe or anything else that is not a plain file differs, and is replaced.
@@ -373,28 +439,44 @@ FileCopyOutcome CompareWithChecksumAt(const wxString& source, int folderFd, cons
         targetInfo.st_mtim.tv_nsec != sourceInfo.st_mtim.tv_nsec)
         return {};  // differs, or cannot be read: copy it again
 
-    std::size_t length = 0;
-    const auto first = ReadBuffer(sourceInfo.st_size, length);
-    const auto second = ReadBuffer(sourceInfo.st_size, length);
+    // Both are read in steps of the same length; a step where the two read different
+    // counts or bytes differs (a copy is then made, which is never wrong).
+    ReadBuffers buffers(sourceInfo.st_size);
+    const std::size_t length = buffers.Length();
     Crc32 crc;
     uint64_t size = 0;
     for (;;) {
-        const ssize_t got = ReadFull(in.Get(), first.get(), length);
+        const ssize_t got = ReadOnce(in.Get(), buffers.First(), length);
         if (got < 0)
             return Failure(FileCopyError::Source, errno);
-        const ssize_t other = ReadFull(copy.Get(), second.get(), length);
-        if (other != got || std::memcmp(first.get(), second.get(), static_cast<std::size_t>(got)) != 0)
+        const ssize_t other = ReadOnce(copy.Get(), buffers.Second(), length);
+        if (other != got || std::memcmp(buffers.First(), buffers.Second(), static_cast<std::size_t>(got)) != 0)
             return {};
         if (got == 0)
             break;
-        crc.Update(first.get(), static_cast<std::size_t>(got));
+        crc.Update(buffers.First(), static_cast<std::size_t>(got));
         size += static_cast<uint64_t>(got);
+        if (AtEnd(got, length, size, sourceInfo.st_size))
+            break;
     }
     identical = true;
     FileCopyOutcome outcome;
     outcome.crc = crc.GetValue();
     outcome.size = size;
     return outcome;
+}
+
+}  // namespace
+
+FileCopyOutcome CopyFileWithChecksumAt(const wxString& source, int folderFd, const std::string& name)
+{
+    return CopyIn(AT_FDCWD, ToFsBytes(source).c_str(), folderFd, name);
+}
+
+FileCopyOutcome CompareWithChecksumAt(const wxString& source, int folderFd, const std::string& name,
+                                      bool& identical)
+{
+    return CompareIn(AT_FDCWD, ToFsBytes(source).c_str(), folderFd, name, identical);
 }
 
 namespace {
@@ -458,7 +540,10 @@ struct MirrorStep {
 
 class MirrorBatch {
 public:
-    MirrorBatch(int rootFd, const wxString& finalFolder) : m_root(rootFd), m_finalFolder(finalFolder) {}
+    MirrorBatch(int rootFd, const wxString& finalFolder)
+        : m_root(rootFd), m_finalFolder(finalFolder), m_finalFolderBytes(ToFsBytes(finalFolder).size())
+    {
+    }
 
     // Opens the folders of files [begin, end); the steps hold their descriptors until the next call.
     std::vector<MirrorStep>& Prepare(const std::vector<MirrorFile>& files, std::size_t begin, std::size_t end)
@@ -495,9 +580,17 @@ public:
         m_steps.assign(end - begin, MirrorStep{});
         for (std::size_t i = begin; i < end; ++i) {
             MirrorStep& step = m_steps[i - begin];
-            std::tie(step.parent, step.name) = SplitRelative(files[i].relative);
-            if (PathTooLong(m_finalFolder, files[i].relative))
+            std::string relative = ToFsBytes(files[i].relative);
+            if (PathTooLong(m_finalFolderBytes, relative))
                 step.error = ENAMETOOLONG;
+            const std::size_t slash = relative.rfind('/');
+            if (slash != std::string::npos) {
+                step.name = relative.substr(slash + 1);
+                relative.resize(slash);
+                step.parent = std::move(relative);
+            } else {
+                step.name = std::move(relative);
+            }
         }
         return m_steps;
     }
@@ -548,6 +641,7 @@ private:
 
     int m_root;
     wxString m_finalFolder;
+    std::size_t m_finalFolderBytes;
     std::vector<MirrorStep> m_steps;
     std::vector<UniqueFd> m_open;  // folders left by m_path during this batch
     std::vector<std::pair<std::string, UniqueFd>> m_path;  // the folders last opened, root first
@@ -555,9 +649,230 @@ private:
 
 }  // namespace
 
+// What the early comparison found for one file.
+struct EarlyResult {
+    enum class State : uint8_t { Open, Identical, Copied, SourceFailed, TargetFailed, Later };
+    State state = State::Open;  // Open: not compared, left to UpdateInPlace
+    int error = 0;              // a failure's errno
+    uint32_t crc = 0;           // Identical, Copied: of the source
+    uint64_t size = 0;
+};
+
+// Updates files of a mirror folder in place on several threads while the walk lists
+// them: each is compared with its copy and, when they differ, copied again (replaced
+// in one step, as UpdateInPlace does). A file whose folder is missing in the mirror, or
+// has a link on its way, is left to UpdateInPlace, which makes or mends folders in the
+// files' order. The files come in chunks, each handled on one thread, which opens the
+// source and mirror folders once for the files of one folder that follow each other.
+class EarlyComparison {
+public:
+    // `folderBytes`: the length of the mirror folder's path, ending with '/'.
+    EarlyComparison(UniqueFd root, const struct stat& rootInfo, std::size_t folderBytes)
+        : m_root(std::move(root)), m_rootInfo(rootInfo), m_folderBytes(folderBytes)
+    {
+        const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        for (unsigned i = 0; i < threads; ++i) {
+            try {
+                m_threads.emplace_back([this] { Work(); });
+            } catch (...) {
+                break;  // fewer threads; what none compares is left open
+            }
+        }
+    }
+
+    ~EarlyComparison() { Stop(); }
+    EarlyComparison(const EarlyComparison&) = delete;
+    EarlyComparison& operator=(const EarlyComparison&) = delete;
+
+    // On the walk's thread.
+    void Add(const MirrorFile& file)
+    {
+        m_filling.files.push_back(file);
+        ++m_count;
+        if (m_filling.files.size() == kChunk)
+            Publish();
+    }
+
+    // Waits for every file given; the results in the files' order, or nothing when the
+    // mirror folder at `rootFd` is not the one compared with or the count differs.
+    std::vector<EarlyResult> Finish(int rootFd, std::size_t files)
+    {
+        Publish();
+        {
+            std::unique_lock lock(m_mutex);
+            m_finished = true;
+            m_work.notify_all();
+            m_done.wait(lock, [this] { return m_threads.empty() || (m_busy == 0 && m_next == m_chunks.size()); });
+        }
+        Stop();
+        struct stat info {};
+        if (m_count != files || ::fstat(rootFd, &info) != 0 || info.st_dev != m_rootInfo.st_dev ||
+            info.st_ino != m_rootInfo.st_ino)
+            return {};
+        std::vector<EarlyResult> results;
+        results.reserve(files);
+        for (Chunk& chunk : m_chunks) {
+            chunk.results.resize(chunk.count);  // left open where no thread came
+            results.insert(results.end(), chunk.results.begin(), chunk.results.end());
+        }
+        return results;
+    }
+
+private:
+    static constexpr std::size_t kChunk = 256;
+    struct Chunk {
+        std::vector<MirrorFile> files;  // freed once compared
+        std::size_t count = 0;
+        std::vector<EarlyResult> results;
+    };
+
+    void Publish()
+    {
+        if (m_filling.files.empty())
+            return;
+        m_filling.count = m_filling.files.size();
+        {
+            const std::lock_guard lock(m_mutex);
+            m_chunks.push_back(std::move(m_filling));
+        }
+        m_work.notify_one();
+        m_filling = Chunk{};
+        m_filling.files.reserve(kChunk);
+    }
+
+    void Stop()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_work.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+        m_threads.clear();
+    }
+
+    void Work()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_work.wait(lock, [this] { return m_stop || m_next < m_chunks.size() || m_finished; });
+            if (m_stop || m_next == m_chunks.size())
+                return;
+            Chunk& chunk = m_chunks[m_next++];  // a deque: stays in place while others are added
+            ++m_busy;
+            lock.unlock();
+            try {
+                Compare(chunk);
+            } catch (...) {
+                chunk.results.clear();  // left open
+            }
+            chunk.files = {};
+            lock.lock();
+            --m_busy;
+            if (m_finished && m_busy == 0 && m_next == m_chunks.size())
+                m_done.notify_all();
+        }
+    }
+
+    void Compare(Chunk& chunk)
+    {
+        chunk.results.assign(chunk.count, EarlyResult{});
+        std::string sourceFolder;
+        std::string relativeFolder;
+        UniqueFd source;
+        UniqueFd folder;
+        bool folderThere = false;
+        bool first = true;
+        for (std::size_t i = 0; i < chunk.count; ++i) {
+            const std::string path = ToFsBytes(chunk.files[i].path);
+            const std::string relative = ToFsBytes(chunk.files[i].relative);
+            const std::size_t slash = relative.rfind('/');
+            const std::string_view name =
+                slash == std::string::npos ? std::string_view(relative) : std::string_view(relative).substr(slash + 1);
+            // The source is "<folder>/<name>" below a root; anything else is left open, as is
+            // a copy whose path would be too long (UpdateInPlace reports it).
+            if (name.empty() || path.size() <= name.size() || !path.ends_with(name) ||
+                path[path.size() - name.size() - 1] != '/' || PathTooLong(m_folderBytes, relative))
+                continue;
+            const std::string_view pathFolder = std::string_view(path).substr(0, path.size() - name.size());
+            const std::string_view relFolder =
+                slash == std::string::npos ? std::string_view() : std::string_view(relative).substr(0, slash);
+            if (first || pathFolder != sourceFolder) {
+                sourceFolder = pathFolder;
+                source.Reset(::open(sourceFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            }
+            if (first || relFolder != relativeFolder) {
+                relativeFolder = relFolder;
+                folder = relativeFolder.empty() ? UniqueFd() : OpenExistingFolder(m_root.Get(), relativeFolder);
+                folderThere = relativeFolder.empty() || folder.Valid();
+            }
+            first = false;
+            EarlyResult& result = chunk.results[i];
+            if (!folderThere) {
+                result.state = EarlyResult::State::Later;
+                continue;
+            }
+            if (!source.Valid())
+                continue;  // left open: tried again by its path
+            const std::string fileName(name);
+            const auto folderThereFd = [&] { return relativeFolder.empty() ? m_root.Get() : folder.Get(); };
+            bool identical = false;
+            const FileCopyOutcome outcome =
+                CompareIn(source.Get(), fileName.c_str(), folderThereFd(), fileName, identical);
+            const FileCopyOutcome written = outcome.Ok() && !identical
+                                                ? CopyIn(source.Get(), fileName.c_str(), folderThereFd(), fileName)
+                                                : outcome;
+            result.error = written.errorNumber;
+            result.crc = written.crc;
+            result.size = written.size;
+            if (written.error == FileCopyError::Source)
+                result.state = EarlyResult::State::SourceFailed;
+            else if (written.error == FileCopyError::Target)
+                result.state = EarlyResult::State::TargetFailed;
+            else
+                result.state = identical ? EarlyResult::State::Identical : EarlyResult::State::Copied;
+        }
+    }
+
+    UniqueFd m_root;
+    struct stat m_rootInfo;
+    std::size_t m_folderBytes;
+    Chunk m_filling;  // the walk's thread only
+    std::size_t m_count = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_work;
+    std::condition_variable m_done;
+    std::deque<Chunk> m_chunks;
+    std::size_t m_next = 0;
+    unsigned m_busy = 0;
+    bool m_finished = false;
+    bool m_stop = false;
+    std::vector<std::thread> m_threads;
+};
+
 MirrorCopier::MirrorCopier(const Job& job, const wxString& backupFolder, const MirrorOptions& options)
     : m_Job(job), m_BackupFolder(WithTrailingSeparator(backupFolder)), m_Options(options)
 {
+}
+
+MirrorCopier::~MirrorCopier() = default;
+
+void MirrorCopier::StartComparing()
+{
+    if (!m_Options.onlyChanges)
+        return;
+    const wxString folder = m_BackupFolder + kOnlyChanges;
+    UniqueFd root(::open(ToFsBytes(folder).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (root.Valid() && ::fstat(root.Get(), &info) == 0)
+        m_Early = std::make_unique<EarlyComparison>(std::move(root), info, ToFsBytes(folder + kPathSeparator).size());
+}
+
+void MirrorCopier::CompareEarly(const MirrorFile& file)
+{
+    if (m_Early)
+        m_Early->Add(file);
 }
 
 MirrorCopyResult MirrorCopier::CopyMirrorFiles(const std::vector<MirrorFile>& files, BackupInfoWriter& info,
@@ -586,6 +901,7 @@ MirrorCopyResult MirrorCopier::CopyMirrorFiles(const std::vector<MirrorFile>& fi
         first = nullptr;
         result.folder = folder;
     }
+    m_Early.reset();
     if (m_Options.keepMultiple || !m_Options.onlyChanges) {
         const wxString folder = m_Options.keepMultiple
                                     ? m_BackupFolder + kTimestampedPrefix + CurrentTimestamp() + kPathSeparator
@@ -682,10 +998,15 @@ bool MirrorCopier::UpdateInPlace(const wxString& folder, const std::vector<Mirro
         return false;
     }
     MirrorBatch batch(root.Get(), folder);
+    // What was compared while the files were listed.
+    const std::vector<EarlyResult> early =
+        m_Early ? m_Early->Finish(root.Get(), files.size()) : std::vector<EarlyResult>();
+    m_Early.reset();
 
     BackupRange(m_Job, static_cast<int>(files.size()));
     int handled = 0;
     int copied = 0;
+    std::vector<std::size_t> work;
     for (std::size_t begin = 0; begin < files.size(); begin += kMirrorBatch) {
         const std::size_t end = std::min(files.size(), begin + kMirrorBatch);
         std::vector<MirrorStep>& steps = batch.Name(files, begin, end);
@@ -695,15 +1016,37 @@ bool MirrorCopier::UpdateInPlace(const wxString& folder, const std::vector<Mirro
             if (step.outcome.Ok() && !step.identical)
                 step.outcome = CopyFileWithChecksumAt(source, folderFd, step.name);
         };
-        // Each file's folder is opened where it is compared, when it is there with no link
-        // on its way; the others are made or mended on this thread afterwards.
+        // Steps handled while the files were listed are done; the others are compared and
+        // copied on several threads.
         std::atomic<bool> later{false};
-        ParallelFor(steps.size(), [&](std::size_t i) {
+        work.clear();
+        for (std::size_t i = 0; i < steps.size(); ++i) {
             MirrorStep& step = steps[i];
+            const EarlyResult::State state = early.empty() ? EarlyResult::State::Open : early[begin + i].state;
             if (step.error != 0) {
                 step.outcome = Failure(FileCopyError::Target, step.error);
-                return;
+            } else if (state == EarlyResult::State::Identical) {
+                step.identical = true;
+                step.outcome.crc = early[begin + i].crc;
+                step.outcome.size = early[begin + i].size;
+            } else if (state == EarlyResult::State::Copied) {
+                step.outcome.crc = early[begin + i].crc;
+                step.outcome.size = early[begin + i].size;
+            } else if (state == EarlyResult::State::SourceFailed) {
+                step.outcome = Failure(FileCopyError::Source, early[begin + i].error);
+            } else if (state == EarlyResult::State::TargetFailed) {
+                step.outcome = Failure(FileCopyError::Target, early[begin + i].error);
+            } else if (state == EarlyResult::State::Later) {
+                step.later = true;
+                later = true;
+            } else {
+                work.push_back(i);
             }
+        }
+        // Each file's folder is opened where it is compared, when it is there with no link
+        // on its way; the others are made or mended on this thread afterwards.
+        ParallelFor(work.size(), [&](std::size_t k) {
+            MirrorStep& step = steps[work[k]];
             const UniqueFd folderFd = step.parent.empty() ? UniqueFd() : OpenExistingFolder(root.Get(), step.parent);
             if (!step.parent.empty() && !folderFd.Valid()) {
                 step.later = true;
@@ -714,10 +1057,12 @@ bool MirrorCopier::UpdateInPlace(const wxString& folder, const std::vector<Mirro
         });
         if (later) {
             batch.OpenLater();
-            ParallelFor(steps.size(), [&](std::size_t i) {
-                MirrorStep& step = steps[i];
-                if (!step.later)
-                    return;
+            work.clear();
+            for (std::size_t i = 0; i < steps.size(); ++i)
+                if (steps[i].later)
+                    work.push_back(i);
+            ParallelFor(work.size(), [&](std::size_t k) {
+                MirrorStep& step = steps[work[k]];
                 if (step.folder < 0)
                     step.outcome = Failure(FileCopyError::Target, step.error);
                 else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 
 class BackupInfoWriter;
 class Job;
+class EarlyComparison;
 
 struct MirrorOptions {
     bool onlyChanges = false;   // keep "Mirror Backup - Only Changes/" and update it in place
@@ -47,6 +49,18 @@ struct MirrorCopyResult {
 class MirrorCopier {
 public:
     MirrorCopier(const Job& job, const wxString& backupFolder, const MirrorOptions& options);
+    ~MirrorCopier();
+    MirrorCopier(const MirrorCopier&) = delete;
+    MirrorCopier& operator=(const MirrorCopier&) = delete;
+
+    // With "only changes" and its mirror folder there: each file given to CompareEarly
+    // from now on is compared with its mirror copy, and copied again when they differ,
+    // on several threads while the caller still lists the files; CopyMirrorFiles takes
+    // what was done and reports it. The files come in the order of the list later given
+    // to CopyMirrorFiles; one whose mirror folder is missing or has a link on its way is
+    // left to it (folders are made in the files' order).
+    void StartComparing();
+    void CompareEarly(const MirrorFile& file);
 
     // The folders of the options' table in order. The first folder's pass adds the File
     // elements to `info` and closes it; `copyInfoFile`: the closed information file is
@@ -75,6 +89,7 @@ private:
     MirrorOptions m_Options;
     const std::vector<MirrorFile>* m_Folders = nullptr;  // during CopyMirrorFiles
     wxString m_InfoPath;
+    std::unique_ptr<EarlyComparison> m_Early;  // from StartComparing until UpdateInPlace
 };
 
 // Outcome of copying or comparing one file.
@@ -82,6 +97,7 @@ enum class FileCopyError { None, Source, Target };
 struct FileCopyOutcome {
     FileCopyError error = FileCopyError::None;
     wxString reason;     // system error text
+    int errorNumber = 0;  // the errno it tells
     uint32_t crc = 0;    // of the bytes read from the source
     uint64_t size = 0;
     bool Ok() const { return error == FileCopyError::None; }

@@ -29,6 +29,8 @@ void MirrorFileCollector::AcceptFile(const wxString& path, const wxString& relat
         return;
     }
     m_Files.push_back({path, relative});
+    if (m_Listener)
+        m_Listener(m_Files.back());
 }
 
 void MirrorFileCollector::AcceptFolder(const wxString& relative, const wxString& path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <unordered_set>
 #include <vector>
 
@@ -32,6 +33,8 @@ public:
     BackupInfoWriter& GetInfoWriter() { return m_Info; }
     const wxString& GetInformationFilePath() const { return m_InfoPath; }
     bool UsesVss() const { return m_UseVss; }
+    // Called with each file as it is listed, in the list's order.
+    void OnFileListed(std::function<void(const MirrorFile&)> listener) { m_Listener = std::move(listener); }
     // The files listed plus the information file when UseVss is off (the count the run reports).
     int GetAddedFileCount() const { return static_cast<int>(m_Files.size()) + (m_UseVss ? 0 : 1); }
 
@@ -47,4 +50,5 @@ private:
     std::vector<MirrorFile> m_Files;
     std::vector<MirrorFile> m_Folders;  // relative without the trailing "/"
     std::unordered_set<wxString> m_Relatives;  // two sources of one name must not overwrite each other
+    std::function<void(const MirrorFile&)> m_Listener;
 };

@@ -1,8 +1,13 @@
 // Mirror backups end to end (MirrorFileCollector, MirrorCopier and the mirror worker),
 // and the copier's one-read copy and compare.
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
+#include <climits>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -283,6 +288,34 @@ TEST_F(MirrorBackupTest, BasicMirrorIsReplacedOnlyWhenTheNewOneIsComplete)
     EXPECT_EQ(JobManager::Get().GetJob("Mirror").Backups.size(), 1u);  // only the first run
 }
 
+// A file of a folder the mirror already holds, whose mirror path would be longer than the
+// system allows a path to be: reported, and nothing is written beside its folder's files.
+TEST_F(MirrorBackupTest, OnlyChangesNeverWritesAFileWhoseMirrorPathIsTooLong)
+{
+    const std::string mirrorTail = "/Harbell/Mirror/Mirror Backup - Only Changes/F/";
+    std::string deep;
+    while (m_destination.string().size() + deep.size() + mirrorTail.size() + 255 < PATH_MAX)
+        deep += std::string(200, static_cast<char>('d' + deep.size() / 201)) + "/";
+    m_destination = m_home.Home() / deep;
+    fs::create_directories(m_destination);
+    WriteTree(m_source, {{"F/a.txt", "alpha"}});
+    const Job job = MirrorJob(true);
+    ASSERT_EQ(Run(job).status, OperationStatus::Successful);
+    const fs::path folder = Folder("Mirror Backup - Only Changes") / "F";
+    ASSERT_TRUE(fs::is_regular_file(folder / "a.txt"));
+
+    const std::string name(PATH_MAX - (folder.string().size() + 1), 'n');
+    ASSERT_LE(name.size(), 255u);
+    WriteFile(m_source / "F" / name, "too long for the mirror");
+    const BackupOutcome outcome = Run(job);
+    EXPECT_EQ(outcome.status, OperationStatus::Successful) << outcome.message;
+    EXPECT_EQ(CountLinesStartingWith(RunLines("Mirror"), "Warning: File not mirrored: \"F/" + name + "\"."), 1);
+    std::vector<std::string> held;
+    for (const auto& entry : fs::directory_iterator(folder))
+        held.push_back(entry.path().filename().string());
+    EXPECT_EQ(held, std::vector<std::string>{"a.txt"});
+}
+
 // Links planted inside the destination, pointing outside it: the mirror replaces each
 // link by its own folder or file and never writes through it.
 TEST_F(MirrorBackupTest, LinksPlantedInTheMirrorAreReplacedNeverWrittenThrough)
@@ -369,6 +402,124 @@ TEST_F(MirrorBackupTest, FolderTimesAndModesAreNeverSetThroughALinkInTheMirror)
     EXPECT_TRUE(fs::is_symlink(mirror / "Bare"));
     EXPECT_TRUE(fs::is_symlink(mirror / "Sub" / "Deep"));
     EXPECT_EQ(ReadFile(mirror / "Sub" / "b.bin"), kTree.at("Sub/b.bin"));
+}
+
+// What a mirror holds at `path`: kind, and for files their mode, time and bytes, for
+// links their target and time (links are never followed).
+std::string Describe(const fs::path& path)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return "missing";
+    const std::string time = std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec);
+    if (S_ISLNK(info.st_mode))
+        return "link " + fs::read_symlink(path).string() + " " + std::to_string(info.st_mtim.tv_sec);
+    if (S_ISDIR(info.st_mode))
+        return "folder";
+    return "file " + std::to_string(info.st_mode & 07777) + " " + time + " " + ReadFile(path);
+}
+
+// Files and links below `root`, links not followed.
+std::size_t ReadTreeCount(const fs::path& root)
+{
+    std::size_t count = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        count += entry.is_symlink() || !entry.is_directory() ? 1 : 0;
+    return count;
+}
+
+// The source changes between two runs of an "Only Changes" mirror in ways where the kind
+// of an entry changes, or only its bytes, time or mode do; each change is found however
+// the work of the run is ordered, and the mirror keeps what it cannot replace.
+TEST_F(MirrorBackupTest, OnlyChangesFollowsEntriesThatChangeTheirKind)
+{
+    struct Case {
+        const char* title;
+        std::function<void(const fs::path& source)> change;
+        std::vector<std::string> asSource;  // entries the mirror holds as the source does afterwards
+        std::vector<std::string> kept;      // entries the mirror keeps as the first run made them
+        std::vector<std::string> warned;    // files reported as not mirrored
+        bool links = false;                 // the source holds a link afterwards
+    };
+    const Case kCases[] = {
+        {"folder replaced by a file of the same name",
+         [](const fs::path& source) {
+             fs::remove_all(source / "Sub");
+             WriteFile(source / "Sub", "now a file");
+         },
+         {"a.txt", "Ünï/c.txt"}, {"Sub", "Sub/b.bin"}, {"Sub"}},
+        {"file replaced by a folder of the same name",
+         [](const fs::path& source) {
+             fs::remove(source / "a.txt");
+             WriteFile(source / "a.txt" / "inner.txt", "inside");
+         },
+         {"Sub/b.bin", "empty"}, {"a.txt"}, {"a.txt/inner.txt"}},
+        {"file replaced by a link to a folder",
+         [](const fs::path& source) {
+             fs::remove(source / "a.txt");
+             fs::create_directory_symlink("Sub", source / "a.txt");
+         },
+         {"a.txt", "Sub/b.bin"}, {}, {}, true},
+        {"link to a folder added",
+         [](const fs::path& source) { fs::create_directory_symlink("Sub", source / "Link"); },
+         {"Link", "a.txt", "Sub/b.bin"}, {}, {}, true},
+        {"folder replaced by a link to a folder",
+         [](const fs::path& source) {
+             fs::remove_all(source / "Sub");
+             fs::create_directory_symlink("Ünï", source / "Sub");
+         },
+         {"a.txt", "Ünï/c.txt"}, {"Sub", "Sub/b.bin"}, {"Sub"}, true},
+        {"same size and time, other bytes",
+         [](const fs::path& source) {
+             const auto time = fs::last_write_time(source / "Sub" / "b.bin");
+             std::string content = ReadFile(source / "Sub" / "b.bin");
+             content[content.size() / 2] ^= 1;
+             WriteFile(source / "Sub" / "b.bin", content);
+             fs::last_write_time(source / "Sub" / "b.bin", time);
+         },
+         {"Sub/b.bin", "a.txt"}, {}, {}},
+        {"only the mode changed",
+         [](const fs::path& source) {
+             fs::permissions(source / "a.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+                             fs::perm_options::replace);
+         },
+         {"a.txt", "Sub/b.bin"}, {}, {}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.title);
+        JobManager::Get().Reset();
+        m_listed = false;
+        fs::remove_all(m_destination);
+        fs::remove_all(m_source);
+        WriteTree(m_source, kTree);
+        const Job job = MirrorJob(true);
+        ASSERT_EQ(Run(job).status, OperationStatus::Successful);
+        const fs::path mirror = Folder("Mirror Backup - Only Changes");
+        std::map<std::string, std::string> before;
+        for (const std::string& entry : c.kept)
+            before[entry] = Describe(mirror / entry);
+
+        c.change(m_source);
+        const BackupOutcome outcome = Run(job);
+        EXPECT_EQ(outcome.status, OperationStatus::Successful) << outcome.message;
+        EXPECT_EQ(outcome.warnings, static_cast<int>(c.warned.size()));
+        for (const std::string& entry : c.asSource)
+            EXPECT_EQ(Describe(mirror / entry), Describe(m_source / entry)) << entry;
+        for (const std::string& entry : c.kept)
+            EXPECT_EQ(Describe(mirror / entry), before[entry]) << entry;
+        const std::vector<std::string> lines = RunLines("Mirror");
+        for (const std::string& file : c.warned)
+            EXPECT_EQ(CountLinesStartingWith(lines, "Warning: File not mirrored: \"" + file + "\"."), 1) << file;
+        EXPECT_EQ(CountLinesStartingWith(lines, "Warning:"), static_cast<int>(c.warned.size()));
+        // A File element for each source file mirrored, its checksum checked where no link stands.
+        const std::string info = ReadFile(mirror / ".harbellinfo");
+        std::size_t elements = 0;
+        for (std::size_t at = info.find("<File "); at != std::string::npos; at = info.find("<File ", at + 1))
+            ++elements;
+        EXPECT_EQ(elements, ReadTreeCount(m_source) - c.warned.size());
+        if (!c.links)
+            ExpectInfoFile(mirror, elements);
+    }
 }
 
 TEST(MirrorFileCopyTest, CopyAndCompareReadOnceAndComputeTheChecksum)

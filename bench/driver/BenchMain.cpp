@@ -25,6 +25,7 @@
 #include "bench/driver/BenchReport.h"
 #include "bench/driver/BenchSession.h"
 #include "core/common/FileUtils.h"
+#include "core/common/HeapSettings.h"
 #include "core/common/Utf8.h"
 #include "core/crypto/AESCryptWorkerThreads.h"
 
@@ -153,6 +154,7 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
         return UsageError("No command given.");
+    SettleHeapForLongRuns();
     wxInitializer toolkit;
     if (!toolkit.IsOk()) {
         std::fputs("The toolkit could not start.\n", stderr);

@@ -1,14 +1,10 @@
 #include "core/backup/FileRecordSpill.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <queue>
 
 #include "core/common/HashTable64.h"
-#include "core/common/PositionedIo.h"
 #include "core/common/ScratchFolders.h"
 #include "core/common/Utf8.h"
 
@@ -50,7 +46,8 @@ ScopedFileRecordLimits::~ScopedFileRecordLimits()
 }
 
 // Blocks of the scratch files, a few ways in each of several shards so that readers
-// on different threads seldom wait for one another.
+// on different threads seldom wait for one another (a CachedScratchFile's own cache has
+// one lock, and the test's matching threads look records up all at once).
 class FileRecordSpill::Cache {
 public:
     Cache(std::size_t blockBytes, std::size_t blocks) : m_BlockBytes(blockBytes)
@@ -61,10 +58,10 @@ public:
         for (std::size_t s = 0; s < m_ShardCount; ++s)
             m_Shards[s].slots.resize(ways);
     }
-    void SetFile(unsigned file, int fd, std::uint64_t size)
+    void SetFile(unsigned file, const CachedScratchFile& source)
     {
-        m_Fds[file] = fd;
-        m_Sizes[file] = size;
+        m_Files[file] = &source;
+        m_Sizes[file] = source.Size();
     }
     // False when the bytes lie beyond the file's end or cannot be read.
     bool Read(unsigned file, std::uint64_t offset, std::size_t size, void* out)
@@ -94,7 +91,7 @@ public:
                 slot->length = static_cast<std::size_t>(std::min<std::uint64_t>(m_BlockBytes, m_Sizes[file] - start));
                 if (!slot->data)
                     slot->data = std::make_unique<char[]>(m_BlockBytes);
-                if (!ReadExactly(m_Fds[file], slot->data.get(), slot->length, start))
+                if (!m_Files[file]->ReadDirect(start, slot->data.get(), slot->length))
                     return false;
                 slot->key = key;
             }
@@ -125,36 +122,16 @@ private:
     std::size_t m_BlockBytes;
     std::size_t m_ShardCount = 1;
     std::unique_ptr<Shard[]> m_Shards;
-    int m_Fds[3] = {-1, -1, -1};
+    const CachedScratchFile* m_Files[3] = {nullptr, nullptr, nullptr};
     std::uint64_t m_Sizes[3] = {0, 0, 0};
 };
 
-void FileRecordSpill::Appender::Append(const void* data, std::size_t size)
-{
-    if (size >= kWriteBuffer) {
-        // A whole run: written where it lies rather than copied.
-        Flush();
-        if (!failed && !WriteExactly(fd.Get(), data, size, flushed))
-            failed = true;
-        flushed += size;
-        return;
-    }
-    buffer.append(static_cast<const char*>(data), size);
-    if (buffer.size() >= kWriteBuffer)
-        Flush();
-}
-
-void FileRecordSpill::Appender::Flush()
-{
-    if (buffer.empty())
-        return;
-    if (!failed && !WriteExactly(fd.Get(), buffer.data(), buffer.size(), flushed))
-        failed = true;
-    flushed += buffer.size();
-    buffer.clear();
-}
-
-FileRecordSpill::FileRecordSpill(const FileRecordLimits& limits) : m_Limits(limits)
+FileRecordSpill::FileRecordSpill(const FileRecordLimits& limits)
+    : m_Limits(limits),
+      m_Packed({.writeBuffer = kWriteBuffer}),
+      m_Bytes({.writeBuffer = kWriteBuffer}),
+      m_Runs({.writeBuffer = kWriteBuffer}),
+      m_Table({.writeBuffer = kWriteBuffer})
 {
     m_Limits.blockBytes = std::max<std::size_t>(kPairBytes, m_Limits.blockBytes / kPairBytes * kPairBytes);
     m_Limits.runEntries = std::max<std::size_t>(1, m_Limits.runEntries);
@@ -169,20 +146,12 @@ std::unique_ptr<FileRecordSpill> FileRecordSpill::Create(const FileRecordLimits&
     } catch (const std::exception&) {
         return nullptr;
     }
-    // The files lose their names at once: only this object can reach them, and nothing
-    // is left behind however the process ends.
-    const auto open = [&](Appender& file, const char* name) {
-        const std::string path = ToFsBytes(spill->m_Folder + name);
-        file.fd.Reset(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-        if (!file.fd.Valid())
-            return false;
-        ::unlink(path.c_str());
-        file.buffer.reserve(kWriteBuffer);
-        return true;
-    };
-    if (!open(spill->m_Packed, "records") || !open(spill->m_Bytes, "names") || !open(spill->m_Runs, "runs") ||
-        !open(spill->m_Table, "table"))
-        return nullptr;
+    // The files have no names: only this object can reach them, and nothing is left
+    // behind however the process ends.
+    for (CachedScratchFile* file : {&spill->m_Packed, &spill->m_Bytes, &spill->m_Runs, &spill->m_Table}) {
+        if (!file->Create(spill->m_Folder))
+            return nullptr;
+    }
     spill->m_Run.reserve(std::min<std::size_t>(spill->m_Limits.runEntries, 1 << 17));
     return spill;
 }
@@ -202,12 +171,18 @@ void FileRecordSpill::Add(std::string_view name, std::string_view checksum, std:
     packed.nameLength = static_cast<std::uint32_t>(name.size());
     packed.checksumLength = static_cast<std::uint32_t>(checksum.size());
     packed.size = size;
-    m_Bytes.Append(name.data(), name.size());
-    m_Bytes.Append(checksum.data(), checksum.size());
-    m_Packed.Append(&packed, sizeof packed);
+    Append(m_Bytes, name.data(), name.size());
+    Append(m_Bytes, checksum.data(), checksum.size());
+    Append(m_Packed, &packed, sizeof packed);
     m_Run.push_back({Hash64(name), m_Added++});
     if (m_Run.size() >= m_Limits.runEntries)
         FlushRun();
+}
+
+void FileRecordSpill::Append(CachedScratchFile& file, const void* data, std::size_t size)
+{
+    if (!file.Append(data, size))
+        m_WriteFailed = true;
 }
 
 void FileRecordSpill::FlushRun()
@@ -217,7 +192,7 @@ void FileRecordSpill::FlushRun()
     // Within a run the records ascend, so equal hashes keep their order.
     std::stable_sort(m_Run.begin(), m_Run.end(), [](const Pair& a, const Pair& b) { return a.hash < b.hash; });
     m_RunSpans.emplace_back(m_Runs.Size() / kPairBytes, m_Run.size());
-    m_Runs.Append(m_Run.data(), m_Run.size() * kPairBytes);
+    Append(m_Runs, m_Run.data(), m_Run.size() * kPairBytes);
     m_Run.clear();
 }
 
@@ -226,22 +201,18 @@ bool FileRecordSpill::Seal()
     std::call_once(m_Sealing, [this] {
         FlushRun();
         m_Run = {};
-        for (Appender* file : {&m_Packed, &m_Bytes, &m_Runs}) {
-            file->Flush();
-            file->buffer = {};
-            m_Sound = m_Sound && !file->failed;
-        }
+        for (CachedScratchFile* file : {&m_Packed, &m_Bytes, &m_Runs})
+            m_Sound = file->Flush() && m_Sound;
+        m_Sound = m_Sound && !m_WriteFailed;
         m_Cache = std::make_unique<Cache>(m_Limits.blockBytes, m_Limits.cacheBlocks);
-        m_Cache->SetFile(kPackedFile, m_Packed.fd.Get(), m_Packed.Size());
-        m_Cache->SetFile(kBytesFile, m_Bytes.fd.Get(), m_Bytes.Size());
+        m_Cache->SetFile(kPackedFile, m_Packed);
+        m_Cache->SetFile(kBytesFile, m_Bytes);
         if (m_Sound)
             Merge();
-        m_Table.Flush();
-        m_Table.buffer = {};
-        m_Sound = m_Sound && !m_Table.failed;
-        m_Cache->SetFile(kTableFile, m_Table.fd.Get(), m_Table.Size());
+        m_Sound = m_Table.Flush() && m_Sound && !m_WriteFailed;
+        m_Cache->SetFile(kTableFile, m_Table);
         // The runs are merged into the table and no longer needed.
-        m_Runs = {};
+        m_Runs.Close();
     });
     return m_Sound && !m_ReadFailed;
 }
@@ -262,7 +233,7 @@ void FileRecordSpill::Merge()
         cursor.buffer.resize(count);
         cursor.at = 0;
         if (count > 0 &&
-            !ReadExactly(m_Runs.fd.Get(), cursor.buffer.data(), count * kPairBytes, cursor.next * kPairBytes)) {
+            !m_Runs.ReadDirect(cursor.next * kPairBytes, cursor.buffer.data(), count * kPairBytes)) {
             m_ReadFailed = true;
             cursor.buffer.clear();
         }
@@ -295,7 +266,7 @@ void FileRecordSpill::Merge()
     const auto emit = [&](const Pair& pair) {
         if (m_TableSize % perBlock == 0)
             m_BlockFirstHash.push_back(pair.hash);
-        m_Table.Append(&pair, kPairBytes);
+        Append(m_Table, &pair, kPairBytes);
         ++m_TableSize;
     };
     const auto nameOf = [&](std::uint64_t raw, std::string& name) {

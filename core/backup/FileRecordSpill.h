@@ -13,7 +13,7 @@
 
 #include <wx/string.h>
 
-#include "core/common/UniqueFd.h"
+#include "core/common/CachedScratchFile.h"
 
 // How much of a FileRecords stays on the heap. The defaults keep a document of some
 // 40,000 files in memory; a larger one costs about 4 MiB while it is read and 2 MiB
@@ -81,20 +81,11 @@ private:
         std::uint64_t hash = 0;
         std::uint64_t raw = 0;  // the record's place among all added
     };
-    // A file written through a buffer; reads come only after Flush.
-    struct Appender {
-        UniqueFd fd;
-        std::string buffer;
-        std::uint64_t flushed = 0;
-        bool failed = false;
-        void Append(const void* data, std::size_t size);
-        void Flush();
-        std::uint64_t Size() const { return flushed + buffer.size(); }
-    };
     class Cache;
     enum FileId : unsigned { kPackedFile, kBytesFile, kTableFile };
 
     explicit FileRecordSpill(const FileRecordLimits& limits);
+    void Append(CachedScratchFile& file, const void* data, std::size_t size);
     void FlushRun();
     void Merge();
     bool ReadPacked(std::uint64_t raw, Packed& packed);
@@ -107,10 +98,13 @@ private:
 
     FileRecordLimits m_Limits;
     wxString m_Folder;
-    Appender m_Packed;
-    Appender m_Bytes;
-    Appender m_Runs;
-    Appender m_Table;
+    // Appended through their own buffers, read through m_Cache (the runs directly) once
+    // flushed.
+    CachedScratchFile m_Packed;
+    CachedScratchFile m_Bytes;
+    CachedScratchFile m_Runs;
+    CachedScratchFile m_Table;
+    bool m_WriteFailed = false;
     std::vector<Pair> m_Run;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> m_RunSpans;  // offset, pairs
     std::uint64_t m_Added = 0;

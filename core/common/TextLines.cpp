@@ -32,6 +32,14 @@ struct TextLines::SpillFile {
 
 // ---- Reader
 
+namespace {
+
+// A written block is read back through a window of this size (more for a longer line),
+// so that readers on several threads hold little each.
+constexpr std::size_t kReadWindowBytes = 64 << 10;
+
+}  // namespace
+
 TextLines::Reader::Reader(const TextLines& lines, std::size_t first) : m_lines(&lines), m_block(lines.m_blocks.size())
 {
     Seek(first);
@@ -41,14 +49,34 @@ bool TextLines::Reader::Load(std::size_t index)
 {
     m_block = index;
     m_at = 0;
+    m_base = 0;
     m_lastLine = SIZE_MAX;
     const Block& block = m_lines->m_blocks[index];
     if (!block.written) {
         m_data = block.data;
         return true;
     }
-    m_buffer.resize(block.bytes);
-    if (!ReadExactly(m_lines->m_file->fd, m_buffer.data(), block.bytes, block.offset)) {
+    m_data = {};  // read a window at a time by Ensure
+    return true;
+}
+
+bool TextLines::Reader::Ensure(std::size_t bytes)
+{
+    if (m_at + bytes <= m_data.size())
+        return true;
+    const Block& block = m_lines->m_blocks[m_block];
+    const std::size_t from = m_base + m_at;
+    if (!block.written || from + bytes > block.bytes)
+        return false;
+    // The window moves on to start at the read position.
+    const std::size_t length = std::min(block.bytes - from, std::max(kReadWindowBytes, bytes));
+    m_buffer.resize(length);
+    if (m_buffer.capacity() > 2 * std::max(kReadWindowBytes, length))
+        m_buffer.shrink_to_fit();  // after a line far longer than the window
+    m_base = from;
+    m_at = 0;
+    m_lastLine = SIZE_MAX;
+    if (!ReadExactly(m_lines->m_file->fd, m_buffer.data(), length, block.offset + from)) {
         m_data = {};
         return false;
     }
@@ -65,15 +93,22 @@ void TextLines::Reader::Seek(std::size_t line)
     const auto after = std::upper_bound(blocks.begin(), blocks.end(), line,
                                         [](std::size_t wanted, const Block& b) { return wanted < b.firstLine; });
     const auto index = static_cast<std::size_t>(after - blocks.begin()) - 1;
-    if (index == m_block)
+    if (index == m_block && m_base == 0)
         m_at = 0;
     else
         Load(index);
-    for (std::size_t skip = line - blocks[index].firstLine; skip > 0 && m_at + sizeof(LengthField) <= m_data.size();
-         --skip) {
+    for (std::size_t skip = line - blocks[index].firstLine; skip > 0 && Ensure(sizeof(LengthField)); --skip) {
         LengthField length = 0;
         std::memcpy(&length, m_data.data() + m_at, sizeof length);
-        m_at += sizeof length + length;
+        m_at += sizeof length;
+        // Skipped bytes past the window are not read: the next window starts after them.
+        const std::size_t inWindow = std::min<std::size_t>(length, m_data.size() - m_at);
+        m_at += inWindow;
+        if (inWindow < length) {
+            m_base += m_at + (length - inWindow);
+            m_at = 0;
+            m_data = {};
+        }
     }
 }
 
@@ -84,17 +119,24 @@ bool TextLines::Reader::Next(std::string_view& line)
     const std::vector<Block>& blocks = m_lines->m_blocks;
     if (m_block >= blocks.size() || m_line >= blocks[m_block].firstLine + blocks[m_block].lines)
         Load(m_block >= blocks.size() ? 0 : m_block + 1);
-    m_lastLine = m_line++;
+    m_lastLine = SIZE_MAX;
     LengthField length = 0;
-    if (m_at + sizeof length > m_data.size()) {
+    if (!Ensure(sizeof length)) {
+        m_lastLine = m_line++;
         line = m_last = {};
         return true;
     }
     std::memcpy(&length, m_data.data() + m_at, sizeof length);
     m_at += sizeof length;
+    if (!Ensure(length)) {
+        m_lastLine = m_line++;
+        line = m_last = {};
+        return true;
+    }
     line = m_data.substr(m_at, length);
     m_at += line.size();
     m_last = line;
+    m_lastLine = m_line++;
     return true;
 }
 

@@ -40,13 +40,17 @@ public:
         friend class TextLines;
         void Seek(std::size_t line);
         bool Load(std::size_t block);
+        // Makes `bytes` bytes from the read position readable; false past the block's end
+        // or when a written block cannot be read back.
+        bool Ensure(std::size_t bytes);
 
         const TextLines* m_lines;
         std::size_t m_block = 0;      // loaded block, or m_lines->m_blocks.size() when none
-        std::size_t m_at = 0;         // read position in it
+        std::size_t m_at = 0;         // read position in m_data
+        std::size_t m_base = 0;       // where m_data begins in the block
         std::size_t m_line = 0;       // index of the line Next returns
-        std::string m_buffer;         // a written block read back
-        std::string_view m_data;      // the loaded block's bytes
+        std::string m_buffer;         // a window of a written block read back
+        std::string_view m_data;      // the loaded block's bytes, or the window of them
         std::string_view m_last;      // the line Next returned last, while its block is loaded
         std::size_t m_lastLine = SIZE_MAX;
     };

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -25,7 +27,9 @@ struct TestLine {
     wxString Text;
 };
 
-// The lines of a test, kept compactly: their texts as TextLines and a kind each.
+// The lines of a test, kept compactly: their texts as TextLines and their kinds as runs
+// of equal kinds (a test's file lines mostly share one), so that neither grows in memory
+// with the number of lines.
 class TestLineList {
 public:
     using Iterator = IndexIterator<TestLineList, TestLine>;
@@ -33,18 +37,30 @@ public:
     void push_back(const TestLine& line)
     {
         m_texts.push_back(line.Text);
-        m_kinds.push_back(line.Kind);
+        if (m_runs.empty() || m_runs.back().kind != line.Kind)
+            m_runs.push_back({m_texts.size() - 1, line.Kind});
     }
-    std::size_t size() const { return m_kinds.size(); }
-    bool empty() const { return m_kinds.empty(); }
-    TestLine operator[](std::size_t index) const { return {m_kinds[index], m_texts[index]}; }
+    std::size_t size() const { return m_texts.size(); }
+    bool empty() const { return m_texts.empty(); }
+    TestLine operator[](std::size_t index) const { return {KindOf(index), m_texts[index]}; }
     Iterator begin() const { return {this, 0}; }
     Iterator end() const { return {this, size()}; }
     const TextLines& Texts() const { return m_texts; }
 
 private:
+    struct Run {
+        std::size_t first = 0;  // the line that begins it
+        TestLineKind kind = TestLineKind::Log;
+    };
+    TestLineKind KindOf(std::size_t index) const
+    {
+        const auto after = std::upper_bound(m_runs.begin(), m_runs.end(), index,
+                                            [](std::size_t line, const Run& run) { return line < run.first; });
+        return after == m_runs.begin() ? TestLineKind::Log : std::prev(after)->kind;
+    }
+
     TextLines m_texts;
-    std::vector<TestLineKind> m_kinds;
+    std::vector<Run> m_runs;
 };
 
 // The headless model of backup tests: per job title it keeps the two text lists of the

@@ -1,9 +1,22 @@
 #include "core/common/zip/ZipThreadPool.h"
 
+#include <sched.h>
+
+#include <algorithm>
+
 unsigned ZipThreadPool::DefaultThreads()
 {
     const unsigned n = std::thread::hardware_concurrency();
     return n == 0 ? 1 : n;
+}
+
+unsigned ZipThreadPool::UsableCores()
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (::sched_getaffinity(0, sizeof cores, &cores) != 0)
+        return DefaultThreads();
+    return static_cast<unsigned>(std::max(1, CPU_COUNT(&cores)));
 }
 
 ZipThreadPool::ZipThreadPool(unsigned threads)

@@ -21,6 +21,8 @@ public:
     unsigned Size() const { return static_cast<unsigned>(m_threads.size()); }
 
     static unsigned DefaultThreads();
+    // The cores this process may run on (its affinity mask), at least 1.
+    static unsigned UsableCores();
 
 private:
     void Run();

@@ -227,7 +227,9 @@ ZipWriter::ZipWriter(const ZipWriterOptions& options) : m_options(options)
     m_options.blockSize = std::clamp<std::size_t>(m_options.blockSize, 64 * 1024, kMaxBlockSize);
     if (m_options.threads == 0)
         m_options.threads = ZipThreadPool::DefaultThreads();
-    const std::size_t blocks = m_options.maxBlocksInFlight ? m_options.maxBlocksInFlight : 2 * m_options.threads + 2;
+    // Blocks beyond what the usable cores compress at once only wait, holding their input.
+    const std::size_t working = std::min(m_options.threads, ZipThreadPool::UsableCores());
+    const std::size_t blocks = m_options.maxBlocksInFlight ? m_options.maxBlocksInFlight : 2 * working + 2;
     m_costLimit = blocks * m_options.blockSize;
 }
 

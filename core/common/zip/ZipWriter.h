@@ -25,8 +25,9 @@ class ZipThreadPool;
 struct ZipWriterOptions {
     unsigned threads = 0;               // compression threads; 0: one per core
     std::size_t blockSize = 1 << 20;    // deflate input block; a file up to this size is one task
-    std::size_t maxBlocksInFlight = 0;  // 0: 2 x threads + 2. Input in flight stays below this many
-                                        // blocks' worth; output adds about as much again.
+    std::size_t maxBlocksInFlight = 0;  // 0: 2 x threads (at most the usable cores) + 2. Input in
+                                        // flight stays below this many blocks' worth; output adds
+                                        // about as much again.
     bool syncOnClose = true;            // the archive is on disk when Close succeeds
     bool forceZip64 = false;            // ZIP64 records for every entry and the end, needed or not
     bool exclusive = false;             // Open makes a new file: a taken name (or a link) fails it

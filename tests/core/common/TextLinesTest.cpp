@@ -96,4 +96,38 @@ TEST(TextLinesTest, LinesWrittenOutBlockByBlockComeBackAtEveryBoundary)
     }
 }
 
+// Full-size blocks are read back a part at a time: lines that straddle those parts, lines
+// longer than a part or than a block, read in order from many starts, backwards, and
+// again after other lines, all come back whole.
+TEST(TextLinesTest, LinesOfWrittenBlocksComeBackWholeFromAnyStart)
+{
+    std::vector<wxString> lines;
+    const std::size_t kLongLengths[] = {65 << 10, 64 << 10, 200 << 10, 0, (1 << 20) + 7, 3};
+    for (std::size_t i = 0; i < 26000; ++i) {
+        std::string text = std::to_string(i) + ":" + std::string(i * 7 % 151, static_cast<char>('a' + i % 26));
+        if (i % 2500 == 1250)
+            text += std::string(kLongLengths[(i / 2500) % std::size(kLongLengths)], 'L');
+        lines.push_back(W(text));
+    }
+    TextLines stored;
+    for (const wxString& line : lines)
+        stored.push_back(line);
+    ASSERT_EQ(stored.size(), lines.size());
+    ASSERT_EQ(stored.BlocksInMemory(), 1u);
+    EXPECT_EQ(stored.ToVector(), lines);
+    for (std::size_t first = 0; first < lines.size(); first += 997) {
+        TextLines::Reader reader(stored, first);
+        std::size_t i = first;
+        for (std::string_view line; i < first + 3000 && reader.Next(line); ++i)
+            ASSERT_EQ(line, std::string(lines[i].utf8_str())) << "from " << first << ", line " << i;
+        ASSERT_EQ(i, std::min(first + 3000, lines.size()));
+    }
+    for (std::size_t i = lines.size(); i-- > 0;)
+        ASSERT_EQ(stored[i], lines[i]) << "backwards, line " << i;
+    for (std::size_t i = 0; i < lines.size(); i += 1 + i % 5) {
+        ASSERT_EQ(stored.Utf8(i), std::string(lines[i].utf8_str())) << "skipping, line " << i;
+        ASSERT_EQ(stored.Utf8(i), std::string(lines[i].utf8_str())) << "the same line again, " << i;
+    }
+}
+
 }  // namespace

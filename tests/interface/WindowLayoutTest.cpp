@@ -15,6 +15,7 @@
 #include <wx/checkbox.h>
 #include <wx/combo.h>
 #include <wx/dataview.h>
+#include <wx/display.h>
 #include <wx/listbook.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
@@ -27,6 +28,7 @@
 
 #include "core/app/AppStartup.h"
 #include "core/backup/UpdateInfo.h"
+#include "core/foundation/Logger.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
 #include "interface/accounts/RemoteAccountDialogs.h"
@@ -891,6 +893,42 @@ TEST(WindowLayoutTest, ButtonLabelsKeepTheirPaddingInEveryLanguage)
             gui::Settle();
         }
     }
+}
+
+// The notifications window grows to show a message whole where the screen has room for it,
+// and no wider than the screen where it has not.
+TEST(WindowLayoutTest, NotificationsShowTheirMessagesWhole)
+{
+    const wxString finished = "Job: \"Family Photos of the Summer Holidays\" Full Backup Creation Completed "
+                              "Successfully. Time Taken: 12 min 34 sec.";
+    const struct {
+        const char* name;
+        wxString message;
+        bool whole;
+    } cases[] = {
+        {"finished run", finished, true},
+        {"past the screen", finished + " " + wxString('x', 400), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Logger::Get().ClearNotifications();
+        Logger::Get().AddNotification(NotificationType::Success, c.message);
+        auto* notifications = new NotificationsDialog(gui::Frame());
+        notifications->Show();
+        gui::Settle();
+        wxDataViewListCtrl* list = notifications->GetList();
+        const int text = list->GetTextExtent(c.message).x;
+        const int screen = wxDisplay(notifications).GetClientArea().GetWidth();
+        ASSERT_LT(list->GetTextExtent(finished).x, screen - 300) << "the message fits the screen";
+        EXPECT_LE(notifications->GetSize().x, screen);
+        if (c.whole)
+            EXPECT_GE(list->GetColumn(0)->GetWidth(), text) << "window " << notifications->GetSize().x;
+        else
+            EXPECT_EQ(notifications->GetSize().x, screen);
+        notifications->Destroy();
+        gui::Settle();
+    }
+    Logger::Get().ClearNotifications();
 }
 
 }  // namespace

@@ -300,6 +300,32 @@ void GrowToContentWidth(wxTopLevelWindow* window, wxScrolledWindow* area)
     window->Layout();
 }
 
+void GrowToContentHeight(wxTopLevelWindow* window, const std::vector<wxScrolledWindow*>& areas)
+{
+    int missing = 0;
+    for (wxScrolledWindow* area : areas) {
+        if (!area->GetSizer())
+            continue;
+        InvalidateBestSizes(area);
+        missing = std::max(missing, area->GetSizer()->CalcMin().y - area->GetClientSize().y);
+    }
+    if (missing <= 0)
+        return;
+    const wxRect screen = wxDisplay(window).GetClientArea();
+    wxRect rect = window->GetRect();
+    const int height = std::min(rect.height + missing, screen.height);
+    if (height <= rect.height)
+        return;
+    // Grown about its middle, kept on the screen.
+    rect.y -= (height - rect.height) / 2;
+    rect.height = height;
+    rect.y = std::max(screen.y, std::min(rect.y, screen.GetBottom() + 1 - height));
+    window->SetSize(rect);
+    window->Layout();
+    for (wxScrolledWindow* area : areas)
+        area->FitInside();
+}
+
 void ShowTip(const wxString& title, const wxString& message, wxWindow* target, int icon, wxTipKind kind)
 {
     wxRichToolTip tip(title, message);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <wx/button.h>
 #include <wx/defs.h>
 #include <wx/font.h>
@@ -95,6 +97,9 @@ void GrowToContentWhenShown(wxTopLevelWindow* window, bool wholeScrolledAreas = 
 // content's whole width; its height stays unless the rest of the window needs more. For
 // windows whose scrolled content changes width as it is shown.
 void GrowToContentWidth(wxTopLevelWindow* window, wxScrolledWindow* area);
+// Grows `window` (never shrinks it, never past the screen's work area) until each of
+// `areas` shows its content's whole height without scrolling.
+void GrowToContentHeight(wxTopLevelWindow* window, const std::vector<wxScrolledWindow*>& areas);
 // A rich tool tip pointing at `target` (a refusal: no icon, from its top edge); `title`
 // may be empty. Texts already translated. Every tip of the program goes through here, so
 // each one can be read.

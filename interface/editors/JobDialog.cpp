@@ -57,8 +57,14 @@ JobDialog::JobDialog(wxWindow* parent)
     // Texts are measured in their final font only once the window is on screen.
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         event.Skip();
-        if (event.IsShown())
-            DialogParts::GrowToContentWidth(this, m_scrollWinFilters);
+        if (!event.IsShown())
+            return;
+        DialogParts::GrowToContentWidth(this, m_scrollWinFilters);
+        // Once the pages have their sizes on screen.
+        CallAfter([this] {
+            DialogParts::GrowToContentHeight(
+                this, {m_scrollWinBasics, m_scrollWinActions, m_scrollWinFilters, m_scrollWinLocations});
+        });
     });
     // Events run beside the job's active schedule; say so where they are chosen.
     auto* scheduleNote = new wxStaticText(

@@ -15,6 +15,8 @@
 #include <wx/checkbox.h>
 #include <wx/combo.h>
 #include <wx/dataview.h>
+#include <wx/dcscreen.h>
+#include <wx/dcmemory.h>
 #include <wx/display.h>
 #include <wx/listbook.h>
 #include <wx/listctrl.h>
@@ -371,6 +373,99 @@ TEST(WindowLayoutTest, ScrolledEditorPagesFitTheirWidth)
     };
     findField(picker);
     EXPECT_NE(shown.Find(wxDateTime::Today().Format("%Y")), wxNOT_FOUND) << shown;
+    schedules->Destroy();
+    gui::Settle();
+}
+
+// The editors take the height of their pages: a page scrolls only when the screen has no
+// more room for the window, never at the size the window opened with.
+TEST(WindowLayoutTest, EditorPagesScrollOnlyPastTheScreen)
+{
+    HarbellFrame* frame = gui::Frame();
+    const auto& fixture = gui::GetFixture();
+    auto* editor = new JobDialog(frame);
+    editor->OpenJob(frame, gui::MakeManualJob("Tall Job", fixture.Source, fixture.Destination), false);
+    editor->Show();
+    gui::Settle();
+    const int screen = wxDisplay(editor).GetClientArea().GetHeight();
+    const struct {
+        EditorPage page;
+        const char* control;
+    } pages[] = {
+        {EditorPage::Basics, "textCtrlTitle"},
+        {EditorPage::Actions, "listBoxPostActions"},
+        {EditorPage::Filters, "textCtrlExcludedFileFilter"},
+        {EditorPage::Locations, "sliderCompression"},
+    };
+    for (const auto& c : pages) {
+        SCOPED_TRACE(c.control);
+        editor->SelectPage(c.page);
+        gui::Settle();
+        wxScrolledWindow* area = ScrolledAround(wxWindow::FindWindowByName(c.control, editor));
+        ASSERT_NE(area, nullptr);
+        if (editor->GetSize().y < screen)
+            EXPECT_LE(area->GetVirtualSize().y, area->GetClientSize().y) << "window " << editor->GetSize().y;
+    }
+    EXPECT_LE(editor->GetSize().y, screen);
+    editor->Destroy();
+
+    auto* schedules = new SchedulesDialog(frame);
+    schedules->NewSchedule(frame, {}, {});
+    schedules->Show();
+    schedules->SelectPage(SchedulePage::What);
+    gui::Settle();
+    wxScrolledWindow* what = nullptr;
+    std::function<void(wxWindow*)> findWhat = [&](wxWindow* window) {
+        for (wxWindow* child : window->GetChildren()) {
+            if (auto* area = dynamic_cast<wxScrolledWindow*>(child); area && area->IsShownOnScreen())
+                what = area;
+            findWhat(child);
+        }
+    };
+    findWhat(schedules);
+    ASSERT_NE(what, nullptr);
+    EXPECT_LE(what->GetVirtualSize().y, what->GetClientSize().y) << "window " << schedules->GetSize().y << " min " << what->GetSizer()->CalcMin().y << " size " << what->GetSize().y;
+    schedules->Destroy();
+    gui::Settle();
+}
+
+// The schedule kinds' command links show their pictures and texts from one left edge, so
+// the four labels start at one place within their buttons whatever their lengths.
+TEST(WindowLayoutTest, ScheduleKindLinksStartAtOneEdge)
+{
+    auto* schedules = new SchedulesDialog(gui::Frame());
+    schedules->NewSchedule(gui::Frame(), {}, {});
+    schedules->Show();
+    schedules->Raise();
+    schedules->SelectPage(SchedulePage::When);
+    gui::Settle();
+    gui::PumpFor(300ms);
+    std::vector<int> starts;
+    std::string shown;
+    for (const char* name : {"OneTimeLink", "DailyLink", "WeeklyLink", "MonthlyLink"}) {
+        wxWindow* link = wxWindow::FindWindowByName(name, schedules);
+        ASSERT_NE(link, nullptr) << name;
+        ASSERT_TRUE(link->IsShownOnScreen()) << name;
+        const wxRect area = link->GetScreenRect();
+        wxBitmap picture(area.width, area.height, 24);
+        {
+            wxMemoryDC memory(picture);
+            wxScreenDC screen;
+            memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+        }
+        const wxImage image = picture.ConvertToImage();
+        // The leftmost dark pixel inside the button's frame: its picture or its text.
+        int start = -1;
+        for (int x = 4; x < area.width - 4 && start < 0; ++x)
+            for (int y = 4; y < area.height - 4 && start < 0; ++y)
+                if (image.GetRed(x, y) < 120 && image.GetGreen(x, y) < 120 && image.GetBlue(x, y) < 120)
+                    start = x;
+        ASSERT_GE(start, 0) << name << ": nothing drawn";
+        starts.push_back(start);
+        shown += std::string(" ") + name + "@" + std::to_string(start);
+    }
+    const auto [first, last] = std::minmax_element(starts.begin(), starts.end());
+    EXPECT_LE(*last - *first, 1) << shown;
     schedules->Destroy();
     gui::Settle();
 }

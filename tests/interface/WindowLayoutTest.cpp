@@ -470,6 +470,42 @@ TEST(WindowLayoutTest, ScheduleKindLinksStartAtOneEdge)
     gui::Settle();
 }
 
+// Controls that follow one another in rows of different groups start at one place: the
+// second check box of each row of Prompts and Windows, the three choices of Appearance and
+// Language, and the two spin fields of the Logs page.
+TEST(WindowLayoutTest, SettingsRowsOfDifferentGroupsLineUp)
+{
+    auto* settings = new SettingsDialog(gui::Frame());
+    settings->Show();
+    gui::Settle();
+    auto* book = dynamic_cast<wxListbook*>(wxWindow::FindWindowByName("MainListbook", settings));
+    ASSERT_NE(book, nullptr);
+    const struct {
+        size_t page;
+        std::vector<const char*> names;
+    } cases[] = {
+        {1, {"AskBackupRestore", "AskJobDelete", "OddEvenRows"}},
+        {1, {"ColorScheme", "Accent", "Language"}},
+        {2, {"DeleteOlder", "DeleteLarger"}},
+    };
+    for (const auto& c : cases) {
+        book->SetSelection(c.page);
+        gui::Settle();
+        std::string shown;
+        std::vector<int> lefts;
+        for (const char* name : c.names) {
+            wxWindow* control = wxWindow::FindWindowByName(name, settings);
+            ASSERT_NE(control, nullptr) << name;
+            lefts.push_back(control->GetScreenPosition().x);
+            shown += std::string(" ") + name + "@" + std::to_string(lefts.back());
+        }
+        const auto [first, last] = std::minmax_element(lefts.begin(), lefts.end());
+        EXPECT_EQ(*first, *last) << shown;
+    }
+    settings->Destroy();
+    gui::Settle();
+}
+
 // ---- The program as a user runs it, on the test's display ---------------------------
 
 struct ScreenRect {

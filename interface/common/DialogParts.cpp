@@ -302,17 +302,20 @@ void GrowToContentWidth(wxTopLevelWindow* window, wxScrolledWindow* area)
 
 void GrowToContentHeight(wxTopLevelWindow* window, const std::vector<wxScrolledWindow*>& areas)
 {
+    const wxRect screen = wxDisplay(window).GetClientArea();
+    wxRect rect = window->GetRect();
+    // An area too tall for the screen scrolls whatever the window's height: it asks for nothing.
     int missing = 0;
     for (wxScrolledWindow* area : areas) {
         if (!area->GetSizer())
             continue;
         InvalidateBestSizes(area);
-        missing = std::max(missing, area->GetSizer()->CalcMin().y - area->GetClientSize().y);
+        const int lacking = area->GetSizer()->CalcMin().y - area->GetClientSize().y;
+        if (lacking <= screen.height - rect.height)
+            missing = std::max(missing, lacking);
     }
     if (missing <= 0)
         return;
-    const wxRect screen = wxDisplay(window).GetClientArea();
-    wxRect rect = window->GetRect();
     const int height = std::min(rect.height + missing, screen.height);
     if (height <= rect.height)
         return;

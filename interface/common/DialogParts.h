@@ -98,7 +98,7 @@ void GrowToContentWhenShown(wxTopLevelWindow* window, bool wholeScrolledAreas = 
 // windows whose scrolled content changes width as it is shown.
 void GrowToContentWidth(wxTopLevelWindow* window, wxScrolledWindow* area);
 // Grows `window` (never shrinks it, never past the screen's work area) until each of
-// `areas` shows its content's whole height without scrolling.
+// `areas` whose content the screen can hold shows its whole height without scrolling.
 void GrowToContentHeight(wxTopLevelWindow* window, const std::vector<wxScrolledWindow*>& areas);
 // A rich tool tip pointing at `target` (a refusal: no icon, from its top edge); `title`
 // may be empty. Texts already translated. Every tip of the program goes through here, so

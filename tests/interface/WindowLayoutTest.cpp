@@ -377,8 +377,8 @@ TEST(WindowLayoutTest, ScrolledEditorPagesFitTheirWidth)
     gui::Settle();
 }
 
-// The editors take the height of their pages: a page scrolls only when the screen has no
-// more room for the window, never at the size the window opened with.
+// The editors take the height of their pages: a page scrolls only when the screen could
+// not hold it whole, never at the size the window opened with.
 TEST(WindowLayoutTest, EditorPagesScrollOnlyPastTheScreen)
 {
     HarbellFrame* frame = gui::Frame();
@@ -403,8 +403,9 @@ TEST(WindowLayoutTest, EditorPagesScrollOnlyPastTheScreen)
         gui::Settle();
         wxScrolledWindow* area = ScrolledAround(wxWindow::FindWindowByName(c.control, editor));
         ASSERT_NE(area, nullptr);
-        if (editor->GetSize().y < screen)
-            EXPECT_LE(area->GetVirtualSize().y, area->GetClientSize().y) << "window " << editor->GetSize().y;
+        const int lacking = area->GetVirtualSize().y - area->GetClientSize().y;
+        if (lacking <= screen - editor->GetSize().y)
+            EXPECT_LE(lacking, 0) << "window " << editor->GetSize().y;
     }
     EXPECT_LE(editor->GetSize().y, screen);
     editor->Destroy();

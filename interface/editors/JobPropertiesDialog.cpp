@@ -93,6 +93,7 @@ JobPropertiesDialogBase::JobPropertiesDialogBase(wxWindow* parent, wxWindowID id
 
     SetSizer(top);
     Fit();
+    DialogParts::GrowToContentWhenShown(this);  // the grid's texts in their final font
     Centre(wxBOTH);
     RegisterAndRestore(this);
 

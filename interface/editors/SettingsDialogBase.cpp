@@ -108,9 +108,14 @@ wxFlexGridSizer* Grid(int columns, int gap)
 // widest, so what follows them in their rows starts at one place.
 void SameWidth(const std::vector<wxWindow*>& controls)
 {
+    // The toolkit measures a control in its new font only once shown: a label by its text
+    // in its font, any other control by the room its font was given.
     int widest = 0;
-    for (wxWindow* control : controls)
-        widest = std::max(widest, control->GetBestSize().x);
+    for (wxWindow* control : controls) {
+        widest = std::max(widest, control->GetEffectiveMinSize().x);
+        if (dynamic_cast<wxStaticText*>(control))
+            widest = std::max(widest, control->GetTextExtent(control->GetLabel()).x);
+    }
     for (wxWindow* control : controls)
         control->SetMinSize(wxSize(widest, -1));
 }

@@ -59,6 +59,8 @@ TEST(JobPropertiesWindowTest, RibbonCommandShowsTheSelectedJobReadOnly)
         wxPropertyGrid* grid = manager->GetGrid();
         EXPECT_LE(grid->GetVirtualSize().y, grid->GetClientSize().y)
             << (top->GetChildCount() + 1) << " rows of " << grid->GetRowHeight();
+        EXPECT_LE(manager->GetRect().GetRight(), dialog->GetClientSize().x) << "the grid's right edge shows";
+        EXPECT_LE(manager->GetRect().GetBottom(), dialog->GetClientSize().y);
         gui::PressNamed(dialog, "Ok");
     });
     frame->RunCommand(ID_RIBBON_VIEW_PROPERTIES);

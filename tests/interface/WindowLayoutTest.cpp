@@ -26,6 +26,7 @@
 #include <wx/settings.h>
 #include <wx/spinctrl.h>
 #include <wx/splitter.h>
+#include <wx/stattext.h>
 #include <wx/translation.h>
 
 #include "core/app/AppStartup.h"
@@ -502,6 +503,15 @@ TEST(WindowLayoutTest, SettingsRowsOfDifferentGroupsLineUp)
         }
         const auto [first, last] = std::minmax_element(lefts.begin(), lefts.end());
         EXPECT_EQ(*first, *last) << shown;
+        // Widened to line up, never narrowed: every label of the page shows on its one line.
+        std::function<void(wxWindow*)> checkLabels = [&](wxWindow* window) {
+            for (wxWindow* child : window->GetChildren()) {
+                if (auto* label = dynamic_cast<wxStaticText*>(child); label && label->IsShownOnScreen())
+                    EXPECT_GE(label->GetSize().x, label->GetTextExtent(label->GetLabel()).x) << label->GetLabel();
+                checkLabels(child);
+            }
+        };
+        checkLabels(book->GetPage(c.page));
     }
     settings->Destroy();
     gui::Settle();

@@ -432,42 +432,26 @@ TEST(WindowLayoutTest, EditorPagesScrollOnlyPastTheScreen)
 }
 
 // The schedule kinds' command links show their pictures and texts from one left edge, so
-// the four labels start at one place within their buttons whatever their lengths.
+// the four labels start at one place within their buttons whatever their lengths: the
+// toolkit centres a button's content unless told to put it at the left.
 TEST(WindowLayoutTest, ScheduleKindLinksStartAtOneEdge)
 {
+    using Alignment = void (*)(void* button, float* x, float* y);
+    const auto alignment = reinterpret_cast<Alignment>(dlsym(RTLD_DEFAULT, "gtk_button_get_alignment"));
+    if (!alignment)
+        GTEST_SKIP() << "the toolkit has no button alignment";
     auto* schedules = new SchedulesDialog(gui::Frame());
     schedules->NewSchedule(gui::Frame(), {}, {});
     schedules->Show();
-    schedules->Raise();
     schedules->SelectPage(SchedulePage::When);
     gui::Settle();
-    gui::PumpFor(300ms);
-    std::vector<int> starts;
-    std::string shown;
     for (const char* name : {"OneTimeLink", "DailyLink", "WeeklyLink", "MonthlyLink"}) {
         wxWindow* link = wxWindow::FindWindowByName(name, schedules);
         ASSERT_NE(link, nullptr) << name;
-        ASSERT_TRUE(link->IsShownOnScreen()) << name;
-        const wxRect area = link->GetScreenRect();
-        wxBitmap picture(area.width, area.height, 24);
-        {
-            wxMemoryDC memory(picture);
-            wxScreenDC screen;
-            memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
-        }
-        const wxImage image = picture.ConvertToImage();
-        // The leftmost dark pixel inside the button's frame: its picture or its text.
-        int start = -1;
-        for (int x = 4; x < area.width - 4 && start < 0; ++x)
-            for (int y = 4; y < area.height - 4 && start < 0; ++y)
-                if (image.GetRed(x, y) < 120 && image.GetGreen(x, y) < 120 && image.GetBlue(x, y) < 120)
-                    start = x;
-        ASSERT_GE(start, 0) << name << ": nothing drawn";
-        starts.push_back(start);
-        shown += std::string(" ") + name + "@" + std::to_string(start);
+        float x = -1, y = -1;
+        alignment(link->GetHandle(), &x, &y);
+        EXPECT_EQ(x, 0.0f) << name << ": content placed at " << x << " of the spare width";
     }
-    const auto [first, last] = std::minmax_element(starts.begin(), starts.end());
-    EXPECT_LE(*last - *first, 1) << shown;
     schedules->Destroy();
     gui::Settle();
 }

@@ -15,8 +15,6 @@
 #include <wx/checkbox.h>
 #include <wx/combo.h>
 #include <wx/dataview.h>
-#include <wx/dcscreen.h>
-#include <wx/dcmemory.h>
 #include <wx/display.h>
 #include <wx/listbook.h>
 #include <wx/listctrl.h>

@@ -337,6 +337,35 @@ void OneHeight(const std::vector<wxWindow*>& fields)
         field->SetMinSize(wxSize(field->GetMinSize().x, height));
 }
 
+void GrowToContentHeight(wxTopLevelWindow* window, const std::vector<wxScrolledWindow*>& areas)
+{
+    const wxRect screen = wxDisplay(window).GetClientArea();
+    wxRect rect = window->GetRect();
+    // An area too tall for the screen scrolls whatever the window's height: it asks for nothing.
+    int missing = 0;
+    for (wxScrolledWindow* area : areas) {
+        if (!area->GetSizer())
+            continue;
+        InvalidateBestSizes(area);
+        const int lacking = area->GetSizer()->CalcMin().y - area->GetClientSize().y;
+        if (lacking <= screen.height - rect.height)
+            missing = std::max(missing, lacking);
+    }
+    if (missing <= 0)
+        return;
+    const int height = std::min(rect.height + missing, screen.height);
+    if (height <= rect.height)
+        return;
+    // Grown about its middle, kept on the screen.
+    rect.y -= (height - rect.height) / 2;
+    rect.height = height;
+    rect.y = std::max(screen.y, std::min(rect.y, screen.GetBottom() + 1 - height));
+    window->SetSize(rect);
+    window->Layout();
+    for (wxScrolledWindow* area : areas)
+        area->FitInside();
+}
+
 void ShowTip(const wxString& title, const wxString& message, wxWindow* target, int icon, wxTipKind kind)
 {
     wxRichToolTip tip(title, message);

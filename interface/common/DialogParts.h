@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <wx/button.h>
 #include <wx/defs.h>
 #include <wx/font.h>
@@ -106,6 +108,9 @@ wxButton* FlatPickerButton(wxPickerBase* picker);
 // their fonts as set), so fields in one column line up and keep their height whatever
 // cached size the toolkit reports for one of them, or its state.
 void OneHeight(const std::vector<wxWindow*>& fields);
+// Grows `window` (never shrinks it, never past the screen's work area) until each of
+// `areas` whose content the screen can hold shows its whole height without scrolling.
+void GrowToContentHeight(wxTopLevelWindow* window, const std::vector<wxScrolledWindow*>& areas);
 // A rich tool tip pointing at `target` (a refusal: no icon, from its top edge); `title`
 // may be empty. Texts already translated. Every tip of the program goes through here, so
 // each one can be read.

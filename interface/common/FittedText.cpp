@@ -67,13 +67,46 @@ wxString Narrowed(const wxString& text, int width, const std::function<int(const
     return kEllipsis;
 }
 
-void ShowNarrowed(wxStaticText* label, const wxString& text, int width)
+wxString Wrapped(const wxString& text, int width, int lines, const std::function<int(const wxString&)>& measure)
 {
-    const auto measure = [label](const wxString& part) { return label->GetTextExtent(part).x; };
-    const wxString shown = Narrowed(text, width, measure);
+    if (lines <= 1 || measure(text) <= width)
+        return Narrowed(text, width, measure);
+    for (const size_t end : PartEnds(text)) {
+        // The line keeps the separator's comma; the next one starts with the next part.
+        const wxString first = text.substr(0, end + kPartSeparator.length() - 1);
+        if (measure(first) <= width)
+            return first + "\n" + Wrapped(text.substr(end + kPartSeparator.length()), width, lines - 1, measure);
+    }
+    return Narrowed(text, width, measure);
+}
+
+namespace {
+
+void ShowFitted(wxStaticText* label, const wxString& text, const wxString& shown)
+{
     if (label->GetLabelText() != shown)
         label->SetLabelText(shown);
-    label->SetToolTip(shown == text ? wxString() : text);
+    // Line breaks stand where blanks were: only a cut text needs the whole one as its tip.
+    wxString joined = shown;
+    joined.Replace("\n", " ");
+    label->SetToolTip(joined == text ? wxString() : text);
+}
+
+int Measure(wxStaticText* label, const wxString& part)
+{
+    return label->GetTextExtent(part).x;
+}
+
+}  // namespace
+
+void ShowNarrowed(wxStaticText* label, const wxString& text, int width)
+{
+    ShowFitted(label, text, Narrowed(text, width, [label](const wxString& part) { return Measure(label, part); }));
+}
+
+void ShowWrapped(wxStaticText* label, const wxString& text, int width, int lines)
+{
+    ShowFitted(label, text, Wrapped(text, width, lines, [label](const wxString& part) { return Measure(label, part); }));
 }
 
 }  // namespace FittedText

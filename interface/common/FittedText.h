@@ -16,8 +16,14 @@ namespace FittedText {
 // fits, only the ellipsis.
 wxString Narrowed(const wxString& text, int width, const std::function<int(const wxString&)>& measure);
 
+// `text` on up to `lines` lines of `width`: broken after a part separator's comma where
+// the whole text does not fit on one line, the last line narrowed as above.
+wxString Wrapped(const wxString& text, int width, int lines, const std::function<int(const wxString&)>& measure);
+
 // Shows `text` in `label`, narrowed to `width` in the label's font; a narrowed text keeps
 // the whole one as the label's tool tip.
 void ShowNarrowed(wxStaticText* label, const wxString& text, int width);
+// The same, wrapped onto up to `lines` lines as Wrapped does.
+void ShowWrapped(wxStaticText* label, const wxString& text, int width, int lines);
 
 }  // namespace FittedText

@@ -1,5 +1,8 @@
 #include "interface/common/HarbEmptyWindowInfoText.h"
 
+#include <algorithm>
+
+#include <wx/arrstr.h>
 #include <wx/dcclient.h>
 
 #include "core/foundation/ListHints.h"
@@ -26,9 +29,35 @@ void HarbEmptyWindowInfoText::SetText(const wxString& text)
     Refresh();
 }
 
+wxString HarbEmptyWindowInfoText::GetShownText() const
+{
+    // The desktop's 12 pixels from either edge of the control; past that, more lines.
+    const int room = m_Control->GetClientSize().x - 2 * FromDIP(12);
+    if (room <= 0 || GetTextExtent(m_Text).x <= room)
+        return m_Text;
+    wxString lines;
+    wxString line;
+    for (const wxString& word : wxSplit(m_Text, ' ', '\0')) {
+        const wxString longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && GetTextExtent(longer).x > room) {
+            lines += line + "\n";
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    return lines + line;
+}
+
 wxSize HarbEmptyWindowInfoText::GetTextSize() const
 {
-    return GetTextExtent(m_Text);
+    wxSize size;
+    for (const wxString& line : wxSplit(GetShownText(), '\n', '\0')) {
+        const wxSize extent = GetTextExtent(line);
+        size.x = std::max(size.x, extent.x);
+        size.y += extent.y;
+    }
+    return size;
 }
 
 HintPosition CentreHint(int clientWidth, int clientHeight, int hintWidth, int hintHeight)
@@ -65,8 +94,13 @@ void HarbEmptyWindowInfoText::OnPaint(wxPaintEvent&)
     dc.SetFont(GetFont());
     dc.SetTextForeground(GetForegroundColour());
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    // Centred in the window, so a text cut to the control's width loses both ends alike.
+    // Each line centred in the window, so a text cut to the control's width loses both ends alike.
     const wxSize client = GetClientSize();
-    const wxSize text = GetTextSize();
-    dc.DrawText(m_Text, (client.x - text.x) / 2, (client.y - text.y) / 2);
+    const wxArrayString lines = wxSplit(GetShownText(), '\n', '\0');
+    int y = (client.y - GetTextSize().y) / 2;
+    for (const wxString& line : lines) {
+        const wxSize text = GetTextExtent(line);
+        dc.DrawText(line, (client.x - text.x) / 2, y);
+        y += text.y;
+    }
 }

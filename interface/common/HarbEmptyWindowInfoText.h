@@ -21,7 +21,10 @@ public:
     wxWindow* GetControl() const { return m_Control; }
     const wxString& GetText() const { return m_Text; }
     void SetText(const wxString& text);  // repaints when the text changed
-    wxSize GetTextSize() const;          // the text's extent in this window's font
+    // The text, broken at blanks onto more lines where one would come nearer than 12 pixels
+    // to the control's edges.
+    wxString GetShownText() const;
+    wxSize GetTextSize() const;  // the shown text's extent in this window's font
     // Gives the window its text's size, centred over the control's client area (each half
     // rounded toward zero) and cut to the control; hidden when nothing of it fits. True
     // when it moved, was resized or was shown.

@@ -1,5 +1,7 @@
 #include "interface/editors/AddJobWizardDialog.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/filename.h>
@@ -149,6 +151,15 @@ AddJobWizardDialogBase::AddJobWizardDialogBase(wxWindow* parent, wxWindowID id, 
         GetPageAreaSizer()->Add(page);
     SetMinClientSize(FromDIP(wxSize(500, 500)));
     DialogParts::GrowToContentWhenShown(this);
+    // A page's toolbars and texts take their final sizes only once it is on screen, after
+    // the wizard has fixed its page size: measured again then, no page gets less than it
+    // needs (a toolbar a pixel short puts its last tool out of sight).
+    for (wxWizardPageSimple* page : m_Pages)
+        page->Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+            event.Skip();
+            if (event.IsShown())
+                CallAfter([this] { FitToShownPages(); });
+        });
     if (parent)
         CentreOnParent(wxBOTH);
     else
@@ -162,6 +173,22 @@ AddJobWizardDialogBase::AddJobWizardDialogBase(wxWindow* parent, wxWindowID id, 
     }
     for (wxButton* button : m_pAdvancedButtons)
         button->Bind(wxEVT_BUTTON, &AddJobWizardDialogBase::OnAdvanced, this);
+}
+
+void AddJobWizardDialogBase::FitToShownPages()
+{
+    wxSize need = GetPageSize();
+    for (wxWizardPageSimple* page : m_Pages) {
+        page->InvalidateBestSize();
+        if (page->GetSizer())
+            need.IncTo(page->GetSizer()->CalcMin());
+    }
+    SetPageSize(need);
+    const wxSize fit = GetSizer()->ComputeFittingWindowSize(this);
+    const wxSize size = GetSize();
+    if (size.x < fit.x || size.y < fit.y)
+        SetSize(wxSize(std::max(size.x, fit.x), std::max(size.y, fit.y)));
+    Layout();
 }
 
 AddJobWizardDialogBase::~AddJobWizardDialogBase()

@@ -33,6 +33,8 @@ protected:
     virtual void OnJobTypeCheck(int type) {}
     virtual void OnJobTypeTileClick(int type) {}
     virtual void OnAdvanced(wxCommandEvent& event) { event.Skip(); }
+    // Grows the page size and the wizard (never shrinks them) to what the pages need now.
+    void FitToShownPages();
 
     wxWizardPageSimple* m_pBasicsPage = nullptr;
     wxWizardPageSimple* m_pSourcesPage = nullptr;

@@ -57,8 +57,16 @@ JobDialog::JobDialog(wxWindow* parent)
     // Texts are measured in their final font only once the window is on screen.
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         event.Skip();
-        if (event.IsShown())
-            DialogParts::GrowToContentWidth(this, m_scrollWinFilters);
+        if (!event.IsShown())
+            return;
+        DialogParts::GrowToContentWidth(this, m_scrollWinFilters);
+        // Once the pages have their sizes on screen.
+        CallAfter([this] { GrowToPages(); });
+    });
+    // A page's texts and boxes take their final sizes when it is first shown.
+    m_listbook->Bind(wxEVT_LISTBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
+        event.Skip();
+        CallAfter([this] { GrowToPages(); });
     });
     // Events run beside the job's active schedule; say so where they are chosen.
     auto* scheduleNote = new wxStaticText(
@@ -69,6 +77,13 @@ JobDialog::JobDialog(wxWindow* parent)
     m_panelEvents->Layout();
     m_pSchedulesDialog = new SchedulesDialog(this);
     Bind(wxEVT_MENU, &JobDialog::OnContextDeleteSchedule, this, 0);
+}
+
+void JobDialog::GrowToPages()
+{
+    if (IsShown())
+        DialogParts::GrowToContentHeight(
+            this, {m_scrollWinBasics, m_scrollWinActions, m_scrollWinFilters, m_scrollWinLocations});
 }
 
 JobDialog::~JobDialog()
@@ -219,6 +234,7 @@ void JobDialog::ToggleJobType(int type)
 void JobDialog::SelectPage(EditorPage page)
 {
     m_listbook->ChangeSelection(static_cast<size_t>(page));
+    CallAfter([this] { GrowToPages(); });  // no page-change event for this
 }
 
 void JobDialog::UpdateWindowTitle()

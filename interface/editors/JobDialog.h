@@ -88,6 +88,8 @@ protected:
     void OnRemoveFtpAccount(wxCommandEvent&) override { RemoveAccount(StorageService::FTP); }
 
 private:
+    // Grows the window to its pages' heights, within the screen.
+    void GrowToPages();
     // The five service boxes: Change Account and a connected mark for a complete account.
     void LoadRemoteAccounts();
     // Asks before replacing a complete account, then copies the one chosen from the stored ones.

@@ -86,10 +86,14 @@ JobPropertiesDialogBase::JobPropertiesDialogBase(wxWindow* parent, wxWindowID id
     int widest = 0;
     for (wxPGProperty* row : m_Rows)
         widest = std::max(widest, grid->GetTextExtent(row->GetLabel()).x);
-    m_propertyGrid->SetMinSize(wxSize(2 * (widest + FromDIP(40)), FromDIP(400)));
+    // Tall enough for every row, the caption row included, and the grid's frame: no scroll bar.
+    const int rows = static_cast<int>(m_Rows.size()) + 1;
+    const int height = std::max(FromDIP(400), rows * grid->GetRowHeight() + FromDIP(4));
+    m_propertyGrid->SetMinSize(wxSize(2 * (widest + FromDIP(40)), height));
 
     SetSizer(top);
     Fit();
+    DialogParts::GrowToContentWhenShown(this);  // the grid's texts in their final font
     Centre(wxBOTH);
     RegisterAndRestore(this);
 

@@ -47,8 +47,11 @@ SchedulesDialog::SchedulesDialog(wxWindow* parent)
     // Texts are measured in their final font only once the window is on screen.
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         event.Skip();
-        if (event.IsShown())
-            DialogParts::GrowToContentWidth(this, m_pWhenScroll);
+        if (!event.IsShown())
+            return;
+        DialogParts::GrowToContentWidth(this, m_pWhenScroll);
+        // Once the pages have their sizes on screen.
+        CallAfter([this] { DialogParts::GrowToContentHeight(this, {m_pWhatScroll}); });
     });
 }
 

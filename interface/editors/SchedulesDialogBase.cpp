@@ -286,7 +286,8 @@ void SchedulesDialogBase::BuildWhen()
     kinds->AddGrowableCol(1, 1);
     auto kind = [&](wxCheckBox*& box, wxCommandLinkButton*& link, const char* label, const char* note) {
         box = Check(w, "");
-        link = new wxCommandLinkButton(w, wxID_ANY, T(label), T(note));
+        // Content at the left edge: centred, the four labels would start at four places.
+        link = new wxCommandLinkButton(w, wxID_ANY, T(label), T(note), wxDefaultPosition, wxDefaultSize, wxBU_LEFT);
         auto* cell = new wxBoxSizer(wxHORIZONTAL);
         cell->Add(box, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, kGap);
         cell->Add(link, 1, wxEXPAND, 0);

@@ -104,6 +104,22 @@ wxFlexGridSizer* Grid(int columns, int gap)
     return new wxFlexGridSizer(columns, gap, gap);
 }
 
+// Gives `controls` (the first controls of rows in different groups) the width of the
+// widest, so what follows them in their rows starts at one place.
+void SameWidth(const std::vector<wxWindow*>& controls)
+{
+    // The toolkit measures a control in its new font only once shown: a label by its text
+    // in its font, any other control by the room its font was given.
+    int widest = 0;
+    for (wxWindow* control : controls) {
+        widest = std::max(widest, control->GetEffectiveMinSize().x);
+        if (dynamic_cast<wxStaticText*>(control))
+            widest = std::max(widest, control->GetTextExtent(control->GetLabel()).x);
+    }
+    for (wxWindow* control : controls)
+        control->SetMinSize(wxSize(widest, -1));
+}
+
 }  // namespace
 
 SettingsDialogBase::SettingsDialogBase(wxWindow* parent, wxWindowID id, const wxString& title,
@@ -291,6 +307,8 @@ void SettingsDialogBase::BuildInterfacePage()
     for (wxCheckBox* box : {m_AlwaysOnTop, m_OddEvenRows, m_GettingStarted})
         grid->Add(box, 0, wxALL, gap);
     group->Add(grid);
+    // Both groups' second columns start at one place.
+    SameWidth({m_AskBackupCreate, m_AskBackupDelete, m_AlwaysOnTop, m_GettingStarted});
 
     group = Group(page, sizer, wxGetTranslation("Appearance"));
     grid = Grid(3, FromDIP(20));
@@ -300,7 +318,8 @@ void SettingsDialogBase::BuildInterfacePage()
                       {wxTRANSLATE("Blue"), wxTRANSLATE("Green"), wxTRANSLATE("Lime"), wxTRANSLATE("Magenta"),
                        wxTRANSLATE("Orange"), wxTRANSLATE("Pink")},
                       "Accent", true);
-    grid->Add(Text(page, wxGetTranslation("Color scheme:"), UiFont(11)), 0, wxALIGN_CENTER_VERTICAL);
+    wxWindow* schemeLabel = Text(page, wxGetTranslation("Color scheme:"), UiFont(11));
+    grid->Add(schemeLabel, 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_ColorScheme);
     grid->AddStretchSpacer();
     grid->Add(Text(page, wxGetTranslation("Accent:"), UiFont(11)), 0, wxALIGN_CENTER_VERTICAL);
@@ -316,9 +335,12 @@ void SettingsDialogBase::BuildInterfacePage()
                         "Language");
     m_Language->SetString(0, _("(Use default language)"));
     m_Language->SetSelection(0);
-    grid->Add(Text(page, wxGetTranslation("UI Language:"), UiFont(11)), 0, wxALIGN_CENTER_VERTICAL);
+    wxWindow* languageLabel = Text(page, wxGetTranslation("UI Language:"), UiFont(11));
+    grid->Add(languageLabel, 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_Language);
     group->Add(grid, 0, wxALL, gap);
+    // The three choices start at one place.
+    SameWidth({schemeLabel, languageLabel});
 }
 
 void SettingsDialogBase::BuildLogsPage()
@@ -352,17 +374,20 @@ void SettingsDialogBase::BuildLogsPage()
         {wxTRANSLATE("Log size"), wxTRANSLATE("Log files larger than a set size can be auto deleted."),
          wxTRANSLATE("Delete logs larger than:"), 100000, "MB", "DeleteLarger", &m_DeleteLarger},
     };
+    std::vector<wxWindow*> captions;
     for (const auto& limit : kLimits) {
         group = Group(page, sizer, wxGetTranslation(limit.heading));
         group->Add(Text(page, wxGetTranslation(limit.label), UiFont(11)), 0, wxALL, gap);
         group->Add(Text(page, wxGetTranslation("Set this to 0 to ignore."), hint), 0, wxALL, gap);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         *limit.spin = Spin(page, limit.max, limit.name);
-        row->Add(Text(page, wxGetTranslation(limit.caption), UiFont(11)), 0, wxALIGN_CENTER_VERTICAL | wxALL, gap);
+        captions.push_back(Text(page, wxGetTranslation(limit.caption), UiFont(11)));
+        row->Add(captions.back(), 0, wxALIGN_CENTER_VERTICAL | wxALL, gap);
         row->Add(*limit.spin, 0, wxALIGN_CENTER_VERTICAL | wxALL, gap);
         row->Add(Text(page, wxGetTranslation(limit.unit), UiFont(11)), 0, wxALIGN_CENTER_VERTICAL | wxALL, gap);
         group->Add(row);
     }
+    SameWidth(captions);  // both spin fields start at one place
 }
 
 void SettingsDialogBase::BuildSecurityPage()

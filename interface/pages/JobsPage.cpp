@@ -158,13 +158,18 @@ void JobsPage::UpdateSummary()
 
 void JobsPage::ShowSummary(const wxString& text)
 {
-    // The summary stands in its row with 5 pixels on either side.
+    // The summary stands in its row with 5 pixels on either side; what does not fit on one
+    // line goes on a second, so no size in it is dropped.
     m_Summary = text;
     const int width = m_SummaryText->GetParent()->GetClientSize().x - 2 * m_SummaryText->FromDIP(5);
-    if (width > 0)
-        FittedText::ShowNarrowed(m_SummaryText, text, width);
-    else
+    if (width <= 0) {
         m_SummaryText->SetLabelText(text);  // not laid out yet: fitted on the first size
+        return;
+    }
+    const int lines = m_SummaryText->GetLabelText().Freq('\n');
+    FittedText::ShowWrapped(m_SummaryText, text, width, 2);
+    if (m_SummaryText->GetLabelText().Freq('\n') != lines)
+        m_SummaryText->GetParent()->Layout();
 }
 
 void JobsPage::UpdateHint()

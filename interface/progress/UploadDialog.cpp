@@ -36,7 +36,9 @@ BackupUploadProgressDialogBase::BackupUploadProgressDialogBase(wxWindow* parent,
     };
 
     m_HeadingText = text(wxString());
-    row()->Add(m_HeadingText, 0, wxALL, 5);
+    wxBoxSizer* heading = row();
+    heading->Add(m_HeadingText, 0, wxALL, 5);
+    sizer->Hide(heading);  // shown with the ending's status only: empty it would be a blank band
 
     wxBoxSizer* percent = row();
     // xgettext:no-c-format (a sample text, not a format)
@@ -121,6 +123,7 @@ void BackupUploadProgressDialog::Reset()
 {
     for (wxStaticText* text : {m_HeadingText, m_PercentText, m_RemainingText, m_BytesText})
         text->SetLabelText(wxString());
+    ShowHeading();
     m_UpdateTimer.Start(kTickMilliseconds);
     m_SecondTimer.Stop();
     m_ElapsedTicks = 0;  // a new upload: its speed counts from here
@@ -144,6 +147,21 @@ void BackupUploadProgressDialog::SetCompleted(const wxString& statusText, bool s
     m_CancelButton->SetLabel(wxGetTranslation("Close"));
     m_ElapsedTicks = 0;
     m_UpdateTimer.Stop();
+    ShowHeading();
+    Layout();
+}
+
+void BackupUploadProgressDialog::ShowHeading()
+{
+    const bool shown = !m_HeadingText->GetLabel().empty();
+    if (m_HeadingText->IsShown() == shown)
+        return;
+    GetSizer()->Show(m_HeadingText->GetContainingSizer(), shown, true);
+    for (wxWindow* child : GetChildren())
+        child->InvalidateBestSize();  // the texts as they read now
+    const wxSize fit = GetSizer()->ComputeFittingWindowSize(this);
+    if (shown && GetSize().y < fit.y)
+        SetSize(wxSize(GetSize().x, fit.y));
     Layout();
 }
 

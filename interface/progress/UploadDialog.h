@@ -59,6 +59,8 @@ public:
     bool IsUpdating() const { return m_UpdateTimer.IsRunning(); }
 
 private:
+    // The heading's row only while it has a text (the ending's status), growing the window for it.
+    void ShowHeading();
     class UploadWindow final : public UploadProgressWindow {
     public:
         explicit UploadWindow(BackupUploadProgressDialog& dialog) : m_Dialog(dialog) {}

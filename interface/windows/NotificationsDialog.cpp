@@ -3,6 +3,9 @@
 #include "interface/common/DialogParts.h"
 #include "interface/common/ListParts.h"
 
+#include <algorithm>
+
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/persist/toplevel.h>
@@ -91,6 +94,38 @@ NotificationsDialog::NotificationsDialog(wxWindow* parent) : NotificationsDialog
         ApplyAccentBackground(button);
     Refresh();
     Fill(Logger::Get().GetNotifications());
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            CallAfter([this] { WidenForMessages(); });
+    });
+}
+
+void NotificationsDialog::WidenForMessages()
+{
+    wxDataViewColumn* column = m_List->GetColumn(0);
+    if (!column || !IsShown())
+        return;
+    int widest = 0;
+    for (unsigned row = 0; row < static_cast<unsigned>(m_List->GetItemCount()); ++row) {
+        wxVariant value;
+        m_List->GetValue(value, row, 0);
+        wxDataViewIconText cell;
+        cell << value;
+        widest = std::max(widest, m_List->GetTextExtent(cell.GetText()).x + cell.GetIcon().GetWidth());
+    }
+    // Room for the cell's own padding and the gap after the icon.
+    const int missing = widest + FromDIP(24) - column->GetWidth();
+    if (missing <= 0)
+        return;
+    const wxRect area = wxDisplay(this).GetClientArea();
+    wxRect rect = GetRect();
+    const int width = std::min(rect.width + missing, area.width);
+    if (width <= rect.width)
+        return;
+    rect.width = width;
+    rect.x = std::max(area.x, std::min(rect.x, area.GetRight() + 1 - width));
+    SetSize(rect);
 }
 
 void NotificationsDialog::Fill(const std::deque<Notification>& notifications)
@@ -110,6 +145,7 @@ void NotificationsDialog::Fill(const std::deque<Notification>& notifications)
     m_List->Thaw();
     RefitListToRows(m_List, {CellFit::CutEnd, CellFit::Whole});
     m_List->Refresh();
+    WidenForMessages();
 }
 
 void NotificationsDialog::OnClear(wxCommandEvent& event)

@@ -47,4 +47,6 @@ protected:
 
 private:
     void Fill(const std::deque<Notification>& notifications);
+    // Grows the window (within the screen, never narrower) until the messages show whole.
+    void WidenForMessages();
 };

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/arrstr.h>
+
 #include <wx/dataview.h>
 #include <wx/frame.h>
 #include <wx/listbook.h>
@@ -140,6 +142,39 @@ TEST(EmptyListHintTest, SitsCentredOverTheListAndIsCutToIt)
         EXPECT_NEAR(placed.y + placed.height / 2.0, client.y + clientSize.y / 2.0, 1.0);
         // Placing it again where it is changes nothing (so nothing is repainted).
         EXPECT_FALSE(hint->CentreOverControl());
+        hint->Destroy();
+    }
+}
+
+// A hint that would come nearer than 12 pixels to the list's edges goes on more lines,
+// each clear of the edges and centred; one that keeps clear stays on one line.
+TEST(EmptyListHintTest, BreaksOntoMoreLinesBeforeNearingTheEdges)
+{
+    const wxString text = "To view a report, select it in the list of reports";
+    ListWindow window;
+    const int width = window.List->GetTextExtent(text).x;
+    const struct {
+        const char* name;
+        int list;
+        bool wraps;
+    } cases[] = {
+        {"room to spare", width + 60, false},
+        {"closer than 12 pixels", width + 14, true},
+        {"half as wide", width / 2 + 40, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.List->SetSize(c.list, 200);
+        gui::Settle();
+        auto* hint = new HarbEmptyWindowInfoText(window.List, text);
+        hint->CentreOverControl();
+        const wxArrayString lines = wxSplit(hint->GetShownText(), '\n', '\0');
+        EXPECT_EQ(lines.size() > 1, c.wraps) << hint->GetShownText();
+        EXPECT_EQ(wxJoin(lines, ' ', '\0'), text);
+        const int room = window.List->GetClientSize().x - 2 * hint->FromDIP(12);
+        for (const wxString& line : lines)
+            EXPECT_LE(hint->GetTextExtent(line).x, room) << line;
+        EXPECT_TRUE(window.List->GetRect().Contains(hint->GetRect()));
         hint->Destroy();
     }
 }

@@ -17,6 +17,7 @@
 #include <wx/slider.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
+#include <wx/toolbar.h>
 #include <wx/wizard.h>
 
 #include "core/backup/BackupEngine.h"
@@ -341,6 +342,27 @@ TEST_F(FirstRunAndWizardTest, FirstRunDialogThenTheWizardMakeAJob)
     for (const std::string& part : {file.string(), folder.string() + "/", std::string("*.tmp"),
                                     std::string("Daily Full Backup")})
         EXPECT_NE(std::string::npos, text.find(part)) << part << "\n" << text;
+}
+
+// On the Sources page both toolbars show their three tools whole, with a list empty or not.
+TEST_F(FirstRunAndWizardTest, TheSourcesToolbarsShowEveryTool)
+{
+    SourcesListControls::SetChooser([](wxWindow*, bool) { return FromFsPath(gui::GetFixture().Source); });
+    InModal<AddJobWizardDialog>([] { gui::Frame()->RunCommand(ID_RIBBON_ADD_JOB); }, [](wxDialog* wizard) {
+        FillBasics(wizard, "Half Job");
+        ClickId(wizard, wxID_FORWARD);
+        ToolClick(wizard, SourcesListControls::FolderAdd);
+        gui::Settle();
+        for (const char* name : {"FilesToolbar", "FoldersToolbar"}) {
+            auto* tools = Find<wxToolBar>(wizard, name);
+            ASSERT_TRUE(tools->IsShownOnScreen()) << name;
+            EXPECT_EQ(tools->GetToolsCount(), 3u) << name;
+            // Given less than its height the toolbar hides its last tool, "Delete all".
+            EXPECT_GE(tools->GetSize().y, tools->GetBestSize().y) << name;
+        }
+        ClickId(wizard, wxID_CANCEL);
+    });
+    SourcesListControls::SetChooser(nullptr);
 }
 
 // A wizard cancelled after a passing Basics page stores nothing.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <wx/arrstr.h>
+
 #include "interface/common/FittedText.h"
 
 namespace {
@@ -49,5 +51,38 @@ TEST(FittedTextTest, NarrowsAtBreaksThatKeepNumbersWhole)
         if (shown != U(c.text)) {
             EXPECT_LE(Characters(shown), std::max(c.width, 1)) << c.text << " in " << c.width;
         }
+    }
+}
+
+// Given a second line, a line too long for one breaks after a part separator's comma, and
+// only what two lines cannot hold is narrowed, at the end of the second.
+TEST(FittedTextTest, WrapsAtPartSeparatorsBeforeNarrowing)
+{
+    const char* summary =
+        "Zusammenfassung: Quellgröße: 0.03 KB , Dateien in der Quelle: 2 , Größe aller Sicherungen: 1.23 KB";
+    const struct {
+        const char* text;
+        int width;
+        int lines;
+        const char* shown;
+    } cases[] = {
+        {summary, 200, 2, summary},
+        {summary, 80, 2,
+         "Zusammenfassung: Quellgröße: 0.03 KB , Dateien in der Quelle: 2 ,\nGröße aller Sicherungen: 1.23 KB"},
+        {summary, 50, 2, "Zusammenfassung: Quellgröße: 0.03 KB ,\nDateien in der Quelle: 2…"},
+        {summary, 50, 3,
+         "Zusammenfassung: Quellgröße: 0.03 KB ,\nDateien in der Quelle: 2 ,\nGröße aller Sicherungen: 1.23 KB"},
+        {summary, 80, 1, "Zusammenfassung: Quellgröße: 0.03 KB , Dateien in der Quelle: 2…"},
+        // The first part alone is too long: narrowed on its one line.
+        {summary, 30, 2, "Zusammenfassung: Quellgröße:…"},
+        {"Total Jobs: 12", 13, 2, "Total Jobs:…"},
+        {"", 0, 2, ""},
+    };
+    for (const auto& c : cases) {
+        const wxString shown = FittedText::Wrapped(U(c.text), c.width, c.lines, Characters);
+        EXPECT_EQ(shown, U(c.shown)) << c.text << " in " << c.lines << " x " << c.width;
+        EXPECT_LE(static_cast<int>(shown.Freq('\n')), c.lines - 1);
+        for (const wxString& line : wxSplit(shown, '\n', '\0'))
+            EXPECT_LE(Characters(line), std::max(c.width, 1)) << line;
     }
 }

@@ -18,7 +18,7 @@
 namespace {
 
 // The ribbon's View Properties on the selected job shows its title and the fifteen rows,
-// none editable and none marked as changed; Ok closes it.
+// none editable, none marked as changed and none scrolled out of sight; Ok closes it.
 TEST(JobPropertiesWindowTest, RibbonCommandShowsTheSelectedJobReadOnly)
 {
     HarbellFrame* frame = gui::Frame();
@@ -54,6 +54,13 @@ TEST(JobPropertiesWindowTest, RibbonCommandShowsTheSelectedJobReadOnly)
             EXPECT_TRUE(child->HasFlag(wxPG_PROP_READONLY)) << expected[index].Label;
             EXPECT_FALSE(child->HasFlag(wxPG_PROP_MODIFIED)) << expected[index].Label;
         }
+        // Every row shows without scrolling: the grid is as tall as its rows.
+        gui::Settle();
+        wxPropertyGrid* grid = manager->GetGrid();
+        EXPECT_LE(grid->GetVirtualSize().y, grid->GetClientSize().y)
+            << (top->GetChildCount() + 1) << " rows of " << grid->GetRowHeight();
+        EXPECT_LE(manager->GetRect().GetRight(), dialog->GetClientSize().x) << "the grid's right edge shows";
+        EXPECT_LE(manager->GetRect().GetBottom(), dialog->GetClientSize().y);
         gui::PressNamed(dialog, "Ok");
     });
     frame->RunCommand(ID_RIBBON_VIEW_PROPERTIES);

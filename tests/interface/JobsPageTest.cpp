@@ -6,6 +6,7 @@
 #include <map>
 #include <ctime>
 
+#include <wx/arrstr.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
@@ -461,8 +462,9 @@ TEST_F(JobsPageTest, NotificationsExportReadsBack)
     Logger::Get().ClearNotifications();
 }
 
-// The summary under the job list fits the pane or ends in an ellipsis at a break, with the
-// whole summary as its tool tip; it is fitted again as the window narrows and widens.
+// The summary under the job list fits the pane, on a second line where one is too short
+// (a size is never dropped while two lines hold it), or ends in an ellipsis at a break,
+// with the whole summary as its tool tip; it is fitted again as the window narrows and widens.
 TEST_F(JobsPageTest, TheSummaryFitsThePaneOrEndsInAnEllipsisAtABreak)
 {
     // A job of its own: the other tests rename and delete theirs.
@@ -482,23 +484,40 @@ TEST_F(JobsPageTest, TheSummaryFitsThePaneOrEndsInAnEllipsisAtABreak)
     ASSERT_NE(summary, nullptr);
     const wxString ellipsis = wxString::FromUTF8("\u2026");
     const wxSize before = frame->GetSize();
-    for (const int width : {before.x, 700, 560, before.x}) {
-        SCOPED_TRACE(width);
-        frame->SetSize(width, before.y);
+    gui::Settle();
+    const int besidePane = before.x - pane->GetClientSize().x;
+    // Two thirds of the line: the first two parts and the last one each take less, so two
+    // lines hold it all.
+    const int twoLines = besidePane + 2 * summary->FromDIP(5) +
+                         summary->GetTextExtent(JobSummaryText(JobManager::Get().GetJob(title))).x * 2 / 3;
+    const struct {
+        int width;
+        bool whole;
+    } cases[] = {{before.x, true}, {twoLines, true}, {700, false}, {560, false}, {before.x, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        frame->SetSize(c.width, before.y);
         gui::Settle();
         const wxString whole = JobSummaryText(JobManager::Get().GetJob(title));
         const wxString shown = summary->GetLabelText();
         const int room = pane->GetClientSize().x - 2 * summary->FromDIP(5);
-        if (summary->GetTextExtent(whole).x <= room) {
-            EXPECT_EQ(shown, whole);
+        wxArrayString lines = wxSplit(shown, '\n', '\0');
+        EXPECT_LE(lines.size(), 2u) << shown;
+        for (const wxString& line : lines)
+            EXPECT_LE(summary->GetTextExtent(line).x, room) << line;
+        // The label is as tall as its lines, nothing of the second one hidden below the pane.
+        EXPECT_GE(summary->GetSize().y, summary->GetTextExtent(shown).y) << shown;
+        EXPECT_LE(summary->GetRect().GetBottom(), pane->GetClientSize().y) << shown;
+        const wxString joined = wxJoin(lines, ' ', '\0');
+        if (c.whole || joined == whole) {
+            EXPECT_EQ(joined, whole);
             EXPECT_EQ(summary->GetToolTipText(), "");
             continue;
         }
-        ASSERT_TRUE(shown.EndsWith(ellipsis)) << shown;
-        const wxString start = shown.substr(0, shown.length() - 1);
+        ASSERT_TRUE(joined.EndsWith(ellipsis)) << shown;
+        const wxString start = joined.substr(0, joined.length() - 1);
         ASSERT_TRUE(whole.StartsWith(start)) << shown;
         EXPECT_TRUE(whole[start.length()] == ' ' || whole[start.length()] == ',') << shown << " cuts a word";
-        EXPECT_LE(summary->GetTextExtent(shown).x, room) << shown;
         EXPECT_EQ(summary->GetToolTipText(), whole);
     }
     frame->SetSize(before);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/stattext.h>
+
 #include <wx/button.h>
 #include <wx/gauge.h>
 
@@ -115,7 +117,27 @@ TEST(UploadWindowTest, EndsWithTheStatusAsItWasAndTheButtonOnlyHides)
         EXPECT_EQ(dialog->GetPercentText(), "33.33% complete");
         EXPECT_EQ(dialog->GetGauge()->GetValue(), 33) << "the gauge follows the counts";
         window.BringForward();
+        gui::Settle();
+        // No empty band over the percentage while the heading has no text: the window's
+        // border, the row's and the text's own, 20 pixels.
+        wxStaticText* percent = nullptr;
+        wxStaticText* heading = nullptr;
+        for (wxWindow* child : dialog->GetChildren())
+            if (auto* text = dynamic_cast<wxStaticText*>(child)) {
+                if (text->GetLabel() == dialog->GetPercentText())
+                    percent = text;
+                else if (text->GetLabel().empty() && !heading)
+                    heading = text;
+            }
+        ASSERT_NE(percent, nullptr);
+        ASSERT_NE(heading, nullptr);
+        EXPECT_LE(percent->GetPosition().y, dialog->FromDIP(20));
         window.SetCompleted(c.status, c.success);
+        gui::Settle();
+        EXPECT_TRUE(heading->IsShownOnScreen()) << "the status heads the window";
+        EXPECT_EQ(heading->GetLabel(), c.status);
+        EXPECT_LT(heading->GetRect().GetBottom(), percent->GetPosition().y);
+        EXPECT_LE(dialog->GetButton()->GetRect().GetBottom(), dialog->GetClientSize().y) << "nothing cut at the foot";
         EXPECT_EQ(dialog->GetPercentText(), c.percent);
         EXPECT_EQ(dialog->GetGauge()->GetValue(), c.gauge);
         EXPECT_EQ(dialog->GetRemainingText(), "00 min 00 sec remaining");

@@ -17,6 +17,7 @@
 #include <wx/dataview.h>
 #include <wx/dirdlg.h>
 #include <wx/filepicker.h>
+#include <wx/display.h>
 #include <wx/listbook.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
@@ -32,6 +33,7 @@
 
 #include "core/app/AppStartup.h"
 #include "core/backup/UpdateInfo.h"
+#include "core/foundation/Logger.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
 #include "interface/accounts/RemoteAccountDialogs.h"
@@ -376,6 +378,129 @@ TEST(WindowLayoutTest, ScrolledEditorPagesFitTheirWidth)
     findField(picker);
     EXPECT_NE(shown.Find(wxDateTime::Today().Format("%Y")), wxNOT_FOUND) << shown;
     schedules->Destroy();
+    gui::Settle();
+}
+
+// The editors take the height of their pages: a page scrolls only when the screen could
+// not hold it whole, never at the size the window opened with.
+TEST(WindowLayoutTest, EditorPagesScrollOnlyPastTheScreen)
+{
+    HarbellFrame* frame = gui::Frame();
+    const auto& fixture = gui::GetFixture();
+    auto* editor = new JobDialog(frame);
+    editor->OpenJob(frame, gui::MakeManualJob("Tall Job", fixture.Source, fixture.Destination), false);
+    editor->Show();
+    gui::Settle();
+    const int screen = wxDisplay(editor).GetClientArea().GetHeight();
+    const struct {
+        EditorPage page;
+        const char* control;
+    } pages[] = {
+        {EditorPage::Basics, "textCtrlTitle"},
+        {EditorPage::Actions, "listBoxPostActions"},
+        {EditorPage::Filters, "textCtrlExcludedFileFilter"},
+        {EditorPage::Locations, "sliderCompression"},
+    };
+    for (const auto& c : pages) {
+        SCOPED_TRACE(c.control);
+        editor->SelectPage(c.page);
+        gui::Settle();
+        wxScrolledWindow* area = ScrolledAround(wxWindow::FindWindowByName(c.control, editor));
+        ASSERT_NE(area, nullptr);
+        const int lacking = area->GetVirtualSize().y - area->GetClientSize().y;
+        if (lacking <= screen - editor->GetSize().y)
+            EXPECT_LE(lacking, 0) << "window " << editor->GetSize().y;
+    }
+    EXPECT_LE(editor->GetSize().y, screen);
+    editor->Destroy();
+
+    auto* schedules = new SchedulesDialog(frame);
+    schedules->NewSchedule(frame, {}, {});
+    schedules->Show();
+    schedules->SelectPage(SchedulePage::What);
+    gui::Settle();
+    wxScrolledWindow* what = nullptr;
+    std::function<void(wxWindow*)> findWhat = [&](wxWindow* window) {
+        for (wxWindow* child : window->GetChildren()) {
+            if (auto* area = dynamic_cast<wxScrolledWindow*>(child); area && area->IsShownOnScreen())
+                what = area;
+            findWhat(child);
+        }
+    };
+    findWhat(schedules);
+    ASSERT_NE(what, nullptr);
+    EXPECT_LE(what->GetVirtualSize().y, what->GetClientSize().y) << "window " << schedules->GetSize().y << " min " << what->GetSizer()->CalcMin().y << " size " << what->GetSize().y;
+    schedules->Destroy();
+    gui::Settle();
+}
+
+// The schedule kinds' command links show their pictures and texts from one left edge, so
+// the four labels start at one place within their buttons whatever their lengths: the
+// toolkit centres a button's content unless told to put it at the left.
+TEST(WindowLayoutTest, ScheduleKindLinksStartAtOneEdge)
+{
+    using Alignment = void (*)(void* button, float* x, float* y);
+    const auto alignment = reinterpret_cast<Alignment>(dlsym(RTLD_DEFAULT, "gtk_button_get_alignment"));
+    if (!alignment)
+        GTEST_SKIP() << "the toolkit has no button alignment";
+    auto* schedules = new SchedulesDialog(gui::Frame());
+    schedules->NewSchedule(gui::Frame(), {}, {});
+    schedules->Show();
+    schedules->SelectPage(SchedulePage::When);
+    gui::Settle();
+    for (const char* name : {"OneTimeLink", "DailyLink", "WeeklyLink", "MonthlyLink"}) {
+        wxWindow* link = wxWindow::FindWindowByName(name, schedules);
+        ASSERT_NE(link, nullptr) << name;
+        float x = -1, y = -1;
+        alignment(link->GetHandle(), &x, &y);
+        EXPECT_EQ(x, 0.0f) << name << ": content placed at " << x << " of the spare width";
+    }
+    schedules->Destroy();
+    gui::Settle();
+}
+
+// Controls that follow one another in rows of different groups start at one place: the
+// second check box of each row of Prompts and Windows, the three choices of Appearance and
+// Language, and the two spin fields of the Logs page.
+TEST(WindowLayoutTest, SettingsRowsOfDifferentGroupsLineUp)
+{
+    auto* settings = new SettingsDialog(gui::Frame());
+    settings->Show();
+    gui::Settle();
+    auto* book = dynamic_cast<wxListbook*>(wxWindow::FindWindowByName("MainListbook", settings));
+    ASSERT_NE(book, nullptr);
+    const struct {
+        size_t page;
+        std::vector<const char*> names;
+    } cases[] = {
+        {1, {"AskBackupRestore", "AskJobDelete", "OddEvenRows"}},
+        {1, {"ColorScheme", "Accent", "Language"}},
+        {2, {"DeleteOlder", "DeleteLarger"}},
+    };
+    for (const auto& c : cases) {
+        book->SetSelection(c.page);
+        gui::Settle();
+        std::string shown;
+        std::vector<int> lefts;
+        for (const char* name : c.names) {
+            wxWindow* control = wxWindow::FindWindowByName(name, settings);
+            ASSERT_NE(control, nullptr) << name;
+            lefts.push_back(control->GetScreenPosition().x);
+            shown += std::string(" ") + name + "@" + std::to_string(lefts.back());
+        }
+        const auto [first, last] = std::minmax_element(lefts.begin(), lefts.end());
+        EXPECT_EQ(*first, *last) << shown;
+        // Widened to line up, never narrowed: every label of the page shows on its one line.
+        std::function<void(wxWindow*)> checkLabels = [&](wxWindow* window) {
+            for (wxWindow* child : window->GetChildren()) {
+                if (auto* label = dynamic_cast<wxStaticText*>(child); label && label->IsShownOnScreen())
+                    EXPECT_GE(label->GetSize().x, label->GetTextExtent(label->GetLabel()).x) << label->GetLabel();
+                checkLabels(child);
+            }
+        };
+        checkLabels(book->GetPage(c.page));
+    }
+    settings->Destroy();
     gui::Settle();
 }
 
@@ -899,6 +1024,42 @@ TEST(WindowLayoutTest, ButtonLabelsKeepTheirPaddingInEveryLanguage)
             gui::Settle();
         }
     }
+}
+
+// The notifications window grows to show a message whole where the screen has room for it,
+// and no wider than the screen where it has not.
+TEST(WindowLayoutTest, NotificationsShowTheirMessagesWhole)
+{
+    const wxString finished = "Job: \"Family Photos of the Summer Holidays\" Full Backup Creation Completed "
+                              "Successfully. Time Taken: 12 min 34 sec.";
+    const struct {
+        const char* name;
+        wxString message;
+        bool whole;
+    } cases[] = {
+        {"finished run", finished, true},
+        {"past the screen", finished + " " + wxString('x', 400), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Logger::Get().ClearNotifications();
+        Logger::Get().AddNotification(NotificationType::Success, c.message);
+        auto* notifications = new NotificationsDialog(gui::Frame());
+        notifications->Show();
+        gui::Settle();
+        wxDataViewListCtrl* list = notifications->GetList();
+        const int text = list->GetTextExtent(c.message).x;
+        const int screen = wxDisplay(notifications).GetClientArea().GetWidth();
+        ASSERT_LT(list->GetTextExtent(finished).x, screen - 300) << "the message fits the screen";
+        EXPECT_LE(notifications->GetSize().x, screen);
+        if (c.whole)
+            EXPECT_GE(list->GetColumn(0)->GetWidth(), text) << "window " << notifications->GetSize().x;
+        else
+            EXPECT_EQ(notifications->GetSize().x, screen);
+        notifications->Destroy();
+        gui::Settle();
+    }
+    Logger::Get().ClearNotifications();
 }
 
 }  // namespace

@@ -408,8 +408,9 @@ TEST(WindowLayoutTest, EditorPagesScrollOnlyPastTheScreen)
         wxScrolledWindow* area = ScrolledAround(wxWindow::FindWindowByName(c.control, editor));
         ASSERT_NE(area, nullptr);
         const int lacking = area->GetVirtualSize().y - area->GetClientSize().y;
-        if (lacking <= screen - editor->GetSize().y)
+        if (lacking <= screen - editor->GetSize().y) {
             EXPECT_LE(lacking, 0) << "window " << editor->GetSize().y;
+        }
     }
     EXPECT_LE(editor->GetSize().y, screen);
     editor->Destroy();
@@ -493,8 +494,9 @@ TEST(WindowLayoutTest, SettingsRowsOfDifferentGroupsLineUp)
         // Widened to line up, never narrowed: every label of the page shows on its one line.
         std::function<void(wxWindow*)> checkLabels = [&](wxWindow* window) {
             for (wxWindow* child : window->GetChildren()) {
-                if (auto* label = dynamic_cast<wxStaticText*>(child); label && label->IsShownOnScreen())
+                if (auto* label = dynamic_cast<wxStaticText*>(child); label && label->IsShownOnScreen()) {
                     EXPECT_GE(label->GetSize().x, label->GetTextExtent(label->GetLabel()).x) << label->GetLabel();
+                }
                 checkLabels(child);
             }
         };

@@ -48,22 +48,45 @@ constexpr std::size_t kSmall = 64 << 10;  // files below this are read into buff
 
 // Read buffers for a file of `size` bytes: one byte more than the file, so that a small
 // file is read, and its end seen, in one step; never above kBlock. A small file's are
-// on the stack, a larger file's on the heap. Not zeroed.
+// on the stack, a larger file's are the thread's own pair, made once (large blocks are
+// mapped and unmapped by the allocator each time: a page fault for every page of every
+// file). Not zeroed.
 class ReadBuffers {
 public:
     explicit ReadBuffers(off_t size)
         : m_length(static_cast<std::size_t>(std::min<off_t>(std::max<off_t>(size, 0), kBlock - 1)) + 1)
     {
-        if (m_length > kSmall)
-            m_heap = std::make_unique_for_overwrite<unsigned char[]>(2 * m_length);
+        if (m_length <= kSmall)
+            return;
+        thread_local std::unique_ptr<unsigned char[]> kept;
+        thread_local bool taken = false;
+        if (taken) {  // a second pair on one thread: its own
+            m_own = std::make_unique_for_overwrite<unsigned char[]>(2 * m_length);
+            m_large = m_own.get();
+            return;
+        }
+        if (!kept)
+            kept = std::make_unique_for_overwrite<unsigned char[]>(2 * kBlock);
+        m_large = kept.get();
+        m_taken = &taken;
+        taken = true;
     }
+    ~ReadBuffers()
+    {
+        if (m_taken)
+            *m_taken = false;
+    }
+    ReadBuffers(const ReadBuffers&) = delete;
+    ReadBuffers& operator=(const ReadBuffers&) = delete;
     std::size_t Length() const { return m_length; }
-    unsigned char* First() { return m_heap ? m_heap.get() : m_stack[0]; }
-    unsigned char* Second() { return m_heap ? m_heap.get() + m_length : m_stack[1]; }
+    unsigned char* First() { return m_large ? m_large : m_stack[0]; }
+    unsigned char* Second() { return m_large ? m_large + m_length : m_stack[1]; }
 
 private:
     std::size_t m_length;
-    std::unique_ptr<unsigned char[]> m_heap;
+    unsigned char* m_large = nullptr;
+    bool* m_taken = nullptr;
+    std::unique_ptr<unsigned char[]> m_own;
     unsigned char m_stack[2][kSmall];
 };
 

@@ -25,7 +25,6 @@
 #include "bench/driver/BenchReport.h"
 #include "bench/driver/BenchSession.h"
 #include "core/common/FileUtils.h"
-#include "core/common/HeapSettings.h"
 #include "core/common/Utf8.h"
 #include "core/crypto/AESCryptWorkerThreads.h"
 
@@ -154,7 +153,6 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
         return UsageError("No command given.");
-    SettleHeapForLongRuns();
     wxInitializer toolkit;
     if (!toolkit.IsOk()) {
         std::fputs("The toolkit could not start.\n", stderr);

@@ -7,7 +7,6 @@
 
 #include <wx/init.h>
 
-#include "core/common/HeapSettings.h"
 #include "core/common/Utf8.h"
 #include "interface/app/HarbellApp.h"
 #include "platform/ProgramFolder.h"
@@ -47,7 +46,6 @@ int main(int argc, char** argv)
                              "needs a graphical session. Use --self-check for the headless check.\n");
         return 2;
     }
-    SettleHeapForLongRuns();
     UseUtf8FileNames();
     wxApp::SetInstance(new HarbellApp);
     return wxEntry(argc, argv);

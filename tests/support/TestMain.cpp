@@ -10,7 +10,6 @@
 #include <string>
 #include <thread>
 
-#include "core/common/HeapSettings.h"
 #include "core/common/Utf8.h"
 
 // LeakSanitizer reads this hook in sanitized builds. fontconfig links its patterns and
@@ -99,7 +98,6 @@ private:
 
 int main(int argc, char** argv)
 {
-    SettleHeapForLongRuns();  // as the program's entry does
     ::testing::InitGoogleTest(&argc, argv);
     wxInitializer init;
     if (!init.IsOk())

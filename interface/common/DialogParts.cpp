@@ -303,6 +303,18 @@ void GrowToContentWidth(wxTopLevelWindow* window, wxScrolledWindow* area)
     window->Layout();
 }
 
+void WidenWithinScreen(wxTopLevelWindow* window, int missing)
+{
+    const wxRect area = wxDisplay(window).GetClientArea();
+    wxRect rect = window->GetRect();
+    const int width = std::min(rect.width + missing, area.width);
+    if (width <= rect.width)
+        return;
+    rect.width = width;
+    rect.x = std::max(area.x, std::min(rect.x, area.GetRight() + 1 - width));
+    window->SetSize(rect);
+}
+
 wxButton* FlatPickerButton(wxPickerBase* picker)
 {
     wxWindow* own = picker->GetPickerCtrl();

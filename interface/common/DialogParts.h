@@ -100,6 +100,9 @@ void GrowToContentWhenShown(wxTopLevelWindow* window, bool wholeScrolledAreas = 
 // content's whole width; its height stays unless the rest of the window needs more. For
 // windows whose scrolled content changes width as it is shown.
 void GrowToContentWidth(wxTopLevelWindow* window, wxScrolledWindow* area);
+// Widens `window` by `missing` pixels, never past the screen's work area, and keeps it on
+// the screen.
+void WidenWithinScreen(wxTopLevelWindow* window, int missing);
 // A flat button in place of a folder or file picker's own browse button (which the
 // toolkit draws framed, and in no colour of its own): same label and tip, same dialog
 // when clicked. Made beside the picker, for the caller to place after it.

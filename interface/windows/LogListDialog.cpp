@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/log.h>
@@ -155,14 +154,7 @@ void LogListDialog::WidenForPaths()
     const int missing = widest + FromDIP(16) - column->GetWidth();
     if (missing <= 0)
         return;
-    const wxRect area = wxDisplay(this).GetClientArea();
-    wxRect rect = GetRect();
-    const int width = std::min(rect.width + missing, area.width);
-    if (width <= rect.width)
-        return;
-    rect.width = width;
-    rect.x = std::max(area.x, std::min(rect.x, area.GetRight() + 1 - width));
-    SetSize(rect);
+    DialogParts::WidenWithinScreen(this, missing);
 }
 
 void LogListDialog::ShowDays(const wxDateTime& first, const wxDateTime& last)

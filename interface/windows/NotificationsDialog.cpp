@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/persist/toplevel.h>
@@ -118,14 +117,7 @@ void NotificationsDialog::WidenForMessages()
     const int missing = widest + FromDIP(24) - column->GetWidth();
     if (missing <= 0)
         return;
-    const wxRect area = wxDisplay(this).GetClientArea();
-    wxRect rect = GetRect();
-    const int width = std::min(rect.width + missing, area.width);
-    if (width <= rect.width)
-        return;
-    rect.width = width;
-    rect.x = std::max(area.x, std::min(rect.x, area.GetRight() + 1 - width));
-    SetSize(rect);
+    DialogParts::WidenWithinScreen(this, missing);
 }
 
 void NotificationsDialog::Fill(const std::deque<Notification>& notifications)

@@ -16,6 +16,7 @@
 #include "interface/art/SchemeColours.h"
 #include "interface/art/UiFonts.h"
 #include "platform/Clock.h"
+#include "interface/common/DayPicker.h"
 #include "interface/common/DialogParts.h"
 
 namespace {
@@ -61,7 +62,7 @@ DateRangeSelectorDialogBase::DateRangeSelectorDialogBase(wxWindow* parent)
         auto* heading = new wxStaticText(this, wxID_ANY, title);
         heading->SetFont(bold);
         sizer->Add(heading, 0, wxALL, border);
-        field = new wxDatePickerCtrl(this, wxID_ANY);
+        field = new DayPicker(this, wxDefaultDateTime, wxDP_DEFAULT | wxDP_SHOWCENTURY);
         field->SetFont(bold);
         field->Disable();
         sizer->Add(field, 0, wxEXPAND | wxALL, border);

@@ -24,6 +24,7 @@
 #include "interface/app/PersistentWindows.h"
 #include "interface/art/SettingsDialogBitmaps.h"
 #include "interface/art/UiFonts.h"
+#include "interface/common/DayPicker.h"
 #include "interface/common/DialogParts.h"
 
 using namespace DialogParts;
@@ -76,9 +77,8 @@ wxBoxSizer* TimeGroup(wxWindow* parent, wxTextCtrl*& hour, wxSpinButton*& hourSp
 
 wxDatePickerCtrl* DatePicker(wxWindow* parent)
 {
-    // In the locale's short date format, with the year's four digits.
-    auto* picker = new wxDatePickerCtrl(parent, wxID_ANY, wxDateTime::Today(), wxDefaultPosition, wxDefaultSize,
-                                        wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    // Day first with the year's four digits, as the program writes dates.
+    auto* picker = new DayPicker(parent, wxDateTime::Today(), wxDP_DROPDOWN | wxDP_SHOWCENTURY);
     picker->SetFont(UiFont(11));
     return picker;
 }

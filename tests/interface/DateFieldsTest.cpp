@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <wx/calctrl.h>
+#include <wx/combo.h>
+#include <wx/datectrl.h>
+#include <wx/intl.h>
+#include <wx/textctrl.h>
+
+#include "core/jobs/Schedule.h"
+#include "interface/editors/DateRangeSelectorDialog.h"
+#include "interface/editors/SchedulesDialog.h"
+#include "tests/interface/GuiTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+void FindPickers(wxWindow* window, std::vector<wxDatePickerCtrl*>& pickers)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* picker = dynamic_cast<wxDatePickerCtrl*>(child))
+            pickers.push_back(picker);
+        else
+            FindPickers(child, pickers);
+    }
+}
+
+wxComboCtrl* FieldOf(wxDatePickerCtrl* picker)
+{
+    for (wxWindow* child : picker->GetChildren())
+        if (auto* combo = dynamic_cast<wxComboCtrl*>(child))
+            return combo;
+    return nullptr;
+}
+
+// German dates from a locale compiled for the test (the system may have only C), for the
+// scope; empty when the system cannot make one.
+class GermanDates {
+public:
+    GermanDates()
+    {
+        const ToolResult made =
+            RunTool({"localedef", "-i", "de_DE", "-f", "UTF-8", (m_Folder.Path() / "de_DE.UTF-8").string()});
+        if (made.exitCode != 0 && made.exitCode != 1)  // 1: made, with warnings
+            return;
+        m_UseFolder.emplace("LOCPATH", m_Folder.Str());
+        m_Locale.emplace();
+        wxLogNull quiet;  // the catalogues are not looked for
+        m_Locale->Init(wxLANGUAGE_GERMAN, wxLOCALE_DONT_LOAD_DEFAULT);
+    }
+
+private:
+    TempDir m_Folder;
+    std::optional<ScopedEnvironment> m_UseFolder;
+    std::optional<wxLocale> m_Locale;
+};
+
+}  // namespace
+
+// The date fields of the range selector and the schedule editor write their day as every
+// other date of the program, day first ("05/12/2026"), in English (where the locale puts
+// the month first) as in German (where it writes "05.12.2026"); the day they hold is the
+// one given.
+TEST(DateFieldsTest, DateFieldsShowTheDayFirstInEveryLanguage)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    const wxDateTime first(5, wxDateTime::Dec, 2026);
+    const wxDateTime last(19, wxDateTime::Dec, 2026);
+    const struct {
+        const char* name;
+        std::function<wxTopLevelWindow*()> make;
+        std::vector<std::pair<wxString, wxDateTime>> fields;  // shown, held
+    } windows[] = {
+        {"date range", [&] { return new DateRangeSelectorDialog(gui::Frame(), first, last); },
+         {{"05/12/2026", first}, {"19/12/2026", last}}},
+        {"schedule editor",
+         [&] {
+             auto* editor = new SchedulesDialog(gui::Frame());
+             BackupSchedule schedule;
+             schedule.StartDateTime = first;
+             schedule.StartDateTime.SetHour(10);
+             editor->LoadBackupSchedule(schedule);
+             editor->SelectPage(SchedulePage::When);
+             return editor;
+         },
+         {{"05/12/2026", first}, {"05/12/2026", first}, {"05/12/2026", first}, {"05/12/2026", first}}},
+    };
+    const struct {
+        const char* name;
+        bool german;
+        const char* localeForm;  // the toolkit's own picker, to see that the locale is in force
+    } languages[] = {{"English", false, "12/05/2026"}, {"German", true, "05.12.2026"}};
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.name);
+        std::optional<GermanDates> german;
+        if (language.german)
+            german.emplace();
+        auto* plain = new wxDatePickerCtrl(gui::Frame(), wxID_ANY, first);
+        const wxString localeForm = FieldOf(plain) ? FieldOf(plain)->GetValue() : wxString();
+        plain->Destroy();
+        if (localeForm != language.localeForm) {
+            ADD_FAILURE() << "the toolkit's picker shows '" << localeForm << "': the locale is not in force";
+            continue;
+        }
+        for (const auto& c : windows) {
+            SCOPED_TRACE(c.name);
+            wxTopLevelWindow* window = c.make();
+            window->Show();
+            gui::Settle();
+            std::vector<wxDatePickerCtrl*> pickers;
+            FindPickers(window, pickers);
+            ASSERT_EQ(pickers.size(), c.fields.size());
+            for (size_t i = 0; i < pickers.size(); ++i) {
+                ASSERT_NE(FieldOf(pickers[i]), nullptr);
+                EXPECT_EQ(FieldOf(pickers[i])->GetValue(), c.fields[i].first) << "field " << i;
+                EXPECT_TRUE(pickers[i]->GetValue().IsSameDate(c.fields[i].second)) << "field " << i;
+            }
+            window->Destroy();
+            gui::Settle();
+        }
+    }
+}
+
+// A schedule's day set, typed or picked on the calendar is read and shown day first; the
+// toolkit's own handling would read "05/12/2026" as 12 May in English and not at all in
+// German, and put the month first again once the field loses the focus.
+TEST(DateFieldsTest, TypedAndPickedDaysAreReadDayFirst)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    const struct {
+        const char* name;
+        bool german;
+    } languages[] = {{"English", false}, {"German", true}};
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.name);
+        std::optional<GermanDates> german;
+        if (language.german)
+            german.emplace();
+        auto* editor = new SchedulesDialog(gui::Frame());
+        editor->SelectPage(SchedulePage::When);
+        editor->Show();
+        gui::Settle();
+        std::vector<wxDatePickerCtrl*> pickers;
+        FindPickers(editor, pickers);
+        ASSERT_FALSE(pickers.empty());
+        wxDatePickerCtrl* picker = pickers.front();
+        wxComboCtrl* field = FieldOf(picker);
+        ASSERT_NE(field, nullptr);
+        std::vector<wxDateTime> announced;
+        picker->Bind(wxEVT_DATE_CHANGED, [&](wxDateEvent& event) {
+            announced.push_back(event.GetDate());
+            event.Skip();
+        });
+
+        picker->SetValue(wxDateTime(19, wxDateTime::Dec, 2026));
+        EXPECT_EQ(field->GetValue(), "19/12/2026");
+
+        field->GetTextCtrl()->SetValue("05/12/2026");  // as typed: one text event
+        EXPECT_TRUE(picker->GetValue().IsSameDate(wxDateTime(5, wxDateTime::Dec, 2026)));
+        ASSERT_EQ(announced.size(), 1u);
+        EXPECT_TRUE(announced[0].IsSameDate(wxDateTime(5, wxDateTime::Dec, 2026)));
+        field->GetTextCtrl()->SetValue("7/1/202");  // half typed: the day stays
+        EXPECT_TRUE(picker->GetValue().IsSameDate(wxDateTime(5, wxDateTime::Dec, 2026)));
+        wxFocusEvent lost(wxEVT_KILL_FOCUS, field->GetTextCtrl()->GetId());
+        lost.SetEventObject(field->GetTextCtrl());
+        field->GetTextCtrl()->GetEventHandler()->ProcessEvent(lost);
+        EXPECT_EQ(field->GetValue(), "05/12/2026");
+        EXPECT_TRUE(picker->GetValue().IsSameDate(wxDateTime(5, wxDateTime::Dec, 2026)));
+
+        // A day picked on the drop-down calendar.
+        auto* calendar = dynamic_cast<wxCalendarCtrl*>(field->GetPopupControl()->GetControl());
+        ASSERT_NE(calendar, nullptr);
+        field->Popup();
+        gui::Settle();
+        calendar->SetDate(wxDateTime(9, wxDateTime::Feb, 2027));
+        wxCalendarEvent picked(calendar, calendar->GetDate(), wxEVT_CALENDAR_SEL_CHANGED);
+        calendar->GetEventHandler()->ProcessEvent(picked);
+        gui::Settle();
+        EXPECT_TRUE(picker->GetValue().IsSameDate(wxDateTime(9, wxDateTime::Feb, 2027)));
+        EXPECT_EQ(field->GetValue(), "09/02/2027");
+        if (field->IsPopupShown())
+            field->Dismiss();
+        editor->Destroy();
+        gui::Settle();
+    }
+}

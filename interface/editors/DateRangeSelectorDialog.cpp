@@ -70,7 +70,9 @@ DateRangeSelectorDialogBase::DateRangeSelectorDialogBase(wxWindow* parent)
                                              wxCAL_SHOW_HOLIDAYS);
         calendar->SetFont(bold);
         sizer->Add(calendar, 1, wxEXPAND | wxALL, border);
-        middle->Add(sizer, 1, wxEXPAND | wxALL, border);
+        // The columns are no rows of their own: no border of theirs, so the headings start
+        // under "Custom Date Range:" and SAVE follows the calendars with the rows' borders only.
+        middle->Add(sizer, 1, wxEXPAND);
     };
     column(_("START DATE"), m_StartDateField, m_StartCalendar);
     column(_("END DATE"), m_EndDateField, m_EndCalendar);

@@ -618,7 +618,9 @@ void AppFrameBase::BuildReportsPage()
     m_ReportsRightPane->SetSizer(rightSizer);
 
     m_ReportsSplitter->SplitVertically(m_ReportsLeftPane, m_ReportsRightPane, 200);
-    pageSizer->Add(m_ReportsSplitter, 1, wxEXPAND | wxALL, FromDIP(5));
+    // Edge to edge as on the Jobs, Backups and Tests pages, so its panes and date-range box
+    // line up with theirs when the pages are switched.
+    pageSizer->Add(m_ReportsSplitter, 1, wxEXPAND);
     m_ReportsPanel->SetSizer(pageSizer);
     AddPage(m_ReportsPanel, _("Reports"), "MainListbookReports");
 }

@@ -17,6 +17,8 @@
 #include <wx/dataview.h>
 #include <wx/dirdlg.h>
 #include <wx/filepicker.h>
+#include <wx/calctrl.h>
+#include <wx/generic/calctrlg.h>
 #include <wx/display.h>
 #include <wx/listbook.h>
 #include <wx/listctrl.h>
@@ -41,6 +43,7 @@
 #include "interface/common/HarbTextEntryDialog.h"
 #include "interface/editors/BackupActionDialog.h"
 #include "interface/editors/ColumnSettingsDialog.h"
+#include "interface/editors/DateRangeSelectorDialog.h"
 #include "interface/editors/JobDialog.h"
 #include "interface/editors/ManageSourcesDialog.h"
 #include "interface/editors/SchedulesDialog.h"
@@ -1271,6 +1274,80 @@ TEST(WindowLayoutTest, ButtonsSideBySideShareOneStyle)
         NoteFolderChooser(message));
     EXPECT_EQ(message, wxGetTranslation("Select a folder"));
     chooser->Destroy();
+    gui::Settle();
+}
+
+}  // namespace
+
+namespace {
+
+// The read-only range box of a main window page.
+wxTextCtrl* RangeBoxOf(wxWindow* page)
+{
+    for (wxWindow* child : page->GetChildren()) {
+        if (auto* text = dynamic_cast<wxTextCtrl*>(child); text && text->GetName() == "text" && !text->IsEditable())
+            return text;
+        if (wxTextCtrl* inner = RangeBoxOf(child))
+            return inner;
+    }
+    return nullptr;
+}
+
+// The date-range box stays in one place when the Backups, Tests and Reports pages are
+// switched: same screen rectangle on each.
+TEST(WindowLayoutTest, DateRangeBoxesShareOnePlace)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    wxListbook* book = frame->GetMainListbook();
+    const int before = book->GetSelection();
+    const struct {
+        const char* name;
+        int page;
+    } pages[] = {{"Backups", 2}, {"Tests", 3}, {"Reports", 4}};
+    std::vector<wxRect> places;
+    for (const auto& c : pages) {
+        SCOPED_TRACE(c.name);
+        book->SetSelection(c.page);
+        gui::Settle();
+        wxTextCtrl* box = RangeBoxOf(book->GetPage(c.page));
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->IsShownOnScreen());
+        places.push_back(box->GetScreenRect());
+    }
+    for (size_t i = 1; i < places.size(); ++i) {
+        SCOPED_TRACE(pages[i].name);
+        EXPECT_EQ(places[i].GetTopLeft(), places[0].GetTopLeft());
+        EXPECT_EQ(places[i].GetSize(), places[0].GetSize());
+    }
+    book->SetSelection(before);
+    gui::Settle();
+}
+
+// The range selector's columns add no border to the rows': the headings start under
+// "Custom Date Range:", and SAVE follows the calendars after the borders of the calendar,
+// the middle row, the last row and the button (5 each), no more.
+TEST(WindowLayoutTest, DateRangeSelectorKeepsSaveUnderTheCalendars)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    auto* selector = new DateRangeSelectorDialog(gui::Frame(), wxDateTime(5, wxDateTime::Dec, 2026),
+                                                 wxDateTime(19, wxDateTime::Dec, 2026));
+    selector->Show();
+    gui::Settle();
+    const int border = selector->FromDIP(5);
+    std::map<wxString, wxRect> labels;
+    for (wxWindow* child : selector->GetChildren())
+        if (auto* label = dynamic_cast<wxStaticText*>(child))
+            labels[label->GetLabel()] = label->GetScreenRect();
+    ASSERT_EQ(labels.count(_("Custom Date Range:")), 1u);
+    ASSERT_EQ(labels.count(_("START DATE")), 1u);
+    EXPECT_EQ(labels[_("START DATE")].x, labels[_("Custom Date Range:")].x);
+    const int calendarsEnd = std::max(selector->GetStartCalendar()->GetScreenRect().GetBottom(),
+                                      selector->GetEndCalendar()->GetScreenRect().GetBottom());
+    const wxRect save = selector->GetSaveButton()->GetScreenRect();
+    EXPECT_LE(save.y - calendarsEnd - 1, 4 * border);
+    EXPECT_LE(selector->GetScreenRect().GetBottom() - save.GetBottom(), 2 * border + 1);
+    selector->Destroy();
     gui::Settle();
 }
 

@@ -289,6 +289,14 @@ std::vector<std::pair<int, int>> ControlRows(wxScrolledWindow* area)
     return rows;
 }
 
+// Whether a view `height` pixels high from the top of rows cuts none of them.
+bool EndsOnWholeRows(const std::vector<std::pair<int, int>>& rows, int height)
+{
+    return std::none_of(rows.begin(), rows.end(), [height](const auto& row) {
+        return row.first < height && height < row.second;
+    });
+}
+
 // The empty room kept below a scrolled area, in its page's sizer right after it.
 constexpr int kViewEndGapId = wxID_HIGHEST + 4711;
 
@@ -328,12 +336,30 @@ void SetViewEndGap(wxScrolledWindow* area, int height)
     }
 }
 
-// Whether a view `height` pixels high from the top of rows cuts none of them.
-bool EndsOnWholeRows(const std::vector<std::pair<int, int>>& rows, int height)
+// Ends the view of `area` between two of its controls when it scrolls.
+void EndViewOnWholeControl(wxScrolledWindow* area)
 {
-    return std::none_of(rows.begin(), rows.end(), [height](const auto& row) {
-        return row.first < height && height < row.second;
-    });
+    const int view = area->GetClientSize().y + ViewEndGap(area);
+    const int content = area->GetSizer()->CalcMin().y;
+    int end = view;
+    if (content > view) {
+        const std::vector<std::pair<int, int>> rows = ControlRows(area);
+        while (end > view / 2 && !EndsOnWholeRows(rows, end))
+            --end;
+        if (end == view / 2)
+            end = view;
+    }
+    const bool first = !ViewEndGapItem(area, false);
+    SetViewEndGap(area, view - end);
+    area->FitInside();
+    // Again whenever the user resizes the window.
+    if (first && ViewEndGapItem(area, false)) {
+        wxWindow* page = area->GetParent();
+        page->Bind(wxEVT_SIZE, [page, area](wxSizeEvent& event) {
+            event.Skip();
+            page->CallAfter([area] { EndViewOnWholeControl(area); });
+        });
+    }
 }
 
 }  // namespace
@@ -438,23 +464,10 @@ void GrowToContentHeight(wxTopLevelWindow* window, const std::vector<wxScrolledW
     }
     window->Layout();
     // An area the screen cannot hold scrolls, and its view ends between two of its
-    // controls, not across one: the room below it up to the next one stays empty.
-    for (wxScrolledWindow* area : areas) {
-        if (!area->GetSizer())
-            continue;
-        const int view = area->GetClientSize().y + ViewEndGap(area);
-        const int content = area->GetSizer()->CalcMin().y;
-        int end = view;
-        if (content > view) {
-            const std::vector<std::pair<int, int>> rows = ControlRows(area);
-            while (end > view / 2 && !EndsOnWholeRows(rows, end))
-                --end;
-            if (end == view / 2)
-                end = view;
-        }
-        SetViewEndGap(area, view - end);
-        area->FitInside();
-    }
+    // controls, not across one: the room below it down to the next one stays empty.
+    for (wxScrolledWindow* area : areas)
+        if (area->GetSizer())
+            EndViewOnWholeControl(area);
 }
 
 void ShowTip(const wxString& title, const wxString& message, wxWindow* target, int icon, wxTipKind kind)

@@ -382,15 +382,15 @@ TEST(WindowLayoutTest, ScrolledEditorPagesFitTheirWidth)
 }
 
 // How a scrolled page stands in its window: empty when it shows all its content, or it
-// scrolls only past the screen and its view ends on whole controls, with no further
-// control that the screen's height would still have shown.
-std::string PageScrollFault(wxTopLevelWindow* window, wxScrolledWindow* area)
+// scrolls only past the screen (`grown`: the window had its own height) and its view ends
+// on whole controls, with no further control that the screen's height would still have shown.
+std::string PageScrollFault(wxTopLevelWindow* window, wxScrolledWindow* area, bool grown = true)
 {
     area->Scroll(0, 0);
     const int view = area->GetClientSize().y;
     const int virtualHeight = area->GetVirtualSize().y;
     const int content = area->GetSizer()->CalcMin().y;
-    const int room = wxDisplay(window).GetClientArea().GetHeight() - window->GetSize().y;
+    const int room = grown ? wxDisplay(window).GetClientArea().GetHeight() - window->GetSize().y : -1;
     std::ostringstream fault;
     if (virtualHeight < content)
         fault << "the scrolled range " << virtualHeight << " leaves out the content's end at " << content << "; ";
@@ -454,6 +454,17 @@ void CheckEditorPageHeights()
         }
     }
     EXPECT_LE(editor->GetSize().y, screen.height);
+    // Made shorter by the user, a page still ends its view on a whole control.
+    editor->SetSize(wxSize(editor->GetSize().x, 700));
+    gui::Settle();
+    for (const auto& c : pages) {
+        SCOPED_TRACE(std::string(c.control) + " in a shorter window");
+        editor->SelectPage(c.page);
+        gui::Settle();
+        editor->SetSize(wxSize(editor->GetSize().x, 700));
+        gui::Settle();
+        EXPECT_EQ(PageScrollFault(editor, ScrolledAround(wxWindow::FindWindowByName(c.control, editor)), false), "");
+    }
     editor->Destroy();
 
     // The What page chosen after the window opened on its Basics page.

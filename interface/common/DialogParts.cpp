@@ -264,6 +264,104 @@ void HoldWholeContent(wxWindow* window)
         window->SetMinSize(window->GetSizer()->CalcMin());
 }
 
+// `rect` made to fit the screen's work area: no larger than it, and moved onto it.
+wxRect WithinScreen(const wxWindow* window, wxRect rect)
+{
+    const wxRect screen = wxDisplay(window).GetClientArea();
+    rect.width = std::min(rect.width, screen.width);
+    rect.height = std::min(rect.height, screen.height);
+    rect.x = std::max(screen.x, std::min(rect.x, screen.GetRight() + 1 - rect.width));
+    rect.y = std::max(screen.y, std::min(rect.y, screen.GetBottom() + 1 - rect.height));
+    return rect;
+}
+
+// The tops and bottoms of what `area` shows (its own controls, each box whole), laid out
+// at its content's least height and scrolled to the top.
+std::vector<std::pair<int, int>> ControlRows(wxScrolledWindow* area)
+{
+    wxSizer* content = area->GetSizer();
+    content->SetDimension(wxPoint(0, 0), wxSize(area->GetClientSize().x, content->CalcMin().y));
+    std::vector<std::pair<int, int>> rows;
+    for (wxWindow* child : area->GetChildren())
+        if (child->IsShown() && !child->IsTopLevel())
+            rows.emplace_back(child->GetPosition().y, child->GetRect().GetBottom() + 1);
+    area->Layout();
+    return rows;
+}
+
+// Whether a view `height` pixels high from the top of rows cuts none of them.
+bool EndsOnWholeRows(const std::vector<std::pair<int, int>>& rows, int height)
+{
+    return std::none_of(rows.begin(), rows.end(), [height](const auto& row) {
+        return row.first < height && height < row.second;
+    });
+}
+
+// The empty room kept below a scrolled area, in its page's sizer right after it.
+constexpr int kViewEndGapId = wxID_HIGHEST + 4711;
+
+wxSizerItem* ViewEndGapItem(wxScrolledWindow* area, bool make)
+{
+    wxSizer* holder = area->GetContainingSizer();
+    if (!holder)
+        return nullptr;
+    if (wxSizerItem* gap = holder->GetItemById(kViewEndGapId))
+        return gap;
+    if (!make)
+        return nullptr;
+    size_t index = 0;
+    for (const wxSizerItem* item : holder->GetChildren()) {
+        if (item->GetWindow() == area)
+            break;
+        ++index;
+    }
+    wxSizerItem* gap = holder->Insert(index + 1, 0, 0);
+    gap->SetId(kViewEndGapId);
+    return gap;
+}
+
+int ViewEndGap(wxScrolledWindow* area)
+{
+    wxSizerItem* gap = ViewEndGapItem(area, false);
+    return gap ? gap->GetMinSize().y : 0;
+}
+
+void SetViewEndGap(wxScrolledWindow* area, int height)
+{
+    if (ViewEndGap(area) == height)
+        return;
+    if (wxSizerItem* gap = ViewEndGapItem(area, true)) {
+        gap->SetMinSize(wxSize(0, height));
+        area->GetParent()->Layout();
+    }
+}
+
+// Ends the view of `area` between two of its controls when it scrolls.
+void EndViewOnWholeControl(wxScrolledWindow* area)
+{
+    const int view = area->GetClientSize().y + ViewEndGap(area);
+    const int content = area->GetSizer()->CalcMin().y;
+    int end = view;
+    if (content > view) {
+        const std::vector<std::pair<int, int>> rows = ControlRows(area);
+        while (end > view / 2 && !EndsOnWholeRows(rows, end))
+            --end;
+        if (end == view / 2)
+            end = view;
+    }
+    const bool first = !ViewEndGapItem(area, false);
+    SetViewEndGap(area, view - end);
+    area->FitInside();
+    // Again whenever the user resizes the window.
+    if (first && ViewEndGapItem(area, false)) {
+        wxWindow* page = area->GetParent();
+        page->Bind(wxEVT_SIZE, [page, area](wxSizeEvent& event) {
+            event.Skip();
+            page->CallAfter([area] { EndViewOnWholeControl(area); });
+        });
+    }
+}
+
 }  // namespace
 
 void GrowToContentWhenShown(wxTopLevelWindow* window, bool wholeScrolledAreas)
@@ -293,26 +391,24 @@ void GrowToContentWidth(wxTopLevelWindow* window, wxScrolledWindow* area)
     const int width = area->GetSizer()->CalcMin().x + std::max(bar, 0);
     area->SetMinSize(wxSize(std::max(width, area->GetMinSize().x), area->GetMinSize().y));
     // Within the screen: past its width the area is cut, not the window.
-    const int screen = wxDisplay(window).GetClientArea().GetWidth();
-    const int need = std::min(window->GetSizer()->ComputeFittingWindowSize(window).x, screen);
-    const wxSize size = window->GetSize();
-    window->SetMinSize(wxSize(std::max(need, window->GetMinSize().x), window->GetMinSize().y));
-    if (size.x < need)
-        window->SetSize(wxSize(need, size.y));
+    wxRect rect = window->GetRect();
+    const int need = window->GetSizer()->ComputeFittingWindowSize(window).x;
+    rect.width = std::max(rect.width, need);
+    rect = WithinScreen(window, rect);
+    window->SetMinSize(wxSize(std::max(std::min(need, rect.width), window->GetMinSize().x), window->GetMinSize().y));
+    if (rect != window->GetRect())
+        window->SetSize(rect);
     area->FitInside();
     window->Layout();
 }
 
 void WidenWithinScreen(wxTopLevelWindow* window, int missing)
 {
-    const wxRect area = wxDisplay(window).GetClientArea();
     wxRect rect = window->GetRect();
-    const int width = std::min(rect.width + missing, area.width);
-    if (width <= rect.width)
-        return;
-    rect.width = width;
-    rect.x = std::max(area.x, std::min(rect.x, area.GetRight() + 1 - width));
-    window->SetSize(rect);
+    rect.width += missing;
+    rect = WithinScreen(window, rect);
+    if (rect.width > window->GetSize().x)
+        window->SetSize(rect);
 }
 
 wxButton* FlatPickerButton(wxPickerBase* picker)
@@ -351,31 +447,27 @@ void OneHeight(const std::vector<wxWindow*>& fields)
 
 void GrowToContentHeight(wxTopLevelWindow* window, const std::vector<wxScrolledWindow*>& areas)
 {
-    const wxRect screen = wxDisplay(window).GetClientArea();
     wxRect rect = window->GetRect();
-    // An area too tall for the screen scrolls whatever the window's height: it asks for nothing.
     int missing = 0;
     for (wxScrolledWindow* area : areas) {
         if (!area->GetSizer())
             continue;
         InvalidateBestSizes(area);
-        const int lacking = area->GetSizer()->CalcMin().y - area->GetClientSize().y;
-        if (lacking <= screen.height - rect.height)
-            missing = std::max(missing, lacking);
+        missing = std::max(missing, area->GetSizer()->CalcMin().y - area->GetClientSize().y - ViewEndGap(area));
     }
-    if (missing <= 0)
-        return;
-    const int height = std::min(rect.height + missing, screen.height);
-    if (height <= rect.height)
-        return;
-    // Grown about its middle, kept on the screen.
-    rect.y -= (height - rect.height) / 2;
-    rect.height = height;
-    rect.y = std::max(screen.y, std::min(rect.y, screen.GetBottom() + 1 - height));
-    window->SetSize(rect);
+    const int height = WithinScreen(window, wxRect(rect.GetPosition(), wxSize(rect.width, rect.height + missing))).height;
+    if (height > rect.height) {
+        // About its middle, kept on the screen.
+        rect.y -= (height - rect.height) / 2;
+        rect.height = height;
+        window->SetSize(WithinScreen(window, rect));
+    }
     window->Layout();
+    // An area the screen cannot hold scrolls, and its view ends between two of its
+    // controls, not across one: the room below it down to the next one stays empty.
     for (wxScrolledWindow* area : areas)
-        area->FitInside();
+        if (area->GetSizer())
+            EndViewOnWholeControl(area);
 }
 
 void ShowTip(const wxString& title, const wxString& message, wxWindow* target, int icon, wxTipKind kind)

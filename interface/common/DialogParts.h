@@ -112,7 +112,8 @@ wxButton* FlatPickerButton(wxPickerBase* picker);
 // cached size the toolkit reports for one of them, or its state.
 void OneHeight(const std::vector<wxWindow*>& fields);
 // Grows `window` (never shrinks it, never past the screen's work area) until each of
-// `areas` whose content the screen can hold shows its whole height without scrolling.
+// `areas` shows its whole height without scrolling. One the screen cannot hold scrolls,
+// and its view ends between two of its controls, so none shows in part.
 void GrowToContentHeight(wxTopLevelWindow* window, const std::vector<wxScrolledWindow*>& areas);
 // A rich tool tip pointing at `target` (a refusal: no icon, from its top edge); `title`
 // may be empty. Texts already translated. Every tip of the program goes through here, so

@@ -353,7 +353,7 @@ void JobDialogBase::BuildFilters()
     m_panelFilters = AddPage(m_listbook, wxTRANSLATE("Filters"), "Excludes2");
     auto* page = new wxBoxSizer(wxVERTICAL);
     m_scrollWinFilters = Scrolled(m_panelFilters);
-    m_scrollWinFilters->SetScrollRate(0, 5);  // fits its width; the lists stand one above the other
+    m_scrollWinFilters->SetScrollRate(0, 5);  // fits its width: scrolls only up and down
     wxWindow* w = m_scrollWinFilters;
     auto* content = new wxBoxSizer(wxVERTICAL);
 
@@ -423,7 +423,7 @@ void JobDialogBase::BuildFilters()
     filterBox(wxTRANSLATE("Exclude file filters"), wxTRANSLATE("Exclude only files with extension:"),
               &m_staticTextExcludeFilters, &m_staticTextExcludeFiltersLabel, &m_textCtrlExcludedFileFilter);
 
-    auto* listRow = new wxBoxSizer(wxVERTICAL);
+    auto* listRow = new wxBoxSizer(wxHORIZONTAL);
     auto listBox = [&](const char* heading, const char* label, wxStaticText** headingText, wxStaticText** labelText,
                        wxListBox** list, wxToolBar** bar, int add, const char* addLabel, int remove,
                        const char* removeLabel, int removeAll) {
@@ -444,7 +444,7 @@ void JobDialogBase::BuildFilters()
         (*bar)->Realize();
         row->Add(*bar, 0, wxALL, 5);
         sizer->Add(row, 1, wxEXPAND, 5);
-        listRow->Add(sizer, 0, wxALL | wxEXPAND, 5);
+        listRow->Add(sizer, 1, wxALL | wxEXPAND, 5);
     };
     listBox(wxTRANSLATE("Excluded files"), wxTRANSLATE("Exclude only these files:"), &m_staticTextExcludedFiles,
             &m_staticTextExcludedFilesLabel, &m_listBoxExcludedFiles, &m_toolbarExcludedFiles, ID_ADD_FILE,
@@ -452,7 +452,7 @@ void JobDialogBase::BuildFilters()
     listBox(wxTRANSLATE("Excluded folders"), wxTRANSLATE("Exclude only these folders:"), &m_staticTextExcludedFolders,
             &m_staticTextExcludedFoldersLabel, &m_listBoxExcludedFolders, &m_toolbarExcludedFolders, ID_ADD_FOLDER,
             wxTRANSLATE("Add folder"), ID_DELETE_FOLDER, wxTRANSLATE("Delete folder"), ID_DELETE_ALL_FOLDERS);
-    content->Add(listRow, 0, wxEXPAND, 5);
+    content->Add(listRow, 1, wxEXPAND, 5);  // the lists take what room the page has left
     m_scrollWinFilters->SetSizer(content);
     page->Add(m_scrollWinFilters, 1, wxEXPAND | wxALL, 5);
 

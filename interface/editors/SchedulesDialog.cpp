@@ -51,8 +51,19 @@ SchedulesDialog::SchedulesDialog(wxWindow* parent)
             return;
         DialogParts::GrowToContentWidth(this, m_pWhenScroll);
         // Once the pages have their sizes on screen.
-        CallAfter([this] { DialogParts::GrowToContentHeight(this, {m_pWhatScroll}); });
+        CallAfter([this] { GrowToPages(); });
     });
+    // A page's texts and boxes take their final sizes when it is first shown.
+    m_pListbook->Bind(wxEVT_LISTBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
+        event.Skip();
+        CallAfter([this] { GrowToPages(); });
+    });
+}
+
+void SchedulesDialog::GrowToPages()
+{
+    if (IsShown())
+        DialogParts::GrowToContentHeight(this, {m_pWhatScroll});
 }
 
 void SchedulesDialog::SetUpValidators()
@@ -266,6 +277,7 @@ bool SchedulesDialog::IsTestChosen() const
 void SchedulesDialog::SelectPage(SchedulePage page)
 {
     m_pListbook->ChangeSelection(static_cast<size_t>(page));
+    CallAfter([this] { GrowToPages(); });  // no page-change event for this
 }
 
 void SchedulesDialog::OnTitleTextChanged(wxCommandEvent&)

@@ -102,6 +102,8 @@ protected:
     void OnSave(wxCommandEvent& event) override;
 
 private:
+    // Grows the window to its pages' heights, within the screen.
+    void GrowToPages();
     void Prepare(wxWindow* parent);
     static void Uncheck(wxCheckBox* box);
     void ChooseType(wxCheckBox* chosen);

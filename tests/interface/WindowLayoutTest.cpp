@@ -384,9 +384,45 @@ TEST(WindowLayoutTest, ScrolledEditorPagesFitTheirWidth)
     gui::Settle();
 }
 
-// The editors take the height of their pages: a page scrolls only when the screen could
-// not hold it whole, never at the size the window opened with.
-TEST(WindowLayoutTest, EditorPagesScrollOnlyPastTheScreen)
+// How a scrolled page stands in its window: empty when it shows all its content, or it
+// scrolls only past the screen (`grown`: the window had its own height) and its view ends
+// on whole controls, with no further control that the screen's height would still have shown.
+std::string PageScrollFault(wxTopLevelWindow* window, wxScrolledWindow* area, bool grown = true)
+{
+    area->Scroll(0, 0);
+    const int view = area->GetClientSize().y;
+    const int virtualHeight = area->GetVirtualSize().y;
+    const int content = area->GetSizer()->CalcMin().y;
+    const int room = grown ? wxDisplay(window).GetClientArea().GetHeight() - window->GetSize().y : -1;
+    std::ostringstream fault;
+    if (virtualHeight < content)
+        fault << "the scrolled range " << virtualHeight << " leaves out the content's end at " << content << "; ";
+    if (virtualHeight <= view)
+        return fault.str();
+    if (virtualHeight - view <= room)
+        fault << "scrolls for " << virtualHeight - view << " px with " << room << " px of the screen left; ";
+    int nextBottom = virtualHeight;
+    for (wxWindow* child : area->GetChildren()) {
+        if (!child->IsShown())
+            continue;
+        const wxRect rect = child->GetRect();
+        if (rect.GetTop() < view && rect.GetBottom() + 1 > view)
+            fault << "'" << child->GetLabel().utf8_string() << "' ("
+                  << wxString(child->GetClassInfo()->GetClassName()).utf8_string() << ", " << rect.GetTop() << " to "
+                  << rect.GetBottom() + 1 << ") cut by the view's end at " << view << "; ";
+        else if (rect.GetTop() >= view)
+            nextBottom = std::min(nextBottom, rect.GetBottom() + 1);
+    }
+    if (nextBottom - view <= room)
+        fault << "the next control ends " << nextBottom - view << " px below the view, " << room
+              << " px of the screen left; ";
+    return fault.str();
+}
+
+// The editors take the height of their pages, each page visited as a user does after the
+// window opens: a page scrolls only when the screen could not hold it whole, and then
+// shows whole controls down to its view's end, so nothing is cut halfway.
+void CheckEditorPageHeights()
 {
     HarbellFrame* frame = gui::Frame();
     const auto& fixture = gui::GetFixture();
@@ -394,7 +430,7 @@ TEST(WindowLayoutTest, EditorPagesScrollOnlyPastTheScreen)
     editor->OpenJob(frame, gui::MakeManualJob("Tall Job", fixture.Source, fixture.Destination), false);
     editor->Show();
     gui::Settle();
-    const int screen = wxDisplay(editor).GetClientArea().GetHeight();
+    const wxRect screen = wxDisplay(editor).GetClientArea();
     const struct {
         EditorPage page;
         const char* control;
@@ -404,38 +440,84 @@ TEST(WindowLayoutTest, EditorPagesScrollOnlyPastTheScreen)
         {EditorPage::Filters, "textCtrlExcludedFileFilter"},
         {EditorPage::Locations, "sliderCompression"},
     };
-    for (const auto& c : pages) {
-        SCOPED_TRACE(c.control);
-        editor->SelectPage(c.page);
-        gui::Settle();
-        wxScrolledWindow* area = ScrolledAround(wxWindow::FindWindowByName(c.control, editor));
-        ASSERT_NE(area, nullptr);
-        const int lacking = area->GetVirtualSize().y - area->GetClientSize().y;
-        if (lacking <= screen - editor->GetSize().y) {
-            EXPECT_LE(lacking, 0) << "window " << editor->GetSize().y;
+    // Each page as it is first shown, then each again at the size the visits left.
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : pages) {
+            SCOPED_TRACE(std::string(c.control) + (round ? " again" : " first shown"));
+            editor->SelectPage(c.page);
+            gui::Settle();
+            wxScrolledWindow* area = ScrolledAround(wxWindow::FindWindowByName(c.control, editor));
+            ASSERT_NE(area, nullptr);
+            const int lacking = area->GetVirtualSize().y - area->GetClientSize().y;
+            if (lacking <= screen.height - editor->GetSize().y) {
+                EXPECT_LE(lacking, 0) << "window " << editor->GetSize().y;
+            }
+            EXPECT_EQ(PageScrollFault(editor, area), "") << "window " << editor->GetSize().y << " of " << screen.height;
+            EXPECT_TRUE(screen.Contains(editor->GetRect()));
         }
     }
-    EXPECT_LE(editor->GetSize().y, screen);
+    EXPECT_LE(editor->GetSize().y, screen.height);
+    // Made shorter by the user, a page still ends its view on a whole control.
+    editor->SetSize(wxSize(editor->GetSize().x, 700));
+    gui::Settle();
+    for (const auto& c : pages) {
+        SCOPED_TRACE(std::string(c.control) + " in a shorter window");
+        editor->SelectPage(c.page);
+        gui::Settle();
+        editor->SetSize(wxSize(editor->GetSize().x, 700));
+        gui::Settle();
+        EXPECT_EQ(PageScrollFault(editor, ScrolledAround(wxWindow::FindWindowByName(c.control, editor)), false), "");
+    }
     editor->Destroy();
 
+    // The What page chosen after the window opened on its Basics page.
     auto* schedules = new SchedulesDialog(frame);
     schedules->NewSchedule(frame, {}, {});
     schedules->Show();
+    gui::Settle();
     schedules->SelectPage(SchedulePage::What);
     gui::Settle();
-    wxScrolledWindow* what = nullptr;
-    std::function<void(wxWindow*)> findWhat = [&](wxWindow* window) {
-        for (wxWindow* child : window->GetChildren()) {
-            if (auto* area = dynamic_cast<wxScrolledWindow*>(child); area && area->IsShownOnScreen())
-                what = area;
-            findWhat(child);
-        }
-    };
-    findWhat(schedules);
+    wxScrolledWindow* what = ScrolledAround(wxWindow::FindWindowByName("FullBackupCheck", schedules));
     ASSERT_NE(what, nullptr);
-    EXPECT_LE(what->GetVirtualSize().y, what->GetClientSize().y) << "window " << schedules->GetSize().y << " min " << what->GetSizer()->CalcMin().y << " size " << what->GetSize().y;
+    EXPECT_LE(what->GetVirtualSize().y, what->GetClientSize().y)
+        << "window " << schedules->GetSize().y << " content " << what->GetSizer()->CalcMin().y;
+    EXPECT_EQ(PageScrollFault(schedules, what), "");
     schedules->Destroy();
     gui::Settle();
+}
+
+// Set in the program that checks the editors on a small screen of its own.
+constexpr const char* kSmallScreen = "HARBELL_LAYOUT_SMALL_SCREEN";
+
+TEST(WindowLayoutTest, EditorPagesScrollOnlyPastTheScreen)
+{
+    if (std::getenv(kSmallScreen))
+        GTEST_SKIP() << "the small screen's own program";
+    CheckEditorPageHeights();
+}
+
+// The same on a laptop's 1366x768 screen: this test program again, on a display of that
+// size and a session bus of its own.
+TEST(WindowLayoutTest, EditorPagesScrollOnlyPastASmallScreen)
+{
+    if (std::getenv(kSmallScreen)) {
+        const wxRect screen = wxDisplay(gui::Frame()).GetGeometry();
+        ASSERT_EQ(screen.GetSize(), wxSize(1366, 768));
+        CheckEditorPageHeights();
+        return;
+    }
+    if (!HaveTool("xvfb-run") || !HaveTool("dbus-run-session"))
+        GTEST_SKIP() << "xvfb-run or dbus-run-session is not installed";
+    TempDir dir;
+    const fs::path output = dir / "output.txt";
+    gui::ChildProcess program({"xvfb-run", "-a", "-s", "-screen 0 1366x768x24", "dbus-run-session", "--",
+                               fs::read_symlink("/proc/self/exe").string(),
+                               "--gtest_filter=WindowLayoutTest.EditorPagesScrollOnlyPastASmallScreen"},
+                              {{kSmallScreen, "1"}}, output);
+    int code = -1;
+    gui::PumpUntil([&] { return (code = program.Wait(0ms)) != -1; }, 180s);
+    EXPECT_EQ(code, 0) << ReadFile(output);
+    EXPECT_NE(ReadFile(output).find("[  PASSED  ] 1 test"), std::string::npos) << ReadFile(output);
 }
 
 // The schedule kinds' command links show their pictures and texts from one left edge, so

@@ -6,11 +6,19 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include <wx/log.h>
 
 #include "core/backup/patch/ChangeList.h"
 #include "core/backup/patch/PatchFormat.h"
 #include "core/common/Formatting.h"
+#include "core/common/ScratchFolders.h"
 #include "core/common/Utf8.h"
 #include "core/common/xml/ExpatFeeder.h"
 #include "core/common/xml/XmlLoader.h"
@@ -39,6 +47,19 @@ std::string FromLegacyName(const char* name)
     if (plain)
         return name;
     return FromLegacyStoredPath(wxString::FromUTF8(name)).utf8_string();
+}
+
+// A size attribute read as StringToUInt64 reads it; plain digits without the conversion.
+std::uint64_t SizeOf(const char* text)
+{
+    std::uint64_t value = 0;
+    std::size_t digits = 0;
+    for (; text[digits] >= '0' && text[digits] <= '9'; ++digits)
+        value = value * 10 + static_cast<std::uint64_t>(text[digits] - '0');
+    // Up to 19 digits cannot overflow.
+    if (digits > 0 && digits <= 19 && text[digits] == 0)
+        return value;
+    return StringToUInt64(wxString::FromUTF8(text));
 }
 
 }  // namespace
@@ -70,6 +91,18 @@ FileRecord FileRecords::operator[](std::size_t index) const
     record.Checksum = FromUtf8({m_bytes.data() + packed.at + packed.nameLength, packed.checksumLength});
     record.Size = packed.size;
     return record;
+}
+
+bool FileRecords::ReadChecksum(std::size_t index, std::string& checksum) const
+{
+    if (m_spill) {
+        thread_local std::string name;
+        std::uint64_t size = 0;
+        return m_spill->Read(index, name, checksum, size);
+    }
+    const Packed& packed = m_records[index];
+    checksum.assign(m_bytes.data() + packed.at + packed.nameLength, packed.checksumLength);
+    return true;
 }
 
 std::optional<std::size_t> FileRecords::FindBytes(std::string_view name) const
@@ -139,10 +172,129 @@ void FileRecords::Spill()
     m_index.clear();
 }
 
+namespace {
+
+// A File element's attributes as the parser met them.
+struct PendingFile {
+    std::string name;
+    std::string checksum;
+    std::string size;
+    bool escaped = false;
+};
+
+// File records made into FileRecords on a thread of their own while the parser reads on,
+// in document order. Batches start the thread once a document proves long; a short one is
+// added by the caller at the end. At most kMaxQueued batches wait, so memory stays bounded.
+class FileAdder {
+public:
+    explicit FileAdder(FileRecords& files) : m_files(files) {}
+    ~FileAdder() { Finish(); }
+    FileAdder(const FileAdder&) = delete;
+    FileAdder& operator=(const FileAdder&) = delete;
+
+    void Add(const char* name, bool escaped, const char* checksum, const char* size)
+    {
+        if (m_batch.empty())
+            m_batch.reserve(kBatch);
+        m_batch.push_back({name, checksum, size, escaped});
+        if (m_batch.size() >= kBatch)
+            Hand();
+    }
+    // Every record added (the thread ended); false when adding failed.
+    bool Finish()
+    {
+        if (m_thread.joinable()) {
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                m_closed = true;
+            }
+            m_wake.notify_all();
+            m_thread.join();
+        }
+        std::vector<PendingFile> rest = std::move(m_batch);
+        m_batch.clear();
+        AddAll(rest);
+        return !m_failed;
+    }
+
+private:
+    static constexpr std::size_t kBatch = 2048;
+    static constexpr std::size_t kMaxQueued = 4;
+
+    void Hand()
+    {
+        if (!m_thread.joinable() && !m_noThread) {
+            try {
+                // Spilled records go where they would on the parser's thread.
+                m_thread = std::thread([this, parent = ScopedScratchParent::Current()] {
+                    const ScopedScratchParent scope(parent);
+                    wxLogNull quiet;  // as the parser's thread: conversions report nothing
+                    Run();
+                });
+            } catch (const std::system_error&) {
+                m_noThread = true;  // added here instead
+            }
+        }
+        if (!m_thread.joinable()) {
+            AddAll(m_batch);
+            m_batch.clear();
+            return;
+        }
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_room.wait(lock, [&] { return m_queue.size() < kMaxQueued; });
+        m_queue.push_back(std::move(m_batch));
+        m_batch.clear();
+        lock.unlock();
+        m_wake.notify_one();
+    }
+    void Run()
+    {
+        for (;;) {
+            std::vector<PendingFile> batch;
+            {
+                std::unique_lock<std::mutex> lock(m_lock);
+                m_wake.wait(lock, [&] { return !m_queue.empty() || m_closed; });
+                if (m_queue.empty())
+                    return;
+                batch = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+            m_room.notify_one();
+            AddAll(batch);
+        }
+    }
+    void AddAll(const std::vector<PendingFile>& batch)
+    {
+        if (m_failed)
+            return;
+        try {
+            for (const PendingFile& file : batch)
+                m_files.Add(file.escaped ? file.name : FromLegacyName(file.name.c_str()), file.checksum,
+                            SizeOf(file.size.c_str()));
+        } catch (const std::exception&) {
+            m_failed = true;
+        }
+    }
+
+    FileRecords& m_files;
+    std::vector<PendingFile> m_batch;  // the parser's, not yet handed over
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::condition_variable m_room;
+    std::deque<std::vector<PendingFile>> m_queue;
+    bool m_closed = false;
+    bool m_noThread = false;
+    bool m_failed = false;  // written by whichever thread adds; read after the join
+    std::thread m_thread;
+};
+
+}  // namespace
+
 struct InfoFileReader::Parser {
     XML_Parser parser = nullptr;
     std::unique_ptr<ExpatFeeder> feeder;
     InfoFileContents* contents = nullptr;
+    std::unique_ptr<FileAdder> files;
     std::size_t depth = 0;
     bool broken = false;
     bool withFiles = true;
@@ -167,11 +319,9 @@ struct InfoFileReader::Parser {
         if (std::strcmp(name, "File") == 0) {
             if (!self->withFiles)
                 return;
-            const char* fileName = Attribute(attributes, "name");
             const bool escaped = std::strcmp(Attribute(attributes, "names"), "escaped") == 0;
-            contents.Files.Add(escaped ? std::string(fileName) : FromLegacyName(fileName),
-                               Attribute(attributes, "checksum"),
-                               StringToUInt64(wxString::FromUTF8(Attribute(attributes, "size"))));
+            self->files->Add(Attribute(attributes, "name"), escaped, Attribute(attributes, "checksum"),
+                             Attribute(attributes, "size"));
         } else if (std::strcmp(name, "BackupType") == 0 && contents.Type.empty()) {
             contents.Type = wxString::FromUTF8(Attribute(attributes, "Type"));
         } else if (std::strcmp(name, "AssociatedParentBackup") == 0 && contents.Parent.empty()) {
@@ -198,6 +348,7 @@ InfoFileReader::InfoFileReader(bool withFiles) : m_parser(std::make_unique<Parse
     m_parser->withFiles = withFiles;
     m_parser->parser = XML_ParserCreate(nullptr);
     m_parser->contents = &m_contents;
+    m_parser->files = std::make_unique<FileAdder>(m_contents.Files);
     if (!m_parser->parser) {
         m_parser->broken = true;
         return;
@@ -215,6 +366,8 @@ void InfoFileReader::KeepChanges(ChangeList& changes)
 
 InfoFileReader::~InfoFileReader()
 {
+    // The adding thread writes into m_contents, which goes first.
+    m_parser->files.reset();
     if (m_parser->parser)
         XML_ParserFree(m_parser->parser);
 }
@@ -229,6 +382,8 @@ bool InfoFileReader::Feed(const void* data, std::size_t size)
 bool InfoFileReader::Finish()
 {
     if (!m_parser->broken && !m_parser->feeder->Finish())
+        m_parser->broken = true;
+    if (!m_parser->files->Finish())
         m_parser->broken = true;
     if (!m_parser->broken && !m_contents.Files.Intact())
         m_parser->broken = true;

@@ -45,6 +45,10 @@ public:
     Iterator begin() const { return Iterator(this, 0); }
     Iterator end() const { return Iterator(this, size()); }
     std::optional<std::size_t> Find(const wxString& name) const;
+    // As Find, for a name already in UTF-8.
+    std::optional<std::size_t> FindUtf8(std::string_view name) const { return FindBytes(name); }
+    // The record's checksum as stored (UTF-8) into `checksum`; false when it cannot be read.
+    bool ReadChecksum(std::size_t index, std::string& checksum) const;
 
     // `name` and `checksum` are UTF-8. Not after the first read.
     void Add(std::string_view name, std::string_view checksum, std::uint64_t size);
@@ -83,6 +87,8 @@ struct InfoFileContents {
 // document is held as a tree. The document must be well-formed XML, as the toolkit's
 // parser would demand, nested no deeper than kMaxXmlDepth; anything else reads as no
 // information file. Time is linear in the document's size, and there is no size limit.
+// The File records of a long document are added on a thread of the reader's own while it
+// parses on; Contents() is complete once Finish has returned.
 class InfoFileReader {
 public:
     // `withFiles` false: only Type and Parent are kept (the whole document is still checked).

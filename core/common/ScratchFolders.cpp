@@ -233,6 +233,11 @@ size_t RemoveScratchFolders(const wxString& tempFolderSetting)
     return removed;
 }
 
+wxString ScopedScratchParent::Current()
+{
+    return t_ScratchParent;
+}
+
 ScopedScratchParent::ScopedScratchParent(const wxString& folder) : m_Previous(t_ScratchParent)
 {
     t_ScratchParent = folder;

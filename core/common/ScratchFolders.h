@@ -58,6 +58,9 @@ size_t RemoveScratchFolders(const wxString& tempFolderSetting);
 // so that a task's folders can be told apart and removed together. Nests.
 class ScopedScratchParent {
 public:
+    // The folder set for the calling thread; empty when none is. A thread that works for
+    // another passes it on by making its own ScopedScratchParent of it.
+    static wxString Current();
     explicit ScopedScratchParent(const wxString& folder);
     ~ScopedScratchParent();
     ScopedScratchParent(const ScopedScratchParent&) = delete;

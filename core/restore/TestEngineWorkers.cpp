@@ -7,6 +7,8 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -27,6 +29,7 @@
 #include "core/common/SafeJoin.h"
 #include "core/common/TreeWalk.h"
 #include "core/common/Utf8.h"
+#include "core/common/zip/ZipThreadPool.h"
 #include "core/jobs/JobTitle.h"
 #include "core/restore/BackupArchive.h"
 #include "core/restore/TestEngine.h"
@@ -203,26 +206,6 @@ wxString InfoProblem(const BackupArchive& archive)
     return wxString::Format(wxGetTranslation("Failed to load backup info: \"%s\"."), archive.GetPath());
 }
 
-// The recorded checksum read as a number: hexadecimal digits up to the first other
-// character; the empty text reads as 0.
-uint32_t ParseRecordedChecksum(const wxString& text)
-{
-    uint64_t value = 0;
-    for (const wxUniChar c : text) {
-        int digit = -1;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<int>(c.GetValue() - '0');
-        else if (c >= 'a' && c <= 'f')
-            digit = static_cast<int>(c.GetValue() - 'a' + 10);
-        else if (c >= 'A' && c <= 'F')
-            digit = static_cast<int>(c.GetValue() - 'A' + 10);
-        if (digit < 0)
-            break;
-        value = (value << 4 | static_cast<uint64_t>(digit)) & 0xFFFFFFFFFFull;
-    }
-    return static_cast<uint32_t>(value);
-}
-
 // The summary's counts, also given to the test's caller when it asked for them.
 void FileSummary(const TestLines& lines, const FileCounts& counts, BackupTestResult* result)
 {
@@ -253,11 +236,42 @@ std::vector<std::optional<wxString>> ChecksumsOf(const std::vector<wxString>& pa
     return results;
 }
 
+// The recorded checksum read as a number: hexadecimal digits up to the first other
+// character; the empty text reads as 0.
+uint32_t ParseRecordedChecksum(std::string_view bytes)
+{
+    uint64_t value = 0;
+    for (const char c : bytes) {
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        if (digit < 0)
+            break;
+        value = (value << 4 | static_cast<uint64_t>(digit)) & 0xFFFFFFFFFFull;
+    }
+    return static_cast<uint32_t>(value);
+}
+
+// A name whose decoded text is its bytes and whose stored form only swaps '/' for '\\':
+// printable ASCII without the bytes the stored form escapes.
+bool IsPlainName(std::string_view bytes)
+{
+    for (const char c : bytes)
+        if (c < 0x20 || c >= 0x7F || c == '%' || c == '\\')
+            return false;
+    return true;
+}
+
 // Which record an archive entry has, whether its CRC-32 is the recorded checksum, and the
 // entry's line when it is valid (made on the matching thread).
 struct EntryMatch {
     std::optional<std::size_t> record;
     bool sameChecksum = false;
+    bool isFolder = false;
     wxString validLine;
 };
 
@@ -265,38 +279,73 @@ struct EntryMatch {
 // threads, and then reported in order.
 constexpr std::size_t kEntriesPerStretch = 8192;
 
-struct Stretch {
-    std::vector<ZipEntry> entries;
-    std::vector<EntryMatch> matches;
+// The valid line of a name: the text around its one "%s" joined to the name, else the
+// text formatted with it.
+class ValidLine {
+public:
+    explicit ValidLine(const wxString& text) : m_text(text.wc_str())
+    {
+        const std::size_t at = m_text.find("%s");
+        if (at != wxString::npos && m_text.find('%', at + 2) == wxString::npos && m_text.find('%') == at) {
+            m_head = m_text.substr(0, at);
+            m_tail = m_text.substr(at + 2);
+            m_joined = true;
+        }
+    }
+    wxString For(const wxString& name) const
+    {
+        if (!m_joined)
+            return wxString::Format(m_text, name);
+        wxString line;
+        line.reserve(m_head.length() + name.length() + m_tail.length());
+        line << m_head << name << m_tail;
+        return line;
+    }
+
+private:
+    wxString m_text;  // a copy per thread: converting a string fills a cache inside it
+    wxString m_head;
+    wxString m_tail;
+    bool m_joined = false;
 };
 
-Stretch MatchEntries(const ZipReader& reader, std::size_t first, const FileRecords& files, const wxString& validText)
+std::vector<EntryMatch> MatchEntries(const ZipReader& reader, std::size_t first, const FileRecords& files,
+                                     const wxString& validText)
 {
-    const ZipEntries entries = reader.Entries();
-    const std::size_t size = std::min(kEntriesPerStretch, entries.size() - first);
-    Stretch result;
-    std::vector<ZipEntry>& stretch = result.entries;
-    std::vector<EntryMatch>& matches = result.matches;
-    stretch.assign(size, ZipEntry{});
-    matches.assign(size, EntryMatch{});
+    const std::size_t size = std::min(kEntriesPerStretch, reader.EntryCount() - first);
+    std::vector<EntryMatch> matches(size);
     constexpr std::size_t kStep = 256;
     ParallelFor((size + kStep - 1) / kStep, [&](std::size_t step) {
-        // A copy per thread: converting a string fills a cache inside it.
-        const wxString valid(validText.wc_str());
+        const ValidLine valid(validText);
+        std::string key;
+        std::string checksum;
         reader.ReadAhead(first + step * kStep, first + std::min((step + 1) * kStep, size));
         for (std::size_t i = step * kStep; i < std::min((step + 1) * kStep, size); ++i) {
-            ZipEntry& entry = stretch[i];
-            entry = entries[first + i];
             EntryMatch& match = matches[i];
-            match.record = files.Find(ToStoredPath(entry.name));
-            if (!match.record)
-                continue;
-            match.sameChecksum = entry.crc == ParseRecordedChecksum(files[*match.record].Checksum);
+            const ZipEntryBytes bytes = reader.GetEntryBytes(first + i);
+            match.isFolder = bytes.isFolder;
+            wxString name;
+            if (IsPlainName(bytes.path)) {
+                // Decoded, it is the same text; stored, its separators are '\\'.
+                key = bytes.path;
+                std::replace(key.begin(), key.end(), '/', '\\');
+                match.record = files.FindUtf8(key);
+                if (!match.record)
+                    continue;
+                name = wxString::FromAscii(bytes.path.data(), bytes.path.size());
+            } else {
+                name = reader.GetEntry(first + i).name;
+                match.record = files.Find(ToStoredPath(name));
+                if (!match.record)
+                    continue;
+            }
+            match.sameChecksum = files.ReadChecksum(*match.record, checksum) &&
+                                 bytes.crc == ParseRecordedChecksum(std::string_view(checksum));
             if (match.sameChecksum)
-                match.validLine = wxString::Format(valid, entry.name);
+                match.validLine = valid.For(name);
         }
-    }, std::min(std::max(1u, std::thread::hardware_concurrency()), 8u));
-    return result;
+    }, std::min(ZipThreadPool::UsableCores(), 8u));
+    return matches;
 }
 
 // Every recorded file of a rebuilt tree against its recorded checksum (compared as
@@ -415,6 +464,15 @@ OperationStatus TestEngine::TestFullBackupImpl(const Job& job, const wxString& p
     std::optional<TestGauge> gauge;
     std::size_t testedBeforeGauge = 0;
     ZipExtractOptions testing;
+    // One thread per core this process may use. The information file is read meanwhile,
+    // at about the cost per entry of inflating a few KiB on every core: on an archive of
+    // smaller entries that read is the longer step, and it gets a core of its own.
+    constexpr uint64_t kSmallEntryBytes = 4 << 10;
+    const unsigned cores = ZipThreadPool::UsableCores();
+    std::error_code sizeError;
+    const uint64_t archiveBytes = fs::file_size(ToFsPath(archive.GetPlainPath()), sizeError);
+    const bool smallEntries = !sizeError && archiveBytes < kSmallEntryBytes * std::max<std::size_t>(entries.size(), 1);
+    testing.threads = smallEntries && cores > 2 ? cores - 1 : cores;
     testing.onEntryDone = [&](std::size_t, const ZipStatus&) {
         std::lock_guard<std::mutex> guard(gaugeLock);
         if (gauge)
@@ -431,37 +489,37 @@ OperationStatus TestEngine::TestFullBackupImpl(const Job& job, const wxString& p
         for (std::size_t i = 0; i < testedBeforeGauge; ++i)
             gauge->Step();
     }
+    // The first stretch is matched while the last entries are still being tested; then,
+    // while this thread reports one stretch, the next is matched.
+    const ArchiveInfo& info = archive.GetInfo();
+    const wxString validText = wxGetTranslation("File: \"%s\" valid.");
+    const auto matchStretch = [&](std::size_t first) { return MatchEntries(reader, first, info.Files, validText); };
+    std::future<std::vector<EntryMatch>> next;
+    if (infoRead && !entries.empty())
+        next = std::async(std::launch::async, matchStretch, std::size_t{0});
     const ZipExtractResult tested = testAll.get();
     if (!infoRead) {
         lines.Bad(wxString::Format(wxGetTranslation("Error: Failed to load backup info: \"%s\"."), path));
         return OperationStatus::Failed;
     }
-    const ArchiveInfo& info = archive.GetInfo();
     std::unordered_map<std::size_t, const ZipStatus*> damaged;
     for (const ZipEntryFailure& failure : tested.failures)
         damaged.emplace(failure.index, &failure.status);
 
     FileCounts counts;
     std::vector<char> seen(info.Files.size(), 0);  // by record
-    // While this thread reports one stretch, the next is matched.
-    const wxString validText = wxGetTranslation("File: \"%s\" valid.");
-    const auto matchStretch = [&](std::size_t first) { return MatchEntries(reader, first, info.Files, validText); };
-    std::future<Stretch> next;
-    if (!entries.empty())
-        next = std::async(std::launch::async, matchStretch, std::size_t{0});
-    Stretch stretch;
+    std::vector<EntryMatch> stretch;
     std::size_t stretchStart = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (i == stretchStart + stretch.entries.size()) {
+        if (i == stretchStart + stretch.size()) {
             stretchStart = i;
             stretch = next.get();
-            if (i + stretch.entries.size() < entries.size())
-                next = std::async(std::launch::async, matchStretch, i + stretch.entries.size());
+            if (i + stretch.size() < entries.size())
+                next = std::async(std::launch::async, matchStretch, i + stretch.size());
         }
-        const ZipEntry& entry = stretch.entries[i - stretchStart];
-        const EntryMatch& match = stretch.matches[i - stretchStart];
+        const EntryMatch& match = stretch[i - stretchStart];
         const auto failure = damaged.find(i);
-        if (entry.isFolder && failure == damaged.end())
+        if (match.isFolder && failure == damaged.end())
             continue;
         if (!match.record && failure == damaged.end())
             continue;
@@ -473,7 +531,7 @@ OperationStatus TestEngine::TestFullBackupImpl(const Job& job, const wxString& p
             continue;
         }
         ++counts.invalid;
-        lines.Bad(wxString::Format(wxGetTranslation("Error: File: \"%s\" invalid."), entry.name));
+        lines.Bad(wxString::Format(wxGetTranslation("Error: File: \"%s\" invalid."), entries[i].name));
         if (failure != damaged.end()) {
             HB_LOG_DEBUG(failure->second->detail);
             lines.LogAlways(failure->second->message);

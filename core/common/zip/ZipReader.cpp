@@ -416,6 +416,17 @@ ZipEntry ZipReader::GetEntry(std::size_t index) const
     return entry;
 }
 
+ZipEntryBytes ZipReader::GetEntryBytes(std::size_t index) const
+{
+    const Packed packed = Record(index);
+    ZipEntryBytes entry;
+    entry.path = PathBytes(packed);
+    entry.utf8 = (packed.bits & kBitUtf8) != 0;
+    entry.crc = packed.crc;
+    entry.isFolder = (packed.bits & kBitFolder) != 0;
+    return entry;
+}
+
 ZipStatus ZipReader::PlanStatus(std::size_t index) const
 {
     const uint8_t bits = Plan(index);
@@ -1008,12 +1019,17 @@ std::optional<std::size_t> ZipReader::Find(const wxString& name) const
     // Names stored as UTF-8 compare as bytes; others are decoded first.
     const wxScopedCharBuffer utf8 = name.utf8_str();
     const std::string_view wanted(utf8.data(), utf8.length());
-    for (std::size_t i = 0; i < m_count; ++i) {
+    std::optional<std::size_t> found;
+    for (std::size_t i = 0; i < m_count && !found; ++i) {
+        // Spilled records come a run at a time rather than each through the shared cache.
+        if (i % kMaxClaimEntries == 0)
+            PrefetchRecords(i, std::min(m_count, i + kMaxClaimEntries));
         const std::string bytes = PathBytes(Record(i));
         if ((bytes == wanted || !IsValidUtf8(bytes)) && EntryName(i) == name)
-            return i;
+            found = i;
     }
-    return std::nullopt;
+    ReleasePrefetched();
+    return found;
 }
 
 ZipStatus ZipReader::CheckSupported(std::size_t index) const

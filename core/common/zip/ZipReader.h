@@ -56,6 +56,15 @@ private:
     const ZipReader* m_reader;
 };
 
+// What GetEntry decodes an entry's name from, undecoded, with the facts a caller matching
+// entries by name needs: cheaper than a ZipEntry when most entries are only looked up.
+struct ZipEntryBytes {
+    std::string path;   // the stored name, or the Unicode path field's bytes when it has one
+    bool utf8 = false;  // decoded as UTF-8 whatever the bytes hold
+    uint32_t crc = 0;
+    bool isFolder = false;
+};
+
 struct ZipEntryFailure {
     std::size_t index = 0;
     wxString name;
@@ -147,6 +156,7 @@ public:
     std::size_t EntryCount() const { return m_count; }
     bool Spilled() const { return m_spilled; }  // records held in the scratch file
     ZipEntry GetEntry(std::size_t index) const;  // index < EntryCount()
+    ZipEntryBytes GetEntryBytes(std::size_t index) const;  // index < EntryCount()
     std::optional<std::size_t> Find(const wxString& name) const;  // the first entry of exactly that name
 
     static ScratchPtr NewScratch();

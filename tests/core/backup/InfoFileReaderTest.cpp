@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <wx/log.h>
@@ -27,21 +28,18 @@ std::optional<std::vector<FileRecord>> ThroughDocument(const std::string& xml, w
     if (!document.Load(in, "UTF-8") || !document.GetRoot())
         return std::nullopt;
     std::vector<FileRecord> records;
+    std::unordered_map<std::wstring, std::size_t> places;  // by name
     for (const wxXmlNode* node = document.GetRoot()->GetChildren(); node; node = node->GetNext()) {
         if (node->GetType() != wxXML_ELEMENT_NODE)
             continue;
         if (node->GetName() == "File") {
             FileRecord record{ReadStoredPath(*node, "name"), node->GetAttribute("checksum"),
                               StringToUInt64(node->GetAttribute("size"))};
-            bool replaced = false;
-            for (FileRecord& earlier : records) {
-                if (earlier.Name == record.Name) {
-                    earlier = record;
-                    replaced = true;
-                }
-            }
-            if (!replaced)
+            const auto [place, added] = places.emplace(record.Name.ToStdWstring(), records.size());
+            if (added)
                 records.push_back(record);
+            else
+                records[place->second] = record;
         } else if (node->GetName() == "BackupType" && type.empty()) {
             type = node->GetAttribute("Type");
         } else if (node->GetName() == "AssociatedParentBackup" && parent.empty()) {
@@ -90,28 +88,43 @@ TEST(InfoFileReaderTest, ReadsWhatTheDocumentParserReads)
          "</BackupInfo>"},
     };
     TempDir temp;
+    // Long documents hand their records to a thread of the reader's own a batch at a time:
+    // the same cases behind records enough that their first record ends a batch or to fill
+    // several, some of the filler names repeated later by the case.
     for (const Case& c : kCases) {
-        SCOPED_TRACE(c.name);
-        wxString type, parent;
-        const std::optional<std::vector<FileRecord>> expected = ThroughDocument(c.xml, type, parent);
+        for (const int filler : {0, 2046, 5000}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(filler);
+            std::string xml = c.xml;
+            if (const std::size_t first = xml.find("<File"); filler > 0 && first != std::string::npos) {
+                std::string records;
+                for (int i = 0; i < filler; ++i)
+                    records += "<File name=\"" + std::string(i % 3 ? "fill\\" : "fill \xc3\xa9\\") + std::to_string(i) +
+                               "\" checksum=\"" + std::to_string(i) + "\" size=\"" + std::to_string(i) + "\"/>";
+                records += "<File name=\"fill\\1\" checksum=\"again\" size=\"7\"/>";
+                xml.insert(first, records);
+            }
+            wxString type, parent;
+            const std::optional<std::vector<FileRecord>> expected = ThroughDocument(xml, type, parent);
 
-        const fs::path path = temp.Path() / "info.xml";
-        WriteFile(path, c.xml);
-        const std::optional<InfoFileContents> read = InfoFileReader::ReadFile(FromFsPath(path));
-        ASSERT_EQ(read.has_value(), expected.has_value());
-        if (!read)
-            continue;
-        EXPECT_EQ(read->Type, type);
-        EXPECT_EQ(read->Parent, parent);
-        ASSERT_EQ(read->Files.size(), expected->size());
-        for (std::size_t i = 0; i < expected->size(); ++i) {
-            const FileRecord record = read->Files[i];
-            EXPECT_EQ(record.Name, (*expected)[i].Name) << i;
-            EXPECT_EQ(record.Checksum, (*expected)[i].Checksum) << i;
-            EXPECT_EQ(record.Size, (*expected)[i].Size) << i;
-            EXPECT_EQ(read->Files.Find(record.Name), i);
+            const fs::path path = temp.Path() / "info.xml";
+            WriteFile(path, xml);
+            const std::optional<InfoFileContents> read = InfoFileReader::ReadFile(FromFsPath(path));
+            ASSERT_EQ(read.has_value(), expected.has_value());
+            if (!read)
+                continue;
+            EXPECT_EQ(read->Type, type);
+            EXPECT_EQ(read->Parent, parent);
+            ASSERT_EQ(read->Files.size(), expected->size());
+            for (std::size_t i = 0; i < expected->size(); ++i) {
+                const FileRecord record = read->Files[i];
+                EXPECT_EQ(record.Name, (*expected)[i].Name) << i;
+                EXPECT_EQ(record.Checksum, (*expected)[i].Checksum) << i;
+                EXPECT_EQ(record.Size, (*expected)[i].Size) << i;
+                EXPECT_EQ(read->Files.Find(record.Name), i);
+            }
+            EXPECT_FALSE(read->Files.Find("no such record"));
         }
-        EXPECT_FALSE(read->Files.Find("no such record"));
     }
 
     // Each form names its file: the older name with a '%' and the escaped one are one file.

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include "core/backup/patch/PatchFormat.h"
 #include "core/common/zip/ZipReader.h"
 #include "core/crypto/AESCryptWorkerThreads.h"
 #include "core/foundation/RecentLogs.h"
@@ -205,6 +206,59 @@ TEST_F(TestEngineTest, ManyEntriesAreReportedInArchiveOrderAcrossStretches)
               summary.end());
     EXPECT_NE(std::find(summary.begin(), summary.end(),
                         "Number of files tested but integrity not verified ( possibly corrupt ): 3."),
+              summary.end());
+}
+
+TEST_F(TestEngineTest, EveryKindOfNameIsMatchedWithItsRecord)
+{
+    // Printable ASCII names are matched on their bytes, the others through their decoded
+    // text and stored form: each kind once sound and once with a wrong recorded checksum.
+    struct Case {
+        const char* name;
+        bool rerecorded;
+    };
+    const Case kCases[] = {
+        {"plain.txt", false},
+        {"sub/plain.txt", true},
+        {"with space, sign#.txt", false},
+        {"sub/with space, sign#.txt", true},
+        {"r\xc3\xa9sum\xc3\xa9.txt", false},
+        {"sub/r\xc3\xa9sum\xc3\xa9.txt", true},
+        {"100%.txt", false},
+        {"sub/100%.txt", true},
+        {"back\\slash.txt", false},
+        {"sub/back\\slash.txt", true},
+    };
+    ListJob({"Docs"});
+    int seed = 0;
+    for (const Case& c : kCases)
+        WriteFile(Sources() / "Docs" / c.name, Text(200, ++seed));
+    const wxString backup = Backup(ActivityType::Full);
+    wxString damaged;
+    for (const Case& c : kCases) {
+        if (!c.rerecorded)
+            continue;
+        const std::string stored = Utf8(ToStoredPath(wxString::FromUTF8(c.name)));
+        if (damaged.empty())
+            damaged = Damaged(backup, "names", {"set-checksum", stored, "0badc0de"});
+        else
+            Damage({"set-checksum", Utf8(damaged), stored, "0badc0de"});
+    }
+
+    const TestOutcome outcome = Test("Full", damaged);
+    EXPECT_EQ(outcome.status, OperationStatus::Failed);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        if (c.rerecorded)
+            EXPECT_TRUE(outcome.HasBad(std::string("Error: File: \"") + c.name + "\" invalid.")) << outcome.Text();
+        else
+            EXPECT_TRUE(outcome.HasGood(std::string("File: \"") + c.name + "\" valid.")) << outcome.Text();
+    }
+    const std::vector<std::string>& summary = outcome.summary;
+    EXPECT_NE(std::find(summary.begin(), summary.end(), "Number of files tested and integrity verified: 5."),
+              summary.end());
+    EXPECT_NE(std::find(summary.begin(), summary.end(),
+                        "Number of files tested but integrity not verified ( possibly corrupt ): 5."),
               summary.end());
 }
 

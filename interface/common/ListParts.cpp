@@ -174,7 +174,11 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
         beginnings.push_back(beginning);
         elastic.push_back(fit != CellFit::Whole);
     }
-    const std::vector<int> minimums = ChooseColumnMinimums(headers, needs, available, elastic, beginnings, named);
+    // An empty list has nothing to read sideways: its columns share its width as far as it goes.
+    const bool empty = list->GetItemCount() == 0;
+    const std::vector<int> minimums =
+        empty ? ChooseColumnMinimums(headers, needs, available, std::vector<bool>(needs.size(), true), {}, named)
+              : ChooseColumnMinimums(headers, needs, available, elastic, beginnings, named);
     for (size_t i = 0; i < starts.size(); ++i)
         starts[i] = std::max(starts[i], minimums[i]);
     const std::vector<int> fitted = ShareWithCutColumns(

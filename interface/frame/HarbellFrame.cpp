@@ -758,6 +758,7 @@ void HarbellFrame::ShowTestManagerPage()
     m_TestsCurrentPageText->SetLabel("1");
     m_TestsPageCountText->SetLabel("1");
     m_TestsDateRangeText->SetValue(TestsPage::RangeText());
+    FitToRows(m_TestList);  // emptied: its headers share its width again, without scrolling
 }
 
 int HarbellFrame::FindJobRow(wxDataViewListCtrl* list, const wxString& title, int titleColumn) const

@@ -70,8 +70,15 @@ std::vector<int> ChooseColumnMinimums(const std::vector<int>& headers, const std
                                       int available, const std::vector<bool>& elastic,
                                       const std::vector<int>& beginnings, size_t named)
 {
+    // Every header, whole value and readable start, room or not: a list too narrow for them
+    // scrolls sideways rather than show cells no one can read.
+    const auto isElastic = [&](size_t i) { return i < elastic.size() && elastic[i]; };
     std::vector<int> minimums = headers;
-    long long used = std::accumulate(headers.begin(), headers.end(), 0LL);
+    for (size_t i = 0; i < minimums.size(); ++i) {
+        const int floor = !isElastic(i) ? contents[i] : i < beginnings.size() ? std::min(contents[i], beginnings[i]) : 0;
+        minimums[i] = std::max(minimums[i], floor);
+    }
+    long long used = std::accumulate(minimums.begin(), minimums.end(), 0LL);
     // Widens column i towards `wanted` with what room is left.
     const auto widen = [&](size_t i, long long wanted) {
         const long long room = available - used + minimums[i];
@@ -79,15 +86,7 @@ std::vector<int> ChooseColumnMinimums(const std::vector<int>& headers, const std
         used += chosen - minimums[i];
         minimums[i] = chosen;
     };
-    const std::vector<size_t> order = FittingOrder(contents, elastic, named);
-    const auto isElastic = [&](size_t i) { return i < elastic.size() && elastic[i]; };
-    for (const size_t i : order)
-        if (!isElastic(i))
-            widen(i, contents[i]);
-    for (const size_t i : order)
-        if (isElastic(i) && i < beginnings.size())
-            widen(i, std::min(contents[i], beginnings[i]));
-    for (const size_t i : order)
+    for (const size_t i : FittingOrder(contents, elastic, named))
         if (isElastic(i))
             widen(i, contents[i]);
     return minimums;

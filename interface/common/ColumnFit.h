@@ -11,17 +11,14 @@
 // `minimums` are of the same length.
 std::vector<int> FitColumnWidths(const std::vector<int>& widths, const std::vector<int>& minimums, int available);
 
-// The minimums to fit a list with, from each column's header width and the width of what
-// its cells show: every header, and each column's content where it fits in `available`
-// with the columns before it, so the first columns (the type, the date) are cut last and
-// a path or note at the end gives up its room first. Columns marked `elastic` (paths,
-// titles, messages: they end in an ellipsis when cut) come after all the others, so a
-// date or a number after a path still shows whole, and among themselves the column that
-// names the row (`named`: a job's title, a test's report) and then the shortest, so that as many show whole as there is room
-// for. Before any elastic column gets its whole content, each gets up to its `beginnings`
-// (the width that shows the start of its value), in that order, so no value shows only
-// its ellipsis while another shows whole. `headers` and `contents` are of the same length;
-// `elastic` and `beginnings` are of that length too, or empty for none.
+// The minimums to fit a list with: every header, the whole content of each column that is
+// not `elastic`, and each elastic column's `beginnings` (the width that shows a readable
+// start of its value), whether they fit in `available` or not: a list too narrow for them
+// scrolls sideways. Elastic columns (paths, titles, notes, messages: they end in an
+// ellipsis when cut) then get their contents as far as the room goes: the column that
+// names the row (`named`: a job's title, a test's report) first, then the shortest, so
+// that as many show whole as there is room for. `headers` and `contents` are of the same
+// length; `elastic` and `beginnings` are of that length too, or empty for none.
 std::vector<int> ChooseColumnMinimums(const std::vector<int>& headers, const std::vector<int>& contents,
                                       int available, const std::vector<bool>& elastic = {},
                                       const std::vector<int>& beginnings = {}, size_t named = 0);

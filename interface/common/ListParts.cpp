@@ -22,8 +22,9 @@ constexpr int kHeaderPadding = 48;  // a header's margins and sort arrow, where 
 // toolkit sizes a column to its cells), with a pixel to spare; an icon's gap to its text too.
 constexpr int kCellPadding = 10;
 constexpr int kFrame = 4;           // the list's frame on both sides, with a pixel to spare
-constexpr size_t kShownLetters = 4;  // of a cut value, before its ellipsis, where the list has room
-constexpr size_t kNameEnd = 6;       // of a cut file name, after its ellipsis
+constexpr size_t kReadLetters = 14;  // of a cut value at least, in whole words where they fit
+constexpr size_t kNameStart = 8;     // of a cut file name at least: a backup's kind, its job's title
+constexpr size_t kNameEnd = 23;      // of a cut file name at least: its time stamp and extension
 
 const wxString kCutMark = wxString::FromUTF8("\u2026");
 
@@ -43,26 +44,34 @@ int HeaderRequest(wxDataViewColumn* column)
     return std::max(minimum, natural);
 }
 
-// The start of a value that a cut column shows at least: its leading blanks, a few letters
-// and the ellipsis.
+// The start of a value that a cut column shows at least: its leading blanks, the words that
+// fit in kReadLetters letters (as many letters of a longer first word) and the ellipsis. A
+// value not much longer shows whole: a short schedule, note or type is never cut.
 wxString ValueStart(const wxString& text)
 {
     const size_t blanks = text.length() - wxString(text).Trim(false).length();
-    if (text.length() <= blanks + kShownLetters + 1)
+    const wxString value = text.Mid(blanks);
+    if (value.length() <= kReadLetters + 1)
         return text;
-    return text.Left(blanks + kShownLetters) + kCutMark;
+    // The end of the last word that fits, a blank, dash or comma after it.
+    size_t end = kReadLetters + 1;
+    while (end > 0 && !(wxIsalnum(value[end - 1]) && !wxIsalnum(value[end])))
+        --end;
+    return text.Left(blanks) + value.Left(end > 0 ? end : kReadLetters) + kCutMark;
 }
 
-// The narrowest cell in which PathRenderer shows the end of the path's file name (a backup's
-// seconds and the extension), which tells the rows apart; the path's folder and the rest of
-// its name give way first, so that the types, states and notes beside it show whole.
+// The narrowest cell in which PathRenderer shows the start of the path's file name (a
+// backup's kind and its job's title) and its end (the time stamp and the extension): what
+// tells the rows apart. The path's folder and the middle of its name give way first.
 int PathStartWidth(const wxString& path, const wxDC& dc)
 {
-    const wxString end = path.AfterLast('/').Right(kNameEnd);
+    const wxString name = path.AfterLast('/');
+    const wxString start = name.Left(kNameStart), end = name.Right(kNameEnd);
     int narrow = 0, wide = dc.GetTextExtent(path).x;  // the whole path shows in `wide`
     while (narrow < wide) {
         const int middle = (narrow + wide) / 2;
-        if (PathRenderer::ShownText(path, dc, middle).EndsWith(end))
+        const wxString shown = PathRenderer::ShownText(path, dc, middle);
+        if (shown.EndsWith(end) && shown.Contains(start))
             wide = middle;
         else
             narrow = middle + 1;
@@ -165,7 +174,11 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
         beginnings.push_back(beginning);
         elastic.push_back(fit != CellFit::Whole);
     }
-    const std::vector<int> minimums = ChooseColumnMinimums(headers, needs, available, elastic, beginnings, named);
+    // An empty list has nothing to read sideways: its columns share its width as far as it goes.
+    const bool empty = list->GetItemCount() == 0;
+    const std::vector<int> minimums =
+        empty ? ChooseColumnMinimums(headers, needs, available, std::vector<bool>(needs.size(), true), {}, named)
+              : ChooseColumnMinimums(headers, needs, available, elastic, beginnings, named);
     for (size_t i = 0; i < starts.size(); ++i)
         starts[i] = std::max(starts[i], minimums[i]);
     const std::vector<int> fitted = ShareWithCutColumns(

@@ -13,8 +13,8 @@ class wxDataViewListCtrl;
 class wxMenu;
 
 // How a column's cells fit when it is narrower than they are. Whole: dates, numbers, types
-// and states, given their width before the others; the others give up width first and end
-// in an ellipsis, a path in the middle so that its file name stays.
+// and states, never cut; the others give up width first, down to a readable start, and end
+// in an ellipsis, a path in the middle so that its file name's start and end stay.
 enum class CellFit { Whole, CutEnd, CutMiddle };
 
 // What the cells of a column may show, for fitting the columns: the widest of `Texts`, beside
@@ -53,7 +53,8 @@ void AppendMenuItems(wxMenu* menu, const std::vector<JobMenuItem>& items);
 // past their end starts at nothing): each at least as wide as its header and, where there is
 // room, as its `contents` (by column too). False while the list has no real width yet.
 // Columns that are not Whole take the room left by the others, the room the list leaves
-// unused too, and end in an ellipsis when cut.
+// unused too, and end in an ellipsis when cut. Where the whole columns and the readable
+// starts of the others do not fit, the list scrolls sideways.
 bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
                     const std::vector<ColumnContent>& contents);
 // What the rows of `list` show now, by column, with `fits` (by column; Whole past its end).

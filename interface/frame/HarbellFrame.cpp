@@ -122,14 +122,13 @@ std::vector<CellFit> ColumnFits(const HarbellFrame& frame, wxDataViewListCtrl* l
     if (list == frame.GetBackupList())
         return {Whole, Whole, CutMiddle, CutEnd, Whole};
     if (list == frame.GetTestList())
-        return {CutEnd, Whole, CutMiddle, Whole, Whole};  // five columns beside the job pane
+        return {Whole, Whole, CutMiddle, Whole, Whole};
     if (list == frame.GetNotificationsList())
         return {Whole, CutEnd};
     return {CutEnd, CutEnd, Whole};  // the dashboard's upcoming activities and history
 }
 
-// `contents` with each column's fit for `list`. The test list's report names its row: the
-// test's type beside it shows its start, so the report shows as much of its name as fits.
+// `contents` with each column's fit for `list`. The test list's report names its row.
 std::vector<ColumnContent> WithFits(std::vector<ColumnContent> contents, const HarbellFrame& frame,
                                     wxDataViewListCtrl* list)
 {
@@ -759,6 +758,7 @@ void HarbellFrame::ShowTestManagerPage()
     m_TestsCurrentPageText->SetLabel("1");
     m_TestsPageCountText->SetLabel("1");
     m_TestsDateRangeText->SetValue(TestsPage::RangeText());
+    FitToRows(m_TestList);  // emptied: its headers share its width again, without scrolling
 }
 
 int HarbellFrame::FindJobRow(wxDataViewListCtrl* list, const wxString& title, int titleColumn) const

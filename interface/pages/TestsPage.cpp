@@ -189,6 +189,7 @@ void TestsPage::OnJobSelectionChanged()
         }
     } else {
         m_Frame.m_TestList->DeleteAllItems();
+        m_Frame.FitToRows(m_Frame.m_TestList);
         SetPageNumber(1);
         m_Frame.m_TestsPageCountText->SetLabel("1");
     }

@@ -1,8 +1,9 @@
 // Fitting a list's shown columns into its width: nothing changes while they fit; when they
 // do not, every header stays whole, the title gives up width last and the others in
 // proportion to what they have above their headers.
-// What they are fitted with: the width of what the cells show, first columns first, where
-// there is room.
+// What they are fitted with: every header and whole value, and the readable start of every
+// other, room or not (a list too narrow for them scrolls sideways); the rest where there is
+// room.
 
 #include <numeric>
 
@@ -47,9 +48,9 @@ TEST(ColumnFitTest, FittingColumnsKeepOthersGiveWidthAboveTheirHeaders)
     }
 }
 
-// What a list is fitted with: every header, and the cells' contents from the first column
-// on (the type beside its icon, the date) as far as they fit.
-TEST(ColumnFitTest, ContentsCountWhereThereIsRoomTheFirstColumnsFirst)
+// What a list is fitted with: every header, and the whole contents of the columns that are
+// never cut (the type beside its icon, the date), however narrow the list.
+TEST(ColumnFitTest, WholeContentsCountWhateverTheRoom)
 {
     const struct {
         const char* name;
@@ -60,12 +61,11 @@ TEST(ColumnFitTest, ContentsCountWhereThereIsRoomTheFirstColumnsFirst)
         {"all contents fit", {120, 130, 100}, {180, 190, 0}, 600, {180, 190, 100}},
         {"exactly", {120, 130, 100}, {180, 190, 0}, 470, {180, 190, 100}},
         {"a header wider than its content", {120, 230, 100}, {180, 190, 0}, 600, {180, 230, 100}},
-        {"part of the second content", {120, 130, 100}, {180, 190, 0}, 469, {180, 189, 100}},
-        {"the first content only", {120, 130, 100}, {180, 190, 0}, 410, {180, 130, 100}},
-        {"part of the first content", {120, 130, 100}, {180, 190, 0}, 400, {170, 130, 100}},
+        {"a pixel short", {120, 130, 100}, {180, 190, 0}, 469, {180, 190, 100}},
+        {"room for the first content only", {120, 130, 100}, {180, 190, 0}, 410, {180, 190, 100}},
         {"a content after a header", {100, 100, 100}, {150, 0, 180}, 450, {150, 100, 180}},
-        {"headers alone", {120, 130, 100}, {180, 190, 0}, 350, {120, 130, 100}},
-        {"not even the headers", {120, 130, 100}, {180, 190, 0}, 200, {120, 130, 100}},
+        {"room for the headers alone", {120, 130, 100}, {180, 190, 0}, 350, {180, 190, 100}},
+        {"not even the headers", {120, 130, 100}, {180, 190, 0}, 200, {180, 190, 100}},
         {"no contents", {120, 130}, {0, 0}, 1000, {120, 130}},
         {"no columns", {}, {}, 300, {}},
     };
@@ -100,8 +100,8 @@ TEST(ColumnFitTest, ElasticColumnsGetTheirContentsAfterTheOthers)
         {"the named column first", {60, 60, 60}, {300, 300, 120}, {true, true, false}, 500, {80, 300, 120}, 1},
         {"the first column when none is named", {60, 60, 60}, {300, 300, 120}, {true, true, false}, 500,
          {300, 80, 120}},
-        {"nothing elastic", {100, 100, 100}, {150, 400, 180}, {false, false, false}, 600, {150, 350, 100}},
-        {"no flags", {100, 100, 100}, {150, 400, 180}, {}, 600, {150, 350, 100}},
+        {"nothing elastic", {100, 100, 100}, {150, 400, 180}, {false, false, false}, 600, {150, 400, 180}},
+        {"no flags", {100, 100, 100}, {150, 400, 180}, {}, 600, {150, 400, 180}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,8 +109,9 @@ TEST(ColumnFitTest, ElasticColumnsGetTheirContentsAfterTheOthers)
     }
 }
 
-// Before an elastic column gets its whole content, each one gets the start of its value:
-// a long title is not left with nothing but its ellipsis beside a type shown whole.
+// Before an elastic column gets its whole content, each one gets the start of its value,
+// even where the list then scrolls sideways: a long title is not left with nothing but its
+// ellipsis beside a type shown whole.
 TEST(ColumnFitTest, ElasticColumnsShowTheirStartsBeforeAnyShowsWhole)
 {
     const struct {
@@ -124,8 +125,9 @@ TEST(ColumnFitTest, ElasticColumnsShowTheirStartsBeforeAnyShowsWhole)
         {"no beginnings", {}, 460, {130, 90, 240}},
         {"each its start", {100, 120, 0}, 460, {100, 120, 240}},
         {"room for all", {100, 120, 0}, 900, {130, 480, 240}},
-        {"starts past the room", {100, 120, 0}, 380, {80, 60, 240}},
-        {"a start longer than its value", {200, 120, 0}, 460, {130, 90, 240}},
+        {"starts past the room", {100, 120, 0}, 380, {100, 120, 240}},
+        {"a start longer than its value", {200, 120, 0}, 460, {130, 120, 240}},
+        {"a start longer than its value, with room", {200, 120, 0}, 520, {130, 150, 240}},
         {"the named column's rest first", {100, 120, 0}, 520, {100, 180, 240}, 1},
         {"the first column's rest first", {100, 120, 0}, 520, {130, 150, 240}},
     };

@@ -1,7 +1,8 @@
 // Every list of the program, filled by the program from a job with long names and a real
 // backup, test and import: at the window's first size each column shows its header and its
-// longest value whole, or (titles, notes, messages, paths) ends in an ellipsis. Dates and
-// numbers are never cut, nor types and states where the list has room for them.
+// longest value whole, or (titles, notes, messages, paths) ends in an ellipsis after a
+// readable start. Dates, numbers, types and states are never cut; a list too narrow for
+// them and for the readable starts of the others scrolls sideways. In English and German.
 
 #include <dlfcn.h>
 
@@ -14,6 +15,7 @@
 #include <wx/listbook.h>
 #include <wx/splitter.h>
 #include <wx/toplevel.h>
+#include <wx/translation.h>
 
 #include "core/backup/BackupEngine.h"
 #include "core/common/Utf8.h"
@@ -44,6 +46,9 @@ const wxString kImportTitle = "Household Papers Brought Over From the Old Comput
 // margins, the gap to the next column and the rule between them (measured: 8 pixels, 9 with
 // rules). A narrower cell ends its text in an ellipsis.
 constexpr int kCellMargins = 9;
+// The end of a backup's or report's file name: its time stamp and extension
+// (19-12-2026-13-55-02.zip, 2026-12-19-13_55_02.pdf).
+constexpr size_t kStampAndExtension = 23;
 
 // The width a cell needs: its text beside its icon, with the toolkit's margins.
 int CellNeed(wxDataViewListCtrl* list, int row, unsigned column, wxString& text)
@@ -81,10 +86,23 @@ int HeaderRequest(wxDataViewColumn* column)
     return minimum;
 }
 
+// The start of `text` that a cut cell keeps in view: its leading blanks, its first word and
+// at least eight letters, and the ellipsis.
+wxString ReadableStart(const wxString& text)
+{
+    const size_t blanks = text.length() - wxString(text).Trim(false).length();
+    const wxString value = text.Mid(blanks);
+    size_t word = 0;
+    while (word < value.length() && wxIsalnum(value[word]))
+        ++word;
+    return text.Left(blanks) + value.Left(std::max<size_t>(word, 8)) + wxString::FromUTF8("\u2026");
+}
+
 // Each shown column shows its title whole, and is as wide as its widest cell, or cut with an ellipsis where it may be;
-// with `startShown`, a cut column still shows its picture and the first letters of its
-// widest value before the ellipsis.
-void ExpectValuesShown(wxDataViewListCtrl* list, const std::set<unsigned>& whole, bool startShown)
+// with `startShown`, a cut column still shows its picture and the readable start of its
+// widest value before the ellipsis. Only with `mayScroll` may the columns be wider than
+// the list.
+void ExpectValuesShown(wxDataViewListCtrl* list, const std::set<unsigned>& whole, bool startShown, bool mayScroll)
 {
     ASSERT_GT(list->GetItemCount(), 0) << "nothing to look at";
     ASSERT_TRUE(list->IsShownOnScreen());
@@ -98,7 +116,8 @@ void ExpectValuesShown(wxDataViewListCtrl* list, const std::set<unsigned>& whole
             total += list->GetColumn(column)->GetWidth();
     // The toolkit widens the last column to the rows' width (the list within its frame):
     // columns wider than that scroll sideways.
-    EXPECT_LE(total, list->GetClientSize().x - 2) << "the columns scroll sideways";
+    if (!mayScroll)
+        EXPECT_LE(total, list->GetClientSize().x - 2) << "the columns scroll sideways";
     for (unsigned column = 0; column < list->GetColumnCount(); ++column) {
         wxDataViewColumn* shown = list->GetColumn(column);
         if (shown->IsHidden())
@@ -122,10 +141,9 @@ void ExpectValuesShown(wxDataViewListCtrl* list, const std::set<unsigned>& whole
         EXPECT_EQ(whole.count(column), 0u) << "cut where it must show whole";
         EXPECT_NE(shown->GetRenderer()->GetEllipsizeMode(), wxELLIPSIZE_NONE) << "cut without an ellipsis";
         if (startShown) {
-            const size_t blanks = longest.length() - wxString(longest).Trim(false).length();
-            const wxString start = longest.Left(blanks + 3) + wxString::FromUTF8("\u2026");
+            const wxString start = ReadableStart(longest);
             EXPECT_GE(shown->GetWidth(), need - list->GetTextExtent(longest).x + list->GetTextExtent(start).x)
-                << "only an ellipsis shows";
+                << "less than \"" << start << "\" shows";
         }
     }
 }
@@ -137,8 +155,9 @@ bool RowsFit(wxDataViewListCtrl* list)
     return (list->GetItemCount() + 1) * first.height <= list->GetClientSize().y;
 }
 
-// A path column shows each row's file name, whole or cut in its middle: its end (the last
-// figures of a backup's time and the extension) stays in view, and no two rows look alike.
+// A path column shows each row's file name, whole or cut in its middle: its start (a
+// backup's kind and its job's title) and its end (the time stamp and the extension) stay in
+// view, so no two rows look alike.
 void ExpectFileNamesShown(wxDataViewListCtrl* list, unsigned column)
 {
     wxClientDC dc(list);
@@ -151,7 +170,8 @@ void ExpectFileNamesShown(wxDataViewListCtrl* list, unsigned column)
         const wxString shown = PathRenderer::ShownText(path, dc, width);
         SCOPED_TRACE(wxString::Format("\"%s\" shown as \"%s\" in %d", path, shown, width).utf8_string());
         const wxString name = path.AfterLast('/');
-        EXPECT_TRUE(shown.EndsWith(name.Right(std::min<size_t>(name.length(), 6)))) << "the file name's end is cut";
+        EXPECT_TRUE(shown.EndsWith(name.Right(kStampAndExtension))) << "the file name's time stamp is cut";
+        EXPECT_TRUE(shown.Contains(name.Left(6))) << "the file name's start is cut";
         EXPECT_LE(dc.GetTextExtent(shown).x, width);
         EXPECT_TRUE(seen.insert(shown).second) << "two rows show the same";
     }
@@ -194,6 +214,42 @@ void ExpectRoomGoesToTheName(wxDataViewListCtrl* list, unsigned named, const std
         EXPECT_LE(shown->GetWidth(), least) << "more than its start while the name is cut";
     }
 }
+
+// The German catalogue the build puts beside this program, in use while it lives, and the
+// German headers of `lists`; the English ones come back after.
+class ScopedGermanLists {
+public:
+    explicit ScopedGermanLists(std::vector<wxDataViewListCtrl*> lists) : m_Lists(std::move(lists))
+    {
+        const fs::path locales = fs::canonical("/proc/self/exe").parent_path() / "locales";
+        wxFileTranslationsLoader::AddCatalogLookupPathPrefix(wxString::FromUTF8(locales.string()));
+        auto* translations = new wxTranslations;
+        translations->SetLanguage("de");
+        m_Loaded = translations->AddCatalog("de_DE");
+        wxTranslations::Set(translations);
+        for (wxDataViewListCtrl* list : m_Lists)
+            for (unsigned column = 0; column < list->GetColumnCount(); ++column) {
+                m_Titles.push_back(list->GetColumn(column)->GetTitle());
+                list->GetColumn(column)->SetTitle(wxGetTranslation(m_Titles.back()));
+            }
+    }
+    ~ScopedGermanLists()
+    {
+        wxTranslations::Set(nullptr);
+        size_t title = 0;
+        for (wxDataViewListCtrl* list : m_Lists)
+            for (unsigned column = 0; column < list->GetColumnCount(); ++column)
+                list->GetColumn(column)->SetTitle(m_Titles[title++]);
+    }
+    ScopedGermanLists(const ScopedGermanLists&) = delete;
+    ScopedGermanLists& operator=(const ScopedGermanLists&) = delete;
+    bool Loaded() const { return m_Loaded; }
+
+private:
+    std::vector<wxDataViewListCtrl*> m_Lists;
+    std::vector<wxString> m_Titles;
+    bool m_Loaded = false;
+};
 
 template <class Window>
 Window* FindTopLevel()
@@ -288,6 +344,10 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
         bool startShown = false;   // cut columns show the start of their values
         int pathColumn = -1;       // a column of paths that keep their file names in view
         bool pathNamesRow = false; // while the paths are cut, the other cut columns show only their starts
+        // The main window's lists beside a job pane: where the whole types, dates and states
+        // and the readable starts of the rest do not fit, the list scrolls sideways.
+        bool mayScroll = false;
+        bool inGerman = false;     // checked again with the German texts
     } cases[] = {
         {"upcoming backups", dashboard(frame->GetUpcomingBackupsList()), {0, 2}, true},
         // A long type ("Incremental") ends in an ellipsis where the job's title beside it would
@@ -296,7 +356,12 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
         {"dashboard notifications", dashboard(frame->GetNotificationsList()), {0}, true},
         {"job list",
          onPage(1, frame->GetJobList(), [frame] { frame->GetJobsPage()->ListJobs(JobCategory::AllJobs); }),
-         {2, 3, 5}},
+         {2, 3, 5},
+         true,
+         -1,
+         false,
+         true,
+         true},
         {"backups",
          onPage(2, frame->GetBackupList(),
                 [frame] {
@@ -306,18 +371,22 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
                     jobs->ProcessWindowEvent(changed);
                 }),
          {0, 1, 3, 4},
+         true,
+         2,
          false,
-         2},
-        // The report names the row: the type gives it the room beyond its start.
+         true},
+        // The report names the row; the type beside it shows whole.
         {"tests",
          onPage(3, frame->GetTestList(),
                 [frame] {
                     frame->SelectJobInTestManagerLeftPane(kLongTitle);
                     frame->GetTestsPage()->OnJobSelectionChanged();
                 }),
-         {1, 3, 4},
+         {0, 1, 3, 4},
          true,
          2,
+         true,
+         true,
          true},
         {"history",
          [&] {
@@ -403,20 +472,36 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
                     jobs->ProcessWindowEvent(changed);
                     gui::PumpUntil([frame] { return frame->GetBackupList()->GetItemCount() > 1; }, 30s);
                 }),
-         {0, 1, 3, 4},
+         {0, 1, 4},  // the German note ends in an ellipsis after its first words
+         true,
+         2,
          false,
-         2},
+         true,
+         true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    const auto check = [&](const auto& c) {
         wxDataViewListCtrl* list = c.show();
         ASSERT_NE(list, nullptr);
-        ExpectValuesShown(list, c.whole, c.startShown);
+        ExpectValuesShown(list, c.whole, c.startShown, c.mayScroll);
         if (c.pathColumn >= 0)
             ExpectFileNamesShown(list, static_cast<unsigned>(c.pathColumn));
         if (c.pathNamesRow)
             ExpectRoomGoesToTheName(list, static_cast<unsigned>(c.pathColumn), c.whole);
         frame->SetSize(frame->FromDIP(wxSize(1068, 938)));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
+    }
+    {
+        // The pages filled again with the German texts, their headers German too.
+        ScopedGermanLists german({frame->GetJobList(), frame->GetBackupList(), frame->GetTestList()});
+        ASSERT_TRUE(german.Loaded());
+        for (const auto& c : cases)
+            if (c.inGerman) {
+                SCOPED_TRACE(std::string(c.name) + " (German)");
+                check(c);
+            }
     }
 
     for (wxWindow* window : opened)

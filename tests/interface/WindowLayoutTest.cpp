@@ -119,7 +119,7 @@ TEST(WindowLayoutTest, SavesGeometryColumnsAndSashes)
     KeepSettings keep({{SettingKey::DescriptionColumnWidth, 100},
                        {SettingKey::NextActivityTypeColumnWidth, 100},
                        {SettingKey::JobsSplitterPos, 306}},
-                      {{SettingKey::NextActivityColumnVisible, true}});
+                      {{SettingKey::NextActivityColumnVisible, false}});  // hidden by default
     ConfigManager& config = ConfigManager::Get();
     wxListbook* book = frame->GetMainListbook();
     frame->ShowJobManagerPage();

@@ -16,6 +16,17 @@ FileRecordLimits g_limits;
 constexpr std::size_t kWriteBuffer = 1 << 16;
 constexpr std::size_t kPairBytes = 16;
 
+// The three files read back share the cache's blocks; each cache is split into shards
+// so that the test's matching threads, which look records up all at once, seldom wait
+// for one another.
+CachedScratchFile::Options ReadBackOptions(const FileRecordLimits& limits)
+{
+    return {.blockSize = limits.blockBytes,
+            .blocks = std::max<std::size_t>(1, limits.cacheBlocks / 3),
+            .writeBuffer = kWriteBuffer,
+            .shards = 16};
+}
+
 // The reader's next guess, per thread: callers often look names up in the order they
 // were recorded, so the record after the last one found is tried first.
 struct FindHint {
@@ -45,97 +56,21 @@ ScopedFileRecordLimits::~ScopedFileRecordLimits()
     g_limits = m_Previous;
 }
 
-// Blocks of the scratch files, a few ways in each of several shards so that readers
-// on different threads seldom wait for one another (a CachedScratchFile's own cache has
-// one lock, and the test's matching threads look records up all at once).
-class FileRecordSpill::Cache {
-public:
-    Cache(std::size_t blockBytes, std::size_t blocks) : m_BlockBytes(blockBytes)
-    {
-        m_ShardCount = std::max<std::size_t>(1, std::min<std::size_t>(16, blocks));
-        m_Shards = std::make_unique<Shard[]>(m_ShardCount);
-        const std::size_t ways = std::max<std::size_t>(1, blocks / m_ShardCount);
-        for (std::size_t s = 0; s < m_ShardCount; ++s)
-            m_Shards[s].slots.resize(ways);
-    }
-    void SetFile(unsigned file, const CachedScratchFile& source)
-    {
-        m_Files[file] = &source;
-        m_Sizes[file] = source.Size();
-    }
-    // False when the bytes lie beyond the file's end or cannot be read.
-    bool Read(unsigned file, std::uint64_t offset, std::size_t size, void* out)
-    {
-        auto* to = static_cast<char*>(out);
-        while (size > 0) {
-            const std::uint64_t block = offset / m_BlockBytes;
-            const std::size_t within = static_cast<std::size_t>(offset % m_BlockBytes);
-            const std::size_t count = std::min(size, m_BlockBytes - within);
-            const std::uint64_t key = (static_cast<std::uint64_t>(file) << 58) | block;
-            Shard& shard = m_Shards[((key * 0x9E3779B97F4A7C15ull) >> 32) % m_ShardCount];
-            const std::lock_guard<std::mutex> lock(shard.mutex);
-            Slot* slot = nullptr;
-            for (Slot& candidate : shard.slots) {
-                if (candidate.key == key) {
-                    slot = &candidate;
-                    break;
-                }
-            }
-            if (!slot) {
-                slot = &*std::min_element(shard.slots.begin(), shard.slots.end(),
-                                          [](const Slot& a, const Slot& b) { return a.used < b.used; });
-                slot->key = kNoBlock;
-                const std::uint64_t start = block * m_BlockBytes;
-                if (start >= m_Sizes[file])
-                    return false;
-                slot->length = static_cast<std::size_t>(std::min<std::uint64_t>(m_BlockBytes, m_Sizes[file] - start));
-                if (!slot->data)
-                    slot->data = std::make_unique<char[]>(m_BlockBytes);
-                if (!m_Files[file]->ReadDirect(start, slot->data.get(), slot->length))
-                    return false;
-                slot->key = key;
-            }
-            if (within + count > slot->length)
-                return false;
-            slot->used = ++shard.clock;
-            std::memcpy(to, slot->data.get() + within, count);
-            to += count;
-            offset += count;
-            size -= count;
-        }
-        return true;
-    }
-
-private:
-    static constexpr std::uint64_t kNoBlock = ~std::uint64_t{0};
-    struct Slot {
-        std::uint64_t key = kNoBlock;
-        std::uint64_t used = 0;
-        std::size_t length = 0;
-        std::unique_ptr<char[]> data;
-    };
-    struct Shard {
-        std::mutex mutex;
-        std::vector<Slot> slots;
-        std::uint64_t clock = 0;
-    };
-    std::size_t m_BlockBytes;
-    std::size_t m_ShardCount = 1;
-    std::unique_ptr<Shard[]> m_Shards;
-    const CachedScratchFile* m_Files[3] = {nullptr, nullptr, nullptr};
-    std::uint64_t m_Sizes[3] = {0, 0, 0};
-};
+FileRecordLimits FileRecordSpill::Checked(FileRecordLimits limits)
+{
+    limits.blockBytes = std::max<std::size_t>(kPairBytes, limits.blockBytes / kPairBytes * kPairBytes);
+    limits.runEntries = std::max<std::size_t>(1, limits.runEntries);
+    limits.cacheBlocks = std::max<std::size_t>(1, limits.cacheBlocks);
+    return limits;
+}
 
 FileRecordSpill::FileRecordSpill(const FileRecordLimits& limits)
-    : m_Limits(limits),
-      m_Packed({.writeBuffer = kWriteBuffer}),
-      m_Bytes({.writeBuffer = kWriteBuffer}),
+    : m_Limits(Checked(limits)),
+      m_Packed(ReadBackOptions(m_Limits)),
+      m_Bytes(ReadBackOptions(m_Limits)),
       m_Runs({.writeBuffer = kWriteBuffer}),
-      m_Table({.writeBuffer = kWriteBuffer})
+      m_Table(ReadBackOptions(m_Limits))
 {
-    m_Limits.blockBytes = std::max<std::size_t>(kPairBytes, m_Limits.blockBytes / kPairBytes * kPairBytes);
-    m_Limits.runEntries = std::max<std::size_t>(1, m_Limits.runEntries);
-    m_Limits.cacheBlocks = std::max<std::size_t>(1, m_Limits.cacheBlocks);
 }
 
 std::unique_ptr<FileRecordSpill> FileRecordSpill::Create(const FileRecordLimits& limits)
@@ -204,13 +139,9 @@ bool FileRecordSpill::Seal()
         for (CachedScratchFile* file : {&m_Packed, &m_Bytes, &m_Runs})
             m_Sound = file->Flush() && m_Sound;
         m_Sound = m_Sound && !m_WriteFailed;
-        m_Cache = std::make_unique<Cache>(m_Limits.blockBytes, m_Limits.cacheBlocks);
-        m_Cache->SetFile(kPackedFile, m_Packed);
-        m_Cache->SetFile(kBytesFile, m_Bytes);
         if (m_Sound)
             Merge();
         m_Sound = m_Table.Flush() && m_Sound && !m_WriteFailed;
-        m_Cache->SetFile(kTableFile, m_Table);
         // The runs are merged into the table and no longer needed.
         m_Runs.Close();
     });
@@ -321,13 +252,13 @@ void FileRecordSpill::Merge()
 
 bool FileRecordSpill::ReadPacked(std::uint64_t raw, Packed& packed)
 {
-    return m_Cache->Read(kPackedFile, raw * sizeof(Packed), sizeof(Packed), &packed);
+    return m_Packed.Read(raw * sizeof(Packed), &packed, sizeof(Packed));
 }
 
 bool FileRecordSpill::ReadName(const Packed& packed, std::string& name)
 {
     name.resize(packed.nameLength);
-    return m_Cache->Read(kBytesFile, packed.at, packed.nameLength, name.data());
+    return m_Bytes.Read(packed.at, name.data(), packed.nameLength);
 }
 
 std::uint64_t FileRecordSpill::RawOf(std::size_t index) const
@@ -372,7 +303,7 @@ bool FileRecordSpill::Read(std::size_t index, std::string& name, std::string& ch
         return false;
     }
     checksum.resize(packed.checksumLength);
-    if (!m_Cache->Read(kBytesFile, packed.at + packed.nameLength, packed.checksumLength, checksum.data())) {
+    if (!m_Bytes.Read(packed.at + packed.nameLength, checksum.data(), packed.checksumLength)) {
         m_ReadFailed = true;
         return false;
     }
@@ -411,7 +342,7 @@ std::optional<std::size_t> FileRecordSpill::Find(std::string_view name)
         const std::uint64_t first = static_cast<std::uint64_t>(block) * perBlock;
         const std::size_t inBlock = static_cast<std::size_t>(std::min<std::uint64_t>(perBlock, m_TableSize - first));
         pairs.resize(inBlock);
-        if (!m_Cache->Read(kTableFile, first * kPairBytes, inBlock * kPairBytes, pairs.data())) {
+        if (!m_Table.Read(first * kPairBytes, pairs.data(), inBlock * kPairBytes)) {
             m_ReadFailed = true;
             return std::nullopt;
         }

@@ -22,7 +22,7 @@ struct FileRecordLimits {
     std::size_t memoryBytes = 4 << 20;  // records held in memory before they go to disk
     std::size_t runEntries = 1 << 17;   // (name hash, record) pairs sorted in memory at a time: 2 MiB
     std::size_t blockBytes = 4 << 10;   // the read cache's unit; a multiple of 16
-    std::size_t cacheBlocks = 512;      // 2 MiB of cached blocks
+    std::size_t cacheBlocks = 512;      // 2 MiB of cached blocks, shared by the files read back
 };
 
 // The limits a FileRecords made now takes.
@@ -81,9 +81,7 @@ private:
         std::uint64_t hash = 0;
         std::uint64_t raw = 0;  // the record's place among all added
     };
-    class Cache;
-    enum FileId : unsigned { kPackedFile, kBytesFile, kTableFile };
-
+    static FileRecordLimits Checked(FileRecordLimits limits);
     explicit FileRecordSpill(const FileRecordLimits& limits);
     void Append(CachedScratchFile& file, const void* data, std::size_t size);
     void FlushRun();
@@ -98,8 +96,8 @@ private:
 
     FileRecordLimits m_Limits;
     wxString m_Folder;
-    // Appended through their own buffers, read through m_Cache (the runs directly) once
-    // flushed.
+    // Appended through their own buffers, read through their caches (the runs directly)
+    // once flushed.
     CachedScratchFile m_Packed;
     CachedScratchFile m_Bytes;
     CachedScratchFile m_Runs;
@@ -111,7 +109,6 @@ private:
 
     std::once_flag m_Sealing;
     bool m_Sound = true;
-    std::unique_ptr<Cache> m_Cache;
     std::vector<std::uint64_t> m_BlockFirstHash;  // of each table block
     std::uint64_t m_TableSize = 0;                // pairs
     // Later records of a name already recorded (ascending), and for each first record

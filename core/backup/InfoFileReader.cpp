@@ -299,6 +299,9 @@ struct InfoFileReader::Parser {
     bool broken = false;
     bool withFiles = true;
     ChangeList* changes = nullptr;
+    bool inDateTime = false;      // within a child DateTime of the root
+    bool createdOnSeen = false;   // its first BackupCreatedOn was read
+    wxString createdOn;
 
     static void OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
     {
@@ -312,11 +315,20 @@ struct InfoFileReader::Parser {
             XML_StopParser(self->parser, XML_FALSE);
             return;
         }
-        // Only the root's own children carry what the readers need.
+        InfoFileContents& contents = *self->contents;
+        if (self->depth == 3 && self->inDateTime && !self->createdOnSeen &&
+            std::strcmp(name, "BackupCreatedOn") == 0) {
+            self->createdOnSeen = true;
+            self->createdOn = wxString::FromUTF8(Attribute(attributes, "Date"));
+        }
+        // Otherwise only the root's own children carry what the readers need.
         if (self->depth != 2)
             return;
-        InfoFileContents& contents = *self->contents;
-        if (std::strcmp(name, "File") == 0) {
+        if (std::strcmp(name, "DateTime") == 0) {
+            self->inDateTime = true;
+            self->createdOnSeen = false;
+            self->createdOn.clear();
+        } else if (std::strcmp(name, "File") == 0) {
             if (!self->withFiles)
                 return;
             const bool escaped = std::strcmp(Attribute(attributes, "names"), "escaped") == 0;
@@ -338,6 +350,11 @@ struct InfoFileReader::Parser {
     {
         auto* self = static_cast<Parser*>(data);
         self->feeder->MarkProgress();
+        // The last DateTime gives the creation date, or none when it has no BackupCreatedOn.
+        if (self->depth == 2 && self->inDateTime) {
+            self->inDateTime = false;
+            self->contents->CreatedOn = self->createdOn;
+        }
         --self->depth;
     }
     static void OnText(void* data, const XML_Char*, int) { static_cast<Parser*>(data)->feeder->MarkProgress(); }

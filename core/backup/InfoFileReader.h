@@ -76,10 +76,11 @@ private:
 };
 
 // What the readers take from the root's children: the first non-empty backup type and
-// parent, and the File records.
+// parent, the creation date, and the File records.
 struct InfoFileContents {
-    wxString Type;    // BackupType's Type: "Full", "Differential", "Incremental", ...
-    wxString Parent;  // AssociatedParentBackup's ParentBackup; empty for a full backup
+    wxString Type;       // BackupType's Type: "Full", "Differential", "Incremental", ...
+    wxString Parent;     // AssociatedParentBackup's ParentBackup; empty for a full backup
+    wxString CreatedOn;  // the Date of the last DateTime's first BackupCreatedOn, as written
     FileRecords Files;
 };
 

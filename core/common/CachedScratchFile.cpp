@@ -15,8 +15,10 @@ CachedScratchFile::CachedScratchFile() : CachedScratchFile(Options{}) {}
 
 CachedScratchFile::CachedScratchFile(const Options& options) : m_options(options)
 {
-    m_options.blockSize = std::max<std::size_t>(m_options.blockSize, 64);
-    m_options.blocks = std::max<std::size_t>(m_options.blocks, 2);
+    m_options.blockSize = std::max<std::size_t>(m_options.blockSize, 16);
+    m_options.shards = std::clamp<std::size_t>(m_options.shards, 1, std::max<std::size_t>(1, m_options.blocks / 2));
+    m_options.blocks = std::max<std::size_t>(m_options.blocks / m_options.shards, 2);  // per shard
+    m_shards = std::make_unique<Shard[]>(m_options.shards);
 }
 
 CachedScratchFile::~CachedScratchFile() { Close(); }
@@ -71,20 +73,28 @@ bool CachedScratchFile::Flush()
     return true;
 }
 
-CachedScratchFile::Block* CachedScratchFile::Load(std::uint64_t number) const
+CachedScratchFile::Shard& CachedScratchFile::ShardOf(std::uint64_t number) const
 {
-    if (m_blocks.empty())
-        m_blocks.resize(m_options.blocks);
+    if (m_options.shards == 1)
+        return m_shards[0];
+    return m_shards[((number * 0x9E3779B97F4A7C15ull) >> 32) % m_options.shards];
+}
+
+const CachedScratchFile::Block* CachedScratchFile::Load(Shard& shard, std::uint64_t number) const
+{
+    std::vector<Block>& blocks = shard.blocks;
+    if (blocks.empty())
+        blocks.resize(m_options.blocks);
     // Readers mostly go forward through the file: the last block found is the likely one.
-    if (Block& last = m_blocks[m_lastHit]; last.number == number) {
-        last.lastUse = ++m_clock;
+    if (Block& last = blocks[shard.lastHit]; last.number == number) {
+        last.lastUse = ++shard.clock;
         return &last;
     }
-    Block* victim = &m_blocks[0];
-    for (Block& block : m_blocks) {
+    Block* victim = &blocks[0];
+    for (Block& block : blocks) {
         if (block.number == number) {
-            block.lastUse = ++m_clock;
-            m_lastHit = static_cast<std::size_t>(&block - m_blocks.data());
+            block.lastUse = ++shard.clock;
+            shard.lastHit = static_cast<std::size_t>(&block - blocks.data());
             return &block;
         }
         if (block.lastUse < victim->lastUse)
@@ -99,8 +109,8 @@ CachedScratchFile::Block* CachedScratchFile::Load(std::uint64_t number) const
         return nullptr;
     victim->number = number;
     victim->length = length;
-    victim->lastUse = ++m_clock;
-    m_lastHit = static_cast<std::size_t>(victim - m_blocks.data());
+    victim->lastUse = ++shard.clock;
+    shard.lastHit = static_cast<std::size_t>(victim - blocks.data());
     return victim;
 }
 
@@ -109,9 +119,11 @@ bool CachedScratchFile::Read(std::uint64_t offset, void* out, std::size_t size) 
     if (m_fd < 0 || offset > m_size || size > m_size - offset || !m_pending.empty())
         return false;
     auto* to = static_cast<char*>(out);
-    std::lock_guard<std::mutex> guard(m_lock);
     while (size > 0) {
-        const Block* block = Load(offset / m_options.blockSize);
+        const std::uint64_t number = offset / m_options.blockSize;
+        Shard& shard = ShardOf(number);
+        const std::lock_guard<std::mutex> guard(shard.lock);
+        const Block* block = Load(shard, number);
         if (!block)
             return false;
         const std::size_t within = static_cast<std::size_t>(offset % m_options.blockSize);
@@ -139,9 +151,12 @@ void CachedScratchFile::Close()
     m_size = 0;
     m_failed = false;
     m_pending = {};
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_blocks.clear();
-    m_blocks.shrink_to_fit();
-    m_clock = 0;
-    m_lastHit = 0;
+    for (std::size_t i = 0; i < m_options.shards; ++i) {
+        Shard& shard = m_shards[i];
+        const std::lock_guard<std::mutex> guard(shard.lock);
+        shard.blocks.clear();
+        shard.blocks.shrink_to_fit();
+        shard.clock = 0;
+        shard.lastHit = 0;
+    }
 }

@@ -15,13 +15,15 @@
 // unlinked right after it is made), so nothing is left behind when the process ends.
 //
 // Create, Append and Flush come from one thread; after Flush, Read and ReadDirect may
-// run on several threads at once.
+// run on several threads at once. The cache can be split into shards, each with its own
+// lock, for readers that look records up all at once.
 class CachedScratchFile {
 public:
     struct Options {
         std::size_t blockSize = 32 << 10;  // a cache block: a few hundred records or names
         std::size_t blocks = 32;           // 1 MiB cached: room for every reading thread's place
         std::size_t writeBuffer = 256 << 10;
+        std::size_t shards = 1;            // each holds blocks / shards of the blocks
     };
 
     CachedScratchFile();
@@ -51,15 +53,20 @@ private:
         std::size_t length = 0;
         std::unique_ptr<char[]> bytes;
     };
-    Block* Load(std::uint64_t number) const;  // with m_lock held; nullptr on a read error
+    struct Shard {
+        std::mutex lock;
+        std::vector<Block> blocks;
+        std::uint64_t clock = 0;
+        std::size_t lastHit = 0;  // index in blocks
+    };
+    Shard& ShardOf(std::uint64_t number) const;
+    // With the shard's lock held; nullptr on a read error.
+    const Block* Load(Shard& shard, std::uint64_t number) const;
 
     Options m_options;
     int m_fd = -1;
     std::uint64_t m_size = 0;
     std::vector<char> m_pending;  // appended bytes not yet written
     bool m_failed = false;
-    mutable std::mutex m_lock;
-    mutable std::vector<Block> m_blocks;
-    mutable std::uint64_t m_clock = 0;
-    mutable std::size_t m_lastHit = 0;  // index in m_blocks
+    std::unique_ptr<Shard[]> m_shards;
 };

@@ -250,6 +250,14 @@ TEST_F(InfoReadersTest, ReaderTable)
          {{".harbellinfo", Info("<DateTime><BackupCreatedOn Date=\"2019-05-05T05:05:05\"/></DateTime>"
                                 "<DateTime><BackupCreatedOn Date=\"2020-01-31T23:59:59\"/></DateTime>")}},
          "", "", date},
+        {"the first date of the last DateTime; a last one without a date reads as now",
+         {{".harbellinfo", Info("<DateTime><BackupCreatedOn Date=\"2020-01-31T23:59:59\"/>"
+                                "<BackupCreatedOn Date=\"2019-05-05T05:05:05\"/></DateTime>")}},
+         "", "", date},
+        {"a last DateTime without a date reads as now",
+         {{".harbellinfo", Info("<DateTime><BackupCreatedOn Date=\"2020-01-31T23:59:59\"/></DateTime>"
+                                "<DateTime><Other><BackupCreatedOn Date=\"2020-01-31T23:59:59\"/></Other></DateTime>")}},
+         "", "", now},
         {"an unparsable date reads as now",
          {{".harbellinfo", Info("<DateTime><BackupCreatedOn Date=\"yesterday\"/></DateTime>")}}, "", "", now},
         {"the root information entry wins over a user's file of that name in a subfolder",

@@ -158,28 +158,33 @@ TEST(FileRecordSpillTest, SpilledRecordsReadAsTheInMemoryOnes)
 TEST(FileRecordSpillTest, SpilledRecordsAreReadOnSeveralThreadsAtOnce)
 {
     const Document document = MakeDocument(3000);
-    const ScratchWatch scratch;
-    const ScopedFileRecordLimits tiny({0, 64, 256, 8});
-    const std::optional<InfoFileContents> spilled = Read(document.xml);
-    ASSERT_TRUE(spilled);
-    const FileRecords& files = spilled->Files;
-    std::vector<std::size_t> wrong(4, 0);
-    std::vector<std::thread> threads;
-    for (std::size_t t = 0; t < wrong.size(); ++t) {
-        threads.emplace_back([&, t] {
-            for (std::size_t k = 0; k < document.records.size(); ++k) {
-                const std::size_t i = t % 2 ? k : (k * 7919 + t) % document.records.size();
-                const Expected& expected = document.records[i];
-                const FileRecord record = files[i];
-                if (files.Find(wxString::FromUTF8(expected.name)) != i || record.Name.utf8_string() != expected.name ||
-                    record.Checksum.utf8_string() != expected.checksum || record.Size != expected.size)
-                    ++wrong[t];
-            }
-        });
+    // A cache of one lock, and one split into shards of two blocks each.
+    for (const FileRecordLimits& limits : {FileRecordLimits{0, 64, 256, 8}, FileRecordLimits{0, 64, 64, 96}}) {
+        SCOPED_TRACE(testing::Message() << "cache blocks " << limits.cacheBlocks);
+        const ScratchWatch scratch;
+        const ScopedFileRecordLimits tiny(limits);
+        const std::optional<InfoFileContents> spilled = Read(document.xml);
+        ASSERT_TRUE(spilled);
+        const FileRecords& files = spilled->Files;
+        std::vector<std::size_t> wrong(4, 0);
+        std::vector<std::thread> threads;
+        for (std::size_t t = 0; t < wrong.size(); ++t) {
+            threads.emplace_back([&, t] {
+                for (std::size_t k = 0; k < document.records.size(); ++k) {
+                    const std::size_t i = t % 2 ? k : (k * 7919 + t) % document.records.size();
+                    const Expected& expected = document.records[i];
+                    const FileRecord record = files[i];
+                    if (files.Find(wxString::FromUTF8(expected.name)) != i ||
+                        record.Name.utf8_string() != expected.name ||
+                        record.Checksum.utf8_string() != expected.checksum || record.Size != expected.size)
+                        ++wrong[t];
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(wrong, std::vector<std::size_t>(4, 0));
     }
-    for (std::thread& thread : threads)
-        thread.join();
-    EXPECT_EQ(wrong, std::vector<std::size_t>(4, 0));
 }
 
 TEST(FileRecordSpillTest, TheScratchFolderGoesWithABrokenDocumentOrAFullDisk)

@@ -55,6 +55,15 @@ protected:
         return result.get();
     }
 
+    // Starts a case of a table afresh: no job listed, no mirror, no source.
+    void StartCase()
+    {
+        JobManager::Get().Reset();
+        m_listed = false;
+        fs::remove_all(m_destination);
+        fs::remove_all(m_source);
+    }
+
     fs::path Folder(const std::string& name) const { return m_destination / "Harbell" / "Mirror" / name; }
     std::vector<std::string> Summary() const { return Texts(RunLog::Get().Copy(RunKind::Backup, "Mirror").Summary); }
     std::vector<std::string> Catalogue() const
@@ -336,10 +345,7 @@ TEST_F(MirrorBackupTest, LinksPlantedInTheMirrorAreReplacedNeverWrittenThrough)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.title);
-        JobManager::Get().Reset();
-        m_listed = false;
-        fs::remove_all(m_destination);
-        fs::remove_all(m_source);
+        StartCase();
         const fs::path outside = m_home.Home() / "outside";
         fs::remove_all(outside);
         const TestTree outsideTree{{"a.txt", std::string(c.to) == "same" ? "alpha" : "outside"},
@@ -487,10 +493,7 @@ TEST_F(MirrorBackupTest, OnlyChangesFollowsEntriesThatChangeTheirKind)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.title);
-        JobManager::Get().Reset();
-        m_listed = false;
-        fs::remove_all(m_destination);
-        fs::remove_all(m_source);
+        StartCase();
         WriteTree(m_source, kTree);
         const Job job = MirrorJob(true);
         ASSERT_EQ(Run(job).status, OperationStatus::Successful);

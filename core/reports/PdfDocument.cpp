@@ -1,6 +1,7 @@
 #include "core/reports/PdfDocument.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -707,27 +708,30 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
         part->Draw(style, height, lines, first, end, firstPage, pages, quick);
         return part;
     };
-    // One part per thread at a time, started in order; those drawing at once have fonts of
-    // their own.
-    std::deque<std::future<std::unique_ptr<Part>>> pending;
-    std::size_t next = 0;
-    auto launch = [&] {
-        const Start from = starts[next];
-        const Start to = starts[next + 1];
-        const int variant = static_cast<int>(next % threads) + 1;
-        ++next;
-        try {
-            pending.push_back(
-                std::async(std::launch::async, draw, from.line, to.line, from.page, to.page - from.page, variant));
-        } catch (const std::system_error&) {
-            // No thread to spare: this one draws the stretch.
-            std::promise<std::unique_ptr<Part>> done;
-            done.set_value(draw(from.line, to.line, from.page, to.page - from.page, variant));
-            pending.push_back(done.get_future());
+    // Each thread takes the next stretch as soon as it is done with one; a thread's parts
+    // have fonts of their own, so those drawing at once share none.
+    const std::size_t stretches = starts.size() - 1;
+    std::vector<std::unique_ptr<Part>> parts(stretches);
+    std::atomic<std::size_t> next{0};
+    auto drawStretches = [&](int fontVariant) {
+        for (std::size_t i; (i = next.fetch_add(1)) < stretches;) {
+            try {
+                parts[i] = draw(starts[i].line, starts[i + 1].line, starts[i].page,
+                                starts[i + 1].page - starts[i].page, fontVariant);
+            } catch (const std::exception&) {
+                parts[i].reset();  // reported below
+            }
         }
     };
-    while (next + 1 < starts.size() && pending.size() < threads)
-        launch();
+    // This thread is one of them once its own pages are drawn.
+    std::vector<std::thread> workers;
+    for (std::size_t i = 1; i < std::min(threads, stretches); ++i) {
+        try {
+            workers.emplace_back(drawStretches, static_cast<int>(i) + 1);
+        } catch (const std::system_error&) {
+            break;  // no thread to spare: those started (or this one, below) draw the rest
+        }
+    }
     // Meanwhile this document draws up to the first stretch and from the last one on.
     DrawRun(height, lines, 0, starts.front().line, quick);
     if (m_page != starts.front().page - 1)
@@ -736,11 +740,14 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
     m_segments.push_back({nullptr, m_pagesShown - m_pagesInSegments});
     m_pagesInSegments = m_pagesShown;
     DrawRun(height, lines, starts.back().line, total, quick);
-    while (!pending.empty()) {
-        std::unique_ptr<Part> part = pending.front().get();
-        pending.pop_front();
-        if (next + 1 < starts.size())
-            launch();
+    drawStretches(1);
+    for (std::thread& worker : workers)
+        worker.join();
+    for (std::unique_ptr<Part>& part : parts) {
+        if (!part) {
+            Fail(ReportError::Rendering, "A stretch of pages could not be drawn.");
+            return true;
+        }
         if (!part->Status().Ok() && m_status.Ok())
             m_status = part->Status();
         const int pages = part->m_pagesShown;

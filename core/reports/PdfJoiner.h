@@ -56,4 +56,5 @@ private:
     std::vector<Run> m_runs;
     std::uint32_t m_pagesRoot = 0;  // the joined page tree's number
     std::string m_error;
+    std::string m_text;  // the object being copied, a piece at a time
 };

@@ -199,9 +199,11 @@ struct PdfDocument::QuickWidths {
             return 0;
         double width = 0;
         for (std::size_t at = 0; at < text.size();) {
-            const char32_t c = PlainLineShaper::NextCharacter(text, at);
-            if (!PlainLineShaper::IsPlainCharacter(c))
+            char32_t c = 0;
+            const std::size_t length = Utf8SequenceAt(text, at, c);
+            if (length == 0 || !PlainLineShaper::IsPlainCharacter(c))
                 return -1;
+            at += length;
             width += advance[c - kFirst];
             if (width > limit)
                 return -1;
@@ -763,7 +765,7 @@ PdfDocument::QuickWidths PdfDocument::MeasureQuickWidths() const
         if (!PlainLineShaper::IsPlainCharacter(c))
             continue;
         std::string character;
-        PlainLineShaper::AppendCharacter(character, c);
+        AppendUtf8(character, c);
         PangoLayout* layout = NewLayout(character, 0);
         PangoRectangle logical;
         pango_layout_get_extents(layout, nullptr, &logical);

@@ -1,6 +1,7 @@
 #include "core/reports/PdfJoiner.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -12,15 +13,25 @@ constexpr std::size_t kCopyBytes = 1 << 16;
 constexpr long kTailBytes = 1024;                        // where "startxref" is looked for
 constexpr std::size_t kLongestDictionary = 64u << 20;  // a text object longer than this is refused
 
+// The PDF syntax's white space and delimiters, by byte.
+enum : unsigned char { kOther, kWhite, kDelimiter };
+constexpr auto kClasses = [] {
+    std::array<unsigned char, 256> classes{};
+    for (const unsigned char c : {'\0', '\t', '\n', '\f', '\r', ' '})
+        classes[c] = kWhite;
+    for (const unsigned char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'})
+        classes[c] = kDelimiter;
+    return classes;
+}();
+
 bool IsWhite(int c)
 {
-    return c == 0 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+    return kClasses[static_cast<unsigned char>(c)] == kWhite;
 }
 
 bool IsDelimiter(int c)
 {
-    return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' ||
-           c == '/' || c == '%';
+    return kClasses[static_cast<unsigned char>(c)] == kDelimiter;
 }
 
 // The first "N G R" after `key` in `text`: N, or 0 when there is none.
@@ -402,13 +413,19 @@ bool PdfJoiner::CopyObject(Source& source, std::uint32_t number, std::uint64_t e
     std::size_t at = 0;
     while (at < 64 && has(at) && !(at >= 2 && text.compare(at - 2, 3, "obj") == 0))
         ++at;
-    unsigned long found = 0;
-    if (at >= 64 || at >= text.size() || std::sscanf(text.c_str(), " %lu", &found) != 1 || found != number)
+    std::size_t digit = 0;
+    while (digit < at && IsWhite(text[digit]))
+        ++digit;
+    std::uint64_t found = 0;
+    const std::size_t digits = digit;
+    for (; digit < at && text[digit] >= '0' && text[digit] <= '9' && found <= number; ++digit)
+        found = found * 10 + static_cast<std::uint64_t>(text[digit] - '0');
+    if (at >= 64 || at >= text.size() || digit == digits || found != number)
         return Fail("An object of the document is not where its table says.");
     flushed = ++at;
 
     const std::string pagesRoot = std::to_string(m_pagesRoot);
-    auto isName = [&](std::size_t& i) { return has(i) && !IsWhite(text[i]) && !IsDelimiter(text[i]); };
+    auto isName = [&](std::size_t& i) { return has(i) && kClasses[static_cast<unsigned char>(text[i])] == kOther; };
     for (;;) {
         tokenAt = at;
         if (!has(at))

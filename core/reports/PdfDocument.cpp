@@ -679,7 +679,7 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
     int page = m_page;
     std::size_t index = 0;
     const QuickWidths quick = MeasureQuickWidths();
-    LayOutInOrder(lines, [&](PangoLayout*, int count) {
+    auto place = [&](PangoLayout*, int count) {
         for (int i = 0; i < count; ++i) {
             if (y + height > limit) {
                 ++page;
@@ -695,7 +695,25 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
         }
         y += height;
         ++index;
-    }, &quick);
+    };
+    // A log of lines the quick count can tell (most are) is counted here without threads;
+    // else the lines it cannot tell are laid out to be counted.
+    bool told = true;
+    TextLines::Reader reader(lines, 0);
+    for (std::string_view text; told && reader.Next(text);) {
+        const int count = quick.Lines(text);
+        told = count >= 0;
+        if (told)
+            place(nullptr, count);
+    }
+    if (!told) {
+        starts.clear();
+        last = {0, 0};
+        y = m_y;
+        page = m_page;
+        index = 0;
+        LayOutInOrder(lines, place, &quick);
+    }
     if (!starts.empty() && last.line > starts.back().line)
         starts.push_back(last);
     if (starts.size() < 2)

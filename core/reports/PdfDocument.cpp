@@ -739,6 +739,7 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
                 parts[i] = draw(starts[i].line, starts[i + 1].line, starts[i].page,
                                 starts[i + 1].page - starts[i].page, fontVariant);
             } catch (const std::exception&) {
+                t_partOf = {};  // this thread draws for its own document again
                 parts[i].reset();  // reported below
             }
         }

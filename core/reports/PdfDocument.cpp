@@ -102,6 +102,59 @@ PangoLayout* FlowingLayout(PangoContext* context, const PangoFontDescription* fo
     return layout;
 }
 
+// A plain line's glyphs drawn from the current point as Pango's renderer draws a glyph item:
+// the same glyphs, positions, text and clusters go to cairo_show_text_glyphs in the item's
+// cairo font, without the renderer's set-up around each call.
+void ShowGlyphItem(cairo_t* cr, const std::string& text, const PangoGlyphItem* glyphItem)
+{
+    cairo_scaled_font_t* font = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(glyphItem->item->analysis.font));
+    if (!font || cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS) {
+        pango_cairo_show_glyph_item(cr, text.c_str(), const_cast<PangoGlyphItem*>(glyphItem));
+        return;
+    }
+    double baseX = 0;
+    double baseY = 0;
+    cairo_get_current_point(cr, &baseX, &baseY);
+    const PangoGlyphString* glyphs = glyphItem->glyphs;
+    const auto count = static_cast<std::size_t>(glyphs->num_glyphs);
+    thread_local std::vector<cairo_glyph_t> drawn;
+    thread_local std::vector<cairo_text_cluster_t> clusters;
+    drawn.clear();
+    clusters.clear();
+    auto shown = [](const PangoGlyphInfo& glyph) {
+        return glyph.glyph != PANGO_GLYPH_EMPTY && !(glyph.glyph & PANGO_GLYPH_UNKNOWN_FLAG);
+    };
+    int x = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const PangoGlyphInfo& glyph = glyphs->glyphs[i];
+        if (shown(glyph))
+            drawn.push_back({glyph.glyph, baseX + static_cast<double>(x + glyph.geometry.x_offset) / PANGO_SCALE,
+                             glyph.geometry.y_offset == 0
+                                 ? baseY
+                                 : baseY + static_cast<double>(glyph.geometry.y_offset) / PANGO_SCALE});
+        x += glyph.geometry.width;
+    }
+    // Left to right, a cluster is the glyphs of one text position, up to the next one's.
+    const int end = glyphItem->item->offset + glyphItem->item->length;
+    for (std::size_t first = 0; first < count;) {
+        std::size_t next = first;
+        int glyphsShown = 0;
+        for (; next < count && glyphs->log_clusters[next] == glyphs->log_clusters[first]; ++next)
+            glyphsShown += shown(glyphs->glyphs[next]) ? 1 : 0;
+        const int from = glyphItem->item->offset + glyphs->log_clusters[first];
+        const int to = next < count ? glyphItem->item->offset + glyphs->log_clusters[next] : end;
+        clusters.push_back({to - from, glyphsShown});
+        first = next;
+    }
+    cairo_save(cr);
+    cairo_set_scaled_font(cr, font);
+    cairo_show_text_glyphs(cr, text.c_str() + glyphItem->item->offset, glyphItem->item->length, drawn.data(),
+                           static_cast<int>(drawn.size()), clusters.data(), static_cast<int>(clusters.size()),
+                           static_cast<cairo_text_cluster_flags_t>(0));
+    cairo_restore(cr);
+    cairo_move_to(cr, baseX, baseY);
+}
+
 }  // namespace
 
 // Pango's font maps and contexts belong to one thread: each thread that sets text has its
@@ -516,7 +569,7 @@ void PdfDocument::Cell(double width, double height, const wxString& text, PdfLin
         DrawLine(line, textX, m_y, height);
     } else if (glyphs) {
         MoveToBaseline(textX, m_y, height);
-        pango_cairo_show_glyph_item(m_cr, shaper->Text().c_str(), glyphs);
+        ShowGlyphItem(m_cr, shaper->Text(), glyphs);
     }
     EndLink(link);
     if (layout)
@@ -639,7 +692,7 @@ void PdfDocument::DrawRun(double height, const TextLines& lines, std::size_t fir
                 BreakPageIfNeeded(height);
                 PangoGlyphItem* glyphs = shaper->Shape(text);
                 MoveToBaseline(m_x + m_setup.cellMargin, m_y, height);
-                pango_cairo_show_glyph_item(m_cr, shaper->Text().c_str(), glyphs);
+                ShowGlyphItem(m_cr, shaper->Text(), glyphs);
                 m_lastHeight = height;
                 Ln(height);
                 continue;

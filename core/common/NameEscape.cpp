@@ -6,46 +6,6 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-// The length of the valid UTF-8 sequence at `at`, or 0 when the byte there starts none.
-std::size_t SequenceLength(std::string_view bytes, std::size_t at, char32_t* codePoint = nullptr)
-{
-    const auto first = static_cast<unsigned char>(bytes[at]);
-    if (first < 0x80) {
-        if (codePoint)
-            *codePoint = first;
-        return 1;
-    }
-    std::size_t length = 0;
-    char32_t value = 0;
-    if ((first & 0xE0) == 0xC0) {
-        length = 2;
-        value = first & 0x1F;
-    } else if ((first & 0xF0) == 0xE0) {
-        length = 3;
-        value = first & 0x0F;
-    } else if ((first & 0xF8) == 0xF0) {
-        length = 4;
-        value = first & 0x07;
-    } else {
-        return 0;
-    }
-    if (at + length > bytes.size())
-        return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(bytes[at + k]);
-        if ((next & 0xC0) != 0x80)
-            return 0;
-        value = (value << 6) | (next & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-    if ((length == 2 && value < 0x80) || (length == 3 && value < 0x800) || (length == 4 && value < 0x10000) ||
-        value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return 0;
-    if (codePoint)
-        *codePoint = value;
-    return length;
-}
-
 bool IsControl(unsigned char byte)
 {
     return byte < 0x20 || byte == 0x7F;
@@ -92,7 +52,8 @@ std::string EscapeNameBytes(std::string_view bytes)
     out.reserve(bytes.size());
     for (std::size_t at = 0; at < bytes.size();) {
         const auto byte = static_cast<unsigned char>(bytes[at]);
-        const std::size_t length = SequenceLength(bytes, at);
+        char32_t character = 0;
+        const std::size_t length = Utf8SequenceAt(bytes, at, character);
         if (length == 0 || byte == '%' || byte == '\\' || IsControl(byte)) {
             AppendEscaped(out, byte);
             ++at;
@@ -147,7 +108,7 @@ wxString DisplayText(const wxString& text)
     bool changed = false;
     for (std::size_t at = 0; at < bytes.size();) {
         char32_t codePoint = 0;
-        const std::size_t length = SequenceLength(bytes, at, &codePoint);
+        const std::size_t length = Utf8SequenceAt(bytes, at, codePoint);
         const auto byte = static_cast<unsigned char>(bytes[at]);
         if (length == 0 || IsControl(byte)) {
             AppendEscaped(out, byte);

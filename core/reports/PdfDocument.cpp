@@ -1,6 +1,7 @@
 #include "core/reports/PdfDocument.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -101,6 +102,59 @@ PangoLayout* FlowingLayout(PangoContext* context, const PangoFontDescription* fo
     return layout;
 }
 
+// A plain line's glyphs drawn from the current point as Pango's renderer draws a glyph item:
+// the same glyphs, positions, text and clusters go to cairo_show_text_glyphs in the item's
+// cairo font, without the renderer's set-up around each call.
+void ShowGlyphItem(cairo_t* cr, const std::string& text, const PangoGlyphItem* glyphItem)
+{
+    cairo_scaled_font_t* font = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(glyphItem->item->analysis.font));
+    if (!font || cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS) {
+        pango_cairo_show_glyph_item(cr, text.c_str(), const_cast<PangoGlyphItem*>(glyphItem));
+        return;
+    }
+    double baseX = 0;
+    double baseY = 0;
+    cairo_get_current_point(cr, &baseX, &baseY);
+    const PangoGlyphString* glyphs = glyphItem->glyphs;
+    const auto count = static_cast<std::size_t>(glyphs->num_glyphs);
+    thread_local std::vector<cairo_glyph_t> drawn;
+    thread_local std::vector<cairo_text_cluster_t> clusters;
+    drawn.clear();
+    clusters.clear();
+    auto shown = [](const PangoGlyphInfo& glyph) {
+        return glyph.glyph != PANGO_GLYPH_EMPTY && !(glyph.glyph & PANGO_GLYPH_UNKNOWN_FLAG);
+    };
+    int x = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const PangoGlyphInfo& glyph = glyphs->glyphs[i];
+        if (shown(glyph))
+            drawn.push_back({glyph.glyph, baseX + static_cast<double>(x + glyph.geometry.x_offset) / PANGO_SCALE,
+                             glyph.geometry.y_offset == 0
+                                 ? baseY
+                                 : baseY + static_cast<double>(glyph.geometry.y_offset) / PANGO_SCALE});
+        x += glyph.geometry.width;
+    }
+    // Left to right, a cluster is the glyphs of one text position, up to the next one's.
+    const int end = glyphItem->item->offset + glyphItem->item->length;
+    for (std::size_t first = 0; first < count;) {
+        std::size_t next = first;
+        int glyphsShown = 0;
+        for (; next < count && glyphs->log_clusters[next] == glyphs->log_clusters[first]; ++next)
+            glyphsShown += shown(glyphs->glyphs[next]) ? 1 : 0;
+        const int from = glyphItem->item->offset + glyphs->log_clusters[first];
+        const int to = next < count ? glyphItem->item->offset + glyphs->log_clusters[next] : end;
+        clusters.push_back({to - from, glyphsShown});
+        first = next;
+    }
+    cairo_save(cr);
+    cairo_set_scaled_font(cr, font);
+    cairo_show_text_glyphs(cr, text.c_str() + glyphItem->item->offset, glyphItem->item->length, drawn.data(),
+                           static_cast<int>(drawn.size()), clusters.data(), static_cast<int>(clusters.size()),
+                           static_cast<cairo_text_cluster_flags_t>(0));
+    cairo_restore(cr);
+    cairo_move_to(cr, baseX, baseY);
+}
+
 }  // namespace
 
 // Pango's font maps and contexts belong to one thread: each thread that sets text has its
@@ -198,9 +252,11 @@ struct PdfDocument::QuickWidths {
             return 0;
         double width = 0;
         for (std::size_t at = 0; at < text.size();) {
-            const char32_t c = PlainLineShaper::NextCharacter(text, at);
-            if (!PlainLineShaper::IsPlainCharacter(c))
+            char32_t c = 0;
+            const std::size_t length = Utf8SequenceAt(text, at, c);
+            if (length == 0 || !PlainLineShaper::IsPlainCharacter(c))
                 return -1;
+            at += length;
             width += advance[c - kFirst];
             if (width > limit)
                 return -1;
@@ -513,7 +569,7 @@ void PdfDocument::Cell(double width, double height, const wxString& text, PdfLin
         DrawLine(line, textX, m_y, height);
     } else if (glyphs) {
         MoveToBaseline(textX, m_y, height);
-        pango_cairo_show_glyph_item(m_cr, shaper->Text().c_str(), glyphs);
+        ShowGlyphItem(m_cr, shaper->Text(), glyphs);
     }
     EndLink(link);
     if (layout)
@@ -636,7 +692,7 @@ void PdfDocument::DrawRun(double height, const TextLines& lines, std::size_t fir
                 BreakPageIfNeeded(height);
                 PangoGlyphItem* glyphs = shaper->Shape(text);
                 MoveToBaseline(m_x + m_setup.cellMargin, m_y, height);
-                pango_cairo_show_glyph_item(m_cr, shaper->Text().c_str(), glyphs);
+                ShowGlyphItem(m_cr, shaper->Text(), glyphs);
                 m_lastHeight = height;
                 Ln(height);
                 continue;
@@ -676,7 +732,7 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
     int page = m_page;
     std::size_t index = 0;
     const QuickWidths quick = MeasureQuickWidths();
-    LayOutInOrder(lines, [&](PangoLayout*, int count) {
+    auto place = [&](PangoLayout*, int count) {
         for (int i = 0; i < count; ++i) {
             if (y + height > limit) {
                 ++page;
@@ -692,7 +748,25 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
         }
         y += height;
         ++index;
-    }, &quick);
+    };
+    // A log of lines the quick count can tell (most are) is counted here without threads;
+    // else the lines it cannot tell are laid out to be counted.
+    bool told = true;
+    TextLines::Reader reader(lines, 0);
+    for (std::string_view text; told && reader.Next(text);) {
+        const int count = quick.Lines(text);
+        told = count >= 0;
+        if (told)
+            place(nullptr, count);
+    }
+    if (!told) {
+        starts.clear();
+        last = {0, 0};
+        y = m_y;
+        page = m_page;
+        index = 0;
+        LayOutInOrder(lines, place, &quick);
+    }
     if (!starts.empty() && last.line > starts.back().line)
         starts.push_back(last);
     if (starts.size() < 2)
@@ -707,27 +781,31 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
         part->Draw(style, height, lines, first, end, firstPage, pages, quick);
         return part;
     };
-    // One part per thread at a time, started in order; those drawing at once have fonts of
-    // their own.
-    std::deque<std::future<std::unique_ptr<Part>>> pending;
-    std::size_t next = 0;
-    auto launch = [&] {
-        const Start from = starts[next];
-        const Start to = starts[next + 1];
-        const int variant = static_cast<int>(next % threads) + 1;
-        ++next;
-        try {
-            pending.push_back(
-                std::async(std::launch::async, draw, from.line, to.line, from.page, to.page - from.page, variant));
-        } catch (const std::system_error&) {
-            // No thread to spare: this one draws the stretch.
-            std::promise<std::unique_ptr<Part>> done;
-            done.set_value(draw(from.line, to.line, from.page, to.page - from.page, variant));
-            pending.push_back(done.get_future());
+    // Each thread takes the next stretch as soon as it is done with one; a thread's parts
+    // have fonts of their own, so those drawing at once share none.
+    const std::size_t stretches = starts.size() - 1;
+    std::vector<std::unique_ptr<Part>> parts(stretches);
+    std::atomic<std::size_t> next{0};
+    auto drawStretches = [&](int fontVariant) {
+        for (std::size_t i; (i = next.fetch_add(1)) < stretches;) {
+            try {
+                parts[i] = draw(starts[i].line, starts[i + 1].line, starts[i].page,
+                                starts[i + 1].page - starts[i].page, fontVariant);
+            } catch (const std::exception&) {
+                t_partOf = {};  // this thread draws for its own document again
+                parts[i].reset();  // reported below
+            }
         }
     };
-    while (next + 1 < starts.size() && pending.size() < threads)
-        launch();
+    // This thread is one of them once its own pages are drawn.
+    std::vector<std::thread> workers;
+    for (std::size_t i = 1; i < std::min(threads, stretches); ++i) {
+        try {
+            workers.emplace_back(drawStretches, static_cast<int>(i) + 1);
+        } catch (const std::system_error&) {
+            break;  // no thread to spare: those started (or this one, below) draw the rest
+        }
+    }
     // Meanwhile this document draws up to the first stretch and from the last one on.
     DrawRun(height, lines, 0, starts.front().line, quick);
     if (m_page != starts.front().page - 1)
@@ -736,11 +814,14 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
     m_segments.push_back({nullptr, m_pagesShown - m_pagesInSegments});
     m_pagesInSegments = m_pagesShown;
     DrawRun(height, lines, starts.back().line, total, quick);
-    while (!pending.empty()) {
-        std::unique_ptr<Part> part = pending.front().get();
-        pending.pop_front();
-        if (next + 1 < starts.size())
-            launch();
+    drawStretches(1);
+    for (std::thread& worker : workers)
+        worker.join();
+    for (std::unique_ptr<Part>& part : parts) {
+        if (!part) {
+            Fail(ReportError::Rendering, "A stretch of pages could not be drawn.");
+            return true;
+        }
         if (!part->Status().Ok() && m_status.Ok())
             m_status = part->Status();
         const int pages = part->m_pagesShown;
@@ -756,7 +837,7 @@ PdfDocument::QuickWidths PdfDocument::MeasureQuickWidths() const
         if (!PlainLineShaper::IsPlainCharacter(c))
             continue;
         std::string character;
-        PlainLineShaper::AppendCharacter(character, c);
+        AppendUtf8(character, c);
         PangoLayout* layout = NewLayout(character, 0);
         PangoRectangle logical;
         pango_layout_get_extents(layout, nullptr, &logical);

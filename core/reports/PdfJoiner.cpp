@@ -1,8 +1,11 @@
 #include "core/reports/PdfJoiner.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -10,20 +13,25 @@ constexpr std::size_t kCopyBytes = 1 << 16;
 constexpr long kTailBytes = 1024;                        // where "startxref" is looked for
 constexpr std::size_t kLongestDictionary = 64u << 20;  // a text object longer than this is refused
 
+// The PDF syntax's white space and delimiters, by byte.
+enum : unsigned char { kOther, kWhite, kDelimiter };
+constexpr auto kClasses = [] {
+    std::array<unsigned char, 256> classes{};
+    for (const unsigned char c : {'\0', '\t', '\n', '\f', '\r', ' '})
+        classes[c] = kWhite;
+    for (const unsigned char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'})
+        classes[c] = kDelimiter;
+    return classes;
+}();
+
 bool IsWhite(int c)
 {
-    return c == 0 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+    return kClasses[static_cast<unsigned char>(c)] == kWhite;
 }
 
 bool IsDelimiter(int c)
 {
-    return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' ||
-           c == '/' || c == '%';
-}
-
-bool IsDigits(const std::string& token)
-{
-    return !token.empty() && std::all_of(token.begin(), token.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return kClasses[static_cast<unsigned char>(c)] == kDelimiter;
 }
 
 // The first "N G R" after `key` in `text`: N, or 0 when there is none.
@@ -76,6 +84,14 @@ public:
         return static_cast<unsigned char>(m_buffer[m_at]);
     }
     std::uint64_t Position() const { return m_position; }
+    // Appends the next `count` bytes to `into`; false when the file ends before.
+    bool Read(std::uint64_t count, std::string& into)
+    {
+        return Copy(count, [&into](const char* data, std::size_t size) {
+            into.append(data, size);
+            return true;
+        });
+    }
     // Hands the next `count` bytes to `sink` in pieces; false when the file ends before.
     template <typename Sink>
     bool Copy(std::uint64_t count, Sink&& sink)
@@ -112,7 +128,11 @@ private:
 // a scratch file, one entry per object at its number's place.
 class PdfJoiner::Output {
 public:
-    explicit Output(const Sink& sink) : m_sink(sink), m_table(std::tmpfile()) { m_buffer.reserve(kCopyBytes); }
+    explicit Output(const Sink& sink) : m_sink(sink), m_table(std::tmpfile())
+    {
+        m_buffer.reserve(kCopyBytes);
+        m_entries.reserve(kEntriesHeld);
+    }
     ~Output()
     {
         if (m_table)
@@ -140,13 +160,13 @@ public:
     // Starts object `number`; objects may come in any order, each once, 1 to the last.
     bool BeginObject(std::uint32_t number)
     {
-        char entry[32];
-        std::snprintf(entry, sizeof entry, "%010llu 00000 n \n", static_cast<unsigned long long>(m_position));
-        if (std::fseek(m_table, static_cast<long>(number - 1) * 20, SEEK_SET) != 0 ||
-            std::fwrite(entry, 1, 20, m_table) != 20)
+        if (m_entries.size() == kEntriesHeld && !WriteEntries())
             return m_ok = false;
+        m_entries.push_back({number, m_position});
         m_objects = std::max(m_objects, number);
-        return Write(std::to_string(number) + " 0 obj\n");
+        char head[24];
+        const int length = std::snprintf(head, sizeof head, "%lu 0 obj\n", static_cast<unsigned long>(number));
+        return Write(head, static_cast<std::size_t>(length));
     }
     // The object table (the free head entry and one per object), the trailer and the end.
     bool Finish(std::uint32_t root, std::uint32_t info)
@@ -154,7 +174,7 @@ public:
         const std::uint64_t tableAt = m_position;
         if (!Write("xref\n0 " + std::to_string(m_objects + 1) + "\n0000000000 65535 f \n"))
             return false;
-        if (std::fflush(m_table) != 0 || std::fseek(m_table, 0, SEEK_SET) != 0)
+        if (!WriteEntries() || std::fflush(m_table) != 0 || std::fseek(m_table, 0, SEEK_SET) != 0)
             return m_ok = false;
         char piece[kCopyBytes];
         while (const std::size_t got = std::fread(piece, 1, sizeof piece, m_table))
@@ -171,6 +191,41 @@ public:
     }
 
 private:
+    struct Entry {
+        std::uint32_t number;
+        std::uint64_t offset;
+    };
+    // Table entries are gathered and written in runs of consecutive numbers: objects come
+    // mostly in order, one source's after another.
+    static constexpr std::size_t kEntriesHeld = 1 << 15;
+
+    bool WriteEntries()
+    {
+        std::sort(m_entries.begin(), m_entries.end(),
+                  [](const Entry& a, const Entry& b) { return a.number < b.number; });
+        std::string run;
+        std::uint32_t runFirst = 0;
+        auto writeRun = [&] {
+            const bool ok = run.empty() ||
+                            (std::fseek(m_table, static_cast<long>(runFirst - 1) * 20, SEEK_SET) == 0 &&
+                             std::fwrite(run.data(), 1, run.size(), m_table) == run.size());
+            run.clear();
+            return ok;
+        };
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            if (i == 0 || m_entries[i].number != m_entries[i - 1].number + 1) {
+                if (!writeRun())
+                    return false;
+                runFirst = m_entries[i].number;
+            }
+            char entry[32];
+            std::snprintf(entry, sizeof entry, "%010llu 00000 n \n", static_cast<unsigned long long>(m_entries[i].offset));
+            run.append(entry, 20);
+        }
+        m_entries.clear();
+        return writeRun();
+    }
+
     bool Flush()
     {
         if (m_ok && !m_buffer.empty())
@@ -184,6 +239,7 @@ private:
     std::string m_buffer;
     std::uint64_t m_position = 0;
     std::uint32_t m_objects = 0;
+    std::vector<Entry> m_entries;
     bool m_ok = true;
 };
 
@@ -317,137 +373,141 @@ bool PdfJoiner::ReadDictionaryText(Source& source, std::uint32_t number, std::st
 
 bool PdfJoiner::CopyObject(Source& source, std::uint32_t number, std::uint64_t end, Reader& reader, Output& out)
 {
-    if (!reader.MoveTo(source.offsets[number]))
+    const std::uint64_t offset = source.offsets[number];
+    if (!reader.MoveTo(offset))
         return Fail("The document cannot be read.");
-    // "N G obj"
-    std::string head;
-    for (int c; head.size() < 64 && (c = reader.Get()) >= 0;) {
-        head += static_cast<char>(c);
-        if (head.size() >= 3 && head.compare(head.size() - 3, 3, "obj") == 0)
-            break;
-    }
-    unsigned long found = 0;
-    if (std::sscanf(head.c_str(), " %lu", &found) != 1 || found != number || head.size() < 3 ||
-        head.compare(head.size() - 3, 3, "obj") != 0)
-        return Fail("An object of the document is not where its table says.");
-
-    auto map = [&](std::uint64_t old, std::string& into) {
-        if (old == source.pagesRoot) {
-            into = "PAGES";  // replaced by the caller's number below
-            return true;
-        }
-        if (old == 0 || old >= source.offsets.size())
-            return false;
-        into = std::to_string(source.base + old - 1);
-        return true;
-    };
-    const std::string pagesRoot = std::to_string(m_pagesRoot);
-
-    // References "N G R" are renumbered; everything else is copied as it stands. Up to two
-    // numbers are held back until it is known whether an R follows them.
-    std::string held;
+    // The object's text goes through `text` a piece at a time; `dropped` bytes of it were
+    // written (or left behind) already. Runs of bytes between references are written as
+    // they stand.
+    std::string& text = m_text;
+    text.clear();
+    std::uint64_t dropped = 0;
+    std::size_t flushed = 0;  // what lies before this is written
+    int numbers = 0;          // up to two numbers are kept until it is known whether an R follows them
+    std::size_t firstAt = 0;
     std::size_t secondAt = 0;
-    int numbers = 0;
     std::uint64_t first = 0;
     std::uint64_t second = 0;
-    auto flushHeld = [&] {
-        const bool ok = held.empty() || out.Write(held);
-        held.clear();
-        numbers = 0;
-        return ok;
+    std::size_t tokenAt = 0;
+    // Makes byte `at` of the text readable; false at the object's end (or the file's).
+    auto has = [&](std::size_t& at) {
+        if (at < text.size())
+            return true;
+        const std::uint64_t left = end - offset - dropped - text.size();
+        if (left == 0)
+            return false;
+        // What is written and not kept for a reference goes before the next piece comes.
+        const std::size_t keep = numbers > 0 ? std::min(firstAt, tokenAt) : tokenAt;
+        if (keep > flushed && !out.Write(text.data() + flushed, keep - flushed))
+            return false;
+        text.erase(0, keep);
+        dropped += keep;
+        flushed = 0;
+        firstAt -= std::min(firstAt, keep);
+        secondAt -= std::min(secondAt, keep);
+        tokenAt -= keep;
+        at -= keep;
+        return reader.Read(std::min<std::uint64_t>(left, kCopyBytes), text) && at < text.size();
     };
-    auto emit = [&](const std::string& text) { return flushHeld() && out.Write(text); };
+    // "N G obj"
+    std::size_t at = 0;
+    while (at < 64 && has(at) && !(at >= 2 && text.compare(at - 2, 3, "obj") == 0))
+        ++at;
+    std::size_t digit = 0;
+    while (digit < at && IsWhite(text[digit]))
+        ++digit;
+    std::uint64_t found = 0;
+    const std::size_t digits = digit;
+    for (; digit < at && text[digit] >= '0' && text[digit] <= '9' && found <= number; ++digit)
+        found = found * 10 + static_cast<std::uint64_t>(text[digit] - '0');
+    if (at >= 64 || at >= text.size() || digit == digits || found != number)
+        return Fail("An object of the document is not where its table says.");
+    flushed = ++at;
+
+    const std::string pagesRoot = std::to_string(m_pagesRoot);
+    auto isName = [&](std::size_t& i) { return has(i) && kClasses[static_cast<unsigned char>(text[i])] == kOther; };
     for (;;) {
-        int c = reader.Get();
-        if (c < 0 || reader.Position() > end)
-            return Fail("An object of the document has no end.");
-        if (IsWhite(c)) {
-            if (numbers > 0)
-                held += static_cast<char>(c);
-            else if (const char white = static_cast<char>(c); !out.Write(&white, 1))
-                return Fail("The joined document cannot be written.");
+        tokenAt = at;
+        if (!has(at))
+            return Fail(out.Ok() ? "An object of the document has no end." : "The joined document cannot be written.");
+        const char c = text[at++];
+        if (IsWhite(c))
             continue;
-        }
-        std::string token(1, static_cast<char>(c));
         if (c == '(') {
-            int depth = 1;
-            while (depth > 0) {
-                c = reader.Get();
-                if (c < 0)
+            for (int depth = 1; depth > 0; ++at) {
+                if (!has(at))
                     return Fail("A text of the document has no end.");
-                token += static_cast<char>(c);
-                if (c == '\\') {
-                    if ((c = reader.Get()) < 0)
+                if (text[at] == '\\') {
+                    ++at;
+                    if (!has(at))
                         return Fail("A text of the document has no end.");
-                    token += static_cast<char>(c);
-                } else if (c == '(') {
+                } else if (text[at] == '(') {
                     ++depth;
-                } else if (c == ')') {
+                } else if (text[at] == ')') {
                     --depth;
                 }
             }
         } else if (c == '<' || c == '>') {
-            if (reader.Peek() == c) {
-                token += static_cast<char>(reader.Get());
+            if (has(at) && text[at] == c) {
+                ++at;
             } else if (c == '<') {
-                while ((c = reader.Get()) >= 0 && c != '>')
-                    token += static_cast<char>(c);
-                if (c < 0)
+                while (has(at) && text[at] != '>')
+                    ++at;
+                if (!has(at))
                     return Fail("A text of the document has no end.");
-                token += '>';
+                ++at;
             }
         } else if (c == '%') {
-            while (reader.Peek() >= 0 && reader.Peek() != '\n' && reader.Peek() != '\r')
-                token += static_cast<char>(reader.Get());
-        } else if (c == '/') {
-            while (reader.Peek() >= 0 && !IsWhite(reader.Peek()) && !IsDelimiter(reader.Peek()))
-                token += static_cast<char>(reader.Get());
-        } else if (!IsDelimiter(c)) {
-            while (reader.Peek() >= 0 && !IsWhite(reader.Peek()) && !IsDelimiter(reader.Peek()))
-                token += static_cast<char>(reader.Get());
+            while (has(at) && text[at] != '\n' && text[at] != '\r')
+                ++at;
+        } else if (c == '/' || !IsDelimiter(c)) {
+            while (isName(at))
+                ++at;
         }
+        const std::string_view token(text.data() + tokenAt, at - tokenAt);
 
-        if (IsDigits(token) && token.size() < 11) {
-            const std::uint64_t value = std::stoull(token);
-            if (numbers == 0) {
-                held = token;
-                first = value;
-                numbers = 1;
+        if (token.size() < 11 && std::all_of(token.begin(), token.end(), [](char d) { return d >= '0' && d <= '9'; })) {
+            std::uint64_t value = 0;
+            for (const char d : token)
+                value = value * 10 + static_cast<std::uint64_t>(d - '0');
+            if (numbers == 2) {
+                firstAt = secondAt;
+                first = second;
             } else if (numbers == 1) {
-                secondAt = held.size();
-                held += token;
-                second = value;
                 numbers = 2;
             } else {
-                if (!out.Write(held.data(), secondAt))
-                    return Fail("The joined document cannot be written.");
-                held.erase(0, secondAt);
-                secondAt = held.size();
-                held += token;
-                first = second;
-                second = value;
+                firstAt = tokenAt;
+                first = value;
+                numbers = 1;
+                continue;
             }
+            secondAt = tokenAt;
+            second = value;
             continue;
         }
         if (token == "R" && numbers == 2) {
-            std::string renumbered;
-            if (!map(first, renumbered))
+            // References "N G R" are renumbered.
+            if (first != source.pagesRoot && (first == 0 || first >= source.offsets.size()))
                 return Fail("The document names a missing object.");
-            if (renumbered == "PAGES")
-                renumbered = pagesRoot;
-            held.clear();
-            numbers = 0;
-            if (!out.Write(renumbered + " 0 R"))
+            const std::string renumbered =
+                (first == source.pagesRoot ? pagesRoot : std::to_string(source.base + first - 1)) + " 0 R";
+            if (!out.Write(text.data() + flushed, firstAt - flushed) || !out.Write(renumbered))
                 return Fail("The joined document cannot be written.");
+            flushed = at;
+            numbers = 0;
             continue;
         }
-        if (!emit(token))
-            return Fail("The joined document cannot be written.");
-        if (token == "endobj")
-            return out.Write("\n", 1) || Fail("The joined document cannot be written.");
+        numbers = 0;
+        if (token == "endobj") {
+            if (!out.Write(text.data() + flushed, at - flushed) || !out.Write("\n", 1))
+                return Fail("The joined document cannot be written.");
+            return true;
+        }
         if (token == "stream") {
             // The stream's bytes and the object's end, as they are.
-            const std::uint64_t rest = end - reader.Position();
+            if (!out.Write(text.data() + flushed, text.size() - flushed))
+                return Fail("The joined document cannot be written.");
+            const std::uint64_t rest = end - offset - dropped - text.size();
             if (!reader.Copy(rest, [&out](const char* data, std::size_t size) { return out.Write(data, size); }))
                 return Fail(out.Ok() ? "A stream of the document ends early." : "The joined document cannot be written.");
             return true;

@@ -13,7 +13,8 @@
 // author, creator) is the result's. Fonts and pictures stay with the pages of their source.
 //
 // Memory is bounded by the largest source's object table: objects are copied one after
-// another through a buffer, and the result's object table goes to a scratch file.
+// another through a buffer (their text between references in runs of bytes), and the
+// result's object table goes to a scratch file, gathered in runs of consecutive numbers.
 class PdfJoiner {
 public:
     using Sink = std::function<bool(const char* data, std::size_t size)>;
@@ -56,4 +57,5 @@ private:
     std::vector<Run> m_runs;
     std::uint32_t m_pagesRoot = 0;  // the joined page tree's number
     std::string m_error;
+    std::string m_text;  // the object being copied, a piece at a time
 };

@@ -2,6 +2,8 @@
 
 #include <hb-ot.h>
 
+#include "core/common/Utf8.h"
+
 namespace {
 
 // Heads kept at most, some 100 KiB; past this the store starts again (a log's lines come
@@ -48,9 +50,9 @@ PlainLineShaper::PlainLineShaper(PangoContext* context, const PangoFontDescripti
         if (!IsPlainCharacter(c))
             continue;
         plain.push_back(c);
-        AppendCharacter(withLetters, c);
+        AppendUtf8(withLetters, c);
         if (!IsLetter(c))
-            AppendCharacter(withoutLetters, c);
+            AppendUtf8(withoutLetters, c);
     }
     // Every plain character in the run a letter or a digit alone takes: then any plain line
     // is one run with that one's font, script and language.
@@ -111,9 +113,13 @@ bool PlainLineShaper::IsPlain(std::string_view text)
 {
     if (text.empty())
         return false;
-    for (std::size_t at = 0; at < text.size();)
-        if (!IsPlainCharacter(NextCharacter(text, at)))
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t c = 0;
+        const std::size_t length = Utf8SequenceAt(text, at, c);
+        if (length == 0 || !IsPlainCharacter(c))
             return false;
+        at += length;
+    }
     return true;
 }
 
@@ -228,9 +234,11 @@ PangoGlyphItem* PlainLineShaper::Shape(std::string_view text)
     m_text.assign(text);
     const int which = [&] {
         for (std::size_t at = 0; at < m_text.size();) {
-            const char32_t c = NextCharacter(m_text, at);
-            if (c == 0 || IsLetter(c))
+            char32_t c = 0;
+            const std::size_t length = Utf8SequenceAt(m_text, at, c);
+            if (length == 0 || IsLetter(c))
                 return 0;
+            at += length;
         }
         return 1;
     }();

@@ -33,33 +33,6 @@ public:
     {
         return (c >= 0x20 && c < 0x7f) || (c >= 0xc0 && c <= 0x17f && c != 0xd7 && c != 0xf7);
     }
-    // The character at `at` in UTF-8 `text`, moving `at` past it; 0 for a byte that does not
-    // start a character of one or two bytes. AppendCharacter writes one of those.
-    static char32_t NextCharacter(std::string_view text, std::size_t& at)
-    {
-        const auto lead = static_cast<unsigned char>(text[at]);
-        if (lead < 0x80) {
-            ++at;
-            return lead;
-        }
-        if ((lead & 0xe0) != 0xc0 || at + 1 >= text.size())
-            return 0;
-        const auto trail = static_cast<unsigned char>(text[at + 1]);
-        const char32_t c = (static_cast<char32_t>(lead & 0x1f) << 6) | (trail & 0x3f);
-        if ((trail & 0xc0) != 0x80 || c < 0x80)
-            return 0;
-        at += 2;
-        return c;
-    }
-    static void AppendCharacter(std::string& text, char32_t c)
-    {
-        if (c < 0x80) {
-            text += static_cast<char>(c);
-        } else {
-            text += static_cast<char>(0xc0 | (c >> 6));
-            text += static_cast<char>(0x80 | (c & 0x3f));
-        }
-    }
     // True for a non-empty text of plain characters only.
     static bool IsPlain(std::string_view text);
     // The glyphs of a plain text as one run, valid until the next call. The text is copied.

@@ -54,4 +54,47 @@ TEST(FileNameBytes, OneNameConvertedOnSeveralThreadsAtOnceComesOutWholeOnEach)
     EXPECT_EQ(wrong, 0);
 }
 
+// Every character comes back from its bytes whole, at the start, the middle or the end of a
+// text; what is not UTF-8 starts no character at all.
+TEST(FileNameBytes, Utf8SequencesAreReadWholeAndMalformedOnesRefused)
+{
+    for (const char32_t c : {U'\0', U'a', U'\x7f', U'\x80', U'\xe9', U'\x7ff', U'\x800', U'\x20ac', U'\xd7ff',
+                             U'\xe000', U'\xfffd', U'\xffff', U'\x10000', U'\x1f600', U'\x10ffff'}) {
+        std::string bytes;
+        AppendUtf8(bytes, c);
+        const std::size_t expectedLength = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        ASSERT_EQ(bytes.size(), expectedLength) << static_cast<unsigned long>(c);
+        const std::string text = "x" + bytes + "y";
+        char32_t read = 0xFFFFFFFF;
+        EXPECT_EQ(Utf8SequenceAt(text, 1, read), expectedLength) << static_cast<unsigned long>(c);
+        EXPECT_EQ(read, c);
+        read = 0xFFFFFFFF;
+        EXPECT_EQ(Utf8SequenceAt(bytes, 0, read), expectedLength) << static_cast<unsigned long>(c);
+        EXPECT_EQ(read, c);
+    }
+    const struct {
+        const char* name;
+        std::string bytes;
+    } malformed[] = {
+        {"a lone continuation byte", "\x80"},
+        {"a lead byte cut short", "\xc3"},
+        {"three bytes cut short", "\xe2\x82"},
+        {"a lead byte before ASCII", "\xc3\x41"},
+        {"a continuation byte missing inside", "\xe2\x41\xac"},
+        {"a space written long", "\xc0\xa0"},
+        {"a slash written in three bytes", "\xe0\x80\xaf"},
+        {"a character written in four bytes that takes three", "\xf0\x82\x82\xac"},
+        {"a surrogate", "\xed\xa0\x80"},
+        {"past U+10FFFF", "\xf4\x90\x80\x80"},
+        {"a byte no sequence starts with", "\xff"},
+        {"Latin-1", "\xe9t\xe9"},
+    };
+    for (const auto& c : malformed) {
+        SCOPED_TRACE(c.name);
+        char32_t read = U'?';
+        EXPECT_EQ(Utf8SequenceAt(c.bytes, 0, read), 0u);
+        EXPECT_EQ(read, U'?');
+    }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/reports/PdfJoiner.h"
 #include "tests/core/reports/ReportsTestSupport.h"
@@ -33,6 +34,64 @@ fs::path DrawDocument(const fs::path& folder, const std::string& name, int pages
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
     return path;
+}
+
+// A hand-written document of one page whose object 5 is a text of `filler` bytes followed
+// by an array of references to the small objects 10, 11, ... written in several ways,
+// between texts, comments, names and numbers that look like references and are none;
+// object 9 is a stream holding such look-alikes. `joinedBase` > 0 gives instead the text
+// object 5 must have once joined with its objects moved to start at that number.
+std::string ReferenceArray(std::size_t filler, int references, std::uint32_t joinedBase = 0)
+{
+    const bool joined = joinedBase > 0;
+    auto ref = [&](int number, int form) {
+        if (joined)
+            return std::to_string(joinedBase + static_cast<std::uint32_t>(number) - 1) + " 0 R";
+        const std::string n = std::to_string(number);
+        const std::string forms[] = {n + " 0 R", n + "\n0\nR", n + "  0 \t R", n + " 00 R"};
+        return forms[form % 4];
+    };
+    std::string text = "[ (" + std::string(filler, 'x') + " 6 0 R)";
+    for (int k = 0; k < references; ++k) {
+        text += ' ' + ref(10 + k, k);
+        switch (k % 1000) {
+        case 0: text += " (a text with 6 0 R, \\) and ( nested 7 0 R ) in it)"; break;
+        case 250: text += " 12 34 " + ref(6, k); break;  // numbers before a reference
+        case 500: text += " % a comment: 6 0 R\n"; break;
+        case 750: text += " /R6 6 0 /Name 7"; break;  // the 7 comes before the next reference
+        default: break;
+        }
+    }
+    return text + " <48656c6c6f> << /Key " + ref(7, 1) + " >> ]";
+}
+
+std::string ReferenceDocument(std::size_t filler, int references)
+{
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [ 3 0 R ] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [ 0 0 300 200 ] /Contents 4 0 R /Resources << >> "
+        "/Extra 5 0 R /Look 9 0 R >>",
+        "<< /Length 3 >>\nstream\nq Q\nendstream",
+        ReferenceArray(filler, references),
+        "(six)",
+        "(seven)",
+        "<< /Title (Reference document) >>",
+        "<< /Length 11 >>\nstream\n6 0 R 7 0 R\nendstream",
+    };
+    for (int k = 0; k < references; ++k)
+        objects.push_back("(" + std::to_string(10 + k) + ")");
+    std::string pdf = "%PDF-1.5\n";
+    std::string table = "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        char entry[32];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", pdf.size());
+        table += entry;
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t tableAt = pdf.size();
+    return pdf + table + "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+           " /Root 1 0 R /Info 8 0 R >>\nstartxref\n" + std::to_string(tableAt) + "\n%%EOF\n";
 }
 
 File Open(const fs::path& path)
@@ -73,6 +132,62 @@ TEST(PdfJoinerTest, PagesOfSeveralDocumentsComeOutInTheOrderAskedFor)
         const std::size_t found = text.output.find(page, at);
         ASSERT_NE(found, std::string::npos) << page << " missing or out of order in:\n" << text.output;
         at = found;
+    }
+}
+
+// References are renumbered wherever they fall in the pieces an object is read in, in
+// whatever spacing they are written; texts, comments, names, lone numbers and streams are
+// copied as they stand, and the object table of many objects points at each of them.
+TEST(PdfJoinerTest, ReferencesAreRenumberedWhereverTheyFallAndTheRestIsCopiedAsItStands)
+{
+    TempDir temp;
+    struct Case {
+        std::size_t filler;
+        int references;
+    };
+    // Texts longer than the joiner's 64 KiB pieces, and two sources of 20,009 objects each;
+    // then the first piece's end falling on each place of the references written after it.
+    std::vector<Case> cases = {{140000, 20000}};
+    for (std::size_t shift = 0; shift < 12; ++shift)
+        cases.push_back({60000 + shift, 3000});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.filler << " bytes, " << c.references << " references");
+        const fs::path path = temp.Path() / "references.pdf";
+        WriteFile(path, ReferenceDocument(c.filler, c.references));
+        const File first = Open(path);
+        const File second = Open(path);
+        PdfJoiner joiner;
+        ASSERT_TRUE(joiner.AddSource(first.get())) << joiner.Error();
+        ASSERT_TRUE(joiner.AddSource(second.get())) << joiner.Error();
+        joiner.TakePages(1, 1);
+        joiner.TakePages(0, 1);
+        std::string joined;
+        ASSERT_TRUE(joiner.Write([&joined](const char* data, std::size_t size) {
+            joined.append(data, size);
+            return true;
+        })) << joiner.Error();
+        const fs::path joinedPath = temp.Path() / "joined.pdf";
+        WriteFile(joinedPath, joined);
+        const ToolResult check = RunTool({"qpdf", "--check", joinedPath.string()});
+        EXPECT_EQ(check.exitCode, 0) << check.output;
+
+        // Each object's head is the joined document's own; the source's line end after it stays.
+        const std::uint32_t objects = static_cast<std::uint32_t>(c.references) + 9;
+        for (const std::uint32_t base : {1u, objects + 1}) {
+            SCOPED_TRACE(base);
+            const std::string array =
+                std::to_string(base + 4) + " 0 obj\n\n" + ReferenceArray(c.filler, c.references, base) + "\nendobj\n";
+            EXPECT_NE(joined.find(array), std::string::npos);
+            const std::string look =
+                std::to_string(base + 8) + " 0 obj\n\n<< /Length 11 >>\nstream\n6 0 R 7 0 R\nendstream";
+            EXPECT_NE(joined.find(look), std::string::npos);
+            const std::string last = "\n" + std::to_string(base + objects - 1) + " 0 obj\n\n(" +
+                                     std::to_string(objects) + ")\nendobj\n";
+            EXPECT_NE(joined.find(last), std::string::npos);
+        }
+        const ToolResult shown = RunTool({"qpdf", "--show-object=" + std::to_string(2 * objects), joinedPath.string()});
+        const std::string lastText = "(" + std::to_string(objects) + ")";
+        EXPECT_EQ(shown.output.substr(0, lastText.size()), lastText) << shown.output;
     }
 }
 

@@ -559,15 +559,30 @@ TEST_F(PrintLogToPdfTest, AVeryLongLogJoinedFromPartsHasEveryLineOnceAndEveryPag
     EXPECT_EQ(links, 2u * static_cast<std::size_t>(pages)) << "the logo and the version link on every page";
 }
 
-// Pages drawn on parts look as the same lines set one by one on one document, every page.
+// Pages drawn on parts look as the same lines set one by one on one document, every page:
+// lines of every kind, and a log of plain lines that each surely take one (and empty ones).
 TEST_F(PrintLogToPdfTest, PagesDrawnOnSeveralPartsLookAsSetLineByLine)
 {
-    const std::vector<std::string> details = ManyDetails(2600);
-    const std::vector<wxString> lines = Lines(details);
-    const TextLines held(lines);
-    const fs::path oneByOne = WriteAmidCells("one-by-one.pdf", lines, nullptr);
-    const fs::path together = WriteAmidCells("together.pdf", lines, &held);
-    ExpectSamePages(oneByOne, together, 50, 20, Rendered::Every);
+    std::vector<std::string> plain;
+    for (int i = 0; i < 3000; ++i) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%04d", i);
+        plain.push_back(i % 100 == 50 ? std::string()
+                                      : "Adding file to backup: \"d" + std::to_string(i % 7) +
+                                            (i % 3 == 0 ? "/r\u00e9sum\u00e9." : "/notes.") + number + ".txt\".");
+    }
+    const struct {
+        const char* name;
+        std::vector<std::string> details;
+    } cases[] = {{"every kind", ManyDetails(2600)}, {"plain", plain}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<wxString> lines = Lines(c.details);
+        const TextLines held(lines);
+        const fs::path oneByOne = WriteAmidCells("one-by-one.pdf", lines, nullptr);
+        const fs::path together = WriteAmidCells("together.pdf", lines, &held);
+        ExpectSamePages(oneByOne, together, 50, 20, Rendered::Every);
+    }
 }
 
 // A part that cannot be written fails the whole log, and nothing is left at the path.

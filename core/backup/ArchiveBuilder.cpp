@@ -26,6 +26,9 @@ ArchiveBuilder::ArchiveBuilder(const Job& job, std::vector<ScanRoot> roots, bool
     BackupLine(m_Job, _("Searching directory."), false);
     BackupRange(m_Job, m_Job.SourceFileCount);
     WriteInfoHeader();
+    // With many small files the walk's own thread is what the compression threads wait on.
+    // Two readers a few folders ahead keep up with it; more would only hold memory.
+    ReadFoldersAhead(2, 4096);
 }
 
 ArchiveBuilder::~ArchiveBuilder()

@@ -42,7 +42,8 @@ struct ArchiveBuildStatus {
 // information file is written in the caller's work folder, never beside the sources.
 //
 // Calling order: constructor, Scan (or SearchDirectory / AddFile), Finish, destruction.
-// Without a successful Finish the destructor removes the unfinished archive. One thread.
+// Without a successful Finish the destructor removes the unfinished archive. One thread
+// (the walk's folders are read ahead on others, see SourceScanner).
 class ArchiveBuilder : public SourceScanner {
 public:
     // Opens the archive and starts the information file (type "Full") in `workFolder`

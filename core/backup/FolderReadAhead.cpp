@@ -88,7 +88,8 @@ FolderRead ReadFolderItems(const std::string& folder, WalkPath& walkPath, std::v
     return FolderRead::Ok;
 }
 
-FolderReadAhead::FolderReadAhead(Enters enters, unsigned threads) : m_enters(std::move(enters))
+FolderReadAhead::FolderReadAhead(Enters enters, unsigned threads, std::size_t items)
+    : m_enters(std::move(enters)), m_itemLimit(items ? items : kAheadItems)
 {
     if (threads == 0)
         threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
@@ -159,7 +160,7 @@ FolderRead FolderReadAhead::Read(const wxString& folder, const std::string& byte
     }
     m_nodes.erase(next);
     // Reading resumes once a quarter of the room is free, not at every listing taken.
-    if (m_full && m_aheadNodes <= kAheadNodes / 4 * 3 && m_aheadItems <= kAheadItems / 4 * 3) {
+    if (m_full && m_aheadNodes <= kAheadNodes / 4 * 3 && m_aheadItems <= m_itemLimit / 4 * 3) {
         m_full = false;
         if (m_idle > 0)
             m_work.notify_all();
@@ -171,7 +172,7 @@ bool FolderReadAhead::CanRead()
 {
     if (m_off || m_waiting.empty())
         return false;
-    if (!m_full && (m_aheadNodes >= kAheadNodes || (m_aheadItems >= kAheadItems && m_aheadNodes > 0)))
+    if (!m_full && (m_aheadNodes >= kAheadNodes || (m_aheadItems >= m_itemLimit && m_aheadNodes > 0)))
         m_full = true;
     return !m_full;
 }

@@ -56,7 +56,8 @@ public:
     // the walk's state.
     using Enters = std::function<bool(const FolderItem& item, const wxString& subfolder)>;
 
-    explicit FolderReadAhead(Enters enters, unsigned threads = 0);
+    // `items`: entries of the listings read ahead and not yet taken, at most (0: 32768).
+    explicit FolderReadAhead(Enters enters, unsigned threads = 0, std::size_t items = 0);
     ~FolderReadAhead();
     FolderReadAhead(const FolderReadAhead&) = delete;
     FolderReadAhead& operator=(const FolderReadAhead&) = delete;
@@ -103,6 +104,7 @@ private:
     std::set<Key> m_waiting;      // of m_nodes, not yet being read
     std::size_t m_aheadNodes = 0;  // read ahead and not yet taken
     std::size_t m_aheadItems = 0;
+    std::size_t m_itemLimit;
     uint32_t m_walks = 0;
     bool m_full = false;  // no room until a quarter of it is free again
     unsigned m_idle = 0;  // reading threads waiting for work

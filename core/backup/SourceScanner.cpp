@@ -164,11 +164,13 @@ void SourceScanner::Scan()
 {
     if (m_ReadAhead) {
         // What SearchDirectory enters: the tests of IsOwnFolder and IsFolderIncluded, without their lines.
-        m_Ahead = std::make_unique<FolderReadAhead>([this](const FolderItem& item, const wxString& subfolder) {
-            const std::pair<dev_t, ino_t> identity{item.device, item.inode};
-            return std::find(m_OwnFolders.begin(), m_OwnFolders.end(), identity) == m_OwnFolders.end() &&
-                   m_ExcludedFolders.count(subfolder) == 0;
-        });
+        m_Ahead = std::make_unique<FolderReadAhead>(
+            [this](const FolderItem& item, const wxString& subfolder) {
+                const std::pair<dev_t, ino_t> identity{item.device, item.inode};
+                return std::find(m_OwnFolders.begin(), m_OwnFolders.end(), identity) == m_OwnFolders.end() &&
+                       m_ExcludedFolders.count(subfolder) == 0;
+            },
+            m_AheadThreads, m_AheadItems);
     }
     for (const ScanRoot& root : m_Roots) {
         if (!root.isFolder) {

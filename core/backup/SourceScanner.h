@@ -93,7 +93,14 @@ protected:
     void ReportFileProblem(const wxString& relative, const wxString& reason);
     // Scan reads the folders it enters on several threads ahead of the walk; the walk,
     // its order, its calls and its lines stay the same.
-    void ReadFoldersAhead() { m_ReadAhead = true; }
+    // `threads` read ahead (0: one per core, at most 8), holding the entries of at most
+    // `items` listings not yet walked (0: see FolderReadAhead).
+    void ReadFoldersAhead(unsigned threads = 0, std::size_t items = 0)
+    {
+        m_ReadAhead = true;
+        m_AheadThreads = threads;
+        m_AheadItems = items;
+    }
 
     const Job& m_Job;
 
@@ -119,5 +126,7 @@ private:
     std::vector<std::pair<dev_t, ino_t>> m_NeverRoots;  // this job's archive folder, the temp folder
     bool m_OwnFolderShown = false;
     bool m_ReadAhead = false;
+    unsigned m_AheadThreads = 0;
+    std::size_t m_AheadItems = 0;
     std::unique_ptr<FolderReadAhead> m_Ahead;  // during Scan, with m_ReadAhead
 };

@@ -4,6 +4,12 @@
 #include <cstdlib>
 #include <mutex>
 
+bool IsDebugLogOn()
+{
+    const char* target = std::getenv("HARBELL_DEBUG_LOG");
+    return target && *target;
+}
+
 void LogDebugLine(const wxString& message, const char* where, int line)
 {
     static std::mutex lock;

@@ -79,11 +79,13 @@ template <class Window>
 void Logger::Route(std::map<wxString, Window*> Logger::*map, const wxString& jobTitle,
                    std::function<void(Window&)> action, const wxString& debugLine, const char* where, int line)
 {
-    GuiDispatcher::Get().Run([this, map, jobTitle, action = std::move(action), debugLine, where, line] {
+    // A run without a window logs its lines for debugging only, and most runs keep no such log.
+    wxString debug = IsDebugLogOn() ? debugLine : wxString();
+    GuiDispatcher::Get().Run([this, map, jobTitle, action = std::move(action), debug = std::move(debug), where, line] {
         if (Window* window = Find(this->*map, jobTitle))
             action(*window);
-        else if (!debugLine.empty())
-            LogDebugLine(wxString::Format("%s: %s", jobTitle, debugLine), where, line);
+        else if (!debug.empty())
+            LogDebugLine(wxString::Format("%s: %s", jobTitle, debug), where, line);
     });
 }
 

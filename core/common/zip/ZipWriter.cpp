@@ -53,6 +53,7 @@ constexpr std::size_t kMaxBlockSize = 64u << 20;
 constexpr std::size_t kMinBlockCost = 4096;        // what a tiny entry counts against the memory bound
 constexpr std::size_t kMaxQueuedBlocks = 16384;    // bounds per-entry bookkeeping in flight
 constexpr std::size_t kMaxBatchEntries = 64;
+constexpr uint64_t kWritebackStep = 8u << 20;     // archive bytes handed to the disk at a time
 constexpr uint32_t kFileMode = 0100644u;    // regular file, rw-r--r--, when the source's is unknown
 constexpr uint32_t kFolderMode = 040755u;   // folder, rwxr-xr-x
 constexpr uint32_t kDosFolderBit = 0x10;
@@ -268,6 +269,7 @@ ZipStatus ZipWriter::Open(const wxString& archivePath)
     m_buffer.clear();
     m_buffer.reserve(kOutputBufferSize);
     m_bufferStart = 0;
+    m_writebackFrom = 0;
     try {
         m_pool = std::make_unique<ZipThreadPool>(m_options.threads);
         m_stopWriter = false;
@@ -442,6 +444,18 @@ void ZipWriter::SubmitBatch()
     m_batchCost = 0;
 }
 
+std::shared_ptr<ZipWriter::Block> ZipWriter::NewBlock(const std::shared_ptr<Entry>& entry, std::size_t cost, bool first,
+                                                     bool last)
+{
+    auto block = std::make_shared<Block>();
+    block->entry = entry;
+    block->level = entry->level;
+    block->cost = cost;
+    block->first = first;
+    block->last = last;
+    return block;
+}
+
 void ZipWriter::FailEntryNow(const std::shared_ptr<Entry>& entry, const ZipStatus& status)
 {
     auto block = std::make_shared<Block>();
@@ -546,12 +560,7 @@ ZipStatus ZipWriter::AddSourceFile(const wxString& name, const wxString& sourceP
         while (offset < size) {
             const std::size_t length = static_cast<std::size_t>(std::min<uint64_t>(m_options.blockSize, size - offset));
             WaitForRoom(length);
-            auto block = std::make_shared<Block>();
-            block->cost = length;
-            block->entry = entry;
-            block->level = entry->level;
-            block->first = offset == 0;
-            block->last = offset + length == size;
+            auto block = NewBlock(entry, length, offset == 0, offset + length == size);
             // After a failed write there is no point reading the rest of the file.
             ZipStatus read = GetStatus();
             if (read) {
@@ -604,12 +613,7 @@ ZipStatus ZipWriter::QueueBuffer(const std::shared_ptr<Entry>& entry, const void
             const std::size_t length = std::min(m_options.blockSize, size - offset);
             const std::size_t cost = std::max(length, kMinBlockCost);
             WaitForRoom(cost);
-            auto block = std::make_shared<Block>();
-            block->cost = cost;
-            block->entry = entry;
-            block->level = entry->level;
-            block->first = offset == 0;
-            block->last = offset + length == size;
+            auto block = NewBlock(entry, cost, offset == 0, offset + length == size);
             block->input.assign(bytes + offset, bytes + offset + length);
             if (offset > 0 && entry->level > 0) {
                 const std::size_t keep = std::min(offset, kDictionarySize);
@@ -696,12 +700,7 @@ ZipStatus ZipWriter::AddStream(const wxString& name, wxInputStream& in, int leve
                 entry->zip64Local = true;  // size unknown: it may pass 4 GiB
             const std::size_t cost = std::max(current.size(), kMinBlockCost);
             WaitForRoom(cost);
-            auto block = std::make_shared<Block>();
-            block->cost = cost;
-            block->entry = entry;
-            block->level = entry->level;
-            block->first = first;
-            block->last = last;
+            auto block = NewBlock(entry, cost, first, last);
             if (entry->level > 0 && !last) {
                 const std::size_t keep = std::min(current.size(), kDictionarySize);
                 Bytes newTail(current.end() - static_cast<std::ptrdiff_t>(keep), current.end());
@@ -1127,6 +1126,7 @@ void ZipWriter::RollBack(Entry& entry)
     }
     m_buffer.clear();
     m_bufferStart = offset;
+    m_writebackFrom = std::min(m_writebackFrom, offset);
     if (::ftruncate(m_fd, static_cast<off_t>(offset)) != 0)
         SetArchiveFailure(SystemFailure(ZipErrorCode::WriteFailed, "Cannot truncate", ToFsBytes(m_path), errno));
 }
@@ -1140,27 +1140,33 @@ bool ZipWriter::Append(const void* data, std::size_t size)
         m_buffer.append(static_cast<const char*>(data), size);
         return true;
     }
-    int error = 0;
-    if (!WriteAllAt(m_fd, static_cast<const unsigned char*>(data), size, m_bufferStart, error)) {
-        SetArchiveFailure(SystemFailure(ZipErrorCode::WriteFailed, "Cannot write", ToFsBytes(m_path), error));
+    if (!WriteArchiveAt(data, size, m_bufferStart))
         return false;
-    }
     m_bufferStart += size;
+    StartWriteback();
     return true;
+}
+
+void ZipWriter::StartWriteback()
+{
+    // Close waits for the disk anyway; handing it what is written as the archive grows
+    // leaves that wait the last stretch, not the whole archive.
+    if (!m_options.syncOnClose || m_bufferStart < m_writebackFrom + kWritebackStep)
+        return;
+    ::sync_file_range(m_fd, static_cast<off_t>(m_writebackFrom), static_cast<off_t>(m_bufferStart - m_writebackFrom),
+                      SYNC_FILE_RANGE_WRITE);
+    m_writebackFrom = m_bufferStart;
 }
 
 bool ZipWriter::FlushBuffer()
 {
     if (m_buffer.empty())
         return true;
-    int error = 0;
-    if (!WriteAllAt(m_fd, reinterpret_cast<const unsigned char*>(m_buffer.data()), m_buffer.size(), m_bufferStart,
-                    error)) {
-        SetArchiveFailure(SystemFailure(ZipErrorCode::WriteFailed, "Cannot write", ToFsBytes(m_path), error));
+    if (!WriteArchiveAt(m_buffer.data(), m_buffer.size(), m_bufferStart))
         return false;
-    }
     m_bufferStart += m_buffer.size();
     m_buffer.clear();
+    StartWriteback();
     return true;
 }
 
@@ -1170,8 +1176,13 @@ bool ZipWriter::PatchAt(uint64_t offset, const unsigned char* data, std::size_t 
         std::memcpy(m_buffer.data() + (offset - m_bufferStart), data, size);
         return true;
     }
+    return WriteArchiveAt(data, size, offset);
+}
+
+bool ZipWriter::WriteArchiveAt(const void* data, std::size_t size, uint64_t offset)
+{
     int error = 0;
-    if (!WriteAllAt(m_fd, data, size, offset, error)) {
+    if (!WriteAllAt(m_fd, static_cast<const unsigned char*>(data), size, offset, error)) {
         SetArchiveFailure(SystemFailure(ZipErrorCode::WriteFailed, "Cannot write", ToFsBytes(m_path), error));
         return false;
     }

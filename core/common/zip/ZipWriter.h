@@ -129,6 +129,8 @@ private:
     void Queue(const std::shared_ptr<Block>& block, QueueMode mode);
     void SubmitBatch();
     void FailEntryNow(const std::shared_ptr<Entry>& entry, const ZipStatus& status);
+    // A block of `entry`'s data at its level; `first` and `last` place it in the entry.
+    static std::shared_ptr<Block> NewBlock(const std::shared_ptr<Entry>& entry, std::size_t cost, bool first, bool last);
 
     static void Compress(Block& block);
     void WriterLoop();
@@ -137,7 +139,9 @@ private:
     void RollBack(Entry& entry);
     bool Append(const void* data, std::size_t size);
     bool FlushBuffer();
+    void StartWriteback();
     bool PatchAt(uint64_t offset, const unsigned char* data, std::size_t size);
+    bool WriteArchiveAt(const void* data, std::size_t size, uint64_t offset);  // fails the archive on an error
     void SetArchiveFailure(const ZipStatus& status);
     bool WriteCentralDirectory();
     bool AddCentralRecord(const std::string& record);
@@ -187,6 +191,7 @@ private:
     // Touched by the writer thread only (and by Close after it stopped).
     std::string m_buffer;
     uint64_t m_bufferStart = 0;
+    uint64_t m_writebackFrom = 0;   // archive bytes before it were handed to the disk
     std::string m_central;          // central records not yet in the side file
     int m_centralFd = -1;           // the side file; -1 while none is open
     bool m_centralInMemory = false;  // no side file could be made: every record stays in m_central

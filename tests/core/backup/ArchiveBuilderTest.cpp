@@ -127,6 +127,61 @@ TEST_F(ArchiveBuilderTest, InformationFileHasTheHeaderInOrderAndOneCheckedFileEl
     EXPECT_TRUE(fs::exists(m_work / ".harbellinfo"));
 }
 
+// Enough folders that several are read ahead of the walk at once: the archive and the
+// information file still follow the walk, each folder's entry before what it holds.
+TEST_F(ArchiveBuilderTest, ManyFoldersAreStoredInTheWalksOrder)
+{
+    TestTree tree;
+    for (int top = 0; top < 12; ++top) {
+        const std::string folder = "f" + std::to_string(top) + "/";
+        tree[folder + "top.txt"] = folder;
+        for (int sub = 0; sub < 5; ++sub)
+            for (int file = 0; file < 3; ++file)
+                tree[folder + "s" + std::to_string(sub) + "/" + std::to_string(file) + ".txt"] =
+                    std::string(static_cast<std::size_t>(40 * file), 'x');
+    }
+    WriteTree(m_source, tree);
+    fs::create_directories(m_source / "f3" / "empty");
+
+    // The walk's order: depth first, each folder as the file system lists it.
+    std::vector<std::string> expected;
+    const auto walk = [&expected](const auto& self, const fs::path& folder, const std::string& relative) -> void {
+        for (const fs::directory_entry& item : fs::directory_iterator(folder)) {
+            const std::string name = relative + item.path().filename().string();
+            if (item.is_directory()) {
+                expected.push_back(name + "/");
+                self(self, item.path(), name + "/");
+            } else {
+                expected.push_back(name);
+            }
+        }
+    };
+    walk(walk, m_source, "");
+
+    const fs::path archive = m_temp / "order.zip";
+    auto builder = Build(FolderJob(m_source), archive);
+    EXPECT_EQ(builder->GetStoredFileCount(), tree.size());
+    builder.reset();
+    std::vector<std::string> names = EntryNames(archive);
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.back(), ".harbellinfo");
+    names.pop_back();
+    EXPECT_EQ(names, expected);
+
+    std::vector<std::string> files;
+    for (const std::string& line : InfoLines(ReadInfoEntry(archive), archive))
+        if (line.rfind("File name=", 0) == 0)
+            files.push_back(line.substr(10, line.find(" checksum=") - 10));
+    std::vector<std::string> expectedFiles;
+    for (const std::string& name : expected)
+        if (name.back() != '/') {
+            std::string stored = name;
+            std::replace(stored.begin(), stored.end(), '/', '\\');
+            expectedFiles.push_back(stored);
+        }
+    EXPECT_EQ(files, expectedFiles);
+}
+
 TEST_F(ArchiveBuilderTest, EmptySourceGivesOnlyTheInformationFile)
 {
     fs::create_directories(m_source);

@@ -22,7 +22,7 @@ namespace {
 class RecordingScanner final : public SourceScanner {
 public:
     using SourceScanner::SourceScanner;
-    void ReadAhead() { ReadFoldersAhead(); }
+    void ReadAhead(unsigned threads = 0, std::size_t items = 0) { ReadFoldersAhead(threads, items); }
     std::vector<std::string> accepted;  // relative paths, walk order
     std::vector<int64_t> sizes;
     std::vector<std::string> folders;  // every folder found, walk order
@@ -239,15 +239,17 @@ protected:
         std::vector<wxString> problems;
         int examined = 0;
     };
-    // Scans `job` once on one thread, then once reading ahead; each run's lines are its own.
-    std::pair<Walk, Walk> ScanBothWays(const Job& job, const std::function<void(const std::string&)>& onFile = {})
+    // Scans `job` once on one thread, then once reading ahead (on `threads`, with at most
+    // `items` entries ahead; 0: the defaults); each run's lines are its own.
+    std::pair<Walk, Walk> ScanBothWays(const Job& job, const std::function<void(const std::string&)>& onFile = {},
+                                       unsigned threads = 0, std::size_t items = 0)
     {
         Walk walks[2];
         std::size_t before = RunLines(job.Title).size();
         for (int ahead = 0; ahead < 2; ++ahead) {
             RecordingScanner scanner(job, *GetScanRoots(job));
             if (ahead)
-                scanner.ReadAhead();
+                scanner.ReadAhead(threads, items);
             scanner.onFile = onFile;
             scanner.Scan();
             Walk& walk = walks[ahead];
@@ -303,6 +305,10 @@ TEST_F(ReadAheadScanTest, ManyFoldersComeInTheWalksOrderWithTheSameLines)
     job.AddExcludedFolder(Under("t9") + "/");
     const auto [one, ahead] = ScanBothWays(job);
     ExpectSame(one, ahead);
+    // Two readers held to a few entries ahead stop and resume at almost every listing.
+    const auto [again, heldBack] = ScanBothWays(job, {}, 2, 8);
+    ExpectSame(again, heldBack);
+    ExpectSame(one, again);
     EXPECT_GT(one.walked.size(), 1000u);
     EXPECT_EQ(std::count(one.accepted.begin(), one.accepted.end(), "t2/link-to-t1"), 1);  // a file of its own
     EXPECT_EQ(std::count(one.accepted.begin(), one.accepted.end(), "t1/skip/inside"), 1);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -55,6 +56,11 @@ namespace {
 // all the comparison holds in memory. Small enough for several blocks in a few thousand
 // files, large enough that starting the threads per block costs nothing.
 constexpr std::size_t kCompareBlock = 1024;
+
+// How often a comparing thread asks whether the run was stopped. The question takes the
+// lock of the engine's list of operations, which every thread of the process shares:
+// asked for every file by every comparing thread, it kept them waiting on each other.
+constexpr std::chrono::milliseconds kStopPoll{20};
 
 std::string IndexKey(uint64_t index)
 {
@@ -755,7 +761,15 @@ void ComparisonEngine::PrecompareFiles(ComparePool& pool, std::vector<CurrentFil
     // stop or a failure here, is handled by CompareFiles itself.
     pool.Run([this, &files, &previous, &comparisons, &taken](CompareBuffers& buffers) {
         BlockPatchWriter& writer = *buffers.writer;
-        for (std::size_t k = taken++; k < files.size() && !m_Abandon && !Stopped(); k = taken++) {
+        std::chrono::steady_clock::time_point nextPoll;
+        const auto stopped = [this, &nextPoll]() {
+            const auto now = std::chrono::steady_clock::now();
+            if (now < nextPoll)
+                return false;
+            nextPoll = now + kStopPoll;
+            return Stopped();
+        };
+        for (std::size_t k = taken++; k < files.size() && !m_Abandon && !stopped(); k = taken++) {
             Comparison found;
             if (previous[k]) {
                 found = Compare(*previous[k], files[k], buffers.scratch.get(), writer.OldBlock(), writer.NewBlock());
@@ -934,6 +948,9 @@ ComparisonEngine::Comparison ComparisonEngine::CompareWithEntry(const ZipReader&
 
     Crc32 crc;
     // Reads the next `size` bytes of the current file into newBlock, checksumming them.
+    // Mode 0 takes no checksum of its own: bytes equal to the entry's, whose size and
+    // CRC-32 the reading checked, have the entry's CRC-32.
+    const bool checksum = mode != 0;
     uint64_t offset = 0;
     int readError = 0;
     const char* readReason = nullptr;
@@ -945,7 +962,8 @@ ComparisonEngine::Comparison ComparisonEngine::CompareWithEntry(const ZipReader&
                 readReason = wxTRANSLATE("The file became shorter while it was read.");
             return false;
         }
-        crc.Update(newBlock, size);
+        if (checksum)
+            crc.Update(newBlock, size);
         offset += size;
         return true;
     };
@@ -1000,7 +1018,9 @@ ComparisonEngine::Comparison ComparisonEngine::CompareWithEntry(const ZipReader&
     // its parent version is read again, and checked, when the patch is made.
     if (differs || (mode == 1 && sha.GetDigest() != prevSha.GetDigest()))
         return found(CompareVerdict::Modified, 0);
-    result.crc = crc.GetValue();
+    if (!read.Ok() || offset != entry.size)
+        return found(CompareVerdict::Modified, 0);
+    result.crc = checksum ? crc.GetValue() : entry.crc;
     return found(CompareVerdict::Unchanged, 0);
 }
 

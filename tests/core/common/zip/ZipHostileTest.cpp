@@ -259,7 +259,8 @@ void ExpectReadOneAtATime(const fs::path& archive, const TestTree& good, const s
 }
 
 // Entries whose headers carry extra fields of any length read back whole, one at a time in
-// any order, stored or deflated, the last one ending where the central directory starts.
+// any order, stored or deflated, small or larger than a read, the last one ending where the
+// central directory starts.
 TEST_F(ZipHostileTest, EntriesWithExtraFieldsOfAnyLengthReadBackOneAtATime)
 {
     const fs::path archive = m_temp / "extra.zip";
@@ -273,8 +274,9 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
             info.compress_type = method
             if extra:
                 info.extra = struct.pack('<HH', 0xcafe, extra - 4) + bytes(extra - 4)
-            size = [0, 1, 100, 4000, 70000][i % 5]
-            z.writestr(info, bytes(r.getrandbits(8) if k % 3 else 65 for k in range(size)))
+            data = bytearray(r.randbytes([0, 1, 100, 4000, 70000, 1048400, 1100000, 100][i]))
+            data[::3] = b'A' * len(data[::3])
+            z.writestr(info, bytes(data))
 )",
                                       {archive.string()});
     ASSERT_EQ(made.exitCode, 0) << made.output;

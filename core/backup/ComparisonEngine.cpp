@@ -596,6 +596,10 @@ bool ComparisonEngine::FindTypeClashes()
 bool ComparisonEngine::CompareFiles()
 {
     ChangeSpill& spill = *m_Spill;
+    // One that cannot be opened fails the run once everything is compared, as before.
+    const wxString type = m_ActivityType == ActivityType::Differential ? "Differential" : "Incremental";
+    m_InfoWriter = std::make_unique<BackupInfoWriter>();
+    m_InfoWriter->Open(m_StagingFolder + kInfoFileName, m_Job, type, m_InfoDate, m_ParentBackup);
     BackupRange(m_Job, static_cast<int>(m_CurrentCount));
     SpillReader walk(spill.walkFile);
     std::string matchKey;
@@ -672,10 +676,8 @@ bool ComparisonEngine::CompareFiles()
                 if (!CompareFile(*current->previous[k], file, comparison))
                     return false;
             }
-            const unsigned char kept = file.crc ? 1 : 0;
-            const uint32_t crc = file.crc.value_or(0);
-            spill.crcs.Write(&kept, 1);
-            spill.crcs.Write(&crc, sizeof crc);
+            if (file.crc && m_InfoWriter->IsOpen())
+                m_InfoWriter->AddFile(file.relative, *file.crc, std::nullopt);
             if (file.crc) {
                 // A new folder that holds files comes into being through its files' entries.
                 const wxString& relative = file.relative;
@@ -693,8 +695,8 @@ bool ComparisonEngine::CompareFiles()
         first += current->files.size();
         std::swap(current, next);
     }
-    if (spill.matches.Failed() || !spill.crcs.Flush())
-        return SpillFailed("the checksums");
+    if (spill.matches.Failed())
+        return SpillFailed("the matched files");
     return MarkDeletedFiles();
 }
 
@@ -1442,28 +1444,12 @@ void ComparisonEngine::ModifiedLine(const wxString& relative) const
 
 bool ComparisonEngine::WriteInformationFile()
 {
-    // Streamed: the File records and change list go to the file as they are made.
-    const wxString type = m_ActivityType == ActivityType::Differential ? "Differential" : "Incremental";
-    BackupInfoWriter writer;
-    if (writer.Open(m_StagingFolder + kInfoFileName, m_Job, type, m_InfoDate, m_ParentBackup)) {
-        SpillReader walk(m_Spill->walkFile);
-        SpillReader crcs(m_Spill->crcFile);
-        std::string path;
-        std::string key;
-        bool read = true;
-        for (uint64_t i = 0; i < m_CurrentCount && read; ++i) {
-            unsigned char kept = 0;
-            uint32_t crc = 0;
-            read = walk.ReadBytes(path) && walk.ReadBytes(key) && crcs.Read(&kept, 1) && crcs.Read(&crc, sizeof crc);
-            if (read && kept != 0)
-                writer.AddFile(FromFsBytes(key), crc, std::nullopt);
-        }
-        if (!read)
-            HB_LOG_DEBUG(wxString::Format("Scratch file of the checksums failed: %s", ErrorText(errno)));
-        const bool listed = read && WriteChangeList(writer);
-        if (read && !listed)
+    // Its File records were written as the files were compared; the change list ends it.
+    if (m_InfoWriter && m_InfoWriter->IsOpen()) {
+        const bool listed = WriteChangeList(*m_InfoWriter);
+        if (!listed)
             HB_LOG_DEBUG(wxString::Format("Scratch file of the change list failed: %s", ErrorText(errno)));
-        if (writer.Close() && listed)
+        if (m_InfoWriter->Close() && listed)
             return true;
     }
     Fail(_("Error: Failed to save backup meta data. Harbell may not have access to the job source."));

@@ -1020,7 +1020,9 @@ ComparisonEngine::Comparison ComparisonEngine::CompareWithEntry(const ZipReader&
     // its parent version is read again, and checked, when the patch is made.
     if (differs || (mode == 1 && sha.GetDigest() != prevSha.GetDigest()))
         return found(CompareVerdict::Modified, 0);
-    if (!read.Ok() || offset != entry.size)
+    // The entry's checked CRC-32 stands for the current bytes only when every one of them
+    // was compared.
+    if (offset != entry.size)
         return found(CompareVerdict::Modified, 0);
     result.crc = checksum ? crc.GetValue() : entry.crc;
     return found(CompareVerdict::Unchanged, 0);

@@ -596,7 +596,7 @@ bool ComparisonEngine::FindTypeClashes()
 bool ComparisonEngine::CompareFiles()
 {
     ChangeSpill& spill = *m_Spill;
-    // One that cannot be opened fails the run once everything is compared, as before.
+    // One that cannot be opened fails the run, with its line, once everything is compared.
     const wxString type = m_ActivityType == ActivityType::Differential ? "Differential" : "Incremental";
     m_InfoWriter = std::make_unique<BackupInfoWriter>();
     m_InfoWriter->Open(m_StagingFolder + kInfoFileName, m_Job, type, m_InfoDate, m_ParentBackup);

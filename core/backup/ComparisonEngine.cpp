@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -55,6 +56,11 @@ namespace {
 // all the comparison holds in memory. Small enough for several blocks in a few thousand
 // files, large enough that starting the threads per block costs nothing.
 constexpr std::size_t kCompareBlock = 1024;
+
+// How often a comparing thread asks whether the run was stopped. The question takes the
+// lock of the engine's list of operations, which every thread of the process shares:
+// asked for every file by every comparing thread, it kept them waiting on each other.
+constexpr std::chrono::milliseconds kStopPoll{20};
 
 std::string IndexKey(uint64_t index)
 {
@@ -590,6 +596,10 @@ bool ComparisonEngine::FindTypeClashes()
 bool ComparisonEngine::CompareFiles()
 {
     ChangeSpill& spill = *m_Spill;
+    // One that cannot be opened fails the run, with its line, once everything is compared.
+    const wxString type = m_ActivityType == ActivityType::Differential ? "Differential" : "Incremental";
+    m_InfoWriter = std::make_unique<BackupInfoWriter>();
+    m_InfoWriter->Open(m_StagingFolder + kInfoFileName, m_Job, type, m_InfoDate, m_ParentBackup);
     BackupRange(m_Job, static_cast<int>(m_CurrentCount));
     SpillReader walk(spill.walkFile);
     std::string matchKey;
@@ -666,10 +676,8 @@ bool ComparisonEngine::CompareFiles()
                 if (!CompareFile(*current->previous[k], file, comparison))
                     return false;
             }
-            const unsigned char kept = file.crc ? 1 : 0;
-            const uint32_t crc = file.crc.value_or(0);
-            spill.crcs.Write(&kept, 1);
-            spill.crcs.Write(&crc, sizeof crc);
+            if (file.crc && m_InfoWriter->IsOpen())
+                m_InfoWriter->AddFile(file.relative, *file.crc, std::nullopt);
             if (file.crc) {
                 // A new folder that holds files comes into being through its files' entries.
                 const wxString& relative = file.relative;
@@ -687,8 +695,8 @@ bool ComparisonEngine::CompareFiles()
         first += current->files.size();
         std::swap(current, next);
     }
-    if (spill.matches.Failed() || !spill.crcs.Flush())
-        return SpillFailed("the checksums");
+    if (spill.matches.Failed())
+        return SpillFailed("the matched files");
     return MarkDeletedFiles();
 }
 
@@ -755,7 +763,15 @@ void ComparisonEngine::PrecompareFiles(ComparePool& pool, std::vector<CurrentFil
     // stop or a failure here, is handled by CompareFiles itself.
     pool.Run([this, &files, &previous, &comparisons, &taken](CompareBuffers& buffers) {
         BlockPatchWriter& writer = *buffers.writer;
-        for (std::size_t k = taken++; k < files.size() && !m_Abandon && !Stopped(); k = taken++) {
+        std::chrono::steady_clock::time_point nextPoll;
+        const auto stopped = [this, &nextPoll]() {
+            const auto now = std::chrono::steady_clock::now();
+            if (now < nextPoll)
+                return false;
+            nextPoll = now + kStopPoll;
+            return Stopped();
+        };
+        for (std::size_t k = taken++; k < files.size() && !m_Abandon && !stopped(); k = taken++) {
             Comparison found;
             if (previous[k]) {
                 found = Compare(*previous[k], files[k], buffers.scratch.get(), writer.OldBlock(), writer.NewBlock());
@@ -934,6 +950,9 @@ ComparisonEngine::Comparison ComparisonEngine::CompareWithEntry(const ZipReader&
 
     Crc32 crc;
     // Reads the next `size` bytes of the current file into newBlock, checksumming them.
+    // Mode 0 takes no checksum of its own: bytes equal to the entry's, whose size and
+    // CRC-32 the reading checked, have the entry's CRC-32.
+    const bool checksum = mode != 0;
     uint64_t offset = 0;
     int readError = 0;
     const char* readReason = nullptr;
@@ -945,7 +964,8 @@ ComparisonEngine::Comparison ComparisonEngine::CompareWithEntry(const ZipReader&
                 readReason = wxTRANSLATE("The file became shorter while it was read.");
             return false;
         }
-        crc.Update(newBlock, size);
+        if (checksum)
+            crc.Update(newBlock, size);
         offset += size;
         return true;
     };
@@ -1000,7 +1020,11 @@ ComparisonEngine::Comparison ComparisonEngine::CompareWithEntry(const ZipReader&
     // its parent version is read again, and checked, when the patch is made.
     if (differs || (mode == 1 && sha.GetDigest() != prevSha.GetDigest()))
         return found(CompareVerdict::Modified, 0);
-    result.crc = crc.GetValue();
+    // The entry's checked CRC-32 stands for the current bytes only when every one of them
+    // was compared.
+    if (offset != entry.size)
+        return found(CompareVerdict::Modified, 0);
+    result.crc = checksum ? crc.GetValue() : entry.crc;
     return found(CompareVerdict::Unchanged, 0);
 }
 
@@ -1422,28 +1446,12 @@ void ComparisonEngine::ModifiedLine(const wxString& relative) const
 
 bool ComparisonEngine::WriteInformationFile()
 {
-    // Streamed: the File records and change list go to the file as they are made.
-    const wxString type = m_ActivityType == ActivityType::Differential ? "Differential" : "Incremental";
-    BackupInfoWriter writer;
-    if (writer.Open(m_StagingFolder + kInfoFileName, m_Job, type, m_InfoDate, m_ParentBackup)) {
-        SpillReader walk(m_Spill->walkFile);
-        SpillReader crcs(m_Spill->crcFile);
-        std::string path;
-        std::string key;
-        bool read = true;
-        for (uint64_t i = 0; i < m_CurrentCount && read; ++i) {
-            unsigned char kept = 0;
-            uint32_t crc = 0;
-            read = walk.ReadBytes(path) && walk.ReadBytes(key) && crcs.Read(&kept, 1) && crcs.Read(&crc, sizeof crc);
-            if (read && kept != 0)
-                writer.AddFile(FromFsBytes(key), crc, std::nullopt);
-        }
-        if (!read)
-            HB_LOG_DEBUG(wxString::Format("Scratch file of the checksums failed: %s", ErrorText(errno)));
-        const bool listed = read && WriteChangeList(writer);
-        if (read && !listed)
+    // Its File records were written as the files were compared; the change list ends it.
+    if (m_InfoWriter && m_InfoWriter->IsOpen()) {
+        const bool listed = WriteChangeList(*m_InfoWriter);
+        if (!listed)
             HB_LOG_DEBUG(wxString::Format("Scratch file of the change list failed: %s", ErrorText(errno)));
-        if (writer.Close() && listed)
+        if (m_InfoWriter->Close() && listed)
             return true;
     }
     Fail(_("Error: Failed to save backup meta data. Harbell may not have access to the job source."));

@@ -39,7 +39,7 @@ enum class ComparisonOutcome { Completed, Canceled, Failed };
 // Files are matched by their path relative to their tree: both trees' paths are sorted
 // as bytes in runs on a scratch file (ComparisonEngineRuns.h) and merged, so the cost
 // grows with the number of files and the bytes read, not with their product, and the
-// memory stays flat: the walk, the matches and the checksums wait on scratch files, and
+// memory stays flat: the walk and the matches wait on scratch files, and
 // the files are compared in the walk's order a block at a time, on a thread per core
 // that also makes the block's patches and copies of new files; the engine's thread
 // records what they made in the walk's order. The
@@ -284,6 +284,10 @@ private:
     std::vector<std::pair<wxString, ZipEntryFacts>> m_NewFolders;
     Counts m_Counts;
     int m_Warnings = 0;
+
+    // The information file, written while the files are compared: its File records
+    // follow the walk's order, as the comparisons are handled.
+    std::unique_ptr<BackupInfoWriter> m_InfoWriter;
 
     std::vector<char> m_NewBlock;
     std::vector<char> m_OldBlock;

@@ -150,7 +150,6 @@ struct ChangeSpill {
           previousKeysFile(folder),
           previousOrderFile(folder),
           matchesFile(folder),
-          crcFile(folder),
           patchedFiles(folder),
           addedFiles(folder),
           deletedFiles(folder),
@@ -162,8 +161,7 @@ struct ChangeSpill {
           currentKeys(currentKeysFile),
           previousKeys(previousKeysFile),
           previousOrder(previousOrderFile),
-          matches(matchesFile),
-          crcs(crcFile)
+          matches(matchesFile)
     {
     }
     SpillFile walkFile;
@@ -171,7 +169,6 @@ struct ChangeSpill {
     SpillFile previousKeysFile;
     SpillFile previousOrderFile;
     SpillFile matchesFile;
-    SpillFile crcFile;
     // The change list: relative paths with '/'.
     TextSpill patchedFiles;
     TextSpill addedFiles;  // new files and modified files stored whole
@@ -186,5 +183,4 @@ struct ChangeSpill {
     KeyRunSorter previousKeys;  // relative path -> the parent's ordinal
     SpillWriter previousOrder;  // each file of the parent in its order: ordinal, relative path
     KeyRunSorter matches;       // walk index (big-endian, so sorted by number) -> the parent's ordinal
-    SpillWriter crcs;           // each current file in walk order: whether it is in the backup, its CRC-32
 };

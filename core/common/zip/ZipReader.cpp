@@ -1054,6 +1054,22 @@ ZipStatus ZipReader::Stream(std::size_t index, Scratch& scratch, const Sink& sin
     if (!status)
         return status;
 
+    // A reader without a read-ahead of its own (one entry asked for at a time) takes a
+    // small entry's header, name and data in one read instead of three; the extra field's
+    // own length is only known from its header, so a little more is read. A larger entry
+    // reads its header alone, as its first chunk would otherwise be read twice.
+    struct AheadOfEntry {
+        Scratch& scratch;
+        uint64_t kept;
+        ~AheadOfEntry() { scratch.readAhead = kept; }
+    } ahead{scratch, scratch.readAhead};
+    constexpr uint64_t kExtraAllowance = 64;
+    const uint64_t head = kLocalHeaderSize + storedName.size() + kExtraAllowance;
+    if (scratch.readAhead <= entry.localHeaderOffset && entry.localHeaderOffset < m_centralStart &&
+        entry.compressedSize <= ChunkBuffer::size() && head + entry.compressedSize <= ChunkBuffer::size())
+        scratch.readAhead =
+            entry.localHeaderOffset + std::min(m_centralStart - entry.localHeaderOffset, head + entry.compressedSize);
+
     unsigned char local[kLocalHeaderSize];
     const unsigned char* header = nullptr;
     if (entry.localHeaderOffset > m_centralStart || m_centralStart - entry.localHeaderOffset < kLocalHeaderSize ||

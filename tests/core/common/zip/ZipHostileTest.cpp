@@ -231,6 +231,77 @@ with zipfile.ZipFile(sys.argv[1]) as z:
     return layout;
 }
 
+// Reads every entry by itself, last first, through one scratch: an entry named in `failed`
+// fails with `code`, every other one delivers exactly its bytes.
+void ExpectReadOneAtATime(const fs::path& archive, const TestTree& good, const std::vector<std::string>& failed,
+                          ZipErrorCode code)
+{
+    ZipReader reader;
+    ASSERT_TRUE(reader.Open(FromFsPath(archive)).Ok());
+    const ZipReader::ScratchPtr scratch = ZipReader::NewScratch();
+    const ZipEntries entries = reader.Entries();
+    for (std::size_t i = entries.size(); i-- > 0;) {
+        const std::string name = entries[i].name.utf8_string();
+        SCOPED_TRACE("entry " + name);
+        std::string data;
+        const ZipStatus read = reader.ReadEntry(i, *scratch, [&data](const unsigned char* bytes, std::size_t size) {
+            data.append(reinterpret_cast<const char*>(bytes), size);
+            return true;
+        }, ZipStatus::Success());
+        if (std::find(failed.begin(), failed.end(), name) != failed.end()) {
+            EXPECT_EQ(CodeName(read), ZipErrorName(code)) << read.detail;
+            continue;
+        }
+        ASSERT_TRUE(read.Ok()) << read.detail;
+        ASSERT_EQ(good.count(name), 1u);
+        EXPECT_EQ(data, good.at(name));
+    }
+}
+
+// Entries whose headers carry extra fields of any length read back whole, one at a time in
+// any order, stored or deflated, small or larger than a read, the last one ending where the
+// central directory starts.
+TEST_F(ZipHostileTest, EntriesWithExtraFieldsOfAnyLengthReadBackOneAtATime)
+{
+    const fs::path archive = m_temp / "extra.zip";
+    const ToolResult made = RunPython(R"(
+import sys, struct, zipfile, random
+r = random.Random(7)
+with zipfile.ZipFile(sys.argv[1], 'w') as z:
+    for i, extra in enumerate([0, 9, 60, 64, 65, 300, 5000, 0]):
+        for method in (zipfile.ZIP_STORED, zipfile.ZIP_DEFLATED):
+            info = zipfile.ZipInfo(f'e{i}-{method}.bin', (2024, 1, 1, 0, 0, 0))
+            info.compress_type = method
+            if extra:
+                info.extra = struct.pack('<HH', 0xcafe, extra - 4) + bytes(extra - 4)
+            data = bytearray(r.randbytes([0, 1, 100, 4000, 70000, 1048400, 1100000, 100][i]))
+            data[::3] = b'A' * len(data[::3])
+            z.writestr(info, bytes(data))
+)",
+                                      {archive.string()});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    const ToolResult listed = RunPython(R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    for info in z.infolist():
+        print(info.filename, z.read(info).hex() or '-')
+)",
+                                        {archive.string()});
+    ASSERT_EQ(listed.exitCode, 0) << listed.output;
+    TestTree expected;
+    std::istringstream lines(listed.output);
+    std::string name;
+    std::string hex;
+    while (lines >> name >> hex) {
+        std::string bytes;
+        for (std::size_t k = 0; hex != "-" && k + 1 < hex.size(); k += 2)
+            bytes += static_cast<char>(std::stoi(hex.substr(k, 2), nullptr, 16));
+        expected[name] = bytes;
+    }
+    ASSERT_EQ(expected.size(), 16u);
+    ExpectReadOneAtATime(archive, expected, {}, ZipErrorCode::None);
+}
+
 TEST_F(ZipHostileTest, DamagedArchivesFailWithTheirOwnCodes)
 {
     const std::string alpha(1000, 'a');
@@ -301,6 +372,7 @@ TEST_F(ZipHostileTest, DamagedArchivesFailWithTheirOwnCodes)
         for (const auto& name : d.failed)
             inside.erase(name == "B.txt" ? "b.txt" : name);
         Check(archive, d.extractCode, inside, d.failed);
+        ExpectReadOneAtATime(archive, inside, d.failed, d.extractCode);
     }
 
     // A damaged entry never replaces a file chosen by the caller.

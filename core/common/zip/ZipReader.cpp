@@ -137,11 +137,10 @@ int OpenFolders(int rootFd, const std::vector<std::string>& parts, std::size_t c
     for (std::size_t i = 0; i < count; ++i) {
         const char* name = parts[i].c_str();
         constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-        if (lastIsNew && i + 1 == count && ::mkdirat(current, name, lastMode) != 0 && errno != EEXIST) {
-            error = errno;
-            ::close(current);
-            return -1;
-        }
+        // Whatever keeps it from being made here (it exists, a read-only mount) is for the
+        // look-up below to tell, as without the attempt.
+        if (lastIsNew && i + 1 == count)
+            (void)::mkdirat(current, name, lastMode);
         int next = ::openat(current, name, kFlags);
         if (next < 0 && errno == ENOENT) {
             if (::mkdirat(current, name, i + 1 == count ? lastMode : 0777) != 0 && errno != EEXIST) {

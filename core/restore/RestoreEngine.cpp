@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <future>
+#include <string>
 #include <system_error>
 #include <unordered_map>
 
@@ -78,6 +79,41 @@ private:
 
 std::mutex g_WriteHookLock;
 std::function<void(const wxString&)> g_AfterFirstWrite;
+
+// A line text with one "%s", filled in by appending its parts: wide formatting takes a
+// lock of the C library on every call, which the checking threads would share. A text of
+// any other form (a translation, say) is formatted as it stands.
+class LineTemplate {
+public:
+    explicit LineTemplate(const wxString& text) : m_Text(text)
+    {
+        const std::wstring wide = text.ToStdWstring();
+        const std::size_t at = wide.find(L"%s");
+        m_Plain = at != std::wstring::npos && wide.find(L'%', at + 2) == std::wstring::npos &&
+                  wide.find(L'%') == at;
+        if (m_Plain) {
+            m_Before = wide.substr(0, at);
+            m_After = wide.substr(at + 2);
+        }
+    }
+    // Thread-safe: reads only what the constructor made.
+    void AppendTo(std::wstring& out, const wxString& value) const
+    {
+        if (!m_Plain) {
+            out += wxString::Format(wxString(m_Text.wc_str()), value).ToStdWstring();
+            return;
+        }
+        out += m_Before;
+        out.append(value.wc_str(), value.length());
+        out += m_After;
+    }
+
+private:
+    const wxString m_Text;
+    bool m_Plain = false;
+    std::wstring m_Before;
+    std::wstring m_After;
+};
 
 wxString StatusWord(OperationStatus status)
 {
@@ -540,80 +576,105 @@ RestoreVerification RestoreEngine::VerifyFullBackupRestore(const Job& job, const
     const wxString unverifiedText =
         wxGetTranslation("File: \"%s\" restored successfully but its integrity couldn't be verified.");
     enum class Outcome : unsigned char { Skipped, Unsafe, Missing, Verified, NotVerified };
+    // A line is kept in the text of its run of records, made by one checking thread: the
+    // caller's thread copies it out. Freeing thousands of small strings made on other
+    // threads would have it wait on their heaps' locks all the while.
     struct Check {
         Outcome outcome = Outcome::Skipped;
-        wxString line;
+        bool hasLine = false;
+        std::size_t at = 0;
+        std::size_t length = 0;
     };
-    const auto check = [&](std::size_t position, Check& out) {
+    struct Batch {
+        std::vector<Check> checks;
+        std::vector<std::wstring> texts;  // one per run
+    };
+    const LineTemplate unsafeLine(unsafeText);
+    const LineTemplate missingLine(missingText);
+    const LineTemplate verifiedLine(verifiedText);
+    const LineTemplate unverifiedLine(unverifiedText);
+    const auto check = [&](std::size_t position, Check& out, std::wstring& text) {
         const InfoFileEntry record = (*records)[position];
         if (record.Name == kInfoFileName)
             return;
+        const auto put = [&](Outcome outcome, const LineTemplate& line, const wxString& value) {
+            out.outcome = outcome;
+            out.at = text.size();
+            line.AppendTo(text, value);
+            out.length = text.size() - out.at;
+            out.hasLine = true;
+        };
         const wxString base = root;
         const std::optional<wxString> path = JoinStoredPath(base, record.Name);
-        if (!path) {
-            out.outcome = Outcome::Unsafe;
-            out.line = wxString::Format(wxString(unsafeText), record.Name);
-            return;
-        }
+        if (!path)
+            return put(Outcome::Unsafe, unsafeLine, record.Name);
         const wxString shown = wxString(shownBase) + path->Mid(base.length());
         const std::optional<wxString> checksum = ReadFileChecksum(*path);
-        if (!checksum && !IsRegularFile(*path)) {
-            out.outcome = Outcome::Missing;
-            out.line = wxString::Format(wxString(missingText), shown);
-        } else if (checksum && *checksum == record.Checksum) {
-            out.outcome = Outcome::Verified;
-            out.line = wxString::Format(wxString(verifiedText), shown);
-        } else {
-            out.outcome = Outcome::NotVerified;
-            out.line = wxString::Format(wxString(unverifiedText), shown);
-        }
+        if (!checksum && !IsRegularFile(*path))
+            put(Outcome::Missing, missingLine, shown);
+        else if (checksum && *checksum == record.Checksum)
+            put(Outcome::Verified, verifiedLine, shown);
+        else
+            put(Outcome::NotVerified, unverifiedLine, shown);
     };
     // While the caller's thread reports one batch, the next is checked.
     const wxString callerUnverifiedText(unverifiedText);
     constexpr std::size_t kBatch = 2048;
+    constexpr std::size_t kRun = 128;
     const auto checkBatch = [&](std::size_t first) {
-        std::vector<Check> checks(std::min(kBatch, records->size() - first));
-        ParallelFor(checks.size(), [&](std::size_t k) {
-            try {
-                check(first + k, checks[k]);
-            } catch (const std::exception&) {
-                // A record that could not be checked is never counted as verified.
-                checks[k] = Check{Outcome::NotVerified, wxString()};
+        Batch batch;
+        batch.checks.resize(std::min(kBatch, records->size() - first));
+        batch.texts.resize((batch.checks.size() + kRun - 1) / kRun);
+        // Each thread takes a run of neighbouring records: records read from disk share the
+        // blocks of one cache, and threads taking every other record would all wait on the
+        // lock of the block they share.
+        ParallelFor(batch.texts.size(), [&](std::size_t run) {
+            const std::size_t end = std::min(batch.checks.size(), (run + 1) * kRun);
+            for (std::size_t k = run * kRun; k < end; ++k) {
+                try {
+                    check(first + k, batch.checks[k], batch.texts[run]);
+                } catch (const std::exception&) {
+                    // A record that could not be checked is never counted as verified.
+                    batch.checks[k] = Check{Outcome::NotVerified};
+                }
             }
         });
-        return checks;
+        return batch;
     };
-    std::future<std::vector<Check>> next;
+    std::future<Batch> next;
     if (!records->empty())
         next = std::async(std::launch::async, checkBatch, std::size_t{0});
     for (std::size_t first = 0; first < records->size(); first += kBatch) {
-        std::vector<Check> checks = next.get();
+        Batch batch = next.get();
         if (first + kBatch < records->size())
             next = std::async(std::launch::async, checkBatch, first + kBatch);
-        const std::size_t size = checks.size();
+        const std::size_t size = batch.checks.size();
         for (std::size_t k = 0; k < size; ++k) {
             Progress(job, first + k);
-            Check& done = checks[k];
+            const Check& done = batch.checks[k];
+            if (done.outcome == Outcome::Skipped)
+                continue;
+            const wxString line =
+                done.hasLine ? wxString(batch.texts[k / kRun].data() + done.at, done.length)
+                             : wxString::Format(callerUnverifiedText, (*records)[first + k].Name);
             switch (done.outcome) {
             case Outcome::Skipped:
                 continue;
             case Outcome::Unsafe:
                 ++result.notVerified;
-                Line(job, done.line);
+                Line(job, line);
                 continue;
             case Outcome::Missing:
                 ++result.missing;
-                Line(job, done.line);
+                Line(job, line);
                 continue;
             case Outcome::Verified:
                 ++result.verified;
-                Line(job, done.line, false);
+                Line(job, line, false);
                 continue;
             case Outcome::NotVerified:
                 ++result.notVerified;
-                if (done.line.empty())
-                    done.line = wxString::Format(callerUnverifiedText, (*records)[first + k].Name);
-                Line(job, done.line, false);
+                Line(job, line, false);
                 continue;
             }
         }

@@ -324,14 +324,21 @@ RestoreVerification VerifyTree(const Job& job, const wxString& root, const wxStr
     // While this thread reports one batch, the next is checked.
     const wxString callerUnverifiedText(unverifiedText);
     constexpr std::size_t kBatch = 2048;
+    constexpr std::size_t kRun = 128;
     const auto checkBatch = [&](std::size_t first) {
         std::vector<Check> checks(std::min(kBatch, records.size() - first));
-        ParallelFor(checks.size(), [&](std::size_t k) {
-            try {
-                check(first + k, checks[k]);
-            } catch (const std::exception&) {
-                // A record that could not be checked is never counted as verified.
-                checks[k] = Check{Outcome::NotVerified, wxString(), wxString()};
+        // Each thread takes a run of neighbouring records: records read from disk share the
+        // blocks of one cache, and threads taking every other record would all wait on the
+        // lock of the block they share.
+        ParallelFor((checks.size() + kRun - 1) / kRun, [&](std::size_t run) {
+            const std::size_t end = std::min(checks.size(), (run + 1) * kRun);
+            for (std::size_t k = run * kRun; k < end; ++k) {
+                try {
+                    check(first + k, checks[k]);
+                } catch (const std::exception&) {
+                    // A record that could not be checked is never counted as verified.
+                    checks[k] = Check{Outcome::NotVerified, wxString(), wxString()};
+                }
             }
         });
         return checks;

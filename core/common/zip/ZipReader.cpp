@@ -47,6 +47,11 @@ constexpr std::size_t kMaxLinkTarget = 65536;  // a link entry with more data is
 // One claim of ExtractAll's workers: entries of one folder, at most this many or bytes.
 constexpr std::size_t kMaxClaimEntries = 1024;
 constexpr uint64_t kMaxClaimBytes = 16 << 20;
+// Until it holds this many entries or bytes, a claim goes on into the folders that follow:
+// in a tree of a few files per folder, one-folder claims would have every thread making
+// sibling folders in one parent at once, each waiting for that parent's lock.
+constexpr std::size_t kMinClaimEntries = 64;
+constexpr uint64_t kMinClaimBytes = 2 << 20;
 // A test writes nothing: claims of a few hundred small entries keep the threads even and
 // let one read serve many.
 constexpr std::size_t kMaxTestClaimEntries = 256;
@@ -118,9 +123,11 @@ wxDateTime EntryTime(uint32_t dosTime)
 
 // Opens (creating when missing) the folders parts[0..count) below root without
 // following links; the last one, when made here, gets `lastMode` (less the umask).
+// `lastIsNew`: the last one is most likely missing, so it is made before it is looked
+// up, which spares a failed look-up in its parent (a slow one, under the parent's lock).
 // Returns a descriptor the caller closes, or -1 with `error` set.
 int OpenFolders(int rootFd, const std::vector<std::string>& parts, std::size_t count, int& error,
-                mode_t lastMode = 0777)
+                mode_t lastMode = 0777, bool lastIsNew = false)
 {
     int current = ::dup(rootFd);
     if (current < 0) {
@@ -130,6 +137,10 @@ int OpenFolders(int rootFd, const std::vector<std::string>& parts, std::size_t c
     for (std::size_t i = 0; i < count; ++i) {
         const char* name = parts[i].c_str();
         constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        // Whatever keeps it from being made here (it exists, a read-only mount) is for the
+        // look-up below to tell, as without the attempt.
+        if (lastIsNew && i + 1 == count)
+            (void)::mkdirat(current, name, lastMode);
         int next = ::openat(current, name, kFlags);
         if (next < 0 && errno == ENOENT) {
             if (::mkdirat(current, name, i + 1 == count ? lastMode : 0777) != 0 && errno != EEXIST) {
@@ -214,6 +225,15 @@ struct ZipReader::Scratch {
         folderRoot = rootFd;
         folderParts.assign(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(count));
         return fd;
+    }
+    // Keeps fd, the open folder parts[0..count) below rootFd, for the entries that follow.
+    void KeepFolder(int rootFd, const std::vector<std::string>& parts, std::size_t count, int fd)
+    {
+        if (folderFd >= 0)
+            ::close(folderFd);
+        folderFd = fd;
+        folderRoot = rootFd;
+        folderParts.assign(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(count));
     }
     z_stream* Inflater()
     {
@@ -1172,7 +1192,7 @@ ZipStatus ZipReader::ExtractOne(std::size_t index, int rootFd, Scratch& scratch,
     // says so; the owner keeps write access until its mode is set at the end.
     const Packed packed = Record(index);
     const mode_t folderMode = path.isFolder && packed.mode != 0 ? ((packed.mode & 0777) | 0700) : 0777;
-    const int dirFd = path.isFolder ? OpenFolders(rootFd, path.parts, folderDepth, error, folderMode)
+    const int dirFd = path.isFolder ? OpenFolders(rootFd, path.parts, folderDepth, error, folderMode, true)
                                     : scratch.FileFolder(rootFd, path.parts, folderDepth, error);
     if (dirFd < 0)
         return WriteFailure(error, wxString::Format("entry \"%s\": cannot create its folder (a file or link may be "
@@ -1183,7 +1203,7 @@ ZipStatus ZipReader::ExtractOne(std::size_t index, int rootFd, Scratch& scratch,
                                       : WriteEntryFile(index, dirFd, path.parts.back(), scratch, notice,
                                                        afterFirstWrite);
     else
-        ::close(dirFd);
+        scratch.KeepFolder(rootFd, path.parts, folderDepth, dirFd);  // its files most often follow
     return status;
 }
 
@@ -1507,8 +1527,10 @@ ZipExtractResult ZipReader::RunAll(const wxString* folder, const ZipExtractOptio
     // Creating and renaming files takes their folder's lock in the kernel: threads writing
     // into one folder at once mostly wait on each other. So a thread takes the entries of
     // one folder in a row (archives keep a folder's entries together), up to a bound that
-    // still lets several threads share a folder of many or large files. `readAhead` is
-    // where the claim's data ends when entries lie in archive order.
+    // still lets several threads share a folder of many or large files; a claim that is
+    // still small when its folder ends takes the next folders too, so that threads work in
+    // different parts of the tree. `readAhead` is where the claim's data ends when entries
+    // lie in archive order.
     const auto claim = [&](std::size_t& first, std::size_t& last, uint64_t& readAhead) {
         std::lock_guard<std::mutex> guard(claimLock);
         first = next;
@@ -1519,14 +1541,20 @@ ZipExtractResult ZipReader::RunAll(const wxString* folder, const ZipExtractOptio
         const uint64_t maxBytes = rootFd >= 0 ? kMaxClaimBytes : kMaxTestClaimBytes;
         PrefetchRecords(first, std::min(count, first + maxEntries + 1));
         const Packed start = Record(first);
-        const std::string firstPath = rootFd >= 0 ? PathBytes(start) : std::string();
-        const std::string_view folderOf = ParentBytes(firstPath);
+        std::string folderPath = rootFd >= 0 ? PathBytes(start) : std::string();
         uint64_t bytes = 0;
         do {
             bytes += Record(last).size;
             ++last;
-        } while (last < count && last - first < maxEntries && bytes < maxBytes &&
-                 (rootFd < 0 || ParentBytes(PathBytes(Record(last))) == folderOf));
+            if (rootFd < 0 || last >= count)
+                continue;
+            std::string path = PathBytes(Record(last));
+            if (ParentBytes(path) == ParentBytes(folderPath))
+                continue;
+            if (last - first >= kMinClaimEntries || bytes >= kMinClaimBytes)
+                break;
+            folderPath = std::move(path);
+        } while (last < count && last - first < maxEntries && bytes < maxBytes);
         next = last;
         readAhead = last < count ? Record(last).localHeaderOffset : m_centralStart;
         if (readAhead <= start.localHeaderOffset || readAhead > m_centralStart)
@@ -1600,32 +1628,55 @@ ZipExtractResult ZipReader::RunAll(const wxString* folder, const ZipExtractOptio
         ReleasePrefetched();
     };
 
-    unsigned threads = options.threads ? options.threads : ZipThreadPool::DefaultThreads();
-    threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(count, 1)));
-    std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < threads; ++t) {
-        try {
-            helpers.emplace_back(work);
-        } catch (...) {
-            break;  // fewer threads still finish the work
+    const unsigned threads = options.threads ? options.threads : ZipThreadPool::DefaultThreads();
+    // Runs job on up to `threads` threads (this one among them), never more than `jobs`.
+    const auto onThreads = [threads](std::size_t jobs, const std::function<void()>& job) {
+        const std::size_t used = std::min<std::size_t>(threads, std::max<std::size_t>(jobs, 1));
+        std::vector<std::thread> helpers;
+        for (std::size_t t = 1; t < used; ++t) {
+            try {
+                helpers.emplace_back(job);
+            } catch (...) {
+                break;  // fewer threads still finish the work
+            }
         }
-    }
-    work();
-    for (auto& helper : helpers)
-        helper.join();
+        job();
+        for (auto& helper : helpers)
+            helper.join();
+    };
+    onThreads(count, work);
     if (rootFd >= 0) {
-        // Deepest first, so that setting a folder's time is the last change inside its parent.
+        // Deepest first, so that a folder's mode is set only once what it holds is done, and
+        // its time after the last change inside it; the folders of one depth in parallel.
         std::vector<std::pair<std::size_t, std::size_t>> byDepth;
         for (const std::size_t index : folders) {
             const std::string bytes = PathBytes(Record(index));
             byDepth.emplace_back(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '/')), index);
         }
         std::sort(byDepth.begin(), byDepth.end(), std::greater<>());
-        for (const auto& [depth, index] : byDepth) {
-            wxString notice;
-            SetFolderFacts(index, rootFd, &notice);
-            if (!notice.empty())
-                notices.emplace_back(index, std::move(notice));
+        std::vector<wxString> levelNotices;
+        for (std::size_t level = 0; level < byDepth.size();) {
+            std::size_t levelEnd = level;
+            while (levelEnd < byDepth.size() && byDepth[levelEnd].first == byDepth[level].first)
+                ++levelEnd;
+            levelNotices.assign(levelEnd - level, wxString());
+            std::atomic<std::size_t> nextFolder{level};
+            const auto setFacts = [&] {
+                for (std::size_t k = nextFolder++; k < levelEnd; k = nextFolder++) {
+                    try {
+                        SetFolderFacts(byDepth[k].second, rootFd, &levelNotices[k - level]);
+                    } catch (const std::exception& e) {
+                        levelNotices[k - level] = wxString::FromUTF8(e.what());
+                    }
+                }
+            };
+            // Setting one folder's facts takes a few calls: threads pay only for many.
+            constexpr std::size_t kFoldersPerThread = 64;
+            onThreads((levelEnd - level + kFoldersPerThread - 1) / kFoldersPerThread, setFacts);
+            for (std::size_t k = level; k < levelEnd; ++k)
+                if (!levelNotices[k - level].empty())
+                    notices.emplace_back(byDepth[k].second, std::move(levelNotices[k - level]));
+            level = levelEnd;
         }
         ::close(rootFd);
     }

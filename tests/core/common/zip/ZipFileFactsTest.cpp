@@ -4,6 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "core/common/Utf8.h"
 #include "core/common/zip/ZipReader.h"
 #include "core/common/zip/ZipWriter.h"
@@ -194,6 +198,79 @@ TEST_F(ZipFileFactsTest, ALinkInTheTreeIsNeverWrittenThrough)
     EXPECT_FALSE(result.status.Ok());
     EXPECT_TRUE(fs::is_empty(m_dir / "outside"));
     EXPECT_TRUE(fs::is_symlink(m_dir / "out" / "dir"));
+}
+
+TEST(ZipFileFactsManyFolders, EveryFolderOfATreeOfFewFilesPerFolderGetsItsModeAndTime)
+{
+    // Four levels of folders holding a file or two each, as home folders often are: the
+    // workers' claims then span many folders, several threads make folders side by side,
+    // and the folders' facts are set level by level. Every folder and file must come back
+    // with its own mode and time, whichever thread made it.
+    TempDir dir;
+    const fs::path archive = dir / "tree.zip";
+    constexpr mode_t kFolderModes[] = {0755, 0700, 0750, 0711};
+    constexpr mode_t kFileModes[] = {0644, 0600, 0755, 0640};
+    struct Expected {
+        std::string name;
+        mode_t mode;
+        int64_t mtime;
+        std::string content;
+    };
+    std::vector<Expected> expected;
+    int serial = 0;
+    const std::function<void(const std::string&, int)> add = [&](const std::string& folder, int depth) {
+        ++serial;
+        expected.push_back({folder, kFolderModes[serial % 4], kOlder + serial * 61, ""});
+        for (int f = 0; f < 1 + serial % 2; ++f)
+            expected.push_back({folder + "f" + std::to_string(f) + ".txt", kFileModes[(serial + f) % 4],
+                                kOld + serial * 7 + f, std::string(static_cast<std::size_t>(serial % 300), 'a' + f) +
+                                                         folder});
+        if (depth < 4)
+            for (int sub = 0; sub < (depth == 1 ? 12 : 4); ++sub)
+                add(folder + "d" + std::to_string(sub) + "/", depth + 1);
+    };
+    for (int top = 0; top < 3; ++top)
+        add("t" + std::to_string(top) + "/", 1);
+    ASSERT_GT(expected.size(), 1000u);
+
+    ZipWriter writer;
+    ASSERT_TRUE(writer.Open(FromFsPath(archive)).Ok());
+    for (const Expected& item : expected) {
+        ZipEntryFacts facts;
+        facts.mtime = item.mtime;
+        const bool folder = item.name.back() == '/';
+        facts.mode = (folder ? S_IFDIR : S_IFREG) | item.mode;
+        const ZipStatus added = folder ? writer.AddFolder(item.name, FixedTime(), facts)
+                                       : writer.AddBuffer(item.name, item.content.data(), item.content.size(), 6,
+                                                          FixedTime(), facts);
+        ASSERT_TRUE(added.Ok()) << item.name << " " << CodeName(added);
+    }
+    ASSERT_TRUE(writer.Close().Ok());
+
+    ZipReader reader;
+    ASSERT_TRUE(reader.Open(FromFsPath(archive)).Ok());
+    ZipExtractOptions options;
+    options.threads = 8;
+    const mode_t saved = ::umask(027);
+    const ZipExtractResult result = reader.ExtractAll(FromFsPath(dir / "out"), options);
+    ::umask(saved);
+    ASSERT_TRUE(result.status.Ok()) << result.status.detail;
+    EXPECT_TRUE(result.notices.empty());
+    EXPECT_EQ(result.succeeded, expected.size());
+    for (const Expected& item : expected) {
+        SCOPED_TRACE(item.name);
+        const fs::path path = dir / "out" / item.name;
+        struct stat info {};
+        ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, item.mode);
+        EXPECT_EQ(info.st_mtime, item.mtime);
+        if (item.name.back() == '/') {
+            EXPECT_TRUE(S_ISDIR(info.st_mode));
+        } else {
+            EXPECT_TRUE(S_ISREG(info.st_mode));
+            EXPECT_EQ(ReadFile(path), item.content);
+        }
+    }
 }
 
 TEST(ZipFileFactsOldFormat, ArchivesWithoutUnixFactsRestoreAsBefore)

@@ -51,14 +51,7 @@ try {
     const std::optional<std::size_t> index = InfoEntryIndex(reader);
     if (!index || !SplitEntryPath(ToFsBytes(reader.Entries()[*index].name)))
         return std::nullopt;
-    InfoFileReader info(false);
-    const ZipReader::ScratchPtr scratch = ZipReader::NewScratch();
-    const ZipStatus read = reader.ReadEntry(
-        *index, *scratch, [&](const unsigned char* data, std::size_t size) { return info.Feed(data, size); },
-        ZipStatus::Error(ZipErrorCode::DataError, "not a well-formed information file"));
-    if (!read || !info.Finish())
-        return std::nullopt;
-    return std::move(info.Contents());
+    return InfoFileReader::ReadHeader(reader, *index);
 } catch (const std::exception& error) {
     HB_LOG_DEBUG(wxString::Format("Cannot read the information file of %s: %s", archive, error.what()));
     return std::nullopt;

@@ -90,17 +90,13 @@ std::optional<BackupHeader> HeaderOf(const ZipReader& reader)
     if (!index)
         return std::nullopt;
     // Streamed: a chain reads the header of every link, and no tree of the document is
-    // needed for two values (the document is still checked whole).
-    InfoFileReader info(false);
-    const ZipReader::ScratchPtr scratch = ZipReader::NewScratch();
-    const ZipStatus read = reader.ReadEntry(
-        *index, *scratch, [&](const unsigned char* data, std::size_t size) { return info.Feed(data, size); },
-        ZipStatus::Error(ZipErrorCode::DataError, "not a well-formed information file"));
-    if (!read || !info.Finish())
+    // needed for two values.
+    const std::optional<InfoFileContents> info = InfoFileReader::ReadHeader(reader, *index);
+    if (!info)
         return std::nullopt;
     BackupHeader header;
-    header.type = info.Contents().Type;
-    header.parent = info.Contents().Parent;
+    header.type = info->Type;
+    header.parent = info->Parent;
     return header;
 }
 

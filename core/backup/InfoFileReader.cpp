@@ -22,6 +22,7 @@
 #include "core/common/Utf8.h"
 #include "core/common/xml/ExpatFeeder.h"
 #include "core/common/xml/XmlLoader.h"
+#include "core/common/zip/ZipReader.h"
 
 namespace {
 
@@ -428,6 +429,18 @@ std::optional<InfoFileContents> InfoFileReader::ReadFile(const wxString& path)
     }
     ::close(fd);
     if (!ok)
+        return std::nullopt;
+    return std::move(reader.Contents());
+}
+
+std::optional<InfoFileContents> InfoFileReader::ReadHeader(const ZipReader& archive, std::size_t index)
+{
+    InfoFileReader reader(false);
+    const ZipReader::ScratchPtr scratch = ZipReader::NewScratch();
+    const ZipStatus read = archive.ReadEntry(
+        index, *scratch, [&](const unsigned char* data, std::size_t size) { return reader.Feed(data, size); },
+        ZipStatus::Error(ZipErrorCode::DataError, "not a well-formed information file"));
+    if (!read || !reader.Finish())
         return std::nullopt;
     return std::move(reader.Contents());
 }

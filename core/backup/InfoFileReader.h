@@ -15,6 +15,7 @@
 #include "core/common/IndexIterator.h"
 
 class ChangeList;
+class ZipReader;
 
 // One File element of a backup's information file.
 struct FileRecord {
@@ -109,6 +110,10 @@ public:
 
     // The whole file; nothing when it is missing, unreadable or not well-formed.
     static std::optional<InfoFileContents> ReadFile(const wxString& path);
+    // The header values (no File records) of the archive's entry `index`, streamed: the
+    // document is still checked whole, but no tree of it is built. Nothing when the entry
+    // cannot be read or is not well-formed.
+    static std::optional<InfoFileContents> ReadHeader(const ZipReader& archive, std::size_t index);
 
 private:
     struct Parser;

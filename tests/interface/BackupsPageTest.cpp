@@ -635,10 +635,12 @@ TEST_F(BackupsPageTest, ListColumnsFitTheirPagesAndShowTheType)
             widths << column->GetTitle() << " " << column->GetWidth() << "; ";
         }
         const bool rows = c.list->GetItemCount() > 0;
-        if (!rows || !c.mayScroll)
+        if (!rows || !c.mayScroll) {
             EXPECT_LE(right, c.list->GetClientSize().x) << widths << "frame " << frame->GetSize().x;
-        if (rows || !c.mayScroll)
+        }
+        if (rows || !c.mayScroll) {
             EXPECT_GE(c.list->GetColumn(0)->GetWidth(), c.list->GetTextExtent(c.longestType).x + 32) << widths;
+        }
     }
     frame->GetMainListbook()->SetSelection(1);
     frame->ShowJobManagerPage();

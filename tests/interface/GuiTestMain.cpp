@@ -25,6 +25,7 @@
 #include <wx/log.h>
 #include <wx/dialog.h>
 #include <wx/taskbar.h>
+#include <wx/translation.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -296,6 +297,18 @@ void PumpFor(std::chrono::milliseconds duration)
     const auto end = std::chrono::steady_clock::now() + duration;
     PumpUntil([&] { return std::chrono::steady_clock::now() > end; }, duration + std::chrono::seconds(1));
 }
+
+ScopedGermanCatalogue::ScopedGermanCatalogue()
+{
+    const fs::path locales = fs::canonical("/proc/self/exe").parent_path() / "locales";
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(wxString::FromUTF8(locales.string()));
+    auto* translations = new wxTranslations;
+    translations->SetLanguage("de");
+    m_Loaded = translations->AddCatalog("de_DE");
+    wxTranslations::Set(translations);
+}
+
+ScopedGermanCatalogue::~ScopedGermanCatalogue() { wxTranslations::Set(nullptr); }
 
 void Settle()
 {

@@ -87,6 +87,19 @@ void Settle();
 // sent before, and the events they made are queued here.
 void SyncDisplay();
 
+// The German catalogue the build puts beside this program, in use while it lives.
+class ScopedGermanCatalogue {
+public:
+    ScopedGermanCatalogue();
+    ~ScopedGermanCatalogue();
+    ScopedGermanCatalogue(const ScopedGermanCatalogue&) = delete;
+    ScopedGermanCatalogue& operator=(const ScopedGermanCatalogue&) = delete;
+    bool Loaded() const { return m_Loaded; }
+
+private:
+    bool m_Loaded = false;
+};
+
 // Moves the pointer to (x, y) in the window's client area and clicks; returns once the
 // click has arrived and been handled (Settle).
 void ClickAt(wxWindow* window, int x, int y);

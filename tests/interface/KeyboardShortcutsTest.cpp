@@ -70,27 +70,6 @@ std::vector<Row> ReadShortcutsWindow(wxString& title, std::vector<wxString>& col
     return rows;
 }
 
-// The German catalogue the build puts beside this program, in use while it lives.
-class ScopedGermanCatalogue {
-public:
-    ScopedGermanCatalogue()
-    {
-        const fs::path locales = fs::canonical("/proc/self/exe").parent_path() / "locales";
-        wxFileTranslationsLoader::AddCatalogLookupPathPrefix(wxString::FromUTF8(locales.string()));
-        auto* translations = new wxTranslations;
-        translations->SetLanguage("de");
-        m_Loaded = translations->AddCatalog("de_DE");
-        wxTranslations::Set(translations);
-    }
-    ~ScopedGermanCatalogue() { wxTranslations::Set(nullptr); }
-    ScopedGermanCatalogue(const ScopedGermanCatalogue&) = delete;
-    ScopedGermanCatalogue& operator=(const ScopedGermanCatalogue&) = delete;
-    bool Loaded() const { return m_Loaded; }
-
-private:
-    bool m_Loaded = false;
-};
-
 // Fails the test for any modal window opened while it lives (a delete question, say).
 class NoModalWindows : public wxModalDialogHook {
 public:
@@ -147,7 +126,7 @@ TEST(KeyboardShortcutsTest, ShowsTheTableOfNamesShortcutsAndDescriptions)
 // "Delete"; the other key texts stay as the table writes them.
 TEST(KeyboardShortcutsTest, InGermanTheDeleteKeyIsNamedAsOnAGermanKeyboard)
 {
-    ScopedGermanCatalogue german;
+    gui::ScopedGermanCatalogue german;
     ASSERT_TRUE(german.Loaded());
     wxString title;
     std::vector<wxString> columns;
@@ -165,7 +144,7 @@ TEST(KeyboardShortcutsTest, InGermanTheDeleteKeyIsNamedAsOnAGermanKeyboard)
 // from the command of the same English word.
 TEST(GermanCatalogueTest, TurnsTheTextsOfTheMainWindowAndItsDialogs)
 {
-    ScopedGermanCatalogue german;
+    gui::ScopedGermanCatalogue german;
     ASSERT_TRUE(german.Loaded());
     const struct {
         const char* english;

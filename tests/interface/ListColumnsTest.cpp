@@ -116,8 +116,9 @@ void ExpectValuesShown(wxDataViewListCtrl* list, const std::set<unsigned>& whole
             total += list->GetColumn(column)->GetWidth();
     // The toolkit widens the last column to the rows' width (the list within its frame):
     // columns wider than that scroll sideways.
-    if (!mayScroll)
+    if (!mayScroll) {
         EXPECT_LE(total, list->GetClientSize().x - 2) << "the columns scroll sideways";
+    }
     for (unsigned column = 0; column < list->GetColumnCount(); ++column) {
         wxDataViewColumn* shown = list->GetColumn(column);
         if (shown->IsHidden())
@@ -221,12 +222,6 @@ class ScopedGermanLists {
 public:
     explicit ScopedGermanLists(std::vector<wxDataViewListCtrl*> lists) : m_Lists(std::move(lists))
     {
-        const fs::path locales = fs::canonical("/proc/self/exe").parent_path() / "locales";
-        wxFileTranslationsLoader::AddCatalogLookupPathPrefix(wxString::FromUTF8(locales.string()));
-        auto* translations = new wxTranslations;
-        translations->SetLanguage("de");
-        m_Loaded = translations->AddCatalog("de_DE");
-        wxTranslations::Set(translations);
         for (wxDataViewListCtrl* list : m_Lists)
             for (unsigned column = 0; column < list->GetColumnCount(); ++column) {
                 m_Titles.push_back(list->GetColumn(column)->GetTitle());
@@ -235,7 +230,6 @@ public:
     }
     ~ScopedGermanLists()
     {
-        wxTranslations::Set(nullptr);
         size_t title = 0;
         for (wxDataViewListCtrl* list : m_Lists)
             for (unsigned column = 0; column < list->GetColumnCount(); ++column)
@@ -243,12 +237,12 @@ public:
     }
     ScopedGermanLists(const ScopedGermanLists&) = delete;
     ScopedGermanLists& operator=(const ScopedGermanLists&) = delete;
-    bool Loaded() const { return m_Loaded; }
+    bool Loaded() const { return m_Catalogue.Loaded(); }
 
 private:
+    gui::ScopedGermanCatalogue m_Catalogue;  // before the headers are translated, gone after they are back
     std::vector<wxDataViewListCtrl*> m_Lists;
     std::vector<wxString> m_Titles;
-    bool m_Loaded = false;
 };
 
 template <class Window>

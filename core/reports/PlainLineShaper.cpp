@@ -289,7 +289,7 @@ const std::vector<PangoGlyphItem>& PlainLineShaper::Wrap(std::string_view text, 
 {
     m_lines.clear();
     // A layout gives a wrapped line's trailing white space no width: left to the layout.
-    if (!IsPlain(text) || text.back() == ' ')
+    if (width <= 0 || !IsPlain(text) || text.back() == ' ')
         return m_lines;
     m_text.assign(text);
     const int which = RunOf(m_text);

@@ -293,77 +293,89 @@ TEST(PlainLineShaperTest, WrappedLinesBreakAndComeOutAsTheLayoutSetsThem)
          "so often that a layout sets it",
          25, false},
     };
-    MillimetreContext context;
-    PangoFontDescription* description = pango_font_description_new();
-    pango_font_description_set_family(description, "DejaVu Sans");
-    pango_font_description_set_absolute_size(description, 13 * 25.4 / 72 * PANGO_SCALE);
-    PlainLineShaper shaper(context.Get(), description);
-    ASSERT_TRUE(shaper.Usable());
-    auto layOut = [&](const std::string& text, int width) {
-        PangoLayout* layout = pango_layout_new(context.Get());
-        pango_layout_set_font_description(layout, description);
-        PangoAttrList* attributes = pango_attr_list_new();
-        pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
-        pango_layout_set_attributes(layout, attributes);
-        pango_attr_list_unref(attributes);
-        pango_layout_set_width(layout, width);
-        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-        pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
-        return layout;
-    };
-    auto expectAlike = [&](const std::string& text, int width) {
-        const std::vector<PangoGlyphItem>& got = shaper.Wrap(text, width);
-        if (got.empty())
-            return false;
-        EXPECT_EQ(shaper.WrappedText(), text);
-        PangoLayout* layout = layOut(text, width);
-        const std::vector<const PangoGlyphItem*> wanted = LaidOutRuns(layout);
-        EXPECT_EQ(got.size(), wanted.size()) << "lines";
-        for (std::size_t i = 0; i < std::min(got.size(), wanted.size()); ++i) {
-            SCOPED_TRACE("line " + std::to_string(i));
-            ExpectSameRun(&got[i], wanted[i]);
+    // The first font must set the lines told to fit; the others (Lato kerns across a '/')
+    // may leave more to the layout, but what they set comes out alike.
+    for (const char* family : {"DejaVu Sans", "DejaVu Serif", "Lato"}) {
+        SCOPED_TRACE(family);
+        const bool strict = std::string(family) == "DejaVu Sans";
+        MillimetreContext context;
+        PangoFontDescription* description = pango_font_description_new();
+        pango_font_description_set_family(description, family);
+        pango_font_description_set_absolute_size(description, 13 * 25.4 / 72 * PANGO_SCALE);
+        PlainLineShaper shaper(context.Get(), description);
+        ASSERT_TRUE(shaper.Usable());
+        auto layOut = [&](const std::string& text, int width) {
+            PangoLayout* layout = pango_layout_new(context.Get());
+            pango_layout_set_font_description(layout, description);
+            PangoAttrList* attributes = pango_attr_list_new();
+            pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+            pango_layout_set_attributes(layout, attributes);
+            pango_attr_list_unref(attributes);
+            pango_layout_set_width(layout, width);
+            pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+            pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+            return layout;
+        };
+        auto expectAlike = [&](const std::string& text, int width) {
+            const std::vector<PangoGlyphItem>& got = shaper.Wrap(text, width);
+            if (got.empty())
+                return false;
+            EXPECT_EQ(shaper.WrappedText(), text);
+            PangoLayout* layout = layOut(text, width);
+            const std::vector<const PangoGlyphItem*> wanted = LaidOutRuns(layout);
+            EXPECT_EQ(got.size(), wanted.size()) << "lines";
+            for (std::size_t i = 0; i < std::min(got.size(), wanted.size()); ++i) {
+                SCOPED_TRACE("line " + std::to_string(i));
+                ExpectSameRun(&got[i], wanted[i]);
+            }
+            g_object_unref(layout);
+            return true;
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE("\"" + c.text + "\" at " + std::to_string(c.width) + " mm");
+            const bool set = expectAlike(c.text, static_cast<int>(c.width * PANGO_SCALE));
+            if (strict || !c.fits)
+                EXPECT_EQ(set, c.fits);
         }
-        g_object_unref(layout);
-        return true;
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE("\"" + c.text + "\" at " + std::to_string(c.width) + " mm");
-        EXPECT_EQ(expectAlike(c.text, static_cast<int>(c.width * PANGO_SCALE)), c.fits);
-    }
-    // A line exactly as wide as the line, and one a unit wider or narrower: the break moves
-    // at the exact width, with and without the space before it.
-    {
-        const std::string text = "exactly as wide as the line and then some more";
-        const std::string head = "exactly as wide as the line";
-        PangoLayout* measure = layOut(head, -1);
-        PangoRectangle logical;
-        pango_layout_get_extents(measure, nullptr, &logical);
-        g_object_unref(measure);
-        for (const int delta : {-1, 0, 1}) {
-            SCOPED_TRACE(delta);
-            EXPECT_TRUE(expectAlike(text, logical.width + delta));
+        // A line exactly as wide as the line, and one a unit wider or narrower: the break moves
+        // at the exact width, with and without the space before it.
+        {
+            const std::string text = "exactly as wide as the line and then some more";
+            const std::string head = "exactly as wide as the line";
+            PangoLayout* measure = layOut(head, -1);
+            PangoRectangle logical;
+            pango_layout_get_extents(measure, nullptr, &logical);
+            g_object_unref(measure);
+            for (const int delta : {-1, 0, 1}) {
+                SCOPED_TRACE(delta);
+                const bool set = expectAlike(text, logical.width + delta);
+                if (strict)
+                    EXPECT_TRUE(set);
+            }
+            PangoLayout* layout = layOut(text, logical.width);
+            EXPECT_EQ(pango_layout_get_line_readonly(layout, 1)->start_index, static_cast<int>(head.size()) + 1)
+                << "the line of exactly the width keeps its last word";
+            g_object_unref(layout);
         }
-        PangoLayout* layout = layOut(text, logical.width);
-        EXPECT_EQ(pango_layout_get_line_readonly(layout, 1)->start_index, static_cast<int>(head.size()) + 1)
-            << "the line of exactly the width keeps its last word";
-        g_object_unref(layout);
-    }
-    // Restore-shaped lines at the log's width and a few others, across names and widths:
-    // every one the shaper sets comes out as laid out, and nearly all are set.
-    const char* names[] = {"notes", "r\u00e9sum\u00e9", "budget 2026", "Te Yo", "AVATAR", "ffi fl", "x", "\u00dcbersicht"};
-    int set = 0;
-    int tried = 0;
-    for (const double width : {186.0, 150.0, 100.0, 73.5}) {
-        for (int i = 0; i < 200; ++i) {
-            const std::string line = "File: \"/home/u/target/" + std::string(1, static_cast<char>('A' + i % 26)) +
-                                     "/d" + std::to_string(i % 7) + "/" + names[i % 8] + "." +
-                                     std::to_string(3000 + i * 7) + ".txt\" restored successfully. " +
-                                     "File integrity verified.";
-            SCOPED_TRACE("\"" + line + "\" at " + std::to_string(width) + " mm");
-            ++tried;
-            set += expectAlike(line, static_cast<int>(width * PANGO_SCALE)) ? 1 : 0;
+        // Restore-shaped lines at the log's width and a few others, across names and widths:
+        // every one the shaper sets comes out as laid out, and nearly all are set.
+        const char* names[] = {"notes",  "r\u00e9sum\u00e9", "budget 2026", "Te Yo",
+                               "AVATAR", "ffi fl",           "x",           "\u00dcbersicht"};
+        int set = 0;
+        int tried = 0;
+        for (const double width : {186.0, 150.0, 100.0, 73.5}) {
+            for (int i = 0; i < 200; ++i) {
+                const std::string line = "File: \"/home/u/target/" + std::string(1, static_cast<char>('A' + i % 26)) +
+                                         "/d" + std::to_string(i % 7) + "/" + names[i % 8] + "." +
+                                         std::to_string(3000 + i * 7) + ".txt\" restored successfully. " +
+                                         "File integrity verified.";
+                SCOPED_TRACE("\"" + line + "\" at " + std::to_string(width) + " mm");
+                ++tried;
+                set += expectAlike(line, static_cast<int>(width * PANGO_SCALE)) ? 1 : 0;
+            }
         }
+        if (strict)
+            EXPECT_GT(set, tried * 9 / 10) << "wrapped lines the shaper sets";
+        pango_font_description_free(description);
     }
-    EXPECT_GT(set, tried * 9 / 10) << "wrapped lines the shaper sets";
-    pango_font_description_free(description);
 }

@@ -698,6 +698,24 @@ void PdfDocument::DrawRun(double height, const TextLines& lines, std::size_t fir
                 continue;
             }
         }
+        // Plain lines that wrap at their words are broken and shaped as a layout would.
+        if (PlainLineShaper* shaper = text.empty() ? nullptr : m_setter->PlainShaper(m_fontDescription)) {
+            const std::vector<PangoGlyphItem>& wrapped = shaper->Wrap(text, static_cast<int>(width * PANGO_SCALE));
+            for (std::size_t line = 0; line < wrapped.size(); ++line) {
+                BreakPageIfNeeded(height);
+                MoveToBaseline(m_x + m_setup.cellMargin, m_y, height);
+                ShowGlyphItem(m_cr, shaper->WrappedText(), &wrapped[line]);
+                m_lastHeight = height;
+                if (line + 1 < wrapped.size()) {
+                    m_x = m_setup.leftMargin;
+                    m_y += height;
+                }
+            }
+            if (!wrapped.empty()) {
+                Ln(height);
+                continue;
+            }
+        }
         PangoLayout* layout =
             text.empty() ? nullptr : FlowingLayout(m_setter->Context(), m_fontDescription, std::string(text), width);
         DrawLaidOut(layout, height);
@@ -892,6 +910,10 @@ void PdfDocument::LayOutInOrder(const TextLines& lines, const std::function<void
         piece->layouts.reserve(texts.size());
         for (const std::string& text : texts) {
             int count = quick ? quick->Lines(text) : 0;
+            // Plain lines that wrap at their words are counted without a layout.
+            if (quick && count < 0)
+                if (PlainLineShaper* shaper = piece->setter->PlainShaper(font))
+                    count = static_cast<int>(shaper->Wrap(text, static_cast<int>(width * PANGO_SCALE)).size());
             PangoLayout* layout = text.empty() || count > 0
                                       ? nullptr
                                       : FlowingLayout(piece->setter->Context(), font, text, width);

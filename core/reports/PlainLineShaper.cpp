@@ -11,6 +11,8 @@ namespace {
 constexpr std::size_t kMostHeads = 256;
 // Joints tried from the right of a line before it is shaped whole.
 constexpr int kMostJoints = 4;
+// Lines a wrapped text is broken into at most before a layout breaks it.
+constexpr std::size_t kMostLines = 8;
 
 // Plain characters of the Latin script; all the others are common to every script.
 bool IsLetter(char32_t c)
@@ -107,6 +109,11 @@ PlainLineShaper::~PlainLineShaper()
         hb_buffer_destroy(m_buffer);
     if (m_glyphs)
         pango_glyph_string_free(m_glyphs);
+    for (auto& items : m_lineItems)
+        for (PangoItem* item : items)
+            pango_item_free(item);
+    for (PangoGlyphString* glyphs : m_lineGlyphs)
+        pango_glyph_string_free(glyphs);
 }
 
 bool PlainLineShaper::IsPlain(std::string_view text)
@@ -229,19 +236,22 @@ void PlainLineShaper::Output(Run& run, const Head* head)
     m_glyphItem.glyphs = m_glyphs;
 }
 
+int PlainLineShaper::RunOf(std::string_view text) const
+{
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t c = 0;
+        const std::size_t length = Utf8SequenceAt(text, at, c);
+        if (length == 0 || IsLetter(c))
+            return 0;
+        at += length;
+    }
+    return 1;
+}
+
 PangoGlyphItem* PlainLineShaper::Shape(std::string_view text)
 {
     m_text.assign(text);
-    const int which = [&] {
-        for (std::size_t at = 0; at < m_text.size();) {
-            char32_t c = 0;
-            const std::size_t length = Utf8SequenceAt(m_text, at, c);
-            if (length == 0 || IsLetter(c))
-                return 0;
-            at += length;
-        }
-        return 1;
-    }();
+    const int which = RunOf(m_text);
     Run& run = m_runs[which];
     auto& heads = m_heads[which];
     // Joints after the folders of a path, else after the words, from the right: a start
@@ -273,4 +283,125 @@ PangoGlyphItem* PlainLineShaper::Shape(std::string_view text)
             Remember(which, joints[i]);
     Output(run, nullptr);
     return &m_glyphItem;
+}
+
+const std::vector<PangoGlyphItem>& PlainLineShaper::Wrap(std::string_view text, int width)
+{
+    m_lines.clear();
+    // A layout gives a wrapped line's trailing white space no width: left to the layout.
+    if (width <= 0 || !IsPlain(text) || text.back() == ' ')
+        return m_lines;
+    m_text.assign(text);
+    const int which = RunOf(m_text);
+    Run& run = m_runs[which];
+    ShapeRange(run, 0, m_text.size());
+    Output(run, nullptr);
+    m_offsets.clear();
+    for (std::size_t at = 0; at < m_text.size(); ++at)
+        if ((static_cast<unsigned char>(m_text[at]) & 0xc0) != 0x80)
+            m_offsets.push_back(at);
+    const std::size_t characters = m_offsets.size();
+    m_offsets.push_back(m_text.size());
+    // The layout measures by character, each cluster's advance shared among its characters.
+    m_widths.resize(characters);
+    pango_glyph_string_get_logical_widths(m_glyphs, m_text.data(), static_cast<int>(m_text.size()), 0,
+                                          m_widths.data());
+    m_attrs.resize(characters + 1);
+    pango_get_log_attrs(m_text.data(), static_cast<int>(m_text.size()), 0, run.item->analysis.language,
+                        m_attrs.data(), static_cast<int>(m_attrs.size()));
+
+    // The characters each line starts at, found as the layout finds them: the last break
+    // whose text before it fits, a white space before the break not counted.
+    std::size_t starts[kMostLines + 1];
+    std::size_t lineCount = 0;
+    starts[lineCount++] = 0;
+    for (std::size_t start = 0;;) {
+        long rest = 0;
+        for (std::size_t i = start; i < characters; ++i)
+            rest += m_widths[i];
+        if (rest <= width || characters - start == 1)
+            break;
+        if (lineCount == kMostLines)
+            return m_lines;
+        long measured = 0;
+        std::size_t found = characters;
+        long foundWidth = 0;
+        for (std::size_t at = start; at < characters; ++at) {
+            const long extra = at > start && m_attrs[at - 1].is_white ? -m_widths[at - 1] : 0;
+            if (measured + extra > width && found < characters)
+                break;
+            if (at > start && m_attrs[at].is_line_break) {
+                found = at;
+                foundWidth = measured + extra;
+            }
+            measured += m_widths[at];
+        }
+        // A word wider than the line is broken inside.
+        if (found == characters || foundWidth > width)
+            return m_lines;
+        starts[lineCount++] = start = found;
+    }
+    starts[lineCount] = characters;
+
+    // Each line is shaped on its own: the same glyphs as the whole line's where HarfBuzz marks
+    // the break safe.
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(m_buffer, &count);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(m_buffer, nullptr);
+    int firstGlyphs[kMostLines + 1];
+    firstGlyphs[0] = 0;
+    firstGlyphs[lineCount] = static_cast<int>(count);
+    for (std::size_t line = 1; line < lineCount; ++line) {
+        const int glyph = GlyphAt(m_offsets[starts[line]]);
+        if (glyph <= 0 || (hb_glyph_info_get_glyph_flags(&infos[glyph]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK))
+            return m_lines;
+        firstGlyphs[line] = glyph;
+    }
+    m_wrapText.assign(m_text);
+    auto& items = m_lineItems[which];
+    while (items.size() < lineCount)
+        items.push_back(pango_item_copy(run.item));
+    while (m_lineGlyphs.size() < lineCount)
+        m_lineGlyphs.push_back(pango_glyph_string_new());
+    for (std::size_t line = 0; line < lineCount; ++line) {
+        const std::size_t from = m_offsets[starts[line]];
+        PangoItem* item = items[line];
+        item->offset = static_cast<int>(from);
+        item->length = static_cast<int>(m_offsets[starts[line + 1]] - from);
+        item->num_chars = static_cast<int>(starts[line + 1] - starts[line]);
+        PangoGlyphString* glyphs = m_lineGlyphs[line];
+        const int first = firstGlyphs[line];
+        const int glyphCount = firstGlyphs[line + 1] - first;
+        pango_glyph_string_set_size(glyphs, glyphCount);
+        int lastCluster = -1;
+        for (int i = 0; i < glyphCount; ++i) {
+            const hb_glyph_info_t& info = infos[first + i];
+            const hb_glyph_position_t& position = positions[first + i];
+            PangoGlyphInfo& glyph = glyphs->glyphs[i];
+            glyph.glyph = info.codepoint;
+            glyphs->log_clusters[i] = static_cast<int>(info.cluster - from);
+            glyph.attr.is_cluster_start = glyphs->log_clusters[i] != lastCluster;
+            glyph.attr.is_color = Coloured(run, info.codepoint);
+            lastCluster = glyphs->log_clusters[i];
+            glyph.geometry.width = position.x_advance;
+            glyph.geometry.x_offset = position.x_offset;
+            glyph.geometry.y_offset = -position.y_offset;
+            if (glyph.geometry.width < 0) {
+                glyph.geometry.width = -glyph.geometry.width;
+                glyph.geometry.x_offset += glyph.geometry.width;
+            }
+        }
+        // A wrapped line's last white space, a cluster of its own, is set empty.
+        const int last = glyphCount - 1;
+        if (line + 1 < lineCount && last >= 0 && m_attrs[starts[line + 1] - 1].is_white &&
+            (last == 0 || glyphs->log_clusters[last] != glyphs->log_clusters[last - 1])) {
+            glyphs->glyphs[last].geometry.width = 0;
+            glyphs->glyphs[last].glyph = PANGO_GLYPH_EMPTY;
+        }
+        PangoGlyphItem shaped{};
+        shaped.item = item;
+        shaped.glyphs = glyphs;
+        m_lines.push_back(shaped);
+    }
+    return m_lines;
 }

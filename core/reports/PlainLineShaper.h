@@ -38,6 +38,12 @@ public:
     // The glyphs of a plain text as one run, valid until the next call. The text is copied.
     PangoGlyphItem* Shape(std::string_view text);
     const std::string& Text() const { return m_text; }
+    // The lines a layout `width` Pango units wide breaks a plain text into at its words, each
+    // shaped as the layout shapes it, valid until the next call (Shape leaves them be); empty
+    // when only a layout can tell (a word broken inside, a break HarfBuzz marks unsafe,
+    // trailing white space, more than a few lines).
+    const std::vector<PangoGlyphItem>& Wrap(std::string_view text, int width);
+    const std::string& WrappedText() const { return m_wrapText; }
     // Lines set from a kept head so far (tests).
     std::size_t HeadsReused() const { return m_reused; }
 
@@ -66,6 +72,7 @@ private:
     int GlyphAt(std::size_t at) const;
     void Remember(int run, std::size_t headLength);
     void Output(Run& run, const Head* head);
+    int RunOf(std::string_view text) const;
     bool Coloured(Run& run, hb_codepoint_t glyph);
 
     Run m_runs[2];  // [0] with letters, [1] without
@@ -75,4 +82,12 @@ private:
     PangoGlyphString* m_glyphs = nullptr;
     PangoGlyphItem m_glyphItem{};
     std::size_t m_reused = 0;
+    // Wrap's own: its text, items and glyphs by line, and what it measures with.
+    std::string m_wrapText;
+    std::vector<PangoItem*> m_lineItems[2];  // by run
+    std::vector<PangoGlyphString*> m_lineGlyphs;
+    std::vector<PangoGlyphItem> m_lines;
+    std::vector<int> m_widths;
+    std::vector<PangoLogAttr> m_attrs;
+    std::vector<std::size_t> m_offsets;
 };

@@ -218,3 +218,164 @@ TEST(PlainLineShaperTest, PlainTextsArePrintableAsciiAndLatinLetters)
     for (const auto& c : cases)
         EXPECT_EQ(PlainLineShaper::IsPlain(c.text), c.plain) << "\"" << c.text << "\"";
 }
+
+namespace {
+
+// The glyph runs of a layout's lines as a wrapped log line is laid out: words wrapped,
+// broken inside only when too long, without hyphens added.
+std::vector<const PangoGlyphItem*> LaidOutRuns(PangoLayout* layout)
+{
+    std::vector<const PangoGlyphItem*> runs;
+    for (int i = 0; i < pango_layout_get_line_count(layout); ++i) {
+        const GSList* line = pango_layout_get_line_readonly(layout, i)->runs;
+        runs.push_back(line && !line->next ? static_cast<const PangoGlyphItem*>(line->data) : nullptr);
+    }
+    return runs;
+}
+
+void ExpectSameRun(const PangoGlyphItem* got, const PangoGlyphItem* wanted)
+{
+    ASSERT_NE(wanted, nullptr) << "the layout's line is one run";
+    EXPECT_EQ(got->item->analysis.font, wanted->item->analysis.font);
+    EXPECT_EQ(got->item->analysis.script, wanted->item->analysis.script);
+    EXPECT_EQ(got->item->analysis.language, wanted->item->analysis.language);
+    EXPECT_EQ(got->item->offset, wanted->item->offset);
+    EXPECT_EQ(got->item->length, wanted->item->length);
+    EXPECT_EQ(got->item->num_chars, wanted->item->num_chars);
+    ASSERT_EQ(got->glyphs->num_glyphs, wanted->glyphs->num_glyphs);
+    for (int i = 0; i < got->glyphs->num_glyphs; ++i) {
+        SCOPED_TRACE(i);
+        const PangoGlyphInfo& g = got->glyphs->glyphs[i];
+        const PangoGlyphInfo& w = wanted->glyphs->glyphs[i];
+        EXPECT_EQ(g.glyph, w.glyph);
+        EXPECT_EQ(g.geometry.width, w.geometry.width);
+        EXPECT_EQ(g.geometry.x_offset, w.geometry.x_offset);
+        EXPECT_EQ(g.geometry.y_offset, w.geometry.y_offset);
+        EXPECT_EQ(g.attr.is_cluster_start, w.attr.is_cluster_start);
+        EXPECT_EQ(g.attr.is_color, w.attr.is_color);
+        EXPECT_EQ(got->glyphs->log_clusters[i], wanted->glyphs->log_clusters[i]);
+    }
+}
+
+}  // namespace
+
+// Plain lines too wide for the line break where a layout of that width breaks them, each
+// line with the layout's glyphs, advances, clusters and emptied trailing space; those only a
+// layout can tell (a word broken inside, trailing white space) are left to it.
+TEST(PlainLineShaperTest, WrappedLinesBreakAndComeOutAsTheLayoutSetsThem)
+{
+    const std::string restored = "File: \"/home/u/target/J/d6/notes.3419.txt\" restored successfully. "
+                                 "File integrity verified.";
+    // Widths in millimetres; "fits" tells the shaper must set the line itself.
+    const struct {
+        std::string text;
+        double width;
+        bool fits;
+    } cases[] = {
+        {restored, 180, true},
+        {restored, 120, true},
+        {restored, 60, true},
+        {"File: \"/home/u/target/J/d6/r\u00e9sum\u00e9 d\u00e9j\u00e0 vu.3394.txt\" restored successfully. "
+         "File integrity verified.",
+         120, true},
+        {"Gr\u00f6\u00dfe und Ma\u00df, \u00c5ngstr\u00f6m, \u0141\u00f3d\u017a, \u0153uvre, f\u00e9e fj\u00e4ll "
+         "\u00dd\u00e1 \u0178o \u00c0V T\u00e9 V\u00e0",
+         50, true},
+        {"two  spaces  between  the  words  of  this  line  that  wraps  twice  or  more  at  last", 60, true},
+        {"AVATAR To Ta Te Yo WAVE LT Ty P. F, r. y, AVATAR To Ta Te Yo WAVE LT Ty P. F, r. y,", 70, true},
+        {"one-word-after-another/with/slashes/and-hyphens/only/a-few-spaces here and there", 45, true},
+        {"1234 5678 ---- //// .... 1234 5678 ---- //// .... 1234 5678 ---- //// ....", 40, true},
+        {"short line", 180, true},
+        {"Adding: /" + std::string(190, 'x') + "-00012", 180, false},  // a word wider than the line
+        {"a few words and then " + std::string(80, 'w'), 60, false},
+        {"a line ending in white space that wraps at this width, more than once  ", 40, false},
+        {"many short words of a line that has to wrap a good many times at a narrow width, "
+         "so often that a layout sets it",
+         25, false},
+    };
+    // The first font must set the lines told to fit; the others (Lato kerns across a '/')
+    // may leave more to the layout, but what they set comes out alike.
+    for (const char* family : {"DejaVu Sans", "DejaVu Serif", "Lato"}) {
+        SCOPED_TRACE(family);
+        const bool strict = std::string(family) == "DejaVu Sans";
+        MillimetreContext context;
+        PangoFontDescription* description = pango_font_description_new();
+        pango_font_description_set_family(description, family);
+        pango_font_description_set_absolute_size(description, 13 * 25.4 / 72 * PANGO_SCALE);
+        PlainLineShaper shaper(context.Get(), description);
+        ASSERT_TRUE(shaper.Usable());
+        auto layOut = [&](const std::string& text, int width) {
+            PangoLayout* layout = pango_layout_new(context.Get());
+            pango_layout_set_font_description(layout, description);
+            PangoAttrList* attributes = pango_attr_list_new();
+            pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+            pango_layout_set_attributes(layout, attributes);
+            pango_attr_list_unref(attributes);
+            pango_layout_set_width(layout, width);
+            pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+            pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+            return layout;
+        };
+        auto expectAlike = [&](const std::string& text, int width) {
+            const std::vector<PangoGlyphItem>& got = shaper.Wrap(text, width);
+            if (got.empty())
+                return false;
+            EXPECT_EQ(shaper.WrappedText(), text);
+            PangoLayout* layout = layOut(text, width);
+            const std::vector<const PangoGlyphItem*> wanted = LaidOutRuns(layout);
+            EXPECT_EQ(got.size(), wanted.size()) << "lines";
+            for (std::size_t i = 0; i < std::min(got.size(), wanted.size()); ++i) {
+                SCOPED_TRACE("line " + std::to_string(i));
+                ExpectSameRun(&got[i], wanted[i]);
+            }
+            g_object_unref(layout);
+            return true;
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE("\"" + c.text + "\" at " + std::to_string(c.width) + " mm");
+            const bool set = expectAlike(c.text, static_cast<int>(c.width * PANGO_SCALE));
+            if (strict || !c.fits)
+                EXPECT_EQ(set, c.fits);
+        }
+        // A line exactly as wide as the line, and one a unit wider or narrower: the break moves
+        // at the exact width, with and without the space before it.
+        {
+            const std::string text = "exactly as wide as the line and then some more";
+            const std::string head = "exactly as wide as the line";
+            PangoLayout* measure = layOut(head, -1);
+            PangoRectangle logical;
+            pango_layout_get_extents(measure, nullptr, &logical);
+            g_object_unref(measure);
+            for (const int delta : {-1, 0, 1}) {
+                SCOPED_TRACE(delta);
+                const bool set = expectAlike(text, logical.width + delta);
+                if (strict)
+                    EXPECT_TRUE(set);
+            }
+            PangoLayout* layout = layOut(text, logical.width);
+            EXPECT_EQ(pango_layout_get_line_readonly(layout, 1)->start_index, static_cast<int>(head.size()) + 1)
+                << "the line of exactly the width keeps its last word";
+            g_object_unref(layout);
+        }
+        // Restore-shaped lines at the log's width and a few others, across names and widths:
+        // every one the shaper sets comes out as laid out, and nearly all are set.
+        const char* names[] = {"notes",  "r\u00e9sum\u00e9", "budget 2026", "Te Yo",
+                               "AVATAR", "ffi fl",           "x",           "\u00dcbersicht"};
+        int set = 0;
+        int tried = 0;
+        for (const double width : {186.0, 150.0, 100.0, 73.5}) {
+            for (int i = 0; i < 200; ++i) {
+                const std::string line = "File: \"/home/u/target/" + std::string(1, static_cast<char>('A' + i % 26)) +
+                                         "/d" + std::to_string(i % 7) + "/" + names[i % 8] + "." +
+                                         std::to_string(3000 + i * 7) + ".txt\" restored successfully. " +
+                                         "File integrity verified.";
+                SCOPED_TRACE("\"" + line + "\" at " + std::to_string(width) + " mm");
+                ++tried;
+                set += expectAlike(line, static_cast<int>(width * PANGO_SCALE)) ? 1 : 0;
+            }
+        }
+        if (strict)
+            EXPECT_GT(set, tried * 9 / 10) << "wrapped lines the shaper sets";
+        pango_font_description_free(description);
+    }
+}

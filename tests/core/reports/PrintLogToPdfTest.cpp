@@ -560,7 +560,8 @@ TEST_F(PrintLogToPdfTest, AVeryLongLogJoinedFromPartsHasEveryLineOnceAndEveryPag
 }
 
 // Pages drawn on parts look as the same lines set one by one on one document, every page:
-// lines of every kind, and a log of plain lines that each surely take one (and empty ones).
+// lines of every kind, a log of plain lines that each surely take one (and empty ones), and
+// one of plain lines that wrap.
 TEST_F(PrintLogToPdfTest, PagesDrawnOnSeveralPartsLookAsSetLineByLine)
 {
     std::vector<std::string> plain;
@@ -571,10 +572,33 @@ TEST_F(PrintLogToPdfTest, PagesDrawnOnSeveralPartsLookAsSetLineByLine)
                                       : "Adding file to backup: \"d" + std::to_string(i % 7) +
                                             (i % 3 == 0 ? "/r\u00e9sum\u00e9." : "/notes.") + number + ".txt\".");
     }
+    // Plain lines that wrap: at a space, after two spaces, several times, after a hyphen or
+    // a '/', with Latin letters, and with a word too long for a line (laid out).
+    std::vector<std::string> wrapped;
+    const char* names[] = {"notes", "r\u00e9sum\u00e9 d\u00e9j\u00e0 vu", "\u00dcbersicht", "AVATAR To"};
+    for (int i = 0; i < 2400; ++i) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%04d", i);
+        std::string line = "File: \"/home/u/target/" + std::string(1, static_cast<char>('A' + i % 26)) + "/d" +
+                           std::to_string(i % 7) + "/" + names[i % 4] + "." + number +
+                           ".txt\" restored successfully. File integrity verified.";
+        if (i % 50 == 7)
+            line = "File:  \"/home/u/target/" + std::string(number) + ".txt\"  restored  successfully.  File  "
+                   "integrity  verified,  twice  spaced  and  long  enough  to  wrap  more  than  once  here.";
+        else if (i % 50 == 19)
+            line = "File: \"/home/u/" + std::string(150 + i % 40, 'x') + "\" restored successfully.";
+        else if (i % 50 == 23)
+            line = "Gr\u00f6\u00dfe-und-Ma\u00df/\u00c5ngstr\u00f6m/\u0141\u00f3d\u017a-" + std::string(number) +
+                   "/\u0153uvre-f\u00e9e-fj\u00e4ll/" + std::string(60, 'e') + "-\u00e9t\u00e9/nouvelle-ann\u00e9e";
+        else if (i % 100 == 50)
+            line.clear();
+        wrapped.push_back(line);
+    }
     const struct {
         const char* name;
         std::vector<std::string> details;
-    } cases[] = {{"every kind", ManyDetails(2600)}, {"plain", plain}};
+        int sharpDpi;  // some pages rendered finer too, 0 for none
+    } cases[] = {{"every kind", ManyDetails(2600), 0}, {"plain", plain, 0}, {"wrapped plain", wrapped, 150}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<wxString> lines = Lines(c.details);
@@ -582,6 +606,8 @@ TEST_F(PrintLogToPdfTest, PagesDrawnOnSeveralPartsLookAsSetLineByLine)
         const fs::path oneByOne = WriteAmidCells("one-by-one.pdf", lines, nullptr);
         const fs::path together = WriteAmidCells("together.pdf", lines, &held);
         ExpectSamePages(oneByOne, together, 50, 20, Rendered::Every);
+        if (c.sharpDpi > 0)
+            ExpectSamePages(oneByOne, together, 50, c.sharpDpi, Rendered::FirstMiddleLast);
     }
 }
 

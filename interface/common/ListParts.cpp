@@ -1,6 +1,7 @@
 #include "interface/common/ListParts.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include <dlfcn.h>
 
@@ -22,6 +23,7 @@ constexpr int kHeaderPadding = 48;  // a header's margins and sort arrow, where 
 // toolkit sizes a column to its cells), with a pixel to spare; an icon's gap to its text too.
 constexpr int kCellPadding = 10;
 constexpr int kFrame = 4;           // the list's frame on both sides, with a pixel to spare
+constexpr int kTightFrame = 2;      // the frame itself
 constexpr size_t kReadLetters = 14;  // of a cut value at least, in whole words where they fit
 constexpr size_t kNameStart = 8;     // of a cut file name at least: a backup's kind, its job's title
 constexpr size_t kNameEnd = 23;      // of a cut file name at least: its time stamp and extension
@@ -181,9 +183,21 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
               : ChooseColumnMinimums(headers, needs, available, elastic, beginnings, named);
     for (size_t i = 0; i < starts.size(); ++i)
         starts[i] = std::max(starts[i], minimums[i]);
-    const std::vector<int> fitted = ShareWithCutColumns(
+    std::vector<int> fitted = ShareWithCutColumns(
         GrowToContents(FitColumnWidths(starts, minimums, available), needs, elastic, available, named), needs,
         minimums, elastic, named);
+    // Columns a few pixels too wide for the list give up the pixels the estimates hold to
+    // spare (a pixel of each cell's margins, one of the frame's a side) rather than scroll
+    // sideways for them.
+    if (std::accumulate(fitted.begin(), fitted.end(), 0LL) > available) {
+        std::vector<int> tight = minimums;
+        for (size_t i = 0; i < tight.size(); ++i)
+            if (tight[i] > headers[i])
+                tight[i] = std::max(headers[i], tight[i] - 1);
+        const int rows = list->GetClientSize().x - scrollBar - list->FromDIP(kTightFrame);
+        if (std::accumulate(tight.begin(), tight.end(), 0LL) <= rows)
+            fitted = FitColumnWidths(fitted, tight, rows);
+    }
     for (size_t i = 0; i < shown.size(); ++i)
         shown[i]->SetWidth(fitted[i]);
     return true;

@@ -41,6 +41,7 @@ namespace {
 
 const wxString kLongTitle = "Household Papers, Receipts and the Family's Letters";
 const wxString kImportTitle = "Household Papers Brought Over From the Old Computer";
+const wxString kScheduledTitle = "Documents - Daily Copy of the Letters";
 
 // What the toolkit adds to a cell's text where it sizes a column to its cells: the renderer's
 // margins, the gap to the next column and the rule between them (measured: 8 pixels, 9 with
@@ -343,7 +344,7 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
         bool mayScroll = false;
         bool inGerman = false;     // checked again with the German texts
     } cases[] = {
-        {"upcoming backups", dashboard(frame->GetUpcomingBackupsList()), {0, 2}, true},
+        {"upcoming backups", dashboard(frame->GetUpcomingBackupsList()), {0, 2}, true, -1, false, false, true},
         // A long type ("Incremental") ends in an ellipsis where the job's title beside it would
         // otherwise show nothing of itself; the date never does.
         {"backup history", dashboard(frame->GetBackupHistoryList()), {2}, true},
@@ -489,7 +490,8 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
     }
     {
         // The pages filled again with the German texts, their headers German too.
-        ScopedGermanLists german({frame->GetJobList(), frame->GetBackupList(), frame->GetTestList()});
+        ScopedGermanLists german({frame->GetUpcomingBackupsList(), frame->GetJobList(), frame->GetBackupList(),
+                                  frame->GetTestList()});
         ASSERT_TRUE(german.Loaded());
         for (const auto& c : cases)
             if (c.inGerman) {
@@ -504,6 +506,42 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
     gui::Settle();
     JobManager::Get().DeleteJob(kImportTitle);
     JobManager::Get().DeleteJob(kLongTitle);
+}
+
+// A scheduled job's title cut after its first word beside whole types and dates: at every
+// width where the whole values and the title's start fit, the columns fill the list and
+// no more, so it shows no sideways scroll bar for a few pixels. With the German headers.
+TEST(ListColumnsTest, UpcomingBackupsFitTheListWhereTheirValuesCan)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    const gui::Fixture& fixture = gui::GetFixture();
+    ASSERT_TRUE(JobManager::Get().AddJob(gui::MakeScheduledJob(kScheduledTitle.utf8_string(),
+                                                               fixture.Root / "upcoming-columns" / "letters",
+                                                               fixture.Root / "upcoming-columns" / "copies",
+                                                               wxDateTime::Now() + wxTimeSpan::Hours(3))));
+    wxDataViewListCtrl* list = frame->GetUpcomingBackupsList();
+    {
+        ScopedGermanLists german({list});
+        ASSERT_TRUE(german.Loaded());
+        frame->GetMainListbook()->SetSelection(0);
+        // The list's width steps a pixel for two of the window's, across the widths where
+        // the columns' estimates come within a few pixels of it.
+        for (int width = 1052; width <= 1080; width += 2) {
+            SCOPED_TRACE(wxString::Format("window %d wide", width).utf8_string());
+            frame->SetSize(frame->FromDIP(wxSize(width, 938)));
+            frame->RefreshDashboard();
+            const unsigned generation = frame->GetDashboardPage()->GetGeneration();
+            gui::PumpUntil([&] { return frame->GetDashboardPage()->GetDeliveredGeneration() >= generation; }, 10s);
+            gui::Settle();
+            gui::PumpFor(300ms);
+            ExpectValuesShown(list, {0, 2}, true, false);
+        }
+    }
+    frame->SetSize(frame->FromDIP(wxSize(1068, 938)));
+    frame->GetMainListbook()->SetSelection(1);
+    gui::Settle();
+    JobManager::Get().DeleteJob(kScheduledTitle);
 }
 
 }  // namespace

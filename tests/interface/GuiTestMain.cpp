@@ -49,12 +49,15 @@ extern char** environ;
 // shared test main's hook is not linked). fontconfig links its patterns and values by
 // offsets rather than pointers, OpenSSL keeps its library-wide state to the end (as in the
 // shared test main), and the web view's JavaScript engine keeps its process-lifetime
-// blocks in its own heap: the leak checker cannot see these as reachable.
+// blocks in its own heap: the leak checker cannot see these as reachable. The C library's
+// locale loading keeps the search list it builds from LOCPATH, which the date tests set to
+// a German locale compiled for them.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n"
            "leak:libcrypto.so\n"
-           "leak:libjavascriptcoregtk-4.0.so\n";
+           "leak:libjavascriptcoregtk-4.0.so\n"
+           "leak:__argz_add_sep\n";
 }
 
 namespace gui {

@@ -176,6 +176,30 @@ void PlainLineShaper::Remember(int run, std::size_t headLength)
     }
 }
 
+namespace {
+
+// Glyph `i` of `glyphs` as Pango sets it from HarfBuzz's glyph and position: its cluster,
+// whether it starts one, its colour mark, and a negative advance made an offset.
+void SetGlyph(PangoGlyphString* glyphs, int i, const hb_glyph_info_t& info, const hb_glyph_position_t& position,
+              int cluster, int& lastCluster, bool coloured)
+{
+    PangoGlyphInfo& glyph = glyphs->glyphs[i];
+    glyph.glyph = info.codepoint;
+    glyphs->log_clusters[i] = cluster;
+    glyph.attr.is_cluster_start = cluster != lastCluster;
+    glyph.attr.is_color = coloured;
+    lastCluster = cluster;
+    glyph.geometry.width = position.x_advance;
+    glyph.geometry.x_offset = position.x_offset;
+    glyph.geometry.y_offset = -position.y_offset;
+    if (glyph.geometry.width < 0) {
+        glyph.geometry.width = -glyph.geometry.width;
+        glyph.geometry.x_offset += glyph.geometry.width;
+    }
+}
+
+}  // namespace
+
 bool PlainLineShaper::Coloured(Run& run, hb_codepoint_t glyph)
 {
     if (glyph >= run.colour.size())
@@ -211,19 +235,8 @@ void PlainLineShaper::Output(Run& run, const Head* head)
     for (std::size_t i = 0; i < first + count; ++i) {
         const hb_glyph_info_t& info = i < first ? head->infos[i] : infos[i - first];
         const hb_glyph_position_t& position = i < first ? head->positions[i] : positions[i - first];
-        PangoGlyphInfo& glyph = m_glyphs->glyphs[i];
-        glyph.glyph = info.codepoint;
-        m_glyphs->log_clusters[i] = static_cast<int>(info.cluster);
-        glyph.attr.is_cluster_start = m_glyphs->log_clusters[i] != lastCluster;
-        glyph.attr.is_color = Coloured(run, info.codepoint);
-        lastCluster = m_glyphs->log_clusters[i];
-        glyph.geometry.width = position.x_advance;
-        glyph.geometry.x_offset = position.x_offset;
-        glyph.geometry.y_offset = -position.y_offset;
-        if (glyph.geometry.width < 0) {
-            glyph.geometry.width = -glyph.geometry.width;
-            glyph.geometry.x_offset += glyph.geometry.width;
-        }
+        SetGlyph(m_glyphs, static_cast<int>(i), info, position, static_cast<int>(info.cluster), lastCluster,
+                 Coloured(run, info.codepoint));
     }
     int characters = 0;
     for (const char c : m_text)
@@ -377,19 +390,8 @@ const std::vector<PangoGlyphItem>& PlainLineShaper::Wrap(std::string_view text, 
         for (int i = 0; i < glyphCount; ++i) {
             const hb_glyph_info_t& info = infos[first + i];
             const hb_glyph_position_t& position = positions[first + i];
-            PangoGlyphInfo& glyph = glyphs->glyphs[i];
-            glyph.glyph = info.codepoint;
-            glyphs->log_clusters[i] = static_cast<int>(info.cluster - from);
-            glyph.attr.is_cluster_start = glyphs->log_clusters[i] != lastCluster;
-            glyph.attr.is_color = Coloured(run, info.codepoint);
-            lastCluster = glyphs->log_clusters[i];
-            glyph.geometry.width = position.x_advance;
-            glyph.geometry.x_offset = position.x_offset;
-            glyph.geometry.y_offset = -position.y_offset;
-            if (glyph.geometry.width < 0) {
-                glyph.geometry.width = -glyph.geometry.width;
-                glyph.geometry.x_offset += glyph.geometry.width;
-            }
+            SetGlyph(glyphs, i, info, position, static_cast<int>(info.cluster - from), lastCluster,
+                     Coloured(run, info.codepoint));
         }
         // A wrapped line's last white space, a cluster of its own, is set empty.
         const int last = glyphCount - 1;

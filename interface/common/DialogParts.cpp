@@ -382,6 +382,23 @@ void GrowToContentWhenShown(wxTopLevelWindow* window, bool wholeScrolledAreas)
     });
 }
 
+void FollowPageSizes(wxTopLevelWindow* window, wxScrolledWindow* area, wxListbook* book,
+                     std::function<void()> growToPages)
+{
+    // Texts are measured in their final font only once the window is on screen.
+    window->Bind(wxEVT_SHOW, [window, area, growToPages](wxShowEvent& event) {
+        event.Skip();
+        if (!event.IsShown())
+            return;
+        GrowToContentWidth(window, area);
+        window->CallAfter(growToPages);
+    });
+    book->Bind(wxEVT_LISTBOOK_PAGE_CHANGED, [window, growToPages](wxBookCtrlEvent& event) {
+        event.Skip();
+        window->CallAfter(growToPages);
+    });
+}
+
 void GrowToContentWidth(wxTopLevelWindow* window, wxScrolledWindow* area)
 {
     if (!window->GetSizer() || !area->GetSizer())

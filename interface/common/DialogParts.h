@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <wx/button.h>
@@ -100,6 +101,12 @@ void GrowToContentWhenShown(wxTopLevelWindow* window, bool wholeScrolledAreas = 
 // content's whole width; its height stays unless the rest of the window needs more. For
 // windows whose scrolled content changes width as it is shown.
 void GrowToContentWidth(wxTopLevelWindow* window, wxScrolledWindow* area);
+// Keeps `window` sized to the pages of `book`: when it is shown (first widened for `area`,
+// as GrowToContentWidth does) and after each page change, `growToPages` runs once the
+// pages have their sizes on screen (a page's texts and boxes take theirs when it is first
+// shown).
+void FollowPageSizes(wxTopLevelWindow* window, wxScrolledWindow* area, wxListbook* book,
+                     std::function<void()> growToPages);
 // Widens `window` by `missing` pixels, never past the screen's work area, and keeps it on
 // the screen.
 void WidenWithinScreen(wxTopLevelWindow* window, int missing);

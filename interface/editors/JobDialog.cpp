@@ -54,20 +54,7 @@ JobDialog::JobDialog(wxWindow* parent)
              m_buttonSelectFtpAccount, m_bmpButtonRemoveDropboxAccount, m_bmpButtonRemovePCloudAccount,
              m_bmpButtonRemoveGoogleDriveAccount, m_bmpButtonRemoveOneDriveAccount, m_bmpButtonRemoveFtpAccount})
         control->SetCursor(wxCursor(wxCURSOR_HAND));
-    // Texts are measured in their final font only once the window is on screen.
-    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
-        event.Skip();
-        if (!event.IsShown())
-            return;
-        DialogParts::GrowToContentWidth(this, m_scrollWinFilters);
-        // Once the pages have their sizes on screen.
-        CallAfter([this] { GrowToPages(); });
-    });
-    // A page's texts and boxes take their final sizes when it is first shown.
-    m_listbook->Bind(wxEVT_LISTBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
-        event.Skip();
-        CallAfter([this] { GrowToPages(); });
-    });
+    DialogParts::FollowPageSizes(this, m_scrollWinFilters, m_listbook, [this] { GrowToPages(); });
     // Events run beside the job's active schedule; say so where they are chosen.
     auto* scheduleNote = new wxStaticText(
         m_panelEvents, wxID_ANY,

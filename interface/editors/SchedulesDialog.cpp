@@ -44,20 +44,7 @@ SchedulesDialog::SchedulesDialog(wxWindow* parent)
     SetUpValidators();
     m_pDescriptionText->SetScrollWidth(1);
     m_pDescriptionText->SetScrollWidthTracking(true);
-    // Texts are measured in their final font only once the window is on screen.
-    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
-        event.Skip();
-        if (!event.IsShown())
-            return;
-        DialogParts::GrowToContentWidth(this, m_pWhenScroll);
-        // Once the pages have their sizes on screen.
-        CallAfter([this] { GrowToPages(); });
-    });
-    // A page's texts and boxes take their final sizes when it is first shown.
-    m_pListbook->Bind(wxEVT_LISTBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
-        event.Skip();
-        CallAfter([this] { GrowToPages(); });
-    });
+    DialogParts::FollowPageSizes(this, m_pWhenScroll, m_pListbook, [this] { GrowToPages(); });
 }
 
 void SchedulesDialog::GrowToPages()

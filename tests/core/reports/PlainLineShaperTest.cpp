@@ -102,6 +102,24 @@ const std::vector<std::string> kLines = {
     "\u00e9",
 };
 
+// The shaped glyphs, one by one, as the layout set them.
+void ExpectSameGlyphs(const PangoGlyphString* got, const PangoGlyphString* wanted)
+{
+    ASSERT_EQ(got->num_glyphs, wanted->num_glyphs);
+    for (int i = 0; i < got->num_glyphs; ++i) {
+        SCOPED_TRACE(i);
+        const PangoGlyphInfo& g = got->glyphs[i];
+        const PangoGlyphInfo& w = wanted->glyphs[i];
+        EXPECT_EQ(g.glyph, w.glyph);
+        EXPECT_EQ(g.geometry.width, w.geometry.width);
+        EXPECT_EQ(g.geometry.x_offset, w.geometry.x_offset);
+        EXPECT_EQ(g.geometry.y_offset, w.geometry.y_offset);
+        EXPECT_EQ(g.attr.is_cluster_start, w.attr.is_cluster_start);
+        EXPECT_EQ(g.attr.is_color, w.attr.is_color);
+        EXPECT_EQ(got->log_clusters[i], wanted->log_clusters[i]);
+    }
+}
+
 }  // namespace
 
 // Every plain line comes out as a layout sets it: the same run (font, script, language),
@@ -164,19 +182,7 @@ TEST(PlainLineShaperTest, LinesComeOutAsTheLayoutSetsThem)
                 PangoRectangle logical;
                 pango_layout_line_get_extents(pango_layout_get_line_readonly(layout, 0), nullptr, &logical);
                 EXPECT_EQ(pango_glyph_string_get_width(got->glyphs), logical.width) << "the line's width";
-                ASSERT_EQ(got->glyphs->num_glyphs, wanted->glyphs->num_glyphs);
-                for (int i = 0; i < got->glyphs->num_glyphs; ++i) {
-                    SCOPED_TRACE(i);
-                    const PangoGlyphInfo& g = got->glyphs->glyphs[i];
-                    const PangoGlyphInfo& w = wanted->glyphs->glyphs[i];
-                    EXPECT_EQ(g.glyph, w.glyph);
-                    EXPECT_EQ(g.geometry.width, w.geometry.width);
-                    EXPECT_EQ(g.geometry.x_offset, w.geometry.x_offset);
-                    EXPECT_EQ(g.geometry.y_offset, w.geometry.y_offset);
-                    EXPECT_EQ(g.attr.is_cluster_start, w.attr.is_cluster_start);
-                    EXPECT_EQ(g.attr.is_color, w.attr.is_color);
-                    EXPECT_EQ(got->glyphs->log_clusters[i], wanted->glyphs->log_clusters[i]);
-                }
+                ExpectSameGlyphs(got->glyphs, wanted->glyphs);
                 g_object_unref(layout);
             }
         }
@@ -242,19 +248,7 @@ void ExpectSameRun(const PangoGlyphItem* got, const PangoGlyphItem* wanted)
     EXPECT_EQ(got->item->offset, wanted->item->offset);
     EXPECT_EQ(got->item->length, wanted->item->length);
     EXPECT_EQ(got->item->num_chars, wanted->item->num_chars);
-    ASSERT_EQ(got->glyphs->num_glyphs, wanted->glyphs->num_glyphs);
-    for (int i = 0; i < got->glyphs->num_glyphs; ++i) {
-        SCOPED_TRACE(i);
-        const PangoGlyphInfo& g = got->glyphs->glyphs[i];
-        const PangoGlyphInfo& w = wanted->glyphs->glyphs[i];
-        EXPECT_EQ(g.glyph, w.glyph);
-        EXPECT_EQ(g.geometry.width, w.geometry.width);
-        EXPECT_EQ(g.geometry.x_offset, w.geometry.x_offset);
-        EXPECT_EQ(g.geometry.y_offset, w.geometry.y_offset);
-        EXPECT_EQ(g.attr.is_cluster_start, w.attr.is_cluster_start);
-        EXPECT_EQ(g.attr.is_color, w.attr.is_color);
-        EXPECT_EQ(got->glyphs->log_clusters[i], wanted->glyphs->log_clusters[i]);
-    }
+    ExpectSameGlyphs(got->glyphs, wanted->glyphs);
 }
 
 }  // namespace
@@ -334,8 +328,9 @@ TEST(PlainLineShaperTest, WrappedLinesBreakAndComeOutAsTheLayoutSetsThem)
         for (const auto& c : cases) {
             SCOPED_TRACE("\"" + c.text + "\" at " + std::to_string(c.width) + " mm");
             const bool set = expectAlike(c.text, static_cast<int>(c.width * PANGO_SCALE));
-            if (strict || !c.fits)
+            if (strict || !c.fits) {
                 EXPECT_EQ(set, c.fits);
+            }
         }
         // A line exactly as wide as the line, and one a unit wider or narrower: the break moves
         // at the exact width, with and without the space before it.
@@ -349,8 +344,9 @@ TEST(PlainLineShaperTest, WrappedLinesBreakAndComeOutAsTheLayoutSetsThem)
             for (const int delta : {-1, 0, 1}) {
                 SCOPED_TRACE(delta);
                 const bool set = expectAlike(text, logical.width + delta);
-                if (strict)
+                if (strict) {
                     EXPECT_TRUE(set);
+                }
             }
             PangoLayout* layout = layOut(text, logical.width);
             EXPECT_EQ(pango_layout_get_line_readonly(layout, 1)->start_index, static_cast<int>(head.size()) + 1)
@@ -374,8 +370,9 @@ TEST(PlainLineShaperTest, WrappedLinesBreakAndComeOutAsTheLayoutSetsThem)
                 set += expectAlike(line, static_cast<int>(width * PANGO_SCALE)) ? 1 : 0;
             }
         }
-        if (strict)
+        if (strict) {
             EXPECT_GT(set, tried * 9 / 10) << "wrapped lines the shaper sets";
+        }
         pango_font_description_free(description);
     }
 }

@@ -168,16 +168,22 @@ void ExpectTree(const fs::path& root, const TestTree& expected)
 ToolResult RunTool(const std::vector<std::string>& argv, const std::string& input)
 {
     ToolResult result;
+    // Close-on-exec: a program another thread starts meanwhile must not hold an end of these
+    // pipes, or two tools run at once can each wait for the end of input the other holds.
     int outPipe[2], inPipe[2];
-    if (pipe(outPipe) != 0 || pipe(inPipe) != 0)
+    if (pipe2(outPipe, O_CLOEXEC) != 0)
         return result;
+    if (pipe2(inPipe, O_CLOEXEC) != 0) {
+        close(outPipe[0]);
+        close(outPipe[1]);
+        return result;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], 2);
-    posix_spawn_file_actions_addclose(&actions, outPipe[0]);
-    posix_spawn_file_actions_addclose(&actions, inPipe[1]);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);  // nor anything else this process has open
     std::vector<char*> args;
     for (const auto& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));

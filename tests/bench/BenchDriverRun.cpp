@@ -14,15 +14,19 @@ const std::string kBenchDriverPath = ProjectBinaryDir() + "/bench/harbell-bench"
 pid_t StartBenchDriver(const std::vector<std::string>& args, const fs::path& errorFile, int outputFd,
                        void (*beforeExec)())
 {
+    // Made before the fork: the child of a threaded process may only make async-signal-safe calls.
+    std::vector<char*> argv{const_cast<char*>(kBenchDriverPath.c_str())};
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(outputFd, 1);
-        const int err = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        const int err = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
         ::dup2(err, 2);
-        std::vector<char*> argv{const_cast<char*>(kBenchDriverPath.c_str())};
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
+        // The driver holds no other descriptor of this process, such as a pipe of a tool
+        // another thread runs, which would keep that tool waiting for its input to end.
+        ::close_range(3, ~0U, 0);
         if (beforeExec)
             beforeExec();
         ::execv(kBenchDriverPath.c_str(), argv.data());

@@ -1,6 +1,7 @@
 #include "interface/common/DialogParts.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <dlfcn.h>
 
@@ -17,6 +18,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/stc/stc.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/toplevel.h>
 
 #include "interface/art/AppFrameBitmaps.h"
@@ -382,19 +385,95 @@ void GrowToContentWhenShown(wxTopLevelWindow* window, bool wholeScrolledAreas)
     });
 }
 
+namespace {
+
+// Whether each single-line text field in `window` is drawn at the height it is laid out at,
+// and asks for no more.
+bool FieldsKeepTheirHeights(wxWindow* window)
+{
+    using HeightCall = int (*)(void* widget);
+    static const auto allocated = reinterpret_cast<HeightCall>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_height"));
+    for (wxWindow* child : window->GetChildren()) {
+        if (!child->IsShown() || child->IsTopLevel())
+            continue;
+        if (auto* field = dynamic_cast<wxTextCtrl*>(child); field && field->IsSingleLine()) {
+            const int height = field->GetSize().y;
+            field->InvalidateBestSize();
+            if (field->GetBestSize().y > height)
+                return false;
+            if (allocated && field->GetHandle() && allocated(field->GetHandle()) != height)
+                return false;
+        }
+        if (!FieldsKeepTheirHeights(child))
+            return false;
+    }
+    return true;
+}
+
+constexpr int kPageSettleMilliseconds = 15;
+constexpr int kPageSettleRounds = 60;
+
+// A page's controls take their styles only once the page is on screen, and a text field
+// asks for a little more height each time it is drawn taller, until it stops a few frames
+// later. So every page is shown, under the selected one, and `window` follows them until
+// its size and its fields' heights hold; then the pages not selected are hidden again.
+void SettlePages(wxTopLevelWindow* window, wxListbook* book, std::function<void()> growToPages)
+{
+    struct Settling {
+        wxTimer* timer = nullptr;
+        int rounds = 0;
+        wxSize size;
+    };
+    auto settling = std::make_shared<Settling>();
+    settling->timer = new wxTimer();
+    settling->size = window->GetSize();
+    for (size_t page = 0; page < book->GetPageCount(); ++page)
+        book->GetPage(page)->Show();
+    if (wxWindow* current = book->GetCurrentPage())
+        current->Raise();
+    settling->timer->Bind(wxEVT_TIMER, [window, book, growToPages, settling](wxTimerEvent&) {
+        if (wxWindow* current = book->GetCurrentPage())
+            current->Raise();  // chosen without an event too
+        growToPages();
+        const bool held = window->GetSize() == settling->size && FieldsKeepTheirHeights(window);
+        settling->size = window->GetSize();
+        if (!held && ++settling->rounds < kPageSettleRounds)
+            return;
+        settling->timer->Stop();
+        for (size_t page = 0; page < book->GetPageCount(); ++page)
+            if (book->GetPage(page) != book->GetCurrentPage())
+                book->GetPage(page)->Hide();
+        window->CallAfter([settling] {
+            delete settling->timer;
+            settling->timer = nullptr;
+        });
+    });
+    window->Bind(wxEVT_DESTROY, [window, settling](wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (event.GetEventObject() == window && settling->timer) {
+            delete settling->timer;
+            settling->timer = nullptr;
+        }
+    });
+    settling->timer->Start(kPageSettleMilliseconds);
+}
+
+}  // namespace
+
 void FollowPageSizes(wxTopLevelWindow* window, wxScrolledWindow* area, wxListbook* book,
                      std::function<void()> growToPages)
 {
-    // Texts are measured in their final font only once the window is on screen.
-    window->Bind(wxEVT_SHOW, [window, area, growToPages](wxShowEvent& event) {
+    window->Bind(wxEVT_SHOW, [window, area, book, growToPages](wxShowEvent& event) {
         event.Skip();
         if (!event.IsShown())
             return;
         GrowToContentWidth(window, area);
-        window->CallAfter(growToPages);
+        SettlePages(window, book, growToPages);
     });
-    book->Bind(wxEVT_LISTBOOK_PAGE_CHANGED, [window, growToPages](wxBookCtrlEvent& event) {
+    book->Bind(wxEVT_LISTBOOK_PAGE_CHANGED, [window, book, growToPages](wxBookCtrlEvent& event) {
         event.Skip();
+        if (wxWindow* current = book->GetCurrentPage())
+            current->Raise();  // over the pages still shown while they settle
         window->CallAfter(growToPages);
     });
 }

@@ -101,10 +101,10 @@ void GrowToContentWhenShown(wxTopLevelWindow* window, bool wholeScrolledAreas = 
 // content's whole width; its height stays unless the rest of the window needs more. For
 // windows whose scrolled content changes width as it is shown.
 void GrowToContentWidth(wxTopLevelWindow* window, wxScrolledWindow* area);
-// Keeps `window` sized to the pages of `book`: when it is shown (first widened for `area`,
-// as GrowToContentWidth does) and after each page change, `growToPages` runs once the
-// pages have their sizes on screen (a page's texts and boxes take theirs when it is first
-// shown).
+// Keeps `window` sized to the pages of `book`: when it is shown, it is widened for `area`
+// (as GrowToContentWidth does), then every page is laid out on screen under the selected
+// one and `growToPages` runs until the window's size holds, so that it opens at the size
+// its pages keep; again after each page change.
 void FollowPageSizes(wxTopLevelWindow* window, wxScrolledWindow* area, wxListbook* book,
                      std::function<void()> growToPages);
 // Widens `window` by `missing` pixels, never past the screen's work area, and keeps it on

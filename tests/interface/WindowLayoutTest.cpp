@@ -520,6 +520,94 @@ TEST(WindowLayoutTest, EditorPagesScrollOnlyPastASmallScreen)
     EXPECT_NE(ReadFile(output).find("[  PASSED  ] 1 test"), std::string::npos) << ReadFile(output);
 }
 
+wxListbook* BookOf(wxWindow* window)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* book = dynamic_cast<wxListbook*>(child))
+            return book;
+        if (wxListbook* inner = BookOf(child))
+            return inner;
+    }
+    return nullptr;
+}
+
+// The scrolled areas `window` shows, itself included.
+void ShownScrolledAreas(wxWindow* window, std::vector<wxScrolledWindow*>& areas)
+{
+    if (!window->IsShownOnScreen())
+        return;
+    if (auto* area = dynamic_cast<wxScrolledWindow*>(window); area && area->GetSizer())
+        areas.push_back(area);
+    for (wxWindow* child : window->GetChildren())
+        ShownScrolledAreas(child, areas);
+}
+
+// A tabbed editor opens at the size it keeps on every page: going through its pages, as a
+// user does from the page list, never moves its edges or buttons, and a page the screen can
+// hold whole shows without scrolling.
+TEST(WindowLayoutTest, EditorsKeepTheirSizeFromPageToPage)
+{
+    HarbellFrame* frame = gui::Frame();
+    const auto& fixture = gui::GetFixture();
+    const struct {
+        const char* name;
+        std::function<wxTopLevelWindow*()> open;
+    } editors[] = {
+        {"job editor",
+         [&] {
+             auto* editor = new JobDialog(frame);
+             editor->OpenJob(frame, gui::MakeManualJob("Paged Job", fixture.Source, fixture.Destination), false);
+             return editor;
+         }},
+        {"schedule editor",
+         [&] {
+             auto* schedules = new SchedulesDialog(frame);
+             schedules->NewSchedule(frame, {}, {});
+             return schedules;
+         }},
+        {"settings", [&] { return new SettingsDialog(frame); }},
+    };
+    for (const auto& editor : editors) {
+        SCOPED_TRACE(editor.name);
+        wxTopLevelWindow* window = editor.open();
+        window->Show();
+        wxListbook* book = BookOf(window);
+        ASSERT_NE(book, nullptr);
+        // Opened: the pages not chosen are hidden again once the window has its size.
+        EXPECT_TRUE(gui::PumpUntil(
+            [&] {
+                for (size_t page = 0; page < book->GetPageCount(); ++page)
+                    if (book->GetPage(page)->IsShown() != (book->GetPage(page) == book->GetCurrentPage()))
+                        return false;
+                return true;
+            },
+            5s));
+        gui::Settle();
+        const wxSize opened = window->GetSize();
+        const int room = wxDisplay(window).GetClientArea().GetHeight() - opened.y;
+        // Each page as it is first shown, then each again.
+        for (int round = 0; round < 2; ++round) {
+            for (size_t page = 0; page < book->GetPageCount(); ++page) {
+                const std::string title = book->GetPageText(page).utf8_string() + (round ? " again" : "");
+                book->SetSelection(page);
+                gui::Settle();
+                EXPECT_EQ(window->GetSize().y, opened.y) << title << ", opened " << opened.x << "x" << opened.y;
+                EXPECT_EQ(window->GetSize().x, opened.x) << title << ", opened " << opened.x << "x" << opened.y;
+                std::vector<wxScrolledWindow*> areas;
+                ShownScrolledAreas(book->GetPage(page), areas);
+                for (wxScrolledWindow* area : areas) {
+                    const int lacking = area->GetVirtualSize().y - area->GetClientSize().y;
+                    if (lacking > 0)
+                        EXPECT_GT(lacking, room) << title << ": scrolls for " << lacking << " px with " << room
+                                                 << " px of the screen left";
+                }
+            }
+        }
+        window->Destroy();
+        gui::Settle();
+    }
+}
+
 // The schedule kinds' command links show their pictures and texts from one left edge, so
 // the four labels start at one place within their buttons whatever their lengths: the
 // toolkit centres a button's content unless told to put it at the left.

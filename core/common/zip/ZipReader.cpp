@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <filesystem>
 #include <mutex>
@@ -907,41 +908,93 @@ std::string KeyOf(const ZipEntryPath& path, std::size_t depth)
 void ZipReader::PlanSpilledEntries()
 {
     const std::size_t runItems = std::max<std::size_t>(m_options.sortRunItems, 2);
-    std::vector<NameKey> buffer;
-    buffer.reserve(std::min<std::size_t>(runItems, m_count * 4 + 16));
     CachedScratchFile runs;
     std::vector<std::pair<uint64_t, uint64_t>> runAt;  // first item and item count of each run
-    const auto flushRun = [&] {
-        std::sort(buffer.begin(), buffer.end());
+    std::mutex runsLock;
+    // Sorts a thread's keys and appends them to the runs; the merge does not mind their order.
+    const auto flushRun = [&](std::vector<NameKey>& keys) {
+        std::sort(keys.begin(), keys.end());
+        std::lock_guard<std::mutex> guard(runsLock);
         if (!runs.IsOpen() && !runs.Create(m_options.scratchFolder))
             throw std::runtime_error("cannot make a scratch file for the name check");
-        runAt.emplace_back(runs.Size() / sizeof(NameKey), buffer.size());
-        if (!runs.Append(buffer.data(), buffer.size() * sizeof(NameKey)))
+        runAt.emplace_back(runs.Size() / sizeof(NameKey), keys.size());
+        if (!runs.Append(keys.data(), keys.size() * sizeof(NameKey)))
             throw std::runtime_error("cannot write the name check's scratch file");
-        buffer.clear();
+        keys.clear();
     };
-    for (std::size_t i = 0; i < m_count; ++i) {
-        if (i % kMaxClaimEntries == 0)
-            PrefetchRecords(i, std::min(m_count, i + kMaxClaimEntries));
-        const std::optional<ZipEntryPath> path = Split(Record(i));
-        if (!path) {
-            Mark(i, kPlanUnsafe);
-            continue;
+    // The keys are made on several threads, a slice of entries at a time; unsafe entries
+    // are marked once they are all done, since marks of neighbours share a byte.
+    std::atomic<std::size_t> nextSlice{0};
+    const auto makeKeys = [&](std::vector<NameKey>& keys, std::vector<std::size_t>& unsafe) {
+        keys.reserve(std::min<std::size_t>(runItems, m_count * 4 + 16));
+        for (std::size_t first = nextSlice.fetch_add(kMaxClaimEntries); first < m_count;
+             first = nextSlice.fetch_add(kMaxClaimEntries)) {
+            const std::size_t last = std::min(m_count, first + kMaxClaimEntries);
+            PrefetchRecords(first, last);
+            for (std::size_t i = first; i < last; ++i) {
+                const std::optional<ZipEntryPath> path = Split(Record(i));
+                if (!path) {
+                    unsafe.push_back(i);
+                    continue;
+                }
+                std::string key;
+                for (std::size_t k = 0; k < path->parts.size(); ++k) {
+                    if (k > 0)
+                        key.push_back('/');
+                    key += path->parts[k];
+                    const bool file = k + 1 == path->parts.size() && !path->isFolder;
+                    keys.push_back({Hash64(key), CheckHash(key), static_cast<uint32_t>(i),
+                                    static_cast<uint16_t>(k + 1), static_cast<uint8_t>(file ? 1 : 0)});
+                    if (keys.size() >= runItems)
+                        flushRun(keys);
+                }
+            }
         }
-        std::string key;
-        for (std::size_t k = 0; k < path->parts.size(); ++k) {
-            if (k > 0)
-                key.push_back('/');
-            key += path->parts[k];
-            const bool file = k + 1 == path->parts.size() && !path->isFolder;
-            buffer.push_back({Hash64(key), CheckHash(key), static_cast<uint32_t>(i), static_cast<uint16_t>(k + 1),
-                              static_cast<uint8_t>(file ? 1 : 0)});
-            if (buffer.size() >= runItems)
-                flushRun();
+    };
+    std::vector<NameKey> buffer;
+    std::vector<std::size_t> unsafe;
+    const std::size_t slices = (m_count + kMaxClaimEntries - 1) / kMaxClaimEntries;
+    const std::size_t helpers =
+        std::min<std::size_t>(std::min(ZipThreadPool::UsableCores(), 8u), std::max<std::size_t>(slices, 1)) - 1;
+    std::vector<std::vector<std::size_t>> helperUnsafe(helpers);
+    std::vector<std::exception_ptr> helperErrors(helpers);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < helpers; ++t) {
+        try {
+            threads.emplace_back([&, t] {
+                try {
+                    std::vector<NameKey> keys;
+                    makeKeys(keys, helperUnsafe[t]);
+                    if (!keys.empty())
+                        flushRun(keys);
+                } catch (...) {
+                    helperErrors[t] = std::current_exception();
+                }
+                ReleasePrefetched();
+            });
+        } catch (...) {
+            break;  // fewer threads make the same keys
         }
     }
+    std::exception_ptr error;
+    try {
+        makeKeys(buffer, unsafe);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::exception_ptr& helperError : helperErrors)
+        if (!error && helperError)
+            error = helperError;
+    if (error)
+        std::rethrow_exception(error);
+    for (const std::vector<std::size_t>& more : helperUnsafe)
+        unsafe.insert(unsafe.end(), more.begin(), more.end());
+    for (const std::size_t index : unsafe)
+        Mark(index, kPlanUnsafe);
     if (!runAt.empty() && !buffer.empty())
-        flushRun();
+        flushRun(buffer);
     if (runs.IsOpen() && !runs.Flush())
         throw std::runtime_error("cannot write the name check's scratch file");
     if (runAt.empty())

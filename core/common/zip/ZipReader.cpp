@@ -21,6 +21,7 @@
 #include <wx/intl.h>
 #include <wx/stream.h>
 
+#include "core/common/Crc32.h"
 #include "core/common/DebugLog.h"
 #include "core/common/HashTable64.h"
 #include "core/common/Utf8.h"
@@ -1167,7 +1168,7 @@ ZipStatus ZipReader::Stream(std::size_t index, Scratch& scratch, const Sink& sin
     uint64_t remaining = entry.compressedSize;
     uint64_t offset = dataStart;
     const auto deliver = [&](const unsigned char* data, std::size_t size) {
-        crc = static_cast<uint32_t>(crc32_z(crc, data, size));
+        crc = Crc32Of(crc, data, size);
         produced += size;
         return !sink || sink(data, size);
     };

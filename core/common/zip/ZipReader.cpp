@@ -908,7 +908,13 @@ std::string KeyOf(const ZipEntryPath& path, std::size_t depth)
 // bytes before a clash is declared, so a hash collision never refuses a name.
 void ZipReader::PlanSpilledEntries()
 {
-    const std::size_t runItems = std::max<std::size_t>(m_options.sortRunItems, 2);
+    // The threads that make the keys share the run budget, and the merge's windows shrink
+    // with the runs' count growing, so memory stays what one thread would use.
+    constexpr unsigned kMaxKeyThreads = 4;
+    const std::size_t slices = (m_count + kMaxClaimEntries - 1) / kMaxClaimEntries;
+    const std::size_t keyThreads =
+        std::min<std::size_t>(std::min(ZipThreadPool::UsableCores(), kMaxKeyThreads), std::max<std::size_t>(slices, 1));
+    const std::size_t runItems = std::max<std::size_t>(m_options.sortRunItems / keyThreads, 2);
     CachedScratchFile runs;
     std::vector<std::pair<uint64_t, uint64_t>> runAt;  // first item and item count of each run
     std::mutex runsLock;
@@ -954,9 +960,7 @@ void ZipReader::PlanSpilledEntries()
     };
     std::vector<NameKey> buffer;
     std::vector<std::size_t> unsafe;
-    const std::size_t slices = (m_count + kMaxClaimEntries - 1) / kMaxClaimEntries;
-    const std::size_t helpers =
-        std::min<std::size_t>(std::min(ZipThreadPool::UsableCores(), 8u), std::max<std::size_t>(slices, 1)) - 1;
+    const std::size_t helpers = keyThreads - 1;
     std::vector<std::vector<std::size_t>> helperUnsafe(helpers);
     std::vector<std::exception_ptr> helperErrors(helpers);
     std::vector<std::thread> threads;
@@ -1048,7 +1052,7 @@ void ZipReader::PlanSpilledEntries()
     buffer = {};
 
     // A k-way merge of the runs, each read through a small window of its own.
-    constexpr std::size_t kWindowItems = 256;
+    const std::size_t windowItems = std::max<std::size_t>(256 / keyThreads, 32);
     struct Cursor {
         uint64_t next = 0;  // the next item to read from the file
         uint64_t end = 0;
@@ -1057,7 +1061,7 @@ void ZipReader::PlanSpilledEntries()
     };
     std::vector<Cursor> cursors(runAt.size());
     const auto refill = [&](Cursor& cursor) {
-        const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(kWindowItems, cursor.end - cursor.next));
+        const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(windowItems, cursor.end - cursor.next));
         cursor.window.resize(n);
         cursor.at = 0;
         if (n > 0 && !runs.ReadDirect(cursor.next * sizeof(NameKey), cursor.window.data(), n * sizeof(NameKey)))

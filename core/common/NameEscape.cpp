@@ -1,5 +1,8 @@
 #include "core/common/NameEscape.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "core/common/Utf8.h"
 
 namespace {
@@ -36,12 +39,11 @@ int HexValue(char c)
 
 bool IsPlainAscii(const wxString& text)
 {
-    for (const wxUniChar c : text) {
-        const auto value = c.GetValue();
-        if (value < 0x20 || value >= 0x7F)
-            return false;
-    }
-    return true;
+    const wchar_t* const chars = text.wc_str();
+    return std::all_of(chars, chars + text.length(), [](wchar_t c) {
+        const auto value = static_cast<std::uint32_t>(c);
+        return value >= 0x20 && value < 0x7F;
+    });
 }
 
 }  // namespace

@@ -232,8 +232,15 @@ void TextLines::Spill(Block& block)
 void TextLines::push_back(const wxString& line)
 {
     m_cursor.reset();  // it may look into the block that grows or is written now
-    const wxScopedCharBuffer bytes = line.utf8_str();
-    const LengthField length = static_cast<LengthField>(bytes.length());
+    // ASCII text is its own UTF-8: copied a character a byte, without converting it whole.
+    const wchar_t* const wide = line.wc_str();
+    const std::size_t wideLength = line.length();
+    const bool ascii = std::all_of(wide, wide + wideLength,
+                                   [](wchar_t c) { return static_cast<std::uint32_t>(c) < 0x80; });
+    wxScopedCharBuffer bytes;
+    if (!ascii)
+        bytes = line.utf8_str();
+    const LengthField length = static_cast<LengthField>(ascii ? wideLength : bytes.length());
     const std::size_t needed = sizeof length + length;
     if (m_blocks.empty() || m_blocks.back().written || m_blocks.back().data.size() + needed > m_blockBytes) {
         if (!m_blocks.empty())
@@ -245,7 +252,14 @@ void TextLines::push_back(const wxString& line)
     }
     Block& block = m_blocks.back();
     block.data.append(reinterpret_cast<const char*>(&length), sizeof length);
-    block.data.append(bytes.data(), length);
+    if (ascii) {
+        const std::size_t at = block.data.size();
+        block.data.resize(at + length);
+        std::transform(wide, wide + length, block.data.begin() + static_cast<std::ptrdiff_t>(at),
+                       [](wchar_t c) { return static_cast<char>(c); });
+    } else {
+        block.data.append(bytes.data(), length);
+    }
     block.bytes = block.data.size();
     ++block.lines;
     ++m_count;

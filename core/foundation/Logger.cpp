@@ -231,6 +231,20 @@ void Logger::AddTestResultLine(const wxString& text, const wxString& jobTitle, b
                               __func__, __LINE__);
 }
 
+void Logger::AddTestResultLines(std::vector<wxString> texts, const wxString& jobTitle, bool success)
+{
+    const bool debug = IsDebugLogOn();
+    GuiDispatcher::Get().Run([this, jobTitle, texts = std::move(texts), success, debug, where = __func__] {
+        if (TestProgressWindow* window = Find(m_TestDialogs, jobTitle)) {
+            for (const wxString& text : texts)
+                window->AddResultLine(text, success);
+        } else if (debug) {
+            for (const wxString& text : texts)
+                LogDebugLine(wxString::Format("%s: %s", jobTitle, text), where, __LINE__);
+        }
+    });
+}
+
 void Logger::SetBackupRange(int range, const wxString& jobTitle)
 {
     Route<RunProgressWindow>(&Logger::m_BackupDialogs, jobTitle, [range](RunProgressWindow& w) { w.SetRange(range); },

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -50,6 +51,8 @@ public:
     void QueueTestText(const wxString& text, const wxString& jobTitle);
     void AddTestHeaderLine(const wxString& text, const wxString& jobTitle, bool asRow);
     void AddTestResultLine(const wxString& text, const wxString& jobTitle, bool success);
+    // Result lines in a row, as AddTestResultLine gives each, in one call to the window's thread.
+    void AddTestResultLines(std::vector<wxString> texts, const wxString& jobTitle, bool success);
     void SetBackupRange(int range, const wxString& jobTitle);
     void SetTestRange(int range, const wxString& jobTitle);
     void SetTestProgress(int value, const wxString& jobTitle);

@@ -12,6 +12,7 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <wx/intl.h>
@@ -65,6 +66,7 @@ public:
             TestResultLine(m_Job, text, true);
     }
     void GoodAlways(const wxString& text) const { TestResultLine(m_Job, text, true); }
+    void GoodAlways(std::vector<wxString> texts) const { TestResultLines(m_Job, std::move(texts), true); }
     void Bad(const wxString& text) const { TestResultLine(m_Job, text, false); }
     void Summary(const wxString& text) const
     {
@@ -510,6 +512,13 @@ OperationStatus TestEngine::TestFullBackupImpl(const Job& job, const wxString& p
     std::vector<char> seen(info.Files.size(), 0);  // by record
     std::vector<EntryMatch> stretch;
     std::size_t stretchStart = 0;
+    // Valid lines in a row are handed on together, in order with the others.
+    constexpr std::size_t kLinesAtOnce = 1024;
+    std::vector<wxString> validLines;
+    const auto passValidLines = [&] {
+        if (!validLines.empty())
+            lines.GoodAlways(std::exchange(validLines, {}));
+    };
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (i == stretchStart + stretch.size()) {
             stretchStart = i;
@@ -517,7 +526,7 @@ OperationStatus TestEngine::TestFullBackupImpl(const Job& job, const wxString& p
             if (i + stretch.size() < entries.size())
                 next = std::async(std::launch::async, matchStretch, i + stretch.size());
         }
-        const EntryMatch& match = stretch[i - stretchStart];
+        EntryMatch& match = stretch[i - stretchStart];
         const auto failure = damaged.find(i);
         if (match.isFolder && failure == damaged.end())
             continue;
@@ -527,9 +536,12 @@ OperationStatus TestEngine::TestFullBackupImpl(const Job& job, const wxString& p
             seen[*match.record] = 1;
         if (failure == damaged.end() && match.sameChecksum) {
             ++counts.valid;
-            lines.GoodAlways(match.validLine);
+            validLines.push_back(std::move(match.validLine));
+            if (validLines.size() >= kLinesAtOnce)
+                passValidLines();
             continue;
         }
+        passValidLines();
         ++counts.invalid;
         lines.Bad(wxString::Format(wxGetTranslation("Error: File: \"%s\" invalid."), entries[i].name));
         if (failure != damaged.end()) {
@@ -539,6 +551,7 @@ OperationStatus TestEngine::TestFullBackupImpl(const Job& job, const wxString& p
             lines.LogAlways(wxGetTranslation("The file's checksum differs from the recorded checksum."));
         }
     }
+    passValidLines();
     for (std::size_t i = 0; i < info.Files.size(); ++i) {
         if (seen[i])
             continue;

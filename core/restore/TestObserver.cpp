@@ -18,6 +18,14 @@ public:
         case TestLineKind::Bad: log.AddResultLine(job.Title, line.Text, false); break;
         }
     }
+    void OnLines(const Job& job, TestLineKind kind, std::vector<wxString> texts) override
+    {
+        if (kind != TestLineKind::Good && kind != TestLineKind::Bad) {
+            TestObserver::OnLines(job, kind, std::move(texts));
+            return;
+        }
+        TestRunLog::Get().AddResultLines(job.Title, std::move(texts), kind == TestLineKind::Good);
+    }
     void OnSummaryText(const Job& job, const wxString& text) override { TestRunLog::Get().QueueText(job.Title, text); }
     void OnRange(const Job& job, int range) override { Logger::Get().SetTestRange(range, job.Title); }
     void OnProgress(const Job& job, int value) override { Logger::Get().SetTestProgress(value, job.Title); }
@@ -55,4 +63,10 @@ void TestHeaderLine(const Job& job, const wxString& text, bool asRow)
 void TestResultLine(const Job& job, const wxString& text, bool success)
 {
     TestObserver::Get().OnLine(job, {success ? TestLineKind::Good : TestLineKind::Bad, text});
+}
+
+void TestResultLines(const Job& job, std::vector<wxString> texts, bool success)
+{
+    if (!texts.empty())
+        TestObserver::Get().OnLines(job, success ? TestLineKind::Good : TestLineKind::Bad, std::move(texts));
 }

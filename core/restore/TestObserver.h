@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <wx/string.h>
 
 #include "core/jobs/Operation.h"
@@ -34,6 +36,12 @@ public:
     virtual ~TestObserver() = default;
     // A line of the test's log; Header, Good and Bad ones are also rows of the window.
     virtual void OnLine(const Job& job, const TestLine& line) = 0;
+    // Lines of one kind in a row: by default each passed to OnLine.
+    virtual void OnLines(const Job& job, TestLineKind kind, std::vector<wxString> texts)
+    {
+        for (wxString& text : texts)
+            OnLine(job, {kind, std::move(text)});
+    }
     // A text of the task log's summary section (the file counts, the completion text).
     virtual void OnSummaryText(const Job& job, const wxString& text) = 0;
     virtual void OnRange(const Job& job, int range) = 0;
@@ -50,3 +58,4 @@ public:
 // Shorthands of the test engine for the job's test.
 void TestHeaderLine(const Job& job, const wxString& text, bool asRow);
 void TestResultLine(const Job& job, const wxString& text, bool success);
+void TestResultLines(const Job& job, std::vector<wxString> texts, bool success);

@@ -49,6 +49,25 @@ void TestRunLog::AddResultLine(const wxString& jobTitle, const wxString& line, b
     Logger::Get().AddTestResultLine(text, jobTitle, success);
 }
 
+void TestRunLog::AddResultLines(const wxString& jobTitle, std::vector<wxString> texts, bool success)
+{
+    const TestLineKind kind = success ? TestLineKind::Good : TestLineKind::Bad;
+    for (wxString& text : texts)
+        text = DisplayText(text);
+    Listener listener;
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        TestLineList& lines = m_Runs[jobTitle].Lines;
+        for (const wxString& text : texts)
+            lines.push_back(kind, text);
+        listener = m_Listener;
+    }
+    if (listener)
+        for (const wxString& text : texts)
+            listener(jobTitle, {kind, text});
+    Logger::Get().AddTestResultLines(std::move(texts), jobTitle, success);
+}
+
 void TestRunLog::QueueText(const wxString& jobTitle, const wxString& summary)
 {
     const wxString text = DisplayText(summary);

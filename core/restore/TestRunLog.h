@@ -34,11 +34,12 @@ class TestLineList {
 public:
     using Iterator = IndexIterator<TestLineList, TestLine>;
 
-    void push_back(const TestLine& line)
+    void push_back(const TestLine& line) { push_back(line.Kind, line.Text); }
+    void push_back(TestLineKind kind, const wxString& text)
     {
-        m_texts.push_back(line.Text);
-        if (m_runs.empty() || m_runs.back().kind != line.Kind)
-            m_runs.push_back({m_texts.size() - 1, line.Kind});
+        m_texts.push_back(text);
+        if (m_runs.empty() || m_runs.back().kind != kind)
+            m_runs.push_back({m_texts.size() - 1, kind});
     }
     std::size_t size() const { return m_texts.size(); }
     bool empty() const { return m_texts.empty(); }
@@ -83,6 +84,8 @@ public:
     void Begin(const wxString& jobTitle);
     void AddHeaderLine(const wxString& jobTitle, const wxString& text, bool asRow);
     void AddResultLine(const wxString& jobTitle, const wxString& text, bool success);
+    // Result lines in a row, kept and passed on as AddResultLine does each.
+    void AddResultLines(const wxString& jobTitle, std::vector<wxString> texts, bool success);
     void QueueText(const wxString& jobTitle, const wxString& text);
     // How the test ended, kept for its window; set before the test's log saver starts.
     void SetEnd(const wxString& jobTitle, RunEnd end);

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <filesystem>
 #include <mutex>
@@ -20,6 +21,7 @@
 #include <wx/intl.h>
 #include <wx/stream.h>
 
+#include "core/common/Crc32.h"
 #include "core/common/DebugLog.h"
 #include "core/common/HashTable64.h"
 #include "core/common/Utf8.h"
@@ -906,42 +908,98 @@ std::string KeyOf(const ZipEntryPath& path, std::size_t depth)
 // bytes before a clash is declared, so a hash collision never refuses a name.
 void ZipReader::PlanSpilledEntries()
 {
-    const std::size_t runItems = std::max<std::size_t>(m_options.sortRunItems, 2);
-    std::vector<NameKey> buffer;
-    buffer.reserve(std::min<std::size_t>(runItems, m_count * 4 + 16));
+    // The threads that make the keys share the run budget, and the merge's windows shrink
+    // with the runs' count growing, so memory stays what one thread would use.
+    constexpr unsigned kMaxKeyThreads = 4;
+    const std::size_t slices = (m_count + kMaxClaimEntries - 1) / kMaxClaimEntries;
+    const std::size_t keyThreads =
+        std::min<std::size_t>(std::min(ZipThreadPool::UsableCores(), kMaxKeyThreads), std::max<std::size_t>(slices, 1));
+    const std::size_t runItems = std::max<std::size_t>(m_options.sortRunItems / keyThreads, 2);
     CachedScratchFile runs;
     std::vector<std::pair<uint64_t, uint64_t>> runAt;  // first item and item count of each run
-    const auto flushRun = [&] {
-        std::sort(buffer.begin(), buffer.end());
+    std::mutex runsLock;
+    // Sorts a thread's keys and appends them to the runs; the merge does not mind their order.
+    const auto flushRun = [&](std::vector<NameKey>& keys) {
+        std::sort(keys.begin(), keys.end());
+        std::lock_guard<std::mutex> guard(runsLock);
         if (!runs.IsOpen() && !runs.Create(m_options.scratchFolder))
             throw std::runtime_error("cannot make a scratch file for the name check");
-        runAt.emplace_back(runs.Size() / sizeof(NameKey), buffer.size());
-        if (!runs.Append(buffer.data(), buffer.size() * sizeof(NameKey)))
+        runAt.emplace_back(runs.Size() / sizeof(NameKey), keys.size());
+        if (!runs.Append(keys.data(), keys.size() * sizeof(NameKey)))
             throw std::runtime_error("cannot write the name check's scratch file");
-        buffer.clear();
+        keys.clear();
     };
-    for (std::size_t i = 0; i < m_count; ++i) {
-        if (i % kMaxClaimEntries == 0)
-            PrefetchRecords(i, std::min(m_count, i + kMaxClaimEntries));
-        const std::optional<ZipEntryPath> path = Split(Record(i));
-        if (!path) {
-            Mark(i, kPlanUnsafe);
-            continue;
+    // The keys are made on several threads, a slice of entries at a time; unsafe entries
+    // are marked once they are all done, since marks of neighbours share a byte.
+    std::atomic<std::size_t> nextSlice{0};
+    const auto makeKeys = [&](std::vector<NameKey>& keys, std::vector<std::size_t>& unsafe) {
+        keys.reserve(std::min<std::size_t>(runItems, m_count * 4 + 16));
+        for (std::size_t first = nextSlice.fetch_add(kMaxClaimEntries); first < m_count;
+             first = nextSlice.fetch_add(kMaxClaimEntries)) {
+            const std::size_t last = std::min(m_count, first + kMaxClaimEntries);
+            PrefetchRecords(first, last);
+            for (std::size_t i = first; i < last; ++i) {
+                const std::optional<ZipEntryPath> path = Split(Record(i));
+                if (!path) {
+                    unsafe.push_back(i);
+                    continue;
+                }
+                std::string key;
+                for (std::size_t k = 0; k < path->parts.size(); ++k) {
+                    if (k > 0)
+                        key.push_back('/');
+                    key += path->parts[k];
+                    const bool file = k + 1 == path->parts.size() && !path->isFolder;
+                    keys.push_back({Hash64(key), CheckHash(key), static_cast<uint32_t>(i),
+                                    static_cast<uint16_t>(k + 1), static_cast<uint8_t>(file ? 1 : 0)});
+                    if (keys.size() >= runItems)
+                        flushRun(keys);
+                }
+            }
         }
-        std::string key;
-        for (std::size_t k = 0; k < path->parts.size(); ++k) {
-            if (k > 0)
-                key.push_back('/');
-            key += path->parts[k];
-            const bool file = k + 1 == path->parts.size() && !path->isFolder;
-            buffer.push_back({Hash64(key), CheckHash(key), static_cast<uint32_t>(i), static_cast<uint16_t>(k + 1),
-                              static_cast<uint8_t>(file ? 1 : 0)});
-            if (buffer.size() >= runItems)
-                flushRun();
+    };
+    std::vector<NameKey> buffer;
+    std::vector<std::size_t> unsafe;
+    const std::size_t helpers = keyThreads - 1;
+    std::vector<std::vector<std::size_t>> helperUnsafe(helpers);
+    std::vector<std::exception_ptr> helperErrors(helpers);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < helpers; ++t) {
+        try {
+            threads.emplace_back([&, t] {
+                try {
+                    std::vector<NameKey> keys;
+                    makeKeys(keys, helperUnsafe[t]);
+                    if (!keys.empty())
+                        flushRun(keys);
+                } catch (...) {
+                    helperErrors[t] = std::current_exception();
+                }
+                ReleasePrefetched();
+            });
+        } catch (...) {
+            break;  // fewer threads make the same keys
         }
     }
+    std::exception_ptr error;
+    try {
+        makeKeys(buffer, unsafe);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::exception_ptr& helperError : helperErrors)
+        if (!error && helperError)
+            error = helperError;
+    if (error)
+        std::rethrow_exception(error);
+    for (const std::vector<std::size_t>& more : helperUnsafe)
+        unsafe.insert(unsafe.end(), more.begin(), more.end());
+    for (const std::size_t index : unsafe)
+        Mark(index, kPlanUnsafe);
     if (!runAt.empty() && !buffer.empty())
-        flushRun();
+        flushRun(buffer);
     if (runs.IsOpen() && !runs.Flush())
         throw std::runtime_error("cannot write the name check's scratch file");
     if (runAt.empty())
@@ -994,7 +1052,7 @@ void ZipReader::PlanSpilledEntries()
     buffer = {};
 
     // A k-way merge of the runs, each read through a small window of its own.
-    constexpr std::size_t kWindowItems = 256;
+    const std::size_t windowItems = std::max<std::size_t>(256 / keyThreads, 32);
     struct Cursor {
         uint64_t next = 0;  // the next item to read from the file
         uint64_t end = 0;
@@ -1003,7 +1061,7 @@ void ZipReader::PlanSpilledEntries()
     };
     std::vector<Cursor> cursors(runAt.size());
     const auto refill = [&](Cursor& cursor) {
-        const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(kWindowItems, cursor.end - cursor.next));
+        const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(windowItems, cursor.end - cursor.next));
         cursor.window.resize(n);
         cursor.at = 0;
         if (n > 0 && !runs.ReadDirect(cursor.next * sizeof(NameKey), cursor.window.data(), n * sizeof(NameKey)))
@@ -1114,7 +1172,7 @@ ZipStatus ZipReader::Stream(std::size_t index, Scratch& scratch, const Sink& sin
     uint64_t remaining = entry.compressedSize;
     uint64_t offset = dataStart;
     const auto deliver = [&](const unsigned char* data, std::size_t size) {
-        crc = static_cast<uint32_t>(crc32_z(crc, data, size));
+        crc = Crc32Of(crc, data, size);
         produced += size;
         return !sink || sink(data, size);
     };

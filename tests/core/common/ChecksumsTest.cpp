@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <random>
 #include <string>
@@ -85,6 +86,31 @@ TEST(Checksums, Crc32KnownAnswers)
     split.Update("56789", 5);
     EXPECT_EQ(split.ToHex(), "cbf43926");
     EXPECT_EQ(split.GetValue(), 0xcbf43926u);
+}
+
+// Every length, start and running value gives zlib's CRC-32, whichever way it is computed.
+TEST(Checksums, Crc32AgreesWithZlibAtEveryLengthAndAlignment)
+{
+    std::mt19937 random(7);
+    std::vector<unsigned char> data((1 << 20) + 64);
+    for (unsigned char& byte : data)
+        byte = static_cast<unsigned char>(random());
+    for (std::size_t size = 0; size <= 1100; ++size) {
+        for (const std::size_t start : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{15}}) {
+            const uint32_t running = static_cast<uint32_t>(random());
+            ASSERT_EQ(Crc32Of(running, data.data() + start, size),
+                      static_cast<uint32_t>(crc32_z(running, data.data() + start, size)))
+                << size << " bytes from " << start;
+        }
+    }
+    const uint32_t whole = static_cast<uint32_t>(crc32_z(0, data.data() + 3, data.size() - 3));
+    EXPECT_EQ(Crc32Of(0, data.data() + 3, data.size() - 3), whole);
+    for (const std::size_t cut : {std::size_t{1}, std::size_t{127}, std::size_t{128}, std::size_t{4099}}) {
+        Crc32 split;
+        split.Update(data.data() + 3, cut);
+        split.Update(data.data() + 3 + cut, data.size() - 3 - cut);
+        EXPECT_EQ(split.GetValue(), whole) << cut;
+    }
 }
 
 TEST(Checksums, Sha1KnownAnswers)

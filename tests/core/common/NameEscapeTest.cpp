@@ -60,6 +60,7 @@ TEST(NameEscape, DisplayShowsWhatCannotBeSeenOrCarried)
         std::string shown;
     } kCases[] = {
         {"plain", "File: \"a b.txt\".", "File: \"a b.txt\"."},
+        {"the printable range's ends", " ~\x1f", " ~%1F"},
         {"percent and backslash stay", "100% a\\b", "100% a\\b"},
         {"control bytes", "a\tb\x1b[31mc\x7f", "a%09b%1B[31mc%7F"},
         {"not UTF-8", "caf\xe9 x\xed\xa0\x80y", "caf%E9 x%ED%A0%80y"},

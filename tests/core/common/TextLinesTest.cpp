@@ -17,7 +17,8 @@ wxString W(const std::string& utf8)
 // and letters, and a copy reads the same.
 TEST(TextLinesTest, LinesComeBackAsTheyWentIn)
 {
-    std::vector<wxString> lines = {W(""), W("Größe und Maß"), W("日本語のファイル"), W("line with\nbreak"), W("")};
+    std::vector<wxString> lines = {W(""), W("Größe und Maß"), W("日本語のファイル"), W("line with\nbreak"), W(""),
+                                   W("\x7f last ASCII"), W("a\xc2\x80" "b"), W("plain until the end é")};
     lines.push_back(W(std::string(3 << 20, 'x')));  // longer than a block
     for (int i = 0; i < 40000; ++i)
         lines.push_back(W("File: \"/home/anna/Fotos/" + std::to_string(i) + ".jpg\" restored successfully."));

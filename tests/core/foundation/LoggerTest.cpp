@@ -57,6 +57,9 @@ TEST_F(LoggerTest, RoutesByExactTitleToEachKindOfWindow)
     logger.AddTestHeaderLine("Testing", "Photos", true);
     logger.AddTestResultLine("a.txt", "Photos", true);
     logger.AddTestResultLine("b.txt", "Photos", false);
+    logger.AddTestResultLines({"c.txt", "d.txt"}, "Photos", true);
+    logger.AddTestResultLines({"e.txt"}, "Photos ", false);  // no such title
+    logger.AddTestResultLines({"f.txt"}, "Photos", false);
     logger.QueueTestText("test pending", "Photos");
     logger.SetBackupProgress(99, "Music");  // never opened: nothing happens
 
@@ -69,7 +72,8 @@ TEST_F(LoggerTest, RoutesByExactTitleToEachKindOfWindow)
     EXPECT_EQ(restore.model.queued, (Calls{"restore pending"}));
     EXPECT_EQ(restore.model.range, 7);
     EXPECT_TRUE(restore.model.pulsing);
-    EXPECT_EQ(test.model.lines, (Calls{"header Testing", "ok a.txt", "error b.txt"}));
+    EXPECT_EQ(test.model.lines,
+              (Calls{"header Testing", "ok a.txt", "error b.txt", "ok c.txt", "ok d.txt", "error f.txt"}));
     EXPECT_EQ(test.model.queued, (Calls{"test pending"}));
 
     logger.ResetRestoreProgress("Photos");
@@ -346,6 +350,7 @@ TEST(LoggerHeadless, ProgressGoesToTheDebugLogAndNotificationsToTheHistory)
         logger.AddBackupLogLine("Copying files", "Photos", true);
         logger.SetBackupProgress(5, "Photos");
         logger.AddTestResultLine("a.txt", "Photos", true);
+        logger.AddTestResultLines({"b.txt", "c.txt"}, "Photos", true);
         logger.QueueTestDialogCompletion("Photos");
         logger.AddNotification(NotificationType::Error, "Backup failed");
     });
@@ -354,6 +359,9 @@ TEST(LoggerHeadless, ProgressGoesToTheDebugLogAndNotificationsToTheHistory)
     const std::string text = debugLog.Text();
     EXPECT_NE(text.find("Photos: Copying files, in AddBackupLogLine, Line: "), std::string::npos) << text;
     EXPECT_NE(text.find("Photos: a.txt, in AddTestResultLine, Line: "), std::string::npos) << text;
+    for (const char* name : {"b.txt", "c.txt"})
+        EXPECT_NE(text.find(std::string("Photos: ") + name + ", in AddTestResultLines, Line: "), std::string::npos)
+            << text;
     const auto history = Logger::Get().GetNotifications();
     ASSERT_EQ(history.size(), 1u);
     EXPECT_EQ(history[0].Message, "Backup failed");

@@ -22,6 +22,15 @@ public:
         }
         Default().OnLine(job, line);
     }
+    void OnLines(const Job& job, TestLineKind kind, std::vector<wxString> texts) override
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            for (const wxString& text : texts)
+                m_lines.push_back({kind, text});
+        }
+        Default().OnLines(job, kind, std::move(texts));
+    }
     void OnSummaryText(const Job& job, const wxString& text) override { Default().OnSummaryText(job, text); }
     void OnRange(const Job& job, int range) override { Default().OnRange(job, range); }
     void OnProgress(const Job& job, int value) override { Default().OnProgress(job, value); }

@@ -251,6 +251,50 @@ TEST_F(ZipSpillTest, SpilledNameCheckRefusesWhatTheInMemoryOneRefuses)
     }
 }
 
+// Archives of more than a thousand entries have their names' keys made on several threads:
+// clashes and unsafe names far apart in the archive are still found, each entry once.
+TEST_F(ZipSpillTest, SpilledNameCheckOfManyEntriesFindsClashesFarApart)
+{
+    std::vector<std::pair<std::string, std::string>> items;
+    const auto add = [&](const std::string& name) {
+        items.emplace_back(name, name.back() == '/' ? "" : "data of " + name);
+    };
+    add("late");
+    add("d7/sub/f.txt");
+    for (int i = 0; i < 4500; ++i) {
+        add("d" + std::to_string(i % 10) + "/f" + std::to_string(i) + ".txt");
+        if (i == 1500)
+            add("d3/");
+        if (i == 2100)
+            add("../up.txt");
+        if (i == 3000)
+            add("d5/f5.txt");
+        if (i == 3500)
+            add("d7/sub");
+        if (i == 4000)
+            add("late/x.txt");
+    }
+    add("d3/");
+    const std::vector<std::string> expected = {"../up.txt UnsafeName", "d5/f5.txt DuplicateName",
+                                               "d7/sub DuplicateName", "late/x.txt DuplicateName"};
+    const fs::path archive = Build(items);
+    ZipReader memory;
+    ASSERT_TRUE(memory.Open(FromFsPath(archive)).Ok());
+    ASSERT_EQ(FailedNames(memory.TestAll()), expected);
+    for (const std::size_t runItems : {std::size_t{7}, std::size_t{40000}}) {
+        SCOPED_TRACE(runItems);
+        ZipReaderOptions options = SpillEverything(Scratch());
+        options.sortRunItems = runItems;
+        options.spill.blockSize = 4096;
+        ZipReader spilled(options);
+        ASSERT_TRUE(spilled.Open(FromFsPath(archive)).Ok());
+        ASSERT_TRUE(spilled.Spilled());
+        const ZipExtractResult tested = spilled.TestAll({.threads = 4});
+        EXPECT_EQ(FailedNames(tested), expected);
+        EXPECT_EQ(tested.succeeded, items.size() - expected.size());
+    }
+}
+
 TEST_F(ZipSpillTest, TheScratchFilesLeaveNothingBehind)
 {
     std::vector<std::pair<std::string, std::string>> items;

@@ -96,8 +96,9 @@ public:
                        std::vector<wxString>& folders, std::unordered_map<wxString, ZipEntryFacts>& folderFacts)
         : SourceScanner(job, std::move(roots)), m_out(out), m_count(count), m_folders(folders), m_folderFacts(folderFacts)
     {
-        // As the full backup's walk: the walking thread is what everything after it waits on.
-        ReadFoldersAhead(2, 4096);
+        // The walking thread is what everything after it waits on, and nothing else runs
+        // beside the walk but the parent's listing: more readers than the full backup's.
+        ReadFoldersAhead(4, 4096);
     }
 
 protected:

@@ -126,6 +126,11 @@ private:
     std::unordered_map<wxString, ZipEntryFacts>& m_folderFacts;
 };
 
+bool IsAscii(const std::string& bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 wxString ErrorText(int error)
 {
     return wxString::FromUTF8(std::strerror(error));
@@ -538,6 +543,7 @@ std::optional<wxString> ComparisonEngine::ListArchive()
         HB_LOG_DEBUG(opened.detail);
         return opened.message;
     }
+    const std::string infoName = ToFsBytes(kInfoFileName);
     // Folders as their names' bytes: most entries only meet folders known already.
     std::unordered_set<std::string> folders;
     std::string folder;
@@ -567,11 +573,15 @@ std::optional<wxString> ComparisonEngine::ListArchive()
             m_PreviousFolderFacts[FromFsBytes(folder)] = entry.facts;
             continue;
         }
-        const wxString relative = FromFsBytes(path->Joined());
+        // The key as the walk makes it, through the file-name conversion and back; a name
+        // of ASCII bytes alone (most of them) comes back as it went.
+        std::string key = path->Joined();
+        if (!IsAscii(key))
+            key = ToFsBytes(FromFsBytes(key));
         // The parent's own information file sits at the top of its tree; it is no file of the job.
-        if (relative == kInfoFileName)
+        if (key == infoName)
             continue;
-        AddPreviousFile(ToFsBytes(relative), i);
+        AddPreviousFile(key, i);
     }
     m_PreviousCount = entries.size();
     return std::nullopt;

@@ -51,11 +51,10 @@ wxString ShownName(const wxString& entry)
     return entry;
 }
 
-// Removes staged files once the archive holds them, on threads of its own: on a file
-// system that discards freed blocks each removal waits for the disk, and thousands of
-// them one after another on the engine's thread kept the run waiting after the archive
-// was written. Whatever is still queued is removed before the object goes away; the
-// staging folder's removal takes whatever is left.
+// Removes staged files once the archive holds them, on threads of its own: thousands of
+// removals one after another on the engine's thread, once the archive was written, kept
+// the run waiting on the file system. Whatever is still queued is removed before the
+// object goes away; the staging folder's removal takes whatever is left.
 class StagedFileRemover {
 public:
     StagedFileRemover()

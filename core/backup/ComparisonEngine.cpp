@@ -89,13 +89,16 @@ void AddText(TextSpill& list, const wxString& text)
 constexpr std::size_t kChangeGroup = 256;
 
 // The walk of the current sources: every file that passes the job's filters, and every
-// folder that is not excluded.
+// folder that is not excluded, with the mode and time of each folder walked.
 class CurrentFileScanner final : public SourceScanner {
 public:
     CurrentFileScanner(const Job& job, std::vector<ScanRoot> roots, ChangeSpill& out, uint64_t& count,
-                       std::vector<wxString>& folders, std::unordered_map<wxString, wxString>& folderPaths)
-        : SourceScanner(job, std::move(roots)), m_out(out), m_count(count), m_folders(folders), m_folderPaths(folderPaths)
+                       std::vector<wxString>& folders, std::unordered_map<wxString, ZipEntryFacts>& folderFacts)
+        : SourceScanner(job, std::move(roots)), m_out(out), m_count(count), m_folders(folders), m_folderFacts(folderFacts)
     {
+        // The walking thread is what everything after it waits on, and nothing else runs
+        // beside the walk but the parent's listing: more readers than the full backup's.
+        ReadFoldersAhead(4, 4096);
     }
 
 protected:
@@ -109,7 +112,10 @@ protected:
     void FolderFound(const wxString& relative) override { m_folders.push_back(relative); }
     void AcceptFolder(const wxString& relative, const wxString& path) override
     {
-        m_folderPaths[relative.Left(relative.length() - 1)] = path;
+        // A folder met in its parent's listing comes with its facts; a root is looked at.
+        const std::optional<ZipEntryFacts> facts = WalkFacts() ? WalkFacts() : ReadEntryFacts(ToFsBytes(path));
+        if (facts)
+            m_folderFacts[relative.Left(relative.length() - 1)] = *facts;
     }
     wxString ProblemFormat() const override { return _("Warning: File not backed up: \"%s\". %s"); }
 
@@ -117,8 +123,13 @@ private:
     ChangeSpill& m_out;
     uint64_t& m_count;
     std::vector<wxString>& m_folders;
-    std::unordered_map<wxString, wxString>& m_folderPaths;
+    std::unordered_map<wxString, ZipEntryFacts>& m_folderFacts;
 };
+
+bool IsAscii(const std::string& bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 
 wxString ErrorText(int error)
 {
@@ -425,7 +436,7 @@ bool ComparisonEngine::ListTrees()
                 thread.join();
         }
     } joinOnExit{lister};
-    CurrentFileScanner scanner(m_Job, m_Roots, *m_Spill, m_CurrentCount, m_CurrentFolders, m_CurrentFolderPaths);
+    CurrentFileScanner scanner(m_Job, m_Roots, *m_Spill, m_CurrentCount, m_CurrentFolders, m_CurrentFolderFacts);
     scanner.Scan();
     m_Warnings = static_cast<int>(scanner.GetProblems().size());
     if (lister.joinable())
@@ -532,6 +543,7 @@ std::optional<wxString> ComparisonEngine::ListArchive()
         HB_LOG_DEBUG(opened.detail);
         return opened.message;
     }
+    const std::string infoName = ToFsBytes(kInfoFileName);
     // Folders as their names' bytes: most entries only meet folders known already.
     std::unordered_set<std::string> folders;
     std::string folder;
@@ -561,11 +573,15 @@ std::optional<wxString> ComparisonEngine::ListArchive()
             m_PreviousFolderFacts[FromFsBytes(folder)] = entry.facts;
             continue;
         }
-        const wxString relative = FromFsBytes(path->Joined());
+        // The key as the walk makes it, through the file-name conversion and back; a name
+        // of ASCII bytes alone (most of them) comes back as it went.
+        std::string key = path->Joined();
+        if (!IsAscii(key))
+            key = ToFsBytes(FromFsBytes(key));
         // The parent's own information file sits at the top of its tree; it is no file of the job.
-        if (relative == kInfoFileName)
+        if (key == infoName)
             continue;
-        AddPreviousFile(ToFsBytes(relative), i);
+        AddPreviousFile(key, i);
     }
     m_PreviousCount = entries.size();
     return std::nullopt;
@@ -1365,10 +1381,10 @@ void ComparisonEngine::CompareFolders()
     std::unordered_set<wxString> current;
     for (const wxString& folder : m_CurrentFolders) {
         current.insert(folder);
-        const auto path = m_CurrentFolderPaths.find(folder);
+        const auto walked = m_CurrentFolderFacts.find(folder);
         std::optional<ZipEntryFacts> facts;
-        if (path != m_CurrentFolderPaths.end())
-            facts = ReadEntryFacts(ToFsBytes(path->second));
+        if (walked != m_CurrentFolderFacts.end())
+            facts = walked->second;
         if (previous.count(folder) != 0) {
             // A folder of the parent whose mode or time changed gets a folder entry too,
             // which the replay gives the existing folder. Nothing is known of a parent

@@ -273,7 +273,8 @@ private:
     // What the parent's archive keeps of its folders (from their folder entries).
     std::unordered_map<wxString, ZipEntryFacts> m_PreviousFolderFacts;
     std::vector<wxString> m_CurrentFolders;
-    std::unordered_map<wxString, wxString> m_CurrentFolderPaths;  // relative -> path, of folders walked
+    // Relative path -> mode and time as the walk read them, of the folders walked.
+    std::unordered_map<wxString, ZipEntryFacts> m_CurrentFolderFacts;
 
     // The change list and the files staged for the archive are on m_Spill's scratch
     // files, each group in the order found. Staged files have short names in two flat

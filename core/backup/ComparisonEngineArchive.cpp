@@ -4,8 +4,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include <wx/intl.h>
 
@@ -43,6 +50,76 @@ wxString ShownName(const wxString& entry)
             return entry.Mid(folder.length() + 1);
     return entry;
 }
+
+// Removes staged files once the archive holds them, on threads of its own: thousands of
+// removals one after another on the engine's thread, once the archive was written, kept
+// the run waiting on the file system. Whatever is still queued is removed before the
+// object goes away; the staging folder's removal takes whatever is left.
+class StagedFileRemover {
+public:
+    StagedFileRemover()
+    {
+        try {
+            for (unsigned i = 0; i < kThreads; ++i)
+                m_threads.emplace_back(&StagedFileRemover::Serve, this);
+        } catch (const std::system_error&) {
+            // With fewer threads (or none: Remove then removes the file itself) the files still go.
+        }
+    }
+    ~StagedFileRemover()
+    {
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_ending = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+    StagedFileRemover(const StagedFileRemover&) = delete;
+    StagedFileRemover& operator=(const StagedFileRemover&) = delete;
+
+    void Remove(const wxString& path)
+    {
+        std::string bytes = ToFsBytes(path);
+        if (m_threads.empty()) {
+            ::unlink(bytes.c_str());
+            return;
+        }
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_room.wait(hold, [this]() { return m_queue.size() < kMaxQueued; });
+        m_queue.push_back(std::move(bytes));
+        hold.unlock();
+        m_wake.notify_one();
+    }
+
+private:
+    static constexpr unsigned kThreads = 4;
+    static constexpr std::size_t kMaxQueued = 1024;
+
+    void Serve()
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        for (;;) {
+            m_wake.wait(hold, [this]() { return m_ending || !m_queue.empty(); });
+            if (m_queue.empty())
+                return;
+            const std::string path = std::move(m_queue.front());
+            m_queue.pop_front();
+            hold.unlock();
+            m_room.notify_one();
+            ::unlink(path.c_str());
+            hold.lock();
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::condition_variable m_room;
+    std::deque<std::string> m_queue;
+    bool m_ending = false;
+    std::vector<std::thread> m_threads;
+};
 
 }  // namespace
 
@@ -170,10 +247,17 @@ bool ComparisonEngine::ZipStagingFolder(const wxString& archivePath, wxString& r
     BackupRange(m_Job, static_cast<int>(1 + spill.stagedNewFiles.count + spill.stagedPatches.count +
                                         m_NewFolders.size()));
     int done = 0;
+    // Staged files in the order they were added, until the archive holds them.
+    std::deque<wxString> pending;
+    StagedFileRemover remover;
     const auto takeResults = [&]() {
         for (const ZipEntryResult& result : zip.TakeResults()) {
             if (!result.status)
                 return failed(result.status);
+            if (result.index > 0 && !pending.empty()) {
+                remover.Remove(pending.front());
+                pending.pop_front();
+            }
             BackupProgress(m_Job, ++done);
         }
         return true;
@@ -196,6 +280,7 @@ bool ComparisonEngine::ZipStagingFolder(const wxString& archivePath, wxString& r
             status = zip.AddFile(file.name, file.path, level, now, std::nullopt, file.facts);
             if (!status)
                 return failed(status);
+            pending.push_back(file.path);
             if (!takeResults())
                 return false;
         }

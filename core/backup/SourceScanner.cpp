@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include <wx/intl.h>
 
@@ -209,6 +210,7 @@ void SourceScanner::Scan()
 
 void SourceScanner::SearchDirectory(const wxString& folder, const wxString& relative)
 {
+    const std::optional<ZipEntryFacts> facts = std::exchange(m_EnteredFacts, std::nullopt);
     std::vector<FolderItem> items;
     int error = 0;
     const std::string bytes = ToFsBytes(folder);
@@ -220,8 +222,11 @@ void SourceScanner::SearchDirectory(const wxString& folder, const wxString& rela
         ReportFolderProblem(relative.empty() ? folder : relative, SystemErrorText(error));
         return;
     }
-    if (!relative.empty())
+    if (!relative.empty()) {
+        m_WalkFacts = facts;
         AcceptFolder(relative, folder);
+        m_WalkFacts.reset();
+    }
     for (const FolderItem& item : items) {
         const wxString name = FromFsBytes(item.name);
         if (item.folder) {
@@ -231,6 +236,7 @@ void SourceScanner::SearchDirectory(const wxString& folder, const wxString& rela
                 continue;
             if (IsFolderIncluded(subfolder, subRelative)) {
                 FolderFound(relative + name);
+                m_EnteredFacts = item.facts;
                 SearchDirectory(subfolder, subRelative);
             }
         } else if (item.special != SpecialFile::None) {

@@ -78,8 +78,9 @@ public:
 protected:
     // A file that passed every filter.
     virtual void AcceptFile(const wxString& path, const wxString& relative, int64_t size) = 0;
-    // While AcceptFile runs for a file met in a folder's listing: its mode and time as
-    // the walk read them (the entry itself, a link not followed); nothing otherwise.
+    // While AcceptFile runs for a file met in a folder's listing, or AcceptFolder for a
+    // folder met in its parent's: its mode and time as the walk read them (the entry
+    // itself, a link not followed); nothing otherwise (a root, say).
     const std::optional<ZipEntryFacts>& WalkFacts() const { return m_WalkFacts; }
     // A folder that is walked (relative to the backup's root, ending with '/'; `path` is
     // the folder itself, ending with '/'), before what it holds.
@@ -122,6 +123,7 @@ private:
     std::set<wxString> m_ExcludedFolders;  // each ending with '/'
     std::vector<std::pair<dev_t, ino_t>> m_WalkPath;  // folders being walked, for link loops
     std::optional<ZipEntryFacts> m_WalkFacts;  // see WalkFacts
+    std::optional<ZipEntryFacts> m_EnteredFacts;  // of the folder SearchDirectory enters next, from its parent's listing
     std::vector<std::pair<dev_t, ino_t>> m_OwnFolders;  // Harbell's own: archive folders, temp folder
     std::vector<std::pair<dev_t, ino_t>> m_NeverRoots;  // this job's archive folder, the temp folder
     bool m_OwnFolderShown = false;

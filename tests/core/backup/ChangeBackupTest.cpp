@@ -13,7 +13,9 @@
 
 #include "core/backup/ComparisonEngine.h"
 #include "core/backup/patch/PatchInfo.h"
+#include "core/common/ScratchFolders.h"
 #include "core/common/zip/ExtractZipToFolder.h"
+#include "core/common/zip/ZipReader.h"
 #include "platform/fake/FakeRandom.h"
 #include "tests/core/backup/ChangeTestSupport.h"
 #include "tests/support/TestPaths.h"
@@ -380,6 +382,91 @@ TEST_F(ChangeBackupTest, ChangesMadeOnSeveralThreadsKeepTheWalksOrder)
         }
     }
     EXPECT_EQ(Rebuilt(run.backup), Digest(m_source));
+}
+
+// A tree of many folders, walked with its folders read ahead: every kind of change is
+// found in whichever folder it lies, folders take the mode and time the walk read, and
+// the staged copies are gone once the archive holds them.
+TEST_F(ChangeBackupTest, ChangesInATreeOfManyFoldersAreEachFound)
+{
+    ListDocs();
+    constexpr time_t kPast = 1551675967;
+    const auto folder = [](int i) { return "f" + std::to_string(i % 10) + "/g" + std::to_string(i); };
+    for (int i = 0; i < 150; ++i) {
+        const fs::path at = m_source / folder(i);
+        WriteFile(at / "a.txt", RandomBytes(static_cast<std::size_t>(200 + i), static_cast<std::uint32_t>(i)));
+        WriteFile(at / "b.bin", RandomBytes(70000, static_cast<std::uint32_t>(1000 + i)));
+        WriteFile(at / "c.txt", "c" + std::to_string(i));
+    }
+    const auto setTime = [](const fs::path& path, time_t seconds) {
+        const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+    };
+    // Folder times well in the past, so that a change of what a folder holds shows in its time.
+    for (const auto& entry : fs::recursive_directory_iterator(m_source))
+        if (entry.is_directory())
+            setTime(entry.path(), kPast);
+    Made(ActivityType::Full);
+
+    const fs::path sameSize = m_source / folder(3) / "a.txt";
+    std::string bytes = ReadFile(sameSize);
+    bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x20);
+    WriteFile(sameSize, bytes);
+    WriteFile(m_source / folder(5) / "b.bin", ReadFile(m_source / folder(5) / "b.bin") + "longer");
+    fs::remove(m_source / folder(7) / "c.txt");
+    WriteFile(m_source / folder(9) / "new.txt", "added");
+    fs::remove(m_source / folder(11) / "a.txt");
+    fs::create_symlink("b.bin", m_source / folder(11) / "a.txt");
+    fs::permissions(m_source / folder(13) / "b.bin", fs::perms(0600));
+    setTime(m_source / folder(15) / "c.txt", kPast + 1000);
+    fs::permissions(m_source / folder(22), fs::perms(0700));
+    setTime(m_source / folder(24), kPast + 2000);
+
+    const RunOutcome run = Run(ActivityType::Differential);
+    ASSERT_EQ(run.status, "Successful") << Joined(run.shown);
+    const fs::path archive = ToFsPath(run.backup);
+    const std::vector<std::string> info = InfoLines(ReadInfoEntry(archive), m_source);
+    EXPECT_EQ(Lines(info, "File ").size(), 150u * 3);  // one deleted, one added
+    using Set = std::set<std::string>;
+    auto changes = ChangeElements(info);
+    const auto patched = [&](int i, const char* name) {
+        const std::string path = "f" + std::to_string(i % 10) + "\\g" + std::to_string(i) + "\\" + name;
+        return "destination=" + path + " patchdata=.patchdata\\" + path + ".hbpinf";
+    };
+    EXPECT_EQ(changes["FileToBePatched"],
+              (Set{patched(3, "a.txt"), patched(5, "b.bin"), patched(13, "b.bin"), patched(15, "c.txt")}));
+    EXPECT_EQ(changes["FileForAddition"], (Set{"source=.newfiles\\f9\\g9\\new.txt destination=f9\\g9\\new.txt",
+                                               "source=.newfiles\\f1\\g11\\a.txt destination=f1\\g11\\a.txt"}));
+    EXPECT_EQ(changes["FileForDeletion"], (Set{"file=f7\\g7\\c.txt"}));
+    EXPECT_EQ(changes.count("FolderForAddition"), 0u);
+    EXPECT_EQ(changes.count("FolderForDeletion"), 0u);
+
+    // Folder entries for the folders whose mode or time changed, and for no other.
+    std::set<std::string> folderEntries;
+    for (const std::string& name : EntryNames(archive))
+        if (name.back() == '/')
+            folderEntries.insert(name);
+    EXPECT_EQ(folderEntries, (Set{".newfiles/f1/g11/", ".newfiles/f2/g22/", ".newfiles/f4/g24/", ".newfiles/f7/g7/",
+                                  ".newfiles/f9/g9/"}));
+    ZipReader reader;
+    ASSERT_TRUE(reader.Open(run.backup).Ok());
+    const std::optional<std::size_t> modeOnly = reader.Find(".newfiles/f2/g22/");
+    const std::optional<std::size_t> timeOnly = reader.Find(".newfiles/f4/g24/");
+    ASSERT_TRUE(modeOnly && timeOnly);
+    EXPECT_EQ(reader.GetEntry(*modeOnly).facts.mode & 07777, 0700u);
+    EXPECT_EQ(reader.GetEntry(*modeOnly).facts.mtime, std::optional<int64_t>(kPast));
+    EXPECT_EQ(reader.GetEntry(*timeOnly).facts.mtime, std::optional<int64_t>(kPast + 2000));
+    reader.Close();
+
+    EXPECT_EQ(Rebuilt(run.backup), Digest(m_source));
+    // Nothing the run staged is left in Harbell's temp folder.
+    std::vector<std::string> left;
+    const fs::path temp = ToFsPath(GetHarbellTempFolder());
+    if (fs::exists(temp))
+        for (const auto& entry : fs::recursive_directory_iterator(temp))
+            if (!entry.is_directory())
+                left.push_back(entry.path().string());
+    EXPECT_EQ(left, std::vector<std::string>{});
 }
 
 TEST_F(ChangeBackupTest, IncrementalAfterADifferentialRebuildsItsParentAndItself)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,11 +28,17 @@ public:
     std::vector<int64_t> sizes;
     std::vector<std::string> folders;  // every folder found, walk order
     std::vector<std::string> walked;   // every folder walked (AcceptFolder), walk order
+    std::vector<std::string> walkedFacts;  // of each of those: "mode mtime" as the walk gave them, or "none"
     std::function<void(const std::string&)> onFile;  // called with each accepted file
 
 protected:
     void FolderFound(const wxString& relative) override { folders.push_back(relative.utf8_string()); }
-    void AcceptFolder(const wxString& relative, const wxString&) override { walked.push_back(relative.utf8_string()); }
+    void AcceptFolder(const wxString& relative, const wxString&) override
+    {
+        walked.push_back(relative.utf8_string());
+        const std::optional<ZipEntryFacts>& facts = WalkFacts();
+        walkedFacts.push_back(facts ? FactsText(facts->mode, facts->mtime.value_or(-1)) : "none");
+    }
     void AcceptFile(const wxString&, const wxString& relative, int64_t size) override
     {
         accepted.push_back(relative.utf8_string());
@@ -40,6 +47,12 @@ protected:
             onFile(relative.utf8_string());
     }
     wxString ProblemFormat() const override { return "Problem: \"%s\". %s"; }
+
+public:
+    static std::string FactsText(uint32_t mode, int64_t mtime)
+    {
+        return std::to_string(mode) + " " + std::to_string(mtime);
+    }
 };
 
 std::set<std::string> AsSet(const std::vector<std::string>& items)
@@ -234,7 +247,7 @@ TEST_F(SourceScannerTest, SingleFolderJobWithoutAFolderHasNoRoots)
 class ReadAheadScanTest : public SourceScannerTest {
 protected:
     struct Walk {
-        std::vector<std::string> accepted, folders, walked, lines;
+        std::vector<std::string> accepted, folders, walked, walkedFacts, lines;
         std::vector<int64_t> sizes;
         std::vector<wxString> problems;
         int examined = 0;
@@ -253,8 +266,8 @@ protected:
             scanner.onFile = onFile;
             scanner.Scan();
             Walk& walk = walks[ahead];
-            walk = {scanner.accepted, scanner.folders, scanner.walked, {}, scanner.sizes, scanner.GetProblems(),
-                    scanner.GetExaminedCount()};
+            walk = {scanner.accepted, scanner.folders, scanner.walked, scanner.walkedFacts, {}, scanner.sizes,
+                    scanner.GetProblems(), scanner.GetExaminedCount()};
             const std::vector<std::string> lines = RunLines(job.Title);
             walk.lines.assign(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end());
             before = lines.size();
@@ -267,6 +280,7 @@ protected:
         EXPECT_EQ(ahead.sizes, one.sizes);
         EXPECT_EQ(ahead.folders, one.folders);
         EXPECT_EQ(ahead.walked, one.walked);
+        EXPECT_EQ(ahead.walkedFacts, one.walkedFacts);
         EXPECT_EQ(ahead.problems, one.problems);
         EXPECT_EQ(ahead.examined, one.examined);
         EXPECT_EQ(ahead.lines, one.lines);
@@ -323,6 +337,64 @@ TEST_F(ReadAheadScanTest, ManyFoldersComeInTheWalksOrderWithTheSameLines)
     const auto [oneOfSeveral, aheadOfSeveral] = ScanBothWays(several);
     ExpectSame(oneOfSeveral, aheadOfSeveral);
     EXPECT_EQ(oneOfSeveral.walked.front(), "t6/");
+}
+
+// A folder met in its parent's listing is walked with its own mode and time as that
+// listing read them, on one thread and reading ahead; a source folder, met in no
+// listing, comes without them.
+TEST_F(ReadAheadScanTest, FoldersComeWithTheModeAndTimeTheirParentListed)
+{
+    TestTree tree;
+    for (int top = 0; top < 12; ++top) {
+        std::string chain = "t" + std::to_string(top) + "/";
+        for (int depth = 0; depth <= top % 4; ++depth) {
+            tree.emplace(chain + "f" + std::to_string(depth), "x");
+            chain += "d" + std::to_string(depth) + "/";
+        }
+    }
+    WriteTree(m_source, tree);
+    // Each folder its own mode and time, children set before their parents' times.
+    std::vector<fs::path> folders;
+    for (const auto& entry : fs::recursive_directory_iterator(m_source))
+        if (entry.is_directory())
+            folders.push_back(entry.path());
+    std::sort(folders.rbegin(), folders.rend());
+    const mode_t modes[] = {0700, 0750, 0755, 0711, 0770};
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        ASSERT_EQ(::chmod(folders[i].c_str(), modes[i % 5]), 0);
+        const timespec times[2] = {{1551675967 + static_cast<time_t>(i) * 3600, 0},
+                                   {1551675967 + static_cast<time_t>(i) * 3600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, folders[i].c_str(), times, 0), 0);
+    }
+    const auto expected = [](const fs::path& root, const std::vector<std::string>& walked) {
+        std::vector<std::string> facts;
+        for (const std::string& relative : walked) {
+            struct stat info {};
+            EXPECT_EQ(::lstat((root / relative).c_str(), &info), 0) << relative;
+            facts.push_back(RecordingScanner::FactsText(info.st_mode, info.st_mtime));
+        }
+        return facts;
+    };
+
+    const auto [one, ahead] = ScanBothWays(SingleFolderJob());
+    ExpectSame(one, ahead);
+    ASSERT_EQ(one.walked.size(), folders.size());
+    EXPECT_EQ(one.walkedFacts, expected(m_source, one.walked));
+
+    Job several;
+    several.Title = "Scan";
+    several.AddSource(SourceKind::Folder, WxFolder(m_source / "t3"));
+    several.AddSource(SourceKind::Folder, WxFolder(m_source / "t7"));
+    const auto [oneOfSeveral, aheadOfSeveral] = ScanBothWays(several);
+    ExpectSame(oneOfSeveral, aheadOfSeveral);
+    ASSERT_EQ(oneOfSeveral.walked.size(), 8u);
+    for (std::size_t i = 0; i < oneOfSeveral.walked.size(); ++i) {
+        const std::string& walked = oneOfSeveral.walked[i];
+        if (walked == "t3/" || walked == "t7/")
+            EXPECT_EQ(oneOfSeveral.walkedFacts[i], "none") << walked;
+        else
+            EXPECT_EQ(oneOfSeveral.walkedFacts[i], expected(m_source, {walked})[0]) << walked;
+    }
 }
 
 // Removes what lies below the open folder `fd`, however long its paths grow.

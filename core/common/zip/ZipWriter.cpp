@@ -17,6 +17,7 @@
 #include <wx/log.h>
 #include <wx/stream.h>
 
+#include "core/common/Crc32.h"
 #include "core/common/Utf8.h"
 #include "core/common/zip/ZipEntryPath.h"
 #include "core/common/zip/ZipFormat.h"
@@ -742,7 +743,7 @@ void ZipWriter::Compress(Block& block)
             }
         }
         block.inSize = block.input.size();
-        block.crc = static_cast<uint32_t>(crc32_z(0, block.input.data(), block.input.size()));
+        block.crc = Crc32Of(0, block.input.data(), block.input.size());
         if (block.level == 0 || (block.first && block.last && block.inSize == 0)) {
             block.stored = true;
             block.output.swap(block.input);

@@ -74,14 +74,14 @@ wxString FirstWord(const wxString& text)
     return end < wxString(text).Trim().length() ? text.Left(end) + kCutMark : text;
 }
 
-// How many letters of the file names' ends tell the rows apart: their time of day and
-// extension, or more while two of them share those.
-size_t DistinctEndLetters(const std::vector<wxString>& paths)
+// How many letters of the file names' ends tell the rows apart: `least`, or more while two
+// of them share that many.
+size_t DistinctEndLetters(const std::vector<wxString>& paths, size_t least)
 {
     size_t longest = 0;
     for (const wxString& path : paths)
         longest = std::max(longest, path.AfterLast('/').length());
-    for (size_t letters = PathRenderer::kEndLetters;; ++letters) {
+    for (size_t letters = least;; ++letters) {
         std::set<wxString> ends;
         bool apart = true;
         for (const wxString& path : paths)
@@ -172,7 +172,8 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
     // The toolkit reports no column width before the list is first drawn: the widths start
     // from the ones given.
     std::vector<wxDataViewColumn*> shown;
-    std::vector<int> starts, headers, needs, beginnings, leasts;
+    // The least of each column, and of a path again with only its minutes and seconds.
+    std::vector<int> starts, headers, needs, beginnings, leasts, shortest;
     std::vector<bool> elastic;
     size_t named = 0;  // among the shown columns
     wxScreenDC dc;
@@ -190,20 +191,25 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
         const int request = HeaderRequest(column);
         headers.push_back(request > 0 ? request
                                       : dc.GetTextExtent(column->GetTitle()).x + list->FromDIP(kHeaderPadding));
-        int need = 0, beginning = 0, least = 0;
+        int need = 0, beginning = 0, least = 0, shorter = 0;
         if (index < contents.size()) {
             const int margin = list->FromDIP(PathRenderer::kMargin);
-            const size_t ends = fit == CellFit::CutMiddle ? DistinctEndLetters(contents[index].Texts) : 0;
+            const std::vector<wxString>& texts = contents[index].Texts;
+            const size_t ends = fit == CellFit::CutMiddle ? DistinctEndLetters(texts, PathRenderer::kEndLetters) : 0;
+            const size_t shortEnds =
+                fit == CellFit::CutMiddle ? DistinctEndLetters(texts, PathRenderer::kShortEndLetters) : 0;
             for (const wxString& text : contents[index].Texts) {
                 const int around = contents[index].IconWidth + list->FromDIP(kCellPadding);
                 need = std::max(need, dc.GetTextExtent(text).x + around);
                 const int start = fit == CellFit::CutMiddle ? PathEndsWidth(text, dc, kNameStart, kNameEnd) + margin
                                                             : dc.GetTextExtent(ValueStart(text)).x;
                 beginning = std::max(beginning, start + around);
-                if (fit != CellFit::Whole) {
-                    const int shortest = fit == CellFit::CutMiddle ? PathEndsWidth(text, dc, 0, ends) + margin
-                                                                   : dc.GetTextExtent(FirstWord(text)).x;
-                    least = std::max(least, shortest + around);
+                if (fit == CellFit::CutMiddle) {
+                    least = std::max(least, PathEndsWidth(text, dc, 0, ends) + margin + around);
+                    shorter = std::max(shorter, PathEndsWidth(text, dc, 0, shortEnds) + margin + around);
+                } else if (fit != CellFit::Whole) {
+                    least = std::max(least, dc.GetTextExtent(FirstWord(text)).x + around);
+                    shorter = least;
                 }
             }
         }
@@ -212,13 +218,16 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
         needs.push_back(need);
         beginnings.push_back(beginning);
         leasts.push_back(least);
+        shortest.push_back(shorter);
         elastic.push_back(fit == CellFit::CutEnd || fit == CellFit::CutMiddle);
     }
     // An empty list has nothing to read sideways: its columns share its width as far as it goes.
     const bool empty = list->GetItemCount() == 0;
-    const std::vector<int> minimums =
+    std::vector<int> minimums =
         empty ? ChooseColumnMinimums(headers, needs, available, std::vector<bool>(needs.size(), true), {}, named)
               : ChooseColumnMinimums(headers, needs, available, elastic, beginnings, named, leasts);
+    if (!empty && std::accumulate(minimums.begin(), minimums.end(), 0LL) > available)
+        minimums = ChooseColumnMinimums(headers, needs, available, elastic, beginnings, named, shortest);
     for (size_t i = 0; i < starts.size(); ++i)
         starts[i] = std::max(starts[i], minimums[i]);
     std::vector<int> fitted = ShareWithCutColumns(

@@ -21,9 +21,11 @@ public:
     // The room a cell needs around its text.
     static constexpr int kMargin = 6;
     // What a cut file name keeps: its first letters where they fit beside its end's time of
-    // day and extension (14-53-22.zip, 14_53_22.pdf).
+    // day and extension (14-53-22.zip, 14_53_22.pdf); in a cell too narrow for that time, its
+    // minutes and seconds (53-22.zip).
     static constexpr size_t kStartLetters = 2;
     static constexpr size_t kEndLetters = 12;
+    static constexpr size_t kShortEndLetters = 9;
 
 private:
     wxString m_Path;

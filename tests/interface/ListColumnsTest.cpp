@@ -169,8 +169,8 @@ bool RowsFit(wxDataViewListCtrl* list)
 }
 
 // A path column shows each row's file name, whole or cut in its middle: its end (the time of
-// day and the extension) and, where they fit beside it, its first letters (a backup's kind)
-// stay in view, so no two rows look alike.
+// day and the extension, at least its minutes and seconds in a narrow cell) and, where they
+// fit beside it, its first letters (a backup's kind) stay in view, so no two rows look alike.
 void ExpectFileNamesShown(wxDataViewListCtrl* list, unsigned column)
 {
     wxClientDC dc(list);
@@ -183,8 +183,12 @@ void ExpectFileNamesShown(wxDataViewListCtrl* list, unsigned column)
         const wxString shown = PathRenderer::ShownText(path, dc, width);
         SCOPED_TRACE(wxString::Format("\"%s\" shown as \"%s\" in %d", path, shown, width).utf8_string());
         const wxString name = path.AfterLast('/');
-        EXPECT_TRUE(shown.EndsWith(name.Right(PathRenderer::kEndLetters))) << "the file name's time stamp is cut";
-        const wxString start = name.Left(PathRenderer::kStartLetters) + wxString::FromUTF8("\u2026");
+        const wxString cut = wxString::FromUTF8("\u2026");
+        EXPECT_TRUE(shown.EndsWith(name.Right(PathRenderer::kShortEndLetters))) << "the file name's time is cut";
+        if (dc.GetTextExtent(cut + name.Right(PathRenderer::kEndLetters)).x <= width) {
+            EXPECT_TRUE(shown.EndsWith(name.Right(PathRenderer::kEndLetters))) << "the file name's time of day is cut";
+        }
+        const wxString start = name.Left(PathRenderer::kStartLetters) + cut;
         if (dc.GetTextExtent(start + name.Right(PathRenderer::kEndLetters)).x <= width) {
             EXPECT_TRUE(shown.Contains(name.Left(PathRenderer::kStartLetters))) << "the file name's start is cut";
         }
@@ -310,13 +314,14 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
 
     // A main-window page shown with its job pane at its first width and its job picked;
     // returns its list once filled (earlier tests may have moved the sash).
-    const auto onPage = [frame](int page, wxDataViewListCtrl* list, const std::function<void()>& pick) {
-        return [frame, page, list, pick]() -> wxDataViewListCtrl* {
+    const auto onPage = [frame](int page, wxDataViewListCtrl* list, const std::function<void()>& pick,
+                                int sash = 306) {
+        return [frame, page, list, pick, sash]() -> wxDataViewListCtrl* {
             frame->GetMainListbook()->SetSelection(page);
             gui::Settle();
             if (auto* splitter = dynamic_cast<wxSplitterWindow*>(list->GetParent()->GetParent());
                 splitter && splitter->IsSplit())
-                splitter->SetSashPosition(306);
+                splitter->SetSashPosition(sash);
             frame->ApplyColumnWidths();  // as at a start, at this width
             gui::Settle();
             if (pick)
@@ -497,6 +502,26 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
          false,
          true,
          true},
+        // The same beside a job pane 12 pixels wider, as the German page's wider labels leave
+        // it: too narrow for the paths' times of day beside the whole types, dates and
+        // headers, the paths keep their minutes and seconds.
+        {"backups with a differential in a narrower list",
+         onPage(2, frame->GetBackupList(),
+                [frame] {
+                    frame->SelectJobInBackupManagerLeftPane(kLongTitle);
+                    wxDataViewListCtrl* jobs = frame->GetBackupsLeftPaneList();
+                    wxDataViewEvent changed(wxEVT_DATAVIEW_SELECTION_CHANGED, jobs, jobs->GetSelection());
+                    jobs->ProcessWindowEvent(changed);
+                    gui::PumpUntil([frame] { return frame->GetBackupList()->GetItemCount() > 1; }, 30s);
+                },
+                318),
+         {0, 1, 4},
+         true,
+         2,
+         false,
+         false,
+         true,
+         true},
     };
     const auto check = [&](const auto& c) {
         wxDataViewListCtrl* list = c.show();
@@ -514,11 +539,15 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
     // The Backups and Tests pages shown afresh, before a job is picked, after their lists
     // showed rows: the empty lists share their widths, every header whole, with no sideways
     // scrolling.
-    const auto checkEmpty = [&] {
+    const auto checkEmpty = [&](int sash) {
         for (const int page : {2, 3}) {
             wxDataViewListCtrl* list = page == 2 ? frame->GetBackupList() : frame->GetTestList();
             SCOPED_TRACE(page == 2 ? "empty backups" : "empty tests");
             frame->GetMainListbook()->SetSelection(page);
+            gui::Settle();
+            if (auto* splitter = dynamic_cast<wxSplitterWindow*>(list->GetParent()->GetParent());
+                splitter && splitter->IsSplit())
+                splitter->SetSashPosition(sash);
             if (page == 2)
                 frame->ShowBackupManagerPage();
             else
@@ -541,7 +570,7 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
         SCOPED_TRACE(c.name);
         check(c);
     }
-    checkEmpty();
+    checkEmpty(306);
     {
         // The pages filled again with the German texts, their headers German too.
         ScopedGermanLists german({frame->GetUpcomingBackupsList(), frame->GetJobList(), frame->GetBackupList(),
@@ -553,7 +582,7 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
                 check(c);
             }
         SCOPED_TRACE("German");
-        checkEmpty();
+        checkEmpty(306);
     }
 
     for (wxWindow* window : opened)

@@ -2,8 +2,8 @@
 // do not, every header stays whole, the title gives up width last and the others in
 // proportion to what they have above their headers.
 // What they are fitted with: every header and whole value, and the readable start of every
-// other, room or not (a list too narrow for them scrolls sideways); the rest where there is
-// room.
+// other, room or not (a list too narrow for them scrolls sideways, unless it has room for
+// each column's least); the rest where there is room.
 
 #include <numeric>
 

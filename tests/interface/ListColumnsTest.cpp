@@ -545,13 +545,14 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
             SCOPED_TRACE(page == 2 ? "empty backups" : "empty tests");
             frame->GetMainListbook()->SetSelection(page);
             gui::Settle();
-            if (auto* splitter = dynamic_cast<wxSplitterWindow*>(list->GetParent()->GetParent());
-                splitter && splitter->IsSplit())
-                splitter->SetSashPosition(sash);
             if (page == 2)
                 frame->ShowBackupManagerPage();
             else
                 frame->ShowTestManagerPage();
+            // Before the list is fitted at an idle time; the page restores the stored sash.
+            if (auto* splitter = dynamic_cast<wxSplitterWindow*>(list->GetParent()->GetParent());
+                splitter && splitter->IsSplit())
+                splitter->SetSashPosition(sash);
             gui::Settle();
             gui::PumpFor(300ms);
             ASSERT_EQ(list->GetItemCount(), 0);

@@ -66,6 +66,8 @@ std::string QuotedAttribute(const wxString& value)
 constexpr std::size_t kLinesPerPiece = 256;
 // Runs of at least this many lines (some 80 pages) have their pages drawn on parts.
 constexpr std::size_t kLinesForParts = 2048;
+// A run with more lines than this that the quick count cannot tell is counted on threads.
+constexpr std::size_t kMostLinesCountedAlone = 64;
 // A part holds no more pages than this: cairo keeps a few records per page of a surface
 // until it is finished.
 constexpr int kMostPagesPerPart = 200;
@@ -767,12 +769,16 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
         y += height;
         ++index;
     };
-    // A log of lines the quick count can tell (most are) is counted here without threads;
-    // else the lines it cannot tell are laid out to be counted.
+    // A log of lines the quick count can tell (most are) is counted here without threads,
+    // the few it cannot tell (a long path, say) as they would be on a counting thread; when
+    // those are many, the lines are counted on threads.
     bool told = true;
+    std::size_t untold = 0;
     TextLines::Reader reader(lines, 0);
     for (std::string_view text; told && reader.Next(text);) {
-        const int count = quick.Lines(text);
+        int count = quick.Lines(text);
+        if (count < 0 && ++untold <= kMostLinesCountedAlone)
+            count = CountAlone(text);
         told = count >= 0;
         if (told)
             place(nullptr, count);
@@ -846,6 +852,18 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
         m_segments.push_back({std::move(part), pages});
     }
     return true;
+}
+
+int PdfDocument::CountAlone(std::string_view text)
+{
+    const double width = TextWidth();
+    if (PlainLineShaper* shaper = m_setter->PlainShaper(m_fontDescription))
+        if (const std::size_t count = shaper->Wrap(text, static_cast<int>(width * PANGO_SCALE)).size(); count > 0)
+            return static_cast<int>(count);
+    PangoLayout* layout = FlowingLayout(m_setter->Context(), m_fontDescription, std::string(text), width);
+    const int count = pango_layout_get_line_count(layout);
+    g_object_unref(layout);
+    return count;
 }
 
 PdfDocument::QuickWidths PdfDocument::MeasureQuickWidths() const

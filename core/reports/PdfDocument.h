@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <wx/string.h>
@@ -142,6 +143,8 @@ private:
 
     struct QuickWidths;
     QuickWidths MeasureQuickWidths() const;
+    // The lines a non-empty text takes alone at the full width, counted on this thread.
+    int CountAlone(std::string_view text);
     // Lays the lines out in order on several threads, handing each layout (null for an
     // empty line) and its number of lines to `use` on this thread. With `quick`, the lines
     // are only counted (the layout is null), without laying out those it can tell.

@@ -319,10 +319,6 @@ const std::vector<PangoGlyphItem>& PlainLineShaper::Wrap(std::string_view text, 
     m_widths.resize(characters);
     pango_glyph_string_get_logical_widths(m_glyphs, m_text.data(), static_cast<int>(m_text.size()), 0,
                                           m_widths.data());
-    m_attrs.resize(characters + 1);
-    pango_get_log_attrs(m_text.data(), static_cast<int>(m_text.size()), 0, run.item->analysis.language,
-                        m_attrs.data(), static_cast<int>(m_attrs.size()));
-
     // The characters each line starts at, found as the layout finds them: the last break
     // whose text before it fits, a white space before the break not counted.
     std::size_t starts[kMostLines + 1];
@@ -336,6 +332,12 @@ const std::vector<PangoGlyphItem>& PlainLineShaper::Wrap(std::string_view text, 
             break;
         if (lineCount == kMostLines)
             return m_lines;
+        // The breaks are found only for a text that does not fit.
+        if (start == 0) {
+            m_attrs.resize(characters + 1);
+            pango_get_log_attrs(m_text.data(), static_cast<int>(m_text.size()), 0, run.item->analysis.language,
+                                m_attrs.data(), static_cast<int>(m_attrs.size()));
+        }
         long measured = 0;
         std::size_t found = characters;
         long foundWidth = 0;

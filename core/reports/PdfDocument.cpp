@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <future>
@@ -12,6 +13,8 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include <wx/intl.h>
 
@@ -66,6 +69,8 @@ std::string QuotedAttribute(const wxString& value)
 constexpr std::size_t kLinesPerPiece = 256;
 // Runs of at least this many lines (some 80 pages) have their pages drawn on parts.
 constexpr std::size_t kLinesForParts = 2048;
+// A run with more lines than this that the quick count cannot tell is counted on threads.
+constexpr std::size_t kMostLinesCountedAlone = 64;
 // A part holds no more pages than this: cairo keeps a few records per page of a surface
 // until it is finished.
 constexpr int kMostPagesPerPart = 200;
@@ -228,12 +233,117 @@ struct PdfDocument::LaidOutPiece {
     std::unique_ptr<TextSetter> setter;
     std::vector<PangoLayout*> layouts;  // null for an empty line, or when only counted
     std::vector<int> counts;            // the lines each text takes, when only counted
+    std::vector<std::uint16_t> wraps;   // then each text's WrapBreaks entry, in order
     ~LaidOutPiece()
     {
         for (PangoLayout* layout : layouts)
             if (layout)
                 g_object_unref(layout);
     }
+};
+
+// Where the shaper broke the wrapped lines it counted, in the lines' order, for the drawing
+// to set them there without looking for their breaks again. Kept on a scratch file, read
+// back by each drawing thread from where its stretch starts. Each line has an entry: the
+// lines the shaper set it in (0 when it did not, or the line was told at a glance), then
+// for more than one line the shaper's breaks.
+class PdfDocument::WrapBreaks {
+public:
+    WrapBreaks() : m_file(std::tmpfile()) { m_held.reserve(kHeld); }
+    ~WrapBreaks()
+    {
+        if (m_file)
+            std::fclose(m_file);
+    }
+    WrapBreaks(const WrapBreaks&) = delete;
+    WrapBreaks& operator=(const WrapBreaks&) = delete;
+
+    // Where the next line's entry goes, in values.
+    std::uint64_t Size() const { return m_written + m_held.size(); }
+    void Clear()
+    {
+        m_held.clear();
+        m_written = 0;
+    }
+    // `entry` as above; null for a line without one.
+    void Add(const std::uint16_t* entry)
+    {
+        const std::size_t length = entry && entry[0] > 1 ? entry[0] : 1;
+        m_held.insert(m_held.end(), entry ? entry : &kNone, (entry ? entry : &kNone) + length);
+        if (m_held.size() >= kHeld)
+            Flush();
+    }
+    // Writes what is held; false when the file failed (the entries are not used then).
+    bool Flush()
+    {
+        const std::size_t bytes = m_held.size() * sizeof(std::uint16_t);
+        m_ok = m_ok && m_file &&
+               ::pwrite(fileno(m_file), m_held.data(), bytes,
+                        static_cast<off_t>(m_written * sizeof(std::uint16_t))) == static_cast<ssize_t>(bytes);
+        m_written += m_held.size();
+        m_held.clear();
+        return m_ok;
+    }
+    bool Ok() const { return m_ok && m_file; }
+
+    // Reads the entries from the one at `at` on, for one thread. Once a read fails, it tells
+    // of no entry any more.
+    class Reader {
+    public:
+        Reader(const WrapBreaks* breaks, std::uint64_t at)
+            : m_breaks(breaks && breaks->Ok() ? breaks : nullptr), m_at(at)
+        {
+        }
+        // The next line's lines and breaks; false when it has no entry to go by.
+        bool Next(std::uint16_t& lines, std::vector<std::uint16_t>& breaks)
+        {
+            breaks.clear();
+            if (!Get(lines))
+                return false;
+            for (std::uint16_t i = 1; i < lines; ++i) {
+                std::uint16_t value = 0;
+                if (!Get(value))
+                    return false;
+                breaks.push_back(value);
+            }
+            return true;
+        }
+
+    private:
+        bool Get(std::uint16_t& value)
+        {
+            if (!m_breaks)
+                return false;
+            if (m_next == m_end) {
+                const ssize_t got = ::pread(fileno(m_breaks->m_file), m_buffer, sizeof m_buffer,
+                                            static_cast<off_t>(m_at * sizeof(std::uint16_t)));
+                if (got < static_cast<ssize_t>(sizeof(std::uint16_t))) {
+                    m_breaks = nullptr;
+                    return false;
+                }
+                m_next = 0;
+                m_end = static_cast<std::size_t>(got) / sizeof(std::uint16_t);
+                m_at += m_end;
+            }
+            value = m_buffer[m_next++];
+            return true;
+        }
+
+        const WrapBreaks* m_breaks;
+        std::uint64_t m_at;
+        std::uint16_t m_buffer[4096] = {};
+        std::size_t m_next = 0;
+        std::size_t m_end = 0;
+    };
+
+private:
+    static constexpr std::size_t kHeld = 1 << 15;
+    static constexpr std::uint16_t kNone = 0;
+
+    std::FILE* m_file;
+    std::vector<std::uint16_t> m_held;
+    std::uint64_t m_written = 0;
+    bool m_ok = true;
 };
 
 // Plain texts (printable ASCII and Latin letters) whose glyphs' advances add up to well
@@ -273,7 +383,7 @@ public:
     // Draws lines [first, last) from the top of page `firstPage` in the font and colours of
     // `style` (a copy of the owner's taken before the stretches began), and finishes the surface. The part's status tells how it went.
     void Draw(const Style& style, double height, const TextLines& lines, std::size_t first, std::size_t last,
-              int firstPage, int pages, const QuickWidths& quick)
+              int firstPage, int pages, const QuickWidths& quick, const WrapBreaks* breaks, std::uint64_t entry)
     {
         t_partOf = {&m_owner, this};
         m_font = style.font;
@@ -282,7 +392,7 @@ public:
         m_fillColour = style.fill;
         m_lastHeight = style.lastHeight;
         TurnPage(firstPage);
-        DrawRun(height, lines, first, last, quick);
+        DrawRun(height, lines, first, last, quick, breaks, entry);
         FinishSurface();
         ReleaseDrawing();
         t_partOf = {};
@@ -659,7 +769,8 @@ void PdfDocument::WriteLines(double height, const TextLines& lines)
     if (lines.size() >= kLinesForParts && m_pageOpen && m_x <= m_setup.leftMargin && m_status.Ok() &&
         WriteLinesInParts(height, lines))
         return;
-    LayOutInOrder(lines, [this, height](PangoLayout* layout, int) { DrawLaidOut(layout, height); });
+    LayOutInOrder(lines,
+                  [this, height](PangoLayout* layout, int, const std::uint16_t*) { DrawLaidOut(layout, height); });
 }
 
 void PdfDocument::DrawLaidOut(PangoLayout* layout, double height)
@@ -678,14 +789,18 @@ void PdfDocument::DrawLaidOut(PangoLayout* layout, double height)
 }
 
 void PdfDocument::DrawRun(double height, const TextLines& lines, std::size_t first, std::size_t last,
-                          const QuickWidths& quick)
+                          const QuickWidths& quick, const WrapBreaks* breaks, std::uint64_t entry)
 {
     const double width = TextWidth();
     // Plain lines surely on one line skip the layout: their glyphs are shaped as a layout
     // would shape them and drawn alike.
     TextLines::Reader reader(lines, first);
+    WrapBreaks::Reader wraps(breaks, entry);
+    std::uint16_t wrappedLines = 0;
+    std::vector<std::uint16_t> lineBreaks;
     std::string_view text;
     for (std::size_t i = first; i < last && reader.Next(text); ++i) {
+        const bool counted = wraps.Next(wrappedLines, lineBreaks) && wrappedLines > 0;
         if (quick.Lines(text) == 1) {
             if (PlainLineShaper* shaper = m_setter->PlainShaper(m_fontDescription)) {
                 // Shaped after the page turns: the header may shape in the same font.
@@ -698,9 +813,12 @@ void PdfDocument::DrawRun(double height, const TextLines& lines, std::size_t fir
                 continue;
             }
         }
-        // Plain lines that wrap at their words are broken and shaped as a layout would.
+        // Plain lines that wrap at their words are broken and shaped as a layout would; where
+        // the counting broke them already, at its breaks.
         if (PlainLineShaper* shaper = text.empty() ? nullptr : m_setter->PlainShaper(m_fontDescription)) {
-            const std::vector<PangoGlyphItem>& wrapped = shaper->Wrap(text, static_cast<int>(width * PANGO_SCALE));
+            const int wrapWidth = static_cast<int>(width * PANGO_SCALE);
+            const std::vector<PangoGlyphItem>& wrapped =
+                counted ? shaper->WrapAt(text, wrapWidth, lineBreaks) : shaper->Wrap(text, wrapWidth);
             for (std::size_t line = 0; line < wrapped.size(); ++line) {
                 BreakPageIfNeeded(height);
                 MoveToBaseline(m_x + m_setup.cellMargin, m_y, height);
@@ -734,6 +852,7 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
     struct Start {
         std::size_t line;
         int page;
+        std::uint64_t entry;  // the line's in `breaks`
     };
     const std::size_t total = lines.size();
     const std::size_t threads = WorkerThreads();
@@ -745,18 +864,19 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
     const double rounds = std::ceil(pagesEach / kMostPagesPerPart);
     const int pagesPerPart = std::clamp(static_cast<int>(std::ceil(pagesEach / rounds)), 8, kMostPagesPerPart);
     std::vector<Start> starts;
-    Start last{0, 0};
+    Start last{0, 0, 0};
+    WrapBreaks breaks;
     double y = m_y;
     int page = m_page;
     std::size_t index = 0;
     const QuickWidths quick = MeasureQuickWidths();
-    auto place = [&](PangoLayout*, int count) {
+    auto place = [&](PangoLayout*, int count, const std::uint16_t* entry) {
         for (int i = 0; i < count; ++i) {
             if (y + height > limit) {
                 ++page;
                 y = m_bodyTop;
                 if (i == 0) {
-                    last = {index, page};
+                    last = {index, page, breaks.Size()};
                     if (starts.empty() || page - starts.back().page >= pagesPerPart)
                         starts.push_back(last);
                 }
@@ -766,20 +886,28 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
         }
         y += height;
         ++index;
+        breaks.Add(entry);
     };
-    // A log of lines the quick count can tell (most are) is counted here without threads;
-    // else the lines it cannot tell are laid out to be counted.
+    // A log of lines the quick count can tell (most are) is counted here without threads,
+    // the few it cannot tell (a long path, say) as they would be on a counting thread; when
+    // those are many, the lines are counted on threads.
     bool told = true;
+    std::size_t untold = 0;
+    std::vector<std::uint16_t> entry;
     TextLines::Reader reader(lines, 0);
     for (std::string_view text; told && reader.Next(text);) {
-        const int count = quick.Lines(text);
+        int count = quick.Lines(text);
+        entry.clear();
+        if (count < 0 && ++untold <= kMostLinesCountedAlone)
+            count = CountAlone(text, entry);
         told = count >= 0;
         if (told)
-            place(nullptr, count);
+            place(nullptr, count, entry.empty() ? nullptr : entry.data());
     }
     if (!told) {
         starts.clear();
-        last = {0, 0};
+        last = {0, 0, 0};
+        breaks.Clear();
         y = m_y;
         page = m_page;
         index = 0;
@@ -789,14 +917,14 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
         starts.push_back(last);
     if (starts.size() < 2)
         return false;
+    const WrapBreaks* known = breaks.Flush() ? &breaks : nullptr;
 
     // The font and colours at the start, for the parts: this document's own change while
     // it draws its headers.
     const Style style{m_font, m_textColour, m_fillColour, m_lastHeight};
-    auto draw = [this, &style, &quick, height, &lines](std::size_t first, std::size_t end, int firstPage,
-                                                       int pages, int fontVariant) {
+    auto draw = [this, &style, &quick, height, &lines, known](const Start& from, const Start& to, int fontVariant) {
         auto part = std::make_unique<Part>(*this, fontVariant);
-        part->Draw(style, height, lines, first, end, firstPage, pages, quick);
+        part->Draw(style, height, lines, from.line, to.line, from.page, to.page - from.page, quick, known, from.entry);
         return part;
     };
     // Each thread takes the next stretch as soon as it is done with one; a thread's parts
@@ -807,8 +935,7 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
     auto drawStretches = [&](int fontVariant) {
         for (std::size_t i; (i = next.fetch_add(1)) < stretches;) {
             try {
-                parts[i] = draw(starts[i].line, starts[i + 1].line, starts[i].page,
-                                starts[i + 1].page - starts[i].page, fontVariant);
+                parts[i] = draw(starts[i], starts[i + 1], fontVariant);
             } catch (const std::exception&) {
                 t_partOf = {};  // this thread draws for its own document again
                 parts[i].reset();  // reported below
@@ -825,13 +952,13 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
         }
     }
     // Meanwhile this document draws up to the first stretch and from the last one on.
-    DrawRun(height, lines, 0, starts.front().line, quick);
+    DrawRun(height, lines, 0, starts.front().line, quick, known, 0);
     if (m_page != starts.front().page - 1)
         Fail(ReportError::Rendering, "The lines before the stretches came out longer or shorter than laid out.");
     TurnPage(starts.back().page);
     m_segments.push_back({nullptr, m_pagesShown - m_pagesInSegments});
     m_pagesInSegments = m_pagesShown;
-    DrawRun(height, lines, starts.back().line, total, quick);
+    DrawRun(height, lines, starts.back().line, total, quick, known, starts.back().entry);
     drawStretches(1);
     for (std::thread& worker : workers)
         worker.join();
@@ -846,6 +973,32 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
         m_segments.push_back({std::move(part), pages});
     }
     return true;
+}
+
+int PdfDocument::CountAlone(std::string_view text, std::vector<std::uint16_t>& entry)
+{
+    const double width = TextWidth();
+    if (PlainLineShaper* shaper = m_setter->PlainShaper(m_fontDescription))
+        if (const std::size_t count = shaper->Wrap(text, static_cast<int>(width * PANGO_SCALE)).size(); count > 0) {
+            WrapEntry(*shaper, count, entry);
+            return static_cast<int>(count);
+        }
+    PangoLayout* layout = FlowingLayout(m_setter->Context(), m_fontDescription, std::string(text), width);
+    const int count = pango_layout_get_line_count(layout);
+    g_object_unref(layout);
+    return count;
+}
+
+void PdfDocument::WrapEntry(const PlainLineShaper& shaper, std::size_t lines, std::vector<std::uint16_t>& entry)
+{
+    const std::vector<std::uint16_t>& breaks = shaper.Breaks();
+    if (breaks.size() + 1 != lines || lines > UINT16_MAX) {
+        entry.push_back(0);
+        return;
+    }
+    entry.push_back(static_cast<std::uint16_t>(lines));
+    if (lines > 1)
+        entry.insert(entry.end(), breaks.begin(), breaks.end());
 }
 
 PdfDocument::QuickWidths PdfDocument::MeasureQuickWidths() const
@@ -867,7 +1020,8 @@ PdfDocument::QuickWidths PdfDocument::MeasureQuickWidths() const
     return quick;
 }
 
-void PdfDocument::LayOutInOrder(const TextLines& lines, const std::function<void(PangoLayout*, int)>& use,
+void PdfDocument::LayOutInOrder(const TextLines& lines,
+                                const std::function<void(PangoLayout*, int, const std::uint16_t*)>& use,
                                 const QuickWidths* quick)
 {
     const std::size_t pieces = (lines.size() + kLinesPerPiece - 1) / kLinesPerPiece;
@@ -910,10 +1064,16 @@ void PdfDocument::LayOutInOrder(const TextLines& lines, const std::function<void
         piece->layouts.reserve(texts.size());
         for (const std::string& text : texts) {
             int count = quick ? quick->Lines(text) : 0;
+            const std::size_t entryAt = piece->wraps.size();
             // Plain lines that wrap at their words are counted without a layout.
             if (quick && count < 0)
-                if (PlainLineShaper* shaper = piece->setter->PlainShaper(font))
+                if (PlainLineShaper* shaper = piece->setter->PlainShaper(font)) {
                     count = static_cast<int>(shaper->Wrap(text, static_cast<int>(width * PANGO_SCALE)).size());
+                    if (count > 0)
+                        WrapEntry(*shaper, static_cast<std::size_t>(count), piece->wraps);
+                }
+            if (quick && piece->wraps.size() == entryAt)
+                piece->wraps.push_back(0);
             PangoLayout* layout = text.empty() || count > 0
                                       ? nullptr
                                       : FlowingLayout(piece->setter->Context(), font, text, width);
@@ -958,10 +1118,17 @@ void PdfDocument::LayOutInOrder(const TextLines& lines, const std::function<void
         pending.pop_front();
         if (next < pieces)
             launch();
+        std::size_t wrapAt = 0;
         for (std::size_t i = 0; i < piece->layouts.size(); ++i) {
             PangoLayout* layout = piece->layouts[i];
-            use(layout, i < piece->counts.size() ? piece->counts[i]
-                                                 : layout ? pango_layout_get_line_count(layout) : 0);
+            const std::uint16_t* entry = nullptr;
+            if (wrapAt < piece->wraps.size()) {
+                entry = &piece->wraps[wrapAt];
+                wrapAt += entry[0] > 1 ? entry[0] : 1;
+            }
+            use(layout,
+                i < piece->counts.size() ? piece->counts[i] : layout ? pango_layout_get_line_count(layout) : 0,
+                entry);
         }
         std::lock_guard<std::mutex> guard(poolLock);
         pool.push_back(std::move(piece));

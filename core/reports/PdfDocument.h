@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <wx/string.h>
@@ -12,6 +14,7 @@
 #include "core/common/TextLines.h"
 #include "core/reports/ReportStatus.h"
 
+class PlainLineShaper;
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _PangoContext PangoContext;
@@ -139,20 +142,29 @@ private:
     void BreakPageIfNeeded(double height);
     class TextSetter;
     struct LaidOutPiece;
+    class WrapBreaks;
 
     struct QuickWidths;
     QuickWidths MeasureQuickWidths() const;
+    // The lines a non-empty text takes alone at the full width, counted on this thread;
+    // the shaper's breaks go to `entry` as WrapBreaks keeps them, when it set the text.
+    int CountAlone(std::string_view text, std::vector<std::uint16_t>& entry);
+    // The WrapBreaks entry of the text `shaper` last wrapped in `lines` lines.
+    static void WrapEntry(const PlainLineShaper& shaper, std::size_t lines, std::vector<std::uint16_t>& entry);
     // Lays the lines out in order on several threads, handing each layout (null for an
     // empty line) and its number of lines to `use` on this thread. With `quick`, the lines
-    // are only counted (the layout is null), without laying out those it can tell.
-    void LayOutInOrder(const TextLines& lines, const std::function<void(PangoLayout*, int)>& use,
+    // are only counted (the layout is null), without laying out those it can tell, and each
+    // line's WrapBreaks entry goes with its count.
+    void LayOutInOrder(const TextLines& lines,
+                       const std::function<void(PangoLayout*, int, const std::uint16_t*)>& use,
                        const QuickWidths* quick = nullptr);
     // Draws a line laid out at the full width at the position, then moves below it.
     void DrawLaidOut(PangoLayout* layout, double height);
     // Lays out and draws lines [first, last) on this thread; plain lines that `quick` tells
-    // are on one line are shaped without a layout.
+    // are on one line are shaped without a layout, and wrapped ones that `breaks` (from its
+    // entry `entry`, that of line `first`) tells broken there.
     void DrawRun(double height, const TextLines& lines, std::size_t first, std::size_t last,
-                 const QuickWidths& quick);
+                 const QuickWidths& quick, const WrapBreaks* breaks = nullptr, std::uint64_t entry = 0);
     // The pages of a very long run drawn in stretches on parts; false when the run has no
     // place to be cut (nothing drawn then).
     bool WriteLinesInParts(double height, const TextLines& lines);

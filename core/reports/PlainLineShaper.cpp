@@ -298,34 +298,40 @@ PangoGlyphItem* PlainLineShaper::Shape(std::string_view text)
     return &m_glyphItem;
 }
 
-const std::vector<PangoGlyphItem>& PlainLineShaper::Wrap(std::string_view text, int width)
+bool PlainLineShaper::PrepareWrap(std::string_view text, int width)
 {
     m_lines.clear();
+    m_breaks.clear();
     // A layout gives a wrapped line's trailing white space no width: left to the layout.
     if (width <= 0 || !IsPlain(text) || text.back() == ' ')
-        return m_lines;
+        return false;
     m_text.assign(text);
-    const int which = RunOf(m_text);
-    Run& run = m_runs[which];
-    ShapeRange(run, 0, m_text.size());
-    Output(run, nullptr);
+    m_wrapRun = RunOf(m_text);
+    ShapeRange(m_runs[m_wrapRun], 0, m_text.size());
+    Output(m_runs[m_wrapRun], nullptr);
     m_offsets.clear();
     for (std::size_t at = 0; at < m_text.size(); ++at)
         if ((static_cast<unsigned char>(m_text[at]) & 0xc0) != 0x80)
             m_offsets.push_back(at);
-    const std::size_t characters = m_offsets.size();
     m_offsets.push_back(m_text.size());
+    return true;
+}
+
+const std::vector<PangoGlyphItem>& PlainLineShaper::Wrap(std::string_view text, int width)
+{
+    if (!PrepareWrap(text, width))
+        return m_lines;
+    Run& run = m_runs[m_wrapRun];
+    const std::size_t characters = m_offsets.size() - 1;
     // The layout measures by character, each cluster's advance shared among its characters.
     m_widths.resize(characters);
     pango_glyph_string_get_logical_widths(m_glyphs, m_text.data(), static_cast<int>(m_text.size()), 0,
                                           m_widths.data());
-    m_attrs.resize(characters + 1);
-    pango_get_log_attrs(m_text.data(), static_cast<int>(m_text.size()), 0, run.item->analysis.language,
-                        m_attrs.data(), static_cast<int>(m_attrs.size()));
 
     // The characters each line starts at, found as the layout finds them: the last break
     // whose text before it fits, a white space before the break not counted.
     std::size_t starts[kMostLines + 1];
+    bool whiteBefore[kMostLines + 1] = {};
     std::size_t lineCount = 0;
     starts[lineCount++] = 0;
     for (std::size_t start = 0;;) {
@@ -336,6 +342,12 @@ const std::vector<PangoGlyphItem>& PlainLineShaper::Wrap(std::string_view text, 
             break;
         if (lineCount == kMostLines)
             return m_lines;
+        // The breaks are found only for a text that does not fit.
+        if (start == 0) {
+            m_attrs.resize(characters + 1);
+            pango_get_log_attrs(m_text.data(), static_cast<int>(m_text.size()), 0, run.item->analysis.language,
+                                m_attrs.data(), static_cast<int>(m_attrs.size()));
+        }
         long measured = 0;
         std::size_t found = characters;
         long foundWidth = 0;
@@ -352,10 +364,43 @@ const std::vector<PangoGlyphItem>& PlainLineShaper::Wrap(std::string_view text, 
         // A word wider than the line is broken inside.
         if (found == characters || foundWidth > width)
             return m_lines;
+        whiteBefore[lineCount] = m_attrs[found - 1].is_white;
         starts[lineCount++] = start = found;
     }
     starts[lineCount] = characters;
+    if (!Split(starts, whiteBefore, lineCount) || starts[lineCount - 1] >= kWhiteBefore)
+        return m_lines;
+    for (std::size_t line = 1; line < lineCount; ++line)
+        m_breaks.push_back(static_cast<std::uint16_t>(starts[line] | (whiteBefore[line] ? kWhiteBefore : 0)));
+    return m_lines;
+}
 
+const std::vector<PangoGlyphItem>& PlainLineShaper::WrapAt(std::string_view text, int width,
+                                                           const std::vector<std::uint16_t>& breaks)
+{
+    if (breaks.size() >= kMostLines || !PrepareWrap(text, width))
+        return m_lines;
+    const std::size_t characters = m_offsets.size() - 1;
+    std::size_t starts[kMostLines + 1];
+    bool whiteBefore[kMostLines + 1] = {};
+    std::size_t lineCount = 0;
+    starts[lineCount++] = 0;
+    for (const std::uint16_t value : breaks) {
+        const std::size_t start = value & ~kWhiteBefore;
+        if (start <= starts[lineCount - 1] || start >= characters)
+            return m_lines;
+        whiteBefore[lineCount] = (value & kWhiteBefore) != 0;
+        starts[lineCount++] = start;
+    }
+    starts[lineCount] = characters;
+    if (Split(starts, whiteBefore, lineCount))
+        m_breaks = breaks;
+    return m_lines;
+}
+
+bool PlainLineShaper::Split(const std::size_t* starts, const bool* whiteBefore, std::size_t lineCount)
+{
+    Run& run = m_runs[m_wrapRun];
     // Each line is shaped on its own: the same glyphs as the whole line's where HarfBuzz marks
     // the break safe.
     unsigned count = 0;
@@ -367,11 +412,11 @@ const std::vector<PangoGlyphItem>& PlainLineShaper::Wrap(std::string_view text, 
     for (std::size_t line = 1; line < lineCount; ++line) {
         const int glyph = GlyphAt(m_offsets[starts[line]]);
         if (glyph <= 0 || (hb_glyph_info_get_glyph_flags(&infos[glyph]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK))
-            return m_lines;
+            return false;
         firstGlyphs[line] = glyph;
     }
     m_wrapText.assign(m_text);
-    auto& items = m_lineItems[which];
+    auto& items = m_lineItems[m_wrapRun];
     while (items.size() < lineCount)
         items.push_back(pango_item_copy(run.item));
     while (m_lineGlyphs.size() < lineCount)
@@ -395,7 +440,7 @@ const std::vector<PangoGlyphItem>& PlainLineShaper::Wrap(std::string_view text, 
         }
         // A wrapped line's last white space, a cluster of its own, is set empty.
         const int last = glyphCount - 1;
-        if (line + 1 < lineCount && last >= 0 && m_attrs[starts[line + 1] - 1].is_white &&
+        if (line + 1 < lineCount && last >= 0 && whiteBefore[line + 1] &&
             (last == 0 || glyphs->log_clusters[last] != glyphs->log_clusters[last - 1])) {
             glyphs->glyphs[last].geometry.width = 0;
             glyphs->glyphs[last].glyph = PANGO_GLYPH_EMPTY;
@@ -405,5 +450,5 @@ const std::vector<PangoGlyphItem>& PlainLineShaper::Wrap(std::string_view text, 
         shaped.glyphs = glyphs;
         m_lines.push_back(shaped);
     }
-    return m_lines;
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,14 @@ public:
     // when only a layout can tell (a word broken inside, a break HarfBuzz marks unsafe,
     // trailing white space, more than a few lines).
     const std::vector<PangoGlyphItem>& Wrap(std::string_view text, int width);
+    // Where the last Wrap that set its lines broke them: a line's first character, with
+    // kWhiteBefore when a white space ends the line before; one for each line but the first.
+    const std::vector<std::uint16_t>& Breaks() const { return m_breaks; }
+    static constexpr std::uint16_t kWhiteBefore = 0x8000;
+    // The lines Wrap set for the same text and width, broken where it told (its Breaks()),
+    // without looking for the breaks again; empty as Wrap would be.
+    const std::vector<PangoGlyphItem>& WrapAt(std::string_view text, int width,
+                                              const std::vector<std::uint16_t>& breaks);
     const std::string& WrappedText() const { return m_wrapText; }
     // Lines set from a kept head so far (tests).
     std::size_t HeadsReused() const { return m_reused; }
@@ -74,6 +83,10 @@ private:
     void Output(Run& run, const Head* head);
     int RunOf(std::string_view text) const;
     bool Coloured(Run& run, hb_codepoint_t glyph);
+    // Shapes a plain text for Wrap whole; false when only a layout can wrap it.
+    bool PrepareWrap(std::string_view text, int width);
+    // The wrapped lines from the lines' first characters; false when a break is unsafe.
+    bool Split(const std::size_t* starts, const bool* whiteBefore, std::size_t lineCount);
 
     Run m_runs[2];  // [0] with letters, [1] without
     hb_buffer_t* m_buffer = nullptr;
@@ -90,4 +103,6 @@ private:
     std::vector<int> m_widths;
     std::vector<PangoLogAttr> m_attrs;
     std::vector<std::size_t> m_offsets;
+    std::vector<std::uint16_t> m_breaks;
+    int m_wrapRun = 0;
 };

@@ -68,10 +68,12 @@ std::vector<int> FitColumnWidths(const std::vector<int>& widths, const std::vect
 
 std::vector<int> ChooseColumnMinimums(const std::vector<int>& headers, const std::vector<int>& contents,
                                       int available, const std::vector<bool>& elastic,
-                                      const std::vector<int>& beginnings, size_t named)
+                                      const std::vector<int>& beginnings, size_t named,
+                                      const std::vector<int>& leasts)
 {
-    // Every header, whole value and readable start, room or not: a list too narrow for them
-    // scrolls sideways rather than show cells no one can read.
+    // Every header, whole value and readable start; a list too narrow for them shows each
+    // column's least where those fit, else it scrolls sideways rather than show cells no one
+    // can read.
     const auto isElastic = [&](size_t i) { return i < elastic.size() && elastic[i]; };
     std::vector<int> minimums = headers;
     for (size_t i = 0; i < minimums.size(); ++i) {
@@ -79,6 +81,30 @@ std::vector<int> ChooseColumnMinimums(const std::vector<int>& headers, const std
         minimums[i] = std::max(minimums[i], floor);
     }
     long long used = std::accumulate(minimums.begin(), minimums.end(), 0LL);
+    if (used > available && !leasts.empty()) {
+        std::vector<int> least(minimums.size());
+        for (size_t i = 0; i < least.size(); ++i)
+            least[i] = leasts[i] > 0 ? std::max(headers[i], std::min(leasts[i], minimums[i])) : minimums[i];
+        long long room = available - std::accumulate(least.begin(), least.end(), 0LL);
+        if (room >= 0) {
+            const auto grow = [&](size_t i, int wanted) {
+                const long long more = std::clamp<long long>(wanted - least[i], 0, room);
+                least[i] += static_cast<int>(more);
+                room -= more;
+            };
+            const std::vector<size_t> order = FittingOrder(contents, elastic, named);
+            for (const size_t i : order)
+                if (isElastic(i))
+                    grow(i, minimums[i]);
+            for (size_t i = 0; i < least.size(); ++i)
+                if (!isElastic(i))
+                    grow(i, minimums[i]);
+            for (const size_t i : order)
+                if (isElastic(i))
+                    grow(i, contents[i]);
+            return least;
+        }
+    }
     // Widens column i towards `wanted` with what room is left.
     const auto widen = [&](size_t i, long long wanted) {
         const long long room = available - used + minimums[i];

@@ -14,14 +14,20 @@ std::vector<int> FitColumnWidths(const std::vector<int>& widths, const std::vect
 // The minimums to fit a list with: every header, the whole content of each column that is
 // not `elastic`, and each elastic column's `beginnings` (the width that shows a readable
 // start of its value), whether they fit in `available` or not: a list too narrow for them
-// scrolls sideways. Elastic columns (paths, titles, notes, messages: they end in an
+// scrolls sideways, unless `leasts` fit (below). Elastic columns (paths, titles, notes, messages: they end in an
 // ellipsis when cut) then get their contents as far as the room goes: the column that
 // names the row (`named`: a job's title, a test's report) first, then the shortest, so
 // that as many show whole as there is room for. `headers` and `contents` are of the same
 // length; `elastic` and `beginnings` are of that length too, or empty for none.
+// A list too narrow for those that has room for every column's `leasts` (by column, 0 for
+// none: the end of a path's file name that tells the rows apart, the first word of a title,
+// a type or a state) does not scroll: each column gets its least, then the room left goes
+// to the elastic columns' starts in the order above, the whole columns' contents left to
+// right, and the elastic ones' contents.
 std::vector<int> ChooseColumnMinimums(const std::vector<int>& headers, const std::vector<int>& contents,
                                       int available, const std::vector<bool>& elastic = {},
-                                      const std::vector<int>& beginnings = {}, size_t named = 0);
+                                      const std::vector<int>& beginnings = {}, size_t named = 0,
+                                      const std::vector<int>& leasts = {});
 
 // Spends the room that `widths` leave in `available` on the elastic columns still
 // narrower than their `contents`, in the order above, so nothing is cut while space sits

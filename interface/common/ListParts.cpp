@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <set>
 
 #include <dlfcn.h>
 
@@ -62,13 +63,42 @@ wxString ValueStart(const wxString& text)
     return text.Left(blanks) + value.Left(end > 0 ? end : kReadLetters) + kCutMark;
 }
 
-// The narrowest cell in which PathRenderer shows the start of the path's file name (a
-// backup's kind and its job's title) and its end (the time stamp and the extension): what
-// tells the rows apart. The path's folder and the middle of its name give way first.
-int PathStartWidth(const wxString& path, const wxDC& dc)
+// A value's leading blanks and first word, and the ellipsis when more follows: the least a
+// cut cell shows.
+wxString FirstWord(const wxString& text)
+{
+    const size_t blanks = text.length() - wxString(text).Trim(false).length();
+    size_t end = blanks;
+    while (end < text.length() && !wxIsspace(text[end]))
+        ++end;
+    return end < wxString(text).Trim().length() ? text.Left(end) + kCutMark : text;
+}
+
+// How many letters of the file names' ends tell the rows apart: `least`, or more while two
+// of them share that many.
+size_t DistinctEndLetters(const std::vector<wxString>& paths, size_t least)
+{
+    size_t longest = 0;
+    for (const wxString& path : paths)
+        longest = std::max(longest, path.AfterLast('/').length());
+    for (size_t letters = least;; ++letters) {
+        std::set<wxString> ends;
+        bool apart = true;
+        for (const wxString& path : paths)
+            apart = ends.insert(path.AfterLast('/').Right(letters)).second && apart;
+        if (apart || letters >= longest)
+            return letters;
+    }
+}
+
+// The narrowest cell in which PathRenderer shows `startLetters` of the start of the path's
+// file name (a backup's kind and its job's title) and `endLetters` of its end (the time
+// stamp and the extension): what tells the rows apart. The path's folder and the middle of
+// its name give way first.
+int PathEndsWidth(const wxString& path, const wxDC& dc, size_t startLetters, size_t endLetters)
 {
     const wxString name = path.AfterLast('/');
-    const wxString start = name.Left(kNameStart), end = name.Right(kNameEnd);
+    const wxString start = name.Left(startLetters), end = name.Right(endLetters);
     int narrow = 0, wide = dc.GetTextExtent(path).x;  // the whole path shows in `wide`
     while (narrow < wide) {
         const int middle = (narrow + wide) / 2;
@@ -142,7 +172,8 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
     // The toolkit reports no column width before the list is first drawn: the widths start
     // from the ones given.
     std::vector<wxDataViewColumn*> shown;
-    std::vector<int> starts, headers, needs, beginnings;
+    // The least of each column, and of a path again with only its minutes and seconds.
+    std::vector<int> starts, headers, needs, beginnings, leasts, shortest;
     std::vector<bool> elastic;
     size_t named = 0;  // among the shown columns
     wxScreenDC dc;
@@ -160,27 +191,43 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
         const int request = HeaderRequest(column);
         headers.push_back(request > 0 ? request
                                       : dc.GetTextExtent(column->GetTitle()).x + list->FromDIP(kHeaderPadding));
-        int need = 0, beginning = 0;
-        if (index < contents.size())
+        int need = 0, beginning = 0, least = 0, shorter = 0;
+        if (index < contents.size()) {
+            const int margin = list->FromDIP(PathRenderer::kMargin);
+            const std::vector<wxString>& texts = contents[index].Texts;
+            const size_t ends = fit == CellFit::CutMiddle ? DistinctEndLetters(texts, PathRenderer::kEndLetters) : 0;
+            const size_t shortEnds =
+                fit == CellFit::CutMiddle ? DistinctEndLetters(texts, PathRenderer::kShortEndLetters) : 0;
             for (const wxString& text : contents[index].Texts) {
                 const int around = contents[index].IconWidth + list->FromDIP(kCellPadding);
                 need = std::max(need, dc.GetTextExtent(text).x + around);
-                const int start = fit == CellFit::CutMiddle
-                                      ? PathStartWidth(text, dc) + list->FromDIP(PathRenderer::kMargin)
-                                      : dc.GetTextExtent(ValueStart(text)).x;
+                const int start = fit == CellFit::CutMiddle ? PathEndsWidth(text, dc, kNameStart, kNameEnd) + margin
+                                                            : dc.GetTextExtent(ValueStart(text)).x;
                 beginning = std::max(beginning, start + around);
+                if (fit == CellFit::CutMiddle) {
+                    least = std::max(least, PathEndsWidth(text, dc, 0, ends) + margin + around);
+                    shorter = std::max(shorter, PathEndsWidth(text, dc, 0, shortEnds) + margin + around);
+                } else if (fit != CellFit::Whole) {
+                    least = std::max(least, dc.GetTextExtent(FirstWord(text)).x + around);
+                    shorter = least;
+                }
             }
+        }
         if (index < contents.size() && contents[index].NamesRow)
             named = shown.size() - 1;
         needs.push_back(need);
         beginnings.push_back(beginning);
-        elastic.push_back(fit != CellFit::Whole);
+        leasts.push_back(least);
+        shortest.push_back(shorter);
+        elastic.push_back(fit == CellFit::CutEnd || fit == CellFit::CutMiddle);
     }
     // An empty list has nothing to read sideways: its columns share its width as far as it goes.
     const bool empty = list->GetItemCount() == 0;
-    const std::vector<int> minimums =
+    std::vector<int> minimums =
         empty ? ChooseColumnMinimums(headers, needs, available, std::vector<bool>(needs.size(), true), {}, named)
-              : ChooseColumnMinimums(headers, needs, available, elastic, beginnings, named);
+              : ChooseColumnMinimums(headers, needs, available, elastic, beginnings, named, leasts);
+    if (!empty && std::accumulate(minimums.begin(), minimums.end(), 0LL) > available)
+        minimums = ChooseColumnMinimums(headers, needs, available, elastic, beginnings, named, shortest);
     for (size_t i = 0; i < starts.size(); ++i)
         starts[i] = std::max(starts[i], minimums[i]);
     std::vector<int> fitted = ShareWithCutColumns(

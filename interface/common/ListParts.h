@@ -15,7 +15,9 @@ class wxMenu;
 // How a column's cells fit when it is narrower than they are. Whole: dates, numbers, types
 // and states, never cut; the others give up width first, down to a readable start, and end
 // in an ellipsis, a path in the middle so that its file name's start and end stay.
-enum class CellFit { Whole, CutEnd, CutMiddle };
+// WholeFirst: a type or state of several words, whole like those unless the list has no room
+// for the others' least; then it ends in an ellipsis after its first word.
+enum class CellFit { Whole, WholeFirst, CutEnd, CutMiddle };
 
 // What the cells of a column may show, for fitting the columns: the widest of `Texts`, beside
 // an icon `IconWidth` pixels wide. No texts: only the header counts. A cut column that
@@ -54,7 +56,8 @@ void AppendMenuItems(wxMenu* menu, const std::vector<JobMenuItem>& items);
 // room, as its `contents` (by column too). False while the list has no real width yet.
 // Columns that are not Whole take the room left by the others, the room the list leaves
 // unused too, and end in an ellipsis when cut. Where the whole columns and the readable
-// starts of the others do not fit, the list scrolls sideways.
+// starts of the others do not fit, they give up down to their least (the end of a file name
+// that tells the rows apart, a first word); only a list too narrow for those scrolls sideways.
 bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
                     const std::vector<ColumnContent>& contents);
 // What the rows of `list` show now, by column, with `fits` (by column; Whole past its end).

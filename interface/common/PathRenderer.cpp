@@ -8,13 +8,20 @@ namespace {
 const wxString kEllipsis = wxString::FromUTF8("\u2026");
 
 // A file name cut so that most of what shows is its end (a backup's time, the extension),
-// after a few letters of its start (a backup's kind).
+// after a few letters of its start (a backup's kind): a quarter of the cell, less where the
+// end's time of day and extension would not fit beside it, none where they would not beside
+// kStartLetters.
 wxString CutName(const wxString& name, const wxDC& dc, int width)
 {
     const auto fits = [&](const wxString& text) { return dc.GetTextExtent(text).x <= width; };
     size_t start = 0;
     while (start < name.length() && dc.GetTextExtent(name.Left(start + 1)).x <= width / 4)
         ++start;
+    const wxString end = kEllipsis + name.Right(PathRenderer::kEndLetters);
+    while (start > PathRenderer::kStartLetters && !fits(name.Left(start) + end))
+        --start;
+    if (!fits(name.Left(start) + end))
+        start = 0;
     size_t shown = 0, hidden = name.length() - start;
     if (!fits(name.Left(start) + kEllipsis))
         return wxControl::Ellipsize(name, dc, wxELLIPSIZE_END, width);

@@ -5,7 +5,8 @@
 // A path cell that keeps the file's name in view: a path wider than its cell shows the start
 // of its folder, an ellipsis and the whole file name; a file name too wide by itself keeps
 // a few letters of its start (a backup's kind) and as much of its end (its time and
-// extension) as fits. GUI thread.
+// extension) as fits; in a narrow cell the start gives way to the end's time of day and
+// extension, down to kStartLetters, then wholly. GUI thread.
 class PathRenderer final : public wxDataViewCustomRenderer {
 public:
     PathRenderer();
@@ -19,6 +20,12 @@ public:
     static wxString ShownText(const wxString& path, const wxDC& dc, int width);
     // The room a cell needs around its text.
     static constexpr int kMargin = 6;
+    // What a cut file name keeps: its first letters where they fit beside its end's time of
+    // day and extension (14-53-22.zip, 14_53_22.pdf); in a cell too narrow for that time, its
+    // minutes and seconds (53-22.zip).
+    static constexpr size_t kStartLetters = 2;
+    static constexpr size_t kEndLetters = 12;
+    static constexpr size_t kShortEndLetters = 9;
 
 private:
     wxString m_Path;

@@ -111,18 +111,19 @@ std::vector<ColumnContent> WidestCells(const std::vector<wxString>& types, const
 
 
 // How each main-window list's columns fit, by column: dates, numbers, types and states
-// whole; titles, notes and messages ending in an ellipsis, paths with one in the middle.
-// The Dashboard's types ("Differential") may end in one too, where the job's title beside
-// them would otherwise show nothing but its ellipsis.
+// whole; titles, notes, messages and locations ending in an ellipsis, paths with one in the
+// middle. The Dashboard's types ("Differential") may end in one too, where the job's title
+// beside them would otherwise show nothing but its ellipsis; so may a test's type and result
+// of several words, where the report beside them would not show what tells it apart.
 std::vector<CellFit> ColumnFits(const HarbellFrame& frame, wxDataViewListCtrl* list)
 {
     using enum CellFit;
     if (list == frame.GetJobList())
         return {CutEnd, CutEnd, Whole, Whole, CutEnd, Whole};
     if (list == frame.GetBackupList())
-        return {Whole, Whole, CutMiddle, CutEnd, Whole};
+        return {Whole, Whole, CutMiddle, CutEnd, CutEnd};
     if (list == frame.GetTestList())
-        return {Whole, Whole, CutMiddle, Whole, Whole};
+        return {WholeFirst, Whole, CutMiddle, Whole, WholeFirst};
     if (list == frame.GetNotificationsList())
         return {Whole, CutEnd};
     return {CutEnd, CutEnd, Whole};  // the dashboard's upcoming activities and history

@@ -131,6 +131,7 @@ void BackupsPage::Reset()
 {
     BackupManager::Get().Clear();
     m_Frame.m_BackupList->DeleteAllItems();
+    m_Frame.FitToRows(m_Frame.m_BackupList);  // emptied: its headers share its width again
     m_Frame.m_BackupsCurrentPageText->SetLabel("1");
     m_Frame.m_BackupsPageCountText->SetLabel("1");
     m_Frame.m_BackupsDateRangeText->SetValue(BackupManager::Get().GetDateRange().Describe());

@@ -592,10 +592,9 @@ TEST_F(BackupsPageTest, SeveralRowsPickedWithCtrlGetTheSeveralBackupsMenuAndItsD
     frame->ShowJobManagerPage();
 }
 
-// Once a page shows, its list's columns fit in the list, every header whole; the Backups
-// list's type column shows its longest type beside the picture. The test list's whole types,
-// dates, durations and results are wider than the page beside the job pane: with rows it
-// scrolls sideways and shows its longest type whole; empty, it fits.
+// Once a page shows, its list's columns fit in the list, every header whole, with rows or
+// without; the Backups list's type column shows its longest type beside the picture. (The
+// test list's types of three words end in an ellipsis where the page is too narrow for them.)
 TEST_F(BackupsPageTest, ListColumnsFitTheirPagesAndShowTheType)
 {
     HarbellFrame* frame = gui::Frame();
@@ -604,11 +603,10 @@ TEST_F(BackupsPageTest, ListColumnsFitTheirPagesAndShowTheType)
         const char* name;
         int page;
         wxDataViewListCtrl* list;
-        wxString longestType;
-        bool mayScroll = false;  // with rows
+        wxString longestType;  // shown whole; none to check
     } cases[] = {
         {"backups", 2, frame->GetBackupList(), "   Differential"},
-        {"tests", 3, frame->GetTestList(), "   Differential Backup Test", true},
+        {"tests", 3, frame->GetTestList(), ""},
     };
     // The window at its first size, the page's job pane at its first width and the stored
     // widths applied afresh, as at a start: earlier tests may have resized the window or
@@ -634,11 +632,8 @@ TEST_F(BackupsPageTest, ListColumnsFitTheirPagesAndShowTheType)
             right += column->GetWidth();
             widths << column->GetTitle() << " " << column->GetWidth() << "; ";
         }
-        const bool rows = c.list->GetItemCount() > 0;
-        if (!rows || !c.mayScroll) {
-            EXPECT_LE(right, c.list->GetClientSize().x) << widths << "frame " << frame->GetSize().x;
-        }
-        if (rows || !c.mayScroll) {
+        EXPECT_LE(right, c.list->GetClientSize().x) << widths << "frame " << frame->GetSize().x;
+        if (!c.longestType.empty()) {
             EXPECT_GE(c.list->GetColumn(0)->GetWidth(), c.list->GetTextExtent(c.longestType).x + 32) << widths;
         }
     }

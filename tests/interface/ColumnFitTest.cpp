@@ -2,8 +2,8 @@
 // do not, every header stays whole, the title gives up width last and the others in
 // proportion to what they have above their headers.
 // What they are fitted with: every header and whole value, and the readable start of every
-// other, room or not (a list too narrow for them scrolls sideways); the rest where there is
-// room.
+// other, room or not (a list too narrow for them scrolls sideways, unless it has room for
+// each column's least); the rest where there is room.
 
 #include <numeric>
 
@@ -136,6 +136,41 @@ TEST(ColumnFitTest, ElasticColumnsShowTheirStartsBeforeAnyShowsWhole)
         EXPECT_EQ(ChooseColumnMinimums({60, 60, 80}, {130, 480, 240}, c.available, {true, true, false}, c.beginnings,
                                        c.named),
                   c.expected);
+    }
+}
+
+// A list too narrow for the whole types and states and the paths' readable starts, as the
+// Tests list beside the job pane: each column gets its least (a type's first word, a path's
+// time of day), never below its header, and no more than that where the room is short; the
+// room left goes to the named path's start, then to the types and states left to right.
+// Dates never give up width; a list too narrow even for the leasts scrolls as before.
+TEST(ColumnFitTest, CrampedListsShowEachColumnsLeastRatherThanScroll)
+{
+    // A test's type, date, report and result.
+    const std::vector<int> headers = {60, 60, 60, 60}, contents = {180, 190, 2000, 200};
+    const std::vector<bool> elastic = {false, false, true, false};
+    const std::vector<int> beginnings = {0, 0, 312, 0};
+    const struct {
+        const char* name;
+        std::vector<int> leasts;
+        int available;
+        std::vector<int> expected;
+    } cases[] = {
+        {"room for the readable starts", {100, 0, 140, 110}, 900, {180, 190, 330, 200}},
+        {"the report's start first", {100, 0, 140, 110}, 668, {100, 190, 268, 110}},
+        {"then the type, then the result", {100, 0, 140, 110}, 800, {180, 190, 312, 118}},
+        {"exactly the leasts", {100, 0, 140, 110}, 540, {100, 190, 140, 110}},
+        {"too narrow for the leasts", {100, 0, 140, 110}, 539, {180, 190, 312, 200}},
+        {"no leasts", {}, 668, {180, 190, 312, 200}},
+        {"a least below its header", {30, 0, 140, 110}, 500, {60, 190, 140, 110}},
+        {"a least above the readable start", {100, 0, 400, 110}, 720, {108, 190, 312, 110}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<int> minimums =
+            ChooseColumnMinimums(headers, contents, c.available, elastic, beginnings, 2, c.leasts);
+        EXPECT_EQ(minimums, c.expected);
+        EXPECT_EQ(minimums[1], contents[1]) << "the date is cut";
     }
 }
 

@@ -1,8 +1,10 @@
 // Every list of the program, filled by the program from a job with long names and a real
 // backup, test and import: at the window's first size each column shows its header and its
 // longest value whole, or (titles, notes, messages, paths) ends in an ellipsis after a
-// readable start. Dates, numbers, types and states are never cut; a list too narrow for
-// them and for the readable starts of the others scrolls sideways. In English and German.
+// readable start. Dates and numbers are never cut. The Backups and Tests lists beside the job
+// pane show every column without scrolling sideways: where the readable starts do not fit,
+// a cut value shows its first word, a path the two ends that tell its row apart, and a test's
+// type and result end in an ellipsis too. In English and German.
 
 #include <dlfcn.h>
 
@@ -47,9 +49,6 @@ const wxString kScheduledTitle = "Documents - Daily Copy of the Letters";
 // margins, the gap to the next column and the rule between them (measured: 8 pixels, 9 with
 // rules). A narrower cell ends its text in an ellipsis.
 constexpr int kCellMargins = 9;
-// The end of a backup's or report's file name: its time stamp and extension
-// (19-12-2026-13-55-02.zip, 2026-12-19-13_55_02.pdf).
-constexpr size_t kStampAndExtension = 23;
 
 // The width a cell needs: its text beside its icon, with the toolkit's margins.
 int CellNeed(wxDataViewListCtrl* list, int row, unsigned column, wxString& text)
@@ -99,11 +98,22 @@ wxString ReadableStart(const wxString& text)
     return text.Left(blanks) + value.Left(std::max<size_t>(word, 8)) + wxString::FromUTF8("\u2026");
 }
 
+// The leading blanks and first word of `text`, and the ellipsis when more follows.
+wxString FirstWord(const wxString& text)
+{
+    const size_t blanks = text.length() - wxString(text).Trim(false).length();
+    size_t end = blanks;
+    while (end < text.length() && !wxIsspace(text[end]))
+        ++end;
+    return end < wxString(text).Trim().length() ? text.Left(end) + wxString::FromUTF8("\u2026") : text;
+}
+
 // Each shown column shows its title whole, and is as wide as its widest cell, or cut with an ellipsis where it may be;
 // with `startShown`, a cut column still shows its picture and the readable start of its
-// widest value before the ellipsis. Only with `mayScroll` may the columns be wider than
-// the list.
-void ExpectValuesShown(wxDataViewListCtrl* list, const std::set<unsigned>& whole, bool startShown, bool mayScroll)
+// widest value before the ellipsis, or with `cramped` its first word at least. Only with
+// `mayScroll` may the columns be wider than the list.
+void ExpectValuesShown(wxDataViewListCtrl* list, const std::set<unsigned>& whole, bool startShown, bool mayScroll,
+                       bool cramped = false)
 {
     ASSERT_GT(list->GetItemCount(), 0) << "nothing to look at";
     ASSERT_TRUE(list->IsShownOnScreen());
@@ -142,8 +152,9 @@ void ExpectValuesShown(wxDataViewListCtrl* list, const std::set<unsigned>& whole
                          .utf8_string());
         EXPECT_EQ(whole.count(column), 0u) << "cut where it must show whole";
         EXPECT_NE(shown->GetRenderer()->GetEllipsizeMode(), wxELLIPSIZE_NONE) << "cut without an ellipsis";
-        if (startShown) {
-            const wxString start = ReadableStart(longest);
+        // A path's ends are checked by ExpectFileNamesShown.
+        if (startShown && !(cramped && dynamic_cast<PathRenderer*>(shown->GetRenderer()))) {
+            const wxString start = cramped ? FirstWord(longest) : ReadableStart(longest);
             EXPECT_GE(shown->GetWidth(), need - list->GetTextExtent(longest).x + list->GetTextExtent(start).x)
                 << "less than \"" << start << "\" shows";
         }
@@ -157,9 +168,9 @@ bool RowsFit(wxDataViewListCtrl* list)
     return (list->GetItemCount() + 1) * first.height <= list->GetClientSize().y;
 }
 
-// A path column shows each row's file name, whole or cut in its middle: its start (a
-// backup's kind and its job's title) and its end (the time stamp and the extension) stay in
-// view, so no two rows look alike.
+// A path column shows each row's file name, whole or cut in its middle: its end (the time of
+// day and the extension, at least its minutes and seconds in a narrow cell) and, where they
+// fit beside it, its first letters (a backup's kind) stay in view, so no two rows look alike.
 void ExpectFileNamesShown(wxDataViewListCtrl* list, unsigned column)
 {
     wxClientDC dc(list);
@@ -172,8 +183,15 @@ void ExpectFileNamesShown(wxDataViewListCtrl* list, unsigned column)
         const wxString shown = PathRenderer::ShownText(path, dc, width);
         SCOPED_TRACE(wxString::Format("\"%s\" shown as \"%s\" in %d", path, shown, width).utf8_string());
         const wxString name = path.AfterLast('/');
-        EXPECT_TRUE(shown.EndsWith(name.Right(kStampAndExtension))) << "the file name's time stamp is cut";
-        EXPECT_TRUE(shown.Contains(name.Left(6))) << "the file name's start is cut";
+        const wxString cut = wxString::FromUTF8("\u2026");
+        EXPECT_TRUE(shown.EndsWith(name.Right(PathRenderer::kShortEndLetters))) << "the file name's time is cut";
+        if (dc.GetTextExtent(cut + name.Right(PathRenderer::kEndLetters)).x <= width) {
+            EXPECT_TRUE(shown.EndsWith(name.Right(PathRenderer::kEndLetters))) << "the file name's time of day is cut";
+        }
+        const wxString start = name.Left(PathRenderer::kStartLetters) + cut;
+        if (dc.GetTextExtent(start + name.Right(PathRenderer::kEndLetters)).x <= width) {
+            EXPECT_TRUE(shown.Contains(name.Left(PathRenderer::kStartLetters))) << "the file name's start is cut";
+        }
         EXPECT_LE(dc.GetTextExtent(shown).x, width);
         EXPECT_TRUE(seen.insert(shown).second) << "two rows show the same";
     }
@@ -296,13 +314,14 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
 
     // A main-window page shown with its job pane at its first width and its job picked;
     // returns its list once filled (earlier tests may have moved the sash).
-    const auto onPage = [frame](int page, wxDataViewListCtrl* list, const std::function<void()>& pick) {
-        return [frame, page, list, pick]() -> wxDataViewListCtrl* {
+    const auto onPage = [frame](int page, wxDataViewListCtrl* list, const std::function<void()>& pick,
+                                int sash = 306) {
+        return [frame, page, list, pick, sash]() -> wxDataViewListCtrl* {
             frame->GetMainListbook()->SetSelection(page);
             gui::Settle();
             if (auto* splitter = dynamic_cast<wxSplitterWindow*>(list->GetParent()->GetParent());
                 splitter && splitter->IsSplit())
-                splitter->SetSashPosition(306);
+                splitter->SetSashPosition(sash);
             frame->ApplyColumnWidths();  // as at a start, at this width
             gui::Settle();
             if (pick)
@@ -340,9 +359,13 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
         int pathColumn = -1;       // a column of paths that keep their file names in view
         bool pathNamesRow = false; // while the paths are cut, the other cut columns show only their starts
         // The main window's lists beside a job pane: where the whole types, dates and states
-        // and the readable starts of the rest do not fit, the list scrolls sideways.
+        // and the readable starts of the rest do not fit, the list scrolls sideways...
         bool mayScroll = false;
         bool inGerman = false;     // checked again with the German texts
+        // ...or, `cramped`, cut values show at least their first words, and the types and
+        // states of several words in `wholeFirst` may end in an ellipsis too.
+        bool cramped = false;
+        std::set<unsigned> wholeFirst = {};
     } cases[] = {
         {"upcoming backups", dashboard(frame->GetUpcomingBackupsList()), {0, 2}, true, -1, false, false, true},
         // A long type ("Incremental") ends in an ellipsis where the job's title beside it would
@@ -365,24 +388,29 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
                     wxDataViewEvent changed(wxEVT_DATAVIEW_SELECTION_CHANGED, jobs, jobs->GetSelection());
                     jobs->ProcessWindowEvent(changed);
                 }),
-         {0, 1, 3, 4},
+         {0, 1, 4},
          true,
          2,
          false,
+         false,
+         true,
          true},
-        // The report names the row; the type beside it shows whole.
+        // The report names the row: the type and the result beside it show their first words
+        // before it gets more than the two ends that tell it apart.
         {"tests",
          onPage(3, frame->GetTestList(),
                 [frame] {
                     frame->SelectJobInTestManagerLeftPane(kLongTitle);
                     frame->GetTestsPage()->OnJobSelectionChanged();
                 }),
-         {0, 1, 3, 4},
+         {1, 3},
          true,
          2,
          true,
+         false,
          true,
-         true},
+         true,
+         {0, 4}},
         {"history",
          [&] {
              auto* history = new LogListDialog(frame, job, nullptr);
@@ -467,9 +495,30 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
                     jobs->ProcessWindowEvent(changed);
                     gui::PumpUntil([frame] { return frame->GetBackupList()->GetItemCount() > 1; }, 30s);
                 }),
-         {0, 1, 4},  // the German note ends in an ellipsis after its first words
+         {0, 1, 4},
          true,
          2,
+         false,
+         false,
+         true,
+         true},
+        // The same beside a job pane 12 pixels wider, as the German page's wider labels leave
+        // it: too narrow for the paths' times of day beside the whole types, dates and
+        // headers, the paths keep their minutes and seconds.
+        {"backups with a differential in a narrower list",
+         onPage(2, frame->GetBackupList(),
+                [frame] {
+                    frame->SelectJobInBackupManagerLeftPane(kLongTitle);
+                    wxDataViewListCtrl* jobs = frame->GetBackupsLeftPaneList();
+                    wxDataViewEvent changed(wxEVT_DATAVIEW_SELECTION_CHANGED, jobs, jobs->GetSelection());
+                    jobs->ProcessWindowEvent(changed);
+                    gui::PumpUntil([frame] { return frame->GetBackupList()->GetItemCount() > 1; }, 30s);
+                },
+                318),
+         {0, 1, 4},
+         true,
+         2,
+         false,
          false,
          true,
          true},
@@ -477,17 +526,52 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
     const auto check = [&](const auto& c) {
         wxDataViewListCtrl* list = c.show();
         ASSERT_NE(list, nullptr);
-        ExpectValuesShown(list, c.whole, c.startShown, c.mayScroll);
+        ExpectValuesShown(list, c.whole, c.startShown, c.mayScroll, c.cramped);
         if (c.pathColumn >= 0)
             ExpectFileNamesShown(list, static_cast<unsigned>(c.pathColumn));
-        if (c.pathNamesRow)
-            ExpectRoomGoesToTheName(list, static_cast<unsigned>(c.pathColumn), c.whole);
+        if (c.pathNamesRow) {
+            std::set<unsigned> kept = c.whole;
+            kept.insert(c.wholeFirst.begin(), c.wholeFirst.end());
+            ExpectRoomGoesToTheName(list, static_cast<unsigned>(c.pathColumn), kept);
+        }
         frame->SetSize(frame->FromDIP(wxSize(1068, 938)));
+    };
+    // The Backups and Tests pages shown afresh, before a job is picked, after their lists
+    // showed rows: the empty lists share their widths, every header whole, with no sideways
+    // scrolling.
+    const auto checkEmpty = [&](int sash) {
+        for (const int page : {2, 3}) {
+            wxDataViewListCtrl* list = page == 2 ? frame->GetBackupList() : frame->GetTestList();
+            SCOPED_TRACE(page == 2 ? "empty backups" : "empty tests");
+            frame->GetMainListbook()->SetSelection(page);
+            gui::Settle();
+            if (page == 2)
+                frame->ShowBackupManagerPage();
+            else
+                frame->ShowTestManagerPage();
+            // Before the list is fitted at an idle time; the page restores the stored sash.
+            if (auto* splitter = dynamic_cast<wxSplitterWindow*>(list->GetParent()->GetParent());
+                splitter && splitter->IsSplit())
+                splitter->SetSashPosition(sash);
+            gui::Settle();
+            gui::PumpFor(300ms);
+            ASSERT_EQ(list->GetItemCount(), 0);
+            wxString widths = wxString::Format("list %d wide:", list->GetClientSize().x);
+            int total = 0;
+            for (unsigned column = 0; column < list->GetColumnCount(); ++column) {
+                wxDataViewColumn* shown = list->GetColumn(column);
+                widths << " " << shown->GetWidth();
+                total += shown->GetWidth();
+                EXPECT_GE(shown->GetWidth(), HeaderRequest(shown)) << "the header \"" << shown->GetTitle() << "\" is clipped";
+            }
+            EXPECT_LE(total, list->GetClientSize().x - 2) << "the columns scroll sideways; " << widths;
+        }
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         check(c);
     }
+    checkEmpty(306);
     {
         // The pages filled again with the German texts, their headers German too.
         ScopedGermanLists german({frame->GetUpcomingBackupsList(), frame->GetJobList(), frame->GetBackupList(),
@@ -498,6 +582,8 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
                 SCOPED_TRACE(std::string(c.name) + " (German)");
                 check(c);
             }
+        SCOPED_TRACE("German");
+        checkEmpty(306);
     }
 
     for (wxWindow* window : opened)

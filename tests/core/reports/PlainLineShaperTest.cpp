@@ -3,6 +3,7 @@
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -310,17 +311,27 @@ TEST(PlainLineShaperTest, WrappedLinesBreakAndComeOutAsTheLayoutSetsThem)
             pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
             return layout;
         };
+        // What Wrap sets comes out as laid out; so does the same text set again at the breaks
+        // it told, after another text was wrapped in between.
         auto expectAlike = [&](const std::string& text, int width) {
-            const std::vector<PangoGlyphItem>& got = shaper.Wrap(text, width);
-            if (got.empty())
+            if (shaper.Wrap(text, width).empty())
                 return false;
-            EXPECT_EQ(shaper.WrappedText(), text);
+            const std::vector<std::uint16_t> breaks = shaper.Breaks();
             PangoLayout* layout = layOut(text, width);
             const std::vector<const PangoGlyphItem*> wanted = LaidOutRuns(layout);
-            EXPECT_EQ(got.size(), wanted.size()) << "lines";
-            for (std::size_t i = 0; i < std::min(got.size(), wanted.size()); ++i) {
-                SCOPED_TRACE("line " + std::to_string(i));
-                ExpectSameRun(&got[i], wanted[i]);
+            EXPECT_EQ(breaks.size() + 1, wanted.size()) << "breaks";
+            for (const bool again : {false, true}) {
+                SCOPED_TRACE(again ? "at the breaks told" : "wrapped");
+                if (again)
+                    shaper.Wrap("another text that takes a line or two of its own at this width, or more", width);
+                const std::vector<PangoGlyphItem>& got = again ? shaper.WrapAt(text, width, breaks)
+                                                               : shaper.Wrap(text, width);
+                EXPECT_EQ(shaper.WrappedText(), text);
+                EXPECT_EQ(got.size(), wanted.size()) << "lines";
+                for (std::size_t i = 0; i < std::min(got.size(), wanted.size()); ++i) {
+                    SCOPED_TRACE("line " + std::to_string(i));
+                    ExpectSameRun(&got[i], wanted[i]);
+                }
             }
             g_object_unref(layout);
             return true;
@@ -330,6 +341,20 @@ TEST(PlainLineShaperTest, WrappedLinesBreakAndComeOutAsTheLayoutSetsThem)
             const bool set = expectAlike(c.text, static_cast<int>(c.width * PANGO_SCALE));
             if (strict || !c.fits) {
                 EXPECT_EQ(set, c.fits);
+            }
+        }
+        // Breaks that cannot be the text's own set nothing.
+        {
+            const std::string text = "a line of words that wraps at a narrow width";
+            const int width = 30 * PANGO_SCALE;
+            ASSERT_FALSE(shaper.Wrap(text, width).empty());
+            const std::vector<std::uint16_t> breaks = shaper.Breaks();
+            ASSERT_FALSE(breaks.empty());
+            const std::uint16_t end = static_cast<std::uint16_t>(text.size());
+            for (const std::vector<std::uint16_t>& wrong :
+                 {std::vector<std::uint16_t>{0}, std::vector<std::uint16_t>{end},
+                  std::vector<std::uint16_t>{breaks[0], breaks[0]}, std::vector<std::uint16_t>(8, breaks[0])}) {
+                EXPECT_TRUE(shaper.WrapAt(text, width, wrong).empty());
             }
         }
         // A line exactly as wide as the line, and one a unit wider or narrower: the break moves

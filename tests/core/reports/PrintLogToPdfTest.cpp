@@ -594,11 +594,30 @@ TEST_F(PrintLogToPdfTest, PagesDrawnOnSeveralPartsLookAsSetLineByLine)
             line.clear();
         wrapped.push_back(line);
     }
+    // Plain lines with a few the quick count cannot tell (a long path broken at a hyphen, a
+    // word wider than the line, a long line that is not plain), counted one by one; and with
+    // one more of them than are counted so, after most of the lines (counted on threads then).
+    std::vector<std::string> fewLong = plain;
+    fewLong[3] = "Testing backup: \"/work/big/perflog/dest/Harbell/bench-full/_fbench-full_19-12-2026-16-57-26."
+                 "zip\" in the folder of its job";
+    for (const int i : {5, 6, 700, 2001})
+        fewLong[i] = wrapped[i];
+    fewLong[1500] = "Adding: /" + std::string(200, 'x');
+    fewLong[2999] = "\u65e5\u672c\u8a9e " + std::string(40, 'a') + " " + std::string(40, 'b') + " " +
+                    std::string(40, 'c');
+    std::vector<std::string> manyLong = plain;
+    for (int i = 0; i < 65; ++i)
+        manyLong[i * 45 + 10] = "File: \"/home/u/target/d" + std::to_string(i) + "/r\u00e9sum\u00e9." +
+                                std::to_string(i) + ".txt\" restored successfully. File integrity verified.";
     const struct {
         const char* name;
         std::vector<std::string> details;
         int sharpDpi;  // some pages rendered finer too, 0 for none
-    } cases[] = {{"every kind", ManyDetails(2600), 0}, {"plain", plain, 0}, {"wrapped plain", wrapped, 150}};
+    } cases[] = {{"every kind", ManyDetails(2600), 0},
+                 {"plain", plain, 0},
+                 {"plain and a few long", fewLong, 0},
+                 {"plain and many long", manyLong, 0},
+                 {"wrapped plain", wrapped, 150}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<wxString> lines = Lines(c.details);

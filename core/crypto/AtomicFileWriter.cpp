@@ -15,6 +15,10 @@ namespace {
 
 std::atomic<unsigned> g_counter{0};
 
+// How much is written before the disk is handed it, so that Commit's sync waits for the
+// last stretch of a large file, not the whole of it.
+constexpr std::size_t kWritebackStep = 8u << 20;
+
 // Keeps the temporary name within the usual 255-byte limit of a name.
 std::string TempName(const std::string& targetName, unsigned attempt)
 {
@@ -37,6 +41,8 @@ bool AtomicFileWriter::Open(const wxString& targetPath)
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             m_fd = fd;
+            m_written = 0;
+            m_writebackFrom = 0;
             m_tempPath = FromFsPath(temp);
             return true;
         }
@@ -64,6 +70,12 @@ bool AtomicFileWriter::Write(const void* data, std::size_t size)
         }
         p += n;
         size -= static_cast<std::size_t>(n);
+        m_written += static_cast<std::size_t>(n);
+    }
+    if (m_written >= m_writebackFrom + kWritebackStep) {
+        ::sync_file_range(m_fd, static_cast<off_t>(m_writebackFrom), static_cast<off_t>(m_written - m_writebackFrom),
+                          SYNC_FILE_RANGE_WRITE);
+        m_writebackFrom = m_written;
     }
     return true;
 }

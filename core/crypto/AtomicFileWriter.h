@@ -27,6 +27,8 @@ public:
 private:
     int m_fd = -1;
     int m_errno = 0;
+    std::size_t m_written = 0;
+    std::size_t m_writebackFrom = 0;  // where the disk was last handed what is written
     wxString m_targetPath;
     wxString m_tempPath;
 };

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <future>
+#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -18,7 +20,6 @@
 #include "core/backup/patch/StoredPathJoin.h"
 #include "core/common/Checksums.h"
 #include "core/common/zip/ZipEntryPath.h"
-#include "core/common/ParallelFor.h"
 #include "core/common/Paths.h"
 #include "core/common/SafeJoin.h"
 #include "core/common/TreeWalk.h"
@@ -114,6 +115,18 @@ struct ChainRebuilder::LinkChanges {
     ChangeList changes;
     Records patched;  // the File records of the patched files
     FileRecords all;  // every File record: only for the rebuilt backup itself, when it is verified
+    ZipExtractResult tested;  // every entry of the link's archive checked
+};
+
+enum class ChainRebuilder::LinkRead { Read, NotOpened, Unreadable };
+
+// A link whose change list is read and whose entries are checked on a thread of its
+// own while the chain is followed. The thread writes `opened` and `loaded`; `read` goes
+// first, waiting for it.
+struct ChainRebuilder::PendingLink {
+    ZipStatus opened;
+    std::unique_ptr<LinkChanges> loaded;
+    std::future<LinkRead> read;
 };
 
 ChainRebuilder::ChainRebuilder(ChainRebuildOptions options) : m_Options(std::move(options)) {}
@@ -146,6 +159,7 @@ ChainRebuildResult ChainRebuilder::Rebuild(const wxString& backupPath, const wxS
     }
     m_Base.reset();
     m_Decrypted.clear();
+    m_Pending.clear();
     m_Changes.clear();
     m_FileReplacedAt.clear();
     m_FolderDeletedAt.clear();
@@ -177,71 +191,70 @@ void ChainRebuilder::LeaveOut(const wxString& folder, const wxString& linkPath, 
     }
 }
 
-enum class ChainRebuilder::LinkRead { Read, NotOpened, Unreadable };
-
-// Every link's change list, and from the newest link back, the last link that adds or
-// deletes each file whole. Each link's information file is read once, as a stream, a few
-// links at a time; the first failure in chain order is told.
+// Every link's change list (read while the chain was followed), and from the newest link
+// back, the last link that adds or deletes each file whole. The first failure in chain
+// order is told.
 ChainRebuildResult ChainRebuilder::LoadChanges()
 {
     const std::size_t links = m_Chain.size();
     m_Changes.resize(links);
     std::vector<LinkRead> read(links, LinkRead::Read);
-    std::vector<ZipStatus> opened(links);
-    if (links > 1) {
-        ParallelFor(
-            links - 1,
-            [&](std::size_t k) {
-                const std::size_t i = k + 1;
-                try {
-                    read[i] = LoadLink(i, opened[i]);
-                } catch (const std::exception&) {  // e.g. out of memory
-                    read[i] = LinkRead::Unreadable;
-                }
-            },
-            kLinksReadAtOnce);
+    for (std::size_t i = 1; i < links; ++i) {
+        PendingLink& pending = *m_Pending[i];
+        try {
+            read[i] = pending.read.get();
+        } catch (const std::exception&) {  // e.g. out of memory
+            read[i] = LinkRead::Unreadable;
+        }
+        if (read[i] == LinkRead::Read)
+            m_Changes[i] = std::move(pending.loaded);
     }
     for (std::size_t i = 1; i < links; ++i) {
         const ChainLink& link = m_Chain[i];
+        const ZipStatus& opened = m_Pending[i]->opened;
         if (read[i] == LinkRead::NotOpened)
             return Failure(wxString::Format(_("The backup \"%s\" could not be unpacked. %s"), link.path,
-                                            opened[i].message),
-                           link.archive + ": " + opened[i].detail);
+                                            opened.message),
+                           link.archive + ": " + opened.detail);
         if (read[i] == LinkRead::Unreadable)
             return Failure(wxString::Format(_("The backup \"%s\" holds no readable backup information."), link.path));
     }
+    m_Pending.clear();
     for (std::size_t i = links; i-- > 1;)
         NoteReplaced(m_Changes[i]->changes, i);
     return Success();
 }
 
-// On a worker thread: touches only the link's own strings and m_Changes[index].
-ChainRebuilder::LinkRead ChainRebuilder::LoadLink(std::size_t index, ZipStatus& opened)
+// On a thread of its own: touches only its arguments. The link's information file is
+// read once, as a stream, and every entry of its archive checked.
+ChainRebuilder::LinkRead ChainRebuilder::LoadLink(const wxString& archive, bool keepAll, PendingLink& pending)
 {
-    const ChainLink& link = m_Chain[index];
     ZipReader reader;
-    opened = reader.Open(link.archive);
-    if (!opened)
+    pending.opened = reader.Open(archive);
+    if (!pending.opened)
         return LinkRead::NotOpened;
     const std::optional<std::size_t> entry = reader.Find(wxString(".harbellinfo"));
     if (!entry)
         return LinkRead::Unreadable;
     auto loaded = std::make_unique<LinkChanges>();
-    InfoFileReader info(true);
-    info.KeepChanges(loaded->changes);
-    const ZipReader::ScratchPtr scratch = ZipReader::NewScratch();
-    const ZipStatus streamed = reader.ReadEntry(
-        *entry, *scratch, [&](const unsigned char* data, std::size_t size) { return info.Feed(data, size); },
-        ZipStatus::Error(ZipErrorCode::DataError, "not a well-formed information file"));
-    if (!streamed || !info.Finish())
-        return LinkRead::Unreadable;
-    FileRecords& records = info.Contents().Files;
-    for (const PatchedFileEntry& patched : loaded->changes.PatchedFiles())
-        if (const std::optional<std::size_t> found = records.Find(patched.destination))
-            loaded->patched.emplace(patched.destination, records[*found].Checksum);
-    if (index + 1 == m_Chain.size() && m_Options.verify)
-        loaded->all = std::move(records);
-    m_Changes[index] = std::move(loaded);
+    {
+        InfoFileReader info(true);
+        info.KeepChanges(loaded->changes);
+        const ZipReader::ScratchPtr scratch = ZipReader::NewScratch();
+        const ZipStatus streamed = reader.ReadEntry(
+            *entry, *scratch, [&](const unsigned char* data, std::size_t size) { return info.Feed(data, size); },
+            ZipStatus::Error(ZipErrorCode::DataError, "not a well-formed information file"));
+        if (!streamed || !info.Finish())
+            return LinkRead::Unreadable;
+        FileRecords& records = info.Contents().Files;
+        for (const PatchedFileEntry& patched : loaded->changes.PatchedFiles())
+            if (const std::optional<std::size_t> found = records.Find(patched.destination))
+                loaded->patched.emplace(patched.destination, records[*found].Checksum);
+        if (keepAll)
+            loaded->all = std::move(records);
+    }
+    loaded->tested = reader.TestAll();
+    pending.loaded = std::move(loaded);
     return LinkRead::Read;
 }
 
@@ -330,6 +343,8 @@ ChainRebuildResult ChainRebuilder::ApplyBase(const wxString& target)
 ChainRebuildResult ChainRebuilder::FindChain(const wxString& backupPath)
 {
     std::vector<ChainLink> found;  // newest first
+    std::vector<std::unique_ptr<PendingLink>> pending;  // found's change links, newest first
+    std::vector<const std::future<LinkRead>*> loading;
     std::unordered_set<std::string> visited;
     wxString path = backupPath;
     for (;;) {
@@ -368,9 +383,30 @@ ChainRebuildResult ChainRebuilder::FindChain(const wxString& backupPath)
             return Failure(wxString::Format(_("The backup type of \"%s\" is invalid."), path));
         if (header->parent.empty())
             return Failure(wxString::Format(_("The backup \"%s\" names no parent backup."), path));
+        // The link's change list is read and its entries checked while its parents are
+        // followed, a few links at a time (each holds its File records while it is read).
+        if (loading.size() >= kLinksReadAtOnce) {
+            loading.front()->wait();
+            loading.erase(loading.begin());
+        }
+        auto link = std::make_unique<PendingLink>();
+        const bool keepAll = found.size() == 1 && m_Options.verify;
+        try {
+            link->read = std::async(std::launch::async, &ChainRebuilder::LoadLink, wxString(archive.wc_str()),
+                                    keepAll, std::ref(*link));
+        } catch (const std::system_error&) {  // no thread to spare: read when it is needed
+            link->read = std::async(std::launch::deferred, &ChainRebuilder::LoadLink, wxString(archive.wc_str()),
+                                    keepAll, std::ref(*link));
+        }
+        loading.push_back(&link->read);
+        pending.push_back(std::move(link));
         path = header->parent;
     }
     m_Chain.assign(found.rbegin(), found.rend());
+    m_Pending.clear();
+    m_Pending.push_back(nullptr);  // the base
+    m_Pending.insert(m_Pending.end(), std::make_move_iterator(pending.rbegin()),
+                     std::make_move_iterator(pending.rend()));
     return Success();
 }
 
@@ -398,10 +434,10 @@ ChainRebuildResult ChainRebuilder::ApplyLink(std::size_t index, const wxString& 
     const ChainLink& link = m_Chain[index];
     ZipReader reader;
     ZipStatus status = reader.Open(link.archive);
-    // Every entry is checked first, on several threads: a damaged link is refused whole,
+    // Every entry was checked when the link was read: a damaged link is refused whole,
     // or with keepGoing applied for what it still holds.
     if (status) {
-        const ZipExtractResult tested = reader.TestAll();
+        const ZipExtractResult& tested = m_Changes[index]->tested;
         status = tested.status;
         if (m_Options.keepGoing) {
             status = ZipStatus::Success();

@@ -107,7 +107,8 @@ private:
     ChainRebuildResult PlainArchive(const wxString& path, wxString& archive);
     ChainRebuildResult LoadChanges();
     enum class LinkRead;
-    LinkRead LoadLink(std::size_t index, ZipStatus& opened);
+    struct PendingLink;
+    static LinkRead LoadLink(const wxString& archive, bool keepAll, PendingLink& pending);
     ChainRebuildResult ApplyBase(const wxString& target);
     ChainRebuildResult ApplyLink(std::size_t index, const wxString& folder);
     // keepGoing: notes a damaged entry of a link and what a failed step left out.
@@ -125,6 +126,7 @@ private:
     std::vector<ChainLink> m_Chain;
     std::unique_ptr<ZipReader> m_Base;  // the base's archive, open from FindChain to ApplyBase
     std::vector<std::unique_ptr<WorkFolder>> m_Decrypted;
+    std::vector<std::unique_ptr<PendingLink>> m_Pending;        // by link index, from FindChain to LoadChanges
     std::vector<std::unique_ptr<LinkChanges>> m_Changes;        // by link index; none for the base
     std::unordered_map<wxString, std::size_t> m_FileReplacedAt;   // stored path -> last link that adds or deletes it
     std::unordered_map<wxString, std::size_t> m_FolderDeletedAt;  // stored path -> last link that deletes it

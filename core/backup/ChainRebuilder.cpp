@@ -101,6 +101,35 @@ std::optional<BackupHeader> HeaderOf(const ZipReader& reader)
     return header;
 }
 
+// The header values alone, read only as far as the document's start holds them: the
+// first non-empty type and parent cannot change further on. The document is not checked
+// whole; the caller checks it (the link's full read, or CheckedHeaderOf).
+std::optional<BackupHeader> QuickHeaderOf(const ZipReader& reader)
+{
+    const std::optional<std::size_t> index = reader.Find(kInfoFileName);
+    if (!index)
+        return std::nullopt;
+    InfoFileReader info(false);
+    bool known = false;
+    const ZipReader::ScratchPtr scratch = ZipReader::NewScratch();
+    const ZipStatus read = reader.ReadEntry(
+        *index, *scratch,
+        [&](const unsigned char* data, std::size_t size) {
+            if (!info.Feed(data, size))
+                return false;
+            const InfoFileContents& contents = info.Contents();
+            known = !contents.Type.empty() && (contents.Type == "Full" || !contents.Parent.empty());
+            return !known;
+        },
+        ZipStatus::Error(ZipErrorCode::DataError, "not a well-formed information file"));
+    if (!known && (!read || !info.Finish()))
+        return std::nullopt;
+    BackupHeader header;
+    header.type = info.Contents().Type;
+    header.parent = info.Contents().Parent;
+    return header;
+}
+
 }  // namespace
 
 std::optional<BackupHeader> ReadBackupHeader(const wxString& archive)
@@ -120,13 +149,17 @@ struct ChainRebuilder::LinkChanges {
 
 enum class ChainRebuilder::LinkRead { Read, NotOpened, Unreadable };
 
-// A link whose change list is read and whose entries are checked on a thread of its
-// own while the chain is followed. The thread writes `opened` and `loaded`; `read` goes
-// first, waiting for it.
+// A link whose change list is read, and then its entries checked, on a thread of its own
+// while the chain is followed. The thread writes `opened`, `loaded` and `broken`; `read`
+// is ready once the change list is, `done` once the entries are checked too. `done` goes
+// first, waiting for the thread.
 struct ChainRebuilder::PendingLink {
     ZipStatus opened;
     std::unique_ptr<LinkChanges> loaded;
-    std::future<LinkRead> read;
+    bool broken = false;  // its information file is not whole and well-formed
+    std::promise<LinkRead> readPromise;
+    std::future<LinkRead> read = readPromise.get_future();
+    std::future<void> done;
 };
 
 ChainRebuilder::ChainRebuilder(ChainRebuildOptions options) : m_Options(std::move(options)) {}
@@ -201,11 +234,7 @@ ChainRebuildResult ChainRebuilder::LoadChanges()
     std::vector<LinkRead> read(links, LinkRead::Read);
     for (std::size_t i = 1; i < links; ++i) {
         PendingLink& pending = *m_Pending[i];
-        try {
-            read[i] = pending.read.get();
-        } catch (const std::exception&) {  // e.g. out of memory
-            read[i] = LinkRead::Unreadable;
-        }
+        read[i] = pending.read.get();
         if (read[i] == LinkRead::Read)
             m_Changes[i] = std::move(pending.loaded);
     }
@@ -219,43 +248,61 @@ ChainRebuildResult ChainRebuilder::LoadChanges()
         if (read[i] == LinkRead::Unreadable)
             return Failure(wxString::Format(_("The backup \"%s\" holds no readable backup information."), link.path));
     }
-    m_Pending.clear();
     for (std::size_t i = links; i-- > 1;)
         NoteReplaced(m_Changes[i]->changes, i);
     return Success();
 }
 
 // On a thread of its own: touches only its arguments. The link's information file is
-// read once, as a stream, and every entry of its archive checked.
-ChainRebuilder::LinkRead ChainRebuilder::LoadLink(const wxString& archive, bool keepAll, PendingLink& pending)
+// read once, as a stream, then every entry of its archive checked.
+void ChainRebuilder::LoadLink(const wxString& archive, bool keepAll, PendingLink& pending)
 {
-    ZipReader reader;
-    pending.opened = reader.Open(archive);
-    if (!pending.opened)
-        return LinkRead::NotOpened;
-    const std::optional<std::size_t> entry = reader.Find(wxString(".harbellinfo"));
-    if (!entry)
-        return LinkRead::Unreadable;
-    auto loaded = std::make_unique<LinkChanges>();
-    {
-        InfoFileReader info(true);
-        info.KeepChanges(loaded->changes);
-        const ZipReader::ScratchPtr scratch = ZipReader::NewScratch();
-        const ZipStatus streamed = reader.ReadEntry(
-            *entry, *scratch, [&](const unsigned char* data, std::size_t size) { return info.Feed(data, size); },
-            ZipStatus::Error(ZipErrorCode::DataError, "not a well-formed information file"));
-        if (!streamed || !info.Finish())
-            return LinkRead::Unreadable;
-        FileRecords& records = info.Contents().Files;
-        for (const PatchedFileEntry& patched : loaded->changes.PatchedFiles())
-            if (const std::optional<std::size_t> found = records.Find(patched.destination))
-                loaded->patched.emplace(patched.destination, records[*found].Checksum);
-        if (keepAll)
-            loaded->all = std::move(records);
+    bool told = false;
+    const auto tell = [&](LinkRead read) {
+        told = true;
+        pending.readPromise.set_value(read);
+    };
+    try {
+        ZipReader reader;
+        pending.opened = reader.Open(archive);
+        if (!pending.opened)
+            return tell(LinkRead::NotOpened);
+        const std::optional<std::size_t> entry = reader.Find(kInfoFileName);
+        auto loaded = std::make_unique<LinkChanges>();
+        {
+            InfoFileReader info(true);
+            info.KeepChanges(loaded->changes);
+            const ZipReader::ScratchPtr scratch = ZipReader::NewScratch();
+            const ZipStatus streamed =
+                entry ? reader.ReadEntry(
+                            *entry, *scratch,
+                            [&](const unsigned char* data, std::size_t size) { return info.Feed(data, size); },
+                            ZipStatus::Error(ZipErrorCode::DataError, "not a well-formed information file"))
+                      : ZipStatus::Error(ZipErrorCode::DataError, "no information file");
+            if (!streamed || !info.Finish()) {
+                pending.broken = true;
+                return tell(LinkRead::Unreadable);
+            }
+            FileRecords& records = info.Contents().Files;
+            for (const PatchedFileEntry& patched : loaded->changes.PatchedFiles())
+                if (const std::optional<std::size_t> found = records.Find(patched.destination))
+                    loaded->patched.emplace(patched.destination, records[*found].Checksum);
+            if (keepAll)
+                loaded->all = std::move(records);
+        }
+        LinkChanges& changes = *loaded;
+        pending.loaded = std::move(loaded);
+        tell(LinkRead::Read);
+        // Several links are checked at once, beside the unpacking of the base.
+        ZipExtractOptions options;
+        options.threads = kTestThreadsPerLink;
+        changes.tested = reader.TestAll(options);
+    } catch (const std::exception& error) {  // e.g. out of memory
+        if (!told)
+            tell(LinkRead::Unreadable);
+        else if (pending.loaded)
+            pending.loaded->tested.status = ZipStatus::Error(ZipErrorCode::Internal, wxString::FromUTF8(error.what()));
     }
-    loaded->tested = reader.TestAll();
-    pending.loaded = std::move(loaded);
-    return LinkRead::Read;
 }
 
 void ChainRebuilder::NoteReplaced(const ChangeList& changes, std::size_t index)
@@ -345,44 +392,74 @@ ChainRebuildResult ChainRebuilder::FindChain(const wxString& backupPath)
     std::vector<ChainLink> found;  // newest first
     std::vector<std::unique_ptr<PendingLink>> pending;  // found's change links, newest first
     std::vector<const std::future<LinkRead>*> loading;
+    std::vector<wxString> foundPaths;  // of `pending`'s links
+    std::future<bool> baseChecked;
+    // How the search ends, `reason` unless a link found before (newest first) or the base
+    // proves unreadable on the whole: that link is told instead. An ok `reason` is the end
+    // of a whole search.
+    const auto failure = [&](const ChainRebuildResult& reason) {
+        for (std::size_t k = 0; k < pending.size(); ++k) {
+            PendingLink& link = *pending[k];
+            link.read.wait();
+            if (link.broken)
+                return Failure(
+                    wxString::Format(_("The backup \"%s\" holds no readable backup information."), foundPaths[k]));
+        }
+        if (reason.ok && baseChecked.valid() && !baseChecked.get())
+            return Failure(wxString::Format(_("The backup \"%s\" holds no readable backup information."),
+                                            found.back().path));
+        return reason;
+    };
     std::unordered_set<std::string> visited;
     wxString path = backupPath;
     for (;;) {
         if (found.size() >= m_Options.maxLinks)
-            return Failure(wxString::Format(_("The chain of parent backups of \"%s\" is longer than %d backups."),
-                                            backupPath, static_cast<int>(m_Options.maxLinks)));
+            return failure(Failure(wxString::Format(_("The chain of parent backups of \"%s\" is longer than %d backups."),
+                                            backupPath, static_cast<int>(m_Options.maxLinks))));
         if (!IsFile(path)) {
             // Encrypting or decrypting a stored backup renames it; its children still name the old file.
             const wxString resolved = found.empty() ? path : ResolveParentBackup(m_Options.job, path);
             if (!IsFile(resolved)) {
-                return Failure(found.empty() ? wxString::Format(_("The backup \"%s\" is missing."), path)
-                                             : wxString::Format(_("Parent backup: \"%s\" missing."), path));
+                return failure(Failure(found.empty() ? wxString::Format(_("The backup \"%s\" is missing."), path)
+                                                     : wxString::Format(_("Parent backup: \"%s\" missing."), path)));
             }
             path = resolved;
         }
         std::error_code error;
         const std::string key = fs::weakly_canonical(ToFsPath(path), error).native();
         if (!visited.insert(error ? ToFsBytes(path) : key).second)
-            return Failure(wxString::Format(_("The parent backups of \"%s\" lead back to \"%s\"."), backupPath, path));
+            return failure(Failure(
+                wxString::Format(_("The parent backups of \"%s\" lead back to \"%s\"."), backupPath, path)));
 
         wxString archive;
         if (ChainRebuildResult plain = PlainArchive(path, archive); !plain.ok)
-            return plain;
+            return failure(plain);
         // The base's archive stays open for its unpacking.
+        // Only the header is read here: each document is checked whole on a thread of its
+        // own, and a link found broken fails the search as if it had failed here.
         auto reader = std::make_unique<ZipReader>();
         const std::optional<BackupHeader> header =
-            reader->Open(archive) ? HeaderOf(*reader) : std::optional<BackupHeader>();
+            reader->Open(archive) ? QuickHeaderOf(*reader) : std::optional<BackupHeader>();
         if (!header)
-            return Failure(wxString::Format(_("The backup \"%s\" holds no readable backup information."), path));
+            return failure(
+                Failure(wxString::Format(_("The backup \"%s\" holds no readable backup information."), path)));
         found.push_back({path, archive, header->type});
         if (header->type == "Full") {
             m_Base = std::move(reader);
+            const ZipReader& base = *m_Base;
+            try {
+                baseChecked = std::async(std::launch::async, [&base] { return HeaderOf(base).has_value(); });
+            } catch (const std::system_error&) {
+                baseChecked = std::async(std::launch::deferred, [&base] { return HeaderOf(base).has_value(); });
+            }
+            if (const ChainRebuildResult broken = failure(Success()); !broken.ok)
+                return broken;
             break;
         }
         if (header->type != "Differential" && header->type != "Incremental")
-            return Failure(wxString::Format(_("The backup type of \"%s\" is invalid."), path));
+            return failure(Failure(wxString::Format(_("The backup type of \"%s\" is invalid."), path)));
         if (header->parent.empty())
-            return Failure(wxString::Format(_("The backup \"%s\" names no parent backup."), path));
+            return failure(Failure(wxString::Format(_("The backup \"%s\" names no parent backup."), path)));
         // The link's change list is read and its entries checked while its parents are
         // followed, a few links at a time (each holds its File records while it is read).
         if (loading.size() >= kLinksReadAtOnce) {
@@ -390,15 +467,16 @@ ChainRebuildResult ChainRebuilder::FindChain(const wxString& backupPath)
             loading.erase(loading.begin());
         }
         auto link = std::make_unique<PendingLink>();
+        PendingLink& started = *link;
         const bool keepAll = found.size() == 1 && m_Options.verify;
+        const wxString own(archive.wc_str());
         try {
-            link->read = std::async(std::launch::async, &ChainRebuilder::LoadLink, wxString(archive.wc_str()),
-                                    keepAll, std::ref(*link));
-        } catch (const std::system_error&) {  // no thread to spare: read when it is needed
-            link->read = std::async(std::launch::deferred, &ChainRebuilder::LoadLink, wxString(archive.wc_str()),
-                                    keepAll, std::ref(*link));
+            started.done = std::async(std::launch::async, [own, keepAll, &started] { LoadLink(own, keepAll, started); });
+        } catch (const std::system_error&) {  // no thread to spare: read here
+            LoadLink(own, keepAll, started);
         }
-        loading.push_back(&link->read);
+        loading.push_back(&started.read);
+        foundPaths.push_back(path);
         pending.push_back(std::move(link));
         path = header->parent;
     }
@@ -437,6 +515,8 @@ ChainRebuildResult ChainRebuilder::ApplyLink(std::size_t index, const wxString& 
     // Every entry was checked when the link was read: a damaged link is refused whole,
     // or with keepGoing applied for what it still holds.
     if (status) {
+        if (m_Pending[index]->done.valid())
+            m_Pending[index]->done.wait();
         const ZipExtractResult& tested = m_Changes[index]->tested;
         status = tested.status;
         if (m_Options.keepGoing) {

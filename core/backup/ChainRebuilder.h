@@ -108,7 +108,7 @@ private:
     ChainRebuildResult LoadChanges();
     enum class LinkRead;
     struct PendingLink;
-    static LinkRead LoadLink(const wxString& archive, bool keepAll, PendingLink& pending);
+    static void LoadLink(const wxString& archive, bool keepAll, PendingLink& pending);
     ChainRebuildResult ApplyBase(const wxString& target);
     ChainRebuildResult ApplyLink(std::size_t index, const wxString& folder);
     // keepGoing: notes a damaged entry of a link and what a failed step left out.
@@ -121,6 +121,7 @@ private:
 
     struct LinkChanges;
     static constexpr unsigned kLinksReadAtOnce = 4;  // each holds its File records while it is read
+    static constexpr unsigned kTestThreadsPerLink = 4;
 
     ChainRebuildOptions m_Options;
     std::vector<ChainLink> m_Chain;

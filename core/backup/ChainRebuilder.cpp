@@ -258,6 +258,7 @@ ChainRebuildResult ChainRebuilder::LoadChanges()
 void ChainRebuilder::LoadLink(const wxString& archive, bool keepAll, PendingLink& pending)
 {
     bool told = false;
+    LinkChanges* held = nullptr;  // once told, the caller may move `pending.loaded` away
     const auto tell = [&](LinkRead read) {
         told = true;
         pending.readPromise.set_value(read);
@@ -290,18 +291,21 @@ void ChainRebuilder::LoadLink(const wxString& archive, bool keepAll, PendingLink
             if (keepAll)
                 loaded->all = std::move(records);
         }
-        LinkChanges& changes = *loaded;
+        held = loaded.get();
         pending.loaded = std::move(loaded);
         tell(LinkRead::Read);
         // Several links are checked at once, beside the unpacking of the base.
         ZipExtractOptions options;
         options.threads = kTestThreadsPerLink;
-        changes.tested = reader.TestAll(options);
+        held->tested = reader.TestAll(options);
     } catch (const std::exception& error) {  // e.g. out of memory
         if (!told)
             tell(LinkRead::Unreadable);
-        else if (pending.loaded)
-            pending.loaded->tested.status = ZipStatus::Error(ZipErrorCode::Internal, wxString::FromUTF8(error.what()));
+        else if (held) {
+            // Never taken for damage that keepGoing passes over.
+            held->tested.status = ZipStatus::Error(ZipErrorCode::Internal, wxString::FromUTF8(error.what()));
+            held->tested.failures.push_back({0, wxString(), held->tested.status});
+        }
     }
 }
 

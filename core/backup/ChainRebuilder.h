@@ -127,10 +127,12 @@ private:
     std::vector<ChainLink> m_Chain;
     std::unique_ptr<ZipReader> m_Base;  // the base's archive, open from FindChain to ApplyBase
     std::vector<std::unique_ptr<WorkFolder>> m_Decrypted;
-    std::vector<std::unique_ptr<PendingLink>> m_Pending;        // by link index, from FindChain to LoadChanges
     std::vector<std::unique_ptr<LinkChanges>> m_Changes;        // by link index; none for the base
     std::unordered_map<wxString, std::size_t> m_FileReplacedAt;   // stored path -> last link that adds or deletes it
     std::unordered_map<wxString, std::size_t> m_FolderDeletedAt;  // stored path -> last link that deletes it
     std::vector<wxString> m_Skipped;
+    // By link index, from FindChain to the end of the rebuild. After m_Changes: it goes
+    // first, waiting for the threads that still write into the links' changes.
+    std::vector<std::unique_ptr<PendingLink>> m_Pending;
     bool m_Damaged = false;
 };

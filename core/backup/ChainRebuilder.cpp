@@ -85,9 +85,16 @@ bool IsDamagedEntry(const ZipStatus& status)
 
 namespace {
 
+// The information file's entry. Safe on any thread: the name is a copy of its own, since
+// converting a string fills a cache inside it.
+std::optional<std::size_t> FindInfoFile(const ZipReader& reader)
+{
+    return reader.Find(wxString(kInfoFileName.wc_str()));
+}
+
 std::optional<BackupHeader> HeaderOf(const ZipReader& reader)
 {
-    const std::optional<std::size_t> index = reader.Find(kInfoFileName);
+    const std::optional<std::size_t> index = FindInfoFile(reader);
     if (!index)
         return std::nullopt;
     // Streamed: a chain reads the header of every link, and no tree of the document is
@@ -106,7 +113,7 @@ std::optional<BackupHeader> HeaderOf(const ZipReader& reader)
 // whole; the caller checks it (the link's full read, or CheckedHeaderOf).
 std::optional<BackupHeader> QuickHeaderOf(const ZipReader& reader)
 {
-    const std::optional<std::size_t> index = reader.Find(kInfoFileName);
+    const std::optional<std::size_t> index = FindInfoFile(reader);
     if (!index)
         return std::nullopt;
     InfoFileReader info(false);
@@ -268,7 +275,7 @@ void ChainRebuilder::LoadLink(const wxString& archive, bool keepAll, PendingLink
         pending.opened = reader.Open(archive);
         if (!pending.opened)
             return tell(LinkRead::NotOpened);
-        const std::optional<std::size_t> entry = reader.Find(kInfoFileName);
+        const std::optional<std::size_t> entry = FindInfoFile(reader);
         auto loaded = std::make_unique<LinkChanges>();
         {
             InfoFileReader info(true);

@@ -196,7 +196,8 @@ ArchiveChanges OpenArchiveChanges(ZipReader& reader, const wxString& archive)
     LoadedChanges loaded;
     InfoFileReader info(true);
     info.KeepChanges(loaded.changes);
-    const std::optional<std::size_t> entry = reader.Find(kInfoFileName);
+    // A name of its own: converting the shared one would fill its cache from this thread.
+    const std::optional<std::size_t> entry = reader.Find(wxString(kInfoFileName.wc_str()));
     if (!entry)
         return result;
     const ZipReader::ScratchPtr scratch = ZipReader::NewScratch();

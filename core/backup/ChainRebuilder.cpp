@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <future>
+#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -18,7 +20,6 @@
 #include "core/backup/patch/StoredPathJoin.h"
 #include "core/common/Checksums.h"
 #include "core/common/zip/ZipEntryPath.h"
-#include "core/common/ParallelFor.h"
 #include "core/common/Paths.h"
 #include "core/common/SafeJoin.h"
 #include "core/common/TreeWalk.h"
@@ -84,9 +85,16 @@ bool IsDamagedEntry(const ZipStatus& status)
 
 namespace {
 
+// The information file's entry. Safe on any thread: the name is a copy of its own, since
+// converting a string fills a cache inside it.
+std::optional<std::size_t> FindInfoFile(const ZipReader& reader)
+{
+    return reader.Find(wxString(kInfoFileName.wc_str()));
+}
+
 std::optional<BackupHeader> HeaderOf(const ZipReader& reader)
 {
-    const std::optional<std::size_t> index = reader.Find(kInfoFileName);
+    const std::optional<std::size_t> index = FindInfoFile(reader);
     if (!index)
         return std::nullopt;
     // Streamed: a chain reads the header of every link, and no tree of the document is
@@ -97,6 +105,35 @@ std::optional<BackupHeader> HeaderOf(const ZipReader& reader)
     BackupHeader header;
     header.type = info->Type;
     header.parent = info->Parent;
+    return header;
+}
+
+// The header values alone, read only as far as the document's start holds them: the
+// first non-empty type and parent cannot change further on. The document is not checked
+// whole; the caller checks it (the link's full read, or CheckedHeaderOf).
+std::optional<BackupHeader> QuickHeaderOf(const ZipReader& reader)
+{
+    const std::optional<std::size_t> index = FindInfoFile(reader);
+    if (!index)
+        return std::nullopt;
+    InfoFileReader info(false);
+    bool known = false;
+    const ZipReader::ScratchPtr scratch = ZipReader::NewScratch();
+    const ZipStatus read = reader.ReadEntry(
+        *index, *scratch,
+        [&](const unsigned char* data, std::size_t size) {
+            if (!info.Feed(data, size))
+                return false;
+            const InfoFileContents& contents = info.Contents();
+            known = !contents.Type.empty() && (contents.Type == "Full" || !contents.Parent.empty());
+            return !known;
+        },
+        ZipStatus::Error(ZipErrorCode::DataError, "not a well-formed information file"));
+    if (!known && (!read || !info.Finish()))
+        return std::nullopt;
+    BackupHeader header;
+    header.type = info.Contents().Type;
+    header.parent = info.Contents().Parent;
     return header;
 }
 
@@ -114,6 +151,22 @@ struct ChainRebuilder::LinkChanges {
     ChangeList changes;
     Records patched;  // the File records of the patched files
     FileRecords all;  // every File record: only for the rebuilt backup itself, when it is verified
+    ZipExtractResult tested;  // every entry of the link's archive checked
+};
+
+enum class ChainRebuilder::LinkRead { Read, NotOpened, Unreadable };
+
+// A link whose change list is read, and then its entries checked, on a thread of its own
+// while the chain is followed. The thread writes `opened`, `loaded` and `broken`; `read`
+// is ready once the change list is, `done` once the entries are checked too. `done` goes
+// first, waiting for the thread.
+struct ChainRebuilder::PendingLink {
+    ZipStatus opened;
+    std::unique_ptr<LinkChanges> loaded;
+    bool broken = false;  // its information file is not whole and well-formed
+    std::promise<LinkRead> readPromise;
+    std::future<LinkRead> read = readPromise.get_future();
+    std::future<void> done;
 };
 
 ChainRebuilder::ChainRebuilder(ChainRebuildOptions options) : m_Options(std::move(options)) {}
@@ -146,6 +199,7 @@ ChainRebuildResult ChainRebuilder::Rebuild(const wxString& backupPath, const wxS
     }
     m_Base.reset();
     m_Decrypted.clear();
+    m_Pending.clear();
     m_Changes.clear();
     m_FileReplacedAt.clear();
     m_FolderDeletedAt.clear();
@@ -177,36 +231,27 @@ void ChainRebuilder::LeaveOut(const wxString& folder, const wxString& linkPath, 
     }
 }
 
-enum class ChainRebuilder::LinkRead { Read, NotOpened, Unreadable };
-
-// Every link's change list, and from the newest link back, the last link that adds or
-// deletes each file whole. Each link's information file is read once, as a stream, a few
-// links at a time; the first failure in chain order is told.
+// Every link's change list (read while the chain was followed), and from the newest link
+// back, the last link that adds or deletes each file whole. The first failure in chain
+// order is told.
 ChainRebuildResult ChainRebuilder::LoadChanges()
 {
     const std::size_t links = m_Chain.size();
     m_Changes.resize(links);
     std::vector<LinkRead> read(links, LinkRead::Read);
-    std::vector<ZipStatus> opened(links);
-    if (links > 1) {
-        ParallelFor(
-            links - 1,
-            [&](std::size_t k) {
-                const std::size_t i = k + 1;
-                try {
-                    read[i] = LoadLink(i, opened[i]);
-                } catch (const std::exception&) {  // e.g. out of memory
-                    read[i] = LinkRead::Unreadable;
-                }
-            },
-            kLinksReadAtOnce);
+    for (std::size_t i = 1; i < links; ++i) {
+        PendingLink& pending = *m_Pending[i];
+        read[i] = pending.read.get();
+        if (read[i] == LinkRead::Read)
+            m_Changes[i] = std::move(pending.loaded);
     }
     for (std::size_t i = 1; i < links; ++i) {
         const ChainLink& link = m_Chain[i];
+        const ZipStatus& opened = m_Pending[i]->opened;
         if (read[i] == LinkRead::NotOpened)
             return Failure(wxString::Format(_("The backup \"%s\" could not be unpacked. %s"), link.path,
-                                            opened[i].message),
-                           link.archive + ": " + opened[i].detail);
+                                            opened.message),
+                           link.archive + ": " + opened.detail);
         if (read[i] == LinkRead::Unreadable)
             return Failure(wxString::Format(_("The backup \"%s\" holds no readable backup information."), link.path));
     }
@@ -215,34 +260,60 @@ ChainRebuildResult ChainRebuilder::LoadChanges()
     return Success();
 }
 
-// On a worker thread: touches only the link's own strings and m_Changes[index].
-ChainRebuilder::LinkRead ChainRebuilder::LoadLink(std::size_t index, ZipStatus& opened)
+// On a thread of its own: touches only its arguments. The link's information file is
+// read once, as a stream, then every entry of its archive checked.
+void ChainRebuilder::LoadLink(const wxString& archive, bool keepAll, PendingLink& pending)
 {
-    const ChainLink& link = m_Chain[index];
-    ZipReader reader;
-    opened = reader.Open(link.archive);
-    if (!opened)
-        return LinkRead::NotOpened;
-    const std::optional<std::size_t> entry = reader.Find(wxString(".harbellinfo"));
-    if (!entry)
-        return LinkRead::Unreadable;
-    auto loaded = std::make_unique<LinkChanges>();
-    InfoFileReader info(true);
-    info.KeepChanges(loaded->changes);
-    const ZipReader::ScratchPtr scratch = ZipReader::NewScratch();
-    const ZipStatus streamed = reader.ReadEntry(
-        *entry, *scratch, [&](const unsigned char* data, std::size_t size) { return info.Feed(data, size); },
-        ZipStatus::Error(ZipErrorCode::DataError, "not a well-formed information file"));
-    if (!streamed || !info.Finish())
-        return LinkRead::Unreadable;
-    FileRecords& records = info.Contents().Files;
-    for (const PatchedFileEntry& patched : loaded->changes.PatchedFiles())
-        if (const std::optional<std::size_t> found = records.Find(patched.destination))
-            loaded->patched.emplace(patched.destination, records[*found].Checksum);
-    if (index + 1 == m_Chain.size() && m_Options.verify)
-        loaded->all = std::move(records);
-    m_Changes[index] = std::move(loaded);
-    return LinkRead::Read;
+    bool told = false;
+    LinkChanges* held = nullptr;  // once told, the caller may move `pending.loaded` away
+    const auto tell = [&](LinkRead read) {
+        told = true;
+        pending.readPromise.set_value(read);
+    };
+    try {
+        ZipReader reader;
+        pending.opened = reader.Open(archive);
+        if (!pending.opened)
+            return tell(LinkRead::NotOpened);
+        const std::optional<std::size_t> entry = FindInfoFile(reader);
+        auto loaded = std::make_unique<LinkChanges>();
+        {
+            InfoFileReader info(true);
+            info.KeepChanges(loaded->changes);
+            const ZipReader::ScratchPtr scratch = ZipReader::NewScratch();
+            const ZipStatus streamed =
+                entry ? reader.ReadEntry(
+                            *entry, *scratch,
+                            [&](const unsigned char* data, std::size_t size) { return info.Feed(data, size); },
+                            ZipStatus::Error(ZipErrorCode::DataError, "not a well-formed information file"))
+                      : ZipStatus::Error(ZipErrorCode::DataError, "no information file");
+            if (!streamed || !info.Finish()) {
+                pending.broken = true;
+                return tell(LinkRead::Unreadable);
+            }
+            FileRecords& records = info.Contents().Files;
+            for (const PatchedFileEntry& patched : loaded->changes.PatchedFiles())
+                if (const std::optional<std::size_t> found = records.Find(patched.destination))
+                    loaded->patched.emplace(patched.destination, records[*found].Checksum);
+            if (keepAll)
+                loaded->all = std::move(records);
+        }
+        held = loaded.get();
+        pending.loaded = std::move(loaded);
+        tell(LinkRead::Read);
+        // Several links are checked at once, beside the unpacking of the base.
+        ZipExtractOptions options;
+        options.threads = kTestThreadsPerLink;
+        held->tested = reader.TestAll(options);
+    } catch (const std::exception& error) {  // e.g. out of memory
+        if (!told)
+            tell(LinkRead::Unreadable);
+        else if (held) {
+            // Never taken for damage that keepGoing passes over.
+            held->tested.status = ZipStatus::Error(ZipErrorCode::Internal, wxString::FromUTF8(error.what()));
+            held->tested.failures.push_back({0, wxString(), held->tested.status});
+        }
+    }
 }
 
 void ChainRebuilder::NoteReplaced(const ChangeList& changes, std::size_t index)
@@ -330,47 +401,101 @@ ChainRebuildResult ChainRebuilder::ApplyBase(const wxString& target)
 ChainRebuildResult ChainRebuilder::FindChain(const wxString& backupPath)
 {
     std::vector<ChainLink> found;  // newest first
+    std::vector<std::unique_ptr<PendingLink>> pending;  // found's change links, newest first
+    std::vector<const std::future<LinkRead>*> loading;
+    std::vector<wxString> foundPaths;  // of `pending`'s links
+    std::future<bool> baseChecked;
+    // How the search ends, `reason` unless a link found before (newest first) or the base
+    // proves unreadable on the whole: that link is told instead. An ok `reason` is the end
+    // of a whole search.
+    const auto failure = [&](const ChainRebuildResult& reason) {
+        for (std::size_t k = 0; k < pending.size(); ++k) {
+            PendingLink& link = *pending[k];
+            link.read.wait();
+            if (link.broken)
+                return Failure(
+                    wxString::Format(_("The backup \"%s\" holds no readable backup information."), foundPaths[k]));
+        }
+        if (reason.ok && baseChecked.valid() && !baseChecked.get())
+            return Failure(wxString::Format(_("The backup \"%s\" holds no readable backup information."),
+                                            found.back().path));
+        return reason;
+    };
     std::unordered_set<std::string> visited;
     wxString path = backupPath;
     for (;;) {
         if (found.size() >= m_Options.maxLinks)
-            return Failure(wxString::Format(_("The chain of parent backups of \"%s\" is longer than %d backups."),
-                                            backupPath, static_cast<int>(m_Options.maxLinks)));
+            return failure(Failure(wxString::Format(_("The chain of parent backups of \"%s\" is longer than %d backups."),
+                                            backupPath, static_cast<int>(m_Options.maxLinks))));
         if (!IsFile(path)) {
             // Encrypting or decrypting a stored backup renames it; its children still name the old file.
             const wxString resolved = found.empty() ? path : ResolveParentBackup(m_Options.job, path);
             if (!IsFile(resolved)) {
-                return Failure(found.empty() ? wxString::Format(_("The backup \"%s\" is missing."), path)
-                                             : wxString::Format(_("Parent backup: \"%s\" missing."), path));
+                return failure(Failure(found.empty() ? wxString::Format(_("The backup \"%s\" is missing."), path)
+                                                     : wxString::Format(_("Parent backup: \"%s\" missing."), path)));
             }
             path = resolved;
         }
         std::error_code error;
         const std::string key = fs::weakly_canonical(ToFsPath(path), error).native();
         if (!visited.insert(error ? ToFsBytes(path) : key).second)
-            return Failure(wxString::Format(_("The parent backups of \"%s\" lead back to \"%s\"."), backupPath, path));
+            return failure(Failure(
+                wxString::Format(_("The parent backups of \"%s\" lead back to \"%s\"."), backupPath, path)));
 
         wxString archive;
         if (ChainRebuildResult plain = PlainArchive(path, archive); !plain.ok)
-            return plain;
+            return failure(plain);
         // The base's archive stays open for its unpacking.
+        // Only the header is read here: each document is checked whole on a thread of its
+        // own, and a link found broken fails the search as if it had failed here.
         auto reader = std::make_unique<ZipReader>();
         const std::optional<BackupHeader> header =
-            reader->Open(archive) ? HeaderOf(*reader) : std::optional<BackupHeader>();
+            reader->Open(archive) ? QuickHeaderOf(*reader) : std::optional<BackupHeader>();
         if (!header)
-            return Failure(wxString::Format(_("The backup \"%s\" holds no readable backup information."), path));
+            return failure(
+                Failure(wxString::Format(_("The backup \"%s\" holds no readable backup information."), path)));
         found.push_back({path, archive, header->type});
         if (header->type == "Full") {
             m_Base = std::move(reader);
+            const ZipReader& base = *m_Base;
+            try {
+                baseChecked = std::async(std::launch::async, [&base] { return HeaderOf(base).has_value(); });
+            } catch (const std::system_error&) {
+                baseChecked = std::async(std::launch::deferred, [&base] { return HeaderOf(base).has_value(); });
+            }
+            if (const ChainRebuildResult broken = failure(Success()); !broken.ok)
+                return broken;
             break;
         }
         if (header->type != "Differential" && header->type != "Incremental")
-            return Failure(wxString::Format(_("The backup type of \"%s\" is invalid."), path));
+            return failure(Failure(wxString::Format(_("The backup type of \"%s\" is invalid."), path)));
         if (header->parent.empty())
-            return Failure(wxString::Format(_("The backup \"%s\" names no parent backup."), path));
+            return failure(Failure(wxString::Format(_("The backup \"%s\" names no parent backup."), path)));
+        // The link's change list is read and its entries checked while its parents are
+        // followed, a few links at a time (each holds its File records while it is read).
+        if (loading.size() >= kLinksReadAtOnce) {
+            loading.front()->wait();
+            loading.erase(loading.begin());
+        }
+        auto link = std::make_unique<PendingLink>();
+        PendingLink& started = *link;
+        const bool keepAll = found.size() == 1 && m_Options.verify;
+        const wxString own(archive.wc_str());
+        try {
+            started.done = std::async(std::launch::async, [own, keepAll, &started] { LoadLink(own, keepAll, started); });
+        } catch (const std::system_error&) {  // no thread to spare: read here
+            LoadLink(own, keepAll, started);
+        }
+        loading.push_back(&started.read);
+        foundPaths.push_back(path);
+        pending.push_back(std::move(link));
         path = header->parent;
     }
     m_Chain.assign(found.rbegin(), found.rend());
+    m_Pending.clear();
+    m_Pending.push_back(nullptr);  // the base
+    m_Pending.insert(m_Pending.end(), std::make_move_iterator(pending.rbegin()),
+                     std::make_move_iterator(pending.rend()));
     return Success();
 }
 
@@ -398,10 +523,12 @@ ChainRebuildResult ChainRebuilder::ApplyLink(std::size_t index, const wxString& 
     const ChainLink& link = m_Chain[index];
     ZipReader reader;
     ZipStatus status = reader.Open(link.archive);
-    // Every entry is checked first, on several threads: a damaged link is refused whole,
+    // Every entry was checked when the link was read: a damaged link is refused whole,
     // or with keepGoing applied for what it still holds.
     if (status) {
-        const ZipExtractResult tested = reader.TestAll();
+        if (m_Pending[index]->done.valid())
+            m_Pending[index]->done.wait();
+        const ZipExtractResult& tested = m_Changes[index]->tested;
         status = tested.status;
         if (m_Options.keepGoing) {
             status = ZipStatus::Success();

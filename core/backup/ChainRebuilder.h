@@ -107,7 +107,8 @@ private:
     ChainRebuildResult PlainArchive(const wxString& path, wxString& archive);
     ChainRebuildResult LoadChanges();
     enum class LinkRead;
-    LinkRead LoadLink(std::size_t index, ZipStatus& opened);
+    struct PendingLink;
+    static void LoadLink(const wxString& archive, bool keepAll, PendingLink& pending);
     ChainRebuildResult ApplyBase(const wxString& target);
     ChainRebuildResult ApplyLink(std::size_t index, const wxString& folder);
     // keepGoing: notes a damaged entry of a link and what a failed step left out.
@@ -120,6 +121,7 @@ private:
 
     struct LinkChanges;
     static constexpr unsigned kLinksReadAtOnce = 4;  // each holds its File records while it is read
+    static constexpr unsigned kTestThreadsPerLink = 4;
 
     ChainRebuildOptions m_Options;
     std::vector<ChainLink> m_Chain;
@@ -129,5 +131,8 @@ private:
     std::unordered_map<wxString, std::size_t> m_FileReplacedAt;   // stored path -> last link that adds or deletes it
     std::unordered_map<wxString, std::size_t> m_FolderDeletedAt;  // stored path -> last link that deletes it
     std::vector<wxString> m_Skipped;
+    // By link index, from FindChain to the end of the rebuild. After m_Changes: it goes
+    // first, waiting for the threads that still write into the links' changes.
+    std::vector<std::unique_ptr<PendingLink>> m_Pending;
     bool m_Damaged = false;
 };

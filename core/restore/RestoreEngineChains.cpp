@@ -166,52 +166,85 @@ wxString ReplayStepText(ReplayStep step)
 }
 
 // A change backup's archive, every entry checked, and its information file read from
-// its entry: its change list and File records.
-// With `damage`, entries whose data is damaged are named there instead of failing the read,
-// as long as the information file is sound.
-std::optional<LoadedChanges> ReadArchiveChanges(const ZipReader& reader, const wxString& shownPath,
-                                                wxString& problem, std::vector<wxString>* damage)
+// its entry: its change list and File records. Writes no text, so it may run on a thread
+// of its own.
+struct ArchiveChanges {
+    ZipStatus opened;
+    ZipExtractResult checked;
+    ZipStatus read = ZipStatus::Success();  // the information file's entry
+    bool broken = false;                    // the information file is not well-formed
+    std::optional<LoadedChanges> loaded;
+};
+
+bool OnlyDamagedData(const ZipExtractResult& checked)
 {
-    ZipExtractResult checked = reader.TestAll();
-    if (!checked.status && damage &&
-        std::all_of(checked.failures.begin(), checked.failures.end(), [](const ZipEntryFailure& failure) {
-            return IsDamagedEntry(failure.status) && failure.name != kInfoFileName;
-        })) {
-        for (const ZipEntryFailure& failure : checked.failures)
-            damage->push_back(wxString::Format(wxGetTranslation("Entry \"%s\" of the backup \"%s\" is damaged: %s"),
-                                               failure.name, shownPath, failure.status.message));
-        checked.status = ZipStatus::Success();
-    }
-    if (!checked.status)
-        return ReadChanges(checked, wxString(), shownPath, problem);
+    return std::all_of(checked.failures.begin(), checked.failures.end(), [](const ZipEntryFailure& failure) {
+        return IsDamagedEntry(failure.status) && failure.name != kInfoFileName;
+    });
+}
+
+ArchiveChanges OpenArchiveChanges(ZipReader& reader, const wxString& archive)
+{
+    ArchiveChanges result;
+    result.opened = reader.Open(archive);
+    if (!result.opened)
+        return result;
+    result.checked = reader.TestAll();
+    if (!result.checked.status && !OnlyDamagedData(result.checked))
+        return result;
     // The information file streamed once from its entry: its change list and File records.
     LoadedChanges loaded;
     InfoFileReader info(true);
     info.KeepChanges(loaded.changes);
-    bool readable = false;
-    if (const std::optional<std::size_t> entry = reader.Find(kInfoFileName)) {
-        const ZipReader::ScratchPtr scratch = ZipReader::NewScratch();
-        bool broken = false;
-        const ZipStatus read = reader.ReadEntry(
-            *entry, *scratch,
-            [&](const unsigned char* data, std::size_t size) {
-                broken = !info.Feed(data, size);
-                return !broken;
-            },
-            ZipStatus::Error(ZipErrorCode::DataError, "not a well-formed information file"));
-        if (!read && !broken) {
-            checked.status = read;
-            return ReadChanges(checked, wxString(), shownPath, problem);
-        }
-        readable = read && info.Finish();
+    // A name of its own: converting the shared one would fill its cache from this thread.
+    const std::optional<std::size_t> entry = reader.Find(wxString(kInfoFileName.wc_str()));
+    if (!entry)
+        return result;
+    const ZipReader::ScratchPtr scratch = ZipReader::NewScratch();
+    result.read = reader.ReadEntry(
+        *entry, *scratch,
+        [&](const unsigned char* data, std::size_t size) {
+            result.broken = !info.Feed(data, size);
+            return !result.broken;
+        },
+        ZipStatus::Error(ZipErrorCode::DataError, "not a well-formed information file"));
+    if (result.read && info.Finish()) {
+        loaded.records = std::move(info.Contents().Files);
+        result.loaded = std::move(loaded);
     }
-    if (!readable) {
+    return result;
+}
+
+// What OpenArchiveChanges found, told: entries whose data is damaged are named in
+// `damage` instead of failing the read, as long as the information file is sound.
+std::optional<LoadedChanges> ReadArchiveChanges(ArchiveChanges read, const wxString& workFolder,
+                                                const wxString& shownPath, wxString& problem,
+                                                std::vector<wxString>& damage)
+{
+    if (!read.opened) {
+        ZipExtractResult unpacked;
+        unpacked.status = read.opened;
+        return ReadChanges(unpacked, workFolder, shownPath, problem);
+    }
+    ZipExtractResult& checked = read.checked;
+    if (!checked.status && OnlyDamagedData(checked)) {
+        for (const ZipEntryFailure& failure : checked.failures)
+            damage.push_back(wxString::Format(wxGetTranslation("Entry \"%s\" of the backup \"%s\" is damaged: %s"),
+                                              failure.name, shownPath, failure.status.message));
+        checked.status = ZipStatus::Success();
+    }
+    if (!checked.status)
+        return ReadChanges(checked, wxString(), shownPath, problem);
+    if (!read.read && !read.broken) {
+        checked.status = read.read;
+        return ReadChanges(checked, wxString(), shownPath, problem);
+    }
+    if (!read.loaded) {
         problem = wxString::Format(wxGetTranslation("The backup \"%s\" holds no readable backup information."),
                                    shownPath);
         return std::nullopt;
     }
-    loaded.records = std::move(info.Contents().Files);
-    return loaded;
+    return std::move(read.loaded);
 }
 
 // Replays the change list onto the tree under `root`, stopping at the first step that
@@ -343,6 +376,18 @@ RestoreVerification VerifyTree(const Job& job, const wxString& root, const wxStr
         });
         return checks;
     };
+    // The files the records do not hold are looked for while the records are checked.
+    const std::string base = ToFsBytes(WithoutTrailingSeparator(root));
+    std::future<std::vector<std::pair<std::string, wxString>>> unrecorded =
+        std::async(std::launch::async, [&records, base] {
+            std::vector<std::pair<std::string, wxString>> found;  // path, stored name
+            WalkFiles(base, false, [&](const std::string& path, int64_t) {
+                wxString stored = ToStoredPath(FromFsBytes(path.substr(base.size() + 1)));
+                if (stored == kInfoFileName || !records.Find(stored))
+                    found.emplace_back(path, std::move(stored));
+            });
+            return found;
+        });
     std::future<std::vector<Check>> next;
     if (!records.empty())
         next = std::async(std::launch::async, checkBatch, std::size_t{0});
@@ -386,17 +431,13 @@ RestoreVerification VerifyTree(const Job& job, const wxString& root, const wxStr
         }
     }
 
-    const std::string base = ToFsBytes(WithoutTrailingSeparator(root));
-    WalkFiles(base, false, [&](const std::string& path, int64_t) {
-        const wxString stored = ToStoredPath(FromFsBytes(path.substr(base.size() + 1)));
-        if (stored == kInfoFileName || !records.Find(stored)) {
-            ++result.notVerified;
-            if (wrong)
-                wrong->emplace_back(FromFsBytes(path), false);
-            line(wxTRANSLATE("File \"%s\" is not recorded in the backup."),
-                 fullPaths ? shownRoot + FromStoredPath(stored) : stored, true);
-        }
-    });
+    for (const auto& [path, stored] : unrecorded.get()) {
+        ++result.notVerified;
+        if (wrong)
+            wrong->emplace_back(FromFsBytes(path), false);
+        line(wxTRANSLATE("File \"%s\" is not recorded in the backup."),
+             fullPaths ? shownRoot + FromStoredPath(stored) : stored, true);
+    }
 
     if (report) {
         RestoreObserver::Get().OnProgress(job, static_cast<int>(records.size()));
@@ -559,20 +600,19 @@ OperationStatus RestoreEngine::RunChainRestore(const Job& job, const wxString& b
     // the steps that needed them left out is told here, and the rest is restored.
     std::vector<wxString> damage;
     bool damaged = false;
-    const auto loadOwnChanges = [&]() {
-        if (const ZipStatus opened = ownArchive.Open(archive); !opened) {
-            ZipExtractResult unpacked;
-            unpacked.status = opened;
-            changes = ReadChanges(unpacked, work.Path(), backupPath, problem);
-        } else {
-            const std::size_t before = damage.size();
-            changes = ReadArchiveChanges(ownArchive, backupPath, problem, &damage);
-            damaged = damaged || damage.size() > before;
-        }
+    const auto readOwnChanges = [&ownArchive, path = wxString(archive.wc_str())]() {
+        return OpenArchiveChanges(ownArchive, path);
+    };
+    const auto loadOwnChanges = [&](ArchiveChanges read) {
+        const std::size_t before = damage.size();
+        changes = ReadArchiveChanges(std::move(read), work.Path(), backupPath, problem, damage);
+        damaged = damaged || damage.size() > before;
         if (!changes)
             MarkJobFailed(job);
         return changes.has_value();
     };
+    // An incremental's own changes are read while its parent is rebuilt.
+    std::future<ArchiveChanges> ownRead;
 
     if (incremental) {
         Line(job, wxGetTranslation("Determining parent backup type."));
@@ -594,7 +634,7 @@ OperationStatus RestoreEngine::RunChainRestore(const Job& job, const wxString& b
     } else {
         Line(job, wxGetTranslation(texts.starting));
         Line(job, wxGetTranslation(texts.retrieving));
-        if (!loadOwnChanges())
+        if (!loadOwnChanges(readOwnChanges()))
             return failed(problem);
         RestoreObserver::Get().OnPulse(job);
         if (IsCanceled(job))
@@ -609,6 +649,13 @@ OperationStatus RestoreEngine::RunChainRestore(const Job& job, const wxString& b
     // backup's changes are laid on it.
     // The parent's tree is not verified on its own: every patched file is checked as it
     // is made, and the whole tree once below.
+    if (incremental) {
+        try {
+            ownRead = std::async(std::launch::async, readOwnChanges);
+        } catch (const std::system_error&) {  // no thread to spare: read after the rebuild
+            ownRead = std::async(std::launch::deferred, readOwnChanges);
+        }
+    }
     ChainRebuildOptions options;
     options.password = SavedBackupPassword(password);
     options.job = &job;
@@ -627,7 +674,7 @@ OperationStatus RestoreEngine::RunChainRestore(const Job& job, const wxString& b
         return canceled();
     if (incremental) {
         Line(job, wxGetTranslation("Parent backup re-built."));
-        if (!loadOwnChanges())
+        if (!loadOwnChanges(ownRead.get()))
             return failed(problem);
     } else {
         Line(job, wxGetTranslation("Restoring differential backup."));

@@ -42,10 +42,11 @@ PatchApplier::PatchApplier(const wxString& targetPath, const wxString& patchInfo
 char* PatchApplier::Buffer()
 {
     // Made when first needed: a streamed patch may never need it, and its stream's
-    // buffers are gone by the time its result is checked.
-    if (m_Buffer.empty())
-        m_Buffer.resize(m_BufferSize);
-    return m_Buffer.data();
+    // buffers are gone by the time its result is checked. Never zero-filled: each use
+    // writes what it reads, and a small file touches only the pages it needs.
+    if (!m_Buffer)
+        m_Buffer = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(m_BufferSize));
+    return m_Buffer.get();
 }
 
 PatchStatus PatchApplier::ApplyPatch()

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -76,7 +77,7 @@ private:
     wxString m_PatchInfoPath;
     wxString m_PatchDataFolder;
     std::uint64_t m_BufferSize;
-    std::vector<char> m_Buffer;
+    std::unique_ptr<char[]> m_Buffer;
     wxString m_TargetChecksum;
     wxString m_ResultChecksum;
 

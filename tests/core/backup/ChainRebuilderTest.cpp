@@ -157,6 +157,52 @@ TEST_F(ChainRebuilderTest, BrokenChainsNameTheirReason)
     }
 }
 
+// An information file whose header reads well but whose rest is broken fails the rebuild
+// as a wholly broken one would: its backup is named, before anything found past it.
+TEST_F(ChainRebuilderTest, ABrokenTailOfAnInformationFileNamesItsBackup)
+{
+    const std::string good = Full("good.zip");
+    // Records enough that the broken end comes well after the first bytes read.
+    std::string padding;
+    for (int i = 0; i < 30000; ++i)
+        padding += Record("pad\\" + std::to_string(i) + ".txt", std::to_string(i));
+    const std::string brokenTail = "  <File name=\"a.txt\" checksum=\"00000000\">\n</BackupInfo>\n";
+    const auto broken = [&](const std::string& name, const std::string& type, const std::string& parent) {
+        std::string info = Info(type, parent, Record("a.txt", "alpha") + Record("sub\\b.txt", "beta") + padding);
+        info.resize(info.rfind("</BackupInfo>"));
+        return Archive(name, {{"a.txt", "alpha"}, {"sub/b.txt", "beta"}, {".harbellinfo", info + brokenTail}});
+    };
+    const std::string brokenBase = broken("broken-base.zip", "Full", "");
+    const auto brokenLink = [&](const std::string& name, const std::string& parent) {
+        return broken(name, "Incremental", parent);
+    };
+    struct Case {
+        std::string backup;
+        std::string named;  // the backup the message names
+    };
+    const std::string onBase = Adding("on-broken-base.zip", brokenBase);
+    const std::string middle = brokenLink("middle.zip", good);
+    const std::string lostParent = brokenLink("lost-parent.zip", PathOf("gone.zip"));
+    const std::string twoBroken = brokenLink("newer.zip", brokenLink("older.zip", good));
+    const Case cases[] = {
+        {onBase, brokenBase},
+        {Adding("above-middle.zip", middle), middle},
+        {Adding("above-lost.zip", lostParent), lostParent},
+        {twoBroken, twoBroken},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.backup);
+        fs::remove_all(Out());
+        const ChainRebuildResult result = Rebuild(test.backup);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.message,
+                  wxString::FromUTF8("The backup \"" + test.named + "\" holds no readable backup information."));
+    }
+    // The same links read whole still rebuild.
+    fs::remove_all(Out());
+    EXPECT_TRUE(Rebuild(Adding("fine.zip", good)).ok);
+}
+
 // A parent encrypted or decrypted after its child was made is found under its new name.
 TEST_F(ChainRebuilderTest, AParentRenamedByEncryptionIsFound)
 {

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -336,6 +337,51 @@ TEST_P(FileFactsRoundTripTest, FolderChangesBetweenBackupsComeBack)
     }
     default:
         break;
+    }
+}
+
+// Over a chain of incrementals a file is changed, deleted, added again with other bytes,
+// mode and time, and changed again; a link becomes a file and a link again; a folder goes
+// and comes back; one file stays as the base left it. The end of every link comes back
+// exactly as its tree was.
+TEST_P(FileFactsRoundTripTest, FilesGoneAndBackAcrossAChainComeBackAsTheirLastVersion)
+{
+    const Case& c = GetParam();
+    if (c.kind != Kind::Chain)
+        GTEST_SKIP() << "a chain only";
+    ListDocs(false);
+    const fs::path docs = Docs();
+    WriteWith(docs / "base-only.txt", "kept from the base", fs::perms(0640), kBaseTime + 1);
+    WriteWith(docs / "cycle.txt", "first bytes", fs::perms(0644), kBaseTime + 2);
+    WriteWith(docs / "folder" / "inside.txt", std::string(70000, 'f'), fs::perms(0600), kBaseTime + 3);
+    LinkWith("cycle.txt", docs / "turns", kBaseTime + 4);
+    const std::vector<std::function<void()>> steps = {
+        [&] {
+            WriteWith(docs / "cycle.txt", "first bytes, then more", fs::perms(0600), kBaseTime + 10);
+            fs::remove_all(docs / "folder");
+        },
+        [&] {
+            fs::remove(docs / "cycle.txt");
+            fs::remove(docs / "turns");
+            WriteWith(docs / "turns", "a file now", fs::perms(0664), kBaseTime + 11);
+        },
+        [&] {
+            WriteWith(docs / "cycle.txt", "other bytes", fs::perms(0755), kBaseTime + 12);
+            fs::remove(docs / "turns");
+            LinkWith("base-only.txt", docs / "turns", kBaseTime + 13);
+            WriteWith(docs / "folder" / "again.txt", "back", fs::perms(0604), kBaseTime + 14);
+            SetTime(docs / "folder", kBaseTime + 15);
+        },
+        [&] { WriteWith(docs / "cycle.txt", "other bytes, and an end", fs::perms(0700), kBaseTime + 16); },
+    };
+    ASSERT_FALSE(Backup(ActivityType::Full).empty());
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("link " + std::to_string(i + 1));
+        steps[i]();
+        SetTime(docs, kBaseTime + 20 + static_cast<time_t>(i));
+        const auto now = TreeFacts(docs);
+        ASSERT_EQ(now.at("base-only.txt"), "file 0640 " + std::to_string(kBaseTime + 1) + " kept from the base");
+        EXPECT_EQ(Restored("Incremental", Backup(ActivityType::Incremental)), now);
     }
 }
 

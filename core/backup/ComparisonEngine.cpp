@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <malloc.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +42,7 @@
 #include "core/common/TreeWalk.h"
 #include "core/common/Utf8.h"
 #include "core/common/zip/ZipReader.h"
+#include "core/common/zip/ZipThreadPool.h"
 #include "core/jobs/Job.h"
 #include "core/settings/SavedBackupPassword.h"
 #include "platform/Clock.h"
@@ -281,17 +281,6 @@ ComparisonEngine::ComparisonEngine(const wxString& previousFolder, std::vector<S
     // An unset or unknown mode compares contents: taking every file of the same path
     // as unchanged would drop every edit.
     m_Mode = (job.FileComparisonMode == 1 || job.FileComparisonMode == 2) ? job.FileComparisonMode : 0;
-}
-
-// A thread per core reads and inflates, or deflates, at once, and each costs buffers of
-// a few MiB: more threads than the process may run on only add memory.
-unsigned ComparisonEngine::UsableCores()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return static_cast<unsigned>(CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 ComparisonEngine::~ComparisonEngine()
@@ -660,7 +649,9 @@ bool ComparisonEngine::CompareFiles()
     Block blocks[2];
     Block* current = &blocks[0];
     Block* next = &blocks[1];
-    MakeBuffers(static_cast<std::size_t>(std::min<uint64_t>(m_CurrentCount, UsableCores())));
+    // A thread per core reads and inflates, or deflates, at once, and each costs buffers of
+    // a few MiB: more threads than the process may run on only add memory.
+    MakeBuffers(static_cast<std::size_t>(std::min<uint64_t>(m_CurrentCount, ZipThreadPool::UsableCores())));
     ComparePool pool(m_Abandon, m_Buffers);
     if (!readBlock(*current))
         return SpillFailed("the file list");

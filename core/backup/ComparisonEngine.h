@@ -164,7 +164,6 @@ private:
         std::optional<ZipEntryFacts> facts;  // the source file's mode and time (none: the staged file's)
     };
 
-    static unsigned UsableCores();
     bool Stopped() const;
     void Line(const wxString& text, bool show = false) const;
     void Fail(const wxString& text);

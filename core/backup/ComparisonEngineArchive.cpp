@@ -29,6 +29,7 @@
 #include "core/common/Paths.h"
 #include "core/common/Formatting.h"
 #include "core/common/Utf8.h"
+#include "core/common/zip/ZipThreadPool.h"
 #include "core/common/zip/ZipWriter.h"
 #include "core/crypto/AESCryptWorkerThreads.h"
 #include "core/foundation/Logger.h"
@@ -231,7 +232,7 @@ bool ComparisonEngine::ZipStagingFolder(const wxString& archivePath, wxString& r
     const ChangeSpill& spill = *m_Spill;
     ZipWriterOptions options;
     options.exclusive = true;
-    options.threads = UsableCores();
+    options.threads = ZipThreadPool::UsableCores();
     ZipWriter zip(options);
     ZipStatus status = zip.Open(archivePath);
     const auto failed = [&](const ZipStatus& why) {

@@ -354,10 +354,11 @@ void EndViewOnWholeControl(wxScrolledWindow* area)
             end = view;
     }
     const bool first = !ViewEndGapItem(area, false);
+    ViewEndGapItem(area, true);  // also for an area that fits now, as it may not in a shorter window
     SetViewEndGap(area, view - end);
     area->FitInside();
     // Again whenever the user resizes the window.
-    if (first && ViewEndGapItem(area, false)) {
+    if (first) {
         wxWindow* page = area->GetParent();
         page->Bind(wxEVT_SIZE, [page, area](wxSizeEvent& event) {
             event.Skip();

@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <wx/button.h>
+#include <wx/combo.h>
 #include <wx/display.h>
 #include <wx/imaglist.h>
 #include <wx/listbook.h>
@@ -353,10 +354,11 @@ void EndViewOnWholeControl(wxScrolledWindow* area)
             end = view;
     }
     const bool first = !ViewEndGapItem(area, false);
+    ViewEndGapItem(area, true);  // also for an area that fits now, as it may not in a shorter window
     SetViewEndGap(area, view - end);
     area->FitInside();
     // Again whenever the user resizes the window.
-    if (first && ViewEndGapItem(area, false)) {
+    if (first) {
         wxWindow* page = area->GetParent();
         page->Bind(wxEVT_SIZE, [page, area](wxSizeEvent& event) {
             event.Skip();
@@ -387,41 +389,66 @@ void GrowToContentWhenShown(wxTopLevelWindow* window, bool wholeScrolledAreas)
 
 namespace {
 
-// Whether each single-line text field in `window` is drawn at the height it is laid out at,
-// and asks for no more.
-bool FieldsKeepTheirHeights(wxWindow* window)
+// The toolkit's own height for `control`, whatever size it was last given: the toolkit
+// takes a control's laid out size as its size request, and counts that in its measure
+// (and so in the control's best size), so a field once drawn taller asks for that height
+// ever after.
+int NaturalHeight(wxWindow* control)
 {
-    using HeightCall = int (*)(void* widget);
-    static const auto allocated = reinterpret_cast<HeightCall>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_height"));
+    // The tests build without the toolkit's headers, and so does this.
+    using GetRequest = void (*)(void* widget, int* width, int* height);
+    using SetRequest = void (*)(void* widget, int width, int height);
+    using Measure = void (*)(void* widget, int* minimum, int* natural);
+    static const auto getRequest = reinterpret_cast<GetRequest>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_size_request"));
+    static const auto setRequest = reinterpret_cast<SetRequest>(::dlsym(RTLD_DEFAULT, "gtk_widget_set_size_request"));
+    static const auto measure = reinterpret_cast<Measure>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_height"));
+    if (!getRequest || !setRequest || !measure || !control->GetHandle()) {
+        control->InvalidateBestSize();
+        return control->GetBestSize().y;
+    }
+    int width = -1, height = -1, minimum = 0, natural = 0;
+    getRequest(control->GetHandle(), &width, &height);
+    setRequest(control->GetHandle(), -1, -1);
+    measure(control->GetHandle(), &minimum, &natural);
+    setRequest(control->GetHandle(), width, height);
+    return std::max(minimum, natural);
+}
+
+// Holds each single-line text field in `window` at the toolkit's own height for it; returns
+// whether any field's height changed.
+bool KeepFieldsAtNaturalHeight(wxWindow* window)
+{
+    bool changed = false;
     for (wxWindow* child : window->GetChildren()) {
-        if (!child->IsShown() || child->IsTopLevel())
+        if (!child->IsShown() || child->IsTopLevel() || dynamic_cast<wxComboCtrl*>(child))
             continue;
         if (auto* field = dynamic_cast<wxTextCtrl*>(child); field && field->IsSingleLine()) {
-            const int height = field->GetSize().y;
-            field->InvalidateBestSize();
-            if (field->GetBestSize().y > height)
-                return false;
-            if (allocated && field->GetHandle() && allocated(field->GetHandle()) != height)
-                return false;
+            const int height = NaturalHeight(field);
+            if (height > 0 && field->GetMinSize().y != height) {
+                field->SetMinSize(wxSize(field->GetMinSize().x, height));
+                changed = true;
+            }
         }
-        if (!FieldsKeepTheirHeights(child))
-            return false;
+        changed = KeepFieldsAtNaturalHeight(child) || changed;
     }
-    return true;
+    return changed;
 }
 
 constexpr int kPageSettleMilliseconds = 15;
 constexpr int kPageSettleRounds = 60;
+// Pages beneath the selected one are styled a few frames after they are shown.
+constexpr int kPageSettleSteadyRounds = 6;
 
-// A page's controls take their styles only once the page is on screen, and a text field
-// asks for a little more height each time it is drawn taller, until it stops a few frames
-// later. So every page is shown, under the selected one, and `window` follows them until
-// its size and its fields' heights hold; then the pages not selected are hidden again.
+// A page's controls take their styles only once the page is on screen, some frames after it
+// is shown. So every page is shown, under the selected one, and `window` follows them, its
+// text fields at their own heights, until its size has held for some frames; then the pages
+// not selected are hidden again.
 void SettlePages(wxTopLevelWindow* window, wxListbook* book, std::function<void()> growToPages)
 {
     struct Settling {
         wxTimer* timer = nullptr;
         int rounds = 0;
+        int steady = 0;  // rounds the size has held
         wxSize size;
     };
     auto settling = std::make_shared<Settling>();
@@ -434,10 +461,11 @@ void SettlePages(wxTopLevelWindow* window, wxListbook* book, std::function<void(
     settling->timer->Bind(wxEVT_TIMER, [window, book, growToPages, settling](wxTimerEvent&) {
         if (wxWindow* current = book->GetCurrentPage())
             current->Raise();  // chosen without an event too
+        const bool fieldsHeld = !KeepFieldsAtNaturalHeight(window);
         growToPages();
-        const bool held = window->GetSize() == settling->size && FieldsKeepTheirHeights(window);
+        settling->steady = window->GetSize() == settling->size && fieldsHeld ? settling->steady + 1 : 0;
         settling->size = window->GetSize();
-        if (!held && ++settling->rounds < kPageSettleRounds)
+        if (settling->steady < kPageSettleSteadyRounds && ++settling->rounds < kPageSettleRounds)
             return;
         settling->timer->Stop();
         for (size_t page = 0; page < book->GetPageCount(); ++page)
@@ -467,6 +495,7 @@ void FollowPageSizes(wxTopLevelWindow* window, wxScrolledWindow* area, wxListboo
         event.Skip();
         if (!event.IsShown())
             return;
+        KeepFieldsAtNaturalHeight(window);
         GrowToContentWidth(window, area);
         SettlePages(window, book, growToPages);
     });
@@ -524,19 +553,9 @@ wxButton* FlatPickerButton(wxPickerBase* picker)
 
 void OneHeight(const std::vector<wxWindow*>& fields)
 {
-    // The toolkit's own measure; the tests build without its headers, and so does this.
-    using HeightCall = void (*)(void* widget, int* minimum, int* natural);
-    static const auto preferred =
-        reinterpret_cast<HeightCall>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_height"));
     int height = 0;
-    for (wxWindow* field : fields) {
-        int minimum = 0, natural = 0;
-        if (preferred && field->GetHandle())
-            preferred(field->GetHandle(), &minimum, &natural);
-        else
-            minimum = field->GetBestSize().y;
-        height = std::max({height, minimum, natural});
-    }
+    for (wxWindow* field : fields)
+        height = std::max(height, NaturalHeight(field));
     for (wxWindow* field : fields)
         field->SetMinSize(wxSize(field->GetMinSize().x, height));
 }

@@ -104,7 +104,8 @@ void GrowToContentWidth(wxTopLevelWindow* window, wxScrolledWindow* area);
 // Keeps `window` sized to the pages of `book`: when it is shown, it is widened for `area`
 // (as GrowToContentWidth does), then every page is laid out on screen under the selected
 // one and `growToPages` runs until the window's size holds, so that it opens at the size
-// its pages keep; again after each page change.
+// its pages keep; again after each page change. Its single-line text fields keep the
+// toolkit's own height for them, however often they are laid out.
 void FollowPageSizes(wxTopLevelWindow* window, wxScrolledWindow* area, wxListbook* book,
                      std::function<void()> growToPages);
 // Widens `window` by `missing` pixels, never past the screen's work area, and keeps it on

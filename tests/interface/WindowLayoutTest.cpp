@@ -31,6 +31,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
+#include <wx/textctrl.h>
 #include <wx/translation.h>
 
 #include "core/app/AppStartup.h"
@@ -542,9 +543,47 @@ void ShownScrolledAreas(wxWindow* window, std::vector<wxScrolledWindow*>& areas)
         ShownScrolledAreas(child, areas);
 }
 
+// The height the toolkit gives `control` by itself, whatever size it was last laid out at
+// (the toolkit counts a control's size request, which is its last size, in its measure).
+int ToolkitNaturalHeight(wxWindow* control)
+{
+    using GetRequest = void (*)(void* widget, int* width, int* height);
+    using SetRequest = void (*)(void* widget, int width, int height);
+    using Measure = void (*)(void* widget, int* minimum, int* natural);
+    static const auto getRequest = reinterpret_cast<GetRequest>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_size_request"));
+    static const auto setRequest = reinterpret_cast<SetRequest>(::dlsym(RTLD_DEFAULT, "gtk_widget_set_size_request"));
+    static const auto measure = reinterpret_cast<Measure>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_height"));
+    if (!getRequest || !setRequest || !measure || !control->GetHandle())
+        return 0;
+    int width = -1, height = -1, minimum = 0, natural = 0;
+    getRequest(control->GetHandle(), &width, &height);
+    setRequest(control->GetHandle(), -1, -1);
+    measure(control->GetHandle(), &minimum, &natural);
+    setRequest(control->GetHandle(), width, height);
+    return std::max(minimum, natural);
+}
+
+// Single-line text fields `window` shows at another height than the toolkit's own for
+// them, by name.
+void FieldsOfOtherHeights(wxWindow* window, std::vector<std::string>& others)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (!child->IsShownOnScreen() || dynamic_cast<wxComboCtrl*>(child))
+            continue;
+        if (auto* field = dynamic_cast<wxTextCtrl*>(child); field && field->IsSingleLine()) {
+            const int natural = ToolkitNaturalHeight(field);
+            if (field->GetSize().y != natural)
+                others.push_back(field->GetName().utf8_string() + " " + std::to_string(field->GetSize().y) +
+                                 " px, the toolkit's own " + std::to_string(natural) + " px");
+        }
+        FieldsOfOtherHeights(child, others);
+    }
+}
+
 // A tabbed editor opens at the size it keeps on every page: going through its pages, as a
-// user does from the page list, never moves its edges or buttons, and a page the screen can
-// hold whole shows without scrolling.
+// user does from the page list, never moves its edges or buttons, a page the screen can
+// hold whole shows without scrolling, and its text fields keep the toolkit's own height
+// for them however often they were laid out.
 TEST(WindowLayoutTest, EditorsKeepTheirSizeFromPageToPage)
 {
     HarbellFrame* frame = gui::Frame();
@@ -552,20 +591,23 @@ TEST(WindowLayoutTest, EditorsKeepTheirSizeFromPageToPage)
     const struct {
         const char* name;
         std::function<wxTopLevelWindow*()> open;
+        bool fieldsAtToolkitHeight;
     } editors[] = {
         {"job editor",
          [&] {
              auto* editor = new JobDialog(frame);
              editor->OpenJob(frame, gui::MakeManualJob("Paged Job", fixture.Source, fixture.Destination), false);
              return editor;
-         }},
+         },
+         true},
         {"schedule editor",
          [&] {
              auto* schedules = new SchedulesDialog(frame);
              schedules->NewSchedule(frame, {}, {});
              return schedules;
-         }},
-        {"settings", [&] { return new SettingsDialog(frame); }},
+         },
+         true},
+        {"settings", [&] { return new SettingsDialog(frame); }, false},
     };
     for (const auto& editor : editors) {
         SCOPED_TRACE(editor.name);
@@ -593,6 +635,10 @@ TEST(WindowLayoutTest, EditorsKeepTheirSizeFromPageToPage)
                 gui::Settle();
                 EXPECT_EQ(window->GetSize().y, opened.y) << title << ", opened " << opened.x << "x" << opened.y;
                 EXPECT_EQ(window->GetSize().x, opened.x) << title << ", opened " << opened.x << "x" << opened.y;
+                std::vector<std::string> others;
+                if (editor.fieldsAtToolkitHeight)
+                    FieldsOfOtherHeights(book->GetPage(page), others);
+                EXPECT_TRUE(others.empty()) << title << ":\n" << Joined(others);
                 std::vector<wxScrolledWindow*> areas;
                 ShownScrolledAreas(book->GetPage(page), areas);
                 for (wxScrolledWindow* area : areas) {

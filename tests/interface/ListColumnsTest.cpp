@@ -312,6 +312,13 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
     frame->SetSize(frame->FromDIP(wxSize(1068, 938)));  // the window's first size
     gui::Settle();
 
+    // The long-titled job picked in the Backups page's job pane, as a click does.
+    const auto pickLongTitleBackups = [frame] {
+        frame->SelectJobInBackupManagerLeftPane(kLongTitle);
+        wxDataViewListCtrl* jobs = frame->GetBackupsLeftPaneList();
+        wxDataViewEvent changed(wxEVT_DATAVIEW_SELECTION_CHANGED, jobs, jobs->GetSelection());
+        jobs->ProcessWindowEvent(changed);
+    };
     // A main-window page shown with its job pane at its first width and its job picked;
     // returns its list once filled (earlier tests may have moved the sash).
     const auto onPage = [frame](int page, wxDataViewListCtrl* list, const std::function<void()>& pick,
@@ -382,12 +389,7 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
          true},
         {"backups",
          onPage(2, frame->GetBackupList(),
-                [frame] {
-                    frame->SelectJobInBackupManagerLeftPane(kLongTitle);
-                    wxDataViewListCtrl* jobs = frame->GetBackupsLeftPaneList();
-                    wxDataViewEvent changed(wxEVT_DATAVIEW_SELECTION_CHANGED, jobs, jobs->GetSelection());
-                    jobs->ProcessWindowEvent(changed);
-                }),
+                pickLongTitleBackups),
          {0, 1, 4},
          true,
          2,
@@ -488,11 +490,8 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
         // Two backups of the same folder, whose paths differ only in their file names.
         {"backups with a differential",
          onPage(2, frame->GetBackupList(),
-                [frame] {
-                    frame->SelectJobInBackupManagerLeftPane(kLongTitle);
-                    wxDataViewListCtrl* jobs = frame->GetBackupsLeftPaneList();
-                    wxDataViewEvent changed(wxEVT_DATAVIEW_SELECTION_CHANGED, jobs, jobs->GetSelection());
-                    jobs->ProcessWindowEvent(changed);
+                [frame, pickLongTitleBackups] {
+                    pickLongTitleBackups();
                     gui::PumpUntil([frame] { return frame->GetBackupList()->GetItemCount() > 1; }, 30s);
                 }),
          {0, 1, 4},
@@ -507,11 +506,8 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
         // headers, the paths keep their minutes and seconds.
         {"backups with a differential in a narrower list",
          onPage(2, frame->GetBackupList(),
-                [frame] {
-                    frame->SelectJobInBackupManagerLeftPane(kLongTitle);
-                    wxDataViewListCtrl* jobs = frame->GetBackupsLeftPaneList();
-                    wxDataViewEvent changed(wxEVT_DATAVIEW_SELECTION_CHANGED, jobs, jobs->GetSelection());
-                    jobs->ProcessWindowEvent(changed);
+                [frame, pickLongTitleBackups] {
+                    pickLongTitleBackups();
                     gui::PumpUntil([frame] { return frame->GetBackupList()->GetItemCount() > 1; }, 30s);
                 },
                 318),

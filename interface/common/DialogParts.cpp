@@ -359,10 +359,9 @@ void EndViewOnWholeControl(wxScrolledWindow* area)
     area->FitInside();
     // Again whenever the user resizes the window.
     if (first) {
-        wxWindow* page = area->GetParent();
-        page->Bind(wxEVT_SIZE, [page, area](wxSizeEvent& event) {
+        area->Bind(wxEVT_SIZE, [area](wxSizeEvent& event) {
             event.Skip();
-            page->CallAfter([area] { EndViewOnWholeControl(area); });
+            area->CallAfter([area] { EndViewOnWholeControl(area); });
         });
     }
 }

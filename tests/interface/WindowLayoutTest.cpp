@@ -420,6 +420,30 @@ std::string PageScrollFault(wxTopLevelWindow* window, wxScrolledWindow* area, bo
     return fault.str();
 }
 
+wxListbook* BookOf(wxWindow* window)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* book = dynamic_cast<wxListbook*>(child))
+            return book;
+        if (wxListbook* inner = BookOf(child))
+            return inner;
+    }
+    return nullptr;
+}
+
+// Whether an editor that just opened has its size: it lays out every page under the chosen
+// one until their sizes hold, then hides the pages not chosen.
+bool OpenedEditorSettled(wxWindow* window)
+{
+    wxListbook* book = BookOf(window);
+    if (!book)
+        return true;
+    for (size_t page = 0; page < book->GetPageCount(); ++page)
+        if (book->GetPage(page)->IsShown() != (book->GetPage(page) == book->GetCurrentPage()))
+            return false;
+    return true;
+}
+
 // The editors take the height of their pages, each page visited as a user does after the
 // window opens: a page scrolls only when the screen could not hold it whole, and then
 // shows whole controls down to its view's end, so nothing is cut halfway.
@@ -430,6 +454,7 @@ void CheckEditorPageHeights()
     auto* editor = new JobDialog(frame);
     editor->OpenJob(frame, gui::MakeManualJob("Tall Job", fixture.Source, fixture.Destination), false);
     editor->Show();
+    EXPECT_TRUE(gui::PumpUntil([editor] { return OpenedEditorSettled(editor); }, 5s));
     gui::Settle();
     const wxRect screen = wxDisplay(editor).GetClientArea();
     const struct {
@@ -467,7 +492,10 @@ void CheckEditorPageHeights()
         gui::Settle();
         editor->SetSize(wxSize(editor->GetSize().x, 700));
         gui::Settle();
-        EXPECT_EQ(PageScrollFault(editor, ScrolledAround(wxWindow::FindWindowByName(c.control, editor)), false), "");
+        // The view's end follows the new size once the toolkit has told the page of it.
+        wxScrolledWindow* area = ScrolledAround(wxWindow::FindWindowByName(c.control, editor));
+        gui::PumpUntil([&] { return PageScrollFault(editor, area, false).empty(); }, 3s);
+        EXPECT_EQ(PageScrollFault(editor, area, false), "");
     }
     editor->Destroy();
 
@@ -475,6 +503,7 @@ void CheckEditorPageHeights()
     auto* schedules = new SchedulesDialog(frame);
     schedules->NewSchedule(frame, {}, {});
     schedules->Show();
+    EXPECT_TRUE(gui::PumpUntil([schedules] { return OpenedEditorSettled(schedules); }, 5s));
     gui::Settle();
     schedules->SelectPage(SchedulePage::What);
     gui::Settle();
@@ -519,17 +548,6 @@ TEST(WindowLayoutTest, EditorPagesScrollOnlyPastASmallScreen)
     gui::PumpUntil([&] { return (code = program.Wait(0ms)) != -1; }, 180s);
     EXPECT_EQ(code, 0) << ReadFile(output);
     EXPECT_NE(ReadFile(output).find("[  PASSED  ] 1 test"), std::string::npos) << ReadFile(output);
-}
-
-wxListbook* BookOf(wxWindow* window)
-{
-    for (wxWindow* child : window->GetChildren()) {
-        if (auto* book = dynamic_cast<wxListbook*>(child))
-            return book;
-        if (wxListbook* inner = BookOf(child))
-            return inner;
-    }
-    return nullptr;
 }
 
 // The scrolled areas `window` shows, itself included.
@@ -616,14 +634,7 @@ TEST(WindowLayoutTest, EditorsKeepTheirSizeFromPageToPage)
         wxListbook* book = BookOf(window);
         ASSERT_NE(book, nullptr);
         // Opened: the pages not chosen are hidden again once the window has its size.
-        EXPECT_TRUE(gui::PumpUntil(
-            [&] {
-                for (size_t page = 0; page < book->GetPageCount(); ++page)
-                    if (book->GetPage(page)->IsShown() != (book->GetPage(page) == book->GetCurrentPage()))
-                        return false;
-                return true;
-            },
-            5s));
+        EXPECT_TRUE(gui::PumpUntil([window] { return OpenedEditorSettled(window); }, 5s));
         gui::Settle();
         const wxSize opened = window->GetSize();
         const int room = wxDisplay(window).GetClientArea().GetHeight() - opened.y;

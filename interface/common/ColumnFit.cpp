@@ -69,7 +69,7 @@ std::vector<int> FitColumnWidths(const std::vector<int>& widths, const std::vect
 std::vector<int> ChooseColumnMinimums(const std::vector<int>& headers, const std::vector<int>& contents,
                                       int available, const std::vector<bool>& elastic,
                                       const std::vector<int>& beginnings, size_t named,
-                                      const std::vector<int>& leasts)
+                                      const std::vector<int>& leasts, size_t outcome)
 {
     // Every header, whole value and readable start; a list too narrow for them shows each
     // column's least where those fit, else it scrolls sideways rather than show cells no one
@@ -93,11 +93,13 @@ std::vector<int> ChooseColumnMinimums(const std::vector<int>& headers, const std
                 room -= more;
             };
             const std::vector<size_t> order = FittingOrder(contents, elastic, named);
-            for (const size_t i : order)
-                if (isElastic(i))
-                    grow(i, minimums[i]);
+            if (outcome < least.size() && !isElastic(outcome))
+                grow(outcome, minimums[outcome]);
             for (size_t i = 0; i < least.size(); ++i)
                 if (!isElastic(i))
+                    grow(i, minimums[i]);
+            for (const size_t i : order)
+                if (isElastic(i))
                     grow(i, minimums[i]);
             for (const size_t i : order)
                 if (isElastic(i))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // Widths for the shown columns of a list that is `available` pixels wide. Columns that
@@ -22,12 +23,12 @@ std::vector<int> FitColumnWidths(const std::vector<int>& widths, const std::vect
 // A list too narrow for those that has room for every column's `leasts` (by column, 0 for
 // none: the end of a path's file name that tells the rows apart, the first word of a title,
 // a type or a state) does not scroll: each column gets its least, then the room left goes
-// to the elastic columns' starts in the order above, the whole columns' contents left to
-// right, and the elastic ones' contents.
+// to the whole columns' contents (the `outcome`, a test's result, first, then left to right),
+// the elastic columns' starts in the order above, and the elastic ones' contents.
 std::vector<int> ChooseColumnMinimums(const std::vector<int>& headers, const std::vector<int>& contents,
                                       int available, const std::vector<bool>& elastic = {},
                                       const std::vector<int>& beginnings = {}, size_t named = 0,
-                                      const std::vector<int>& leasts = {});
+                                      const std::vector<int>& leasts = {}, size_t outcome = SIZE_MAX);
 
 // Spends the room that `widths` leave in `available` on the elastic columns still
 // narrower than their `contents`, in the order above, so nothing is cut while space sits

@@ -175,7 +175,7 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
     // The least of each column, and of a path again with only its minutes and seconds.
     std::vector<int> starts, headers, needs, beginnings, leasts, shortest;
     std::vector<bool> elastic;
-    size_t named = 0;  // among the shown columns
+    size_t named = 0, outcome = SIZE_MAX;  // among the shown columns
     wxScreenDC dc;
     dc.SetFont(list->GetFont());
     for (unsigned index = 0; index < list->GetColumnCount(); ++index) {
@@ -215,6 +215,8 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
         }
         if (index < contents.size() && contents[index].NamesRow)
             named = shown.size() - 1;
+        if (index < contents.size() && contents[index].Outcome)
+            outcome = shown.size() - 1;
         needs.push_back(need);
         beginnings.push_back(beginning);
         leasts.push_back(least);
@@ -225,9 +227,9 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
     const bool empty = list->GetItemCount() == 0;
     std::vector<int> minimums =
         empty ? ChooseColumnMinimums(headers, needs, available, std::vector<bool>(needs.size(), true), {}, named)
-              : ChooseColumnMinimums(headers, needs, available, elastic, beginnings, named, leasts);
+              : ChooseColumnMinimums(headers, needs, available, elastic, beginnings, named, leasts, outcome);
     if (!empty && std::accumulate(minimums.begin(), minimums.end(), 0LL) > available)
-        minimums = ChooseColumnMinimums(headers, needs, available, elastic, beginnings, named, shortest);
+        minimums = ChooseColumnMinimums(headers, needs, available, elastic, beginnings, named, shortest, outcome);
     for (size_t i = 0; i < starts.size(); ++i)
         starts[i] = std::max(starts[i], minimums[i]);
     std::vector<int> fitted = ShareWithCutColumns(

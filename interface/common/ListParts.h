@@ -22,12 +22,14 @@ enum class CellFit { Whole, WholeFirst, CutEnd, CutMiddle };
 // What the cells of a column may show, for fitting the columns: the widest of `Texts`, beside
 // an icon `IconWidth` pixels wide. No texts: only the header counts. A cut column that
 // `NamesRow` (the first one when none does) gets its room before the other cut columns,
-// once each shows the start of its value.
+// once each shows the start of its value. The `Outcome` (a test's result) of a WholeFirst
+// column gets its room before the other WholeFirst columns and the cut columns' starts.
 struct ColumnContent {
     std::vector<wxString> Texts;
     int IconWidth = 0;
     CellFit Fit = CellFit::Whole;
     bool NamesRow = false;
+    bool Outcome = false;
 };
 
 // Put before a job's title in a list's first column, so the title clears the job's picture.

@@ -129,7 +129,8 @@ std::vector<CellFit> ColumnFits(const HarbellFrame& frame, wxDataViewListCtrl* l
     return {CutEnd, CutEnd, Whole};  // the dashboard's upcoming activities and history
 }
 
-// `contents` with each column's fit for `list`. The test list's report names its row.
+// `contents` with each column's fit for `list`. The test list's report names its row; its
+// result, the test's verdict, gets its room before the type and the report.
 std::vector<ColumnContent> WithFits(std::vector<ColumnContent> contents, const HarbellFrame& frame,
                                     wxDataViewListCtrl* list)
 {
@@ -137,8 +138,10 @@ std::vector<ColumnContent> WithFits(std::vector<ColumnContent> contents, const H
     contents.resize(std::max(contents.size(), fits.size()));
     for (size_t column = 0; column < fits.size(); ++column)
         contents[column].Fit = fits[column];
-    if (list == frame.GetTestList())
+    if (list == frame.GetTestList()) {
         contents[2].NamesRow = true;
+        contents[4].Outcome = true;
+    }
     return contents;
 }
 

@@ -142,8 +142,8 @@ TEST(ColumnFitTest, ElasticColumnsShowTheirStartsBeforeAnyShowsWhole)
 // A list too narrow for the whole types and states and the paths' readable starts, as the
 // Tests list beside the job pane: each column gets its least (a type's first word, a path's
 // time of day), never below its header, and no more than that where the room is short; the
-// room left goes to the named path's start, then to the types and states left to right.
-// Dates never give up width; a list too narrow even for the leasts scrolls as before.
+// room left goes to the result, then to the types and states left to right, then to the named
+// path's start. Dates never give up width; a list too narrow even for the leasts scrolls as before.
 TEST(ColumnFitTest, CrampedListsShowEachColumnsLeastRatherThanScroll)
 {
     // A test's type, date, report and result.
@@ -157,18 +157,18 @@ TEST(ColumnFitTest, CrampedListsShowEachColumnsLeastRatherThanScroll)
         std::vector<int> expected;
     } cases[] = {
         {"room for the readable starts", {100, 0, 140, 110}, 900, {180, 190, 330, 200}},
-        {"the report's start first", {100, 0, 140, 110}, 668, {100, 190, 268, 110}},
-        {"then the type, then the result", {100, 0, 140, 110}, 800, {180, 190, 312, 118}},
+        {"the result first", {100, 0, 140, 110}, 668, {138, 190, 140, 200}},
+        {"then the type, then the report's start", {100, 0, 140, 110}, 800, {180, 190, 230, 200}},
         {"exactly the leasts", {100, 0, 140, 110}, 540, {100, 190, 140, 110}},
         {"too narrow for the leasts", {100, 0, 140, 110}, 539, {180, 190, 312, 200}},
         {"no leasts", {}, 668, {180, 190, 312, 200}},
         {"a least below its header", {30, 0, 140, 110}, 500, {60, 190, 140, 110}},
-        {"a least above the readable start", {100, 0, 400, 110}, 720, {108, 190, 312, 110}},
+        {"a least above the readable start", {100, 0, 400, 110}, 720, {100, 190, 312, 118}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<int> minimums =
-            ChooseColumnMinimums(headers, contents, c.available, elastic, beginnings, 2, c.leasts);
+            ChooseColumnMinimums(headers, contents, c.available, elastic, beginnings, 2, c.leasts, 3);
         EXPECT_EQ(minimums, c.expected);
         EXPECT_EQ(minimums[1], contents[1]) << "the date is cut";
     }

@@ -8,6 +8,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -563,9 +564,31 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
             EXPECT_LE(total, list->GetClientSize().x - 2) << "the columns scroll sideways; " << widths;
         }
     };
+    // The Tests list beside the job pane: the result, the test's verdict, shows its first word
+    // and the start of its second ("Completed Suc…") before the report gets more than its ends.
+    const auto checkTests = [&] {
+        const auto& tests = *std::find_if(std::begin(cases), std::end(cases),
+                                          [](const auto& c) { return std::string(c.name) == "tests"; });
+        wxDataViewListCtrl* list = tests.show();
+        ASSERT_GT(list->GetItemCount(), 0);
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            wxString result;
+            const int need = CellNeed(list, row, 4, result);
+            const size_t second = result.find(' ');
+            const wxString verdict =
+                second == wxString::npos ? result : result.Left(second + 4) + wxString::FromUTF8("\u2026");
+            EXPECT_GE(list->GetColumn(4)->GetWidth(),
+                      std::min(need, need - list->GetTextExtent(result).x + list->GetTextExtent(verdict).x))
+                << "the result \"" << result << "\" shows less than \"" << verdict << "\"";
+        }
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         check(c);
+    }
+    {
+        SCOPED_TRACE("tests' types and results");
+        checkTests();
     }
     checkEmpty(306);
     {
@@ -578,6 +601,10 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
                 SCOPED_TRACE(std::string(c.name) + " (German)");
                 check(c);
             }
+        {
+            SCOPED_TRACE("tests' types and results (German)");
+            checkTests();
+        }
         SCOPED_TRACE("German");
         checkEmpty(306);
     }

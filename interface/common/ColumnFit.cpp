@@ -1,9 +1,38 @@
 #include "interface/common/ColumnFit.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <numeric>
+#include <set>
 
 namespace {
+
+constexpr size_t kDifferLetters = 4;  // of the first word in which the values differ, at least
+
+// The words of `text`: where each starts and how long it is.
+std::vector<std::pair<size_t, size_t>> Words(const std::wstring& text)
+{
+    std::vector<std::pair<size_t, size_t>> words;
+    for (size_t at = 0; at < text.length();) {
+        if (std::iswspace(text[at])) {
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        while (end < text.length() && !std::iswspace(text[end]))
+            ++end;
+        words.emplace_back(at, end - at);
+        at = end;
+    }
+    return words;
+}
+
+// Word `index` of `text`, empty past its last.
+std::wstring WordAt(const std::wstring& text, size_t index)
+{
+    const auto words = Words(text);
+    return index < words.size() ? text.substr(words[index].first, words[index].second) : std::wstring();
+}
 
 // Takes up to `cut` pixels from columns [first, end) above their minimums, in proportion to
 // what each has above its minimum; returns what it took.
@@ -162,4 +191,42 @@ std::vector<int> ShareWithCutColumns(const std::vector<int>& widths, const std::
         }
     }
     return shared;
+}
+
+std::wstring DistinctStart(const std::wstring& value, const std::vector<std::wstring>& values)
+{
+    const auto words = Words(value);
+    if (words.empty())
+        return value;
+    // The leading words that the value shares with the value most like it, and the other
+    // values that share them.
+    const auto shared = [&](const std::wstring& other) {
+        size_t same = 0;
+        while (same < words.size() && !WordAt(other, same).empty() && WordAt(other, same) == WordAt(value, same))
+            ++same;
+        return same;
+    };
+    size_t differ = 0;
+    for (const std::wstring& other : values)
+        if (other != value)
+            differ = std::max(differ, shared(other));
+    size_t end = words[0].first + words[0].second;
+    if (differ >= words.size()) {
+        end = value.length();  // the value ends where one like it goes on
+    } else if (differ > 0) {
+        // As many letters of the word they differ in as tell it from theirs, kDifferLetters at least.
+        const std::wstring word = WordAt(value, differ);
+        size_t letters = kDifferLetters;
+        for (const std::wstring& other : values)
+            if (other != value && shared(other) == differ) {
+                const std::wstring theirs = WordAt(other, differ);
+                size_t same = 0;
+                while (same < word.length() && same < theirs.length() && word[same] == theirs[same])
+                    ++same;
+                letters = std::max(letters, same + 1);
+            }
+        end = words[differ].first + std::min(letters, words[differ].second);
+    }
+    const size_t last = words.back().first + words.back().second;
+    return end < last ? value.substr(0, end) + L"\u2026" : value;
 }

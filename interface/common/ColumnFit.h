@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Widths for the shown columns of a list that is `available` pixels wide. Columns that
@@ -45,3 +46,9 @@ std::vector<int> GrowToContents(const std::vector<int>& widths, const std::vecto
 std::vector<int> ShareWithCutColumns(const std::vector<int>& widths, const std::vector<int>& contents,
                                      const std::vector<int>& minimums, const std::vector<bool>& elastic,
                                      size_t named = 0);
+
+// The least a cell of several words shows of `value` beside its column's other `values`: its
+// leading blanks and first word, or, where other values start with the same words, those
+// words and the start of the next (a few letters, more while one of theirs shares them), then
+// the ellipsis when more follows. Pure.
+std::wstring DistinctStart(const std::wstring& value, const std::vector<std::wstring>& values);

@@ -198,6 +198,12 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
             const size_t ends = fit == CellFit::CutMiddle ? DistinctEndLetters(texts, PathRenderer::kEndLetters) : 0;
             const size_t shortEnds =
                 fit == CellFit::CutMiddle ? DistinctEndLetters(texts, PathRenderer::kShortEndLetters) : 0;
+            std::vector<std::wstring> values;
+            if (fit == CellFit::WholeFirst) {
+                const std::set<wxString> distinct(texts.begin(), texts.end());
+                for (const wxString& text : distinct)
+                    values.push_back(text.ToStdWstring());
+            }
             for (const wxString& text : contents[index].Texts) {
                 const int around = contents[index].IconWidth + list->FromDIP(kCellPadding);
                 need = std::max(need, dc.GetTextExtent(text).x + around);
@@ -208,7 +214,9 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
                     least = std::max(least, PathEndsWidth(text, dc, 0, ends) + margin + around);
                     shorter = std::max(shorter, PathEndsWidth(text, dc, 0, shortEnds) + margin + around);
                 } else if (fit != CellFit::Whole) {
-                    least = std::max(least, dc.GetTextExtent(FirstWord(text)).x + around);
+                    const wxString shown =
+                        fit == CellFit::WholeFirst ? wxString(DistinctStart(text.ToStdWstring(), values)) : FirstWord(text);
+                    least = std::max(least, dc.GetTextExtent(shown).x + around);
                     shorter = least;
                 }
             }

@@ -16,7 +16,8 @@ class wxMenu;
 // and states, never cut; the others give up width first, down to a readable start, and end
 // in an ellipsis, a path in the middle so that its file name's start and end stay.
 // WholeFirst: a type or state of several words, whole like those unless the list has no room
-// for the others' least; then it ends in an ellipsis after its first word.
+// for the others' least; then it ends in an ellipsis after its first word, or after the
+// start of the first word in which the column's values differ (DistinctStart).
 enum class CellFit { Whole, WholeFirst, CutEnd, CutMiddle };
 
 // What the cells of a column may show, for fitting the columns: the widest of `Texts`, beside

@@ -174,6 +174,41 @@ TEST(ColumnFitTest, CrampedListsShowEachColumnsLeastRatherThanScroll)
     }
 }
 
+// What a cramped type or result shows at least: its first word, or, where other values of the
+// column start alike, the shared words and enough of the next to tell them apart.
+TEST(ColumnFitTest, LeastOfSeveralWordsKeepsWhatTellsTheValuesApart)
+{
+    const std::wstring full = L"Test der Vollsicherung", differential = L"Test der differenziellen Sicherung",
+                       incremental = L"Test der inkrementellen Sicherung";
+    const struct {
+        const char* name;
+        std::wstring value;
+        std::vector<std::wstring> values;
+        std::wstring expected;
+    } cases[] = {
+        {"they differ in the first word", L"Full backup test", {L"Full backup test", L"Differential backup test"},
+         L"Full\u2026"},
+        {"values sharing leading words", full, {full, differential, incremental}, L"Test der Voll\u2026"},
+        {"the next of those", differential, {full, differential, incremental}, L"Test der diff\u2026"},
+        {"as many letters as tell them apart", L"Test der Vollpr\u00fcfung",
+         {L"Test der Vollsicherung", L"Test der Vollpr\u00fcfung"}, L"Test der Vollp\u2026"},
+        {"a word shorter than those letters", L"Test A und B", {L"Test A und B", L"Test C und D"}, L"Test A\u2026"},
+        {"one value only", full, {full}, L"Test\u2026"},
+        {"a value ending before the others differ", L"Test der", {L"Test der", full}, L"Test der"},
+        {"one word", L"Erfolgreich", {L"Erfolgreich", L"Fehlgeschlagen"}, L"Erfolgreich"},
+        {"told apart from those sharing its words", full, {L"Full Backup Test", full, differential},
+         L"Test der Voll\u2026"},
+        {"no other shares its first word", L"Full Backup Test", {L"Full Backup Test", full, differential},
+         L"Full\u2026"},
+        {"leading blanks stay", L"  Erfolgreich abgeschlossen", {L"  Erfolgreich abgeschlossen", L"Abgebrochen"},
+         L"  Erfolgreich\u2026"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DistinctStart(c.value, c.values), c.expected);
+    }
+}
+
 // Room a list leaves goes to the elastic columns still cut, the shortest first; others
 // and columns already whole keep their widths.
 TEST(ColumnFitTest, SpareRoomWidensCutElasticColumns)

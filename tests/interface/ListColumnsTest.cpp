@@ -565,18 +565,47 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
         }
     };
     // The Tests list beside the job pane: the result, the test's verdict, shows its first word
-    // and the start of its second ("Completed Suc…") before the report gets more than its ends.
-    const auto checkTests = [&] {
+    // and the start of its second ("Completed Suc…"; in German its first word) before the report
+    // gets more than its ends; the types of different tests do not look alike.
+    const auto checkTests = [&](bool german) {
         const auto& tests = *std::find_if(std::begin(cases), std::end(cases),
                                           [](const auto& c) { return std::string(c.name) == "tests"; });
         wxDataViewListCtrl* list = tests.show();
-        ASSERT_GT(list->GetItemCount(), 0);
+        ASSERT_GT(list->GetItemCount(), german ? 1 : 0);
+        wxString widths = "widths:";
+        for (unsigned column = 0; column < list->GetColumnCount(); ++column)
+            widths << " " << list->GetColumn(column)->GetWidth();
+        SCOPED_TRACE(widths.utf8_string());
+        // What a cell shows of its text: the whole, or the longest start that fits beside the ellipsis.
+        const auto shownText = [list](int row, unsigned column) {
+            wxString text;
+            const int need = CellNeed(list, row, column, text);
+            const int room = list->GetColumn(column)->GetWidth() - (need - list->GetTextExtent(text).x);
+            if (list->GetTextExtent(text).x <= room)
+                return text;
+            size_t letters = 0;
+            while (letters < text.length() &&
+                   list->GetTextExtent(text.Left(letters + 1) + wxString::FromUTF8("\u2026")).x <= room)
+                ++letters;
+            return text.Left(letters) + wxString::FromUTF8("\u2026");
+        };
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            for (int other = 0; other < row; ++other) {
+                wxString type, otherType;
+                CellNeed(list, row, 0, type);
+                CellNeed(list, other, 0, otherType);
+                if (type != otherType) {
+                    EXPECT_NE(shownText(row, 0), shownText(other, 0))
+                        << "\"" << type << "\" and \"" << otherType << "\" look alike";
+                }
+            }
         for (int row = 0; row < list->GetItemCount(); ++row) {
             wxString result;
             const int need = CellNeed(list, row, 4, result);
             const size_t second = result.find(' ');
-            const wxString verdict =
-                second == wxString::npos ? result : result.Left(second + 4) + wxString::FromUTF8("\u2026");
+            const wxString verdict = second == wxString::npos ? result
+                                     : german ? result.Left(second) + wxString::FromUTF8("\u2026")
+                                              : result.Left(second + 4) + wxString::FromUTF8("\u2026");
             EXPECT_GE(list->GetColumn(4)->GetWidth(),
                       std::min(need, need - list->GetTextExtent(result).x + list->GetTextExtent(verdict).x))
                 << "the result \"" << result << "\" shows less than \"" << verdict << "\"";
@@ -588,7 +617,7 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
     }
     {
         SCOPED_TRACE("tests' types and results");
-        checkTests();
+        checkTests(false);
     }
     checkEmpty(306);
     {
@@ -602,8 +631,24 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
                 check(c);
             }
         {
+            // A full and a differential backup tested in German: their records keep the German names.
+            const Job tested = JobManager::Get().GetJob(kLongTitle);
+            for (const auto& [when, backup] : tested.Backups) {
+                const size_t before = JobManager::Get().GetJob(kLongTitle).BackupTests.size();
+                if (backup.Type == "Differential")
+                    TestEngine::Get().TestDifferentialBackup(tested, backup.Path, wxString());
+                else
+                    TestEngine::Get().TestFullBackup(tested, backup.Path, wxString());
+                EXPECT_TRUE(gui::PumpUntil(
+                    [before] { return JobManager::Get().GetJob(kLongTitle).BackupTests.size() > before; }, 120s));
+                EXPECT_TRUE(gui::PumpUntil([] { return !FindRunningActivity(); }, 60s));
+                gui::PumpFor(1100ms);  // records are kept by the second they began
+            }
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<TestDialog*>(window))
+                    dialog->Hide();
             SCOPED_TRACE("tests' types and results (German)");
-            checkTests();
+            checkTests(true);
         }
         SCOPED_TRACE("German");
         checkEmpty(306);

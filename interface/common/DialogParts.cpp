@@ -1,6 +1,7 @@
 #include "interface/common/DialogParts.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include <dlfcn.h>
@@ -434,20 +435,40 @@ bool KeepFieldsAtNaturalHeight(wxWindow* window)
 }
 
 constexpr int kPageSettleMilliseconds = 15;
-constexpr int kPageSettleRounds = 60;
+// However slowly the window comes to the screen, it is shown at the size it has by then.
+constexpr auto kPageSettleLongest = std::chrono::seconds(4);
 // Pages beneath the selected one are styled a few frames after they are shown.
 constexpr int kPageSettleSteadyRounds = 6;
+constexpr int kPageSettleFramesFirst = 2;
+
+// The number of frames the toolkit has drawn of `window`, or -1 while it draws none (before
+// the window is realized, which on a busy machine may take many rounds of the settling
+// timer). Without the toolkit's functions, every call counts a frame.
+long long FramesDrawn(wxWindow* window)
+{
+    using GetClock = void* (*)(void* widget);
+    using GetCounter = long long (*)(void* clock);
+    static const auto getClock = reinterpret_cast<GetClock>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_frame_clock"));
+    static const auto getCounter =
+        reinterpret_cast<GetCounter>(::dlsym(RTLD_DEFAULT, "gdk_frame_clock_get_frame_counter"));
+    static long long calls = 0;
+    if (!getClock || !getCounter || !window->GetHandle())
+        return ++calls;
+    void* clock = getClock(window->GetHandle());
+    return clock ? getCounter(clock) : -1;
+}
 
 // A page's controls take their styles only once the page is on screen, some frames after it
 // is shown. So every page is shown, under the selected one, and `window` follows them, its
-// text fields at their own heights, until its size has held for some frames; then the pages
-// not selected are hidden again.
+// text fields at their own heights, until its size has held for some rounds after the
+// toolkit has drawn it a few frames; then the pages not selected are hidden again.
 void SettlePages(wxTopLevelWindow* window, wxListbook* book, std::function<void()> growToPages)
 {
     struct Settling {
         wxTimer* timer = nullptr;
-        int rounds = 0;
-        int steady = 0;  // rounds the size has held
+        std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+        long long firstFrame = -1;  // the first frame drawn while settling
+        int steady = 0;             // rounds the size has held
         wxSize size;
     };
     auto settling = std::make_shared<Settling>();
@@ -462,9 +483,14 @@ void SettlePages(wxTopLevelWindow* window, wxListbook* book, std::function<void(
             current->Raise();  // chosen without an event too
         const bool fieldsHeld = !KeepFieldsAtNaturalHeight(window);
         growToPages();
-        settling->steady = window->GetSize() == settling->size && fieldsHeld ? settling->steady + 1 : 0;
+        const long long frame = FramesDrawn(window);
+        if (frame >= 0 && settling->firstFrame < 0)
+            settling->firstFrame = frame;
+        const bool drawn = settling->firstFrame >= 0 && frame >= settling->firstFrame + kPageSettleFramesFirst;
+        settling->steady = drawn && window->GetSize() == settling->size && fieldsHeld ? settling->steady + 1 : 0;
         settling->size = window->GetSize();
-        if (settling->steady < kPageSettleSteadyRounds && ++settling->rounds < kPageSettleRounds)
+        if (settling->steady < kPageSettleSteadyRounds &&
+            std::chrono::steady_clock::now() - settling->start < kPageSettleLongest)
             return;
         settling->timer->Stop();
         for (size_t page = 0; page < book->GetPageCount(); ++page)

@@ -78,11 +78,13 @@ inline int RowWithTitle(wxDataViewListCtrl* list, const wxString& title, int col
 // Every file of that name below root.
 inline std::vector<fs::path> FilesNamed(const fs::path& root, const std::string& name)
 {
+    // A run may still be writing the tree: an entry that goes while it is walked ends the
+    // walk (callers poll) rather than throwing.
     std::vector<fs::path> found;
     std::error_code ec;
-    for (const auto& entry : fs::recursive_directory_iterator(root, ec))
-        if (entry.path().filename() == name)
-            found.push_back(entry.path());
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename() == name)
+            found.push_back(it->path());
     return found;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cwctype>
 #include <numeric>
-#include <set>
 
 namespace {
 
@@ -25,13 +24,6 @@ std::vector<std::pair<size_t, size_t>> Words(const std::wstring& text)
         at = end;
     }
     return words;
-}
-
-// Word `index` of `text`, empty past its last.
-std::wstring WordAt(const std::wstring& text, size_t index)
-{
-    const auto words = Words(text);
-    return index < words.size() ? text.substr(words[index].first, words[index].second) : std::wstring();
 }
 
 // Takes up to `cut` pixels from columns [first, end) above their minimums, in proportion to
@@ -198,33 +190,42 @@ std::wstring DistinctStart(const std::wstring& value, const std::vector<std::wst
     const auto words = Words(value);
     if (words.empty())
         return value;
-    // The leading words that the value shares with the value most like it, and the other
-    // values that share them.
-    const auto shared = [&](const std::wstring& other) {
-        size_t same = 0;
-        while (same < words.size() && !WordAt(other, same).empty() && WordAt(other, same) == WordAt(value, same))
-            ++same;
-        return same;
+    const auto wordsOf = [](const std::wstring& text) {
+        std::vector<std::wstring> split;
+        for (const auto& [at, length] : Words(text))
+            split.push_back(text.substr(at, length));
+        return split;
     };
-    size_t differ = 0;
-    for (const std::wstring& other : values)
-        if (other != value)
-            differ = std::max(differ, shared(other));
+    const std::vector<std::wstring> own = wordsOf(value);
+    // The other values, by word, and how many leading words each shares with this one.
+    std::vector<std::pair<std::vector<std::wstring>, size_t>> others;
+    size_t differ = 0;  // the most leading words any other value shares with this one
+    for (const std::wstring& other : values) {
+        if (other == value)
+            continue;
+        std::vector<std::wstring> theirs = wordsOf(other);
+        size_t same = 0;
+        while (same < own.size() && same < theirs.size() && theirs[same] == own[same])
+            ++same;
+        differ = std::max(differ, same);
+        others.emplace_back(std::move(theirs), same);
+    }
     size_t end = words[0].first + words[0].second;
     if (differ >= words.size()) {
         end = value.length();  // the value ends where one like it goes on
     } else if (differ > 0) {
         // As many letters of the word they differ in as tell it from theirs, kDifferLetters at least.
-        const std::wstring word = WordAt(value, differ);
+        const std::wstring& word = own[differ];
         size_t letters = kDifferLetters;
-        for (const std::wstring& other : values)
-            if (other != value && shared(other) == differ) {
-                const std::wstring theirs = WordAt(other, differ);
-                size_t same = 0;
-                while (same < word.length() && same < theirs.length() && word[same] == theirs[same])
-                    ++same;
-                letters = std::max(letters, same + 1);
-            }
+        for (const auto& [theirs, same] : others) {
+            if (same != differ)
+                continue;
+            const std::wstring& next = theirs[differ];
+            size_t common = 0;
+            while (common < word.length() && common < next.length() && word[common] == next[common])
+                ++common;
+            letters = std::max(letters, common + 1);
+        }
         end = words[differ].first + std::min(letters, words[differ].second);
     }
     const size_t last = words.back().first + words.back().second;

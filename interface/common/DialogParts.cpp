@@ -387,12 +387,6 @@ void GrowToContentWhenShown(wxTopLevelWindow* window, bool wholeScrolledAreas)
     });
 }
 
-namespace {
-
-// The toolkit's own height for `control`, whatever size it was last given: the toolkit
-// takes a control's laid out size as its size request, and counts that in its measure
-// (and so in the control's best size), so a field once drawn taller asks for that height
-// ever after.
 int NaturalHeight(wxWindow* control)
 {
     // The tests build without the toolkit's headers, and so does this.
@@ -413,6 +407,8 @@ int NaturalHeight(wxWindow* control)
     setRequest(control->GetHandle(), width, height);
     return std::max(minimum, natural);
 }
+
+namespace {
 
 // Holds each single-line text field in `window` at the toolkit's own height for it; returns
 // whether any field's height changed.

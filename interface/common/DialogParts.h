@@ -108,6 +108,11 @@ void GrowToContentWidth(wxTopLevelWindow* window, wxScrolledWindow* area);
 // toolkit's own height for them, however often they are laid out.
 void FollowPageSizes(wxTopLevelWindow* window, wxScrolledWindow* area, wxListbook* book,
                      std::function<void()> growToPages);
+// The toolkit's own height for `control`, whatever size it was last given: the toolkit
+// takes a control's laid out size as its size request, and counts that in its measure
+// (and so in the control's best size), so a field once drawn taller asks for that height
+// ever after.
+int NaturalHeight(wxWindow* control);
 // Widens `window` by `missing` pixels, never past the screen's work area, and keeps it on
 // the screen.
 void WidenWithinScreen(wxTopLevelWindow* window, int missing);

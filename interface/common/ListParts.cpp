@@ -63,17 +63,6 @@ wxString ValueStart(const wxString& text)
     return text.Left(blanks) + value.Left(end > 0 ? end : kReadLetters) + kCutMark;
 }
 
-// A value's leading blanks and first word, and the ellipsis when more follows: the least a
-// cut cell shows.
-wxString FirstWord(const wxString& text)
-{
-    const size_t blanks = text.length() - wxString(text).Trim(false).length();
-    size_t end = blanks;
-    while (end < text.length() && !wxIsspace(text[end]))
-        ++end;
-    return end < wxString(text).Trim().length() ? text.Left(end) + kCutMark : text;
-}
-
 // How many letters of the file names' ends tell the rows apart: `least`, or more while two
 // of them share that many.
 size_t DistinctEndLetters(const std::vector<wxString>& paths, size_t least)
@@ -214,8 +203,8 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
                     least = std::max(least, PathEndsWidth(text, dc, 0, ends) + margin + around);
                     shorter = std::max(shorter, PathEndsWidth(text, dc, 0, shortEnds) + margin + around);
                 } else if (fit != CellFit::Whole) {
-                    const wxString shown =
-                        fit == CellFit::WholeFirst ? wxString(DistinctStart(text.ToStdWstring(), values)) : FirstWord(text);
+                    // A cut value's first word; a type's or state's as far as tells it from the others.
+                    const wxString shown(DistinctStart(text.ToStdWstring(), values));
                     least = std::max(least, dc.GetTextExtent(shown).x + around);
                     shorter = least;
                 }

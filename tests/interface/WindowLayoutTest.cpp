@@ -561,26 +561,6 @@ void ShownScrolledAreas(wxWindow* window, std::vector<wxScrolledWindow*>& areas)
         ShownScrolledAreas(child, areas);
 }
 
-// The height the toolkit gives `control` by itself, whatever size it was last laid out at
-// (the toolkit counts a control's size request, which is its last size, in its measure).
-int ToolkitNaturalHeight(wxWindow* control)
-{
-    using GetRequest = void (*)(void* widget, int* width, int* height);
-    using SetRequest = void (*)(void* widget, int width, int height);
-    using Measure = void (*)(void* widget, int* minimum, int* natural);
-    static const auto getRequest = reinterpret_cast<GetRequest>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_size_request"));
-    static const auto setRequest = reinterpret_cast<SetRequest>(::dlsym(RTLD_DEFAULT, "gtk_widget_set_size_request"));
-    static const auto measure = reinterpret_cast<Measure>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_height"));
-    if (!getRequest || !setRequest || !measure || !control->GetHandle())
-        return 0;
-    int width = -1, height = -1, minimum = 0, natural = 0;
-    getRequest(control->GetHandle(), &width, &height);
-    setRequest(control->GetHandle(), -1, -1);
-    measure(control->GetHandle(), &minimum, &natural);
-    setRequest(control->GetHandle(), width, height);
-    return std::max(minimum, natural);
-}
-
 // Single-line text fields `window` shows at another height than the toolkit's own for
 // them, by name.
 void FieldsOfOtherHeights(wxWindow* window, std::vector<std::string>& others)
@@ -589,7 +569,7 @@ void FieldsOfOtherHeights(wxWindow* window, std::vector<std::string>& others)
         if (!child->IsShownOnScreen() || dynamic_cast<wxComboCtrl*>(child))
             continue;
         if (auto* field = dynamic_cast<wxTextCtrl*>(child); field && field->IsSingleLine()) {
-            const int natural = ToolkitNaturalHeight(field);
+            const int natural = DialogParts::NaturalHeight(field);
             if (field->GetSize().y != natural)
                 others.push_back(field->GetName().utf8_string() + " " + std::to_string(field->GetSize().y) +
                                  " px, the toolkit's own " + std::to_string(natural) + " px");

@@ -634,9 +634,10 @@ TEST(WindowLayoutTest, EditorsKeepTheirSizeFromPageToPage)
                 ShownScrolledAreas(book->GetPage(page), areas);
                 for (wxScrolledWindow* area : areas) {
                     const int lacking = area->GetVirtualSize().y - area->GetClientSize().y;
-                    if (lacking > 0)
+                    if (lacking > 0) {
                         EXPECT_GT(lacking, room) << title << ": scrolls for " << lacking << " px with " << room
                                                  << " px of the screen left";
+                    }
                 }
             }
         }

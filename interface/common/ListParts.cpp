@@ -189,7 +189,8 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
                 fit == CellFit::CutMiddle ? DistinctEndLetters(texts, PathRenderer::kShortEndLetters) : 0;
             std::vector<std::wstring> values;
             if (fit == CellFit::WholeFirst) {
-                const std::set<wxString> distinct(texts.begin(), texts.end());
+                std::set<wxString> distinct(texts.begin(), texts.end());
+                distinct.insert(contents[index].Kinds.begin(), contents[index].Kinds.end());
                 for (const wxString& text : distinct)
                     values.push_back(text.ToStdWstring());
             }

@@ -24,9 +24,12 @@ enum class CellFit { Whole, WholeFirst, CutEnd, CutMiddle };
 // an icon `IconWidth` pixels wide. No texts: only the header counts. A cut column that
 // `NamesRow` (the first one when none does) gets its room before the other cut columns,
 // once each shows the start of its value. The `Outcome` (a test's result) of a WholeFirst
-// column gets its room before the other WholeFirst columns and the cut columns' starts.
+// column gets its room before the other WholeFirst columns and the cut columns' starts. A
+// WholeFirst value is told apart from its `Kinds` (the values the column may hold) as well as
+// from the others shown, so a type alone in its list still shows what kind it is.
 struct ColumnContent {
     std::vector<wxString> Texts;
+    std::vector<wxString> Kinds;
     int IconWidth = 0;
     CellFit Fit = CellFit::Whole;
     bool NamesRow = false;

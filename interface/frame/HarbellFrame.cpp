@@ -129,8 +129,9 @@ std::vector<CellFit> ColumnFits(const HarbellFrame& frame, wxDataViewListCtrl* l
     return {CutEnd, CutEnd, Whole};  // the dashboard's upcoming activities and history
 }
 
-// `contents` with each column's fit for `list`. The test list's report names its row; its
-// result, the test's verdict, gets its room before the type and the report.
+// `contents` with each column's fit for `list`. The test list's types are told apart from
+// every kind of test, its report names its row, and its result, the test's verdict, gets its
+// room before the type and the report.
 std::vector<ColumnContent> WithFits(std::vector<ColumnContent> contents, const HarbellFrame& frame,
                                     wxDataViewListCtrl* list)
 {
@@ -139,6 +140,9 @@ std::vector<ColumnContent> WithFits(std::vector<ColumnContent> contents, const H
     for (size_t column = 0; column < fits.size(); ++column)
         contents[column].Fit = fits[column];
     if (list == frame.GetTestList()) {
+        contents[0].Kinds = {kTitlePrefix + wxGetTranslation("Full Backup Test"),
+                             kTitlePrefix + wxGetTranslation("Differential Backup Test"),
+                             kTitlePrefix + wxGetTranslation("Incremental Backup Test")};
         contents[2].NamesRow = true;
         contents[4].Outcome = true;
     }

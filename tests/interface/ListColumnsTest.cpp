@@ -599,6 +599,32 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
                         << "\"" << type << "\" and \"" << otherType << "\" look alike";
                 }
             }
+        // Each type shows the words it shares with another kind of test and the start of the
+        // next, so it tells its kind even with no other of its language in the list.
+        const std::vector<wxString> kinds = {wxGetTranslation("Full Backup Test"),
+                                             wxGetTranslation("Differential Backup Test"),
+                                             wxGetTranslation("Incremental Backup Test")};
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            wxString type;
+            CellNeed(list, row, 0, type);
+            type.Trim(false);
+            if (std::find(kinds.begin(), kinds.end(), type) == kinds.end())
+                continue;
+            size_t shared = 0;  // letters of the words shared with another kind, and their spaces
+            for (const wxString& kind : kinds) {
+                if (kind == type)
+                    continue;
+                size_t same = 0, words = 0;
+                for (; same < type.length() && same < kind.length() && type[same] == kind[same]; ++same)
+                    if (type[same] == ' ')
+                        words = same + 1;
+                shared = std::max(shared, words);
+            }
+            wxString shown = shownText(row, 0);
+            shown.Trim(false);
+            EXPECT_TRUE(shown == type || shown.length() > shared + 1)
+                << "\"" << type << "\" shows only \"" << shown << "\"";
+        }
         for (int row = 0; row < list->GetItemCount(); ++row) {
             wxString result;
             const int need = CellNeed(list, row, 4, result);
@@ -633,6 +659,7 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
         {
             // A full and a differential backup tested in German: their records keep the German names.
             const Job tested = JobManager::Get().GetJob(kLongTitle);
+            bool first = true;
             for (const auto& [when, backup] : tested.Backups) {
                 const size_t before = JobManager::Get().GetJob(kLongTitle).BackupTests.size();
                 if (backup.Type == "Differential")
@@ -643,6 +670,13 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
                     [before] { return JobManager::Get().GetJob(kLongTitle).BackupTests.size() > before; }, 120s));
                 EXPECT_TRUE(gui::PumpUntil([] { return !FindRunningActivity(); }, 60s));
                 gui::PumpFor(1100ms);  // records are kept by the second they began
+                if (std::exchange(first, false)) {
+                    for (wxWindow* window : wxTopLevelWindows)
+                        if (auto* dialog = dynamic_cast<TestDialog*>(window))
+                            dialog->Hide();
+                    SCOPED_TRACE("one German type beside English ones");
+                    checkTests(true);
+                }
             }
             for (wxWindow* window : wxTopLevelWindows)
                 if (auto* dialog = dynamic_cast<TestDialog*>(window))

@@ -228,6 +228,25 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
               : ChooseColumnMinimums(headers, needs, available, elastic, beginnings, named, leasts, outcome);
     if (!empty && std::accumulate(minimums.begin(), minimums.end(), 0LL) > available)
         minimums = ChooseColumnMinimums(headers, needs, available, elastic, beginnings, named, shortest, outcome);
+    // The pixels the estimates hold to spare (a pixel of each cell's margins above its header,
+    // one of the frame's a side) are taken back below: where the leasts fit the rows only
+    // without them, they are chosen counting that.
+    const int rows = list->GetClientSize().x - scrollBar - list->FromDIP(kTightFrame);
+    const auto squeezed = [&headers](const std::vector<int>& widths) {
+        long long sum = 0;
+        for (size_t i = 0; i < widths.size(); ++i)
+            sum += widths[i] > headers[i] ? widths[i] - 1 : widths[i];
+        return sum;
+    };
+    if (!empty && std::accumulate(minimums.begin(), minimums.end(), 0LL) > available && squeezed(minimums) > rows)
+        for (long long extra = static_cast<long long>(shown.size()); extra > 0; --extra) {
+            std::vector<int> tighter = ChooseColumnMinimums(headers, needs, static_cast<int>(rows + extra), elastic,
+                                                            beginnings, named, shortest, outcome);
+            if (squeezed(tighter) <= rows) {
+                minimums = std::move(tighter);
+                break;
+            }
+        }
     for (size_t i = 0; i < starts.size(); ++i)
         starts[i] = std::max(starts[i], minimums[i]);
     std::vector<int> fitted = ShareWithCutColumns(
@@ -241,7 +260,6 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
         for (size_t i = 0; i < tight.size(); ++i)
             if (tight[i] > headers[i])
                 tight[i] = std::max(headers[i], tight[i] - 1);
-        const int rows = list->GetClientSize().x - scrollBar - list->FromDIP(kTightFrame);
         if (std::accumulate(tight.begin(), tight.end(), 0LL) <= rows)
             fitted = FitColumnWidths(fitted, tight, rows);
     }

@@ -320,6 +320,10 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
         wxDataViewEvent changed(wxEVT_DATAVIEW_SELECTION_CHANGED, jobs, jobs->GetSelection());
         jobs->ProcessWindowEvent(changed);
     };
+    const auto pickLongTitleTests = [frame] {
+        frame->SelectJobInTestManagerLeftPane(kLongTitle);
+        frame->GetTestsPage()->OnJobSelectionChanged();
+    };
     // A main-window page shown with its job pane at its first width and its job picked;
     // returns its list once filled (earlier tests may have moved the sash).
     const auto onPage = [frame](int page, wxDataViewListCtrl* list, const std::function<void()>& pick,
@@ -401,11 +405,7 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
         // The report names the row: the type and the result beside it show their first words
         // before it gets more than the two ends that tell it apart.
         {"tests",
-         onPage(3, frame->GetTestList(),
-                [frame] {
-                    frame->SelectJobInTestManagerLeftPane(kLongTitle);
-                    frame->GetTestsPage()->OnJobSelectionChanged();
-                }),
+         onPage(3, frame->GetTestList(), pickLongTitleTests),
          {1, 3},
          true,
          2,
@@ -566,12 +566,14 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
     };
     // The Tests list beside the job pane: the result, the test's verdict, shows its first word
     // and the start of its second ("Completed Suc…"; in German its first word) before the report
-    // gets more than its ends; the types of different tests do not look alike.
-    const auto checkTests = [&](bool german) {
+    // gets more than its ends; the types of different tests do not look alike. Beside a job
+    // pane `sash` pixels wide, with no sideways scrolling.
+    const auto checkTests = [&](bool german, int sash = 306) {
         const auto& tests = *std::find_if(std::begin(cases), std::end(cases),
                                           [](const auto& c) { return std::string(c.name) == "tests"; });
-        wxDataViewListCtrl* list = tests.show();
+        wxDataViewListCtrl* list = onPage(3, frame->GetTestList(), pickLongTitleTests, sash)();
         ASSERT_GT(list->GetItemCount(), german ? 1 : 0);
+        ExpectValuesShown(list, tests.whole, tests.startShown, tests.mayScroll, tests.cramped);
         wxString widths = "widths:";
         for (unsigned column = 0; column < list->GetColumnCount(); ++column)
             widths << " " << list->GetColumn(column)->GetWidth();
@@ -674,8 +676,8 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
                     for (wxWindow* window : wxTopLevelWindows)
                         if (auto* dialog = dynamic_cast<TestDialog*>(window))
                             dialog->Hide();
-                    SCOPED_TRACE("one German type beside English ones");
-                    checkTests(true);
+                    SCOPED_TRACE("one German type beside English ones, beside the German job pane");
+                    checkTests(true, 318);
                 }
             }
             for (wxWindow* window : wxTopLevelWindows)

@@ -29,11 +29,11 @@ enum class CellFit { Whole, WholeFirst, CutEnd, CutMiddle };
 // from the others shown, so a type alone in its list still shows what kind it is.
 struct ColumnContent {
     std::vector<wxString> Texts;
-    std::vector<wxString> Kinds;
     int IconWidth = 0;
     CellFit Fit = CellFit::Whole;
     bool NamesRow = false;
     bool Outcome = false;
+    std::vector<wxString> Kinds = {};
 };
 
 // Put before a job's title in a list's first column, so the title clears the job's picture.

@@ -190,20 +190,20 @@ std::wstring DistinctStart(const std::wstring& value, const std::vector<std::wst
     const auto words = Words(value);
     if (words.empty())
         return value;
-    const auto wordsOf = [](const std::wstring& text) {
+    const auto wordsOf = [](const std::wstring& text, const std::vector<std::pair<size_t, size_t>>& places) {
         std::vector<std::wstring> split;
-        for (const auto& [at, length] : Words(text))
+        for (const auto& [at, length] : places)
             split.push_back(text.substr(at, length));
         return split;
     };
-    const std::vector<std::wstring> own = wordsOf(value);
+    const std::vector<std::wstring> own = wordsOf(value, words);
     // The other values, by word, and how many leading words each shares with this one.
     std::vector<std::pair<std::vector<std::wstring>, size_t>> others;
     size_t differ = 0;  // the most leading words any other value shares with this one
     for (const std::wstring& other : values) {
         if (other == value)
             continue;
-        std::vector<std::wstring> theirs = wordsOf(other);
+        std::vector<std::wstring> theirs = wordsOf(other, Words(other));
         size_t same = 0;
         while (same < own.size() && same < theirs.size() && theirs[same] == own[same])
             ++same;

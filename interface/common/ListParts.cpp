@@ -232,11 +232,15 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
     // one of the frame's a side) are taken back below: where the leasts fit the rows only
     // without them, they are chosen counting that.
     const int rows = list->GetClientSize().x - scrollBar - list->FromDIP(kTightFrame);
-    const auto squeezed = [&headers](const std::vector<int>& widths) {
-        long long sum = 0;
+    const auto tightened = [&headers](std::vector<int> widths) {
         for (size_t i = 0; i < widths.size(); ++i)
-            sum += widths[i] > headers[i] ? widths[i] - 1 : widths[i];
-        return sum;
+            if (widths[i] > headers[i])
+                --widths[i];
+        return widths;
+    };
+    const auto squeezed = [&tightened](const std::vector<int>& widths) {
+        const std::vector<int> tight = tightened(widths);
+        return std::accumulate(tight.begin(), tight.end(), 0LL);
     };
     if (!empty && std::accumulate(minimums.begin(), minimums.end(), 0LL) > available && squeezed(minimums) > rows)
         for (long long extra = static_cast<long long>(shown.size()); extra > 0; --extra) {
@@ -256,12 +260,8 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
     // spare (a pixel of each cell's margins, one of the frame's a side) rather than scroll
     // sideways for them.
     if (std::accumulate(fitted.begin(), fitted.end(), 0LL) > available) {
-        std::vector<int> tight = minimums;
-        for (size_t i = 0; i < tight.size(); ++i)
-            if (tight[i] > headers[i])
-                tight[i] = std::max(headers[i], tight[i] - 1);
-        if (std::accumulate(tight.begin(), tight.end(), 0LL) <= rows)
-            fitted = FitColumnWidths(fitted, tight, rows);
+        if (squeezed(minimums) <= rows)
+            fitted = FitColumnWidths(fitted, tightened(minimums), rows);
     }
     for (size_t i = 0; i < shown.size(); ++i)
         shown[i]->SetWidth(fitted[i]);

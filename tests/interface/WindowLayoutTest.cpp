@@ -74,15 +74,22 @@ namespace {
 
 const std::string kHarbell = ProjectBinaryDir() + "/Harbell";
 
-wxSplitterWindow* SplitterOf(wxWindow* window)
+// The first window of type `Control` below `window`, depth first.
+template <class Control>
+Control* FirstBelow(wxWindow* window)
 {
     for (wxWindow* child : window->GetChildren()) {
-        if (auto* splitter = dynamic_cast<wxSplitterWindow*>(child))
-            return splitter;
-        if (wxSplitterWindow* inner = SplitterOf(child))
+        if (auto* found = dynamic_cast<Control*>(child))
+            return found;
+        if (Control* inner = FirstBelow<Control>(child))
             return inner;
     }
     return nullptr;
+}
+
+wxSplitterWindow* SplitterOf(wxWindow* window)
+{
+    return FirstBelow<wxSplitterWindow>(window);
 }
 
 // Puts the named settings back as they were when the test began (a missing key reads as
@@ -422,13 +429,7 @@ std::string PageScrollFault(wxTopLevelWindow* window, wxScrolledWindow* area, bo
 
 wxListbook* BookOf(wxWindow* window)
 {
-    for (wxWindow* child : window->GetChildren()) {
-        if (auto* book = dynamic_cast<wxListbook*>(child))
-            return book;
-        if (wxListbook* inner = BookOf(child))
-            return inner;
-    }
-    return nullptr;
+    return FirstBelow<wxListbook>(window);
 }
 
 // Whether an editor that just opened has its size: it lays out every page under the chosen

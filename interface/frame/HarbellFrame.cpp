@@ -267,7 +267,10 @@ void HarbellFrame::ApplyColumnWidths()
         else if (list.List == m_BackupList)
             FitColumnsWhenShown(m_BackupList, widths,
                                 WithFits(WidestCells({"Full", "Incremental", "Differential", "Mirror"},
-                                                     "BackupTypeFull", {{}, {{_("No Notes Saved")}}, {{_("Local")}}}),
+                                                     "BackupTypeFull",
+                                                     {{},
+                                                      {{_("No Notes Saved")}},
+                                                      {{kTitlePrefix + _("Local"), kTitlePrefix + _("Remote")}}}),
                                          *this, m_BackupList));
         else if (list.List == m_TestList)
             FitColumnsWhenShown(m_TestList, widths,

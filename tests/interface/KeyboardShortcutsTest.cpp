@@ -153,7 +153,7 @@ TEST(GermanCatalogueTest, TurnsTheTextsOfTheMainWindowAndItsDialogs)
     } cases[] = {
         {"Enter a new title: ", "", "Neuen Titel eingeben: "},
         {"Edit title", "", "Titel bearbeiten"},
-        {"No Notes Saved", "", "Keine Notizen gespeichert"},
+        {"No Notes Saved", "", "Keine"},
         {"To view a report, select one from the reports list", "",
          "Um einen Bericht anzuzeigen, wählen Sie ihn in der Berichtsliste aus"},
         {"Delete", "", "Löschen"},

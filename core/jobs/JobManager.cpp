@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 #include <wx/intl.h>
 
@@ -361,7 +362,8 @@ namespace {
 
 // The job-info loaders walk whole source trees: at most kJobInfoLoaders run at once, and
 // the other requests wait in order (a title already waiting is not added twice). Loader
-// threads end when nothing waits, so none outlives its work for long.
+// threads end when nothing waits, so none outlives its work for long. Each request keeps
+// its manager, and a manager that ends first waits for its own requests in hand.
 class JobInfoLoaders {
 public:
     static constexpr int kJobInfoLoaders = 2;
@@ -375,17 +377,26 @@ public:
     void Add(JobManager& jobs, const wxString& title)
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        if (std::find(m_waiting.begin(), m_waiting.end(), title) != m_waiting.end())
+        const Request request{&jobs, title};
+        if (std::find(m_waiting.begin(), m_waiting.end(), request) != m_waiting.end())
             return;
-        m_waiting.push_back(title);
+        m_waiting.push_back(request);
         if (m_running >= kJobInfoLoaders)
             return;
-        if (StartDetachedThread("A job-info loader", [this, &jobs] { Run(jobs); })) {
+        if (StartDetachedThread("A job-info loader", [this] { Run(); })) {
             ++m_running;
             m_peak = std::max(m_peak, m_running);
         } else if (m_running == 0) {
             m_waiting.clear();  // nothing would ever take them
         }
+    }
+
+    // Drops `jobs`' waiting requests and returns once none of its requests runs.
+    void Forget(const JobManager& jobs)
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        std::erase_if(m_waiting, [&jobs](const Request& request) { return request.Jobs == &jobs; });
+        m_idle.wait(guard, [this, &jobs] { return std::find(m_busy.begin(), m_busy.end(), &jobs) == m_busy.end(); });
     }
 
     void WaitUntilIdle()
@@ -401,10 +412,16 @@ public:
     }
 
 private:
-    void Run(JobManager& jobs)
+    struct Request {
+        JobManager* Jobs = nullptr;
+        wxString Title;
+        bool operator==(const Request&) const = default;
+    };
+
+    void Run()
     {
         for (;;) {
-            wxString title;
+            Request request;
             {
                 std::lock_guard<std::mutex> guard(m_lock);
                 if (m_waiting.empty()) {
@@ -412,22 +429,32 @@ private:
                     m_idle.notify_all();
                     return;
                 }
-                title = m_waiting.front();
+                request = m_waiting.front();
                 m_waiting.pop_front();
+                m_busy.push_back(request.Jobs);
             }
-            RunGuarded(wxString::Format("The job-info loader for \"%s\"", title),
-                       [&jobs, &title] { LoadJobInfoWorker(jobs, title); });
+            RunGuarded(wxString::Format("The job-info loader for \"%s\"", request.Title),
+                       [&request] { LoadJobInfoWorker(*request.Jobs, request.Title); });
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_busy.erase(std::find(m_busy.begin(), m_busy.end(), request.Jobs));
+            m_idle.notify_all();
         }
     }
 
     mutable std::mutex m_lock;
     std::condition_variable m_idle;
-    std::deque<wxString> m_waiting;
+    std::deque<Request> m_waiting;
+    std::vector<const JobManager*> m_busy;  // the managers of the requests being run
     int m_running = 0;
     int m_peak = 0;
 };
 
 }  // namespace
+
+JobManager::~JobManager()
+{
+    JobInfoLoaders::Get().Forget(*this);
+}
 
 void JobManager::LoadJobInfo(const Job& job)
 {

@@ -41,6 +41,9 @@ public:
     // The program's instance, or the one a test installed with ScopedInstance<JobManager>.
     static JobManager& Get();
     JobManager() = default;  // a fresh instance for a test; the program uses Get()
+    ~JobManager();           // after the job-info loaders working for it
+    JobManager(const JobManager&) = delete;
+    JobManager& operator=(const JobManager&) = delete;
 
     // ---- Lookup and list changes
     Job GetJob(const wxString& title) const;  // a default Job when no job has the title

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 #include "core/common/Utf8.h"
+#include "core/foundation/BackgroundOperation.h"
 #include "core/jobs/BackupRequestQueues.h"
 #include "core/jobs/JobManager.h"
 #include "core/settings/SettingsFileParser.h"
@@ -262,6 +264,32 @@ TEST_F(JobManagerTest, JobInfoLoadersRunOnASmallBoundedPool)
     }
     EXPECT_GE(JobManager::GetJobInfoLoaderPeak(), 1);
     EXPECT_LE(JobManager::GetJobInfoLoaderPeak(), 2);
+}
+
+// A manager that ends (a test's own) waits for the loaders measuring its jobs and drops
+// the requests still waiting, so no loader reads it afterwards.
+TEST_F(JobManagerTest, AManagerEndsOnlyOnceNoLoaderWorksForIt)
+{
+    const fs::path tree = m_home.Home() / "src" / "many";
+    for (int i = 0; i < 3000; ++i)
+        WriteFile(tree / std::to_string(i / 100) / std::to_string(i), "x");
+    const auto measuring = [] {
+        int count = 0;
+        for (const wxString& activity : BackgroundOperation::Get().GetActivities())
+            count += activity.Contains("many-") ? 1 : 0;
+        return count;
+    };
+    auto manager = std::make_unique<JobManager>();
+    for (int i = 0; i < 4; ++i) {
+        Job job = Daily(wxString::Format("many-%d", i));
+        job.AddSource(SourceKind::Folder, FromFsPath(tree));
+        ASSERT_TRUE(manager->AddJob(job));
+        manager->LoadJobInfo(job);
+    }
+    manager.reset();
+    EXPECT_EQ(measuring(), 0) << "a loader still measures for the manager that ended";
+    JobManager::WaitForJobInfoLoaders();
+    EXPECT_EQ(measuring(), 0);
 }
 
 TEST_F(JobManagerTest, EditInvalidJobTakesTheOldTitleOutOfTheList)

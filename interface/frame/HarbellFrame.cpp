@@ -310,6 +310,12 @@ void HarbellFrame::OnListsShown(wxIdleEvent& event)
         Unbind(wxEVT_IDLE, &HarbellFrame::OnListsShown, this);
 }
 
+bool HarbellFrame::IsFitPending(const wxDataViewListCtrl* list) const
+{
+    return std::any_of(m_PendingFits.begin(), m_PendingFits.end(),
+                       [list](const PendingFit& fit) { return fit.List == list; });
+}
+
 void HarbellFrame::FitToRows(wxDataViewListCtrl* list)
 {
     FitToContents(list, ListContents(list, ColumnFits(*this, list)));

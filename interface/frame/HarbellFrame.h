@@ -157,6 +157,8 @@ public:
     TestsPage* GetTestsPage() const { return m_TestsPage.get(); }
     ReportsPage* GetReportsPage() const { return m_ReportsPage.get(); }
     DashboardPage* GetDashboardPage() const { return m_DashboardPage.get(); }
+    // Whether `list` waits to be fitted once it is on screen and laid out.
+    bool IsFitPending(const wxDataViewListCtrl* list) const;
     wxDataViewListCtrl* GetTestList() const { return m_TestList; }
     JobWindows& GetJobWindows() const { return *m_pJobWindows; }
 

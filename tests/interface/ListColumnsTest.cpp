@@ -339,7 +339,13 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
             if (pick)
                 pick();
             gui::PumpUntil([list] { return list->GetItemCount() > 0; }, 30s);
-            gui::PumpFor(300ms);  // the columns are fitted at an idle time once the list is shown
+            if (page == 3) {
+                TestsPage* tests = frame->GetTestsPage();
+                gui::PumpUntil([tests] { return tests->GetDeliveredFills() >= tests->GetRequestedFills(); }, 30s);
+            }
+            // The columns are fitted at an idle time once the list is shown and laid out.
+            gui::PumpUntil([frame, list] { return !frame->IsFitPending(list); }, 30s);
+            gui::PumpFor(300ms);
             return list;
         };
     };
@@ -676,8 +682,10 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
                     for (wxWindow* window : wxTopLevelWindows)
                         if (auto* dialog = dynamic_cast<TestDialog*>(window))
                             dialog->Hide();
+                    // The German job pane is 10 pixels wider than the English one, which leaves the
+                    // German list 662 pixels wide: the list of the German main window.
                     SCOPED_TRACE("one German type beside English ones, beside the German job pane");
-                    checkTests(true, 318);
+                    checkTests(true, 316);
                 }
             }
             for (wxWindow* window : wxTopLevelWindows)

@@ -339,7 +339,7 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
             if (pick)
                 pick();
             gui::PumpUntil([list] { return list->GetItemCount() > 0; }, 30s);
-            if (page == 3) {
+            if (list == frame->GetTestList()) {
                 TestsPage* tests = frame->GetTestsPage();
                 gui::PumpUntil([tests] { return tests->GetDeliveredFills() >= tests->GetRequestedFills(); }, 30s);
             }

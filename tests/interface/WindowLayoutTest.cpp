@@ -87,11 +87,6 @@ Control* FirstBelow(wxWindow* window)
     return nullptr;
 }
 
-wxSplitterWindow* SplitterOf(wxWindow* window)
-{
-    return FirstBelow<wxSplitterWindow>(window);
-}
-
 // Puts the named settings back as they were when the test began (a missing key reads as
 // the default the program uses).
 class KeepSettings {
@@ -155,7 +150,7 @@ TEST(WindowLayoutTest, SavesGeometryColumnsAndSashes)
     jobs->GetColumn(3)->SetWidth(180);
     jobs->GetColumn(2)->SetHidden(true);
     gui::Settle();
-    wxSplitterWindow* splitter = SplitterOf(book->GetCurrentPage());
+    wxSplitterWindow* splitter = FirstBelow<wxSplitterWindow>(book->GetCurrentPage());
     ASSERT_NE(splitter, nullptr);
     ASSERT_TRUE(splitter->IsSplit());
     splitter->SetSashPosition(250);
@@ -427,16 +422,11 @@ std::string PageScrollFault(wxTopLevelWindow* window, wxScrolledWindow* area, bo
     return fault.str();
 }
 
-wxListbook* BookOf(wxWindow* window)
-{
-    return FirstBelow<wxListbook>(window);
-}
-
 // Whether an editor that just opened has its size: it lays out every page under the chosen
 // one until their sizes hold, then hides the pages not chosen.
 bool OpenedEditorSettled(wxWindow* window)
 {
-    wxListbook* book = BookOf(window);
+    wxListbook* book = FirstBelow<wxListbook>(window);
     if (!book)
         return true;
     for (size_t page = 0; page < book->GetPageCount(); ++page)
@@ -612,7 +602,7 @@ TEST(WindowLayoutTest, EditorsKeepTheirSizeFromPageToPage)
         SCOPED_TRACE(editor.name);
         wxTopLevelWindow* window = editor.open();
         window->Show();
-        wxListbook* book = BookOf(window);
+        wxListbook* book = FirstBelow<wxListbook>(window);
         ASSERT_NE(book, nullptr);
         // Opened: the pages not chosen are hidden again once the window has its size.
         EXPECT_TRUE(gui::PumpUntil([window] { return OpenedEditorSettled(window); }, 5s));

@@ -16,16 +16,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A record keeps the test's name as the interface language gave it when the test ran, so
-// both the English and the translated name are recognised.
-wxString KindOfTest(const wxString& testName)
+// A record keeps the test's name and result as the interface language gave them when the test
+// ran: both the English and the current language's texts are recognised.
+const char* const kTestNames[][2] = {{"Full Backup Test", "Full"},
+                                     {"Differential Backup Test", "Differential"},
+                                     {"Incremental Backup Test", "Incremental"}};
+const char* const kTestResults[] = {"Completed Successfully", "Failed", "Canceled"};
+
+bool IsText(const wxString& stored, const char* english)
 {
-    static const char* const kNames[][2] = {{"Full Backup Test", "Full"},
-                                            {"Differential Backup Test", "Differential"},
-                                            {"Incremental Backup Test", "Incremental"}};
-    for (const auto& [name, kind] : kNames)
-        if (testName == name || testName == wxGetTranslation(name))
+    return stored == english || stored == wxGetTranslation(english);
+}
+
+// The kind of the test named `testName`; a name from another interface language by the kind of
+// the backup it tested, which is the test's kind.
+wxString KindOfTest(const Job& job, const wxString& testName, const wxString& tested)
+{
+    for (const auto& [name, kind] : kTestNames)
+        if (IsText(testName, name))
             return kind;
+    if (tested.empty())
+        return wxString();
+    for (const auto& [began, backup] : job.Backups)
+        if (backup.Path == tested)
+            for (const auto& [name, kind] : kTestNames)
+                if (backup.Type == kind)
+                    return kind;
     return wxString();
 }
 
@@ -41,6 +57,17 @@ TestManager& Service<TestManager>::Default()
 TestManager& TestManager::Get()
 {
     return Service<TestManager>::Get();
+}
+
+wxString TestManager::ShownTestText(const wxString& stored)
+{
+    for (const auto& [name, kind] : kTestNames)
+        if (IsText(stored, name))
+            return wxGetTranslation(name);
+    for (const char* result : kTestResults)
+        if (IsText(stored, result))
+            return wxGetTranslation(result);
+    return stored;
 }
 
 BackupTestMap TestManager::GetTestPage(const Job& job, int page) const
@@ -126,7 +153,7 @@ bool TestManager::RerunTest(const Job& job, const wxString& reportPath, const wx
 {
     const wxString tested = job.GetTestedBackupFile(reportPath);
     TestEngine& engine = TestEngine::Get();
-    const wxString kind = KindOfTest(testName);
+    const wxString kind = KindOfTest(job, testName, tested);
     if (kind == "Full")
         engine.TestFullBackup(job, tested, wxString());
     else if (kind == "Differential")
@@ -145,7 +172,7 @@ bool TestManager::RerunSelectedTests(const Job& job, const std::vector<std::pair
         const wxString tested = job.GetTestedBackupFile(report);
         BackupEntry entry;
         entry.Path = tested;
-        entry.Type = KindOfTest(name);
+        entry.Type = KindOfTest(job, name, tested);
         backups[job.GetBackupDate(tested)] = entry;
     }
     if (backups.empty())

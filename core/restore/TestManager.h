@@ -48,9 +48,14 @@ public:
     // A copy of the job keeping the records with start <= Began <= end (to the millisecond).
     static Job NarrowToRange(const Job& job, const wxDateTime& start, const wxDateTime& end);
 
+    // A record's test name or result as the list shows it: one of ours stored in English or
+    // in the interface language, in the interface language; any other text as stored.
+    static wxString ShownTestText(const wxString& stored);
+
     // "Test again" on one test: by its name ("Full Backup Test", "Differential Backup
-    // Test", "Incremental Backup Test", in English or the interface language) the factory of its kind with the backup the job's
-    // record of `reportPath` tested. False when the name is none of the three.
+    // Test", "Incremental Backup Test", in English or the interface language) the factory of
+    // its kind with the backup the job's record of `reportPath` tested; a name from another
+    // language by the kind of that backup among the job's. False when neither tells a kind.
     bool RerunTest(const Job& job, const wxString& reportPath, const wxString& testName);
     // "Test again" on several tests, given as (report path, test name): every tested
     // backup once, as one series. False when no row was given.

@@ -130,7 +130,8 @@ void TestsPage::StartTestListRefresh(const Job& job)
             if (date.empty() || record.Execution.empty() || record.Duration.empty() || record.Status.empty() ||
                 record.File.empty())
                 continue;
-            rows.push_back({record.Execution, date, record.File, record.Duration, record.Status});
+            rows.push_back({TestManager::ShownTestText(record.Execution), date, record.File, record.Duration,
+                            TestManager::ShownTestText(record.Status)});
         }
         const wxString title = copy.Title;
         // `this` is used on the GUI thread only, after checking that the frame still has it.

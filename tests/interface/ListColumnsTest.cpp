@@ -573,8 +573,9 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
     // The Tests list beside the job pane: the result, the test's verdict, shows its first word
     // and the start of its second ("Completed Suc…"; in German its first word) before the report
     // gets more than its ends; the types of different tests do not look alike. Beside a job
-    // pane `sash` pixels wide, with no sideways scrolling.
-    const auto checkTests = [&](bool german, int sash = 306) {
+    // pane `sash` pixels wide, with no sideways scrolling. In German every type is shown in
+    // German, the ones tested in English too, and with `timeOfDay` each report keeps its hour.
+    const auto checkTests = [&](bool german, int sash = 306, bool timeOfDay = false) {
         const auto& tests = *std::find_if(std::begin(cases), std::end(cases),
                                           [](const auto& c) { return std::string(c.name) == "tests"; });
         wxDataViewListCtrl* list = onPage(3, frame->GetTestList(), pickLongTitleTests, sash)();
@@ -633,6 +634,24 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
             EXPECT_TRUE(shown == type || shown.length() > shared + 1)
                 << "\"" << type << "\" shows only \"" << shown << "\"";
         }
+        if (german)
+            for (int row = 0; row < list->GetItemCount(); ++row) {
+                wxString type;
+                CellNeed(list, row, 0, type);
+                type.Trim(false);
+                EXPECT_NE(std::find(kinds.begin(), kinds.end(), type), kinds.end()) << "\"" << type << "\" is not German";
+            }
+        if (timeOfDay) {
+            wxClientDC dc(list);
+            dc.SetFont(list->GetFont());
+            const int room = list->GetColumn(2)->GetWidth() - list->FromDIP(PathRenderer::kMargin);
+            for (int row = 0; row < list->GetItemCount(); ++row) {
+                wxString report;
+                CellNeed(list, row, 2, report);
+                EXPECT_TRUE(PathRenderer::ShownText(report, dc, room).EndsWith(report.Right(PathRenderer::kEndLetters)))
+                    << "the report \"" << report << "\" loses its hour in " << room << " px";
+            }
+        }
         for (int row = 0; row < list->GetItemCount(); ++row) {
             wxString result;
             const int need = CellNeed(list, row, 4, result);
@@ -665,7 +684,7 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
                 check(c);
             }
         {
-            // A full and a differential backup tested in German: their records keep the German names.
+            // A full and a differential backup tested in German beside the ones tested in English.
             const Job tested = JobManager::Get().GetJob(kLongTitle);
             bool first = true;
             for (const auto& [when, backup] : tested.Backups) {
@@ -684,8 +703,8 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
                             dialog->Hide();
                     // The German job pane is 10 pixels wider than the English one, which leaves the
                     // German list 662 pixels wide: the list of the German main window.
-                    SCOPED_TRACE("one German type beside English ones, beside the German job pane");
-                    checkTests(true, 316);
+                    SCOPED_TRACE("a German test beside English ones, beside the German job pane");
+                    checkTests(true, 316, true);
                 }
             }
             for (wxWindow* window : wxTopLevelWindows)

@@ -91,7 +91,7 @@ TEST_F(TestManagerTest, TestAgainAndDeleteAll)
         rows.emplace_back(record.File, record.Execution);
 
     TestManager& manager = TestManager::Get();
-    EXPECT_FALSE(manager.RerunTest(job, rows[0].first, "Mirror Test"));
+    EXPECT_FALSE(manager.RerunTest(job, "/no/such/report.pdf", "Mirror Test"));
     m_clock.Advance(wxTimeSpan::Seconds(10));
     ASSERT_TRUE(manager.RerunSelectedTests(job, rows));
     TestEngine::Get().ResetForTesting();
@@ -131,6 +131,58 @@ TEST_F(TestManagerTest, TestAgainTakesTheStoredNameInEnglishOrTranslated)
     }
     EXPECT_EQ(TheJob().BackupTests.size(), 3u);
     EXPECT_EQ(TheJob().BackupTests.rbegin()->second.BackupFile, backup);
+}
+
+// A language switch leaves records in the language they were made in: "Test again" still
+// tests each backup by its kind, and the list shows our own texts in the new language.
+TEST_F(TestManagerTest, RecordsFromAnotherLanguageAreTestedByTheirBackupsKind)
+{
+    ListJob({"Docs"});
+    WriteFile(Sources() / "Docs" / "a.txt", "alpha");
+    const wxString full = Backup(ActivityType::Full);
+    WriteFile(Sources() / "Docs" / "b.txt", "beta");
+    const wxString incremental = Backup(ActivityType::Incremental);
+    ASSERT_FALSE(incremental.empty());
+    {
+        ScopedTranslations french({{"Full Backup Test", "Test de la sauvegarde compl\xC3\xA8te"},
+                                   {"Incremental Backup Test", "Test de la sauvegarde incr\xC3\xA9mentielle"}});
+        TestEngine::Get().TestFullBackup(TheJob(), full, wxString());
+        TestEngine::Get().ResetForTesting();
+        m_clock.Advance(wxTimeSpan::Seconds(10));
+        TestEngine::Get().TestIncrementalBackup(TheJob(), incremental, wxString());
+        TestEngine::Get().ResetForTesting();
+    }
+    const Job job = TheJob();
+    ASSERT_EQ(job.BackupTests.size(), 2u);
+    for (const auto& [began, record] : job.BackupTests) {
+        m_clock.Advance(wxTimeSpan::Seconds(10));
+        EXPECT_TRUE(TestManager::Get().RerunTest(job, record.File, record.Execution)) << Utf8(record.Execution);
+        TestEngine::Get().ResetForTesting();
+    }
+    std::vector<std::pair<std::string, std::string>> again;
+    for (const auto& [began, record] : TheJob().BackupTests)
+        again.emplace_back(Utf8(record.Execution), Utf8(record.BackupFile));
+    ASSERT_EQ(again.size(), 4u);
+    EXPECT_EQ(again[2], std::make_pair(std::string("Full Backup Test"), Utf8(full)));
+    EXPECT_EQ(again[3], std::make_pair(std::string("Incremental Backup Test"), Utf8(incremental)));
+}
+
+TEST_F(TestManagerTest, TheListShowsOurNamesAndResultsInTheInterfaceLanguage)
+{
+    ScopedTranslations german({{"Full Backup Test", "Test Vollsicherung"}, {"Completed Successfully", "Erfolgreich"}});
+    const struct {
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        {"Full Backup Test", "Test Vollsicherung"},    // made in English
+        {"Test Vollsicherung", "Test Vollsicherung"},  // made in this language
+        {"Completed Successfully", "Erfolgreich"},
+        {"Failed", "Failed"},  // no translation: as it is
+        {"Test de la sauvegarde compl\xC3\xA8te", "Test de la sauvegarde compl\xC3\xA8te"},  // another language's
+        {"", ""},
+    };
+    for (const auto& [stored, shown] : cases)
+        EXPECT_EQ(Utf8(TestManager::ShownTestText(wxString::FromUTF8(stored))), shown) << stored;
 }
 
 }  // namespace

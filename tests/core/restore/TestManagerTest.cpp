@@ -169,13 +169,13 @@ TEST_F(TestManagerTest, RecordsFromAnotherLanguageAreTestedByTheirBackupsKind)
 
 TEST_F(TestManagerTest, TheListShowsOurNamesAndResultsInTheInterfaceLanguage)
 {
-    ScopedTranslations german({{"Full Backup Test", "Test Vollsicherung"}, {"Completed Successfully", "Erfolgreich"}});
+    ScopedTranslations german({{"Full Backup Test", "Test: Vollsicherung"}, {"Completed Successfully", "Erfolgreich"}});
     const struct {
         const char* stored;
         const char* shown;
     } cases[] = {
-        {"Full Backup Test", "Test Vollsicherung"},    // made in English
-        {"Test Vollsicherung", "Test Vollsicherung"},  // made in this language
+        {"Full Backup Test", "Test: Vollsicherung"},     // made in English
+        {"Test: Vollsicherung", "Test: Vollsicherung"},  // made in this language
         {"Completed Successfully", "Erfolgreich"},
         {"Failed", "Failed"},  // no translation: as it is
         {"Test de la sauvegarde compl\xC3\xA8te", "Test de la sauvegarde compl\xC3\xA8te"},  // another language's

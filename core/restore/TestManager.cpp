@@ -21,6 +21,7 @@ namespace {
 const char* const kTestNames[][2] = {{"Full Backup Test", "Full"},
                                      {"Differential Backup Test", "Differential"},
                                      {"Incremental Backup Test", "Incremental"}};
+// A finished test's result, as Operation::GetCompletionText gives it.
 const char* const kTestResults[] = {"Completed Successfully", "Failed", "Canceled"};
 
 bool IsText(const wxString& stored, const char* english)
@@ -29,20 +30,15 @@ bool IsText(const wxString& stored, const char* english)
 }
 
 // The kind of the test named `testName`; a name from another interface language by the kind of
-// the backup it tested, which is the test's kind.
+// the backup it tested, which is the test's kind (the callers refuse a kind no test has).
 wxString KindOfTest(const Job& job, const wxString& testName, const wxString& tested)
 {
     for (const auto& [name, kind] : kTestNames)
         if (IsText(testName, name))
             return kind;
-    if (tested.empty())
-        return wxString();
-    for (const auto& [began, backup] : job.Backups)
-        if (backup.Path == tested)
-            for (const auto& [name, kind] : kTestNames)
-                if (backup.Type == kind)
-                    return kind;
-    return wxString();
+    const wxDateTime created = job.GetBackupDate(tested);
+    const auto backup = created.IsValid() ? job.Backups.find(created) : job.Backups.end();
+    return backup != job.Backups.end() ? backup->second.Type : wxString();
 }
 
 }  // namespace

@@ -617,8 +617,10 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
             wxString type;
             CellNeed(list, row, 0, type);
             type.Trim(false);
-            if (std::find(kinds.begin(), kinds.end(), type) == kinds.end())
+            if (std::find(kinds.begin(), kinds.end(), type) == kinds.end()) {
+                EXPECT_FALSE(german) << "\"" << type << "\" is not German";
                 continue;
+            }
             size_t shared = 0;  // letters of the words shared with another kind, and their spaces
             for (const wxString& kind : kinds) {
                 if (kind == type)
@@ -634,13 +636,6 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
             EXPECT_TRUE(shown == type || shown.length() > shared + 1)
                 << "\"" << type << "\" shows only \"" << shown << "\"";
         }
-        if (german)
-            for (int row = 0; row < list->GetItemCount(); ++row) {
-                wxString type;
-                CellNeed(list, row, 0, type);
-                type.Trim(false);
-                EXPECT_NE(std::find(kinds.begin(), kinds.end(), type), kinds.end()) << "\"" << type << "\" is not German";
-            }
         if (timeOfDay) {
             wxClientDC dc(list);
             dc.SetFont(list->GetFont());

@@ -88,7 +88,9 @@ wxString FirstLaunchMarkerPath()
 
 wxString LocalesFolder()
 {
-    return FromFsBytes(GetProgramFolder()) + "locales";
+    wxString folder = FromFsBytes(GetCatalogueFolder());
+    folder.RemoveLast();
+    return folder;
 }
 
 wxString CrashReportFolder()

@@ -41,7 +41,7 @@ bool IsUsableJob(const Job& job);
 
 // Paths are taken from the program folder, never the working folder.
 wxString FirstLaunchMarkerPath();  // <program folder>launch.hbl
-wxString LocalesFolder();          // <program folder>locales
+wxString LocalesFolder();          // GetCatalogueFolder() without its trailing separator
 wxString CrashReportFolder();      // <data folder>harbellcrashes/
 std::string InstanceLockPath();    // $XDG_RUNTIME_DIR/Harbell3.lock, else <data folder>Harbell3.lock
 

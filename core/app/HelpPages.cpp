@@ -35,7 +35,7 @@ std::string PageOrGuide(const char* variable, const char* sitePage)
 
 std::string GuideFile()
 {
-    return GetProgramFolder() + "guide/index.html";
+    return GetProgramFilesFolder() + "guide/index.html";
 }
 
 std::string GuideAddress(GuideSection section)

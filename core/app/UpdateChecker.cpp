@@ -72,7 +72,7 @@ UpdateChecker::UpdateChecker(UpdateCheckerOptions options) : m_Options(std::move
     if (m_Options.userLocales.empty())
         m_Options.userLocales = GetDataFolder() + "locales/";
     if (m_Options.programLocales.empty())
-        m_Options.programLocales = FromFsBytes(GetProgramFolder()) + "locales/";
+        m_Options.programLocales = FromFsBytes(GetCatalogueFolder());
 }
 
 void UpdateChecker::CheckForUpdates()
@@ -197,7 +197,9 @@ int UpdateChecker::InstallTranslations(const std::vector<TranslationEntry>& entr
         // A catalogue is only replaced, never added: the user's copy when there is one,
         // else the one shipped with the program.
         const wxString user = m_Options.userLocales + file;
-        const wxString shipped = m_Options.programLocales + file;
+        const wxString shipped = FromFsBytes(CatalogueFilePath(ToFsBytes(m_Options.programLocales),
+                                                               ToFsBytes(wxString(file).BeforeFirst('/')),
+                                                               ToFsBytes(wxString(file).AfterFirst('/').BeforeLast('.'))));
         std::optional<std::string> current = ReadSmallFile(user, 64 << 20);
         if (!current)
             current = ReadSmallFile(shipped, 64 << 20);

@@ -22,7 +22,7 @@ struct UpdateCheckerOptions {
     HttpsOptions transfer;
     // Where downloaded catalogues go: <data folder>locales/ by default.
     wxString userLocales;
-    // Where the shipped catalogues are: <program folder>locales/ by default.
+    // Where the shipped catalogues are: GetCatalogueFolder() by default.
     wxString programLocales;
     static std::string DefaultBaseAddress();
 };

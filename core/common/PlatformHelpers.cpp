@@ -9,7 +9,7 @@ namespace {
 
 wxString ResourcePath(const wxString& sizeFolder, const wxString& name)
 {
-    return WithTrailingSeparator(FromFsBytes(GetProgramFolder())) + WithTrailingSeparator(sizeFolder) + "resources" +
+    return WithTrailingSeparator(FromFsBytes(GetProgramFilesFolder())) + WithTrailingSeparator(sizeFolder) + "resources" +
            kPathSeparator + name;
 }
 

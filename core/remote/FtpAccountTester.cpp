@@ -110,5 +110,5 @@ FtpAccountTester::Message FtpAccountTester::MessageFor(Outcome outcome)
 
 wxString FtpAccountTester::DefaultTestFile()
 {
-    return FromFsBytes(GetProgramFolder()) + "resources/" + kTestFileName;
+    return FromFsBytes(GetProgramFilesFolder()) + "resources/" + kTestFileName;
 }

@@ -17,7 +17,7 @@ constexpr double kLineHeight = 5;  // millimetres
 
 wxString ProgramFile(const char* relative)
 {
-    return wxString::FromUTF8(GetProgramFolder()) + relative;
+    return wxString::FromUTF8(GetProgramFilesFolder()) + relative;
 }
 
 }  // namespace

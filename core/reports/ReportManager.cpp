@@ -108,7 +108,7 @@ bool ReportManager::PrepareFolder(wxString& error)
 
 bool ReportManager::CopyAssets(wxString& error)
 {
-    const wxString source = wxString::FromUTF8(GetProgramFolder()) + "res/";
+    const wxString source = wxString::FromUTF8(GetProgramFilesFolder()) + "res/";
     for (const wxString& name : AssetNames()) {
         if (!CopySingleFile(source + name, GetReportFolder() + name)) {
             error = wxString::Format(_("The report file %s is missing or cannot be copied."), source + name);

@@ -18,5 +18,5 @@ std::string GetProgramFilesFolder();
 std::string GetCatalogueFolder();
 
 // The catalogue file of `folder` ("de") and `name` ("de_DE") below `catalogues`, in
-// whichever of the two layouts exists; the "locales" layout when neither does.
+// whichever of the two layouts exists; when neither does, in the layout of the folder.
 std::string CatalogueFilePath(const std::string& catalogues, const std::string& folder, const std::string& name);

@@ -14,6 +14,7 @@ PACKAGES=(
   libglib2.0-dev libglib2.0-bin dbus-daemon python3-dbusmock libnautilus-extension-dev
   dbus trayer tango-icon-theme librsvg2-bin imagemagick xdotool dosfstools libblkid-dev
   chromium gettext wx3.2-i18n locales
+  dpkg-dev file lintian desktop-file-utils appstream man-db
 )
 # The report pages' scripts and the browser checks are installed with npm at build time;
 # Node.js and npm come with the machine, or from Debian where they are missing.

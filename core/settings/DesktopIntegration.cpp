@@ -35,12 +35,32 @@ std::string QuoteExecArgument(const std::string& argument)
     return quoted + '"';
 }
 
+// A desktop entry's string value: '\\' and the control characters it can hold are escaped.
+std::string EscapeEntryString(const std::string& text)
+{
+    std::string escaped;
+    for (char c : text) {
+        switch (c) {
+        case '\\': escaped += "\\\\"; break;
+        case '\n': escaped += "\\n"; break;
+        case '\t': escaped += "\\t"; break;
+        case '\r': escaped += "\\r"; break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// TryExec makes the desktop skip the entry once the forwarder is gone (the program removed).
 std::string AutostartEntry(const std::string& programFolder)
 {
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Harbell\n"
            "Comment=Starts Harbell at logon\n"
+           "TryExec=" +
+           EscapeEntryString(programFolder + kForwarder) +
+           "\n"
            "Exec=" +
            QuoteExecArgument(programFolder + kForwarder) +
            " /onboot\n"

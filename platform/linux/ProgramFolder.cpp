@@ -75,7 +75,8 @@ std::string CatalogueFilePath(const std::string& catalogues, const std::string& 
     const std::string flat = root + folder + "/" + name + ".mo";
     const std::string installed = root + folder + "/LC_MESSAGES/" + name + ".mo";
     std::error_code ec;
-    if (!fs::exists(flat, ec) && fs::exists(installed, ec))
-        return installed;
-    return flat;
+    if (fs::exists(flat, ec))
+        return flat;
+    // A missing catalogue is named in the layout its folder has.
+    return fs::exists(installed, ec) || IsFolder(root + folder + "/LC_MESSAGES") ? installed : flat;
 }

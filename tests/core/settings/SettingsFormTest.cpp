@@ -250,6 +250,8 @@ TEST_F(DesktopIntegrationTest, AutostartIsWrittenAndRemoved)
     EXPECT_EQ(RunValue(), "\"/opt/Harbell 3/$x/hbHelper\" /onboot");
     const std::string entry = ReadFile(AutostartEntryPath());
     EXPECT_NE(entry.find("Exec=\"/opt/Harbell 3/\\$x/hbHelper\" /onboot\n"), std::string::npos) << entry;
+    // Once the program is removed the desktop skips the entry rather than failing at logon.
+    EXPECT_NE(entry.find("\nTryExec=/opt/Harbell 3/$x/hbHelper\n"), std::string::npos) << entry;
     EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u);
     EXPECT_NE(AutostartEntryPath().find(m_home.Home().string()), std::string::npos);
 

@@ -86,6 +86,15 @@ wxString FirstLaunchMarkerPath()
     return FromFsBytes(GetProgramFolder()) + "launch.hbl";
 }
 
+bool FirstLaunchMarkerCounts(bool firstRun)
+{
+    if (!wxFileExists(FirstLaunchMarkerPath()))
+        return false;
+    // An installed program's folder is read-only to its users: its marker can never be
+    // deleted, so it stands for this user's first start only.
+    return firstRun || ::access(GetProgramFolder().c_str(), W_OK) == 0;
+}
+
 wxString LocalesFolder()
 {
     wxString folder = FromFsBytes(GetCatalogueFolder());
@@ -172,7 +181,7 @@ MarkerOutcome HandleFirstLaunchMarker(bool firstRun, StartupWindow& window)
     MarkerOutcome outcome;
     outcome.FirstRun = firstRun;
     const wxString marker = FirstLaunchMarkerPath();
-    outcome.MarkerPresent = wxFileExists(marker);
+    outcome.MarkerPresent = FirstLaunchMarkerCounts(firstRun);
     if (outcome.MarkerPresent && firstRun) {
         ConfigManager::Get().ResetToDefaults();
         // Usage statistics stay off unless the first-run window is finished with its box
@@ -337,7 +346,7 @@ MarkerOutcome RunBeforeMainWindow(StartupWindow& window, wxLocale& locale)
         wxTheApp->SetAppName(kAppName);
     ReportDamagedFiles();
     LoadSettings();
-    const bool markerPresent = wxFileExists(FirstLaunchMarkerPath());
+    const bool markerPresent = FirstLaunchMarkerCounts(firstRun);
     // On the first run the first-run window asks first: statistics start after its answer.
     const bool askFirst = firstRun && markerPresent;
     if (!askFirst && ConfigManager::Get().GetBoolSetting(SettingKey::EnableAnalytics, true))

@@ -41,6 +41,9 @@ bool IsUsableJob(const Job& job);
 
 // Paths are taken from the program folder, never the working folder.
 wxString FirstLaunchMarkerPath();  // <program folder>launch.hbl
+// Whether the marker is there and counts: a marker the user cannot delete (a program folder
+// not writable by the user) counts only on a first run.
+bool FirstLaunchMarkerCounts(bool firstRun);
 wxString LocalesFolder();          // GetCatalogueFolder() without its trailing separator
 wxString CrashReportFolder();      // <data folder>harbellcrashes/
 std::string InstanceLockPath();    // $XDG_RUNTIME_DIR/Harbell3.lock, else <data folder>Harbell3.lock

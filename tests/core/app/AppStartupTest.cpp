@@ -226,6 +226,26 @@ TEST_F(AppStartupTest, FirstLaunchMarkerTable)
     }
 }
 
+// An installed program folder is read-only: its marker stays for good, and must not make
+// every later start a first launch (no work folders, the first-launch event each time).
+TEST_F(AppStartupTest, AMarkerTheUserCannotDeleteCountsOnlyOnAFirstRun)
+{
+    const fs::path marker = m_programFolder.Path() / "launch.hbl";
+    WriteFile(marker, "");
+    fs::permissions(m_programFolder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+    const bool writable = ::access(m_programFolder.Str().c_str(), W_OK) == 0;
+    if (writable) {
+        fs::permissions(m_programFolder.Path(), fs::perms::owner_all);
+        GTEST_SKIP() << "this user can write a read-only folder (root)";
+    }
+    EXPECT_TRUE(AppStartup::FirstLaunchMarkerCounts(true));
+    EXPECT_FALSE(AppStartup::FirstLaunchMarkerCounts(false));
+    const AppStartup::MarkerOutcome later = AppStartup::HandleFirstLaunchMarker(false, m_window);
+    EXPECT_FALSE(later.MarkerPresent) << "a later start makes the work folders";
+    fs::permissions(m_programFolder.Path(), fs::perms::owner_all);
+    EXPECT_TRUE(AppStartup::FirstLaunchMarkerCounts(false)) << "a marker the user can delete counts as before";
+}
+
 // Usage statistics on a first run wait for the first-run window: nothing is sent while it
 // is open, and only a window finished with its box ticked starts them and reports the
 // first launch. A window closed or finished with the box cleared leaves them off.

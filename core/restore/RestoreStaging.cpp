@@ -234,7 +234,8 @@ bool MergeInto(const Job& job, const wxString& staging, const wxString& destinat
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
-        (it->is_directory(ec) ? folders : files).push_back(fs::relative(it->path(), from, ec));
+        // A link, even to a folder, is moved as it is; the walk never enters it.
+        (fs::is_directory(it->symlink_status(ec)) ? folders : files).push_back(fs::relative(it->path(), from, ec));
     }
     if (ec) {
         HB_LOG_DEBUG(wxString::Format("Cannot list \"%s\": %s", staging, wxString::FromUTF8(ec.message())));

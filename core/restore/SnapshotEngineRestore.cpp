@@ -17,6 +17,7 @@
 #include "core/common/SafeJoin.h"
 #include "core/common/Utf8.h"
 #include "core/restore/BackupArchive.h"
+#include "core/restore/RestoreSteps.h"
 #include "core/restore/SnapshotEngine.h"
 #include "core/restore/SnapshotObserver.h"
 #include "core/settings/ConfigManager.h"
@@ -29,6 +30,19 @@ bool IsFile(const wxString& path)
 {
     std::error_code error;
     return fs::is_regular_file(ToFsPath(path), error);
+}
+
+// The file `stored` names in a rebuilt tree: a file itself, reached through no link (a
+// link in the tree may lead out of it, to a file of today).
+std::optional<wxString> RebuiltFile(const wxString& folder, const wxString& stored)
+{
+    fs::path path;
+    if (!ResolveUnderRoot(ToFsPath(restore_steps::WithoutTrailingSeparator(folder)), stored, path).Ok())
+        return std::nullopt;
+    std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(path, error)))
+        return std::nullopt;
+    return FromFsPath(path);
 }
 
 }  // namespace
@@ -76,8 +90,8 @@ bool SnapshotEngine::RestoreSnapshot(const SnapshotRequest& request, wxString& p
     bool absent = false;
     if (!RebuildFile(request, *storedName, work.Path(), absent, problem))
         return absent ? missing() : false;
-    const std::optional<wxString> source = JoinStoredPath(work.Path(), ToStoredPath(*storedName));
-    if (!source || !IsFile(*source))
+    const std::optional<wxString> source = RebuiltFile(work.Path(), ToStoredPath(*storedName));
+    if (!source)
         return missing();
 
     const wxString destination = AskSaveLocation(request.FilePath);
@@ -115,8 +129,7 @@ bool SnapshotEngine::RebuildFile(const SnapshotRequest& request, const wxString&
     }
     for (const wxString& skipped : result.skipped)
         HB_LOG_DEBUG(skipped);
-    const std::optional<wxString> rebuilt = JoinStoredPath(folder, ToStoredPath(storedName));
-    if (rebuilt && IsFile(*rebuilt))
+    if (RebuiltFile(folder, ToStoredPath(storedName)))
         return true;
     if (result.damaged) {
         problem = wxString::Format(wxGetTranslation("This version of \"%s\" could not be rebuilt: the backup is "

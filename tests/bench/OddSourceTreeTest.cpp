@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -269,5 +270,60 @@ TEST_F(OddSourceTreeTest, EmptyFoldersAreStoredAsFolderEntriesAndRestored)
         const DriverOutcome restored = Restore(job, archive);
         ASSERT_EQ(restored.driver.exitCode, 0) << restored.lines;
         EXPECT_EQ(ReadTree(Restored(job)), tree);
+    }
+}
+
+namespace {
+
+// Every entry below `root` as "type content-or-target", links read as links.
+std::map<std::string, std::string> EntriesAsLinks(const fs::path& root)
+{
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string rel = entry.path().lexically_relative(root).generic_string();
+        const fs::file_status status = entry.symlink_status();
+        if (fs::is_symlink(status))
+            entries[rel] = "link " + fs::read_symlink(entry.path()).string();
+        else if (fs::is_directory(status))
+            entries[rel] = "folder";
+        else
+            entries[rel] = "file " + ReadFile(entry.path());
+    }
+    return entries;
+}
+
+}  // namespace
+
+// A link to a folder of the source, one to a folder outside it and a dangling one: the
+// change backups after them are made and every link restores the tree it saved, with
+// the links as links.
+TEST_F(OddSourceTreeTest, FolderLinksKeepEveryChangeBackupRestorable)
+{
+    const std::string job = "links";
+    const fs::path source = Source(job);
+    WriteTree(source, {{"dir/sub/a.txt", "a"}, {"b.txt", "b"}});
+    WriteTree(m_temp / "outside", {{"far.txt", "far"}});
+    fs::create_directory_symlink("dir", source / "link");
+    fs::create_directory_symlink(m_temp / "outside", source / "out");
+    fs::create_symlink("nowhere", source / "dangling");
+
+    std::vector<std::pair<std::string, std::map<std::string, std::string>>> links;
+    int week = 0;
+    for (const char* kind : {"full", "differential", "incremental"}) {
+        SCOPED_TRACE(kind);
+        WriteFile(source / ("week" + std::to_string(++week) + ".txt"), kind);
+        const DriverOutcome run = Backup(job, kind);
+        ASSERT_EQ(run.driver.exitCode, 0) << run.lines;
+        EXPECT_EQ(run.driver.report.at("status"), "0") << run.lines;
+        links.emplace_back(run.driver.report.at("archive"), EntriesAsLinks(source));
+    }
+    for (const auto& [archive, entries] : links) {
+        SCOPED_TRACE(archive);
+        const DriverOutcome restored = Restore(job, archive);
+        ASSERT_EQ(restored.driver.exitCode, 0) << restored.lines;
+        EXPECT_EQ(EntriesAsLinks(Restored(job)), entries);
+        const DriverOutcome tested =
+            Drive({"test", "--data", (m_temp / job / "data").string(), "--job", job, "--archive", archive});
+        EXPECT_EQ(tested.driver.exitCode, 0) << tested.lines;
     }
 }

@@ -175,17 +175,19 @@ std::vector<ReplayIssue> ChangeListReplay::Apply(const ChangeList& changes)
         return true;
     };
 
-    for (const auto& folder : changes.AddedFolders())
-        if (!note(ReplayStep::AddFolder, folder, AddFolder(folder)))
-            return issues;
-    if (!each(ReplayStep::AddFile, changes.AddedFiles(), &ChangeListReplay::AddFile))
-        return issues;
+    // Deletions first: a path that was a file (or a link) and is a folder now, or the other
+    // way round, is taken away before what stands there now is added.
     for (const auto& file : changes.DeletedFiles())
         if (!note(ReplayStep::DeleteFile, file, DeleteFile(file)))
             return issues;
     for (const auto& folder : changes.DeletedFolders())
         if (!note(ReplayStep::DeleteFolder, folder, DeleteFolder(folder)))
             return issues;
+    for (const auto& folder : changes.AddedFolders())
+        if (!note(ReplayStep::AddFolder, folder, AddFolder(folder)))
+            return issues;
+    if (!each(ReplayStep::AddFile, changes.AddedFiles(), &ChangeListReplay::AddFile))
+        return issues;
     if (!each(ReplayStep::ApplyPatch, changes.PatchedFiles(), &ChangeListReplay::Patch))
         return issues;
     GiveNewFoldersTheirFacts();

@@ -105,25 +105,32 @@ TEST_F(FileUtils, WalkVisitsEachFolderAtTheMomentItIsMet)
     EXPECT_EQ(tops.size(), 2u);
 }
 
-TEST_F(FileUtils, FollowsFolderLinksButEndsCycles)
+TEST_F(FileUtils, ListsLinksAsFilesAndNeverEntersThem)
 {
     WriteTree(Path("src"), {{"a.txt", "a"}, {"sub/b.txt", "b"}, {"other/c.txt", "c"}});
-    fs::create_directory_symlink(Path("src"), Path("src/loop"));          // back to the root
-    fs::create_directory_symlink("..", Path("src/sub/up"));              // back to the parent
-    fs::create_directory_symlink(Path("src/other"), Path("src/sub/side"));  // not a cycle: followed
+    WriteTree(Path("outside"), {{"far.txt", "far away"}});
+    fs::create_directory_symlink(Path("src"), Path("src/loop"));             // back to the root
+    fs::create_directory_symlink("..", Path("src/sub/up"));                 // back to the parent
+    fs::create_directory_symlink("../other", Path("src/sub/side"));          // to a folder of the tree
+    fs::create_directory_symlink(Path("outside"), Path("src/out"));         // to a folder outside it
     fs::create_symlink(Path("src/a.txt"), Path("src/file-link"));
+    fs::create_symlink("nowhere", Path("src/dangling"));
     ASSERT_EQ(::mkfifo(Path("src/pipe").c_str(), 0600), 0);  // would block a reader
 
-    const std::set<std::string> expected{"a.txt", "sub/b.txt", "other/c.txt", "sub/side/c.txt", "file-link"};
+    const std::set<std::string> expected{"a.txt",  "sub/b.txt",   "other/c.txt", "loop",    "sub/up",
+                                         "sub/side", "out",       "file-link",   "dangling"};
     EXPECT_EQ(Listed(Path("src")), expected);
-    EXPECT_EQ(CountFilesInFolder(W(Path("src")) + "/"), 5);
+    EXPECT_EQ(CountFilesInFolder(W(Path("src")) + "/"), 9);
+    // A link measures its target text.
+    const uint64_t links = Path("src").native().size() + 2 + 8 + Path("outside").native().size() +
+                           Path("src/a.txt").native().size() + 7;
     uint64_t counter = 0;
-    EXPECT_EQ(GetFolderSize(W(Path("src")), counter), 5u);
-    EXPECT_EQ(counter, 5u);
+    EXPECT_EQ(GetFolderSize(W(Path("src")), counter), 3u + links);
+    EXPECT_EQ(counter, 9u);
 
-    // find -L follows links the same way and stops the same cycles.
+    // find without -L lists the same files and links.
     if (HaveTool("find")) {
-        const ToolResult found = RunTool({"find", "-L", Path("src").native(), "-type", "f"});
+        const ToolResult found = RunTool({"find", Path("src").native(), "(", "-type", "f", "-o", "-type", "l", ")"});
         std::set<std::string> byFind;
         std::istringstream lines(found.output);
         for (std::string line; std::getline(lines, line);) {
@@ -132,6 +139,10 @@ TEST_F(FileUtils, FollowsFolderLinksButEndsCycles)
         }
         EXPECT_EQ(byFind, expected);
     }
+
+    // The top folder itself may be a link.
+    fs::create_directory_symlink(Path("src/sub"), Path("sub-link"));
+    EXPECT_EQ(Listed(Path("sub-link")), (std::set<std::string>{"b.txt", "up", "side"}));
 }
 
 TEST_F(FileUtils, NamesThatAreNotUtf8AreNeverDropped)

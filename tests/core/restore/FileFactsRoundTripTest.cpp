@@ -385,6 +385,175 @@ TEST_P(FileFactsRoundTripTest, FilesGoneAndBackAcrossAChainComeBackAsTheirLastVe
     }
 }
 
+// Links to folders stay links through every kind of backup: a link to a folder of the
+// tree, one to a folder outside it, a dangling link and a link to a file, with a link
+// that becomes a folder and a folder that becomes a link between two backups. Nothing
+// is ever read through a link: the outside folder's files are in no restore.
+TEST_P(FileFactsRoundTripTest, FolderLinksStayLinksThroughEveryKind)
+{
+    const Case& c = GetParam();
+    ListDocs(c.kind == Kind::MirrorOnlyChanges);
+    const fs::path docs = Docs();
+    const fs::path outside = m_home.Home() / "outside";
+    WriteWith(outside / "o.txt", "outside the source", fs::perms(0644), kBaseTime);
+    WriteWith(docs / "dir" / "sub" / "a.txt", "alpha", fs::perms(0640), kBaseTime + 1);
+    WriteWith(docs / "dir" / "top.txt", "top", fs::perms(0600), kBaseTime + 2);
+    WriteWith(docs / "b.txt", "beta", fs::perms(0644), kBaseTime + 3);
+    WriteWith(docs / "turns-link" / "x.txt", "in a folder that becomes a link", fs::perms(0644), kBaseTime + 4);
+    LinkWith("dir", docs / "inner", kBaseTime + 5);
+    LinkWith(outside, docs / "outside", kBaseTime + 6);
+    LinkWith("nowhere", docs / "dangling", kBaseTime + 7);
+    LinkWith("b.txt", docs / "file-link", kBaseTime + 8);
+    LinkWith("dir/sub", docs / "turns-folder", kBaseTime + 9);
+    const auto settle = [&](time_t at) {
+        for (const fs::path& folder : {docs / "dir", docs / "dir" / "sub", docs})
+            SetTime(folder, at);
+    };
+    settle(kBaseTime + 10);
+
+    // Each step changes the tree the next backup saves.
+    const std::vector<std::function<void(time_t)>> steps = {
+        [&](time_t at) {
+            WriteWith(docs / "dir" / "sub" / "new1.txt", "new one", fs::perms(0600), at);
+            WriteWith(docs / "b.txt", "beta, changed", fs::perms(0644), at + 1);
+            fs::remove(docs / "turns-folder");
+            WriteWith(docs / "turns-folder" / "y.txt", "a folder now", fs::perms(0640), at + 2);
+            SetTime(docs / "turns-folder", at + 3);
+            fs::remove_all(docs / "turns-link");
+            LinkWith("dir/sub", docs / "turns-link", at + 4);
+        },
+        [&](time_t at) {
+            WriteWith(docs / "dir" / "sub" / "a.txt", "alpha, changed", fs::perms(0644), at);
+            WriteWith(outside / "later.txt", "never in a backup", fs::perms(0644), at);
+            fs::remove_all(docs / "turns-folder");
+            LinkWith("dir", docs / "turns-folder", at + 1);
+            fs::remove(docs / "turns-link");
+            WriteWith(docs / "turns-link" / "z.txt", "a folder again", fs::perms(0600), at + 2);
+            SetTime(docs / "turns-link", at + 3);
+        },
+        [&](time_t at) {
+            LinkWith("dir/sub", docs / "inner", at);
+            LinkWith("still-nowhere", docs / "dangling", at + 1);
+            WriteWith(docs / "dir" / "top.txt", "top, changed", fs::perms(0600), at + 2);
+        },
+        [&](time_t at) {
+            fs::remove(docs / "file-link");
+            LinkWith("dir/sub/a.txt", docs / "file-link2", at);
+            fs::remove(docs / "dir" / "sub" / "new1.txt");
+        },
+    };
+    const auto change = [&](std::size_t step) {
+        const time_t at = kBaseTime + 1000 * static_cast<time_t>(step + 1);
+        steps[step](at);
+        settle(at + 100);
+    };
+    const auto nothingFromOutside = [](const std::map<std::string, std::string>& facts) {
+        for (const auto& [name, text] : facts)
+            EXPECT_EQ(text.find("outside the source"), std::string::npos) << name;
+        EXPECT_EQ(facts.count("outside/o.txt"), 0u);
+        EXPECT_EQ(facts.count("inner/sub/a.txt"), 0u);
+    };
+    const auto first = TreeFacts(docs);
+    ASSERT_EQ(first.at("inner"), "link 0777 " + std::to_string(kBaseTime + 5) + " -> dir");
+    ASSERT_EQ(first.count("inner/sub/a.txt"), 0u);
+
+    switch (c.kind) {
+    case Kind::Full: {
+        const wxString full = Backup(ActivityType::Full);
+        const auto restored = Restored("Full", full);
+        EXPECT_EQ(restored, first);
+        nothingFromOutside(restored);
+        const TestOutcome tested = Test("Full", full);
+        EXPECT_EQ(tested.status, OperationStatus::Successful) << tested.Text();
+        break;
+    }
+    case Kind::Differential:
+    case Kind::Incremental:
+    case Kind::Chain: {
+        // A chain of five links; a single change backup of either kind otherwise. Each
+        // link is restored and tested after the whole chain is made.
+        std::vector<ActivityType> kinds{ActivityType::Full};
+        if (c.kind == Kind::Chain)
+            kinds.insert(kinds.end(), {ActivityType::Differential, ActivityType::Incremental,
+                                       ActivityType::Differential, ActivityType::Incremental});
+        else
+            kinds.push_back(c.kind == Kind::Differential ? ActivityType::Differential : ActivityType::Incremental);
+        std::vector<std::pair<wxString, std::map<std::string, std::string>>> links;
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            if (i > 0)
+                change(i - 1);
+            const wxString path = Backup(kinds[i]);
+            ASSERT_FALSE(path.empty()) << "link " << i;
+            links.emplace_back(path, TreeFacts(docs));
+        }
+        for (std::size_t i = links.size(); i-- > 0;) {
+            SCOPED_TRACE("link " + std::to_string(i));
+            const wxString type = kinds[i] == ActivityType::Full           ? "Full"
+                                  : kinds[i] == ActivityType::Differential ? "Differential"
+                                                                           : "Incremental";
+            const auto restored = Restored(type, links[i].first);
+            EXPECT_EQ(restored, links[i].second);
+            nothingFromOutside(restored);
+            const TestOutcome tested = Test(type, links[i].first);
+            EXPECT_EQ(tested.status, OperationStatus::Successful) << tested.Text();
+        }
+        break;
+    }
+    case Kind::Snapshot: {
+        ASSERT_FALSE(Backup(ActivityType::Full).empty());
+        change(0);
+        ASSERT_FALSE(Backup(ActivityType::Incremental).empty());
+        change(1);
+        const wxString last = Backup(ActivityType::Incremental);
+        const auto now = TreeFacts(docs);
+        // A file behind a link to a folder of the tree is the file the backup holds
+        // under its own folder.
+        for (const fs::path& file : {docs / "dir" / "sub" / "a.txt", docs / "inner" / "sub" / "a.txt",
+                                     docs / "turns-folder" / "sub" / "a.txt"}) {
+            SCOPED_TRACE(file.string());
+            const fs::path saved = m_home.Home() / "saved" / file.lexically_relative(docs);
+            Snapshot(file, last, saved);
+            ASSERT_TRUE(fs::exists(saved)) << ::testing::PrintToString(m_snapshotPrompts.GetQuestions());
+            EXPECT_EQ(ReadFile(saved), "alpha, changed");
+        }
+        // A file behind a link to a folder outside the sources is in no backup.
+        const fs::path saved = m_home.Home() / "saved" / "o.txt";
+        Snapshot(docs / "outside" / "o.txt", last, saved);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(saved)));
+        EXPECT_EQ(TreeFacts(docs), now);
+        break;
+    }
+    case Kind::Mirror:
+    case Kind::MirrorOnlyChanges: {
+        const bool onlyChanges = c.kind == Kind::MirrorOnlyChanges;
+        Mirror();
+        EXPECT_EQ(TreeFacts(MirrorFolder(onlyChanges)), first);
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            SCOPED_TRACE("run " + std::to_string(i + 2));
+            change(i);
+            Mirror();
+            const auto mirrored = TreeFacts(MirrorFolder(onlyChanges));
+            nothingFromOutside(mirrored);
+            if (!onlyChanges) {
+                EXPECT_EQ(mirrored, TreeFacts(docs));
+                continue;
+            }
+            // A mirror of the changes keeps what was deleted, and with it a folder that
+            // turned into a link; everything else is as the source has it.
+            for (const auto& [name, facts] : TreeFacts(docs)) {
+                if (name.rfind("turns-", 0) == 0)
+                    continue;
+                const auto found = mirrored.find(name);
+                EXPECT_TRUE(found != mirrored.end() && found->second == facts) << name << ": " << facts;
+            }
+        }
+        break;
+    }
+    }
+    // The folder outside the sources is as it was.
+    EXPECT_EQ(ReadFile(outside / "o.txt"), "outside the source");
+}
+
 INSTANTIATE_TEST_SUITE_P(Runs, FileFactsRoundTripTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 

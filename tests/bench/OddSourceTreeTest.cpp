@@ -2,6 +2,7 @@
 // real engine: names as long as the file system allows, pipes, sockets and devices,
 // and empty folders, checked with the real zip tools.
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -326,4 +327,32 @@ TEST_F(OddSourceTreeTest, FolderLinksKeepEveryChangeBackupRestorable)
             Drive({"test", "--data", (m_temp / job / "data").string(), "--job", job, "--archive", archive});
         EXPECT_EQ(tested.driver.exitCode, 0) << tested.lines;
     }
+}
+
+// A 1 GiB disk image holding 4 KiB of data comes back byte for byte the same, in a few
+// blocks of disk: its zeros are holes again.
+TEST_F(OddSourceTreeTest, ASparseGibibyteComesBackSparse)
+{
+    const std::string job = "sparse";
+    const fs::path image = Source(job) / "disk.img";
+    fs::create_directories(image.parent_path());
+    {
+        const int fd = ::open(image.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0640);
+        ASSERT_GE(fd, 0);
+        const std::string data = RandomBytes(4096, 21);
+        ASSERT_EQ(::pwrite(fd, data.data(), data.size(), off_t{512} << 20), 4096);
+        ASSERT_EQ(::ftruncate(fd, off_t{1} << 30), 0);
+        ::close(fd);
+    }
+    const DriverOutcome backup = Backup(job, "full");
+    ASSERT_EQ(backup.driver.exitCode, 0) << backup.lines;
+    const DriverOutcome restored = Restore(job, backup.driver.report.at("archive"));
+    ASSERT_EQ(restored.driver.exitCode, 0) << restored.lines;
+    const fs::path copy = Restored(job) / "disk.img";
+    struct stat info {};
+    ASSERT_EQ(::lstat(copy.c_str(), &info), 0);
+    EXPECT_EQ(info.st_size, off_t{1} << 30);
+    EXPECT_LE(static_cast<std::uint64_t>(info.st_blocks) * 512, 4u << 20);
+    const ToolResult compared = RunTool({"cmp", copy.string(), image.string()});
+    EXPECT_EQ(compared.exitCode, 0) << compared.output;
 }

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "core/common/FileCounter.h"
 #include "core/common/FileLister.h"
 #include "core/common/FileUtils.h"
+#include "core/common/HoleWriter.h"
 #include "core/common/Utf8.h"
 #include "tests/support/TestSupport.h"
 
@@ -391,4 +394,81 @@ TEST_F(FileUtils, RandomEmptyFilesAndParentFolders)
     EXPECT_TRUE(fs::is_directory(Path("p/q/r")));
     EXPECT_FALSE(fs::exists(Path("p/q/r/file.txt")));
     EXPECT_FALSE(CreateParentFolder("file-without-folder.txt"));
+}
+
+namespace {
+
+// Bytes of disk a file takes.
+std::uint64_t DiskBytes(const fs::path& path)
+{
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return static_cast<std::uint64_t>(info.st_blocks) * 512;
+}
+
+}  // namespace
+
+// Whatever pieces the data comes in, the file reads back the same, and the aligned runs
+// of zeros take no disk; zeros that share a block with data are written.
+TEST_F(FileUtils, HoleWriterLeavesRunsOfZerosAsHoles)
+{
+    constexpr std::size_t kMiB = 1 << 20;
+    struct Case {
+        const char* name;
+        std::string data;
+        std::vector<std::size_t> pieces;  // sizes written one after another, the rest at the end
+        std::uint64_t maxDisk;
+    };
+    std::string middle(8 * kMiB, '\0');
+    middle.replace(4 * kMiB + 100, 5, "hello");
+    std::string edges = std::string(4096, '\x01') + std::string(6 * kMiB, '\0') + "end";
+    const Case kCases[] = {
+        {"empty", "", {}, 0},
+        {"zeros only", std::string(8 * kMiB, '\0'), {kMiB}, 0},
+        {"data in the middle, block pieces", middle, {kMiB, kMiB}, 64 << 10},
+        {"data in the middle, odd pieces", middle, {1, 4095, 777, 3 * kMiB + 13, 5}, 64 << 10},
+        {"data at both ends", edges, {10, 4096 * 3 + 1}, 64 << 10},
+        {"no zeros", RandomBytes(3 * kMiB + 17, 5), {65536, 1}, 4 * kMiB},
+        {"a short tail of zeros", std::string(100, 'x') + std::string(100, '\0'), {150}, 64 << 10},
+    };
+    int n = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = Path("file" + std::to_string(++n));
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        HoleWriter writer(fd);
+        int error = 0;
+        std::size_t at = 0;
+        for (std::size_t piece : c.pieces) {
+            piece = std::min(piece, c.data.size() - at);
+            ASSERT_TRUE(writer.Write(c.data.data() + at, piece, error)) << error;
+            at += piece;
+        }
+        ASSERT_TRUE(writer.Write(c.data.data() + at, c.data.size() - at, error)) << error;
+        ASSERT_TRUE(writer.Finish(error)) << error;
+        EXPECT_EQ(writer.Size(), c.data.size());
+        ASSERT_EQ(::close(fd), 0);
+        EXPECT_EQ(fs::file_size(path), c.data.size());
+        EXPECT_TRUE(ReadFile(path) == c.data);
+        EXPECT_LE(DiskBytes(path), c.maxDisk);
+    }
+}
+
+// A copy of a sparse file is as sparse, and the same byte for byte.
+TEST_F(FileUtils, CopiedSparseFilesStaySparse)
+{
+    const fs::path source = Path("sparse.img");
+    {
+        const int fd = ::open(source.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0640);
+        ASSERT_GE(fd, 0);
+        const std::string data = RandomBytes(4096, 9);
+        ASSERT_EQ(::pwrite(fd, data.data(), data.size(), 40 << 20), 4096);
+        ASSERT_EQ(::ftruncate(fd, 100 << 20), 0);
+        ::close(fd);
+    }
+    ASSERT_TRUE(CopySingleFile(W(source), W(Path("copy/sparse.img"))));
+    EXPECT_EQ(fs::file_size(Path("copy/sparse.img")), 100u << 20);
+    EXPECT_TRUE(ReadFile(Path("copy/sparse.img")) == ReadFile(source));
+    EXPECT_LE(DiskBytes(Path("copy/sparse.img")), 1u << 20);
 }

@@ -554,6 +554,87 @@ TEST_P(FileFactsRoundTripTest, FolderLinksStayLinksThroughEveryKind)
     EXPECT_EQ(ReadFile(outside / "o.txt"), "outside the source");
 }
 
+namespace {
+
+// A file of `size` bytes holding 4 KiB of data at `at`, the rest a hole.
+void WriteSparse(const fs::path& path, off_t size, off_t at, time_t seconds)
+{
+    fs::create_directories(path.parent_path());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0640);
+    ASSERT_GE(fd, 0) << path;
+    const std::string data = RandomBytes(4096, static_cast<uint32_t>(at));
+    ASSERT_EQ(::pwrite(fd, data.data(), data.size(), at), 4096);
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+    SetTime(path, seconds);
+}
+
+// The same bytes as `expected`, in no more than a few blocks of disk.
+void ExpectSparseCopy(const fs::path& copy, const fs::path& expected)
+{
+    struct stat info {};
+    ASSERT_EQ(::lstat(copy.c_str(), &info), 0) << copy;
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(static_cast<uintmax_t>(info.st_size), fs::file_size(expected));
+    EXPECT_LE(static_cast<uint64_t>(info.st_blocks) * 512, 1u << 20) << copy;
+    const ToolResult compared = RunTool({"cmp", copy.string(), expected.string()});
+    EXPECT_EQ(compared.exitCode, 0) << compared.output;
+}
+
+}  // namespace
+
+// A sparse file (a disk image holding little data) comes back with its holes from every
+// kind of restore, a snapshot and a mirror: the same bytes, and no disk for its zeros.
+TEST_P(FileFactsRoundTripTest, SparseFilesComeBackSparse)
+{
+    const Case& c = GetParam();
+    if (c.kind == Kind::MirrorOnlyChanges || c.kind == Kind::Differential)
+        GTEST_SKIP() << "the same path as another case";
+    ListDocs(false);
+    const fs::path docs = Docs();
+    constexpr off_t kSize = off_t{64} << 20;
+    WriteWith(docs / "notes.txt", "notes", fs::perms(0644), kBaseTime);
+    // In the full backup: the base file; in a change backup: one added later.
+    WriteSparse(docs / "base.img", kSize, kSize / 2, kBaseTime + 1);
+    switch (c.kind) {
+    case Kind::Full:
+        Restored("Full", Backup(ActivityType::Full));
+        ExpectSparseCopy(Chosen() / "Docs" / "base.img", docs / "base.img");
+        break;
+    case Kind::Incremental:
+    case Kind::Chain:
+    case Kind::Snapshot: {
+        ASSERT_FALSE(Backup(ActivityType::Full).empty());
+        WriteSparse(docs / "images" / "added.img", kSize, 4096, kBaseTime + 2);
+        wxString last = Backup(c.kind == Kind::Chain ? ActivityType::Differential : ActivityType::Incremental);
+        if (c.kind == Kind::Chain) {
+            WriteWith(docs / "notes.txt", "notes, changed", fs::perms(0644), kBaseTime + 3);
+            last = Backup(ActivityType::Incremental);
+        }
+        if (c.kind == Kind::Snapshot) {
+            for (const char* name : {"base.img", "images/added.img"}) {
+                SCOPED_TRACE(name);
+                const fs::path saved = m_home.Home() / "saved" / name;
+                Snapshot(docs / name, last, saved);
+                ExpectSparseCopy(saved, docs / name);
+            }
+            break;
+        }
+        const auto facts = Restored("Incremental", last);
+        EXPECT_EQ(facts.at("notes.txt"), TreeFacts(docs).at("notes.txt"));
+        ExpectSparseCopy(Chosen() / "Docs" / "base.img", docs / "base.img");
+        ExpectSparseCopy(Chosen() / "Docs" / "images" / "added.img", docs / "images" / "added.img");
+        break;
+    }
+    case Kind::Mirror:
+        Mirror();
+        ExpectSparseCopy(MirrorFolder(false) / "base.img", docs / "base.img");
+        break;
+    default:
+        break;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Runs, FileFactsRoundTripTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 

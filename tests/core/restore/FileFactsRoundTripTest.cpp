@@ -516,6 +516,14 @@ TEST_P(FileFactsRoundTripTest, FolderLinksStayLinksThroughEveryKind)
             ASSERT_TRUE(fs::exists(saved)) << ::testing::PrintToString(m_snapshotPrompts.GetQuestions());
             EXPECT_EQ(ReadFile(saved), "alpha, changed");
         }
+        // A link is saved as the link it was, whatever it leads to.
+        for (const char* name : {"file-link", "inner", "dangling"}) {
+            SCOPED_TRACE(name);
+            const fs::path saved = m_home.Home() / "saved-links" / name;
+            Snapshot(docs / name, last, saved);
+            ASSERT_TRUE(fs::is_symlink(fs::symlink_status(saved)));
+            EXPECT_EQ(fs::read_symlink(saved), fs::read_symlink(docs / name));
+        }
         // A file behind a link to a folder outside the sources is in no backup.
         const fs::path saved = m_home.Home() / "saved" / "o.txt";
         Snapshot(docs / "outside" / "o.txt", last, saved);

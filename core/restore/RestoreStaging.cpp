@@ -235,8 +235,9 @@ bool MergeInto(const Job& job, const wxString& staging, const wxString& destinat
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
-        // A link, even to a folder, is moved as it is; the walk never enters it.
-        (fs::is_directory(it->symlink_status(ec)) ? folders : files).push_back(fs::relative(it->path(), from, ec));
+        // A link, even to a folder, is moved as it is: the walk never enters it, and its
+        // name is taken as written (fs::relative would resolve it).
+        (fs::is_directory(it->symlink_status(ec)) ? folders : files).push_back(it->path().lexically_relative(from));
     }
     if (ec) {
         HB_LOG_DEBUG(wxString::Format("Cannot list \"%s\": %s", staging, wxString::FromUTF8(ec.message())));

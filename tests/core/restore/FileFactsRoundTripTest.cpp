@@ -465,6 +465,35 @@ TEST_P(FileFactsRoundTripTest, FolderLinksStayLinksThroughEveryKind)
         nothingFromOutside(restored);
         const TestOutcome tested = Test("Full", full);
         EXPECT_EQ(tested.status, OperationStatus::Successful) << tested.Text();
+
+        // Kept beside an existing folder and merged into the second one, the links are
+        // moved in as links.
+        fs::remove_all(Chosen());
+        WriteFile(Chosen() / "Docs" / "mine.txt", "kept");
+        WriteFile(Chosen() / "Docs_2" / "own.txt", "also kept");
+        m_restorePrompts.SetScript({Wx(Chosen()), false, false});
+        {
+            RunLog::Get().Clear();
+            FreshManagers<RestoreEngine> run;
+            RestoreEngine::Get().RestoreFullBackup(TheJob(), full);
+            RestoreEngine::Get().ResetForTesting();
+            const std::optional<RestoreResult> result = RestoreEngine::Get().GetLastResult(m_title);
+            std::string lines;
+            for (const wxString& line : RunLog::Get().Copy(RunKind::Restore, m_title).Lines)
+                lines += Utf8(line) + "\n";
+            EXPECT_TRUE(result && result->status == OperationStatus::Successful) << lines;
+        }
+        auto merged = TreeFacts(Chosen() / "Docs_2");
+        EXPECT_EQ(merged.count("own.txt"), 1u);
+        merged.erase("own.txt");
+        for (auto& [name, facts] : merged)
+            if (facts.rfind("folder", 0) == 0)
+                facts = "folder";  // a folder that was there already keeps its own time
+        auto expected = first;
+        for (auto& [name, facts] : expected)
+            if (facts.rfind("folder", 0) == 0)
+                facts = "folder";
+        EXPECT_EQ(merged, expected);
         break;
     }
     case Kind::Differential:

@@ -355,7 +355,7 @@ ComparisonOutcome ComparisonEngine::Run()
     const bool listed = ListTrees();
     if (Stopped())
         return ComparisonOutcome::Canceled;
-    if (!listed || !FindTypeClashes())
+    if (!listed)
         return ComparisonOutcome::Failed;
 
     if (!CompareFiles())
@@ -461,12 +461,6 @@ bool ComparisonEngine::MatchFiles()
     if (!spill.walk.Flush() || !spill.previousOrder.Flush() || !spill.currentKeys.Finish() ||
         !spill.previousKeys.Finish())
         return SpillFailed("the file lists");
-    std::unordered_set<std::string> previousFolders;
-    for (const wxString& folder : m_PreviousFolders)
-        previousFolders.insert(ToFsBytes(folder));
-    std::unordered_set<std::string> currentFolders;
-    for (const wxString& folder : m_CurrentFolders)
-        currentFolders.insert(ToFsBytes(folder));
     m_PreviousDeleted.assign(m_PreviousCount, false);
 
     std::string currentKey;
@@ -481,9 +475,6 @@ bool ComparisonEngine::MatchFiles()
         while (havePrevious && previousKey == key);
     };
     while (haveCurrent || havePrevious) {
-        // A file of the parent that is a folder now.
-        if (havePrevious && currentFolders.count(previousKey) != 0)
-            m_FolderClashes.insert(previousKey);
         if (havePrevious && (!haveCurrent || previousKey < currentKey)) {
             if (ordinal < m_PreviousDeleted.size())
                 m_PreviousDeleted[ordinal] = true;
@@ -494,12 +485,7 @@ bool ComparisonEngine::MatchFiles()
         const bool matched = havePrevious && previousKey == currentKey;
         const uint64_t parent = ordinal;
         const std::string key = currentKey;
-        const bool isPreviousFolder = previousFolders.count(key) != 0;
         while (haveCurrent && currentKey == key) {
-            if (isPreviousFolder && walkIndex < m_FirstFileClash) {
-                m_FirstFileClash = walkIndex;
-                m_FirstFileClashKey = key;
-            }
             if (matched)
                 spill.matches.Add(IndexKey(walkIndex), parent);
             haveCurrent = spill.currentKeys.Next(currentKey, walkIndex);
@@ -574,28 +560,6 @@ std::optional<wxString> ComparisonEngine::ListArchive()
     }
     m_PreviousCount = entries.size();
     return std::nullopt;
-}
-
-// A path that is a file in one tree and a folder in the other cannot be expressed: a
-// change list adds before it deletes.
-bool ComparisonEngine::FindTypeClashes()
-{
-    wxString clash;
-    if (m_FirstFileClash != UINT64_MAX)
-        clash = FromFsBytes(m_FirstFileClashKey);
-    if (clash.empty()) {
-        for (const wxString& folder : m_CurrentFolders) {
-            if (m_FolderClashes.count(ToFsBytes(folder)) != 0) {
-                clash = folder;
-                break;
-            }
-        }
-    }
-    if (clash.empty())
-        return true;
-    Fail(wxString::Format(_("Error: \"%s\" changed between a file and a folder. Please make a full backup."),
-                          clash));
-    return false;
 }
 
 bool ComparisonEngine::CompareFiles()

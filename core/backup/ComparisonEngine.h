@@ -183,7 +183,6 @@ private:
     // archive entry written out to `copy`. Empty when that failed, with the archive's
     // status in `written`.
     wxString PreviousCopy(const PreviousFile& previous, const wxString& copy, ZipStatus& written) const;
-    bool FindTypeClashes();
     bool CompareFiles();
     bool MarkDeletedFiles();
     class ComparePool;
@@ -260,11 +259,6 @@ private:
     uint64_t m_PreviousCount = 0;  // ordinals given to the parent's files
     // By the parent's ordinal: listed but matched by no current file (the first of each path only).
     std::vector<bool> m_PreviousDeleted;
-    // Found while matching: the first current file (walk index) that is a folder of the
-    // parent, and the current folders that are files of the parent.
-    uint64_t m_FirstFileClash = UINT64_MAX;
-    std::string m_FirstFileClashKey;
-    std::unordered_set<std::string> m_FolderClashes;
     std::vector<std::unique_ptr<CompareBuffers>> m_Buffers;
     std::atomic<bool> m_Abandon{false};  // the engine's thread gave up: comparing threads end
     std::unordered_set<wxString> m_HoldsFiles;  // folders holding a file of the backup

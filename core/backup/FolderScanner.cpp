@@ -19,10 +19,11 @@ class Walker {
 public:
     explicit Walker(std::vector<wxString>& out) : m_out(out) {}
 
-    // `folder` ends with '/'; `relative` is empty or ends with '/'.
+    // `folder` ends with '/'; `relative` is empty or ends with '/'. The root may be
+    // reached through a link; a folder below it is opened with O_NOFOLLOW.
     void Walk(const std::string& folder, const std::string& relative)
     {
-        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (relative.empty() ? 0 : O_NOFOLLOW));
         if (fd < 0)
             return;
         struct stat self {};
@@ -48,10 +49,10 @@ public:
             const char* name = entry->d_name;
             if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
                 continue;
-            if (entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+            if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN)
                 continue;
             struct stat info {};
-            if (::fstatat(::dirfd(dir), name, &info, 0) == 0 && S_ISDIR(info.st_mode))
+            if (::fstatat(::dirfd(dir), name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode))
                 subfolders.emplace_back(name);
         }
         ::closedir(dir);

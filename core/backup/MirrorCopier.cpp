@@ -32,6 +32,7 @@
 #include "core/common/Crc32.h"
 #include "core/common/DebugLog.h"
 #include "core/common/Formatting.h"
+#include "core/common/HoleWriter.h"
 #include "core/common/ParallelFor.h"
 #include "core/common/Paths.h"
 #include "core/common/UniqueFd.h"
@@ -389,6 +390,8 @@ FileCopyOutcome CopyIn(int sourceFolderFd, const char* sourceName, int folderFd,
     unsigned char* const buffer = buffers.First();
     Crc32 crc;
     uint64_t size = 0;
+    HoleWriter writer(out.Get());  // runs of zeros stay holes
+    int writeError = 0;
     for (;;) {
         const ssize_t got = ReadOnce(in.Get(), buffer, length);
         if (got < 0)
@@ -396,12 +399,14 @@ FileCopyOutcome CopyIn(int sourceFolderFd, const char* sourceName, int folderFd,
         if (got == 0)
             break;
         crc.Update(buffer, static_cast<std::size_t>(got));
-        if (!WriteFull(out.Get(), buffer, static_cast<std::size_t>(got)))
-            return fail(FileCopyError::Target, errno);
+        if (!writer.Write(buffer, static_cast<std::size_t>(got), writeError))
+            return fail(FileCopyError::Target, writeError);
         size += static_cast<uint64_t>(got);
         if (AtEnd(got, length, size, info.st_size))
             break;
     }
+    if (!writer.Finish(writeError))
+        return fail(FileCopyError::Target, writeError);
     const timespec times[2] = {info.st_atim, info.st_mtim};
     if (::fchmod(out.Get(), info.st_mode & 07777) != 0 || ::futimens(out.Get(), times) != 0)
         return fail(FileCopyError::Target, errno);

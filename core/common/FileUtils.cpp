@@ -15,6 +15,7 @@
 #include "core/common/FileCounter.h"
 #include "core/common/FileLister.h"
 #include "core/common/Formatting.h"
+#include "core/common/HoleWriter.h"
 #include "core/common/Paths.h"
 #include "core/common/TreeWalk.h"
 #include "core/common/UniqueFd.h"
@@ -41,33 +42,67 @@ char* BlockBuffer()
     return buffer.get();
 }
 
-// Copies from the current position to the end of `in`. The kernel copies (and may share
-// extents) where it can; otherwise 1 MiB blocks go through user space.
-bool CopyToEnd(int in, int out)
+// Copies all of `in` into `out`, a new empty file: only the data of `in`, each hole of it
+// left a hole. The kernel copies (and may share extents) where it can; otherwise 1 MiB
+// blocks go through user space, runs of zeros left as holes.
+bool CopyFileData(int in, int out)
 {
+    struct stat info {};
+    if (::fstat(in, &info) != 0)
+        return false;
+    const off_t size = info.st_size;
+    off_t at = 0;
     bool kernelCopy = true;
-    for (;;) {
-        if (kernelCopy) {
-            const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
-            if (copied > 0)
+    while (at < size) {
+        // The next run of data; a file system that cannot tell has one, the whole file.
+        off_t data = ::lseek(in, at, SEEK_DATA);
+        if (data < 0 && errno == ENXIO)
+            break;  // only a hole is left
+        if (data < 0)
+            data = at;
+        off_t end = ::lseek(in, data, SEEK_HOLE);
+        if (end < 0 || end > size)
+            end = size;
+        at = data;
+        while (kernelCopy && at < end) {
+            loff_t from = at;
+            loff_t to = at;
+            const ssize_t copied =
+                ::copy_file_range(in, &from, out, &to, static_cast<std::size_t>(std::min<off_t>(end - at, 1 << 30)), 0);
+            if (copied > 0) {
+                at += copied;
                 continue;
+            }
             if (copied == 0)
-                return true;
+                break;
             if (errno == EINTR)
                 continue;
             if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != EPERM)
                 return false;
             kernelCopy = false;
         }
-        char* buffer = BlockBuffer();
-        const ssize_t got = ReadFull(in, buffer, kBlockSize);
-        if (got < 0)
-            return false;
-        if (got == 0)
-            return true;
-        if (!WriteFull(out, buffer, static_cast<size_t>(got)))
-            return false;
+        if (at < end) {
+            HoleWriter writer(out, static_cast<std::uint64_t>(at));
+            int error = 0;
+            char* buffer = BlockBuffer();
+            while (at < end) {
+                const ssize_t got = ::pread(in, buffer, static_cast<size_t>(std::min<off_t>(end - at, kBlockSize)), at);
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got < 0)
+                    return false;
+                if (got == 0)
+                    break;  // shorter than it was
+                if (!writer.Write(buffer, static_cast<size_t>(got), error))
+                    return false;
+                at += got;
+            }
+            if (!writer.Finish(error))
+                return false;
+        }
+        at = std::max(at, end);
     }
+    return ::ftruncate(out, size) == 0;
 }
 
 UniqueFd OpenReadable(const std::string& path, struct stat& info)
@@ -138,7 +173,7 @@ bool CopySingleFile(const wxString& source, const wxString& target)
         return false;
 
     const timespec times[2] = {info.st_atim, info.st_mtim};
-    bool ok = CopyToEnd(in.Get(), out.Get());
+    bool ok = CopyFileData(in.Get(), out.Get());
     ok = ok && ::fchmod(out.Get(), info.st_mode & 0777) == 0;
     ok = ok && ::futimens(out.Get(), times) == 0;
     ok = out.Close() && ok;

@@ -30,9 +30,9 @@ bool IsSpecialFile(mode_t mode)
 // Reads the whole directory first and closes it, so one descriptor is open at a time
 // however deep the tree is.
 bool ReadFolder(const std::string& folder, bool wantSizes, std::vector<FolderId>& walkPath,
-                std::vector<Entry>& entries)
+                std::vector<Entry>& entries, int flags)
 {
-    const int fd = ::open(folder.empty() ? "/" : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(folder.empty() ? "/" : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags);
     if (fd < 0)
         return false;
     struct stat self {};
@@ -62,8 +62,9 @@ bool ReadFolder(const std::string& folder, bool wantSizes, std::vector<FolderId>
         } else if (type == DT_FIFO || type == DT_SOCK || type == DT_CHR || type == DT_BLK) {
             continue;
         } else if (type != DT_REG || wantSizes) {
+            // A link is an entry of its own, never entered: its size is that of its target text.
             struct stat info {};
-            if (::fstatat(::dirfd(dir), name, &info, 0) == 0) {
+            if (::fstatat(::dirfd(dir), name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
                 if (IsSpecialFile(info.st_mode))
                     continue;
                 entry.folder = S_ISDIR(info.st_mode);
@@ -78,15 +79,19 @@ bool ReadFolder(const std::string& folder, bool wantSizes, std::vector<FolderId>
     return true;
 }
 
-void Walk(const std::string& folder, bool wantSizes, std::vector<FolderId>& walkPath, const FileVisitor& visit)
+// `flags` opens the folder: the top one may be reached through a link, a folder below it
+// (listed as a folder, not a link) is opened with O_NOFOLLOW, so that one swapped for a
+// link meanwhile is not entered either.
+void Walk(const std::string& folder, bool wantSizes, std::vector<FolderId>& walkPath, const FileVisitor& visit,
+          int flags)
 {
     std::vector<Entry> entries;
-    if (!ReadFolder(folder, wantSizes, walkPath, entries))
+    if (!ReadFolder(folder, wantSizes, walkPath, entries, flags))
         return;
     for (const Entry& entry : entries) {
         const std::string path = folder + '/' + entry.name;
         if (entry.folder)
-            Walk(path, wantSizes, walkPath, visit);
+            Walk(path, wantSizes, walkPath, visit, O_NOFOLLOW);
         else
             visit(path, entry.size);
     }
@@ -98,14 +103,14 @@ void Walk(const std::string& folder, bool wantSizes, std::vector<FolderId>& walk
 void WalkFiles(const std::string& folder, bool wantSizes, const FileVisitor& visit)
 {
     std::vector<FolderId> walkPath;
-    Walk(folder, wantSizes, walkPath, visit);
+    Walk(folder, wantSizes, walkPath, visit, 0);
 }
 
 void MeasureFiles(const std::string& folder, uint64_t& total, uint64_t& count)
 {
     std::vector<FolderId> walkPath;
     std::vector<Entry> entries;
-    if (!ReadFolder(folder, true, walkPath, entries))
+    if (!ReadFolder(folder, true, walkPath, entries, 0))
         return;
     // Each entry of the top folder is walked on its own thread, from the same walk path.
     std::vector<std::pair<uint64_t, uint64_t>> sums(entries.size());
@@ -121,7 +126,8 @@ void MeasureFiles(const std::string& folder, uint64_t& total, uint64_t& count)
             return;
         }
         std::vector<FolderId> path = walkPath;
-        Walk(folder + '/' + entry.name, true, path, [&add](const std::string&, int64_t size) { add(size); });
+        Walk(folder + '/' + entry.name, true, path, [&add](const std::string&, int64_t size) { add(size); },
+             O_NOFOLLOW);
     });
     for (const auto& [bytes, files] : sums) {
         total += bytes;

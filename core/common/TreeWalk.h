@@ -6,10 +6,11 @@
 
 // The one walk behind listing, counting and measuring folders. Visits every file below
 // `folder` (a path without trailing '/', UTF-8 bytes) depth first, each sub-folder at
-// the moment it is met, in the order the directory returns its entries. Links to
-// folders are followed; a folder that is already on the current walk path (same device
-// and inode) is not entered again, so link cycles end. Pipes, sockets and device nodes
-// are not files and are left out; a dangling link is reported as a file of unknown size.
+// the moment it is met, in the order the directory returns its entries. A link below
+// `folder` (to a folder, to a file or dangling) is visited as a file, its size that of its
+// target text, and never entered; `folder` itself may be a link. A folder already on the
+// current walk path (same device and inode, as a bind mount makes) is not entered again.
+// Pipes, sockets and device nodes are not files and are left out.
 // Folders that cannot be read contribute nothing. `size` is the file's size when
 // `wantSizes` is set and it could be read, else -1.
 using FileVisitor = std::function<void(const std::string& path, int64_t size)>;

@@ -933,8 +933,11 @@ bool Job::CopySourcesTo(const wxString& target) const
             const fs::path to = ToFsPath(folder + GetLastPathComponent(entry.Path) + kPathSeparator);
             fs::create_directories(to, error);
             if (!error)
+                // Links are copied as links, never entered.
                 fs::copy(ToFsPath(entry.Path), to,
-                         fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
+                         fs::copy_options::recursive | fs::copy_options::overwrite_existing |
+                             fs::copy_options::copy_symlinks,
+                         error);
         } else {
             continue;
         }

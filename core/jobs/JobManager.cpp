@@ -49,11 +49,15 @@ bool MeasureFolder(const fs::path& folder, SourceFigures& figures)
         return false;
     fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
     for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        // A link is one entry of the backup, never followed: it adds no size of its target.
         std::error_code statError;
-        if (it->is_regular_file(statError)) {
+        const fs::file_status status = it->symlink_status(statError);
+        if (fs::is_regular_file(status)) {
             const auto size = it->file_size(statError);
             if (!statError)
                 figures.Size += static_cast<std::int64_t>(size);
+            ++figures.Count;
+        } else if (fs::is_symlink(status)) {
             ++figures.Count;
         }
     }

@@ -474,7 +474,10 @@ OperationStatus RestoreEngine::RunFullRestore(const Job& job, const wxString& ba
     fs::remove(ToFsPath(target + kInfoFileName), ec);
     const bool extractedAll = extracted.status.Ok();
     if (extractedAll && (!verification.infoLoaded || verification.Ok())) {
-        placed = PutInPlace(job, staging, destination, overwrite);
+        ReplacedFolder replaced;
+        placed = PutInPlace(job, staging, destination, overwrite, &replaced);
+        result.replacedFolder = replaced.folder;
+        result.replacedFilesNotInBackup = replaced.filesNotInBackup;
         if (placed != PlaceResult::Placed)
             return failed();
         result.message = wxGetTranslation("Full backup restore completed successfully.");

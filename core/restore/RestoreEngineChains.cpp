@@ -698,7 +698,10 @@ OperationStatus RestoreEngine::RunChainRestore(const Job& job, const wxString& b
     if (IsCanceled(job))
         return canceled();
     if (verification.Ok() && !damaged) {
-        placed = PutInPlace(job, staging, destination, overwrite);
+        ReplacedFolder replaced;
+        placed = PutInPlace(job, staging, destination, overwrite, &replaced);
+        result.replacedFolder = replaced.folder;
+        result.replacedFilesNotInBackup = replaced.filesNotInBackup;
         if (placed != PlaceResult::Placed)
             return failed(wxString());
         if (incremental)

@@ -13,6 +13,8 @@ struct RestoreResult {
     wxString message;       // the run's closing line
     int filesRestored = 0;  // files given back
     int filesFailed = 0;    // files of the backup that could not be given back
+    wxString replacedFolder;   // the existing folder the restore replaced; empty when none
+    int replacedFilesNotInBackup = 0;  // of its files, those the backup did not hold
 };
 
 // What a restore tells whoever shows it, in the restore's own terms: its lines, the texts

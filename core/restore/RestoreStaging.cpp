@@ -19,6 +19,7 @@
 #include "core/common/Formatting.h"
 #include "core/common/Paths.h"
 #include "core/common/Sha1.h"
+#include "core/common/TreeWalk.h"
 #include "core/common/Utf8.h"
 #include "core/restore/RestorePrompts.h"
 #include "core/restore/RestoreSteps.h"
@@ -234,7 +235,9 @@ bool MergeInto(const Job& job, const wxString& staging, const wxString& destinat
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
-        (it->is_directory(ec) ? folders : files).push_back(fs::relative(it->path(), from, ec));
+        // A link, even to a folder, is moved as it is: the walk never enters it, and its
+        // name is taken as written (fs::relative would resolve it).
+        (fs::is_directory(it->symlink_status(ec)) ? folders : files).push_back(it->path().lexically_relative(from));
     }
     if (ec) {
         HB_LOG_DEBUG(wxString::Format("Cannot list \"%s\": %s", staging, wxString::FromUTF8(ec.message())));
@@ -337,9 +340,26 @@ bool Swap(const Job& job, StagingFolder& staging, const wxString& shown)
     return true;
 }
 
+// The files below `folder` (links counted as files, never entered) that have nothing of
+// the same name, other than a folder, below `tree`.
+int CountFilesNotIn(const wxString& folder, const wxString& tree)
+{
+    const std::string from = ToFsBytes(WithoutTrailingSeparator(folder));
+    const std::string in = ToFsBytes(WithTrailingSeparator(tree));
+    int count = 0;
+    WalkFiles(from, false, [&](const std::string& path, int64_t) {
+        struct stat info {};
+        const std::string kept = in + path.substr(from.size() + 1);
+        if (::lstat(kept.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+            ++count;
+    });
+    return count;
+}
+
 }  // namespace
 
-PlaceResult PutInPlace(const Job& job, StagingFolder& staging, const wxString& destination, bool overwrite)
+PlaceResult PutInPlace(const Job& job, StagingFolder& staging, const wxString& destination, bool overwrite,
+                       ReplacedFolder* replaced)
 {
     const wxString shown = WithoutTrailingSeparator(destination);
     struct stat info {};
@@ -361,8 +381,18 @@ PlaceResult PutInPlace(const Job& job, StagingFolder& staging, const wxString& d
         Line(job, wxString::Format(wxGetTranslation("\"%s\" exists and is not a folder."), shown));
         return PlaceResult::Untouched;
     }
-    if (overwrite)
-        return Swap(job, staging, shown) ? PlaceResult::Placed : PlaceResult::Untouched;
+    if (overwrite) {
+        const int notHeld = CountFilesNotIn(shown, staging.Path());
+        if (!Swap(job, staging, shown))
+            return PlaceResult::Untouched;
+        Line(job, wxString::Format(wxGetTranslation("The existing folder \"%s\" was replaced by the restored backup."),
+                                   shown));
+        Line(job, wxString::Format(wxGetTranslation("Files of the replaced folder that the backup did not hold: %d."),
+                                   notHeld));
+        if (replaced)
+            *replaced = {shown, notHeld};
+        return PlaceResult::Placed;
+    }
     bool moved = false;
     if (MergeInto(job, staging.Path(), destination, moved))
         return PlaceResult::Placed;

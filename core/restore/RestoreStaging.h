@@ -65,10 +65,19 @@ enum class PlaceResult {
     Partly,     // failed after some files were moved into the existing destination
 };
 
+// What replacing an existing folder took away: set when one was replaced.
+struct ReplacedFolder {
+    wxString folder;               // empty when none was replaced
+    int filesNotInBackup = 0;      // its files (links counted, never entered) the restored tree lacks
+};
+
 // Puts the finished tree in place: a new destination is the staging folder renamed; an
 // existing one is replaced whole in one atomic exchange (overwrite) or merged into (the
-// "_2" folder). Failures are lines of the job's restore log.
-PlaceResult PutInPlace(const Job& job, StagingFolder& staging, const wxString& destination, bool overwrite);
+// "_2" folder). Failures are lines of the job's restore log; so is a replacement, with
+// the number of the replaced folder's files the restored tree does not hold, also given
+// in `replaced`.
+PlaceResult PutInPlace(const Job& job, StagingFolder& staging, const wxString& destination, bool overwrite,
+                       ReplacedFolder* replaced = nullptr);
 
 // Puts in place a tree that lacks what a damaged backup could not give, replacing nothing:
 // into a new destination or merged into the "_2" folder as PutInPlace does, but where the

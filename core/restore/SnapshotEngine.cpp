@@ -1,6 +1,9 @@
 #include "core/restore/SnapshotEngine.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <system_error>
 
 #include <wx/debug.h>
@@ -9,9 +12,14 @@
 #include "core/backup/BackupEngine.h"
 #include "core/backup/SourceScanner.h"
 #include "core/common/DebugLog.h"
+#include "core/common/Paths.h"
+#include "core/common/Utf8.h"
 #include "core/jobs/JobManager.h"
+#include "core/restore/RestoreSteps.h"
 #include "core/restore/SnapshotObserver.h"
 #include "platform/Service.h"
+
+namespace fs = std::filesystem;
 
 template <>
 SnapshotEngine& Service<SnapshotEngine>::Default()
@@ -198,11 +206,27 @@ void SnapshotEngine::ResetForTesting()
 
 // ---- Names
 
+namespace {
+
+// Whether a folder between `root` (ending with '/') and the file `below` it is a link.
+bool PassesThroughLink(const wxString& root, const wxString& below)
+{
+    for (size_t at = below.find('/'); at != wxString::npos; at = below.find('/', at + 1)) {
+        struct stat info {};
+        if (::lstat(ToFsBytes(root + below.Left(at)).c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::optional<wxString> SnapshotEngine::StoredNameOf(const Job& job, const wxString& filePath)
 {
     const std::optional<std::vector<ScanRoot>> roots = GetScanRoots(job);
     if (!roots)
         return std::nullopt;
+    bool throughLink = false;
     for (const ScanRoot& root : *roots) {
         if (!root.isFolder) {
             if (root.path == filePath)
@@ -212,6 +236,32 @@ std::optional<wxString> SnapshotEngine::StoredNameOf(const Job& job, const wxStr
         if (filePath.length() <= root.path.length() || !filePath.StartsWith(root.path))
             continue;
         const wxString below = filePath.Mid(root.path.length());
+        // A backup stores a link to a folder as the link alone: what lies behind it is
+        // found where the link leads, below a source, or nowhere.
+        if (PassesThroughLink(root.path, below)) {
+            throughLink = true;
+            break;
+        }
+        return root.name.empty() ? below : root.name + "/" + below;
+    }
+    if (!throughLink)
+        return std::nullopt;
+    std::error_code error;
+    const fs::path file = ToFsPath(filePath);
+    const fs::path folder = fs::canonical(file.parent_path(), error);
+    if (error)
+        return std::nullopt;
+    const wxString resolved = FromFsPath(folder / file.filename());
+    for (const ScanRoot& root : *roots) {
+        if (!root.isFolder)
+            continue;
+        const fs::path real = fs::canonical(ToFsPath(restore_steps::WithoutTrailingSeparator(root.path)), error);
+        if (error)
+            continue;
+        const wxString start = WithTrailingSeparator(FromFsPath(real));
+        if (resolved.length() <= start.length() || !resolved.StartsWith(start))
+            continue;
+        const wxString below = resolved.Mid(start.length());
         return root.name.empty() ? below : root.name + "/" + below;
     }
     return std::nullopt;

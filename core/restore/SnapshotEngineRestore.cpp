@@ -13,10 +13,12 @@
 #include "core/common/Checksums.h"
 #include "core/common/DebugLog.h"
 #include "core/common/FileUtils.h"
+#include "core/common/Formatting.h"
 #include "core/common/Paths.h"
 #include "core/common/SafeJoin.h"
 #include "core/common/Utf8.h"
 #include "core/restore/BackupArchive.h"
+#include "core/restore/RestoreSteps.h"
 #include "core/restore/SnapshotEngine.h"
 #include "core/restore/SnapshotObserver.h"
 #include "core/settings/ConfigManager.h"
@@ -29,6 +31,45 @@ bool IsFile(const wxString& path)
 {
     std::error_code error;
     return fs::is_regular_file(ToFsPath(path), error);
+}
+
+// The file `stored` names in a rebuilt tree: a file or a link itself, reached through no
+// link (a link in the tree may lead out of it, to a file of today).
+std::optional<wxString> RebuiltFile(const wxString& folder, const wxString& stored)
+{
+    fs::path path;
+    if (!ResolveUnderRoot(ToFsPath(restore_steps::WithoutTrailingSeparator(folder)), stored, path).Ok())
+        return std::nullopt;
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (!fs::is_regular_file(status) && !fs::is_symlink(status))
+        return std::nullopt;
+    return FromFsPath(path);
+}
+
+// Saves a file as `target`, replacing what has that name; a link is saved as a link to
+// the same target, never followed.
+bool SaveRebuilt(const wxString& source, const wxString& target)
+{
+    std::error_code error;
+    const fs::path from = ToFsPath(source);
+    if (!fs::is_symlink(fs::symlink_status(from, error)))
+        return CopySingleFile(source, target);
+    const fs::path link = fs::read_symlink(from, error);
+    if (error || !CreateParentFolder(target))
+        return false;
+    const fs::path to = ToFsPath(target);
+    const fs::path partial = to.parent_path() / (".hb-" + ToFsBytes(RandomLetters(12)) + ".part");
+    fs::create_symlink(link, partial, error);
+    if (error)
+        return false;
+    fs::rename(partial, to, error);
+    if (error) {
+        std::error_code ignored;
+        fs::remove(partial, ignored);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -76,14 +117,14 @@ bool SnapshotEngine::RestoreSnapshot(const SnapshotRequest& request, wxString& p
     bool absent = false;
     if (!RebuildFile(request, *storedName, work.Path(), absent, problem))
         return absent ? missing() : false;
-    const std::optional<wxString> source = JoinStoredPath(work.Path(), ToStoredPath(*storedName));
-    if (!source || !IsFile(*source))
+    const std::optional<wxString> source = RebuiltFile(work.Path(), ToStoredPath(*storedName));
+    if (!source)
         return missing();
 
     const wxString destination = AskSaveLocation(request.FilePath);
     if (destination.empty())
         return false;
-    if (!CopySingleFile(*source, destination)) {
+    if (!SaveRebuilt(*source, destination)) {
         problem = wxString::Format(wxGetTranslation("The file could not be saved as \"%s\"."), destination);
         return false;
     }
@@ -115,8 +156,7 @@ bool SnapshotEngine::RebuildFile(const SnapshotRequest& request, const wxString&
     }
     for (const wxString& skipped : result.skipped)
         HB_LOG_DEBUG(skipped);
-    const std::optional<wxString> rebuilt = JoinStoredPath(folder, ToStoredPath(storedName));
-    if (rebuilt && IsFile(*rebuilt))
+    if (RebuiltFile(folder, ToStoredPath(storedName)))
         return true;
     if (result.damaged) {
         problem = wxString::Format(wxGetTranslation("This version of \"%s\" could not be rebuilt: the backup is "

@@ -136,6 +136,14 @@ bool IsFile(const wxString& path)
     return fs::is_regular_file(ToFsPath(path), error);
 }
 
+// A recorded entry of a rebuilt tree: a file, or a link of any kind, never followed.
+bool IsStoredFile(const wxString& path)
+{
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(ToFsPath(path), error);
+    return fs::is_regular_file(status) || fs::is_symlink(status);
+}
+
 // The job's backup folder (<destination>Harbell/<title>/) exists. Looked at, never created.
 bool BackupFolderExists(const Job& job)
 {
@@ -376,7 +384,7 @@ FileCounts CheckRebuiltFiles(const TestLines& lines, const wxString& rootFolder,
     const std::vector<std::optional<wxString>> checksums = ChecksumsOf(paths, gauge);
     for (std::size_t i = 0; i < records.size(); ++i) {
         const wxString shown = FromStoredPath(records[i].Name);
-        if (!IsFile(paths[i])) {
+        if (!IsStoredFile(paths[i])) {
             ++counts.missing;
             lines.Bad(wxString::Format(wxGetTranslation("Error: File: \"%s\" is missing from the backup."), shown));
         } else if (checksums[i] && *checksums[i] == records[i].Checksum) {

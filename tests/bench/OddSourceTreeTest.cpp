@@ -2,6 +2,7 @@
 // real engine: names as long as the file system allows, pipes, sockets and devices,
 // and empty folders, checked with the real zip tools.
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -10,6 +11,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -270,4 +272,87 @@ TEST_F(OddSourceTreeTest, EmptyFoldersAreStoredAsFolderEntriesAndRestored)
         ASSERT_EQ(restored.driver.exitCode, 0) << restored.lines;
         EXPECT_EQ(ReadTree(Restored(job)), tree);
     }
+}
+
+namespace {
+
+// Every entry below `root` as "type content-or-target", links read as links.
+std::map<std::string, std::string> EntriesAsLinks(const fs::path& root)
+{
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string rel = entry.path().lexically_relative(root).generic_string();
+        const fs::file_status status = entry.symlink_status();
+        if (fs::is_symlink(status))
+            entries[rel] = "link " + fs::read_symlink(entry.path()).string();
+        else if (fs::is_directory(status))
+            entries[rel] = "folder";
+        else
+            entries[rel] = "file " + ReadFile(entry.path());
+    }
+    return entries;
+}
+
+}  // namespace
+
+// A link to a folder of the source, one to a folder outside it and a dangling one: the
+// change backups after them are made and every link restores the tree it saved, with
+// the links as links.
+TEST_F(OddSourceTreeTest, FolderLinksKeepEveryChangeBackupRestorable)
+{
+    const std::string job = "links";
+    const fs::path source = Source(job);
+    WriteTree(source, {{"dir/sub/a.txt", "a"}, {"b.txt", "b"}});
+    WriteTree(m_temp / "outside", {{"far.txt", "far"}});
+    fs::create_directory_symlink("dir", source / "link");
+    fs::create_directory_symlink(m_temp / "outside", source / "out");
+    fs::create_symlink("nowhere", source / "dangling");
+
+    std::vector<std::pair<std::string, std::map<std::string, std::string>>> links;
+    int week = 0;
+    for (const char* kind : {"full", "differential", "incremental"}) {
+        SCOPED_TRACE(kind);
+        WriteFile(source / ("week" + std::to_string(++week) + ".txt"), kind);
+        const DriverOutcome run = Backup(job, kind);
+        ASSERT_EQ(run.driver.exitCode, 0) << run.lines;
+        EXPECT_EQ(run.driver.report.at("status"), "0") << run.lines;
+        links.emplace_back(run.driver.report.at("archive"), EntriesAsLinks(source));
+    }
+    for (const auto& [archive, entries] : links) {
+        SCOPED_TRACE(archive);
+        const DriverOutcome restored = Restore(job, archive);
+        ASSERT_EQ(restored.driver.exitCode, 0) << restored.lines;
+        EXPECT_EQ(EntriesAsLinks(Restored(job)), entries);
+        const DriverOutcome tested =
+            Drive({"test", "--data", (m_temp / job / "data").string(), "--job", job, "--archive", archive});
+        EXPECT_EQ(tested.driver.exitCode, 0) << tested.lines;
+    }
+}
+
+// A 1 GiB disk image holding 4 KiB of data comes back byte for byte the same, in a few
+// blocks of disk: its zeros are holes again.
+TEST_F(OddSourceTreeTest, ASparseGibibyteComesBackSparse)
+{
+    const std::string job = "sparse";
+    const fs::path image = Source(job) / "disk.img";
+    fs::create_directories(image.parent_path());
+    {
+        const int fd = ::open(image.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0640);
+        ASSERT_GE(fd, 0);
+        const std::string data = RandomBytes(4096, 21);
+        ASSERT_EQ(::pwrite(fd, data.data(), data.size(), off_t{512} << 20), 4096);
+        ASSERT_EQ(::ftruncate(fd, off_t{1} << 30), 0);
+        ::close(fd);
+    }
+    const DriverOutcome backup = Backup(job, "full");
+    ASSERT_EQ(backup.driver.exitCode, 0) << backup.lines;
+    const DriverOutcome restored = Restore(job, backup.driver.report.at("archive"));
+    ASSERT_EQ(restored.driver.exitCode, 0) << restored.lines;
+    const fs::path copy = Restored(job) / "disk.img";
+    struct stat info {};
+    ASSERT_EQ(::lstat(copy.c_str(), &info), 0);
+    EXPECT_EQ(info.st_size, off_t{1} << 30);
+    EXPECT_LE(static_cast<std::uint64_t>(info.st_blocks) * 512, 4u << 20);
+    const ToolResult compared = RunTool({"cmp", copy.string(), image.string()});
+    EXPECT_EQ(compared.exitCode, 0) << compared.output;
 }

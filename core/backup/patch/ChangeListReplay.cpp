@@ -175,16 +175,47 @@ std::vector<ReplayIssue> ChangeListReplay::Apply(const ChangeList& changes)
         return true;
     };
 
+    // A path that was a file (or a link) and is a folder now, or the other way round, is
+    // both deleted and added: it is taken away before the additions, so that what stands
+    // there now can be added. Every other deletion keeps its place after the additions.
+    std::unordered_set<wxString> addedFolders(changes.AddedFolders().begin(), changes.AddedFolders().end());
+    std::unordered_set<wxString> addedFiles;
+    for (const auto& entry : changes.AddedFiles()) {
+        addedFiles.insert(entry.destination);
+        for (size_t at = entry.destination.find('\\'); at != wxString::npos; at = entry.destination.find('\\', at + 1))
+            addedFolders.insert(entry.destination.Left(at));
+    }
+    for (const auto& file : changes.DeletedFiles())
+        if (addedFolders.count(file) != 0 && !note(ReplayStep::DeleteFile, file, DeleteFile(file)))
+            return issues;
+    std::unordered_set<wxString> removedFolders;  // with all they held
+    for (const auto& folder : changes.DeletedFolders()) {
+        if (addedFiles.count(folder) == 0)
+            continue;
+        if (!note(ReplayStep::DeleteFolder, folder, DeleteFolder(folder)))
+            return issues;
+        removedFolders.insert(folder);
+    }
+    // Whether `path` was taken away with one of those folders, or by itself above.
+    const auto removedEarly = [&](const wxString& path, const std::unordered_set<wxString>& itself) {
+        if (itself.count(path) != 0)
+            return true;
+        for (size_t at = path.find('\\'); at != wxString::npos; at = path.find('\\', at + 1))
+            if (removedFolders.count(path.Left(at)) != 0)
+                return true;
+        return false;
+    };
+
     for (const auto& folder : changes.AddedFolders())
         if (!note(ReplayStep::AddFolder, folder, AddFolder(folder)))
             return issues;
     if (!each(ReplayStep::AddFile, changes.AddedFiles(), &ChangeListReplay::AddFile))
         return issues;
     for (const auto& file : changes.DeletedFiles())
-        if (!note(ReplayStep::DeleteFile, file, DeleteFile(file)))
+        if (!removedEarly(file, addedFolders) && !note(ReplayStep::DeleteFile, file, DeleteFile(file)))
             return issues;
     for (const auto& folder : changes.DeletedFolders())
-        if (!note(ReplayStep::DeleteFolder, folder, DeleteFolder(folder)))
+        if (!removedEarly(folder, addedFiles) && !note(ReplayStep::DeleteFolder, folder, DeleteFolder(folder)))
             return issues;
     if (!each(ReplayStep::ApplyPatch, changes.PatchedFiles(), &ChangeListReplay::Patch))
         return issues;

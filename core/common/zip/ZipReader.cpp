@@ -24,6 +24,7 @@
 #include "core/common/Crc32.h"
 #include "core/common/DebugLog.h"
 #include "core/common/HashTable64.h"
+#include "core/common/HoleWriter.h"
 #include "core/common/Utf8.h"
 #include "core/common/zip/ZipFormat.h"
 #include "core/common/zip/ZipThreadPool.h"
@@ -1425,16 +1426,20 @@ ZipStatus ZipReader::WriteEntryFile(std::size_t index, int dirFd, const std::str
                 (*afterFirstWrite)(dirFd, temporary);
             }
         };
+        // Runs of zeros stay holes: a sparse file comes back as sparse as it was.
+        HoleWriter writer(fd);
         ZipStatus sinkStatus;
         status = Stream(index, scratch, [&](const unsigned char* data, std::size_t size) {
             int writeError = 0;
-            if (WriteAll(fd, data, size, writeError)) {
+            if (writer.Write(data, size, writeError)) {
                 hook();
                 return true;
             }
             sinkStatus = writeFailed("cannot write", writeError);
             return false;
         }, sinkStatus);
+        if (int writeError = 0; status && !writer.Finish(writeError))
+            status = writeFailed("cannot write", writeError);
         if (status)
             hook();
     }

@@ -1094,25 +1094,33 @@ TEST_F(ChangeBackupTest, SeveralSourcesKeepTheirLayout)
               (TreeDigest{{"Photos/", ""}, {"Photos/a.jpg", sources.at("Photos/a.jpg")}, {"note.txt", sources.at("note.txt")}}));
 }
 
-TEST_F(ChangeBackupTest, RefusedRuns)
+TEST_F(ChangeBackupTest, PathsThatChangedBetweenFileAndFolderAreReplaced)
 {
-    // A path that turned from a file into a folder cannot be expressed as a change list.
+    // A path that turned from a file into a folder, and one the other way round, are
+    // deleted and added again: the change backup is made and rebuilds the source.
     ListDocs();
     WriteFile(m_source / "x", "file");
+    WriteFile(m_source / "y" / "inside.txt", "a folder first");
     Made(ActivityType::Full);
     fs::remove(m_source / "x");
     WriteFile(m_source / "x" / "inside.txt", "now a folder");
-    RunOutcome run = Run(ActivityType::Incremental);
-    EXPECT_EQ(run.status, "Failed");
-    EXPECT_TRUE(HasLine(run.shown, "Error: \"x\" changed between a file and a folder. Please make a full backup."))
-        << Joined(run.shown);
+    fs::remove_all(m_source / "y");
+    WriteFile(m_source / "y", "now a file");
+    const RunOutcome run = Run(ActivityType::Incremental);
+    EXPECT_EQ(run.status, "Successful") << Joined(run.shown);
+    EXPECT_EQ(Rebuilt(run.backup), Digest(m_source));
+}
 
+TEST_F(ChangeBackupTest, RefusedRuns)
+{
     // An encrypting job without a saved password.
+    ListDocs();
+    Made(ActivityType::Full);
     Job job = Docs();
     job.EncryptBackups = true;
     JobManager::Get().Reset();
     JobManager::Get().AddToJobsList(job);
-    run = Run(ActivityType::Differential);
+    const RunOutcome run = Run(ActivityType::Differential);
     EXPECT_EQ(run.status, "Failed");
     EXPECT_TRUE(HasLine(run.shown, "Error: No password set for encrypted backups."));
 }

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "core/common/FileCounter.h"
 #include "core/common/FileLister.h"
 #include "core/common/FileUtils.h"
+#include "core/common/HoleWriter.h"
 #include "core/common/Utf8.h"
 #include "tests/support/TestSupport.h"
 
@@ -105,25 +108,32 @@ TEST_F(FileUtils, WalkVisitsEachFolderAtTheMomentItIsMet)
     EXPECT_EQ(tops.size(), 2u);
 }
 
-TEST_F(FileUtils, FollowsFolderLinksButEndsCycles)
+TEST_F(FileUtils, ListsLinksAsFilesAndNeverEntersThem)
 {
     WriteTree(Path("src"), {{"a.txt", "a"}, {"sub/b.txt", "b"}, {"other/c.txt", "c"}});
-    fs::create_directory_symlink(Path("src"), Path("src/loop"));          // back to the root
-    fs::create_directory_symlink("..", Path("src/sub/up"));              // back to the parent
-    fs::create_directory_symlink(Path("src/other"), Path("src/sub/side"));  // not a cycle: followed
+    WriteTree(Path("outside"), {{"far.txt", "far away"}});
+    fs::create_directory_symlink(Path("src"), Path("src/loop"));             // back to the root
+    fs::create_directory_symlink("..", Path("src/sub/up"));                 // back to the parent
+    fs::create_directory_symlink("../other", Path("src/sub/side"));          // to a folder of the tree
+    fs::create_directory_symlink(Path("outside"), Path("src/out"));         // to a folder outside it
     fs::create_symlink(Path("src/a.txt"), Path("src/file-link"));
+    fs::create_symlink("nowhere", Path("src/dangling"));
     ASSERT_EQ(::mkfifo(Path("src/pipe").c_str(), 0600), 0);  // would block a reader
 
-    const std::set<std::string> expected{"a.txt", "sub/b.txt", "other/c.txt", "sub/side/c.txt", "file-link"};
+    const std::set<std::string> expected{"a.txt",  "sub/b.txt",   "other/c.txt", "loop",    "sub/up",
+                                         "sub/side", "out",       "file-link",   "dangling"};
     EXPECT_EQ(Listed(Path("src")), expected);
-    EXPECT_EQ(CountFilesInFolder(W(Path("src")) + "/"), 5);
+    EXPECT_EQ(CountFilesInFolder(W(Path("src")) + "/"), 9);
+    // A link measures its target text.
+    const uint64_t links = Path("src").native().size() + 2 + 8 + Path("outside").native().size() +
+                           Path("src/a.txt").native().size() + 7;
     uint64_t counter = 0;
-    EXPECT_EQ(GetFolderSize(W(Path("src")), counter), 5u);
-    EXPECT_EQ(counter, 5u);
+    EXPECT_EQ(GetFolderSize(W(Path("src")), counter), 3u + links);
+    EXPECT_EQ(counter, 9u);
 
-    // find -L follows links the same way and stops the same cycles.
+    // find without -L lists the same files and links.
     if (HaveTool("find")) {
-        const ToolResult found = RunTool({"find", "-L", Path("src").native(), "-type", "f"});
+        const ToolResult found = RunTool({"find", Path("src").native(), "(", "-type", "f", "-o", "-type", "l", ")"});
         std::set<std::string> byFind;
         std::istringstream lines(found.output);
         for (std::string line; std::getline(lines, line);) {
@@ -132,6 +142,10 @@ TEST_F(FileUtils, FollowsFolderLinksButEndsCycles)
         }
         EXPECT_EQ(byFind, expected);
     }
+
+    // The top folder itself may be a link.
+    fs::create_directory_symlink(Path("src/sub"), Path("sub-link"));
+    EXPECT_EQ(Listed(Path("sub-link")), (std::set<std::string>{"b.txt", "up", "side"}));
 }
 
 TEST_F(FileUtils, NamesThatAreNotUtf8AreNeverDropped)
@@ -380,4 +394,81 @@ TEST_F(FileUtils, RandomEmptyFilesAndParentFolders)
     EXPECT_TRUE(fs::is_directory(Path("p/q/r")));
     EXPECT_FALSE(fs::exists(Path("p/q/r/file.txt")));
     EXPECT_FALSE(CreateParentFolder("file-without-folder.txt"));
+}
+
+namespace {
+
+// Bytes of disk a file takes.
+std::uint64_t DiskBytes(const fs::path& path)
+{
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return static_cast<std::uint64_t>(info.st_blocks) * 512;
+}
+
+}  // namespace
+
+// Whatever pieces the data comes in, the file reads back the same, and the aligned runs
+// of zeros take no disk; zeros that share a block with data are written.
+TEST_F(FileUtils, HoleWriterLeavesRunsOfZerosAsHoles)
+{
+    constexpr std::size_t kMiB = 1 << 20;
+    struct Case {
+        const char* name;
+        std::string data;
+        std::vector<std::size_t> pieces;  // sizes written one after another, the rest at the end
+        std::uint64_t maxDisk;
+    };
+    std::string middle(8 * kMiB, '\0');
+    middle.replace(4 * kMiB + 100, 5, "hello");
+    std::string edges = std::string(4096, '\x01') + std::string(6 * kMiB, '\0') + "end";
+    const Case kCases[] = {
+        {"empty", "", {}, 0},
+        {"zeros only", std::string(8 * kMiB, '\0'), {kMiB}, 0},
+        {"data in the middle, block pieces", middle, {kMiB, kMiB}, 64 << 10},
+        {"data in the middle, odd pieces", middle, {1, 4095, 777, 3 * kMiB + 13, 5}, 64 << 10},
+        {"data at both ends", edges, {10, 4096 * 3 + 1}, 64 << 10},
+        {"no zeros", RandomBytes(3 * kMiB + 17, 5), {65536, 1}, 4 * kMiB},
+        {"a short tail of zeros", std::string(100, 'x') + std::string(100, '\0'), {150}, 64 << 10},
+    };
+    int n = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = Path("file" + std::to_string(++n));
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        HoleWriter writer(fd);
+        int error = 0;
+        std::size_t at = 0;
+        for (std::size_t piece : c.pieces) {
+            piece = std::min(piece, c.data.size() - at);
+            ASSERT_TRUE(writer.Write(c.data.data() + at, piece, error)) << error;
+            at += piece;
+        }
+        ASSERT_TRUE(writer.Write(c.data.data() + at, c.data.size() - at, error)) << error;
+        ASSERT_TRUE(writer.Finish(error)) << error;
+        EXPECT_EQ(writer.Size(), c.data.size());
+        ASSERT_EQ(::close(fd), 0);
+        EXPECT_EQ(fs::file_size(path), c.data.size());
+        EXPECT_TRUE(ReadFile(path) == c.data);
+        EXPECT_LE(DiskBytes(path), c.maxDisk);
+    }
+}
+
+// A copy of a sparse file is as sparse, and the same byte for byte.
+TEST_F(FileUtils, CopiedSparseFilesStaySparse)
+{
+    const fs::path source = Path("sparse.img");
+    {
+        const int fd = ::open(source.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0640);
+        ASSERT_GE(fd, 0);
+        const std::string data = RandomBytes(4096, 9);
+        ASSERT_EQ(::pwrite(fd, data.data(), data.size(), 40 << 20), 4096);
+        ASSERT_EQ(::ftruncate(fd, 100 << 20), 0);
+        ::close(fd);
+    }
+    ASSERT_TRUE(CopySingleFile(W(source), W(Path("copy/sparse.img"))));
+    EXPECT_EQ(fs::file_size(Path("copy/sparse.img")), 100u << 20);
+    EXPECT_TRUE(ReadFile(Path("copy/sparse.img")) == ReadFile(source));
+    EXPECT_LE(DiskBytes(Path("copy/sparse.img")), 1u << 20);
 }

@@ -330,7 +330,9 @@ protected:
             m_shown.clear();
         }
         FreshManagers<RestoreEngine> run;  // this run's outcome alone
-        if (type == "Differential")
+        if (type == "Full")
+            RestoreEngine::Get().RestoreFullBackup(TheJob(), path);
+        else if (type == "Differential")
             RestoreEngine::Get().RestoreDifferentialBackup(TheJob(), path);
         else
             RestoreEngine::Get().RestoreIncrementalBackup(TheJob(), path);
@@ -723,6 +725,76 @@ TEST_F(ChainRestoreFixture, KeepingTheExistingFolderRestoresBesideItAndMergesInt
     EXPECT_TRUE(blocked.Shows("stands where the backup has a folder")) << blocked.Text();
     ExpectTree(Chosen() / "Docs_2", {{"big", "a file, not a folder"}});
     EXPECT_EQ(Leftovers(), std::vector<std::string>());
+}
+
+// Replacing an existing folder is told in the log and the window, and in the result,
+// with the number of its files the backup did not hold; a link among them is counted as
+// one and never entered, so what it leads to stays.
+TEST_F(ChainRestoreFixture, ReplacingTheExistingFolderSaysSoAndCountsWhatTheBackupDidNotHold)
+{
+    ListJob(false);
+    const std::vector<Link> chain = MakeChain("DI");
+    ASSERT_FALSE(HasFailure());
+    WriteTree(m_home.Home() / "elsewhere", {{"far.txt", "not the restore's"}});
+    struct Case {
+        const char* name;
+        std::size_t link;
+        std::function<void()> existing;  // what stands at the destination before the restore
+        int notHeld;                     // -1: no folder to replace
+    };
+    const Case kCases[] = {
+        {"full over extra files and a folder link", 0,
+         [&] {
+             WriteTree(Restored(), {{"mine.txt", "mine"}, {"own/deep.txt", "mine too"}, {"readme.txt", "older"}});
+             fs::create_directory_symlink(m_home.Home() / "elsewhere", Restored() / "away");
+         },
+         3},
+        {"differential over files the backup holds", 1,
+         [&] {
+             // Older versions of two of its files.
+             TestTree older;
+             for (const auto& [name, content] : chain[1].tree)
+                 if (older.size() < 2 && name.back() != '/')
+                     older[name] = "older";
+             WriteTree(Restored(), older);
+         },
+         0},
+        {"incremental over an empty folder", 2, [&] { fs::create_directories(Restored()); }, 0},
+        {"incremental into a new folder", 2, [] {}, -1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Restored());
+        c.existing();
+        const Outcome outcome = Restore(chain[c.link]);
+        ASSERT_EQ(outcome.status, OperationStatus::Successful) << outcome.Text();
+        ExpectTree(Restored(), chain[c.link].tree);
+        ASSERT_TRUE(outcome.result.has_value());
+        const std::string replaced = "The existing folder \"" + Restored().string() + "\" was replaced by the "
+                                     "restored backup.";
+        const std::string count = "Files of the replaced folder that the backup did not hold: " +
+                                  std::to_string(c.notHeld) + ".";
+        if (c.notHeld < 0) {
+            EXPECT_FALSE(outcome.Shows("was replaced")) << outcome.Text();
+            EXPECT_TRUE(outcome.result->replacedFolder.empty());
+            continue;
+        }
+        EXPECT_TRUE(outcome.HasLine(replaced)) << outcome.Text();
+        EXPECT_TRUE(outcome.HasLine(count)) << outcome.Text();
+        EXPECT_TRUE(outcome.Shows(replaced)) << outcome.Text();
+        EXPECT_TRUE(outcome.Shows(count)) << outcome.Text();
+        EXPECT_EQ(Utf8(outcome.result->replacedFolder), Restored().string());
+        EXPECT_EQ(outcome.result->replacedFilesNotInBackup, c.notHeld);
+        EXPECT_EQ(Leftovers(), std::vector<std::string>());
+    }
+    EXPECT_EQ(ReadFile(m_home.Home() / "elsewhere" / "far.txt"), "not the restore's");
+
+    // Keeping the existing folder replaces nothing and says nothing of it.
+    m_prompts.SetScript({Wx(Chosen()), false, false});
+    const Outcome kept = Restore(chain[2]);
+    ASSERT_EQ(kept.status, OperationStatus::Successful) << kept.Text();
+    EXPECT_FALSE(kept.Shows("was replaced")) << kept.Text();
+    EXPECT_TRUE(kept.result && kept.result->replacedFolder.empty());
 }
 
 // The hours the user spends on the chooser and the overwrite question are not the run's.

@@ -385,6 +385,293 @@ TEST_P(FileFactsRoundTripTest, FilesGoneAndBackAcrossAChainComeBackAsTheirLastVe
     }
 }
 
+// Links to folders stay links through every kind of backup: a link to a folder of the
+// tree, one to a folder outside it, a dangling link and a link to a file, with a link
+// that becomes a folder and a folder that becomes a link between two backups. Nothing
+// is ever read through a link: the outside folder's files are in no restore.
+TEST_P(FileFactsRoundTripTest, FolderLinksStayLinksThroughEveryKind)
+{
+    const Case& c = GetParam();
+    ListDocs(c.kind == Kind::MirrorOnlyChanges);
+    const fs::path docs = Docs();
+    const fs::path outside = m_home.Home() / "outside";
+    WriteWith(outside / "o.txt", "outside the source", fs::perms(0644), kBaseTime);
+    WriteWith(docs / "dir" / "sub" / "a.txt", "alpha", fs::perms(0640), kBaseTime + 1);
+    WriteWith(docs / "dir" / "top.txt", "top", fs::perms(0600), kBaseTime + 2);
+    WriteWith(docs / "b.txt", "beta", fs::perms(0644), kBaseTime + 3);
+    WriteWith(docs / "turns-link" / "x.txt", "in a folder that becomes a link", fs::perms(0644), kBaseTime + 4);
+    LinkWith("dir", docs / "inner", kBaseTime + 5);
+    LinkWith(outside, docs / "outside", kBaseTime + 6);
+    LinkWith("nowhere", docs / "dangling", kBaseTime + 7);
+    LinkWith("b.txt", docs / "file-link", kBaseTime + 8);
+    LinkWith("dir/sub", docs / "turns-folder", kBaseTime + 9);
+    const auto settle = [&](time_t at) {
+        for (const fs::path& folder : {docs / "dir", docs / "dir" / "sub", docs})
+            SetTime(folder, at);
+    };
+    settle(kBaseTime + 10);
+
+    // Each step changes the tree the next backup saves.
+    const std::vector<std::function<void(time_t)>> steps = {
+        [&](time_t at) {
+            WriteWith(docs / "dir" / "sub" / "new1.txt", "new one", fs::perms(0600), at);
+            WriteWith(docs / "b.txt", "beta, changed", fs::perms(0644), at + 1);
+            fs::remove(docs / "turns-folder");
+            WriteWith(docs / "turns-folder" / "y.txt", "a folder now", fs::perms(0640), at + 2);
+            SetTime(docs / "turns-folder", at + 3);
+            fs::remove_all(docs / "turns-link");
+            LinkWith("dir/sub", docs / "turns-link", at + 4);
+        },
+        [&](time_t at) {
+            WriteWith(docs / "dir" / "sub" / "a.txt", "alpha, changed", fs::perms(0644), at);
+            WriteWith(outside / "later.txt", "never in a backup", fs::perms(0644), at);
+            fs::remove_all(docs / "turns-folder");
+            LinkWith("dir", docs / "turns-folder", at + 1);
+            fs::remove(docs / "turns-link");
+            WriteWith(docs / "turns-link" / "z.txt", "a folder again", fs::perms(0600), at + 2);
+            SetTime(docs / "turns-link", at + 3);
+        },
+        [&](time_t at) {
+            LinkWith("dir/sub", docs / "inner", at);
+            LinkWith("still-nowhere", docs / "dangling", at + 1);
+            WriteWith(docs / "dir" / "top.txt", "top, changed", fs::perms(0600), at + 2);
+        },
+        [&](time_t at) {
+            fs::remove(docs / "file-link");
+            LinkWith("dir/sub/a.txt", docs / "file-link2", at);
+            fs::remove(docs / "dir" / "sub" / "new1.txt");
+        },
+    };
+    const auto change = [&](std::size_t step) {
+        const time_t at = kBaseTime + 1000 * static_cast<time_t>(step + 1);
+        steps[step](at);
+        settle(at + 100);
+    };
+    const auto nothingFromOutside = [](const std::map<std::string, std::string>& facts) {
+        for (const auto& [name, text] : facts)
+            EXPECT_EQ(text.find("outside the source"), std::string::npos) << name;
+        EXPECT_EQ(facts.count("outside/o.txt"), 0u);
+        EXPECT_EQ(facts.count("inner/sub/a.txt"), 0u);
+    };
+    const auto first = TreeFacts(docs);
+    ASSERT_EQ(first.at("inner"), "link 0777 " + std::to_string(kBaseTime + 5) + " -> dir");
+    ASSERT_EQ(first.count("inner/sub/a.txt"), 0u);
+
+    switch (c.kind) {
+    case Kind::Full: {
+        const wxString full = Backup(ActivityType::Full);
+        const auto restored = Restored("Full", full);
+        EXPECT_EQ(restored, first);
+        nothingFromOutside(restored);
+        const TestOutcome tested = Test("Full", full);
+        EXPECT_EQ(tested.status, OperationStatus::Successful) << tested.Text();
+
+        // Kept beside an existing folder and merged into the second one, the links are
+        // moved in as links.
+        fs::remove_all(Chosen());
+        WriteFile(Chosen() / "Docs" / "mine.txt", "kept");
+        WriteFile(Chosen() / "Docs_2" / "own.txt", "also kept");
+        m_restorePrompts.SetScript({Wx(Chosen()), false, false});
+        {
+            RunLog::Get().Clear();
+            FreshManagers<RestoreEngine> run;
+            RestoreEngine::Get().RestoreFullBackup(TheJob(), full);
+            RestoreEngine::Get().ResetForTesting();
+            const std::optional<RestoreResult> result = RestoreEngine::Get().GetLastResult(m_title);
+            std::string lines;
+            for (const wxString& line : RunLog::Get().Copy(RunKind::Restore, m_title).Lines)
+                lines += Utf8(line) + "\n";
+            EXPECT_TRUE(result && result->status == OperationStatus::Successful) << lines;
+        }
+        auto merged = TreeFacts(Chosen() / "Docs_2");
+        EXPECT_EQ(merged.count("own.txt"), 1u);
+        merged.erase("own.txt");
+        for (auto& [name, facts] : merged)
+            if (facts.rfind("folder", 0) == 0)
+                facts = "folder";  // a folder that was there already keeps its own time
+        auto expected = first;
+        for (auto& [name, facts] : expected)
+            if (facts.rfind("folder", 0) == 0)
+                facts = "folder";
+        EXPECT_EQ(merged, expected);
+        break;
+    }
+    case Kind::Differential:
+    case Kind::Incremental:
+    case Kind::Chain: {
+        // A chain of five links; a single change backup of either kind otherwise. Each
+        // link is restored and tested after the whole chain is made.
+        std::vector<ActivityType> kinds{ActivityType::Full};
+        if (c.kind == Kind::Chain)
+            kinds.insert(kinds.end(), {ActivityType::Differential, ActivityType::Incremental,
+                                       ActivityType::Differential, ActivityType::Incremental});
+        else
+            kinds.push_back(c.kind == Kind::Differential ? ActivityType::Differential : ActivityType::Incremental);
+        std::vector<std::pair<wxString, std::map<std::string, std::string>>> links;
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            if (i > 0)
+                change(i - 1);
+            const wxString path = Backup(kinds[i]);
+            ASSERT_FALSE(path.empty()) << "link " << i;
+            links.emplace_back(path, TreeFacts(docs));
+        }
+        for (std::size_t i = links.size(); i-- > 0;) {
+            SCOPED_TRACE("link " + std::to_string(i));
+            const wxString type = kinds[i] == ActivityType::Full           ? "Full"
+                                  : kinds[i] == ActivityType::Differential ? "Differential"
+                                                                           : "Incremental";
+            const auto restored = Restored(type, links[i].first);
+            EXPECT_EQ(restored, links[i].second);
+            nothingFromOutside(restored);
+            const TestOutcome tested = Test(type, links[i].first);
+            EXPECT_EQ(tested.status, OperationStatus::Successful) << tested.Text();
+        }
+        break;
+    }
+    case Kind::Snapshot: {
+        ASSERT_FALSE(Backup(ActivityType::Full).empty());
+        change(0);
+        ASSERT_FALSE(Backup(ActivityType::Incremental).empty());
+        change(1);
+        const wxString last = Backup(ActivityType::Incremental);
+        const auto now = TreeFacts(docs);
+        // A file behind a link to a folder of the tree is the file the backup holds
+        // under its own folder.
+        for (const fs::path& file : {docs / "dir" / "sub" / "a.txt", docs / "inner" / "sub" / "a.txt",
+                                     docs / "turns-folder" / "sub" / "a.txt"}) {
+            SCOPED_TRACE(file.string());
+            const fs::path saved = m_home.Home() / "saved" / file.lexically_relative(docs);
+            Snapshot(file, last, saved);
+            ASSERT_TRUE(fs::exists(saved)) << ::testing::PrintToString(m_snapshotPrompts.GetQuestions());
+            EXPECT_EQ(ReadFile(saved), "alpha, changed");
+        }
+        // A link is saved as the link it was, whatever it leads to.
+        for (const char* name : {"file-link", "inner", "dangling"}) {
+            SCOPED_TRACE(name);
+            const fs::path saved = m_home.Home() / "saved-links" / name;
+            Snapshot(docs / name, last, saved);
+            ASSERT_TRUE(fs::is_symlink(fs::symlink_status(saved)));
+            EXPECT_EQ(fs::read_symlink(saved), fs::read_symlink(docs / name));
+        }
+        // A file behind a link to a folder outside the sources is in no backup.
+        const fs::path saved = m_home.Home() / "saved" / "o.txt";
+        Snapshot(docs / "outside" / "o.txt", last, saved);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(saved)));
+        EXPECT_EQ(TreeFacts(docs), now);
+        break;
+    }
+    case Kind::Mirror:
+    case Kind::MirrorOnlyChanges: {
+        const bool onlyChanges = c.kind == Kind::MirrorOnlyChanges;
+        Mirror();
+        EXPECT_EQ(TreeFacts(MirrorFolder(onlyChanges)), first);
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            SCOPED_TRACE("run " + std::to_string(i + 2));
+            change(i);
+            Mirror();
+            const auto mirrored = TreeFacts(MirrorFolder(onlyChanges));
+            nothingFromOutside(mirrored);
+            if (!onlyChanges) {
+                EXPECT_EQ(mirrored, TreeFacts(docs));
+                continue;
+            }
+            // A mirror of the changes keeps what was deleted, and with it a folder that
+            // turned into a link; everything else is as the source has it.
+            for (const auto& [name, facts] : TreeFacts(docs)) {
+                if (name.rfind("turns-", 0) == 0)
+                    continue;
+                const auto found = mirrored.find(name);
+                EXPECT_TRUE(found != mirrored.end() && found->second == facts) << name << ": " << facts;
+            }
+        }
+        break;
+    }
+    }
+    // The folder outside the sources is as it was.
+    EXPECT_EQ(ReadFile(outside / "o.txt"), "outside the source");
+}
+
+namespace {
+
+// A file of `size` bytes holding 4 KiB of data at `at`, the rest a hole.
+void WriteSparse(const fs::path& path, off_t size, off_t at, time_t seconds)
+{
+    fs::create_directories(path.parent_path());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0640);
+    ASSERT_GE(fd, 0) << path;
+    const std::string data = RandomBytes(4096, static_cast<uint32_t>(at));
+    ASSERT_EQ(::pwrite(fd, data.data(), data.size(), at), 4096);
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+    SetTime(path, seconds);
+}
+
+// The same bytes as `expected`, in no more than a few blocks of disk.
+void ExpectSparseCopy(const fs::path& copy, const fs::path& expected)
+{
+    struct stat info {};
+    ASSERT_EQ(::lstat(copy.c_str(), &info), 0) << copy;
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(static_cast<uintmax_t>(info.st_size), fs::file_size(expected));
+    EXPECT_LE(static_cast<uint64_t>(info.st_blocks) * 512, 1u << 20) << copy;
+    const ToolResult compared = RunTool({"cmp", copy.string(), expected.string()});
+    EXPECT_EQ(compared.exitCode, 0) << compared.output;
+}
+
+}  // namespace
+
+// A sparse file (a disk image holding little data) comes back with its holes from every
+// kind of restore, a snapshot and a mirror: the same bytes, and no disk for its zeros.
+TEST_P(FileFactsRoundTripTest, SparseFilesComeBackSparse)
+{
+    const Case& c = GetParam();
+    if (c.kind == Kind::MirrorOnlyChanges || c.kind == Kind::Differential)
+        GTEST_SKIP() << "the same path as another case";
+    ListDocs(false);
+    const fs::path docs = Docs();
+    constexpr off_t kSize = off_t{64} << 20;
+    WriteWith(docs / "notes.txt", "notes", fs::perms(0644), kBaseTime);
+    // In the full backup: the base file; in a change backup: one added later.
+    WriteSparse(docs / "base.img", kSize, kSize / 2, kBaseTime + 1);
+    switch (c.kind) {
+    case Kind::Full:
+        Restored("Full", Backup(ActivityType::Full));
+        ExpectSparseCopy(Chosen() / "Docs" / "base.img", docs / "base.img");
+        break;
+    case Kind::Incremental:
+    case Kind::Chain:
+    case Kind::Snapshot: {
+        ASSERT_FALSE(Backup(ActivityType::Full).empty());
+        WriteSparse(docs / "images" / "added.img", kSize, 4096, kBaseTime + 2);
+        wxString last = Backup(c.kind == Kind::Chain ? ActivityType::Differential : ActivityType::Incremental);
+        if (c.kind == Kind::Chain) {
+            WriteWith(docs / "notes.txt", "notes, changed", fs::perms(0644), kBaseTime + 3);
+            last = Backup(ActivityType::Incremental);
+        }
+        if (c.kind == Kind::Snapshot) {
+            for (const char* name : {"base.img", "images/added.img"}) {
+                SCOPED_TRACE(name);
+                const fs::path saved = m_home.Home() / "saved" / name;
+                Snapshot(docs / name, last, saved);
+                ExpectSparseCopy(saved, docs / name);
+            }
+            break;
+        }
+        const auto facts = Restored("Incremental", last);
+        EXPECT_EQ(facts.at("notes.txt"), TreeFacts(docs).at("notes.txt"));
+        ExpectSparseCopy(Chosen() / "Docs" / "base.img", docs / "base.img");
+        ExpectSparseCopy(Chosen() / "Docs" / "images" / "added.img", docs / "images" / "added.img");
+        break;
+    }
+    case Kind::Mirror:
+        Mirror();
+        ExpectSparseCopy(MirrorFolder(false) / "base.img", docs / "base.img");
+        break;
+    default:
+        break;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Runs, FileFactsRoundTripTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 

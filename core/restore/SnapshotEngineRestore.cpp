@@ -80,7 +80,9 @@ bool SnapshotEngine::RestoreSnapshot(const SnapshotRequest& request, wxString& p
     if (!source || !IsFile(*source))
         return missing();
 
+    WaitForUser(request.Job, true);
     const wxString destination = AskSaveLocation(request.FilePath);
+    WaitForUser(request.Job, false);
     if (destination.empty())
         return false;
     if (!CopySingleFile(*source, destination)) {

@@ -483,6 +483,42 @@ TEST(ProgressWindowTest, BackupShowsLinesProgressAndEndState)
     EXPECT_EQ(std::count(second.begin(), second.end(), "Log Saved."), 1);
 }
 
+// A job whose source folder is gone, started in the running program: its window ends as
+// a failure, with the error's icon, and a row names the folder that is missing.
+TEST(ProgressWindowTest, ABackupWhoseSourceIsGoneEndsFailedAndNamesIt)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    const gui::Fixture& fixture = gui::GetFixture();
+    ASSERT_TRUE(gui::WaitForStartupBackup());
+    const fs::path source = fixture.Root / "gone-source";
+    const wxString title = "Gone Source Job";
+    ASSERT_TRUE(JobManager::Get().AddJob(gui::MakeManualJob(title.utf8_string(), source, fixture.Root / "gone-dest")));
+    ASSERT_FALSE(fs::exists(source));
+
+    Job job = JobManager::Get().GetJob(title);
+    BackupEngine::Get().CreateFullBackup(job);
+    ProgressDialog* dialog = FindProgressDialog(title);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(gui::PumpUntil(
+        [&] {
+            dialog->FlushPending();
+            return Contains(Rows(*dialog), "Log Saved.") && !FindRunningActivity();
+        },
+        60s));
+    const std::vector<wxString> rows = Rows(*dialog);
+    EXPECT_TRUE(Contains(rows, "The source \"" + FromFsPath(source) +
+                                   "\" cannot be found: it was moved, renamed or deleted, or its drive is not connected."))
+        << ::testing::PrintToString(rows);
+    BackupOperation::WaitForLogThreads();
+    dialog->Window().BeginHideCountdown();
+    EXPECT_TRUE(dialog->IsFinished());
+    EXPECT_EQ(dialog->GetHeadline(), "Backup failed");
+    const RunLog::Lists lists = RunLog::Get().Copy(RunKind::Backup, title);
+    EXPECT_EQ(EndingIcon(DescribeRunEnding(RunWindowKind::Backup, lists.End, lists.Summary).Result), RowIcon::Error);
+    for (int tick = 0; tick < 61 && dialog->IsShown(); ++tick)
+        dialog->HideTick();
+}
+
 // A backup path longer than the test window's field is cut in its middle: the field shows
 // the path's start and its file name whole, the window keeps the whole path.
 TEST(ProgressWindowTest, TestWindowCutsALongBackupPathInItsMiddle)

@@ -362,6 +362,33 @@ TEST(ProgressWindowTest, CanceledRunsReadCanceledWhateverTheirWorkersReportLater
     }
 }
 
+// The time a restore's window shows counts from the user's answer to its chooser, not
+// from the chooser's opening: a minute spent in the chooser is not the run's.
+TEST(ProgressWindowTest, ARestoreWindowCountsItsTimeFromTheChoosersAnswer)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    const gui::Fixture& fixture = gui::GetFixture();
+    ASSERT_TRUE(gui::WaitForStartupBackup());
+    const wxString title = "Chooser Time Job";
+    ASSERT_TRUE(JobManager::Get().AddJob(
+        gui::MakeManualJob(title.utf8_string(), fixture.Root / "chooser-source", fixture.Root / "chooser-dest")));
+    HeldRun held;
+    ScopedInstance<RestorePrompts> usePrompts(held);
+    Job job = JobManager::Get().GetJob(title);
+    RestoreEngine::Get().RestoreFullBackup(job, FromFsPath(fixture.Root / "chooser.zip"));
+    ProgressDialog* dialog = FindProgressDialog(title);
+    ASSERT_NE(dialog, nullptr);
+    for (int second = 0; second < 60; ++second)  // the minute the chooser stays open
+        dialog->ElapsedTick();
+    EXPECT_EQ(dialog->GetTimeText(), "00:00:59");
+    held.Release();
+    ASSERT_TRUE(gui::PumpUntil([&] { return held.Done() && !FindRunningActivity(); }, 60s));
+    BackupOperation::WaitForLogThreads();
+    gui::PumpUntil([&] { return dialog->GetTimeText() != "00:00:59"; }, 10s);
+    // Started again at the answer; the window's own timer may have ticked since.
+    EXPECT_TRUE(dialog->GetTimeText().StartsWith("00:00:0")) << dialog->GetTimeText();
+}
+
 // A real full backup started in the running program shows its window: rows for the
 // shown lines only, the gauge at its end, then the pump's countdown with View report;
 // the countdown hides the window and queues the chosen shutdown request.

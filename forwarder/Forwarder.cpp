@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "core/app/CommandClient.h"
-
 namespace {
 
 // The verbs a running main program takes over the command channel.
@@ -50,22 +48,23 @@ void StartUnlessRunning(ForwarderHost& host, const std::vector<std::string>& arg
 
 // Hands the record to the running main program; while it runs but does not take it yet,
 // tries again. When the program goes away meanwhile, it is started with the command.
-// False when the running program did not take it in time.
-bool Deliver(ForwarderHost& host, const CommandRecord& record, const std::vector<std::string>& startArgs)
+// Otherwise how the last attempt ended once the wait is over.
+CommandDelivery Deliver(ForwarderHost& host, const CommandRecord& record, const std::vector<std::string>& startArgs)
 {
     const auto until = host.Now() + Forwarder::kDeliveryWait;
     for (;;) {
-        if (host.Send(record))
-            return true;
+        const CommandDelivery delivery = host.Send(record);
+        if (delivery == CommandDelivery::Delivered)
+            return delivery;
         {
             StartLock lock(host);
             if (!host.IsMainProgramRunning()) {
                 host.StartMainProgram(startArgs);
-                return true;
+                return CommandDelivery::Delivered;
             }
         }
         if (host.Now() >= until)
-            return false;
+            return delivery;
         host.Sleep(Forwarder::kDeliveryRetry);
     }
 }
@@ -116,9 +115,12 @@ int Run(const std::vector<std::string>& args, ForwarderHost& host)
         host.StartMainProgram(startArgs);
         return 0;
     }
-    if (!Deliver(host, CommandClient::MakeRecord(wxString::FromUTF8(verb), wxString::FromUTF8(argument)), startArgs))
-        return kNotDelivered;
-    return 0;
+    const CommandDelivery delivery =
+        Deliver(host, CommandClient::MakeRecord(wxString::FromUTF8(verb), wxString::FromUTF8(argument)), startArgs);
+    if (delivery == CommandDelivery::Delivered)
+        return 0;
+    host.TellNotDelivered(verb + " " + argument, delivery);
+    return kNotDelivered;
 }
 
 }  // namespace Forwarder

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/CommandClient.h"
 #include "core/app/CommandRecord.h"
 
 // The command forwarder: one run hands one verb and its argument to the main program of
@@ -15,7 +16,9 @@
 //                           channel, retried while the program runs but does not take it yet
 //                           (its server opens late in its start-up); otherwise, or when
 //                           the text does not fit one record, the main program is started
-//                           with the verb and the argument as two arguments
+//                           with the verb and the argument as two arguments; a command
+//                           the running program did not take in time is reported to the
+//                           user with the reason of the last attempt
 //   any other verb          started with it when the main program does not run; else nothing
 //
 // Starts and the checks before them are made under a per-user lock, so two forwarders
@@ -29,8 +32,10 @@ public:
     virtual bool IsMainProgramRunning() = 0;
     // Starts the main program with `args` (each one argument, never split again).
     virtual void StartMainProgram(const std::vector<std::string>& args) = 0;
-    // True when the running main program took the record.
-    virtual bool Send(const CommandRecord& record) = 0;
+    // Delivered when the running main program took the record.
+    virtual CommandDelivery Send(const CommandRecord& record) = 0;
+    // Tells the user that `command` (verb and argument, UTF-8) was not delivered, and why.
+    virtual void TellNotDelivered(const std::string& command, CommandDelivery why) = 0;
     virtual void Sleep(std::chrono::milliseconds duration) = 0;
     virtual std::chrono::steady_clock::time_point Now() = 0;
     // The per-user lock around starts: waits for it at most `wait`; false when it stayed

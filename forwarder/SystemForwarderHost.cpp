@@ -63,9 +63,14 @@ void SystemForwarderHost::StartMainProgram(const std::vector<std::string>& args)
     Launcher::Get().Start(m_mainProgram, args);  // a failed start is not reported
 }
 
-bool SystemForwarderHost::Send(const CommandRecord& record)
+CommandDelivery SystemForwarderHost::Send(const CommandRecord& record)
 {
-    return CommandClient::Send(record);  // refused when another user's program listens
+    return CommandClient::Deliver(record);  // refused when another user's program listens
+}
+
+void SystemForwarderHost::TellNotDelivered(const std::string& command, CommandDelivery why)
+{
+    CommandClient::TellNotDelivered(wxString::FromUTF8(command), why);
 }
 
 void SystemForwarderHost::Sleep(std::chrono::milliseconds duration)

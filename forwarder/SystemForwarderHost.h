@@ -12,14 +12,16 @@
 //  - a record goes to the user's command socket (CommandSocketPath), and only when the
 //    program listening there runs as this user;
 //  - the start lock is a file lock, hbHelper-<login>.lock in $XDG_RUNTIME_DIR (else in
-//    the temporary folder).
+//    the temporary folder);
+//  - a command not delivered is told on standard error and as a desktop notification.
 class SystemForwarderHost final : public ForwarderHost {
 public:
     SystemForwarderHost();
 
     bool IsMainProgramRunning() override;
     void StartMainProgram(const std::vector<std::string>& args) override;
-    bool Send(const CommandRecord& record) override;
+    CommandDelivery Send(const CommandRecord& record) override;
+    void TellNotDelivered(const std::string& command, CommandDelivery why) override;
     void Sleep(std::chrono::milliseconds duration) override;
     std::chrono::steady_clock::time_point Now() override;
     bool LockStarts(std::chrono::milliseconds wait) override;

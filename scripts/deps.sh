@@ -7,11 +7,11 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache git
   libwxgtk3.2-dev libwxgtk-webview3.2-dev wx-common
   libcurl4-openssl-dev libcrypto++-dev libboost-all-dev libcpprest-dev
-  libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback fonts-lato zlib1g-dev libssl-dev
+  libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback fonts-lato fonts-symbola zlib1g-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth zip unzip p7zip-full xdelta3 rsync time openssl poppler-utils qpdf
   python3 python3-cryptography python3-pyftpdlib python3-aiosmtpd vsftpd
-  libglib2.0-dev libglib2.0-bin dbus-daemon python3-dbusmock libnautilus-extension-dev
+  libglib2.0-dev libglib2.0-bin libnotify-dev dbus-daemon python3-dbusmock libnautilus-extension-dev
   dbus trayer tango-icon-theme librsvg2-bin imagemagick xdotool dosfstools libblkid-dev
   chromium gettext wx3.2-i18n locales
   dpkg-dev file lintian desktop-file-utils appstream man-db

@@ -124,10 +124,12 @@ bool AcquireSingleInstance(const CommandLine& commandLine)
     const wxString text = commandLine.Verb + " " + commandLine.Argument;
     if (ParseCommandText(text).Target != CommandTarget::None) {
         // A cut text could name another item: a command too long for one record is dropped.
-        if (!CommandRecord::Fits(text))
-            HB_LOG_DEBUG(wxString::Format("The command is too long to hand to the running program: %s", commandLine.Verb));
-        else if (!CommandClient::Send(CommandClient::MakeRecord(commandLine.Verb, commandLine.Argument)))
-            HB_LOG_DEBUG(wxString::Format("The running program did not take the command: %s", text));
+        const CommandDelivery delivery =
+            CommandRecord::Fits(text) ? CommandClient::Deliver(CommandClient::MakeRecord(commandLine.Verb,
+                                                                                         commandLine.Argument))
+                                      : CommandDelivery::TooLong;
+        if (delivery != CommandDelivery::Delivered)
+            CommandClient::TellNotDelivered(text, delivery);
     }
     return false;
 }

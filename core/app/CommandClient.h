@@ -8,6 +8,16 @@
 
 #include "core/app/CommandRecord.h"
 
+// How handing one command to the running main program ended.
+enum class CommandDelivery {
+    Delivered,
+    NotListening,  // nothing takes connections on the channel (the program starts, or hangs)
+    OtherUser,     // the program listening there runs as another user: nothing was sent
+    NotTaken,      // the record was written, but the program did not read it in time
+    Failed,        // the channel could not be used at all (no socket, a path too long)
+    TooLong,       // the command does not fit one record: it was not sent
+};
+
 // Delivers one CommandRecord to the running main program's command server on this user's
 // channel (CommandSocketPath). Blocking; any thread.
 class CommandClient {
@@ -19,6 +29,18 @@ public:
     // listens, the listener is another user's, or the write failed. An empty path fails.
     static bool Send(const CommandRecord& record, const std::string& path = CommandSocketPath(),
                      std::chrono::milliseconds wait = std::chrono::seconds(5), uid_t listener = ::getuid());
+    // The same, saying how it ended.
+    static CommandDelivery Deliver(const CommandRecord& record, const std::string& path = CommandSocketPath(),
+                                   std::chrono::milliseconds wait = std::chrono::seconds(5),
+                                   uid_t listener = ::getuid());
     // The record of `verb` and `argument` (code by CommandCodeForVerb, text "verb argument").
     static CommandRecord MakeRecord(const wxString& verb, const wxString& argument);
+
+    // Tells the user that `command` (verb and argument) did not reach the running main
+    // program, and why: on standard error, and as a desktop notification when the session
+    // has a bus for it. For programs without windows; any thread.
+    static void TellNotDelivered(const wxString& command, CommandDelivery why);
+    // The notification's two texts.
+    static wxString NotDeliveredSummary();
+    static wxString NotDeliveredText(const wxString& command, CommandDelivery why);
 };

@@ -112,6 +112,26 @@ void Refuse(BackupResult* result, OperationStatus status, const wxString& messag
     result->Publish();
 }
 
+// Ends a run that never got a worker as failed, as a worker's failure ends: its completion
+// status in the summary, the outcome told to the observer before the log saver starts, the
+// caller's result published.
+void FailRunWithoutWorker(BackupOperation& operation, BackupResult* result, const wxString& message)
+{
+    const Job& job = operation.GetJob();
+    BackupSummaryText(job, wxString::Format(wxGetTranslation("Completion Status: %s."), wxGetTranslation("Failed")));
+    operation.EndOperation(OperationStatus::Failed, 0, [&](const wxString&) {
+        BackupOutcome outcome;
+        outcome.status = OperationStatus::Failed;
+        outcome.message = message;
+        if (result) {
+            Refuse(result, OperationStatus::Failed, message);
+            outcome = result->Recorded();
+        }
+        BackupObserver::Get().OnFinished(job, outcome);
+    });
+    Refuse(result, OperationStatus::Failed, message);
+}
+
 }  // namespace
 
 template <>
@@ -206,10 +226,21 @@ std::shared_future<BackupOutcome> BackupEngine::StartBackup(Job& job, ActivityTy
     auto result = std::make_shared<BackupResult>();
     const std::shared_future<BackupOutcome> future = result->Future();
     BackupOperation operation(activity, job);
-    if (!job.SourcesExist()) {
-        BackupLine(job, wxGetTranslation(texts.refusal));
-        operation.EndOperation(OperationStatus::Failed);
-        Refuse(result.get(), OperationStatus::Failed, wxGetTranslation(texts.refusal));
+    if (const std::vector<wxString> missing = job.MissingSources(); !missing.empty()) {
+        wxString message = wxGetTranslation(texts.refusal);
+        BackupLine(job, message);
+        for (wxString source : missing) {
+            if (source.length() > 1 && source.EndsWith("/"))
+                source.RemoveLast();
+            const wxString line = wxString::Format(
+                wxGetTranslation("The source \"%s\" cannot be found: it was moved, renamed or deleted, or its drive "
+                                 "is not connected."),
+                source);
+            BackupLine(job, line);
+            message += " " + line;
+        }
+        Logger::Get().AddNotification(NotificationType::Error, message);
+        FailRunWithoutWorker(operation, result.get(), message);
         return future;
     }
 
@@ -285,8 +316,9 @@ void BackupEngine::FailListedRun(const wxString& jobTitle, const wxString& line,
 {
     ShownLine(jobTitle, line);
     if (std::optional<BackupOperation> operation = TakeOperation(jobTitle))
-        operation->EndOperation(OperationStatus::Failed);
-    Refuse(result, OperationStatus::Failed, line);
+        FailRunWithoutWorker(*operation, result, line);
+    else
+        Refuse(result, OperationStatus::Failed, line);
 }
 
 // ---- Operation list

@@ -25,6 +25,7 @@
 #include "core/crypto/AESCryptWorkerThreads.h"
 #include "core/foundation/InterfaceManager.h"
 #include "core/foundation/Logger.h"
+#include "core/jobs/DestinationAccess.h"
 #include "core/jobs/JobManager.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SavedBackupPassword.h"
@@ -75,7 +76,12 @@ void RunFullBackup(WorkerRunEnd& engine, Job& job)
         engine.FinishBackup(job, OperationStatus::Failed);
         return;
     }
-    const wxString destination = job.GetBackupLocation().empty() ? wxString() : job.GetBackupFolder();
+    if (const std::optional<wxString> problem = DestinationFailureText(job)) {
+        ErrorNotice(job, *problem);
+        engine.FinishBackup(job, OperationStatus::Failed);
+        return;
+    }
+    const wxString destination = job.GetBackupFolder();
     if (destination.empty() || !std::filesystem::is_directory(ToFsPath(destination))) {
         ErrorNotice(job, wxString::Format(_("Error: The backup destination \"%s\" is not available."),
                                           job.GetBackupLocation()));
@@ -170,7 +176,8 @@ void RunFullBackup(WorkerRunEnd& engine, Job& job)
     job.LastBackupFile = path;
 
     Headline(job, _("Full backup completed successfully."));
-    const int found = static_cast<int>(builder->GetAddedFileCount());
+    // The user's files only: the archive's information file is not one of them.
+    const int found = static_cast<int>(builder->GetStoredFileCount());
     Headline(job, wxString::Format(_("Backup complete. Found %d files."), found));
     BackupSummaryText(job, wxString::Format(_("Number of files backed up: %d."), found));
     if (problems > 0)

@@ -20,6 +20,7 @@
 #include "core/common/Utf8.h"
 #include "core/foundation/InterfaceManager.h"
 #include "core/foundation/Logger.h"
+#include "core/jobs/DestinationAccess.h"
 #include "core/jobs/JobManager.h"
 #include "platform/Clock.h"
 
@@ -47,10 +48,12 @@ void RunMirrorBackup(WorkerRunEnd& engine, Job& job)
         engine.FinishBackup(job, OperationStatus::Failed);
         return;
     }
-    const wxString backupFolder = job.GetBackupLocation().empty() ? wxString() : job.GetBackupFolder();
+    const std::optional<wxString> problem = DestinationFailureText(job);
+    const wxString backupFolder = problem ? wxString() : job.GetBackupFolder();
     if (backupFolder.empty() || !std::filesystem::is_directory(ToFsPath(backupFolder))) {
-        const wxString text = wxString::Format(_("Error: The backup destination \"%s\" is not available."),
-                                               job.GetBackupLocation());
+        const wxString text =
+            problem ? *problem
+                    : wxString::Format(_("Error: The backup destination \"%s\" is not available."), job.GetBackupLocation());
         Logger::Get().AddNotification(NotificationType::Error, text);
         Headline(job, text);
         engine.FinishBackup(job, OperationStatus::Failed);
@@ -69,7 +72,9 @@ void RunMirrorBackup(WorkerRunEnd& engine, Job& job)
         return;
     }
 
-    Headline(job, wxString::Format(_("Search complete. Found %d files."), collector.GetAddedFileCount()));
+    // The counts are the user's files; the mirror's information file is not one of them.
+    const int found = static_cast<int>(collector.GetFiles().size());
+    Headline(job, wxString::Format(_("Search complete. Found %d files."), found));
     Headline(job, _("Adding files to backup."));
     const wxDateTime created = Clock::Get().Now();
 
@@ -86,7 +91,7 @@ void RunMirrorBackup(WorkerRunEnd& engine, Job& job)
         engine.FinishBackup(job, OperationStatus::Failed, problems);
         return;
     }
-    const int mirrored = collector.GetAddedFileCount() - static_cast<int>(copied.failed.size());
+    const int mirrored = found - static_cast<int>(copied.failed.size());
     engine.CountFiles(static_cast<std::uint64_t>(collector.GetFiles().size() - copied.failed.size()),
                       static_cast<std::uint64_t>(problems));
     BackupSummaryText(job, wxString::Format(_("Number of files mirrored: %d."), mirrored));

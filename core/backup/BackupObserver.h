@@ -13,9 +13,9 @@ class Job;
 // job's backup window; a test or the headless driver installs its own with
 // ScopedInstance<BackupObserver>, usually passing every call on to Default() as well.
 //
-// Threads: the run's worker thread; the lines of its log saver (the mails not sent,
-// "Log Saved.") from that saver's thread, after OnFinished. Calls of one run arrive in
-// order. Implementations return at once, never throw and never touch a window.
+// Threads: the run's worker thread (the starting thread for a run that got none); the
+// lines of its log saver (the mails not sent, "Log Saved.") from that saver's thread,
+// after OnFinished. Calls of one run arrive in order. Implementations return at once, never throw and never touch a window.
 class BackupObserver {
 public:
     virtual ~BackupObserver() = default;
@@ -25,9 +25,11 @@ public:
     virtual void OnSummaryText(const Job& job, const wxString& text) = 0;
     virtual void OnRange(const Job& job, int range) = 0;
     virtual void OnProgress(const Job& job, int value) = 0;
-    // The end of a run that got a worker, with the outcome its caller receives: after the
-    // operation's closing texts, before its log saver starts ("Saving log." and the saver's
-    // lines follow). A run canceled while its worker goes on ends its operation first.
+    // The end of a run, with the outcome its caller receives: after the operation's closing
+    // texts, before its log saver starts ("Saving log." and the saver's lines follow). Also
+    // for a run that failed after its window opened but before a worker ran (a source
+    // gone); not for one refused before that. A run canceled while its worker goes on ends
+    // its operation first.
     virtual void OnFinished(const Job& job, const BackupOutcome& outcome) = 0;
 
     // The installed observer (ScopedInstance<BackupObserver>), else Default().

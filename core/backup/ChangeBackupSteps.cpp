@@ -18,6 +18,7 @@
 #include "core/crypto/StoredBackupCrypt.h"
 #include "core/foundation/InterfaceManager.h"
 #include "core/foundation/Logger.h"
+#include "core/jobs/DestinationAccess.h"
 #include "core/jobs/Job.h"
 #include "core/settings/ConfigManager.h"
 
@@ -114,7 +115,12 @@ bool ChangeBackupSteps::GetRoots(std::vector<ScanRoot>& roots)
 
 bool ChangeBackupSteps::CheckDestination()
 {
-    const wxString destination = m_Job.GetBackupLocation().empty() ? wxString() : m_Job.GetBackupFolder();
+    if (const std::optional<wxString> problem = DestinationFailureText(m_Job)) {
+        ErrorNotice(*problem);
+        Finish(OperationStatus::Failed);
+        return false;
+    }
+    const wxString destination = m_Job.GetBackupFolder();
     std::error_code error;
     if (!destination.empty() && fs::is_directory(ToFsPath(destination), error))
         return true;

@@ -1353,6 +1353,7 @@ void ComparisonEngine::CompareFolders()
         }
         // Every new folder keeps its own mode and time through a folder entry.
         m_NewFolders.push_back({folder, facts.value_or(ZipEntryFacts{})});
+        ++m_Counts.newFolders;
         if (m_HoldsFiles.count(folder) == 0)
             MarkFolderAdded(folder);
     }

@@ -99,7 +99,8 @@ public:
         int deletedFiles = 0;
         int modifiedFiles = 0;
         int storedWhole = 0;  // modified files stored whole (no usable parent version or patch)
-        int addedFolders = 0;
+        int addedFolders = 0;  // change-list entries: new folders that hold no file
+        int newFolders = 0;    // every folder of the sources the parent did not have
         int deletedFolders = 0;
     };
     const Counts& GetCounts() const { return m_Counts; }

@@ -26,13 +26,14 @@
 #include "core/backup/patch/PatchFormat.h"
 #include "core/common/DebugLog.h"
 #include "core/common/FileUtils.h"
-#include "core/common/Paths.h"
 #include "core/common/Formatting.h"
+#include "core/common/Paths.h"
 #include "core/common/Utf8.h"
 #include "core/common/zip/ZipThreadPool.h"
 #include "core/common/zip/ZipWriter.h"
 #include "core/crypto/AESCryptWorkerThreads.h"
 #include "core/foundation/Logger.h"
+#include "core/jobs/DestinationAccess.h"
 #include "core/jobs/Job.h"
 #include "core/jobs/JobManager.h"
 #include "platform/Clock.h"
@@ -136,6 +137,10 @@ ComparisonOutcome ComparisonEngine::CreateChangesArchive()
     };
     // The parent was found in the destination: one gone since (an unplugged drive) fails
     // the run; it is not made again, empty, to take the backup.
+    if (const std::optional<wxString> problem = DestinationFailureText(m_Job)) {
+        errorNotice(*problem);
+        return ComparisonOutcome::Failed;
+    }
     const wxString location = m_Job.GetBackupLocation();
     std::error_code gone;
     const bool present = !location.empty() && fs::is_directory(ToFsPath(location), gone);
@@ -215,9 +220,12 @@ ComparisonOutcome ComparisonEngine::CreateChangesArchive()
                                      std::vector<bool>(5, false));
     m_BackupPath = finalPath;
 
+    // The counts say what happened to the user's files and folders, not how the change
+    // list records it (a new folder with files has no entry of its own there).
     BackupSummaryText(m_Job, wxString::Format(_("Number of new files added: %d."), m_Counts.addedFiles));
+    BackupSummaryText(m_Job, wxString::Format(_("Number of modified files backed up: %d."), m_Counts.modifiedFiles));
     BackupSummaryText(m_Job, wxString::Format(_("Number of old files deleted: %d."), m_Counts.deletedFiles));
-    BackupSummaryText(m_Job, wxString::Format(_("Number of new folders added: %d."), m_Counts.addedFolders));
+    BackupSummaryText(m_Job, wxString::Format(_("Number of new folders added: %d."), m_Counts.newFolders));
     BackupSummaryText(m_Job, wxString::Format(_("Number of old folders deleted: %d."), m_Counts.deletedFolders));
     BackupSummaryText(m_Job, wxString::Format(_("Backup size: %s."), FormatSize(size < 0 ? 0 : size)));
     if (m_Warnings > 0)

@@ -35,8 +35,6 @@ public:
     bool UsesVss() const { return m_UseVss; }
     // Called with each file as it is listed, in the list's order.
     void OnFileListed(std::function<void(const MirrorFile&)> listener) { m_Listener = std::move(listener); }
-    // The files listed plus the information file when UseVss is off (the count the run reports).
-    int GetAddedFileCount() const { return static_cast<int>(m_Files.size()) + (m_UseVss ? 0 : 1); }
 
 protected:
     void AcceptFile(const wxString& path, const wxString& relative, int64_t size) override;

@@ -293,6 +293,12 @@ void Logger::ResetRestoreProgress(const wxString& jobTitle)
                              __func__, __LINE__);
 }
 
+void Logger::RestartRestoreElapsed(const wxString& jobTitle)
+{
+    Route<RunProgressWindow>(&Logger::m_RestoreDialogs, jobTitle, [](RunProgressWindow& w) { w.RestartElapsed(); }, {},
+                             __func__, __LINE__);
+}
+
 void Logger::HideRestoreDialog(const wxString& jobTitle)
 {
     Route<RunProgressWindow>(&Logger::m_RestoreDialogs, jobTitle, [](RunProgressWindow& w) { w.Withdraw(); }, {},

@@ -62,6 +62,7 @@ public:
     void PulseRestoreProgress(const wxString& jobTitle);
     void ResetRestoreProgress(const wxString& jobTitle);
     void HideRestoreDialog(const wxString& jobTitle);
+    void RestartRestoreElapsed(const wxString& jobTitle);  // the elapsed time counts from 0 again
     // Shows the job's backup window and brings it to the front; nothing when it has none.
     void ShowBackupDialog(const wxString& jobTitle);
     // Tells the job's test window that the test's log is saved (MarkLogSaved), queues it

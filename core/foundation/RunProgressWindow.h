@@ -16,6 +16,8 @@ public:
     virtual void SetRange(int range) = 0;              // gauge
     virtual void SetValue(int value) = 0;              // gauge
     virtual void Pulse() = 0;                          // gauge: moving, indeterminate display
+    // The elapsed time starts from 0 again: the run's work begins after the user's answers.
+    virtual void RestartElapsed() = 0;
     // "Hiding in:" label and the hide countdown timer (period 1000 ms).
     virtual void BeginHideCountdown() = 0;
 };
@@ -29,5 +31,6 @@ public:
     void SetRange(int) override {}
     void SetValue(int) override {}
     void Pulse() override {}
+    void RestartElapsed() override {}
     void BeginHideCountdown() override {}
 };

@@ -871,15 +871,20 @@ void Job::RenameBackup(const wxString& oldPath, const wxString& newPath, std::ui
 
 bool Job::SourcesExist() const
 {
+    return MissingSources().empty();
+}
+
+std::vector<wxString> Job::MissingSources() const
+{
+    std::vector<wxString> missing;
     std::error_code error;
     for (const SourceEntry& entry : BackupSources) {
         const fs::path path = ToFsPath(entry.Path);
-        if (entry.Type == SourceKind::File && !fs::is_regular_file(path, error))
-            return false;
-        if (entry.Type == SourceKind::Folder && !fs::is_directory(path, error))
-            return false;
+        if ((entry.Type == SourceKind::File && !fs::is_regular_file(path, error)) ||
+            (entry.Type == SourceKind::Folder && !fs::is_directory(path, error)))
+            missing.push_back(entry.Path);
     }
-    return true;
+    return missing;
 }
 
 bool Job::IsSingleFolderJob() const

@@ -288,6 +288,8 @@ public:
 
     // Sources on disk
     bool SourcesExist() const;
+    // The sources that are not there as the file or folder they were added as, in list order.
+    std::vector<wxString> MissingSources() const;
     bool IsSingleFolderJob() const;
     wxString GetSingleFolderPath() const;
     wxString GetSourceRoot() const;

@@ -66,13 +66,29 @@ JobStatus LeaveRun(const wxString& title, const wxString& runId, JobStatus own)
 void OperationStopWatch::Start()
 {
     m_Start = Clock::Get().Now();
+    m_Paused = wxDateTime();
+}
+
+void OperationStopWatch::Pause()
+{
+    if (m_Start.IsValid() && !m_Paused.IsValid())
+        m_Paused = Clock::Get().Now();
+}
+
+void OperationStopWatch::Resume()
+{
+    if (!m_Paused.IsValid())
+        return;
+    m_Start += Clock::Get().Now() - m_Paused;
+    m_Paused = wxDateTime();
 }
 
 long OperationStopWatch::Time() const
 {
     if (!m_Start.IsValid())
         return 0;
-    const wxLongLong elapsed = (Clock::Get().Now() - m_Start).GetMilliseconds();
+    const wxDateTime end = m_Paused.IsValid() ? m_Paused : Clock::Get().Now();
+    const wxLongLong elapsed = (end - m_Start).GetMilliseconds();
     return elapsed > 0 ? static_cast<long>(elapsed.GetValue()) : 0;
 }
 
@@ -115,15 +131,20 @@ void OperationJobState::PublishStatus()
 Operation::Operation(const wxString& name, const Job& job)
     : m_Job(job), m_Id(RandomLetters(kIdLength)), m_Name(name)
 {
-    m_StopWatch.Start();
-    const wxDateTime now = Clock::Get().Now();
-    m_StartTime = now.Format("%Y-%m-%d") + "-" + now.Format("%H:%M:%S");
+    StartWork();
     m_JobState.SetJob(m_Job);
     m_JobState.BeginRun(m_Id);
     InterfaceManager::Get().PulseStatusbarGauge();
     JobManager::Get().SetJobStatus(m_JobState.m_Job, JobStatus::Running);
     // The registration work above is not part of the run's time.
     m_StopWatch.Start();
+}
+
+void Operation::StartWork()
+{
+    m_StopWatch.Start();
+    const wxDateTime now = Clock::Get().Now();
+    m_StartTime = now.Format("%Y-%m-%d") + "-" + now.Format("%H:%M:%S");
 }
 
 wxString Operation::SaveLog()

@@ -20,10 +20,15 @@ enum class OperationStatus : std::int32_t { Successful = 0, Failed = 1, Canceled
 class OperationStopWatch {
 public:
     void Start();
-    long Time() const;  // milliseconds since Start()
+    // The time from Pause to Resume is not counted; a second Pause before a Resume changes
+    // nothing.
+    void Pause();
+    void Resume();
+    long Time() const;  // milliseconds since Start(), less the pauses
 
 private:
     wxDateTime m_Start;
+    wxDateTime m_Paused;  // valid while paused
 };
 
 // The job whose status an operation shows while it runs, and the status to give back.
@@ -82,9 +87,12 @@ public:
     std::int32_t GetDuration() const { return m_Duration; }
     std::thread* GetThread() const { return m_pThread; }
     void SetThread(std::thread* thread) { m_pThread = thread; }  // not owned
-    // Starts the run's time again: called when the work begins after the run has waited
-    // for the user's answers, which are not part of its duration.
-    void RestartStopWatch() { m_StopWatch.Start(); }
+    // Starts the run's time and its start time again: called when the work begins after
+    // the run has waited for the user's answers, which are not part of it.
+    void StartWork();
+    // The run waits for the user's answer meanwhile: that time is not part of its duration.
+    void PauseWork() { m_StopWatch.Pause(); }
+    void ResumeWork() { m_StopWatch.Resume(); }
 
     // The run's recent-logs entry; read once EndOperation has fixed the duration and
     // status text. `backupFile` is for test runs.

@@ -1,6 +1,7 @@
 #include "core/reports/FontRegistry.h"
 
 #include <filesystem>
+#include <string_view>
 #include <utility>
 
 #include <fontconfig/fontconfig.h>
@@ -19,6 +20,20 @@ const std::multimap<std::string, std::string> kStandIns = {
 };
 
 constexpr char kFallbackFamily[] = "Sans";
+
+// Pango asks for the generic family "emoji" for emoji runs, which the system's rules give
+// to a colour font first (and matching prefers colour over the family named): the
+// documents' symbol family goes in front, and colour is not asked for.
+constexpr char kEmojiRule[] = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <match target="pattern">
+    <test name="family"><string>emoji</string></test>
+    <edit name="family" mode="prepend_first" binding="strong"><string>Symbola</string></edit>
+    <edit name="color" mode="assign" binding="strong"><bool>false</bool></edit>
+  </match>
+</fontconfig>
+)";
 
 std::string PatternString(FcPattern* pattern, const char* object)
 {
@@ -48,6 +63,9 @@ FontRegistry::FontRegistry()
     // A private configuration: the system's fonts plus ours, without touching the one the
     // windows use.
     m_config = FcInitLoadConfigAndFonts();
+    static_assert(std::string_view(FontRegistry::kSymbolFamily) == "Symbola", "the rule names the symbol family");
+    if (m_config && !FcConfigParseAndLoadFromMemory(m_config, reinterpret_cast<const FcChar8*>(kEmojiRule), FcFalse))
+        HB_LOG_DEBUG("The emoji rule of the document fonts was not taken");
 }
 
 bool FontRegistry::RegisterFontDirectory(const wxString& folder)

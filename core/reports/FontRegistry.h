@@ -18,6 +18,11 @@ typedef struct _FcConfig FcConfig;
 // on Config() (a reference the caller releases), so they never share pango objects.
 class FontRegistry {
 public:
+    // Asked for after a document's own family, before fontconfig's other fallbacks: a font
+    // of outlines that has the emoji and symbols file names carry. Colour emoji fonts are
+    // drawn into a PDF as pictures, which leave no text behind to find or copy.
+    static constexpr char kSymbolFamily[] = "Symbola";
+
     // The program's instance, or the one a test installed with ScopedInstance<FontRegistry>.
     static FontRegistry& Get();
     FontRegistry();  // a fresh instance for a test; the program uses Get()

@@ -559,7 +559,8 @@ void PdfDocument::SetFont(const std::string& name, PdfFontStyle style, double si
 
 void PdfDocument::ApplyFont()
 {
-    pango_font_description_set_family(m_fontDescription, m_font.family.c_str());
+    const std::string families = m_font.family + "," + FontRegistry::kSymbolFamily;
+    pango_font_description_set_family(m_fontDescription, families.c_str());
     pango_font_description_set_style(m_fontDescription,
                                      m_font.style == PdfFontStyle::Italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     pango_font_description_set_weight(m_fontDescription, PANGO_WEIGHT_NORMAL);

@@ -7,11 +7,13 @@
 #include <string>
 
 #include <curl/curl.h>
+#include <openssl/x509_vfy.h>
 #include <wx/intl.h>
 
 #include "core/common/DebugLog.h"
 #include "core/common/Utf8.h"
 #include "core/foundation/Logger.h"
+#include "core/reports/MailFailureText.h"
 #include "core/reports/MimeEncoding.h"
 #include "core/reports/wxEmailMessage.h"
 #include "platform/NetworkStatus.h"
@@ -30,68 +32,6 @@ void InitCurlOnce()
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-ReportError ErrorOf(CURLcode code)
-{
-    switch (code) {
-    case CURLE_LOGIN_DENIED:
-        return ReportError::WrongPassword;
-    case CURLE_OPERATION_TIMEDOUT:
-        return ReportError::NoAnswer;
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_COULDNT_RESOLVE_HOST:
-        return ReportError::Refused;
-    case CURLE_USE_SSL_FAILED:
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE:
-        return ReportError::Tls;
-    default:
-        return ReportError::Transfer;
-    }
-}
-
-// What went wrong in the user's words, with the library's own text after them.
-wxString ProblemOf(CURLcode code)
-{
-    wxString words;
-    switch (code) {
-    case CURLE_LOGIN_DENIED:
-        words = wxGetTranslation("The mail server refused the user name or password.");
-        break;
-    case CURLE_OPERATION_TIMEDOUT:
-        words = wxGetTranslation("The mail server did not answer in time.");
-        break;
-    case CURLE_COULDNT_RESOLVE_HOST:
-        words = wxGetTranslation("The mail server's name could not be found.");
-        break;
-    case CURLE_COULDNT_CONNECT:
-        words = wxGetTranslation("The mail server could not be reached at its address and port.");
-        break;
-    case CURLE_USE_SSL_FAILED:
-        words = wxGetTranslation("The mail server offers no secure connection.");
-        break;
-    case CURLE_PEER_FAILED_VERIFICATION:
-        words = wxGetTranslation("The mail server's certificate could not be verified: it is not trusted, has "
-                                 "expired or names another server.");
-        break;
-    case CURLE_SSL_CACERT_BADFILE:
-        words = wxGetTranslation("The trusted certificates could not be read.");
-        break;
-    case CURLE_SSL_CONNECT_ERROR:
-        words = wxGetTranslation("A secure connection to the mail server could not be made.");
-        break;
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-    case CURLE_GOT_NOTHING:
-        words = wxGetTranslation("The connection to the mail server was lost.");
-        break;
-    default:
-        words = wxGetTranslation("The mail could not be sent.");
-        break;
-    }
-    return wxString::Format(wxGetTranslation("%s (%s)"), words, wxString::FromUTF8(curl_easy_strerror(code)));
 }
 
 // "host:port" with a host name, an IPv4 address or a bracketed IPv6 address, and a port
@@ -242,13 +182,28 @@ ReportStatus wxMailer::Send(wxEmailMessage& message)
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     if (!caFile.empty())
         curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
+    char libraryText[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, libraryText);
 
     CURLcode code = curl_easy_perform(curl);
+    long certificateCheck = 0;
+    if (code == CURLE_PEER_FAILED_VERIFICATION) {
+        curl_easy_getinfo(curl, CURLINFO_SSL_VERIFYRESULT, &certificateCheck);
+        // The library checks the server's name itself and says so only in its text; the
+        // TLS library's verdict stays unspecific then.
+        if (std::strstr(libraryText, "host name") != nullptr)
+            certificateCheck = X509_V_ERR_HOSTNAME_MISMATCH;
+    }
     curl_slist_free_all(recipients);
     curl_easy_cleanup(curl);
     if (deadline.expired && code != CURLE_OK)
         code = CURLE_OPERATION_TIMEDOUT;
-    if (code != CURLE_OK)
-        return failWith(ErrorOf(code), ProblemOf(code), m_Url);
-    return ReportStatus{};
+    if (code == CURLE_OK)
+        return ReportStatus{};
+    // The user reads what to do; the library's words go to the log.
+    const MailFailure failure = DescribeMailFailure(code, certificateCheck, wxString::FromUTF8(host), port);
+    return failWith(failure.code, failure.message,
+                    wxString::Format("%s: %s; %s; certificate check %ld", m_Url,
+                                     wxString::FromUTF8(curl_easy_strerror(code)), wxString::FromUTF8(libraryText),
+                                     certificateCheck));
 }

@@ -329,10 +329,13 @@ void RestoreEngine::StartRestore(const Job& job, const wxString& backupPath, Kin
 
 void RestoreEngine::StartWorkTime(const Job& job)
 {
-    std::lock_guard<std::mutex> guard(m_OperationsLock);
-    for (RestoreOperation& listed : m_Operations)
-        if (listed.GetJob().Title == job.Title)
-            listed.RestartStopWatch();
+    {
+        std::lock_guard<std::mutex> guard(m_OperationsLock);
+        for (RestoreOperation& listed : m_Operations)
+            if (listed.GetJob().Title == job.Title)
+                listed.StartWork();
+    }
+    RestoreObserver::Get().OnWorkStarted(job);
 }
 
 // ---- Workers
@@ -359,9 +362,9 @@ OperationStatus RestoreEngine::RunFullRestore(const Job& job, const wxString& ba
 {
     OperationStatus unchosen = OperationStatus::Failed;
     const std::optional<restore_steps::RestoreDestination> chosen = restore_steps::ChooseDestination(job, unchosen);
+    StartWorkTime(job);
     if (!chosen)
         return unchosen;
-    StartWorkTime(job);
     const wxString& chosenFolder = chosen->chosenFolder;
     const wxString& destination = chosen->destination;
     const bool overwrite = chosen->overwrite;

@@ -140,7 +140,8 @@ private:
 
     enum class Kind { Full, Differential, Incremental };
     void StartRestore(const Job& job, const wxString& backupPath, Kind kind);
-    // The listed run of the job counts its time from now: the user has answered its questions.
+    // The listed run of the job counts its time and its start from now: the user has answered
+    // its questions (whatever the answer), and its window's elapsed time starts again.
     void StartWorkTime(const Job& job);
     OperationStatus RunFullRestore(const Job& job, const wxString& backupPath, const wxString& password,
                                    RestoreResult& result);

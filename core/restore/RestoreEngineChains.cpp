@@ -523,9 +523,9 @@ OperationStatus RestoreEngine::RunChainRestore(const Job& job, const wxString& b
     // The destination, settled as for a full restore.
     OperationStatus unchosen = OperationStatus::Failed;
     const std::optional<restore_steps::RestoreDestination> chosen = restore_steps::ChooseDestination(job, unchosen);
+    StartWorkTime(job);
     if (!chosen)
         return unchosen;
-    StartWorkTime(job);
     const wxString& chosenFolder = chosen->chosenFolder;
     const wxString& destination = chosen->destination;
     const bool overwrite = chosen->overwrite;

@@ -25,6 +25,7 @@ public:
     void OnPulse(const Job& job) override { Logger::Get().PulseRestoreProgress(job.Title); }
     void OnProgressReset(const Job& job) override { Logger::Get().ResetRestoreProgress(job.Title); }
     void OnNoDestination(const Job& job) override { Logger::Get().HideRestoreDialog(job.Title); }
+    void OnWorkStarted(const Job& job) override { Logger::Get().RestartRestoreElapsed(job.Title); }
     void OnFinished(const Job& job, const RestoreResult& result) override
     {
         RunLog::Get().SetEnd(RunKind::Restore, job.Title, {result.status, false});

@@ -42,6 +42,9 @@ public:
     virtual void OnProgressReset(const Job& job) = 0;
     // The user chose no destination: the run ends before it restored anything.
     virtual void OnNoDestination(const Job& job) = 0;
+    // The user answered the run's questions (the destination, overwriting): its time
+    // counts from now.
+    virtual void OnWorkStarted(const Job& job) = 0;
     // The run's end, with its typed result, after its completion text; its operation's
     // closing texts (the times, "Saving log.") and its log saver's lines follow.
     virtual void OnFinished(const Job& job, const RestoreResult& result) = 0;

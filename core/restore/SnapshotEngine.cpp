@@ -167,6 +167,19 @@ void SnapshotEngine::FinishOperation(const Job& job, OperationStatus status)
         finished->EndOperation(status);
 }
 
+void SnapshotEngine::WaitForUser(const Job& job, bool waiting)
+{
+    std::lock_guard<std::mutex> guard(m_OperationsLock);
+    for (SnapshotOperation& listed : m_Operations) {
+        if (listed.GetJob().Title != job.Title)
+            continue;
+        if (waiting)
+            listed.PauseWork();
+        else
+            listed.ResumeWork();
+    }
+}
+
 void SnapshotEngine::ServeViewSnapshotsQueue()
 {
     if (const std::optional<wxString> path = m_ViewSnapshotsQueue.TryPop())

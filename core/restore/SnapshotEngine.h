@@ -91,6 +91,9 @@ private:
                      bool& missing, wxString& problem);
     bool ReadFullBackup(const SnapshotRequest& request, const wxString& storedName, const wxString& folder,
                         bool& missing, wxString& problem);
+    // The job's listed run waits for the user (`waiting`), or goes on: that time is not
+    // part of its duration.
+    void WaitForUser(const Job& job, bool waiting);
 
     std::shared_ptr<ThreadFactory> m_ThreadFactory;
     mutable std::mutex m_OperationsLock;

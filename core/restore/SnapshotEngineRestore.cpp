@@ -121,7 +121,9 @@ bool SnapshotEngine::RestoreSnapshot(const SnapshotRequest& request, wxString& p
     if (!source)
         return missing();
 
+    WaitForUser(request.Job, true);
     const wxString destination = AskSaveLocation(request.FilePath);
+    WaitForUser(request.Job, false);
     if (destination.empty())
         return false;
     if (!SaveRebuilt(*source, destination)) {

@@ -4,6 +4,8 @@
 #include <wx/msgdlg.h>
 #include <wx/notifmsg.h>
 
+#include <libnotify/notify.h>
+
 #include "core/app/UpdateChecker.h"
 #include "core/common/Constants.h"
 #include "interface/art/AppFrameBitmaps.h"
@@ -52,6 +54,11 @@ void TaskBarIcon::ShowBalloon(const wxString& title, const wxString& message, No
     const int flags = kind == NotificationType::Error     ? wxICON_ERROR
                       : kind == NotificationType::Warning ? wxICON_WARNING
                                                           : wxICON_INFORMATION;
+    // The desktop names the program with each notification. The toolkit would give its
+    // application name, which names the data folder instead; it leaves a library that is
+    // already set up as it is.
+    if (!notify_is_initted())
+        notify_init(ProductName);
     wxNotificationMessage notification(title, message, m_pFrame, flags);
     notification.SetIcon(MainIcon());
     notification.Show(timeoutSeconds > 0 ? timeoutSeconds : +wxNotificationMessage::Timeout_Never);

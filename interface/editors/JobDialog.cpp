@@ -21,6 +21,7 @@
 #include <wx/toolbar.h>
 #include <wx/translation.h>
 
+#include "core/jobs/DestinationAccess.h"
 #include "core/jobs/JobManager.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
@@ -519,6 +520,11 @@ void JobDialog::OnSave(wxCommandEvent&)
     if (prompt) {
         ShowPrompt(*prompt);
         return;
+    }
+    if (const std::optional<wxString> warning = ReadOnlyDestinationWarning(m_Model.GetJob())) {
+        wxMessageDialog ask(this, *warning, " ", wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxCENTRE);
+        if (ask.ShowModal() != wxID_YES)
+            return;
     }
     EndModal(wxID_OK);
 }

@@ -486,4 +486,11 @@ void ProgressDialog::RunWindow::Pulse()
     m_Dialog.m_Pending.Pulse();
     m_Dialog.Schedule();
 }
+void ProgressDialog::RunWindow::RestartElapsed()
+{
+    if (m_Dialog.m_Finished)
+        return;
+    m_Dialog.m_ElapsedSeconds = 0;
+    m_Dialog.m_TimeText->SetLabel(FormatDuration(0));
+}
 void ProgressDialog::RunWindow::BeginHideCountdown() { m_Dialog.BeginHideCountdown(); }

@@ -112,6 +112,7 @@ private:
         void SetRange(int range) override;
         void SetValue(int value) override;
         void Pulse() override;
+        void RestartElapsed() override;
         void BeginHideCountdown() override;
 
     private:

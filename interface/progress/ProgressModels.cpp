@@ -99,7 +99,8 @@ std::vector<wxString> WidestEndingCounts(RunWindowKind kind)
     switch (kind) {
     case RunWindowKind::Backup:
         // A change backup's counts; a full or mirror backup ends with fewer.
-        return {count("Number of new files added: %d."), count("Number of old files deleted: %d."),
+        return {count("Number of new files added: %d."), count("Number of modified files backed up: %d."),
+                count("Number of old files deleted: %d."),
                 count("Number of new folders added: %d."), count("Number of old folders deleted: %d."),
                 wxString::Format(wxGetTranslation("Backup size: %s."), "1023.99 MB")};
     case RunWindowKind::Restore:

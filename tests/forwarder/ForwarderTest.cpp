@@ -39,7 +39,7 @@ public:
         if (m_startMakesRunning)
             m_running = true;
     }
-    bool Send(const CommandRecord& record) override
+    CommandDelivery Send(const CommandRecord& record) override
     {
         EXPECT_FALSE(m_locked) << "waiting for the main program under the lock";
         bool taken = true;
@@ -49,7 +49,11 @@ public:
         }
         if (taken)
             m_events.push_back("send|" + std::to_string(record.Code) + "|" + record.GetText().utf8_string());
-        return taken;
+        return taken ? CommandDelivery::Delivered : m_refusal;
+    }
+    void TellNotDelivered(const std::string& command, CommandDelivery why) override
+    {
+        m_events.push_back("told|" + command + "|" + std::to_string(static_cast<int>(why)));
     }
     void Sleep(std::chrono::milliseconds duration) override
     {
@@ -71,6 +75,7 @@ public:
     bool m_startMakesRunning = false;
     std::deque<bool> m_runningScript;  // answers of IsMainProgramRunning before m_running
     std::deque<bool> m_sendScript;
+    CommandDelivery m_refusal = CommandDelivery::NotListening;  // what a send not taken ends with
     std::vector<std::string> m_events;
     bool m_locked = false;
     std::chrono::steady_clock::time_point m_now{};
@@ -146,14 +151,22 @@ TEST(Forwarder, AProgramThatEndsWhileTheCommandWaitsIsStartedWithIt)
     EXPECT_EQ(host.m_events, (std::vector<std::string>{"start|/viewsnapshots|/f"}));
 }
 
+// A command the running program never takes is given up after the wait, and the user is
+// told, with the reason of the last attempt.
 TEST(Forwarder, AProgramThatNeverTakesTheCommandIsGivenUpAfterTheWait)
 {
-    FakeHost host;
-    host.m_running = true;
-    host.m_sendScript = std::deque<bool>(10000, false);
-    EXPECT_EQ(Forwarder::Run({"/viewsnapshots", "/f"}, host), Forwarder::kNotDelivered) << "a lost command fails";
-    EXPECT_TRUE(host.m_events.empty());
-    EXPECT_GE(host.m_now - std::chrono::steady_clock::time_point{}, Forwarder::kDeliveryWait);
+    for (const CommandDelivery why : {CommandDelivery::NotListening, CommandDelivery::NotTaken,
+                                      CommandDelivery::OtherUser}) {
+        SCOPED_TRACE(static_cast<int>(why));
+        FakeHost host;
+        host.m_running = true;
+        host.m_sendScript = std::deque<bool>(10000, false);
+        host.m_refusal = why;
+        EXPECT_EQ(Forwarder::Run({"/viewsnapshots", "/f g"}, host), Forwarder::kNotDelivered) << "a lost command fails";
+        EXPECT_EQ(host.m_events, std::vector<std::string>{"told|/viewsnapshots /f g|" +
+                                                          std::to_string(static_cast<int>(why))});
+        EXPECT_GE(host.m_now - std::chrono::steady_clock::time_point{}, Forwarder::kDeliveryWait);
+    }
 }
 
 TEST(Forwarder, TextTooLongForOneRecordGoesWholeOnTheCommandLine)
@@ -274,7 +287,7 @@ TEST(SystemForwarderHost, SendsToTheServerOfThisUser)
     const std::string text = "/createbackupjob /home/u/Mes documents/Größe  été";
     CommandRecord record;
     record.SetCode(0).SetText(wxString::FromUTF8(text));
-    EXPECT_TRUE(host.Send(record));
+    EXPECT_EQ(host.Send(record), CommandDelivery::Delivered);
     EXPECT_TRUE(WaitForCondition([&] { return server.Texts() == std::vector<std::string>{text}; }));
 }
 
@@ -283,7 +296,7 @@ TEST(SystemForwarderHost, NothingListeningIsNotDelivered)
     TempDir channel;
     ScopedEnv socket("HARBELL_COMMAND_SOCKET", (channel / "command").string());
     SystemForwarderHost host;
-    EXPECT_FALSE(host.Send(CommandRecord{}));
+    EXPECT_EQ(host.Send(CommandRecord{}), CommandDelivery::NotListening);
 }
 
 // The built hbHelper, run as the file manager runs it.
@@ -344,12 +357,23 @@ TEST_F(ForwarderProgram, HandsTheCommandToTheRunningMainProgram)
 TEST_F(ForwarderProgram, FailsWhenTheRunningMainProgramNeverTakesTheCommand)
 {
     // The main program runs, but nothing listens on the channel: after the wait the
-    // command is reported lost.
+    // command is reported lost, to the user too: on the terminal and on the desktop.
     TempDir channel;
     ScopedEnv socket("HARBELL_COMMAND_SOCKET", (channel / "command").string());
+    MockNotifications desktop;
     FakeMainProgram program(m_dir.Path());
     ASSERT_TRUE(WaitForCondition([&] { return IsProgramRunning(program.Path(), ::getuid()); }));
-    EXPECT_EQ(Forward({"/showavailablebackups", "/srv/data"}).exitCode, Forwarder::kNotDelivered);
+    const ToolResult forwarded = Forward({"/showavailablebackups", "/srv/My data"});
+    EXPECT_EQ(forwarded.exitCode, Forwarder::kNotDelivered);
+    const std::string told = "The command \"/showavailablebackups /srv/My data\" was not delivered to the running "
+                             "Harbell: the running program does not take commands";
+    EXPECT_NE(forwarded.output.find("Harbell did not receive a command: " + told), std::string::npos)
+        << forwarded.output;
+    if (!desktop.Ready())
+        GTEST_SKIP() << "no notification mock on a private session bus";
+    const std::string calls = desktop.Calls();
+    EXPECT_NE(calls.find("'Notify', [<'Harbell'>"), std::string::npos) << calls;
+    EXPECT_NE(calls.find(told), std::string::npos) << calls;
 }
 
 }  // namespace

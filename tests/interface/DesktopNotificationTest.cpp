@@ -22,6 +22,7 @@ std::string RecordedCalls()
 
 struct SeenNotification {
     bool found = false;
+    std::string appName;  // the Notify call's first argument
     std::string urgency;  // the "urgency" hint's byte as printed, "0x00" low to "0x02" critical
     std::string timeout;  // the expiry in milliseconds as printed; "0" never expires
 };
@@ -35,6 +36,10 @@ SeenNotification FindNotification(const std::string& calls, const std::string& m
     if (at == std::string::npos)
         return seen;
     seen.found = true;
+    const std::size_t call = calls.rfind("'Notify'", at);
+    const std::size_t name = call == std::string::npos ? std::string::npos : calls.find("<'", call);
+    if (name != std::string::npos && name < at)
+        seen.appName = calls.substr(name + 2, calls.find('\'', name + 2) - name - 2);
     const std::string urgencyKey = "'urgency': <byte ";
     const std::size_t urgency = calls.find(urgencyKey, at);
     if (urgency == std::string::npos)
@@ -85,6 +90,7 @@ TEST(DesktopNotificationTest, FailuresAndWarningsAreUrgentAndStaySuccessesPass)
         SCOPED_TRACE(c.message);
         const SeenNotification seen = FindNotification(calls, c.message);
         ASSERT_TRUE(seen.found);
+        EXPECT_EQ(seen.appName, "Harbell") << "the product's name, not the data folder's";
         EXPECT_EQ(seen.urgency, c.urgency);
         if (c.stays)
             EXPECT_EQ(seen.timeout, "0");

@@ -8,9 +8,11 @@
 #include <wx/dataview.h>
 #include <wx/filepicker.h>
 #include <wx/listbox.h>
+#include <wx/msgdlg.h>
 #include <wx/scrolwin.h>
 #include <wx/slider.h>
 #include <wx/stc/stc.h>
+#include <wx/testing.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
@@ -216,6 +218,52 @@ TEST_F(JobDialogTest, DeletedExclusionIsGoneFromTheSavedJob)
     EXPECT_NE(std::string::npos, text.find("/srv/keep.iso"));
     EXPECT_EQ(std::string::npos, text.find("/srv/drop.iso"));
     EXPECT_EQ(1u, JobManager::Get().GetJob("Editor Job").ExcludedFiles.size());
+}
+
+namespace {
+
+// A question answered with `answer`; its message goes to `text`.
+class AnswerMessage : public wxExpectModal<wxMessageDialog> {
+public:
+    AnswerMessage(int answer, wxString& text) : wxExpectModal<wxMessageDialog>(answer), m_Text(text) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        m_Text = dialog->GetMessage();
+        return wxExpectModal<wxMessageDialog>::OnInvoked(dialog);
+    }
+
+private:
+    wxString& m_Text;
+};
+
+}  // namespace
+
+// A job saved with a destination that cannot be written is questioned first: No keeps the
+// editor open on the job, Yes saves it.
+TEST_F(JobDialogTest, SavingWithAReadOnlyDestinationAsksFirst)
+{
+    TempDir dir;
+    ReadOnlyFolder locked(dir / "locked");
+    if (!locked.Ready())
+        GTEST_SKIP() << "no folder could be made read-only here";
+    Job job = JobManager::Get().GetJob("Editor Job");
+    JobManager::Get().ReplaceJob(job, FromFsPath(locked.Path()) + "/");
+    wxString refused;
+    wxString accepted;
+    const bool saved = Edit([&](wxDialog* dialog) {
+        for (const char* next : {"buttonBasicsNext", "buttonActivitiesNext", "buttonActionsNext", "buttonFiltersNext"})
+            Click(dialog, next);
+        wxTEST_DIALOG(gui::PressNamed(dialog, "buttonSave"), AnswerMessage(wxID_NO, refused));
+        EXPECT_TRUE(dialog->IsModal()) << "No keeps the editor open";
+        wxTEST_DIALOG(gui::PressNamed(dialog, "buttonSave"), AnswerMessage(wxID_YES, accepted));
+    });
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(refused.StartsWith("The backup destination \"" + FromFsPath(locked.Path()) + "/\" is read-only"))
+        << refused;
+    EXPECT_EQ(accepted, refused);
+    EXPECT_EQ(JobManager::Get().GetJob("Editor Job").BackupLocation, FromFsPath(locked.Path()) + "/");
 }
 
 // Edit and Delete act on the picked entry of their list: they are offered only while one is

@@ -362,6 +362,33 @@ TEST(ProgressWindowTest, CanceledRunsReadCanceledWhateverTheirWorkersReportLater
     }
 }
 
+// The time a restore's window shows counts from the user's answer to its chooser, not
+// from the chooser's opening: a minute spent in the chooser is not the run's.
+TEST(ProgressWindowTest, ARestoreWindowCountsItsTimeFromTheChoosersAnswer)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    const gui::Fixture& fixture = gui::GetFixture();
+    ASSERT_TRUE(gui::WaitForStartupBackup());
+    const wxString title = "Chooser Time Job";
+    ASSERT_TRUE(JobManager::Get().AddJob(
+        gui::MakeManualJob(title.utf8_string(), fixture.Root / "chooser-source", fixture.Root / "chooser-dest")));
+    HeldRun held;
+    ScopedInstance<RestorePrompts> usePrompts(held);
+    Job job = JobManager::Get().GetJob(title);
+    RestoreEngine::Get().RestoreFullBackup(job, FromFsPath(fixture.Root / "chooser.zip"));
+    ProgressDialog* dialog = FindProgressDialog(title);
+    ASSERT_NE(dialog, nullptr);
+    for (int second = 0; second < 60; ++second)  // the minute the chooser stays open
+        dialog->ElapsedTick();
+    EXPECT_EQ(dialog->GetTimeText(), "00:00:59");
+    held.Release();
+    ASSERT_TRUE(gui::PumpUntil([&] { return held.Done() && !FindRunningActivity(); }, 60s));
+    BackupOperation::WaitForLogThreads();
+    gui::PumpUntil([&] { return dialog->GetTimeText() != "00:00:59"; }, 10s);
+    // Started again at the answer; the window's own timer may have ticked since.
+    EXPECT_TRUE(dialog->GetTimeText().StartsWith("00:00:0")) << dialog->GetTimeText();
+}
+
 // A real full backup started in the running program shows its window: rows for the
 // shown lines only, the gauge at its end, then the pump's countdown with View report;
 // the countdown hides the window and queues the chosen shutdown request.
@@ -481,6 +508,42 @@ TEST(ProgressWindowTest, BackupShowsLinesProgressAndEndState)
         120s));
     const std::vector<wxString> second = Rows(*dialog);
     EXPECT_EQ(std::count(second.begin(), second.end(), "Log Saved."), 1);
+}
+
+// A job whose source folder is gone, started in the running program: its window ends as
+// a failure, with the error's icon, and a row names the folder that is missing.
+TEST(ProgressWindowTest, ABackupWhoseSourceIsGoneEndsFailedAndNamesIt)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    const gui::Fixture& fixture = gui::GetFixture();
+    ASSERT_TRUE(gui::WaitForStartupBackup());
+    const fs::path source = fixture.Root / "gone-source";
+    const wxString title = "Gone Source Job";
+    ASSERT_TRUE(JobManager::Get().AddJob(gui::MakeManualJob(title.utf8_string(), source, fixture.Root / "gone-dest")));
+    ASSERT_FALSE(fs::exists(source));
+
+    Job job = JobManager::Get().GetJob(title);
+    BackupEngine::Get().CreateFullBackup(job);
+    ProgressDialog* dialog = FindProgressDialog(title);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(gui::PumpUntil(
+        [&] {
+            dialog->FlushPending();
+            return Contains(Rows(*dialog), "Log Saved.") && !FindRunningActivity();
+        },
+        60s));
+    const std::vector<wxString> rows = Rows(*dialog);
+    EXPECT_TRUE(Contains(rows, "The source \"" + FromFsPath(source) +
+                                   "\" cannot be found: it was moved, renamed or deleted, or its drive is not connected."))
+        << ::testing::PrintToString(rows);
+    BackupOperation::WaitForLogThreads();
+    dialog->Window().BeginHideCountdown();
+    EXPECT_TRUE(dialog->IsFinished());
+    EXPECT_EQ(dialog->GetHeadline(), "Backup failed");
+    const RunLog::Lists lists = RunLog::Get().Copy(RunKind::Backup, title);
+    EXPECT_EQ(EndingIcon(DescribeRunEnding(RunWindowKind::Backup, lists.End, lists.Summary).Result), RowIcon::Error);
+    for (int tick = 0; tick < 61 && dialog->IsShown(); ++tick)
+        dialog->HideTick();
 }
 
 // A backup path longer than the test window's field is cut in its middle: the field shows

@@ -108,3 +108,56 @@ std::vector<std::string> MockLogind::Calls() const
     }
     return names;
 }
+
+namespace {
+
+std::string BusConfig(const std::string& address)
+{
+    return "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+           " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+           "<busconfig><type>session</type><listen>" +
+           address +
+           "</listen><auth>EXTERNAL</auth>\n"
+           "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+           "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
+}
+
+}  // namespace
+
+MockNotifications::MockNotifications() : m_address("unix:path=" + (m_dir / "bus").string())
+{
+    if (const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+        m_oldAddress = old;
+    WriteFile(m_dir / "bus.conf", BusConfig(m_address));
+    setenv("DBUS_SESSION_BUS_ADDRESS", m_address.c_str(), 1);
+    m_bus = std::make_unique<BackgroundProgram>(std::vector<std::string>{
+        "dbus-daemon", "--config-file=" + (m_dir / "bus.conf").string(), "--nofork", "--nopidfile"});
+    if (!m_bus->Started() || !WaitForCondition([&] { return fs::exists(m_dir / "bus"); }))
+        return;
+    m_daemon = std::make_unique<BackgroundProgram>(
+        std::vector<std::string>{"/usr/bin/python3", "-m", "dbusmock", "--session", "-t", "notification_daemon"});
+    m_ready = m_daemon->Started() && WaitForCondition([] {
+                  const ToolResult owner = RunTool({"gdbus", "call", "--session", "--dest", "org.freedesktop.DBus",
+                                                    "--object-path", "/org/freedesktop/DBus", "--method",
+                                                    "org.freedesktop.DBus.NameHasOwner",
+                                                    "org.freedesktop.Notifications"});
+                  return owner.output.find("true") != std::string::npos;
+              });
+}
+
+MockNotifications::~MockNotifications()
+{
+    m_daemon.reset();
+    m_bus.reset();
+    if (m_oldAddress)
+        setenv("DBUS_SESSION_BUS_ADDRESS", m_oldAddress->c_str(), 1);
+    else
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
+std::string MockNotifications::Calls() const
+{
+    return RunTool({"gdbus", "call", "--session", "--dest", "org.freedesktop.Notifications", "--object-path",
+                    "/org/freedesktop/Notifications", "--method", "org.freedesktop.DBus.Mock.GetCalls"})
+        .output;
+}

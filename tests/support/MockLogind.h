@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,25 @@ public:
 
 private:
     pid_t m_pid = -1;
+};
+
+// A private message bus standing in for the session bus (DBUS_SESSION_BUS_ADDRESS points at
+// it for the scope) with python3-dbusmock's notification daemon on it.
+class MockNotifications {
+public:
+    MockNotifications();
+    ~MockNotifications();
+    bool Ready() const { return m_ready; }
+    // The Notify calls so far, as gdbus prints them.
+    std::string Calls() const;
+
+private:
+    TempDir m_dir;
+    std::string m_address;
+    std::optional<std::string> m_oldAddress;
+    std::unique_ptr<BackgroundProgram> m_bus;
+    std::unique_ptr<BackgroundProgram> m_daemon;
+    bool m_ready = false;
 };
 
 // A private message bus standing in for the system bus (DBUS_SYSTEM_BUS_ADDRESS points at it

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 extern char** environ;
 
@@ -42,6 +44,30 @@ TempDir::~TempDir()
     }
     fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(m_path, ec);
+}
+
+ReadOnlyFolder::ReadOnlyFolder(fs::path path) : m_path(std::move(path))
+{
+    std::error_code ec;
+    fs::create_directories(m_path, ec);
+    if (::geteuid() == 0) {
+        m_mounted = ::mount(m_path.c_str(), m_path.c_str(), nullptr, MS_BIND, nullptr) == 0;
+        m_ready = m_mounted &&
+                  ::mount(nullptr, m_path.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0 &&
+                  ::access(m_path.c_str(), W_OK) != 0;
+        return;
+    }
+    fs::permissions(m_path, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace, ec);
+    m_ready = !ec && ::access(m_path.c_str(), W_OK) != 0;
+}
+
+ReadOnlyFolder::~ReadOnlyFolder()
+{
+    std::error_code ec;
+    if (m_mounted)
+        ::umount2(m_path.c_str(), MNT_DETACH);
+    else
+        fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
 }
 
 SandboxHome::SandboxHome()

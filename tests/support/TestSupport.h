@@ -27,6 +27,25 @@ private:
     fs::path m_path;
 };
 
+// A folder (made when missing) that nothing can be written into for the scope, its contents
+// kept: bound read-only onto itself when the test runs as root (permission bits would not
+// stop root), its write permission taken away otherwise. Ready() is false when neither
+// could be had.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(fs::path path);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    bool Ready() const { return m_ready; }
+    const fs::path& Path() const { return m_path; }
+
+private:
+    fs::path m_path;
+    bool m_mounted = false;
+    bool m_ready = false;
+};
+
 // Points HOME, XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME and TMPDIR at a temp
 // folder for the scope, so data folders, key files and scratch folders never touch
 // the real user's. Restores the previous values afterwards.

@@ -36,6 +36,7 @@
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingsFileParser.h"
 #include "core/settings/SettingsStartup.h"
+#include "platform/fake/FakeDesktopNotifier.h"
 #include "platform/fake/FakeInstanceLock.h"
 #include "platform/fake/FakeNetworkStatus.h"
 #include "platform/fake/FakePowerEvents.h"
@@ -473,6 +474,8 @@ TEST_F(AppStartupTest, ASecondStartHandsItsVerbToTheFirstAndEnds)
     Server first;
     FakeInstanceLock lock;
     ScopedInstance<InstanceLock> useLock{lock};
+    FakeDesktopNotifier desktop;  // the command too long for a record is told there
+    ScopedInstance<DesktopNotifier> useDesktop{desktop};
 
     EXPECT_TRUE(AppStartup::AcquireSingleInstance(ParseCommandLine({"Harbell", "/showavailablebackups", "/a"})));
     EXPECT_TRUE(lock.IsHeld());
@@ -489,6 +492,35 @@ TEST_F(AppStartupTest, ASecondStartHandsItsVerbToTheFirstAndEnds)
     // The client returns once the server has read the record.
     EXPECT_EQ(Drain(BackupEngine::Get().m_ShowBackupsQueue), std::vector<std::string>{"/My Dir"});
     EXPECT_EQ(Drain(SnapshotEngine::Get().m_ViewSnapshotsQueue), std::vector<std::string>{"/f.txt"});
+}
+
+// A second start whose command the first program does not take says so, and why, on the
+// desktop (and the terminal) instead of dropping it.
+TEST_F(AppStartupTest, ASecondStartTellsTheUserWhenItsCommandIsNotDelivered)
+{
+    TempDir channel;
+    ScopedEnv socket("HARBELL_COMMAND_SOCKET", (channel / "command").string());  // nothing listens
+    FakeInstanceLock lock;
+    ScopedInstance<InstanceLock> useLock{lock};
+    lock.SetHeldElsewhere(true);
+    FakeDesktopNotifier desktop;
+    ScopedInstance<DesktopNotifier> useDesktop{desktop};
+
+    EXPECT_FALSE(AppStartup::AcquireSingleInstance(ParseCommandLine({"Harbell", "/viewsnapshots", "/f.txt"})));
+    const std::string tooLong = "/" + std::string(CommandRecord::kTextSize, 'a');
+    EXPECT_FALSE(AppStartup::AcquireSingleInstance(ParseCommandLine({"Harbell", "/viewsnapshots", tooLong})));
+    EXPECT_FALSE(AppStartup::AcquireSingleInstance(ParseCommandLine({"Harbell", "/createfull", "Weekly"})))
+        << "a verb the server does not take is not a lost command";
+    const std::vector<FakeDesktopNotifier::Shown> shown = desktop.Calls();
+    ASSERT_EQ(shown.size(), 2u);
+    for (const FakeDesktopNotifier::Shown& note : shown) {
+        EXPECT_EQ(note.appName, "Harbell");
+        EXPECT_EQ(note.summary, "Harbell did not receive a command");
+    }
+    EXPECT_EQ(shown[0].body, "The command \"/viewsnapshots /f.txt\" was not delivered to the running Harbell: the "
+                             "running program does not take commands: it is still starting or has stopped responding. "
+                             "Try again in a moment; if it keeps failing, restart Harbell.");
+    EXPECT_NE(shown[1].body.find("the command is too long to be handed over"), std::string::npos) << shown[1].body;
 }
 
 TEST_F(AppStartupTest, ResumeRestartsTimersAndStartsTheOnResumeJobs)

@@ -279,22 +279,40 @@ TEST_F(BackupEngineTest, CanceledRunSendsNoMailEvenWhenBothMailSettingsAreOn)
     EXPECT_EQ(RecentLogsOf("My Docs").at(0).Status, "Canceled");
 }
 
+// A source that is gone fails the run as any failure does: its window reads the end as
+// failed, the log ends with its completion status, and the user is told which source.
 TEST_F(BackupEngineTest, MissingSourceFailsTheRunWithoutListingOrActions)
 {
     Job job = MakeJob("Gone");
-    job.AddSource(SourceKind::Folder, FromFsPath(m_home.Home() / "missing") + "/");
+    const wxString missing = FromFsPath(m_home.Home() / "missing");
+    job.AddSource(SourceKind::Folder, missing + "/");
     job.PreBackupActions.push_back({BackupActionType::Suspend, "Suspend", {}, {}});
     job = ListJob(job);
     BackupEngine& engine = BackupEngine::Get();
-    engine.CreateFullBackup(job);
+    const BackupOutcome outcome = engine.CreateFullBackup(job).get();
     EXPECT_FALSE(engine.IsOperationRunning(job));
     WaitForEngine();
     EXPECT_TRUE(m_workers.Runs().empty());
     EXPECT_TRUE(engine.m_SuspendQueue.Empty());
+
+    const wxString named = "The source \"" + missing +
+                           "\" cannot be found: it was moved, renamed or deleted, or its drive is not connected.";
+    EXPECT_EQ(outcome.status, OperationStatus::Failed);
+    EXPECT_NE(outcome.message.Find(named), wxNOT_FOUND) << outcome.message;
     const RunLog::Lists lists = RunLog::Get().Copy(RunKind::Backup, "Gone");
-    ASSERT_FALSE(lists.Lines.empty());
+    ASSERT_GE(lists.Lines.size(), 2u);
     EXPECT_EQ(lists.Lines[0], "Full backup canceled: Could not access a job source.");
+    EXPECT_EQ(lists.Lines[1], named);
+    ASSERT_TRUE(lists.End.has_value()) << "the window is told how the run ended";
+    EXPECT_EQ(lists.End->Status, OperationStatus::Failed);
+    const auto pdfs = m_reports.Pdfs();
+    ASSERT_EQ(pdfs.size(), 1u);
+    EXPECT_EQ(Texts(pdfs[0].summary).at(0), "Completion Status: Failed.");
     EXPECT_EQ(RecentLogsOf("Gone").at(0).Status, "Failed");
+    const auto notes = Notifications();
+    EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [&](const Notification& note) {
+        return note.Kind == NotificationType::Error && note.Message.Contains(named);
+    })) << "the notification names the source";
 }
 
 TEST_F(BackupEngineTest, AJobWithoutDestinationAsksForOne)

@@ -144,9 +144,9 @@ TEST_F(BackupOutcomeTest, EachKindReportsTheArchiveItMadeAndWhatItHolds)
     EXPECT_EQ(fullFiles, (std::vector<std::string>{".harbellinfo", "a.txt", "sub/c.txt"}));
     EXPECT_EQ(full.filesStored, 2u);
     EXPECT_EQ(full.filesFailed, 0u);
-    // The summary (and with it the task log) counts what the archive holds: the files and
-    // the information file.
-    const std::string counted = "Number of files backed up: " + std::to_string(fullFiles.size()) + ".";
+    // The summary (and with it the task log) counts the user's files the archive holds, not
+    // its information file.
+    const std::string counted = "Number of files backed up: " + std::to_string(fullFiles.size() - 1) + ".";
     EXPECT_TRUE(Contains(Summary(), counted)) << counted;
     const std::vector<RecordingReports::Pdf> pdfs = m_reports.Pdfs();
     ASSERT_FALSE(pdfs.empty());
@@ -172,7 +172,7 @@ TEST_F(BackupOutcomeTest, EachKindReportsTheArchiveItMadeAndWhatItHolds)
     ASSERT_EQ(mirror.status, OperationStatus::Successful) << mirror.message;
     ASSERT_TRUE(fs::is_directory(ToFsPath(mirror.archive))) << mirror.archive;
     EXPECT_EQ(mirror.filesStored, 3u);  // a.txt, sub/c.txt, new.txt
-    EXPECT_TRUE(Contains(Summary(), "Number of files mirrored: 4."));  // and the information file
+    EXPECT_TRUE(Contains(Summary(), "Number of files mirrored: 3."));  // not the information file
 
     // Each report names the catalogue's record of that run, not merely the newest one.
     std::vector<wxString> recorded;
@@ -217,9 +217,9 @@ TEST_F(BackupOutcomeTest, EveryFilterKeepsTheCountsToWhatTheArchiveHolds)
         std::sort(files.begin(), files.end());
         EXPECT_EQ(files, c.stored);
         EXPECT_EQ(outcome.filesStored, c.stored.size() - 1);
-        const std::string counted = "Number of files backed up: " + std::to_string(c.stored.size()) + ".";
+        const std::string counted = "Number of files backed up: " + std::to_string(c.stored.size() - 1) + ".";
         EXPECT_TRUE(Contains(Summary(c.title), counted)) << ::testing::PrintToString(Summary(c.title));
-        const std::string found = "Backup complete. Found " + std::to_string(c.stored.size()) + " files.";
+        const std::string found = "Backup complete. Found " + std::to_string(c.stored.size() - 1) + " files.";
         EXPECT_TRUE(Contains(Shown(), found)) << ::testing::PrintToString(Shown());
     }
 }
@@ -244,7 +244,9 @@ TEST_F(BackupOutcomeTest, RunsThatCannotStartSayWhy)
     const BackupOutcome gone = Run(ActivityType::Full, "Gone");
     EXPECT_EQ(gone.status, OperationStatus::Failed);
     EXPECT_FALSE(gone.started);
-    EXPECT_EQ(gone.message, "Full backup canceled: Could not access a job source.");
+    EXPECT_TRUE(gone.message.StartsWith("Full backup canceled: Could not access a job source. The source \"" +
+                                        FromFsPath(Home() / "missing") + "\" cannot be found"))
+        << gone.message;
 
     // A second run of a job that is running is refused; the first one still reports its own end.
     ScriptedWorkers workers;
@@ -350,6 +352,39 @@ TEST_F(BackupOutcomeTest, HarbellsOwnFoldersAreLeftOutOfTheSources)
         if (c.kind == ActivityType::Full) {
             EXPECT_GT(sizes.front(), 16u * 4096u);  // the sources themselves are there
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A destination that cannot be written is named as read-only by every kind of backup,
+// in the run's outcome and in its error notification, not merely as "not available".
+TEST_F(BackupOutcomeTest, AReadOnlyDestinationIsReportedAsReadOnly)
+{
+    const fs::path source = Home() / "src";
+    const fs::path destination = Home() / "dest";
+    WriteTree(source, {{"a.txt", "alpha"}, {"sub/c.txt", "charlie"}});
+    ListedJob(source, destination);
+    ASSERT_EQ(Run(ActivityType::Full).status, OperationStatus::Successful);
+    WriteFile(source / "b.txt", "bravo");
+    ReadOnlyFolder locked(destination);
+    if (!locked.Ready())
+        GTEST_SKIP() << "no folder could be made read-only here";
+
+    const wxString said = "Error: The backup destination \"" + WxFolder(destination) + "\" is read-only";
+    for (const ActivityType type :
+         {ActivityType::Full, ActivityType::Differential, ActivityType::Incremental, ActivityType::Mirror}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        Logger::Get().ClearNotifications();
+        const BackupOutcome outcome = Run(type);
+        EXPECT_EQ(outcome.status, OperationStatus::Failed);
+        EXPECT_NE(outcome.message.Find(said), wxNOT_FOUND) << outcome.message;
+        const auto notes = Logger::Get().GetNotifications();
+        EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [&](const Notification& note) {
+            return note.Kind == NotificationType::Error && note.Message.StartsWith(said);
+        }));
     }
 }
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <wx/translation.h>
 
 #include "core/backup/ComparisonEngine.h"
@@ -214,6 +216,76 @@ protected:
     }
 };
 
+// The summaries count what the user's files did: a new folder counts with files in it,
+// modified files have their own count, and the files a full backup counts are the files
+// its restore gives back.
+TEST_F(ChangeBackupTest, SummaryCountsSayWhatTheUsersFilesDid)
+{
+    ListDocs();
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> change;
+        int added, modified, deleted, newFolders, deletedFolders;
+    };
+    const Case kCases[] = {
+        {"no change", [](const fs::path&) {}, 0, 0, 0, 0, 0},
+        {"a folder with two files",
+         [](const fs::path& s) {
+             WriteFile(s / "Trip" / "a.jpg", "a");
+             WriteFile(s / "Trip" / "b.jpg", "b");
+         },
+         2, 0, 0, 1, 0},
+        {"folders inside a new folder", [](const fs::path& s) { WriteFile(s / "x" / "y" / "z.txt", "z"); }, 1, 0, 0,
+         2, 0},
+        {"an empty folder", [](const fs::path& s) { fs::create_directories(s / "empty"); }, 0, 0, 0, 1, 0},
+        {"two files modified, one keeping its size",
+         [](const fs::path& s) {
+             WriteFile(s / "keep.txt", "KEEP");
+             WriteFile(s / "log.txt", "log and more");
+         },
+         0, 2, 0, 0, 0},
+        {"a folder deleted with its files", [](const fs::path& s) { fs::remove_all(s / "old"); }, 0, 0, 3, 0, 2},
+        {"a file added into an old folder and one deleted from it",
+         [](const fs::path& s) {
+             WriteFile(s / "old" / "new.txt", "new");
+             fs::remove(s / "old" / "a.txt");
+         },
+         1, 0, 1, 0, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_source);
+        WriteTree(m_source, {{"keep.txt", "keep"},
+                             {"log.txt", "log"},
+                             {"old/a.txt", "a"},
+                             {"old/b.txt", "b"},
+                             {"old/sub/c.txt", "c"}});
+        const RunOutcome full = Run(ActivityType::Full);
+        ASSERT_EQ(full.status, "Successful") << Joined(full.shown);
+        EXPECT_TRUE(HasLine(full.summary, "Number of files backed up: 5.")) << Joined(full.summary);
+        EXPECT_TRUE(HasLine(full.shown, "Backup complete. Found 5 files.")) << Joined(full.shown);
+        const std::optional<TreeDigest> restored = Rebuilt(full.backup, {}, false);
+        ASSERT_TRUE(restored.has_value());
+        EXPECT_EQ(restored->size(), 5u) << "the count is what a restore gives back";
+
+        c.change(m_source);
+        const RunOutcome run = Run(ActivityType::Differential);
+        ASSERT_EQ(run.status, "Successful") << Joined(run.shown);
+        const auto count = [](const char* text, int n) { return wxString::Format(text, n).utf8_string(); };
+        const std::vector<std::string> expected = {
+            count("Number of new files added: %d.", c.added),
+            count("Number of modified files backed up: %d.", c.modified),
+            count("Number of old files deleted: %d.", c.deleted),
+            count("Number of new folders added: %d.", c.newFolders),
+            count("Number of old folders deleted: %d.", c.deletedFolders),
+        };
+        const auto first = std::find(run.summary.begin(), run.summary.end(), expected[0]);
+        ASSERT_NE(first, run.summary.end()) << Joined(run.summary);
+        EXPECT_EQ(std::vector<std::string>(first, first + std::min<std::ptrdiff_t>(5, run.summary.end() - first)),
+                  expected);
+    }
+}
+
 TEST_F(ChangeBackupTest, DifferentialStoresTheChangeListAndPatchesAndRebuildsTheTree)
 {
     ListDocs();
@@ -232,9 +304,11 @@ TEST_F(ChangeBackupTest, DifferentialStoresTheChangeListAndPatchesAndRebuildsThe
     EXPECT_TRUE(HasLine(run.lines, "File modified since the last full backup: \"big.bin\""));
     EXPECT_TRUE(HasLine(run.lines, "File added since the last full backup: \"new/deep/n.txt\""));
     EXPECT_TRUE(HasLine(run.lines, "Folder deleted since the last full backup: \"gone\""));
-    for (const char* text : {"Number of new files added: 3.", "Number of old files deleted: 4.",
-                             "Number of new folders added: 1.", "Number of old folders deleted: 2."})
-        EXPECT_TRUE(HasLine(run.summary, text)) << text;
+    // new, new/deep and newempty are new folders; seven files changed their contents.
+    for (const char* text : {"Number of new files added: 3.", "Number of modified files backed up: 7.",
+                             "Number of old files deleted: 4.", "Number of new folders added: 3.",
+                             "Number of old folders deleted: 2."})
+        EXPECT_TRUE(HasLine(run.summary, text)) << text << "\n" << Joined(run.summary);
 
     ExpectToolsAccept(archive);
     const std::vector<std::string> names = EntryNames(archive);

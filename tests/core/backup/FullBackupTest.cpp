@@ -106,10 +106,10 @@ TEST_F(FullBackupTest, PlainBackupIsNamedRecordedAndRestoresByteForByte)
 
     const std::vector<std::string> lines = RunLines("My Docs");
     for (const char* line : {"Full backup starting.", "Performing backup source analysis.", "Adding files to backup.",
-                             "Full backup completed successfully.", "Backup complete. Found 6 files."})
+                             "Full backup completed successfully.", "Backup complete. Found 5 files."})
         EXPECT_TRUE(HasLine(lines, line)) << line;
     const std::vector<std::string> summary = Summary("My Docs");
-    EXPECT_TRUE(HasLine(summary, "Number of files backed up: 6."));
+    EXPECT_TRUE(HasLine(summary, "Number of files backed up: 5."));  // the information file is not the user's
 
     const uint64_t size = fs::file_size(archive);
     EXPECT_EQ(Catalogue(job), std::vector<std::string>{"Full " + archive.string() + " " + std::to_string(size)});

@@ -112,9 +112,9 @@ TEST_F(MirrorBackupTest, BasicMirrorIsRebuiltAtEveryRun)
     ExpectInfoFile(basic, kTree.size());
     fs::remove(basic / ".harbellinfo");
     ExpectTree(basic, expected);
-    EXPECT_TRUE(HasLine(RunLines("Mirror"), "Search complete. Found 5 files."));
+    EXPECT_TRUE(HasLine(RunLines("Mirror"), "Search complete. Found 4 files."));  // the user's, not the information file
     EXPECT_TRUE(HasLine(RunLines("Mirror"), "Mirror backup completed successfully."));
-    EXPECT_TRUE(HasLine(Summary(), "Number of files mirrored: 5."));
+    EXPECT_TRUE(HasLine(Summary(), "Number of files mirrored: 4."));
 
     // A file deleted from the source is gone from the next basic mirror; nothing else is left beside it.
     fs::remove(m_source / "a.txt");

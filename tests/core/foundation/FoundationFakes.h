@@ -160,6 +160,7 @@ public:
         rec.Record("Pulse");
         model.pulsing = true;
     }
+    void RestartElapsed() override { rec.Record("RestartElapsed"); }
     void BeginHideCountdown() override { rec.Record("BeginHideCountdown"); }
 };
 

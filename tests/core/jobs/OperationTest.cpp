@@ -152,6 +152,28 @@ TEST_F(OperationTest, DurationIsWholeSecondsOfTheRunAndReachesTheRecentLogs)
     EXPECT_EQ(last.File, "/logs/run.pdf");
 }
 
+// The time a run waits for the user is not its own: a wait before its work starts moves
+// its start, a wait in the middle (a save chooser) is left out of its duration.
+TEST_F(OperationTest, TimeSpentWaitingForTheUserIsNotTheRunsTime)
+{
+    const wxDateTime opened = clock.Now();
+    SampleOperation op("Snapshot", Listed());
+    clock.Advance(wxTimeSpan::Minutes(99));  // a chooser open before the work
+    op.StartWork();
+    EXPECT_EQ(op.GetStartDateTime(), opened + wxTimeSpan::Minutes(99));
+    clock.Advance(wxTimeSpan::Seconds(5));
+    op.PauseWork();
+    clock.Advance(wxTimeSpan::Hours(1));  // a save chooser in the middle
+    op.PauseWork();                       // asked twice, still one pause
+    clock.Advance(wxTimeSpan::Hours(1));
+    op.ResumeWork();
+    clock.Advance(wxTimeSpan::Seconds(2));
+    op.ResumeWork();  // not paused: nothing changes
+    op.EndOperation(OperationStatus::Successful);
+    EXPECT_EQ(op.GetDuration(), 7);
+    EXPECT_EQ(op.GetRecentLogEntry("/logs/run.pdf").Began, (opened + wxTimeSpan::Minutes(99)).Format("%Y-%m-%d-%H:%M:%S"));
+}
+
 TEST_F(OperationTest, OverlappingRunsOfOneJobKeepItRunningUntilTheLastEnds)
 {
     for (bool firstEndsFirst : {true, false}) {

@@ -126,8 +126,8 @@ TEST_F(HostileNamesTaskLogTest, TenThousandHostileNamesAreStoredRestoredAndNamed
     const ToolResult text = RunTool({"pdftotext", "-enc", "UTF-8", ToFsBytes(log), "-"});
     ASSERT_EQ(text.exitCode, 0) << text.output;
     const std::string pdf = WithoutPageBreaks(WithoutSpace(text.output));
-    EXPECT_NE(pdf.find("Numberoffilesbackedup:" + std::to_string(kFiles + 1) + "."), std::string::npos)
-        << "the files and the information file";
+    EXPECT_NE(pdf.find("Numberoffilesbackedup:" + std::to_string(kFiles) + "."), std::string::npos)
+        << "the user's files, not the information file";
     EXPECT_EQ(pdf.find("couldnotbebackedup"), std::string::npos);
     const std::set<std::string> named = QuotedAfter(pdf, "Adding file to backup: ");
     int unnamed = 0;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <curl/curl.h>
+#include <openssl/x509_vfy.h>
+
 #include <algorithm>
 #include <chrono>
 #include <map>
@@ -7,6 +10,7 @@
 #include <set>
 
 #include "core/foundation/Logger.h"
+#include "core/reports/MailFailureText.h"
 #include "core/reports/MimeEncoding.h"
 #include "core/reports/PdfMailReports.h"
 #include "core/reports/PrintLogToPdf.h"
@@ -436,15 +440,18 @@ TEST_F(MailerTest, EachFailureEndsWithItsOwnNotification)
         EmailAccount account;
         ReportError code;
         long responseSeconds;
-        const char* says;  // in the user's words, before the library's text
+        std::string says;  // in the user's words: what is wrong, then what to do
     };
+    const int closed = ClosedPort();
     const Case cases[] = {
         {"wrong password", Account(server.Port(), "not the password"), ReportError::WrongPassword, 30,
-         "The mail server refused the user name or password. ("},
+         "The mail server refused the user name or password. Check the e-mail address and password of the account"},
         {"server that never answers", Account(silent.Port()), ReportError::NoAnswer, 2,
-         "The mail server did not answer in time. ("},
-        {"refused connection", Account(ClosedPort()), ReportError::Refused, 30,
-         "The mail server could not be reached at its address and port. ("},
+         "The mail server \"127.0.0.1\" did not answer in time on port " + std::to_string(silent.Port()) +
+             ". Check the server name and port"},
+        {"refused connection", Account(closed), ReportError::Refused, 30,
+         "The mail server \"127.0.0.1\" refused the connection on port " + std::to_string(closed) +
+             ". Check the server name and port of the account"},
     };
     std::set<wxString> texts;
     for (const Case& c : cases) {
@@ -458,7 +465,10 @@ TEST_F(MailerTest, EachFailureEndsWithItsOwnNotification)
         EXPECT_EQ(notifications[0].Kind, NotificationType::Error);
         EXPECT_TRUE(notifications[0].Message.StartsWith("Harbell Email Notification Error: "))
             << notifications[0].Message;
-        EXPECT_TRUE(status.message.StartsWith(c.says)) << status.message;
+        EXPECT_TRUE(status.message.StartsWith(W(c.says))) << status.message;
+        for (const CURLcode code : {CURLE_LOGIN_DENIED, CURLE_OPERATION_TIMEDOUT, CURLE_COULDNT_CONNECT})
+            EXPECT_EQ(status.message.Find(wxString::FromUTF8(curl_easy_strerror(code))), wxNOT_FOUND)
+                << "no words of the transfer library: " << status.message;
         texts.insert(notifications[0].Message);
     }
     EXPECT_EQ(texts.size(), std::size(cases)) << "two failures read the same";
@@ -524,22 +534,94 @@ TEST_F(MailerTest, CredentialsNeverTravelWithoutTls)
     plain.tls = false;
     SmtpServer server(m_temp.Path(), plain);
     ASSERT_GT(server.Port(), 0);
-    EXPECT_EQ(Send(Account(server.Port())).code, ReportError::Tls);
+    const ReportStatus status = Send(Account(server.Port()));
+    EXPECT_EQ(status.code, ReportError::Tls);
+    // The user learns why and what to do, not the library's "Requested SSL level failed".
+    EXPECT_TRUE(status.message.StartsWith(wxString::Format(
+        "The mail server \"127.0.0.1\" offers no encrypted connection on port %d, and the password is only ever sent "
+        "encrypted. Use the port on which the server offers TLS",
+        server.Port())))
+        << status.message;
+    EXPECT_EQ(status.message.Find("SSL level"), wxNOT_FOUND) << status.message;
     EXPECT_EQ(server.AuthLog(), "") << "credentials were offered in the clear";
     EXPECT_TRUE(server.Mails().empty());
 }
 
-TEST_F(MailerTest, AnUntrustedCertificateIsRefused)
+// Each certificate a server can present that does not verify is refused before any
+// credential travels, and the user is told what is wrong with it and what to do.
+TEST_F(MailerTest, EachCertificateThatDoesNotVerifyIsRefusedInTheUsersWords)
 {
-    SmtpServer server(m_temp.Path(), {});
-    ASSERT_GT(server.Port(), 0);
-    m_options.caFile.clear();  // the system's store does not know the test's certificate
-    const ReportStatus status = Send(Account(server.Port()));
-    EXPECT_EQ(status.code, ReportError::Tls);
-    EXPECT_EQ(status.message, "The mail server's certificate could not be verified: it is not trusted, has expired or "
-                              "names another server. (SSL peer certificate or SSH remote key was not OK)");
-    EXPECT_EQ(server.AuthLog(), "");
-    EXPECT_TRUE(server.Mails().empty());
+    const std::string selfSigned = "This computer does not trust the mail server's certificate: it is self-signed or "
+                                   "issued by a private certificate authority.";
+    struct Case {
+        const char* name;
+        std::string host;  // the certificate's name
+        int fromDays;
+        int toDays;
+        bool trusted;  // the test's CA file holds the certificate
+        std::string says;
+    };
+    const Case kCases[] = {
+        {"self-signed, not trusted", "127.0.0.1", -1, 2, false, selfSigned},
+        {"made out for another name", "mail.elsewhere.example", -1, 2, true,
+         "The mail server's certificate is made out for another name than \"127.0.0.1\"."},
+        {"expired", "127.0.0.1", -30, -1, true, "The mail server's certificate has expired or is not valid yet."},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = m_temp / c.name;
+        if (c.host == "127.0.0.1" && c.fromDays < 0 && c.toDays > 0) {
+            fs::create_directories(folder);
+            MakeCertificate(folder);  // openssl's, as a user's own server might have
+        } else {
+            MakeCertificateFor(folder, c.host, c.fromDays, c.toDays);
+        }
+        SmtpServer server(folder, {});
+        ASSERT_GT(server.Port(), 0);
+        m_options.caFile = c.trusted ? W((folder / "cert.pem").string()) : wxString();
+        const ReportStatus status = Send(Account(server.Port()));
+        EXPECT_EQ(status.code, ReportError::Tls);
+        EXPECT_TRUE(status.message.StartsWith(W(c.says))) << status.message << "\n" << status.detail;
+        EXPECT_EQ(status.message.Find("SSL peer certificate"), wxNOT_FOUND) << status.message;
+        EXPECT_EQ(server.AuthLog(), "");
+        EXPECT_TRUE(server.Mails().empty());
+    }
+    // How a Linux user adds the authority to the system's trusted certificates.
+    const MailFailure untrusted = DescribeMailFailure(CURLE_PEER_FAILED_VERIFICATION,
+                                                      X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT, "127.0.0.1", 587);
+    EXPECT_NE(untrusted.message.Find("sudo cp ca.crt /usr/local/share/ca-certificates/ && sudo update-ca-certificates"),
+              wxNOT_FOUND)
+        << untrusted.message;
+}
+
+// The failures a loopback server cannot bring about: each has its own words, says what to
+// do, and none repeats the transfer library's text.
+TEST(MailFailureTextTest, FailuresNoLoopbackServerCanShowHaveTheirOwnWords)
+{
+    struct Case {
+        CURLcode code;
+        ReportError error;
+        const char* says;
+    };
+    const Case kCases[] = {
+        {CURLE_COULDNT_RESOLVE_HOST, ReportError::Refused,
+         "The mail server \"smtp.example.org\" could not be found. Check the server name"},
+        {CURLE_SSL_CACERT_BADFILE, ReportError::Tls, "The system's trusted certificates could not be read"},
+        {CURLE_SSL_CONNECT_ERROR, ReportError::Tls,
+         "No secure connection to the mail server \"smtp.example.org\" could be made on port 465. Check the port"},
+        {CURLE_RECV_ERROR, ReportError::Transfer, "The connection to the mail server was lost"},
+        {CURLE_OUT_OF_MEMORY, ReportError::Transfer, "The mail could not be sent (transfer error 27)."},
+    };
+    std::set<wxString> texts;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.says);
+        const MailFailure failure = DescribeMailFailure(c.code, 0, "smtp.example.org", 465);
+        EXPECT_EQ(failure.code, c.error);
+        EXPECT_TRUE(failure.message.StartsWith(c.says)) << failure.message;
+        EXPECT_EQ(failure.message.Find(wxString::FromUTF8(curl_easy_strerror(c.code))), wxNOT_FOUND);
+        texts.insert(failure.message);
+    }
+    EXPECT_EQ(texts.size(), std::size(kCases));
 }
 
 TEST_F(MailerTest, OfflineNothingIsTriedAndTheUserIsWarned)

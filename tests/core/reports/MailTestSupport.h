@@ -26,6 +26,37 @@ inline void MakeCertificate(const fs::path& folder)
     ASSERT_EQ(made.exitCode, 0) << made.output;
 }
 
+// A certificate and key (cert.pem, key.pem in `folder`) made by Python's cryptography
+// package for `name` (a DNS name in the certificate), valid from `fromDays` to `toDays`
+// days from now: a past range makes an expired certificate.
+inline void MakeCertificateFor(const fs::path& folder, const std::string& name, int fromDays, int toDays)
+{
+    fs::create_directories(folder);
+    const std::string script = R"(
+import datetime, sys
+from cryptography import x509
+from cryptography.hazmat.primitives import hashes, serialization
+from cryptography.hazmat.primitives.asymmetric import rsa
+from cryptography.x509.oid import NameOID
+folder, name, start, end = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+key = rsa.generate_private_key(public_exponent=65537, key_size=2048)
+subject = x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, name)])
+now = datetime.datetime.utcnow()
+cert = (x509.CertificateBuilder().subject_name(subject).issuer_name(subject).public_key(key.public_key())
+        .serial_number(x509.random_serial_number())
+        .not_valid_before(now + datetime.timedelta(days=start)).not_valid_after(now + datetime.timedelta(days=end))
+        .add_extension(x509.SubjectAlternativeName([x509.DNSName(name)]), critical=False)
+        .add_extension(x509.BasicConstraints(ca=True, path_length=None), critical=True)
+        .sign(key, hashes.SHA256()))
+open(folder + "/cert.pem", "wb").write(cert.public_bytes(serialization.Encoding.PEM))
+open(folder + "/key.pem", "wb").write(key.private_bytes(serialization.Encoding.PEM,
+    serialization.PrivateFormat.TraditionalOpenSSL, serialization.NoEncryption()))
+)";
+    const ToolResult made = RunTool({Python(), "-c", script, folder.string(), name, std::to_string(fromDays),
+                                     std::to_string(toDays)});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+}
+
 // tests/core/reports/smtp_server.py run for the test's scope: started with its own folder
 // for received mail, stopped by closing its standard input.
 class SmtpServer {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include "core/foundation/Logger.h"
@@ -403,6 +404,26 @@ TEST_F(PrintLogToPdfTest, TheProgramFontStandsInForTheLogFont)
     ASSERT_EQ(fonts.exitCode, 0);
     EXPECT_NE(fonts.output.find("DejaVuSerif-Italic"), std::string::npos) << fonts.output;
     EXPECT_NE(fonts.output.find("DejaVuSerif "), std::string::npos) << fonts.output;
+}
+
+// Emoji in file names are set in a font that has them and that is embedded as a font, so
+// the log shows them and gives them back as text, not as boxes or pictures.
+TEST_F(PrintLogToPdfTest, EmojiInFileNamesAreSetInAnEmbeddedFontAndReadBack)
+{
+    const std::vector<std::string> details = {"Adding: /home/anna/Fotos/Urlaub 😀 am Strand.jpg",
+                                              "Adding: /home/anna/Fotos/Feier 🎉.png", "Adding: /home/anna/plain.txt"};
+    const fs::path pdf = Print(kSummary, details);
+    ExpectQpdfAccepts(pdf);
+    const ToolResult fonts = RunTool({"pdffonts", pdf.string()});
+    ASSERT_EQ(fonts.exitCode, 0);
+    bool embedded = false;
+    std::istringstream rows(fonts.output);
+    for (std::string row; std::getline(rows, row);)
+        embedded |= row.find(FontRegistry::kSymbolFamily) != std::string::npos && row.find(" yes ") != std::string::npos;
+    EXPECT_TRUE(embedded) << fonts.output;
+    const std::string text = PdfText(pdf);
+    for (const std::string& line : details)
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in:\n" << text;
 }
 
 TEST_F(PrintLogToPdfTest, TasksEndingTogetherRenderIndependentDocuments)

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/backup/BackupEngine.h"
+#include "core/common/Formatting.h"
 #include "core/common/Paths.h"
 #include "core/crypto/AESCryptWorkerThreads.h"
 #include "core/settings/AccountFiles.h"
@@ -483,18 +484,21 @@ TEST_F(RestoreTest, RestoresSendNoMailEvenWhenBothMailSettingsAreOn)
 }
 
 // The time a restore reports is its work's: seven seconds pass while it writes, hours
-// while the user answers the chooser and the overwrite question.
+// while the user answers the chooser and the overwrite question. A chooser closed without
+// a folder took the user's time, not the run's. The run starts when the answers are in.
 TEST_F(RestoreTest, TheReportedTimeLeavesOutTheTimeSpentAnswering)
 {
     struct Case {
         const char* name;
         bool folderExists;  // the overwrite question is asked too
+        bool chosen;        // the chooser is closed with a folder
         std::vector<std::string> questions;
     };
     const std::string restored = Restored().string() + "/";
     const Case kCases[] = {
-        {"chooser only", false, {"destination"}},
-        {"chooser and overwrite", true, {"destination", "overwrite " + restored}},
+        {"chooser only", false, true, {"destination"}},
+        {"chooser and overwrite", true, true, {"destination", "overwrite " + restored}},
+        {"chooser closed without a folder", false, false, {"destination"}},
     };
     const fs::path archive = MakeArchive({{"a.txt", "alpha"}, {"b.txt", "beta"}});
     SlowRestorePrompts slow(m_prompts, m_clock);
@@ -509,20 +513,26 @@ TEST_F(RestoreTest, TheReportedTimeLeavesOutTheTimeSpentAnswering)
         fs::remove_all(Restored());
         if (c.folderExists)
             fs::create_directories(Restored());
-        SetAnswers(FromFsPath(Chosen()), true, false);
+        SetAnswers(c.chosen ? std::optional<wxString>(FromFsPath(Chosen())) : std::nullopt, true, false);
         const std::size_t asked = m_prompts.GetQuestions().size();
         wrote = false;
 
         const RestoreOutcome outcome = Restore(archive);
-        EXPECT_EQ(outcome.status, OperationStatus::Successful);
+        EXPECT_EQ(outcome.status, c.chosen ? OperationStatus::Successful : OperationStatus::Canceled);
         std::vector<std::string> questions;
         for (const wxString& question : m_prompts.GetQuestions())
             questions.push_back(question.utf8_string());
         EXPECT_EQ(std::vector<std::string>(questions.begin() + asked, questions.end()), c.questions);
-        EXPECT_TRUE(outcome.HasSummary("Time Taken: 00:00:07.")) << testing::PrintToString(outcome.summary);
+        const char* taken = c.chosen ? "00:00:07" : "00:00:00";
+        EXPECT_TRUE(outcome.HasSummary(std::string("Time Taken: ") + taken + "."))
+            << testing::PrintToString(outcome.summary);
+        const wxDateTime started = m_clock.Now() - wxTimeSpan::Seconds(c.chosen ? 7 : 0);
+        EXPECT_TRUE(outcome.HasSummary("Start Time: " + FormatDateTime(started).utf8_string() + "."))
+            << testing::PrintToString(outcome.summary);
         ASSERT_FALSE(outcome.notifications.empty());
         EXPECT_EQ(outcome.notifications.back().Message.utf8_string(),
-                  "Job: \"My Docs\" Full Backup Restore Completed Successfully. Time taken: 00:00:07.");
+                  std::string("Job: \"My Docs\" Full Backup Restore ") +
+                      (c.chosen ? "Completed Successfully" : "Canceled") + ". Time taken: " + taken + ".");
     }
     RestoreEngine::SetAfterFirstWriteForTesting({});
 }

@@ -19,6 +19,7 @@ public:
     void OnPulse(const Job& job) override { Default().OnPulse(job); }
     void OnProgressReset(const Job& job) override { Default().OnProgressReset(job); }
     void OnNoDestination(const Job& job) override { Default().OnNoDestination(job); }
+    void OnWorkStarted(const Job& job) override { Default().OnWorkStarted(job); }
     void OnFinished(const Job& job, const RestoreResult& result) override
     {
         {

@@ -70,11 +70,6 @@ std::string AutostartEntry(const std::string& programFolder)
 
 }  // namespace
 
-wxString AutostartCommand(const std::string& programFolder)
-{
-    return "\"" + wxString::FromUTF8(programFolder + kForwarder) + "\" /onboot";
-}
-
 bool SetAutostart(bool on, const std::string& programFolder, wxString& error)
 {
     // The entry is what the desktop reads; the old copy of the command is dropped.

@@ -8,9 +8,6 @@
 // command forwarder at logon, and the file manager's menu module. Any thread; the
 // registration waits for its tool, so the GUI calls it where a short wait is acceptable.
 
-// The autostart command: the forwarder beside the program in double quotes, then " /onboot".
-wxString AutostartCommand(const std::string& programFolder);
-
 // On: writes the desktop's autostart entry (AutostartEntryPath) that starts the forwarder
 // with "/onboot". Off: removes it (a missing one counts as removed). Either way the old
 // registry files go (RemoveLegacyRegistry). False, with the reason in `error`, when the

@@ -10,8 +10,8 @@
 
 // On: writes the desktop's autostart entry (AutostartEntryPath) that starts the forwarder
 // with "/onboot". Off: removes it (a missing one counts as removed). Either way the old
-// registry files go (RemoveLegacyRegistry). False, with the reason in `error`, when the
-// entry could not be written or removed.
+// registry files are removed where they can be (RemoveLegacyRegistry). False, with the
+// reason in `error`, when the entry could not be written or removed.
 bool SetAutostart(bool on, const std::string& programFolder, wxString& error);
 
 // Registers (on) or unregisters (off) the file manager's menu module beside the program

@@ -11,7 +11,7 @@ extern "C" {  // the entry points' header declares them without C linkage
 #include <string>
 #include <vector>
 
-#include "shellext/MenuHandler.h"
+#include "shellext/SimpleShlExt.h"
 #include "shellext/Registration.h"
 
 #define HB_EXPORT extern "C" __attribute__((visibility("default")))
@@ -22,7 +22,7 @@ std::string g_lastError;
 
 // What an item runs: the menu's handler, shared by its items, and the item's command.
 struct ItemCommand {
-    std::shared_ptr<const MenuHandler> handler;
+    std::shared_ptr<const CSimpleShlExt> handler;
     unsigned command;
 };
 
@@ -50,7 +50,7 @@ GList* GetFileItems(NautilusMenuProvider*, GList* files)
 {
     if (!files)
         return nullptr;
-    auto handler = std::make_shared<MenuHandler>();
+    auto handler = std::make_shared<CSimpleShlExt>();
     if (!handler->Select(SelectedPaths(files)))
         return nullptr;
     GList* items = nullptr;

@@ -2,7 +2,7 @@
 
 #include "platform/Service.h"
 #include "platform/fake/FakeLauncher.h"
-#include "shellext/MenuHandler.h"
+#include "shellext/SimpleShlExt.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -62,7 +62,7 @@ TEST_F(MenuHandlerTest, SelectionsMenusAndCommands)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_launcher.Clear();
-        MenuHandler handler;
+        CSimpleShlExt handler;
         ASSERT_TRUE(handler.Select(c.selection));
         EXPECT_EQ(handler.Path(), c.first);
         EXPECT_EQ(Describe(handler.Items()), c.menu);
@@ -79,17 +79,17 @@ TEST_F(MenuHandlerTest, SelectionsMenusAndCommands)
 TEST_F(MenuHandlerTest, RefusedSelectionsAndCommands)
 {
     {
-        MenuHandler handler;
+        CSimpleShlExt handler;
         EXPECT_FALSE(handler.Select({})) << "no item";
         EXPECT_TRUE(handler.Items().empty());
-        EXPECT_FALSE(handler.Invoke(MenuHandler::kBackup)) << "nothing selected";
+        EXPECT_FALSE(handler.Invoke(CSimpleShlExt::kBackup)) << "nothing selected";
     }
     {
-        MenuHandler handler;
+        CSimpleShlExt handler;
         EXPECT_FALSE(handler.Select({"", P("notes plain.txt")})) << "an item without a local path";
         EXPECT_TRUE(handler.Items().empty());
     }
-    MenuHandler handler;
+    CSimpleShlExt handler;
     ASSERT_TRUE(handler.Select({P("notes plain.txt")}));
     for (unsigned command : {0u, 3u, 4u, 0xFFFFFFFFu})
         EXPECT_FALSE(handler.Invoke(command)) << command;
@@ -100,8 +100,8 @@ TEST(ShellExtModule, HandlersCountWhileAlive)
 {
     const long before = ShellExtModule::LiveHandlers().load();
     {
-        MenuHandler first;
-        auto second = std::make_unique<MenuHandler>();
+        CSimpleShlExt first;
+        auto second = std::make_unique<CSimpleShlExt>();
         EXPECT_EQ(ShellExtModule::LiveHandlers().load(), before + 2);
     }
     EXPECT_EQ(ShellExtModule::LiveHandlers().load(), before);

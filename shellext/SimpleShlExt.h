@@ -18,7 +18,7 @@ struct MenuItem {
 //
 // One object per menu: Select, then Items, then Invoke when an item is picked. Objects
 // count in ShellExtModule::LiveHandlers() while alive.
-class MenuHandler {
+class CSimpleShlExt {
 public:
     static constexpr unsigned kBackup = 1;          // "/createbackupjob"
     static constexpr unsigned kRestoreOrShow = 2;   // "/viewsnapshots" (a file), "/showavailablebackups"
@@ -29,10 +29,10 @@ public:
     static constexpr int kBitmapBackupFile = 204;
     static constexpr int kBitmapShowBackups = 205;
 
-    MenuHandler();
-    ~MenuHandler();
-    MenuHandler(const MenuHandler&) = delete;
-    MenuHandler& operator=(const MenuHandler&) = delete;
+    CSimpleShlExt();
+    ~CSimpleShlExt();
+    CSimpleShlExt(const CSimpleShlExt&) = delete;
+    CSimpleShlExt& operator=(const CSimpleShlExt&) = delete;
 
     // Takes the selection's first item. False, taking nothing, when there is none or it
     // has no local path ("").

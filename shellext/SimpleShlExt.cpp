@@ -1,4 +1,4 @@
-#include "shellext/MenuHandler.h"
+#include "shellext/SimpleShlExt.h"
 
 #include <dlfcn.h>
 
@@ -8,17 +8,17 @@
 
 namespace fs = std::filesystem;
 
-MenuHandler::MenuHandler()
+CSimpleShlExt::CSimpleShlExt()
 {
     ++ShellExtModule::LiveHandlers();
 }
 
-MenuHandler::~MenuHandler()
+CSimpleShlExt::~CSimpleShlExt()
 {
     --ShellExtModule::LiveHandlers();
 }
 
-bool MenuHandler::Select(const std::vector<std::string>& paths)
+bool CSimpleShlExt::Select(const std::vector<std::string>& paths)
 {
     // With several items selected, the first one is acted on.
     if (paths.empty() || paths.front().empty())
@@ -29,7 +29,7 @@ bool MenuHandler::Select(const std::vector<std::string>& paths)
     return true;
 }
 
-std::vector<MenuItem> MenuHandler::Items() const
+std::vector<MenuItem> CSimpleShlExt::Items() const
 {
     if (m_path.empty())
         return {};
@@ -39,7 +39,7 @@ std::vector<MenuItem> MenuHandler::Items() const
             {kRestoreOrShow, "Show available backups", kBitmapShowBackups}};
 }
 
-bool MenuHandler::Invoke(unsigned command) const
+bool CSimpleShlExt::Invoke(unsigned command) const
 {
     if (m_path.empty())
         return false;

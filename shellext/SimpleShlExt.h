@@ -2,31 +2,26 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
-#include "shellext/ShellInterfaces.h"
+// One command of the menu the handler offers.
+struct MenuItem {
+    unsigned command = 0;  // what Invoke takes
+    std::string text;
+    int bitmap = 0;  // the picture's resource number, 0 for none
+};
 
-// The file-manager menu handler: for the first selected item it adds "Backup this file"
+// The file-manager menu handler: for the first selected item it offers "Backup this file"
 // and "Restore this file" (a file) or "Backup this folder" and "Show available backups"
-// (a folder) between two separators, and a picked item starts the forwarder hbHelper
-// beside this module with the verb and the item's path as two separate arguments.
+// (a folder), and a picked item starts the forwarder hbHelper beside this module with the
+// verb and the item's path as two separate arguments.
 //
-// One object per menu: Initialize, then QueryContextMenu, then InvokeCommand when an
-// item is picked. Objects count in the module's lock count while alive.
-class CSimpleShlExt final : public IShellExtInit, public IContextMenu {
+// One object per menu: Select, then Items, then Invoke when an item is picked. Objects
+// count in ShellExtModule::LiveHandlers() while alive.
+class CSimpleShlExt {
 public:
-    CSimpleShlExt();
-
-    HRESULT QueryInterface(const GUID& iid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
-
-    HRESULT Initialize(const void* folder, IDataObject* data, void* programKey) override;
-    HRESULT QueryContextMenu(HMENU menu, UINT indexMenu, UINT idCmdFirst, UINT idCmdLast, UINT flags) override;
-    HRESULT InvokeCommand(const CMINVOKECOMMANDINFO* info) override;
-    HRESULT GetCommandString(std::uintptr_t idCmd, UINT type, UINT* reserved, char* name, UINT size) override;
-
-    bool IsFile() const { return m_isFile; }
-    const std::string& Path() const { return m_path; }
+    static constexpr unsigned kBackup = 1;          // "/createbackupjob"
+    static constexpr unsigned kRestoreOrShow = 2;   // "/viewsnapshots" (a file), "/showavailablebackups"
 
     // Pictures of the items (resource numbers).
     static constexpr int kBitmapRestoreFile = 202;
@@ -34,27 +29,35 @@ public:
     static constexpr int kBitmapBackupFile = 204;
     static constexpr int kBitmapShowBackups = 205;
 
-private:
+    CSimpleShlExt();
     ~CSimpleShlExt();
-    std::atomic<ULONG> m_refs{1};
+    CSimpleShlExt(const CSimpleShlExt&) = delete;
+    CSimpleShlExt& operator=(const CSimpleShlExt&) = delete;
+
+    // Takes the selection's first item. False, taking nothing, when there is none or it
+    // has no local path ("").
+    bool Select(const std::vector<std::string>& paths);
+    // The commands for the selected item; none before a selection was taken.
+    std::vector<MenuItem> Items() const;
+    // Starts the forwarder for `command` (kBackup or kRestoreOrShow). False for any other
+    // number or without a selection.
+    bool Invoke(unsigned command) const;
+
+    bool IsFile() const { return m_isFile; }
+    const std::string& Path() const { return m_path; }
+
+private:
     bool m_isFile = false;
     std::string m_path;
 };
 
-// The handler's class id, {7C3A2E91-5B4D-4F1A-9E63-2D8B0C4A1F57}.
-extern const GUID CLSID_SimpleShlExt;
-
 namespace ShellExtModule {
 
-// Objects alive plus server locks.
-std::atomic<long>& LockCount();
+// Menu handlers alive.
+std::atomic<long>& LiveHandlers();
 // The folder of the module file that holds this code (links resolved), with a trailing '/'.
 std::string GetModuleFolder();
 std::string GetModulePath();
 std::string GetHelperPath();  // GetModuleFolder() + "hbHelper"
-
-// The module's class-object entry points.
-HRESULT GetClassObject(const GUID& clsid, const GUID& iid, void** object);
-HRESULT CanUnloadNow();
 
 }  // namespace ShellExtModule

@@ -2,13 +2,14 @@
 
 #include <filesystem>
 
+#include "platform/DesktopFiles.h"
 #include "platform/Launcher.h"
 
 namespace fs = std::filesystem;
 
 namespace Uninstall {
 
-int Run(const std::string& programFolder, FileRegistry& registry)
+int Run(const std::string& programFolder)
 {
     bool ok = true;
     for (const char* module : {"hbShellExt.so", "hbShellExt_64.so"}) {
@@ -18,11 +19,8 @@ int Run(const std::string& programFolder, FileRegistry& registry)
             ok = false;
     }
 
-    if (registry.Read(RegistryHive::CurrentUser).GetValue(kAutostartKey, kAutostartValue)) {
-        if (!registry.Update(RegistryHive::CurrentUser,
-                             [](RegistryKeys& keys) { keys.DeleteValue(kAutostartKey, kAutostartValue); }))
-            ok = false;
-    }
+    if (!RemoveLegacyRegistry())
+        ok = false;
     std::error_code ec;
     fs::remove(AutostartEntryPath(), ec);
     if (ec)

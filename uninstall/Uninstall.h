@@ -3,8 +3,6 @@
 #include <chrono>
 #include <string>
 
-#include "platform/Registry.h"
-
 namespace Uninstall {
 
 // How long one unregistration may take before it counts as failed.
@@ -12,8 +10,8 @@ constexpr std::chrono::seconds kRunLimit{60};
 
 // Runs "<programFolder>hbregsvr <programFolder><module> /s /u" for hbShellExt.so and then
 // hbShellExt_64.so through the launcher, each waited for, the second also when the first
-// failed; then removes the forwarder's autostart value from the registry's user hive and
-// the desktop's autostart entry. Returns 0 when all of it worked, else 1.
-int Run(const std::string& programFolder, FileRegistry& registry);
+// failed; then removes the old registry files (RemoveLegacyRegistry) and the desktop's
+// autostart entry. Returns 0 when all of it worked, else 1.
+int Run(const std::string& programFolder);
 
 }  // namespace Uninstall

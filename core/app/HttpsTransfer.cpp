@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <new>
 
 #include <curl/curl.h>
 
@@ -141,18 +142,14 @@ std::string HttpsOptions::DefaultCaFile()
 
 std::string PercentEncode(const std::string& text)
 {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (unsigned char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-            c == '.' || c == '~') {
-            encoded += static_cast<char>(c);
-        } else {
-            encoded += '%';
-            encoded += kHex[c >> 4];
-            encoded += kHex[c & 15];
-        }
-    }
+    if (text.empty())
+        return {};
+    // Every byte but ALPHA, DIGIT and "-._~" as %XX in capitals.
+    char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
+    if (!escaped)
+        throw std::bad_alloc();
+    std::string encoded(escaped);
+    curl_free(escaped);
     return encoded;
 }
 

@@ -85,7 +85,7 @@ void MainThreadPump::Tick()
 
     // Every element is out of its queue before its action starts.
     // The window may go while a modal window is open: it is looked at again each time.
-    const std::pair<LockedQueue<wxString>*, PumpWindow::PowerAction> powerQueues[] = {
+    const std::pair<LockedQueue<PowerRequest>*, PumpWindow::PowerAction> powerQueues[] = {
         {&requests.m_ShutdownQueue, PumpWindow::PowerAction::Shutdown},
         {&requests.m_SuspendQueue, PumpWindow::PowerAction::Suspend},
         {&requests.m_LogoffQueue, PumpWindow::PowerAction::LogOff},

@@ -217,9 +217,9 @@ public:
     LockedQueue<wxString> m_ShowBackupsQueue;                // paths ("/showavailablebackups")
     LockedQueue<UpdateInfo> m_UpdateQueue;
     // Shared with the job actions, which fill them without knowing this engine.
-    LockedQueue<wxString>& m_ShutdownQueue;
-    LockedQueue<wxString>& m_SuspendQueue;
-    LockedQueue<wxString>& m_LogoffQueue;
+    LockedQueue<PowerRequest>& m_ShutdownQueue;
+    LockedQueue<PowerRequest>& m_SuspendQueue;
+    LockedQueue<PowerRequest>& m_LogoffQueue;
     LockedQueue<wxString>& m_RushJobQueue;
 
     ThreadFactory& GetThreadFactory() { return *m_ThreadFactory; }

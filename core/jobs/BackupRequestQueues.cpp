@@ -20,3 +20,16 @@ void BackupRequestQueues::Clear()
     m_LogoffQueue.Clear();
     m_RushJobQueue.Clear();
 }
+
+LockedQueue<PowerRequest>& BackupRequestQueues::PowerQueue(PowerRequest request)
+{
+    switch (request) {
+    case PowerRequest::Shutdown:
+        return m_ShutdownQueue;
+    case PowerRequest::Suspend:
+        return m_SuspendQueue;
+    case PowerRequest::Logoff:
+        break;
+    }
+    return m_LogoffQueue;
+}

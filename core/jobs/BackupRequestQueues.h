@@ -4,9 +4,11 @@
 
 #include "core/jobs/LockedQueue.h"
 
-// The requests that backup actions leave for the main-thread pump: power actions
-// (the texts only mark a request; the pump opens the countdown of that kind) and
-// the titles of jobs to rush. Filled from the GUI thread and from backup worker
+// A power action a backup action asks for; the pump opens the countdown of that kind.
+enum class PowerRequest { Shutdown, Suspend, Logoff };
+
+// The requests that backup actions leave for the main-thread pump: power actions, one
+// queue a kind, and the titles of jobs to rush. Filled from the GUI thread and from backup worker
 // threads; the pump takes one element of each queue per tick, in the order
 // shutdown, suspend, log-off, then (after InterfaceManager's queues) rush.
 class BackupRequestQueues {
@@ -15,10 +17,14 @@ public:
     static BackupRequestQueues& Get();
     BackupRequestQueues() = default;  // a fresh instance for a test; the program uses Get()
 
-    LockedQueue<wxString> m_ShutdownQueue;  // "shutdown -s"
-    LockedQueue<wxString> m_SuspendQueue;   // "suspend"
-    LockedQueue<wxString> m_LogoffQueue;    // "logoff"
-    LockedQueue<wxString> m_RushJobQueue;   // job titles
+    LockedQueue<PowerRequest> m_ShutdownQueue;
+    LockedQueue<PowerRequest> m_SuspendQueue;
+    LockedQueue<PowerRequest> m_LogoffQueue;
+    LockedQueue<wxString> m_RushJobQueue;  // job titles
+
+    // The queue of `request`'s kind.
+    LockedQueue<PowerRequest>& PowerQueue(PowerRequest request);
+    void Push(PowerRequest request) { PowerQueue(request).Push(request); }
 
     void Clear();  // tests
 

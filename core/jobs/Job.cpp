@@ -754,13 +754,13 @@ void RunAction(const Job& job, const BackupAction& action, const std::optional<w
     BackupRequestQueues& queues = BackupRequestQueues::Get();
     switch (action.Type) {
     case BackupActionType::Shutdown:
-        queues.m_ShutdownQueue.Push("shutdown -s");
+        queues.Push(PowerRequest::Shutdown);
         break;
     case BackupActionType::Logoff:
-        queues.m_LogoffQueue.Push("logoff");
+        queues.Push(PowerRequest::Logoff);
         break;
     case BackupActionType::Suspend:
-        queues.m_SuspendQueue.Push("suspend");
+        queues.Push(PowerRequest::Suspend);
         break;
     case BackupActionType::RushJob:
         if (!action.JobTitle.empty())

@@ -10,7 +10,7 @@
 
 #include "core/settings/AtomicFile.h"
 #include "platform/Launcher.h"
-#include "platform/Registry.h"
+#include "platform/DesktopFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -70,26 +70,10 @@ std::string AutostartEntry(const std::string& programFolder)
 
 }  // namespace
 
-wxString AutostartCommand(const std::string& programFolder)
+bool SetAutostart(bool on, const std::string& programFolder, wxString& error)
 {
-    return "\"" + wxString::FromUTF8(programFolder + kForwarder) + "\" /onboot";
-}
-
-bool SetAutostart(bool on, const std::string& programFolder, FileRegistry& registry, wxString& error)
-{
-    const std::string command = AutostartCommand(programFolder).utf8_string();
-    const bool recorded = registry.Update(RegistryHive::CurrentUser, [&](RegistryKeys& keys) {
-        if (on)
-            keys.SetValue(kAutostartKey, kAutostartValue, command);
-        else
-            keys.DeleteValue(kAutostartKey, kAutostartValue);
-    });
-    if (!recorded) {
-        error = wxString::Format(_("The autostart value could not be written to %s."),
-                                 wxString::FromUTF8(registry.HivePath(RegistryHive::CurrentUser)));
-        return false;
-    }
-
+    // The entry is what the desktop reads; the old copy of the command is dropped.
+    RemoveLegacyRegistry();
     const fs::path entry = AutostartEntryPath();
     std::error_code ec;
     if (!on) {

@@ -4,7 +4,6 @@
 #include <wx/window.h>
 
 #include "core/foundation/InterfaceManager.h"
-#include "interface/frame/HarbellFrame.h"
 
 wxColour ToColour(const SchemeColour& colour)
 {
@@ -42,12 +41,20 @@ void ApplySchemeToBanner(wxBannerWindow* banner)
     banner->Refresh();
 }
 
+wxDEFINE_EVENT(EVT_SCHEME_CHANGED, SchemeChangedEvent);
+
+SchemeChangedEvent::SchemeChangedEvent(long scheme, const wxColour& primary, const wxColour& secondary)
+    : wxEvent(wxID_ANY, EVT_SCHEME_CHANGED), m_Scheme(scheme), m_Primary(primary), m_Secondary(secondary)
+{
+}
+
 void ApplyColorScheme(long scheme, long accent)
 {
-    auto* frame = dynamic_cast<HarbellFrame*>(InterfaceManager::Get().FindMainFrame());
+    auto* frame = dynamic_cast<wxWindow*>(InterfaceManager::Get().FindMainFrame());
     if (!frame)
         return;
-    frame->ApplyRibbonColours(scheme, ToColour(InterfaceManager::GetSchemeColour(scheme)),
-                              ToColour(InterfaceManager::GetAccentColour(accent)));
-    frame->ApplyColorScheme();
+    SchemeChangedEvent event(scheme, ToColour(InterfaceManager::GetSchemeColour(scheme)),
+                             ToColour(InterfaceManager::GetAccentColour(accent)));
+    event.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(event);
 }

@@ -25,7 +25,6 @@
 #include "interface/common/DialogParts.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RandomSource.h"
-#include "platform/Registry.h"
 
 SettingsDialog::SettingsDialog(wxWindow* parent)
     : SettingsDialogBase(parent, wxID_ANY, wxGetTranslation("Options"), wxDefaultPosition, wxSize(1000, 800),
@@ -194,8 +193,7 @@ void SettingsDialog::SaveDesktopIntegration(const SettingsForm& form)
 {
     const std::string programFolder = GetProgramFolder();
     wxString error;
-    FileRegistry registry;
-    if (!SetAutostart(form.AutoStartMinimized, programFolder, registry, error))
+    if (!SetAutostart(form.AutoStartMinimized, programFolder, error))
         ShowError(error);
     // The registration tool runs only when the choice changed: it needs the rights to
     // write the file manager's extension folder, and its failure is reported.

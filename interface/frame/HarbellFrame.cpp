@@ -162,6 +162,10 @@ HarbellFrame::HarbellFrame(wxWindow* parent)
     InterfaceManager::Get().SetMainFrame(this);
     AnalyticsManager::Get().SendScreenview("Main Screen");
     Bind(wxEVT_ICONIZE, &HarbellFrame::OnIconize, this);
+    Bind(EVT_SCHEME_CHANGED, [this](SchemeChangedEvent& event) {
+        ApplyRibbonColours(event.GetScheme(), event.GetPrimary(), event.GetSecondary());
+        ApplyColorScheme();
+    });
     FinishLayout();
     BuildInterface();
     m_TestsPage = std::make_unique<TestsPage>(*this);

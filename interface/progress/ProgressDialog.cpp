@@ -377,7 +377,7 @@ void ProgressDialog::RunAfterCompletionAction()
     switch (action) {
     case Shutdown:
         // The pump shows the power-action countdown, which can still be cancelled.
-        BackupRequestQueues::Get().m_ShutdownQueue.Push("shutdown -s");
+        BackupRequestQueues::Get().Push(PowerRequest::Shutdown);
         break;
     case Hibernate:
         if (!PowerControl::Get().Hibernate())

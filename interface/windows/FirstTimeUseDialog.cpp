@@ -25,7 +25,6 @@
 #include "interface/art/UiFonts.h"
 #include "interface/common/DialogParts.h"
 #include "platform/ProgramFolder.h"
-#include "platform/Registry.h"
 
 using DialogParts::T;
 
@@ -367,8 +366,7 @@ void FirstTimeUseDialog::Finish()
     choices.Store();
     const std::string programFolder = GetProgramFolder();
     wxString error;
-    FileRegistry registry;
-    if (!SetAutostart(choices.AutoStartMinimized, programFolder, registry, error))
+    if (!SetAutostart(choices.AutoStartMinimized, programFolder, error))
         wxMessageBox(error, T("Harbell"), wxOK | wxICON_ERROR | wxCENTRE, this);
     // Nothing is registered before the first run, so there is only something to do when ticked.
     if (choices.IntegrateIntoFileManager) {

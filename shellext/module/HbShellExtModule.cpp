@@ -1,17 +1,18 @@
-// The module the file manager loads: the class-object and registration entry points of
-// the menu handler, and the file manager's extension entry points, whose menu provider
-// hands the selection to the handler and turns the handler's menu into menu items.
+// The module the file manager loads: the file manager's extension entry points, whose menu
+// provider hands the selection to the menu handler and turns its commands into menu items,
+// and the registration entry points hbregsvr calls.
 #include <gio/gio.h>
 #include <glib-object.h>
 extern "C" {  // the entry points' header declares them without C linkage
 #include <nautilus-extension.h>
 }
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "shellext/Registration.h"
 #include "shellext/SimpleShlExt.h"
+#include "shellext/Registration.h"
 
 #define HB_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -19,28 +20,16 @@ namespace {
 
 std::string g_lastError;
 
-// The handler's menu as the provider builds it: first command id 1, so an item's offset
-// is its id less one.
-constexpr UINT kFirstCommandId = 1;
-
+// What an item runs: the menu's handler, shared by its items, and the item's command.
 struct ItemCommand {
-    IContextMenu* menu;
-    UINT offset;
+    std::shared_ptr<const CSimpleShlExt> handler;
+    unsigned command;
 };
-
-void ReleaseItemCommand(gpointer data)
-{
-    auto* command = static_cast<ItemCommand*>(data);
-    command->menu->Release();
-    delete command;
-}
 
 void ActivateItem(NautilusMenuItem*, gpointer data)
 {
-    const auto* command = static_cast<ItemCommand*>(data);
-    CMINVOKECOMMANDINFO info;
-    info.lpVerb = MakeIntResource(command->offset);
-    command->menu->InvokeCommand(&info);
+    const auto* item = static_cast<ItemCommand*>(data);
+    item->handler->Invoke(item->command);
 }
 
 std::vector<std::string> SelectedPaths(GList* files)
@@ -61,43 +50,18 @@ GList* GetFileItems(NautilusMenuProvider*, GList* files)
 {
     if (!files)
         return nullptr;
-    IClassFactory* factory = nullptr;
-    if (!Succeeded(ShellExtModule::GetClassObject(CLSID_SimpleShlExt, IID_IClassFactory,
-                                                  reinterpret_cast<void**>(&factory))))
+    auto handler = std::make_shared<CSimpleShlExt>();
+    if (!handler->Select(SelectedPaths(files)))
         return nullptr;
-    IShellExtInit* init = nullptr;
-    const HRESULT created = factory->CreateInstance(nullptr, IID_IShellExtInit, reinterpret_cast<void**>(&init));
-    factory->Release();
-    if (!Succeeded(created))
-        return nullptr;
-
-    auto* data = new DropDataObject(SelectedPaths(files));
-    const HRESULT initialized = init->Initialize(nullptr, data, nullptr);
-    data->Release();
-    IContextMenu* menu = nullptr;
-    if (Succeeded(initialized))
-        init->QueryInterface(IID_IContextMenu, reinterpret_cast<void**>(&menu));
-    init->Release();
-    if (!menu)
-        return nullptr;
-
-    MenuModel model;
     GList* items = nullptr;
-    if (Succeeded(menu->QueryContextMenu(&model, 0, kFirstCommandId, kFirstCommandId + 0x7FFF, CMF_NORMAL))) {
-        // The file manager draws no separators between extension items; the texts remain.
-        for (const MenuItem& entry : model.items) {
-            if (entry.type != MenuItem::Type::String)
-                continue;
-            const UINT offset = entry.id - kFirstCommandId;
-            const std::string name = std::string(ShellExtRegistration::kHandlerName) + "::" + std::to_string(offset);
-            NautilusMenuItem* item = nautilus_menu_item_new(name.c_str(), entry.text.c_str(), nullptr, nullptr);
-            menu->AddRef();
-            g_signal_connect_data(item, "activate", G_CALLBACK(ActivateItem), new ItemCommand{menu, offset},
-                                  [](gpointer data, GClosure*) { ReleaseItemCommand(data); }, GConnectFlags(0));
-            items = g_list_append(items, item);
-        }
+    for (const MenuItem& entry : handler->Items()) {
+        const std::string name = std::string(ShellExtRegistration::kHandlerName) + "::" + std::to_string(entry.command);
+        NautilusMenuItem* item = nautilus_menu_item_new(name.c_str(), entry.text.c_str(), nullptr, nullptr);
+        g_signal_connect_data(item, "activate", G_CALLBACK(ActivateItem), new ItemCommand{handler, entry.command},
+                              [](gpointer data, GClosure*) { delete static_cast<ItemCommand*>(data); },
+                              GConnectFlags(0));
+        items = g_list_append(items, item);
     }
-    menu->Release();
     return items;
 }
 
@@ -134,34 +98,29 @@ HB_EXPORT void nautilus_module_list_types(const GType** types, int* count)
     *count = g_providerType ? 1 : 0;
 }
 
-HB_EXPORT HRESULT DllGetClassObject(const GUID& clsid, const GUID& iid, void** object)
+// Menu handlers alive: the items of a menu hold its handler until they are gone.
+HB_EXPORT long HbShellExtLiveHandlers()
 {
-    return ShellExtModule::GetClassObject(clsid, iid, object);
+    return ShellExtModule::LiveHandlers().load();
 }
 
-HB_EXPORT HRESULT DllCanUnloadNow()
+// Registration and unregistration for hbregsvr: true on success, else HbShellExtLastError
+// tells why.
+HB_EXPORT bool HbShellExtRegister()
 {
-    return ShellExtModule::CanUnloadNow();
-}
-
-HB_EXPORT HRESULT DllRegisterServer()
-{
-    FileRegistry registry;
-    const auto outcome = ShellExtRegistration::Register(registry, ShellExtModule::GetModulePath(),
-                                                        ShellExtRegistration::ExtensionFolder());
+    const auto outcome =
+        ShellExtRegistration::Register(ShellExtModule::GetModulePath(), ShellExtRegistration::ExtensionFolder());
     g_lastError = outcome.message;
-    return outcome.result;
+    return outcome.ok;
 }
 
-HB_EXPORT HRESULT DllUnregisterServer()
+HB_EXPORT bool HbShellExtUnregister()
 {
-    FileRegistry registry;
-    const auto outcome = ShellExtRegistration::Unregister(registry, ShellExtRegistration::ExtensionFolder());
+    const auto outcome = ShellExtRegistration::Unregister(ShellExtRegistration::ExtensionFolder());
     g_lastError = outcome.message;
-    return outcome.result;
+    return outcome.ok;
 }
 
-// Why the last registration or unregistration failed; empty after a success.
 HB_EXPORT const char* HbShellExtLastError()
 {
     return g_lastError.c_str();

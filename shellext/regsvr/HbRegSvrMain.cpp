@@ -1,16 +1,15 @@
 // hbregsvr: registers or unregisters a module of the file-manager menu.
 //   hbregsvr <module> [/s] [/u]
-// Loads the module, calls its DllRegisterServer (or DllUnregisterServer with /u) and ends
+// Loads the module, calls its HbShellExtRegister (or HbShellExtUnregister with /u) and ends
 // with 0 on success, 1 otherwise. Without /s a failure is explained on standard error.
 #include <dlfcn.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <string>
 
 namespace {
 
-using Entry = std::int32_t (*)();
+using Entry = bool (*)();
 using LastError = const char* (*)();
 
 }  // namespace
@@ -42,7 +41,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s cannot be loaded: %s\n", module.c_str(), ::dlerror());
         return 1;
     }
-    const char* name = unregister ? "DllUnregisterServer" : "DllRegisterServer";
+    const char* name = unregister ? "HbShellExtUnregister" : "HbShellExtRegister";
     const auto entry = reinterpret_cast<Entry>(::dlsym(handle, name));
     if (!entry) {
         if (!silent)
@@ -50,13 +49,13 @@ int main(int argc, char** argv)
         ::dlclose(handle);
         return 1;
     }
-    const std::int32_t result = entry();
-    if (result < 0 && !silent) {
+    const bool done = entry();
+    if (!done && !silent) {
         const auto lastError = reinterpret_cast<LastError>(::dlsym(handle, "HbShellExtLastError"));
         const char* why = lastError ? lastError() : "";
-        std::fprintf(stderr, "%s of %s failed (0x%08X). %s\n", unregister ? "Unregistering" : "Registering",
-                     module.c_str(), static_cast<unsigned>(result), why);
+        std::fprintf(stderr, "%s of %s failed. %s\n", unregister ? "Unregistering" : "Registering", module.c_str(),
+                     why);
     }
     ::dlclose(handle);
-    return result < 0 ? 1 : 0;
+    return done ? 0 : 1;
 }

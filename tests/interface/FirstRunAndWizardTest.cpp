@@ -39,7 +39,7 @@
 #include "interface/editors/SourcesListControls.h"
 #include "interface/frame/HarbellFrame.h"
 #include "interface/windows/FirstTimeUseDialog.h"
-#include "platform/Registry.h"
+#include "platform/DesktopFiles.h"
 #include "tests/interface/EditorDriving.h"
 #include "tests/interface/GuiTestSupport.h"
 #include "tests/support/TestPaths.h"
@@ -119,8 +119,7 @@ protected:
     ~FirstRunAndWizardTest() override
     {
         wxString error;
-        FileRegistry registry;
-        SetAutostart(false, ProjectBinaryDir() + "/", registry, error);
+        SetAutostart(false, ProjectBinaryDir() + "/", error);
         SetFileManagerIntegration(false, ProjectBinaryDir() + "/", error);
         ConfigManager& config = ConfigManager::Get();
         config.SetLongSetting(SettingKey::ColorScheme, m_Scheme);

@@ -112,20 +112,19 @@ TEST(PowerActionWindowTest, EachQueuedRequestCountsDownThenReachesLogind)
     ASSERT_TRUE(gui::PumpUntil([] { return !FindRunningActivity(); }, 120s));
     BackupRequestQueues& queues = BackupRequestQueues::Get();
     const struct {
-        LockedQueue<wxString>* queue;
-        const char* request;
+        PowerRequest request;
         const char* label;
         const char* call;
     } cases[] = {
-        {&queues.m_ShutdownQueue, "shutdown -s", "Performing: Shutdown in:", "PowerOff false"},
-        {&queues.m_SuspendQueue, "suspend", "Performing: Suspend in:", "Suspend false"},
-        {&queues.m_LogoffQueue, "logoff", "Performing: Logoff in:", "TerminateSession 'c7'"},
+        {PowerRequest::Shutdown, "Performing: Shutdown in:", "PowerOff false"},
+        {PowerRequest::Suspend, "Performing: Suspend in:", "Suspend false"},
+        {PowerRequest::Logoff, "Performing: Logoff in:", "TerminateSession 'c7'"},
     };
     std::vector<std::string> expected;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         CountdownSeen seen;
-        c.queue->Push(c.request);
+        queues.Push(c.request);
         // The program's own pump (every 5 s) takes the request and opens the window.
         wxTEST_DIALOG(ASSERT_TRUE(gui::PumpUntil([&] { return !seen.Times.empty(); }, 30s)),
                       RunCountdown(60, false, &seen, &logind));
@@ -149,8 +148,8 @@ TEST(PowerActionWindowTest, CancelPerformsNothingAndTheNextRequestGetsItsOwnCoun
     ASSERT_TRUE(logind.Ready());
     ASSERT_TRUE(gui::PumpUntil([] { return !FindRunningActivity(); }, 120s));
     BackupRequestQueues& queues = BackupRequestQueues::Get();
-    queues.m_ShutdownQueue.Push("shutdown -s");
-    queues.m_ShutdownQueue.Push("shutdown -s");
+    queues.Push(PowerRequest::Shutdown);
+    queues.Push(PowerRequest::Shutdown);
     CountdownSeen first;
     wxTEST_DIALOG(ASSERT_TRUE(gui::PumpUntil([&] { return !first.Times.empty(); }, 30s)),
                   RunCountdown(30, true, &first, &logind));

@@ -9,7 +9,12 @@
 #include <wx/ribbon/panel.h>
 #include <wx/ribbon/toolbar.h>
 
+#include "core/foundation/InterfaceManager.h"
+#include "core/settings/ConfigManager.h"
+#include "core/settings/SettingKeys.h"
 #include "interface/art/CustomRibbonArt.h"
+#include "interface/art/SchemeColours.h"
+#include "interface/frame/HarbStatusBar.h"
 #include "interface/frame/HarbellFrame.h"
 #include "tests/interface/GuiTestSupport.h"
 #include "tests/interface/PixelProbe.h"
@@ -405,6 +410,32 @@ TEST(RibbonArtTest, TheMainWindowUsesIt)
     wxColour primary;
     art->GetColourScheme(&primary, nullptr, nullptr);
     EXPECT_TRUE(primary.IsOk());
+}
+
+// A scheme applied from anywhere reaches the main window: its ribbon takes the scheme and
+// accent colours, its panes the stored scheme colour.
+TEST(RibbonArtTest, AnAppliedSchemeReachesTheMainWindow)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    ConfigManager& settings = ConfigManager::Get();
+    const long scheme = settings.GetLongSetting(SettingKey::ColorScheme, 1);
+    const long accent = settings.GetLongSetting(SettingKey::ColorSchemeAccent, 4);
+    ASSERT_FALSE(InterfaceManager::GetAccentColour(2) == InterfaceManager::GetAccentColour(5));
+    for (const auto& [newScheme, newAccent] : {std::pair{0L, 2L}, std::pair{1L, 5L}}) {
+        SCOPED_TRACE(newAccent);
+        settings.SetLongSetting(SettingKey::ColorScheme, newScheme);
+        settings.SetLongSetting(SettingKey::ColorSchemeAccent, newAccent);
+        ApplyColorScheme(newScheme, newAccent);
+        wxColour primary, secondary;
+        frame->GetRibbonBar()->GetArtProvider()->GetColourScheme(&primary, &secondary, nullptr);
+        EXPECT_EQ(primary, ToColour(InterfaceManager::GetSchemeColour(newScheme)));
+        EXPECT_EQ(secondary, ToColour(InterfaceManager::GetAccentColour(newAccent)));
+        EXPECT_EQ(frame->GetHarbStatusBar()->GetBackgroundColour(), CurrentSchemeColour());
+    }
+    settings.SetLongSetting(SettingKey::ColorScheme, scheme);
+    settings.SetLongSetting(SettingKey::ColorSchemeAccent, accent);
+    ApplyColorScheme(scheme, accent);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@
 #include "interface/editors/SettingsDialog.h"
 #include "interface/frame/AppFrameBase.h"
 #include "interface/frame/HarbellFrame.h"
-#include "platform/Registry.h"
+#include "platform/DesktopFiles.h"
 #include "tests/interface/GuiTestSupport.h"
 #include "tests/support/TestPaths.h"
 
@@ -113,10 +113,6 @@ protected:
         ::unsetenv("HARBELL_PROGRAM_DIR");
         ::unsetenv("HARBELL_NAUTILUS_EXTENSION_DIR");
     }
-    std::optional<std::string> RunValue() const
-    {
-        return FileRegistry().Read(RegistryHive::CurrentUser).GetValue(kAutostartKey, kAutostartValue);
-    }
     fs::path ModuleLink() const { return m_extensions / "libharbell-shellext.so"; }
 
     TempDir m_dir;
@@ -152,8 +148,8 @@ TEST_F(SettingsDialogTest, SaveStoresEveryPageAndTheFileAgreesAfterARestart)
     });
 
     // The autostart entry and the file manager's module are there for real.
-    EXPECT_EQ(RunValue(), "\"" + ProjectBinaryDir() + "/hbHelper\" /onboot");
-    EXPECT_TRUE(fs::exists(AutostartEntryPath()));
+    EXPECT_NE(ReadFile(AutostartEntryPath()).find("\nExec=\"" + ProjectBinaryDir() + "/hbHelper\" /onboot\n"),
+              std::string::npos);
     EXPECT_TRUE(fs::exists(ModuleLink()));
 
     ReloadSettingsFromDisk();
@@ -184,7 +180,6 @@ TEST_F(SettingsDialogTest, SaveStoresEveryPageAndTheFileAgreesAfterARestart)
         Tick(dialog, "SilentMode", false);
         Press(dialog, "Save");
     });
-    EXPECT_FALSE(RunValue());
     EXPECT_FALSE(fs::exists(AutostartEntryPath()));
     EXPECT_FALSE(fs::exists(fs::symlink_status(ModuleLink())));
     ReloadSettingsFromDisk();

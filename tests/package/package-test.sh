@@ -168,15 +168,19 @@ run_clean env HARBELL_NAUTILUS_EXTENSION_DIR="$ext" HARBELL_REGISTRY_ROOT="$tmp/
   "$programs/hbregsvr" "$programs/hbShellExt_64.so" || fail "registering the unpacked module failed"
 [ "$(readlink "$ext/libharbell-shellext.so" 2>/dev/null)" = "$programs/hbShellExt_64.so" ] \
   || fail "the file manager's link does not point at the unpacked module"
-grep -qF "$programs/hbShellExt_64.so" "$tmp/registry/HKCR.reg" 2>/dev/null \
-  || fail "the registration does not name the unpacked module"
+[ ! -e "$tmp/registry" ] || fail "the registration wrote registry files"
 run_clean env HARBELL_NAUTILUS_EXTENSION_DIR="$ext" HARBELL_REGISTRY_ROOT="$tmp/registry" "$programs/HbUninstall" \
   || fail "the unpacked uninstall helper failed"
 [ ! -e "$ext/libharbell-shellext.so" ] && [ ! -L "$ext/libharbell-shellext.so" ] \
   || fail "the unpacked uninstall helper left the file manager's link"
-if grep -qF "$programs/hbShellExt_64.so" "$tmp/registry/HKCR.reg" 2>/dev/null; then
-  fail "the unpacked uninstall helper left the registration"
-fi
+# Registry files of an earlier version go with the uninstall helper.
+mkdir -p "$tmp/registry"
+printf '[CLSID\\{7C3A2E91-5B4D-4F1A-9E63-2D8B0C4A1F57}\\InprocServer32]\n@="%s"\n' "$programs/hbShellExt_64.so" \
+  >"$tmp/registry/HKCR.reg"
+: >"$tmp/registry/HKLM.reg"
+run_clean env HARBELL_NAUTILUS_EXTENSION_DIR="$ext" HARBELL_REGISTRY_ROOT="$tmp/registry" "$programs/HbUninstall" \
+  || fail "the unpacked uninstall helper failed on an earlier version's registry files"
+[ ! -e "$tmp/registry" ] || fail "the unpacked uninstall helper left an earlier version's registry files"
 
 if [ "$(id -u)" -eq 0 ] && [ "${CI:-}" = true ]; then
   echo "== install and removal (CI, as root)"

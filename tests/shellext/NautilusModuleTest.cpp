@@ -202,10 +202,10 @@ TEST_F(NautilusModuleTest, MenuOfEachSelectionAndTheForwarderRuns)
         EXPECT_EQ(Runs(), c.runs);
     }
 
-    using CanUnload = std::int32_t (*)();
-    auto canUnload = reinterpret_cast<CanUnload>(::dlsym(module, "DllCanUnloadNow"));
-    ASSERT_NE(canUnload, nullptr);
-    EXPECT_EQ(canUnload(), 0) << "every menu object was released with its items";
+    using LiveHandlers = long (*)();
+    auto liveHandlers = reinterpret_cast<LiveHandlers>(::dlsym(module, "HbShellExtLiveHandlers"));
+    ASSERT_NE(liveHandlers, nullptr);
+    EXPECT_EQ(liveHandlers(), 0) << "every menu handler was released with its items";
     g_object_unref(provider);
     // The registered type stays with the type system; the module stays loaded, as in the file manager.
 }

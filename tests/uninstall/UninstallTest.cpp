@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 
-#include "platform/Registry.h"
+#include "platform/DesktopFiles.h"
 #include "platform/Service.h"
 #include "platform/fake/FakeLauncher.h"
 #include "shellext/Registration.h"
-#include "shellext/SimpleShlExt.h"
 #include "tests/support/TestSupport.h"
 #include "uninstall/Uninstall.h"
 #include "tests/support/TestPaths.h"
@@ -18,11 +19,10 @@ namespace reg = ShellExtRegistration;
 TEST(Uninstall, RunsBothUnregistrationsAndWaitsForTheirResults)
 {
     SandboxHome home;
-    FileRegistry registry;
     FakeLauncher launcher;
     ScopedInstance<Launcher> installed(launcher);
     launcher.ScriptRun({true, false, 1, ""});  // the first one fails
-    EXPECT_EQ(Uninstall::Run("/opt/harbell/", registry), 1);
+    EXPECT_EQ(Uninstall::Run("/opt/harbell/"), 1);
     const auto calls = launcher.Calls();
     ASSERT_EQ(calls.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
@@ -33,12 +33,24 @@ TEST(Uninstall, RunsBothUnregistrationsAndWaitsForTheirResults)
     EXPECT_EQ(calls[1].args, (std::vector<std::string>{"/opt/harbell/hbShellExt_64.so", "/s", "/u"}));
 
     launcher.Clear();
-    EXPECT_EQ(Uninstall::Run("/opt/harbell/", registry), 0);
+    EXPECT_EQ(Uninstall::Run("/opt/harbell/"), 0);
     launcher.ScriptRun({false, false, -1, ""});
-    EXPECT_EQ(Uninstall::Run("/opt/harbell/", registry), 1) << "a tool that cannot start";
+    EXPECT_EQ(Uninstall::Run("/opt/harbell/"), 1) << "a tool that cannot start";
     launcher.ScriptRun({true, false, 0, ""});
     launcher.ScriptRun({true, true, -1, ""});
-    EXPECT_EQ(Uninstall::Run("/opt/harbell/", registry), 1) << "a tool that did not end in time";
+    EXPECT_EQ(Uninstall::Run("/opt/harbell/"), 1) << "a tool that did not end in time";
+
+    // Registry files of an earlier version that cannot be removed count as a failure.
+    if (::geteuid() != 0) {
+        const fs::path oldRegistry = LegacyRegistryFolder();
+        WriteFile(oldRegistry / "HKCU.reg", "");
+        fs::permissions(oldRegistry, fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_EQ(Uninstall::Run("/opt/harbell/"), 1);
+        fs::permissions(oldRegistry, fs::perms::owner_all);
+        EXPECT_TRUE(fs::exists(oldRegistry / "HKCU.reg"));
+        EXPECT_EQ(Uninstall::Run("/opt/harbell/"), 0);
+        EXPECT_FALSE(fs::exists(oldRegistry));
+    }
 }
 
 class SetEnv {
@@ -57,34 +69,28 @@ TEST(Uninstall, RoundTripLeavesNothingBehind)
     TempDir extensions;
     SetEnv folder("HARBELL_NAUTILUS_EXTENSION_DIR", extensions.Str());
     SetEnv program("HARBELL_PROGRAM_DIR", ProjectBinaryDir());
-    FileRegistry registry;
-    ASSERT_EQ(registry.Root(), (home.Home() / ".config/Harbell3/registry").string()) << "the sandbox holds it";
+    const fs::path oldRegistry = home.Home() / ".config/Harbell3/registry";
+    ASSERT_EQ(LegacyRegistryFolder(), oldRegistry.string()) << "the sandbox holds it";
 
     const ToolResult registered = RunTool({ProjectBinaryDir() + "/hbregsvr", ProjectBinaryDir() + "/hbShellExt_64.so"});
     ASSERT_EQ(registered.exitCode, 0) << registered.output;
-    ASSERT_TRUE(registry.Update(RegistryHive::CurrentUser, [](RegistryKeys& keys) {
-        keys.SetValue(kAutostartKey, kAutostartValue, "\"" + ProjectBinaryDir() + "/hbHelper\" /onboot");
-        keys.SetValue(kAutostartKey, "Other program", "other");
-    }));
+    // The registry files an earlier version left.
+    WriteFile(oldRegistry / "HKCU.reg", "[Software\\Microsoft\\Windows\\CurrentVersion\\Run]\n"
+                                        "\"Harbell\"=\"hbHelper /onboot\"\n");
+    WriteFile(oldRegistry / "HKCR.reg", "[CLSID]\n");
+    WriteFile(oldRegistry / "HKLM.reg", "");
+    WriteFile(oldRegistry / ".lock", "");
     WriteFile(AutostartEntryPath(), "[Desktop Entry]\nType=Application\nExec=hbHelper /onboot\n");
     const fs::path link = extensions.Path() / reg::kModuleLinkName;
     ASSERT_TRUE(fs::is_symlink(link));
-    ASSERT_TRUE(registry.Read(RegistryHive::ClassesRoot).HasKey(reg::FileHandlerKey()));
 
     const ToolResult uninstalled = RunTool({ProjectBinaryDir() + "/HbUninstall"});
     EXPECT_EQ(uninstalled.exitCode, 0) << uninstalled.output;
     EXPECT_EQ(uninstalled.output, "");
 
     EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
-    const RegistryKeys classes = registry.Read(RegistryHive::ClassesRoot);
-    EXPECT_FALSE(classes.HasKey(reg::ClassKey()));
-    EXPECT_FALSE(classes.HasKey(reg::FileHandlerKey()));
-    EXPECT_FALSE(classes.HasKey(reg::FolderHandlerKey()));
-    EXPECT_TRUE(registry.Read(RegistryHive::LocalMachine).SubKeys(reg::kApprovedKey).empty());
-    EXPECT_FALSE(registry.Read(RegistryHive::LocalMachine).GetValue(reg::kApprovedKey, GuidText(CLSID_SimpleShlExt)));
-    const RegistryKeys user = registry.Read(RegistryHive::CurrentUser);
-    EXPECT_FALSE(user.GetValue(kAutostartKey, kAutostartValue));
-    EXPECT_EQ(user.GetValue(kAutostartKey, "Other program"), "other") << "only Harbell's own value goes";
+    EXPECT_FALSE(fs::exists(oldRegistry));
+    EXPECT_TRUE(fs::exists(oldRegistry.parent_path())) << "the rest of the settings folder stays";
     EXPECT_FALSE(fs::exists(AutostartEntryPath()));
 }
 

@@ -5,6 +5,5 @@
 
 int main()
 {
-    FileRegistry registry;
-    return Uninstall::Run(GetProgramFolder(), registry);
+    return Uninstall::Run(GetProgramFolder());
 }

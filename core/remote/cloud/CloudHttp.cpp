@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include <boost/asio/ssl.hpp>
+#include <cpprest/base_uri.h>
 #include <cpprest/containerstream.h>
 #include <cryptopp/base64.h>
 #include <cryptopp/filters.h>
@@ -33,26 +34,10 @@ std::string Base64Url(const CryptoPP::byte* data, std::size_t size)
     return text;
 }
 
-bool Unreserved(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~';
-}
-
+// Every byte but ALPHA, DIGIT and "-._~" as %XX in capitals.
 std::string FormEncode(const std::string& value)
 {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : value) {
-        if (Unreserved(c)) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
+    return web::uri::encode_data_string(value);
 }
 
 }  // namespace

@@ -84,9 +84,9 @@ protected:
         BackupEngine& backups = BackupEngine::Get();
         JobManager& jobs = JobManager::Get();
         for (const char* n : {"1", "2"}) {
-            requests.m_ShutdownQueue.Push("shutdown -s");
-            requests.m_SuspendQueue.Push("suspend");
-            requests.m_LogoffQueue.Push("logoff");
+            requests.Push(PowerRequest::Shutdown);
+            requests.Push(PowerRequest::Suspend);
+            requests.Push(PowerRequest::Logoff);
             backups.m_UpdateQueue.Push(Update(std::stoi(n)));
             SnapshotEngine::Get().m_ViewSnapshotsQueue.Push(wxString("/s") + n);
             backups.m_ShowBackupsQueue.Push(wxString("/b") + n);

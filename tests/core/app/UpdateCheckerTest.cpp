@@ -95,11 +95,41 @@ TEST(UpdateManifestTest, OnlyACheckableUpdaterIsOffered)
     }
 }
 
+// Every byte value, in order: only ALPHA, DIGIT and "-._~" stay, the rest is %XX in capitals.
+const char kEveryBytePercentEncoded[] =
+    "%00%01%02%03%04%05%06%07%08%09%0A%0B%0C%0D%0E%0F%10%11%12%13%14%15%16%17%18%19%1A%1B%1C%1D%1E%1F"
+    "%20%21%22%23%24%25%26%27%28%29%2A%2B%2C-.%2F0123456789%3A%3B%3C%3D%3E%3F%40ABCDEFGHIJKLMNOPQRSTU"
+    "VWXYZ%5B%5C%5D%5E_%60abcdefghijklmnopqrstuvwxyz%7B%7C%7D~%7F%80%81%82%83%84%85%86%87%88%89%8A%8B"
+    "%8C%8D%8E%8F%90%91%92%93%94%95%96%97%98%99%9A%9B%9C%9D%9E%9F%A0%A1%A2%A3%A4%A5%A6%A7%A8%A9%AA%AB"
+    "%AC%AD%AE%AF%B0%B1%B2%B3%B4%B5%B6%B7%B8%B9%BA%BB%BC%BD%BE%BF%C0%C1%C2%C3%C4%C5%C6%C7%C8%C9%CA%CB"
+    "%CC%CD%CE%CF%D0%D1%D2%D3%D4%D5%D6%D7%D8%D9%DA%DB%DC%DD%DE%DF%E0%E1%E2%E3%E4%E5%E6%E7%E8%E9%EA%EB"
+    "%EC%ED%EE%EF%F0%F1%F2%F3%F4%F5%F6%F7%F8%F9%FA%FB%FC%FD%FE%FF";
+
+std::string EveryByte()
+{
+    std::string bytes;
+    for (int c = 0; c < 256; ++c)
+        bytes += static_cast<char>(c);
+    return bytes;
+}
+
 TEST(HttpsTransferTest, FormFieldsArePercentEncoded)
 {
-    EXPECT_EQ(PercentEncode("Ann&EMAIL=x@y"), "Ann%26EMAIL%3Dx%40y");
-    EXPECT_EQ(PercentEncode("a b+c~d"), "a%20b%2Bc~d");
-    EXPECT_EQ(PercentEncode("Jürgen"), "J%C3%BCrgen");
+    const std::pair<std::string, std::string> cases[] = {
+        {"Ann&EMAIL=x@y", "Ann%26EMAIL%3Dx%40y"},
+        {"a b+c~d", "a%20b%2Bc~d"},
+        {"Jürgen", "J%C3%BCrgen"},
+        {"", ""},
+        {std::string("a\0b", 3), "a%00b"},
+        {"100%", "100%25"},
+        {"%41", "%2541"},
+        {"!*'();:@&=+$,/?#[]", "%21%2A%27%28%29%3B%3A%40%26%3D%2B%24%2C%2F%3F%23%5B%5D"},
+        {EveryByte(), kEveryBytePercentEncoded},
+    };
+    for (const auto& [text, encoded] : cases) {
+        SCOPED_TRACE(encoded);
+        EXPECT_EQ(PercentEncode(text), encoded);
+    }
 }
 
 class UpdateServerTest : public ::testing::Test {

@@ -36,9 +36,10 @@ BackupAction Command(const wxString& text, const wxString& name = "cmd")
     return {BackupActionType::RunCommand, name, text, ""};
 }
 
-std::vector<wxString> Drain(LockedQueue<wxString>& queue)
+template <class T>
+std::vector<T> Drain(LockedQueue<T>& queue)
 {
-    std::vector<wxString> items;
+    std::vector<T> items;
     while (auto item = queue.TryPop())
         items.push_back(*item);
     return items;
@@ -56,11 +57,39 @@ TEST_F(JobActionsTest, PowerAndRushActionsGoToTheirQueues)
     job.RunPreBackupActions();
     job.RunPostBackupActions();
     BackupRequestQueues& queues = BackupRequestQueues::Get();
-    EXPECT_EQ(Drain(queues.m_LogoffQueue), std::vector<wxString>{"logoff"});
+    EXPECT_EQ(Drain(queues.m_LogoffQueue), std::vector<PowerRequest>{PowerRequest::Logoff});
     EXPECT_EQ(Drain(queues.m_RushJobQueue), std::vector<wxString>{"Other job"});
-    EXPECT_EQ(Drain(queues.m_SuspendQueue), std::vector<wxString>{"suspend"});
-    EXPECT_EQ(Drain(queues.m_ShutdownQueue), std::vector<wxString>{"shutdown -s"});
+    EXPECT_EQ(Drain(queues.m_SuspendQueue), std::vector<PowerRequest>{PowerRequest::Suspend});
+    EXPECT_EQ(Drain(queues.m_ShutdownQueue), std::vector<PowerRequest>{PowerRequest::Shutdown});
     EXPECT_TRUE(m_launcher.Calls().empty());
+}
+
+// Each kind of power request lands in its own queue and nowhere else, whichever way it is asked for.
+TEST_F(JobActionsTest, EachPowerRequestGoesToItsOwnQueueOnly)
+{
+    BackupRequestQueues& queues = BackupRequestQueues::Get();
+    const struct {
+        BackupActionType action;
+        PowerRequest request;
+        LockedQueue<PowerRequest>* queue;
+    } cases[] = {
+        {BackupActionType::Shutdown, PowerRequest::Shutdown, &queues.m_ShutdownQueue},
+        {BackupActionType::Suspend, PowerRequest::Suspend, &queues.m_SuspendQueue},
+        {BackupActionType::Logoff, PowerRequest::Logoff, &queues.m_LogoffQueue},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.request));
+        EXPECT_EQ(&queues.PowerQueue(c.request), c.queue);
+        Job job;
+        job.PostBackupActions = {{c.action, "p", "", ""}};
+        job.RunPostBackupActions();
+        queues.Push(c.request);
+        for (const auto& other : cases) {
+            const std::vector<PowerRequest> expected =
+                other.queue == c.queue ? std::vector<PowerRequest>(2, c.request) : std::vector<PowerRequest>();
+            EXPECT_EQ(Drain(*other.queue), expected);
+        }
+    }
 }
 
 TEST_F(JobActionsTest, RunCommandStartsAnArgumentVectorWithPlaceholdersAsSingleArguments)

@@ -6,7 +6,7 @@
 #include "core/settings/DesktopIntegration.h"
 #include "core/settings/SavedPasswordFile.h"
 #include "core/settings/SettingsForm.h"
-#include "platform/Registry.h"
+#include "platform/DesktopFiles.h"
 #include "platform/fake/FakeRandom.h"
 #include "tests/core/settings/SettingsTestSupport.h"
 #include "tests/support/TestPaths.h"
@@ -217,7 +217,7 @@ TEST(SettingsFormTest, PasswordGeneratorDrawsFromTheTickedClasses)
 }
 
 // The autostart and the file manager's menu module, for real: a sandboxed home, the
-// file-backed registry in a folder of the test's, the built hbregsvr and module.
+// old registry folder in a folder of the test's, the built hbregsvr and module.
 class DesktopIntegrationTest : public ::testing::Test {
 protected:
     DesktopIntegrationTest()
@@ -230,10 +230,7 @@ protected:
         ::unsetenv("HARBELL_REGISTRY_ROOT");
         ::unsetenv("HARBELL_NAUTILUS_EXTENSION_DIR");
     }
-    std::optional<std::string> RunValue() const
-    {
-        return FileRegistry().Read(RegistryHive::CurrentUser).GetValue(kAutostartKey, kAutostartValue);
-    }
+    fs::path Registry() const { return m_home.Home() / "registry"; }
 
     SandboxHome m_home;
     const fs::path m_extensions = m_home.Home() / "extensions";
@@ -242,12 +239,10 @@ protected:
 
 TEST_F(DesktopIntegrationTest, AutostartIsWrittenAndRemoved)
 {
-    FileRegistry registry;
     wxString error;
-    ASSERT_TRUE(SetAutostart(false, "/opt/Harbell 3/", registry, error)) << "nothing to remove is no failure";
+    ASSERT_TRUE(SetAutostart(false, "/opt/Harbell 3/", error)) << "nothing to remove is no failure";
 
-    ASSERT_TRUE(SetAutostart(true, "/opt/Harbell 3/$x/", registry, error)) << error;
-    EXPECT_EQ(RunValue(), "\"/opt/Harbell 3/$x/hbHelper\" /onboot");
+    ASSERT_TRUE(SetAutostart(true, "/opt/Harbell 3/$x/", error)) << error;
     const std::string entry = ReadFile(AutostartEntryPath());
     EXPECT_NE(entry.find("Exec=\"/opt/Harbell 3/\\$x/hbHelper\" /onboot\n"), std::string::npos) << entry;
     // Once the program is removed the desktop skips the entry rather than failing at logon.
@@ -255,18 +250,41 @@ TEST_F(DesktopIntegrationTest, AutostartIsWrittenAndRemoved)
     EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u);
     EXPECT_NE(AutostartEntryPath().find(m_home.Home().string()), std::string::npos);
 
-    ASSERT_TRUE(SetAutostart(false, "/opt/Harbell 3/", registry, error)) << error;
-    EXPECT_FALSE(RunValue());
+    ASSERT_TRUE(SetAutostart(false, "/opt/Harbell 3/", error)) << error;
     EXPECT_FALSE(fs::exists(AutostartEntryPath()));
+}
+
+// The hive files of earlier versions held a copy of the autostart command beside the entry:
+// they go at the next autostart change, whichever way, and nothing else in their folder does.
+TEST_F(DesktopIntegrationTest, OldRegistryFilesGoWithTheNextAutostartChange)
+{
+    const std::string userHive = "[Software\\Microsoft\\Windows\\CurrentVersion\\Run]\n"
+                                 "\"Harbell\"=\"\\\"/opt/Harbell 3/hbHelper\\\" /onboot\"\n";
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        WriteFile(Registry() / "HKCU.reg", userHive);
+        WriteFile(Registry() / "HKCR.reg", "[CLSID]\n");
+        WriteFile(Registry() / "HKLM.reg", "");
+        WriteFile(Registry() / ".lock", "");
+        wxString error;
+        ASSERT_TRUE(SetAutostart(on, "/opt/Harbell 3/", error)) << error;
+        EXPECT_EQ(fs::exists(AutostartEntryPath()), on);
+        EXPECT_FALSE(fs::exists(Registry()));
+    }
+    WriteFile(Registry() / "HKCU.reg", userHive);
+    WriteFile(Registry() / "notes.txt", "mine");
+    wxString error;
+    ASSERT_TRUE(SetAutostart(false, "/opt/Harbell 3/", error)) << error;
+    EXPECT_FALSE(fs::exists(Registry() / "HKCU.reg"));
+    EXPECT_EQ(ReadFile(Registry() / "notes.txt"), "mine");
 }
 
 TEST_F(DesktopIntegrationTest, AutostartThatCannotBeWrittenIsReported)
 {
     // The autostart folder is a file: the entry cannot be made.
     WriteFile(fs::path(AutostartEntryPath()).parent_path(), "in the way");
-    FileRegistry registry;
     wxString error;
-    EXPECT_FALSE(SetAutostart(true, m_programFolder, registry, error));
+    EXPECT_FALSE(SetAutostart(true, m_programFolder, error));
     EXPECT_NE(error.find("Harbell.desktop"), wxString::npos) << error;
 }
 

@@ -1,5 +1,7 @@
 #include "core/backup/MirrorFileCollector.h"
 
+#include <string_view>
+
 #include <wx/intl.h>
 
 #include "core/backup/RunLog.h"
@@ -24,10 +26,14 @@ void MirrorFileCollector::WriteInfoHeader()
 
 void MirrorFileCollector::AcceptFile(const wxString& path, const wxString& relative, int64_t)
 {
-    if (!m_Relatives.insert(relative).second) {
+    const wchar_t* characters = relative.wc_str();
+    const std::uint64_t hash =
+        Hash64(std::string_view(reinterpret_cast<const char*>(characters), relative.length() * sizeof(wchar_t)));
+    if (m_Relatives.Find(hash, [&](std::uint32_t index) { return m_Files[index].relative == relative; })) {
         ReportFileProblem(relative, _("An earlier source holds a file of the same name."));
         return;
     }
+    m_Relatives.Insert(hash, static_cast<std::uint32_t>(m_Files.size()));
     m_Files.push_back({path, relative});
     if (m_Listener)
         m_Listener(m_Files.back());

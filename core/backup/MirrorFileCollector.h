@@ -2,13 +2,13 @@
 
 #include <cstdint>
 #include <functional>
-#include <unordered_set>
 #include <vector>
 
 #include <wx/string.h>
 
 #include "core/backup/BackupInfoFile.h"
 #include "core/backup/SourceScanner.h"
+#include "core/common/HashTable64.h"
 
 // A file accepted for a mirror: where it is and where it goes below a mirror folder.
 struct MirrorFile {
@@ -49,6 +49,8 @@ private:
     BackupInfoWriter m_Info;
     std::vector<MirrorFile> m_Files;
     std::vector<MirrorFile> m_Folders;  // relative without the trailing "/"
-    std::unordered_set<wxString> m_Relatives;  // two sources of one name must not overwrite each other
+    // Hash of a file's relative name -> its place in m_Files: two sources of one name must not
+    // overwrite each other. A hit is confirmed against the name itself.
+    HashTable64<std::uint32_t> m_Relatives;
     std::function<void(const MirrorFile&)> m_Listener;
 };

@@ -52,9 +52,14 @@ def short(text, limit=70):
 # ---------------------------------------------------------------- processes
 
 class Outcome:
-    def __init__(self, seconds, rss, rc, stdout, stderr):
+    def __init__(self, seconds, rss, rc, stdout, stderr, own=None):
         self.seconds, self.rss, self.rc = seconds, rss, rc
         self.stdout, self.stderr = stdout, stderr
+        self.own = own  # start → the driver's "Completion Status" line: the run without its task log
+
+
+# The driver's progress line after which only the task log, its records and the exit follow.
+OWN_END = b"Completion Status"
 
 
 class Runner:
@@ -71,11 +76,23 @@ class Runner:
         full_env = dict(os.environ, LC_ALL="C.UTF-8")
         if env:
             full_env.update(env)
+        own = []
         with open(ofile, "wb") as out, open(efile, "wb") as err:
             start = time.perf_counter()
             proc = subprocess.Popen([TIME, "-v", "-o", tfile, *argv], cwd=cwd, env=full_env,
-                                    stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                                    stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.PIPE,
                                     start_new_session=True)
+
+            # Progress lines are stamped as they arrive: the first "Completion Status" ends
+            # the run's own work.
+            def copy_errors():
+                for line in proc.stderr:
+                    if not own and OWN_END in line:
+                        own.append(time.perf_counter() - start)
+                    err.write(line)
+
+            reader = threading.Thread(target=copy_errors, daemon=True)
+            reader.start()
             # A blocking wait: Popen.wait(timeout=...) polls in steps of up to 50 ms,
             # which would round every time up by as much. A timer kills a hung run.
             expired = threading.Event()
@@ -99,6 +116,8 @@ class Runner:
             finally:
                 timer.cancel()
             seconds = time.perf_counter() - start
+            reader.join()
+            proc.stderr.close()
             if expired.is_set():
                 raise Unavailable(f"timed out after {self.timeout:.0f} s")
         rss = 0
@@ -114,7 +133,7 @@ class Runner:
             stderr = f.read()[-8192:].decode(errors="replace")
         for p in (tfile, ofile, efile):
             os.unlink(p)
-        return Outcome(seconds, rss, rc, stdout, stderr)
+        return Outcome(seconds, rss, rc, stdout, stderr, own[0] if own else None)
 
     def peer(self, *commands, cwd=None, env=None):
         """Runs one or more commands as one measurement: summed time, largest RSS."""
@@ -131,6 +150,10 @@ class Runner:
         return seconds, rss
 
 
+# The driver's runs since measure() last looked: it finds the timed one among them.
+DRIVER_RUNS = []
+
+
 class Driver:
     """The engine driver's command line; every failure becomes Unavailable."""
 
@@ -144,6 +167,7 @@ class Driver:
         if not self.available():
             raise Unavailable("driver not built")
         o = self.runner.run([self.path, *args])
+        DRIVER_RUNS.append(o)
         report = None
         for line in reversed(o.stdout.strip().splitlines()):
             line = line.strip()
@@ -301,6 +325,7 @@ class Side:
     def __init__(self, name):
         self.name = name
         self.times, self.rss = [], []
+        self.log_shares = []  # per timed driver run: the part after its own work (the task log)
         self.size = None
         self.reason = None
 
@@ -347,11 +372,15 @@ def measure(runs, sides):
             if side.reason is not None:
                 continue
             log(f"  {side.name}: run {i + 1}/{runs}")
+            DRIVER_RUNS.clear()
             try:
                 result = fn(i)
             except Unavailable as e:
                 side.fail(e)
                 continue
+            timed = next((o for o in DRIVER_RUNS if o.seconds == result[0]), None)
+            if timed is not None and timed.own is not None and timed.seconds > 0:
+                side.log_shares.append((timed.seconds - timed.own) / timed.seconds)
             side.times.append(result[0])
             side.rss.append(result[1])
             if len(result) > 2 and result[2] is not None:
@@ -984,6 +1013,21 @@ def table(rows, scale):
     return "\n".join(out)
 
 
+def log_shares(rows):
+    """Each Harbell side's task log share: what follows its "Completion Status" line, of its whole time."""
+    seen, parts = set(), []
+    for row in rows:
+        side = row.harbell
+        if id(side) in seen or not side.ok or not side.log_shares:
+            continue
+        seen.add(id(side))
+        parts.append(f"{side.name} {statistics.median(side.log_shares) * 100:.0f}%")
+    if not parts:
+        return ""
+    return ("Task log share (median; the time after the run's \"Completion Status\" line: the PDF task log, "
+            "its records and the exit; target ≤ 15% at 100,000 files): " + ", ".join(parts) + ".")
+
+
 def machine():
     model = ""
     try:
@@ -1137,6 +1181,9 @@ def main(argv):
                       f"{suite.corpus_bytes / MiB:.0f} MiB), level {suite.level}, {args.runs} run(s) per side, "
                       f"{machine()}, commit {commit()}, {time.strftime('%Y-%m-%d')}")
             print(header + "\n\n" + table(rows, scale or 0) + "\n", flush=True)
+            shares = log_shares(rows)
+            if shares:
+                print(shares + "\n", flush=True)
             if not args.keep:
                 remove(scale_work)
         print("Ratio = Harbell median ÷ peer median (below 1: Harbell is faster). "

@@ -33,4 +33,17 @@ if [ "$do_build" = 1 ]; then
   fi
 fi
 
+# The backup tools compared in the "peers" rows come from the distribution's packages.
+missing=()
+command -v restic >/dev/null 2>&1 || missing+=(restic)
+command -v borg >/dev/null 2>&1 || missing+=(borgbackup)
+if [ "${#missing[@]}" -gt 0 ] && command -v apt-get >/dev/null 2>&1; then
+  sudo=()
+  [ "$(id -u)" = 0 ] || sudo=(sudo -n)
+  echo "[bench] installing ${missing[*]}" >&2
+  if ! DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "${missing[@]}" >/dev/null 2>&1; then
+    echo "[bench] could not install ${missing[*]}; their rows will say n/a" >&2
+  fi
+fi
+
 exec /usr/bin/python3 "$root/bench/bench.py" --driver "$build/bench/harbell-bench" ${args[@]+"${args[@]}"}

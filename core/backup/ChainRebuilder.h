@@ -120,7 +120,7 @@ private:
     bool Superseded(const wxString& stored, std::size_t index) const;
 
     struct LinkChanges;
-    static constexpr unsigned kLinksReadAtOnce = 4;  // each holds its File records while it is read
+    static constexpr unsigned kLinksReadAtOnce = 2;  // each holds its File records while it is read
     static constexpr unsigned kTestThreadsPerLink = 4;
 
     ChainRebuildOptions m_Options;

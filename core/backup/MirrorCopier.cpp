@@ -574,7 +574,7 @@ public:
     }
 
     // Opens the folders of files [begin, end); the steps hold their descriptors until the next call.
-    std::vector<MirrorStep>& Prepare(const std::vector<MirrorFile>& files, std::size_t begin, std::size_t end)
+    std::vector<MirrorStep>& Prepare(const MirrorFiles& files, std::size_t begin, std::size_t end)
     {
         m_steps.assign(end - begin, MirrorStep{});
         m_open.clear();
@@ -603,7 +603,7 @@ public:
     }
 
     // The names of files [begin, end) without opening their folders.
-    std::vector<MirrorStep>& Name(const std::vector<MirrorFile>& files, std::size_t begin, std::size_t end)
+    std::vector<MirrorStep>& Name(const MirrorFiles& files, std::size_t begin, std::size_t end)
     {
         m_steps.assign(end - begin, MirrorStep{});
         for (std::size_t i = begin; i < end; ++i) {
@@ -903,7 +903,7 @@ void MirrorCopier::CompareEarly(const MirrorFile& file)
         m_Early->Add(file);
 }
 
-MirrorCopyResult MirrorCopier::CopyMirrorFiles(const std::vector<MirrorFile>& files, BackupInfoWriter& info,
+MirrorCopyResult MirrorCopier::CopyMirrorFiles(const MirrorFiles& files, BackupInfoWriter& info,
                                                bool copyInfoFile, const std::vector<MirrorFile>& folders)
 {
     m_Folders = &folders;
@@ -941,7 +941,7 @@ MirrorCopyResult MirrorCopier::CopyMirrorFiles(const std::vector<MirrorFile>& fi
     return result;
 }
 
-bool MirrorCopier::FullCopy(const wxString& finalFolder, const std::vector<MirrorFile>& files, BackupInfoWriter* info,
+bool MirrorCopier::FullCopy(const wxString& finalFolder, const MirrorFiles& files, BackupInfoWriter* info,
                             bool copyInfoFile, MirrorCopyResult& result)
 {
     const wxString staging =
@@ -976,7 +976,7 @@ bool MirrorCopier::FullCopy(const wxString& finalFolder, const std::vector<Mirro
                 steps[i].outcome = CopyFileWithChecksumAt(files[begin + i].path, steps[i].folder, steps[i].name);
         });
         for (std::size_t i = begin; i < end; ++i) {
-            const MirrorFile& file = files[i];
+            const MirrorFile file = files[i];
             const MirrorStep& step = steps[i - begin];
             if (step.folder < 0)
                 return abandon(
@@ -1013,7 +1013,7 @@ bool MirrorCopier::FullCopy(const wxString& finalFolder, const std::vector<Mirro
     return true;
 }
 
-bool MirrorCopier::UpdateInPlace(const wxString& folder, const std::vector<MirrorFile>& files, BackupInfoWriter* info,
+bool MirrorCopier::UpdateInPlace(const wxString& folder, const MirrorFiles& files, BackupInfoWriter* info,
                                  bool copyInfoFile, MirrorCopyResult& result)
 {
     const UniqueFd root(::open(ToFsBytes(WithoutSeparator(folder)).c_str(),
@@ -1039,7 +1039,7 @@ bool MirrorCopier::UpdateInPlace(const wxString& folder, const std::vector<Mirro
         const std::size_t end = std::min(files.size(), begin + kMirrorBatch);
         std::vector<MirrorStep>& steps = batch.Name(files, begin, end);
         const auto update = [&](MirrorStep& step, int folderFd) {
-            const wxString& source = files[begin + static_cast<std::size_t>(&step - steps.data())].path;
+            const wxString source = files[begin + static_cast<std::size_t>(&step - steps.data())].path;
             step.outcome = CompareWithChecksumAt(source, folderFd, step.name, step.identical);
             if (step.outcome.Ok() && !step.identical)
                 step.outcome = CopyFileWithChecksumAt(source, folderFd, step.name);
@@ -1098,7 +1098,7 @@ bool MirrorCopier::UpdateInPlace(const wxString& folder, const std::vector<Mirro
             });
         }
         for (std::size_t i = begin; i < end; ++i) {
-            const MirrorFile& file = files[i];
+            const MirrorFile file = files[i];
             const MirrorStep& step = steps[i - begin];
             if (step.outcome.Ok()) {
                 if (!step.identical) {

@@ -67,7 +67,7 @@ public:
     // copied to each folder's root as ".harbellinfo". Each of `folders` (walked, parents
     // first) that a mirror folder holds gets its source's time and mode, never less than
     // the owner's full access, so that the next run can still update or replace it.
-    MirrorCopyResult CopyMirrorFiles(const std::vector<MirrorFile>& files, BackupInfoWriter& info, bool copyInfoFile,
+    MirrorCopyResult CopyMirrorFiles(const MirrorFiles& files, BackupInfoWriter& info, bool copyInfoFile,
                                      const std::vector<MirrorFile>& folders = {});
 
     static constexpr const char* kBasicMirror = "Mirror Backup - Basic Mirror";
@@ -76,10 +76,10 @@ public:
 
 private:
     // Writes every file into a new folder beside `finalFolder` and swaps it in.
-    bool FullCopy(const wxString& finalFolder, const std::vector<MirrorFile>& files, BackupInfoWriter* info,
+    bool FullCopy(const wxString& finalFolder, const MirrorFiles& files, BackupInfoWriter* info,
                   bool copyInfoFile, MirrorCopyResult& result);
     // False when the folder cannot be opened; a file that cannot be written is reported.
-    bool UpdateInPlace(const wxString& folder, const std::vector<MirrorFile>& files, BackupInfoWriter* info,
+    bool UpdateInPlace(const wxString& folder, const MirrorFiles& files, BackupInfoWriter* info,
                        bool copyInfoFile, MirrorCopyResult& result);
     void CloseInfo(BackupInfoWriter* info, MirrorCopyResult& result);
     void ReportFailure(const wxString& relative, const wxString& reason, MirrorCopyResult& result);

@@ -11,6 +11,9 @@ namespace {
 constexpr std::size_t kMostHeads = 256;
 // Joints tried from the right of a line before it is shaped whole.
 constexpr int kMostJoints = 4;
+// Word starts tried from the right of a wrapped line for a kept end, and ends kept at most.
+constexpr int kMostTailJoints = 8;
+constexpr std::size_t kMostTails = 256;
 // Lines a wrapped text is broken into at most before a layout breaks it.
 constexpr std::size_t kMostLines = 8;
 
@@ -298,6 +301,78 @@ PangoGlyphItem* PlainLineShaper::Shape(std::string_view text)
     return &m_glyphItem;
 }
 
+void PlainLineShaper::RememberTail(int which, std::size_t joint)
+{
+    auto& tails = m_tails[which];
+    if (tails.size() >= kMostTails)
+        tails.clear();
+    Tail& tail = tails[m_text.substr(joint)];
+    const int glyph = GlyphAt(joint);
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(m_buffer, &count);
+    if (glyph <= 0 || (hb_glyph_info_get_glyph_flags(&infos[glyph]) & HB_GLYPH_FLAG_UNSAFE_TO_CONCAT))
+        return;
+    tail.glyphs = hb_buffer_create();
+    hb_buffer_append(tail.glyphs, m_buffer, static_cast<unsigned>(glyph), count);
+    unsigned kept = 0;
+    hb_glyph_info_t* own = hb_buffer_get_glyph_infos(tail.glyphs, &kept);
+    if (kept != count - static_cast<unsigned>(glyph) || !hb_buffer_get_glyph_positions(tail.glyphs, nullptr)) {
+        hb_buffer_destroy(tail.glyphs);
+        tail.glyphs = nullptr;
+        return;
+    }
+    for (unsigned i = 0; i < kept; ++i)
+        own[i].cluster -= static_cast<unsigned>(joint);
+}
+
+void PlainLineShaper::ShapeForWrap(int which)
+{
+    Run& run = m_runs[which];
+    auto& tails = m_tails[which];
+    // Word starts from the right; the longest kept end that fits is taken.
+    std::size_t joints[kMostTailJoints];
+    int jointCount = 0;
+    for (std::size_t at = m_text.size(); at-- > 1 && jointCount < kMostTailJoints;)
+        if (m_text[at - 1] == ' ' && m_text[at] != ' ')
+            joints[jointCount++] = at;
+    for (int i = jointCount; i-- > 0;) {
+        const std::size_t joint = joints[i];
+        const auto found = tails.find(std::string_view(m_text).substr(joint));
+        if (found == tails.end())
+            continue;
+        if (!found->second.glyphs)
+            break;
+        // The start with the end's first character: that character's glyph tells whether the
+        // start's side of the joint is safe, and is dropped with what follows.
+        char32_t first = 0;
+        const std::size_t firstLength = Utf8SequenceAt(m_text, joint, first);
+        if (firstLength == 0)
+            break;
+        ShapeRange(run, 0, joint + firstLength);
+        const int glyph = GlyphAt(joint);
+        unsigned count = 0;
+        const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(m_buffer, &count);
+        if (glyph <= 0 || (hb_glyph_info_get_glyph_flags(&infos[glyph]) & HB_GLYPH_FLAG_UNSAFE_TO_CONCAT))
+            break;
+        hb_buffer_set_length(m_buffer, static_cast<unsigned>(glyph));
+        unsigned tailCount = 0;
+        hb_buffer_get_glyph_infos(found->second.glyphs, &tailCount);
+        hb_buffer_append(m_buffer, found->second.glyphs, 0, tailCount);
+        unsigned total = 0;
+        hb_glyph_info_t* all = hb_buffer_get_glyph_infos(m_buffer, &total);
+        if (total != static_cast<unsigned>(glyph) + tailCount)
+            break;
+        for (unsigned g = static_cast<unsigned>(glyph); g < total; ++g)
+            all[g].cluster += static_cast<unsigned>(joint);
+        ++m_tailsReused;
+        return;
+    }
+    ShapeRange(run, 0, m_text.size());
+    for (int i = 0; i < jointCount; ++i)
+        if (tails.find(std::string_view(m_text).substr(joints[i])) == tails.end())
+            RememberTail(which, joints[i]);
+}
+
 bool PlainLineShaper::PrepareWrap(std::string_view text, int width)
 {
     m_lines.clear();
@@ -307,7 +382,7 @@ bool PlainLineShaper::PrepareWrap(std::string_view text, int width)
         return false;
     m_text.assign(text);
     m_wrapRun = RunOf(m_text);
-    ShapeRange(m_runs[m_wrapRun], 0, m_text.size());
+    ShapeForWrap(m_wrapRun);
     Output(m_runs[m_wrapRun], nullptr);
     m_offsets.clear();
     for (std::size_t at = 0; at < m_text.size(); ++at)

@@ -16,7 +16,8 @@
 // layout of the line holds, without the layout's itemizing, line breaking and bookkeeping.
 // The shaped start of a line up to one of its last folders (or words, in a line without a
 // '/') is kept and reused for later lines that start alike, where HarfBuzz marks the joint
-// safe on both sides (no lookup of the font reaches across it).
+// safe on both sides (no lookup of the font reaches across it). Likewise the shaped end of a
+// wrapped line from one of its words on is kept and reused for later lines that end alike.
 //
 // Made for one Pango context and font description, on the thread that uses the context.
 class PlainLineShaper {
@@ -55,6 +56,8 @@ public:
     const std::string& WrappedText() const { return m_wrapText; }
     // Lines set from a kept head so far (tests).
     std::size_t HeadsReused() const { return m_reused; }
+    // Wrapped lines set from a kept end so far (tests).
+    std::size_t TailsReused() const { return m_tailsReused; }
 
 private:
     // A run's item and font as a layout itemizes a line with letters (Latin) or without.
@@ -76,7 +79,24 @@ private:
         std::vector<hb_glyph_position_t> positions;
     };
 
+    // A line's shaped end, its clusters counted from its first byte; null when the joint
+    // before it was unsafe.
+    struct Tail {
+        hb_buffer_t* glyphs = nullptr;
+        Tail() = default;
+        Tail(const Tail&) = delete;
+        Tail& operator=(const Tail&) = delete;
+        ~Tail()
+        {
+            if (glyphs)
+                hb_buffer_destroy(glyphs);
+        }
+    };
+
     void ShapeRange(Run& run, std::size_t start, std::size_t length);
+    // Shapes m_text whole into m_buffer for a wrap, from a kept end when one fits.
+    void ShapeForWrap(int which);
+    void RememberTail(int which, std::size_t joint);
     // The first glyph of the cluster starting at byte `at`, or -1 when `at` falls inside one.
     int GlyphAt(std::size_t at) const;
     void Remember(int run, std::size_t headLength);
@@ -92,6 +112,8 @@ private:
     hb_buffer_t* m_buffer = nullptr;
     std::string m_text;
     std::unordered_map<std::string, Head, TextHash, std::equal_to<>> m_heads[2];  // by run
+    std::unordered_map<std::string, Tail, TextHash, std::equal_to<>> m_tails[2];  // by run
+    std::size_t m_tailsReused = 0;
     PangoGlyphString* m_glyphs = nullptr;
     PangoGlyphItem m_glyphItem{};
     std::size_t m_reused = 0;

@@ -568,3 +568,35 @@ TEST(MirrorFileCopyTest, CopyAndCompareReadOnceAndComputeTheChecksum)
 }
 
 }  // namespace
+
+// The packed file list gives back every file exactly as listed: files of one source and of
+// several, a path that does not end in its relative name, names beyond ASCII, and a name
+// UTF-8 cannot hold.
+TEST(MirrorFilesTest, FilesComeBackAsListed)
+{
+    wxString lone = wxString::FromUTF8("odd-");
+    lone += wxUniChar(0xD800);  // a lone surrogate: no UTF-8 form
+    const std::vector<MirrorFile> listed = {
+        {"/home/anna/Data/a.txt", "Data/a.txt"},
+        {"/home/anna/Data/Sub/b.bin", "Data/Sub/b.bin"},
+        {wxString::FromUTF8("/home/anna/Data/Ünï/c.txt"), wxString::FromUTF8("Data/Ünï/c.txt")},
+        {"/srv/two/Data/y.txt", "Data/y.txt"},
+        {"/home/anna/Data/d.txt", "Data/d.txt"},
+        {"/home/anna/notes.txt", "notes.txt"},
+        {"/elsewhere/renamed.txt", "notes copy.txt"},
+        {"/home/anna/Data/" + lone, "Data/" + lone},
+        {"/home/anna/Data/e.txt", "Data/e.txt"},
+        {"/", ""},
+    };
+    MirrorFiles files;
+    for (const MirrorFile& file : listed)
+        files.push_back(file);
+    ASSERT_EQ(files.size(), listed.size());
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        SCOPED_TRACE(i);
+        const MirrorFile file = files[i];
+        EXPECT_TRUE(file.path == listed[i].path) << file.path.utf8_string();
+        EXPECT_TRUE(file.relative == listed[i].relative) << file.relative.utf8_string();
+        EXPECT_TRUE(files.Relative(i) == listed[i].relative);
+    }
+}

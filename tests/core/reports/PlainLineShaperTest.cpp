@@ -401,3 +401,61 @@ TEST(PlainLineShaperTest, WrappedLinesBreakAndComeOutAsTheLayoutSetsThem)
         pango_font_description_free(description);
     }
 }
+
+// A run of wrapped lines that end alike, as a restore's log holds them: the kept end is set
+// again after each new start, and every line still breaks and comes out as a layout sets it.
+TEST(PlainLineShaperTest, WrappedLinesEndingAlikeComeOutAsTheLayoutSetsThem)
+{
+    const std::string end = "\" restored successfully. File integrity verified.";
+    const std::vector<std::string> starts = {
+        "File: \"/work/big/perf55/r1/pf/d6/notes.3419.txt",
+        "File: \"/work/big/perf55/r1/pf/d6/notes.3481.c",
+        "File: \"/work/big/perf55/r1/pf/d6/draft.3321.txt",
+        "File: \"/work/big/perf55/r1/pf/d6/r\u00e9sum\u00e9.3074.txt",
+        "File: \"/work/big/perf55/r1/pf/d6/budget 2026.3268.c",
+        "File: \"/srv/T",
+        "File: \"/srv/AVATAR To",
+        "File: \"/work/big/perf55/r1/pf/d6/donn\u00e9es.3261.c",
+    };
+    for (const char* family : {"DejaVu Sans", "DejaVu Serif", "Lato"}) {
+        SCOPED_TRACE(family);
+        MillimetreContext context;
+        PangoFontDescription* description = pango_font_description_new();
+        pango_font_description_set_family(description, family);
+        pango_font_description_set_absolute_size(description, 13 * 25.4 / 72 * PANGO_SCALE);
+        PlainLineShaper shaper(context.Get(), description);
+        ASSERT_TRUE(shaper.Usable());
+        for (const double widthMm : {188.0, 120.0}) {
+            const int width = static_cast<int>(widthMm * PANGO_SCALE);
+            for (int round = 0; round < 2; ++round) {
+                for (const std::string& start : starts) {
+                    const std::string text = start + end;
+                    SCOPED_TRACE(text + " at " + std::to_string(widthMm) + " mm, round " + std::to_string(round));
+                    const std::vector<PangoGlyphItem> got = shaper.Wrap(text, width);
+                    if (got.empty())
+                        continue;
+                    PangoLayout* layout = pango_layout_new(context.Get());
+                    pango_layout_set_font_description(layout, description);
+                    PangoAttrList* attributes = pango_attr_list_new();
+                    pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+                    pango_layout_set_attributes(layout, attributes);
+                    pango_attr_list_unref(attributes);
+                    pango_layout_set_width(layout, width);
+                    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+                    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+                    const std::vector<const PangoGlyphItem*> wanted = LaidOutRuns(layout);
+                    EXPECT_EQ(got.size(), wanted.size()) << "lines";
+                    for (std::size_t i = 0; i < std::min(got.size(), wanted.size()); ++i) {
+                        SCOPED_TRACE("line " + std::to_string(i));
+                        ExpectSameRun(&got[i], wanted[i]);
+                    }
+                    g_object_unref(layout);
+                }
+            }
+        }
+        if (std::string(family) == "DejaVu Sans") {
+            EXPECT_GT(shaper.TailsReused(), 0u);
+        }
+        pango_font_description_free(description);
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,10 @@ public:
     // Opens one file, program, document or folder: an executable file is started,
     // anything else goes to the desktop's default handler. False when nothing could be started.
     virtual bool Open(const std::string& target) = 0;
+    // Hands a document to the desktop's default handler and, once the handler has ended,
+    // tells `ended` whether it opened the document (false: no program for it, a missing
+    // file, no handler at all). `ended` is called once, on a worker thread or at once.
+    virtual void OpenDocument(const std::string& document, std::function<void(bool opened)> ended) = 0;
     // Shows a file in its folder (the folder itself is opened where selection is not possible).
     virtual bool ShowInFolder(const std::string& file) = 0;
     static Launcher& Get() { return Service<Launcher>::Get(); }
@@ -47,6 +52,8 @@ public:
 //    executed, it goes to xdg-open like a document); an absolute path that does not exist
 //    is false; any other text goes to xdg-open as its one argument ("./" put before a
 //    text that starts with '-', so it cannot read as an option).
+//  - OpenDocument: xdg-open with the document as its one argument; opened when it exits
+//    with status 0. Without a desktop, xdg-open may run the viewer itself and end with it.
 //  - ShowInFolder: asks the file manager to show the file selected
 //    (org.freedesktop.FileManager1.ShowItems); where none answers, opens the folder that
 //    holds the file. False when that folder is missing.
@@ -56,6 +63,7 @@ public:
     ProcessResult Run(const std::string& program, const std::vector<std::string>& args,
                       std::chrono::milliseconds limit) override;
     bool Open(const std::string& target) override;
+    void OpenDocument(const std::string& document, std::function<void(bool opened)> ended) override;
     bool ShowInFolder(const std::string& file) override;
 
     static constexpr std::size_t kMaxOutput = 16u << 20;

@@ -67,6 +67,14 @@ void Finish(Job& job, const wxString& folder)
     job.BackupLocation = WithTrailingSeparator(folder);
 }
 
+void Advance(Job& job, const wxString& title, const wxString& description, int jobType, const wxString& folder)
+{
+    job.Title = title;
+    job.Description = description;
+    job.JobDataType = jobType;
+    Finish(job, folder);
+}
+
 bool ShouldStore(const Job& job, WizardEnd end)
 {
     return end == WizardEnd::Finished && !job.BackupSources.empty() && job.IsValid();

@@ -28,6 +28,10 @@ std::optional<EditorPrompt> CheckBasics(const wxString& title, int jobType, cons
 void LeaveBasics(Job& job, const wxString& title, const wxString& description, int jobType);
 // Finish stores the destination folder, with a trailing separator when not empty.
 void Finish(Job& job, const wxString& folder);
+// "Advanced" carries every page's fields as they stand, checked or not, so the job
+// editor opens on what was typed: title, description, the ticked type (5: none) and
+// the destination folder. The sources are in the job already.
+void Advance(Job& job, const wxString& title, const wxString& description, int jobType, const wxString& folder);
 
 // Only a finished wizard hands back a job to store: one that Cancel or "Advanced" left
 // half-built is never stored.

@@ -541,15 +541,33 @@ bool Job::IsTimerDriven() const
     return HasActiveSchedule();
 }
 
-wxString Job::GetActiveScheduleTitle() const
+namespace {
+
+// Active and with a run still to come: a one-time schedule whose time has passed runs no more.
+bool StillScheduled(const Schedule& schedule, const wxDateTime& now)
+{
+    if (!schedule.IsActive())
+        return false;
+    const wxDateTime next = schedule.GetNextRunTime(now);
+    return !(next.IsValid() && now.IsValid() && next.IsEarlierThan(now));
+}
+
+}  // namespace
+
+wxString Job::GetActiveScheduleTitle(const wxDateTime& now) const
 {
     for (const BackupSchedule& schedule : BackupSchedules)
-        if (schedule.IsActive())
+        if (StillScheduled(schedule, now))
             return schedule.Title;
     for (const TestSchedule& schedule : TestSchedules)
-        if (schedule.IsActive())
+        if (StillScheduled(schedule, now))
             return schedule.Title;
     return wxGetTranslation("Not Scheduled");
+}
+
+wxString Job::GetActiveScheduleTitle() const
+{
+    return GetActiveScheduleTitle(Clock::Get().Now());
 }
 
 bool Job::ActivateSchedule(const wxString& title)

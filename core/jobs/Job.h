@@ -237,7 +237,9 @@ public:
     bool HasActiveSchedule() const;
     bool HasEventTrigger() const;  // any of the three event flags
     bool IsTimerDriven() const;    // has an active schedule (trigger events run beside it)
-    wxString GetActiveScheduleTitle() const;
+    // The first active schedule with a run still to come at `now`; "Not Scheduled" when none.
+    wxString GetActiveScheduleTitle(const wxDateTime& now) const;
+    wxString GetActiveScheduleTitle() const;  // at Clock::Get().Now()
     bool ActivateSchedule(const wxString& title);
     BackupSchedule GetActiveFullSchedule() const;
     BackupSchedule GetActiveDifferentialSchedule() const;

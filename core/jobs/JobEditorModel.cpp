@@ -69,6 +69,7 @@ void JobEditorModel::Open(const Job& job, bool editing)
     m_Editing = editing;
     m_OriginalTitle = job.Title;
     m_RowActive.clear();
+    m_SwitchedOff.clear();
     for (const BackupSchedule& schedule : m_Job.BackupSchedules)
         m_RowActive.push_back(ShowsActive(schedule));
     for (const TestSchedule& schedule : m_Job.TestSchedules)
@@ -196,6 +197,20 @@ std::vector<ScheduleRow> JobEditorModel::GetScheduleRows() const
 
 void JobEditorModel::SetRowActive(std::size_t row, bool active)
 {
+    m_SwitchedOff.clear();
+    Activate(row, active);
+}
+
+wxString JobEditorModel::SwitchedOffNote(const std::vector<wxString>& titles)
+{
+    wxString names;
+    for (const wxString& title : titles)
+        names += (names.empty() ? "\"" : ", \"") + title + "\"";
+    return wxString::Format(wxGetTranslation("Only one schedule is active at a time: %s is no longer active."), names);
+}
+
+void JobEditorModel::Activate(std::size_t row, bool active)
+{
     if (row >= m_RowActive.size())
         return;
     const std::size_t backups = m_Job.BackupSchedules.size();
@@ -210,9 +225,14 @@ void JobEditorModel::SetRowActive(std::size_t row, bool active)
         disable(row);
         return;
     }
-    for (std::size_t other = 0; other < m_RowActive.size(); ++other)
-        if (other != row)
-            disable(other);
+    const std::vector<ScheduleRow> rows = GetScheduleRows();
+    for (std::size_t other = 0; other < m_RowActive.size(); ++other) {
+        if (other == row)
+            continue;
+        if (m_RowActive[other])
+            m_SwitchedOff.push_back(rows[other].Title);
+        disable(other);
+    }
     m_RowActive[row] = true;
 }
 
@@ -235,30 +255,33 @@ bool JobEditorModel::ScheduleTaken(const TestSchedule& schedule, std::optional<s
 
 std::optional<EditorPrompt> JobEditorModel::AddBackupSchedule(const BackupSchedule& schedule)
 {
+    m_SwitchedOff.clear();
     if (ScheduleTaken(schedule, std::nullopt))
         return DuplicateSchedule();
     const std::size_t row = m_Job.BackupSchedules.size();
     m_Job.BackupSchedules.push_back(schedule);
     m_RowActive.insert(m_RowActive.begin() + static_cast<std::ptrdiff_t>(row), false);
     if (ShowsActive(schedule))
-        SetRowActive(row, true);
+        Activate(row, true);
     return std::nullopt;
 }
 
 std::optional<EditorPrompt> JobEditorModel::AddTestSchedule(const TestSchedule& schedule)
 {
+    m_SwitchedOff.clear();
     if (ScheduleTaken(schedule, std::nullopt))
         return DuplicateSchedule();
     m_Job.TestSchedules.push_back(schedule);
     m_RowActive.push_back(false);
     if (ShowsActive(schedule))
-        SetRowActive(m_RowActive.size() - 1, true);
+        Activate(m_RowActive.size() - 1, true);
     return std::nullopt;
 }
 
 std::optional<EditorPrompt> JobEditorModel::ReplaceSchedule(std::size_t row, const BackupSchedule* backup,
                                                             const TestSchedule* test)
 {
+    m_SwitchedOff.clear();
     if (row >= m_RowActive.size() || (!backup && !test))
         return std::nullopt;
     if ((backup && ScheduleTaken(*backup, row)) || (!backup && ScheduleTaken(*test, row)))
@@ -279,6 +302,7 @@ std::optional<EditorPrompt> JobEditorModel::ReplaceSchedule(std::size_t row, con
 
 bool JobEditorModel::DeleteSchedule(std::size_t row)
 {
+    m_SwitchedOff.clear();
     if (row >= m_RowActive.size())
         return false;
     const std::size_t backups = m_Job.BackupSchedules.size();

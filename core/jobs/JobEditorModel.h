@@ -88,6 +88,11 @@ public:
     // schedule is refused and the old one kept.
     std::optional<EditorPrompt> ReplaceSchedule(std::size_t row, const BackupSchedule* backup, const TestSchedule* test);
     bool DeleteSchedule(std::size_t row);
+    // The titles of the schedules that the last schedule change switched off because
+    // another one became the active one; empty when it switched none off.
+    const std::vector<wxString>& GetSwitchedOff() const { return m_SwitchedOff; }
+    // What the editor says about them: one schedule is active at a time.
+    static wxString SwitchedOffNote(const std::vector<wxString>& titles);
     bool IsTestRow(std::size_t row) const { return row >= m_Job.BackupSchedules.size(); }
 
     // Exclusions: a path already in the list is not added again (folders get a trailing
@@ -116,11 +121,13 @@ private:
     bool ScheduleTaken(const TestSchedule& schedule, std::optional<std::size_t> except) const;
     std::optional<EditorPrompt> CheckTitle(const wxString& title, const std::vector<wxString>& storedTitles) const;
     void StoreActivities(const JobEditorFields& fields);
+    void Activate(std::size_t row, bool active);
 
     Job m_Job;
     bool m_Editing = false;
     wxString m_OriginalTitle;
     std::vector<bool> m_RowActive;  // one per row, the "Active" column
+    std::vector<wxString> m_SwitchedOff;
 };
 
 // The type word of a backup schedule's row.

@@ -34,6 +34,12 @@ wxString ScriptedSnapshotPrompts::GetSaveWildcard() const
     return m_SaveWildcard;
 }
 
+wxString ScriptedSnapshotPrompts::GetSaveFolder() const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    return m_SaveFolder;
+}
+
 bool ScriptedSnapshotPrompts::AskCreateJobForFile(const wxString& filePath)
 {
     std::lock_guard<std::mutex> guard(m_Lock);
@@ -76,12 +82,13 @@ std::optional<SnapshotEntry> ScriptedSnapshotPrompts::ChooseSnapshot(const wxStr
 }
 
 std::optional<wxString> ScriptedSnapshotPrompts::AskSaveLocation(const wxString& message, const wxString& defaultFile,
-                                                                 const wxString& wildcard)
+                                                                 const wxString& wildcard, const wxString& folder)
 {
     std::lock_guard<std::mutex> guard(m_Lock);
     m_Questions.push_back("save " + defaultFile);
     m_SaveMessage = message;
     m_SaveWildcard = wildcard;
+    m_SaveFolder = folder;
     return m_Script.saveLocation;
 }
 

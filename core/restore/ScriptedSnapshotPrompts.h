@@ -34,6 +34,7 @@ public:
     SnapshotMap GetOfferedVersions() const;
     wxString GetSaveMessage() const;
     wxString GetSaveWildcard() const;
+    wxString GetSaveFolder() const;
 
     bool AskCreateJobForFile(const wxString& filePath) override;
     bool AskSelectJob() override;
@@ -42,7 +43,7 @@ public:
     std::optional<SnapshotEntry> ChooseSnapshot(const wxString& title, const std::vector<wxDateTime>& dates,
                                                 const SnapshotMap& versions) override;
     std::optional<wxString> AskSaveLocation(const wxString& message, const wxString& defaultFile,
-                                            const wxString& wildcard) override;
+                                            const wxString& wildcard, const wxString& folder) override;
     void ShowSnapshotMissing() override;
     void ShowSnapshotRestored(const wxString& destination) override;
 
@@ -53,4 +54,5 @@ private:
     SnapshotMap m_Offered;
     wxString m_SaveMessage;
     wxString m_SaveWildcard;
+    wxString m_SaveFolder;
 };

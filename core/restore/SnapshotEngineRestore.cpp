@@ -11,6 +11,7 @@
 #include "core/backup/patch/PatchFormat.h"
 #include "core/backup/patch/StoredPathJoin.h"
 #include "core/common/Checksums.h"
+#include "core/common/ChooserDefaults.h"
 #include "core/common/DebugLog.h"
 #include "core/common/FileUtils.h"
 #include "core/common/Formatting.h"
@@ -222,12 +223,14 @@ wxString SnapshotEngine::AskSaveLocation(const wxString& filePath)
     const wxString name = GetLastPathComponent(filePath);
     const wxString message = wxString::Format(wxGetTranslation("Select a location to save \"%s\" to: "), name);
     const std::optional<wxString> chosen =
-        SnapshotPrompts::Get().AskSaveLocation(message, name, SaveDialogWildcard(filePath));
+        SnapshotPrompts::Get().AskSaveLocation(message, name, SaveDialogWildcard(filePath), ChooserFolder(filePath));
     return chosen ? *chosen : wxString();
 }
 
 wxString SnapshotEngine::SaveDialogWildcard(const wxString& filePath)
 {
     const wxString extension = wxFileName(GetLastPathComponent(filePath)).GetExt();
+    if (extension.empty())
+        return AllFilesWildcard();  // "*." would hide every file, and name no type
     return wxString::Format("%s files (*%s)|*%s", extension.Upper(), "." + extension, "." + extension);
 }

@@ -14,7 +14,8 @@ public:
     {
         return std::nullopt;
     }
-    std::optional<wxString> AskSaveLocation(const wxString&, const wxString&, const wxString&) override
+    std::optional<wxString> AskSaveLocation(const wxString&, const wxString&, const wxString&,
+                                            const wxString&) override
     {
         return std::nullopt;
     }

@@ -49,9 +49,10 @@ public:
                                                         const SnapshotMap& versions) = 0;
 
     // The save dialog: message, default file name and wildcard ("DOCX files (*.docx)|*.docx"),
-    // with an overwrite prompt; the chosen path, nothing when cancelled.
+    // with an overwrite prompt, opened in `folder` (the file's own folder, or the home
+    // folder when that is gone); the chosen path, nothing when cancelled.
     virtual std::optional<wxString> AskSaveLocation(const wxString& message, const wxString& defaultFile,
-                                                    const wxString& wildcard) = 0;
+                                                    const wxString& wildcard, const wxString& folder) = 0;
     // "Missing information for file" / "A snapshot of the file you've selected doesn't exist."
     virtual void ShowSnapshotMissing() = 0;
     // "Snapshot restore complete!" / "Snapshot restored successfully: \"%s\"" with the destination.

@@ -3,6 +3,7 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
+#include "core/common/ChooserDefaults.h"
 #include "core/common/DebugLog.h"
 #include "core/jobs/Job.h"
 #include "interface/accounts/RemoteAccountDialogs.h"
@@ -84,7 +85,7 @@ bool WindowJobPrompts::ConfirmImportedCommands(const std::vector<ImportedCommand
 
 std::optional<wxString> WindowJobPrompts::AskExportPath()
 {
-    wxFileDialog dialog(nullptr, wxGetTranslation("Export Harbell Jobs"), wxEmptyString, "HarbellJobs",
+    wxFileDialog dialog(nullptr, wxGetTranslation("Export Harbell Jobs"), ChooserFolder(), "HarbellJobs",
                         kBundleWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize,
                         "filedlg");
     if (dialog.ShowModal() != wxID_OK)
@@ -94,7 +95,7 @@ std::optional<wxString> WindowJobPrompts::AskExportPath()
 
 std::optional<wxString> WindowJobPrompts::AskImportPath()
 {
-    wxFileDialog dialog(nullptr, wxGetTranslation("Import Harbell Jobs"), wxEmptyString, wxEmptyString,
+    wxFileDialog dialog(nullptr, wxGetTranslation("Import Harbell Jobs"), ChooserFolder(), wxEmptyString,
                         kBundleWildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize,
                         "filedlg");
     if (dialog.ShowModal() != wxID_OK)

@@ -182,11 +182,12 @@ std::optional<SnapshotEntry> WindowSnapshotPrompts::ChooseSnapshot(const wxStrin
 }
 
 std::optional<wxString> WindowSnapshotPrompts::AskSaveLocation(const wxString& message, const wxString& defaultFile,
-                                                               const wxString& wildcard)
+                                                               const wxString& wildcard, const wxString& folder)
 {
     return AskOnGuiThread<std::optional<wxString>>(
-        [message, defaultFile, wildcard]() -> std::optional<wxString> {
+        [message, defaultFile, wildcard, folder]() -> std::optional<wxString> {
             PathFileDialog dialog(nullptr, message, defaultFile, wildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+            dialog.SetDirectory(folder);
             if (dialog.ShowModal() != wxID_OK)
                 return std::nullopt;
             return dialog.ChosenPath();

@@ -27,7 +27,7 @@ public:
     std::optional<SnapshotEntry> ChooseSnapshot(const wxString& title, const std::vector<wxDateTime>& dates,
                                                 const SnapshotMap& versions) override;
     std::optional<wxString> AskSaveLocation(const wxString& message, const wxString& defaultFile,
-                                            const wxString& wildcard) override;
+                                            const wxString& wildcard, const wxString& folder) override;
     void ShowSnapshotMissing() override;
     void ShowSnapshotRestored(const wxString& destination) override;
 };

@@ -12,6 +12,8 @@
 #include <wx/imaglist.h>
 #include <wx/listbook.h>
 #include <wx/listctrl.h>
+#include <wx/filefn.h>
+#include <wx/filepicker.h>
 #include <wx/pickerbase.h>
 #include <wx/panel.h>
 #include <wx/richtooltip.h>
@@ -24,6 +26,7 @@
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 
+#include "core/common/ChooserDefaults.h"
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/art/UiFonts.h"
 
@@ -621,6 +624,32 @@ void ShowTip(const wxString& title, const wxString& message, wxWindow* target, i
     tip.SetTitleFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     tip.SetTipKind(kind);
     tip.ShowFor(target);
+}
+
+void AimChooserAtValue(wxDirPickerCtrl* picker)
+{
+    const wxTextCtrl* text = picker->GetTextCtrl();
+    const wxString value = (text ? text->GetValue() : picker->GetPath()).Strip(wxString::both);
+    picker->SetInitialDirectory(ChooserFolder(value));
+    // Handed a folder that is not there, the toolkit's chooser opens on its recent files,
+    // where no folder can be opened: the chooser forgets it; the typed text stays.
+    if (!value.empty() && !wxDirExists(value))
+        if (auto* button = dynamic_cast<wxDirButton*>(picker->GetPickerCtrl()))
+            button->SetPath(wxString());
+}
+
+void KeepChooserAtValue(wxDirPickerCtrl* picker)
+{
+    AimChooserAtValue(picker);
+    picker->Bind(wxEVT_DIRPICKER_CHANGED, [picker](wxFileDirPickerEvent& event) {
+        AimChooserAtValue(picker);
+        event.Skip();
+    });
+    if (wxTextCtrl* text = picker->GetTextCtrl())
+        text->Bind(wxEVT_TEXT, [picker](wxCommandEvent& event) {
+            AimChooserAtValue(picker);
+            event.Skip();
+        });
 }
 
 }  // namespace DialogParts

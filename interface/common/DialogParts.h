@@ -12,6 +12,7 @@
 #include <vector>
 
 class wxBoxSizer;
+class wxDirPickerCtrl;
 class wxSizer;
 class wxListbook;
 class wxPickerBase;
@@ -133,5 +134,11 @@ void GrowToContentHeight(wxTopLevelWindow* window, const std::vector<wxScrolledW
 // each one can be read.
 void ShowTip(const wxString& title, const wxString& message, wxWindow* target, int icon = wxICON_NONE,
              wxTipKind kind = wxTipKind_Top);
+
+// Makes the folder picker's chooser open at the picker's value (the folder, or the one that
+// would hold it), else in the home folder. Aim again after the program sets the value;
+// KeepChooserAtValue also follows every change the user makes.
+void AimChooserAtValue(wxDirPickerCtrl* picker);
+void KeepChooserAtValue(wxDirPickerCtrl* picker);
 
 }  // namespace DialogParts

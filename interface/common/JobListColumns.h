@@ -8,6 +8,7 @@ constexpr int kJobTitleColumn = 0;
 constexpr int kJobDescriptionColumn = 1;
 constexpr int kNextActivityColumn = 2;
 constexpr int kNextActivityTypeColumn = 3;
+constexpr int kActiveScheduleColumn = 4;
 constexpr int kJobStatusColumn = 5;
 
 // The cell of the job list that a column shows; any other column, or none (-1), is Other.

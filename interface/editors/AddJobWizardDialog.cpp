@@ -237,12 +237,7 @@ void AddJobWizardDialog::UpdateDestination()
 {
     const wxString folder = DestinationText();
     const bool exists = !folder.empty() && wxDirExists(folder);
-    // Given a folder that is not there, or none, the toolkit's chooser opens on its recent
-    // files, where no folder can be opened: it opens in the home folder then.
-    m_pBackupFolderPicker->SetInitialDirectory(exists ? folder : wxGetHomeDir());
-    if (!exists)
-        if (auto* button = dynamic_cast<wxDirButton*>(m_pBackupFolderPicker->GetPickerCtrl()))
-            button->SetPath(wxString());  // the typed text stays; only the chooser forgets it
+    DialogParts::AimChooserAtValue(m_pBackupFolderPicker);
     if (m_pDestinationNote->IsShown() != (!folder.empty() && !exists)) {
         m_pDestinationNote->Show(!folder.empty() && !exists);
         m_pDestinationsPage->Layout();
@@ -335,5 +330,7 @@ void AddJobWizardDialog::OnJobTypeTileClick(int type)
 
 void AddJobWizardDialog::OnAdvanced(wxCommandEvent&)
 {
+    AddJobWizardModel::Advance(m_Job, m_pTitleText->GetValue(), m_pDescriptionText->GetText(), ChosenType(),
+                               DestinationText());
     EndModal(kAdvancedReturnCode);
 }

@@ -71,7 +71,8 @@ protected:
 private:
     int ChosenType() const;
     wxString DestinationText() const;
-    // Shows the note when the folder is missing; points the chooser at the folder, else home.
+    // Shows the note when the folder is missing; points the chooser at the folder (or the one
+    // that would hold it), else home.
     void UpdateDestination();
     // Makes a missing destination folder; false (and a tip) when it cannot be made.
     bool MakeDestination();

@@ -21,6 +21,7 @@
 #include <wx/toolbar.h>
 #include <wx/translation.h>
 
+#include "core/common/ChooserDefaults.h"
 #include "core/jobs/DestinationAccess.h"
 #include "core/jobs/JobManager.h"
 #include "core/settings/ConfigManager.h"
@@ -65,6 +66,7 @@ JobDialog::JobDialog(wxWindow* parent)
     m_panelEvents->Layout();
     m_pSchedulesDialog = new SchedulesDialog(this);
     Bind(wxEVT_MENU, &JobDialog::OnContextDeleteSchedule, this, 0);
+    DialogParts::KeepChooserAtValue(m_dirPickerLocalFolder);
 }
 
 void JobDialog::GrowToPages()
@@ -121,6 +123,7 @@ void JobDialog::LoadControls()
     m_checkBoxEncryptBackups->Enable(ConfigManager::Get().GetBoolSetting(SettingKey::EnableEncryption, false));
     m_checkBoxEncryptBackups->SetValue(fields.EncryptBackups);
     m_dirPickerLocalFolder->SetPath(fields.LocalFolder);
+    DialogParts::AimChooserAtValue(m_dirPickerLocalFolder);
     LoadRemoteAccounts();
 }
 
@@ -159,6 +162,19 @@ void JobDialog::LoadScheduleRows()
         m_dvListCtrlSchedules->AppendItem(values);
     }
     m_LoadingRows = false;
+    UpdateScheduleNote();
+}
+
+void JobDialog::UpdateScheduleNote()
+{
+    const std::vector<wxString>& switchedOff = m_Model.GetSwitchedOff();
+    const bool shown = !switchedOff.empty();
+    if (shown)
+        m_staticTextScheduleNote->SetLabel(JobEditorModel::SwitchedOffNote(switchedOff));
+    if (shown || m_staticTextScheduleNote->IsShown()) {
+        m_staticTextScheduleNote->Show(shown);
+        m_panelSchedules->Layout();
+    }
 }
 
 void JobDialog::LoadActions()
@@ -343,6 +359,7 @@ void JobDialog::OnScheduleItemChanged(wxDataViewEvent& event)
         if (m_dvListCtrlSchedules->GetToggleValue(static_cast<unsigned>(i), 0) != rows[i].Active)
             m_dvListCtrlSchedules->SetToggleValue(rows[i].Active, static_cast<unsigned>(i), 0);
     m_LoadingRows = false;
+    UpdateScheduleNote();
 }
 
 void JobDialog::OnMenuDeleteSchedule(wxCommandEvent&)
@@ -464,10 +481,19 @@ void JobDialog::DeleteAction(bool post)
         LoadActions();
 }
 
+wxString JobDialog::ExclusionChooserFolder() const
+{
+    // What is left out lies in what is backed up: the first folder source, when there is one.
+    for (const SourceEntry& source : m_Model.GetJob().BackupSources)
+        if (source.Type == SourceKind::Folder)
+            return ChooserFolder(source.Path);
+    return ChooserFolder();
+}
+
 void JobDialog::OnMenuExcludeFile(wxCommandEvent&)
 {
-    wxFileDialog dialog(this, wxGetTranslation("Select a file to exclude."), wxEmptyString, wxEmptyString,
-                        wxGetTranslation("All files (*.*)|*.*"), wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition,
+    wxFileDialog dialog(this, wxGetTranslation("Select a file to exclude."), ExclusionChooserFolder(), wxEmptyString,
+                        AllFilesWildcard(), wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition,
                         wxDefaultSize, "filedlg");
     if (dialog.ShowModal() == wxID_OK && m_Model.ExcludeFile(dialog.GetPath()))
         LoadExcludedLists();
@@ -475,7 +501,7 @@ void JobDialog::OnMenuExcludeFile(wxCommandEvent&)
 
 void JobDialog::OnMenuExcludeFolder(wxCommandEvent&)
 {
-    wxDirDialog dialog(nullptr, wxGetTranslation("Select a folder to exclude."), wxEmptyString,
+    wxDirDialog dialog(nullptr, wxGetTranslation("Select a folder to exclude."), ExclusionChooserFolder(),
                        wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST, wxDefaultPosition, wxDefaultSize, "wxDirCtrl");
     if (dialog.ShowModal() == wxID_OK && m_Model.ExcludeFolder(dialog.GetPath()))
         LoadExcludedLists();

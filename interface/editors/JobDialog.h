@@ -100,6 +100,8 @@ private:
     void LoadControls();
     void LoadActivities();
     void LoadScheduleRows();
+    // The line under the schedules naming those another schedule switched off; hidden otherwise.
+    void UpdateScheduleNote();
     void EditSelectedSchedule();
     void LoadActions();
     void LoadExcludedLists();
@@ -112,6 +114,8 @@ private:
     void DeleteAction(bool post);
     // Delete or Delete all of an exclusion list; both need a selected entry.
     void RemoveExcluded(bool folders, bool all);
+    // Where the exclusion choosers open: the job's first folder source, else home.
+    wxString ExclusionChooserFolder() const;
     void ShowPrompt(const EditorPrompt& prompt);
     wxWindow* TargetWindow(EditorTarget target) const;
     wxCheckBox* TypeBox(int type) const;

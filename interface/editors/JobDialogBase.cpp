@@ -83,6 +83,7 @@ JobDialogBase::JobDialogBase(wxWindow* parent, wxWindowID id, const wxString& ti
              {m_buttonBasicsNext, "buttonBasicsNext"},
              {m_dvListCtrlSchedules, "dvListCtrlSchedules"},
              {m_toolbarSchedules, "toolbarSchedules"},
+             {m_staticTextScheduleNote, "staticTextScheduleNote"},
              {m_checkBoxRunOnSystemStartup, "checkBoxRunOnSystemStartup"},
              {m_checkBoxRunOnPowerResumed, "checkBoxRunOnPowerResumed"},
              {m_checkBoxRunOnDeviceConnected, "checkBoxRunOnDeviceConnected"},
@@ -250,7 +251,12 @@ void JobDialogBase::BuildActivities()
     AddTool(m_toolbarSchedules, ID_DELETE_SCHEDULE, "Delete", "DeleteSchedule");
     m_toolbarSchedules->Realize();
     scheduleRow->Add(m_toolbarSchedules, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
-    m_panelSchedules->SetSizer(scheduleRow);
+    auto* schedules = new wxBoxSizer(wxVERTICAL);
+    schedules->Add(scheduleRow, 1, wxEXPAND, 0);
+    m_staticTextScheduleNote = new wxStaticText(m_panelSchedules, wxID_ANY, wxEmptyString);
+    m_staticTextScheduleNote->Hide();
+    schedules->Add(m_staticTextScheduleNote, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 5);
+    m_panelSchedules->SetSizer(schedules);
 
     m_panelEvents = AddPage(m_listbookActivities, wxTRANSLATE("EVENTS"), "ActivitiesEvents");
     wxWindow* e = m_panelEvents;

@@ -148,6 +148,7 @@ protected:
     wxPanel* m_panelSchedules = nullptr;
     wxDataViewListCtrl* m_dvListCtrlSchedules = nullptr;
     wxToolBar* m_toolbarSchedules = nullptr;
+    wxStaticText* m_staticTextScheduleNote = nullptr;  // says which schedule another one switched off
     wxPanel* m_panelEvents = nullptr;
     wxStaticText* m_staticTextSystemStartup = nullptr;
     wxCheckBox* m_checkBoxRunOnSystemStartup = nullptr;

@@ -37,6 +37,8 @@ SettingsDialog::SettingsDialog(wxWindow* parent)
     const SettingsForm form = SettingsForm::Load();
     m_IntegrationWasOn = form.IntegrateIntoFileManager;
     ShowForm(form);
+    DialogParts::KeepChooserAtValue(m_TempFolder);
+    DialogParts::KeepChooserAtValue(m_LogsFolder);
 }
 
 SettingsForm SettingsDialog::ReadControls() const
@@ -77,6 +79,7 @@ void SettingsDialog::ShowForm(const SettingsForm& form)
     m_AutoStart->SetValue(form.AutoStartMinimized);
     m_Integrate->SetValue(form.IntegrateIntoFileManager);
     m_TempFolder->SetPath(form.TempFolder);
+    DialogParts::AimChooserAtValue(m_TempFolder);
     m_UpdateTranslations->SetValue(form.AutomaticallyUpdateTranslations);
     m_UpdateCheck->SetValue(form.RunUpdateCheckAtStart);
     m_Analytics->SetValue(form.EnableAnalytics);
@@ -91,6 +94,7 @@ void SettingsDialog::ShowForm(const SettingsForm& form)
     m_Accent->SetSelection(form.Accent);
     m_Language->SetSelection(form.LanguagePosition);
     m_LogsFolder->SetPath(form.LogsFolder);
+    DialogParts::AimChooserAtValue(m_LogsFolder);
     m_DeleteOlder->SetValue(static_cast<int>(form.DeleteLogsOlderThan));
     m_DeleteLarger->SetValue(static_cast<int>(form.DeleteLogsLargerThan));
     m_EnableEncryption->SetValue(form.EnableEncryption);

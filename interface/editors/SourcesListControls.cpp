@@ -8,6 +8,7 @@
 #include <wx/toolbar.h>
 #include <wx/translation.h>
 
+#include "core/common/ChooserDefaults.h"
 #include "core/jobs/SourcesList.h"
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/art/UiFonts.h"
@@ -30,14 +31,14 @@ wxToolBar* SourceTools(wxWindow* parent, const char* name, int add, int remove, 
 std::optional<wxString> ChooseWithToolkit(wxWindow* parent, bool folder)
 {
     if (folder) {
-        wxDirDialog chooser(parent, DialogParts::T("Add a folder to backup:"), wxEmptyString,
+        wxDirDialog chooser(parent, DialogParts::T("Add a folder to backup:"), ChooserFolder(),
                             wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST, wxDefaultPosition, wxDefaultSize, "wxDirCtrl");
         if (chooser.ShowModal() != wxID_OK)
             return std::nullopt;
         return chooser.GetPath();
     }
-    wxFileDialog chooser(parent, DialogParts::T("Add a file to backup:"), wxEmptyString, wxEmptyString,
-                         DialogParts::T("All files (*.*)|*.*"), wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition,
+    wxFileDialog chooser(parent, DialogParts::T("Add a file to backup:"), ChooserFolder(), wxEmptyString,
+                         AllFilesWildcard(), wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition,
                          wxDefaultSize, "filedlg");
     if (chooser.ShowModal() == wxID_CANCEL)
         return std::nullopt;

@@ -65,6 +65,7 @@
 #include "interface/pages/BackupsPage.h"
 #include "interface/windows/BackupChoosers.h"
 #include "interface/windows/UpdatesDialog.h"
+#include "platform/Clock.h"
 #include "platform/Launcher.h"
 
 namespace {
@@ -859,10 +860,14 @@ void HarbellFrame::ShowJobStatusText(const wxString& jobTitle, const wxString& t
 
 void HarbellFrame::ShowNextActivity(const Job& job, const wxString& activity, const wxString& activityType)
 {
-    GuiDispatcher::Get().Run([activity, activityType, title = job.Title] {
+    // Planned from just after now, as the timer plans: a one-time run being served now is
+    // past, and its schedule is no longer the active one.
+    const wxString schedule = job.GetActiveScheduleTitle(Clock::Get().Now() + wxTimeSpan::Seconds(1));
+    GuiDispatcher::Get().Run([activity, activityType, schedule, title = job.Title] {
         if (HarbellFrame* frame = LiveFrame()) {
             frame->SetJobCellText(activityType, title, kNextActivityTypeColumn);
             frame->SetJobCellText(activity, title, kNextActivityColumn);
+            frame->SetJobCellText(schedule, title, kActiveScheduleColumn);
         }
     });
 }
@@ -1168,10 +1173,9 @@ void HarbellFrame::RestoreFileForSelectedJob()
     if (!job.IsValid())
         return;
     const wxString folder = job.IsSingleFolderJob() ? job.GetSingleFolderPath() : wxString();
-    PathFileDialog dialog(nullptr, _("Select a file to restore:"), wxString(), "All files (*.*)|*.*",
+    PathFileDialog dialog(nullptr, _("Select a file to restore:"), wxString(), AllFilesWildcard(),
                           wxFD_OPEN | wxFD_FILE_MUST_EXIST, "filedlg");
-    if (!folder.empty())
-        dialog.SetDirectory(folder);
+    dialog.SetDirectory(ChooserFolder(folder));
     if (dialog.ShowModal() == wxID_CANCEL)
         return;
     SnapshotEngine::Get().ViewSnapshots(dialog.ChosenPath());

@@ -25,6 +25,7 @@
 #include "interface/common/DialogParts.h"
 #include "interface/common/ListParts.h"
 #include "interface/frame/HarbellFrame.h"
+#include "interface/pages/TestsPage.h"
 #include "interface/windows/BackupChoosers.h"
 
 namespace {
@@ -329,6 +330,10 @@ void BackupsPage::Restore()
 
 void BackupsPage::Test()
 {
+    // From the Tests page, Test acts on the job and the tests picked there.
+    if (m_Frame.m_MainListbook->GetCurrentPage() == m_Frame.m_TestsPanel && m_Frame.GetTestsPage() &&
+        m_Frame.GetTestsPage()->TestPickedAgain())
+        return;
     if (GetSelectedRows().size() != 1) {
         Prompt(false, _("Please select a job to run a backup test."));
         return;

@@ -97,7 +97,7 @@ void JobsPage::AddRow(const Job& job)
     const wxDateTime now = Clock::Get().Now();
     row.push_back(wxVariant(job.GetNextActivityText(now)));
     row.push_back(wxVariant(ActivityTypeName(job.GetUpcomingActivityType(now))));
-    row.push_back(wxVariant(job.GetActiveScheduleTitle()));
+    row.push_back(wxVariant(job.GetActiveScheduleTitle(now)));
     row.push_back(wxVariant(GetJobStatusText(static_cast<int>(job.Status))));
     m_List->AppendItem(row);
     m_Frame.FitToRows(m_List);
@@ -226,6 +226,17 @@ void JobsPage::SelectJob(const wxString& title)
         m_List->SelectRow(0);
 }
 
+void JobsPage::SelectOnly(const wxString& title)
+{
+    const int row = m_Frame.FindJobRow(m_List, title, 0);
+    m_List->UnselectAll();
+    if (row != wxNOT_FOUND) {
+        m_List->SelectRow(row);
+        m_List->EnsureVisible(m_List->RowToItem(row));
+    }
+    UpdateSummary();
+}
+
 Job JobsPage::SelectedValidJobOrPrompt(const char* message)
 {
     const Job job = GetSelectedJob();
@@ -343,6 +354,8 @@ void JobsPage::Edit(bool onActivitiesPage)
     JobManager& jobs = JobManager::Get();
     if (!jobs.OpenJobEditor(job, onActivitiesPage ? EditorStart::StoredActivities : EditorStart::Stored))
         return;
+    // The saved job is listed anew at the end of the list; the selection goes with it.
+    SelectOnly(job.Title);
     jobs.LoadJobInfo(job);
     SettingsFileParser::SaveJob(job);
 }

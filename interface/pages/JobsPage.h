@@ -44,6 +44,8 @@ public:
     JobCategory GetSelectedCategory() const;
     // Shows the page with the job's row selected, or the first row when it is not listed.
     void SelectJob(const wxString& title);
+    // Makes the job's row the only selected one, in sight; none when it is not listed.
+    void SelectOnly(const wxString& title);
 
     // The list's context menu of that kind (null for None); the caller owns it.
     wxMenu* CreateMenu(JobMenuKind kind);

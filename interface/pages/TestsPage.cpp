@@ -21,8 +21,8 @@
 #include "core/restore/TestManager.h"
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/common/ListParts.h"
+#include "interface/common/ReportOpening.h"
 #include "interface/frame/HarbellFrame.h"
-#include "platform/Launcher.h"
 
 namespace {
 
@@ -331,8 +331,13 @@ void TestsPage::OnNextPage()
 
 void TestsPage::PromptNoSelection(const char* message)
 {
-    m_Frame.ShowTestManagerPage();
     const int page = m_Frame.m_MainListbook->FindPage(m_Frame.m_TestsPanel);
+    // A job picked here stays picked: only the test is missing, and the tip says so at the tests.
+    if (!GetSelectedJobTitle().empty() && page != wxNOT_FOUND && m_Frame.m_MainListbook->GetSelection() == page) {
+        m_Frame.ShowTipOver(m_Frame.m_TestList, _("No Selection:"), wxGetTranslation(message));
+        return;
+    }
+    m_Frame.ShowTestManagerPage();
     if (page != wxNOT_FOUND)
         m_Frame.m_MainListbook->SetSelection(page);
     m_Frame.ShowTipOver(m_Frame.m_TestsLeftPaneList, _("No Selection:"), wxGetTranslation(message));
@@ -351,7 +356,7 @@ void TestsPage::OpenTestRecord()
         PromptNoSelection(wxTRANSLATE("Please select a job to view a backup test record."));
         return;
     }
-    Launcher::Get().Open(CellText(m_Frame.m_TestList, row, kReportColumn).utf8_string());
+    OpenReportFile(CellText(m_Frame.m_TestList, row, kReportColumn));
 }
 
 void TestsPage::RerunTest()
@@ -378,6 +383,25 @@ void TestsPage::RerunSelectedTests()
         rows.emplace_back(CellText(m_Frame.m_TestList, row, kReportColumn),
                           CellText(m_Frame.m_TestList, row, kTypeColumn).Mid(kTitlePrefix.length()));
     TestManager::Get().RerunSelectedTests(JobManager::Get().GetJob(title), rows);
+}
+
+bool TestsPage::TestPickedAgain()
+{
+    const wxString title = GetSelectedJobTitle();
+    if (title.empty())
+        return false;
+    const std::vector<int> rows = SelectedTestRows();
+    if (rows.size() == 1) {
+        RerunTest();
+        return true;
+    }
+    if (rows.size() > 1) {
+        RerunSelectedTests();
+        return true;
+    }
+    m_Frame.SelectJobInBackupManagerLeftPane(title);
+    m_Frame.StartBackupListRefresh(title);
+    return false;
 }
 
 void TestsPage::Refresh()

@@ -48,6 +48,10 @@ public:
     void DeleteSelectedTestRecords();
     void DeleteAllTestRecords();
     void ViewJobElsewhere(int command);
+    // The ribbon's Test while this page shows a job: the picked tests are tested again;
+    // with no test picked, the Backups page opens on the job's backups to pick one from.
+    // True when a test was started; false when it is left to the Backups page.
+    bool TestPickedAgain();
 
     // Refills the list from a copy of `job`, on a worker; nothing unless it is the job
     // selected in the left pane.

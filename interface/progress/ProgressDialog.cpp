@@ -30,6 +30,7 @@
 #include "interface/art/SettingsDialogBitmaps.h"
 #include "interface/art/UiFonts.h"
 #include "interface/common/DialogParts.h"
+#include "interface/common/ReportOpening.h"
 #include "interface/progress/ProgressWindowLook.h"
 #include "interface/progress/RunWindowPresentation.h"
 #include "platform/PowerControl.h"
@@ -428,8 +429,7 @@ void ProgressDialog::OnDetailsButton(wxCommandEvent&)
 
 void ProgressDialog::OnViewReport(wxCommandEvent&)
 {
-    if (!m_ReportPath.empty())
-        wxLaunchDefaultApplication(m_ReportPath);
+    OpenReportFile(m_ReportPath);
 }
 
 void ProgressDialog::MoveToScreenCorner()

@@ -21,6 +21,7 @@
 #include "interface/art/UiFonts.h"
 #include "interface/common/DialogParts.h"
 #include "interface/common/PathRenderer.h"
+#include "interface/common/ReportOpening.h"
 #include "interface/progress/ProgressWindowLook.h"
 #include "interface/progress/RunWindowPresentation.h"
 
@@ -301,8 +302,7 @@ void TestDialog::OnClose(wxCommandEvent&) { wxDialog::Hide(); }
 
 void TestDialog::OnViewReport(wxCommandEvent&)
 {
-    if (!m_ReportPath.empty())
-        wxLaunchDefaultApplication(m_ReportPath);
+    OpenReportFile(m_ReportPath);
 }
 
 void TestDialog::MoveToScreenCorner()

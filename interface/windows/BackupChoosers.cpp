@@ -150,6 +150,7 @@ SelectUserBackupDestinationDialogBase::~SelectUserBackupDestinationDialogBase() 
 SelectUserBackupDestinationDialog::SelectUserBackupDestinationDialog()
 {
     Paint(this, {m_ContinueButton, m_CancelButton, m_BrowseButton});
+    DialogParts::KeepChooserAtValue(m_pDestinationPicker);
 }
 
 void SelectUserBackupDestinationDialog::OnUpdateUI(wxUpdateUIEvent&)

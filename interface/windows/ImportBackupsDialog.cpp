@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 
 #include "core/backup/BackupImporter.h"
+#include "core/common/ChooserDefaults.h"
 #include "core/common/DebugLog.h"
 #include "core/common/DetachedThread.h"
 #include "core/common/Paths.h"
@@ -220,7 +221,7 @@ void ImportBackupsForJob(wxWindow* parent, const Job& job)
                                       _("Import Error: The selected job doesn't have a destination."));
         return;
     }
-    wxFileDialog chooser(nullptr, _("Select the backups you would like to import:"), wxString(), wxString(),
+    wxFileDialog chooser(nullptr, _("Select the backups you would like to import:"), ChooserFolder(), wxString(),
                          "Harbell Backup files (*.zip;*.aes)|*.zip;*.aes",
                          wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
     if (chooser.ShowModal() == wxID_CANCEL)

@@ -15,7 +15,7 @@
 #include "interface/art/UiFonts.h"
 #include "interface/common/DialogParts.h"
 #include "interface/common/ListParts.h"
-#include "platform/Launcher.h"
+#include "interface/common/ReportOpening.h"
 
 namespace {
 
@@ -190,9 +190,7 @@ wxString LogListDialog::SelectedLogFile() const
 
 void LogListDialog::OpenSelectedLog()
 {
-    const wxString file = SelectedLogFile();
-    if (!file.empty())
-        Launcher::Get().Open(file.utf8_string());
+    OpenReportFile(SelectedLogFile());
 }
 
 void LogListDialog::OnItemContextMenu(wxDataViewEvent& event)

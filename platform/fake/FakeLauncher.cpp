@@ -26,6 +26,17 @@ bool FakeLauncher::Open(const std::string& target)
     return m_result;
 }
 
+void FakeLauncher::OpenDocument(const std::string& document, std::function<void(bool opened)> ended)
+{
+    bool result = true;
+    {
+        std::lock_guard lock(m_mutex);
+        m_calls.push_back({Kind::Open, {}, {}, document, {}});
+        result = m_result;
+    }
+    ended(result);
+}
+
 bool FakeLauncher::ShowInFolder(const std::string& file)
 {
     std::lock_guard lock(m_mutex);

@@ -26,6 +26,8 @@ public:
     ProcessResult Run(const std::string& program, const std::vector<std::string>& args,
                       std::chrono::milliseconds limit) override;
     bool Open(const std::string& target) override;
+    // Recorded as an Open; `ended` is called at once with SetResult's value.
+    void OpenDocument(const std::string& document, std::function<void(bool opened)> ended) override;
     bool ShowInFolder(const std::string& file) override;
 
     void ScriptRun(const ProcessResult& result);

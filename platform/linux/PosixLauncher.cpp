@@ -281,6 +281,27 @@ bool PosixLauncher::Open(const std::string& target)
     return Start(kOpener, {target.front() == '-' ? "./" + target : target});
 }
 
+void PosixLauncher::OpenDocument(const std::string& document, std::function<void(bool opened)> ended)
+{
+    struct stat info {};
+    if (document.empty() || stat(document.c_str(), &info) != 0) {
+        ended(false);
+        return;
+    }
+    const std::string argument = document.front() == '-' ? "./" + document : document;
+    const pid_t pid = Spawn(kOpener, {argument}, -1, Detach::NewSession);
+    if (pid < 0) {
+        ended(false);
+        return;
+    }
+    try {
+        std::thread([pid, ended] { ended(WaitFor(pid) == 0); }).detach();
+    } catch (const std::system_error&) {
+        // No thread to wait with: the opener runs on, unreaped, and is taken as opening.
+        ended(true);
+    }
+}
+
 namespace {
 
 // Asks the desktop's file manager to show the item selected in its folder

@@ -12,7 +12,9 @@
 #include <wx/calctrl.h>
 #include <wx/dataview.h>
 #include <wx/filedlg.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/utils.h>
 #include <wx/generic/calctrlg.h>
 #include <wx/listbook.h>
 #include <wx/menu.h>
@@ -122,6 +124,24 @@ protected:
 
 private:
     wxString& m_Folder;
+};
+
+// A file chooser, cancelled once the folder it opens in and its filter are noted.
+class SeeChooserStart : public wxExpectModalBase<wxFileDialog> {
+public:
+    SeeChooserStart(wxString& folder, wxString& wildcard) : m_Folder(folder), m_Wildcard(wildcard) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        m_Folder = dialog->GetDirectory();
+        m_Wildcard = dialog->GetWildcard();
+        return wxID_CANCEL;
+    }
+
+private:
+    wxString& m_Folder;
+    wxString& m_Wildcard;
 };
 
 class CancelSmartBackup : public wxExpectModalBase<CreateSmartBackupDialog> {
@@ -643,6 +663,48 @@ TEST_F(BackupsPageTest, ListColumnsFitTheirPagesAndShowTheType)
 }
 
 }  // namespace
+
+// The file choosers of the ribbon open in the home folder, or in the job's own folder, never
+// in the program's working folder; Restore File lists every file, names without a dot too.
+TEST_F(BackupsPageTest, RibbonFileChoosersOpenInTheUsersFolders)
+{
+    HarbellFrame* frame = gui::Frame();
+    frame->Raise();
+    const fs::path source = gui::GetFixture().Root / "two-sources";
+    WriteFile(source / "docs" / "README", "read me");
+    WriteFile(source / "list.txt", "milk");
+    Job job = gui::MakeManualJob("Two Sources", source / "docs", gui::GetFixture().Root / "two-sources-destination");
+    job.AddSource(SourceKind::File, FromFsPath(source / "list.txt"));
+    ASSERT_FALSE(job.IsSingleFolderJob());
+    ASSERT_TRUE(JobManager::Get().AddJob(job));
+    SelectJob("Two Sources");
+    gui::Settle();
+    const wxString home = wxFileName::DirName(wxGetHomeDir()).GetFullPath();
+    ASSERT_NE(home, wxFileName::DirName(wxGetCwd()).GetFullPath()) << "the test tells home from the working folder";
+    struct Case {
+        const char* name;
+        int ribbonPage;
+        int id;
+        const char* pattern;  // the filter's pattern; null: not looked at
+    };
+    const Case kCases[] = {
+        {"Restore File of a job with two sources", 1, ID_RIBBON_RESTORE_FILE, "*"},
+        {"Export Settings", 2, ID_RIBBON_EXPORT_SETTINGS, nullptr},
+        {"Import Settings", 2, ID_RIBBON_IMPORT_SETTINGS, nullptr},
+        {"Import Jobs", 2, ID_RIBBON_IMPORT_JOBS, nullptr},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        wxString folder, wildcard;
+        wxTEST_DIALOG(gui::ClickRibbonButton(frame->GetRibbonBar(), c.ribbonPage, c.id),
+                      SeeChooserStart(folder, wildcard));
+        EXPECT_EQ(wxFileName::DirName(folder).GetFullPath(), home);
+        if (c.pattern)
+            EXPECT_EQ(wildcard.AfterFirst('|'), c.pattern) << wildcard;
+    }
+    JobManager::Get().DeleteJob("Two Sources");
+    gui::Settle();
+}
 
 // The Backups ribbon page's job buttons act on the job picked in the Backups page's own job
 // list, with no row of the Jobs page selected: no "No Selection" tip, no jump to the Jobs page.

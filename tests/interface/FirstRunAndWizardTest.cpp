@@ -3,11 +3,13 @@
 #include <dlfcn.h>
 
 #include <deque>
+#include <functional>
 
 #include <wx/checkbox.h>
 #include <wx/dataview.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/filepicker.h>
 #include <wx/listbox.h>
 #include <wx/listbook.h>
@@ -15,6 +17,7 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/slider.h>
+#include <wx/stattext.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
@@ -42,6 +45,7 @@
 #include "platform/DesktopFiles.h"
 #include "tests/interface/EditorDriving.h"
 #include "tests/interface/GuiTestSupport.h"
+#include "tests/interface/TipChecks.h"
 #include "tests/support/TestPaths.h"
 
 using namespace std::chrono_literals;
@@ -82,6 +86,38 @@ public:
     }
     std::vector<Job> Edited;
     EditorStart Start = EditorStart::Stored;
+};
+
+// Runs `steps` in the first modal window of that class shown while it lives, once it is on
+// screen (Cancel when the steps leave it open); every window is shown as usual.
+template <class Dialog>
+class StepsInModal : public wxModalDialogHook {
+public:
+    explicit StepsInModal(std::function<void(wxDialog*)> steps) : m_Steps(std::move(steps)) { Register(); }
+    ~StepsInModal() override { Unregister(); }
+    bool Ran = false;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (m_Seen || !dynamic_cast<Dialog*>(dialog))
+            return wxID_NONE;
+        m_Seen = true;
+        wxTheApp->CallAfter([this, dialog] {
+            gui::PumpUntil([&] { return dialog->IsShownOnScreen(); }, 10s);
+            gui::Settle();
+            m_Steps(dialog);
+            Ran = true;
+            if (dialog->IsModal())
+                dialog->EndModal(wxID_CANCEL);
+        });
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::function<void(wxDialog*)> m_Steps;
+    bool m_Seen = false;
 };
 
 void ClickId(wxWindow* dialog, int id)
@@ -128,7 +164,7 @@ protected:
         config.SetSetting(SettingKey::EnableAnalytics, m_Analytics);
         config.SetLongSetting(SettingKey::UILanguage, m_Language);
         config.SetSetting(SettingKey::IntegrateIntoWindowsExplorer, false);
-        for (const char* title : {"First Photos", "Half Job", "Wizard Run", "New Place"}) {
+        for (const char* title : {"First Photos", "Half Job", "Wizard Run", "New Place", "Carried Over"}) {
             if (JobManager::Get().HasJob(title)) {
                 JobManager::Get().DeleteJobFile(JobManager::Get().GetJob(title));
                 JobManager::Get().EraseJob(title);
@@ -420,6 +456,64 @@ TEST_F(FirstRunAndWizardTest, AdvancedOpensTheEditorOnThePartialJob)
     EXPECT_FALSE(fs::exists(ToFsPath(SettingsFileParser::GetJobFilePath("Half Job"))));
 }
 
+// Everything typed in the wizard goes with "Advanced" into the job editor: the title,
+// description and type of the first page, the sources and the destination typed on the
+// last page. The filter added there and the carried fields are in the saved job.
+TEST_F(FirstRunAndWizardTest, AdvancedCarriesEveryPageIntoTheEditor)
+{
+    const fs::path root = gui::GetFixture().Root / "carried";
+    const fs::path destination = root / "destination";
+    WriteFile(root / "source" / "list.txt", "milk");
+    fs::create_directories(destination);
+    SourcesListControls::SetChooser([&](wxWindow*, bool) { return FromFsPath(root / "source" / "list.txt"); });
+    std::string shownTitle, shownDescription, shownFolder;
+    bool documentsTicked = false;
+    StepsInModal<JobDialog> editor([&](wxDialog* dialog) {
+        shownTitle = Find<wxTextCtrl>(dialog, "textCtrlTitle")->GetValue().utf8_string();
+        shownDescription = Find<wxStyledTextCtrl>(dialog, "stcDescription")->GetText().utf8_string();
+        documentsTicked = Find<wxCheckBox>(dialog, "checkBoxDocuments")->GetValue();
+        shownFolder = Find<wxDirPickerCtrl>(dialog, "dirPickerLocalFolder")->GetPath().utf8_string();
+        Click(dialog, "buttonBasicsNext");
+        gui::PressNamed(dialog, "buttonActivitiesNext");
+        gui::PressNamed(dialog, "buttonActionsNext");
+        TypeAtEnd(Find<wxWindow>(dialog, "textCtrlExcludedFileFilter"), "*.tmp");
+        gui::PressNamed(dialog, "buttonFiltersNext");
+        Click(dialog, "buttonSave");
+        EXPECT_FALSE(dialog->IsModal()) << "saved";
+    });
+    InModal<AddJobWizardDialog>([] { gui::Frame()->RunCommand(ID_RIBBON_ADD_JOB); }, [&](wxDialog* wizard) {
+        FillBasics(wizard, "Carried Over");
+        TypeAtEnd(Find<wxStyledTextCtrl>(wizard, "DescriptionText"), "Shopping lists");
+        ClickId(wizard, wxID_FORWARD);
+        ToolClick(wizard, SourcesListControls::FileAdd);
+        auto* picker = Find<wxDirPickerCtrl>(wizard, "BackupFolderPicker");
+        for (int click = 0; click < 2 && !picker->IsShownOnScreen(); ++click) {
+            ClickId(wizard, wxID_FORWARD);
+            gui::Settle();
+        }
+        ASSERT_TRUE(picker->IsShownOnScreen()) << "on the Destinations page";
+        TypeAtEnd(picker->GetTextCtrl(), destination.string().c_str());
+        Click(wizard, "DestinationsAdvancedButton");
+        EXPECT_FALSE(wizard->IsModal());
+    });
+    SourcesListControls::SetChooser(nullptr);
+    EXPECT_TRUE(editor.Ran) << "the job editor opened";
+    EXPECT_EQ(shownTitle, "Carried Over");
+    EXPECT_EQ(shownDescription, "Shopping lists");
+    EXPECT_TRUE(documentsTicked);
+    EXPECT_EQ(wxFileName::DirName(wxString::FromUTF8(shownFolder)).GetFullPath(),
+              wxFileName::DirName(FromFsPath(destination)).GetFullPath());
+    ASSERT_TRUE(JobManager::Get().HasJob("Carried Over"));
+    const Job job = JobManager::Get().GetJob("Carried Over");
+    EXPECT_EQ(job.BackupLocation, WithTrailingSeparator(FromFsPath(destination)));
+    EXPECT_EQ(job.Description, "Shopping lists");
+    EXPECT_EQ(job.ExcludedFileFilter, "*.tmp");
+    ASSERT_EQ(job.BackupSources.size(), 1u);
+    EXPECT_EQ(job.BackupSources[0].Path, FromFsPath(root / "source" / "list.txt"));
+    const std::string saved = ReadFile(ToFsPath(SettingsFileParser::GetJobFilePath("Carried Over")));
+    EXPECT_NE(saved.find(destination.string()), std::string::npos) << saved;
+}
+
 namespace {
 
 // Selects page `page` of a list book as a click on its tab does.
@@ -584,6 +678,14 @@ TEST_F(FirstRunAndWizardTest, TheWizardsJobEditedOnEveryPageRunsFromItsSchedule)
         ASSERT_EQ(rows->GetItemCount(), 2) << rows->GetTextValue(0, 1) << " " << rows->GetTextValue(0, 3);
         EXPECT_EQ(rows->GetTextValue(1, 1), "Soon");
         EXPECT_TRUE(rows->GetToggleValue(1, 0)) << "the new schedule is the active one";
+        // The one switched off is named under the list, not unticked unseen.
+        auto* note = Find<wxStaticText>(dialog, "staticTextScheduleNote");
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(note->IsShownOnScreen());
+        EXPECT_NE(note->GetLabel().find("\"Daily Full Backup\""), wxString::npos) << note->GetLabel();
+        EXPECT_LE(note->GetBestSize().x, note->GetSize().x) << "the note is not cut";
+        gui::Settle();
+        gui::SaveScreenArea("job-editor-schedule-switched-off", dialog->GetScreenRect());
         gui::PressNamed(dialog, "buttonActivitiesNext");
         gui::PressNamed(dialog, "buttonActionsNext");
         gui::PressNamed(dialog, "buttonFiltersNext");

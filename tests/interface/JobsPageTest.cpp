@@ -28,8 +28,10 @@
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/common/HarbTextEntryDialog.h"
 #include "interface/common/JobListColumns.h"
+#include "interface/editors/JobDialog.h"
 #include "interface/frame/HarbellFrame.h"
 #include "interface/windows/NotificationsDialog.h"
+#include "tests/interface/EditorDriving.h"
 #include "tests/interface/GuiTestSupport.h"
 #include "tests/support/TestPaths.h"
 
@@ -404,6 +406,44 @@ TEST_F(JobsPageTest, DuplicateRenameAndDelete)
     EXPECT_TRUE(gui::PumpUntil([&] { return RowOf(duplicate) == wxNOT_FOUND; }, 10s));
     EXPECT_FALSE(JobManager::Get().HasJob(duplicate));
     EXPECT_FALSE(fs::exists(SettingsFileParser::GetJobFilePath(duplicate).utf8_string()));
+}
+
+// A job edited and saved stays the selected one, wherever the list puts it, and alone.
+TEST_F(JobsPageTest, TheEditedJobStaysSelected)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    frame->Raise();
+    const fs::path source = gui::GetFixture().Root / "kept-source";
+    WriteFile(source / "note.txt", "keep");
+    const std::vector<wxString> titles = {"Kept First", "Kept Second", "Kept Third"};
+    for (const wxString& title : titles)
+        ASSERT_TRUE(JobManager::Get().AddJob(gui::MakeManualJob(title.utf8_string(), source, Destination())));
+    ASSERT_TRUE(gui::PumpUntil([&] { return RowOf(titles.back()) != wxNOT_FOUND; }, 10s));
+
+    for (const wxString& edited : {titles[0], titles[1]}) {
+        SCOPED_TRACE(edited.utf8_string());
+        ClickJobRow(edited);
+        wxDialog* editor = editor::InModal<JobDialog>([frame] { frame->RunCommand(ID_RIBBON_EDIT_JOB); },
+                                                      [](wxDialog* dialog) {
+            editor::TypeAtEnd(editor::Find<wxWindow>(dialog, "stcDescription"), " edited");
+            editor::Click(dialog, "buttonBasicsNext");
+            gui::PressNamed(dialog, "buttonActivitiesNext");
+            gui::PressNamed(dialog, "buttonActionsNext");
+            gui::PressNamed(dialog, "buttonFiltersNext");
+            editor::Click(dialog, "buttonSave");
+        });
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(editor->GetReturnCode(), wxID_OK);
+        gui::Settle();
+        EXPECT_TRUE(JobManager::Get().GetJob(edited).Description.EndsWith(" edited"));
+        wxDataViewListCtrl* list = frame->GetJobList();
+        EXPECT_EQ(list->GetSelectedItemsCount(), 1);
+        EXPECT_EQ(frame->GetSelectedJobRow(), RowOf(edited));
+        EXPECT_EQ(frame->GetSelectedJob().Title, edited);
+    }
+    for (const wxString& title : titles)
+        JobManager::Get().DeleteJob(title);
 }
 
 // The tray menu in its order; "Open Harbell" brings back the window hidden with Ctrl+T.

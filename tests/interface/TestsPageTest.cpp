@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <wx/dataview.h>
+#include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
@@ -16,12 +19,17 @@
 #include "core/restore/TestManager.h"
 #include "interface/app/RunningActivity.h"
 #include "interface/common/ListParts.h"
+#include "interface/common/ReportOpening.h"
+#include "interface/frame/AppFrameBase.h"
 #include "interface/frame/HarbellFrame.h"
 #include "interface/pages/TestsPage.h"
 #include "interface/progress/TestDialog.h"
 #include "interface/windows/ImportBackupsDialog.h"
 #include "interface/windows/LogListDialog.h"
+#include "platform/fake/FakeLauncher.h"
+#include "tests/interface/DialogDriving.h"
 #include "tests/interface/GuiTestSupport.h"
+#include "tests/interface/TipChecks.h"
 
 using namespace std::chrono_literals;
 
@@ -162,6 +170,117 @@ TEST(TestsPageTest, ListsTheRecordsPagesThemRerunsOneAndKeepsTheLastDayOfARange)
                                                       FromFsPath(gui::GetFixture().Root / "old-tests" / "20.pdf")}));
     EXPECT_EQ(TestsPage::RangeText(), "19/06/2026 - 20/06/2026");
     TestManager::Get().ShowTestsInRange(job, wxDateTime(), wxDateTime());
+}
+
+// The ribbon's Test and the page's own commands keep the job picked on the Tests page: a
+// picked test is tested again; with no test picked, the Backups page opens on the same job
+// to pick a backup; a command that needs a test says so and leaves the job picked.
+TEST(TestsPageTest, TestKeepsTheJobPickedOnThePage)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    frame->Raise();
+    const Job job = TestedJob();
+    ASSERT_FALSE(job.Backups.empty());
+    if (JobManager::Get().GetJob(kTitle).BackupTests.empty()) {
+        TestEngine::Get().TestFullBackup(job, job.Backups.begin()->second.Path, wxString());
+        ASSERT_TRUE(gui::PumpUntil([&] { return !JobManager::Get().GetJob(kTitle).BackupTests.empty(); }, 120s));
+        HideTestWindows();
+    }
+    TestsPage* page = frame->GetTestsPage();
+    wxDataViewListCtrl* list = frame->GetTestList();
+    ShowTests(frame);
+    ASSERT_GT(list->GetItemCount(), 0);
+    wxWindow* testsPage = frame->GetMainListbook()->GetCurrentPage();
+
+    // "Test again" with no test picked: the tip, and the job stays picked with its tests.
+    list->UnselectAll();
+    page->RerunTest();
+    const std::vector<std::string> tip = gui::ExpectReadableTip(list, "tests-page-no-test-picked");
+    EXPECT_NE(std::find(tip.begin(), tip.end(), "Please select a job to re-run a backup test."), tip.end());
+    EXPECT_EQ(frame->GetMainListbook()->GetCurrentPage(), testsPage);
+    EXPECT_EQ(page->GetSelectedJobTitle(), kTitle);
+    EXPECT_GT(list->GetItemCount(), 0) << "the job's tests stay listed";
+
+    // The ribbon's Test with a test picked: that backup is tested again, on this page.
+    const std::size_t before = JobManager::Get().GetJob(kTitle).BackupTests.size();
+    const wxDateTime newest = JobManager::Get().GetJob(kTitle).BackupTests.rbegin()->first;
+    ASSERT_TRUE(gui::PumpUntil([&] { return wxDateTime::Now().GetTicks() > newest.GetTicks(); }, 5s));
+    list->SelectRow(list->GetItemCount() - 1);
+    gui::ClickRibbonButton(frame->GetRibbonBar(), 1, ID_RIBBON_TEST_BACKUP);
+    ASSERT_TRUE(gui::PumpUntil([&] { return JobManager::Get().GetJob(kTitle).BackupTests.size() == before + 1; }, 120s));
+    HideTestWindows();
+    EXPECT_EQ(frame->GetMainListbook()->GetCurrentPage(), testsPage);
+    EXPECT_EQ(page->GetSelectedJobTitle(), kTitle);
+
+    // The ribbon's Test with no test picked: the Backups page, on the same job and its backups.
+    frame->Raise();
+    list->UnselectAll();
+    gui::ClickRibbonButton(frame->GetRibbonBar(), 1, ID_RIBBON_TEST_BACKUP);
+    gui::ExpectReadableTip(frame->GetBackupList(), "tests-page-test-picks-a-backup");
+    wxDataViewListCtrl* pane = frame->GetBackupsLeftPaneList();
+    EXPECT_TRUE(frame->GetBackupList()->IsShownOnScreen()) << "on the Backups page";
+    ASSERT_EQ(pane->GetSelectedItemsCount(), 1);
+    EXPECT_EQ(CellText(pane, pane->GetSelectedRow(), 0), kTitlePrefix + kTitle);
+    EXPECT_TRUE(gui::PumpUntil([&] { return frame->GetBackupList()->GetItemCount() > 0; }, 30s))
+        << "the job's backups are listed to pick from";
+    frame->GetMainListbook()->SetSelection(frame->GetMainListbook()->FindPage(testsPage));
+    gui::Settle();
+}
+
+// "Open" of a test whose report no program opens says so, naming the file and its folder.
+TEST(TestsPageTest, AReportThatCannotBeOpenedIsNamedWithItsFolder)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    const Job job = TestedJob();
+    if (JobManager::Get().GetJob(kTitle).BackupTests.empty()) {
+        TestEngine::Get().TestFullBackup(job, job.Backups.begin()->second.Path, wxString());
+        ASSERT_TRUE(gui::PumpUntil([&] { return !JobManager::Get().GetJob(kTitle).BackupTests.empty(); }, 120s));
+        HideTestWindows();
+    }
+    TestsPage* page = frame->GetTestsPage();
+    wxDataViewListCtrl* list = frame->GetTestList();
+    ShowTests(frame);
+    ASSERT_GT(list->GetItemCount(), 0);
+    list->UnselectAll();
+    list->SelectRow(list->GetItemCount() - 1);
+    const wxString report = CellText(list, list->GetItemCount() - 1, 2);
+    ASSERT_TRUE(wxFileExists(report)) << report;
+    const wxFileName name(report);
+
+    FakeLauncher launcher;
+    ScopedInstance<Launcher> useLauncher(launcher);
+    struct Case {
+        const char* name;
+        bool opens;
+        bool told;
+    };
+    const Case kCases[] = {{"a viewer opens it", true, false}, {"no program opens it", false, true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        launcher.SetResult(c.opens);
+        launcher.Clear();
+        wxString text;
+        if (c.told) {
+            wxTEST_DIALOG(
+                {
+                    page->OpenTestRecord();
+                    gui::PumpUntil([&] { return !text.empty(); }, 10s);
+                },
+                gui::ExpectMessage(text));
+            EXPECT_NE(text.find(name.GetFullName()), wxString::npos) << text;
+            EXPECT_NE(text.find(name.GetPath()), wxString::npos) << text;
+        } else {
+            page->OpenTestRecord();
+            gui::Settle();
+        }
+        ASSERT_EQ(launcher.Calls().size(), 1u);
+        EXPECT_EQ(launcher.Calls()[0].target, report.utf8_string());
+    }
+    const auto [message, gone] = ReportNotOpenedText("/nowhere/report.pdf", false);
+    EXPECT_NE(gone.find("\"report.pdf\""), wxString::npos) << gone;
+    EXPECT_NE(gone.find("\"/nowhere\""), wxString::npos) << gone;
 }
 
 TEST(TestsPageTest, JobHistoryListsTheRunsOfTheChosenDaysAndDeletesOnlyThose)

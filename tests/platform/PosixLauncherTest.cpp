@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <future>
 #include <optional>
 #include <sstream>
 
@@ -296,6 +297,44 @@ TEST_F(PosixLauncherOpen, NothingToOpenIsFalse)
     TempDir emptyBin;
     ScopedEnv noOpener("PATH", emptyBin.Str());
     EXPECT_FALSE(m_launcher.Open("some document.txt"));
+}
+
+// The opener's outcome reaches the caller: xdg-open's exit status 3 ("no method available")
+// is what a desktop without a program for the file gives.
+TEST(PosixLauncherOpenDocument, TellsWhetherTheOpenerOpenedIt)
+{
+    TempDir bin;
+    TempDir dir;
+    WriteFile(dir / "report.pdf", "%PDF-1.4\n");
+    const fs::path opener = bin / "xdg-open";
+    ScopedEnv path("PATH", bin.Str() + ":/usr/bin:/bin");
+    PosixLauncher launcher;
+    struct Case {
+        const char* name;
+        const char* openerScript;  // null: no opener on PATH
+        std::string document;
+        bool opened;
+    };
+    const Case kCases[] = {
+        {"opened", "#!/bin/sh\n[ -f \"$1\" ] && exit 0\nexit 2\n", (dir / "report.pdf").string(), true},
+        {"no program for the file", "#!/bin/sh\nexit 3\n", (dir / "report.pdf").string(), false},
+        {"the handler failed", "#!/bin/sh\nexit 4\n", (dir / "report.pdf").string(), false},
+        {"the file is gone", "#!/bin/sh\nexit 0\n", (dir / "gone.pdf").string(), false},
+        {"no opener at all", nullptr, (dir / "report.pdf").string(), false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(opener);
+        if (c.openerScript) {
+            WriteFile(opener, c.openerScript);
+            chmod(opener.c_str(), 0755);
+        }
+        std::promise<bool> outcome;
+        launcher.OpenDocument(c.document, [&outcome](bool opened) { outcome.set_value(opened); });
+        std::future<bool> told = outcome.get_future();
+        ASSERT_EQ(told.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        EXPECT_EQ(told.get(), c.opened);
+    }
 }
 
 }  // namespace

@@ -93,6 +93,37 @@ TEST(AddJobWizardModel, LeavingBasicsAndFinishingWriteTheJob)
     }
 }
 
+// "Advanced" carries what every page holds as it stands, checked or not.
+TEST(AddJobWizardModel, AdvancedCarriesEveryPagesFields)
+{
+    struct Case {
+        const char* name;
+        const char* title;
+        const char* description;
+        int type;
+        const char* folder;
+        const char* location;
+    };
+    const Case kCases[] = {
+        {"every page filled", "Photos", "Holidays", 0, "/media/usb", "/media/usb/"},
+        {"destination typed, basics changed after Next", "Photos 2", "", 3, "/media/usb/", "/media/usb/"},
+        {"only a title typed", "Half", "", 5, "", ""},
+        {"a title the editor will refuse", "a/b", "x", 1, "/media", "/media/"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Job job = BuiltJob(true);
+        AddJobWizardModel::Advance(job, c.title, c.description, c.type, c.folder);
+        EXPECT_EQ(job.Title, c.title);
+        EXPECT_EQ(job.Description, c.description);
+        EXPECT_EQ(job.JobDataType, c.type);
+        EXPECT_EQ(job.BackupLocation, c.location);
+        ASSERT_EQ(job.BackupSources.size(), 1u) << "the sources stay";
+        EXPECT_EQ(job.BackupSchedules.size(), 1u) << "the first run's schedule stays";
+        EXPECT_FALSE(AddJobWizardModel::ShouldStore(job, WizardEnd::Advanced)) << "the editor stores it, or nothing";
+    }
+}
+
 // Only Finish hands back a job to store; Cancel and "Advanced" never store a half-built one.
 TEST(AddJobWizardModel, OnlyAFinishedWizardStoresItsJob)
 {

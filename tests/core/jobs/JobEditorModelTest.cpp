@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/jobs/JobEditorModel.h"
 
 namespace {
@@ -247,6 +249,45 @@ TEST(JobEditorModel, OneActiveRowAndSchedulesKeptInStepWithRows)
     EXPECT_EQ(0, model.GetJob().BackupSchedules[0].ScheduleType);
     EXPECT_EQ(1, model.GetJob().BackupSchedules[1].ScheduleType);
     EXPECT_EQ(3u, model.GetScheduleRows().size());
+}
+
+// One schedule is active at a time; a change that switches another off names it, so the
+// editor can say so instead of unticking it unseen.
+TEST(JobEditorModel, SchedulesSwitchedOffByAnotherAreNamed)
+{
+    Job job = StoredJob();
+    job.BackupSchedules.push_back(Daily("Daily Full Backup", 0, 2, true));
+    JobEditorModel model;
+    model.Open(job, true);
+    EXPECT_TRUE(model.GetSwitchedOff().empty());
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::vector<wxString> switchedOff;
+    };
+    const Step kSteps[] = {
+        {"an inactive schedule added", [&] { model.AddBackupSchedule(Daily("Spare", 1, 4, false)); }, {}},
+        {"an active schedule added",
+         [&] { model.AddBackupSchedule(Daily("Weekly", 2, 6, true)); },
+         {"Daily Full Backup"}},
+        {"an active test schedule added", [&] { model.AddTestSchedule(DailyTest("Check", 8, true)); }, {"Weekly"}},
+        {"the active row switched off", [&] { model.SetRowActive(3, false); }, {}},
+        {"a row switched on with none active", [&] { model.SetRowActive(0, true); }, {}},
+        {"another row switched on", [&] { model.SetRowActive(1, true); }, {"Daily Full Backup"}},
+        {"a row deleted", [&] { model.DeleteSchedule(2); }, {}},
+    };
+    for (const Step& step : kSteps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(model.GetSwitchedOff(), step.switchedOff);
+        int active = 0;
+        for (const ScheduleRow& row : model.GetScheduleRows())
+            active += row.Active ? 1 : 0;
+        EXPECT_LE(active, 1) << "one active schedule at a time";
+    }
+    EXPECT_EQ(JobEditorModel::SwitchedOffNote({"Daily Full Backup"}),
+              "Only one schedule is active at a time: \"Daily Full Backup\" is no longer active.");
 }
 
 TEST(JobEditorModel, EditingAScheduleKeepsItsStateAndNeverLosesIt)

@@ -277,6 +277,39 @@ TEST_F(JobTest, ActivateScheduleEnablesTheBackupScheduleFirst)
     EXPECT_TRUE(job.GetActiveTestSchedule().TestMostRecentOnly);
 }
 
+// The job list's "Active Schedule": a one-time schedule whose time has passed runs no more
+// and is not shown; repeating schedules are.
+TEST(Job, ActiveScheduleTitleLeavesOutAOneTimeScheduleThatHasRun)
+{
+    const wxDateTime now = At(2026, 5, 10, 12);
+    struct Case {
+        const char* name;
+        std::vector<BackupSchedule> schedules;
+        const char* shown;
+    };
+    BackupSchedule inactive = OneTimeAt(At(2026, 5, 11, 9));
+    inactive.Enabled = false;
+    BackupSchedule daily = Active(0, At(2026, 1, 1, 9), "Nightly");
+    BackupSchedule ranOnce = OneTimeAt(At(2026, 5, 9, 9));
+    ranOnce.Title = "Once on Saturday";
+    BackupSchedule comingOnce = OneTimeAt(At(2026, 5, 11, 9));
+    comingOnce.Title = "Once on Monday";
+    const Case kCases[] = {
+        {"a one-time schedule still to come", {comingOnce}, "Once on Monday"},
+        {"a one-time schedule that has run", {ranOnce}, "Not Scheduled"},
+        {"a daily schedule that began earlier", {daily}, "Nightly"},
+        {"a run one-time schedule before a daily one", {ranOnce, daily}, "Nightly"},
+        {"an inactive schedule", {inactive}, "Not Scheduled"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Job job = Valid();
+        for (const BackupSchedule& schedule : c.schedules)
+            job.AddBackupSchedule(schedule);
+        EXPECT_EQ(job.GetActiveScheduleTitle(now), c.shown);
+    }
+}
+
 TEST(JobTitleRule, Table)
 {
     struct Case {

@@ -235,6 +235,8 @@ TEST_F(SnapshotTest, FailingStepsFailTheSnapshot)
     EXPECT_TRUE(Ended().problem.empty()) << "the user gave up";
     EXPECT_EQ(Utf8(m_prompts.GetSaveMessage()), "Select a location to save \"a.txt\" to: ");
     EXPECT_EQ(Utf8(m_prompts.GetSaveWildcard()), "TXT files (*.txt)|*.txt");
+    // The dialog opens in the file's own folder, not in the program's working folder.
+    EXPECT_EQ(Utf8(m_prompts.GetSaveFolder()), file.parent_path().string());
     ASSERT_EQ(Notifications().size(), 1u);
     EXPECT_EQ(Utf8(Notifications().back().Message), "Job: \"Docs\" Snapshot Restore Failed. Time taken: 00:00:00.");
     EXPECT_FALSE(SnapshotEngine::Get().HasOperations());
@@ -367,7 +369,8 @@ TEST(SnapshotNames, StoredNamesAndWildcards)
     }
 
     EXPECT_EQ(Utf8(SnapshotEngine::SaveDialogWildcard("/d/report.docx")), "DOCX files (*.docx)|*.docx");
-    EXPECT_EQ(Utf8(SnapshotEngine::SaveDialogWildcard("/d/README")), " files (*.)|*.");
+    // A name without an extension: a filter that lists every file, not "*.".
+    EXPECT_EQ(Utf8(SnapshotEngine::SaveDialogWildcard("/d/README")), "All files (*.*)|*");
 }
 
 }  // namespace

@@ -99,10 +99,13 @@ private:
     std::map<std::pair<wxString, wxLongLong>, Days::iterator> m_Index;
 };
 
-std::wstring DateText(const wxDateTime& day, bool withTime)
+std::wstring DateText(const wxDateTime& day, bool withTime, int minutes = 0)
 {
-    return wxString::Format(withTime ? "new Date(%d,%02d,%02d,0,0,0)," : "new Date(%d,%02d,%02d),", day.GetYear(),
-                            static_cast<int>(day.GetMonth()), static_cast<int>(day.GetDay()))
+    return (withTime ? wxString::Format("new Date(%d,%02d,%02d,%d,%d,0),", day.GetYear(),
+                                        static_cast<int>(day.GetMonth()), static_cast<int>(day.GetDay()),
+                                        minutes / 60, minutes % 60)
+                     : wxString::Format("new Date(%d,%02d,%02d),", day.GetYear(), static_cast<int>(day.GetMonth()),
+                                        static_cast<int>(day.GetDay())))
         .ToStdWstring();
 }
 
@@ -139,34 +142,74 @@ std::map<wxString, std::wstring> JobColours(std::vector<wxString> titles)
     return colours;
 }
 
-// One dataset per job that has records; days and counts from the records that `keep` lets through.
+// Marker shapes by a job's place among the report's jobs, so jobs tell apart by shape as
+// well as by colour.
+const wchar_t* const kMarkerShapes[] = {L"cross", L"circle", L"triangle", L"square", L"diamond", L"plus"};
+
+// One dataset per job that has records; days and counts from the records that `keep` lets
+// through. Jobs with the same count on the same day would hide each other's markers: each
+// after the first in title order is moved a little later that day (less than half a day in
+// all, so every marker stays nearer its own day than the next), and every job has a marker
+// shape of its own.
 template <class Records, class Keep>
-wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, Records records, Keep keep,
-                      const char* coverageTemplate, const char* noDataTemplate)
+wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, const wxString& axisLabel,
+                      Records records, Keep keep, const char* coverageTemplate, const char* noDataTemplate)
 {
     CoverageDays days;
-    std::vector<tmpl::cls_row> datasets;
     std::vector<wxString> titles;
-    for (const Job& job : jobs)
-        if (!records(job).empty())
-            titles.push_back(job.Title);
-    const std::map<wxString, std::wstring> colours = JobColours(titles);
     for (const Job& job : jobs) {
-        const auto& map = records(job);
-        if (map.empty())
+        if (records(job).empty())
+            continue;
+        titles.push_back(job.Title);
+        for (const auto& [when, entry] : records(job))
+            if (keep(when))
+                days.Add(when, job.Title);
+    }
+    const std::map<wxString, std::wstring> colours = JobColours(titles);
+    std::sort(titles.begin(), titles.end());
+    const auto place = [&](const wxString& title) {
+        return static_cast<std::size_t>(std::lower_bound(titles.begin(), titles.end(), title) - titles.begin());
+    };
+
+    // The labels are the axis's ticks: each day once, and a lone day between its
+    // neighbours, as the chart draws nothing on an axis of one tick.
+    std::vector<wxDateTime> ticks;
+    days.ForEach([&](const CoverageDay& record) {
+        if (ticks.empty() || !ticks.back().IsSameDate(record.Day))
+            ticks.push_back(record.Day);
+    });
+    if (ticks.size() == 1)
+        ticks = {ticks.front() - wxDateSpan::Day(), ticks.front(), ticks.front() + wxDateSpan::Day()};
+    // Markers of one day and count, in title order; the step between them is a fiftieth
+    // of the axis (a marker's width on the page's chart), at most what keeps them in their day.
+    std::map<std::pair<wxLongLong, int>, std::vector<std::size_t>> coincident;
+    days.ForEach([&](const CoverageDay& record) {
+        coincident[{record.Day.GetValue(), record.Count}].push_back(place(record.Title));
+    });
+    for (auto& [key, places] : coincident)
+        std::sort(places.begin(), places.end());
+    std::size_t mostAtOnePoint = 1;
+    for (const auto& [key, places] : coincident)
+        mostAtOnePoint = std::max(mostAtOnePoint, places.size());
+    const int axisMinutes = ticks.empty() ? 0 : static_cast<int>((ticks.back() - ticks.front()).GetMinutes());
+    const int step = std::min(std::max(axisMinutes / 50, 1), 12 * 60 / static_cast<int>(mostAtOnePoint));
+
+    std::vector<tmpl::cls_row> datasets;
+    for (const Job& job : jobs) {
+        if (records(job).empty())
             continue;
         tmpl::cls_row row;
         row[L"FILLCOLOR"] = colours.at(job.Title);
+        row[L"MARKERSHAPE"] = kMarkerShapes[place(job.Title) % std::size(kMarkerShapes)];
         row[L"JOBTITLE"] = EscapeScriptString(Wide(job.Title));
-        for (const auto& [when, entry] : map)
-            if (keep(when))
-                days.Add(when, job.Title);
         std::wstring data, positions;
         days.ForEach([&](const CoverageDay& record) {
             if (record.Title != job.Title)
                 return;
+            const std::vector<std::size_t>& shared = coincident[{record.Day.GetValue(), record.Count}];
+            const auto rank = static_cast<int>(std::find(shared.begin(), shared.end(), place(job.Title)) - shared.begin());
             data += std::to_wstring(record.Count) + L",";
-            positions += DateText(record.Day, true);
+            positions += DateText(record.Day, true, rank * step);
         });
         DropLastComma(data);
         DropLastComma(positions);
@@ -177,20 +220,12 @@ wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, 
     hb_html_template page(wxString::FromUTF8(days.Empty() ? noDataTemplate : coverageTemplate).ToStdWstring());
     SetFrameVariables(page, reportName);
     if (!days.Empty()) {
-        // The labels are the axis's ticks: each day once, and a lone day between its
-        // neighbours, as the chart draws nothing on an axis of one tick.
-        std::vector<wxDateTime> ticks;
-        days.ForEach([&](const CoverageDay& record) {
-            if (ticks.empty() || !ticks.back().IsSameDate(record.Day))
-                ticks.push_back(record.Day);
-        });
-        if (ticks.size() == 1)
-            ticks = {ticks.front() - wxDateSpan::Day(), ticks.front(), ticks.front() + wxDateSpan::Day()};
         std::wstring labels;
         for (const wxDateTime& day : ticks)
             labels += DateText(day, false);
         DropLastComma(labels);
         page.Variable(L"FILLLABELS") = labels;
+        page.Variable(L"YAXISLABEL") = EscapeScriptString(Wide(axisLabel));
         page.Variable(L"DATASETS").rows = datasets;
     }
     return Render(page);
@@ -321,7 +356,7 @@ wxString ReportBuilder::BuildBackupCoverageReport() const
 {
     const ReportManager& range = ReportManager::Get();
     return CoveragePage(
-        m_Jobs, m_ReportName, [](const Job& job) -> const BackupMap& { return job.Backups; },
+        m_Jobs, m_ReportName, _("Backups per day"), [](const Job& job) -> const BackupMap& { return job.Backups; },
         [&](const wxDateTime& when) { return !range.HasDateRange() || range.InRange(when); }, BackupCoverageTemplate,
         NoBackupDataTemplate);
 }
@@ -329,7 +364,7 @@ wxString ReportBuilder::BuildBackupCoverageReport() const
 wxString ReportBuilder::BuildTestCoverageReport() const
 {
     return CoveragePage(
-        m_Jobs, m_ReportName, [](const Job& job) -> const BackupTestMap& { return job.BackupTests; },
+        m_Jobs, m_ReportName, _("Tests per day"), [](const Job& job) -> const BackupTestMap& { return job.BackupTests; },
         [](const wxDateTime&) { return true; }, TestCoverageTemplate, NoTestDataTemplate);
 }
 

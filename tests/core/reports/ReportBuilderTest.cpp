@@ -291,6 +291,43 @@ TEST_F(ReportBuilderTest, CoverageTicksShowEachDayOnce)
     }
 }
 
+// Jobs with as many backups on the same day would draw their markers on one spot: each
+// after the first (in title order) sits a little later that day, still within it, and
+// every job has its own marker shape; a point no other job shares stays on its day. The
+// y axis says what it counts.
+TEST_F(ReportBuilderTest, CoverageMarkersOfOneDayAndCountNeverCoincide)
+{
+    ReportManager::Get().SetDateRange(wxDateTime(), wxDateTime());
+    std::vector<Job> jobs = {MakeJob("Documents - Duplicate", {{At(2026, 12, 24, 18), "Full", 1}}),
+                             MakeJob("Documents", {{At(2026, 12, 24, 9), "Full", 1}, {At(2026, 12, 25, 9), "Full", 1}}),
+                             MakeJob("Music", {{At(2026, 12, 24, 8), "Full", 1}, {At(2026, 12, 24, 9), "Mirror", 1}}),
+                             MakeJob("Photos", {{At(2026, 12, 24, 7), "Full", 1}})};
+    const std::string page(ReportBuilder(jobs, "C").BuildBackupCoverageReport().utf8_str());
+    // The ticks span one day (1440 minutes): a step of 28 minutes, about a marker's width.
+    const struct {
+        const char* title;
+        const char* shape;
+        const char* data;
+    } series[] = {
+        {"Documents", "cross", "data : [1,1],\n            xPos : [new Date(2026,11,24,0,0,0),new Date(2026,11,25,0,0,0)],"},
+        {"Documents - Duplicate", "circle", "data : [1],\n            xPos : [new Date(2026,11,24,0,28,0)],"},
+        {"Music", "triangle", "data : [2],\n            xPos : [new Date(2026,11,24,0,0,0)],"},
+        {"Photos", "square", "data : [1],\n            xPos : [new Date(2026,11,24,0,56,0)],"},
+    };
+    for (const auto& s : series) {
+        SCOPED_TRACE(s.title);
+        const size_t title = page.find(std::string("title : \"") + s.title + "\"");
+        ASSERT_NE(title, std::string::npos);
+        const std::string dataset = page.substr(page.rfind("fillColor", title), title - page.rfind("fillColor", title));
+        EXPECT_NE(dataset.find(std::string("markerShape : \"") + s.shape + "\","), std::string::npos) << dataset;
+        EXPECT_NE(dataset.find(s.data), std::string::npos) << dataset;
+    }
+    EXPECT_NE(page.find("yAxisLabel : \"Backups per day\","), std::string::npos);
+    EXPECT_NE(ReportBuilder(jobs, "C").BuildTestCoverageReport().Find("No Data Available"), wxNOT_FOUND);
+    jobs[0].BackupTests[At(2026, 12, 24, 10)].Began = At(2026, 12, 24, 10);
+    EXPECT_NE(ReportBuilder(jobs, "C").BuildTestCoverageReport().Find("yAxisLabel : \"Tests per day\","), wxNOT_FOUND);
+}
+
 TEST_F(ReportBuilderTest, SizeReportScalesAndHidesTheBackupChart)
 {
     struct Case {

@@ -144,7 +144,7 @@ std::map<wxString, std::wstring> JobColours(std::vector<wxString> titles)
 
 // Marker shapes by a job's place among the report's jobs, so jobs tell apart by shape as
 // well as by colour.
-const wchar_t* const kMarkerShapes[] = {L"cross", L"circle", L"triangle", L"square", L"diamond", L"plus"};
+const wchar_t* const kMarkerShapes[] = {L"cross", L"circle", L"square", L"diamond", L"triangle", L"plus"};
 
 // One dataset per job that has records; days and counts from the records that `keep` lets
 // through. Jobs with the same count on the same day would hide each other's markers: each
@@ -180,8 +180,8 @@ wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, 
     });
     if (ticks.size() == 1)
         ticks = {ticks.front() - wxDateSpan::Day(), ticks.front(), ticks.front() + wxDateSpan::Day()};
-    // Markers of one day and count, in title order; the step between them is a fiftieth
-    // of the axis (a marker's width on the page's chart), at most what keeps them in their day.
+    // Markers of one day and count, in title order; the step between them is a 25th of the
+    // axis (a marker and a half on the narrowest chart), at most what keeps them in their day.
     std::map<std::pair<wxLongLong, int>, std::vector<std::size_t>> coincident;
     days.ForEach([&](const CoverageDay& record) {
         coincident[{record.Day.GetValue(), record.Count}].push_back(place(record.Title));
@@ -192,7 +192,7 @@ wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, 
     for (const auto& [key, places] : coincident)
         mostAtOnePoint = std::max(mostAtOnePoint, places.size());
     const int axisMinutes = ticks.empty() ? 0 : static_cast<int>((ticks.back() - ticks.front()).GetMinutes());
-    const int step = std::min(std::max(axisMinutes / 50, 1), 12 * 60 / static_cast<int>(mostAtOnePoint));
+    const int step = std::min(std::max(axisMinutes / 25, 1), 12 * 60 / static_cast<int>(mostAtOnePoint));
 
     std::vector<tmpl::cls_row> datasets;
     for (const Job& job : jobs) {

@@ -303,16 +303,16 @@ TEST_F(ReportBuilderTest, CoverageMarkersOfOneDayAndCountNeverCoincide)
                              MakeJob("Music", {{At(2026, 12, 24, 8), "Full", 1}, {At(2026, 12, 24, 9), "Mirror", 1}}),
                              MakeJob("Photos", {{At(2026, 12, 24, 7), "Full", 1}})};
     const std::string page(ReportBuilder(jobs, "C").BuildBackupCoverageReport().utf8_str());
-    // The ticks span one day (1440 minutes): a step of 28 minutes, about a marker's width.
+    // The ticks span one day (1440 minutes): a step of 57 minutes.
     const struct {
         const char* title;
         const char* shape;
         const char* data;
     } series[] = {
         {"Documents", "cross", "data : [1,1],\n            xPos : [new Date(2026,11,24,0,0,0),new Date(2026,11,25,0,0,0)],"},
-        {"Documents - Duplicate", "circle", "data : [1],\n            xPos : [new Date(2026,11,24,0,28,0)],"},
-        {"Music", "triangle", "data : [2],\n            xPos : [new Date(2026,11,24,0,0,0)],"},
-        {"Photos", "square", "data : [1],\n            xPos : [new Date(2026,11,24,0,56,0)],"},
+        {"Documents - Duplicate", "circle", "data : [1],\n            xPos : [new Date(2026,11,24,0,57,0)],"},
+        {"Music", "square", "data : [2],\n            xPos : [new Date(2026,11,24,0,0,0)],"},
+        {"Photos", "diamond", "data : [1],\n            xPos : [new Date(2026,11,24,1,54,0)],"},
     };
     for (const auto& s : series) {
         SCOPED_TRACE(s.title);

@@ -99,13 +99,10 @@ private:
     std::map<std::pair<wxString, wxLongLong>, Days::iterator> m_Index;
 };
 
-std::wstring DateText(const wxDateTime& day, bool withTime, int minutes = 0)
+std::wstring DateText(const wxDateTime& day, bool withTime)
 {
-    return (withTime ? wxString::Format("new Date(%d,%02d,%02d,%d,%d,0),", day.GetYear(),
-                                        static_cast<int>(day.GetMonth()), static_cast<int>(day.GetDay()),
-                                        minutes / 60, minutes % 60)
-                     : wxString::Format("new Date(%d,%02d,%02d),", day.GetYear(), static_cast<int>(day.GetMonth()),
-                                        static_cast<int>(day.GetDay())))
+    return wxString::Format(withTime ? "new Date(%d,%02d,%02d,0,0,0)," : "new Date(%d,%02d,%02d),", day.GetYear(),
+                            static_cast<int>(day.GetMonth()), static_cast<int>(day.GetDay()))
         .ToStdWstring();
 }
 
@@ -147,19 +144,23 @@ std::map<wxString, std::wstring> JobColours(std::vector<wxString> titles)
 const wchar_t* const kMarkerShapes[] = {L"cross", L"circle", L"square", L"diamond", L"triangle", L"plus"};
 
 // One dataset per job that has records; days and counts from the records that `keep` lets
-// through. Jobs with the same count on the same day would hide each other's markers: each
-// after the first in title order is moved a little later that day (less than half a day in
-// all, so every marker stays nearer its own day than the next), and every job has a marker
-// shape of its own.
+// through. Jobs with the same count on the same day would hide each other's markers: the
+// chart places a point on its day's tick whatever its time, so each marker drawn before
+// another of its spot is drawn larger (by kMarkerGrowth a marker over it), and every job
+// has a marker shape of its own.
 template <class Records, class Keep>
 wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, const wxString& axisLabel,
                       Records records, Keep keep, const char* coverageTemplate, const char* noDataTemplate)
 {
+    constexpr int kMarkerRadius = 6;
+    constexpr int kMarkerGrowth = 4;
     CoverageDays days;
     std::vector<wxString> titles;
+    std::map<wxString, std::size_t> drawOrder;  // datasets are drawn in the jobs' order
     for (const Job& job : jobs) {
         if (records(job).empty())
             continue;
+        drawOrder[job.Title] = titles.size();
         titles.push_back(job.Title);
         for (const auto& [when, entry] : records(job))
             if (keep(when))
@@ -180,19 +181,11 @@ wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, 
     });
     if (ticks.size() == 1)
         ticks = {ticks.front() - wxDateSpan::Day(), ticks.front(), ticks.front() + wxDateSpan::Day()};
-    // Markers of one day and count, in title order; the step between them is a 25th of the
-    // axis (a marker and a half on the narrowest chart), at most what keeps them in their day.
-    std::map<std::pair<wxLongLong, int>, std::vector<std::size_t>> coincident;
+    // The draw order of the markers of each day and count.
+    std::map<std::pair<wxLongLong, int>, std::vector<std::size_t>> spots;
     days.ForEach([&](const CoverageDay& record) {
-        coincident[{record.Day.GetValue(), record.Count}].push_back(place(record.Title));
+        spots[{record.Day.GetValue(), record.Count}].push_back(drawOrder.at(record.Title));
     });
-    for (auto& [key, places] : coincident)
-        std::sort(places.begin(), places.end());
-    std::size_t mostAtOnePoint = 1;
-    for (const auto& [key, places] : coincident)
-        mostAtOnePoint = std::max(mostAtOnePoint, places.size());
-    const int axisMinutes = ticks.empty() ? 0 : static_cast<int>((ticks.back() - ticks.front()).GetMinutes());
-    const int step = std::min(std::max(axisMinutes / 25, 1), 12 * 60 / static_cast<int>(mostAtOnePoint));
 
     std::vector<tmpl::cls_row> datasets;
     for (const Job& job : jobs) {
@@ -202,18 +195,22 @@ wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, 
         row[L"FILLCOLOR"] = colours.at(job.Title);
         row[L"MARKERSHAPE"] = kMarkerShapes[place(job.Title) % std::size(kMarkerShapes)];
         row[L"JOBTITLE"] = EscapeScriptString(Wide(job.Title));
-        std::wstring data, positions;
+        std::wstring data, positions, radii;
         days.ForEach([&](const CoverageDay& record) {
             if (record.Title != job.Title)
                 return;
-            const std::vector<std::size_t>& shared = coincident[{record.Day.GetValue(), record.Count}];
-            const auto rank = static_cast<int>(std::find(shared.begin(), shared.end(), place(job.Title)) - shared.begin());
+            const std::vector<std::size_t>& shared = spots[{record.Day.GetValue(), record.Count}];
+            const auto over = std::count_if(shared.begin(), shared.end(),
+                                            [&](std::size_t other) { return other > drawOrder.at(job.Title); });
             data += std::to_wstring(record.Count) + L",";
-            positions += DateText(record.Day, true, rank * step);
+            positions += DateText(record.Day, true);
+            radii += std::to_wstring(kMarkerRadius + kMarkerGrowth * over) + L",";
         });
         DropLastComma(data);
         DropLastComma(positions);
+        DropLastComma(radii);
         row[L"FILLDATA"] = data;
+        row[L"POINTRADII"] = radii.empty() ? std::to_wstring(kMarkerRadius) : radii;
         row[L"FILLDATAPOS"] = positions.empty() ? std::wstring(L"0") : positions;
         datasets.push_back(row);
     }

@@ -206,7 +206,8 @@ TEST_F(ReportBuilderTest, CoverageDatasets)
     Job busy = MakeJob("Busy", {{At(2024, 9, 9, 8), "Full", 1}, {At(2024, 9, 9, 20), "Incremental", 1}});
     ReportManager::Get().SetDateRange(At(2024, 1, 1), At(2024, 12, 31));
     const std::string page(ReportBuilder({early, busy}, "C").BuildBackupCoverageReport().utf8_str());
-    EXPECT_NE(page.find("data : [],\n            xPos : [0],\n            title : \"Early\""), std::string::npos);
+    EXPECT_NE(page.find("data : [],\n            xPos : [0],\n            pointDotRadius : [6],\n            title : \"Early\""),
+              std::string::npos);
     EXPECT_NE(page.find("data : [2],\n            xPos : [new Date(2024,08,09,0,0,0)],"), std::string::npos);
     // A lone day sits between its neighbours on the axis.
     EXPECT_NE(page.find("labels : [new Date(2024,08,08),new Date(2024,08,09),new Date(2024,08,10)],"),
@@ -292,10 +293,10 @@ TEST_F(ReportBuilderTest, CoverageTicksShowEachDayOnce)
 }
 
 // Jobs with as many backups on the same day would draw their markers on one spot: each
-// after the first (in title order) sits a little later that day, still within it, and
-// every job has its own marker shape; a point no other job shares stays on its day. The
-// y axis says what it counts.
-TEST_F(ReportBuilderTest, CoverageMarkersOfOneDayAndCountNeverCoincide)
+// marker drawn before another of its spot is larger by 4 for every one over it, and every
+// job has its own marker shape; a point no other job shares keeps the plain size. The y
+// axis says what it counts.
+TEST_F(ReportBuilderTest, CoverageMarkersOfOneDayAndCountNeverHideEachOther)
 {
     ReportManager::Get().SetDateRange(wxDateTime(), wxDateTime());
     std::vector<Job> jobs = {MakeJob("Documents - Duplicate", {{At(2026, 12, 24, 18), "Full", 1}}),
@@ -303,16 +304,19 @@ TEST_F(ReportBuilderTest, CoverageMarkersOfOneDayAndCountNeverCoincide)
                              MakeJob("Music", {{At(2026, 12, 24, 8), "Full", 1}, {At(2026, 12, 24, 9), "Mirror", 1}}),
                              MakeJob("Photos", {{At(2026, 12, 24, 7), "Full", 1}})};
     const std::string page(ReportBuilder(jobs, "C").BuildBackupCoverageReport().utf8_str());
-    // The ticks span one day (1440 minutes): a step of 57 minutes.
+    // Drawn in the jobs' order: Documents - Duplicate first, under Documents and Photos.
     const struct {
         const char* title;
         const char* shape;
         const char* data;
     } series[] = {
-        {"Documents", "cross", "data : [1,1],\n            xPos : [new Date(2026,11,24,0,0,0),new Date(2026,11,25,0,0,0)],"},
-        {"Documents - Duplicate", "circle", "data : [1],\n            xPos : [new Date(2026,11,24,0,57,0)],"},
-        {"Music", "square", "data : [2],\n            xPos : [new Date(2026,11,24,0,0,0)],"},
-        {"Photos", "diamond", "data : [1],\n            xPos : [new Date(2026,11,24,1,54,0)],"},
+        {"Documents", "cross",
+         "data : [1,1],\n            xPos : [new Date(2026,11,24,0,0,0),new Date(2026,11,25,0,0,0)],\n"
+         "            pointDotRadius : [10,6],"},
+        {"Documents - Duplicate", "circle",
+         "data : [1],\n            xPos : [new Date(2026,11,24,0,0,0)],\n            pointDotRadius : [14],"},
+        {"Music", "square", "data : [2],\n            xPos : [new Date(2026,11,24,0,0,0)],\n            pointDotRadius : [6],"},
+        {"Photos", "diamond", "data : [1],\n            xPos : [new Date(2026,11,24,0,0,0)],\n            pointDotRadius : [6],"},
     };
     for (const auto& s : series) {
         SCOPED_TRACE(s.title);

@@ -145,15 +145,15 @@ const wchar_t* const kMarkerShapes[] = {L"cross", L"circle", L"square", L"diamon
 
 // One dataset per job that has records; days and counts from the records that `keep` lets
 // through. Jobs with the same count on the same day would hide each other's markers: the
-// chart places a point on its day's tick whatever its time, so a marker grows by
-// kMarkerGrowth for each marker drawn over it later, and every job has a marker shape of
-// its own.
+// chart places a point on its day's tick whatever its time, so each marker drawn before
+// another of its spot is drawn larger (by kMarkerGrowth a marker over it), and every job
+// has a marker shape of its own.
 template <class Records, class Keep>
 wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, const wxString& axisLabel,
                       Records records, Keep keep, const char* coverageTemplate, const char* noDataTemplate)
 {
     constexpr int kMarkerRadius = 6;
-    constexpr int kMarkerGrowth = 5;
+    constexpr int kMarkerGrowth = 4;
     CoverageDays days;
     std::vector<wxString> titles;
     std::map<wxString, std::size_t> drawOrder;  // datasets are drawn in the jobs' order
@@ -188,7 +188,6 @@ wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, 
     });
 
     std::vector<tmpl::cls_row> datasets;
-    std::wstring larger;  // the chart's per-point settings: the grown markers' sizes
     for (const Job& job : jobs) {
         if (records(job).empty())
             continue;
@@ -196,26 +195,22 @@ wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, 
         row[L"FILLCOLOR"] = colours.at(job.Title);
         row[L"MARKERSHAPE"] = kMarkerShapes[place(job.Title) % std::size(kMarkerShapes)];
         row[L"JOBTITLE"] = EscapeScriptString(Wide(job.Title));
-        std::wstring data, positions;
-        const std::size_t drawn = drawOrder.at(job.Title);
-        int point = 0;
+        std::wstring data, positions, radii;
         days.ForEach([&](const CoverageDay& record) {
             if (record.Title != job.Title)
                 return;
             const std::vector<std::size_t>& shared = spots[{record.Day.GetValue(), record.Count}];
-            const auto over =
-                std::count_if(shared.begin(), shared.end(), [&](std::size_t other) { return other > drawn; });
-            if (over > 0)
-                larger += wxString::Format("{posi : %zu, posj : %d, pointDotRadius : %d},", drawn, point,
-                                           kMarkerRadius + kMarkerGrowth * static_cast<int>(over))
-                              .ToStdWstring();
+            const auto over = std::count_if(shared.begin(), shared.end(),
+                                            [&](std::size_t other) { return other > drawOrder.at(job.Title); });
             data += std::to_wstring(record.Count) + L",";
             positions += DateText(record.Day, true);
-            ++point;
+            radii += std::to_wstring(kMarkerRadius + kMarkerGrowth * over) + L",";
         });
         DropLastComma(data);
         DropLastComma(positions);
+        DropLastComma(radii);
         row[L"FILLDATA"] = data;
+        row[L"POINTRADII"] = radii.empty() ? std::to_wstring(kMarkerRadius) : radii;
         row[L"FILLDATAPOS"] = positions.empty() ? std::wstring(L"0") : positions;
         datasets.push_back(row);
     }
@@ -228,8 +223,6 @@ wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, 
         DropLastComma(labels);
         page.Variable(L"FILLLABELS") = labels;
         page.Variable(L"YAXISLABEL") = EscapeScriptString(Wide(axisLabel));
-        DropLastComma(larger);
-        page.Variable(L"LARGERMARKERS") = larger;
         page.Variable(L"DATASETS").rows = datasets;
     }
     return Render(page);

@@ -68,10 +68,10 @@ const char* const NoTestDataTemplate = HB_NO_DATA_PAGE("backup tests");
     "            markerShape : \"<TMPL_VAR MARKERSHAPE>\",\n"               \
     "            data : [<TMPL_VAR FILLDATA>],\n"                            \
     "            xPos : [<TMPL_VAR FILLDATAPOS>],\n"                         \
+    "            pointDotRadius : [<TMPL_VAR POINTRADII>],\n"                \
     "            title : \"<TMPL_VAR JOBTITLE>\"\n"                          \
     "        },</TMPL_LOOP>\n"                                               \
-    "    ],\n"                                                               \
-    "    special : [<TMPL_VAR LARGERMARKERS>]\n"                              \
+    "    ]\n"                                                                \
     "};\n"                                                                   \
     "var myoptions = {\n"                                                    \
     "    annotateDisplay : true,\n"                                          \

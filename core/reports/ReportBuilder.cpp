@@ -145,15 +145,15 @@ const wchar_t* const kMarkerShapes[] = {L"cross", L"circle", L"square", L"diamon
 
 // One dataset per job that has records; days and counts from the records that `keep` lets
 // through. Jobs with the same count on the same day would hide each other's markers: the
-// chart places a point on its day's tick whatever its time, so each marker drawn before
-// another of its spot is drawn larger (by kMarkerGrowth a marker over it), and every job
-// has a marker shape of its own.
+// chart places a point on its day's tick whatever its time, so a marker grows by
+// kMarkerGrowth for each marker drawn over it later, and every job has a marker shape of
+// its own.
 template <class Records, class Keep>
 wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, const wxString& axisLabel,
                       Records records, Keep keep, const char* coverageTemplate, const char* noDataTemplate)
 {
     constexpr int kMarkerRadius = 6;
-    constexpr int kMarkerGrowth = 4;
+    constexpr int kMarkerGrowth = 5;
     CoverageDays days;
     std::vector<wxString> titles;
     std::map<wxString, std::size_t> drawOrder;  // datasets are drawn in the jobs' order

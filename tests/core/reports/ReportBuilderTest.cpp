@@ -293,7 +293,7 @@ TEST_F(ReportBuilderTest, CoverageTicksShowEachDayOnce)
 }
 
 // Jobs with as many backups on the same day would draw their markers on one spot: each
-// marker drawn before another of its spot is larger by 4 for every one over it, and every
+// marker drawn before another of its spot is larger by 5 for every one over it, and every
 // job has its own marker shape; a point no other job shares keeps the plain size. The y
 // axis says what it counts.
 TEST_F(ReportBuilderTest, CoverageMarkersOfOneDayAndCountNeverHideEachOther)
@@ -312,9 +312,9 @@ TEST_F(ReportBuilderTest, CoverageMarkersOfOneDayAndCountNeverHideEachOther)
     } series[] = {
         {"Documents", "cross",
          "data : [1,1],\n            xPos : [new Date(2026,11,24,0,0,0),new Date(2026,11,25,0,0,0)],\n"
-         "            pointDotRadius : [10,6],"},
+         "            pointDotRadius : [11,6],"},
         {"Documents - Duplicate", "circle",
-         "data : [1],\n            xPos : [new Date(2026,11,24,0,0,0)],\n            pointDotRadius : [14],"},
+         "data : [1],\n            xPos : [new Date(2026,11,24,0,0,0)],\n            pointDotRadius : [16],"},
         {"Music", "square", "data : [2],\n            xPos : [new Date(2026,11,24,0,0,0)],\n            pointDotRadius : [6],"},
         {"Photos", "diamond", "data : [1],\n            xPos : [new Date(2026,11,24,0,0,0)],\n            pointDotRadius : [6],"},
     };

@@ -9,8 +9,8 @@
 #include "core/jobs/StorageDeviceRows.h"
 #include "interface/art/SchemeColours.h"
 #include "interface/art/UiFonts.h"
-#include "interface/common/HarbEmptyWindowInfoText.h"
 #include "interface/common/DialogParts.h"
+#include "interface/common/HarbEmptyWindowInfoText.h"
 
 using DialogParts::T;
 

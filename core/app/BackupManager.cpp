@@ -278,7 +278,7 @@ wxString BackupManager::NoteOf(const Job& job, const wxString& path)
 void BackupManager::SaveNote(const Job& job, const wxString& path, const wxDateTime& created, const wxString& text)
 {
     BackupNote note;
-    note.CreatedOn = FormatDateTime(created);
+    note.CreatedOn = FormatStoredDateTime(created);  // stored: one form in every language
     note.LastSaved = Clock::Get().Now();
     note.LastSaved.SetMillisecond(0);
     note.File = path;

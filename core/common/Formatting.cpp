@@ -1,5 +1,7 @@
 #include "core/common/Formatting.h"
 
+#include <wx/translation.h>
+
 #include "core/common/Paths.h"
 #include "platform/Clock.h"
 #include "platform/RandomSource.h"
@@ -16,6 +18,39 @@ const char* Meridiem(int hour)
     return hour < 12 ? "AM" : "PM";
 }
 
+// TRANSLATORS: the form of a date with its time in lists: %d day, %m month, %Y year,
+// %H hour 00-23, %I hour 01-12, %M minute, %p AM or PM.
+// xgettext:no-c-format
+const char* const kDateTimeForm = wxTRANSLATE("%d/%m/%Y - %I:%M %p");
+// TRANSLATORS: the form of a time of day: as the date with its time, %S for the seconds.
+// xgettext:no-c-format
+const char* const kTimeForm = wxTRANSLATE("%I:%M:%S%p");
+
+// `form` filled in with the parts of `time`; any other character stays as it is.
+wxString ClockText(const wxDateTime& time, const wxString& form)
+{
+    const wxDateTime::Tm tm = time.GetTm();
+    wxString text;
+    for (size_t i = 0; i < form.length(); ++i) {
+        if (form[i] != '%' || i + 1 == form.length()) {
+            text += form[i];
+            continue;
+        }
+        switch (static_cast<char>(form[++i].GetValue())) {
+        case 'd': text += wxString::Format("%02d", tm.mday); break;
+        case 'm': text += wxString::Format("%02d", tm.mon + 1); break;
+        case 'Y': text += wxString::Format("%d", tm.year); break;
+        case 'H': text += wxString::Format("%02d", tm.hour); break;
+        case 'I': text += wxString::Format("%02d", TwelveHour(tm.hour)); break;
+        case 'M': text += wxString::Format("%02d", tm.min); break;
+        case 'S': text += wxString::Format("%02d", tm.sec); break;
+        case 'p': text += Meridiem(tm.hour); break;
+        default: text += '%'; text += form[i]; break;
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
 wxString FormatDate(const wxDateTime& time)
@@ -26,15 +61,17 @@ wxString FormatDate(const wxDateTime& time)
 
 wxString FormatDateTime(const wxDateTime& time)
 {
-    const wxDateTime::Tm tm = time.GetTm();
-    return wxString::Format("%02d/%02d/%d - %02d:%02d %s", tm.mday, tm.mon + 1, tm.year,
-                            TwelveHour(tm.hour), tm.min, Meridiem(tm.hour));
+    return ClockText(time, wxGetTranslation(kDateTimeForm));
 }
 
 wxString FormatTime(const wxDateTime& time)
 {
-    const wxDateTime::Tm tm = time.GetTm();
-    return wxString::Format("%02d:%02d:%02d%s", TwelveHour(tm.hour), tm.min, tm.sec, Meridiem(tm.hour));
+    return ClockText(time, wxGetTranslation(kTimeForm));
+}
+
+wxString FormatStoredDateTime(const wxDateTime& time)
+{
+    return ClockText(time, kDateTimeForm);
 }
 
 wxString FormatDuration(int32_t seconds)

@@ -6,14 +6,17 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
-// The fixed text forms of dates, times, durations, sizes and numbers, and small text
-// utilities. The forms appear in the interface, in log and archive file names and in
-// stored files, so they never change. Date-times are broken down in local time.
-// Every function is reentrant and may be called from any thread.
+// The text forms of dates, times, durations, sizes and numbers, and small text utilities.
+// The forms appear in the interface, in log and archive file names and in stored files, so
+// they never change; only the shown date-times and times take the interface language's
+// clock (its catalogue gives the form: English keeps the 12-hour forms below, German
+// "05.03.2024, 13:05"). Date-times are broken down in local time. Every function is
+// reentrant and may be called from any thread.
 
-wxString FormatDate(const wxDateTime& time);      // 05/03/2024 (day first)
-wxString FormatDateTime(const wxDateTime& time);  // 05/03/2024 - 01:05 PM (midnight is 00 AM)
-wxString FormatTime(const wxDateTime& time);      // 09:04:09PM
+wxString FormatDate(const wxDateTime& time);          // 05/03/2024 (day first)
+wxString FormatDateTime(const wxDateTime& time);      // 05/03/2024 - 01:05 PM (midnight is 00 AM), shown
+wxString FormatTime(const wxDateTime& time);          // 09:04:09PM, shown
+wxString FormatStoredDateTime(const wxDateTime& time);  // 05/03/2024 - 01:05 PM in every language
 wxString FormatDuration(int32_t seconds);         // 01:02:05; hours are not limited to two digits
 wxString CurrentTimestamp();                      // FormatTimestamp of Clock::Get().Now()
 wxString FormatTimestamp(const wxDateTime& time); // 05-03-2024-14-07-09 (24-hour)

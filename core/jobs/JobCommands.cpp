@@ -266,3 +266,34 @@ wxString JobSummaryText(const Job& job)
     return wxString::Format(wxGetTranslation("Summary: Source Size: %s , Files in Source: %s , Backup Collection Size: %s"),
                             size, count, FormatSize(static_cast<int64_t>(job.GetTotalBackupsSize())));
 }
+
+wxString SelectionSummaryText(const std::vector<Job>& jobs)
+{
+    if (jobs.empty())
+        return wxString();
+    if (jobs.size() == 1)
+        return JobSummaryText(jobs.front());
+    bool checking = false;
+    std::int64_t size = 0;
+    std::int64_t files = 0;
+    std::uint64_t collection = 0;
+    for (const Job& job : jobs) {
+        checking = checking || job.SourceSize < 0;
+        if (job.SourceSize >= 0) {
+            size += job.SourceSize;
+            files += job.SourceFileCount;
+        }
+        collection += job.GetTotalBackupsSize();
+    }
+    // A total is only given once every job's source has been counted.
+    const wxString sizeText = checking ? wxGetTranslation("Checking.") : FormatSize(size);
+    const wxString filesText =
+        checking ? wxGetTranslation("Checking.") : wxString::Format("%lld", static_cast<long long>(files));
+    const auto count = static_cast<int>(jobs.size());
+    return wxString::Format(wxPLURAL("%d job selected, together: Source Size: %s, Files in Source: %s, "
+                                     "Backup Collection Size: %s",
+                                     "%d jobs selected, together: Source Size: %s, Files in Source: %s, "
+                                     "Backup Collection Size: %s",
+                                     count),
+                            count, sizeText, filesText, FormatSize(static_cast<std::int64_t>(collection)));
+}

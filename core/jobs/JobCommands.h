@@ -103,3 +103,6 @@ ActivationCommand ActivationCommandForCell(JobListCell cell);
 
 // The summary line under the job list for the selected job.
 wxString JobSummaryText(const Job& job);
+// The summary line for a selection: one job's own summary; for several, their count with
+// their source sizes, files and backup collections added up; empty for none.
+wxString SelectionSummaryText(const std::vector<Job>& jobs);

@@ -8,6 +8,7 @@
 #include <wx/intl.h>
 
 #include "core/common/Formatting.h"
+#include "core/common/ShownWords.h"
 #include "core/foundation/InterfaceManager.h"
 #include "core/jobs/JobManager.h"
 #include "platform/Clock.h"
@@ -15,6 +16,14 @@
 namespace {
 
 constexpr int kIdLength = 10;
+
+// What a run's record holds: its name, one of the patterns around its activity, and the
+// completion text GetCompletionText gave.
+const char* const kNamePatterns[] = {wxTRANSLATE("%s Creation"), wxTRANSLATE("%s Restore")};
+const char* const kActivityNames[] = {wxTRANSLATE("Full Backup"), wxTRANSLATE("Differential Backup"),
+                                      wxTRANSLATE("Incremental Backup"), wxTRANSLATE("Mirror Backup")};
+const char* const kCompletionTexts[] = {wxTRANSLATE("Completed Successfully"), wxTRANSLATE("Failed"),
+                                        wxTRANSLATE("Canceled")};
 
 // Runs still going per job title, and the status the job had before the first of them.
 struct RunningJob {
@@ -178,6 +187,16 @@ wxString Operation::GetCompletionText(OperationStatus status)
         return wxGetTranslation("Canceled");
     }
     return wxString();
+}
+
+wxString Operation::ShownName(const wxString& stored)
+{
+    return ShownComposedText(stored, kNamePatterns, kActivityNames);
+}
+
+wxString Operation::ShownCompletionText(const wxString& stored)
+{
+    return ShownStoredText(stored, kCompletionTexts);
 }
 
 std::optional<NotificationType> Operation::GetNotificationType(OperationStatus status)

@@ -104,6 +104,11 @@ public:
     static bool CreateRecentLogsFile(const wxString& path);
     // "Completed Successfully", "Failed", "Canceled", translated; empty for other values.
     static wxString GetCompletionText(OperationStatus status);
+    // A recorded run's name ("Full Backup Creation", "Mirror Backup Restore", ...) and
+    // completion text as lists show them: written in English or in the interface language,
+    // in the interface language; any other text as stored.
+    static wxString ShownName(const wxString& stored);
+    static wxString ShownCompletionText(const wxString& stored);
     // The notification a run's end shows: Success, Error when failed, Warning when
     // canceled; nothing for other values.
     static std::optional<NotificationType> GetNotificationType(OperationStatus status);

@@ -139,58 +139,90 @@ std::map<wxString, std::wstring> JobColours(std::vector<wxString> titles)
     return colours;
 }
 
-// One dataset per job that has records; days and counts from the records that `keep` lets through.
+// Marker shapes by a job's place among the report's jobs, so jobs tell apart by shape as
+// well as by colour.
+const wchar_t* const kMarkerShapes[] = {L"cross", L"circle", L"square", L"diamond", L"triangle", L"plus"};
+
+// One dataset per job that has records; days and counts from the records that `keep` lets
+// through. Jobs with the same count on the same day would hide each other's markers: the
+// chart places a point on its day's tick whatever its time, so a marker grows by
+// kMarkerGrowth for each marker drawn over it later, and every job has a marker shape of
+// its own.
 template <class Records, class Keep>
-wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, Records records, Keep keep,
-                      const char* coverageTemplate, const char* noDataTemplate)
+wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, const wxString& axisLabel,
+                      Records records, Keep keep, const char* coverageTemplate, const char* noDataTemplate)
 {
+    constexpr int kMarkerRadius = 6;
+    constexpr int kMarkerGrowth = 5;
     CoverageDays days;
-    std::vector<tmpl::cls_row> datasets;
     std::vector<wxString> titles;
-    for (const Job& job : jobs)
-        if (!records(job).empty())
-            titles.push_back(job.Title);
-    const std::map<wxString, std::wstring> colours = JobColours(titles);
+    std::map<wxString, std::size_t> drawOrder;  // datasets are drawn in the jobs' order
     for (const Job& job : jobs) {
-        const auto& map = records(job);
-        if (map.empty())
+        if (records(job).empty())
+            continue;
+        drawOrder[job.Title] = titles.size();
+        titles.push_back(job.Title);
+        for (const auto& [when, entry] : records(job))
+            if (keep(when))
+                days.Add(when, job.Title);
+    }
+    const std::map<wxString, std::wstring> colours = JobColours(titles);
+    std::sort(titles.begin(), titles.end());
+    const auto place = [&](const wxString& title) {
+        return static_cast<std::size_t>(std::lower_bound(titles.begin(), titles.end(), title) - titles.begin());
+    };
+
+    // The labels are the axis's ticks: each day once, and a lone day between its
+    // neighbours, as the chart draws nothing on an axis of one tick.
+    std::vector<wxDateTime> ticks;
+    days.ForEach([&](const CoverageDay& record) {
+        if (ticks.empty() || !ticks.back().IsSameDate(record.Day))
+            ticks.push_back(record.Day);
+    });
+    if (ticks.size() == 1)
+        ticks = {ticks.front() - wxDateSpan::Day(), ticks.front(), ticks.front() + wxDateSpan::Day()};
+    // The draw order of the markers of each day and count.
+    std::map<std::pair<wxLongLong, int>, std::vector<std::size_t>> spots;
+    days.ForEach([&](const CoverageDay& record) {
+        spots[{record.Day.GetValue(), record.Count}].push_back(drawOrder.at(record.Title));
+    });
+
+    std::vector<tmpl::cls_row> datasets;
+    for (const Job& job : jobs) {
+        if (records(job).empty())
             continue;
         tmpl::cls_row row;
         row[L"FILLCOLOR"] = colours.at(job.Title);
+        row[L"MARKERSHAPE"] = kMarkerShapes[place(job.Title) % std::size(kMarkerShapes)];
         row[L"JOBTITLE"] = EscapeScriptString(Wide(job.Title));
-        for (const auto& [when, entry] : map)
-            if (keep(when))
-                days.Add(when, job.Title);
-        std::wstring data, positions;
+        std::wstring data, positions, radii;
         days.ForEach([&](const CoverageDay& record) {
             if (record.Title != job.Title)
                 return;
+            const std::vector<std::size_t>& shared = spots[{record.Day.GetValue(), record.Count}];
+            const auto over = std::count_if(shared.begin(), shared.end(),
+                                            [&](std::size_t other) { return other > drawOrder.at(job.Title); });
             data += std::to_wstring(record.Count) + L",";
             positions += DateText(record.Day, true);
+            radii += std::to_wstring(kMarkerRadius + kMarkerGrowth * over) + L",";
         });
         DropLastComma(data);
         DropLastComma(positions);
+        DropLastComma(radii);
         row[L"FILLDATA"] = data;
+        row[L"POINTRADII"] = radii.empty() ? std::to_wstring(kMarkerRadius) : radii;
         row[L"FILLDATAPOS"] = positions.empty() ? std::wstring(L"0") : positions;
         datasets.push_back(row);
     }
     hb_html_template page(wxString::FromUTF8(days.Empty() ? noDataTemplate : coverageTemplate).ToStdWstring());
     SetFrameVariables(page, reportName);
     if (!days.Empty()) {
-        // The labels are the axis's ticks: each day once, and a lone day between its
-        // neighbours, as the chart draws nothing on an axis of one tick.
-        std::vector<wxDateTime> ticks;
-        days.ForEach([&](const CoverageDay& record) {
-            if (ticks.empty() || !ticks.back().IsSameDate(record.Day))
-                ticks.push_back(record.Day);
-        });
-        if (ticks.size() == 1)
-            ticks = {ticks.front() - wxDateSpan::Day(), ticks.front(), ticks.front() + wxDateSpan::Day()};
         std::wstring labels;
         for (const wxDateTime& day : ticks)
             labels += DateText(day, false);
         DropLastComma(labels);
         page.Variable(L"FILLLABELS") = labels;
+        page.Variable(L"YAXISLABEL") = EscapeScriptString(Wide(axisLabel));
         page.Variable(L"DATASETS").rows = datasets;
     }
     return Render(page);
@@ -321,7 +353,7 @@ wxString ReportBuilder::BuildBackupCoverageReport() const
 {
     const ReportManager& range = ReportManager::Get();
     return CoveragePage(
-        m_Jobs, m_ReportName, [](const Job& job) -> const BackupMap& { return job.Backups; },
+        m_Jobs, m_ReportName, _("Backups per day"), [](const Job& job) -> const BackupMap& { return job.Backups; },
         [&](const wxDateTime& when) { return !range.HasDateRange() || range.InRange(when); }, BackupCoverageTemplate,
         NoBackupDataTemplate);
 }
@@ -329,7 +361,7 @@ wxString ReportBuilder::BuildBackupCoverageReport() const
 wxString ReportBuilder::BuildTestCoverageReport() const
 {
     return CoveragePage(
-        m_Jobs, m_ReportName, [](const Job& job) -> const BackupTestMap& { return job.BackupTests; },
+        m_Jobs, m_ReportName, _("Tests per day"), [](const Job& job) -> const BackupTestMap& { return job.BackupTests; },
         [](const wxDateTime&) { return true; }, TestCoverageTemplate, NoTestDataTemplate);
 }
 

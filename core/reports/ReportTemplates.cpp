@@ -65,9 +65,10 @@ const char* const NoTestDataTemplate = HB_NO_DATA_PAGE("backup tests");
     "            strokeColor : \"<TMPL_VAR FILLCOLOR>\",\n"                  \
     "            pointColor : \"<TMPL_VAR FILLCOLOR>\",\n"                   \
     "            pointStrokeColor : \"<TMPL_VAR FILLCOLOR>\",\n"             \
-    "            markerShape : \"cross\",\n"                                 \
+    "            markerShape : \"<TMPL_VAR MARKERSHAPE>\",\n"               \
     "            data : [<TMPL_VAR FILLDATA>],\n"                            \
     "            xPos : [<TMPL_VAR FILLDATAPOS>],\n"                         \
+    "            pointDotRadius : [<TMPL_VAR POINTRADII>],\n"                \
     "            title : \"<TMPL_VAR JOBTITLE>\"\n"                          \
     "        },</TMPL_LOOP>\n"                                               \
     "    ]\n"                                                                \
@@ -80,6 +81,9 @@ const char* const NoTestDataTemplate = HB_NO_DATA_PAGE("backup tests");
     "    scaleFontSize : 15,\n"                                              \
     "    graphMin : 0,\n"                                                    \
     "    yAxisMinimumInterval : 1,\n"                                        \
+    "    yAxisLabel : \"<TMPL_VAR YAXISLABEL>\",\n"                          \
+    "    yAxisFontSize : 15,\n"                                              \
+    "    yAxisFontFamily : \"'Verdana'\",\n"                                 \
     "    datasetFill : false,\n"                                             \
     "    pointDotRadius : 6,\n"                                              \
     "    pointDotStrokeWidth : 2,\n"                                         \
@@ -105,7 +109,8 @@ const char* const NoTestDataTemplate = HB_NO_DATA_PAGE("backup tests");
     "</body>\n"                                                              \
     "</html>\n"
 
-const char* const BackupCoverageTemplate = HB_COVERAGE_PAGE("", "fmtdate dd/mm/yyyy", "Backup Coverage");
+const char* const BackupCoverageTemplate =
+    HB_COVERAGE_PAGE("    fmtV2 : \"fmtdate dd/mm/yyyy\",\n", "fmtdate dd/mm/yyyy", "Backup Coverage");
 const char* const TestCoverageTemplate =
     HB_COVERAGE_PAGE("    fmtV2 : \"fmtdatetime YYYY-MM-DD\",\n", "fmtdatetime YYYY-MM-DD", "Backup Test Coverage");
 

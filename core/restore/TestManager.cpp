@@ -6,9 +6,11 @@
 
 #include "core/common/DebugLog.h"
 #include "core/common/Paths.h"
+#include "core/common/ShownWords.h"
 #include "core/common/Utf8.h"
 #include "core/foundation/RecentLogs.h"
 #include "core/jobs/JobManager.h"
+#include "core/jobs/Operation.h"
 #include "core/restore/TestEngine.h"
 #include "platform/Service.h"
 
@@ -21,20 +23,14 @@ namespace {
 const char* const kTestNames[][2] = {{"Full Backup Test", "Full"},
                                      {"Differential Backup Test", "Differential"},
                                      {"Incremental Backup Test", "Incremental"}};
-// A finished test's result, as Operation::GetCompletionText gives it.
-const char* const kTestResults[] = {"Completed Successfully", "Failed", "Canceled"};
-
-bool IsText(const wxString& stored, const char* english)
-{
-    return stored == english || stored == wxGetTranslation(english);
-}
+const char* const kShownTestNames[] = {kTestNames[0][0], kTestNames[1][0], kTestNames[2][0]};
 
 // The kind of the test named `testName`; a name from another interface language by the kind of
 // the backup it tested, which is the test's kind (the callers refuse a kind no test has).
 wxString KindOfTest(const Job& job, const wxString& testName, const wxString& tested)
 {
     for (const auto& [name, kind] : kTestNames)
-        if (IsText(testName, name))
+        if (IsStoredText(testName, name))
             return kind;
     const wxDateTime created = job.GetBackupDate(tested);
     const auto backup = created.IsValid() ? job.Backups.find(created) : job.Backups.end();
@@ -57,13 +53,9 @@ TestManager& TestManager::Get()
 
 wxString TestManager::ShownTestText(const wxString& stored)
 {
-    for (const auto& [name, kind] : kTestNames)
-        if (IsText(stored, name))
-            return wxGetTranslation(name);
-    for (const char* result : kTestResults)
-        if (IsText(stored, result))
-            return wxGetTranslation(result);
-    return stored;
+    // A finished test's result is Operation::GetCompletionText's.
+    const wxString name = ShownStoredText(stored, kShownTestNames);
+    return name != stored ? name : Operation::ShownCompletionText(stored);
 }
 
 BackupTestMap TestManager::GetTestPage(const Job& job, int page) const

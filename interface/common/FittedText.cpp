@@ -8,7 +8,8 @@ namespace FittedText {
 namespace {
 
 const wxString kEllipsis = wxString::FromUTF8("\u2026");
-const wxString kPartSeparator = " , ";
+// Parts end at a comma and a blank (the job summaries also have a blank before the comma).
+const wxString kPartSeparator = ", ";
 
 bool HasDigit(const wxString& word)
 {
@@ -27,7 +28,7 @@ wxString StartBefore(const wxString& text, size_t end)
     return start;
 }
 
-// The ends of the candidate starts, longest first.
+// The ends of the candidate starts, longest first: the commas of the part separators.
 std::vector<size_t> PartEnds(const wxString& text)
 {
     std::vector<size_t> ends;
@@ -73,7 +74,7 @@ wxString Wrapped(const wxString& text, int width, int lines, const std::function
         return Narrowed(text, width, measure);
     for (const size_t end : PartEnds(text)) {
         // The line keeps the separator's comma; the next one starts with the next part.
-        const wxString first = text.substr(0, end + kPartSeparator.length() - 1);
+        const wxString first = text.substr(0, end + 1);
         if (measure(first) <= width)
             return first + "\n" + Wrapped(text.substr(end + kPartSeparator.length()), width, lines - 1, measure);
     }

@@ -11,7 +11,7 @@ class wxStaticText;
 namespace FittedText {
 
 // The text when it is no wider than `width` (as `measure` gives widths); otherwise its
-// longest start that fits with "…" after it, cut at a part separator (" , ") where one
+// longest start that fits with "…" after it, cut at a part separator (", " or " , ") where one
 // fits, else at a blank that does not follow a word with a digit in it. When no start
 // fits, only the ellipsis.
 wxString Narrowed(const wxString& text, int width, const std::function<int(const wxString&)>& measure);

@@ -148,9 +148,10 @@ void JobsPage::Reload()
 void JobsPage::UpdateSummary()
 {
     if (m_List->GetSelectedItemsCount() > 0) {
-        const Job job = GetSelectedJob();
-        if (job.IsValid())
-            ShowSummary(JobSummaryText(job));
+        std::vector<Job> jobs = GetSelectedJobs();
+        std::erase_if(jobs, [](const Job& job) { return !job.IsValid(); });
+        if (!jobs.empty())
+            ShowSummary(SelectionSummaryText(jobs));
         return;
     }
     ShowSummary(wxString::Format(_("Total Jobs: %d"), m_List->GetItemCount()));

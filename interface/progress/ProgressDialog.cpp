@@ -319,9 +319,12 @@ void ProgressDialog::MarkFinished()
     m_HeadlineIcon->SetBitmap(ProgressRowIcon(EndingIcon(ending.Result)));
     ShowDetail(ending.Counts);
     m_ElapsedTimer.Stop();
-    m_CancelButton->Enable(false);
+    // Nothing is left to cancel: the button closes the window.
+    m_CancelButton->SetLabel(wxGetTranslation("Close"));
+    m_CancelButton->Enable(true);
     m_ViewReportButton->Enable(!m_ReportPath.empty());
     m_Finished = true;
+    m_Panel->Layout();
 }
 
 // Called by the pump once the run's task log is written. A window that the job's next
@@ -395,7 +398,8 @@ void ProgressDialog::RunAfterCompletionAction()
 
 void ProgressDialog::CancelRun(bool confirmed)
 {
-    if (!confirmed)
+    // A run that ended while its question was open has nothing left to cancel.
+    if (!confirmed || m_Finished)
         return;
     // The lines recorded so far stay in the task log; the cancel is added to them.
     RunLog::Get().AddLine(m_Kind, m_JobTitle, wxGetTranslation("Canceling."), true);
@@ -412,6 +416,12 @@ void ProgressDialog::CancelRun(bool confirmed)
 
 void ProgressDialog::OnCancel(wxCommandEvent&)
 {
+    // Once the run is over the button closes the window as its close box does: a
+    // countdown already started still runs out and its after-completion action still runs.
+    if (m_Finished) {
+        wxDialog::Hide();
+        return;
+    }
     wxMessageDialog question(nullptr, wxGetTranslation("Confirm Action:"), " ",
                              wxYES_NO | wxICON_INFORMATION | wxCENTRE);
     question.SetExtendedMessage(m_Kind == RunKind::Backup ? wxGetTranslation("Cancel backup operation?")

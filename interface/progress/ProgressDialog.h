@@ -17,8 +17,8 @@ class wxStaticBitmap;
 class wxStaticText;
 
 // The progress window's controls: the headline with its picture, the current file (or the
-// counts once done), gauge and percentage, line list, elapsed time, View report, Cancel
-// and the details button; the elapsed and hide timers, both started at 1000 ms.
+// counts once done), gauge and percentage, line list, elapsed time, View report, Cancel (Close
+// once the run is over) and the details button; the elapsed and hide timers, both started at 1000 ms.
 class ProgressDialogBase : public wxDialog {
 public:
     explicit ProgressDialogBase(wxWindow* parent);

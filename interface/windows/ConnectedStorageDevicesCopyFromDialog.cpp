@@ -10,6 +10,7 @@
 #include "interface/art/SchemeColours.h"
 #include "interface/art/UiFonts.h"
 #include "interface/common/DialogParts.h"
+#include "interface/common/HarbEmptyWindowInfoText.h"
 
 using DialogParts::T;
 
@@ -31,23 +32,32 @@ ConnectedStorageDevicesCopyFromDialogBase::ConnectedStorageDevicesCopyFromDialog
     m_dvListCtrlJobs->AppendTextColumn(T("Jobs"), wxDATAVIEW_CELL_INERT, wxCOL_WIDTH_AUTOSIZE, wxALIGN_LEFT,
                                        wxDATAVIEW_COL_RESIZABLE);
     main->Add(m_dvListCtrlJobs, 1, wxALL | wxEXPAND, border);
+    // Cancel, then the command, at the right end as the desktop puts them.
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->AddStretchSpacer(1);
+    m_buttonCancel = DialogParts::Button(this, "Cancel");
+    m_buttonCancel->SetName("buttonCancel");
+    m_buttonCancel->SetId(wxID_CANCEL);
+    row->Add(m_buttonCancel, 0, wxALL, border);
     m_buttonCopyDevices = DialogParts::Button(this, "Copy devices");
     m_buttonCopyDevices->SetName("buttonCopyDevices");
     row->Add(m_buttonCopyDevices, 0, wxALL, border);
-    row->AddStretchSpacer(1);
     main->Add(row, 0, wxALL | wxEXPAND, border);
     wxSizer* bordered = DialogParts::WithWindowBorder(this, main);
     SetSizer(bordered);
     SetMinClientSize(wxSize(200, 300));
     SetSize(ConvertDialogToPixels(wxSize(300, 300)));
     bordered->Fit(this);
+    // Room for a job title and for the hint of an empty list on three lines at most.
+    wxSize client = GetClientSize();
+    client.IncTo(FromDIP(wxSize(380, 300)));
+    SetClientSize(client);
     if (parent)
         CentreOnParent(wxBOTH);
     else
         Centre(wxBOTH);
 
+    SetEscapeId(wxID_CANCEL);
     Bind(wxEVT_UPDATE_UI, &ConnectedStorageDevicesCopyFromDialogBase::OnUpdateUI, this);
     m_buttonCopyDevices->Bind(wxEVT_BUTTON, &ConnectedStorageDevicesCopyFromDialogBase::OnCopyDevices, this);
 }
@@ -62,12 +72,39 @@ ConnectedStorageDevicesCopyFromDialog::ConnectedStorageDevicesCopyFromDialog(wxW
     : ConnectedStorageDevicesCopyFromDialogBase(parent, T("Copy Storage Devices"), wxSize(300, 300))
 {
     ApplySchemeBackground(this);
+    ApplyAccentBackground(m_buttonCancel);
     ApplyAccentBackground(m_buttonCopyDevices);
     for (const wxString& title : StorageDeviceRows::CopySourceTitles(JobManager::Get().GetJobs())) {
         wxVector<wxVariant> values;
         values.push_back(wxVariant(title));
         m_dvListCtrlJobs->AppendItem(values);
     }
+    if (m_dvListCtrlJobs->GetItemCount() == 0) {
+        // Why the list is empty, over the list, so the window is no dead end.
+        m_EmptyHint = new HarbEmptyWindowInfoText(
+            m_dvListCtrlJobs, T("No job runs when a storage device is connected, so there are no devices to copy."));
+        m_dvListCtrlJobs->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+            event.Skip();
+            CallAfter([this] { ShowEmptyHint(); });
+        });
+        Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+            event.Skip();
+            CallAfter([this] { ShowEmptyHint(); });
+        });
+    }
+}
+
+void ConnectedStorageDevicesCopyFromDialog::ShowEmptyHint()
+{
+    if (!m_EmptyHint || !m_EmptyHint->CentreOverControl())
+        return;
+    m_EmptyHint->Raise();
+    m_EmptyHint->Refresh();
+}
+
+wxString ConnectedStorageDevicesCopyFromDialog::GetEmptyHint() const
+{
+    return m_EmptyHint && m_EmptyHint->IsShown() ? m_EmptyHint->GetShownText() : wxString();
 }
 
 void ConnectedStorageDevicesCopyFromDialog::OnUpdateUI(wxUpdateUIEvent&)

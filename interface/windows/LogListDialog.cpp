@@ -9,6 +9,7 @@
 #include <wx/translation.h>
 
 #include "core/common/Formatting.h"
+#include "core/jobs/Operation.h"
 #include "interface/app/PersistentWindows.h"
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/art/SchemeColours.h"
@@ -84,7 +85,8 @@ LogListDialogBase::LogListDialogBase(wxWindow* parent, const wxString& title)
     // What the first four columns show at their widest; the log file's path takes what is left.
     std::vector<ColumnContent> contents(5);
     contents[0].Texts = {FormatDateTime(wxDateTime(28, wxDateTime::Dec, 2026, 22, 58))};
-    contents[1].Texts = {_("Differential Backup Creation")};
+    contents[1].Texts = {Operation::ShownName("Differential Backup Creation"),
+                         Operation::ShownName("Incremental Backup Restore")};
     contents[2].Texts = {"00:00:00"};
     contents[3].Texts = {_("Completed Successfully")};
     contents[4].Fit = CellFit::CutMiddle;
@@ -131,9 +133,10 @@ void LogListDialog::ShowRows()
     for (const LogHistoryRow& row : m_History.Rows()) {
         wxVector<wxVariant> cells;
         cells.push_back(wxVariant(FormatDateTime(row.Began)));
-        cells.push_back(wxVariant(row.Entry.Execution));
+        // The record keeps the words of the language it was written in.
+        cells.push_back(wxVariant(Operation::ShownName(row.Entry.Execution)));
         cells.push_back(wxVariant(row.Entry.Duration));
-        cells.push_back(wxVariant(row.Entry.Status));
+        cells.push_back(wxVariant(Operation::ShownCompletionText(row.Entry.Status)));
         cells.push_back(wxVariant(row.Entry.File));
         m_List->AppendItem(cells);
     }

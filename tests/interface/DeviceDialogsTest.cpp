@@ -17,6 +17,7 @@
 #include "core/common/Utf8.h"
 #include "core/jobs/JobListView.h"
 #include "core/jobs/JobManager.h"
+#include "core/jobs/StorageDeviceRows.h"
 #include "core/settings/SettingsFileParser.h"
 #include "interface/editors/JobDialog.h"
 #include "interface/frame/HarbellFrame.h"
@@ -262,4 +263,30 @@ TEST_F(DeviceDialogsTest, TheEditorsCancelKeepsTheStoredDevices)
     EXPECT_FALSE(saved);
     EXPECT_EQ(JobFile(), before);
     EXPECT_EQ(JobManager::Get().GetJob(kTitle).StorageDevices.size(), 2u);
+}
+
+// With no job run on device connection the copy window's list is empty: a hint over it
+// says why, and Cancel ends the window.
+TEST(DeviceCopyWindowTest, WithNothingToCopyFromItSaysWhyAndCancelEndsIt)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    ASSERT_TRUE(StorageDeviceRows::CopySourceTitles(JobManager::Get().GetJobs()).empty());
+    int result = wxID_NONE;
+    InModal<ConnectedStorageDevicesCopyFromDialog>(
+        [&] {
+            ConnectedStorageDevicesCopyFromDialog copy(gui::Frame());
+            result = copy.ShowModal();
+        },
+        [](wxDialog* dialog) {
+            auto* copy = static_cast<ConnectedStorageDevicesCopyFromDialog*>(dialog);
+            EXPECT_EQ(Find<wxDataViewListCtrl>(copy, "dvListCtrlJobs")->GetItemCount(), 0);
+            EXPECT_TRUE(gui::PumpUntil([&] { return !copy->GetEmptyHint().empty(); }, 5s));
+            wxString hint = copy->GetEmptyHint();
+            hint.Replace("\n", " ");
+            EXPECT_EQ(hint, "No job runs when a storage device is connected, so there are no devices to copy.");
+            EXPECT_FALSE(Find<wxButton>(copy, "buttonCopyDevices")->IsEnabled());
+            Click(copy, "buttonCancel");
+            EXPECT_FALSE(copy->IsModal());
+        });
+    EXPECT_EQ(result, wxID_CANCEL);
 }

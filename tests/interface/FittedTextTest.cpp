@@ -77,6 +77,11 @@ TEST(FittedTextTest, WrapsAtPartSeparatorsBeforeNarrowing)
         {summary, 30, 2, "Zusammenfassung: Quellgröße:…"},
         {"Total Jobs: 12", 13, 2, "Total Jobs:…"},
         {"", 0, 2, ""},
+        // Parts set apart by a comma and a blank alone break the same way.
+        {"4 jobs selected, together: Source Size: 1 KB, Files in Source: 3, Backup Collection Size: 2 KB", 70, 2,
+         "4 jobs selected, together: Source Size: 1 KB, Files in Source: 3,\nBackup Collection Size: 2 KB"},
+        {"4 jobs selected, together: Source Size: 1 KB, Files in Source: 3, Backup Collection Size: 2 KB", 45, 2,
+         "4 jobs selected, together: Source Size: 1 KB,\nFiles in Source: 3…"},
     };
     for (const auto& c : cases) {
         const wxString shown = FittedText::Wrapped(U(c.text), c.width, c.lines, Characters);

@@ -564,3 +564,64 @@ TEST_F(JobsPageTest, TheSummaryFitsThePaneOrEndsInAnEllipsisAtABreak)
     JobManager::Get().DeleteJob(title);
     gui::Settle();
 }
+
+// A click on one job and a Ctrl+click on another: the summary is the two jobs' together,
+// not the first one's; back to one job, it is that job's own.
+TEST_F(JobsPageTest, SeveralSelectedJobsAreSummedUpTogether)
+{
+    const wxString first = "Jobs Page Selected One";
+    const wxString second = "Jobs Page Selected Two";
+    for (const wxString& title : {first, second}) {
+        const fs::path source = gui::GetFixture().Root / ("jobs-page-" + title.Lower().utf8_string());
+        WriteFile(source / "note.txt", "A line of text");
+        ASSERT_TRUE(JobManager::Get().AddJob(gui::MakeManualJob(title.utf8_string(), source, Destination())));
+    }
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_TRUE(gui::PumpUntil([&] { return RowOf(first) != wxNOT_FOUND && RowOf(second) != wxNOT_FOUND; }, 10s));
+    wxDataViewListCtrl* list = frame->GetJobList();
+    wxStaticText* summary = nullptr;
+    for (wxWindow* child : list->GetParent()->GetChildren())
+        if (auto* text = dynamic_cast<wxStaticText*>(child))
+            summary = text;
+    ASSERT_NE(summary, nullptr);
+    const auto rowPoint = [&](const wxString& title) {
+        const wxRect rect = list->GetItemRect(list->RowToItem(RowOf(title)), list->GetColumn(1));
+        return list->GetMainWindow()->ClientToScreen(rect.GetPosition() + wxSize(rect.width / 2, rect.height / 2));
+    };
+    bool picked = false;
+    for (int attempt = 0; attempt < 3 && !picked; ++attempt) {
+        list->UnselectAll();
+        frame->Raise();
+        gui::Settle();
+        wxUIActionSimulator input;
+        input.MouseMove(rowPoint(first));
+        gui::Settle();
+        input.MouseClick();
+        gui::Settle();
+        input.KeyDown(WXK_CONTROL);
+        input.MouseMove(rowPoint(second));
+        gui::Settle();
+        input.MouseClick();
+        gui::Settle();
+        input.KeyUp(WXK_CONTROL);
+        picked = gui::PumpUntil([&] { return list->GetSelectedItemsCount() == 2; }, 3s);
+    }
+    ASSERT_TRUE(picked) << list->GetSelectedItemsCount() << " rows selected";
+    // The whole summary: as shown, or as its tool tip where the pane cut it short.
+    const auto shown = [&] {
+        const wxString tip = summary->GetToolTipText();
+        return tip.empty() ? wxJoin(wxSplit(summary->GetLabelText(), '\n', '\0'), ' ', '\0') : tip;
+    };
+    const std::vector<Job> both = {JobManager::Get().GetJob(first), JobManager::Get().GetJob(second)};
+    EXPECT_TRUE(gui::PumpUntil([&] { return shown() == SelectionSummaryText(both); }, 5s)) << shown();
+    EXPECT_TRUE(shown().StartsWith("2 jobs selected")) << shown();
+    EXPECT_EQ(shown().Find("Summary: "), wxNOT_FOUND) << "no single job's summary";
+
+    ClickJobRow(second);
+    EXPECT_TRUE(gui::PumpUntil([&] { return shown() == JobSummaryText(JobManager::Get().GetJob(second)); }, 5s))
+        << shown();
+    list->UnselectAll();
+    for (const wxString& title : {first, second})
+        JobManager::Get().DeleteJob(title);
+    gui::Settle();
+}

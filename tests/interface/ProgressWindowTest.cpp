@@ -453,7 +453,9 @@ TEST(ProgressWindowTest, BackupShowsLinesProgressAndEndState)
     ASSERT_TRUE(gui::PumpUntil([&] { return dialog->IsHiding(); }, 30s));
     EXPECT_EQ(dialog->GetElapsedLabel(), "Hiding in:");
     EXPECT_TRUE(dialog->IsFinished());
-    EXPECT_FALSE(dialog->GetCancelButton()->IsEnabled());
+    // Nothing is left to cancel: the button now closes the window.
+    EXPECT_EQ(dialog->GetCancelButton()->GetLabel(), "Close");
+    EXPECT_TRUE(dialog->GetCancelButton()->IsEnabled());
     EXPECT_TRUE(dialog->GetViewReportButton()->IsEnabled());
     EXPECT_EQ(dialog->GetGauge()->GetValue(), dialog->GetGauge()->GetRange());
     EXPECT_TRUE(fs::exists(fs::path(lists.TaskLog.utf8_string()))) << lists.TaskLog;
@@ -508,6 +510,17 @@ TEST(ProgressWindowTest, BackupShowsLinesProgressAndEndState)
         120s));
     const std::vector<wxString> second = Rows(*dialog);
     EXPECT_EQ(std::count(second.begin(), second.end(), "Log Saved."), 1);
+
+    // Close on the finished window hides it at once, with no question; its countdown goes
+    // on, so a chosen after-completion action still runs.
+    ASSERT_TRUE(gui::PumpUntil([&] { return dialog->IsHiding(); }, 30s));
+    ASSERT_EQ(dialog->GetCancelButton()->GetLabel(), "Close");
+    wxCommandEvent click(wxEVT_BUTTON, dialog->GetCancelButton()->GetId());
+    click.SetEventObject(dialog->GetCancelButton());
+    dialog->GetCancelButton()->ProcessWindowEvent(click);
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_TRUE(dialog->IsHiding());
+    EXPECT_TRUE(dialog->IsFinished());
 }
 
 // A job whose source folder is gone, started in the running program: its window ends as

@@ -107,7 +107,8 @@ TEST(RunWindowsTest, RestoreShowsItsWindowAndRestoresIntoTheChosenFolder)
     for (const wxString& row : rows)
         EXPECT_TRUE(Has(lists.Lines, row)) << row;
     ASSERT_TRUE(gui::PumpUntil([&] { return window->IsHiding(); }, 30s)) << "the pump starts its countdown";
-    EXPECT_FALSE(window->GetCancelButton()->IsEnabled());
+    EXPECT_EQ(window->GetCancelButton()->GetLabel(), "Close");
+    EXPECT_TRUE(window->GetCancelButton()->IsEnabled());
     window->Hide();
 }
 

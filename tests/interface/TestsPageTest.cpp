@@ -326,6 +326,54 @@ TEST(TestsPageTest, JobHistoryListsTheRunsOfTheChosenDaysAndDeletesOnlyThose)
     gui::Settle();
 }
 
+// Runs recorded in English and in German, shown with the German catalogue: every row in
+// German, each start in the 24-hour form; a record of another language as it was written.
+TEST(TestsPageTest, JobHistoryShowsEveryRunInTheInterfaceLanguage)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    Job job;
+    job.Title = "History In Two Languages";
+    const struct {
+        const char* began;
+        const char* name;
+        const char* status;
+    } records[] = {
+        {"2026-03-05-18:34:00", "Full Backup Creation", "Completed Successfully"},  // written in English
+        {"2026-03-05-18:40:00", "Full Backup-Erstellung", "Erfolgreich"},           // written in German
+        {"2026-03-05-18:45:00", "Full Backup Restore", "Failed"},
+        {"2026-03-05-18:50:00", "Restauration compl\xC3\xA8te", "Termin\xC3\xA9"},    // another language's
+    };
+    int index = 0;
+    for (const auto& record : records) {
+        const fs::path log = gui::GetFixture().Root / "history-languages" / (std::to_string(index++) + ".pdf");
+        WriteFile(log, "%PDF");
+        RecentLogEntry entry{job.Title, record.began, wxString::FromUTF8(record.name), "00:00:01",
+                             wxString::FromUTF8(record.status), FromFsPath(log), {}};
+        ASSERT_TRUE(RecentLogs::AppendBackupEntry(entry));
+    }
+    gui::ScopedGermanCatalogue german;
+    ASSERT_TRUE(german.Loaded());
+    auto* history = new LogListDialog(frame, job, nullptr);
+    history->ShowDays(wxDateTime(5, wxDateTime::Mar, 2026), wxDateTime(5, wxDateTime::Mar, 2026));
+    history->Show();
+    gui::Settle();
+    wxDataViewListCtrl* list = history->GetList();
+    ASSERT_EQ(list->GetItemCount(), 4);
+    std::vector<std::string> rows;
+    for (int row = 0; row < list->GetItemCount(); ++row)
+        rows.push_back((CellText(list, row, 0) + " | " + CellText(list, row, 1) + " | " + CellText(list, row, 3)).utf8_string());
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<std::string>{
+                        "05.03.2026, 18:34 | Vollsicherung-Erstellung | Erfolgreich",
+                        "05.03.2026, 18:40 | Vollsicherung-Erstellung | Erfolgreich",
+                        "05.03.2026, 18:45 | Vollsicherung-Wiederherstellung | Fehlgeschlagen",
+                        "05.03.2026, 18:50 | Restauration compl\xC3\xA8te | Termin\xC3\xA9",
+                    }));
+    history->Destroy();
+    gui::Settle();
+}
+
 TEST(TestsPageTest, ImportFromAnotherFolderIsRecordedOnceAndSurvivesAClosedWindow)
 {
     HarbellFrame* frame = gui::Frame();

@@ -143,6 +143,7 @@ TEST(UploadWindowTest, EndsWithTheStatusAsItWasAndTheButtonOnlyHides)
         EXPECT_EQ(dialog->GetRemainingText(), "00 min 00 sec remaining");
         EXPECT_EQ(dialog->GetBytesText(), c.success ? "3.00 MB uploaded of 3.00 MB" : "1.00 MB uploaded of 3.00 MB");
         EXPECT_FALSE(dialog->IsUpdating());
+        EXPECT_EQ(dialog->GetButton()->GetLabel(), "Close") << "an ended upload has nothing left to cancel";
         Click(dialog);
         EXPECT_FALSE(dialog->IsShown());
         window.Destroy();

@@ -595,6 +595,7 @@ int main(int argc, char** argv)
     std::unique_ptr<wxMenu> one(frame->GetJobsPage()->CreateMenu(JobMenuKind::Job));
     failures += !SaveMenu(frame, one.get(), listCorner + wxPoint(300, 60), out / "menu-one-job.png");
     list->SelectAll();
+    frame->UpdateJobSummary();
     std::unique_ptr<wxMenu> several(frame->GetJobsPage()->CreateMenu(JobMenuKind::Selection));
     failures += !SaveMenu(frame, several.get(), listCorner + wxPoint(300, 110), out / "menu-several-jobs.png");
     list->UnselectAll();

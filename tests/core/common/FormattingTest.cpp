@@ -6,6 +6,7 @@
 
 #include "core/common/Formatting.h"
 #include "platform/Clock.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -52,6 +53,19 @@ TEST(Formatting, DateAndTimeForms)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.format(c.time), c.expected);
     }
+}
+
+// The shown date-times and times take the interface language's clock from its catalogue;
+// the stored form stays the English one.
+TEST(Formatting, ShownTimesFollowTheInterfaceLanguage)
+{
+    ScopedTranslations german({{"%d/%m/%Y - %I:%M %p", "%d.%m.%Y, %H:%M"}, {"%I:%M:%S%p", "%H:%M:%S Uhr"}});
+    const wxDateTime evening = At(5, wxDateTime::Mar, 2024, 18, 34, 9);
+    EXPECT_EQ(FormatDateTime(evening), "05.03.2024, 18:34");
+    EXPECT_EQ(FormatDateTime(At(5, wxDateTime::Mar, 2024, 0, 7, 0)), "05.03.2024, 00:07");
+    EXPECT_EQ(FormatTime(evening), "18:34:09 Uhr");
+    EXPECT_EQ(FormatStoredDateTime(evening), "05/03/2024 - 06:34 PM");
+    EXPECT_EQ(FormatDate(evening), "05/03/2024");
 }
 
 TEST(Formatting, CurrentTimestampReadsTheClock)

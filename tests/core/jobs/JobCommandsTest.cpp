@@ -240,6 +240,26 @@ TEST(JobCells, ActivationByCellAndSummary)
               "Summary: Source Size: 1.50 KB , Files in Source: 7 , Backup Collection Size: 0.00 KB");
 }
 
+// Several selected jobs are summed up together, never shown as one of them.
+TEST(JobCells, SelectionSummaryAddsUpSeveralJobs)
+{
+    Job photos = MakeDailyJob("Photos", At(2024, 3, 1, 2));
+    photos.SourceSize = 1024;
+    photos.SourceFileCount = 7;
+    Job music = MakeDailyJob("Music", At(2024, 3, 1, 3));
+    music.SourceSize = 2048;
+    music.SourceFileCount = 5;
+    Job counting = MakeDailyJob("Counting", At(2024, 3, 1, 4));
+    counting.SourceSize = -1;
+    EXPECT_EQ(SelectionSummaryText({}), wxString());
+    EXPECT_EQ(SelectionSummaryText({photos}), JobSummaryText(photos)) << "one job keeps its own summary";
+    EXPECT_EQ(SelectionSummaryText({photos, music}).utf8_string(),
+              "2 jobs selected, together: Source Size: 3.00 KB, Files in Source: 12, Backup Collection Size: 0.00 KB");
+    EXPECT_TRUE(SelectionSummaryText({photos, counting, music})
+                    .StartsWith("3 jobs selected, together: Source Size: Checking., Files in Source: Checking.,"))
+        << "no total while a source is still being counted";
+}
+
 // ---- List edits
 
 class JobListEditsTest : public ::testing::Test {

@@ -261,3 +261,36 @@ TEST_F(OperationTest, BaseOperationsDoNothing)
     ASSERT_TRUE(entries);
     EXPECT_TRUE(entries->empty());
 }
+
+// A recorded run's name and completion text as lists show them, whichever language wrote
+// the record: ours in the interface language, anything else as stored.
+TEST(OperationShownTextTest, RecordsOfEitherLanguageShowInTheInterfaceLanguage)
+{
+    ScopedTranslations german({{"%s Creation", "%s-Erstellung"},
+                               {"%s Restore", "%s-Wiederherstellung"},
+                               {"Full Backup", "Vollsicherung"},
+                               {"Completed Successfully", "Erfolgreich"}});
+    const struct {
+        const char* stored;
+        const char* name;
+    } names[] = {
+        {"Full Backup Creation", "Vollsicherung-Erstellung"},       // written in English
+        {"Full Backup-Erstellung", "Vollsicherung-Erstellung"},     // in German, the kind in English
+        {"Vollsicherung-Erstellung", "Vollsicherung-Erstellung"},   // all German
+        {"Full Backup Restore", "Vollsicherung-Wiederherstellung"},
+        {"Mirror Backup Creation", "Mirror Backup-Erstellung"},     // no translation of the kind: as it is
+        {"photo.jpg Restore", "photo.jpg-Wiederherstellung"},       // a snapshot's file name stays
+        {"Cr\xC3\xA9" "ation de la sauvegarde", "Cr\xC3\xA9" "ation de la sauvegarde"},  // another language's
+        {"Creation", "Creation"},
+        {"", ""},
+    };
+    for (const auto& [stored, name] : names)
+        EXPECT_EQ(Operation::ShownName(wxString::FromUTF8(stored)).utf8_string(), name) << stored;
+    const struct {
+        const char* stored;
+        const char* shown;
+    } results[] = {{"Completed Successfully", "Erfolgreich"}, {"Erfolgreich", "Erfolgreich"}, {"Failed", "Failed"},
+                   {"Termin\xC3\xA9", "Termin\xC3\xA9"}};
+    for (const auto& [stored, shown] : results)
+        EXPECT_EQ(Operation::ShownCompletionText(wxString::FromUTF8(stored)).utf8_string(), shown) << stored;
+}

@@ -206,7 +206,8 @@ TEST_F(ReportBuilderTest, CoverageDatasets)
     Job busy = MakeJob("Busy", {{At(2024, 9, 9, 8), "Full", 1}, {At(2024, 9, 9, 20), "Incremental", 1}});
     ReportManager::Get().SetDateRange(At(2024, 1, 1), At(2024, 12, 31));
     const std::string page(ReportBuilder({early, busy}, "C").BuildBackupCoverageReport().utf8_str());
-    EXPECT_NE(page.find("data : [],\n            xPos : [0],\n            title : \"Early\""), std::string::npos);
+    EXPECT_NE(page.find("data : [],\n            xPos : [0],\n            pointDotRadius : [6],\n            title : \"Early\""),
+              std::string::npos);
     EXPECT_NE(page.find("data : [2],\n            xPos : [new Date(2024,08,09,0,0,0)],"), std::string::npos);
     // A lone day sits between its neighbours on the axis.
     EXPECT_NE(page.find("labels : [new Date(2024,08,08),new Date(2024,08,09),new Date(2024,08,10)],"),
@@ -289,6 +290,46 @@ TEST_F(ReportBuilderTest, CoverageTicksShowEachDayOnce)
                 EXPECT_NE(series.find(std::string(field) + " : \"" + colour + "\""), std::string::npos) << field;
         }
     }
+}
+
+// Jobs with as many backups on the same day would draw their markers on one spot: each
+// marker drawn before another of its spot is larger by 5 for every one over it, and every
+// job has its own marker shape; a point no other job shares keeps the plain size. The y
+// axis says what it counts.
+TEST_F(ReportBuilderTest, CoverageMarkersOfOneDayAndCountNeverHideEachOther)
+{
+    ReportManager::Get().SetDateRange(wxDateTime(), wxDateTime());
+    std::vector<Job> jobs = {MakeJob("Documents - Duplicate", {{At(2026, 12, 24, 18), "Full", 1}}),
+                             MakeJob("Documents", {{At(2026, 12, 24, 9), "Full", 1}, {At(2026, 12, 25, 9), "Full", 1}}),
+                             MakeJob("Music", {{At(2026, 12, 24, 8), "Full", 1}, {At(2026, 12, 24, 9), "Mirror", 1}}),
+                             MakeJob("Photos", {{At(2026, 12, 24, 7), "Full", 1}})};
+    const std::string page(ReportBuilder(jobs, "C").BuildBackupCoverageReport().utf8_str());
+    // Drawn in the jobs' order: Documents - Duplicate first, under Documents and Photos.
+    const struct {
+        const char* title;
+        const char* shape;
+        const char* data;
+    } series[] = {
+        {"Documents", "cross",
+         "data : [1,1],\n            xPos : [new Date(2026,11,24,0,0,0),new Date(2026,11,25,0,0,0)],\n"
+         "            pointDotRadius : [11,6],"},
+        {"Documents - Duplicate", "circle",
+         "data : [1],\n            xPos : [new Date(2026,11,24,0,0,0)],\n            pointDotRadius : [16],"},
+        {"Music", "square", "data : [2],\n            xPos : [new Date(2026,11,24,0,0,0)],\n            pointDotRadius : [6],"},
+        {"Photos", "diamond", "data : [1],\n            xPos : [new Date(2026,11,24,0,0,0)],\n            pointDotRadius : [6],"},
+    };
+    for (const auto& s : series) {
+        SCOPED_TRACE(s.title);
+        const size_t title = page.find(std::string("title : \"") + s.title + "\"");
+        ASSERT_NE(title, std::string::npos);
+        const std::string dataset = page.substr(page.rfind("fillColor", title), title - page.rfind("fillColor", title));
+        EXPECT_NE(dataset.find(std::string("markerShape : \"") + s.shape + "\","), std::string::npos) << dataset;
+        EXPECT_NE(dataset.find(s.data), std::string::npos) << dataset;
+    }
+    EXPECT_NE(page.find("yAxisLabel : \"Backups per day\","), std::string::npos);
+    EXPECT_NE(ReportBuilder(jobs, "C").BuildTestCoverageReport().Find("No Data Available"), wxNOT_FOUND);
+    jobs[0].BackupTests[At(2026, 12, 24, 10)].Began = At(2026, 12, 24, 10);
+    EXPECT_NE(ReportBuilder(jobs, "C").BuildTestCoverageReport().Find("yAxisLabel : \"Tests per day\","), wxNOT_FOUND);
 }
 
 TEST_F(ReportBuilderTest, SizeReportScalesAndHidesTheBackupChart)

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <span>
+
+#include <wx/string.h>
+
+// Records keep a text of ours in the interface language of the day they were written:
+// English, or its translation then. Shown, such a text follows today's interface language;
+// a text the program does not know (another language's, a user's) shows as stored.
+
+// True when `stored` is `english` (an original marked for translation) in English or in the
+// interface language.
+bool IsStoredText(const wxString& stored, const char* english);
+
+// `stored` as shown: one of the originals in `known`, stored in English or in the interface
+// language, in the interface language; any other text as stored.
+wxString ShownStoredText(const wxString& stored, std::span<const char* const> known);
+
+// A text one of `patterns` (originals holding one "%s", stored in English or translated)
+// composed around a part: the translated pattern around that part as ShownStoredText shows
+// it with `parts`. Any other text as stored.
+wxString ShownComposedText(const wxString& stored, std::span<const char* const> patterns,
+                           std::span<const char* const> parts);

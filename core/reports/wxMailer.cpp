@@ -12,6 +12,7 @@
 #include "core/common/DebugLog.h"
 #include "core/common/Utf8.h"
 #include "core/foundation/Logger.h"
+#include "core/foundation/UsageEvents.h"
 #include "core/reports/MimeEncoding.h"
 #include "core/reports/wxEmailMessage.h"
 #include "platform/NetworkStatus.h"
@@ -250,5 +251,6 @@ ReportStatus wxMailer::Send(wxEmailMessage& message)
         code = CURLE_OPERATION_TIMEDOUT;
     if (code != CURLE_OK)
         return failWith(ErrorOf(code), ProblemOf(code), m_Url);
+    UsageEvents::Usage("Email notification sent.");
     return ReportStatus{};
 }

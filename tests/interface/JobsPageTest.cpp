@@ -558,7 +558,7 @@ TEST_F(JobsPageTest, DeleteAllJobsIsAskedUnderTheBackupDeletionSetting)
     const size_t jobs = JobManager::Get().GetJobs().size();
     ASSERT_GT(jobs, 0u);
     wxString question;
-    wxTEST_DIALOG(frame->GetJobsPage()->DeleteAll(), AnswerSilenced(wxID_NO, &question));
+    wxTEST_DIALOG(frame->GetJobsPage()->RunCommand(JobCommand::DeleteAllJobs), AnswerSilenced(wxID_NO, &question));
     EXPECT_EQ(question, "Delete all jobs?");
     EXPECT_EQ(JobManager::Get().GetJobs().size(), jobs);
     EXPECT_FALSE(settings.GetBoolSetting(SettingKey::AskBackupDelete, true));

@@ -21,6 +21,7 @@
 #include <wx/toolbar.h>
 #include <wx/translation.h>
 
+#include "core/app/AnalyticsManager.h"
 #include "core/jobs/JobManager.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
@@ -64,6 +65,7 @@ JobDialog::JobDialog(wxWindow* parent)
     m_panelEvents->Layout();
     m_pSchedulesDialog = new SchedulesDialog(this);
     Bind(wxEVT_MENU, &JobDialog::OnContextDeleteSchedule, this, 0);
+    AnalyticsManager::Get().SendScreenview("JobDialog\\");
 }
 
 void JobDialog::GrowToPages()
@@ -81,6 +83,7 @@ JobDialog::~JobDialog()
 
 void JobDialog::OpenJob(wxWindow* parent, const Job& job, bool editing)
 {
+    AnalyticsManager::Get().SendScreenview("JobDialog\\");
     m_Model.Open(job, editing);
     for (wxButton* button :
          {m_buttonBasicsCancel, m_buttonBasicsNext, m_buttonActivitiesCancel, m_buttonActivitiesBack,
@@ -520,5 +523,7 @@ void JobDialog::OnSave(wxCommandEvent&)
         ShowPrompt(*prompt);
         return;
     }
+    for (const wxString& usage : m_Model.SaveUsageTexts())
+        AnalyticsManager::Get().SendEvent(usage, "Usage");
     EndModal(wxID_OK);
 }

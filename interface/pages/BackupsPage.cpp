@@ -17,6 +17,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "core/app/AnalyticsManager.h"
 #include "core/common/Formatting.h"
 #include "core/foundation/ListHints.h"
 #include "core/jobs/JobManager.h"
@@ -44,12 +45,20 @@ const int kMenuIds[] = {kEditNotes, kUploadDropbox, kUploadPCloud, kUploadGoogle
                         ID_BACKUPS_TOOL_EDIT_NOTES, ID_BACKUPS_TOOL_TEST, ID_BACKUPS_TOOL_LOCATE,
                         ID_BACKUPS_TOOL_DELETE, ID_BACKUPS_TOOL_DELETE_ALL, ID_BACKUPS_DATE_RANGE};
 
-// Ribbon buttons and the command each runs.
-const std::pair<int, int> kRibbonIds[] = {
-    {ID_RIBBON_EDIT_BACKUP_NOTES, kEditNotes}, {ID_RIBBON_REFRESH_BACKUPS, kRefresh},
-    {ID_RIBBON_LOCATE_BACKUP, kLocate},         {ID_RIBBON_DELETE_BACKUP, kDelete},
-    {ID_RIBBON_DELETE_ALL_BACKUPS, kDeleteAll}, {ID_RIBBON_RESTORE_BACKUP, kRestore},
-    {ID_RIBBON_TEST_BACKUP, kTest}};
+// Ribbon buttons, the command each runs and the usage event it sends first.
+struct RibbonCommand {
+    int id;
+    int command;
+    const char* usage;
+};
+const RibbonCommand kRibbonIds[] = {
+    {ID_RIBBON_EDIT_BACKUP_NOTES, kEditNotes, "Ribbon Edit Backup Notes"},
+    {ID_RIBBON_REFRESH_BACKUPS, kRefresh, "Ribbon Refresh Backups"},
+    {ID_RIBBON_LOCATE_BACKUP, kLocate, "Ribbon Locate Backup"},
+    {ID_RIBBON_DELETE_BACKUP, kDelete, "Ribbon Delete Backup"},
+    {ID_RIBBON_DELETE_ALL_BACKUPS, kDeleteAll, "Ribbon Delete All Backups"},
+    {ID_RIBBON_RESTORE_BACKUP, kRestore, "Ribbon Restore Backup"},
+    {ID_RIBBON_TEST_BACKUP, kTest, "Ribbon Test Backup"}};
 
 const char* TypePicture(const BackupEntry& entry)
 {
@@ -84,8 +93,8 @@ void BackupsPage::Connect(bool bind)
     };
     for (int id : kMenuIds)
         link(&m_Frame, wxEVT_MENU, &BackupsPage::OnMenu, id);
-    for (const auto& [id, command] : kRibbonIds)
-        link(&m_Frame, wxEVT_RIBBONBUTTONBAR_CLICKED, &BackupsPage::OnRibbon, id);
+    for (const RibbonCommand& ribbon : kRibbonIds)
+        link(&m_Frame, wxEVT_RIBBONBUTTONBAR_CLICKED, &BackupsPage::OnRibbon, ribbon.id);
     link(m_Frame.m_BackupList, wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &BackupsPage::OnListContextMenu);
     link(m_Frame.m_BackupList, wxEVT_DATAVIEW_SELECTION_CHANGED, &BackupsPage::OnSelectionChanged);
     link(m_Frame.m_BackupList, wxEVT_SIZE, &BackupsPage::OnListSize);
@@ -268,9 +277,12 @@ void BackupsPage::OnMenu(wxCommandEvent& event)
 
 void BackupsPage::OnRibbon(wxRibbonButtonBarEvent& event)
 {
-    for (const auto& [id, command] : kRibbonIds)
-        if (id == event.GetId())
-            RunCommand(command);
+    for (const RibbonCommand& ribbon : kRibbonIds) {
+        if (ribbon.id != event.GetId())
+            continue;
+        AnalyticsManager::Get().SendEvent(ribbon.usage, "Usage");
+        RunCommand(ribbon.command);
+    }
 }
 
 void BackupsPage::EditNotes()

@@ -136,12 +136,16 @@ bool WindowRestorePrompts::AskOverwriteFolder(const wxString&)
         false);
 }
 
-bool WindowRestorePrompts::AskDeletePartialFiles(const wxString&)
+bool WindowRestorePrompts::AskDeletePartialFiles(const wxString& folder)
+{
+    return AskDeleteCanceledChain(folder, wxGetTranslation("Restore canceled."));
+}
+
+bool WindowRestorePrompts::AskDeleteCanceledChain(const wxString&, const wxString& heading)
 {
     return AskOnGuiThread<bool>(
-        [] {
-            return AskYesNo(wxGetTranslation("Restore canceled."),
-                            wxGetTranslation("Delete any partially restored files?"), wxICON_ERROR);
+        [heading] {
+            return AskYesNo(heading, wxGetTranslation("Delete any partially restored files?"), wxICON_ERROR);
         },
         false);
 }

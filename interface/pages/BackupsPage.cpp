@@ -21,6 +21,7 @@
 #include "core/common/Formatting.h"
 #include "core/foundation/ListHints.h"
 #include "core/jobs/JobManager.h"
+#include "core/remote/ServicesManager.h"
 #include "core/settings/SettingKeys.h"
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/common/DialogParts.h"
@@ -33,13 +34,13 @@ namespace {
 
 // Menu, toolbar, ribbon and shortcut ids of the page's commands, by what they do.
 enum Command {
-    kEditNotes = 7034, kUploadDropbox = 7036, kUploadPCloud = 7037, kUploadGoogleDrive = 7038,
+    kEditNotes = 7034, kUploadAll = 7035, kUploadDropbox = 7036, kUploadPCloud = 7037, kUploadGoogleDrive = 7038,
     kUploadOneDrive = 7039, kUploadFtp = 7040, kRestore = 7042, kTest = 7043, kTestSelected = 7044,
     kLocate = 7045, kRefresh = 7046, kDelete = 7047, kDeleteSelected = 7048, kDeleteAll = 7049,
     kViewDetails = 7051, kViewTests = 7052, kViewReports = 7053,
 };
 
-const int kMenuIds[] = {kEditNotes, kUploadDropbox, kUploadPCloud, kUploadGoogleDrive, kUploadOneDrive, kUploadFtp,
+const int kMenuIds[] = {kEditNotes, kUploadAll, kUploadDropbox, kUploadPCloud, kUploadGoogleDrive, kUploadOneDrive, kUploadFtp,
                         kRestore, kTest, kTestSelected, kLocate, kRefresh, kDelete, kDeleteSelected, kDeleteAll,
                         kViewDetails, kViewTests, kViewReports,
                         ID_BACKUPS_TOOL_EDIT_NOTES, ID_BACKUPS_TOOL_TEST, ID_BACKUPS_TOOL_LOCATE,
@@ -245,6 +246,7 @@ void BackupsPage::RunCommand(int id)
     switch (id) {
     case kEditNotes:
     case ID_BACKUPS_TOOL_EDIT_NOTES: EditNotes(); break;
+    case kUploadAll: UploadToAll(); break;
     case kUploadDropbox: Upload(StorageService::Dropbox); break;
     case kUploadPCloud: Upload(StorageService::PCloud); break;
     case kUploadGoogleDrive: Upload(StorageService::GoogleDrive); break;
@@ -322,7 +324,29 @@ void BackupsPage::Upload(StorageService service)
         dialog.ShowModal();
         return;
     }
+    if (service != StorageService::FTP && !ServicesManager::Get().FindSession(service, job.Title)) {
+        // No session yet: the upload has to wait for a sign-in the user agrees to.
+        const wxString account = service == StorageService::OneDrive     ? job.OneDrive.DisplayName
+                                 : service == StorageService::Dropbox    ? job.Dropbox.Email
+                                 : service == StorageService::PCloud     ? job.pCloud.Email
+                                                                         : job.GoogleDrive.Email;
+        wxMessageDialog question(nullptr,
+                                 wxString::Format(_("Harbell needs to sign in to this account before you can upload "
+                                                    "any backups.\n\nAccount:\n\n%s\n\nDo you want to sign in?"),
+                                                  account),
+                                 _("Confirm Action:"), wxYES_NO | wxICON_INFORMATION | wxCENTRE);
+        if (question.ShowModal() == wxID_NO)
+            return;
+    }
     BackupManager::Get().Upload(job, row.Entry, service);
+}
+
+void BackupsPage::UploadToAll()
+{
+    BackupRow row;
+    Job job;
+    if (SingleSelection(row, job))
+        BackupManager::Get().UploadToAllServices(job, row.Entry);
 }
 
 void BackupsPage::Restore()

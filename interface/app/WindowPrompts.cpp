@@ -16,6 +16,7 @@
 #include "core/foundation/GuiDispatcher.h"
 #include "interface/common/ChoosingDialogs.h"
 #include "interface/common/PathFileDialog.h"
+#include "interface/common/SingleChoiceDialog.h"
 #include "interface/windows/BackupChoosers.h"
 
 namespace {
@@ -59,7 +60,7 @@ std::optional<wxString> ChooseTitle(const wxString& caption, const wxString& mes
     wxArrayString choices;
     for (const wxString& title : titles)
         choices.Add(title);
-    wxSingleChoiceDialog dialog(nullptr, message, caption, choices);
+    SingleChoiceDialog dialog(nullptr, message, caption, choices);
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
     return dialog.GetStringSelection();

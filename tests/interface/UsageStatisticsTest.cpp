@@ -13,6 +13,8 @@
 #include <wx/dynlib.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/popupwin.h>
+#include <wx/listbook.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/wizard.h>
 
@@ -100,6 +102,23 @@ protected:
 private:
     int m_Answer;
 };
+
+void CollectTips(wxWindow* window, std::vector<wxPopupTransientWindow*>& found)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* popup = dynamic_cast<wxPopupTransientWindow*>(child); popup && popup->IsShown())
+            found.push_back(popup);
+        CollectTips(child, found);
+    }
+}
+
+std::vector<wxPopupTransientWindow*> ShownTips()
+{
+    std::vector<wxPopupTransientWindow*> found;
+    for (wxWindow* window : wxTopLevelWindows)
+        CollectTips(window, found);
+    return found;
+}
 
 // The button's own click event, handled at once.
 void PressRibbon(int pageIndex, int id)
@@ -190,6 +209,14 @@ protected:
     {
         ConfigManager::Get().SetSetting(SettingKey::EnableAnalytics, m_Analytics);
         m_Manager.Stop();
+        // The later tests find the window as it opens: no tip left over, the job list shown.
+        for (wxPopupTransientWindow* tip : ShownTips())
+            tip->Dismiss();
+        HarbellFrame* frame = gui::Frame();
+        frame->ShowJobManagerPage();
+        frame->GetMainListbook()->SetSelection(frame->GetMainListbook()->FindPage(frame->GetPage(1)));
+        frame->Raise();
+        gui::Settle();
     }
     static void TearDownTestSuite()
     {

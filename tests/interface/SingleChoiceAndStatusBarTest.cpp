@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include <wx/app.h>
 #include <wx/listbox.h>
 
 #include "interface/common/HarbTextEntryDialog.h"

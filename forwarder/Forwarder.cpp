@@ -1,5 +1,8 @@
 #include "forwarder/Forwarder.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
 
 namespace {
@@ -73,6 +76,14 @@ CommandDelivery Deliver(ForwarderHost& host, const CommandRecord& record, const 
 
 namespace Forwarder {
 
+void RemoveLeftoverLog()
+{
+    // Only a file of that name (a link goes, not what it names); nothing is said on failure.
+    struct stat entry {};
+    if (::lstat(kLeftoverLog, &entry) == 0 && !S_ISDIR(entry.st_mode))
+        ::unlink(kLeftoverLog);
+}
+
 std::string JoinArguments(const std::vector<std::string>& args, std::size_t first)
 {
     std::string joined;
@@ -92,7 +103,11 @@ int Run(const std::vector<std::string>& args, ForwarderHost& host)
     const std::string argument = JoinArguments(args, 1);
 
     if (verb == "/onboot" || verb == "/minimize") {
-        StartUnlessRunning(host, {verb});
+        // Started whether or not it runs: a second main program hands over to the first and ends.
+        {
+            StartLock lock(host);
+            host.StartMainProgram({verb});
+        }
         host.Sleep(kLogonWait);
         StartUnlessRunning(host, {verb});
         return 0;

@@ -10,8 +10,9 @@
 // The command forwarder: one run hands one verb and its argument to the main program of
 // this user, or starts the main program with them, and ends.
 //
-//   "/onboot", "/minimize"  start the main program with the verb unless it runs; after
-//                           kLogonWait, start it once more if it still does not run
+//   "/onboot", "/minimize"  start the main program with the verb (a running one keeps
+//                           running and the new one ends); after kLogonWait, start it
+//                           once more if it does not run
 //   the four command verbs  main program running: one CommandRecord over the command
 //                           channel, retried while the program runs but does not take it yet
 //                           (its server opens late in its start-up); otherwise, or when
@@ -51,6 +52,11 @@ constexpr std::chrono::milliseconds kLogonWait{20000};
 constexpr std::chrono::milliseconds kDeliveryWait{30000};
 constexpr std::chrono::milliseconds kDeliveryRetry{200};
 constexpr std::chrono::milliseconds kLockWait{30000};
+
+// A log file of earlier versions in the working folder, removed at start; the forwarder
+// keeps no log.
+constexpr char kLeftoverLog[] = "hbhelperlog.txt";
+void RemoveLeftoverLog();
 
 // The arguments after the verb joined with one blank between each two.
 std::string JoinArguments(const std::vector<std::string>& args, std::size_t first);

@@ -10,6 +10,7 @@
 #include "core/common/Constants.h"
 #include "core/common/DebugLog.h"
 #include "core/common/Paths.h"
+#include "core/foundation/UsageEvents.h"
 #include "core/settings/AtomicFile.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
@@ -24,6 +25,15 @@ std::string Narrow(const wxString& text)
 {
     return text.utf8_string();
 }
+
+// The engines' events, handed to whichever manager Get() returns at the time.
+class ManagerUsageEvents final : public UsageEvents {
+public:
+    void SendEvent(const wxString& action, const wxString& category, int value) override
+    {
+        AnalyticsManager::Get().SendEvent(action, category, value);
+    }
+};
 
 }  // namespace
 
@@ -45,6 +55,9 @@ AnalyticsManager& AnalyticsManager::Get()
 
 bool AnalyticsManager::Start()
 {
+    static ManagerUsageEvents engineEvents;
+    UsageEvents* none = nullptr;
+    Service<UsageEvents>::Slot().compare_exchange_strong(none, &engineEvents);
     std::lock_guard<std::mutex> guard(m_StartLock);
     if (!m_Library) {
         const wxString path = m_Options.libraryPath.empty() ? StatsLibraryPath() : m_Options.libraryPath;

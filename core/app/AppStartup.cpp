@@ -235,7 +235,10 @@ bool LoadSavedPassword()
 {
     if (RestoreSavedBackupPassword())
         return true;
+    // Backups made from here on are not encrypted; the notice asks the user to enter the
+    // password again, which switches encryption back on.
     Logger::Get().AddNotification(NotificationType::Error, wxGetTranslation(kSavedPasswordFailedNotice));
+    ConfigManager::Get().SetSetting(SettingKey::EnableEncryption, false);
     return false;
 }
 

@@ -56,6 +56,11 @@ void BackupUploads::UploadToCloud(const Job& job, const wxString& path, StorageS
     ServicesManager::Get().UploadToService(job, path, job.Title, service);
 }
 
+void BackupUploads::UploadToAll(const Job& job, const wxString& path)
+{
+    ServicesManager::Get().UploadBackupToAllServices(job, path, job.Title);
+}
+
 wxString EmptyBackupListReason(const BackupListPage& page)
 {
     if (!page.Rows.empty())
@@ -401,6 +406,14 @@ bool BackupManager::Upload(const Job& job, const BackupEntry& entry, StorageServ
         BackupUploads::Get().UploadToFtp(job, entry.Path);
     else
         BackupUploads::Get().UploadToCloud(job, entry.Path, service);
+    return true;
+}
+
+bool BackupManager::UploadToAllServices(const Job& job, const BackupEntry& entry)
+{
+    if (entry.Type == kMirror || entry.Path.empty() || !job.IsValid())
+        return false;
+    BackupUploads::Get().UploadToAll(job, entry.Path);
     return true;
 }
 

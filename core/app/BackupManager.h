@@ -49,6 +49,8 @@ public:
     virtual ~BackupUploads() = default;
     virtual void UploadToFtp(const Job& job, const wxString& path);
     virtual void UploadToCloud(const Job& job, const wxString& path, StorageService service);
+    // Every service the job uses, sessions started where there are none.
+    virtual void UploadToAll(const Job& job, const wxString& path);
     static BackupUploads& Get() { return Service<BackupUploads>::Get(); }
 };
 
@@ -128,6 +130,8 @@ public:
     static wxString MissingAccountNote(const Job& job, StorageService service);
     // Mirrors are never uploaded; true when handed over.
     bool Upload(const Job& job, const BackupEntry& entry, StorageService service);
+    // To every service the job uses; mirrors and invalid jobs never. True when handed over.
+    bool UploadToAllServices(const Job& job, const BackupEntry& entry);
 
     // ---- Restore, test and locate (hand-overs to the engines; they return at once)
     void Restore(const Job& job, const BackupEntry& entry);

@@ -152,3 +152,10 @@ void MainThreadPump::CheckPendingShadowCopies()
         NotificationType::Warning,
         wxString::Format(wxGetTranslation("Warning: The shadow copy %s could not be deleted."), *id));
 }
+
+wxString MainThreadPump::UptimeUsageText(std::uint64_t ticks)
+{
+    const unsigned long long seconds = ticks * (kTickMilliseconds / 1000);
+    return wxString::Format("Harbell Uptime: %s", wxString::Format("%02llu:%02llu:%02llu", seconds / 3600,
+                                                                   seconds % 3600 / 60, seconds % 60));
+}

@@ -66,6 +66,9 @@ public:
     void CheckPendingShadowCopies();
 
     std::uint64_t GetUptimeTicks() const { return m_UptimeTicks.load(); }  // ticks since start
+    // The usage text of the program's uptime at exit, "Harbell Uptime: 01:02:05" for 745
+    // ticks; the hours may run past two digits.
+    static wxString UptimeUsageText(std::uint64_t ticks);
 
     static constexpr int kTickMilliseconds = 5000;
     static constexpr int kShadowCopyMilliseconds = 30000;

@@ -16,6 +16,7 @@
 #include "core/common/Formatting.h"
 #include "core/common/Utf8.h"
 #include "core/foundation/Logger.h"
+#include "core/foundation/UsageEvents.h"
 #include "core/jobs/JobManager.h"
 #include "platform/Launcher.h"
 #include "platform/Service.h"
@@ -220,8 +221,7 @@ std::shared_future<BackupOutcome> BackupEngine::StartBackup(Job& job, ActivityTy
 
     const EntryTexts texts = TextsOf(type);
     const wxString activity = ActivityTypeName(type);
-    // Usage statistics are not collected; the text stays in the debug log.
-    HB_LOG_DEBUG(wxString::Format(texts.usage, FormatSize(job.SourceSize), job.GetJobDataTypeText()));
+    UsageEvents::Usage(wxString::Format(texts.usage, FormatSize(job.SourceSize), job.GetJobDataTypeText()));
 
     auto result = std::make_shared<BackupResult>();
     const std::shared_future<BackupOutcome> future = result->Future();

@@ -431,8 +431,12 @@ ChainRebuildResult ChainRebuilder::FindChain(const wxString& backupPath)
             // Encrypting or decrypting a stored backup renames it; its children still name the old file.
             const wxString resolved = found.empty() ? path : ResolveParentBackup(m_Options.job, path);
             if (!IsFile(resolved)) {
-                return failure(Failure(found.empty() ? wxString::Format(_("The backup \"%s\" is missing."), path)
-                                                     : wxString::Format(_("Parent backup: \"%s\" missing."), path)));
+                if (found.empty())
+                    return failure(Failure(wxString::Format(_("The backup \"%s\" is missing."), path)));
+                ChainRebuildResult missing = Failure(wxString::Format(_("Parent backup: \"%s\" missing."), path));
+                missing.missingParent = path;
+                missing.missingParentOf = found.back().type;
+                return failure(missing);
             }
             path = resolved;
         }

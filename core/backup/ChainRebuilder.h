@@ -64,6 +64,10 @@ struct ChainRebuildResult {
     // whether a damaged entry was met. The tree then lacks the files named.
     std::vector<wxString> skipped;
     bool damaged = false;
+    // A parent that is not there: its recorded path and the type of the link that names
+    // it ("Differential" or "Incremental"); empty otherwise.
+    wxString missingParent;
+    wxString missingParentOf;
 };
 
 // Whether a zip entry failure is damage to the archive's data (as opposed to a hostile

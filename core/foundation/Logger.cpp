@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kBalloonTimeoutSeconds = 2;  // a success or an upload; failures and warnings stay
+constexpr int kBalloonTimeoutSeconds = 2;  // every kind: the history keeps what the balloon showed
 
 bool IsSilent()
 {
@@ -359,10 +359,9 @@ void Logger::AddNotification(NotificationType kind, const wxString& message)
         m_Notifications.push_back({kind, message, FormatTime(Clock::Get().Now())});
     }
     if (!silent) {
-        const bool stays = kind == NotificationType::Warning || kind == NotificationType::Error;
-        GuiDispatcher::Get().Run([message, kind, stays] {
+        GuiDispatcher::Get().Run([message, kind] {
             if (TrayIconView* tray = InterfaceManager::Get().FindTaskbar())
-                tray->ShowBalloon("Harbell", message, kind, stays ? 0 : kBalloonTimeoutSeconds);
+                tray->ShowBalloon("Harbell", message, kind, kBalloonTimeoutSeconds);
         });
     }
 }

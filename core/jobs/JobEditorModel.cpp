@@ -427,3 +427,25 @@ wxString JobEditorModel::SourcesSummary() const
     }
     return wxString::Format(wxGetTranslation("%d files and %d folders"), files, folders);
 }
+
+std::vector<wxString> JobEditorModel::SaveUsageTexts() const
+{
+    const auto yesNo = [](bool value) { return value ? wxGetTranslation("Yes") : wxGetTranslation("No"); };
+    const auto count = [&](SourceKind kind) {
+        return static_cast<int>(std::count_if(m_Job.BackupSources.begin(), m_Job.BackupSources.end(),
+                                              [&](const SourceEntry& source) { return source.Type == kind; }));
+    };
+    return {
+        wxString::Format("New Job Title Length: %d", static_cast<int>(m_Job.Title.length())),
+        wxString::Format("New Job Description Length: %d", static_cast<int>(m_Job.Description.length())),
+        wxString::Format("New Job Number of backup schedules: %d", static_cast<int>(m_Job.BackupSchedules.size())),
+        wxString::Format("New Job Number of test schedules: %d", static_cast<int>(m_Job.TestSchedules.size())),
+        wxString::Format("New Job Run on System Startup: %s", yesNo(m_Job.RunOnSystemStartup)),
+        wxString::Format("New Job Run on Power Resumed: %s", yesNo(m_Job.RunOnPowerResumed)),
+        wxString::Format("New Job Run on Storage Device Connected: %s", yesNo(m_Job.RunOnDeviceConnected)),
+        wxString::Format("New Job Number of files as source: %d", count(SourceKind::File)),
+        wxString::Format("New Job Number of folders as source: %d", count(SourceKind::Folder)),
+        wxString::Format("New Job Encrypting Backups: %s", yesNo(m_Job.EncryptBackups)),
+        wxString::Format("New Job Compression Level: %d", m_Job.ArchiveCompressionLevel),
+    };
+}

@@ -111,6 +111,9 @@ public:
     std::optional<EditorPrompt> ReplaceAction(bool post, std::size_t index, const BackupAction& action);
     bool DeleteAction(bool post, std::size_t index);
 
+    // The usage events of a successful Save, in the order they are sent (category "Usage").
+    std::vector<wxString> SaveUsageTexts() const;
+
     // Live displays
     static wxString WindowTitle(bool editing, const wxString& title);
     static wxString DestinationPreview(const wxString& folder, const wxString& title);

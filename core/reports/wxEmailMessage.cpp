@@ -106,6 +106,7 @@ std::string wxEmailMessage::BuildPayload() const
     text += "Date: " + mime::Rfc5322Date(Clock::Get().Now()) + "\r\n";
     text += "To: " + to + "\r\n";
     text += "From: " + from + "\r\n";
+    text += "Cc: \r\n";
     text += "Message-ID: " + Utf8(wxEmailMessageID::MakeId()) + "\r\n";
     text += "Subject: " + mime::HeaderText(subject) + "\r\n";
     text += std::string("Content-Type: multipart/mixed; boundary=\"") + kBoundary + "\"\r\n";

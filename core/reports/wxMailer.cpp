@@ -13,6 +13,7 @@
 #include "core/common/DebugLog.h"
 #include "core/common/Utf8.h"
 #include "core/foundation/Logger.h"
+#include "core/foundation/UsageEvents.h"
 #include "core/reports/MailFailureText.h"
 #include "core/reports/MimeEncoding.h"
 #include "core/reports/wxEmailMessage.h"
@@ -198,8 +199,10 @@ ReportStatus wxMailer::Send(wxEmailMessage& message)
     curl_easy_cleanup(curl);
     if (deadline.expired && code != CURLE_OK)
         code = CURLE_OPERATION_TIMEDOUT;
-    if (code == CURLE_OK)
+    if (code == CURLE_OK) {
+        UsageEvents::Usage("Email notification sent.");
         return ReportStatus{};
+    }
     // The user reads what to do; the library's words go to the log.
     const MailFailure failure = DescribeMailFailure(code, certificateCheck, wxString::FromUTF8(host), port);
     return failWith(failure.code, failure.message,

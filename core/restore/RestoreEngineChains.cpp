@@ -69,6 +69,7 @@ struct ChainTexts {
     const char* parentMissing;
     const char* parentEncrypted;
     const char* parentDecryptionFailed;
+    const char* canceled;
 };
 
 const ChainTexts kDifferentialTexts{
@@ -80,6 +81,7 @@ const ChainTexts kDifferentialTexts{
     wxTRANSLATE("Parent full backup: \"%s\" missing. Backup restore failed."),
     wxTRANSLATE("Parent full backup is encrypted. Decrypting."),
     wxTRANSLATE("Parent decryption failed."),
+    wxTRANSLATE("Differential backup restore canceled."),
 };
 
 const ChainTexts kIncrementalTexts{
@@ -91,7 +93,20 @@ const ChainTexts kIncrementalTexts{
     wxTRANSLATE("Parent backup: \"%s\" missing. Incremental backup restore failed."),
     wxTRANSLATE("Backup parent is encrypted. Decrypting."),
     wxTRANSLATE("Decryption failed."),
+    wxTRANSLATE("Incremental backup restore canceled."),
 };
+
+// What a failed rebuild of a chain's inner links tells the user: a missing parent in the
+// words of the link that names it, anything else as the rebuilder put it.
+wxString RebuildFailureLine(const ChainRebuildResult& result)
+{
+    if (result.missingParent.empty())
+        return result.message;
+    return wxString::Format(result.missingParentOf == "Differential"
+                                ? wxGetTranslation("Parent full backup: \"%s\" missing. Backup creation failed.")
+                                : wxGetTranslation("Parent backup: \"%s\" missing. Backup failed."),
+                            result.missingParent);
+}
 
 // Decrypts an AES Crypt backup into `folder`; the plain copy, or nothing after the
 // failure has been shown.
@@ -486,8 +501,11 @@ bool RestoreEngine::DoRestoreChain(const Job& job, const wxString& backupPath, K
             options.password = SavedBackupPassword(password.Text());
             options.job = &job;
             const ChainRebuildResult result = ChainRebuilder(std::move(options)).Rebuild(backupPath, rebuildFolder);
-            if (!result.ok)
+            if (!result.ok) {
                 HB_LOG_DEBUG(wxString::Format("Rebuild of \"%s\" failed: %s", backupPath, result.detail));
+                Line(job, RebuildFailureLine(result));
+                MarkJobFailed(job);
+            }
             rebuilt = result.ok;
         } catch (const std::exception& error) {
             HB_LOG_DEBUG(wxString::Format("Rebuild of \"%s\" stopped: %s", backupPath, wxString::FromUTF8(error.what())));
@@ -544,7 +562,7 @@ OperationStatus RestoreEngine::RunChainRestore(const Job& job, const wxString& b
         return OperationStatus::Failed;
     };
     const auto canceled = [&]() {
-        CloseCanceledRestore(job, staging, destination, destinationExisted);
+        CloseCanceledRestore(job, staging, destination, destinationExisted, wxGetTranslation(texts.canceled));
         RestoreObserver::Get().OnProgressReset(job);
         return OperationStatus::Canceled;
     };
@@ -666,7 +684,7 @@ OperationStatus RestoreEngine::RunChainRestore(const Job& job, const wxString& b
     if (!rebuilt.ok || (!rebuilt.damaged && !rebuilt.skipped.empty())) {
         HB_LOG_DEBUG(rebuilt.detail);
         MarkJobFailed(job);
-        return failed(rebuilt.ok ? rebuilt.skipped.front() : rebuilt.message);
+        return failed(rebuilt.ok ? rebuilt.skipped.front() : RebuildFailureLine(rebuilt));
     }
     damaged = damaged || rebuilt.damaged;
     damage.insert(damage.end(), rebuilt.skipped.begin(), rebuilt.skipped.end());

@@ -27,6 +27,12 @@ public:
     // "Restore canceled." / "Delete any partially restored files?" (Yes/No, error icon)
     // about `folder`; true for Yes.
     virtual bool AskDeletePartialFiles(const wxString& folder) = 0;
+    // The same question after a differential or incremental restore, headed by that kind's
+    // own text (`heading`, translated: "Differential backup restore canceled.").
+    virtual bool AskDeleteCanceledChain(const wxString& folder, const wxString& heading)
+    {
+        return AskDeletePartialFiles(folder);
+    }
 
     static RestorePrompts& Get() { return Service<RestorePrompts>::Get(); }
     static void Install(RestorePrompts* prompts) { Service<RestorePrompts>::Slot().store(prompts); }

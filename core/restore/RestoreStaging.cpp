@@ -436,10 +436,15 @@ void CloseFailedRestore(const Job& job, StagingFolder& staging, const wxString& 
         Line(job, wxString::Format(wxGetTranslation("The folder \"%s\" was left unchanged."), shown));
 }
 
-void CloseCanceledRestore(const Job& job, StagingFolder& staging, const wxString& destination, bool destinationExisted)
+void CloseCanceledRestore(const Job& job, StagingFolder& staging, const wxString& destination, bool destinationExisted,
+                          const wxString& chainHeading)
 {
-    if (!staging.Path().empty() && !destinationExisted &&
-        !RestorePrompts::Get().AskDeletePartialFiles(destination)) {
+    const auto askDelete = [&] {
+        RestorePrompts& prompts = RestorePrompts::Get();
+        return chainHeading.empty() ? prompts.AskDeletePartialFiles(destination)
+                                    : prompts.AskDeleteCanceledChain(destination, chainHeading);
+    };
+    if (!staging.Path().empty() && !destinationExisted && !askDelete()) {
         // The user keeps what was restored so far, where it was asked for.
         if (::rename(ToFsBytes(WithoutTrailingSeparator(staging.Path())).c_str(),
                      ToFsBytes(WithoutTrailingSeparator(destination)).c_str()) == 0) {

@@ -92,8 +92,9 @@ void CloseFailedRestore(const Job& job, StagingFolder& staging, const wxString& 
                         PlaceResult placed = PlaceResult::Untouched);
 // A cancelled restore into a new folder keeps what was restored so far there when the
 // user does not want it deleted; otherwise (and always for an existing destination, which
-// is left as it was) the staging folder is removed.
+// is left as it was) the staging folder is removed. A chain restore heads its question
+// with `chainHeading`.
 void CloseCanceledRestore(const Job& job, StagingFolder& staging, const wxString& destination,
-                          bool destinationExisted);
+                          bool destinationExisted, const wxString& chainHeading = wxString());
 
 }  // namespace restore_steps

@@ -317,6 +317,25 @@ bool StoreReplacingAll(const AccountFile<Record>& file, const Record& account)
     return StoreReplacingAll(file, account, std::equal_to<Record>());
 }
 
+// The first matching entry goes and the account is added at the end, unless a second
+// matching entry is still listed: that one stays as it is.
+template <class Record>
+bool StoreReplacingFirst(const AccountFile<Record>& file, const Record& account)
+{
+    return ChangeFile(file, [&](std::vector<Record>& accounts) {
+               bool changed = false;
+               if (const auto found = std::find(accounts.begin(), accounts.end(), account); found != accounts.end()) {
+                   accounts.erase(found);
+                   changed = true;
+               }
+               if (std::find(accounts.begin(), accounts.end(), account) == accounts.end()) {
+                   accounts.push_back(account);
+                   changed = true;
+               }
+               return changed;
+           }) != AccountFileChange::Failed;
+}
+
 // A stored entry keeps its own token and folder id.
 template <class Record>
 bool AddUnlessListed(const AccountFile<Record>& file, const Record& account)
@@ -373,12 +392,12 @@ bool RemovePCloudAccount(const pCloudAccount& account) { return RemoveFirstMatch
 
 std::vector<CloudDriveAccount> LoadGoogleDriveAccounts() { return Load(kGoogleDriveFile); }
 bool SaveGoogleDriveAccounts(const std::vector<CloudDriveAccount>& accounts) { return Save(kGoogleDriveFile, accounts); }
-bool StoreGoogleDriveAccount(const CloudDriveAccount& account) { return StoreReplacingAll(kGoogleDriveFile, account); }
+bool StoreGoogleDriveAccount(const CloudDriveAccount& account) { return StoreReplacingFirst(kGoogleDriveFile, account); }
 bool RemoveGoogleDriveAccount(const CloudDriveAccount& account) { return RemoveFirstMatching(kGoogleDriveFile, account); }
 
 std::vector<CloudDriveAccount> LoadOneDriveAccounts() { return Load(kOneDriveFile); }
 bool SaveOneDriveAccounts(const std::vector<CloudDriveAccount>& accounts) { return Save(kOneDriveFile, accounts); }
-bool StoreOneDriveAccount(const CloudDriveAccount& account) { return StoreReplacingAll(kOneDriveFile, account); }
+bool StoreOneDriveAccount(const CloudDriveAccount& account) { return StoreReplacingFirst(kOneDriveFile, account); }
 bool RemoveOneDriveAccount(const CloudDriveAccount& account) { return RemoveFirstMatching(kOneDriveFile, account); }
 
 std::vector<CloudApp> LoadCloudApps() { return Load(kCloudAppFile); }

@@ -12,6 +12,7 @@
 
 int main(int argc, char** argv)
 {
+    Forwarder::RemoveLeftoverLog();
     std::setlocale(LC_ALL, "");
     wxInitializer initializer;
     if (!initializer.IsOk())

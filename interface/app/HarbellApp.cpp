@@ -9,6 +9,7 @@
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
 
+#include "core/app/AnalyticsManager.h"
 #include "core/app/AppStartup.h"
 #include "core/app/ClosableGuiDispatcher.h"
 #include "core/app/CommandLine.h"
@@ -125,11 +126,16 @@ void HarbellApp::OfferJobWizard()
     wxMessageDialog offer(nullptr, wxGetTranslation("Need Help?"), wxGetTranslation("Tip: Create Job Wizard"),
                           wxYES_NO | wxICON_INFORMATION | wxCENTRE);
     offer.SetExtendedMessage(wxGetTranslation("Would you like to use the add job wizard to get started?"));
-    if (offer.ShowModal() != wxID_YES)
+    if (offer.ShowModal() != wxID_YES) {
+        AnalyticsManager::Get().SendEvent("First Time Use Wizard: No", "Usage");
         return;
+    }
+    AnalyticsManager::Get().SendEvent("First Time Use Wizard: Yes", "Usage");
     AddJobWizardDialog wizard(nullptr);
     wizard.AddDefaultSchedule();
     const WizardEnd end = wizard.Run();
+    if (end == WizardEnd::Advanced)
+        AnalyticsManager::Get().SendEvent("First Time Use Advanced Wizard: Yes", "Usage");
     AddJobWizardModel::TakeJob(wizard.GetJob(), end);
 }
 

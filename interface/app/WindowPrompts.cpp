@@ -16,6 +16,7 @@
 #include "core/foundation/GuiDispatcher.h"
 #include "interface/common/ChoosingDialogs.h"
 #include "interface/common/PathFileDialog.h"
+#include "interface/common/SingleChoiceDialog.h"
 #include "interface/windows/BackupChoosers.h"
 
 namespace {
@@ -59,7 +60,7 @@ std::optional<wxString> ChooseTitle(const wxString& caption, const wxString& mes
     wxArrayString choices;
     for (const wxString& title : titles)
         choices.Add(title);
-    wxSingleChoiceDialog dialog(nullptr, message, caption, choices);
+    SingleChoiceDialog dialog(nullptr, message, caption, choices);
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
     return dialog.GetStringSelection();
@@ -136,12 +137,16 @@ bool WindowRestorePrompts::AskOverwriteFolder(const wxString&)
         false);
 }
 
-bool WindowRestorePrompts::AskDeletePartialFiles(const wxString&)
+bool WindowRestorePrompts::AskDeletePartialFiles(const wxString& folder)
+{
+    return AskDeleteCanceledChain(folder, wxGetTranslation("Restore canceled."));
+}
+
+bool WindowRestorePrompts::AskDeleteCanceledChain(const wxString&, const wxString& heading)
 {
     return AskOnGuiThread<bool>(
-        [] {
-            return AskYesNo(wxGetTranslation("Restore canceled."),
-                            wxGetTranslation("Delete any partially restored files?"), wxICON_ERROR);
+        [heading] {
+            return AskYesNo(heading, wxGetTranslation("Delete any partially restored files?"), wxICON_ERROR);
         },
         false);
 }

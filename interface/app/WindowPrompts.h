@@ -37,6 +37,7 @@ public:
     std::optional<wxString> ChooseRestoreDestination(const Job& job) override;
     bool AskOverwriteFolder(const wxString& folder) override;
     bool AskDeletePartialFiles(const wxString& folder) override;
+    bool AskDeleteCanceledChain(const wxString& folder, const wxString& heading) override;
 };
 
 // Draws the user's eye to the program: the active window's attention request, made only

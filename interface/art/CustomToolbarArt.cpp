@@ -87,9 +87,9 @@ public:
 
 HbToolbarArt::HbToolbarArt()
     : m_dropDownArrow(DropDownArrow(*wxBLACK)),
-      m_disabledDropDownArrow(DropDownArrow(wxColour(128, 128, 128))),
+      m_disabledDropDownArrow(DropDownArrow(ToolbarDisabledGrey)),
       m_overflowMark(OverflowMark(*wxBLACK)),
-      m_disabledOverflowMark(OverflowMark(wxColour(128, 128, 128))),
+      m_disabledOverflowMark(OverflowMark(ToolbarDisabledGrey)),
       m_baseColour(255, 255, 255),
       m_highlightColour(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)),
       m_font(*wxNORMAL_FONT),

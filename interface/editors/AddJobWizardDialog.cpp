@@ -17,6 +17,7 @@
 #include <wx/translation.h>
 #include <wx/utils.h>
 
+#include "core/app/AnalyticsManager.h"
 #include "core/jobs/JobManager.h"
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/art/SchemeColours.h"
@@ -225,6 +226,7 @@ AddJobWizardDialog::AddJobWizardDialog(wxWindow* parent)
             event.Skip();
         });
     UpdateDestination();
+    AnalyticsManager::Get().SendScreenview("AddJobWizardDialog\\");
 }
 
 wxString AddJobWizardDialog::DestinationText() const
@@ -296,6 +298,13 @@ bool AddJobWizardDialog::ValidateBasicsPage()
 void AddJobWizardDialog::OnPageChanging(wxWizardEvent& event)
 {
     wxWizardPage* page = event.GetPage();
+    // Every attempt to leave a page is counted, allowed or not.
+    if (page == m_pBasicsPage)
+        AnalyticsManager::Get().SendEvent("Add Job Wizard - Page 1", "On Basics Page");
+    else if (page == m_pSourcesPage)
+        AnalyticsManager::Get().SendEvent("Add Job Wizard - Page 2", "On Sources Page");
+    else if (page == m_pDestinationsPage)
+        AnalyticsManager::Get().SendEvent("Add Job Wizard - Page 3", "On Destinations Page");
     if (page == m_pBasicsPage) {
         if (!ValidateBasicsPage()) {
             event.Veto();

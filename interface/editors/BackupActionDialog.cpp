@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 #include <wx/translation.h>
 
+#include "core/app/AnalyticsManager.h"
 #include "core/jobs/BackupActionEditor.h"
 #include "core/jobs/JobManager.h"
 #include "interface/app/PersistentWindows.h"
@@ -110,6 +111,7 @@ BackupActionDialog::BackupActionDialog(wxWindow* parent, const wxString& title, 
       m_pJob(job),
       m_Action(std::move(action))
 {
+    AnalyticsManager::Get().SendScreenview("BackupActionDialog\\");
     SetTitle(title);
     ApplySchemeBackground(this);
     ApplySchemeBackground(m_pPanel);

@@ -21,6 +21,7 @@
 #include <wx/toolbar.h>
 #include <wx/translation.h>
 
+#include "core/app/AnalyticsManager.h"
 #include "core/common/ChooserDefaults.h"
 #include "core/jobs/DestinationAccess.h"
 #include "core/jobs/JobManager.h"
@@ -67,6 +68,7 @@ JobDialog::JobDialog(wxWindow* parent)
     m_pSchedulesDialog = new SchedulesDialog(this);
     Bind(wxEVT_MENU, &JobDialog::OnContextDeleteSchedule, this, 0);
     DialogParts::KeepChooserAtValue(m_dirPickerLocalFolder);
+    AnalyticsManager::Get().SendScreenview("JobDialog\\");
 }
 
 void JobDialog::GrowToPages()
@@ -84,6 +86,7 @@ JobDialog::~JobDialog()
 
 void JobDialog::OpenJob(wxWindow* parent, const Job& job, bool editing)
 {
+    AnalyticsManager::Get().SendScreenview("JobDialog\\");
     m_Model.Open(job, editing);
     for (wxButton* button :
          {m_buttonBasicsCancel, m_buttonBasicsNext, m_buttonActivitiesCancel, m_buttonActivitiesBack,
@@ -552,5 +555,7 @@ void JobDialog::OnSave(wxCommandEvent&)
         if (ask.ShowModal() != wxID_YES)
             return;
     }
+    for (const wxString& usage : m_Model.SaveUsageTexts())
+        AnalyticsManager::Get().SendEvent(usage, "Usage");
     EndModal(wxID_OK);
 }

@@ -12,6 +12,7 @@
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
+#include "core/app/AnalyticsManager.h"
 #include "core/common/Formatting.h"
 #include "interface/art/SchemeColours.h"
 #include "interface/common/DialogParts.h"
@@ -45,6 +46,7 @@ SchedulesDialog::SchedulesDialog(wxWindow* parent)
     m_pDescriptionText->SetScrollWidth(1);
     m_pDescriptionText->SetScrollWidthTracking(true);
     DialogParts::FollowPageSizes(this, m_pWhenScroll, m_pListbook, [this] { GrowToPages(); });
+    AnalyticsManager::Get().SendScreenview("SchedulesDialog\\");
 }
 
 void SchedulesDialog::GrowToPages()
@@ -91,6 +93,7 @@ void SchedulesDialog::Prepare(wxWindow* parent)
 void SchedulesDialog::NewSchedule(wxWindow* parent, const std::vector<BackupSchedule>& backups,
                                   const std::vector<TestSchedule>& tests)
 {
+    AnalyticsManager::Get().SendScreenview("SchedulesDialog\\");
     m_pTitleText->SetValue(wxEmptyString);
     m_pDescriptionText->SetText(wxEmptyString);
     for (wxCheckBox* box : {m_pFullBackupCheck, m_pMirrorBackupCheck, m_pMirrorOnlyChangesCheck,

@@ -1,6 +1,7 @@
 #include "interface/frame/HarbStatusBar.h"
 
 #include <wx/richtooltip.h>
+#include <wx/toplevel.h>
 
 #include "core/foundation/InterfaceManager.h"
 #include "core/foundation/Logger.h"
@@ -11,6 +12,7 @@
 namespace {
 constexpr int kGaugeWidth = 100;
 constexpr int kFieldPadding = 4;
+constexpr int kSizeGripWidth = 16;
 }  // namespace
 
 HarbStatusBar::HarbStatusBar(wxWindow* parent)
@@ -33,9 +35,12 @@ HarbStatusBar::HarbStatusBar(wxWindow* parent)
     Bind(wxEVT_SIZE, &HarbStatusBar::OnSize, this);
 
     const int bellWidth = m_Bell->GetSize().GetWidth() + 2 * kFieldPadding;
-    const int widths[] = {kGaugeWidth + 2 * kFieldPadding, -1, bellWidth, bellWidth};
+    // While the window is restored the last field also holds the size grip.
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(parent)))
+        m_Maximized = top->IsMaximized();
+    m_Widths = {kGaugeWidth + 2 * kFieldPadding, -1, bellWidth, bellWidth + (m_Maximized ? 0 : kSizeGripWidth)};
     const int styles[] = {wxSB_FLAT, wxSB_FLAT, wxSB_FLAT, wxSB_FLAT};
-    SetFieldsCount(4, widths);
+    SetFieldsCount(4, m_Widths.data());
     SetStatusStyles(4, styles);
     SetStatusText(wxEmptyString, 0);
     PlaceFieldWindows();
@@ -78,8 +83,21 @@ void HarbStatusBar::PlaceFieldWindows()
 
 void HarbStatusBar::OnSize(wxSizeEvent& event)
 {
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(this)))
+        FollowMaximizedState(top->IsMaximized());
     PlaceFieldWindows();
     event.Skip();
+}
+
+void HarbStatusBar::FollowMaximizedState(bool maximized)
+{
+    if (maximized == m_Maximized)
+        return;
+    m_Maximized = maximized;
+    m_Widths.back() += maximized ? -kSizeGripWidth : kSizeGripWidth;
+    SetStatusWidths(static_cast<int>(m_Widths.size()), m_Widths.data());
+    PlaceFieldWindows();
+    Refresh();
 }
 
 void HarbStatusBar::OnGaugeClick(wxMouseEvent& event)

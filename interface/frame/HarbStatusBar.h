@@ -4,6 +4,8 @@
 #include <wx/gauge.h>
 #include <wx/statusbr.h>
 
+#include <vector>
+
 #include "core/foundation/StatusBarView.h"
 
 // The main window's status bar: a busy gauge (field 0), the current activity text
@@ -20,6 +22,9 @@ public:
     void SetGaugeValue(int value) override;
     void SetActivityText(const wxString& text) override;
     const wxString& GetActivityText() const { return m_ActivityText; }
+    // The window's maximised state as the last size event found it: the last field gives
+    // up the 16 pixels of the size grip while maximised and takes them back when restored.
+    void FollowMaximizedState(bool maximized);
 
 private:
     void PlaceFieldWindows();
@@ -30,4 +35,6 @@ private:
     wxGauge* m_Gauge = nullptr;
     wxBitmapButton* m_Bell = nullptr;
     wxString m_ActivityText;
+    std::vector<int> m_Widths;
+    bool m_Maximized = false;
 };

@@ -1003,6 +1003,7 @@ void HarbellFrame::ConfirmExit()
         return;
     }
     Server::Stop();
+    AnalyticsManager::Get().SendEvent(MainThreadPump::UptimeUsageText(m_Pump.GetUptimeTicks()), "Usage");
     Destroy();
 }
 

@@ -256,7 +256,7 @@ protected:
     void OnTestListContextMenu(wxDataViewEvent& event) override;
     void OnTestsPrevPage(wxCommandEvent& event) override;
     void OnTestsNextPage(wxCommandEvent& event) override;
-    void OnRibbonImportBackups(wxRibbonButtonBarEvent& event) override { ImportBackupsForSelectedJob(); }
+    void OnRibbonImportBackups(wxRibbonButtonBarEvent& event) override;
     // Reports page (ReportsPage).
     void OnBuildReport(wxDataViewEvent& event) override { BuildReport(); }
     void OnReportJobsValueChanged(wxDataViewEvent& event) override { BuildReport(); }

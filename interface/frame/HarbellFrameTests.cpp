@@ -64,7 +64,6 @@ void HarbellFrame::OnTestsNextPage(wxCommandEvent& event)
 
 void HarbellFrame::ImportBackupsForSelectedJob()
 {
-    HB_LOG_DEBUG("Usage: Ribbon Import Backups");
     if (GetSelectedJobRow() == -1) {
         m_JobsPage->PromptNoSelection(_("Please select the job you'd like to import backups for."));
         return;

@@ -137,5 +137,12 @@ void HarbellFrame::ConvertSelectedBackup(bool encrypt)
 
 void HarbellFrame::OnRibbonManageCloudStorageAccounts(wxRibbonButtonBarEvent&)
 {
+    AnalyticsManager::Get().SendEvent("Ribbon Manage Cloud Storage Accounts", "Usage");
     ShowRemoteAccountManager(this);
+}
+
+void HarbellFrame::OnRibbonImportBackups(wxRibbonButtonBarEvent&)
+{
+    AnalyticsManager::Get().SendEvent("Ribbon Import Backups", "Usage");
+    ImportBackupsForSelectedJob();
 }

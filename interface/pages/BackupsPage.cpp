@@ -17,9 +17,11 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "core/app/AnalyticsManager.h"
 #include "core/common/Formatting.h"
 #include "core/foundation/ListHints.h"
 #include "core/jobs/JobManager.h"
+#include "core/remote/ServicesManager.h"
 #include "core/settings/SettingKeys.h"
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/common/DialogParts.h"
@@ -33,24 +35,32 @@ namespace {
 
 // Menu, toolbar, ribbon and shortcut ids of the page's commands, by what they do.
 enum Command {
-    kEditNotes = 7034, kUploadDropbox = 7036, kUploadPCloud = 7037, kUploadGoogleDrive = 7038,
+    kEditNotes = 7034, kUploadAll = 7035, kUploadDropbox = 7036, kUploadPCloud = 7037, kUploadGoogleDrive = 7038,
     kUploadOneDrive = 7039, kUploadFtp = 7040, kRestore = 7042, kTest = 7043, kTestSelected = 7044,
     kLocate = 7045, kRefresh = 7046, kDelete = 7047, kDeleteSelected = 7048, kDeleteAll = 7049,
     kViewDetails = 7051, kViewTests = 7052, kViewReports = 7053,
 };
 
-const int kMenuIds[] = {kEditNotes, kUploadDropbox, kUploadPCloud, kUploadGoogleDrive, kUploadOneDrive, kUploadFtp,
+const int kMenuIds[] = {kEditNotes, kUploadAll, kUploadDropbox, kUploadPCloud, kUploadGoogleDrive, kUploadOneDrive, kUploadFtp,
                         kRestore, kTest, kTestSelected, kLocate, kRefresh, kDelete, kDeleteSelected, kDeleteAll,
                         kViewDetails, kViewTests, kViewReports,
                         ID_BACKUPS_TOOL_EDIT_NOTES, ID_BACKUPS_TOOL_TEST, ID_BACKUPS_TOOL_LOCATE,
                         ID_BACKUPS_TOOL_DELETE, ID_BACKUPS_TOOL_DELETE_ALL, ID_BACKUPS_DATE_RANGE};
 
-// Ribbon buttons and the command each runs.
-const std::pair<int, int> kRibbonIds[] = {
-    {ID_RIBBON_EDIT_BACKUP_NOTES, kEditNotes}, {ID_RIBBON_REFRESH_BACKUPS, kRefresh},
-    {ID_RIBBON_LOCATE_BACKUP, kLocate},         {ID_RIBBON_DELETE_BACKUP, kDelete},
-    {ID_RIBBON_DELETE_ALL_BACKUPS, kDeleteAll}, {ID_RIBBON_RESTORE_BACKUP, kRestore},
-    {ID_RIBBON_TEST_BACKUP, kTest}};
+// Ribbon buttons, the command each runs and the usage event it sends first.
+struct RibbonCommand {
+    int id;
+    int command;
+    const char* usage;
+};
+const RibbonCommand kRibbonIds[] = {
+    {ID_RIBBON_EDIT_BACKUP_NOTES, kEditNotes, "Ribbon Edit Backup Notes"},
+    {ID_RIBBON_REFRESH_BACKUPS, kRefresh, "Ribbon Refresh Backups"},
+    {ID_RIBBON_LOCATE_BACKUP, kLocate, "Ribbon Locate Backup"},
+    {ID_RIBBON_DELETE_BACKUP, kDelete, "Ribbon Delete Backup"},
+    {ID_RIBBON_DELETE_ALL_BACKUPS, kDeleteAll, "Ribbon Delete All Backups"},
+    {ID_RIBBON_RESTORE_BACKUP, kRestore, "Ribbon Restore Backup"},
+    {ID_RIBBON_TEST_BACKUP, kTest, "Ribbon Test Backup"}};
 
 const char* TypePicture(const BackupEntry& entry)
 {
@@ -85,8 +95,8 @@ void BackupsPage::Connect(bool bind)
     };
     for (int id : kMenuIds)
         link(&m_Frame, wxEVT_MENU, &BackupsPage::OnMenu, id);
-    for (const auto& [id, command] : kRibbonIds)
-        link(&m_Frame, wxEVT_RIBBONBUTTONBAR_CLICKED, &BackupsPage::OnRibbon, id);
+    for (const RibbonCommand& ribbon : kRibbonIds)
+        link(&m_Frame, wxEVT_RIBBONBUTTONBAR_CLICKED, &BackupsPage::OnRibbon, ribbon.id);
     link(m_Frame.m_BackupList, wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &BackupsPage::OnListContextMenu);
     link(m_Frame.m_BackupList, wxEVT_DATAVIEW_SELECTION_CHANGED, &BackupsPage::OnSelectionChanged);
     link(m_Frame.m_BackupList, wxEVT_SIZE, &BackupsPage::OnListSize);
@@ -237,6 +247,7 @@ void BackupsPage::RunCommand(int id)
     switch (id) {
     case kEditNotes:
     case ID_BACKUPS_TOOL_EDIT_NOTES: EditNotes(); break;
+    case kUploadAll: UploadToAll(); break;
     case kUploadDropbox: Upload(StorageService::Dropbox); break;
     case kUploadPCloud: Upload(StorageService::PCloud); break;
     case kUploadGoogleDrive: Upload(StorageService::GoogleDrive); break;
@@ -269,9 +280,12 @@ void BackupsPage::OnMenu(wxCommandEvent& event)
 
 void BackupsPage::OnRibbon(wxRibbonButtonBarEvent& event)
 {
-    for (const auto& [id, command] : kRibbonIds)
-        if (id == event.GetId())
-            RunCommand(command);
+    for (const RibbonCommand& ribbon : kRibbonIds) {
+        if (ribbon.id != event.GetId())
+            continue;
+        AnalyticsManager::Get().SendEvent(ribbon.usage, "Usage");
+        RunCommand(ribbon.command);
+    }
 }
 
 void BackupsPage::EditNotes()
@@ -311,7 +325,29 @@ void BackupsPage::Upload(StorageService service)
         dialog.ShowModal();
         return;
     }
+    if (service != StorageService::FTP && !ServicesManager::Get().FindSession(service, job.Title)) {
+        // No session yet: the upload has to wait for a sign-in the user agrees to.
+        const wxString account = service == StorageService::OneDrive     ? job.OneDrive.DisplayName
+                                 : service == StorageService::Dropbox    ? job.Dropbox.Email
+                                 : service == StorageService::PCloud     ? job.pCloud.Email
+                                                                         : job.GoogleDrive.Email;
+        wxMessageDialog question(nullptr,
+                                 wxString::Format(_("Harbell needs to sign in to this account before you can upload "
+                                                    "any backups.\n\nAccount:\n\n%s\n\nDo you want to sign in?"),
+                                                  account),
+                                 _("Confirm Action:"), wxYES_NO | wxICON_INFORMATION | wxCENTRE);
+        if (question.ShowModal() == wxID_NO)
+            return;
+    }
     BackupManager::Get().Upload(job, row.Entry, service);
+}
+
+void BackupsPage::UploadToAll()
+{
+    BackupRow row;
+    Job job;
+    if (SingleSelection(row, job))
+        BackupManager::Get().UploadToAllServices(job, row.Entry);
 }
 
 void BackupsPage::Restore()

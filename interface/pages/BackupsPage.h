@@ -50,6 +50,7 @@ private:
     void Prompt(bool onJobPane, const wxString& message);
     void EditNotes();
     void Upload(StorageService service);
+    void UploadToAll();
     void Restore();
     void Test();
     void TestSelected();

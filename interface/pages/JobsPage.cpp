@@ -16,6 +16,7 @@
 #include "core/foundation/Logger.h"
 #include "core/jobs/JobManager.h"
 #include "core/jobs/JobTitle.h"
+#include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
 #include "core/settings/SettingsFileParser.h"
 #include "interface/app/RunningActivity.h"
@@ -428,9 +429,10 @@ void JobsPage::DeleteAll()
         dialog.ShowModal();
         return;
     }
-    // Asked under the job question's own setting: silencing the backup deletion
-    // questions must not silence this one.
-    if (!ConfirmUnlessSilenced(nullptr, _("Delete all jobs?"), SettingKey::AskJobDelete))
+    // Asked under the backup deletion questions' setting; a user who silenced it under the
+    // job questions' setting before is not asked either.
+    if (ConfigManager::Get().GetBoolSetting(SettingKey::AskJobDelete, true) &&
+        !ConfirmUnlessSilenced(nullptr, _("Delete all jobs?"), SettingKey::AskBackupDelete))
         return;
     m_List->DeleteAllItems();
     JobManager::Get().DeleteAllJobs();

@@ -15,6 +15,7 @@
 #include <wx/stattext.h>
 #include <wx/stc/stc.h>
 
+#include "core/app/AnalyticsManager.h"
 #include "core/backup/BackupEngine.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
@@ -285,6 +286,7 @@ CreateSmartBackupDialogBase::~CreateSmartBackupDialogBase() { SaveAndUnregister(
 
 CreateSmartBackupDialog::CreateSmartBackupDialog(Job& job) : m_Job(job)
 {
+    AnalyticsManager::Get().SendScreenview("CreateSmartBackupDialog\\");
     Paint(this, {m_DifferentialButton, m_IncrementalButton, m_CancelButton});
 }
 
@@ -352,6 +354,7 @@ BackupNotesDialogBase::~BackupNotesDialogBase() { SaveAndUnregister(this); }
 
 BackupNotesDialog::BackupNotesDialog(const wxString& jobTitle, const BackupNote& note)
 {
+    AnalyticsManager::Get().SendScreenview("EditBackupNotesDialog\\");
     wxDialog::SetTitle(wxGetTranslation("Backup Notes"));
     Paint(this, {m_SaveButton, m_CancelButton});
     m_Editor->SetScrollWidth(1);

@@ -5,6 +5,7 @@
 #include <wx/filedlg.h>
 #include <wx/sizer.h>
 
+#include "core/app/AnalyticsManager.h"
 #include "core/backup/BackupImporter.h"
 #include "core/common/ChooserDefaults.h"
 #include "core/common/DebugLog.h"
@@ -82,6 +83,7 @@ ImportBackupsDialog::ImportBackupsDialog(wxWindow* parent, const std::vector<wxS
     : ImportBackupsDialogBase(parent), m_Link(std::make_shared<Link>()), m_Count(paths.size())
 {
     m_Link->dialog = this;
+    AnalyticsManager::Get().SendScreenview("ImportBackupsDialog\\");
     ApplySchemeBackground(this);
     ApplyAccentBackground(m_CloseButton);
     Refresh();

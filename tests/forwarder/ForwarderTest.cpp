@@ -109,7 +109,9 @@ TEST(Forwarder, DispatchTable)
          {"start|/createbackupjob|" + spaced}},
         {"not running: verb without argument", {"/import"}, false, 0, {"start|/import"}},
         {"not running: unknown verb", {"/other", "x"}, false, 0, {"start|/other|x"}},
-        {"onboot while running starts nothing", {"/onboot"}, true, 0, {"sleep"}},
+        {"onboot while running: started all the same, not again", {"/onboot"}, true, 0,
+         {"start|/onboot", "sleep"}},
+        {"minimize while running", {"/minimize"}, true, 0, {"start|/minimize", "sleep"}},
         {"onboot not running: start, wait, start again", {"/onboot"}, false, 0,
          {"start|/onboot", "sleep", "start|/onboot"}},
         {"minimize not running", {"/minimize"}, false, 0, {"start|/minimize", "sleep", "start|/minimize"}},
@@ -325,6 +327,23 @@ protected:
     ScopedEnv m_folder;
     ScopedEnv m_runtime;
 };
+
+// A log of earlier versions in the working folder goes at start, even of a run that fails;
+// a folder of that name stays.
+TEST_F(ForwarderProgram, TheLeftoverLogInTheWorkingFolderIsRemoved)
+{
+    const fs::path work = m_dir / "work";
+    WriteFile(work / "hbhelperlog.txt", "old log");
+    WriteFile(work / "other.txt", "kept");
+    const std::string forwarder = ProjectBinaryDir() + "/hbHelper";
+    EXPECT_EQ(RunTool({"sh", "-c", "cd \"$1\" && exec \"$2\"", "sh", work.string(), forwarder}).exitCode, 255);
+    EXPECT_FALSE(fs::exists(work / "hbhelperlog.txt"));
+    EXPECT_TRUE(fs::exists(work / "other.txt"));
+
+    fs::create_directories(m_dir / "folder" / "hbhelperlog.txt");
+    RunTool({"sh", "-c", "cd \"$1\" && exec \"$2\"", "sh", (m_dir / "folder").string(), forwarder});
+    EXPECT_TRUE(fs::is_directory(m_dir / "folder" / "hbhelperlog.txt"));
+}
 
 TEST_F(ForwarderProgram, NoVerbFailsStartUp)
 {

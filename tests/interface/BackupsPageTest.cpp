@@ -31,6 +31,7 @@
 #include "core/backup/BackupEngine.h"
 #include "core/common/Utf8.h"
 #include "core/jobs/JobManager.h"
+#include "core/remote/ServicesManager.h"
 #include "core/restore/SnapshotEngine.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
@@ -147,6 +148,18 @@ private:
 class CancelSmartBackup : public wxExpectModalBase<CreateSmartBackupDialog> {
 protected:
     int OnInvoked(CreateSmartBackupDialog*) const override { return wxID_CANCEL; }
+};
+
+// Where the page hands its uploads over, recorded instead of sent.
+class RecordingPageUploads final : public BackupUploads {
+public:
+    void UploadToFtp(const Job&, const wxString& path) override { Calls.push_back("FTP " + path); }
+    void UploadToCloud(const Job&, const wxString& path, StorageService service) override
+    {
+        Calls.push_back(wxString::Format("cloud %d ", static_cast<int>(service)) + path);
+    }
+    void UploadToAll(const Job&, const wxString& path) override { Calls.push_back("all " + path); }
+    std::vector<wxString> Calls;
 };
 
 class BackupsPageTest : public ::testing::Test {
@@ -732,4 +745,62 @@ TEST_F(BackupsPageTest, RibbonJobButtonsTakeTheJobPickedOnThePage)
     EXPECT_EQ(frame->GetMainListbook()->GetCurrentPage(), backupsPage);
     EXPECT_EQ(frame->GetSelectedJobRow(), wxNOT_FOUND) << "the Jobs page's list was left alone";
     gui::SaveScreenArea("backups-page-job-picked", frame->GetScreenRect());
+}
+
+// The upload to every service (command 7035), and a cloud upload without a session, which
+// asks to sign in first: No leaves it, Yes hands it over.
+TEST_F(BackupsPageTest, UploadsToEveryServiceAndOneWithoutASessionAskToSignInFirst)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_TRUE(gui::PumpUntil([] { return !FindRunningActivity(); }, 120s));
+    const wxString title = "Uploaded Letters";
+    const fs::path source = Root() / "upload-source";
+    WriteTree(source, {{"a.txt", "alpha"}});
+    ASSERT_TRUE(JobManager::Get().AddJob(gui::MakeManualJob(title.utf8_string(), source, Root() / "upload-dest")));
+    const wxString archive = Backup(&BackupEngine::CreateFullBackup, title);
+    ASSERT_FALSE(archive.empty());
+    // The accounts come after the backup, whose own uploads would start sessions.
+    Job job = JobManager::Get().GetJob(title);
+    job.Dropbox = {true, "Ann", "ann@harbell.example", "token"};
+    job.OneDrive.Enabled = true;
+    job.OneDrive.DisplayName = "Ann's drive";
+    job.OneDrive.Email = "ann@harbell.example";
+    job.OneDrive.AccessToken = "token";
+    job.OneDrive.RefreshToken = "refresh";
+    job.OneDrive.BackupsBaseFolderId = "folder";
+    ASSERT_TRUE(JobManager::Get().EraseJob(title));
+    ASSERT_TRUE(JobManager::Get().AddJob(job));
+    SelectJob(title);
+    ASSERT_TRUE(gui::PumpUntil([&] { return RowOf(archive) != wxNOT_FOUND; }, 10s));
+    SelectPath(archive);
+    ASSERT_EQ(ServicesManager::Get().FindSession(StorageService::Dropbox, title), nullptr);
+
+    RecordingPageUploads uploads;
+    ScopedInstance<BackupUploads> useUploads(uploads);
+    Command(7035);
+    EXPECT_EQ(uploads.Calls, std::vector<wxString>{"all " + archive});
+
+    struct Case {
+        int command;
+        int answer;
+        const char* account;
+        std::vector<wxString> calls;
+    };
+    const Case cases[] = {
+        {7036, wxID_NO, "ann@harbell.example", {}},
+        {7036, wxID_YES, "ann@harbell.example", {"cloud 1 " + archive}},
+        {7039, wxID_YES, "Ann's drive", {"cloud 4 " + archive}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        uploads.Calls.clear();
+        wxString question;
+        wxTEST_DIALOG(Command(c.command), AnswerQuestion(c.answer, question));
+        EXPECT_EQ(question, wxString::Format("Harbell needs to sign in to this account before you can upload any "
+                                             "backups.\n\nAccount:\n\n%s\n\nDo you want to sign in?",
+                                             c.account));
+        EXPECT_EQ(uploads.Calls, c.calls);
+    }
+    ASSERT_TRUE(JobManager::Get().EraseJob(title));
+    frame->RemoveJobRow(title);
 }

@@ -1,5 +1,5 @@
 // The program's notifications as the desktop's notification service receives them: a
-// failure or a warning is urgent and stays until dismissed; a success passes quietly.
+// failure or a warning is urgent, a success is not; every one closes after 2 seconds.
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ SeenNotification FindNotification(const std::string& calls, const std::string& m
 
 }  // namespace
 
-TEST(DesktopNotificationTest, FailuresAndWarningsAreUrgentAndStaySuccessesPass)
+TEST(DesktopNotificationTest, FailuresAndWarningsAreUrgentAndEveryBalloonClosesAfterTwoSeconds)
 {
     if (!gui::GetFixture().NotificationMockRunning)
         GTEST_SKIP() << "no session bus with the notification mock";
@@ -69,12 +69,11 @@ TEST(DesktopNotificationTest, FailuresAndWarningsAreUrgentAndStaySuccessesPass)
         NotificationType kind;
         const char* message;
         const char* urgency;
-        bool stays;
     };
     const Case cases[] = {
-        {NotificationType::Error, "Job: \"Urgency\" Full Backup Creation Failed.", "0x02", true},
-        {NotificationType::Warning, "Job: \"Urgency\" Full Backup Creation Canceled.", "0x01", true},
-        {NotificationType::Success, "Job: \"Urgency\" Full Backup Creation Successful.", "0x00", false},
+        {NotificationType::Error, "Job: \"Urgency\" Full Backup Creation Failed.", "0x02"},
+        {NotificationType::Warning, "Job: \"Urgency\" Full Backup Creation Canceled.", "0x01"},
+        {NotificationType::Success, "Job: \"Urgency\" Full Backup Creation Successful.", "0x00"},
     };
     for (const Case& c : cases)
         Logger::Get().AddNotification(c.kind, c.message);
@@ -92,10 +91,7 @@ TEST(DesktopNotificationTest, FailuresAndWarningsAreUrgentAndStaySuccessesPass)
         ASSERT_TRUE(seen.found);
         EXPECT_EQ(seen.appName, "Harbell") << "the product's name, not the data folder's";
         EXPECT_EQ(seen.urgency, c.urgency);
-        if (c.stays)
-            EXPECT_EQ(seen.timeout, "0");
-        else
-            EXPECT_NE(seen.timeout, "0");
+        EXPECT_EQ(seen.timeout, "2000");
     }
     config.SetSetting(SettingKey::SilentMode, silent);
 }

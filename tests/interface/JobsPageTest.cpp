@@ -8,6 +8,7 @@
 
 #include <wx/arrstr.h>
 #include <wx/menu.h>
+#include <wx/richmsgdlg.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
 #include <wx/timer.h>
@@ -24,6 +25,7 @@
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
 #include "core/settings/SettingsFileParser.h"
+#include "interface/app/RunningActivity.h"
 #include "interface/app/TaskBarIcon.h"
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/common/HarbTextEntryDialog.h"
@@ -208,6 +210,24 @@ protected:
 
 private:
     int* m_Rows;
+};
+
+// The "Confirm Action:" question: records its text, ticks "Don't show this again.".
+class AnswerSilenced : public wxExpectModalBase<wxRichMessageDialog> {
+public:
+    AnswerSilenced(int answer, wxString* question) : m_Answer(answer), m_Question(question) {}
+
+protected:
+    int OnInvoked(wxRichMessageDialog* dialog) const override
+    {
+        *m_Question = dialog->GetMessage();
+        dialog->ShowCheckBox(dialog->GetCheckBoxText(), true);
+        return m_Answer;
+    }
+
+private:
+    int m_Answer;
+    wxString* m_Question;
 };
 
 class JobsPageTest : public ::testing::Test {
@@ -624,4 +644,26 @@ TEST_F(JobsPageTest, SeveralSelectedJobsAreSummedUpTogether)
     for (const wxString& title : {first, second})
         JobManager::Get().DeleteJob(title);
     gui::Settle();
+}
+
+// "Delete all jobs?" is asked under the backup deletion questions' setting: answered No
+// with the box ticked, nothing goes and that setting, not the job questions', is off.
+TEST_F(JobsPageTest, DeleteAllJobsIsAskedUnderTheBackupDeletionSetting)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(gui::PumpUntil([] { return !FindRunningActivity(); }, 120s));
+    ConfigManager& settings = ConfigManager::Get();
+    settings.SetSetting(SettingKey::AskJobDelete, true);
+    settings.SetSetting(SettingKey::AskBackupDelete, true);
+    const size_t jobs = JobManager::Get().GetJobs().size();
+    ASSERT_GT(jobs, 0u);
+    wxString question;
+    wxTEST_DIALOG(frame->GetJobsPage()->RunCommand(JobCommand::DeleteAllJobs), AnswerSilenced(wxID_NO, &question));
+    EXPECT_EQ(question, "Delete all jobs?");
+    EXPECT_EQ(JobManager::Get().GetJobs().size(), jobs);
+    EXPECT_FALSE(settings.GetBoolSetting(SettingKey::AskBackupDelete, true));
+    EXPECT_TRUE(settings.GetBoolSetting(SettingKey::AskJobDelete, false));
+    settings.SetSetting(SettingKey::AskBackupDelete, true);
+    settings.SetSetting(SettingKey::AskJobDelete, false);
 }

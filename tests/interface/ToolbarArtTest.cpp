@@ -233,7 +233,7 @@ TEST(ToolbarArtTest, DropDownTool)
         {"pressed", wxAUI_BUTTON_STATE_PRESSED, true, shade(140), shade(170), "0,0,0"},
         {"hovered", wxAUI_BUTTON_STATE_HOVER, true, shade(170), shade(170), "0,0,0"},
         {"disabled and checked", wxAUI_BUTTON_STATE_DISABLED | wxAUI_BUTTON_STATE_CHECKED, true, shade(170),
-         shade(170), "128,128,128"},
+         shade(170), "153,153,153"},
         {"plain", 0, true, kProbeBackground, kProbeBackground, "0,0,0"},
         {"hovered without a picture", wxAUI_BUTTON_STATE_HOVER, false, shade(170), shade(170), shade(170)},
     };

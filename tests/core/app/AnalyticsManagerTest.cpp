@@ -7,6 +7,7 @@
 
 #include "core/app/AnalyticsManager.h"
 #include "core/common/Paths.h"
+#include "core/foundation/UsageEvents.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
 #include "platform/fake/FakeNetworkStatus.h"
@@ -106,6 +107,21 @@ TEST_F(AnalyticsManagerTest, NothingGoesOutOnceSwitchedOff)
     EXPECT_FALSE(manager.SendEvent("After stop", "Usage"));
     manager.SendPending();
     EXPECT_EQ(fake.Log(), "stop\n");
+}
+
+// The engines' events reach the manager that Get() returns once statistics started, and
+// nothing of them goes out while statistics are off.
+TEST_F(AnalyticsManagerTest, EngineEventsGoThroughTheManager)
+{
+    AnalyticsManager manager(Options(FakeStatsLibrary()));
+    ScopedInstance<AnalyticsManager> useManager(manager);
+    FakeStats fake(FakeStatsLibrary());
+    ASSERT_TRUE(manager.Start());
+    fake.Reset(true);
+    UsageEvents::Usage("Email notification sent.");
+    ConfigManager::Get().SetSetting(SettingKey::EnableAnalytics, false);
+    UsageEvents::Usage("While off");
+    EXPECT_EQ(fake.Log(), "event Email notification sent.|Usage|1\n");
 }
 
 // Offline reports wait in bounded queues (the oldest dropped) and go out one per kind per

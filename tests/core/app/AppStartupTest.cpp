@@ -295,7 +295,7 @@ TEST_F(AppStartupTest, FirstRunStatisticsWaitForTheFirstRunWindowsAnswer)
     AnalyticsManager::Get().Stop();
 }
 
-TEST_F(AppStartupTest, AFailedPasswordReadIsReportedAndKeepsEncryptionOn)
+TEST_F(AppStartupTest, AFailedPasswordReadIsReportedAndSwitchesEncryptionOff)
 {
     EXPECT_TRUE(AppStartup::LoadSavedPassword());  // encryption off
     EXPECT_TRUE(Logger::Get().GetNotifications().empty());
@@ -306,7 +306,7 @@ TEST_F(AppStartupTest, AFailedPasswordReadIsReportedAndKeepsEncryptionOn)
     ASSERT_EQ(notifications.size(), 1u);
     EXPECT_EQ(notifications.front().Kind, NotificationType::Error);
     EXPECT_EQ(notifications.front().Message, kSavedPasswordFailedNotice);
-    EXPECT_TRUE(ConfigManager::Get().GetBoolSetting("EnableEncryption", false));
+    EXPECT_FALSE(ConfigManager::Get().GetBoolSetting("EnableEncryption", true));
 }
 
 // A settings or job file too deep to read is renamed aside at start, the program starts

@@ -68,6 +68,7 @@ public:
     {
         Calls.push_back(wxString::Format("%d ", static_cast<int>(service)) + path);
     }
+    void UploadToAll(const Job& job, const wxString& path) override { Calls.push_back("all " + path); }
     std::vector<wxString> Calls;
 };
 
@@ -236,6 +237,15 @@ TEST(BackupManagerUploads, AccountsDecideAndMirrorsAreNeverSent)
     job.FTP.RemotePort = 21;
     EXPECT_FALSE(manager.Upload(job, BackupEntry{"/b/m", "Mirror"}, StorageService::FTP));
     EXPECT_EQ(uploads.Calls, (std::vector<wxString>{"FTP /b/f.zip", "3 /b/f.zip"}));
+
+    // To every service: any kind but a mirror, of a valid job.
+    uploads.Calls.clear();
+    EXPECT_TRUE(manager.UploadToAllServices(job, full));
+    EXPECT_FALSE(manager.UploadToAllServices(job, BackupEntry{"/b/m", "Mirror"}));
+    Job invalid = job;
+    invalid.JobDataType = 5;
+    EXPECT_FALSE(manager.UploadToAllServices(invalid, full));
+    EXPECT_EQ(uploads.Calls, std::vector<wxString>{"all /b/f.zip"});
 }
 
 class BackupManagerChain : public ChainFixture, public ::testing::WithParamInterface<bool> {

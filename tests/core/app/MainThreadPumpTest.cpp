@@ -226,3 +226,16 @@ TEST_F(MainThreadPumpTest, ShadowCopyDeletionIsRetriedThenGivenUpWithAWarning)
 }
 
 }  // namespace
+
+// Five seconds a tick, written as hours, minutes and seconds; the hours run past two digits.
+TEST(MainThreadPumpUptime, TheExitUsageTextCountsFiveSecondsATick)
+{
+    const std::pair<std::uint64_t, const char*> cases[] = {
+        {0, "Harbell Uptime: 00:00:00"},
+        {1, "Harbell Uptime: 00:00:05"},
+        {745, "Harbell Uptime: 01:02:05"},
+        {72000, "Harbell Uptime: 100:00:00"},
+    };
+    for (const auto& [ticks, text] : cases)
+        EXPECT_EQ(MainThreadPump::UptimeUsageText(ticks), text) << ticks;
+}

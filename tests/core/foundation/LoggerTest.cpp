@@ -178,7 +178,7 @@ TEST_F(LoggerTest, WorkerThreadCallsReachWindowsOnlyThroughTheGuiThreadInOrder)
     EXPECT_EQ(fake.model.value, 50);
     for (std::thread::id id : fake.rec.Threads())
         EXPECT_EQ(id, std::this_thread::get_id());
-    EXPECT_EQ(tray.rec.Calls(), (Calls{"SetTooltip careful", "ShowBalloon Harbell | careful | 1 | 0"}));
+    EXPECT_EQ(tray.rec.Calls(), (Calls{"SetTooltip careful", "ShowBalloon Harbell | careful | 1 | 2"}));
 }
 
 TEST_F(LoggerTest, OpeningOffTheGuiThreadCreatesTheWindowThereAndLaterLinesFindIt)
@@ -277,12 +277,12 @@ TEST_F(LoggerTest, NotificationHistoryRecordsKindMessageAndTimeOfDay)
         int hour, minute, second;
         const char* time;
         bool setsTooltip;
-        const char* balloon;  // kind and timeout: failures and warnings stay until dismissed
+        const char* balloon;  // kind and timeout: every balloon closes after 2 seconds
     };
     const Case cases[] = {
         {NotificationType::Success, "Backup created", 0, 5, 9, "00:05:09AM", false, " | 0 | 2"},
-        {NotificationType::Warning, "Backup canceled", 12, 30, 0, "12:30:00PM", true, " | 1 | 0"},
-        {NotificationType::Error, "Backup failed", 13, 0, 0, "01:00:00PM", true, " | 2 | 0"},
+        {NotificationType::Warning, "Backup canceled", 12, 30, 0, "12:30:00PM", true, " | 1 | 2"},
+        {NotificationType::Error, "Backup failed", 13, 0, 0, "01:00:00PM", true, " | 2 | 2"},
         {NotificationType::CloudUpload, "Uploaded", 23, 59, 59, "11:59:59PM", false, " | 6 | 2"},
     };
     Logger& logger = Logger::Get();

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <mutex>
 #include <regex>
 #include <set>
 
 #include "core/foundation/Logger.h"
+#include "core/foundation/UsageEvents.h"
 #include "core/reports/MailFailureText.h"
 #include "core/reports/MimeEncoding.h"
 #include "core/reports/PdfMailReports.h"
@@ -106,6 +108,25 @@ std::vector<std::string> HeaderNames(const std::string& payload)
     return names;
 }
 
+// Records the usage events that reach the statistics seam.
+class RecordingUsageEvents final : public UsageEvents {
+public:
+    void SendEvent(const wxString& action, const wxString& category, int value) override
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_Events.push_back(wxString::Format("%s|%s|%d", action, category, value).utf8_string());
+    }
+    std::vector<std::string> Events() const
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        return m_Events;
+    }
+
+private:
+    mutable std::mutex m_Lock;
+    std::vector<std::string> m_Events;
+};
+
 class MessageTest : public ::testing::Test {
 protected:
     TempDir m_temp;
@@ -129,8 +150,8 @@ TEST_F(MessageTest, HeadersComeInOrderAndPythonReadsEveryPartBack)
     EXPECT_EQ(message.m_PayloadSize, message.Payload().size());
     EXPECT_EQ(message.m_ReadPos, 0u);
 
-    const std::vector<std::string> expectedHeaders = {"Date", "To", "From", "Message-ID", "Subject", "Content-Type",
-                                                      "Mime-version"};
+    const std::vector<std::string> expectedHeaders = {"Date",    "To",           "From",        "Cc",
+                                                      "Message-ID", "Subject", "Content-Type", "Mime-version"};
     EXPECT_EQ(HeaderNames(message.Payload()), expectedHeaders);
     const std::size_t bodyStart = message.Payload().find("\r\n\r\n");
     for (const std::string& line : Split(message.Payload().substr(bodyStart + 4), '\n')) {
@@ -227,7 +248,7 @@ TEST_F(MessageTest, PartsAndTheirAbsences)
     EXPECT_NE(text.find("filename=\"one.pdf\""), std::string::npos);
     EXPECT_EQ(text.find(m_temp.Str()), std::string::npos) << "a folder reached the mail";
     EXPECT_TRUE(text.size() > 24 && text.substr(text.size() - 24) == "\r\n--Hb7+tKx2PqLmZw9a--\r\n");
-    EXPECT_EQ(text.find("Cc:"), std::string::npos);
+    EXPECT_NE(text.find("\r\nCc: \r\nMessage-ID: <"), std::string::npos) << "an empty Cc header";
     const ParsedMail mail = ReadMail(SavePayload(message, m_temp / "m.eml"));
     ASSERT_EQ(mail.attachments.size(), 2u);
     EXPECT_EQ(mail.attachments[1].filename, "two.pdf");
@@ -389,6 +410,8 @@ protected:
     TempDir m_temp;
     FakeNetworkStatus m_network{true};
     ScopedInstance<NetworkStatus> m_useNetwork{m_network};
+    RecordingUsageEvents m_usage;
+    ScopedInstance<UsageEvents> m_useUsage{m_usage};
     MailerOptions m_options;
 };
 
@@ -428,6 +451,7 @@ TEST_F(MailerTest, AFinishedJobsMailArrivesOverStartTlsWithTheLogAttached)
     EXPECT_EQ(mail.attachments[0].sha256, Sha256Of(log));
     for (const Notification& notification : Notifications())
         EXPECT_NE(notification.Kind, NotificationType::Error) << notification.Message;
+    EXPECT_EQ(m_usage.Events(), std::vector<std::string>{"Email notification sent.|Usage|1"});
 }
 
 TEST_F(MailerTest, EachFailureEndsWithItsOwnNotification)
@@ -473,6 +497,7 @@ TEST_F(MailerTest, EachFailureEndsWithItsOwnNotification)
     }
     EXPECT_EQ(texts.size(), std::size(cases)) << "two failures read the same";
     EXPECT_TRUE(server.Mails().empty());
+    EXPECT_TRUE(m_usage.Events().empty()) << "only a sent mail is counted";
 }
 
 TEST_F(MailerTest, AServerSilentAfterTheDataIsLeftAtTheReplyLimit)

@@ -525,7 +525,7 @@ TEST_F(ChainRestoreFixture, DamagedChainsFailWithTheirOwnLineAndLeaveTheDestinat
     };
     const Case kCases[] = {
         {"middle link missing", i3, [&] { fs::remove(ToFsPath(i1.path)); },
-         "Parent backup: \"" + Utf8(i1.path) + "\" missing."},
+         "Parent backup: \"" + Utf8(i1.path) + "\" missing. Backup failed."},
         {"parent of the restored backup missing", i3, [&] { fs::remove(ToFsPath(i2.path)); },
          "Parent backup: \"" + Utf8(i2.path) + "\" missing. Incremental backup restore failed."},
         {"loop in the parent references", i3, [&] { Damage({"set-parent", Utf8(i1.path), Utf8(i3.path)}); },
@@ -836,7 +836,13 @@ public:
         ++m_deleteQuestions;
         return m_deletePartial;
     }
+    bool AskDeleteCanceledChain(const wxString& folder, const wxString& heading) override
+    {
+        m_headings.push_back(heading.utf8_string());
+        return AskDeletePartialFiles(folder);
+    }
     int m_deleteQuestions = 0;
+    std::vector<std::string> m_headings;
 
 private:
     wxString m_destination;
@@ -881,9 +887,12 @@ TEST_F(ChainRestoreFixture, CancelKeepsOrRemovesWhatWasRestoredAndNeverTouchesAn
             EXPECT_EQ(prompts.m_deleteQuestions, 1);
             ExpectTree(Restored(), chain[1].tree);
         }
+        EXPECT_EQ(prompts.m_headings,
+                  std::vector<std::string>(prompts.m_deleteQuestions, "Incremental backup restore canceled."));
         EXPECT_EQ(Leftovers(), std::vector<std::string>());
     }
 }
+
 
 // ---- Rebuild mode belongs to its caller
 
@@ -953,7 +962,27 @@ TEST_F(ChainRestoreFixture, FailedRebuildsNeverEndAListedRestoreOfTheSameJob)
     held.Release();
     engine.ResetForTesting();
     EXPECT_FALSE(engine.IsOperationRunning(TheJob()));
-    EXPECT_EQ(Collect().status, OperationStatus::Canceled);
+    const Outcome outcome = Collect();
+    EXPECT_EQ(outcome.status, OperationStatus::Canceled);
+    // The failed rebuild is told in the job's restore window all the same.
+    EXPECT_TRUE(outcome.Shows("Parent backup: \"" + Utf8(chain[1].path) + "\" missing. Backup failed."))
+        << outcome.Text();
+}
+
+// A chain whose differential base lost its full backup: the inner link's own words.
+TEST_F(ChainRestoreFixture, AnIncrementalOnADifferentialWithoutItsFullBackupSaysSo)
+{
+    ListJob(false);
+    const std::vector<Link> chain = MakeChain("DI");
+    ASSERT_FALSE(HasFailure());
+    fs::remove(ToFsPath(chain[0].path));
+    fs::remove_all(Chosen());
+    fs::create_directories(Chosen());
+    m_prompts.SetScript({Wx(Chosen()), true, false});
+    const Outcome outcome = Restore(chain[2]);
+    EXPECT_EQ(outcome.status, OperationStatus::Failed) << outcome.Text();
+    EXPECT_TRUE(outcome.Shows("Parent full backup: \"" + Utf8(chain[0].path) + "\" missing. Backup creation failed."))
+        << outcome.Text();
 }
 
 // ---- The replay on its own

@@ -225,7 +225,10 @@ TEST_F(RestoreEngineTest, RebuildModeNeverEndsAListedRestoreOfTheJob)
     EXPECT_FALSE(engine.DoRestoreIncrementalBackup(m_job, "/i.zip", true, FromFsPath(folder) + "/"));
     EXPECT_TRUE(engine.IsOperationRunning(m_job));
     EXPECT_FALSE(engine.IsCanceled(m_job));
-    EXPECT_TRUE(Outcome().lines.empty());
+    // Each failure is told in the job's restore window, which stays the listed restore's.
+    const std::vector<std::string> lines = Outcome().lines;
+    EXPECT_EQ(lines, (std::vector<std::string>{"The backup \"/d.zip\" is missing.",
+                                               "The backup \"/i.zip\" is missing."}));
 
     gate.Open();
     engine.ResetForTesting();

@@ -188,13 +188,21 @@ TEST(AccountFiles, AddRemoveAndStore)
     EXPECT_EQ(stored[1].BackupsBaseFolderId, "f3");
     EXPECT_EQ(stored[2].DisplayName, "Other Ann");
 
-    // Two entries matching each other: a store replaces both, so the fresh token wins.
-    ASSERT_TRUE(SaveOneDriveAccounts({Drive("Ann", "ann@x", "old1"), Drive("Bob", "b", "b"), Drive("Ann", "ann@x", "old2")}));
-    StoreOneDriveAccount(Drive("Ann", "ann@x", "fresh"));
-    stored = LoadOneDriveAccounts();
-    ASSERT_EQ(stored.size(), 2u);
-    EXPECT_EQ(stored[0].DisplayName, "Bob");
-    EXPECT_EQ(stored[1].AccessToken, "fresh");
+    // Two entries matching each other: a store takes out the first, finds the second and
+    // adds nothing, so the second keeps its old values.
+    for (const bool oneDrive : {true, false}) {
+        SCOPED_TRACE(oneDrive ? "OneDrive" : "Google Drive");
+        const std::vector<CloudDriveAccount> twice{Drive("Ann", "ann@x", "old1"), Drive("Bob", "b", "b"),
+                                                   Drive("Ann", "ann@x", "old2")};
+        ASSERT_TRUE(oneDrive ? SaveOneDriveAccounts(twice) : SaveGoogleDriveAccounts(twice));
+        EXPECT_TRUE(oneDrive ? StoreOneDriveAccount(Drive("Ann", "ann@x", "fresh"))
+                             : StoreGoogleDriveAccount(Drive("Ann", "ann@x", "fresh")));
+        stored = oneDrive ? LoadOneDriveAccounts() : LoadGoogleDriveAccounts();
+        ASSERT_EQ(stored.size(), 2u);
+        EXPECT_EQ(stored[0].DisplayName, "Bob");
+        EXPECT_EQ(stored[1].DisplayName, "Ann");
+        EXPECT_EQ(stored[1].AccessToken, "old2");
+    }
 
     // Remove takes the first match only; an unknown account writes nothing.
     ASSERT_TRUE(SaveOneDriveAccounts({Drive("Ann", "ann@x", "1"), Drive("Ann", "ann@x", "2")}));

@@ -1,0 +1,74 @@
+// The list-choice dialog as the class registry knows it, and the status bar's last field
+// around the size grip.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <wx/app.h>
+#include <wx/listbox.h>
+
+#include "interface/common/HarbTextEntryDialog.h"
+#include "interface/common/SingleChoiceDialog.h"
+#include "interface/frame/HarbStatusBar.h"
+#include "interface/frame/HarbellFrame.h"
+#include "tests/interface/GuiTestSupport.h"
+
+TEST(SingleChoiceDialogTest, MadeByNameAndADoubleClickTakesTheRow)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    const wxClassInfo* info = wxClassInfo::FindClass("SingleChoiceDialog");
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->IsKindOf(wxCLASSINFO(wxDialog)));
+    std::unique_ptr<wxObject> made(wxCreateDynamicObject("SingleChoiceDialog"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(dynamic_cast<SingleChoiceDialog*>(made.get()), nullptr);
+    const wxClassInfo* entry = wxClassInfo::FindClass("HarbTextEntryDialog");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FALSE(entry->IsDynamic()) << "the text entry cannot be made by name";
+    EXPECT_EQ(wxCreateDynamicObject("HarbTextEntryDialog"), nullptr);
+
+    // Both accept paths: the list box's double click (id 3000) and the OK button.
+    for (const int source : {3000, int(wxID_OK)}) {
+        SCOPED_TRACE(source);
+        wxArrayString choices;
+        for (const char* choice : {"one", "two", "three"})
+            choices.Add(choice);
+        SingleChoiceDialog dialog(gui::Frame(), "Select the job:", "Existing Jobs", choices);
+        auto* list = dynamic_cast<wxListBox*>(dialog.FindWindow(3000));
+        ASSERT_NE(list, nullptr);
+        list->SetSelection(1);
+        bool ended = false;
+        wxTheApp->CallAfter([&] {
+            const wxEventType type = source == 3000 ? wxEVT_LISTBOX_DCLICK : wxEVT_BUTTON;
+            wxCommandEvent accept(type, source);
+            accept.SetEventObject(dialog.FindWindow(source));
+            accept.SetInt(1);
+            dialog.FindWindow(source)->ProcessWindowEvent(accept);
+            ended = !dialog.IsModal();
+            if (dialog.IsModal())
+                dialog.EndModal(wxID_CANCEL);
+        });
+        EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(dialog.GetStringSelection(), "two");
+    }
+}
+
+TEST(StatusBarTest, TheLastFieldGivesUpTheSizeGripWhileMaximised)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    HarbStatusBar* bar = frame->GetHarbStatusBar();
+    const bool maximized = frame->IsMaximized();
+    const int width = bar->GetStatusWidth(3);
+    bar->FollowMaximizedState(!maximized);
+    EXPECT_EQ(bar->GetStatusWidth(3), width + (maximized ? 16 : -16));
+    bar->FollowMaximizedState(!maximized);
+    EXPECT_EQ(bar->GetStatusWidth(3), width + (maximized ? 16 : -16)) << "no change, no second adjustment";
+    bar->FollowMaximizedState(maximized);
+    EXPECT_EQ(bar->GetStatusWidth(3), width);
+    wxRect bell;
+    ASSERT_TRUE(bar->GetFieldRect(3, bell));
+    EXPECT_GT(bell.GetWidth(), 0);
+}

@@ -588,6 +588,7 @@ int main(int argc, char** argv)
     wxDataViewListCtrl* list = frame->GetJobList();
     const wxPoint listCorner = list->GetScreenPosition();
     list->UnselectAll();
+    frame->UpdateJobSummary();
     std::unique_ptr<wxMenu> empty(frame->GetJobsPage()->CreateMenu(JobMenuKind::JobList));
     failures += !SaveMenu(frame, empty.get(), listCorner + wxPoint(300, 320), out / "menu-no-selection.png");
     list->SelectRow(0);
@@ -599,6 +600,7 @@ int main(int argc, char** argv)
     std::unique_ptr<wxMenu> several(frame->GetJobsPage()->CreateMenu(JobMenuKind::Selection));
     failures += !SaveMenu(frame, several.get(), listCorner + wxPoint(300, 110), out / "menu-several-jobs.png");
     list->UnselectAll();
+    frame->UpdateJobSummary();
     std::unique_ptr<wxMenu> tray(frame->GetTaskBarIcon()->BuildMenu());
     failures += !SaveMenu(frame, tray.get(), wxPoint(700, 40), out / "menu-tray.png");
 

@@ -516,9 +516,12 @@ ChainRebuildResult ChainRebuilder::PlainArchive(const wxString& path, wxString& 
     archive = folder->Path() + name.Left(name.length() - 4);
     const AesCryptStatus decrypted = AESCryptWorkerThreads::DecryptFile(path, archive, m_Options.password.Text());
     m_Decrypted.push_back(std::move(folder));
-    if (!decrypted.Ok())
-        return Failure(wxString::Format(_("Decryption of \"%s\" failed. %s"), path, decrypted.message),
-                       decrypted.detail);
+    if (!decrypted.Ok()) {
+        ChainRebuildResult failure =
+            Failure(wxString::Format(_("Decryption of \"%s\" failed. %s"), path, decrypted.message), decrypted.detail);
+        failure.decryptionFailed = true;
+        return failure;
+    }
     return Success();
 }
 

@@ -503,6 +503,8 @@ bool RestoreEngine::DoRestoreChain(const Job& job, const wxString& backupPath, K
             const ChainRebuildResult result = ChainRebuilder(std::move(options)).Rebuild(backupPath, rebuildFolder);
             if (!result.ok) {
                 HB_LOG_DEBUG(wxString::Format("Rebuild of \"%s\" failed: %s", backupPath, result.detail));
+                if (result.decryptionFailed)
+                    Line(job, wxGetTranslation("Error: Incremental backup child: Decryption failed."));
                 Line(job, RebuildFailureLine(result));
                 MarkJobFailed(job);
             }

@@ -690,6 +690,19 @@ TEST_F(ChainRestoreFixture, EncryptedChainNeedsTheRightSavedPassword)
         EXPECT_EQ(Leftovers(), std::vector<std::string>());
     }
 
+    // Rebuilt for a later backup, a link that cannot be decrypted is told in the rebuild's
+    // words, followed by the file and the reason.
+    ConfigManager::Get().SetSetting(SettingKey::EncryptedBackupPassword, wxString("wrong horse"));
+    {
+        std::lock_guard<std::mutex> guard(m_shownLock);
+        m_shown.clear();
+    }
+    const fs::path folder = m_home.Home() / "rebuild";
+    EXPECT_FALSE(RestoreEngine::Get().DoRestoreIncrementalBackup(TheJob(), chain.back().path, true, Wx(folder) + "/"));
+    const Outcome rebuild = Collect();
+    EXPECT_TRUE(rebuild.Shows("Error: Incremental backup child: Decryption failed.")) << rebuild.Text();
+    EXPECT_TRUE(rebuild.Shows("Decryption of \"")) << rebuild.Text();
+
     // With the right password every link is decrypted on the way.
     ConfigManager::Get().SetSetting(SettingKey::EncryptedBackupPassword, wxString("correct horse"));
     const Outcome good = Restore(chain.back());

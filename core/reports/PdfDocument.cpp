@@ -110,11 +110,15 @@ PangoLayout* FlowingLayout(PangoContext* context, const PangoFontDescription* fo
 
 // A plain line's glyphs drawn from the current point as Pango's renderer draws a glyph item:
 // the same glyphs, positions, text and clusters go to cairo_show_text_glyphs in the item's
-// cairo font, without the renderer's set-up around each call.
-void ShowGlyphItem(cairo_t* cr, const std::string& text, const PangoGlyphItem* glyphItem)
+// cairo font, without the renderer's set-up around each call. `fontSet` is the font this
+// function last left set on `cr` (null when unknown): the font stays set from one line to
+// the next, since cairo takes a lock shared by all threads each time a font is set or let go.
+void ShowGlyphItem(cairo_t* cr, const std::string& text, const PangoGlyphItem* glyphItem,
+                   cairo_scaled_font_t*& fontSet)
 {
     cairo_scaled_font_t* font = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(glyphItem->item->analysis.font));
     if (!font || cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS) {
+        fontSet = nullptr;
         pango_cairo_show_glyph_item(cr, text.c_str(), const_cast<PangoGlyphItem*>(glyphItem));
         return;
     }
@@ -152,12 +156,13 @@ void ShowGlyphItem(cairo_t* cr, const std::string& text, const PangoGlyphItem* g
         clusters.push_back({to - from, glyphsShown});
         first = next;
     }
-    cairo_save(cr);
-    cairo_set_scaled_font(cr, font);
+    if (font != fontSet) {
+        cairo_set_scaled_font(cr, font);
+        fontSet = font;
+    }
     cairo_show_text_glyphs(cr, text.c_str() + glyphItem->item->offset, glyphItem->item->length, drawn.data(),
                            static_cast<int>(drawn.size()), clusters.data(), static_cast<int>(clusters.size()),
                            static_cast<cairo_text_cluster_flags_t>(0));
-    cairo_restore(cr);
     cairo_move_to(cr, baseX, baseY);
 }
 
@@ -444,6 +449,7 @@ void PdfDocument::ReleaseDrawing()
     m_setter.reset();
     cairo_destroy(m_cr);
     m_cr = nullptr;
+    m_fontShown = nullptr;
     cairo_surface_destroy(m_surface);
     m_surface = nullptr;
 }
@@ -613,6 +619,7 @@ void PdfDocument::MoveToBaseline(double x, double y, double height)
 void PdfDocument::DrawLine(PangoLayoutLine* line, double x, double y, double height)
 {
     MoveToBaseline(x, y, height);
+    m_fontShown = nullptr;  // Pango sets fonts of its own
     pango_cairo_show_layout_line(m_cr, line);
 }
 
@@ -681,7 +688,7 @@ void PdfDocument::Cell(double width, double height, const wxString& text, PdfLin
         DrawLine(line, textX, m_y, height);
     } else if (glyphs) {
         MoveToBaseline(textX, m_y, height);
-        ShowGlyphItem(m_cr, shaper->Text(), glyphs);
+        ShowGlyphItem(m_cr, shaper->Text(), glyphs, m_fontShown);
     }
     EndLink(link);
     if (layout)
@@ -809,7 +816,7 @@ void PdfDocument::DrawRun(double height, const TextLines& lines, std::size_t fir
                 BreakPageIfNeeded(height);
                 PangoGlyphItem* glyphs = shaper->Shape(text);
                 MoveToBaseline(m_x + m_setup.cellMargin, m_y, height);
-                ShowGlyphItem(m_cr, shaper->Text(), glyphs);
+                ShowGlyphItem(m_cr, shaper->Text(), glyphs, m_fontShown);
                 m_lastHeight = height;
                 Ln(height);
                 continue;
@@ -824,7 +831,7 @@ void PdfDocument::DrawRun(double height, const TextLines& lines, std::size_t fir
             for (std::size_t line = 0; line < wrapped.size(); ++line) {
                 BreakPageIfNeeded(height);
                 MoveToBaseline(m_x + m_setup.cellMargin, m_y, height);
-                ShowGlyphItem(m_cr, shaper->WrappedText(), &wrapped[line]);
+                ShowGlyphItem(m_cr, shaper->WrappedText(), &wrapped[line], m_fontShown);
                 m_lastHeight = height;
                 if (line + 1 < wrapped.size()) {
                     m_x = m_setup.leftMargin;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <future>
@@ -109,11 +110,15 @@ PangoLayout* FlowingLayout(PangoContext* context, const PangoFontDescription* fo
 
 // A plain line's glyphs drawn from the current point as Pango's renderer draws a glyph item:
 // the same glyphs, positions, text and clusters go to cairo_show_text_glyphs in the item's
-// cairo font, without the renderer's set-up around each call.
-void ShowGlyphItem(cairo_t* cr, const std::string& text, const PangoGlyphItem* glyphItem)
+// cairo font, without the renderer's set-up around each call. `fontSet` is the font this
+// function last left set on `cr` (null when unknown): the font stays set from one line to
+// the next, since cairo takes a lock shared by all threads each time a font is set or let go.
+void ShowGlyphItem(cairo_t* cr, const std::string& text, const PangoGlyphItem* glyphItem,
+                   cairo_scaled_font_t*& fontSet)
 {
     cairo_scaled_font_t* font = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(glyphItem->item->analysis.font));
     if (!font || cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS) {
+        fontSet = nullptr;
         pango_cairo_show_glyph_item(cr, text.c_str(), const_cast<PangoGlyphItem*>(glyphItem));
         return;
     }
@@ -151,12 +156,13 @@ void ShowGlyphItem(cairo_t* cr, const std::string& text, const PangoGlyphItem* g
         clusters.push_back({to - from, glyphsShown});
         first = next;
     }
-    cairo_save(cr);
-    cairo_set_scaled_font(cr, font);
+    if (font != fontSet) {
+        cairo_set_scaled_font(cr, font);
+        fontSet = font;
+    }
     cairo_show_text_glyphs(cr, text.c_str() + glyphItem->item->offset, glyphItem->item->length, drawn.data(),
                            static_cast<int>(drawn.size()), clusters.data(), static_cast<int>(clusters.size()),
                            static_cast<cairo_text_cluster_flags_t>(0));
-    cairo_restore(cr);
     cairo_move_to(cr, baseX, baseY);
 }
 
@@ -277,7 +283,7 @@ public:
     bool Flush()
     {
         const std::size_t bytes = m_held.size() * sizeof(std::uint16_t);
-        m_ok = m_ok && m_file &&
+        m_ok = m_ok.load() && m_file &&
                ::pwrite(fileno(m_file), m_held.data(), bytes,
                         static_cast<off_t>(m_written * sizeof(std::uint16_t))) == static_cast<ssize_t>(bytes);
         m_written += m_held.size();
@@ -343,7 +349,7 @@ private:
     std::FILE* m_file;
     std::vector<std::uint16_t> m_held;
     std::uint64_t m_written = 0;
-    bool m_ok = true;
+    std::atomic<bool> m_ok{true};  // read by the drawing threads while lines are counted
 };
 
 // Plain texts (printable ASCII and Latin letters) whose glyphs' advances add up to well
@@ -443,6 +449,7 @@ void PdfDocument::ReleaseDrawing()
     m_setter.reset();
     cairo_destroy(m_cr);
     m_cr = nullptr;
+    m_fontShown = nullptr;
     cairo_surface_destroy(m_surface);
     m_surface = nullptr;
 }
@@ -612,6 +619,7 @@ void PdfDocument::MoveToBaseline(double x, double y, double height)
 void PdfDocument::DrawLine(PangoLayoutLine* line, double x, double y, double height)
 {
     MoveToBaseline(x, y, height);
+    m_fontShown = nullptr;  // Pango sets fonts of its own
     pango_cairo_show_layout_line(m_cr, line);
 }
 
@@ -680,7 +688,7 @@ void PdfDocument::Cell(double width, double height, const wxString& text, PdfLin
         DrawLine(line, textX, m_y, height);
     } else if (glyphs) {
         MoveToBaseline(textX, m_y, height);
-        ShowGlyphItem(m_cr, shaper->Text(), glyphs);
+        ShowGlyphItem(m_cr, shaper->Text(), glyphs, m_fontShown);
     }
     EndLink(link);
     if (layout)
@@ -808,7 +816,7 @@ void PdfDocument::DrawRun(double height, const TextLines& lines, std::size_t fir
                 BreakPageIfNeeded(height);
                 PangoGlyphItem* glyphs = shaper->Shape(text);
                 MoveToBaseline(m_x + m_setup.cellMargin, m_y, height);
-                ShowGlyphItem(m_cr, shaper->Text(), glyphs);
+                ShowGlyphItem(m_cr, shaper->Text(), glyphs, m_fontShown);
                 m_lastHeight = height;
                 Ln(height);
                 continue;
@@ -823,7 +831,7 @@ void PdfDocument::DrawRun(double height, const TextLines& lines, std::size_t fir
             for (std::size_t line = 0; line < wrapped.size(); ++line) {
                 BreakPageIfNeeded(height);
                 MoveToBaseline(m_x + m_setup.cellMargin, m_y, height);
-                ShowGlyphItem(m_cr, shaper->WrappedText(), &wrapped[line]);
+                ShowGlyphItem(m_cr, shaper->WrappedText(), &wrapped[line], m_fontShown);
                 m_lastHeight = height;
                 if (line + 1 < wrapped.size()) {
                     m_x = m_setup.leftMargin;
@@ -849,7 +857,8 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
     // are counted first (most without laying them out) to find the pages' first lines. A
     // stretch starts at a page whose first line is the start of a text; this document
     // draws up to the first such page and from the last one on, the parts draw the
-    // stretches between, each of at most some hundred pages.
+    // stretches between, each of at most some hundred pages. Lines counted on threads
+    // have their stretches drawn as soon as the counting has passed their ends.
     struct Start {
         std::size_t line;
         int page;
@@ -864,13 +873,98 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
     const double pagesEach = static_cast<double>(total) / linesPerPage / static_cast<double>(threads);
     const double rounds = std::ceil(pagesEach / kMostPagesPerPart);
     const int pagesPerPart = std::clamp(static_cast<int>(std::ceil(pagesEach / rounds)), 8, kMostPagesPerPart);
+    const QuickWidths quick = MeasureQuickWidths();
+    // The font and colours at the start, for the parts: this document's own change while
+    // it draws its headers.
+    const Style style{m_font, m_textColour, m_fillColour, m_lastHeight};
+
     std::vector<Start> starts;
     Start last{0, 0, 0};
     WrapBreaks breaks;
+    // What the drawing threads see: the starts handed out so far, a part for each stretch
+    // between them, and whether the counting is over.
+    std::mutex stretchLock;
+    std::condition_variable stretchFound;
+    std::size_t published = 0;
+    std::size_t nextStretch = 0;
+    bool allFound = false;
+    std::deque<std::unique_ptr<Part>> parts;
+    std::vector<std::thread> workers;
+    auto draw = [this, &style, &quick, height, &lines, &breaks](const Start& from, const Start& to,
+                                                                 int fontVariant) {
+        auto part = std::make_unique<Part>(*this, fontVariant);
+        part->Draw(style, height, lines, from.line, to.line, from.page, to.page - from.page, quick,
+                   breaks.Ok() ? &breaks : nullptr, from.entry);
+        return part;
+    };
+    // Each thread takes the next stretch as soon as it is found and the thread is done with
+    // one; a thread's parts have fonts of their own, so those drawing at once share none.
+    auto drawStretches = [&](int fontVariant) {
+        for (;;) {
+            Start from{};
+            Start to{};
+            std::unique_ptr<Part>* slot = nullptr;
+            {
+                std::unique_lock<std::mutex> guard(stretchLock);
+                stretchFound.wait(guard, [&] { return nextStretch + 1 < published || allFound; });
+                if (nextStretch + 1 >= published)
+                    return;
+                from = starts[nextStretch];
+                to = starts[nextStretch + 1];
+                slot = &parts[nextStretch];
+                ++nextStretch;
+            }
+            try {
+                *slot = draw(from, to, fontVariant);
+            } catch (const std::exception&) {
+                t_partOf = {};  // this thread draws for its own document again
+                slot->reset();  // reported below
+            }
+        }
+    };
+    // This thread is one of them once its own pages are drawn.
+    auto startWorkers = [&](std::size_t count) {
+        for (std::size_t i = 1; i < count; ++i) {
+            try {
+                workers.emplace_back(drawStretches, static_cast<int>(i) + 1);
+            } catch (const std::system_error&) {
+                break;  // no thread to spare: those started (or this one, below) draw the rest
+            }
+        }
+    };
+    // The entries of the lines before the last start are on the file before the stretch
+    // ending there is handed out.
+    auto publish = [&](bool end) {
+        breaks.Flush();
+        {
+            std::lock_guard<std::mutex> guard(stretchLock);
+            while (published < starts.size()) {
+                if (++published >= 2)
+                    parts.emplace_back();
+            }
+            allFound = end;
+        }
+        stretchFound.notify_all();
+    };
+    // However this ends, no drawing thread is left waiting or drawing.
+    struct Joiner {
+        std::function<void()> finish;
+        ~Joiner() { finish(); }
+    } joiner{[&] {
+        {
+            std::lock_guard<std::mutex> guard(stretchLock);
+            allFound = true;
+        }
+        stretchFound.notify_all();
+        for (std::thread& worker : workers)
+            if (worker.joinable())
+                worker.join();
+    }};
+
     double y = m_y;
     int page = m_page;
     std::size_t index = 0;
-    const QuickWidths quick = MeasureQuickWidths();
+    bool streaming = false;
     auto place = [&](PangoLayout*, int count, const std::uint16_t* entry) {
         for (int i = 0; i < count; ++i) {
             if (y + height > limit) {
@@ -878,8 +972,14 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
                 y = m_bodyTop;
                 if (i == 0) {
                     last = {index, page, breaks.Size()};
-                    if (starts.empty() || page - starts.back().page >= pagesPerPart)
+                    if (starts.empty() || page - starts.back().page >= pagesPerPart) {
                         starts.push_back(last);
+                        if (streaming && starts.size() >= 2) {
+                            publish(false);
+                            if (workers.empty())
+                                startWorkers(threads);
+                        }
+                    }
                 }
             }
             if (i + 1 < count)
@@ -912,57 +1012,27 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
         y = m_y;
         page = m_page;
         index = 0;
+        streaming = true;
         LayOutInOrder(lines, place, &quick);
     }
     if (!starts.empty() && last.line > starts.back().line)
         starts.push_back(last);
     if (starts.size() < 2)
-        return false;
-    const WrapBreaks* known = breaks.Flush() ? &breaks : nullptr;
+        return false;  // no stretch was handed out
+    publish(true);
+    if (workers.empty())
+        startWorkers(std::min(threads, starts.size() - 1));
 
-    // The font and colours at the start, for the parts: this document's own change while
-    // it draws its headers.
-    const Style style{m_font, m_textColour, m_fillColour, m_lastHeight};
-    auto draw = [this, &style, &quick, height, &lines, known](const Start& from, const Start& to, int fontVariant) {
-        auto part = std::make_unique<Part>(*this, fontVariant);
-        part->Draw(style, height, lines, from.line, to.line, from.page, to.page - from.page, quick, known, from.entry);
-        return part;
-    };
-    // Each thread takes the next stretch as soon as it is done with one; a thread's parts
-    // have fonts of their own, so those drawing at once share none.
-    const std::size_t stretches = starts.size() - 1;
-    std::vector<std::unique_ptr<Part>> parts(stretches);
-    std::atomic<std::size_t> next{0};
-    auto drawStretches = [&](int fontVariant) {
-        for (std::size_t i; (i = next.fetch_add(1)) < stretches;) {
-            try {
-                parts[i] = draw(starts[i], starts[i + 1], fontVariant);
-            } catch (const std::exception&) {
-                t_partOf = {};  // this thread draws for its own document again
-                parts[i].reset();  // reported below
-            }
-        }
-    };
-    // This thread is one of them once its own pages are drawn.
-    std::vector<std::thread> workers;
-    for (std::size_t i = 1; i < std::min(threads, stretches); ++i) {
-        try {
-            workers.emplace_back(drawStretches, static_cast<int>(i) + 1);
-        } catch (const std::system_error&) {
-            break;  // no thread to spare: those started (or this one, below) draw the rest
-        }
-    }
     // Meanwhile this document draws up to the first stretch and from the last one on.
-    DrawRun(height, lines, 0, starts.front().line, quick, known, 0);
+    DrawRun(height, lines, 0, starts.front().line, quick, breaks.Ok() ? &breaks : nullptr, 0);
     if (m_page != starts.front().page - 1)
         Fail(ReportError::Rendering, "The lines before the stretches came out longer or shorter than laid out.");
     TurnPage(starts.back().page);
     m_segments.push_back({nullptr, m_pagesShown - m_pagesInSegments});
     m_pagesInSegments = m_pagesShown;
-    DrawRun(height, lines, starts.back().line, total, quick, known, starts.back().entry);
+    DrawRun(height, lines, starts.back().line, total, quick, breaks.Ok() ? &breaks : nullptr, starts.back().entry);
     drawStretches(1);
-    for (std::thread& worker : workers)
-        worker.join();
+    joiner.finish();
     for (std::unique_ptr<Part>& part : parts) {
         if (!part) {
             Fail(ReportError::Rendering, "A stretch of pages could not be drawn.");

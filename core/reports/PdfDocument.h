@@ -17,6 +17,7 @@
 class PlainLineShaper;
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo_scaled_font cairo_scaled_font_t;
 typedef struct _PangoContext PangoContext;
 typedef struct _PangoFontMap PangoFontMap;
 typedef struct _PangoFontDescription PangoFontDescription;
@@ -183,6 +184,7 @@ private:
     std::FILE* m_scratch = nullptr;
     cairo_surface_t* m_surface = nullptr;
     cairo_t* m_cr = nullptr;
+    cairo_scaled_font_t* m_fontShown = nullptr;  // the font the plain lines left set on m_cr
     std::unique_ptr<TextSetter> m_setter;
     PangoFontDescription* m_fontDescription = nullptr;
     std::map<std::string, cairo_surface_t*> m_images;  // one embedded copy per picture

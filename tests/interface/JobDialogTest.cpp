@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
+#include <string_view>
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -16,6 +18,7 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
+#include <wx/xml/xml.h>
 
 #include "core/backup/BackupEngine.h"
 #include "core/common/Paths.h"
@@ -496,4 +499,139 @@ TEST_F(JobDialogTest, AScheduleAddedInTheScheduleEditorIsSavedWithTheJob)
     EXPECT_EQ(job.Status, JobStatus::Scheduled);
     const std::string text = ReadText(m_File);
     EXPECT_NE(std::string::npos, text.find("Late night")) << text;
+}
+
+// The schedule editor's either/or choices, clicked for real: each click leaves exactly the
+// clicked choice of its group ticked, through a kind's box as through its link, and the
+// saved schedule has the kind and type picked last.
+TEST_F(JobDialogTest, PickingOneChoiceClearsTheOthersAndTheScheduleKeepsIt)
+{
+    using Group = std::vector<const char*>;
+    // Clicks `name` after scrolling its page so that the click lands on it.
+    auto clickShown = [](wxDialog* editor, const char* name) {
+        auto* control = Find<wxWindow>(editor, name);
+        ASSERT_NE(control, nullptr) << name;
+        auto* scroll = dynamic_cast<wxScrolledWindow*>(control->GetParent());
+        ASSERT_NE(scroll, nullptr) << name;
+        const wxRect shown = scroll->GetClientRect();
+        if (!shown.Contains(control->GetRect())) {
+            int unitX = 0, unitY = 0;
+            scroll->GetScrollPixelsPerUnit(&unitX, &unitY);
+            const wxPoint at = scroll->CalcUnscrolledPosition(control->GetPosition());
+            scroll->Scroll(-1, unitY > 0 ? std::max(0, at.y - shown.height / 2) / unitY : 0);
+            gui::Settle();
+        }
+        Click(editor, name);
+    };
+    auto expectOnly = [](wxDialog* editor, const Group& group, const char* ticked, const char* after) {
+        for (const char* name : group)
+            EXPECT_EQ(Find<wxCheckBox>(editor, name)->GetValue(), std::string_view(name) == ticked)
+                << name << " after clicking " << after;
+    };
+    const Group types = {"FullBackupCheck", "MirrorBackupCheck", "DifferentialBackupCheck", "IncrementalBackupCheck",
+                         "BackupTestCheck"};
+    const Group mirrorOptions = {"MirrorOnlyChangesCheck", "KeepMultipleVersionsCheck"};
+    const Group testScopes = {"TestMostRecentCheck", "TestAllCheck"};
+    const Group kinds = {"OneTimeCheck", "DailyCheck", "WeeklyCheck", "MonthlyCheck"};
+    const Group frequencies = {"WeeklyRunOnceCheck", "WeeklyRepeatCheck"};
+
+    const bool saved = Edit([&](wxDialog* dialog) {
+        Click(dialog, "buttonBasicsNext");
+        auto addSchedule = [dialog] {
+            wxCommandEvent add(wxEVT_MENU, JobDialogBase::ID_ADD_SCHEDULE);
+            dialog->ProcessWindowEvent(add);
+        };
+        InModal<SchedulesDialog>(addSchedule, [&](wxDialog* editor) {
+            TypeAtEnd(Find<wxTextCtrl>(editor, "TitleText"), "Mondays");
+            Click(editor, "BasicsNextButton");
+            auto* description = Find<wxStyledTextCtrl>(editor, "DescriptionText");
+            for (int attempt = 0; attempt < 2 && description->GetText().empty(); ++attempt) {
+                Click(editor, "DescriptionText");
+                TypeAtEnd(description, "Changes since the full one");
+            }
+            ASSERT_EQ("Changes since the full one", description->GetText());
+            Click(editor, "BasicsNextButton");
+
+            // Each click: {clicked, its group, the one left ticked}.
+            const struct {
+                const char* click;
+                const Group* group;
+                const char* ticked;
+            } whatClicks[] = {
+                {"FullBackupCheck", &types, "FullBackupCheck"},
+                {"MirrorBackupCheck", &types, "MirrorBackupCheck"},
+                {"MirrorOnlyChangesCheck", &mirrorOptions, "MirrorOnlyChangesCheck"},
+                {"KeepMultipleVersionsCheck", &mirrorOptions, "KeepMultipleVersionsCheck"},
+                {"BackupTestCheck", &types, "BackupTestCheck"},
+                {"TestMostRecentCheck", &testScopes, "TestMostRecentCheck"},
+                {"TestAllCheck", &testScopes, "TestAllCheck"},
+                {"IncrementalBackupCheck", &types, "IncrementalBackupCheck"},
+                {"DifferentialBackupCheck", &types, "DifferentialBackupCheck"},
+            };
+            for (const auto& step : whatClicks) {
+                clickShown(editor, step.click);
+                expectOnly(editor, *step.group, step.ticked, step.click);
+            }
+            EXPECT_TRUE(static_cast<SchedulesDialog*>(editor)->IsBackupTypeChosen());
+            Click(editor, "WhatNextButton");
+
+            for (const char* kind : kinds)
+                ASSERT_FALSE(Find<wxCheckBox>(editor, kind)->GetValue()) << kind << ": a new schedule has no kind";
+            // The kind's box and its link choose alike.
+            const struct {
+                const char* click;
+                const char* ticked;
+            } kindClicks[] = {
+                {"OneTimeCheck", "OneTimeCheck"},
+                {"DailyLink", "DailyCheck"},
+                {"MonthlyCheck", "MonthlyCheck"},
+                {"OneTimeLink", "OneTimeCheck"},
+                {"WeeklyLink", "WeeklyCheck"},
+            };
+            for (const auto& step : kindClicks) {
+                clickShown(editor, step.click);
+                expectOnly(editor, kinds, step.ticked, step.click);
+            }
+            clickShown(editor, "WeeklyRepeatCheck");
+            expectOnly(editor, frequencies, "WeeklyRepeatCheck", "WeeklyRepeatCheck");
+            clickShown(editor, "WeeklyRunOnceCheck");
+            expectOnly(editor, frequencies, "WeeklyRunOnceCheck", "WeeklyRunOnceCheck");
+            clickShown(editor, "MondayCheck");
+            ASSERT_TRUE(Find<wxCheckBox>(editor, "MondayCheck")->GetValue());
+            Click(editor, "SaveButton");
+            EXPECT_FALSE(editor->IsModal()) << "the weekly differential schedule is complete";
+        });
+        auto* rows = Find<wxDataViewListCtrl>(dialog, "dvListCtrlSchedules");
+        ASSERT_EQ(1, rows->GetItemCount());
+        EXPECT_EQ("Mondays", rows->GetTextValue(0, 1));
+        EXPECT_EQ("Differential", rows->GetTextValue(0, 2));
+        Click(dialog, "buttonActivitiesNext");
+        Click(dialog, "buttonActionsNext");
+        Click(dialog, "buttonFiltersNext");
+        Click(dialog, "buttonSave");
+    });
+    ASSERT_TRUE(saved);
+    const Job job = JobManager::Get().GetJob("Editor Job");
+    ASSERT_EQ(job.BackupSchedules.size(), 1u);
+    EXPECT_TRUE(job.TestSchedules.empty()) << "one record handed back";
+    const BackupSchedule& schedule = job.BackupSchedules[0];
+    EXPECT_EQ(schedule.Title, "Mondays");
+    EXPECT_EQ(schedule.ScheduleType, 1) << "differential";
+    EXPECT_EQ((std::array{schedule.OneTimeBackupOption, schedule.DailyBackupOption, schedule.WeeklyBackupOption,
+                          schedule.MonthlyBackupOption}),
+              (std::array{false, false, true, false}));
+    EXPECT_TRUE(schedule.OnceFrequency);
+    EXPECT_FALSE(schedule.RepeatedFrequency);
+    EXPECT_EQ(schedule.JobDays, (std::vector<wxString>{"Monday"}));
+    // The job file read back holds the same.
+    wxXmlDocument document;
+    ASSERT_TRUE(document.Load(m_File, "UTF-8"));
+    ASSERT_NE(document.GetRoot(), nullptr);
+    Job reread;
+    SettingsFileParser::ReadJob(document.GetRoot()->GetChildren(), reread);
+    ASSERT_EQ(reread.BackupSchedules.size(), 1u);
+    EXPECT_EQ(reread.BackupSchedules[0].ScheduleType, 1);
+    EXPECT_TRUE(reread.BackupSchedules[0].WeeklyBackupOption);
+    EXPECT_FALSE(reread.BackupSchedules[0].MonthlyBackupOption);
+    EXPECT_EQ(reread.BackupSchedules[0].JobDays, (std::vector<wxString>{"Monday"}));
 }

@@ -6,8 +6,9 @@
 # build/screenshots/ (or $HARBELL_SCREENSHOT_DIR), then takes every picture again on a
 # 1366x768 screen into its 1366x768/ folder. Fails when the toolkit reports a critical
 # error or a warning about a widget (controls given less room than they need).
+# Then it takes them all again in German into german/ (both sizes).
 # HARBELL_SCREENSHOT_LANGUAGE=88 (German; 79 French, 109 Italian, 159 Russian) takes them
-# in that interface language.
+# in that interface language only.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${HARBELL_BUILD_DIR:-$root/build}"
@@ -112,4 +113,8 @@ shoot() {
 shoot 1600x1000 "$out"
 shoot 1366x768 "$out/1366x768"
 echo "Screenshots in $out and $out/1366x768"
+if [ -z "${HARBELL_SCREENSHOT_LANGUAGE:-}" ]; then
+  HARBELL_SCREENSHOT_LANGUAGE=88 HARBELL_SCREENSHOT_DIR="$out/german" "$root/scripts/screenshots.sh" ||
+    problems=$((problems + 1))
+fi
 [ "$problems" -eq 0 ]

@@ -224,6 +224,8 @@ void BackupManager::Deliver(BackupListPage page)
 
 // ---- Menus
 
+// Groups apart by separators: the backup's notes and copies, its restore and test, the
+// views, and last the deletes.
 std::vector<JobMenuItem> BackupManager::BackupMenu(const BackupEntry& entry)
 {
     std::vector<JobMenuItem> items{MenuItem(7034, "Edit notes")};
@@ -241,11 +243,14 @@ std::vector<JobMenuItem> BackupManager::BackupMenu(const BackupEntry& entry)
         for (const auto& [label, uploaded] : done)
             history.Children.push_back(MenuItem(wxID_ANY, label, uploaded ? "NotificationSuccess" : "NotificationError"));
         items.push_back(history);
+        items.push_back(JobMenuItem{});
         items.push_back(MenuItem(7042, "Restore backup", entry.Type == kFull ? "RestoreBackup" : "CreateSmartBackup"));
         items.push_back(MenuItem(7043, "Test backup", "TestBackup"));
     }
+    items.push_back(JobMenuItem{});
     items.push_back(MenuItem(7046, "Refresh", "RibbonRefreshBackups"));
     items.push_back(MenuItem(7045, "Find backup", "RibbonLocateBackup"));
+    items.push_back(JobMenuItem{});
     items.push_back(MenuItem(7047, "Delete backup", "Delete"));
     items.push_back(MenuItem(7049, "Delete all backups", "RibbonDeleteAllBackups2"));
     return items;
@@ -253,13 +258,13 @@ std::vector<JobMenuItem> BackupManager::BackupMenu(const BackupEntry& entry)
 
 std::vector<JobMenuItem> BackupManager::BackupListMenu()
 {
-    return {MenuItem(7046, "Refresh", "Refresh"), MenuItem(7050, wxTRANSLATE("Import backups"), "Import"),
+    return {MenuItem(7046, "Refresh", "Refresh"), MenuItem(7050, wxTRANSLATE("Import backups"), "Import"), JobMenuItem{},
             MenuItem(7049, "Delete all backups", "RibbonDeleteAllBackups2")};
 }
 
 std::vector<JobMenuItem> BackupManager::MultipleSelectionMenu()
 {
-    return {MenuItem(7044, wxTRANSLATE("Test selected backups"), "TestBackup"),
+    return {MenuItem(7044, wxTRANSLATE("Test selected backups"), "TestBackup"), JobMenuItem{},
             MenuItem(7048, wxTRANSLATE("Delete selected backups"), "Delete")};
 }
 

@@ -181,8 +181,10 @@ std::vector<JobMenuItem> JobContextMenu(const Job& job, bool backupRunning)
         menu.push_back(Item(7021, wxTRANSLATE("Make Manual"), "Manual"));
     if (backupRunning)
         menu.push_back(Item(7023, wxTRANSLATE("View progress"), "Running"));
-    for (JobMenuItem item : {Item(7024, "Edit"), Item(7025, wxTRANSLATE("Duplicate")), Item(7026, "Rename"),
-                             Item(7027, "Delete"), Item(7029, "Rush activity")})
+    // The edits, then the delete on its own between separators, away from the commands around it.
+    for (JobMenuItem item : {JobMenuItem{}, Item(7024, "Edit"), Item(7025, wxTRANSLATE("Duplicate")),
+                             Item(7026, "Rename"), JobMenuItem{}, Item(7027, "Delete"), JobMenuItem{},
+                             Item(7029, "Rush activity")})
         menu.push_back(item);
     menu.push_back(
         Submenu("Locations", "Locations", {Item(7030, "Open destination"), Item(7031, "Open source")}));
@@ -193,7 +195,7 @@ std::vector<JobMenuItem> JobContextMenu(const Job& job, bool backupRunning)
 std::vector<JobMenuItem> JobListContextMenu()
 {
     return {Item(7006, "Add job", "AllJobs"), Item(7007, "Import jobs", "Import"), Item(7008, "Export jobs", "Export"),
-            Item(7010, "Refresh", "Refresh"), Item(7009, wxTRANSLATE("Delete all jobs"), "Delete")};
+            Item(7010, "Refresh", "Refresh"), JobMenuItem{}, Item(7009, wxTRANSLATE("Delete all jobs"), "Delete")};
 }
 
 std::vector<JobMenuItem> SelectionContextMenu(const std::vector<Job>& selectedJobs)
@@ -205,6 +207,7 @@ std::vector<JobMenuItem> SelectionContextMenu(const std::vector<Job>& selectedJo
     if (anyScheduled)
         menu.push_back(Item(7022, wxTRANSLATE("Make manual"), "Manual"));
     menu.push_back(Item(7064, wxTRANSLATE("Rush selected jobs")));
+    menu.push_back(JobMenuItem{});
     menu.push_back(Item(7028, wxTRANSLATE("Delete selected jobs")));
     return menu;
 }
@@ -290,9 +293,9 @@ wxString SelectionSummaryText(const std::vector<Job>& jobs)
     const wxString filesText =
         checking ? wxGetTranslation("Checking.") : wxString::Format("%lld", static_cast<long long>(files));
     const auto count = static_cast<int>(jobs.size());
-    return wxString::Format(wxPLURAL("%d job selected, together: Source Size: %s, Files in Source: %s, "
+    return wxString::Format(wxPLURAL("%d job selected: Source Size: %s, Files in Source: %s, "
                                      "Backup Collection Size: %s",
-                                     "%d jobs selected, together: Source Size: %s, Files in Source: %s, "
+                                     "%d jobs selected: Source Size: %s, Files in Source: %s, "
                                      "Backup Collection Size: %s",
                                      count),
                             count, sizeText, filesText, FormatSize(static_cast<std::int64_t>(collection)));

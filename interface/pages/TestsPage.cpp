@@ -51,10 +51,12 @@ wxString TestsPage::RangeText()
 namespace {
 
 struct MenuEntry {
-    int Id;
+    int Id;               // 0: a separator
     const char* Text;
     const char* Picture;  // null: none
 };
+
+constexpr MenuEntry kSeparator{0, nullptr, nullptr};
 
 }  // namespace
 
@@ -236,12 +238,15 @@ wxMenu* TestsPage::CreateMenu(int selectedTests) const
     static const MenuEntry kOneTest[] = {{kOpen, wxTRANSLATE("Open"), "OpenBackupTestRecord"},
                                          {kTestAgain, wxTRANSLATE("Test again"), "RerunTest"},
                                          {kRefresh, wxTRANSLATE("Refresh"), "RefreshBackupTests"},
+                                         kSeparator,
                                          {kDelete, "Delete", "DeleteTest"},
                                          {kDeleteAll, "Delete all", "DeleteAllTests"}};
     static const MenuEntry kNoTest[] = {{kRefresh, wxTRANSLATE("Refresh"), "RefreshBackupTests"},
+                                        kSeparator,
                                         {kDeleteAll, "Delete all", "DeleteAllTests"}};
     static const MenuEntry kSeveral[] = {
         {kTestSelectedAgain, wxTRANSLATE("Test again"), "Rerun"},
+        kSeparator,
         {kDeleteSelected, wxTRANSLATE("Delete selected tests"), "DeleteSelectedTests"}};
     static const MenuEntry kJobPane[] = {{kViewDetails, wxTRANSLATE("View details"), nullptr},
                                          {kViewBackups, wxTRANSLATE("View backups"), "CreateBackup"},
@@ -260,6 +265,10 @@ wxMenu* TestsPage::CreateMenu(int selectedTests) const
     }
     auto* menu = new wxMenu;
     for (const MenuEntry* entry = first; entry != last; ++entry) {
+        if (entry->Id == 0) {
+            menu->AppendSeparator();
+            continue;
+        }
         auto* item = new wxMenuItem(menu, entry->Id, wxGetTranslation(entry->Text));
         if (entry->Picture)
             item->SetBitmap(LoadAppFrameBitmap(entry->Picture));

@@ -3,6 +3,8 @@
 // activity or changes a state the user can see.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <set>
 #include <typeinfo>
 
@@ -16,6 +18,7 @@
 #include <wx/ribbon/bar.h>
 #include <wx/uiaction.h>
 
+#include "core/app/BackupManager.h"
 #include "core/backup/BackupEngine.h"
 #include "core/common/Constants.h"
 #include "core/foundation/BackgroundOperation.h"
@@ -636,4 +639,96 @@ TEST_F(CommandTableTest, EveryJobListMenuEntryDoesSomethingVisible)
                 RestoreFrame();
         }
     }
+}
+
+// Every context menu as it is built for its popup: a delete item never sits straight under
+// an ordinary one. The deletes stand together, set apart by a separator before them and
+// after them unless they end the menu; no menu starts or ends with a separator or holds
+// two in a row.
+TEST_F(CommandTableTest, EveryContextMenuSetsItsDeleteItemsApart)
+{
+    HarbellFrame* frame = gui::Frame();
+    const std::set<int> deletes = {7009, 7027, 7028, 7047, 7048, 7049, TestsPage::kDelete, TestsPage::kDeleteSelected,
+                                   TestsPage::kDeleteAll};
+    const auto fromItems = [](const std::vector<JobMenuItem>& items) {
+        auto* menu = new wxMenu;
+        AppendMenuItems(menu, items);
+        return menu;
+    };
+    BackupEntry full{"/backups/full.zip", "Full"};
+    BackupEntry mirror{"/backups/mirror", "Mirror"};
+    const struct {
+        const char* name;
+        std::function<wxMenu*()> build;
+        bool hasDelete;
+    } kMenus[] = {
+        {"jobs, no selection",
+         [&] {
+             Prepare(Where::Jobs);
+             frame->GetJobList()->UnselectAll();
+             return frame->GetJobsPage()->CreateMenu(JobMenuKind::JobList);
+         },
+         true},
+        {"jobs, a manual job",
+         [&] {
+             Prepare(Where::Jobs);
+             return frame->GetJobsPage()->CreateMenu(JobMenuKind::Job);
+         },
+         true},
+        {"jobs, a scheduled job",
+         [&] {
+             Prepare(Where::ScheduledJob);
+             return frame->GetJobsPage()->CreateMenu(JobMenuKind::Job);
+         },
+         true},
+        {"jobs, a job with a running backup",
+         [&] { return fromItems(JobContextMenu(JobManager::Get().GetJob(kSecond), true)); }, true},
+        {"jobs, several",
+         [&] {
+             Prepare(Where::Jobs);
+             SelectBoth();
+             return frame->GetJobsPage()->CreateMenu(JobMenuKind::Selection);
+         },
+         true},
+        {"backups, a full backup", [&] { return fromItems(BackupManager::BackupMenu(full)); }, true},
+        {"backups, a mirror backup", [&] { return fromItems(BackupManager::BackupMenu(mirror)); }, true},
+        {"backups, the list", [&] { return fromItems(BackupManager::BackupListMenu()); }, true},
+        {"backups, several", [&] { return fromItems(BackupManager::MultipleSelectionMenu()); }, true},
+        {"backups, the job pane", [&] { return fromItems(BackupManager::JobViewMenu()); }, false},
+        {"tests, none", [&] { return frame->GetTestsPage()->CreateMenu(0); }, true},
+        {"tests, one", [&] { return frame->GetTestsPage()->CreateMenu(1); }, true},
+        {"tests, several", [&] { return frame->GetTestsPage()->CreateMenu(2); }, true},
+        {"tests, the job pane", [&] { return frame->GetTestsPage()->CreateMenu(-1); }, false},
+    };
+    for (const auto& menuCase : kMenus) {
+        SCOPED_TRACE(menuCase.name);
+        std::unique_ptr<wxMenu> menu(menuCase.build());
+        ASSERT_NE(menu, nullptr);
+        const wxMenuItemList& items = menu->GetMenuItems();
+        std::vector<const wxMenuItem*> entries(items.begin(), items.end());
+        ASSERT_FALSE(entries.empty());
+        std::string shown;  // the menu in one line, "|" for a separator
+        for (const wxMenuItem* item : entries)
+            shown += item->IsSeparator() ? std::string(" | ") : "[" + item->GetItemLabelText().utf8_string() + "]";
+        SCOPED_TRACE(shown);
+        EXPECT_FALSE(entries.front()->IsSeparator());
+        EXPECT_FALSE(entries.back()->IsSeparator());
+        for (size_t i = 1; i < entries.size(); ++i)
+            EXPECT_FALSE(entries[i - 1]->IsSeparator() && entries[i]->IsSeparator()) << "two separators at " << i;
+        const auto isDelete = [&](const wxMenuItem* item) { return deletes.count(item->GetId()) > 0; };
+        const auto first = std::find_if(entries.begin(), entries.end(), isDelete);
+        if (!menuCase.hasDelete) {
+            EXPECT_EQ(first, entries.end()) << "no delete item";
+            continue;
+        }
+        ASSERT_NE(first, entries.end()) << "a delete item";
+        ASSERT_NE(first, entries.begin()) << "ordinary items come first";
+        EXPECT_TRUE((*(first - 1))->IsSeparator()) << "a separator before the first delete item";
+        auto end = first;
+        while (end != entries.end() && isDelete(*end))
+            ++end;
+        EXPECT_TRUE(end == entries.end() || (*end)->IsSeparator()) << "a separator after the delete items";
+        EXPECT_EQ(std::find_if(end, entries.end(), isDelete), entries.end()) << "the delete items stand together";
+    }
+    frame->GetJobList()->UnselectAll();
 }

@@ -350,7 +350,7 @@ TEST_F(JobsPageTest, TheThreeMenusFollowTheSelection)
     frame->GetJobList()->UnselectAll();
     std::unique_ptr<wxMenu> none(frame->GetJobsPage()->CreateMenu(ChooseJobMenu(0, false)));
     EXPECT_EQ(MenuLabels(none.get()),
-              (std::vector<std::string>{"Add job", "Import jobs", "Export jobs", "Refresh", "Delete all jobs"}));
+              (std::vector<std::string>{"Add job", "Import jobs", "Export jobs", "Refresh", "-", "Delete all jobs"}));
     ClickJobRow(kJob);
     std::unique_ptr<wxMenu> one(frame->GetJobsPage()->CreateMenu(JobMenuKind::Job));
     const std::vector<std::string> labels = MenuLabels(one.get());
@@ -636,6 +636,17 @@ TEST_F(JobsPageTest, SeveralSelectedJobsAreSummedUpTogether)
     EXPECT_TRUE(gui::PumpUntil([&] { return shown() == SelectionSummaryText(both); }, 5s)) << shown();
     EXPECT_TRUE(shown().StartsWith("2 jobs selected")) << shown();
     EXPECT_EQ(shown().Find("Summary: "), wxNOT_FOUND) << "no single job's summary";
+    // One line at the window's size, also for sums of many digits: four jobs of 100 MB
+    // in 1000 files each.
+    const int room = list->GetParent()->GetClientSize().x - 2 * summary->FromDIP(5);
+    EXPECT_EQ(summary->GetLabelText().Find('\n'), wxNOT_FOUND) << summary->GetLabelText();
+    std::vector<Job> large(4, both.front());
+    for (Job& job : large) {
+        job.SourceSize = 100 * 1024 * 1024;
+        job.SourceFileCount = 1000;
+    }
+    const wxString largeSummary = SelectionSummaryText(large);
+    EXPECT_LE(summary->GetTextExtent(largeSummary).x, room) << largeSummary;
 
     ClickJobRow(second);
     EXPECT_TRUE(gui::PumpUntil([&] { return shown() == JobSummaryText(JobManager::Get().GetJob(second)); }, 5s))

@@ -144,7 +144,8 @@ TEST(JobMenus, OneJobMenuByState)
         "Create@CreateBackup", "  Full backup=7014@CreateBackup", "  Smart backup=7015@CreateSmartBackup",
         "  Mirror backup=7016@CreateMirrorBackup", "Restore@RestoreBackup", "  Most recent=7017", "  File=7018",
         "View History=7019@Notifications"};
-    const std::vector<std::string> tail = {"Edit=7024", "Duplicate=7025", "Rename=7026", "Delete=7027",
+    // The delete stands between separators.
+    const std::vector<std::string> tail = {"-", "Edit=7024", "Duplicate=7025", "Rename=7026", "-", "Delete=7027", "-",
                                            "Rush activity=7029", "Locations@Locations", "  Open destination=7030",
                                            "  Open source=7031", "View Properties=7032"};
     auto expected = [&](std::vector<std::string> middle) {
@@ -165,12 +166,12 @@ TEST(JobMenus, EmptyListAndSeveralJobsMenus)
 {
     EXPECT_EQ(Flatten(JobListContextMenu()),
               (std::vector<std::string>{"Add job=7006@AllJobs", "Import jobs=7007@Import", "Export jobs=7008@Export",
-                                        "Refresh=7010@Refresh", "Delete all jobs=7009@Delete"}));
+                                        "Refresh=7010@Refresh", "-", "Delete all jobs=7009@Delete"}));
     const Job manual = ManualJob("A");
     const Job scheduled = MakeDailyJob("B", At(2024, 3, 1, 2));
     const std::vector<std::string> withManual = {"Create backups=7065@CreateBackup", "Make manual=7022@Manual",
-                                                 "Rush selected jobs=7064", "Delete selected jobs=7028"};
-    const std::vector<std::string> without = {"Create backups=7065@CreateBackup", "Rush selected jobs=7064",
+                                                 "Rush selected jobs=7064", "-", "Delete selected jobs=7028"};
+    const std::vector<std::string> without = {"Create backups=7065@CreateBackup", "Rush selected jobs=7064", "-",
                                               "Delete selected jobs=7028"};
     // Offered when any selected job is not manual, whatever its place in the selection.
     EXPECT_EQ(Flatten(SelectionContextMenu({scheduled, manual})), withManual);
@@ -254,9 +255,9 @@ TEST(JobCells, SelectionSummaryAddsUpSeveralJobs)
     EXPECT_EQ(SelectionSummaryText({}), wxString());
     EXPECT_EQ(SelectionSummaryText({photos}), JobSummaryText(photos)) << "one job keeps its own summary";
     EXPECT_EQ(SelectionSummaryText({photos, music}).utf8_string(),
-              "2 jobs selected, together: Source Size: 3.00 KB, Files in Source: 12, Backup Collection Size: 0.00 KB");
+              "2 jobs selected: Source Size: 3.00 KB, Files in Source: 12, Backup Collection Size: 0.00 KB");
     EXPECT_TRUE(SelectionSummaryText({photos, counting, music})
-                    .StartsWith("3 jobs selected, together: Source Size: Checking., Files in Source: Checking.,"))
+                    .StartsWith("3 jobs selected: Source Size: Checking., Files in Source: Checking.,"))
         << "no total while a source is still being counted";
 }
 

@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -431,6 +432,15 @@ bool AcceptsConnections(int port)
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (connected) {
+        // Waits for the server to let the probe go: the HTTP library's server may crash when
+        // it is closed while a connection it accepted is still being read.
+        ::shutdown(fd, SHUT_WR);
+        pollfd wait{fd, POLLIN, 0};
+        char byte;
+        while (::poll(&wait, 1, 5000) > 0 && ::read(fd, &byte, 1) > 0) {
+        }
+    }
     ::close(fd);
     return connected;
 }

@@ -519,7 +519,7 @@ ChainRebuildResult ChainRebuilder::PlainArchive(const wxString& path, wxString& 
     if (!decrypted.Ok()) {
         ChainRebuildResult failure =
             Failure(wxString::Format(_("Decryption of \"%s\" failed. %s"), path, decrypted.message), decrypted.detail);
-        failure.decryptionFailed = true;
+        failure.undecryptable = path;
         return failure;
     }
     return Success();

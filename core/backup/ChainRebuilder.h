@@ -68,7 +68,7 @@ struct ChainRebuildResult {
     // it ("Differential" or "Incremental"); empty otherwise.
     wxString missingParent;
     wxString missingParentOf;
-    bool decryptionFailed = false;  // a link of the chain could not be decrypted
+    wxString undecryptable;  // the link of the chain that could not be decrypted
 };
 
 // Whether a zip entry failure is damage to the archive's data (as opposed to a hostile

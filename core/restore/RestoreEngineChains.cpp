@@ -503,8 +503,11 @@ bool RestoreEngine::DoRestoreChain(const Job& job, const wxString& backupPath, K
             const ChainRebuildResult result = ChainRebuilder(std::move(options)).Rebuild(backupPath, rebuildFolder);
             if (!result.ok) {
                 HB_LOG_DEBUG(wxString::Format("Rebuild of \"%s\" failed: %s", backupPath, result.detail));
-                if (result.decryptionFailed)
-                    Line(job, wxGetTranslation("Error: Incremental backup child: Decryption failed."));
+                // A differential's full backup is its parent; any other link is told as itself.
+                if (!result.undecryptable.empty())
+                    Line(job, kind == Kind::Differential && result.undecryptable != backupPath
+                                  ? wxGetTranslation("Error: Incremental backup child: Decryption failed.")
+                                  : wxGetTranslation("Decryption failed."));
                 Line(job, RebuildFailureLine(result));
                 MarkJobFailed(job);
             }

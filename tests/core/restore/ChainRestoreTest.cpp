@@ -22,6 +22,7 @@
 #include "core/common/ScratchFolders.h"
 #include "core/common/Utf8.h"
 #include "core/common/zip/ZipReader.h"
+#include "core/crypto/AESCryptWorkerThreads.h"
 #include "core/foundation/Logger.h"
 #include "core/jobs/JobManager.h"
 #include "core/restore/RestoreEngine.h"
@@ -667,8 +668,10 @@ TEST_F(ChainRestoreFixture, DamagedEntriesCostOnlyTheFilesTheyHeld)
 TEST_F(ChainRestoreFixture, EncryptedChainNeedsTheRightSavedPassword)
 {
     ListJob(true);
-    const std::vector<Link> chain = MakeChain("II");
+    const std::vector<Link> chain = MakeChain("IID");  // F <- I1 <- I2, and D3 on F
     ASSERT_FALSE(HasFailure());
+    const Link& incremental = chain[2];
+    const Link& differential = chain[3];
 
     struct Case {
         const char* name;
@@ -682,7 +685,7 @@ TEST_F(ChainRestoreFixture, EncryptedChainNeedsTheRightSavedPassword)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         ConfigManager::Get().SetSetting(SettingKey::EncryptedBackupPassword, c.password);
-        const Outcome outcome = Restore(chain.back());
+        const Outcome outcome = Restore(incremental);
         EXPECT_EQ(outcome.status, OperationStatus::Failed) << outcome.Text();
         EXPECT_TRUE(outcome.Shows(c.line)) << outcome.Text();
         EXPECT_TRUE(outcome.Notified(NotificationType::Error));
@@ -690,24 +693,50 @@ TEST_F(ChainRestoreFixture, EncryptedChainNeedsTheRightSavedPassword)
         EXPECT_EQ(Leftovers(), std::vector<std::string>());
     }
 
-    // Rebuilt for a later backup, a link that cannot be decrypted is told in the rebuild's
-    // words, followed by the file and the reason.
-    ConfigManager::Get().SetSetting(SettingKey::EncryptedBackupPassword, wxString("wrong horse"));
-    {
-        std::lock_guard<std::mutex> guard(m_shownLock);
-        m_shown.clear();
-    }
+    // Rebuilt for a later backup, a full backup at the chain's base that cannot be decrypted
+    // is told in the rebuild's words (a differential's as its child's), then with the file
+    // and the reason: the full backup is encrypted again under another password.
+    const fs::path full = ToFsPath(chain[0].path);
+    const fs::path pristine = m_home.Home() / "pristine-full.aes";
+    fs::copy_file(full, pristine);
+    const fs::path plain = m_home.Home() / "full-plain.zip";
+    ASSERT_TRUE(AESCryptWorkerThreads::DecryptFile(Wx(full), Wx(plain), "correct horse").Ok());
+    fs::remove(full);
+    ASSERT_TRUE(AESCryptWorkerThreads::EncryptFile(Wx(plain), Wx(full), "other horse").Ok());
+    ConfigManager::Get().SetSetting(SettingKey::EncryptedBackupPassword, wxString("correct horse"));
     const fs::path folder = m_home.Home() / "rebuild";
-    EXPECT_FALSE(RestoreEngine::Get().DoRestoreIncrementalBackup(TheJob(), chain.back().path, true, Wx(folder) + "/"));
-    const Outcome rebuild = Collect();
-    EXPECT_TRUE(rebuild.Shows("Error: Incremental backup child: Decryption failed.")) << rebuild.Text();
-    EXPECT_TRUE(rebuild.Shows("Decryption of \"")) << rebuild.Text();
+    const struct {
+        const char* name;
+        const Link& link;
+        std::string line;
+    } kRebuilds[] = {
+        {"incremental", incremental, "Decryption failed."},
+        {"differential", differential, "Error: Incremental backup child: Decryption failed."},
+    };
+    for (const auto& c : kRebuilds) {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard<std::mutex> guard(m_shownLock);
+            m_shown.clear();
+        }
+        RestoreEngine& engine = RestoreEngine::Get();
+        EXPECT_FALSE(c.link.type == "Differential"
+                         ? engine.DoRestoreDifferentialBackup(TheJob(), c.link.path, true, Wx(folder) + "/")
+                         : engine.DoRestoreIncrementalBackup(TheJob(), c.link.path, true, Wx(folder) + "/"));
+        const Outcome rebuild = Collect();
+        EXPECT_NE(std::find(rebuild.shown.begin(), rebuild.shown.end(), c.line), rebuild.shown.end())
+            << rebuild.Text();
+        EXPECT_EQ(rebuild.Shows("Incremental backup child"), c.link.type == "Differential") << rebuild.Text();
+        EXPECT_TRUE(rebuild.Shows("Decryption of \"" + Utf8(chain[0].path))) << rebuild.Text();
+    }
+    fs::remove(full);
+    fs::rename(pristine, full);
 
     // With the right password every link is decrypted on the way.
     ConfigManager::Get().SetSetting(SettingKey::EncryptedBackupPassword, wxString("correct horse"));
-    const Outcome good = Restore(chain.back());
+    const Outcome good = Restore(incremental);
     ASSERT_EQ(good.status, OperationStatus::Successful) << good.Text();
-    ExpectTree(Restored(), chain.back().tree);
+    ExpectTree(Restored(), incremental.tree);
     EXPECT_TRUE(good.Shows("Backup parent is encrypted. Decrypting."));
 }
 

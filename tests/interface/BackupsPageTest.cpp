@@ -712,8 +712,9 @@ TEST_F(BackupsPageTest, RibbonFileChoosersOpenInTheUsersFolders)
         wxTEST_DIALOG(gui::ClickRibbonButton(frame->GetRibbonBar(), c.ribbonPage, c.id),
                       SeeChooserStart(folder, wildcard));
         EXPECT_EQ(wxFileName::DirName(folder).GetFullPath(), home);
-        if (c.pattern)
+        if (c.pattern) {
             EXPECT_EQ(wildcard.AfterFirst('|'), c.pattern) << wildcard;
+        }
     }
     JobManager::Get().DeleteJob("Two Sources");
     gui::Settle();

@@ -30,6 +30,7 @@
 #include "core/crypto/AtomicFileWriter.h"
 #include "core/reports/FontRegistry.h"
 #include "core/reports/PdfJoiner.h"
+#include "core/reports/PdfPageWriter.h"
 #include "core/reports/PlainLineShaper.h"
 
 namespace {
@@ -384,7 +385,10 @@ struct PdfDocument::QuickWidths {
 // A stretch of pages drawn on a thread of its own, with the owner's header and footer.
 class PdfDocument::Part final : public PdfDocument {
 public:
-    Part(PdfDocument& owner, int fontVariant) : PdfDocument(owner.m_setup, fontVariant), m_owner(owner) {}
+    Part(PdfDocument& owner, int fontVariant, bool direct)
+        : PdfDocument(owner.m_setup, fontVariant, direct), m_owner(owner)
+    {
+    }
 
     // Draws lines [first, last) from the top of page `firstPage` in the font and colours of
     // `style` (a copy of the owner's taken before the stretches began), and finishes the surface. The part's status tells how it went.
@@ -407,6 +411,8 @@ public:
     }
     const ReportStatus& Status() const { return m_status; }
     std::FILE* File() const { return m_scratch; }
+    // A direct part met something only cairo shows: its pages are to be drawn again.
+    bool Refused() const { return m_refused; }
 
 protected:
     void Header() override { m_owner.Header(); }
@@ -418,11 +424,20 @@ private:
 
 PdfDocument::PdfDocument(const PdfPageSetup& setup) : PdfDocument(setup, 0) {}
 
-PdfDocument::PdfDocument(const PdfPageSetup& setup, int fontVariant) : m_setup(setup)
+PdfDocument::PdfDocument(const PdfPageSetup& setup, int fontVariant, bool direct) : m_setup(setup)
 {
     m_scratch = std::tmpfile();
     if (!m_scratch) {
         Fail(ReportError::CannotCreate, wxString::Format("No scratch file: %s", std::strerror(errno)));
+    }
+    if (direct) {
+        m_writer = std::make_unique<PdfPageWriter>(m_scratch, m_setup.pageWidth, m_setup.pageHeight);
+        m_setter = NewSetter(fontVariant);
+        m_fontDescription = pango_font_description_new();
+        SetFont("", PdfFontStyle::Regular, 12);
+        m_x = m_setup.leftMargin;
+        m_y = m_setup.topMargin;
+        return;
     }
     m_surface = m_scratch ? cairo_pdf_surface_create_for_stream(WriteToScratch, m_scratch,
                                                                  m_setup.pageWidth * kPointsPerMm,
@@ -447,6 +462,7 @@ void PdfDocument::ReleaseDrawing()
         cairo_surface_destroy(image);
     m_images.clear();
     m_setter.reset();
+    m_writer.reset();
     cairo_destroy(m_cr);
     m_cr = nullptr;
     m_fontShown = nullptr;
@@ -520,7 +536,10 @@ void PdfDocument::ClosePage()
     m_inFooter = true;
     Footer();
     m_inFooter = false;
-    cairo_show_page(m_cr);
+    if (m_writer)
+        m_writer->EndPage();
+    else
+        cairo_show_page(m_cr);
     ++m_pagesShown;
 }
 
@@ -541,6 +560,8 @@ void PdfDocument::TurnPage(int number)
         ClosePage();
     m_page = number;
     m_pageOpen = true;
+    if (m_writer)
+        m_writer->BeginPage();
     m_x = m_setup.leftMargin;
     m_y = m_setup.topMargin;
     m_inHeader = true;
@@ -610,14 +631,44 @@ void PdfDocument::BreakPageIfNeeded(double height)
 }
 
 // The baseline sits where a line of the font is centred in the cell's height.
+double PdfDocument::Baseline(double y, double height) const
+{
+    return y + 0.5 * height + 0.3 * FontSizeMm();
+}
+
 void PdfDocument::MoveToBaseline(double x, double y, double height)
 {
     cairo_set_source_rgb(m_cr, m_textColour.red, m_textColour.green, m_textColour.blue);
-    cairo_move_to(m_cr, x, y + 0.5 * height + 0.3 * FontSizeMm());
+    cairo_move_to(m_cr, x, Baseline(y, height));
+}
+
+void PdfDocument::ShowPlain(const std::string& text, const PangoGlyphItem* glyphs, double x, double y, double height)
+{
+    if (m_writer) {
+        if (!m_refused && !m_writer->Glyphs(text.c_str(), glyphs, x, Baseline(y, height), m_textColour.red,
+                                            m_textColour.green, m_textColour.blue))
+            m_refused = true;
+        return;
+    }
+    MoveToBaseline(x, y, height);
+    ShowGlyphItem(m_cr, text, glyphs, m_fontShown);
 }
 
 void PdfDocument::DrawLine(PangoLayoutLine* line, double x, double y, double height)
 {
+    if (m_writer) {
+        // The runs in their order on the line, each as wide as its glyphs.
+        const char* text = pango_layout_get_text(line->layout);
+        double runX = x;
+        for (GSList* runs = line->runs; runs && !m_refused; runs = runs->next) {
+            const auto* run = static_cast<const PangoGlyphItem*>(runs->data);
+            if (!m_writer->Glyphs(text, run, runX, Baseline(y, height), m_textColour.red, m_textColour.green,
+                                  m_textColour.blue))
+                m_refused = true;
+            runX += static_cast<double>(pango_glyph_string_get_width(run->glyphs)) / PANGO_SCALE;
+        }
+        return;
+    }
     MoveToBaseline(x, y, height);
     m_fontShown = nullptr;  // Pango sets fonts of its own
     pango_cairo_show_layout_line(m_cr, line);
@@ -627,6 +678,8 @@ void PdfDocument::BeginLink(const wxString& link, double x, double y, double wid
 {
     if (link.empty())
         return;
+    if (m_writer)
+        return m_writer->Link(Utf8(link), x, y, width, height);
     const std::string attributes = "uri=" + QuotedAttribute(link) + " rect=[" + std::to_string(x) + " " +
                                    std::to_string(y) + " " + std::to_string(width) + " " +
                                    std::to_string(height) + "]";
@@ -638,7 +691,7 @@ void PdfDocument::BeginLink(const wxString& link, double x, double y, double wid
 
 void PdfDocument::EndLink(const wxString& link)
 {
-    if (link.empty())
+    if (link.empty() || m_writer)
         return;
     cairo_tag_end(m_cr, CAIRO_TAG_LINK);
     cairo_tag_end(m_cr, kLinkParentTag);
@@ -652,7 +705,9 @@ void PdfDocument::Cell(double width, double height, const wxString& text, PdfLin
     BreakPageIfNeeded(height);
     if (width == 0)
         width = m_setup.pageWidth - m_setup.rightMargin - m_x;
-    if (fill) {
+    if (fill && m_writer) {
+        m_writer->FillBox(m_fillColour.red, m_fillColour.green, m_fillColour.blue, m_x, m_y, width, height);
+    } else if (fill) {
         cairo_set_source_rgb(m_cr, m_fillColour.red, m_fillColour.green, m_fillColour.blue);
         cairo_rectangle(m_cr, m_x, m_y, width, height);
         cairo_fill(m_cr);
@@ -684,12 +739,10 @@ void PdfDocument::Cell(double width, double height, const wxString& text, PdfLin
         linkRight = std::max(linkRight, textX + textWidth);
     }
     BeginLink(link, linkLeft, m_y, linkRight - linkLeft, height);
-    if (line) {
+    if (line)
         DrawLine(line, textX, m_y, height);
-    } else if (glyphs) {
-        MoveToBaseline(textX, m_y, height);
-        ShowGlyphItem(m_cr, shaper->Text(), glyphs, m_fontShown);
-    }
+    else if (glyphs)
+        ShowPlain(shaper->Text(), glyphs, textX, m_y, height);
     EndLink(link);
     if (layout)
         g_object_unref(layout);
@@ -815,8 +868,7 @@ void PdfDocument::DrawRun(double height, const TextLines& lines, std::size_t fir
                 // Shaped after the page turns: the header may shape in the same font.
                 BreakPageIfNeeded(height);
                 PangoGlyphItem* glyphs = shaper->Shape(text);
-                MoveToBaseline(m_x + m_setup.cellMargin, m_y, height);
-                ShowGlyphItem(m_cr, shaper->Text(), glyphs, m_fontShown);
+                ShowPlain(shaper->Text(), glyphs, m_x + m_setup.cellMargin, m_y, height);
                 m_lastHeight = height;
                 Ln(height);
                 continue;
@@ -830,8 +882,7 @@ void PdfDocument::DrawRun(double height, const TextLines& lines, std::size_t fir
                 counted ? shaper->WrapAt(text, wrapWidth, lineBreaks) : shaper->Wrap(text, wrapWidth);
             for (std::size_t line = 0; line < wrapped.size(); ++line) {
                 BreakPageIfNeeded(height);
-                MoveToBaseline(m_x + m_setup.cellMargin, m_y, height);
-                ShowGlyphItem(m_cr, shaper->WrappedText(), &wrapped[line], m_fontShown);
+                ShowPlain(shaper->WrappedText(), &wrapped[line], m_x + m_setup.cellMargin, m_y, height);
                 m_lastHeight = height;
                 if (line + 1 < wrapped.size()) {
                     m_x = m_setup.leftMargin;
@@ -892,10 +943,15 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
     std::vector<std::thread> workers;
     auto draw = [this, &style, &quick, height, &lines, &breaks](const Start& from, const Start& to,
                                                                  int fontVariant) {
-        auto part = std::make_unique<Part>(*this, fontVariant);
-        part->Draw(style, height, lines, from.line, to.line, from.page, to.page - from.page, quick,
-                   breaks.Ok() ? &breaks : nullptr, from.entry);
-        return part;
+        // Written directly where the writer can show every glyph, else through cairo.
+        for (const bool direct : {true, false}) {
+            auto part = std::make_unique<Part>(*this, fontVariant, direct);
+            part->Draw(style, height, lines, from.line, to.line, from.page, to.page - from.page, quick,
+                       breaks.Ok() ? &breaks : nullptr, from.entry);
+            if (!part->Refused())
+                return part;
+        }
+        return std::unique_ptr<Part>();
     };
     // Each thread takes the next stretch as soon as it is found and the thread is done with
     // one; a thread's parts have fonts of their own, so those drawing at once share none.
@@ -1248,6 +1304,12 @@ bool PdfDocument::Image(const wxString& path, double x, double y, double width, 
         return false;
     if (height <= 0)
         height = width * pixelsHigh / pixelsWide;
+    if (m_writer) {
+        if (!m_writer->Picture(image, x, y, width, height))
+            m_refused = true;
+        BeginLink(link, x, y, width, height);
+        return true;
+    }
     cairo_save(m_cr);
     cairo_translate(m_cr, x, y);
     cairo_scale(m_cr, width / pixelsWide, height / pixelsHigh);
@@ -1267,6 +1329,12 @@ void PdfDocument::FinishSurface()
     if (!m_pageOpen)
         TurnPage(m_page + 1);
     ClosePage();
+    if (m_writer) {
+        if (!m_writer->Finish())
+            Fail(ReportError::WriteFailed,
+                 wxString::Format("The scratch copy cannot be written: %s", std::strerror(errno)));
+        return;
+    }
     cairo_tag_end(m_cr, kDocumentTag);
     cairo_surface_finish(m_surface);
     if (const cairo_status_t status = cairo_surface_status(m_surface); status != CAIRO_STATUS_SUCCESS)

@@ -14,6 +14,7 @@
 #include "core/common/TextLines.h"
 #include "core/reports/ReportStatus.h"
 
+class PdfPageWriter;
 class PlainLineShaper;
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
@@ -23,6 +24,7 @@ typedef struct _PangoFontMap PangoFontMap;
 typedef struct _PangoFontDescription PangoFontDescription;
 typedef struct _PangoLayout PangoLayout;
 typedef struct _PangoLayoutLine PangoLayoutLine;
+typedef struct _PangoGlyphItem PangoGlyphItem;
 
 // Page geometry in millimetres. The defaults are A4 portrait with the margins that
 // the task log's layout is measured against.
@@ -118,8 +120,9 @@ private:
         double red = 0, green = 0, blue = 0;
     };
 
-    // A part's document: its text setter's fonts are cairo fonts of its own.
-    PdfDocument(const PdfPageSetup& setup, int fontVariant);
+    // A part's document: its text setter's fonts are cairo fonts of its own. A direct part
+    // writes its pages itself instead of through cairo's surface.
+    PdfDocument(const PdfPageSetup& setup, int fontVariant, bool direct = false);
     struct Style {
         Font font;
         Colour text, fill;
@@ -176,6 +179,9 @@ private:
     double FontSizeMm() const;
     void MoveToBaseline(double x, double y, double height);
     void DrawLine(PangoLayoutLine* line, double x, double y, double height);
+    // A plain line's glyphs from the position's baseline.
+    void ShowPlain(const std::string& text, const PangoGlyphItem* glyphs, double x, double y, double height);
+    double Baseline(double y, double height) const;
     void BeginLink(const wxString& link, double x, double y, double width, double height);
     void EndLink(const wxString& link);
     void Fail(ReportError code, const wxString& detail);
@@ -186,6 +192,8 @@ private:
     cairo_t* m_cr = nullptr;
     cairo_scaled_font_t* m_fontShown = nullptr;  // the font the plain lines left set on m_cr
     std::unique_ptr<TextSetter> m_setter;
+    std::unique_ptr<PdfPageWriter> m_writer;  // instead of the surface, on a direct part
+    bool m_refused = false;  // the writer met something it cannot show: the part is drawn again
     PangoFontDescription* m_fontDescription = nullptr;
     std::map<std::string, cairo_surface_t*> m_images;  // one embedded copy per picture
 

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <hb.h>
+#include <pango/pango.h>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+// Writes a PDF document of pages of glyph runs, filled boxes, pictures and links straight
+// to a file, without a drawing library in between: each page's content is written as it
+// is drawn, its text as runs of glyph ids in the fonts Pango picked, which are embedded at
+// the end (subset to the glyphs used, ids kept, with a map back to the text for readers).
+// The file is laid out as a joiner expects it: a plain object table and one flat page tree.
+//
+// Coordinates are millimetres from the page's top-left corner. Only what such a document
+// can show faithfully is taken: a glyph run in a font that is not a plain outline font
+// (colour glyphs, a synthetic slant or weight), a run set right to left, a cluster of more
+// than one glyph, or a glyph read back as two different texts, makes Glyphs return false,
+// and the caller draws the pages another way.
+class PdfPageWriter {
+public:
+    PdfPageWriter(std::FILE* file, double pageWidthMm, double pageHeightMm);
+    ~PdfPageWriter();
+    PdfPageWriter(const PdfPageWriter&) = delete;
+    PdfPageWriter& operator=(const PdfPageWriter&) = delete;
+
+    void BeginPage();
+    void EndPage();
+    void FillBox(double red, double green, double blue, double x, double y, double width, double height);
+    // The run's glyphs from the baseline point (x, y) in the colour given; `text` is the
+    // text the run's item indexes.
+    bool Glyphs(const char* text, const PangoGlyphItem* run, double x, double y, double red, double green,
+                double blue);
+    // A picture (an image surface of cairo's, 32 bits a pixel) into the box.
+    bool Picture(cairo_surface_t* image, double x, double y, double width, double height);
+    void Link(const std::string& uri, double x, double y, double width, double height);
+    // Embeds the fonts and writes the page tree and object table; false when the file failed.
+    bool Finish();
+    bool Ok() const { return m_ok; }
+    int Pages() const { return static_cast<int>(m_pages.size()); }
+
+private:
+    struct Font {
+        hb_face_t* face = nullptr;
+        unsigned int upem = 1000;
+        std::uint32_t object = 0;  // the Type0 font
+        std::string name;          // its resource name
+        std::map<hb_codepoint_t, std::string> text;  // by glyph: what it reads back as
+        std::map<hb_codepoint_t, int> widths;        // by glyph, in thousandths of an em
+        hb_font_t* measure = nullptr;                // at the em's own scale
+    };
+    struct Page {
+        std::uint32_t object = 0;
+    };
+
+    std::uint32_t NewObject();
+    void BeginObject(std::uint32_t number);
+    void Write(const std::string& text);
+    void Write(const void* data, std::size_t size);
+    // A deflated stream object with `dictionary`'s entries besides its length and filter.
+    void WriteStream(std::uint32_t number, const std::string& dictionary, const void* data, std::size_t size);
+    // The embedded font a Pango font draws in, with its size; null when it cannot be embedded.
+    Font* FontOf(PangoFont* font, double& size);
+    bool WriteFont(Font& font);
+    std::string ToUnicode(const Font& font) const;
+
+    std::FILE* m_file;
+    double m_width;
+    double m_height;
+    bool m_ok = true;
+    std::uint64_t m_offset = 0;
+    std::vector<std::uint64_t> m_offsets{0};  // by object number
+    std::uint32_t m_pagesObject = 0;
+    std::vector<std::uint32_t> m_pages;
+    std::vector<std::unique_ptr<Font>> m_fonts;
+    std::map<PangoFont*, std::pair<Font*, double>> m_fontOf;  // with its size in millimetres
+    std::map<cairo_surface_t*, std::pair<std::uint32_t, std::string>> m_pictures;
+    // The open page's content and what it uses.
+    std::string m_content;
+    std::vector<std::string> m_annotations;
+    std::map<std::string, std::uint32_t> m_pageFonts;
+    std::map<std::string, std::uint32_t> m_pagePictures;
+};

@@ -275,6 +275,9 @@ bool PdfPageWriter::Glyphs(const char* text, const PangoGlyphItem* run, double x
     const int count = glyphs->num_glyphs;
     if (count == 0)
         return true;
+    // The drawing library keeps a line's starting point in 1/256 of a point.
+    x = std::nearbyint(x * kPointsPerMm * 256) / 256 / kPointsPerMm;
+    y = std::nearbyint(y * kPointsPerMm * 256) / 256 / kPointsPerMm;
     thread_local std::string shown;
     shown.clear();
     shown += "BT /" + font->name + ' ';
@@ -286,13 +289,16 @@ bool PdfPageWriter::Glyphs(const char* text, const PangoGlyphItem* run, double x
     shown += ' ';
     AppendNumber(shown, blue, 6);
     shown += " rg 1 0 0 -1 ";
-    AppendNumber(shown, x);
+    AppendNumber(shown, x, 6);
     shown += ' ';
-    AppendNumber(shown, y);
+    AppendNumber(shown, y, 6);
     shown += " Tm [<";
-    bool inGlyphs = true;
+    // Positions go as the drawing library's own PDF output sets them, so that both render
+    // alike: the glyphs advance by their widths in whole thousandths of an em (cut short),
+    // and a glyph is moved to its place in whole thousandths once it is 3 or more off,
+    // measured against the true advances.
     double pen = 0;       // where the layout puts the next glyph's origin, from x
-    double position = 0;  // where the text's own advances put it
+    double position = 0;  // where the true advances and the moves so far put it, in ems
     const int end = item->offset + item->length;
     for (int i = 0; i < count; ++i) {
         const PangoGlyphInfo& glyph = glyphs->glyphs[i];
@@ -308,27 +314,20 @@ bool PdfPageWriter::Glyphs(const char* text, const PangoGlyphItem* run, double x
         auto [known, added] = font->text.emplace(glyph.glyph, cluster);
         if (!added && known->second != cluster)
             return false;
-        auto width = font->widths.find(glyph.glyph);
-        if (width == font->widths.end()) {
-            const hb_position_t advance = hb_font_get_glyph_h_advance(font->measure, glyph.glyph);
-            width = font->widths
-                        .emplace(glyph.glyph, static_cast<int>(std::lround(1000.0 * advance / font->upem)))
-                        .first;
-        }
-        const double wanted = pen + static_cast<double>(glyph.geometry.x_offset) / PANGO_SCALE;
-        const double shift = (position - wanted) / size * 1000;
-        if (std::fabs(shift) >= 0.005) {
-            if (inGlyphs)
-                shown += '>';
-            AppendNumber(shown, shift, 2);
-            shown += '<';
-            inGlyphs = true;
-        } else if (!inGlyphs) {
-            shown += '<';
-            inGlyphs = true;
+        const double advance =
+            static_cast<double>(hb_font_get_glyph_h_advance(font->measure, glyph.glyph)) / font->upem;
+        font->widths.emplace(glyph.glyph, static_cast<int>(1000 * advance));
+        const double wanted = (pen + static_cast<double>(glyph.geometry.x_offset) / PANGO_SCALE) / size;
+        if (wanted != position) {
+            long move = std::lround(-1000 * (wanted - position));
+            if (std::labs(move) < 3)
+                move = 0;
+            if (move != 0)
+                shown += '>' + std::to_string(move) + '<';
+            position += static_cast<double>(move) / -1000;
         }
         AppendHex4(shown, glyph.glyph);
-        position = wanted + width->second * size / 1000;
+        position += advance;
         pen += static_cast<double>(glyph.geometry.width) / PANGO_SCALE;
     }
     shown += ">] TJ ET\n";

@@ -691,8 +691,10 @@ void PdfDocument::BeginLink(const wxString& link, double x, double y, double wid
 
 void PdfDocument::EndLink(const wxString& link)
 {
-    if (link.empty() || m_writer)
+    if (link.empty())
         return;
+    if (m_writer)
+        return m_writer->EndRun();
     cairo_tag_end(m_cr, CAIRO_TAG_LINK);
     cairo_tag_end(m_cr, kLinkParentTag);
 }

@@ -150,6 +150,7 @@ void PdfPageWriter::WriteStream(std::uint32_t number, const std::string& diction
 
 void PdfPageWriter::BeginPage()
 {
+    m_run = {};
     m_content.clear();
     m_annotations.clear();
     m_pageFonts.clear();
@@ -201,6 +202,7 @@ void PdfPageWriter::EndPage()
 
 void PdfPageWriter::FillBox(double red, double green, double blue, double x, double y, double width, double height)
 {
+    m_run = {};
     AppendNumber(m_content, red, 6);
     m_content += ' ';
     AppendNumber(m_content, green, 6);
@@ -278,27 +280,20 @@ bool PdfPageWriter::Glyphs(const char* text, const PangoGlyphItem* run, double x
     // The drawing library keeps a line's starting point in 1/256 of a point.
     x = std::nearbyint(x * kPointsPerMm * 256) / 256 / kPointsPerMm;
     y = std::nearbyint(y * kPointsPerMm * 256) / 256 / kPointsPerMm;
+    // Positions go as the drawing library's own PDF output sets them, so that both render
+    // alike: glyphs advance by their widths in whole thousandths of an em (cut short), and a
+    // glyph is moved to its place in whole thousandths once it is 3 or more off, measured
+    // against the true advances. A run that goes on along the same line in the same font and
+    // colour carries on from where the one before ended, as there, unless it starts more than
+    // 10 ems away.
+    const bool goesOn = m_run.open && m_run.font == font && m_run.size == size && m_run.y == y &&
+                        m_run.red == red && m_run.green == green && m_run.blue == blue &&
+                        std::fabs((x - m_run.origin) / size - m_run.cursor) <= 10;
+    if (!goesOn)
+        m_run = {true, font, size, y, red, green, blue, x, 0, 0};
+    double pen = x - m_run.origin;  // where the layout puts the next glyph's origin, from the run's
     thread_local std::string shown;
     shown.clear();
-    shown += "BT /" + font->name + ' ';
-    AppendNumber(shown, size, 6);
-    shown += " Tf ";
-    AppendNumber(shown, red, 6);
-    shown += ' ';
-    AppendNumber(shown, green, 6);
-    shown += ' ';
-    AppendNumber(shown, blue, 6);
-    shown += " rg 1 0 0 -1 ";
-    AppendNumber(shown, x, 6);
-    shown += ' ';
-    AppendNumber(shown, y, 6);
-    shown += " Tm [<";
-    // Positions go as the drawing library's own PDF output sets them, so that both render
-    // alike: the glyphs advance by their widths in whole thousandths of an em (cut short),
-    // and a glyph is moved to its place in whole thousandths once it is 3 or more off,
-    // measured against the true advances.
-    double pen = 0;       // where the layout puts the next glyph's origin, from x
-    double position = 0;  // where the true advances and the moves so far put it, in ems
     const int end = item->offset + item->length;
     for (int i = 0; i < count; ++i) {
         const PangoGlyphInfo& glyph = glyphs->glyphs[i];
@@ -316,18 +311,37 @@ bool PdfPageWriter::Glyphs(const char* text, const PangoGlyphItem* run, double x
             return false;
         const double advance =
             static_cast<double>(hb_font_get_glyph_h_advance(font->measure, glyph.glyph)) / font->upem;
-        font->widths.emplace(glyph.glyph, static_cast<int>(1000 * advance));
+        const int width = font->widths.emplace(glyph.glyph, static_cast<int>(1000 * advance)).first->second;
         const double wanted = (pen + static_cast<double>(glyph.geometry.x_offset) / PANGO_SCALE) / size;
-        if (wanted != position) {
-            long move = std::lround(-1000 * (wanted - position));
+        long move = 0;
+        if (wanted != m_run.cursor) {
+            move = std::lround(-1000 * (wanted - m_run.cursor));
             if (std::labs(move) < 3)
                 move = 0;
-            if (move != 0)
-                shown += '>' + std::to_string(move) + '<';
-            position += static_cast<double>(move) / -1000;
+            m_run.cursor += static_cast<double>(move) / -1000;
+        }
+        m_run.shown += static_cast<double>(move) / -1000;
+        if (i == 0) {
+            // The run starts where its first glyph is shown.
+            shown += "BT /" + font->name + ' ';
+            AppendNumber(shown, size, 6);
+            shown += " Tf ";
+            AppendNumber(shown, red, 6);
+            shown += ' ';
+            AppendNumber(shown, green, 6);
+            shown += ' ';
+            AppendNumber(shown, blue, 6);
+            shown += " rg 1 0 0 -1 ";
+            AppendNumber(shown, m_run.origin + m_run.shown * size, 6);
+            shown += ' ';
+            AppendNumber(shown, y, 6);
+            shown += " Tm [<";
+        } else if (move != 0) {
+            shown += '>' + std::to_string(move) + '<';
         }
         AppendHex4(shown, glyph.glyph);
-        position += advance;
+        m_run.cursor += advance;
+        m_run.shown += width / 1000.0;
         pen += static_cast<double>(glyph.geometry.width) / PANGO_SCALE;
     }
     shown += ">] TJ ET\n";
@@ -383,6 +397,7 @@ bool PdfPageWriter::Picture(cairo_surface_t* image, double x, double y, double w
         known = m_pictures.emplace(image, std::make_pair(number, "Im" + std::to_string(m_pictures.size() + 1))).first;
     }
     m_pagePictures.emplace(known->second.second, known->second.first);
+    m_run = {};
     m_content += "q ";
     AppendNumber(m_content, width);
     m_content += " 0 0 ";
@@ -397,6 +412,7 @@ bool PdfPageWriter::Picture(cairo_surface_t* image, double x, double y, double w
 
 void PdfPageWriter::Link(const std::string& uri, double x, double y, double width, double height)
 {
+    m_run = {};
     const std::uint32_t number = NewObject();
     std::string text = "<< /Type /Annot /Subtype /Link /Rect [";
     for (const double value : {x * kPointsPerMm, (m_height - y - height) * kPointsPerMm, (x + width) * kPointsPerMm,

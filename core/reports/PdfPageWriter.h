@@ -40,6 +40,8 @@ public:
     // A picture (an image surface of cairo's, 32 bits a pixel) into the box.
     bool Picture(cairo_surface_t* image, double x, double y, double width, double height);
     void Link(const std::string& uri, double x, double y, double width, double height);
+    // What is drawn next does not go on from the glyphs before (a link's text ended).
+    void EndRun() { m_run = {}; }
     // Embeds the fonts and writes the page tree and object table; false when the file failed.
     bool Finish();
     bool Ok() const { return m_ok; }
@@ -55,8 +57,14 @@ private:
         std::map<hb_codepoint_t, int> widths;        // by glyph, in thousandths of an em
         hb_font_t* measure = nullptr;                // at the em's own scale
     };
-    struct Page {
-        std::uint32_t object = 0;
+    // The glyphs last shown, for a run that goes on from them.
+    struct Run {
+        bool open = false;
+        Font* font = nullptr;
+        double size = 0, y = 0, red = 0, green = 0, blue = 0;
+        double origin = 0;  // where the first run began, in millimetres
+        double cursor = 0;  // where the true advances and the moves put the next glyph, in ems
+        double shown = 0;   // where the widths and the moves put it
     };
 
     std::uint32_t NewObject();
@@ -83,6 +91,7 @@ private:
     std::map<cairo_surface_t*, std::pair<std::uint32_t, std::string>> m_pictures;
     // The open page's content and what it uses.
     std::string m_content;
+    Run m_run;
     std::vector<std::string> m_annotations;
     std::map<std::string, std::uint32_t> m_pageFonts;
     std::map<std::string, std::uint32_t> m_pagePictures;

@@ -651,36 +651,129 @@ TEST_F(PrintLogToPdfTest, PagesDrawnOnSeveralPartsLookAsSetLineByLine)
     }
 }
 
-// A part that cannot be written fails the whole log, and nothing is left at the path.
+// A part that cannot be written fails the whole log, and nothing is left at the path: a part
+// drawn through cairo (lines only it shows) and a part whose pages are written directly.
 TEST_F(PrintLogToPdfTest, APartThatCannotBeWrittenFailsTheLogAndLeavesNothing)
 {
-    const fs::path path = m_temp / "log.pdf";
-    const std::vector<std::string> details = ManyDetails(40000);
-    ReportStatus status;
-    {
-        // Files stop growing at 128 KiB: more than the pages this document keeps itself (the
-        // first and the last), less than any part of the rest.
-        struct sigaction ignore = {};
-        ignore.sa_handler = SIG_IGN;
-        struct sigaction before = {};
-        ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &before), 0);
-        rlimit limit = {};
-        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-        const rlimit saved = limit;
-        limit.rlim_cur = 128 * 1024;
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-        PrintLogToPdf document(Lines(kSummary), Lines(details), W(m_title), W(path.string()));
-        status = document.PrintLog();
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        ::sigaction(SIGXFSZ, &before, nullptr);
-    }
-    EXPECT_FALSE(status.Ok());
-    EXPECT_EQ(status.code, ReportError::WriteFailed) << status.message;
-    EXPECT_TRUE(status.message.Contains("could not be drawn")) << "not the part failed: " << status.message;
-    EXPECT_FALSE(fs::exists(path));
-    EXPECT_TRUE(fs::is_empty(m_temp.Path())) << "a temporary file was left beside the path";
+    std::vector<std::string> plain;
+    for (int i = 0; i < 40000; ++i)
+        plain.push_back("Adding file to backup: \"d" + std::to_string(i % 7) + "/r\u00e9sum\u00e9." +
+                        std::to_string(i) + ".txt\".");
+    const struct {
+        const char* name;
+        std::vector<std::string> details;
+        const char* failure;  // a piece of the failure's message
+    } cases[] = {{"drawn through cairo", ManyDetails(40000), "could not be drawn"},
+                 {"written directly", plain, "scratch copy cannot be written"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = m_temp / "log.pdf";
+        ReportStatus status;
+        {
+            // Files stop growing at 128 KiB: more than the pages this document keeps itself (the
+            // first and the last), less than any part of the rest.
+            struct sigaction ignore = {};
+            ignore.sa_handler = SIG_IGN;
+            struct sigaction before = {};
+            ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &before), 0);
+            rlimit limit = {};
+            ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+            const rlimit saved = limit;
+            limit.rlim_cur = 128 * 1024;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+            PrintLogToPdf document(Lines(kSummary), Lines(c.details), W(m_title), W(path.string()));
+            status = document.PrintLog();
+            ::setrlimit(RLIMIT_FSIZE, &saved);
+            ::sigaction(SIGXFSZ, &before, nullptr);
+        }
+        EXPECT_FALSE(status.Ok());
+        EXPECT_EQ(status.code, ReportError::WriteFailed) << status.message;
+        EXPECT_TRUE(status.message.Contains(c.failure)) << "not the part failed: " << status.message;
+        EXPECT_FALSE(fs::exists(path));
+        EXPECT_TRUE(fs::is_empty(m_temp.Path())) << "a temporary file was left beside the path";
 
-    // Without the limit the same log is written.
-    const fs::path written = Print(kSummary, details, "again.pdf");
-    ExpectQpdfAccepts(written);
+        // Without the limit the same log is written.
+        const fs::path written = Print(kSummary, c.details, "again.pdf");
+        ExpectQpdfAccepts(written);
+        fs::remove(written);
+    }
+}
+
+// Long logs have their pages written directly, without cairo, where every glyph can be: the
+// text reads back as the lines, in order, with the page breaks the layout gives, and every
+// font is embedded. A stretch with a line only cairo shows is drawn through cairo instead.
+TEST_F(PrintLogToPdfTest, DirectlyWrittenPagesReadBackAsTheLinesOnTheirPages)
+{
+    std::vector<std::string> plain;
+    std::vector<std::string> wrapped;
+    for (int i = 0; i < 5000; ++i) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%04d", i);
+        plain.push_back("Adding file to backup: \"d" + std::to_string(i % 7) +
+                        (i % 3 == 0 ? "/r\u00e9sum\u00e9." : "/notes.") + number + ".txt\".");
+        // Wraps once, ends in a ligature ("fi") and has a word that goes on after a '/'.
+        wrapped.push_back("File: \"/home/user/a-target-folder-with-a-long-name/\u00dcbersicht/d" +
+                          std::to_string(i % 7) + "/notes." + number +
+                          ".txt\" restored successfully. File integrity verified.");
+    }
+    std::vector<std::string> someOnlyCairoShows = plain;
+    const std::string rightToLeft = "Adding: /srv/\u05e9\u05dc\u05d5\u05dd/\u0645\u0631\u062d\u0628\u0627.txt";
+    someOnlyCairoShows[2500] = rightToLeft;
+    const struct {
+        const char* name;
+        std::vector<std::string> details;
+        int linesEach;  // lines on every page but the first and the last, 0 to not count
+    } cases[] = {{"plain lines", plain, 49},
+                 {"wrapped lines", wrapped, 49},
+                 {"plain lines and one right to left", someOnlyCairoShows, 49},
+                 {"every kind", ManyDetails(4000), 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path pdf = Print(kSummary, c.details);
+        ExpectQpdfAccepts(pdf);
+        const int pages = std::stoi(PdfInfo(pdf)["Pages"]);
+        const std::vector<std::string> texts = PageTexts(PdfText(pdf));
+        ASSERT_EQ(static_cast<int>(texts.size()), pages);
+        ASSERT_GT(pages, 80);
+
+        // Every line once, in order: each found after the one before (a line broken across
+        // two pages goes on after the page's header and footer).
+        std::string flat;
+        std::vector<int> bodyLines;  // by page
+        for (const std::string& text : texts) {
+            bodyLines.push_back(0);
+            std::istringstream rows(text);
+            for (std::string row; std::getline(rows, row);)
+                if (!row.empty() && row != m_title && row.rfind("Report page: ", 0) != 0 &&
+                    row.rfind("Date created: ", 0) != 0 && row.rfind("Generated by ", 0) != 0) {
+                    flat += WithoutWhitespace(row);
+                    ++bodyLines.back();
+                }
+        }
+        std::size_t at = 0;
+        for (const std::string& line : c.details) {
+            // Right-to-left words come back in the reader's order: the line's start stands for it.
+            const std::string wanted = WithoutWhitespace(line == rightToLeft ? "Adding: /srv/" : line);
+            const std::size_t found = flat.find(wanted, at);
+            ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line;
+            at = found + wanted.size();
+        }
+        for (int page = 1; page <= pages; ++page) {
+            SCOPED_TRACE(page);
+            EXPECT_NE(texts[page - 1].find("Report page: " + std::to_string(page) + "\n"), std::string::npos);
+            if (c.linesEach > 0 && page > 1 && page < pages)
+                EXPECT_EQ(bodyLines[page - 1], c.linesEach);
+        }
+        const ToolResult fonts = RunTool({"pdffonts", pdf.string()});
+        ASSERT_EQ(fonts.exitCode, 0) << fonts.output;
+        std::istringstream rows(fonts.output);
+        int listed = 0;
+        for (std::string row; std::getline(rows, row);)
+            if (row.find("TrueType") != std::string::npos) {
+                ++listed;
+                EXPECT_NE(row.find(" yes yes yes "), std::string::npos) << "not embedded as a subset with its text: " << row;
+            }
+        EXPECT_GT(listed, 0);
+        fs::remove(pdf);
+    }
 }

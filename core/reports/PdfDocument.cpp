@@ -863,7 +863,8 @@ void PdfDocument::DrawRun(double height, const TextLines& lines, std::size_t fir
     std::uint16_t wrappedLines = 0;
     std::vector<std::uint16_t> lineBreaks;
     std::string_view text;
-    for (std::size_t i = first; i < last && reader.Next(text); ++i) {
+    // A direct part that met what it cannot show stops: it is drawn again through cairo.
+    for (std::size_t i = first; i < last && !m_refused && reader.Next(text); ++i) {
         const bool counted = wraps.Next(wrappedLines, lineBreaks) && wrappedLines > 0;
         if (quick.Lines(text) == 1) {
             if (PlainLineShaper* shaper = m_setter->PlainShaper(m_fontDescription)) {

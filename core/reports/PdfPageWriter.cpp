@@ -473,7 +473,7 @@ bool PdfPageWriter::WriteFont(Font& font)
     hb_set_add(kept, 0);
     for (const auto& [glyph, width] : font.widths)
         hb_set_add(kept, glyph);
-    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING);
+    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
     hb_face_t* subset = hb_subset_or_fail(font.face, input);
     hb_subset_input_destroy(input);
     if (!subset)

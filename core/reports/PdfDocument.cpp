@@ -1333,9 +1333,11 @@ void PdfDocument::FinishSurface()
         TurnPage(m_page + 1);
     ClosePage();
     if (m_writer) {
-        if (!m_writer->Finish())
+        if (!m_writer->Finish() && m_writer->Refused())
+            m_refused = true;  // drawn again through cairo
+        else if (!m_writer->Ok())
             Fail(ReportError::WriteFailed,
-                 wxString::Format("The scratch copy cannot be written: %s", std::strerror(errno)));
+                 wxString::Format("The scratch copy cannot be written: %s", std::strerror(m_writer->Error())));
         return;
     }
     cairo_tag_end(m_cr, kDocumentTag);

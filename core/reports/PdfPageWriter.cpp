@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -129,8 +130,10 @@ void PdfPageWriter::Write(const void* data, std::size_t size)
 {
     if (!m_ok)
         return;
-    if (std::fwrite(data, 1, size, m_file) != size)
+    if (std::fwrite(data, 1, size, m_file) != size) {
         m_ok = false;
+        m_error = errno;
+    }
     m_offset += size;
 }
 
@@ -562,7 +565,9 @@ bool PdfPageWriter::Finish()
 {
     for (const std::unique_ptr<Font>& font : m_fonts)
         if (!WriteFont(*font))
-            m_ok = false;
+            m_refused = true;
+    if (m_refused)
+        return false;
     std::string text = "<< /Type /Pages /Kids [";
     for (const std::uint32_t page : m_pages)
         text += ' ' + Reference(page);
@@ -585,7 +590,9 @@ bool PdfPageWriter::Finish()
     text += "trailer\n<< /Size " + std::to_string(m_offsets.size()) + " /Root " + Reference(catalog) +
             " >>\nstartxref\n" + std::to_string(tableAt) + "\n%%EOF\n";
     Write(text);
-    if (m_ok && std::fflush(m_file) != 0)
+    if (m_ok && std::fflush(m_file) != 0) {
         m_ok = false;
+        m_error = errno;
+    }
     return m_ok;
 }

@@ -42,9 +42,13 @@ public:
     void Link(const std::string& uri, double x, double y, double width, double height);
     // What is drawn next does not go on from the glyphs before (a link's text ended).
     void EndRun() { m_run = {}; }
-    // Embeds the fonts and writes the page tree and object table; false when the file failed.
+    // Embeds the fonts and writes the page tree and object table; false when the file failed
+    // or a font could not be subset (Refused() tells which).
     bool Finish();
     bool Ok() const { return m_ok; }
+    bool Refused() const { return m_refused; }
+    // The system's error number of the write that failed, 0 for none.
+    int Error() const { return m_error; }
     int Pages() const { return static_cast<int>(m_pages.size()); }
 
 private:
@@ -82,6 +86,8 @@ private:
     double m_width;
     double m_height;
     bool m_ok = true;
+    bool m_refused = false;  // a font could not be subset
+    int m_error = 0;
     std::uint64_t m_offset = 0;
     std::vector<std::uint64_t> m_offsets{0};  // by object number
     std::uint32_t m_pagesObject = 0;

@@ -270,7 +270,8 @@ bool PdfPageWriter::Glyphs(const char* text, const PangoGlyphItem* run, double x
                            double green, double blue)
 {
     const PangoItem* item = run->item;
-    if (item->analysis.level % 2 != 0)
+    // Right to left, or moved off its line or spaced as a whole: the drawing library's matter.
+    if (item->analysis.level % 2 != 0 || run->y_offset != 0 || run->start_x_offset != 0 || run->end_x_offset != 0)
         return false;
     double size = 0;
     Font* font = FontOf(item->analysis.font, size);

@@ -263,13 +263,16 @@ std::vector<Row> Rows()
             PressRibbon(page, id);
         };
     };
-    const auto backup = [](bool mirror) {
-        return [mirror] {
+    const auto backup = [](char kind) {
+        return [kind] {
             Job job = JobManager::Get().GetJob(kJob);
-            if (mirror)
-                BackupEngine::Get().CreateMirrorBackup(job);
-            else
-                BackupEngine::Get().CreateFullBackup(job);
+            BackupEngine& engine = BackupEngine::Get();
+            switch (kind) {
+            case 'M': engine.CreateMirrorBackup(job); break;
+            case 'D': engine.CreateDifferentialBackup(job); break;
+            case 'I': engine.CreateIncrementalBackup(job); break;
+            default: engine.CreateFullBackup(job); break;
+            }
             EXPECT_TRUE(gui::PumpUntil([] { return !FindRunningActivity(); }, 120s));
         };
     };
@@ -297,8 +300,11 @@ std::vector<Row> Rows()
          [] { return Fixed({Event("Ribbon Import Backups")}); }},
         {"Ribbon accounts", ribbon(2, ID_RIBBON_CLOUD_ACCOUNTS),
          [] { return Fixed({Event("Ribbon Manage Cloud Storage Accounts")}); }},
-        {"full backup", backup(false), backupUsage("Creating Full Backup of Size: %s. Job Type: %s")},
-        {"mirror backup", backup(true), backupUsage("Creating Mirror Backup of Size: %s. JobType: %s")},
+        {"full backup", backup('F'), backupUsage("Creating Full Backup of Size: %s. Job Type: %s")},
+        {"mirror backup", backup('M'), backupUsage("Creating Mirror Backup of Size: %s. JobType: %s")},
+        // After the full backup above: neither falls back to a full backup.
+        {"differential backup", backup('D'), backupUsage("Creating Differential Backup of Size: %s. Job Type: %s")},
+        {"incremental backup", backup('I'), backupUsage("Creating Incremental Backup of Size: %s. Job Type: %s")},
         {"job editor saved",
          [] {
              HarbellFrame* frame = gui::Frame();

@@ -517,13 +517,17 @@ ChainRebuildResult ChainRebuilder::PlainArchive(const wxString& path, const wxSt
         archive = path;
         return Success();
     }
-    if (m_Options.password.empty())
-        return Failure(_("Error: No password set for encrypted backups."));
+    if (m_Options.onDecrypt)
+        m_Options.onDecrypt(path, childType, false);
+    if (m_Options.password.empty()) {
+        ChainRebuildResult failure = Failure(_("Error: No password set for encrypted backups."));
+        failure.undecryptable = path;
+        failure.undecryptableOf = childType;
+        return failure;
+    }
     auto folder = std::make_unique<WorkFolder>();
     const wxString name = GetLastPathComponent(path);
     archive = folder->Path() + name.Left(name.length() - 4);
-    if (m_Options.onDecrypt)
-        m_Options.onDecrypt(path, childType, false);
     const AesCryptStatus decrypted = AESCryptWorkerThreads::DecryptFile(path, archive, m_Options.password.Text());
     m_Decrypted.push_back(std::move(folder));
     if (!decrypted.Ok()) {

@@ -782,23 +782,29 @@ TEST_F(ChainRestoreFixture, EncryptedChainNeedsTheRightSavedPassword)
     const fs::path folder = m_home.Home() / "rebuild";
     const std::string own[] = {"Backup is encrypted. Decrypting.", "Decryption successful."};
     const std::string parent[] = {"Backup parent is encrypted. Decrypting.", "Decryption successful."};
+    const std::string undecryptableFull = "Decryption of \"" + Utf8(chain[0].path);
     const struct {
         const char* name;
         const Link& link;
         bool restoreMode;
         std::vector<std::string> decryption;  // the shown decryption lines, in order
+        std::string reason;                   // a fragment of the shown line that follows them
+        wxString password = "correct horse";
     } kRebuilds[] = {
         {"incremental rebuilt", incremental, false,
-         {own[0], own[1], parent[0], parent[1], parent[0], "Decryption failed."}},
+         {own[0], own[1], parent[0], parent[1], parent[0], "Decryption failed."}, undecryptableFull},
         {"differential rebuilt", differential, false,
-         {own[0], own[1], "Error: Incremental backup child: Decryption failed."}},
+         {own[0], own[1], "Error: Incremental backup child: Decryption failed."}, undecryptableFull},
+        {"incremental rebuilt without a saved password", incremental, false, {own[0], "Decryption failed."},
+         "Error: No password set for encrypted backups.", ""},
         {"incremental restored", incremental, true,
-         {own[0], own[1], parent[0], parent[1], parent[0], "Decryption failed."}},
+         {own[0], own[1], parent[0], parent[1], parent[0], "Decryption failed."}, undecryptableFull},
         {"differential restored", differential, true,
-         {own[0], own[1], "Parent full backup is encrypted. Decrypting.", "Parent decryption failed."}},
+         {own[0], own[1], "Parent full backup is encrypted. Decrypting.", "Parent decryption failed."}, ""},
     };
     for (const auto& c : kRebuilds) {
         SCOPED_TRACE(c.name);
+        ConfigManager::Get().SetSetting(SettingKey::EncryptedBackupPassword, c.password);
         Outcome outcome;
         if (c.restoreMode) {
             outcome = Restore(c.link);
@@ -815,10 +821,9 @@ TEST_F(ChainRestoreFixture, EncryptedChainNeedsTheRightSavedPassword)
                              ? engine.DoRestoreDifferentialBackup(TheJob(), c.link.path, true, Wx(folder) + "/")
                              : engine.DoRestoreIncrementalBackup(TheJob(), c.link.path, true, Wx(folder) + "/"));
             outcome = Collect();
-            // The file and the reason follow the rebuild's words.
-            EXPECT_TRUE(outcome.Shows("Decryption of \"" + Utf8(chain[0].path))) << outcome.Text();
         }
         EXPECT_EQ(outcome.ShownDecryption(), c.decryption) << outcome.Text();
+        EXPECT_TRUE(outcome.Shows(c.reason)) << outcome.Text();
         EXPECT_TRUE(outcome.HasSummary("Backup encryption status: Encrypted.")) << outcome.Text();
         EXPECT_EQ(outcome.CountLines("Incremental backup restore failed."), 0u) << outcome.Text();
     }

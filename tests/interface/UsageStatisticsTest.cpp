@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <regex>
 #include <sstream>
 
 #include <wx/checkbox.h>
@@ -40,6 +42,7 @@
 #include "interface/frame/HarbellFrame.h"
 #include "interface/windows/BackupChoosers.h"
 #include "interface/windows/ImportBackupsDialog.h"
+#include "platform/NetworkStatus.h"
 #include "platform/fake/FakeNetworkStatus.h"
 #include "tests/interface/EditorDriving.h"
 #include "tests/interface/GuiTestSupport.h"
@@ -448,4 +451,54 @@ TEST_F(UsageStatisticsTest, NothingIsSentWhileStatisticsAreSwitchedOff)
         row.trigger();
         EXPECT_TRUE(m_Fake.Lines().empty()) << usage_statistics::Joined(m_Fake.Lines());
     }
+}
+
+// Closing the main window of a running program sends its uptime on the way out.
+TEST_F(UsageStatisticsTest, ClosingTheProgramSendsItsUptime)
+{
+    if (!HaveTool("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    if (!Service<NetworkStatus>::Default().IsConnected())
+        GTEST_SKIP() << "offline, the program holds its reports back";
+    TempDir dir;
+    const fs::path home = dir / "home";
+    fs::create_directories(home / "tmp");
+    // Not a first run: the settings, with statistics allowed, are there already.
+    const fs::path settings = home / "data/Harbell3/Settings";
+    fs::create_directories(settings);
+    ASSERT_TRUE(ConfigManager::Get().GetBoolSetting(SettingKey::EnableAnalytics, false));
+    ASSERT_TRUE(SettingsFileParser::SaveSettings(FromFsPath(settings / "Settings.cfg")));
+    const fs::path stats = dir / "stats.log";
+    std::map<std::string, std::string> env = gui::HomeEnvironment(home);
+    env.insert({{"HARBELL_STATS_LIBRARY", FakeStatsLibrary()},
+                {"FAKE_STATS_LOG_FILE", stats.string()},
+                {"HARBELL_NAUTILUS_EXTENSION_DIR", (dir / "extensions").string()}});
+    gui::ChildProcess harbell({ProjectBinaryDir() + "/Harbell"}, env, dir / "log.txt");
+
+    std::string window;
+    gui::PumpUntil(
+        [&] {
+            std::istringstream ids(RunTool({"xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                            std::to_string(harbell.Pid()), "--name", "^Harbell$"})
+                                       .output);
+            for (std::string id; ids >> id;) {
+                // Wider than the tray icon, which has the program's title too.
+                const std::string geometry = RunTool({"xdotool", "getwindowgeometry", id}).output;
+                int width = 0, height = 0;
+                if (const size_t at = geometry.find("Geometry: "); at != std::string::npos)
+                    std::sscanf(geometry.c_str() + at, "Geometry: %dx%d", &width, &height);
+                if (width > 60)
+                    window = id;
+            }
+            return !window.empty() || !harbell.Running();
+        },
+        60s);
+    ASSERT_FALSE(window.empty()) << "no main window\n" << ReadFile(dir / "log.txt");
+    gui::AskToClose(std::stoul(window));
+    int code = -1;
+    gui::PumpUntil([&] { return (code = harbell.Wait(0ms)) != -1; }, 60s);
+    EXPECT_EQ(code, 0) << ReadFile(dir / "log.txt");
+    const std::string sent = fs::exists(stats) ? ReadFile(stats) : std::string();
+    EXPECT_TRUE(std::regex_search(sent, std::regex("(^|\n)event Harbell Uptime: [0-9]{2,}:[0-5][0-9]:[0-5][0-9]\\|Usage\\|1\n")))
+        << sent;
 }

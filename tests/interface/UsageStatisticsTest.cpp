@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include <wx/checkbox.h>
+#include <wx/dataview.h>
 #include <wx/textctrl.h>
 #include <wx/dynlib.h>
 #include <wx/modalhook.h>
@@ -418,6 +419,30 @@ std::vector<Row> Rows()
          [] {
              return Fixed({"screenview CreateSmartBackupDialog\\", "screenview EditBackupNotesDialog\\",
                            "screenview ImportBackupsDialog\\"});
+         }},
+        {"smart backup and notes windows opened from the ribbon",
+         [] {
+             HarbellFrame* frame = gui::Frame();
+             CancelEveryModal cancel;
+             Unselect();
+             frame->ShowJobManagerPage();
+             frame->SelectJobInJobManagerList(kJob);
+             PressRibbon(1, ID_RIBBON_SMART_BACKUP);
+             // The notes of the job's first backup, made by the rows above.
+             frame->ShowBackupManagerPage();
+             frame->SelectJobInBackupManagerLeftPane(kJob);
+             wxDataViewListCtrl* jobs = frame->GetBackupsLeftPaneList();
+             wxDataViewEvent changed(wxEVT_DATAVIEW_SELECTION_CHANGED, jobs, jobs->GetSelection());
+             jobs->ProcessWindowEvent(changed);
+             ASSERT_TRUE(gui::PumpUntil([&] { return frame->GetBackupList()->GetItemCount() > 0; }, 20s));
+             frame->GetBackupList()->SelectRow(0);
+             PressRibbon(1, ID_RIBBON_EDIT_BACKUP_NOTES);
+             Unselect();
+             frame->ShowJobManagerPage();
+         },
+         [] {
+             return Fixed({Event("Ribbon Create Smart Backup"), "screenview CreateSmartBackupDialog\\",
+                           Event("Ribbon Edit Backup Notes"), "screenview EditBackupNotesDialog\\"});
          }},
     };
 }

@@ -461,10 +461,6 @@ void CloseCanceledRestore(const Job& job, StagingFolder& staging, const wxString
     }
 }
 
-}  // namespace restore_steps
-
-namespace restore_steps {
-
 void CloseCanceledChainRestore(const Job& job, StagingFolder& staging, const RestoreDestination& place,
                                bool destinationExisted, const wxString& heading)
 {

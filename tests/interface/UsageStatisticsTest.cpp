@@ -420,6 +420,26 @@ std::vector<Row> Rows()
              return Fixed({"screenview CreateSmartBackupDialog\\", "screenview EditBackupNotesDialog\\",
                            "screenview ImportBackupsDialog\\"});
          }},
+        {"import window for backups picked in the chooser",
+         [] {
+             // What the ribbon's import does once the toolkit's own file chooser has answered:
+             // a copy of the job's first backup is imported.
+             Job job = JobManager::Get().GetJob(kJob);
+             BackupEngine::Get().LoadBackupInfo(job);
+             ASSERT_FALSE(job.Backups.empty());
+             const fs::path picked = gui::GetFixture().Root / "usage-import" / "picked_f.zip";
+             fs::create_directories(picked.parent_path());
+             fs::copy_file(ToFsPath(job.Backups.begin()->second.Path), picked, fs::copy_options::overwrite_existing);
+             editor::InModal<ImportBackupsDialog>(
+                 [job, picked] { ImportChosenBackups(gui::Frame(), job, {FromFsPath(picked)}); },
+                 [](wxDialog* dialog) {
+                     auto* import = dynamic_cast<ImportBackupsDialog*>(dialog);
+                     ASSERT_NE(import, nullptr);
+                     EXPECT_TRUE(gui::PumpUntil([import] { return import->IsFinished(); }, 60s));
+                     EXPECT_EQ(import->GetImportedCount(), 1u);
+                 });
+         },
+         [] { return Fixed({"screenview ImportBackupsDialog\\"}); }},
         {"smart backup and notes windows opened from the ribbon",
          [] {
              HarbellFrame* frame = gui::Frame();

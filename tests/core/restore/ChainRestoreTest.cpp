@@ -25,13 +25,16 @@
 #include "core/common/Utf8.h"
 #include "core/common/zip/ZipReader.h"
 #include "core/crypto/AESCryptWorkerThreads.h"
+#include "core/foundation/InterfaceManager.h"
 #include "core/foundation/Logger.h"
+#include "core/foundation/QueuedGuiDispatcher.h"
 #include "core/jobs/JobManager.h"
 #include "core/restore/RestoreEngine.h"
 #include "core/restore/RestorePrompts.h"
 #include "core/restore/ScriptedRestorePrompts.h"
 #include "core/settings/ConfigManager.h"
 #include "platform/fake/FakeClock.h"
+#include "tests/core/foundation/FoundationFakes.h"
 #include "tests/core/restore/ChainTestSupport.h"
 #include "tests/core/restore/DamageEntry.h"
 #include "tests/core/restore/SlowRestorePrompts.h"
@@ -1146,6 +1149,58 @@ TEST_F(ChainRestoreFixture, AnIncrementalOnADifferentialWithoutItsFullBackupSays
     EXPECT_EQ(outcome.status, OperationStatus::Failed) << outcome.Text();
     EXPECT_TRUE(outcome.Shows("Parent full backup: \"" + Utf8(chain[0].path) + "\" missing. Backup creation failed."))
         << outcome.Text();
+}
+
+// Rebuilt for a later backup, a link whose parent is gone says so in the words of the link
+// that names it (an incremental's in the task log only), and the job's row shows Failed.
+TEST_F(ChainRestoreFixture, RebuildModeTellsAMissingParentInTheWordsOfTheLinkThatNamesIt)
+{
+    ListJob(false);
+    const std::vector<Link> chain = MakeChain("DI");  // F <- D1 <- I2
+    ASSERT_FALSE(HasFailure());
+    fakes::FakeMainWindow window;
+    InterfaceManager::Get().SetMainFrame(&window);
+    QueuedGuiDispatcher gui;
+    ScopedInstance<GuiDispatcher> useGui{gui};
+    struct Case {
+        const char* name;
+        const Link& rebuilt;
+        const Link& removed;
+        std::string line;
+        bool shown;
+    };
+    const Case kCases[] = {
+        {"a differential without its full backup", chain[1], chain[0],
+         "Parent full backup: \"" + Utf8(chain[0].path) + "\" missing. Backup creation failed.", true},
+        {"an incremental without its differential", chain[2], chain[1],
+         "Parent backup: \"" + Utf8(chain[1].path) + "\" missing. Backup failed.", false},
+        {"an incremental without the full backup under its differential", chain[2], chain[0],
+         "Parent full backup: \"" + Utf8(chain[0].path) + "\" missing. Backup creation failed.", true},
+    };
+    const fs::path folder = m_home.Home() / "rebuild";
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const fs::path kept = m_home.Home() / "kept";
+        fs::rename(ToFsPath(c.removed.path), kept);
+        RunLog::Get().Clear();
+        {
+            std::lock_guard<std::mutex> guard(m_shownLock);
+            m_shown.clear();
+        }
+        window.rec.Clear();
+        RestoreEngine& engine = RestoreEngine::Get();
+        EXPECT_FALSE(c.rebuilt.type == "Differential"
+                         ? engine.DoRestoreDifferentialBackup(TheJob(), c.rebuilt.path, true, Wx(folder) + "/")
+                         : engine.DoRestoreIncrementalBackup(TheJob(), c.rebuilt.path, true, Wx(folder) + "/"));
+        gui.RunPending();
+        const Outcome outcome = Collect();
+        EXPECT_EQ(outcome.lines, std::vector<std::string>{c.line});
+        EXPECT_EQ(outcome.Shows(c.line), c.shown) << outcome.Text();
+        EXPECT_EQ(window.rec.Calls(), std::vector<std::string>{"ShowJobStatusText Docs | Failed"});
+        fs::rename(kept, ToFsPath(c.removed.path));
+        fs::remove_all(folder);
+    }
+    InterfaceManager::Get().SetMainFrame(nullptr);
 }
 
 // ---- The replay on its own

@@ -111,11 +111,10 @@ void TellRebuildFailure(const Job& job, const ChainRebuildResult& result)
         return;
     }
     const bool ofDifferential = result.missingParentOf == "Differential";
-    Line(job,
-         wxString::Format(ofDifferential ? wxGetTranslation("Parent full backup: \"%s\" missing. Backup creation failed.")
-                                         : wxGetTranslation("Parent backup: \"%s\" missing. Backup failed."),
-                          result.missingParent),
-         ofDifferential);
+    const wxString format = ofDifferential
+                                ? wxGetTranslation("Parent full backup: \"%s\" missing. Backup creation failed.")
+                                : wxGetTranslation("Parent backup: \"%s\" missing. Backup failed.");
+    Line(job, wxString::Format(format, result.missingParent), ofDifferential);
 }
 
 // The lines of the links a rebuild decrypts: the rebuilt backup's own, and those of each

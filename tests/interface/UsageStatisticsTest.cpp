@@ -544,6 +544,6 @@ TEST_F(UsageStatisticsTest, ClosingTheProgramSendsItsUptime)
     gui::PumpUntil([&] { return (code = harbell.Wait(0ms)) != -1; }, 60s);
     EXPECT_EQ(code, 0) << ReadFile(dir / "log.txt");
     const std::string sent = fs::exists(stats) ? ReadFile(stats) : std::string();
-    EXPECT_TRUE(std::regex_search(sent, std::regex("(^|\n)event Harbell Uptime: [0-9]{2,}:[0-5][0-9]:[0-5][0-9]\\|Usage\\|1\n")))
-        << sent;
+    const std::regex uptime("(^|\n)event Harbell Uptime: [0-9]{2,}:[0-5][0-9]:[0-5][0-9]\\|Usage\\|1\n");
+    EXPECT_TRUE(std::regex_search(sent, uptime)) << sent;
 }

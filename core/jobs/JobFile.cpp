@@ -713,7 +713,8 @@ const JobFileEntry kJobEntries[] = {
      [](const wxXmlNode* node, Job& job) { job.SetExcludedFileFilter(Option(node)); }},
     {"ExcludedFiles", WriteNumberedPaths<&Job::ExcludedFiles, true>, ReadNumberedPathList<true>},
     {"ExcludedFolders", WriteNumberedPaths<&Job::ExcludedFolders, false>, ReadNumberedPathList<false>},
-    {"PreBackupActions", WriteActionList<false>, [](const wxXmlNode* node, Job& job) { ReadActions(node, job, false); }},
+    {"PreBackupActions", WriteActionList<false>,
+     [](const wxXmlNode* node, Job& job) { ReadActions(node, job, false); }},
     {"PostBackupActions", WriteActionList<true>, [](const wxXmlNode* node, Job& job) { ReadActions(node, job, true); }},
     {"StorageDevices", WriteDevices, ReadDevices},
 };

@@ -402,76 +402,65 @@ wxXmlNode* OptionElement(const wxString& name, const wxString& value)
     return element;
 }
 
-template <auto Member>
-wxXmlNode* WriteText(const char* name, const Job& job)
+// How a single value is written into and read from an "option" attribute.
+struct TextForm {
+    static wxString Encode(const wxString& value) { return value; }
+    static wxString Decode(const wxString& text) { return text; }
+};
+struct FlagForm {
+    static wxString Encode(bool value) { return EncodeStoredBool(value); }
+    static bool Decode(const wxString& text) { return DecodeStoredBool(text); }
+};
+struct IntegerForm {
+    static wxString Encode(int value) { return Number(value); }
+    static int Decode(const wxString& text) { return DecodeStoredNumber(text); }
+};
+struct SizeForm {
+    static wxString Encode(std::uint64_t value) { return NumberToString(value); }
+    static std::uint64_t Decode(const wxString& text) { return StringToUInt64(text); }
+};
+
+template <auto Member, class Form>
+wxXmlNode* WriteOption(const char* name, const Job& job)
 {
-    return OptionElement(name, job.*Member);
+    return OptionElement(name, Form::Encode(job.*Member));
 }
 
-template <auto Member>
-void ReadText(const wxXmlNode* node, Job& job)
+template <auto Member, class Form>
+void ReadOption(const wxXmlNode* node, Job& job)
 {
-    job.*Member = Option(node);
+    job.*Member = Form::Decode(Option(node));
 }
 
-template <auto Member>
-wxXmlNode* WriteFlag(const char* name, const Job& job)
+// An element holding one member in its "option" attribute.
+template <auto Member, class Form>
+constexpr JobFileEntry OptionEntry(const char* name)
 {
-    return OptionElement(name, EncodeStoredBool(job.*Member));
-}
-
-template <auto Member>
-void ReadFlag(const wxXmlNode* node, Job& job)
-{
-    job.*Member = DecodeStoredBool(Option(node));
-}
-
-template <auto Member>
-wxXmlNode* WriteInteger(const char* name, const Job& job)
-{
-    return OptionElement(name, Number(job.*Member));
-}
-
-template <auto Member>
-void ReadInteger(const wxXmlNode* node, Job& job)
-{
-    job.*Member = DecodeStoredNumber(Option(node));
-}
-
-template <auto Member>
-wxXmlNode* WriteSize(const char* name, const Job& job)
-{
-    return OptionElement(name, NumberToString(job.*Member));
-}
-
-template <auto Member>
-void ReadSize(const wxXmlNode* node, Job& job)
-{
-    job.*Member = StringToUInt64(Option(node));
+    return {name, WriteOption<Member, Form>, ReadOption<Member, Form>};
 }
 
 // The children of Basics, in the order they are written.
 const JobFileEntry kBasicsEntries[] = {
-    {"Title", WriteText<&Job::Title>,
+    {"Title", WriteOption<&Job::Title, TextForm>,
      [](const wxXmlNode* node, Job& job) {
          if (const wxString value = Option(node); !value.empty())
              job.Title = value;
      }},
-    {"Description", WriteText<&Job::Description>, ReadText<&Job::Description>},
+    OptionEntry<&Job::Description, TextForm>("Description"),
     {"BackupLocation", [](const char* name, const Job& job) { return OptionElement(name, job.GetBackupLocation()); },
-     ReadText<&Job::BackupLocation>},
-    {"ArchiveCompressionLevel", WriteInteger<&Job::ArchiveCompressionLevel>,
+     ReadOption<&Job::BackupLocation, TextForm>},
+    {"ArchiveCompressionLevel", WriteOption<&Job::ArchiveCompressionLevel, IntegerForm>,
      [](const wxXmlNode* node, Job& job) {
          const int level = DecodeStoredNumber(Option(node));
          job.ArchiveCompressionLevel = level < 0 || level > 9 ? 5 : level;
      }},
-    {"JobDataType", WriteInteger<&Job::JobDataType>, ReadInteger<&Job::JobDataType>},
-    {"UseVss", WriteFlag<&Job::UseVss>, ReadFlag<&Job::UseVss>},
-    {"FileComparisonMode", WriteInteger<&Job::FileComparisonMode>, ReadInteger<&Job::FileComparisonMode>},
-    {"EncryptBackups", WriteFlag<&Job::EncryptBackups>, ReadFlag<&Job::EncryptBackups>},
-    {"RunOnPowerResumed", WriteFlag<&Job::RunOnPowerResumed>, ReadFlag<&Job::RunOnPowerResumed>},
-    {"RunOnSystemStartup", WriteFlag<&Job::RunOnSystemStartup>, ReadFlag<&Job::RunOnSystemStartup>},
-    {"RunOnDeviceConnected", WriteFlag<&Job::RunOnDeviceConnected>, ReadFlag<&Job::RunOnDeviceConnected>},
+    OptionEntry<&Job::JobDataType, IntegerForm>("JobDataType"),
+    OptionEntry<&Job::UseVss, FlagForm>("UseVss"),
+    OptionEntry<&Job::FileComparisonMode, IntegerForm>("FileComparisonMode"),
+    OptionEntry<&Job::EncryptBackups, FlagForm>("EncryptBackups"),
+    OptionEntry<&Job::RunOnPowerResumed, FlagForm>("RunOnPowerResumed"),
+    OptionEntry<&Job::RunOnSystemStartup, FlagForm>("RunOnSystemStartup"),
+    OptionEntry<&Job::RunOnDeviceConnected, FlagForm>("RunOnDeviceConnected"),
 };
 
 // Every entry's node, in table order, into `element`; when one throws, none is added.
@@ -703,13 +692,11 @@ const JobFileEntry kJobEntries[] = {
     {"GoogleDrive", WriteCloudDrive<&Job::GoogleDrive>, ReadCloudDrive<&Job::GoogleDrive>},
     {"OneDrive", WriteCloudDrive<&Job::OneDrive>, ReadCloudDrive<&Job::OneDrive>},
     {"FTP", WriteFtp, ReadFtp},
-    {"ExcludeFilesGreaterThanFilter", WriteSize<&Job::ExcludeFilesGreaterThanFilter>,
-     ReadSize<&Job::ExcludeFilesGreaterThanFilter>},
-    {"ExcludeFilesLessThanFilter", WriteSize<&Job::ExcludeFilesLessThanFilter>,
-     ReadSize<&Job::ExcludeFilesLessThanFilter>},
-    {"IncludedFileFilter", WriteText<&Job::IncludedFileFilter>,
+    OptionEntry<&Job::ExcludeFilesGreaterThanFilter, SizeForm>("ExcludeFilesGreaterThanFilter"),
+    OptionEntry<&Job::ExcludeFilesLessThanFilter, SizeForm>("ExcludeFilesLessThanFilter"),
+    {"IncludedFileFilter", WriteOption<&Job::IncludedFileFilter, TextForm>,
      [](const wxXmlNode* node, Job& job) { job.SetIncludedFileFilter(Option(node)); }},
-    {"ExcludedFileFilter", WriteText<&Job::ExcludedFileFilter>,
+    {"ExcludedFileFilter", WriteOption<&Job::ExcludedFileFilter, TextForm>,
      [](const wxXmlNode* node, Job& job) { job.SetExcludedFileFilter(Option(node)); }},
     {"ExcludedFiles", WriteNumberedPaths<&Job::ExcludedFiles, true>, ReadNumberedPathList<true>},
     {"ExcludedFolders", WriteNumberedPaths<&Job::ExcludedFolders, false>, ReadNumberedPathList<false>},

@@ -596,8 +596,8 @@ struct FieldCase {
     bool editorKeeps = true;
 };
 
-template <class T>
-std::function<bool(const Job&, const Job&)> SameMember(T Job::*member)
+template <class T, class Owner>
+std::function<bool(const Job&, const Job&)> SameMember(T Owner::*member)
 {
     return [member](const Job& a, const Job& b) { return a.*member == b.*member; };
 }

@@ -461,8 +461,8 @@ void PdfDocument::ReleaseDrawing()
     for (auto& [path, image] : m_images)
         cairo_surface_destroy(image);
     m_images.clear();
+    m_writer.reset();  // it holds fonts of the setter's font map
     m_setter.reset();
-    m_writer.reset();
     cairo_destroy(m_cr);
     m_cr = nullptr;
     m_fontShown = nullptr;
@@ -476,6 +476,7 @@ PdfDocument::~PdfDocument()
     for (auto& [path, image] : m_images)
         cairo_surface_destroy(image);
     pango_font_description_free(m_fontDescription);
+    m_writer.reset();
     m_setter.reset();
     cairo_destroy(m_cr);
     cairo_surface_destroy(m_surface);  // finishes the surface when SaveAsFile did not

@@ -105,6 +105,9 @@ PdfPageWriter::PdfPageWriter(std::FILE* file, double pageWidthMm, double pageHei
 
 PdfPageWriter::~PdfPageWriter()
 {
+    for (const auto& [pangoFont, font] : m_fontOf)
+        if (pangoFont)
+            g_object_unref(pangoFont);
     for (const std::unique_ptr<Font>& font : m_fonts)
         hb_font_destroy(font->measure);
 }
@@ -262,6 +265,9 @@ PdfPageWriter::Font* PdfPageWriter::FontOf(PangoFont* pangoFont, double& size)
             }
         }
     }
+    // Held while it is a key here, so that no other font takes its address.
+    if (pangoFont)
+        g_object_ref(pangoFont);
     m_fontOf.emplace(pangoFont, std::make_pair(found, size));
     return found;
 }

@@ -55,6 +55,11 @@ bool SaveInfo(const ChangeList& changes, const fs::path& path, const std::vector
     return SaveXmlFile(document, FromFsPath(path));
 }
 
+std::vector<wxString> Listed(const ChangeGroup<wxString>& group)
+{
+    return {group.begin(), group.end()};
+}
+
 ChangeList ListFromXml(const fs::path& file, const std::string& children)
 {
     WriteFile(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BackupInfo>" + children + "</BackupInfo>\n");
@@ -167,15 +172,15 @@ TEST_F(ChangeListTest, DocumentLayoutIsPinnedAndReadsBack)
     const ChangeList& back = loaded.value;
     ASSERT_EQ(back.AddedFiles().size(), 2u);
     EXPECT_EQ(back.AddedFiles()[1].destination, W("Ünïcode\\ñ & <b> \"q\".txt"));
-    ASSERT_NE(back.FindPatchedFile("Docs\\report.doc"), nullptr);
+    ASSERT_TRUE(back.FindPatchedFile("Docs\\report.doc"));
     EXPECT_EQ(back.FindPatchedFile("Docs\\report.doc")->patchData, ".patchdata\\Docs\\report.doc.hbpinf");
-    EXPECT_EQ(back.FindPatchedFile("Docs\\new.txt"), nullptr);
-    ASSERT_NE(back.FindAddedFile("Docs\\new.txt"), nullptr);
+    EXPECT_FALSE(back.FindPatchedFile("Docs\\new.txt"));
+    ASSERT_TRUE(back.FindAddedFile("Docs\\new.txt"));
     EXPECT_EQ(back.FindAddedFile("Docs\\new.txt")->source, ".newfiles\\Docs\\new.txt");
     EXPECT_TRUE(back.IsFileDeleted("Docs\\old.txt"));
     EXPECT_FALSE(back.IsFileDeleted("docs\\old.txt"));  // letter case counts
-    EXPECT_EQ(back.AddedFolders(), std::vector<wxString>{"Docs\\Empty"});
-    EXPECT_EQ(back.DeletedFolders(), std::vector<wxString>{"Docs\\Gone"});
+    EXPECT_EQ(Listed(back.AddedFolders()), std::vector<wxString>{"Docs\\Empty"});
+    EXPECT_EQ(Listed(back.DeletedFolders()), std::vector<wxString>{"Docs\\Gone"});
 
     // No change, no element.
     ASSERT_TRUE(SaveInfo(ChangeList(), info));
@@ -318,7 +323,7 @@ TEST_F(ChangeListTest, EscapedAndOlderPathsReplayUnderTheirOwnNames)
     ASSERT_EQ(again.AddedFiles().size(), 3u);
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_EQ(again.AddedFiles()[i].destination, changes.AddedFiles()[i].destination);
-    EXPECT_EQ(again.AddedFolders(), changes.AddedFolders());
+    EXPECT_EQ(Listed(again.AddedFolders()), Listed(changes.AddedFolders()));
     EXPECT_EQ(root.GetChildren()->GetAttribute("names"), "escaped");
 }
 

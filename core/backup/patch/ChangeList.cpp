@@ -104,19 +104,26 @@ wxString ChangeList::TextOf(const Text& text) const
     return wxString::FromUTF8(m_bytes.data() + text.at, text.length);
 }
 
-std::uint64_t ChangeList::KeyHash(const wxString& path, std::string& utf8, bool& exact)
+// Hashed as its UTF-8 form, or as its characters when it has none.
+ChangeList::PathKey::PathKey(const wxString& stored) : path(stored)
 {
     exact = EncodeUtf8(path, utf8);
-    if (exact)
-        return Hash64(utf8);
-    return Hash64(std::string_view(reinterpret_cast<const char*>(path.wx_str()), path.length() * sizeof(wchar_t)));
+    hash = exact ? Hash64(utf8)
+                 : Hash64(std::string_view(reinterpret_cast<const char*>(path.wx_str()), path.length() * sizeof(wchar_t)));
 }
 
-bool ChangeList::Matches(const Text& text, const wxString& path, const std::string& utf8, bool exact) const
+std::uint64_t ChangeList::HashOf(const Text& text) const
 {
     if (text.length == kOddText)
-        return !exact && m_odd[text.at] == path;
-    return exact && std::string_view(m_bytes.data() + text.at, text.length) == utf8;
+        return PathKey(m_odd[text.at]).hash;
+    return Hash64(std::string_view(m_bytes.data() + text.at, text.length));
+}
+
+bool ChangeList::Matches(const Text& text, const PathKey& key) const
+{
+    if (text.length == kOddText)
+        return !key.exact && m_odd[text.at] == key.path;
+    return key.exact && std::string_view(m_bytes.data() + text.at, text.length) == key.utf8;
 }
 
 wxString ChangeList::SecondOf(Group group, const Entry& entry) const
@@ -139,22 +146,15 @@ void ChangeList::Add(Group group, const wxString& path, const wxString* second)
             entry.second = Keep(*second);
     }
     std::vector<Entry>& entries = m_groups[group];
-    if (group == kPatched || group == kAdded || group == kDeletedFiles) {
-        std::string utf8;
-        bool exact = false;
-        m_index[group].Insert(KeyHash(path, utf8, exact), static_cast<std::uint32_t>(entries.size()));
-    }
+    m_index[group].Insert(HashOf(entry.path), static_cast<std::uint32_t>(entries.size()));
     entries.push_back(entry);
 }
 
-std::optional<std::size_t> ChangeList::FindFirst(Group group, const wxString& path) const
+std::optional<std::size_t> ChangeList::FindFirst(Group group, const PathKey& key) const
 {
-    std::string utf8;
-    bool exact = false;
-    const std::uint64_t hash = KeyHash(path, utf8, exact);
     std::optional<std::size_t> first;
-    m_index[group].Find(hash, [&](std::uint32_t index) {
-        if ((!first || index < *first) && Matches(m_groups[group][index].path, path, utf8, exact))
+    m_index[group].Find(key.hash, [&](std::uint32_t index) {
+        if ((!first || index < *first) && Matches(m_groups[group][index].path, key))
             first = index;
         return false;
     });
@@ -196,7 +196,7 @@ bool ChangeList::Empty() const
 
 std::optional<PatchedFileEntry> ChangeList::FindPatchedFile(const wxString& storedDestination) const
 {
-    const std::optional<std::size_t> found = FindFirst(kPatched, storedDestination);
+    const std::optional<std::size_t> found = FindFirst(kPatched, PathKey(storedDestination));
     if (!found)
         return std::nullopt;
     return PatchedFiles()[*found];
@@ -204,7 +204,7 @@ std::optional<PatchedFileEntry> ChangeList::FindPatchedFile(const wxString& stor
 
 std::optional<AddedFileEntry> ChangeList::FindAddedFile(const wxString& storedDestination) const
 {
-    const std::optional<std::size_t> found = FindFirst(kAdded, storedDestination);
+    const std::optional<std::size_t> found = FindFirst(kAdded, PathKey(storedDestination));
     if (!found)
         return std::nullopt;
     return AddedFiles()[*found];
@@ -212,7 +212,22 @@ std::optional<AddedFileEntry> ChangeList::FindAddedFile(const wxString& storedDe
 
 bool ChangeList::IsFileDeleted(const wxString& storedPath) const
 {
-    return FindFirst(kDeletedFiles, storedPath).has_value();
+    return IsFileDeleted(PathKey(storedPath));
+}
+
+bool ChangeList::IsFileAdded(const PathKey& key) const
+{
+    return FindFirst(kAdded, key).has_value();
+}
+
+bool ChangeList::IsFileDeleted(const PathKey& key) const
+{
+    return FindFirst(kDeletedFiles, key).has_value();
+}
+
+bool ChangeList::IsFolderDeleted(const PathKey& key) const
+{
+    return FindFirst(kDeletedFolders, key).has_value();
 }
 
 void ChangeList::AppendTo(wxXmlNode* root) const

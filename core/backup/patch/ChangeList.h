@@ -40,6 +40,8 @@ public:
     std::size_t size() const;
     bool empty() const { return size() == 0; }
     Value operator[](std::size_t index) const;
+    // The hash of the path of entry `index` (a file's destination), as PathKey has it.
+    std::uint64_t HashOf(std::size_t index) const;
     Iterator begin() const { return Iterator(this, 0); }
     Iterator end() const { return Iterator(this, size()); }
 
@@ -73,6 +75,18 @@ public:
     std::optional<PatchedFileEntry> FindPatchedFile(const wxString& storedDestination) const;
     std::optional<AddedFileEntry> FindAddedFile(const wxString& storedDestination) const;
     bool IsFileDeleted(const wxString& storedPath) const;
+
+    // A stored path made ready for many lookups: its hash, as the groups' HashOf gives it.
+    struct PathKey {
+        explicit PathKey(const wxString& path);
+        wxString path;
+        std::string utf8;
+        bool exact = false;  // `utf8` is its exact form; else the hash is of its characters
+        std::uint64_t hash = 0;
+    };
+    bool IsFileAdded(const PathKey& key) const;
+    bool IsFileDeleted(const PathKey& key) const;
+    bool IsFolderDeleted(const PathKey& key) const;
 
     // Appends the elements as last children of root (BackupInfo), in the order
     // FileToBePatched, FileForAddition, FileForDeletion, FolderForAddition,
@@ -110,23 +124,28 @@ private:
 
     Text Keep(const wxString& text);
     wxString TextOf(const Text& text) const;
-    // The hash a path is indexed by: of its UTF-8 form, or of its characters when it has none.
-    static std::uint64_t KeyHash(const wxString& path, std::string& utf8, bool& exact);
-    bool Matches(const Text& text, const wxString& path, const std::string& utf8, bool exact) const;
+    std::uint64_t HashOf(const Text& text) const;
+    bool Matches(const Text& text, const PathKey& key) const;
     void Add(Group group, const wxString& path, const wxString* second);
-    std::optional<std::size_t> FindFirst(Group group, const wxString& path) const;
+    std::optional<std::size_t> FindFirst(Group group, const PathKey& key) const;
     wxString SecondOf(Group group, const Entry& entry) const;
 
     std::vector<Entry> m_groups[kGroups];
     std::string m_bytes;
     std::vector<wxString> m_odd;
-    HashTable64<std::uint32_t> m_index[kAddedFolders];  // patched, added and deleted files: path hash -> entry
+    HashTable64<std::uint32_t> m_index[kGroups];  // path hash -> entry
 };
 
 template <class Value>
 std::size_t ChangeGroup<Value>::size() const
 {
     return m_list->m_groups[m_group].size();
+}
+
+template <class Value>
+std::uint64_t ChangeGroup<Value>::HashOf(std::size_t index) const
+{
+    return m_list->HashOf(m_list->m_groups[m_group][index].path);
 }
 
 template <>

@@ -336,9 +336,9 @@ PatchStatus ChangeListReplay::Patch(const PatchedFileEntry& entry)
     if (PatchStatus status = ResolveUnderRoot(ToFsPath(m_WorkFolder), entry.patchData, info); !status.Ok())
         return status;
     PatchApplier applier(FromFsPath(target), FromFsPath(info), m_WorkFolder);
-    if (const auto found = m_Options.resultChecksums.find(entry.destination);
-        found != m_Options.resultChecksums.end())
-        applier.ExpectResultChecksum(found->second);
+    if (const std::optional<wxString> checksum =
+            m_Options.resultChecksum ? m_Options.resultChecksum(entry.destination) : std::nullopt)
+        applier.ExpectResultChecksum(*checksum);
     const std::optional<ZipEntryFacts> facts = ReadEntryFacts(info.string());
     OwnerAccess infoAccess(info);
     OwnerAccess targetAccess(target);
@@ -417,9 +417,9 @@ PatchStatus ChangeListReplay::PatchFromArchive(const PatchedFileEntry& entry, co
     // The applier finds every problem left (missing data included) as it would in an
     // unpacked backup.
     PatchApplier applier(FromFsPath(target), entry.patchData, m_RestoreRoot);
-    if (const auto found = m_Options.resultChecksums.find(entry.destination);
-        found != m_Options.resultChecksums.end())
-        applier.ExpectResultChecksum(found->second);
+    if (const std::optional<wxString> checksum =
+            m_Options.resultChecksum ? m_Options.resultChecksum(entry.destination) : std::nullopt)
+        applier.ExpectResultChecksum(*checksum);
     OwnerAccess targetAccess(target);
     PatchStatus status = applier.ApplyPatch(std::move(loaded.value), data);
     // The description's entry carries the patched file's mode and time.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -24,9 +25,9 @@ struct ReplayIssue {
 
 struct ReplayOptions {
     bool stopAtFirstIssue = false;  // a rebuild that must not go on from a wrong tree
-    // Stored name -> CRC-32 text the patched file must have (the File records);
-    // a patched file without an entry is not checked.
-    std::unordered_map<wxString, wxString> resultChecksums;
+    // Stored name -> CRC-32 text the patched file must have (its File record); a
+    // patched file without one is not checked. Called from several threads at once.
+    std::function<std::optional<wxString>(const wxString& storedDestination)> resultChecksum;
     // Stored destination -> true when a later backup of the chain adds or deletes that
     // file whole: its content here is only checked, not written (its folders are made).
     std::function<bool(const wxString& storedDestination)> superseded;

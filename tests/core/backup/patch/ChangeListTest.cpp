@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include <wx/xml/xml.h>
 
@@ -53,6 +54,15 @@ bool SaveInfo(const ChangeList& changes, const fs::path& path, const std::vector
     }
     changes.AppendTo(root);
     return SaveXmlFile(document, FromFsPath(path));
+}
+
+// A replay's checksum lookup over a fixed table of stored names.
+std::function<std::optional<wxString>(const wxString&)> ChecksumsOf(std::map<wxString, wxString> checksums)
+{
+    return [checksums = std::move(checksums)](const wxString& stored) -> std::optional<wxString> {
+        const auto found = checksums.find(stored);
+        return found == checksums.end() ? std::nullopt : std::optional<wxString>(found->second);
+    };
 }
 
 std::vector<wxString> Listed(const ChangeGroup<wxString>& group)
@@ -335,12 +345,12 @@ TEST_F(ChangeListTest, ReplayChecksPatchedFilesAgainstTheirRecordedChecksums)
     const auto crc = RunTool({Python(), "-c", "import zlib;print('%08x'%zlib.crc32(b'current version'),end='')"});
 
     ReplayOptions right;
-    right.resultChecksums = {{"a.bin", wxString(crc.output)}};
+    right.resultChecksum = ChecksumsOf({{"a.bin", wxString(crc.output)}});
     WriteTree(m_temp / "root", {{"a.bin", "parent version"}});
     EXPECT_EQ(Issues(Replay(m_temp / "work", m_temp / "root", right)), "");
 
     ReplayOptions wrong;
-    wrong.resultChecksums = {{"a.bin", "0badc0de"}};
+    wrong.resultChecksum = ChecksumsOf({{"a.bin", "0badc0de"}});
     WriteTree(m_temp / "root", {{"a.bin", "parent version"}});
     const auto issues = Replay(m_temp / "work", m_temp / "root", wrong);
     EXPECT_EQ(Issues(issues), "WrongTargetChecksum a.bin;");

@@ -198,6 +198,69 @@ TEST_F(ChangeListTest, DocumentLayoutIsPinnedAndReadsBack)
                               "  <JobName Title=\"Documents\"/>\n</BackupInfo>\n");
 }
 
+TEST_F(ChangeListTest, EveryPathIsFoundAndGivenBackAsItWasListed)
+{
+    // A lone surrogate has no UTF-8 form; the other texts do, whatever their letters.
+    const wxString odd = wxString("odd ") + wxUniChar(0xD800) + "name";
+    const wxString astral = wxString::FromUTF8("astral \xF0\x9F\x98\x80.txt");
+    struct Case {
+        const char* what;
+        wxString path;
+        wxString second;  // as read from a document; empty: the usual form
+    };
+    const Case cases[] = {
+        {"plain", "Docs\\a.txt", ""},
+        {"no UTF-8 form", "Docs\\" + odd, ""},
+        {"beyond the first plane", astral, ""},
+        {"escaped bytes", "bytes%FF%FE\\x", ""},
+        {"a source of its own", "Docs\\moved.txt", ".newfiles\\Elsewhere\\moved.txt"},
+        {"a second path with no UTF-8 form", "Docs\\b.txt", ".newfiles\\" + odd},
+    };
+    ChangeList changes;
+    for (const Case& c : cases) {
+        const wxString second = c.second.empty() ? ".newfiles\\" + c.path : c.second;
+        const wxString patchData = c.second.empty() ? ".patchdata\\" + c.path + ".hbpinf" : c.second;
+        changes.ReadElement("FileForAddition", [&](const char* attribute) {
+            return std::string(attribute) == "source" ? second : c.path;
+        });
+        changes.ReadElement("FileToBePatched", [&](const char* attribute) {
+            return std::string(attribute) == "patchdata" ? patchData : c.path;
+        });
+        changes.ReadElement("FileForDeletion", [&](const char*) { return c.path; });
+        changes.ReadElement("FolderForDeletion", [&](const char*) { return c.path; });
+    }
+    // A path listed again: the first entry counts.
+    changes.ReadElement("FileForAddition",
+                        [](const char* attribute) { return wxString(std::string(attribute) == "source" ? "later" : "Docs\\a.txt"); });
+
+    ASSERT_EQ(changes.AddedFiles().size(), std::size(cases) + 1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const wxString second = c.second.empty() ? ".newfiles\\" + c.path : c.second;
+        const wxString patchData = c.second.empty() ? ".patchdata\\" + c.path + ".hbpinf" : c.second;
+        EXPECT_TRUE(changes.AddedFiles()[i].destination == c.path);
+        EXPECT_TRUE(changes.AddedFiles()[i].source == second);
+        EXPECT_TRUE(changes.PatchedFiles()[i].patchData == patchData);
+        EXPECT_TRUE(changes.DeletedFiles()[i] == c.path);
+        EXPECT_TRUE(changes.DeletedFolders()[i] == c.path);
+        const std::optional<AddedFileEntry> added = changes.FindAddedFile(c.path);
+        ASSERT_TRUE(added);
+        EXPECT_TRUE(added->source == second);
+        ASSERT_TRUE(changes.FindPatchedFile(c.path));
+        EXPECT_TRUE(changes.FindPatchedFile(c.path)->patchData == patchData);
+        EXPECT_TRUE(changes.IsFileDeleted(c.path));
+        EXPECT_TRUE(changes.IsFileAdded(ChangeList::PathKey(c.path)));
+        EXPECT_TRUE(changes.IsFolderDeleted(ChangeList::PathKey(c.path)));
+        EXPECT_EQ(changes.AddedFiles().HashOf(i), ChangeList::PathKey(c.path).hash);
+        // One letter more or less is another path.
+        EXPECT_FALSE(changes.FindAddedFile(c.path + "x"));
+        EXPECT_FALSE(changes.IsFileDeleted(c.path.Left(c.path.length() - 1)));
+    }
+    EXPECT_TRUE(changes.FindAddedFile("Docs\\a.txt")->source == ".newfiles\\Docs\\a.txt");
+    EXPECT_FALSE(changes.IsFileDeleted(astral.Upper()));
+}
+
 TEST_F(ChangeListTest, PatchInformationLayoutIsPinnedForEveryType)
 {
     const std::string mib = RandomBytes(kMiB + 10, 31);

@@ -599,29 +599,40 @@ ChainRebuildResult ChainRebuilder::Verify(const wxString& folder, const FileReco
     std::vector<char> seen(records.size(), 0);
     std::size_t seenCount = 0;
     wxString problem;
+    // The walk's files are checked a batch at a time, so that no list of the whole tree is
+    // held; the checksums of a batch are read several files at a time.
+    constexpr std::size_t kBatch = 4096;
     std::vector<std::string> files;
+    files.reserve(kBatch);
+    const auto checkBatch = [&] {
+        ForEachFileChecksum(
+            files.size(), [&](std::size_t i) { return problem.empty() ? FromFsBytes(root + files[i]) : wxString(); },
+            [&](std::size_t i, const std::optional<wxString>& checksum) {
+                if (!problem.empty())
+                    return;
+                const wxString stored = ToStoredPath(FromFsBytes(files[i]));
+                const std::optional<std::size_t> record = records.Find(stored);
+                if (!record) {
+                    problem = wxString::Format(_("\"%s\" is not recorded in the backup."), stored);
+                    return;
+                }
+                if (!seen[*record]) {
+                    seen[*record] = 1;
+                    ++seenCount;
+                }
+                if (!checksum || *checksum != records[*record].Checksum)
+                    problem = wxString::Format(_("\"%s\" differs from the recorded file."), stored);
+            });
+        files.clear();
+    };
     WalkFiles(root.substr(0, root.size() - 1), false, [&](const std::string& path, int64_t) {
+        if (!problem.empty())
+            return;
         files.push_back(path.substr(root.size()));
+        if (files.size() == kBatch)
+            checkBatch();
     });
-    // The checksums are read several files at a time.
-    ForEachFileChecksum(
-        files.size(), [&](std::size_t i) { return problem.empty() ? FromFsBytes(root + files[i]) : wxString(); },
-        [&](std::size_t i, const std::optional<wxString>& checksum) {
-            if (!problem.empty())
-                return;
-            const wxString stored = ToStoredPath(FromFsBytes(files[i]));
-            const std::optional<std::size_t> record = records.Find(stored);
-            if (!record) {
-                problem = wxString::Format(_("\"%s\" is not recorded in the backup."), stored);
-                return;
-            }
-            if (!seen[*record]) {
-                seen[*record] = 1;
-                ++seenCount;
-            }
-            if (!checksum || *checksum != records[*record].Checksum)
-                problem = wxString::Format(_("\"%s\" differs from the recorded file."), stored);
-        });
+    checkBatch();
     if (problem.empty() && seenCount != records.size()) {
         for (std::size_t i = 0; i < records.size(); ++i) {
             if (!seen[i]) {

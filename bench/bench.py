@@ -609,6 +609,7 @@ class Suite:
     def chain(self):
         links = self.args.chain
         h = Side("Harbell chain restore")
+        inc = Side("Harbell incremental")  # the chain's own links, each after a week of changes
         base = self.path("chain")
         src, data, dest = os.path.join(base, "src"), os.path.join(base, "data"), os.path.join(base, "dest")
         target = os.path.join(base, "restored")
@@ -621,7 +622,11 @@ class Suite:
             archive = None
             for k in range(links):
                 self.mutate(src, self.args.mutate + k)
-                _, archive = self.driver.backup(data, "bench-chain", src, dest, "incremental")
+                o, archive = self.driver.backup(data, "bench-chain", src, dest, "incremental")
+                inc.times.append(o.seconds)
+                inc.rss.append(o.rss)
+                if o.own is not None and o.seconds > 0:
+                    inc.log_shares.append((o.seconds - o.own) / o.seconds)
             checked = []
 
             def harbell(i):
@@ -640,6 +645,8 @@ class Suite:
         if peer is None or not peer.ok:
             peer = Side("Harbell full restore")
             peer.fail(self.full_restore.reason if self.full_restore else "full restore not measured")
+        self.rows.append(Row(f"incremental after --mutate (the chain's {links} links)", inc, self.own_full(),
+                             sizes=False, peer_is_harbell=True))
         self.rows.append(Row(f"restore end of {links}-link incremental chain", h, peer,
                              "≤ 1.5× full restore", lambda row, r: met(r <= 1.5, f"{r:.2f}×"),
                              sizes=False, peer_is_harbell=True))

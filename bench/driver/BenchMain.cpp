@@ -25,6 +25,7 @@
 #include "bench/driver/BenchReport.h"
 #include "bench/driver/BenchSession.h"
 #include "core/common/FileUtils.h"
+#include "core/common/HeapArenas.h"
 #include "core/common/Utf8.h"
 #include "core/crypto/AESCryptWorkerThreads.h"
 
@@ -151,6 +152,7 @@ int Crypt(const BenchOptions& options)
 
 int main(int argc, char** argv)
 {
+    LimitHeapArenas();
     if (argc < 2)
         return UsageError("No command given.");
     wxInitializer toolkit;

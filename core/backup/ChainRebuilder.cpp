@@ -32,8 +32,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Records = std::unordered_map<wxString, wxString>;  // stored name -> checksum
-
 ChainRebuildResult Failure(const wxString& message, const wxString& detail = {})
 {
     ChainRebuildResult result;
@@ -149,7 +147,7 @@ std::optional<BackupHeader> ReadBackupHeader(const wxString& archive)
 
 struct ChainRebuilder::LinkChanges {
     ChangeList changes;
-    Records patched;  // the File records of the patched files
+    FileRecords patched;  // the File records of the patched files
     FileRecords all;  // every File record: only for the rebuilt backup itself, when it is verified
     ZipExtractResult tested;  // every entry of the link's archive checked
 };
@@ -292,9 +290,12 @@ void ChainRebuilder::LoadLink(const wxString& archive, bool keepAll, PendingLink
                 return tell(LinkRead::Unreadable);
             }
             FileRecords& records = info.Contents().Files;
-            for (const PatchedFileEntry& patched : loaded->changes.PatchedFiles())
-                if (const std::optional<std::size_t> found = records.Find(patched.destination))
-                    loaded->patched.emplace(patched.destination, records[*found].Checksum);
+            std::string checksum;
+            for (const PatchedFileEntry& patched : loaded->changes.PatchedFiles()) {
+                const std::optional<std::size_t> found = records.Find(patched.destination);
+                if (found && records.ReadChecksum(*found, checksum) && !loaded->patched.Find(patched.destination))
+                    loaded->patched.Add(patched.destination.utf8_string(), checksum, records[*found].Size);
+            }
             if (keepAll)
                 loaded->all = std::move(records);
         }
@@ -318,24 +319,36 @@ void ChainRebuilder::LoadLink(const wxString& archive, bool keepAll, PendingLink
 
 void ChainRebuilder::NoteReplaced(const ChangeList& changes, std::size_t index)
 {
-    // Links are noted newest first: the first note of a path is its last link.
-    for (const AddedFileEntry& added : changes.AddedFiles())
-        m_FileReplacedAt.emplace(added.destination, index);
-    for (const wxString& deleted : changes.DeletedFiles())
-        m_FileReplacedAt.emplace(deleted, index);
-    for (const wxString& deleted : changes.DeletedFolders())
-        m_FolderDeletedAt.emplace(deleted, index);
+    const auto index32 = static_cast<std::uint32_t>(index);
+    const ChangeGroup<AddedFileEntry> added = changes.AddedFiles();
+    for (std::size_t i = 0; i < added.size(); ++i)
+        m_FileReplacedAt.Insert(added.HashOf(i), index32);
+    const ChangeGroup<wxString> deleted = changes.DeletedFiles();
+    for (std::size_t i = 0; i < deleted.size(); ++i)
+        m_FileReplacedAt.Insert(deleted.HashOf(i), index32);
+    const ChangeGroup<wxString> folders = changes.DeletedFolders();
+    for (std::size_t i = 0; i < folders.size(); ++i)
+        m_FolderDeletedAt.Insert(folders.HashOf(i), index32);
 }
 
+// Each hash hit is confirmed against the change list of the link it names.
 bool ChainRebuilder::Superseded(const wxString& stored, std::size_t index) const
 {
-    if (const auto found = m_FileReplacedAt.find(stored); found != m_FileReplacedAt.end() && found->second > index)
+    const ChangeList::PathKey file(stored);
+    if (m_FileReplacedAt.Find(file.hash, [&](std::uint32_t link) {
+            if (link <= index)
+                return false;
+            const ChangeList& changes = m_Changes[link]->changes;
+            return changes.IsFileAdded(file) || changes.IsFileDeleted(file);
+        }))
         return true;
-    if (m_FolderDeletedAt.empty())
+    if (m_FolderDeletedAt.size() == 0)
         return false;
     for (std::size_t slash = stored.find('\\'); slash != wxString::npos; slash = stored.find('\\', slash + 1)) {
-        const auto found = m_FolderDeletedAt.find(stored.Left(slash));
-        if (found != m_FolderDeletedAt.end() && found->second > index)
+        const ChangeList::PathKey folder(stored.Left(slash));
+        if (m_FolderDeletedAt.Find(folder.hash, [&](std::uint32_t link) {
+                return link > index && m_Changes[link]->changes.IsFolderDeleted(folder);
+            }))
             return true;
     }
     return false;
@@ -572,7 +585,14 @@ ChainRebuildResult ChainRebuilder::ApplyLink(std::size_t index, const wxString& 
     const LinkChanges& loaded = *m_Changes[index];
     ReplayOptions options;
     options.stopAtFirstIssue = !m_Options.keepGoing;
-    options.resultChecksums = loaded.patched;
+    const FileRecords& patched = loaded.patched;
+    options.resultChecksum = [&patched](const wxString& stored) -> std::optional<wxString> {
+        std::string checksum;
+        const std::optional<std::size_t> found = patched.Find(stored);
+        if (!found || !patched.ReadChecksum(*found, checksum))
+            return std::nullopt;
+        return wxString::FromUTF8(checksum);
+    };
     options.superseded = [this, index](const wxString& stored) { return Superseded(stored, index); };
     const std::vector<ReplayIssue> issues = ChangeListReplay(reader, folder, std::move(options)).Apply(loaded.changes);
     if (m_Options.keepGoing) {
@@ -596,29 +616,40 @@ ChainRebuildResult ChainRebuilder::Verify(const wxString& folder, const FileReco
     std::vector<char> seen(records.size(), 0);
     std::size_t seenCount = 0;
     wxString problem;
+    // The walk's files are checked a batch at a time, so that no list of the whole tree is
+    // held; the checksums of a batch are read several files at a time.
+    constexpr std::size_t kBatch = 4096;
     std::vector<std::string> files;
+    files.reserve(kBatch);
+    const auto checkBatch = [&] {
+        ForEachFileChecksum(
+            files.size(), [&](std::size_t i) { return problem.empty() ? FromFsBytes(root + files[i]) : wxString(); },
+            [&](std::size_t i, const std::optional<wxString>& checksum) {
+                if (!problem.empty())
+                    return;
+                const wxString stored = ToStoredPath(FromFsBytes(files[i]));
+                const std::optional<std::size_t> record = records.Find(stored);
+                if (!record) {
+                    problem = wxString::Format(_("\"%s\" is not recorded in the backup."), stored);
+                    return;
+                }
+                if (!seen[*record]) {
+                    seen[*record] = 1;
+                    ++seenCount;
+                }
+                if (!checksum || *checksum != records[*record].Checksum)
+                    problem = wxString::Format(_("\"%s\" differs from the recorded file."), stored);
+            });
+        files.clear();
+    };
     WalkFiles(root.substr(0, root.size() - 1), false, [&](const std::string& path, int64_t) {
+        if (!problem.empty())
+            return;
         files.push_back(path.substr(root.size()));
+        if (files.size() == kBatch)
+            checkBatch();
     });
-    // The checksums are read several files at a time.
-    ForEachFileChecksum(
-        files.size(), [&](std::size_t i) { return problem.empty() ? FromFsBytes(root + files[i]) : wxString(); },
-        [&](std::size_t i, const std::optional<wxString>& checksum) {
-            if (!problem.empty())
-                return;
-            const wxString stored = ToStoredPath(FromFsBytes(files[i]));
-            const std::optional<std::size_t> record = records.Find(stored);
-            if (!record) {
-                problem = wxString::Format(_("\"%s\" is not recorded in the backup."), stored);
-                return;
-            }
-            if (!seen[*record]) {
-                seen[*record] = 1;
-                ++seenCount;
-            }
-            if (!checksum || *checksum != records[*record].Checksum)
-                problem = wxString::Format(_("\"%s\" differs from the recorded file."), stored);
-        });
+    checkBatch();
     if (problem.empty() && seenCount != records.size()) {
         for (std::size_t i = 0; i < records.size(); ++i) {
             if (!seen[i]) {

@@ -9,6 +9,7 @@
 
 #include <wx/string.h>
 
+#include "core/common/HashTable64.h"
 #include "core/settings/SavedBackupPassword.h"
 
 class ChangeList;
@@ -140,8 +141,9 @@ private:
     std::unique_ptr<ZipReader> m_Base;  // the base's archive, open from FindChain to ApplyBase
     std::vector<std::unique_ptr<WorkFolder>> m_Decrypted;
     std::vector<std::unique_ptr<LinkChanges>> m_Changes;        // by link index; none for the base
-    std::unordered_map<wxString, std::size_t> m_FileReplacedAt;   // stored path -> last link that adds or deletes it
-    std::unordered_map<wxString, std::size_t> m_FolderDeletedAt;  // stored path -> last link that deletes it
+    // Stored path hash -> a link that adds or deletes the file whole, or deletes the folder.
+    HashTable64<std::uint32_t> m_FileReplacedAt;
+    HashTable64<std::uint32_t> m_FolderDeletedAt;
     std::vector<wxString> m_Skipped;
     // By link index, from FindChain to the end of the rebuild. After m_Changes: it goes
     // first, waiting for the threads that still write into the links' changes.

@@ -302,9 +302,16 @@ bool ReplayChanges(const LoadedChanges& loaded, const ZipReader* archive, const 
 {
     ReplayOptions options;
     options.stopAtFirstIssue = leftOut == nullptr;
-    for (const InfoFileEntry& record : loaded.records)
-        if (loaded.changes.FindPatchedFile(record.Name))
-            options.resultChecksums[record.Name] = record.Checksum;
+    const FileRecords& records = loaded.records;
+    options.resultChecksum = [&records](const wxString& stored) -> std::optional<wxString> {
+        const std::optional<std::size_t> found = records.Find(stored);
+        if (!found)
+            return std::nullopt;
+        std::string checksum;
+        if (!records.ReadChecksum(*found, checksum))
+            return std::nullopt;
+        return wxString::FromUTF8(checksum);
+    };
     const std::vector<ReplayIssue> issues =
         archive ? ChangeListReplay(*archive, root, std::move(options)).Apply(loaded.changes)
                 : ChangeListReplay(workFolder, root, std::move(options)).Apply(loaded.changes);

@@ -11,6 +11,7 @@
 #include <wx/init.h>
 
 #include "core/app/HelpPages.h"
+#include "core/common/HeapArenas.h"
 #include "core/common/Utf8.h"
 #include "core/reports/ReportManager.h"
 #include "interface/app/HarbellApp.h"
@@ -95,6 +96,7 @@ bool HasDisplay()
 
 int main(int argc, char** argv)
 {
+    LimitHeapArenas();
     if (argc >= 2 && std::strcmp(argv[1], "--self-check") == 0)
         return SelfCheck(argc, argv);
     if (!HasDisplay()) {

@@ -125,9 +125,41 @@ PatchStatus ChangeListReplay::FindEntry(const wxString& stored, std::size_t& ind
     return {};
 }
 
+class ChangeListReplay::LentScratch {
+public:
+    explicit LentScratch(const ChangeListReplay& replay) : m_replay(replay)
+    {
+        {
+            const std::lock_guard lock(m_replay.m_ScratchLock);
+            if (!m_replay.m_Scratches.empty()) {
+                m_scratch = std::move(m_replay.m_Scratches.back());
+                m_replay.m_Scratches.pop_back();
+            }
+        }
+        if (!m_scratch)
+            m_scratch = ZipReader::NewScratch();
+    }
+    ~LentScratch()
+    {
+        try {
+            const std::lock_guard lock(m_replay.m_ScratchLock);
+            m_replay.m_Scratches.push_back(std::move(m_scratch));
+        } catch (...) {  // out of memory: this one is freed instead
+        }
+    }
+    LentScratch(const LentScratch&) = delete;
+    LentScratch& operator=(const LentScratch&) = delete;
+    ZipReader::Scratch& operator*() const { return *m_scratch; }
+
+private:
+    const ChangeListReplay& m_replay;
+    ZipReader::ScratchPtr m_scratch;
+};
+
 PatchStatus ChangeListReplay::WriteEntry(std::size_t index, const fs::path& path) const
 {
-    const ZipStatus written = m_Archive->ExtractEntryToFile(index, FromFsPath(path));
+    const LentScratch scratch(*this);
+    const ZipStatus written = m_Archive->ExtractEntryToFile(index, FromFsPath(path), &*scratch);
     if (written.Ok())
         return {};
     return PatchStatus::Failure(written.code == ZipErrorCode::WriteFailed ? PatchError::IoError
@@ -137,7 +169,8 @@ PatchStatus ChangeListReplay::WriteEntry(std::size_t index, const fs::path& path
 
 PatchStatus ChangeListReplay::CheckEntry(std::size_t index) const
 {
-    const ZipStatus tested = m_Archive->TestEntry(index);
+    const LentScratch scratch(*this);
+    const ZipStatus tested = m_Archive->TestEntry(index, &*scratch);
     if (tested.Ok())
         return {};
     return PatchStatus::Failure(PatchError::SourceMissing, tested.message + " " + tested.detail);
@@ -336,9 +369,9 @@ PatchStatus ChangeListReplay::Patch(const PatchedFileEntry& entry)
     if (PatchStatus status = ResolveUnderRoot(ToFsPath(m_WorkFolder), entry.patchData, info); !status.Ok())
         return status;
     PatchApplier applier(FromFsPath(target), FromFsPath(info), m_WorkFolder);
-    if (const auto found = m_Options.resultChecksums.find(entry.destination);
-        found != m_Options.resultChecksums.end())
-        applier.ExpectResultChecksum(found->second);
+    if (const std::optional<wxString> checksum =
+            m_Options.resultChecksum ? m_Options.resultChecksum(entry.destination) : std::nullopt)
+        applier.ExpectResultChecksum(*checksum);
     const std::optional<ZipEntryFacts> facts = ReadEntryFacts(info.string());
     OwnerAccess infoAccess(info);
     OwnerAccess targetAccess(target);
@@ -370,12 +403,10 @@ PatchStatus ChangeListReplay::PatchFromArchive(const PatchedFileEntry& entry, co
     const auto tooLarge = PatchStatus::Failure(PatchError::InfoUnreadable, "\"" + entry.patchData + "\" is too large");
     if (m_Archive->GetEntry(infoIndex).size > kMaxDescription)
         return tooLarge;
-    // Each read has buffers of its own, gone once it ends: the applier's buffer comes
-    // after them.
     std::string description;
     bool overflow = false;
     const ZipStatus read = m_Archive->ReadEntry(
-        infoIndex, *ZipReader::NewScratch(),
+        infoIndex, *LentScratch(*this),
         [&](const unsigned char* data, std::size_t size) {
             overflow = description.size() + size > kMaxDescription;
             if (!overflow)
@@ -406,7 +437,7 @@ PatchStatus ChangeListReplay::PatchFromArchive(const PatchedFileEntry& entry, co
         data.size = m_Archive->GetEntry(*dataIndex).size;
         data.read = [&](const PatchDataStream::Sink& sink) -> PatchStatus {
             const ZipStatus streamed = m_Archive->ReadEntry(
-                *dataIndex, *ZipReader::NewScratch(),
+                *dataIndex, *LentScratch(*this),
                 [&](const unsigned char* bytes, std::size_t size) {
                     return sink(reinterpret_cast<const char*>(bytes), size);
                 },
@@ -417,9 +448,9 @@ PatchStatus ChangeListReplay::PatchFromArchive(const PatchedFileEntry& entry, co
     // The applier finds every problem left (missing data included) as it would in an
     // unpacked backup.
     PatchApplier applier(FromFsPath(target), entry.patchData, m_RestoreRoot);
-    if (const auto found = m_Options.resultChecksums.find(entry.destination);
-        found != m_Options.resultChecksums.end())
-        applier.ExpectResultChecksum(found->second);
+    if (const std::optional<wxString> checksum =
+            m_Options.resultChecksum ? m_Options.resultChecksum(entry.destination) : std::nullopt)
+        applier.ExpectResultChecksum(*checksum);
     OwnerAccess targetAccess(target);
     PatchStatus status = applier.ApplyPatch(std::move(loaded.value), data);
     // The description's entry carries the patched file's mode and time.

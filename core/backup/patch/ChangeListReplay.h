@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "core/backup/patch/ChangeList.h"
 #include "core/backup/patch/PatchStatus.h"
 #include "core/common/zip/ZipEntryFacts.h"
+#include "core/common/zip/ZipReader.h"
 
 class ZipReader;
 
@@ -24,9 +27,9 @@ struct ReplayIssue {
 
 struct ReplayOptions {
     bool stopAtFirstIssue = false;  // a rebuild that must not go on from a wrong tree
-    // Stored name -> CRC-32 text the patched file must have (the File records);
-    // a patched file without an entry is not checked.
-    std::unordered_map<wxString, wxString> resultChecksums;
+    // Stored name -> CRC-32 text the patched file must have (its File record); a
+    // patched file without one is not checked. Called from several threads at once.
+    std::function<std::optional<wxString>(const wxString& storedDestination)> resultChecksum;
     // Stored destination -> true when a later backup of the chain adds or deletes that
     // file whole: its content here is only checked, not written (its folders are made).
     std::function<bool(const wxString& storedDestination)> superseded;
@@ -68,6 +71,10 @@ private:
     PatchStatus CheckEntry(std::size_t index) const;
     bool Superseded(const wxString& destination) const;
     void GiveNewFoldersTheirFacts() const;
+    // A reader's scratch buffers for one thread, lent from those the replay keeps: made and
+    // freed for every file, their large buffers would stay behind in each thread's heap.
+    class LentScratch;
+
 
     wxString m_WorkFolder;  // the unpacked backup; empty with an archive
     wxString m_RestoreRoot;
@@ -76,4 +83,6 @@ private:
     std::unordered_map<wxString, std::size_t> m_Entries;  // entry path ('/' between parts) -> index
     // Folder entries below ".newfiles" (relative to the root, in stored form), parents first.
     std::vector<std::pair<wxString, ZipEntryFacts>> m_NewFolders;
+    mutable std::mutex m_ScratchLock;
+    mutable std::vector<ZipReader::ScratchPtr> m_Scratches;  // not lent now
 };

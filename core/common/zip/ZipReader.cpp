@@ -1455,7 +1455,7 @@ ZipStatus ZipReader::WriteEntryFile(std::size_t index, int dirFd, const std::str
     return status;
 }
 
-ZipStatus ZipReader::ExtractEntryToFile(std::size_t index, const wxString& filePath) const
+ZipStatus ZipReader::ExtractEntryToFile(std::size_t index, const wxString& filePath, Scratch* given) const
 {
     if (m_fd < 0 || index >= m_count)
         return ZipStatus::Error(ZipErrorCode::NotOpen, "no such entry");
@@ -1469,7 +1469,8 @@ ZipStatus ZipReader::ExtractEntryToFile(std::size_t index, const wxString& fileP
         if (dirFd < 0)
             return ZipStatus::Error(ZipErrorCode::WriteFailed,
                                     wxString::Format("folder of \"%s\": %s", filePath, Errno(errno)));
-        Scratch scratch;
+        std::unique_ptr<Scratch> own;
+        Scratch& scratch = given ? *given : *(own = std::make_unique<Scratch>());
         wxString notice;
         const std::string name = path.filename().string();
         status = S_ISLNK(Record(index).mode) ? WriteLink(index, dirFd, name, scratch, &notice)
@@ -1503,12 +1504,13 @@ ZipStatus ZipReader::ExtractEntry(std::size_t index, wxOutputStream& out) const
     }
 }
 
-ZipStatus ZipReader::TestEntry(std::size_t index) const
+ZipStatus ZipReader::TestEntry(std::size_t index, Scratch* given) const
 {
     if (m_fd < 0 || index >= m_count)
         return ZipStatus::Error(ZipErrorCode::NotOpen, "no such entry");
     try {
-        Scratch scratch;
+        std::unique_ptr<Scratch> own;
+        Scratch& scratch = given ? *given : *(own = std::make_unique<Scratch>());
         ZipStatus sinkStatus;
         return Stream(index, scratch, Sink(), sinkStatus);
     } catch (const std::exception& e) {

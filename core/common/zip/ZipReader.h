@@ -175,13 +175,14 @@ public:
     // Writes the entry's data to `out`. The CRC is checked at the end, so on
     // CrcMismatch the stream has already received the damaged data.
     ZipStatus ExtractEntry(std::size_t index, wxOutputStream& out) const;
-    // Decompresses the entry and checks its size and CRC without writing anything.
-    ZipStatus TestEntry(std::size_t index) const;
+    // Decompresses the entry and checks its size and CRC without writing anything. With
+    // `scratch` (one thread's), its buffers instead of buffers of its own.
+    ZipStatus TestEntry(std::size_t index, Scratch* scratch = nullptr) const;
     // Extracts one entry below `folder` (created when missing) under its own name.
     ZipStatus ExtractEntryToFolder(std::size_t index, const wxString& folder) const;
     // Extracts one entry's data to `filePath`, a name the caller chose, in an existing
     // folder. The file is replaced only when the data is complete and its CRC matches.
-    ZipStatus ExtractEntryToFile(std::size_t index, const wxString& filePath) const;
+    ZipStatus ExtractEntryToFile(std::size_t index, const wxString& filePath, Scratch* scratch = nullptr) const;
 
     // Extracts every entry below `folder` (created when missing), several at a time.
     // Unsafe, clashing, damaged or unsupported entries are not written and are

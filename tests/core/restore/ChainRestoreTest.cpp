@@ -8,6 +8,7 @@
 #include <iterator>
 #include <optional>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -542,6 +543,67 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ChainRestoreTest,
                              std::replace(name.begin(), name.end(), ' ', '_');
                              return name + (std::get<1>(info.param) ? "_encrypted" : "_plain");
                          });
+
+// ---- Paths that come and go across a chain
+
+// One link's changes: each path gets the content given, or with none is removed (a
+// folder with all it holds); the link is 'I' or 'D'.
+struct PathChange {
+    std::string path;
+    std::optional<std::string> content;
+};
+struct LinkSteps {
+    char kind;
+    std::vector<PathChange> changes;
+};
+
+// Every later link must undo or redo what an earlier one did to the same path: a replay
+// that took a path's earlier entry for its later one, or left a link's step out, gives
+// another tree. Names that are not UTF-8 ("\xff", "\xe9") go through every kind of step.
+const std::vector<LinkSteps> kComingAndGoing = {
+    {'I', {{"odd/bad\xff name.txt", "first"}, {"odd\xe9/x.txt", "in an odd folder"}, {"gone/a.txt", "a"},
+           {"gone/b.txt", "b"}, {"flip.txt", "flip 1"}}},
+    {'I', {{"odd/bad\xff name.txt", std::nullopt}, {"gone", std::nullopt}, {"misc/one.txt", "one, edited\n"},
+           {"flip.txt", std::nullopt}}},
+    {'I', {{"odd/bad\xff name.txt", "second, made again"}, {"gone", "now a file"}, {"flip.txt", "flip 3"}}},
+    {'I', {{"gone", std::nullopt}, {"gone/c.txt", "a folder again"}, {"odd\xe9/x.txt", "in an odd folder, edited"},
+           {"flip.txt", std::nullopt}}},
+    {'D', {{"misc/two.txt", std::nullopt}, {"misc/two.txt/inner.txt", "was a file"}, {"flip.txt", "flip 5"}}},
+    {'I', {{"odd/bad\xff name.txt", std::nullopt}, {"odd/bad\xfe name.txt", "second, made again"},
+           {"flip.txt", std::nullopt}}},
+    {'I', {{"misc/two.txt", std::nullopt}, {"misc/two.txt", "a file again"}, {"odd\xe9", std::nullopt},
+           {"flip.txt", "flip 7"}}},
+    {'I', {{"odd\xe9/x.txt", "back in the odd folder"}, {"odd/bad\xff name.txt", "third"}, {"flip.txt", std::nullopt}}},
+    {'I', {{"odd/bad\xff name.txt", "fourth!"}, {"gone", std::nullopt}, {"flip.txt", "flip 9"}}},
+    {'I', {{"gone", "a file at last"}, {"odd/bad\xfe name.txt", std::nullopt}, {"flip.txt", std::nullopt}}},
+};
+
+TEST_F(ChainRestoreFixture, PathsDeletedAndMadeAgainComeBackAsTheirLastLinkLeftThem)
+{
+    ListJob(false);
+    std::vector<Link> chain;
+    chain.push_back({Backup(ActivityType::Full), "Full", ReadTree(Source())});
+    for (const LinkSteps& link : kComingAndGoing) {
+        for (const PathChange& change : link.changes) {
+            const fs::path path = Source() / change.path;
+            std::error_code error;
+            fs::remove_all(path, error);
+            if (change.content)
+                WriteFile(path, *change.content);
+        }
+        const bool differential = link.kind == 'D';
+        chain.push_back({Backup(differential ? ActivityType::Differential : ActivityType::Incremental),
+                         differential ? "Differential" : "Incremental", ReadTree(Source())});
+    }
+    ASSERT_FALSE(HasFailure());
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        SCOPED_TRACE(Utf8(chain[i].type) + " link " + std::to_string(i));
+        const Outcome outcome = Restore(chain[i]);
+        ASSERT_EQ(outcome.status, OperationStatus::Successful) << outcome.Text();
+        ExpectTree(Restored(), chain[i].tree);
+        EXPECT_TRUE(outcome.HasSummary("Number of recorded files missing from the restored backup: 0."));
+    }
+}
 
 // ---- Damaged chains
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include <wx/xml/xml.h>
 
@@ -53,6 +54,20 @@ bool SaveInfo(const ChangeList& changes, const fs::path& path, const std::vector
     }
     changes.AppendTo(root);
     return SaveXmlFile(document, FromFsPath(path));
+}
+
+// A replay's checksum lookup over a fixed table of stored names.
+std::function<std::optional<wxString>(const wxString&)> ChecksumsOf(std::map<wxString, wxString> checksums)
+{
+    return [checksums = std::move(checksums)](const wxString& stored) -> std::optional<wxString> {
+        const auto found = checksums.find(stored);
+        return found == checksums.end() ? std::nullopt : std::optional<wxString>(found->second);
+    };
+}
+
+std::vector<wxString> Listed(const ChangeGroup<wxString>& group)
+{
+    return {group.begin(), group.end()};
 }
 
 ChangeList ListFromXml(const fs::path& file, const std::string& children)
@@ -167,20 +182,83 @@ TEST_F(ChangeListTest, DocumentLayoutIsPinnedAndReadsBack)
     const ChangeList& back = loaded.value;
     ASSERT_EQ(back.AddedFiles().size(), 2u);
     EXPECT_EQ(back.AddedFiles()[1].destination, W("Ünïcode\\ñ & <b> \"q\".txt"));
-    ASSERT_NE(back.FindPatchedFile("Docs\\report.doc"), nullptr);
+    ASSERT_TRUE(back.FindPatchedFile("Docs\\report.doc"));
     EXPECT_EQ(back.FindPatchedFile("Docs\\report.doc")->patchData, ".patchdata\\Docs\\report.doc.hbpinf");
-    EXPECT_EQ(back.FindPatchedFile("Docs\\new.txt"), nullptr);
-    ASSERT_NE(back.FindAddedFile("Docs\\new.txt"), nullptr);
+    EXPECT_FALSE(back.FindPatchedFile("Docs\\new.txt"));
+    ASSERT_TRUE(back.FindAddedFile("Docs\\new.txt"));
     EXPECT_EQ(back.FindAddedFile("Docs\\new.txt")->source, ".newfiles\\Docs\\new.txt");
     EXPECT_TRUE(back.IsFileDeleted("Docs\\old.txt"));
     EXPECT_FALSE(back.IsFileDeleted("docs\\old.txt"));  // letter case counts
-    EXPECT_EQ(back.AddedFolders(), std::vector<wxString>{"Docs\\Empty"});
-    EXPECT_EQ(back.DeletedFolders(), std::vector<wxString>{"Docs\\Gone"});
+    EXPECT_EQ(Listed(back.AddedFolders()), std::vector<wxString>{"Docs\\Empty"});
+    EXPECT_EQ(Listed(back.DeletedFolders()), std::vector<wxString>{"Docs\\Gone"});
 
     // No change, no element.
     ASSERT_TRUE(SaveInfo(ChangeList(), info));
     EXPECT_EQ(ReadFile(info), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BackupInfo>\n"
                               "  <JobName Title=\"Documents\"/>\n</BackupInfo>\n");
+}
+
+TEST_F(ChangeListTest, EveryPathIsFoundAndGivenBackAsItWasListed)
+{
+    // A lone surrogate has no UTF-8 form; the other texts do, whatever their letters.
+    const wxString odd = wxString("odd ") + wxUniChar(0xD800) + "name";
+    const wxString astral = wxString::FromUTF8("astral \xF0\x9F\x98\x80.txt");
+    struct Case {
+        const char* what;
+        wxString path;
+        wxString second;  // as read from a document; empty: the usual form
+    };
+    const Case cases[] = {
+        {"plain", "Docs\\a.txt", ""},
+        {"no UTF-8 form", "Docs\\" + odd, ""},
+        {"beyond the first plane", astral, ""},
+        {"escaped bytes", "bytes%FF%FE\\x", ""},
+        {"a source of its own", "Docs\\moved.txt", ".newfiles\\Elsewhere\\moved.txt"},
+        {"a second path with no UTF-8 form", "Docs\\b.txt", ".newfiles\\" + odd},
+    };
+    ChangeList changes;
+    for (const Case& c : cases) {
+        const wxString second = c.second.empty() ? ".newfiles\\" + c.path : c.second;
+        const wxString patchData = c.second.empty() ? ".patchdata\\" + c.path + ".hbpinf" : c.second;
+        changes.ReadElement("FileForAddition", [&](const char* attribute) {
+            return std::string(attribute) == "source" ? second : c.path;
+        });
+        changes.ReadElement("FileToBePatched", [&](const char* attribute) {
+            return std::string(attribute) == "patchdata" ? patchData : c.path;
+        });
+        changes.ReadElement("FileForDeletion", [&](const char*) { return c.path; });
+        changes.ReadElement("FolderForDeletion", [&](const char*) { return c.path; });
+    }
+    // A path listed again: the first entry counts.
+    changes.ReadElement("FileForAddition",
+                        [](const char* attribute) { return wxString(std::string(attribute) == "source" ? "later" : "Docs\\a.txt"); });
+
+    ASSERT_EQ(changes.AddedFiles().size(), std::size(cases) + 1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const wxString second = c.second.empty() ? ".newfiles\\" + c.path : c.second;
+        const wxString patchData = c.second.empty() ? ".patchdata\\" + c.path + ".hbpinf" : c.second;
+        EXPECT_TRUE(changes.AddedFiles()[i].destination == c.path);
+        EXPECT_TRUE(changes.AddedFiles()[i].source == second);
+        EXPECT_TRUE(changes.PatchedFiles()[i].patchData == patchData);
+        EXPECT_TRUE(changes.DeletedFiles()[i] == c.path);
+        EXPECT_TRUE(changes.DeletedFolders()[i] == c.path);
+        const std::optional<AddedFileEntry> added = changes.FindAddedFile(c.path);
+        ASSERT_TRUE(added);
+        EXPECT_TRUE(added->source == second);
+        ASSERT_TRUE(changes.FindPatchedFile(c.path));
+        EXPECT_TRUE(changes.FindPatchedFile(c.path)->patchData == patchData);
+        EXPECT_TRUE(changes.IsFileDeleted(c.path));
+        EXPECT_TRUE(changes.IsFileAdded(ChangeList::PathKey(c.path)));
+        EXPECT_TRUE(changes.IsFolderDeleted(ChangeList::PathKey(c.path)));
+        EXPECT_EQ(changes.AddedFiles().HashOf(i), ChangeList::PathKey(c.path).hash);
+        // One letter more or less is another path.
+        EXPECT_FALSE(changes.FindAddedFile(c.path + "x"));
+        EXPECT_FALSE(changes.IsFileDeleted(c.path.Left(c.path.length() - 1)));
+    }
+    EXPECT_TRUE(changes.FindAddedFile("Docs\\a.txt")->source == ".newfiles\\Docs\\a.txt");
+    EXPECT_FALSE(changes.IsFileDeleted(astral.Upper()));
 }
 
 TEST_F(ChangeListTest, PatchInformationLayoutIsPinnedForEveryType)
@@ -318,7 +396,7 @@ TEST_F(ChangeListTest, EscapedAndOlderPathsReplayUnderTheirOwnNames)
     ASSERT_EQ(again.AddedFiles().size(), 3u);
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_EQ(again.AddedFiles()[i].destination, changes.AddedFiles()[i].destination);
-    EXPECT_EQ(again.AddedFolders(), changes.AddedFolders());
+    EXPECT_EQ(Listed(again.AddedFolders()), Listed(changes.AddedFolders()));
     EXPECT_EQ(root.GetChildren()->GetAttribute("names"), "escaped");
 }
 
@@ -330,12 +408,12 @@ TEST_F(ChangeListTest, ReplayChecksPatchedFilesAgainstTheirRecordedChecksums)
     const auto crc = RunTool({Python(), "-c", "import zlib;print('%08x'%zlib.crc32(b'current version'),end='')"});
 
     ReplayOptions right;
-    right.resultChecksums = {{"a.bin", wxString(crc.output)}};
+    right.resultChecksum = ChecksumsOf({{"a.bin", wxString(crc.output)}});
     WriteTree(m_temp / "root", {{"a.bin", "parent version"}});
     EXPECT_EQ(Issues(Replay(m_temp / "work", m_temp / "root", right)), "");
 
     ReplayOptions wrong;
-    wrong.resultChecksums = {{"a.bin", "0badc0de"}};
+    wrong.resultChecksum = ChecksumsOf({{"a.bin", "0badc0de"}});
     WriteTree(m_temp / "root", {{"a.bin", "parent version"}});
     const auto issues = Replay(m_temp / "work", m_temp / "root", wrong);
     EXPECT_EQ(Issues(issues), "WrongTargetChecksum a.bin;");

@@ -1,0 +1,7 @@
+#pragma once
+
+// Caps the allocator's heaps at a few that every thread shares. By default each thread
+// that allocates while others do gets a heap of its own, and keeps in it what it freed:
+// a run that reads many files on many threads then holds far more than it uses. Call
+// first thing in main, before any thread starts.
+void LimitHeapArenas();

@@ -95,7 +95,7 @@ void BackupOperation::EndOperation(OperationStatus status, int warnings,
     const wxDateTime started = GetStartDateTime();
     BackupSummaryText(m_Job, wxString::Format(wxGetTranslation("Start Time: %s."),
                                               started.IsValid() ? FormatDateTime(started) : m_StartTime));
-    BackupSummaryText(m_Job, wxString::Format(wxGetTranslation("Time Taken: %s."), FormatDuration(m_Duration)));
+    BackupSummaryText(m_Job, wxString::Format(wxGetTranslation("Time Taken: %s."), ShownDuration(m_Duration)));
     Logger::Get().AddNotification(type, summary);
     BackupLine(m_Job, summary, false);
     if (beforeLog)

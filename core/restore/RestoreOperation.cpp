@@ -61,7 +61,7 @@ void RestoreOperation::EndOperation(OperationStatus status)
     RestoreObserver& observer = RestoreObserver::Get();
     observer.OnSummaryText(m_Job, wxString::Format(wxGetTranslation("Start Time: %s."),
                                                    started.IsValid() ? FormatDateTime(started) : m_StartTime));
-    observer.OnSummaryText(m_Job, wxString::Format(wxGetTranslation("Time Taken: %s."), FormatDuration(m_Duration)));
+    observer.OnSummaryText(m_Job, wxString::Format(wxGetTranslation("Time Taken: %s."), ShownDuration(m_Duration)));
     Logger::Get().AddNotification(notification.value_or(NotificationType::Success), summary);
     RestoreLine(m_Job, summary, false);
 

@@ -598,7 +598,7 @@ void BackupsPage::UpdateSummary()
         const wxULongLong measured = wxFileName::GetSize(rows.front().Entry.Path);
         size = measured == wxInvalidSize ? 0 : measured.GetValue();
     }
-    m_Frame.m_BackupSummaryText->SetLabel(wxString::Format(_("Backup Size: %s"), FormatSize(size)));
+    m_Frame.m_BackupSummaryText->SetLabel(wxString::Format(_("Backup Size: %s"), ShownSize(size)));
 }
 
 void BackupsPage::UpdateJobPaneHint()

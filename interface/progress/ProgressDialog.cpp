@@ -283,7 +283,7 @@ void ProgressDialog::FlushPending()
 
 void ProgressDialog::ElapsedTick()
 {
-    m_TimeText->SetLabel(FormatDuration(m_ElapsedSeconds));
+    m_TimeText->SetLabel(ShownDuration(m_ElapsedSeconds));
     ++m_ElapsedSeconds;
 }
 
@@ -501,6 +501,6 @@ void ProgressDialog::RunWindow::RestartElapsed()
     if (m_Dialog.m_Finished)
         return;
     m_Dialog.m_ElapsedSeconds = 0;
-    m_Dialog.m_TimeText->SetLabel(FormatDuration(0));
+    m_Dialog.m_TimeText->SetLabel(ShownDuration(0));
 }
 void ProgressDialog::RunWindow::BeginHideCountdown() { m_Dialog.BeginHideCountdown(); }

@@ -292,7 +292,7 @@ void TestDialog::OnElapsedTimer(wxTimerEvent&)
     // Until the test names the entries it tests, the bar shows that it works.
     if (m_PercentText->GetLabel().empty())
         m_Gauge->Pulse();
-    m_TimeText->SetLabel(FormatDuration(m_ElapsedSeconds));
+    m_TimeText->SetLabel(ShownDuration(m_ElapsedSeconds));
     ++m_ElapsedSeconds;
 }
 

@@ -283,7 +283,7 @@ void HarbellFrame::ApplyColumnWidths()
                                                       wxGetTranslation("Differential Backup Test"),
                                                       wxGetTranslation("Incremental Backup Test")},
                                                      "ZipBackup",
-                                                     {{}, {{"00:00:00"}}, {{wxGetTranslation("Completed Successfully")}}}),
+                                                     {{}, {{ShownDuration(23 * 3600 + 59 * 60)}}, {{wxGetTranslation("Completed Successfully")}}}),
                                          *this, m_TestList));
     }
 

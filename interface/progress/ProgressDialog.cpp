@@ -221,7 +221,7 @@ void ProgressDialog::ResetDisplay()
     m_AfterCompletion = NoAction;
     m_ActionPending = false;
     m_ViewReportButton->Enable(false);
-    m_TimeText->SetLabel("00:00:00");
+    m_TimeText->SetLabel(ShownDuration(0));
     m_ElapsedTimer.Start(kTickMilliseconds);
     m_ElapsedLabel->SetLabel(wxGetTranslation("Elapsed:"));
     m_Panel->Layout();

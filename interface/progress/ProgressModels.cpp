@@ -129,7 +129,7 @@ wxString GaugePercent(int value, int range)
     if (range <= 0)
         return wxString();
     const long long clamped = std::clamp(value, 0, range);
-    return wxString::Format("%lld%%", clamped * 100 / range);
+    return ShownPercent(static_cast<double>(clamped * 100 / range));
 }
 
 void PendingProgress::AddRow(const wxString& text, RowIcon icon) { m_Batch.Rows.push_back({text, icon}); }

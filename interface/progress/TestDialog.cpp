@@ -204,7 +204,7 @@ void TestDialog::Reset()
     m_Countdown.Reset();
     m_ResultRows.Reset();
     m_ElapsedLabel->SetLabel(wxGetTranslation("Elapsed:"));
-    m_TimeText->SetLabel("00:00:00");
+    m_TimeText->SetLabel(ShownDuration(0));
     Layout();
     m_ViewReportButton->Enable(false);
     m_Pending.Clear();

@@ -242,6 +242,34 @@ wxString ShownCountdown(int64_t seconds)
     return wxString::Format("%lld:%02lld:%02lld", s / 3600, (s % 3600) / 60, s % 60);
 }
 
+wxString ShownStoredTime(const wxString& stored)
+{
+    wxString clock = stored;
+    int shift = -1;  // none: a 24-hour time
+    if (clock.EndsWith("AM") || clock.EndsWith("PM")) {
+        shift = clock.EndsWith("PM") ? 12 : 0;
+        clock = clock.Left(clock.length() - 2).Strip(wxString::trailing);
+    }
+    const wxArrayString parts = wxSplit(clock, ':', '\0');
+    if (parts.size() != 3)
+        return stored;
+    long value[3] = {};
+    for (size_t i = 0; i < 3; ++i)
+        if (parts[i].length() != 2 || !parts[i].IsNumber() || !parts[i].ToLong(&value[i]))
+            return stored;
+    long hour = value[0];
+    if (shift >= 0) {
+        if (hour > 12)
+            return stored;
+        hour = hour % 12 + shift;  // 12 AM and 00 AM are midnight, 12 PM is noon
+    }
+    if (hour > 23 || value[1] > 59 || value[2] > 59)
+        return stored;
+    const wxDateTime time(static_cast<wxDateTime::wxDateTime_t>(hour), static_cast<wxDateTime::wxDateTime_t>(value[1]),
+                          static_cast<wxDateTime::wxDateTime_t>(value[2]));
+    return ShownTime(time);
+}
+
 wxString ShownStoredDuration(const wxString& stored)
 {
     const wxArrayString parts = wxSplit(stored, ':', '\0');

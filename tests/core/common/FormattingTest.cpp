@@ -329,6 +329,11 @@ std::vector<ShownCase> ShownCases(const std::vector<const char*>& expected)
         {"stored duration", [] { return ShownStoredDuration("01:02:05"); }},
         {"stored duration of 100 hours", [] { return ShownStoredDuration("100:00:00"); }},
         {"stored text that is no duration", [] { return ShownStoredDuration("1:75:00"); }},
+        {"stored evening time", [] { return ShownStoredTime("06:30:55PM"); }},
+        {"stored time after midnight", [] { return ShownStoredTime("00:05:09AM"); }},
+        {"stored noon", [] { return ShownStoredTime("12:00:00PM"); }},
+        {"stored 24-hour time", [] { return ShownStoredTime("18:30:55"); }},
+        {"stored text that is no time", [] { return ShownStoredTime("13:00:00PM"); }},
         {"countdown 60 s", [] { return ShownCountdown(60); }},
         {"countdown 59 s", [] { return ShownCountdown(59); }},
         {"countdown 0", [] { return ShownCountdown(0); }},
@@ -354,6 +359,7 @@ TEST(Formatting, ShownFormsInEnglish)
         "24/11/2026 \xE2\x80\x93 24/12/2026",
         "0 s", "1 s", "59 s", "1 min", "1 min 5 s", "1 h", "1 h 2 min", "1 day", "2 days 3 h",
         "1 h 2 min", "4 days 4 h", "1:75:00",
+        "06:30 PM", "00:05 AM", "12:00 PM", "06:30 PM", "13:00:00PM",
         "1:00", "0:59", "0:00", "1:00:00",
     }));
 }
@@ -381,6 +387,7 @@ TEST(Formatting, ShownFormsInGerman)
         "24.11.2026 \xE2\x80\x93 24.12.2026",
         "0 s", "1 s", "59 s", "1 min", "1 min 5 s", "1 h", "1 h 2 min", "1 Tag", "2 Tage 3 h",
         "1 h 2 min", "4 Tage 4 h", "1:75:00",
+        "18:30", "00:05", "12:00", "18:30", "13:00:00PM",
         "1:00", "0:59", "0:00", "1:00:00",
     }));
 }

@@ -140,6 +140,11 @@ wxString FormatSize(int64_t bytes)
     return wxString::Format("%.02f GB", static_cast<double>(value * 0x1p-30f));
 }
 
+wxString ShownDecimalSign()
+{
+    return DecimalSign();
+}
+
 wxString ShownCount(uint64_t value)
 {
     return GroupedDigits(value);

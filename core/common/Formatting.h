@@ -25,6 +25,7 @@ wxString FormatSize(int64_t bytes);               // 1.50 KB, 117.74 MB, 5.00 GB
 // The forms the interface shows, in the interface language: its catalogue gives the words,
 // the decimal sign, the digit grouping and the date and time forms. Stored texts keep the
 // forms above.
+wxString ShownDecimalSign();                 // "." (German ",")
 wxString ShownCount(uint64_t value);         // 1,234,567 (German 1.234.567)
 wxString ShownSize(int64_t bytes);           // 0 bytes, 1 byte, 1023 bytes, 1.0 KB, 654.3 KB, 1.6 MB (units of 1024)
 wxString ShownPercent(double percent);       // 83%, 100%; one decimal only near 0 and 100: 0.4%, 99.7%

@@ -135,6 +135,41 @@ TEST_F(ReportBuilderTest, EachReportOfTheFixedRecordsMatchesItsGoldenPage)
     ExpectGolden("no-test-data", empty.BuildTestCoverageReport());
 }
 
+// In German the charts' titles, their sizes and durations and the size axis read German:
+// the fixed records' pages hold the German words and decimal commas the charts show.
+TEST_F(ReportBuilderTest, ChartsInGermanShowGermanTitlesSizesAndDurations)
+{
+    ScopedTranslations german({
+        {"", "Content-Type: text/plain; charset=UTF-8\nPlural-Forms: nplurals=2; plural=(n != 1);\n"},
+        {"Job Size", "Gr\xC3\xB6\xC3\x9F" "e der Auftr\xC3\xA4ge"},
+        {"Longest  Job Duration", "L\xC3\xA4ngste Laufzeit"},
+        {"Backup Coverage", "Sicherungsabdeckung"},
+        {std::string("decimal sign") + '\x04' + ".", ","},
+        {std::string("%ld byte\0%ld bytes", 18), std::string("%ld Byte\0%ld Bytes", 18)},
+        {std::string("%ld day\0%ld days", 16), std::string("%ld Tag\0%ld Tage", 16)},
+    });
+    const ReportBuilder builder(FixedJobs(), "\"Photos\" - \"Backups\"");
+    const std::string size = builder.BuildSizeReport().utf8_string();
+    const std::string duration = builder.BuildDurationReport().utf8_string();
+    const std::string coverage = builder.BuildBackupCoverageReport().utf8_string();
+    const struct {
+        const char* what;
+        const std::string& page;
+        const char* fragment;
+    } cases[] = {
+        {"size title", size, "graphTitle : \"Gr\xC3\xB6\xC3\x9F" "e der Auftr\xC3\xA4ge\""},
+        {"sizes on the bars", size, "{\"10\":\"10 Bytes\",\"1500\":\"1,5 KB\",\"4096\":\"4,0 KB\",\"7340032\":\"7,0 MB\"}"},
+        {"decimal comma on the axis", size, ".replace('.', ',')"},
+        {"duration title", duration, "graphTitle : \"L\xC3\xA4ngste Laufzeit\""},
+        {"durations in the rings", duration, "\"442800\":\"5 Tage 3 h\""},
+        {"coverage title", coverage, "graphTitle : \"Sicherungsabdeckung\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NE(c.page.find(c.fragment), std::string::npos) << c.fragment;
+    }
+}
+
 TEST_F(ReportBuilderTest, TitlesReachPagesOnlyEscaped)
 {
     const ReportBuilder builder(FixedJobs(), kHostileTitle);

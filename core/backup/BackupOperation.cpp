@@ -44,7 +44,7 @@ wxString ActivityText(const Operation& operation)
 BackupOperation::BackupOperation(const wxString& activityName, const Job& job)
     : Operation(activityName, job), m_ActivityName(activityName)
 {
-    const wxString title = wxString::Format(wxGetTranslation("%s: %s Creation"), m_Job.Title, activityName);
+    const wxString title = wxString::Format(wxGetTranslation("%s: %s Creation"), m_Job.Title, wxGetTranslation(activityName));
     m_Name = wxString::Format(wxGetTranslation("%s Creation"), activityName);
     RunLog::Get().Begin(RunKind::Backup, m_Job.Title);
     m_pWindow = Logger::Get().OpenBackupDialog(m_Job.Title, title);

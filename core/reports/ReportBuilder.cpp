@@ -10,7 +10,9 @@
 #include <wx/translation.h>
 
 #include "core/common/Formatting.h"
+#include "core/common/ShownWords.h"
 #include "core/foundation/RecentLogs.h"
+#include "core/jobs/Operation.h"
 #include "core/reports/HtmlReportWriter.h"
 #include "core/reports/HtmlTemplate.h"
 #include "core/reports/PageText.h"
@@ -318,8 +320,10 @@ wxString ReportBuilder::BuildActivityReport() const
             // A failed run counts only inside the date range, like the backups it is compared with.
             if (range.HasDateRange() && !range.InRange(ParseFailureTime(time)))
                 continue;
+            // Stored in the interface language of the day: English or translated.
+            const wxString shown = Operation::ShownName(operation);
             for (int kind = 0; kind < 4; ++kind)
-                if (operation == wxString(kKinds[kind]) + " Backup Creation")
+                if (shown == Operation::ShownName(wxString(kKinds[kind]) + " Backup Creation"))
                     ++failures[kind];
         }
         for (const auto& [created, entry] : job.Backups) {
@@ -336,7 +340,7 @@ wxString ReportBuilder::BuildActivityReport() const
 
     std::vector<ChartItem> items;
     for (int kind = 0; kind < 4; ++kind)
-        items.push_back({colours[kind], wxString(kKinds[kind]).ToStdWstring(), counts[kind]});
+        items.push_back({colours[kind], ShownBackupKind(kKinds[kind]).ToStdWstring(), counts[kind]});
 
     HtmlReportWriter writer;
     writer.WriteHead();

@@ -29,7 +29,7 @@ void RestoreLine(const Job& job, const wxString& text, bool show)
 RestoreOperation::RestoreOperation(const wxString& activityName, const Job& job)
     : Operation(wxString::Format(wxGetTranslation("%s Restore"), activityName), job)
 {
-    const wxString windowTitle = wxString::Format(wxGetTranslation("%s: %s Restore"), job.Title, activityName);
+    const wxString windowTitle = wxString::Format(wxGetTranslation("%s: %s Restore"), job.Title, wxGetTranslation(activityName));
     RunLog::Get().Begin(RunKind::Restore, job.Title);
     m_pWindow = Logger::Get().OpenRestoreDialog(job.Title, windowTitle);
     m_ActivityText = job.Title + ": " + m_Name;

@@ -234,6 +234,24 @@ TEST_F(ReportBuilderTest, ActivityDetails)
     EXPECT_NE(page.find("body { font-size: 120%; }"), std::string::npos);
 }
 
+// A failed run is stored under its name in the interface language of its day; in German
+// each such name still counts against its kind, which the table names in German.
+TEST_F(ReportBuilderTest, FailuresStoredInGermanCountAgainstTheirKind)
+{
+    ConfigManager::Get().SetSetting(SettingKey::ReportsUseRandomColors, false);
+    ScopedTranslations german({{"%s Creation", "Erstellung: %s"},
+                               {"Full Backup", "Vollsicherung"},
+                               {std::string("backup kind") + '\x04' + "Full", "Voll"}});
+    for (const char* stored : {"Full Backup Creation", "Erstellung: Full Backup", "Erstellung: Vollsicherung"}) {
+        SCOPED_TRACE(stored);
+        Job job = MakeJob("J", {{At(2024, 1, 1), "Full", 1}});
+        job.FailedBackups = {{stored, "2024-01-01-08:00:00"}};
+        const std::string page(ReportBuilder({job}, "A").BuildActivityReport().utf8_str());
+        EXPECT_NE(page.find("Voll</td>\n    <td class='text-center'>1</td>\n    <td class='text-center'>50.00"),
+                  std::string::npos);
+    }
+}
+
 TEST_F(ReportBuilderTest, CoverageDatasets)
 {
     // Two backups of one day make one point of 2; a job with nothing in range keeps a dataset.

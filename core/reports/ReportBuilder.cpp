@@ -525,7 +525,7 @@ wxString ReportBuilder::BuildDurationReport() const
     OneRowLoop(page, L"DATASETS1", L"FILLCOLOR1", L"FILLDATA1", atLeastOne(fast));
     page.Variable(L"LABEL2") = Quoted(slowTitle);
     OneRowLoop(page, L"DATASETS2", L"FILLCOLOR2", L"FILLDATA2", atLeastOne(slow));
-    page.Variable(L"LABEL3") = m_Jobs.size() == 1 ? Quoted(m_Jobs.front().Title) : std::wstring(L"\"All Jobs\"");
+    page.Variable(L"LABEL3") = Quoted(m_Jobs.size() == 1 ? m_Jobs.front().Title : _("All Jobs"));
     OneRowLoop(page, L"DATASETS3", L"FILLCOLOR3", L"FILLDATA3", atLeastOne(average));
     page.Variable(L"GRAPHTITLE1") = EscapeScriptString(Wide(_("Shortest Job Duration")));
     page.Variable(L"GRAPHTITLE2") = EscapeScriptString(Wide(_("Longest  Job Duration")));

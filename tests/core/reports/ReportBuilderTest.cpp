@@ -144,6 +144,7 @@ TEST_F(ReportBuilderTest, ChartsInGermanShowGermanTitlesSizesAndDurations)
         {"Job Size", "Gr\xC3\xB6\xC3\x9F" "e der Auftr\xC3\xA4ge"},
         {"Longest  Job Duration", "L\xC3\xA4ngste Laufzeit"},
         {"Backup Coverage", "Sicherungsabdeckung"},
+        {"All Jobs", "Alle Auftr\xC3\xA4ge"},
         {std::string("decimal sign") + '\x04' + ".", ","},
         {std::string("%ld byte\0%ld bytes", 18), std::string("%ld Byte\0%ld Bytes", 18)},
         {std::string("%ld day\0%ld days", 16), std::string("%ld Tag\0%ld Tage", 16)},
@@ -162,6 +163,7 @@ TEST_F(ReportBuilderTest, ChartsInGermanShowGermanTitlesSizesAndDurations)
         {"decimal comma on the axis", size, ".replace('.', ',')"},
         {"duration title", duration, "graphTitle : \"L\xC3\xA4ngste Laufzeit\""},
         {"durations in the rings", duration, "\"442800\":\"5 Tage 3 h\""},
+        {"the average of several jobs", duration, "labels : [\"Alle Auftr\xC3\xA4ge\"]"},
         {"coverage title", coverage, "graphTitle : \"Sicherungsabdeckung\""},
     };
     for (const auto& c : cases) {

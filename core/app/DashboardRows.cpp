@@ -3,6 +3,7 @@
 #include <wx/translation.h>
 
 #include "core/common/Formatting.h"
+#include "core/common/ShownWords.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ DashboardCell KindCell(const wxString& activityName)
                                   {"Mirror Backup", "CreateMirrorBackup", "Mirror"}};
     for (const Kind& kind : kKinds)
         if (activityName == kind.name)
-            return {kind.icon, kBlanks + kind.text};
-    return {wxString(), kBlanks + activityName};
+            return {kind.icon, kBlanks + ShownBackupKind(kind.text)};
+    return {wxString(), kBlanks + wxGetTranslation(activityName)};
 }
 
 wxString TypeIconName(const wxString& type)
@@ -71,7 +72,7 @@ DashboardRows BuildDashboardRows(const std::vector<Job>& jobs, const std::vector
         for (const auto& [created, entry] : job.Backups) {
             if (!created.IsValid() || created.IsEarlierThan(dayBefore) || created.IsLaterThan(now))
                 continue;
-            rows.BackupHistory.push_back({{TypeIconName(entry.Type), kBlanks + entry.Type},
+            rows.BackupHistory.push_back({{TypeIconName(entry.Type), kBlanks + ShownBackupKind(entry.Type)},
                                           JobCell(job),
                                           {"Time", kBlanks + FormatDateTime(created)}});
         }

@@ -185,7 +185,7 @@ void RunFullBackup(WorkerRunEnd& engine, Job& job)
     if (!password)
         Logger::Get().AddNotification(NotificationType::Success,
                                       wxString::Format(_("Full backup created: \"%s\"."), path));
-    BackupSummaryText(job, wxString::Format(_("Backup size: %s."), FormatSize(size < 0 ? 0 : size)));
+    BackupSummaryText(job, wxString::Format(_("Backup size: %s."), ShownSize(size < 0 ? 0 : size)));
 
     engine.CountFiles(builder->GetStoredFileCount(), static_cast<std::uint64_t>(problems));
     builder.reset();

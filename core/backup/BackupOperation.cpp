@@ -44,7 +44,7 @@ wxString ActivityText(const Operation& operation)
 BackupOperation::BackupOperation(const wxString& activityName, const Job& job)
     : Operation(activityName, job), m_ActivityName(activityName)
 {
-    const wxString title = wxString::Format(wxGetTranslation("%s: %s Creation"), m_Job.Title, activityName);
+    const wxString title = wxString::Format(wxGetTranslation("%s: %s Creation"), m_Job.Title, wxGetTranslation(activityName));
     m_Name = wxString::Format(wxGetTranslation("%s Creation"), activityName);
     RunLog::Get().Begin(RunKind::Backup, m_Job.Title);
     m_pWindow = Logger::Get().OpenBackupDialog(m_Job.Title, title);
@@ -95,7 +95,7 @@ void BackupOperation::EndOperation(OperationStatus status, int warnings,
     const wxDateTime started = GetStartDateTime();
     BackupSummaryText(m_Job, wxString::Format(wxGetTranslation("Start Time: %s."),
                                               started.IsValid() ? FormatDateTime(started) : m_StartTime));
-    BackupSummaryText(m_Job, wxString::Format(wxGetTranslation("Time Taken: %s."), FormatDuration(m_Duration)));
+    BackupSummaryText(m_Job, wxString::Format(wxGetTranslation("Time Taken: %s."), ShownDuration(m_Duration)));
     Logger::Get().AddNotification(type, summary);
     BackupLine(m_Job, summary, false);
     if (beforeLog)

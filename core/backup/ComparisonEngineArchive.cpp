@@ -227,7 +227,7 @@ ComparisonOutcome ComparisonEngine::CreateChangesArchive()
     BackupSummaryText(m_Job, wxString::Format(_("Number of old files deleted: %d."), m_Counts.deletedFiles));
     BackupSummaryText(m_Job, wxString::Format(_("Number of new folders added: %d."), m_Counts.newFolders));
     BackupSummaryText(m_Job, wxString::Format(_("Number of old folders deleted: %d."), m_Counts.deletedFolders));
-    BackupSummaryText(m_Job, wxString::Format(_("Backup size: %s."), FormatSize(size < 0 ? 0 : size)));
+    BackupSummaryText(m_Job, wxString::Format(_("Backup size: %s."), ShownSize(size < 0 ? 0 : size)));
     if (m_Warnings > 0)
         BackupSummaryText(m_Job, wxString::Format(_("Files that could not be backed up: %d."), m_Warnings));
     return ComparisonOutcome::Completed;

@@ -72,7 +72,7 @@ wxString DateRange::Describe() const
 {
     if (IsAllTime())
         return _("ALL TIME");
-    return FormatDate(m_first) + " - " + FormatDate(m_last);
+    return ShownDateRange(m_first, m_last);
 }
 
 bool DateRange::operator==(const DateRange& other) const

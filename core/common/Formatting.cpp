@@ -1,5 +1,9 @@
 #include "core/common/Formatting.h"
 
+#include <cmath>
+#include <iterator>
+
+#include <wx/arrstr.h>
 #include <wx/translation.h>
 
 #include "core/common/Paths.h"
@@ -26,6 +30,13 @@ const char* const kDateTimeForm = wxTRANSLATE("%d/%m/%Y - %I:%M %p");
 // xgettext:no-c-format
 const char* const kTimeForm = wxTRANSLATE("%I:%M:%S%p");
 
+// TRANSLATORS: the form of a date: as the date with its time.
+// xgettext:no-c-format
+const char* const kDateForm = wxTRANSLATE("%d/%m/%Y");
+// TRANSLATORS: the form of a time of day without seconds: as the date with its time.
+// xgettext:no-c-format
+const char* const kShortTimeForm = wxTRANSLATE("%I:%M %p");
+
 // `form` filled in with the parts of `time`; any other character stays as it is.
 wxString ClockText(const wxDateTime& time, const wxString& form)
 {
@@ -49,6 +60,31 @@ wxString ClockText(const wxDateTime& time, const wxString& form)
         }
     }
     return text;
+}
+
+wxString DecimalSign()
+{
+    return wxGetTranslation(wxTRANSLATE_IN_CONTEXT("decimal sign", "."), wxString(), "decimal sign");
+}
+
+// The digits of `value` in groups of three, set apart by the language's grouping sign.
+wxString GroupedDigits(uint64_t value)
+{
+    const wxString digits = wxString::Format("%llu", static_cast<unsigned long long>(value));
+    const wxString sign = wxGetTranslation(wxTRANSLATE_IN_CONTEXT("digit grouping", ","), wxString(), "digit grouping");
+    wxString text;
+    for (size_t i = 0; i < digits.length(); ++i) {
+        if (i > 0 && (digits.length() - i) % 3 == 0)
+            text += sign;
+        text += digits[i];
+    }
+    return text;
+}
+
+// `tenths` / 10 with one decimal, as "654.3".
+wxString TenthsText(uint64_t tenths)
+{
+    return GroupedDigits(tenths / 10) + DecimalSign() + wxString::Format("%d", static_cast<int>(tenths % 10));
 }
 
 }  // namespace
@@ -102,6 +138,158 @@ wxString FormatSize(int64_t bytes)
     if (bytes < 1073741824)
         return wxString::Format("%.02f MB", static_cast<double>(value * 0x1p-20f));
     return wxString::Format("%.02f GB", static_cast<double>(value * 0x1p-30f));
+}
+
+wxString ShownDecimalSign()
+{
+    return DecimalSign();
+}
+
+wxString ShownCount(uint64_t value)
+{
+    return GroupedDigits(value);
+}
+
+wxString ShownSize(int64_t bytes)
+{
+    if (bytes < 1024) {
+        const long count = bytes < 0 ? 0 : static_cast<long>(bytes);
+        return wxString::Format(wxPLURAL("%ld byte", "%ld bytes", count), count);
+    }
+    static const char* const kUnits[] = {wxTRANSLATE("%s KB"), wxTRANSLATE("%s MB"), wxTRANSLATE("%s GB"),
+                                         wxTRANSLATE("%s TB")};
+    // The unit is chosen after rounding, so 1,048,575 bytes are "1.0 MB", not "1024.0 KB".
+    const double value = static_cast<double>(bytes);
+    size_t unit = 0;
+    double scale = 1024.0;
+    uint64_t tenths = static_cast<uint64_t>(std::llround(value * 10.0 / scale));
+    while (tenths >= 10240 && unit + 1 < std::size(kUnits)) {
+        ++unit;
+        scale *= 1024.0;
+        tenths = static_cast<uint64_t>(std::llround(value * 10.0 / scale));
+    }
+    return wxString::Format(wxGetTranslation(kUnits[unit]), TenthsText(tenths));
+}
+
+wxString ShownPercent(double percent)
+{
+    // TRANSLATORS: a percentage; %s is the number.
+    const wxString form = _("%s%%");
+    const long long whole = std::llround(percent);
+    const bool hidesTheRest = (whole == 0 && percent > 0) || (whole == 100 && percent < 100);
+    if (!hidesTheRest)
+        return wxString::Format(form, whole < 0 ? "-" + GroupedDigits(static_cast<uint64_t>(-whole))
+                                                : GroupedDigits(static_cast<uint64_t>(whole)));
+    // Rounded down near 100 and up near 0, so a share that is not all or nothing never shows as one.
+    const double tenths = whole == 100 ? std::floor(percent * 10.0) : std::ceil(percent * 10.0);
+    return wxString::Format(form, TenthsText(static_cast<uint64_t>(tenths)));
+}
+
+wxString ShownDate(const wxDateTime& time)
+{
+    return ClockText(time, ShownDateForm());
+}
+
+wxString ShownDateForm()
+{
+    return wxGetTranslation(kDateForm);
+}
+
+wxString ShownTime(const wxDateTime& time)
+{
+    return ClockText(time, wxGetTranslation(kShortTimeForm));
+}
+
+wxString ShownDateRange(const wxDateTime& first, const wxDateTime& last)
+{
+    if (first.IsSameDate(last))
+        return ShownDate(first);
+    return ShownDate(first) + wxString::FromUTF8(" \xE2\x80\x93 ") + ShownDate(last);
+}
+
+wxString ShownDuration(int64_t seconds)
+{
+    if (seconds < 0)
+        seconds = 0;
+    const auto part = [](const wxString& form, int64_t value) {
+        return wxString::Format(form, static_cast<long long>(value));
+    };
+    const int64_t minutes = seconds / 60;
+    const int64_t hours = seconds / 3600;
+    const int64_t days = seconds / 86400;
+    wxString text;
+    if (days > 0) {
+        const long count = static_cast<long>(days);
+        text = wxString::Format(wxPLURAL("%ld day", "%ld days", count), count);
+        if (hours % 24 != 0)
+            text += " " + part(_("%lld h"), hours % 24);
+    } else if (hours > 0) {
+        text = part(_("%lld h"), hours);
+        if (minutes % 60 != 0)
+            text += " " + part(_("%lld min"), minutes % 60);
+    } else if (minutes > 0) {
+        text = part(_("%lld min"), minutes);
+        if (seconds % 60 != 0)
+            text += " " + part(_("%lld s"), seconds % 60);
+    } else {
+        text = part(_("%lld s"), seconds);
+    }
+    return text;
+}
+
+wxString ShownCountdown(int64_t seconds)
+{
+    if (seconds < 0)
+        seconds = 0;
+    const auto s = static_cast<long long>(seconds);
+    if (s < 3600)
+        return wxString::Format("%lld:%02lld", s / 60, s % 60);
+    return wxString::Format("%lld:%02lld:%02lld", s / 3600, (s % 3600) / 60, s % 60);
+}
+
+wxString ShownStoredTime(const wxString& stored)
+{
+    wxString clock = stored;
+    int shift = -1;  // none: a 24-hour time
+    if (clock.EndsWith("AM") || clock.EndsWith("PM")) {
+        shift = clock.EndsWith("PM") ? 12 : 0;
+        clock = clock.Left(clock.length() - 2).Strip(wxString::trailing);
+    }
+    const wxArrayString parts = wxSplit(clock, ':', '\0');
+    if (parts.size() != 3)
+        return stored;
+    long value[3] = {};
+    for (size_t i = 0; i < 3; ++i)
+        if (parts[i].length() != 2 || !parts[i].IsNumber() || !parts[i].ToLong(&value[i]))
+            return stored;
+    long hour = value[0];
+    if (shift >= 0) {
+        if (hour > 12)
+            return stored;
+        hour = hour % 12 + shift;  // 12 AM and 00 AM are midnight, 12 PM is noon
+    }
+    if (hour > 23 || value[1] > 59 || value[2] > 59)
+        return stored;
+    const wxDateTime time(static_cast<wxDateTime::wxDateTime_t>(hour), static_cast<wxDateTime::wxDateTime_t>(value[1]),
+                          static_cast<wxDateTime::wxDateTime_t>(value[2]));
+    return ShownTime(time);
+}
+
+wxString ShownStoredDuration(const wxString& stored)
+{
+    const wxArrayString parts = wxSplit(stored, ':', '\0');
+    if (parts.size() != 3)
+        return stored;
+    int64_t value[3] = {};
+    for (size_t i = 0; i < 3; ++i) {
+        if (parts[i].empty() || parts[i].length() > 9 || !parts[i].IsNumber() || parts[i].Contains("-") ||
+            parts[i].Contains("+"))
+            return stored;
+        value[i] = static_cast<int64_t>(StringToUInt64(parts[i]));
+    }
+    if (value[1] > 59 || value[2] > 59)
+        return stored;
+    return ShownDuration(value[0] * 3600 + value[1] * 60 + value[2]);
 }
 
 wxString NumberToString(uint64_t value)

@@ -22,6 +22,24 @@ wxString CurrentTimestamp();                      // FormatTimestamp of Clock::G
 wxString FormatTimestamp(const wxDateTime& time); // 05-03-2024-14-07-09 (24-hour)
 wxString FormatSize(int64_t bytes);               // 1.50 KB, 117.74 MB, 5.00 GB (single-precision scaling)
 
+// The forms the interface shows, in the interface language: its catalogue gives the words,
+// the decimal sign, the digit grouping and the date and time forms. Stored texts keep the
+// forms above.
+wxString ShownDecimalSign();                 // "." (German ",")
+wxString ShownCount(uint64_t value);         // 1,234,567 (German 1.234.567)
+wxString ShownSize(int64_t bytes);           // 0 bytes, 1 byte, 1023 bytes, 1.0 KB, 654.3 KB, 1.6 MB (units of 1024)
+wxString ShownPercent(double percent);       // 83%, 100%; one decimal only near 0 and 100: 0.4%, 99.7%
+wxString ShownDate(const wxDateTime& time);  // 24/12/2026 (German 24.12.2026)
+wxString ShownDateForm();                    // ShownDate's form: "%d/%m/%Y" (German "%d.%m.%Y")
+wxString ShownTime(const wxDateTime& time);  // 06:30 PM (German 18:30)
+wxString ShownDateRange(const wxDateTime& first, const wxDateTime& last);  // one date for one day
+wxString ShownDuration(int64_t seconds);     // 0 s, 59 s, 1 min, 1 min 5 s, 1 h, 2 h 3 min, 1 day 2 h
+wxString ShownCountdown(int64_t seconds);    // 0:59, 1:00, 1:00:00
+// A stored time of day, "06:30:55PM" or "18:30:55", as ShownTime gives it; any other text as stored.
+wxString ShownStoredTime(const wxString& stored);
+// A stored "hh:mm:ss" duration as ShownDuration gives it; any other text as stored.
+wxString ShownStoredDuration(const wxString& stored);
+
 wxString NumberToString(uint64_t value);
 // Decimal like strtoull: leading white space, one optional sign (minus negates modulo
 // 2^64), digits up to the first non-digit. 0 when no digit is read or the value overflows.

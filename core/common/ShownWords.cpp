@@ -35,3 +35,14 @@ wxString ShownComposedText(const wxString& stored, std::span<const char* const> 
     }
     return stored;
 }
+
+wxString ShownBackupKind(const wxString& stored)
+{
+    static const char* const kKinds[] = {
+        wxTRANSLATE_IN_CONTEXT("backup kind", "Full"), wxTRANSLATE_IN_CONTEXT("backup kind", "Mirror"),
+        wxTRANSLATE_IN_CONTEXT("backup kind", "Differential"), wxTRANSLATE_IN_CONTEXT("backup kind", "Incremental")};
+    for (const char* kind : kKinds)
+        if (stored == kind)
+            return wxGetTranslation(kind, wxString(), "backup kind");
+    return stored;
+}

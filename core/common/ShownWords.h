@@ -21,3 +21,7 @@ wxString ShownStoredText(const wxString& stored, std::span<const char* const> kn
 // it with `parts`. Any other text as stored.
 wxString ShownComposedText(const wxString& stored, std::span<const char* const> patterns,
                            std::span<const char* const> parts);
+
+// A backup's stored kind ("Full", "Mirror", "Differential", "Incremental") in the interface
+// language; any other text as stored.
+wxString ShownBackupKind(const wxString& stored);

@@ -673,9 +673,9 @@ wxString Job::GetNextActivityText(const wxDateTime& now) const
     // Schedules whose runs are all past start nothing: only the events (if any) do.
     if (!HasActiveSchedule() || (HasEventTrigger() && HasSpentSchedules(now))) {
         if (RunOnPowerResumed)
-            return "Power Resumes";
+            return wxGetTranslation("Power Resumes");
         if (RunOnSystemStartup)
-            return "System Startup";
+            return wxGetTranslation("System Startup");
         return GetJobStatusText(JobStatus::EventBased);
     }
     const wxDateTime next = GetNextActivityTime(now);

@@ -263,11 +263,11 @@ wxString JobSummaryText(const Job& job)
     if (job.SourceSize < 0) {
         size = count = wxGetTranslation("Checking.");
     } else {
-        size = FormatSize(job.SourceSize);
-        count = wxString::Format("%d", job.SourceFileCount);
+        size = ShownSize(job.SourceSize);
+        count = ShownCount(static_cast<std::uint64_t>(job.SourceFileCount < 0 ? 0 : job.SourceFileCount));
     }
     return wxString::Format(wxGetTranslation("Summary: Source Size: %s , Files in Source: %s , Backup Collection Size: %s"),
-                            size, count, FormatSize(static_cast<int64_t>(job.GetTotalBackupsSize())));
+                            size, count, ShownSize(static_cast<int64_t>(job.GetTotalBackupsSize())));
 }
 
 wxString SelectionSummaryText(const std::vector<Job>& jobs)
@@ -289,14 +289,14 @@ wxString SelectionSummaryText(const std::vector<Job>& jobs)
         collection += job.GetTotalBackupsSize();
     }
     // A total is only given once every job's source has been counted.
-    const wxString sizeText = checking ? wxGetTranslation("Checking.") : FormatSize(size);
+    const wxString sizeText = checking ? wxGetTranslation("Checking.") : ShownSize(size);
     const wxString filesText =
-        checking ? wxGetTranslation("Checking.") : wxString::Format("%lld", static_cast<long long>(files));
+        checking ? wxGetTranslation("Checking.") : ShownCount(static_cast<std::uint64_t>(files));
     const auto count = static_cast<int>(jobs.size());
     return wxString::Format(wxPLURAL("%d job selected: Source Size: %s, Files in Source: %s, "
                                      "Backup Collection Size: %s",
                                      "%d jobs selected: Source Size: %s, Files in Source: %s, "
                                      "Backup Collection Size: %s",
                                      count),
-                            count, sizeText, filesText, FormatSize(static_cast<std::int64_t>(collection)));
+                            count, sizeText, filesText, ShownSize(static_cast<std::int64_t>(collection)));
 }

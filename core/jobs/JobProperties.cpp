@@ -1,5 +1,7 @@
 #include "core/jobs/JobProperties.h"
 
+#include <algorithm>
+
 #include <wx/intl.h>
 
 #include "core/common/Formatting.h"
@@ -44,9 +46,9 @@ std::vector<JobPropertyRow> JobPropertyRows(const Job& job)
 {
     const bool checking = job.SourceSize < 0;
     return {
-        {wxTRANSLATE("Source Size"), checking ? wxGetTranslation("Checking.") : FormatSize(job.SourceSize)},
+        {wxTRANSLATE("Source Size"), checking ? wxGetTranslation("Checking.") : ShownSize(job.SourceSize)},
         {wxTRANSLATE("Files in Source"),
-         checking ? wxGetTranslation("Checking.") : wxString::Format("%d", job.SourceFileCount)},
+         checking ? wxGetTranslation("Checking.") : ShownCount(static_cast<std::uint64_t>(std::max(0, job.SourceFileCount)))},
         {wxTRANSLATE("Total Schedules"), Count(job.BackupSchedules.size() + job.TestSchedules.size())},
         {wxTRANSLATE("Backups Available"), Count(job.Backups.size())},
         {wxTRANSLATE("Events Set"), JobEventsText(job)},
@@ -54,7 +56,7 @@ std::vector<JobPropertyRow> JobPropertyRows(const Job& job)
         {wxTRANSLATE("Pre-Backup Actions"), Count(job.PreBackupActions.size())},
         {wxTRANSLATE("Post-Backup Actions"), Count(job.PostBackupActions.size())},
         {wxTRANSLATE("Encrypting Backups"), YesNo(job.EncryptBackups)},
-        {wxTRANSLATE("Backups Size"), FormatSize(static_cast<std::int64_t>(job.GetTotalBackupsSize()))},
+        {wxTRANSLATE("Backups Size"), ShownSize(static_cast<std::int64_t>(job.GetTotalBackupsSize()))},
         {wxTRANSLATE("Uploading to Dropbox"), YesNo(Linked(job.Dropbox))},
         {wxTRANSLATE("Uploading to pCloud"), YesNo(Linked(job.pCloud))},
         {wxTRANSLATE("Uploading to Google Drive"),

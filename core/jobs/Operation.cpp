@@ -228,7 +228,7 @@ wxDateTime Operation::GetStartDateTime() const
 wxString Operation::GetSummaryText() const
 {
     return wxString::Format(wxGetTranslation("Job: \"%s\" %s %s. Time taken: %s."), m_Job.Title, m_Name, m_StatusText,
-                            FormatDuration(m_Duration));
+                            ShownDuration(m_Duration));
 }
 
 bool Operation::CreateRecentLogsFile(const wxString& path)

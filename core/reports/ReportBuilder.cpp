@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <utility>
 
@@ -9,7 +10,9 @@
 #include <wx/translation.h>
 
 #include "core/common/Formatting.h"
+#include "core/common/ShownWords.h"
 #include "core/foundation/RecentLogs.h"
+#include "core/jobs/Operation.h"
 #include "core/reports/HtmlReportWriter.h"
 #include "core/reports/HtmlTemplate.h"
 #include "core/reports/PageText.h"
@@ -26,6 +29,34 @@ const char* const kKinds[] = {"Full", "Mirror", "Differential", "Incremental"};
 std::wstring Wide(const wxString& text)
 {
     return text.ToStdWstring();
+}
+
+// The chart script's table of shown texts: "value":"text" pairs, the values as the chart
+// hands them to its label functions.
+std::wstring ShownValues(const std::map<std::uint64_t, wxString>& shown)
+{
+    std::wstring table;
+    for (const auto& [value, text] : shown)
+        table += (table.empty() ? L"\"" : L",\"") + std::to_wstring(value) + L"\":\"" + EscapeScriptString(Wide(text)) + L"\"";
+    return table;
+}
+
+// A unit's name as the shown sizes write it: "KB", or the plural word of bytes.
+std::wstring ShownUnitName(std::uint64_t unitBytes)
+{
+    static const char* const kUnits[] = {wxTRANSLATE("%s KB"), wxTRANSLATE("%s MB"), wxTRANSLATE("%s GB"),
+                                         wxTRANSLATE("%s TB")};
+    wxString name;
+    if (unitBytes <= 1) {
+        name = wxString::Format(wxPLURAL("%ld byte", "%ld bytes", 2), 2L);
+        name = name.AfterFirst(' ');
+    } else {
+        std::size_t unit = 0;
+        for (std::uint64_t bytes = 1024; bytes < unitBytes && unit + 1 < std::size(kUnits); bytes *= 1024)
+            ++unit;
+        name = wxString::Format(wxGetTranslation(kUnits[unit]), "").Strip(wxString::both);
+    }
+    return EscapeScriptString(Wide(name));
 }
 
 std::wstring Quoted(const wxString& title)
@@ -149,8 +180,8 @@ const wchar_t* const kMarkerShapes[] = {L"cross", L"circle", L"square", L"diamon
 // kMarkerGrowth for each marker drawn over it later, and every job has a marker shape of
 // its own.
 template <class Records, class Keep>
-wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, const wxString& axisLabel,
-                      Records records, Keep keep, const char* coverageTemplate, const char* noDataTemplate)
+wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, const wxString& graphTitle,
+                      const wxString& axisLabel, Records records, Keep keep, const char* coverageTemplate, const char* noDataTemplate)
 {
     constexpr int kMarkerRadius = 6;
     constexpr int kMarkerGrowth = 5;
@@ -223,6 +254,7 @@ wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, 
         DropLastComma(labels);
         page.Variable(L"FILLLABELS") = labels;
         page.Variable(L"YAXISLABEL") = EscapeScriptString(Wide(axisLabel));
+        page.Variable(L"GRAPHTITLE") = EscapeScriptString(Wide(graphTitle));
         page.Variable(L"DATASETS").rows = datasets;
     }
     return Render(page);
@@ -288,8 +320,10 @@ wxString ReportBuilder::BuildActivityReport() const
             // A failed run counts only inside the date range, like the backups it is compared with.
             if (range.HasDateRange() && !range.InRange(ParseFailureTime(time)))
                 continue;
+            // Stored in the interface language of the day: English or translated.
+            const wxString shown = Operation::ShownName(operation);
             for (int kind = 0; kind < 4; ++kind)
-                if (operation == wxString(kKinds[kind]) + " Backup Creation")
+                if (shown == Operation::ShownName(wxString(kKinds[kind]) + " Backup Creation"))
                     ++failures[kind];
         }
         for (const auto& [created, entry] : job.Backups) {
@@ -306,7 +340,7 @@ wxString ReportBuilder::BuildActivityReport() const
 
     std::vector<ChartItem> items;
     for (int kind = 0; kind < 4; ++kind)
-        items.push_back({colours[kind], wxString(kKinds[kind]).ToStdWstring(), counts[kind]});
+        items.push_back({colours[kind], ShownBackupKind(kKinds[kind]).ToStdWstring(), counts[kind]});
 
     HtmlReportWriter writer;
     writer.WriteHead();
@@ -353,7 +387,7 @@ wxString ReportBuilder::BuildBackupCoverageReport() const
 {
     const ReportManager& range = ReportManager::Get();
     return CoveragePage(
-        m_Jobs, m_ReportName, _("Backups per day"), [](const Job& job) -> const BackupMap& { return job.Backups; },
+        m_Jobs, m_ReportName, _("Backup Coverage"), _("Backups per day"), [](const Job& job) -> const BackupMap& { return job.Backups; },
         [&](const wxDateTime& when) { return !range.HasDateRange() || range.InRange(when); }, BackupCoverageTemplate,
         NoBackupDataTemplate);
 }
@@ -361,7 +395,7 @@ wxString ReportBuilder::BuildBackupCoverageReport() const
 wxString ReportBuilder::BuildTestCoverageReport() const
 {
     return CoveragePage(
-        m_Jobs, m_ReportName, _("Tests per day"), [](const Job& job) -> const BackupTestMap& { return job.BackupTests; },
+        m_Jobs, m_ReportName, _("Backup Test Coverage"), _("Tests per day"), [](const Job& job) -> const BackupTestMap& { return job.BackupTests; },
         [](const wxDateTime&) { return true; }, TestCoverageTemplate, NoTestDataTemplate);
 }
 
@@ -443,8 +477,19 @@ wxString ReportBuilder::BuildSizeReport() const
         page.Variable(std::wstring(L"SCALESTEPS") + n) = std::to_wstring(scale.Steps);
         page.Variable(std::wstring(L"SCALESTEP") + n) = scale.StepText();
         page.Variable(std::wstring(L"SCALEUNIT") + n) = std::to_wstring(scale.UnitBytes);
-        page.Variable(std::wstring(L"SCALEUNITNAME") + n) = scale.UnitName;
+        page.Variable(std::wstring(L"SCALEUNITNAME") + n) = ShownUnitName(scale.UnitBytes);
     }
+    page.Variable(L"GRAPHTITLE1") = EscapeScriptString(Wide(_("Job Size")));
+    page.Variable(L"GRAPHTITLE2") = EscapeScriptString(Wide(_("Backup Collection Size")));
+    page.Variable(L"DECIMALSIGN") = EscapeScriptString(Wide(ShownDecimalSign()));
+    std::map<std::uint64_t, wxString> shown;
+    for (const Job& job : m_Jobs) {
+        if (job.SourceSize > 0)
+            shown[static_cast<std::uint64_t>(job.SourceSize)] = ShownSize(job.SourceSize);
+        shown[job.GetTotalBackupsSize()] = ShownSize(static_cast<std::int64_t>(job.GetTotalBackupsSize()));
+    }
+    shown.erase(0);  // the charts' own "0" and "N/A"
+    page.Variable(L"SHOWNVALUES") = ShownValues(shown);
     return Render(page);
 }
 
@@ -480,8 +525,15 @@ wxString ReportBuilder::BuildDurationReport() const
     OneRowLoop(page, L"DATASETS1", L"FILLCOLOR1", L"FILLDATA1", atLeastOne(fast));
     page.Variable(L"LABEL2") = Quoted(slowTitle);
     OneRowLoop(page, L"DATASETS2", L"FILLCOLOR2", L"FILLDATA2", atLeastOne(slow));
-    page.Variable(L"LABEL3") = m_Jobs.size() == 1 ? Quoted(m_Jobs.front().Title) : std::wstring(L"\"All Jobs\"");
+    page.Variable(L"LABEL3") = Quoted(m_Jobs.size() == 1 ? m_Jobs.front().Title : _("All Jobs"));
     OneRowLoop(page, L"DATASETS3", L"FILLCOLOR3", L"FILLDATA3", atLeastOne(average));
+    page.Variable(L"GRAPHTITLE1") = EscapeScriptString(Wide(_("Shortest Job Duration")));
+    page.Variable(L"GRAPHTITLE2") = EscapeScriptString(Wide(_("Longest  Job Duration")));
+    page.Variable(L"GRAPHTITLE3") = EscapeScriptString(Wide(_("Average Job Duration")));
+    std::map<std::uint64_t, wxString> shown;
+    for (const std::int64_t seconds : {fast, slow, average})
+        shown[static_cast<std::uint64_t>(seconds == 0 ? 1 : seconds)] = ShownDuration(seconds == 0 ? 1 : seconds);
+    page.Variable(L"SHOWNVALUES") = ShownValues(shown);
     return Render(page);
 }
 

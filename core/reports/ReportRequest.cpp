@@ -43,6 +43,6 @@ wxString BuildReportPage(int kindRow, const std::vector<Job>& jobs, const wxStri
 wxString ReportDateRangeText(const wxDateTime& from, const wxDateTime& to)
 {
     if (from.IsValid() && to.IsValid())
-        return FormatDate(from) + " - " + FormatDate(to);
+        return ShownDateRange(from, to);
     return _("ALL TIME");
 }

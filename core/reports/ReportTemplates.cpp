@@ -50,7 +50,7 @@
 const char* const NoBackupDataTemplate = HB_NO_DATA_PAGE("backups");
 const char* const NoTestDataTemplate = HB_NO_DATA_PAGE("backup tests");
 
-#define HB_COVERAGE_PAGE(extraOptions, xLabelFormat, title)                  \
+#define HB_COVERAGE_PAGE(extraOptions, xLabelFormat)                         \
     HB_PAGE_HEAD                                                             \
     "<div class=\"row\">\n"                                                  \
     "<div class=\"col-xs-1\"></div>\n"                                       \
@@ -93,7 +93,7 @@ const char* const NoTestDataTemplate = HB_NO_DATA_PAGE("backup tests");
     "    legendBorders : false,\n"                                           \
     "    legendFontSize : 15,\n"                                             \
     "    legendFontFamily : \"'Verdana'\",\n"                                \
-    "    graphTitle : \"" title "\",\n"                                      \
+    "    graphTitle : \"<TMPL_VAR GRAPHTITLE>\",\n"                           \
     "    graphTitleFontSize : 18,\n"                                         \
     "    graphTitleFontStyle : \"normal\",\n"                                \
     "    graphTitleFontFamily : \"'Verdana'\"\n"                             \
@@ -110,9 +110,9 @@ const char* const NoTestDataTemplate = HB_NO_DATA_PAGE("backup tests");
     "</html>\n"
 
 const char* const BackupCoverageTemplate =
-    HB_COVERAGE_PAGE("    fmtV2 : \"fmtdate dd/mm/yyyy\",\n", "fmtdate dd/mm/yyyy", "Backup Coverage");
+    HB_COVERAGE_PAGE("    fmtV2 : \"fmtdate dd/mm/yyyy\",\n", "fmtdate dd/mm/yyyy");
 const char* const TestCoverageTemplate =
-    HB_COVERAGE_PAGE("    fmtV2 : \"fmtdatetime YYYY-MM-DD\",\n", "fmtdatetime YYYY-MM-DD", "Backup Test Coverage");
+    HB_COVERAGE_PAGE("    fmtV2 : \"fmtdatetime YYYY-MM-DD\",\n", "fmtdatetime YYYY-MM-DD");
 
 #define HB_SIZE_DATA(n)                                                      \
     "var data" #n " = {\n"                                                   \
@@ -128,7 +128,7 @@ const char* const TestCoverageTemplate =
     "    ]\n"                                                                \
     "};\n"
 
-#define HB_SIZE_OPTIONS(n, title)                                            \
+#define HB_SIZE_OPTIONS(n)                                                   \
     "var opt" #n " = {\n"                                                    \
     "    animationStartWithDataset : startWithDataset,\n"                    \
     "    animationStartWithData : startWithData,\n"                          \
@@ -140,7 +140,7 @@ const char* const TestCoverageTemplate =
     "    inGraphDataShow : true,\n"                                          \
     "    inGraphDataFontSize : 15,\n"                                        \
     "    scaleFontSize : 15,\n"                                              \
-    "    graphTitle : \"" title "\",\n"                                      \
+    "    graphTitle : \"<TMPL_VAR GRAPHTITLE" #n ">\",\n"                      \
     "    graphTitleFontSize : 18,\n"                                         \
     "    graphTitleFontStyle : \"normal\",\n"                                \
     "    graphTitleFontFamily : \"'Verdana'\",\n"                            \
@@ -158,6 +158,7 @@ const char* const TestCoverageTemplate =
     "function " name "(bytes) {\n"                                           \
     "    var sizes = ['Bytes', 'KB', 'MB', 'GB', 'TB'];\n"                   \
     "    if (bytes == 0) return '" zeroText "';\n"                           \
+    "    if (hbShownValues[String(bytes)] !== undefined) return hbShownValues[String(bytes)];\n" \
     "    var i = parseInt(Math.floor(Math.log(bytes) / Math.log(1024)));\n"  \
     "    return Math.round(bytes / Math.pow(1024, i) * 100) / 100 + ' ' + sizes[i];\n" \
     "}\n"
@@ -176,14 +177,15 @@ const char* const SizeTemplate =
     HB_SIZE_DATA(2)
     "var startWithDataset = 1;\n"
     "var startWithData = 1;\n"
-    HB_SIZE_OPTIONS(1, "Job Size")
-    HB_SIZE_OPTIONS(2, "Backup Collection Size")
+    HB_SIZE_OPTIONS(1)
+    HB_SIZE_OPTIONS(2)
+    "var hbShownValues = {<TMPL_VAR SHOWNVALUES>};\n"
     HB_SIZE_FORMATTER("bytesToSize", "0")
     HB_SIZE_FORMATTER("InGraphbytesToSize", "N/A")
     // The axis: every tick in the one unit of the scale, so ticks apart never read alike.
     "function hbScaleSize(bytes, unit, name) {\n"
     "    if (bytes == 0) return '0';\n"
-    "    return Math.round(bytes / unit * 100) / 100 + ' ' + name;\n"
+    "    return String(Math.round(bytes / unit * 100) / 100).replace('.', '<TMPL_VAR DECIMALSIGN>') + ' ' + name;\n"
     "}\n"
     "document.write(\"<canvas id='canvas_Bar1' height='\" + defCanvasHeight + \"' width='\" + defCanvasWidth + \"'></canvas>\");\n"
     "document.write(\"<canvas id='canvas_Bar2' height='\" + defCanvasHeight + \"' width='\" + defCanvasWidth + \"'></canvas>\");\n"
@@ -226,7 +228,7 @@ const char* const SizeTemplate =
     "    }]\n"                                                               \
     "};\n"
 
-#define HB_DURATION_OPTIONS(n, title, spaces)                                \
+#define HB_DURATION_OPTIONS(n, spaces)                                       \
     "var crosstxt" #n " = {\n"                                               \
     "    multiGraph : true,\n"                                               \
     "    animationEasing : \"linear\",\n"                                    \
@@ -236,7 +238,7 @@ const char* const SizeTemplate =
     "    canvasBorders : false,\n"                                           \
     "    canvasBordersWidth : 3,\n"                                          \
     "    canvasBordersColor : \"black\",\n"                                  \
-    "    graphTitle : \"" title "\",\n"                                      \
+    "    graphTitle : \"<TMPL_VAR GRAPHTITLE" #n ">\",\n"                      \
     "    legend : false,\n"                                                  \
     "    inGraphDataShow : false,\n"                                         \
     "    annotateDisplay : false,\n"                                         \
@@ -264,19 +266,21 @@ const char* const DurationTemplate =
     HB_DURATION_DATA(2, "Longest Running Job")
     HB_DURATION_DATA(3, "Average Job Duration")
     "var pxRatio = window.devicePixelRatio > 1 ? window.devicePixelRatio : 1;\n"
-    HB_DURATION_OPTIONS(1, "Shortest Job Duration",
+    HB_DURATION_OPTIONS(1,
                         "    spaceTop : 30,\n"
                         "    spaceBottom : (defCanvasHeight / pxRatio - 30) / 2,\n"
                         "    spaceRight : defCanvasWidth / (2 * pxRatio),\n")
-    HB_DURATION_OPTIONS(2, "Longest  Job Duration",
+    HB_DURATION_OPTIONS(2,
                         "    spaceTop : 30,\n"
                         "    spaceBottom : (defCanvasHeight / pxRatio - 30) / 2,\n"
                         "    spaceLeft : defCanvasWidth / (2 * pxRatio),\n")
-    HB_DURATION_OPTIONS(3, "Average Job Duration",
+    HB_DURATION_OPTIONS(3,
                         "    spaceTop : 30 + (defCanvasHeight / pxRatio - 30) / 2,\n"
                         "    spaceLeft : -1,\n"
                         "    spaceRight : -1,\n")
+    "var hbShownValues = {<TMPL_VAR SHOWNVALUES>};\n"
     "function fancyTimeFormat(time) {\n"
+    "    if (hbShownValues[String(time)] !== undefined) return hbShownValues[String(time)];\n"
     "    var hrs = Math.floor(time / 3600);\n"
     "    var mins = Math.floor((time % 3600) / 60);\n"
     "    var secs = Math.round((time % 60) * 100) / 100;\n"

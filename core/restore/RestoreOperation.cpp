@@ -29,7 +29,7 @@ void RestoreLine(const Job& job, const wxString& text, bool show)
 RestoreOperation::RestoreOperation(const wxString& activityName, const Job& job)
     : Operation(wxString::Format(wxGetTranslation("%s Restore"), activityName), job)
 {
-    const wxString windowTitle = wxString::Format(wxGetTranslation("%s: %s Restore"), job.Title, activityName);
+    const wxString windowTitle = wxString::Format(wxGetTranslation("%s: %s Restore"), job.Title, wxGetTranslation(activityName));
     RunLog::Get().Begin(RunKind::Restore, job.Title);
     m_pWindow = Logger::Get().OpenRestoreDialog(job.Title, windowTitle);
     m_ActivityText = job.Title + ": " + m_Name;
@@ -61,7 +61,7 @@ void RestoreOperation::EndOperation(OperationStatus status)
     RestoreObserver& observer = RestoreObserver::Get();
     observer.OnSummaryText(m_Job, wxString::Format(wxGetTranslation("Start Time: %s."),
                                                    started.IsValid() ? FormatDateTime(started) : m_StartTime));
-    observer.OnSummaryText(m_Job, wxString::Format(wxGetTranslation("Time Taken: %s."), FormatDuration(m_Duration)));
+    observer.OnSummaryText(m_Job, wxString::Format(wxGetTranslation("Time Taken: %s."), ShownDuration(m_Duration)));
     Logger::Get().AddNotification(notification.value_or(NotificationType::Success), summary);
     RestoreLine(m_Job, summary, false);
 

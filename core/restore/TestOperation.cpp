@@ -55,7 +55,7 @@ void TestOperation::EndOperation(OperationStatus status)
     TestObserver& observer = TestObserver::Get();
     observer.OnSummaryText(m_Job, wxString::Format(wxGetTranslation("Start Time: %s."),
                                                    started.IsValid() ? FormatDateTime(started) : m_StartTime));
-    observer.OnSummaryText(m_Job, wxString::Format(wxGetTranslation("Time Taken: %s."), FormatDuration(m_Duration)));
+    observer.OnSummaryText(m_Job, wxString::Format(wxGetTranslation("Time Taken: %s."), ShownDuration(m_Duration)));
     TestHeaderLine(m_Job, summary, false);
     // A test that did not pass is told like a failed backup; a passed one only in its window.
     if (status != OperationStatus::Successful)

@@ -9,8 +9,6 @@
 
 namespace {
 
-// FormatDate's form, read back.
-constexpr const char* kDayForm = "%d/%m/%Y";
 
 // The whole text read as a day in that form, or an invalid date. The year needs its four
 // digits: "7/1/202" is a day still being typed.
@@ -18,7 +16,10 @@ wxDateTime ReadDay(const wxString& text)
 {
     wxDateTime day;
     wxString::const_iterator end;
-    if (text.AfterLast('/').length() != 4 || !day.ParseFormat(text, kDayForm, &end) || end != text.end())
+    size_t yearFrom = text.length();
+    while (yearFrom > 0 && wxIsdigit(text[yearFrom - 1]))
+        --yearFrom;
+    if (text.length() - yearFrom != 4 || !day.ParseFormat(text, ShownDateForm(), &end) || end != text.end())
         return wxDateTime();
     return day;
 }
@@ -35,7 +36,11 @@ DayPicker::DayPicker(wxWindow* parent, const wxDateTime& date, long style)
         return;  // a native picker draws the locale's form; nothing to mend
     // The toolkit lets only the locale form's characters be typed ("." in German).
     wxTextValidator digits(wxFILTER_INCLUDE_CHAR_LIST);
-    digits.SetCharIncludes("0123456789/");
+    wxString allowed = "0123456789";
+    for (const wxUniChar c : ShownDateForm())
+        if (c != '%' && c != 'd' && c != 'm' && c != 'Y')
+            allowed += c;
+    digits.SetCharIncludes(allowed);
     m_Combo->SetValidator(digits);
     // Bound here, the text's changes and its focus loss reach these before the toolkit's
     // own handlers, which read the text in the locale's form ("05/12/2026" would become
@@ -61,7 +66,7 @@ void DayPicker::ShowDay()
         return;
     const wxDateTime shown = ReadDay(m_Combo->GetValue());
     if (!shown.IsValid() || !shown.IsSameDate(day))
-        m_Combo->SetText(FormatDate(day));
+        m_Combo->SetText(ShownDate(day));
 }
 
 void DayPicker::OnText(wxCommandEvent& event)
@@ -82,8 +87,8 @@ void DayPicker::OnTextFocusLost(wxFocusEvent& event)
 {
     // Not skipped: the toolkit's handler would read the text in the locale's form. A day
     // left half typed goes back to the value, one typed short is written out whole.
-    if (GetValue().IsValid() && m_Combo->GetValue() != FormatDate(GetValue()))
-        m_Combo->SetText(FormatDate(GetValue()));
+    if (GetValue().IsValid() && m_Combo->GetValue() != ShownDate(GetValue()))
+        m_Combo->SetText(ShownDate(GetValue()));
 }
 
 void DayPicker::OnDateChanged(wxDateEvent& event)

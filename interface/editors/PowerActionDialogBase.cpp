@@ -6,6 +6,7 @@
 #include <wx/stattext.h>
 
 #include "core/common/DebugLog.h"
+#include "core/common/Formatting.h"
 #include "core/foundation/Logger.h"
 #include "interface/app/PersistentWindows.h"
 #include "interface/app/RunningActivity.h"
@@ -30,7 +31,7 @@ PowerActionDialogBase::PowerActionDialogBase(wxWindow* parent)
     sizer->Add(m_ActionLabel, 0, wxALL, 5);
 
     auto* timeRow = new wxBoxSizer(wxHORIZONTAL);
-    m_TimeText = new wxStaticText(this, wxID_ANY, "00:00:00");
+    m_TimeText = new wxStaticText(this, wxID_ANY, ShownCountdown(60));  // the minute still to go
     m_TimeText->SetFont(UiFont(36));
     timeRow->Add(m_TimeText, 0, wxALL, 5);
     sizer->Add(timeRow, 1, wxALIGN_CENTER_HORIZONTAL);

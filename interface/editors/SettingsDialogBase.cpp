@@ -62,7 +62,7 @@ wxChoice* Choice(wxWindow* parent, std::initializer_list<const char*> texts, con
 {
     wxArrayString items;
     for (const char* text : texts)
-        items.Add(translated ? wxGetTranslation(text) : wxString(text));
+        items.Add(translated ? wxGetTranslation(text) : wxString::FromUTF8(text));
     auto* choice = new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, items, 0,
                                 wxDefaultValidator, name);
     choice->SetFont(UiFont(11));
@@ -330,8 +330,8 @@ void SettingsDialogBase::BuildInterfacePage()
     group = Group(page, sizer, wxGetTranslation("Language"));
     grid = Grid(2, FromDIP(20));
     m_Language = Choice(page,
-                        {"(Use default language)", "English ( United States )", "German", "Italian", "Russian",
-                         "French"},
+                        {"(Use default language)", "English (United States)", "Deutsch", "Italiano", "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9",
+                         "Fran\xC3\xA7" "ais"},
                         "Language");
     m_Language->SetString(0, _("(Use default language)"));
     m_Language->SetSelection(0);

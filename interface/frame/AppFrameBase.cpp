@@ -94,7 +94,7 @@ wxTextCtrl* NewDateRangeText(wxWindow* parent)
     text->SetHint(wxString());
     // Wide enough for ALL TIME and for a range of two whole dates; the entry's own padding
     // is only known once it is shown, so a few pixels to spare.
-    const wxString widestDate = FormatDate(wxDateTime(28, wxDateTime::Dec, 2026));
+    const wxString widestDate = ShownDate(wxDateTime(28, wxDateTime::Dec, 2026));
     int longest = 0;
     for (const wxString& shown : {_("ALL TIME"), widestDate + " - " + widestDate})
         longest = std::max(longest, text->GetTextExtent(shown).x);

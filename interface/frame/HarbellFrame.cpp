@@ -28,6 +28,7 @@
 #include "core/common/DebugLog.h"
 #include "core/common/DetachedThread.h"
 #include "core/common/Formatting.h"
+#include "core/common/ShownWords.h"
 #include "core/common/Paths.h"
 #include "core/common/Utf8.h"
 #include "core/foundation/BackgroundOperation.h"
@@ -271,7 +272,8 @@ void HarbellFrame::ApplyColumnWidths()
             FitColumnsWhenShown(m_JobList, widths, WithFits(ListContents(m_JobList, fits), *this, m_JobList));
         else if (list.List == m_BackupList)
             FitColumnsWhenShown(m_BackupList, widths,
-                                WithFits(WidestCells({"Full", "Incremental", "Differential", "Mirror"},
+                                WithFits(WidestCells({ShownBackupKind("Full"), ShownBackupKind("Incremental"),
+                                                      ShownBackupKind("Differential"), ShownBackupKind("Mirror")},
                                                      "BackupTypeFull",
                                                      {{},
                                                       {{_("No Notes Saved")}},
@@ -283,7 +285,7 @@ void HarbellFrame::ApplyColumnWidths()
                                                       wxGetTranslation("Differential Backup Test"),
                                                       wxGetTranslation("Incremental Backup Test")},
                                                      "ZipBackup",
-                                                     {{}, {{"00:00:00"}}, {{wxGetTranslation("Completed Successfully")}}}),
+                                                     {{}, {{ShownDuration(23 * 3600 + 59 * 60)}}, {{wxGetTranslation("Completed Successfully")}}}),
                                          *this, m_TestList));
     }
 

@@ -19,6 +19,7 @@
 
 #include "core/app/AnalyticsManager.h"
 #include "core/common/Formatting.h"
+#include "core/common/ShownWords.h"
 #include "core/foundation/ListHints.h"
 #include "core/jobs/JobManager.h"
 #include "core/remote/ServicesManager.h"
@@ -121,7 +122,7 @@ void BackupsPage::ShowBackupPage(const BackupListPage& page)
     list->DeleteAllItems();
     for (const BackupRow& row : page.Rows) {
         wxVector<wxVariant> cells;
-        cells.push_back(IconText(kTitlePrefix + row.Entry.Type, LoadAppFrameBitmap(TypePicture(row.Entry))));
+        cells.push_back(IconText(kTitlePrefix + ShownBackupKind(row.Entry.Type), LoadAppFrameBitmap(TypePicture(row.Entry))));
         cells.push_back(wxVariant(FormatDateTime(row.Created)));
         cells.push_back(wxVariant(row.Entry.Path));
         cells.push_back(wxVariant(row.Note.empty() ? _("No Notes Saved") : row.Note));
@@ -598,7 +599,7 @@ void BackupsPage::UpdateSummary()
         const wxULongLong measured = wxFileName::GetSize(rows.front().Entry.Path);
         size = measured == wxInvalidSize ? 0 : measured.GetValue();
     }
-    m_Frame.m_BackupSummaryText->SetLabel(wxString::Format(_("Backup Size: %s"), FormatSize(size)));
+    m_Frame.m_BackupSummaryText->SetLabel(wxString::Format(_("Backup Size: %s"), ShownSize(size)));
 }
 
 void BackupsPage::UpdateJobPaneHint()

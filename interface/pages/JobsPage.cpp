@@ -97,7 +97,7 @@ void JobsPage::AddRow(const Job& job)
     row.push_back(wxVariant(job.Description));
     const wxDateTime now = Clock::Get().Now();
     row.push_back(wxVariant(job.GetNextActivityText(now)));
-    row.push_back(wxVariant(ActivityTypeName(job.GetUpcomingActivityType(now))));
+    row.push_back(wxVariant(wxGetTranslation(ActivityTypeName(job.GetUpcomingActivityType(now)))));
     row.push_back(wxVariant(job.GetActiveScheduleTitle(now)));
     row.push_back(wxVariant(GetJobStatusText(static_cast<int>(job.Status))));
     m_List->AppendItem(row);

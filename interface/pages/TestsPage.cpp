@@ -45,7 +45,7 @@ wxString TestsPage::RangeText()
     const wxDateTime end = manager.GetRangeEnd();
     if (!start.IsValid() || !end.IsValid())
         return _("ALL TIME");
-    return FormatDate(start) + " - " + FormatDate(end);
+    return ShownDateRange(start, end);
 }
 
 namespace {
@@ -132,7 +132,7 @@ void TestsPage::StartTestListRefresh(const Job& job)
             if (date.empty() || record.Execution.empty() || record.Duration.empty() || record.Status.empty() ||
                 record.File.empty())
                 continue;
-            rows.push_back({TestManager::ShownTestText(record.Execution), date, record.File, record.Duration,
+            rows.push_back({TestManager::ShownTestText(record.Execution), date, record.File, ShownStoredDuration(record.Duration),
                             TestManager::ShownTestText(record.Status)});
         }
         const wxString title = copy.Title;

@@ -124,7 +124,7 @@ void ProgressDialog::ResetDisplay()
     m_AfterCompletion = NoAction;
     m_ActionPending = false;
     m_ViewReportButton->Enable(false);
-    m_TimeText->SetLabel("00:00:00");
+    m_TimeText->SetLabel(ShownDuration(0));
     m_ElapsedTimer.Start(kTickMilliseconds);
     m_ElapsedLabel->SetLabel(wxGetTranslation("Elapsed:"));
     m_Panel->Layout();
@@ -186,7 +186,7 @@ void ProgressDialog::FlushPending()
 
 void ProgressDialog::ElapsedTick()
 {
-    m_TimeText->SetLabel(FormatDuration(m_ElapsedSeconds));
+    m_TimeText->SetLabel(ShownDuration(m_ElapsedSeconds));
     ++m_ElapsedSeconds;
 }
 
@@ -404,6 +404,6 @@ void ProgressDialog::RunWindow::RestartElapsed()
     if (m_Dialog.m_Finished)
         return;
     m_Dialog.m_ElapsedSeconds = 0;
-    m_Dialog.m_TimeText->SetLabel(FormatDuration(0));
+    m_Dialog.m_TimeText->SetLabel(ShownDuration(0));
 }
 void ProgressDialog::RunWindow::BeginHideCountdown() { m_Dialog.BeginHideCountdown(); }

@@ -18,7 +18,7 @@ void HideCountdown::Reset()
 HideCountdown::Step HideCountdown::Tick(bool fade)
 {
     Step step;
-    step.Text = FormatDuration(m_Seconds);
+    step.Text = ShownCountdown(m_Seconds);
     if (m_Seconds > 0) {
         if (fade)
             m_Opacity = std::max(0, m_Opacity - 4);
@@ -129,7 +129,7 @@ wxString GaugePercent(int value, int range)
     if (range <= 0)
         return wxString();
     const long long clamped = std::clamp(value, 0, range);
-    return wxString::Format("%lld%%", clamped * 100 / range);
+    return ShownPercent(static_cast<double>(clamped * 100 / range));
 }
 
 void PendingProgress::AddRow(const wxString& text, RowIcon icon) { m_Batch.Rows.push_back({text, icon}); }
@@ -174,7 +174,7 @@ PowerCountdown::Step PowerCountdown::Tick()
 {
     if (m_Seconds > 0)
         --m_Seconds;
-    return {FormatDuration(m_Seconds), m_Seconds == 0 && !m_Performed};
+    return {ShownCountdown(m_Seconds), m_Seconds == 0 && !m_Performed};
 }
 
 wxString PowerActionLabel(PumpWindow::PowerAction action)
@@ -190,7 +190,7 @@ wxString PowerActionLabel(PumpWindow::PowerAction action)
 UploadTexts UploadTickTexts(std::int64_t uploaded, std::int64_t total, std::uint32_t elapsedTicks)
 {
     UploadTexts texts;
-    texts.Bytes = wxString::Format(_("%s uploaded of %s"), FormatSize(uploaded), FormatSize(total));
+    texts.Bytes = wxString::Format(_("%s uploaded of %s"), ShownSize(uploaded), ShownSize(total));
     texts.Remaining = "00 min 00 sec remaining";
     if (uploaded > 0 && elapsedTicks > 0) {
         const double speed = static_cast<double>(uploaded) / elapsedTicks;

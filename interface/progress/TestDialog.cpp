@@ -116,7 +116,7 @@ void TestDialog::Reset()
     m_Countdown.Reset();
     m_ResultRows.Reset();
     m_ElapsedLabel->SetLabel(wxGetTranslation("Elapsed:"));
-    m_TimeText->SetLabel("00:00:00");
+    m_TimeText->SetLabel(ShownDuration(0));
     Layout();
     m_ViewReportButton->Enable(false);
     m_Pending.Clear();
@@ -204,7 +204,7 @@ void TestDialog::OnElapsedTimer(wxTimerEvent&)
     // Until the test names the entries it tests, the bar shows that it works.
     if (m_PercentText->GetLabel().empty())
         m_Gauge->Pulse();
-    m_TimeText->SetLabel(FormatDuration(m_ElapsedSeconds));
+    m_TimeText->SetLabel(ShownDuration(m_ElapsedSeconds));
     ++m_ElapsedSeconds;
 }
 

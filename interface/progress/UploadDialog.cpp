@@ -79,7 +79,7 @@ void BackupUploadProgressDialog::SetCompleted(const wxString& statusText, bool s
     m_HeadingText->SetLabelText(statusText);
     m_RemainingText->SetLabelText(wxGetTranslation("00 min 00 sec remaining"));
     m_BytesText->SetLabelText(
-        wxString::Format(_("%s uploaded of %s"), FormatSize(m_UploadedBytes), FormatSize(m_TotalBytes)));
+        wxString::Format(_("%s uploaded of %s"), ShownSize(m_UploadedBytes), ShownSize(m_TotalBytes)));
     m_CancelButton->SetLabel(wxGetTranslation("Close"));
     m_ElapsedTicks = 0;
     m_UpdateTimer.Stop();

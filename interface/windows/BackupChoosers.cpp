@@ -17,6 +17,7 @@
 
 #include "core/app/AnalyticsManager.h"
 #include "core/backup/BackupEngine.h"
+#include "core/common/ShownWords.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
 #include "interface/app/PersistentWindows.h"
@@ -86,7 +87,7 @@ void BackupSelectorDialog::FillSnapshotList()
     m_SnapshotList->DeleteAllItems();
     for (const auto& [created, entry] : m_Snapshots) {
         wxVector<wxVariant> row;
-        row.push_back(entry.Type);
+        row.push_back(ShownBackupKind(entry.Type));
         row.push_back(IsoText(created, "-"));
         row.push_back(entry.Notes);
         row.push_back(entry.Path);

@@ -66,7 +66,7 @@ wxChoice* Choice(wxWindow* parent, std::initializer_list<const char*> items, con
 {
     wxArrayString labels;
     for (const char* item : items)
-        labels.Add(translated ? wxGetTranslation(item) : wxString(item));
+        labels.Add(translated ? wxGetTranslation(item) : wxString::FromUTF8(item));
     auto* choice = new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, labels, 0, wxDefaultValidator,
                                 name);
     choice->SetFont(UiFont(11));
@@ -215,8 +215,8 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
         sizer->Add(Text(scrolled, "Language", 11, true), 0, wxALL, border);
         auto* language = new wxBoxSizer(wxHORIZONTAL);
         m_pLanguageChoice = Choice(scrolled,
-                                   {"(Use default language)", "English ( United States )", "German", "Italian",
-                                    "Russian", "French"},
+                                   {"(Use default language)", "English (United States)", "Deutsch", "Italiano",
+                                    "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9", "Fran\xC3\xA7" "ais"},
                                    "LanguageChoice");
         m_pLanguageChoice->SetString(0, _("(Use default language)"));
         m_pLanguageChoice->SetSelection(0);

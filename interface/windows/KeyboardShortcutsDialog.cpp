@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/dataview.h>
 #include <wx/intl.h>
@@ -58,6 +59,27 @@ KeyboardShortcutsDialog::KeyboardShortcutsDialog(wxWindow* parent)
     }
 }
 
+namespace {
+
+// "CTRL+SHIFT+D" with the modifier keys named as the language's keyboards name them.
+wxString ShownKeys(const char* keys)
+{
+    static const char* const kModifiers[] = {wxTRANSLATE_IN_CONTEXT("keyboard key", "CTRL"),
+                                             wxTRANSLATE_IN_CONTEXT("keyboard key", "SHIFT"),
+                                             wxTRANSLATE_IN_CONTEXT("keyboard key", "ALT")};
+    wxString shown;
+    for (const wxString& part : wxSplit(keys, '+', '\0')) {
+        wxString name = part;
+        for (const char* modifier : kModifiers)
+            if (part == modifier)
+                name = wxGetTranslation(modifier, wxString(), kKeyNameContext);
+        shown += (shown.empty() ? "" : "+") + name;
+    }
+    return shown;
+}
+
+}  // namespace
+
 void KeyboardShortcutsDialog::FillShortcutList()
 {
     m_ShortcutList->DeleteAllItems();
@@ -66,9 +88,9 @@ void KeyboardShortcutsDialog::FillShortcutList()
             AddShortcutRow({}, {}, {});
             continue;
         }
-        // Key names stay as they are, except the bare "Delete", which is a word.
-        const wxString keys = row.TranslateKeys ? wxGetTranslation(row.Keys, wxString(), kKeyNameContext)
-                                                 : wxString(row.Keys);
+        // Key names as the language's keyboards name them: the bare "Delete" and the modifiers.
+        const wxString keys =
+            row.TranslateKeys ? wxGetTranslation(row.Keys, wxString(), kKeyNameContext) : ShownKeys(row.Keys);
         AddShortcutRow(wxGetTranslation(row.Name), keys, wxGetTranslation(row.Description));
     }
 }

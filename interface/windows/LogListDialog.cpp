@@ -60,7 +60,7 @@ void LogListDialog::ShowRows()
         cells.push_back(wxVariant(FormatDateTime(row.Began)));
         // The record keeps the words of the language it was written in.
         cells.push_back(wxVariant(Operation::ShownName(row.Entry.Execution)));
-        cells.push_back(wxVariant(row.Entry.Duration));
+        cells.push_back(wxVariant(ShownStoredDuration(row.Entry.Duration)));
         cells.push_back(wxVariant(Operation::ShownCompletionText(row.Entry.Status)));
         cells.push_back(wxVariant(row.Entry.File));
         m_List->AppendItem(cells);

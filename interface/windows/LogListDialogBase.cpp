@@ -79,7 +79,7 @@ LogListDialogBase::LogListDialogBase(wxWindow* parent, const wxString& title)
     contents[0].Texts = {FormatDateTime(wxDateTime(28, wxDateTime::Dec, 2026, 22, 58))};
     contents[1].Texts = {Operation::ShownName("Differential Backup Creation"),
                          Operation::ShownName("Incremental Backup Restore")};
-    contents[2].Texts = {"00:00:00"};
+    contents[2].Texts = {ShownDuration(23 * 3600 + 59 * 60)};
     contents[3].Texts = {_("Completed Successfully")};
     contents[4].Fit = CellFit::CutMiddle;
     FitListColumns(m_List, {200, 200, 150, 200, 100}, contents);

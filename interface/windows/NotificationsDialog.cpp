@@ -12,6 +12,7 @@
 #include <wx/translation.h>
 
 #include "core/app/AnalyticsManager.h"
+#include "core/common/Formatting.h"
 #include "core/foundation/Logger.h"
 #include "core/foundation/NotificationsExport.h"
 #include "interface/app/PersistentWindows.h"
@@ -82,7 +83,7 @@ void NotificationsDialog::Fill(const std::deque<Notification>& notifications)
         first << wxDataViewIconText(notification.Message, icon);
         wxVector<wxVariant> row;
         row.push_back(first);
-        row.push_back(wxVariant(" " + notification.Time));
+        row.push_back(wxVariant(" " + ShownStoredTime(notification.Time)));
         m_List->AppendItem(row);
     }
     m_List->Thaw();

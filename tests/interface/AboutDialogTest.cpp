@@ -65,7 +65,7 @@ TEST(AboutDialogTest, RibbonAndTrayOpenTheSameBoxAndOkClosesIt)
         EXPECT_EQ(content.Title, "About Harbell");
         EXPECT_EQ(content.Version, "3.4.2 Rev: 41730 ");
         EXPECT_TRUE(std::regex_match(content.BuiltOn.ToStdString(),
-                                     std::regex("[A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}")))
+                                     std::regex("[0-9]{2}/[0-9]{2}/[0-9]{4} - [0-9]{2}:[0-9]{2} (AM|PM)")))  // as every date-time shown
             << content.BuiltOn;
         EXPECT_EQ(content.Pages, (std::vector<wxString>{"About", "Credits"}));
         EXPECT_EQ(content.Parent, frame);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <wx/aui/auibar.h>
 #include <wx/button.h>
 #include <wx/calctrl.h>
@@ -29,6 +31,7 @@
 
 #include "core/app/BackupManager.h"
 #include "core/backup/BackupEngine.h"
+#include "core/common/Formatting.h"
 #include "core/common/Utf8.h"
 #include "core/jobs/JobManager.h"
 #include "core/remote/ServicesManager.h"
@@ -676,6 +679,56 @@ TEST_F(BackupsPageTest, ListColumnsFitTheirPagesAndShowTheType)
 }
 
 }  // namespace
+
+// In German, a real backup's row and the summary of the picked row read as German: the kind
+// in German, the date with full stops and the 24-hour clock, the size with a decimal comma.
+TEST_F(BackupsPageTest, InGermanARowAndItsSummaryShowGermanWordsAndNumbers)
+{
+    const wxString title = "Deutsche Zahlen";
+    const fs::path source = Root() / "german-source";
+    std::string text;
+    for (int line = 0; text.size() < 40000; ++line)
+        text += std::to_string(line * 7919 % 10007) + " " + std::to_string(line * line) + "\n";  // packs to some KB
+    WriteFile(source / "zahlen.txt", text);
+    ASSERT_TRUE(JobManager::Get().AddJob(gui::MakeManualJob(title.utf8_string(), source, Root() / "german-dest")));
+    const wxString archive = Backup(&BackupEngine::CreateFullBackup, title);
+    ASSERT_FALSE(archive.empty());
+    const std::uintmax_t size = fs::file_size(ToFsPath(archive));
+    ASSERT_GE(size, 1024u) << "a size in KB, which has a decimal";
+
+    gui::ScopedGermanCatalogue german;
+    ASSERT_TRUE(german.Loaded());
+    SelectJob(title);
+    ASSERT_TRUE(gui::PumpUntil([] { return List()->GetItemCount() == 1; }, 10s));
+    wxVariant kindCell;
+    List()->GetValue(kindCell, 0, 0);
+    wxDataViewIconText kind;
+    kind << kindCell;
+    EXPECT_EQ(kind.GetText().Strip(wxString::both).utf8_string(), "Voll");
+    const std::string date = List()->GetTextValue(0, 1).utf8_string();
+    EXPECT_TRUE(std::regex_match(date, std::regex(R"(\d\d\.\d\d\.\d{4}, ([01]\d|2[0-3]):[0-5]\d)"))) << date;
+
+    wxUIActionSimulator input;
+    gui::Frame()->Raise();
+    gui::Settle();
+    input.MouseMove(RowPoint(0));
+    gui::Settle();
+    input.MouseClick();
+    gui::Settle();
+    wxStaticText* summary = nullptr;
+    const wxString label = wxString::FromUTF8("Gr\xC3\xB6\xC3\x9F" "e der Sicherung: ");
+    const auto findSummary = [&] {
+        for (wxWindow* window = List(); window && !summary; window = window->GetParent())
+            for (wxWindow* child : window->GetChildren())
+                if (auto* shown = dynamic_cast<wxStaticText*>(child); shown && shown->GetLabel().StartsWith(label))
+                    summary = shown;
+        return summary != nullptr;
+    };
+    ASSERT_TRUE(gui::PumpUntil(findSummary, 5s)) << "no summary after the click";
+    const std::string shown = summary->GetLabel().utf8_string();
+    EXPECT_EQ(shown, (label + ShownSize(static_cast<std::int64_t>(size))).utf8_string());
+    EXPECT_TRUE(std::regex_match(shown, std::regex(".*: \\d+,\\d (KB|MB)"))) << shown;
+}
 
 // The file choosers of the ribbon open in the home folder, or in the job's own folder, never
 // in the program's working folder; Restore File lists every file, names without a dot too.

@@ -121,7 +121,7 @@ TEST(CloudUploadTest, ABackupOfAJobWithTwoCloudAccountsIsUploadedToBothAndTheWin
     EXPECT_TRUE(window->IsShown());
     const std::int64_t size = static_cast<std::int64_t>(fs::file_size(entry.Path.utf8_string()));
     const auto counted = [&](std::int64_t bytes) {
-        return wxString::Format("%s uploaded of %s", FormatSize(bytes), FormatSize(bytes));
+        return wxString::Format("%s uploaded of %s", ShownSize(bytes), ShownSize(bytes));
     };
     EXPECT_TRUE(window->GetBytesText() == counted(size) || window->GetBytesText() == counted(2 * size))
         << window->GetBytesText();

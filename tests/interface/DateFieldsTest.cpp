@@ -187,3 +187,45 @@ TEST(DateFieldsTest, TypedAndPickedDaysAreReadDayFirst)
         gui::Settle();
     }
 }
+
+// With the German catalogue the date fields take the German form of every other date the
+// windows show ("05.12.2026"): shown, typed, half typed and written out when the focus goes.
+TEST(DateFieldsTest, InTheGermanInterfaceDaysAreShownAndReadInTheGermanForm)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    GermanDates locale;
+    gui::ScopedGermanCatalogue german;
+    ASSERT_TRUE(german.Loaded());
+    auto* editor = new SchedulesDialog(gui::Frame());
+    editor->SelectPage(SchedulePage::When);
+    editor->Show();
+    gui::Settle();
+    std::vector<wxDatePickerCtrl*> pickers;
+    FindPickers(editor, pickers);
+    ASSERT_FALSE(pickers.empty());
+    wxDatePickerCtrl* picker = pickers.front();
+    wxComboCtrl* field = FieldOf(picker);
+    ASSERT_NE(field, nullptr);
+    picker->SetValue(wxDateTime(19, wxDateTime::Dec, 2026));
+    EXPECT_EQ(field->GetValue(), "19.12.2026");
+    const struct {
+        const char* typed;
+        wxDateTime held;
+    } cases[] = {
+        {"05.12.2026", wxDateTime(5, wxDateTime::Dec, 2026)},
+        {"7.1.202", wxDateTime(5, wxDateTime::Dec, 2026)},  // half typed: the day stays
+        {"7.1.2027", wxDateTime(7, wxDateTime::Jan, 2027)},
+        {"05/12/2026", wxDateTime(7, wxDateTime::Jan, 2027)},  // not this language's form
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        field->GetTextCtrl()->SetValue(c.typed);
+        EXPECT_TRUE(picker->GetValue().IsSameDate(c.held)) << picker->GetValue().FormatISODate();
+    }
+    wxFocusEvent lost(wxEVT_KILL_FOCUS, field->GetTextCtrl()->GetId());
+    lost.SetEventObject(field->GetTextCtrl());
+    field->GetTextCtrl()->GetEventHandler()->ProcessEvent(lost);
+    EXPECT_EQ(field->GetValue(), "07.01.2027");
+    editor->Destroy();
+    gui::Settle();
+}

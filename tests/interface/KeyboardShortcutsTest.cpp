@@ -122,8 +122,8 @@ TEST(KeyboardShortcutsTest, ShowsTheTableOfNamesShortcutsAndDescriptions)
     }
 }
 
-// In German the Delete key is named as a German keyboard names it, apart from the command
-// "Delete"; the other key texts stay as the table writes them.
+// In German the Delete key and the modifiers are named as a German keyboard names them, the
+// key apart from the command "Delete".
 TEST(KeyboardShortcutsTest, InGermanTheDeleteKeyIsNamedAsOnAGermanKeyboard)
 {
     gui::ScopedGermanCatalogue german;
@@ -136,8 +136,11 @@ TEST(KeyboardShortcutsTest, InGermanTheDeleteKeyIsNamedAsOnAGermanKeyboard)
     EXPECT_EQ(rows[2].name, wxString::FromUTF8("Auftrag löschen"));
     EXPECT_EQ(rows[2].keys, "Entf");
     EXPECT_EQ(rows[23].name, wxString::FromUTF8("Löschen"));
-    EXPECT_EQ(rows[23].keys, "CTRL+F4");
-    EXPECT_EQ(rows[3].keys, "CTRL+SHIFT+D");
+    EXPECT_EQ(rows[23].keys, "Strg+F4");
+    EXPECT_EQ(rows[3].keys, "Strg+Umschalt+D");
+    for (const Row& row : rows)
+        for (const char* english : {"CTRL", "SHIFT"})
+            EXPECT_EQ(row.keys.Find(english), wxNOT_FOUND) << row.keys;
 }
 
 // The German catalogue turns the texts these windows show into German, the key name apart

@@ -28,14 +28,14 @@ TEST(PowerCountdownTest, CountsSixtySecondsThenStaysDueUntilPerformed)
     std::vector<PowerCountdown::Step> steps;
     for (int tick = 0; tick < 62; ++tick)
         steps.push_back(countdown.Tick());
-    EXPECT_EQ(steps[0].Text, "00:00:59");
-    EXPECT_EQ(steps[58].Text, "00:00:01");
+    EXPECT_EQ(steps[0].Text, "0:59");
+    EXPECT_EQ(steps[58].Text, "0:01");
     for (int tick = 0; tick < 59; ++tick)
         EXPECT_FALSE(steps[tick].Due) << tick;
-    EXPECT_EQ(steps[59].Text, "00:00:00");
+    EXPECT_EQ(steps[59].Text, "0:00");
     EXPECT_TRUE(steps[59].Due);
     EXPECT_TRUE(steps[61].Due) << "held back, it is offered again";
-    EXPECT_EQ(steps[61].Text, "00:00:00");
+    EXPECT_EQ(steps[61].Text, "0:00");
     countdown.Performed();
     EXPECT_FALSE(countdown.Tick().Due);
 
@@ -131,9 +131,9 @@ TEST(PowerActionWindowTest, EachQueuedRequestCountsDownThenReachesLogind)
         EXPECT_EQ(seen.Label, c.label);
         EXPECT_TRUE(seen.StayOnTop);
         ASSERT_EQ(seen.Times.size(), 61u);
-        EXPECT_EQ(seen.Times[0], "00:00:00");
-        EXPECT_EQ(seen.Times[1], "00:00:59");
-        EXPECT_EQ(seen.Times[60], "00:00:00");
+        EXPECT_EQ(seen.Times[0], "1:00");
+        EXPECT_EQ(seen.Times[1], "0:59");
+        EXPECT_EQ(seen.Times[60], "0:00");
         EXPECT_EQ(seen.CallsAtFiftyNine, expected) << "nothing before the countdown ran out";
         expected.push_back(c.call);
         EXPECT_EQ(logind.Calls(), expected);
@@ -154,7 +154,7 @@ TEST(PowerActionWindowTest, CancelPerformsNothingAndTheNextRequestGetsItsOwnCoun
     wxTEST_DIALOG(ASSERT_TRUE(gui::PumpUntil([&] { return !first.Times.empty(); }, 30s)),
                   RunCountdown(30, true, &first, &logind));
     EXPECT_FALSE(first.CountingAfter);
-    EXPECT_EQ(first.Times.back(), "00:00:30");
+    EXPECT_EQ(first.Times.back(), "0:30");
     EXPECT_TRUE(logind.Calls().empty());
 
     // The second request, on a later tick, counts from 60 again; held back while a
@@ -179,8 +179,8 @@ TEST(PowerActionWindowTest, CancelPerformsNothingAndTheNextRequestGetsItsOwnCoun
     Held held(60, false, &second, &logind);
     held.logind = &logind;
     wxTEST_DIALOG(ASSERT_TRUE(gui::PumpUntil([&] { return !second.Times.empty(); }, 30s)), held);
-    EXPECT_EQ(second.Times[1], "00:00:59");
-    EXPECT_EQ(second.Times.back(), "00:00:00");
+    EXPECT_EQ(second.Times[1], "0:59");
+    EXPECT_EQ(second.Times.back(), "0:00");
     EXPECT_TRUE(second.CountingAfter) << "still counting while the activity ran";
     EXPECT_TRUE(held.heldCalls.empty());
     EXPECT_EQ(logind.Calls(), std::vector<std::string>{"PowerOff false"});

@@ -89,15 +89,15 @@ TEST(ProgressModelsTest, HideCountdownShowsSixtySecondsThenHidesFadingTo15)
         std::vector<HideCountdown::Step> steps;
         for (int tick = 0; tick < 61; ++tick)
             steps.push_back(countdown.Tick(c.fade));
-        EXPECT_EQ(steps.front().Text, "00:01:00");
-        EXPECT_EQ(steps[59].Text, "00:00:01");
+        EXPECT_EQ(steps.front().Text, "1:00");
+        EXPECT_EQ(steps[59].Text, "0:01");
         for (int tick = 0; tick < 60; ++tick)
             EXPECT_FALSE(steps[tick].Hide) << tick;
         EXPECT_TRUE(steps[60].Hide);
-        EXPECT_EQ(steps[60].Text, "00:00:00");
+        EXPECT_EQ(steps[60].Text, "0:00");
         EXPECT_EQ(steps[60].Opacity, c.finalOpacity);
         countdown.Reset();
-        EXPECT_EQ(countdown.Tick(c.fade).Text, "00:01:00");
+        EXPECT_EQ(countdown.Tick(c.fade).Text, "1:00");
     }
 }
 
@@ -380,13 +380,13 @@ TEST(ProgressWindowTest, ARestoreWindowCountsItsTimeFromTheChoosersAnswer)
     ASSERT_NE(dialog, nullptr);
     for (int second = 0; second < 60; ++second)  // the minute the chooser stays open
         dialog->ElapsedTick();
-    EXPECT_EQ(dialog->GetTimeText(), "00:00:59");
+    EXPECT_EQ(dialog->GetTimeText(), "59 s");
     held.Release();
     ASSERT_TRUE(gui::PumpUntil([&] { return held.Done() && !FindRunningActivity(); }, 60s));
     BackupOperation::WaitForLogThreads();
-    gui::PumpUntil([&] { return dialog->GetTimeText() != "00:00:59"; }, 10s);
+    gui::PumpUntil([&] { return dialog->GetTimeText() != "59 s"; }, 10s);
     // Started again at the answer; the window's own timer may have ticked since.
-    EXPECT_TRUE(dialog->GetTimeText().StartsWith("00:00:0")) << dialog->GetTimeText();
+    EXPECT_TRUE(dialog->GetTimeText().length() == 3 && dialog->GetTimeText().EndsWith(" s")) << dialog->GetTimeText();
 }
 
 // A real full backup started in the running program shows its window: rows for the
@@ -482,7 +482,7 @@ TEST(ProgressWindowTest, BackupShowsLinesProgressAndEndState)
     for (int tick = 0; tick < 61 && dialog->IsShown(); ++tick)
         dialog->HideTick();
     EXPECT_FALSE(dialog->IsShown());
-    EXPECT_EQ(dialog->GetTimeText(), "00:00:00");
+    EXPECT_EQ(dialog->GetTimeText(), "0:00");
     EXPECT_FALSE(BackupRequestQueues::Get().m_ShutdownQueue.Empty());
     BackupRequestQueues::Get().m_ShutdownQueue.Clear();
 

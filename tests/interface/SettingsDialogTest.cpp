@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -24,6 +25,7 @@
 #include "interface/editors/SettingsDialog.h"
 #include "interface/frame/AppFrameBase.h"
 #include "interface/frame/HarbellFrame.h"
+#include "interface/windows/FirstTimeUseDialog.h"
 #include "platform/DesktopFiles.h"
 #include "tests/interface/GuiTestSupport.h"
 #include "tests/support/TestPaths.h"
@@ -371,3 +373,33 @@ TEST(ColumnSettingsTest, OkStoresTheChecksAndTheJobListFollows)
 }
 
 }  // namespace
+
+// Both language boxes, in the German interface, name each language in that language: a
+// reader looks for the language they read, whatever the window is shown in.
+TEST(LanguageBoxesTest, NameEachLanguageInItself)
+{
+    gui::ScopedGermanCatalogue german;
+    ASSERT_TRUE(german.Loaded());
+    const struct {
+        const char* window;
+        std::function<wxDialog*()> make;
+        const char* choice;
+    } cases[] = {
+        {"settings", [] { return new SettingsDialog(gui::Frame()); }, "Language"},
+        {"first run", [] { return new FirstTimeUseDialog(gui::Frame()); }, "LanguageChoice"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        wxDialog* dialog = c.make();
+        auto* choice = dynamic_cast<wxChoice*>(wxWindow::FindWindowByName(c.choice, dialog));
+        ASSERT_NE(choice, nullptr);
+        std::vector<std::string> names;
+        for (unsigned item = 0; item < choice->GetCount(); ++item)
+            names.push_back(choice->GetString(item).utf8_string());
+        EXPECT_EQ(names, (std::vector<std::string>{"(Standardsprache verwenden)", "English (United States)", "Deutsch",
+                                                   "Italiano", "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9",
+                                                   "Fran\xC3\xA7" "ais"}));
+        dialog->Destroy();
+    }
+    gui::Settle();
+}

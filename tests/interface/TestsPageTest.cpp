@@ -168,7 +168,7 @@ TEST(TestsPageTest, ListsTheRecordsPagesThemRerunsOneAndKeepsTheLastDayOfARange)
     ASSERT_TRUE(gui::PumpUntil([&] { return page->GetDeliveredFills() == page->GetRequestedFills(); }, 30s));
     EXPECT_EQ(Column(list, 2), (std::vector<wxString>{FromFsPath(gui::GetFixture().Root / "old-tests" / "19.pdf"),
                                                       FromFsPath(gui::GetFixture().Root / "old-tests" / "20.pdf")}));
-    EXPECT_EQ(TestsPage::RangeText(), "19/06/2026 - 20/06/2026");
+    EXPECT_EQ(TestsPage::RangeText(), wxString::FromUTF8("19/06/2026 \xE2\x80\x93 20/06/2026"));
     TestManager::Get().ShowTestsInRange(job, wxDateTime(), wxDateTime());
 }
 
@@ -311,7 +311,7 @@ TEST(TestsPageTest, JobHistoryListsTheRunsOfTheChosenDaysAndDeletesOnlyThose)
     gui::Settle();
     ASSERT_EQ(history->GetList()->GetItemCount(), static_cast<int>(entries->size()));
     EXPECT_EQ(CellText(history->GetList(), 0, 4), entries->front().File);
-    EXPECT_EQ(history->GetRangeField()->GetValue(), FormatDate(today) + " - " + FormatDate(today));
+    EXPECT_EQ(history->GetRangeField()->GetValue(), FormatDate(today)) << "one day is one date";
 
     wxTEST_DIALOG(history->DeleteAllLogs(), wxExpectModal<wxMessageDialog>(wxID_YES));
     EXPECT_EQ(history->GetList()->GetItemCount(), 0);
@@ -340,7 +340,7 @@ TEST(TestsPageTest, JobHistoryShowsEveryRunInTheInterfaceLanguage)
         const char* status;
     } records[] = {
         {"2026-03-05-18:34:00", "Full Backup Creation", "Completed Successfully"},  // written in English
-        {"2026-03-05-18:40:00", "Full Backup-Erstellung", "Erfolgreich"},           // written in German
+        {"2026-03-05-18:40:00", "Erstellung: Full Backup", "Erfolgreich"},          // written in German
         {"2026-03-05-18:45:00", "Full Backup Restore", "Failed"},
         {"2026-03-05-18:50:00", "Restauration compl\xC3\xA8te", "Termin\xC3\xA9"},    // another language's
     };
@@ -362,13 +362,15 @@ TEST(TestsPageTest, JobHistoryShowsEveryRunInTheInterfaceLanguage)
     ASSERT_EQ(list->GetItemCount(), 4);
     std::vector<std::string> rows;
     for (int row = 0; row < list->GetItemCount(); ++row)
-        rows.push_back((CellText(list, row, 0) + " | " + CellText(list, row, 1) + " | " + CellText(list, row, 3)).utf8_string());
+        rows.push_back((CellText(list, row, 0) + " | " + CellText(list, row, 1) + " | " + CellText(list, row, 2) + " | " +
+                        CellText(list, row, 3))
+                           .utf8_string());
     std::sort(rows.begin(), rows.end());
     EXPECT_EQ(rows, (std::vector<std::string>{
-                        "05.03.2026, 18:34 | Vollsicherung-Erstellung | Erfolgreich",
-                        "05.03.2026, 18:40 | Vollsicherung-Erstellung | Erfolgreich",
-                        "05.03.2026, 18:45 | Vollsicherung-Wiederherstellung | Fehlgeschlagen",
-                        "05.03.2026, 18:50 | Restauration compl\xC3\xA8te | Termin\xC3\xA9",
+                        "05.03.2026, 18:34 | Erstellung: Vollsicherung | 1 s | Erfolgreich",
+                        "05.03.2026, 18:40 | Erstellung: Vollsicherung | 1 s | Erfolgreich",
+                        "05.03.2026, 18:45 | Wiederherstellung: Vollsicherung | 1 s | Fehlgeschlagen",
+                        "05.03.2026, 18:50 | Restauration compl\xC3\xA8te | 1 s | Termin\xC3\xA9",
                     }));
     history->Destroy();
     gui::Settle();

@@ -30,17 +30,17 @@ TEST(UploadModelTest, TicksShowBytesTimeLeftAndPercentOnlyWithCounts)
         const char* percent;  // null: the percent text and the gauge stay as they were
         int gauge;
     } cases[] = {
-        {0, 0, 1, "0.00 KB uploaded of 0.00 KB", "00 min 00 sec remaining", nullptr, 0},
-        {0, 5000, 3, "0.00 KB uploaded of 4.88 KB", "00 min 00 sec remaining", nullptr, 0},
-        {1048575, 1048576, 1, "1024.00 KB uploaded of 1.00 MB", "00 min 00 sec remaining", "100.00% complete", 100},
-        {1024, 1048576, 10, "1.00 KB uploaded of 1.00 MB", "170 min 30 sec remaining", "0.10% complete", 0},
-        {1, 1073741824, 4000000000u, "0.00 KB uploaded of 1.00 GB", "16666666666666 min 40 sec remaining",
+        {0, 0, 1, "0 bytes uploaded of 0 bytes", "00 min 00 sec remaining", nullptr, 0},
+        {0, 5000, 3, "0 bytes uploaded of 4.9 KB", "00 min 00 sec remaining", nullptr, 0},
+        {1048575, 1048576, 1, "1.0 MB uploaded of 1.0 MB", "00 min 00 sec remaining", "100.00% complete", 100},
+        {1024, 1048576, 10, "1.0 KB uploaded of 1.0 MB", "170 min 30 sec remaining", "0.10% complete", 0},
+        {1, 1073741824, 4000000000u, "1 byte uploaded of 1.0 GB", "16666666666666 min 40 sec remaining",
          "0.00% complete", 0},
-        {100, 159, 1, "0.10 KB uploaded of 0.16 KB", "00 min 00 sec remaining", "62.89% complete", 63},
-        {100, 6000, 1, "0.10 KB uploaded of 5.86 KB", "0 min 59 sec remaining", "1.67% complete", 2},
-        {100, 6200, 1, "0.10 KB uploaded of 6.05 KB", "1 min 1 sec remaining", "1.61% complete", 2},
-        {500, 0, 2, "0.49 KB uploaded of 0.00 KB", "00 min 00 sec remaining", nullptr, 0},
-        {7000, 6200, 1, "6.84 KB uploaded of 6.05 KB", "00 min 00 sec remaining", "112.90% complete", 100},
+        {100, 159, 1, "100 bytes uploaded of 159 bytes", "00 min 00 sec remaining", "62.89% complete", 63},
+        {100, 6000, 1, "100 bytes uploaded of 5.9 KB", "0 min 59 sec remaining", "1.67% complete", 2},
+        {100, 6200, 1, "100 bytes uploaded of 6.1 KB", "1 min 1 sec remaining", "1.61% complete", 2},
+        {500, 0, 2, "500 bytes uploaded of 0 bytes", "00 min 00 sec remaining", nullptr, 0},
+        {7000, 6200, 1, "6.8 KB uploaded of 6.1 KB", "00 min 00 sec remaining", "112.90% complete", 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -113,7 +113,7 @@ TEST(UploadWindowTest, EndsWithTheStatusAsItWasAndTheButtonOnlyHides)
         EXPECT_EQ(dialog->GetPercentText(), "");
         dialog->SetCounts(1 << 20, 3 << 20);
         dialog->UpdateStep();
-        EXPECT_EQ(dialog->GetBytesText(), "1.00 MB uploaded of 3.00 MB");
+        EXPECT_EQ(dialog->GetBytesText(), "1.0 MB uploaded of 3.0 MB");
         EXPECT_EQ(dialog->GetPercentText(), "33.33% complete");
         EXPECT_EQ(dialog->GetGauge()->GetValue(), 33) << "the gauge follows the counts";
         window.BringForward();
@@ -141,7 +141,7 @@ TEST(UploadWindowTest, EndsWithTheStatusAsItWasAndTheButtonOnlyHides)
         EXPECT_EQ(dialog->GetPercentText(), c.percent);
         EXPECT_EQ(dialog->GetGauge()->GetValue(), c.gauge);
         EXPECT_EQ(dialog->GetRemainingText(), "00 min 00 sec remaining");
-        EXPECT_EQ(dialog->GetBytesText(), c.success ? "3.00 MB uploaded of 3.00 MB" : "1.00 MB uploaded of 3.00 MB");
+        EXPECT_EQ(dialog->GetBytesText(), c.success ? "3.0 MB uploaded of 3.0 MB" : "1.0 MB uploaded of 3.0 MB");
         EXPECT_FALSE(dialog->IsUpdating());
         EXPECT_EQ(dialog->GetButton()->GetLabel(), "Close") << "an ended upload has nothing left to cancel";
         Click(dialog);

@@ -336,7 +336,7 @@ namespace {
 // A compiled message catalogue (.mo) holding `texts` and the header naming UTF-8.
 std::string CompiledCatalogue(std::map<std::string, std::string> texts)
 {
-    texts[""] = "Content-Type: text/plain; charset=UTF-8\n";
+    texts.emplace("", "Content-Type: text/plain; charset=UTF-8\n");  // unless the caller gives a header
     const auto count = static_cast<std::uint32_t>(texts.size());
     std::string tables(28 + 16 * static_cast<std::size_t>(count), '\0');
     std::string strings;

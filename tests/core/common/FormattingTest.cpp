@@ -261,3 +261,133 @@ TEST(Formatting, NumberLists)
         EXPECT_EQ(ParseNumberList(c.text), c.expected);
     }
 }
+
+namespace {
+
+// One value in every shown form, in the language a test has loaded.
+struct ShownCase {
+    const char* what;
+    wxString (*show)();
+    const char* expected;
+};
+
+wxDateTime Christmas(int hour, int minute)
+{
+    return At(24, wxDateTime::Dec, 2026, hour, minute, 0);
+}
+
+void ExpectShown(const std::vector<ShownCase>& cases)
+{
+    for (const ShownCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.show().utf8_string(), c.expected);
+    }
+}
+
+// The cases both languages share, each language with its own expectations.
+std::vector<ShownCase> ShownCases(const std::vector<const char*>& expected)
+{
+    const std::vector<std::pair<const char*, wxString (*)()>> values = {
+        {"size 0", [] { return ShownSize(0); }},
+        {"size 1", [] { return ShownSize(1); }},
+        {"size 33", [] { return ShownSize(33); }},
+        {"size 1023 stays in bytes", [] { return ShownSize(1023); }},
+        {"size 1024", [] { return ShownSize(1024); }},
+        {"size 1535 rounds to 1.5", [] { return ShownSize(1535); }},
+        {"size 669,993", [] { return ShownSize(669993); }},
+        {"size 1,048,575 rounds up into the next unit", [] { return ShownSize(1048575); }},
+        {"size 1,048,576", [] { return ShownSize(1048576); }},
+        {"size 123,456,789", [] { return ShownSize(123456789); }},
+        {"size 5 GiB", [] { return ShownSize(5368709120); }},
+        {"size 3 PiB stays in TB, grouped", [] { return ShownSize(int64_t{3} << 50); }},
+        {"size negative is none", [] { return ShownSize(-2048); }},
+        {"count 0", [] { return ShownCount(0); }},
+        {"count 999", [] { return ShownCount(999); }},
+        {"count 1000", [] { return ShownCount(1000); }},
+        {"count 1,234,567", [] { return ShownCount(1234567); }},
+        {"percent 0", [] { return ShownPercent(0); }},
+        {"percent 0.04 is not nothing", [] { return ShownPercent(0.04); }},
+        {"percent 37.5", [] { return ShownPercent(37.5); }},
+        {"percent 83.33", [] { return ShownPercent(83.333); }},
+        {"percent 99.96 is not all", [] { return ShownPercent(99.96); }},
+        {"percent 100", [] { return ShownPercent(100); }},
+        {"date", [] { return ShownDate(Christmas(18, 30)); }},
+        {"time evening", [] { return ShownTime(Christmas(18, 30)); }},
+        {"time just after midnight", [] { return ShownTime(Christmas(0, 5)); }},
+        {"date-time", [] { return FormatDateTime(Christmas(18, 30)); }},
+        {"range of one day", [] { return ShownDateRange(Christmas(0, 0), Christmas(23, 59)); }},
+        {"range of days", [] { return ShownDateRange(At(24, wxDateTime::Nov, 2026, 0, 0, 0), Christmas(0, 0)); }},
+        {"duration 0", [] { return ShownDuration(0); }},
+        {"duration 1 s", [] { return ShownDuration(1); }},
+        {"duration 59 s", [] { return ShownDuration(59); }},
+        {"duration 60 s", [] { return ShownDuration(60); }},
+        {"duration 65 s", [] { return ShownDuration(65); }},
+        {"duration 1 h", [] { return ShownDuration(3600); }},
+        {"duration 1 h 2 min 5 s drops the seconds", [] { return ShownDuration(3725); }},
+        {"duration 1 day", [] { return ShownDuration(86400); }},
+        {"duration 2 days 3 h", [] { return ShownDuration(2 * 86400 + 3 * 3600 + 59); }},
+        {"stored duration", [] { return ShownStoredDuration("01:02:05"); }},
+        {"stored duration of 100 hours", [] { return ShownStoredDuration("100:00:00"); }},
+        {"stored text that is no duration", [] { return ShownStoredDuration("1:75:00"); }},
+        {"stored evening time", [] { return ShownStoredTime("06:30:55PM"); }},
+        {"stored time after midnight", [] { return ShownStoredTime("00:05:09AM"); }},
+        {"stored noon", [] { return ShownStoredTime("12:00:00PM"); }},
+        {"stored 24-hour time", [] { return ShownStoredTime("18:30:55"); }},
+        {"stored text that is no time", [] { return ShownStoredTime("13:00:00PM"); }},
+        {"countdown 60 s", [] { return ShownCountdown(60); }},
+        {"countdown 59 s", [] { return ShownCountdown(59); }},
+        {"countdown 0", [] { return ShownCountdown(0); }},
+        {"countdown 1 h", [] { return ShownCountdown(3600); }},
+    };
+    std::vector<ShownCase> cases;
+    for (size_t i = 0; i < values.size() && i < expected.size(); ++i)
+        cases.push_back({values[i].first, values[i].second, expected[i]});
+    EXPECT_EQ(values.size(), expected.size());
+    return cases;
+}
+
+}  // namespace
+
+TEST(Formatting, ShownFormsInEnglish)
+{
+    ExpectShown(ShownCases({
+        "0 bytes", "1 byte", "33 bytes", "1023 bytes", "1.0 KB", "1.5 KB", "654.3 KB", "1.0 MB", "1.0 MB",
+        "117.7 MB", "5.0 GB", "3,072.0 TB", "0 bytes",
+        "0", "999", "1,000", "1,234,567",
+        "0%", "0.1%", "38%", "83%", "99.9%", "100%",
+        "24/12/2026", "06:30 PM", "00:05 AM", "24/12/2026 - 06:30 PM", "24/12/2026",
+        "24/11/2026 \xE2\x80\x93 24/12/2026",
+        "0 s", "1 s", "59 s", "1 min", "1 min 5 s", "1 h", "1 h 2 min", "1 day", "2 days 3 h",
+        "1 h 2 min", "4 days 4 h", "1:75:00",
+        "06:30 PM", "00:05 AM", "12:00 PM", "06:30 PM", "13:00:00PM",
+        "1:00", "0:59", "0:00", "1:00:00",
+    }));
+}
+
+// The German catalogue's forms: decimal comma, grouping by full stops, the 24-hour clock.
+TEST(Formatting, ShownFormsInGerman)
+{
+    ScopedTranslations german({
+        {"", "Content-Type: text/plain; charset=UTF-8\nPlural-Forms: nplurals=2; plural=(n != 1);\n"},
+        {"%d/%m/%Y", "%d.%m.%Y"},
+        {"%I:%M %p", "%H:%M"},
+        {"%d/%m/%Y - %I:%M %p", "%d.%m.%Y, %H:%M"},
+        {std::string("decimal sign") + '\x04' + ".", ","},
+        {std::string("digit grouping") + '\x04' + ",", "."},
+        {std::string("%ld byte\0%ld bytes", 18), std::string("%ld Byte\0%ld Bytes", 18)},
+        {std::string("%ld day\0%ld days", 16), std::string("%ld Tag\0%ld Tage", 16)},
+        {"%s%%", "%s\xC2\xA0%%"},
+    });
+    ExpectShown(ShownCases({
+        "0 Bytes", "1 Byte", "33 Bytes", "1023 Bytes", "1,0 KB", "1,5 KB", "654,3 KB", "1,0 MB", "1,0 MB",
+        "117,7 MB", "5,0 GB", "3.072,0 TB", "0 Bytes",
+        "0", "999", "1.000", "1.234.567",
+        "0\xC2\xA0%", "0,1\xC2\xA0%", "38\xC2\xA0%", "83\xC2\xA0%", "99,9\xC2\xA0%", "100\xC2\xA0%",
+        "24.12.2026", "18:30", "00:05", "24.12.2026, 18:30", "24.12.2026",
+        "24.11.2026 \xE2\x80\x93 24.12.2026",
+        "0 s", "1 s", "59 s", "1 min", "1 min 5 s", "1 h", "1 h 2 min", "1 Tag", "2 Tage 3 h",
+        "1 h 2 min", "4 Tage 4 h", "1:75:00",
+        "18:30", "00:05", "12:00", "18:30", "13:00:00PM",
+        "1:00", "0:59", "0:00", "1:00:00",
+    }));
+}

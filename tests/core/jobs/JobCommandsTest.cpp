@@ -238,7 +238,7 @@ TEST(JobCells, ActivationByCellAndSummary)
     job.SourceSize = 1536;
     job.SourceFileCount = 7;
     EXPECT_EQ(JobSummaryText(job).utf8_string(),
-              "Summary: Source Size: 1.50 KB , Files in Source: 7 , Backup Collection Size: 0.00 KB");
+              "Summary: Source Size: 1.5 KB , Files in Source: 7 , Backup Collection Size: 0 bytes");
 }
 
 // Several selected jobs are summed up together, never shown as one of them.
@@ -255,7 +255,7 @@ TEST(JobCells, SelectionSummaryAddsUpSeveralJobs)
     EXPECT_EQ(SelectionSummaryText({}), wxString());
     EXPECT_EQ(SelectionSummaryText({photos}), JobSummaryText(photos)) << "one job keeps its own summary";
     EXPECT_EQ(SelectionSummaryText({photos, music}).utf8_string(),
-              "2 jobs selected: Source Size: 3.00 KB, Files in Source: 12, Backup Collection Size: 0.00 KB");
+              "2 jobs selected: Source Size: 3.0 KB, Files in Source: 12, Backup Collection Size: 0 bytes");
     EXPECT_TRUE(SelectionSummaryText({photos, counting, music})
                     .StartsWith("3 jobs selected: Source Size: Checking., Files in Source: Checking.,"))
         << "no total while a source is still being counted";

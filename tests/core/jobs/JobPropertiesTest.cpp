@@ -58,12 +58,12 @@ TEST(JobPropertiesTest, SourceRowsWhileTheScanRunsAndWhenEmpty)
     EXPECT_EQ(Rows(job)["Files in Source"], "Checking.");
     job.SourceSize = 0;
     job.SourceFileCount = 0;
-    EXPECT_EQ(Rows(job)["Source Size"], "0.00 KB");
+    EXPECT_EQ(Rows(job)["Source Size"], "0 bytes");
     EXPECT_EQ(Rows(job)["Files in Source"], "0");
     job.SourceSize = 3 << 20;
     job.SourceFileCount = 1234567;
-    EXPECT_EQ(Rows(job)["Source Size"], "3.00 MB");
-    EXPECT_EQ(Rows(job)["Files in Source"], "1234567");
+    EXPECT_EQ(Rows(job)["Source Size"], "3.0 MB");
+    EXPECT_EQ(Rows(job)["Files in Source"], "1,234,567");
 }
 
 // Disabled schedules count; every catalogue entry counts as available, while the size
@@ -97,12 +97,12 @@ TEST(JobPropertiesTest, CountsAndTheSizeOfBackupsStillOnDisk)
     EXPECT_EQ(rows["Post-Backup Actions"], "4");
     EXPECT_EQ(rows["Encrypting Backups"], "Yes");
     EXPECT_EQ(rows["Backups Available"], "2");
-    EXPECT_EQ(rows["Backups Size"], "2.00 KB");
+    EXPECT_EQ(rows["Backups Size"], "2.0 KB");
 
     fs::remove(present);
     rows = Rows(job);
     EXPECT_EQ(rows["Backups Available"], "2");
-    EXPECT_EQ(rows["Backups Size"], "0.00 KB");
+    EXPECT_EQ(rows["Backups Size"], "0 bytes");
     EXPECT_EQ(Rows(Job())["Encrypting Backups"], "No");
 }
 

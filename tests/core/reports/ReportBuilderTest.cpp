@@ -135,6 +135,43 @@ TEST_F(ReportBuilderTest, EachReportOfTheFixedRecordsMatchesItsGoldenPage)
     ExpectGolden("no-test-data", empty.BuildTestCoverageReport());
 }
 
+// In German the charts' titles, their sizes and durations and the size axis read German:
+// the fixed records' pages hold the German words and decimal commas the charts show.
+TEST_F(ReportBuilderTest, ChartsInGermanShowGermanTitlesSizesAndDurations)
+{
+    ScopedTranslations german({
+        {"", "Content-Type: text/plain; charset=UTF-8\nPlural-Forms: nplurals=2; plural=(n != 1);\n"},
+        {"Job Size", "Gr\xC3\xB6\xC3\x9F" "e der Auftr\xC3\xA4ge"},
+        {"Longest  Job Duration", "L\xC3\xA4ngste Laufzeit"},
+        {"Backup Coverage", "Sicherungsabdeckung"},
+        {"All Jobs", "Alle Auftr\xC3\xA4ge"},
+        {std::string("decimal sign") + '\x04' + ".", ","},
+        {std::string("%ld byte\0%ld bytes", 18), std::string("%ld Byte\0%ld Bytes", 18)},
+        {std::string("%ld day\0%ld days", 16), std::string("%ld Tag\0%ld Tage", 16)},
+    });
+    const ReportBuilder builder(FixedJobs(), "\"Photos\" - \"Backups\"");
+    const std::string size = builder.BuildSizeReport().utf8_string();
+    const std::string duration = builder.BuildDurationReport().utf8_string();
+    const std::string coverage = builder.BuildBackupCoverageReport().utf8_string();
+    const struct {
+        const char* what;
+        const std::string& page;
+        const char* fragment;
+    } cases[] = {
+        {"size title", size, "graphTitle : \"Gr\xC3\xB6\xC3\x9F" "e der Auftr\xC3\xA4ge\""},
+        {"sizes on the bars", size, "{\"10\":\"10 Bytes\",\"1500\":\"1,5 KB\",\"4096\":\"4,0 KB\",\"7340032\":\"7,0 MB\"}"},
+        {"decimal comma on the axis", size, ".replace('.', ',')"},
+        {"duration title", duration, "graphTitle : \"L\xC3\xA4ngste Laufzeit\""},
+        {"durations in the rings", duration, "\"442800\":\"5 Tage 3 h\""},
+        {"the average of several jobs", duration, "labels : [\"Alle Auftr\xC3\xA4ge\"]"},
+        {"coverage title", coverage, "graphTitle : \"Sicherungsabdeckung\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NE(c.page.find(c.fragment), std::string::npos) << c.fragment;
+    }
+}
+
 TEST_F(ReportBuilderTest, TitlesReachPagesOnlyEscaped)
 {
     const ReportBuilder builder(FixedJobs(), kHostileTitle);
@@ -197,6 +234,24 @@ TEST_F(ReportBuilderTest, ActivityDetails)
     EXPECT_NE(page.find("value : 1.00,\ncolor : 'rgba(0, 121, 234, 0.7)',\ntitle : 'Full'"), std::string::npos);
     EXPECT_NE(page.find("value : 0.00,\ncolor : 'rgba(0, 121, 234, 0.7)',\ntitle : 'Mirror'"), std::string::npos);
     EXPECT_NE(page.find("body { font-size: 120%; }"), std::string::npos);
+}
+
+// A failed run is stored under its name in the interface language of its day; in German
+// each such name still counts against its kind, which the table names in German.
+TEST_F(ReportBuilderTest, FailuresStoredInGermanCountAgainstTheirKind)
+{
+    ConfigManager::Get().SetSetting(SettingKey::ReportsUseRandomColors, false);
+    ScopedTranslations german({{"%s Creation", "Erstellung: %s"},
+                               {"Full Backup", "Vollsicherung"},
+                               {std::string("backup kind") + '\x04' + "Full", "Voll"}});
+    for (const char* stored : {"Full Backup Creation", "Erstellung: Full Backup", "Erstellung: Vollsicherung"}) {
+        SCOPED_TRACE(stored);
+        Job job = MakeJob("J", {{At(2024, 1, 1), "Full", 1}});
+        job.FailedBackups = {{stored, "2024-01-01-08:00:00"}};
+        const std::string page(ReportBuilder({job}, "A").BuildActivityReport().utf8_str());
+        EXPECT_NE(page.find("Voll</td>\n    <td class='text-center'>1</td>\n    <td class='text-center'>50.00"),
+                  std::string::npos);
+    }
 }
 
 TEST_F(ReportBuilderTest, CoverageDatasets)

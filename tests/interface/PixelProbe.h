@@ -1,10 +1,14 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/toplevel.h>
 #include <wx/image.h>
 
 // Drawing into a picture and reading its pixels back, for tests of painting code.
@@ -44,6 +48,39 @@ inline wxBitmap Solid(int width, int height, const wxColour& colour)
     wxImage image(width, height);
     image.SetRGB(wxRect(0, 0, width, height), colour.Red(), colour.Green(), colour.Blue());
     return wxBitmap(image);
+}
+
+// How a control looks on screen: the colour most of its pixels have (a button's fill) and
+// the lightness of its darkest pixel (its label's ink). Its window goes on top first, and
+// `settle` lets it paint.
+struct OnScreen {
+    std::string fill;
+    int darkest = 255;
+};
+
+inline OnScreen LookOf(wxWindow* control, const std::function<void()>& settle)
+{
+    wxGetTopLevelParent(control)->Raise();
+    settle();
+    const wxRect area = control->GetScreenRect();
+    wxBitmap picture(area.width, area.height, 24);
+    {
+        wxMemoryDC memory(picture);
+        wxScreenDC screen;
+        memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+    }
+    const wxImage image = picture.ConvertToImage();
+    std::map<std::string, int> counts;
+    OnScreen look;
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x) {
+            ++counts[At(image, x, y)];
+            look.darkest = std::min(look.darkest, (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y)) / 3);
+        }
+    look.fill = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                    return a.second < b.second;
+                })->first;
+    return look;
 }
 
 }  // namespace gui

@@ -12,6 +12,7 @@
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/checkbox.h>
 #include <wx/combo.h>
 #include <wx/dataview.h>
@@ -40,6 +41,7 @@
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
 #include "interface/accounts/RemoteAccountDialogs.h"
+#include "interface/art/SchemeColours.h"
 #include "interface/common/DialogParts.h"
 #include "interface/common/HarbTextEntryDialog.h"
 #include "interface/editors/BackupActionDialog.h"
@@ -66,6 +68,8 @@
 #include "interface/windows/NotificationsDialog.h"
 #include "interface/windows/UpdatesDialog.h"
 #include "tests/interface/GuiTestSupport.h"
+#include "tests/interface/PixelProbe.h"
+
 #include "tests/support/TestPaths.h"
 
 using namespace std::chrono_literals;
@@ -1479,6 +1483,58 @@ TEST(WindowLayoutTest, ButtonsSideBySideShareOneStyle)
 }  // namespace
 
 namespace {
+
+// A disabled flat button never looks like the enabled one beside it, whether it got its
+// colour before or after it was disabled, and looks like it again once enabled.
+TEST(WindowLayoutTest, DisabledFlatButtonsLookDisabled)
+{
+    // What a button shows once its window has painted it: the toolkit paints at its own
+    // pace, so a look is taken until it is `wanted` (or for a while, and the last one counts).
+    const auto lookUntil = [](wxWindow* button, const std::function<bool(const gui::OnScreen&)>& wanted) {
+        gui::OnScreen look;
+        gui::PumpUntil(
+            [&] {
+                look = gui::LookOf(button, gui::Settle);
+                return wanted(look);
+            },
+            std::chrono::seconds(5));
+        return look;
+    };
+    const std::string accent = gui::Rgb(CurrentAccentColour());
+    const struct {
+        const char* name;
+        bool colourFirst;
+    } cases[] = {{"coloured, then disabled", true}, {"disabled, then coloured", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* dialog = new wxDialog(gui::Frame(), wxID_ANY, "Buttons");
+        ApplySchemeBackground(dialog);
+        auto* enabled = new DialogParts::BorderlessButton(dialog, "Enabled");
+        auto* probe = new DialogParts::BorderlessButton(dialog, "Probe");
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(enabled, 0, wxALL, 10);
+        row->Add(probe, 0, wxALL, 10);
+        dialog->SetSizerAndFit(row);
+        ApplyAccentBackground(enabled);
+        if (c.colourFirst)
+            ApplyAccentBackground(probe);
+        probe->Disable();
+        if (!c.colourFirst)
+            ApplyAccentBackground(probe);
+        dialog->Show();
+        const gui::OnScreen bright = lookUntil(enabled, [&](const gui::OnScreen& look) { return look.fill == accent; });
+        EXPECT_EQ(bright.fill, accent);
+        const gui::OnScreen faded = gui::LookOf(probe, gui::Settle);
+        EXPECT_NE(faded.fill, bright.fill);
+        EXPECT_GT(faded.darkest, bright.darkest + 40) << "a grey label";
+        probe->Enable();
+        const gui::OnScreen again = lookUntil(probe, [&](const gui::OnScreen& look) { return look.fill == accent; });
+        EXPECT_EQ(again.fill, accent);
+        EXPECT_LE(again.darkest, bright.darkest + 10);
+        dialog->Destroy();
+        gui::Settle();
+    }
+}
 
 // The read-only range box of a main window page.
 wxTextCtrl* RangeBoxOf(wxWindow* page)

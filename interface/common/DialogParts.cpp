@@ -221,18 +221,17 @@ wxSizer* WithWindowBorder(wxWindow* window, wxSizer* content, int inner)
     return outer;
 }
 
-wxBoxSizer* CentredButtons(wxWindow* parent, wxButton*& first, const char* firstText, const char* firstName,
-                           wxButton*& second, const char* secondText, const char* secondName)
+wxBoxSizer* EndButtons(wxWindow* parent, wxButton*& first, const char* firstText, const char* firstName,
+                       wxButton*& second, const char* secondText, const char* secondName)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->AddStretchSpacer();
-    first = Button(parent, firstText);
-    first->SetName(firstName);
     second = Button(parent, secondText);
     second->SetName(secondName);
-    row->Add(first, 0, wxALL, parent->FromDIP(5));
+    first = Button(parent, firstText);
+    first->SetName(firstName);
     row->Add(second, 0, wxALL, parent->FromDIP(5));
-    row->AddStretchSpacer();
+    row->Add(first, 0, wxALL, parent->FromDIP(5));
     return row;
 }
 

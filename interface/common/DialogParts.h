@@ -80,9 +80,10 @@ wxScrolledWindow* Scrolled(wxWindow* parent);          // both bars, 5 px steps
 // then Next or Save (`nextText`).
 void AddPageFoot(wxWindow* parent, wxSizer* page, wxButton*& cancel, wxButton** back, wxButton*& next,
                  const char* nextText = "Next");
-// Two flat buttons, named, centred in a row of their own (Save and Cancel or Close).
-wxBoxSizer* CentredButtons(wxWindow* parent, wxButton*& first, const char* firstText, const char* firstName,
-                           wxButton*& second, const char* secondText, const char* secondName);
+// Two flat buttons, named, at the end of a row of their own in the desktop's order: the
+// one that dismisses (`second`: Cancel or Close) before the affirmative one (`first`: Save).
+wxBoxSizer* EndButtons(wxWindow* parent, wxButton*& first, const char* firstText, const char* firstName,
+                       wxButton*& second, const char* secondText, const char* secondName);
 // `content` inside the desktop's 12 px window border, for a window whose controls keep
 // `inner` pixels of border of their own; returns the sizer to give the window.
 wxSizer* WithWindowBorder(wxWindow* window, wxSizer* content, int inner = 5);

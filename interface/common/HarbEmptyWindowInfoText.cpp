@@ -104,3 +104,27 @@ void HarbEmptyWindowInfoText::OnPaint(wxPaintEvent&)
         y += text.y;
     }
 }
+
+EmptyListHintKeeper::EmptyListHintKeeper(wxWindow* control, const wxString& text, std::function<bool()> isEmpty)
+    : m_Control(control), m_Hint(new HarbEmptyWindowInfoText(control, text)), m_IsEmpty(std::move(isEmpty))
+{
+    m_Hint->Hide();
+    // Laid out anew, the list may have moved or changed size: the hint follows once it has.
+    m_Control->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        m_Control->CallAfter([this] { Update(); });
+    });
+}
+
+void EmptyListHintKeeper::Update()
+{
+    if (!m_IsEmpty()) {
+        m_Hint->Hide();
+        return;
+    }
+    if (!m_Hint->IsShown())
+        m_Hint->Show();
+    m_Hint->CentreOverControl();
+    m_Hint->Raise();
+    m_Hint->Refresh();
+}

@@ -423,6 +423,20 @@ TEST(ProgressWindowTest, BackupShowsLinesProgressAndEndState)
     ASSERT_NE(viewReport, nullptr);
     EXPECT_EQ(viewReport->GetOwnColour(), CurrentAccentColour());
     EXPECT_NE(dialog->GetTitle().Find(title), wxNOT_FOUND) << dialog->GetTitle();
+    // A button that shows only a picture says what it does in its tip.
+    std::vector<wxWindow*> windows = {dialog};
+    int pictureButtons = 0;
+    while (!windows.empty()) {
+        wxWindow* window = windows.back();
+        windows.pop_back();
+        for (wxWindow* child : window->GetChildren())
+            windows.push_back(child);
+        if (auto* button = dynamic_cast<wxButton*>(window); button && button->GetLabelText().empty()) {
+            ++pictureButtons;
+            EXPECT_FALSE(button->GetToolTipText().empty()) << "a picture button without a tip";
+        }
+    }
+    EXPECT_EQ(pictureButtons, 1) << "the options button";
     EXPECT_EQ(dialog->GetElapsedLabel(), "Elapsed:");
     EXPECT_TRUE(dialog->GetCancelButton()->IsEnabled());
     EXPECT_FALSE(dialog->GetViewReportButton()->IsEnabled());

@@ -1484,6 +1484,65 @@ TEST(WindowLayoutTest, ButtonsSideBySideShareOneStyle)
 
 namespace {
 
+// The foot rows follow the desktop's order: in each window whose foot row holds Cancel,
+// the row ends with Cancel and then the affirmative button, the last one nearest the
+// window's right edge; a lone Close stands at the end too.
+TEST(WindowLayoutTest, FootRowsEndWithCancelThenTheAffirmativeButton)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    std::vector<NamedWindow> cases = SmallWindows();
+    cases.push_back({"settings", [] { return new SettingsDialog(gui::Frame()); }});
+    cases.push_back({"date range", [] {
+                         return new DateRangeSelectorDialog(gui::Frame(), wxDateTime(1, wxDateTime::Dec, 2026),
+                                                            wxDateTime(5, wxDateTime::Dec, 2026));
+                     }});
+    cases.push_back({"storage services", [] { return new SelectServiceLinkDialog(gui::Frame()); }});
+    const wxString dismissing[] = {wxGetTranslation("Cancel"), wxGetTranslation("Close")};
+    int rows = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxTopLevelWindow* window = c.make();
+        window->Show();
+        gui::Settle();
+        // The shown buttons on the lowest line of buttons, left to right.
+        std::vector<wxButton*> buttons;
+        int lowest = -1;
+        ForEachButton(window, [&](wxButton* button) {
+            if (!button->IsShownOnScreen() || button->GetLabelText().empty())
+                return;
+            const int top = button->GetScreenRect().GetTop();
+            if (top > lowest + 4) {
+                lowest = top;
+                buttons.clear();
+            }
+            if (std::abs(top - lowest) <= 4)
+                buttons.push_back(button);
+        });
+        std::sort(buttons.begin(), buttons.end(),
+                  [](wxButton* a, wxButton* b) { return a->GetScreenRect().x < b->GetScreenRect().x; });
+        const auto dismisses = [&](wxButton* button) {
+            return std::find(std::begin(dismissing), std::end(dismissing), button->GetLabelText()) !=
+                   std::end(dismissing);
+        };
+        const auto found = std::find_if(buttons.begin(), buttons.end(), dismisses);
+        if (found != buttons.end()) {
+            ++rows;
+            const std::size_t at = static_cast<std::size_t>(found - buttons.begin());
+            std::string labels;
+            for (wxButton* button : buttons)
+                labels += "'" + button->GetLabelText().utf8_string() + "' ";
+            EXPECT_GE(at + 2, buttons.size()) << "Cancel or Close ends the row, or comes just before the last button: "
+                                               << labels;
+            const wxRect last = buttons.back()->GetScreenRect();
+            const wxRect client(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize());
+            EXPECT_GE(last.GetRight(), client.GetRight() - window->FromDIP(40)) << "at the end of the row: " << labels;
+        }
+        window->Destroy();
+        gui::Settle();
+    }
+    EXPECT_GE(rows, 12) << "rows with Cancel or Close seen";
+}
+
 // A disabled flat button never looks like the enabled one beside it, whether it got its
 // colour before or after it was disabled, and looks like it again once enabled.
 TEST(WindowLayoutTest, DisabledFlatButtonsLookDisabled)

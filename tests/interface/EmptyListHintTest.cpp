@@ -347,7 +347,15 @@ TEST(EmptyListHintTest, JobEditorListsHintWhileEmpty)
             };
             gui::PumpUntil([&] { return list->IsShownOnScreen() && (shown() != nullptr) == l.hinted; }, 10s);
             HarbEmptyWindowInfoText* hint = shown();
-            EXPECT_EQ(hint != nullptr, l.hinted);
+            std::string seen;
+            for (HarbEmptyWindowInfoText* each : HintsOver(list))
+                seen += wxString::Format(" hint shown %d on screen %d at %d,%d %dx%d;", each->IsShown(),
+                                         each->IsShownOnScreen(), each->GetRect().x, each->GetRect().y,
+                                         each->GetRect().width, each->GetRect().height)
+                            .utf8_string();
+            EXPECT_EQ(hint != nullptr, l.hinted)
+                << "list on screen " << list->IsShownOnScreen() << " at " << list->GetRect().x << ","
+                << list->GetRect().y << " " << list->GetRect().width << "x" << list->GetRect().height << seen;
             if (hint) {
                 EXPECT_TRUE(hint->GetText().EndsWith(".")) << hint->GetText();
                 EXPECT_TRUE(list->GetRect().Contains(hint->GetRect()));

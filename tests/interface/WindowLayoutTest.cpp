@@ -1543,6 +1543,66 @@ TEST(WindowLayoutTest, FootRowsEndWithCancelThenTheAffirmativeButton)
     EXPECT_GE(rows, 12) << "rows with Cancel or Close seen";
 }
 
+// Labels are never all capitals except those the program is given that way: the shouted
+// texts listed here and names that are written so (units and two-letter words such as
+// "MB" and "OR" aside). A label in capitals anywhere else (a button, heading, check box or
+// page title) is a fault of case.
+TEST(WindowLayoutTest, NoLabelIsInCapitalsUnlessItIsGivenSo)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    static Job job;
+    job = gui::MakeManualJob("Capitals Job", gui::GetFixture().Source, gui::GetFixture().Destination);
+    std::vector<NamedWindow> cases = SmallWindows();
+    cases.push_back({"settings", [] { return new SettingsDialog(gui::Frame()); }});
+    cases.push_back({"date range", [] {
+                         return new DateRangeSelectorDialog(gui::Frame(), wxDateTime(1, wxDateTime::Dec, 2026),
+                                                            wxDateTime(5, wxDateTime::Dec, 2026));
+                     }});
+    cases.push_back({"storage services", [] { return new SelectServiceLinkDialog(gui::Frame()); }});
+    cases.push_back({"job editor", [] {
+                         auto* editor = new JobDialog(gui::Frame());
+                         editor->OpenJob(gui::Frame(), job, false);
+                         return editor;
+                     }});
+    const std::vector<wxString> given = {"ALL TIME", "SAVE", "<PREV", "NEXT>", "START DATE", "END DATE",
+                                         "SCHEDULES", "EVENTS", "GENERATE SECURE PASSWORD", "FTP/FTPS", "FTP",
+                                         "AES", "NO LABEL"};
+    const auto shouted = [&](const wxString& label) {
+        int letters = 0;
+        for (const wxUniChar c : label) {
+            if (!wxIsalpha(c))
+                continue;
+            ++letters;
+            if (!wxIsupper(c))
+                return false;
+        }
+        return letters >= 3 && std::find(given.begin(), given.end(), label) == given.end();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxTopLevelWindow* window = c.make();
+        window->Show();
+        gui::Settle();
+        std::vector<std::string> found;
+        std::vector<wxWindow*> windows = {window};
+        while (!windows.empty()) {
+            wxWindow* at = windows.back();
+            windows.pop_back();
+            for (wxWindow* child : at->GetChildren())
+                windows.push_back(child);
+            if (auto* book = dynamic_cast<wxListbook*>(at))
+                for (size_t page = 0; page < book->GetPageCount(); ++page)
+                    if (shouted(book->GetPageText(page)))
+                        found.push_back("page '" + book->GetPageText(page).utf8_string() + "'");
+            if (dynamic_cast<wxControl*>(at) && !dynamic_cast<wxTextCtrl*>(at) && shouted(at->GetLabel()))
+                found.push_back("'" + at->GetLabel().utf8_string() + "'");
+        }
+        EXPECT_TRUE(found.empty()) << Joined(found);
+        window->Destroy();
+        gui::Settle();
+    }
+}
+
 // A disabled flat button never looks like the enabled one beside it, whether it got its
 // colour before or after it was disabled, and looks like it again once enabled.
 TEST(WindowLayoutTest, DisabledFlatButtonsLookDisabled)

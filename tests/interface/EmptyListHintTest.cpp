@@ -339,6 +339,10 @@ TEST(EmptyListHintTest, JobEditorListsHintWhileEmpty)
             editor->SelectPage(l.page);
             auto* list = gui::FindNamed<wxWindow>(editor, l.list);
             ASSERT_NE(list, nullptr);
+            // The schedules are the first page of the Activities book, which keeps the page
+            // it was left on.
+            if (auto* book = dynamic_cast<wxListbook*>(list->GetParent()->GetParent()))
+                book->ChangeSelection(static_cast<size_t>(book->FindPage(list->GetParent())));
             const auto shown = [&] {
                 for (HarbEmptyWindowInfoText* hint : HintsOver(list))
                     if (hint->IsShownOnScreen())

@@ -270,13 +270,39 @@ std::pair<wxString, std::int64_t> Extreme(const std::map<wxString, std::int64_t>
     return *chosen;
 }
 
-void OneRowLoop(hb_html_template& page, const wchar_t* loop, const wchar_t* colour, const wchar_t* dataName,
-                const std::wstring& data)
+// Each kind of backup keeps its colour in every report and every run: Full, Mirror,
+// Differential, Incremental.
+const wchar_t* const kKindColours[] = {L"rgba(0, 121, 234, 0.7)", L"rgba(0, 166, 166, 0.7)",
+                                       L"rgba(128, 84, 196, 0.7)", L"rgba(247, 151, 49, 0.7)"};
+// The bars of both size charts, and the average of several jobs' runs.
+const wchar_t* const kSizeColour = L"rgba(0, 121, 234, 0.7)";
+const wchar_t* const kAverageColour = L"rgba(110, 110, 110, 0.7)";
+// The part of a duration ring that the run did not take, measured against the longest run.
+const wchar_t* const kRestOfRingColour = L"rgba(225, 225, 225, 0.7)";
+
+tmpl::cls_row LoopRow(const wchar_t* colour, const wchar_t* dataName, const std::wstring& data,
+                      const std::wstring& fill)
 {
     tmpl::cls_row row;
-    row[colour] = RandomChartColour();
+    row[colour] = fill;
     row[dataName] = data;
-    page.Variable(loop).rows = {row};
+    return row;
+}
+
+void OneRowLoop(hb_html_template& page, const wchar_t* loop, const wchar_t* colour, const wchar_t* dataName,
+                const std::wstring& data, const std::wstring& fill)
+{
+    page.Variable(loop).rows = {LoopRow(colour, dataName, data, fill)};
+}
+
+// A duration ring filled in the share of the longest run that `seconds` make up.
+void RingLoop(hb_html_template& page, const wchar_t* loop, const wchar_t* colour, const wchar_t* dataName,
+              std::int64_t seconds, std::int64_t longest, const std::wstring& fill)
+{
+    std::vector<tmpl::cls_row> rows = {LoopRow(colour, dataName, std::to_wstring(seconds), fill)};
+    if (longest > seconds)
+        rows.push_back(LoopRow(colour, dataName, std::to_wstring(longest - seconds), kRestOfRingColour));
+    page.Variable(loop).rows = rows;
 }
 
 }  // namespace
@@ -304,8 +330,8 @@ wxString ReportBuilder::BuildActivityReport() const
     const ReportManager& range = ReportManager::Get();
     std::wstring colours[4];
     if (ConfigManager::Get().GetBoolSetting(SettingKey::ReportsUseRandomColors, true)) {
-        for (std::wstring& colour : colours)
-            colour = RandomChartColour();
+        for (int kind = 0; kind < 4; ++kind)
+            colours[kind] = kKindColours[kind];
     } else {
         colours[0] = colours[1] = L"rgba(0, 121, 234, 0.7)";
         colours[2] = L"rgba(255, 243, 171, 0.7)";
@@ -354,7 +380,8 @@ wxString ReportBuilder::BuildActivityReport() const
     writer.page += HTML_DIV_CLOSE;
     writer.page += HTML_SORTABLE_TABLE_OPEN;
     writer.page += HTML_THEAD_OPEN;
-    writer.page += HtmlRowOpen(L"style='background-color:rgba(247, 151, 49, 0.7)'");
+    // A plain header, as the program's lists have, not one in a chart colour.
+    writer.page += HtmlRowOpen(L"style='background-color:rgba(0, 0, 0, 0.06)'");
     writer.AddHeaderCell(L" ", false);
     writer.AddHeaderCell(Wide(_("Activity")), false);
     writer.AddHeaderCell(Wide(_("Completed")), true);
@@ -370,9 +397,10 @@ wxString ReportBuilder::BuildActivityReport() const
         writer.page += HTML_TR_OPEN;
         writer.AddColourCell(items[kind].colour);
         writer.AddCell(items[kind].label, false, false);
-        writer.AddCell(std::to_wstring(counts[kind]), false, true);
-        writer.AddCell(FormatFixed2(rate), false, true);
-        writer.AddCell(FormatFixed2(share), false, true);
+        // Numbers stand right-aligned under their right-aligned headings.
+        writer.AddCell(std::to_wstring(counts[kind]), true, false);
+        writer.AddCell(FormatFixed2(rate), true, false);
+        writer.AddCell(FormatFixed2(share), true, false);
         writer.page += HTML_TR_CLOSE;
     }
     writer.page += HTML_TBODY_CLOSE;
@@ -466,8 +494,8 @@ wxString ReportBuilder::BuildSizeReport() const
     hb_html_template page(wxString::FromUTF8(SizeTemplate).ToStdWstring());
     SetFrameVariables(page, m_ReportName);
     page.Variable(L"SHOWBACKUPSCHART") = std::wstring(minimumInterval(largestBackups) != 0 ? L"true" : L"false");
-    OneRowLoop(page, L"DATASETS1", L"FILLCOLOR1", L"FILLDATA1", sources);
-    OneRowLoop(page, L"DATASETS2", L"FILLCOLOR2", L"FILLDATA2", backups);
+    OneRowLoop(page, L"DATASETS1", L"FILLCOLOR1", L"FILLDATA1", sources, kSizeColour);
+    OneRowLoop(page, L"DATASETS2", L"FILLCOLOR2", L"FILLDATA2", backups, kSizeColour);
     page.Variable(L"FILLLABELS1") = labels;
     page.Variable(L"FILLLABELS2") = labels;
     page.Variable(L"MINSCALEVALUE1") = std::to_wstring(minimumInterval(largestSource));
@@ -515,18 +543,26 @@ wxString ReportBuilder::BuildDurationReport() const
     if (shortest.empty())
         return NoDataPage(NoBackupDataTemplate);
 
-    const auto atLeastOne = [](std::int64_t seconds) { return std::to_wstring(seconds == 0 ? 1 : seconds); };
+    const auto atLeastOne = [](std::int64_t seconds) { return std::max<std::int64_t>(seconds, 1); };
     hb_html_template page(wxString::FromUTF8(DurationTemplate).ToStdWstring());
     SetFrameVariables(page, m_ReportName);
     const auto [fastTitle, fast] = Extreme(shortest, true);
     const auto [slowTitle, slow] = Extreme(longest, false);
     const std::int64_t average = static_cast<std::int64_t>(weightedSum / std::max<std::uint64_t>(totalWeight, 1));
+    std::vector<wxString> titles;
+    for (const Job& job : m_Jobs)
+        titles.push_back(job.Title);
+    const std::map<wxString, std::wstring> colours = JobColours(titles);
+    // Each ring shows its run against the longest one, in the colour of its job.
+    const std::int64_t scale = atLeastOne(slow);
     page.Variable(L"LABEL1") = Quoted(fastTitle);
-    OneRowLoop(page, L"DATASETS1", L"FILLCOLOR1", L"FILLDATA1", atLeastOne(fast));
+    RingLoop(page, L"DATASETS1", L"FILLCOLOR1", L"FILLDATA1", atLeastOne(fast), scale, colours.at(fastTitle));
     page.Variable(L"LABEL2") = Quoted(slowTitle);
-    OneRowLoop(page, L"DATASETS2", L"FILLCOLOR2", L"FILLDATA2", atLeastOne(slow));
-    page.Variable(L"LABEL3") = Quoted(m_Jobs.size() == 1 ? m_Jobs.front().Title : _("All Jobs"));
-    OneRowLoop(page, L"DATASETS3", L"FILLCOLOR3", L"FILLDATA3", atLeastOne(average));
+    RingLoop(page, L"DATASETS2", L"FILLCOLOR2", L"FILLDATA2", scale, scale, colours.at(slowTitle));
+    const bool oneJob = m_Jobs.size() == 1;
+    page.Variable(L"LABEL3") = Quoted(oneJob ? m_Jobs.front().Title : _("All Jobs"));
+    RingLoop(page, L"DATASETS3", L"FILLCOLOR3", L"FILLDATA3", atLeastOne(average), scale,
+             oneJob ? colours.at(m_Jobs.front().Title) : std::wstring(kAverageColour));
     page.Variable(L"GRAPHTITLE1") = EscapeScriptString(Wide(_("Shortest Job Duration")));
     page.Variable(L"GRAPHTITLE2") = EscapeScriptString(Wide(_("Longest  Job Duration")));
     page.Variable(L"GRAPHTITLE3") = EscapeScriptString(Wide(_("Average Job Duration")));

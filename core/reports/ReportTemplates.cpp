@@ -234,6 +234,7 @@ const char* const SizeTemplate =
     "    animationEasing : \"linear\",\n"                                    \
     "    endDrawDataFunction : hbDrawFittedShapes,\n"                        \
     "    percentageInnerCutout : 70,\n"                                      \
+    "    segmentShowStroke : false,\n"                                       \
     "    legendPosX : 2,\n"                                                  \
     "    canvasBorders : false,\n"                                           \
     "    canvasBordersWidth : 3,\n"                                          \

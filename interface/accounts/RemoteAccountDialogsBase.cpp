@@ -28,14 +28,13 @@ wxButton* FlatButton(wxWindow* parent, const char* label, const char* name)
     return button;
 }
 
-// A stretch, the buttons, a stretch: the buttons stand centred.
-wxSizer* CentredButtons(std::initializer_list<wxButton*> buttons)
+// A stretch, then the buttons in the order given: they stand at the row's end.
+wxSizer* EndButtons(std::initializer_list<wxButton*> buttons)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->AddStretchSpacer();
     for (wxButton* button : buttons)
         row->Add(button, 0, wxALL, button->FromDIP(5));
-    row->AddStretchSpacer();
     return row;
 }
 
@@ -96,7 +95,7 @@ ManageCloudStorageAccountsDialogBase::ManageCloudStorageAccountsDialogBase(wxWin
     inner->Add(listRow, 1, wxEXPAND, 0);
 
     m_CloseButton = FlatButton(panel, "Close", "Close");
-    inner->Add(CentredButtons({m_CloseButton}), 0, wxEXPAND, 0);
+    inner->Add(EndButtons({m_CloseButton}), 0, wxEXPAND, 0);
     panel->SetSizer(DialogParts::WithWindowBorder(panel, outer));
 
     SetSizer(top);
@@ -195,7 +194,8 @@ SelectServiceLinkDialogBase::SelectServiceLinkDialogBase(wxWindow* parent, const
     m_CancelButton = FlatButton(this, "Cancel", "Cancel");
     // The buttons bring 5 px of their own.
     top->AddSpacer(FromDIP(4));
-    top->Add(CentredButtons({m_AddButton, m_AppIdButton, m_CancelButton}), 0, wxBOTTOM | wxEXPAND, FromDIP(7));
+    top->Add(EndButtons({m_AppIdButton, m_CancelButton, m_AddButton}), 0, wxBOTTOM | wxLEFT | wxRIGHT | wxEXPAND,
+             FromDIP(7));
 
     SetSizer(top);
     SetMinClientSize(FromDIP(wxSize(300, 300)));
@@ -241,7 +241,7 @@ SelectCloudStorageAccountsDialogBase::SelectCloudStorageAccountsDialogBase(wxWin
 
     m_SelectButton = FlatButton(panel, "Select", "Select");
     m_CancelButton = FlatButton(panel, "Cancel", "Cancel");
-    outer->Add(CentredButtons({m_SelectButton, m_CancelButton}), 0, wxEXPAND, 0);
+    outer->Add(EndButtons({m_CancelButton, m_SelectButton}), 0, wxEXPAND, 0);
     panel->SetSizer(outer);
 
     SetSizer(top);
@@ -297,7 +297,7 @@ CloudAppDialogBase::CloudAppDialogBase(wxWindow* parent, const wxString& title, 
     m_RemoveButton->Hide();
     m_CancelButton = FlatButton(this, "Cancel", "Cancel");
     m_ContinueButton->SetDefault();
-    top->Add(CentredButtons({m_ContinueButton, m_RemoveButton, m_CancelButton}), 0, wxALL | wxEXPAND, FromDIP(5));
+    top->Add(EndButtons({m_RemoveButton, m_CancelButton, m_ContinueButton}), 0, wxALL | wxEXPAND, FromDIP(5));
     SetSizer(top);
 
     m_ContinueButton->Bind(wxEVT_BUTTON, &CloudAppDialogBase::OnContinue, this);

@@ -92,16 +92,66 @@ wxSize BorderlessButton::DoGetBestSize() const
     return wxSize(std::max(native.x, need.x), std::max({native.y, need.y, standard}));
 }
 
+bool BorderlessButton::SetBackgroundColour(const wxColour& colour)
+{
+    m_Own = colour;
+    m_Shaded = false;
+    ShowState();
+    return true;
+}
+
+void BorderlessButton::DoEnable(bool enable)
+{
+    // The toolkit keeps the colours a button is given while it is insensitive for good:
+    // they are set while it is sensitive, before it turns insensitive and after it turns back.
+    m_Shaded = false;
+    if (!enable)
+        ShowState(false);
+    wxButton::DoEnable(enable);
+    if (enable)
+        ShowState(true);
+}
+
+void BorderlessButton::ShowState()
+{
+    ShowState(IsThisEnabled());
+}
+
+void BorderlessButton::ShowState(bool enabled)
+{
+    if (!m_Own.IsOk()) {
+        wxButton::SetBackgroundColour(m_Own);
+        return;
+    }
+    if (enabled) {
+        SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT));
+        wxButton::SetBackgroundColour(m_Own);
+    } else {
+        const wxWindow* parent = GetParent();
+        const wxColour under = parent ? parent->GetBackgroundColour()
+                                      : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+        const auto half = [](unsigned char a, unsigned char b) {
+            return static_cast<unsigned char>((static_cast<int>(a) + static_cast<int>(b)) / 2);
+        };
+        wxButton::SetBackgroundColour(wxColour(half(m_Own.Red(), under.Red()), half(m_Own.Green(), under.Green()),
+                                               half(m_Own.Blue(), under.Blue())));
+        SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    }
+    Refresh();
+}
+
 void BorderlessButton::Shade(int lightness)
 {
+    if (!IsThisEnabled())
+        return;
     if (!m_Shaded) {
         // Without a colour of its own the toolkit draws the pointer's state itself.
-        if (!UseBackgroundColour())
+        if (!m_Own.IsOk())
             return;
-        m_Rest = GetBackgroundColour();
+        m_Rest = m_Own;
         m_Shaded = true;
     }
-    SetBackgroundColour(m_Rest.ChangeLightness(lightness));
+    wxButton::SetBackgroundColour(m_Rest.ChangeLightness(lightness));
     Refresh();
 }
 
@@ -118,8 +168,7 @@ void BorderlessButton::OnLeave(wxMouseEvent& event)
     m_Inside = false;
     if (m_Shaded) {
         m_Shaded = false;
-        SetBackgroundColour(m_Rest);
-        Refresh();
+        ShowState();
     }
 }
 
@@ -172,18 +221,17 @@ wxSizer* WithWindowBorder(wxWindow* window, wxSizer* content, int inner)
     return outer;
 }
 
-wxBoxSizer* CentredButtons(wxWindow* parent, wxButton*& first, const char* firstText, const char* firstName,
-                           wxButton*& second, const char* secondText, const char* secondName)
+wxBoxSizer* EndButtons(wxWindow* parent, wxButton*& first, const char* firstText, const char* firstName,
+                       wxButton*& second, const char* secondText, const char* secondName)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->AddStretchSpacer();
-    first = Button(parent, firstText);
-    first->SetName(firstName);
     second = Button(parent, secondText);
     second->SetName(secondName);
-    row->Add(first, 0, wxALL, parent->FromDIP(5));
+    first = Button(parent, firstText);
+    first->SetName(firstName);
     row->Add(second, 0, wxALL, parent->FromDIP(5));
-    row->AddStretchSpacer();
+    row->Add(first, 0, wxALL, parent->FromDIP(5));
     return row;
 }
 

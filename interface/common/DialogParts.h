@@ -35,7 +35,8 @@ constexpr int kFlatButtonPaddingY = 5;
 // A borderless button that still reads as one: its label keeps the padding above clear of
 // its edges whatever the label becomes (a translation, a changed state), it is as high as
 // the toolkit's own buttons, and once it has a colour of its own it darkens under the
-// pointer and more while pressed.
+// pointer and more while pressed. Disabled, its colour fades halfway into the window's
+// and its label greys, so it never looks like the enabled buttons beside it.
 class BorderlessButton : public wxButton {
 public:
     BorderlessButton(wxWindow* parent, const wxString& label, long style = 0, const wxString& name = wxButtonNameStr,
@@ -43,11 +44,17 @@ public:
     void SetLabel(const wxString& label) override;
     // Never narrower than `width` pixels, and wider whenever the label needs it.
     void SetLeastWidth(int width);
+    // The colour of its own, drawn faded while the button is disabled.
+    bool SetBackgroundColour(const wxColour& colour) override;
+    const wxColour& GetOwnColour() const { return m_Own; }
 
 protected:
     wxSize DoGetBestSize() const override;
+    void DoEnable(bool enable) override;
 
 private:
+    void ShowState();  // the own colour and label as the enabled state asks
+    void ShowState(bool enabled);
     void Shade(int lightness);
     void OnEnter(wxMouseEvent& event);
     void OnLeave(wxMouseEvent& event);
@@ -55,6 +62,7 @@ private:
     void OnUp(wxMouseEvent& event);
 
     int m_LeastWidth = 0;
+    wxColour m_Own;   // the colour given, invalid while the toolkit draws the button
     wxColour m_Rest;  // the colour to go back to once the pointer leaves
     bool m_Shaded = false;
     bool m_Inside = false;
@@ -72,9 +80,10 @@ wxScrolledWindow* Scrolled(wxWindow* parent);          // both bars, 5 px steps
 // then Next or Save (`nextText`).
 void AddPageFoot(wxWindow* parent, wxSizer* page, wxButton*& cancel, wxButton** back, wxButton*& next,
                  const char* nextText = "Next");
-// Two flat buttons, named, centred in a row of their own (Save and Cancel or Close).
-wxBoxSizer* CentredButtons(wxWindow* parent, wxButton*& first, const char* firstText, const char* firstName,
-                           wxButton*& second, const char* secondText, const char* secondName);
+// Two flat buttons, named, at the end of a row of their own in the desktop's order: the
+// one that dismisses (`second`: Cancel or Close) before the affirmative one (`first`: Save).
+wxBoxSizer* EndButtons(wxWindow* parent, wxButton*& first, const char* firstText, const char* firstName,
+                       wxButton*& second, const char* secondText, const char* secondName);
 // `content` inside the desktop's 12 px window border, for a window whose controls keep
 // `inner` pixels of border of their own; returns the sizer to give the window.
 wxSizer* WithWindowBorder(wxWindow* window, wxSizer* content, int inner = 5);

@@ -4,6 +4,7 @@
 
 #include <wx/arrstr.h>
 #include <wx/dcclient.h>
+#include <wx/settings.h>
 
 #include "core/foundation/ListHints.h"
 
@@ -103,4 +104,39 @@ void HarbEmptyWindowInfoText::OnPaint(wxPaintEvent&)
         dc.DrawText(line, (client.x - text.x) / 2, y);
         y += text.y;
     }
+}
+
+EmptyListHintKeeper::EmptyListHintKeeper(wxWindow* control, const wxString& text, std::function<bool()> isEmpty)
+    : m_Control(control), m_Hint(new HarbEmptyWindowInfoText(control, text)), m_IsEmpty(std::move(isEmpty))
+{
+    m_Hint->Hide();
+    // A list without a colour of its own is drawn in the theme's list colour, not in the
+    // window colour the toolkit reports for it.
+    if (!control->UseBackgroundColour())
+        m_Hint->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX));
+    // Laid out anew, the list may have moved or changed size: the hint follows once it has.
+    m_Control->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        m_Control->CallAfter([this] { Update(); });
+    });
+    // A page of a book shows its list again at the size it had: the hint comes back with it.
+    if (wxWindow* page = m_Control->GetParent())
+        page->Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+            event.Skip();
+            if (event.IsShown())
+                m_Control->CallAfter([this] { Update(); });
+        });
+}
+
+void EmptyListHintKeeper::Update()
+{
+    if (!m_IsEmpty()) {
+        m_Hint->Hide();
+        return;
+    }
+    if (!m_Hint->IsShown())
+        m_Hint->Show();
+    m_Hint->CentreOverControl();
+    m_Hint->Raise();
+    m_Hint->Refresh();
 }

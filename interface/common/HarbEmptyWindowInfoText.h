@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <wx/window.h>
 
 // Top-left corner that centres a hint of size (w, h) over a client area (W, H): each
@@ -40,4 +42,20 @@ private:
     wxString m_Text;
 
     wxDECLARE_EVENT_TABLE();
+};
+
+// A hint kept over a list while it has no rows: made hidden for `control`, it follows the
+// control's size; Update() after the rows changed shows or hides it as `isEmpty` says.
+class EmptyListHintKeeper {
+public:
+    EmptyListHintKeeper(wxWindow* control, const wxString& text, std::function<bool()> isEmpty);
+    EmptyListHintKeeper(const EmptyListHintKeeper&) = delete;
+    EmptyListHintKeeper& operator=(const EmptyListHintKeeper&) = delete;
+    void Update();
+    HarbEmptyWindowInfoText* GetHint() const { return m_Hint; }
+
+private:
+    wxWindow* m_Control;
+    HarbEmptyWindowInfoText* m_Hint;  // owned by the control's parent
+    std::function<bool()> m_IsEmpty;
 };

@@ -58,6 +58,13 @@ AddJobWizardDialog::AddJobWizardDialog(wxWindow* parent)
             event.Skip();
         });
     UpdateDestination();
+    Bind(wxEVT_WIZARD_PAGE_CHANGED, [this](wxWizardEvent& event) {
+        UpdateFinish();
+        event.Skip();
+    });
+    // A folder the program puts in the field sends no event: the button follows it when idle.
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent&) { UpdateFinish(); }, wxID_FORWARD);
     AnalyticsManager::Get().SendScreenview("AddJobWizardDialog\\");
 }
 
@@ -69,6 +76,7 @@ wxString AddJobWizardDialog::DestinationText() const
 
 void AddJobWizardDialog::UpdateDestination()
 {
+    UpdateFinish();
     const wxString folder = DestinationText();
     const bool exists = !folder.empty() && wxDirExists(folder);
     DialogParts::AimChooserAtValue(m_pBackupFolderPicker);
@@ -76,6 +84,12 @@ void AddJobWizardDialog::UpdateDestination()
         m_pDestinationNote->Show(!folder.empty() && !exists);
         m_pDestinationsPage->Layout();
     }
+}
+
+void AddJobWizardDialog::UpdateFinish()
+{
+    if (wxWindow* next = FindWindow(wxID_FORWARD))
+        next->Enable(GetCurrentPage() != m_pDestinationsPage || !DestinationText().empty());
 }
 
 bool AddJobWizardDialog::MakeDestination()

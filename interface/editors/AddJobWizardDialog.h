@@ -29,6 +29,9 @@ private:
     // Shows the note when the folder is missing; points the chooser at the folder (or the one
     // that would hold it), else home.
     void UpdateDestination();
+    // Finish needs a destination: it is enabled only once one is given; Next on the other
+    // pages always is.
+    void UpdateFinish();
     // Makes a missing destination folder; false (and a tip) when it cannot be made.
     bool MakeDestination();
 

@@ -75,7 +75,7 @@ BackupActionDialogBase::BackupActionDialogBase(wxWindow* parent, wxWindowID id, 
     add(m_pCommandText, wxALL | wxEXPAND);
     DialogParts::OneHeight({m_pJobChoice, m_pCommandText});
 
-    column->Add(DialogParts::CentredButtons(m_pPanel, m_pSaveButton, "Save", "SaveButton", m_pCancelButton, "Cancel",
+    column->Add(DialogParts::EndButtons(m_pPanel, m_pSaveButton, "Save", "SaveButton", m_pCancelButton, "Cancel",
                                             "CancelButton"),
                 0, wxEXPAND, 0);
     m_pPanel->SetSizer(DialogParts::WithWindowBorder(m_pPanel, column));

@@ -72,9 +72,8 @@ ColumnSettingsDialogBase::ColumnSettingsDialogBase(wxWindow* parent, wxWindowID 
     okRow->AddStretchSpacer();
     m_Ok = FlatButton(inside, wxGetTranslation("OK"), "OK");
     m_Cancel = FlatButton(inside, wxGetTranslation("Cancel"), "Cancel");
-    okRow->Add(m_Ok, 0, wxALL, FromDIP(5));
     okRow->Add(m_Cancel, 0, wxALL, FromDIP(5));
-    okRow->AddStretchSpacer();
+    okRow->Add(m_Ok, 0, wxALL, FromDIP(5));
     content->Add(okRow, 0, wxEXPAND, 0);
     m_Ok->SetDefault();
     top->Add(box, 1, wxEXPAND | wxALL, FromDIP(5));

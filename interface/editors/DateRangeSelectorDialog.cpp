@@ -32,6 +32,7 @@ DateRangeSelectorDialog::DateRangeSelectorDialog(wxWindow* parent, const wxDateT
 {
     ApplySchemeBackground(this);
     ApplyAccentBackground(m_SaveButton);
+    ApplyAccentBackground(m_CancelButton);
     Refresh();
     if (start.IsValid() && end.IsValid()) {
         m_RangeChoice->SetSelection(wxNOT_FOUND);

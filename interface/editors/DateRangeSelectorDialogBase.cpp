@@ -74,11 +74,13 @@ DateRangeSelectorDialogBase::DateRangeSelectorDialogBase(wxWindow* parent)
     column(_("END DATE"), m_EndDateField, m_EndCalendar);
     top->Add(middle, 1, wxEXPAND | wxALL, border);
 
+    // Cancel before SAVE at the row's end, in the desktop's order; Cancel keeps the range.
     auto* saveRow = new wxBoxSizer(wxHORIZONTAL);
     saveRow->AddStretchSpacer();
-    m_SaveButton = new DialogParts::BorderlessButton(this, _("SAVE"));
+    m_CancelButton = new DialogParts::BorderlessButton(this, _("Cancel"), 0, "CancelButton", wxID_CANCEL);
+    saveRow->Add(m_CancelButton, 0, wxALL, border);
+    m_SaveButton = new DialogParts::BorderlessButton(this, _("SAVE"), 0, "SaveButton");
     saveRow->Add(m_SaveButton, 0, wxALL, border);
-    saveRow->AddStretchSpacer();
     top->Add(saveRow, 0, wxEXPAND | wxALL, border);
 
     SetSizer(top);

@@ -29,4 +29,5 @@ protected:
     wxDatePickerCtrl* m_EndDateField = nullptr;
     wxGenericCalendarCtrl* m_EndCalendar = nullptr;
     wxButton* m_SaveButton = nullptr;
+    wxButton* m_CancelButton = nullptr;
 };

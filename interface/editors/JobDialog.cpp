@@ -120,6 +120,15 @@ JobDialog::JobDialog(wxWindow* parent)
     scheduleNote->SetName("staticTextEventsKeepSchedules");
     m_panelEvents->GetSizer()->Add(scheduleNote, 0, wxALL, 5);
     m_panelEvents->Layout();
+    m_SchedulesHint = std::make_unique<EmptyListHintKeeper>(
+        m_dvListCtrlSchedules, wxGetTranslation("No schedules yet. Add one to back up this job at set times."),
+        [this] { return m_dvListCtrlSchedules->GetItemCount() == 0; });
+    m_PreActionsHint = std::make_unique<EmptyListHintKeeper>(
+        m_listBoxPreActions, wxGetTranslation("Nothing runs before a backup yet."),
+        [this] { return m_listBoxPreActions->IsEmpty(); });
+    m_PostActionsHint = std::make_unique<EmptyListHintKeeper>(
+        m_listBoxPostActions, wxGetTranslation("Nothing runs after a backup yet."),
+        [this] { return m_listBoxPostActions->IsEmpty(); });
     m_pSchedulesDialog = new SchedulesDialog(this);
     Bind(wxEVT_MENU, &JobDialog::OnContextDeleteSchedule, this, 0);
     DialogParts::KeepChooserAtValue(m_dirPickerLocalFolder);
@@ -233,6 +242,7 @@ void JobDialog::LoadScheduleRows()
         m_dvListCtrlSchedules->AppendItem(values);
     }
     m_LoadingRows = false;
+    m_SchedulesHint->Update();
     UpdateScheduleNote();
 }
 
@@ -256,6 +266,8 @@ void JobDialog::LoadActions()
     m_listBoxPostActions->Clear();
     for (const BackupAction& action : m_Model.GetJob().PostBackupActions)
         m_listBoxPostActions->Append(action.DisplayText);
+    m_PreActionsHint->Update();
+    m_PostActionsHint->Update();
 }
 
 JobEditorFields JobDialog::ReadFields() const

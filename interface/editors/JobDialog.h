@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "core/jobs/JobEditorModel.h"
+#include "interface/common/HarbEmptyWindowInfoText.h"
 #include "interface/editors/JobDialogBase.h"
 
 class SchedulesDialog;
@@ -125,4 +127,8 @@ private:
     JobEditorModel m_Model;
     SchedulesDialog* m_pSchedulesDialog = nullptr;  // the schedule editor, reused for every schedule
     bool m_LoadingRows = false;
+    // What an empty schedule or action list would hold.
+    std::unique_ptr<EmptyListHintKeeper> m_SchedulesHint;
+    std::unique_ptr<EmptyListHintKeeper> m_PreActionsHint;
+    std::unique_ptr<EmptyListHintKeeper> m_PostActionsHint;
 };

@@ -50,16 +50,16 @@ JobPropertiesDialogBase::JobPropertiesDialogBase(wxWindow* parent, wxWindowID id
     box->Add(m_propertyGrid, 1, wxEXPAND | wxALL, border);
     top->Add(box, 1, wxEXPAND | wxALL, border);
 
+    // At the row's end, Cancel before the affirmative button, as the desktop orders them.
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
-    m_buttonOk = DialogParts::Button(this, "Ok");
-    m_buttonOk->SetName("Ok");
-    m_buttonOk->SetDefault();
-    buttons->Add(m_buttonOk, 1, wxALL, border);
     m_buttonCancel = DialogParts::Button(this, "Cancel");
     m_buttonCancel->SetName("Cancel");
     buttons->Add(m_buttonCancel, 0, wxALL, border);
-    buttons->AddStretchSpacer();
+    m_buttonOk = DialogParts::Button(this, "Ok");
+    m_buttonOk->SetName("Ok");
+    m_buttonOk->SetDefault();
+    buttons->Add(m_buttonOk, 0, wxALL, border);
     top->Add(buttons, 0, wxEXPAND, 0);
 
     wxPropertyGrid* grid = m_propertyGrid->GetGrid();

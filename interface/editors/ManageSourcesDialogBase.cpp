@@ -23,7 +23,7 @@ ManageSourcesDialogBase::ManageSourcesDialogBase(wxWindow* parent, wxWindowID id
     m_pPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     auto* column = new wxBoxSizer(wxVERTICAL);
     m_pSources = std::make_unique<SourcesListControls>(m_pPanel, column, this);
-    column->Add(DialogParts::CentredButtons(m_pPanel, m_pSaveButton, "Save", "SaveButton", m_pCloseButton, "Close",
+    column->Add(DialogParts::EndButtons(m_pPanel, m_pSaveButton, "Save", "SaveButton", m_pCloseButton, "Close",
                                             "CloseButton"),
                 0, wxEXPAND, 0);
     m_pPanel->SetSizer(DialogParts::WithWindowBorder(m_pPanel, column));

@@ -153,14 +153,15 @@ SettingsDialogBase::SettingsDialogBase(wxWindow* parent, wxWindowID id, const wx
                            pageList->GetClientSize().y + FromDIP(4);
     m_Listbook->SetMinSize(wxSize(-1, listHeight));
 
+    // Reset apart at the start; Cancel, then Save, at the end, as the desktop orders them.
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    m_Save = FlatButton(m_Panel, wxGetTranslation("Save"), "Save");
-    m_Cancel = FlatButton(m_Panel, wxGetTranslation("Cancel"), "Cancel");
     m_Reset = FlatButton(m_Panel, wxGetTranslation("Reset"), "Reset");
-    for (wxButton* button : {m_Save, m_Cancel, m_Reset})
-        buttons->Add(button, 0, wxALL, FromDIP(5));
+    buttons->Add(m_Reset, 0, wxALL, FromDIP(5));
     buttons->AddStretchSpacer();
+    m_Cancel = FlatButton(m_Panel, wxGetTranslation("Cancel"), "Cancel");
+    m_Save = FlatButton(m_Panel, wxGetTranslation("Save"), "Save");
+    for (wxButton* button : {m_Cancel, m_Save})
+        buttons->Add(button, 0, wxALL, FromDIP(5));
     panelSizer->Add(buttons, 0, wxEXPAND | wxALL, FromDIP(5));
     m_Panel->SetSizer(panelSizer);
 

@@ -107,6 +107,8 @@ ProgressDialogBase::ProgressDialogBase(wxWindow* parent)
     row->Add(m_CancelButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
     m_DetailsButton = new wxBitmapButton(m_Panel, wxID_ANY, LoadAppFrameBitmap("DetailsMoreInfo"), wxDefaultPosition,
                                          wxDefaultSize, wxBORDER_NONE);
+    // A picture alone does not say what the button is for.
+    m_DetailsButton->SetToolTip(wxGetTranslation("Timer and after-completion options"));
     row->Add(m_DetailsButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
     panelSizer->Add(row, 0, wxEXPAND | wxALL, border);
 

@@ -148,7 +148,6 @@ AboutDialogBase::AboutDialogBase(wxWindow* parent, wxWindowID id, const wxString
     m_Ok->SetName("OK");
     m_Ok->SetDefault();
     okRow->Add(m_Ok, 0, wxALL, border);
-    okRow->AddStretchSpacer();
     top->Add(okRow, 0, wxEXPAND, 0);
 
     SetSizer(DialogParts::WithWindowBorder(this, top));

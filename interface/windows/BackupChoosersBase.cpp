@@ -39,14 +39,13 @@ wxButton* FlatButton(wxWindow* parent, const wxString& label)
     return new DialogParts::BorderlessButton(parent, label);
 }
 
-// Buttons side by side, centred between two stretching spacers.
-wxSizer* CentredRow(std::initializer_list<wxButton*> buttons)
+// Buttons side by side at the row's end, in the order given.
+wxSizer* EndRow(std::initializer_list<wxButton*> buttons)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->AddStretchSpacer();
     for (wxButton* button : buttons)
         row->Add(button, 0, wxALL, 5);
-    row->AddStretchSpacer();
     return row;
 }
 
@@ -109,7 +108,7 @@ SelectUserBackupDestinationDialogBase::SelectUserBackupDestinationDialogBase()
     m_ContinueButton = FlatButton(this, wxGetTranslation("Continue"));
     m_ContinueButton->SetToolTip(wxGetTranslation("Create a backup and save it in the above destination"));
     m_CancelButton = FlatButton(this, wxGetTranslation("Cancel"));
-    sizer->Add(CentredRow({m_ContinueButton, m_CancelButton}), 0, wxEXPAND | wxALL, 5);
+    sizer->Add(EndRow({m_CancelButton, m_ContinueButton}), 0, wxEXPAND | wxALL, 5);
     Finish(this, sizer);
 
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { OnUpdateUI(event); });
@@ -151,7 +150,7 @@ BackupSelectorDialogBase::BackupSelectorDialogBase()
     m_RestoreButton = FlatButton(this, wxGetTranslation("Restore"));
     m_RestoreButton->SetDefault();
     m_CancelButton = FlatButton(this, wxGetTranslation("Cancel"));
-    sizer->Add(CentredRow({m_RestoreButton, m_CancelButton}), 0, wxEXPAND | wxALL, 5);
+    sizer->Add(EndRow({m_CancelButton, m_RestoreButton}), 0, wxEXPAND | wxALL, 5);
     Finish(this, sizer);
 
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { OnUpdateUI(event); });
@@ -193,7 +192,7 @@ CreateSmartBackupDialogBase::CreateSmartBackupDialogBase()
 
     m_CancelButton = FlatButton(this, wxGetTranslation("Cancel"));
     m_CancelButton->SetDefault();
-    sizer->Add(CentredRow({m_CancelButton}), 0, wxEXPAND | wxALL, 5);
+    sizer->Add(EndRow({m_CancelButton}), 0, wxEXPAND | wxALL, 5);
     Finish(this, sizer);
 
     m_DifferentialButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { OnCreateDifferential(event); });
@@ -240,9 +239,8 @@ BackupNotesDialogBase::BackupNotesDialogBase()
     m_CancelButton = FlatButton(this, wxGetTranslation("Cancel"));
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->AddStretchSpacer();
-    row->Add(m_SaveButton, 1, wxALL, 5);
     row->Add(m_CancelButton, 0, wxALL, 5);
-    row->AddStretchSpacer();
+    row->Add(m_SaveButton, 0, wxALL, 5);
     sizer->Add(row, 0, wxEXPAND | wxALL, 5);
     Finish(this, sizer);
 

@@ -66,7 +66,7 @@ ConnectedStorageDevicesDialogBase::ConnectedStorageDevicesDialogBase(wxWindow* p
     buttons->AddStretchSpacer(3);
     top->Add(buttons, 0, wxEXPAND, 0);
     main->Add(top, 1, wxEXPAND, 0);
-    main->Add(DialogParts::CentredButtons(this, m_buttonSave, "Save", "buttonSave", m_buttonCancel, "Cancel",
+    main->Add(DialogParts::EndButtons(this, m_buttonSave, "Save", "buttonSave", m_buttonCancel, "Cancel",
                                           "buttonCancel"),
               0, wxEXPAND, 0);
     SetSizer(DialogParts::WithWindowBorder(this, main));

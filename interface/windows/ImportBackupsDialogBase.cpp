@@ -57,7 +57,6 @@ ImportBackupsDialogBase::ImportBackupsDialogBase(wxWindow* parent)
     foot->AddStretchSpacer();
     m_CloseButton = new DialogParts::BorderlessButton(this, _("Close"));
     foot->Add(m_CloseButton, 0, wxALL, 5);
-    foot->AddStretchSpacer();
     sizer->Add(foot, 0, wxEXPAND);
     SetSizer(DialogParts::WithWindowBorder(this, sizer));
     SetMinClientSize(wxSize(600, -1));

@@ -34,15 +34,15 @@ ImportExportDialogBase::ImportExportDialogBase(wxWindow* parent, wxWindowID id, 
     m_Jobs->AppendTextColumn(wxGetTranslation("Job title"), wxDATAVIEW_CELL_INERT, wxCOL_WIDTH_DEFAULT, wxALIGN_CENTER,
                              wxDATAVIEW_COL_RESIZABLE);
     top->Add(m_Jobs, 1, wxEXPAND | wxALL, border);
+    // At the row's end, Cancel before the affirmative button, as the desktop orders them.
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
-    m_Ok = DialogParts::Button(this, "Ok");
-    m_Ok->SetName("Action");
-    buttons->Add(m_Ok, 0, wxALL, border);
     m_Cancel = DialogParts::Button(this, "Cancel");
     m_Cancel->SetName("Cancel");
     buttons->Add(m_Cancel, 0, wxALL, border);
-    buttons->AddStretchSpacer();
+    m_Ok = DialogParts::Button(this, "Ok");
+    m_Ok->SetName("Action");
+    buttons->Add(m_Ok, 0, wxALL, border);
     top->Add(buttons, 0, wxEXPAND, 0);
 
     SetSizer(DialogParts::WithWindowBorder(this, top));

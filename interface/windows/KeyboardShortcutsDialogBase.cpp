@@ -37,7 +37,6 @@ KeyboardShortcutsDialogBase::KeyboardShortcutsDialogBase(wxWindow* parent, wxWin
     m_CloseButton = DialogParts::Button(this, "Close");
     m_CloseButton->SetName("CloseButton");
     buttons->Add(m_CloseButton, 0, wxALL, border);
-    buttons->AddStretchSpacer();
     top->Add(buttons, 0, wxEXPAND, 0);
 
     SetMinClientSize(FromDIP(wxSize(500, 290)));

@@ -12,7 +12,9 @@
 
 #include "core/jobs/Schedule.h"
 #include "interface/editors/DateRangeSelectorDialog.h"
+#include "interface/editors/JobWindows.h"
 #include "interface/editors/SchedulesDialog.h"
+#include "tests/interface/EditorDriving.h"
 #include "tests/interface/GuiTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -228,4 +230,38 @@ TEST(DateFieldsTest, InTheGermanInterfaceDaysAreShownAndReadInTheGermanForm)
     EXPECT_EQ(field->GetValue(), "07.01.2027");
     editor->Destroy();
     gui::Settle();
+}
+
+// The range chooser's Cancel, clicked for real after another range was picked, keeps the
+// range it was opened with; SAVE takes the picked one.
+TEST(DateFieldsTest, CancelKeepsTheRangeAndSaveTakesThePickedOne)
+{
+    const wxDateTime first(1, wxDateTime::Mar, 2024);
+    const wxDateTime last(31, wxDateTime::Mar, 2024);
+    const struct {
+        const char* name;
+        const char* button;
+        bool taken;
+    } cases[] = {{"Cancel", "CancelButton", false}, {"SAVE", "SaveButton", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxDateTime from = first;
+        wxDateTime to = last;
+        bool chosen = !c.taken;
+        editor::InModal<DateRangeSelectorDialog>([&] { chosen = JobWindows().ChooseDateRange(from, to); },
+                                         [&](wxDialog* dialog) {
+                                             static_cast<DateRangeSelectorDialog*>(dialog)->ApplyPreset(0);  // Today
+                                             gui::Settle();
+                                             editor::Click(dialog, c.button);
+                                             gui::PumpUntil([&] { return !dialog->IsModal(); }, 10s);
+                                         });
+        EXPECT_EQ(chosen, c.taken);
+        if (c.taken) {
+            EXPECT_TRUE(from.IsSameDate(wxDateTime::Today())) << from.FormatISODate();
+            EXPECT_TRUE(to.IsSameDate(wxDateTime::Today())) << to.FormatISODate();
+        } else {
+            EXPECT_EQ(from, first);
+            EXPECT_EQ(to, last);
+        }
+    }
 }

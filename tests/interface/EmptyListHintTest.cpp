@@ -15,6 +15,8 @@
 #include <wx/textctrl.h>
 
 #include "interface/common/HarbEmptyWindowInfoText.h"
+#include "interface/editors/JobDialog.h"
+#include "tests/interface/DialogDriving.h"
 #include "interface/frame/HarbellFrame.h"
 #include "tests/interface/GuiTestSupport.h"
 
@@ -298,6 +300,74 @@ TEST(EmptyListHintTest, TheJobListHintFollowsTheList)
     wxDataViewEvent changed(wxEVT_DATAVIEW_SELECTION_CHANGED, categories, wxDataViewItem());
     categories->ProcessWindowEvent(changed);
     EXPECT_TRUE(gui::PumpUntil([&] { return jobs->GetItemCount() > 0 && hintOver(jobs).empty(); }, 10s));
+}
+
+}  // namespace
+
+namespace {
+
+// The job editor's schedule and action lists say what they would hold while they are empty,
+// and only then; each hint stands over its own list.
+TEST(EmptyListHintTest, JobEditorListsHintWhileEmpty)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    const Job bare = gui::MakeManualJob("Hint Job", gui::GetFixture().Source, gui::GetFixture().Destination);
+    Job withAction = bare;
+    BackupAction action;
+    action.Type = BackupActionType::Shutdown;
+    action.DisplayText = "Shutdown";
+    withAction.PreBackupActions.push_back(action);
+    const struct {
+        const char* name;
+        const Job& job;
+        bool preHint;
+    } cases[] = {{"no actions", bare, true}, {"an action before the backup", withAction, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* editor = new JobDialog(gui::Frame());
+        editor->OpenJob(gui::Frame(), c.job, false);
+        editor->Show();
+        const struct {
+            EditorPage page;
+            const char* list;
+            bool hinted;
+        } lists[] = {{EditorPage::Activities, "dvListCtrlSchedules", true},
+                     {EditorPage::Actions, "listBoxPreActions", c.preHint},
+                     {EditorPage::Actions, "listBoxPostActions", true}};
+        for (const auto& l : lists) {
+            SCOPED_TRACE(l.list);
+            editor->SelectPage(l.page);
+            auto* list = gui::FindNamed<wxWindow>(editor, l.list);
+            ASSERT_NE(list, nullptr);
+            // The schedules are the first page of the Activities book, which keeps the page
+            // it was left on.
+            if (auto* book = dynamic_cast<wxListbook*>(list->GetParent()->GetParent()))
+                book->ChangeSelection(static_cast<size_t>(book->FindPage(list->GetParent())));
+            const auto shown = [&] {
+                for (HarbEmptyWindowInfoText* hint : HintsOver(list))
+                    if (hint->IsShownOnScreen())
+                        return hint;
+                return static_cast<HarbEmptyWindowInfoText*>(nullptr);
+            };
+            gui::PumpUntil([&] { return list->IsShownOnScreen() && (shown() != nullptr) == l.hinted; }, 10s);
+            HarbEmptyWindowInfoText* hint = shown();
+            std::string seen;
+            for (HarbEmptyWindowInfoText* each : HintsOver(list))
+                seen += wxString::Format(" hint shown %d on screen %d at %d,%d %dx%d;", each->IsShown(),
+                                         each->IsShownOnScreen(), each->GetRect().x, each->GetRect().y,
+                                         each->GetRect().width, each->GetRect().height)
+                            .utf8_string();
+            EXPECT_EQ(hint != nullptr, l.hinted)
+                << "list on screen " << list->IsShownOnScreen() << " at " << list->GetRect().x << ","
+                << list->GetRect().y << " " << list->GetRect().width << "x" << list->GetRect().height << seen;
+            if (hint) {
+                EXPECT_TRUE(hint->GetText().EndsWith(".")) << hint->GetText();
+                EXPECT_TRUE(list->GetRect().Contains(hint->GetRect()));
+            }
+        }
+        editor->Destroy();
+        gui::Settle();
+    }
 }
 
 }  // namespace

@@ -205,6 +205,7 @@ protected:
         }
         ASSERT_TRUE(picker->IsShownOnScreen()) << "on the Destinations page";
         picker->SetPath(FromFsPath(destination));
+        gui::Settle();
         ClickId(wizard, wxID_FORWARD);  // Finish
         EXPECT_FALSE(wizard->IsModal());
     }
@@ -595,6 +596,68 @@ TEST_F(FirstRunAndWizardTest, AMissingDestinationIsAnnouncedAndMadeOnFinish)
     EXPECT_TRUE(fs::is_directory(missing));
     ASSERT_TRUE(JobManager::Get().HasJob("New Place"));
     EXPECT_EQ(JobManager::Get().GetJob("New Place").BackupLocation.utf8_string(), missing.string() + "/");
+}
+
+// Finish waits for a destination: on the Destinations page it is enabled only while the
+// field holds a folder, typed for real; Next on the other pages is not held back.
+TEST_F(FirstRunAndWizardTest, FinishWaitsForADestination)
+{
+    const fs::path root = gui::GetFixture().Root / "finish-waits";
+    const fs::path source = root / "source";
+    const fs::path destination = root / "backups";
+    WriteFile(source / "list.txt", "milk");
+    WriteFile(source / "pictures" / "beach.jpg", "sand");
+    SourcesListControls::SetChooser([&](wxWindow*, bool folders) {
+        return folders ? FromFsPath(source / "pictures") : FromFsPath(source / "list.txt");
+    });
+    MessageAnswers answers;  // Yes to the offer of the wizard
+    InModal<AddJobWizardDialog>([] { App().OfferJobWizard(); }, [&](wxDialog* wizard) {
+        wxWindow* next = wizard->FindWindow(wxID_FORWARD);
+        ASSERT_NE(next, nullptr);
+        EXPECT_TRUE(next->IsEnabled()) << "Next on the Basics page";
+        FillBasics(wizard, "New Place");
+        ClickId(wizard, wxID_FORWARD);
+        ToolClick(wizard, SourcesListControls::FileAdd);
+        EXPECT_TRUE(next->IsEnabled()) << "Next on the Sources page";
+        auto* picker = Find<wxDirPickerCtrl>(wizard, "BackupFolderPicker");
+        for (int click = 0; click < 2 && !picker->IsShownOnScreen(); ++click) {
+            ClickId(wizard, wxID_FORWARD);
+            gui::Settle();
+        }
+        ASSERT_TRUE(picker->IsShownOnScreen()) << "on the Destinations page";
+        EXPECT_FALSE(next->IsEnabled()) << "an empty destination";
+
+        const struct {
+            const char* name;
+            std::string typed;
+            bool finish;
+        } cases[] = {
+            {"a folder", destination.string(), true},
+            {"only spaces", "   ", false},
+            {"nothing", "", false},
+            {"the folder again", destination.string(), true},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            picker->GetTextCtrl()->Clear();
+            if (!c.typed.empty())
+                TypeAtEnd(picker->GetTextCtrl(), c.typed.c_str());
+            gui::Settle();
+            EXPECT_EQ(next->IsEnabled(), c.finish);
+        }
+        ClickId(wizard, wxID_BACKWARD);
+        gui::Settle();
+        EXPECT_TRUE(next->IsEnabled()) << "Next on the Sources page again";
+        ClickId(wizard, wxID_FORWARD);
+        gui::Settle();
+        ASSERT_TRUE(picker->IsShownOnScreen());
+        EXPECT_TRUE(next->IsEnabled()) << "the destination is still there";
+        ClickId(wizard, wxID_FORWARD);  // Finish
+        EXPECT_FALSE(wizard->IsModal());
+    });
+    SourcesListControls::SetChooser(nullptr);
+    ASSERT_TRUE(JobManager::Get().HasJob("New Place"));
+    EXPECT_EQ(JobManager::Get().GetJob("New Place").BackupLocation.utf8_string(), destination.string() + "/");
 }
 
 // The wizard's job, changed on every page of the job editor with real input: the job file

@@ -103,6 +103,7 @@ protected:
                 if (!picker || !picker->IsShownOnScreen())
                     return;
                 picker->SetPath(FromFsPath(fixture.Destination));
+                gui::Settle();
                 ClickButton(wizard, wxID_FORWARD);  // Finish
             });
             return wxID_NONE;

@@ -1,14 +1,21 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
+#include <wx/toplevel.h>
 #include <wx/image.h>
 
 // Drawing into a picture and reading its pixels back, for tests of painting code.
 namespace gui {
+
+// The root window's pixels of a screen rectangle, read on a connection of their own.
+std::vector<unsigned long> ScreenPixels(int x, int y, int width, int height);
 
 inline std::string Rgb(const wxColour& colour)
 {
@@ -44,6 +51,35 @@ inline wxBitmap Solid(int width, int height, const wxColour& colour)
     wxImage image(width, height);
     image.SetRGB(wxRect(0, 0, width, height), colour.Red(), colour.Green(), colour.Blue());
     return wxBitmap(image);
+}
+
+// How a control looks on screen, as the X server shows it: the colour most of its pixels
+// have (a button's fill) and the lightness of its darkest pixel (its label's ink). Its
+// window goes on top first, and `settle` lets it paint.
+struct OnScreen {
+    std::string fill;
+    int darkest = 255;
+};
+
+inline OnScreen LookOf(wxWindow* control, const std::function<void()>& settle)
+{
+    wxGetTopLevelParent(control)->Raise();
+    settle();
+    const wxRect area = control->GetScreenRect();
+    std::map<std::string, int> counts;
+    OnScreen look;
+    for (const unsigned long pixel : ScreenPixels(area.x, area.y, area.width, area.height)) {
+        const int red = static_cast<int>((pixel >> 16) & 0xFF);
+        const int green = static_cast<int>((pixel >> 8) & 0xFF);
+        const int blue = static_cast<int>(pixel & 0xFF);
+        ++counts[std::to_string(red) + "," + std::to_string(green) + "," + std::to_string(blue)];
+        look.darkest = std::min(look.darkest, (red + green + blue) / 3);
+    }
+    if (!counts.empty())
+        look.fill = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                        return a.second < b.second;
+                    })->first;
+    return look;
 }
 
 }  // namespace gui

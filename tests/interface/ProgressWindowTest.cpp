@@ -27,12 +27,14 @@
 #include "core/restore/TestRunLog.h"
 #include "interface/app/RunningActivity.h"
 #include "interface/art/SchemeColours.h"
+#include "interface/common/DialogParts.h"
 #include "interface/frame/HarbellFrame.h"
 #include "interface/progress/ProgressDialog.h"
 #include "interface/progress/ProgressModels.h"
 #include "interface/progress/TestDialog.h"
 #include "platform/Service.h"
 #include "tests/interface/GuiTestSupport.h"
+#include "tests/interface/PixelProbe.h"
 
 using namespace std::chrono_literals;
 
@@ -417,11 +419,35 @@ TEST(ProgressWindowTest, BackupShowsLinesProgressAndEndState)
     EXPECT_TRUE(dialog->IsShown());
     // Presented in the settings' colours: the accent on its buttons.
     EXPECT_EQ(dialog->GetCancelButton()->GetBackgroundColour(), CurrentAccentColour());
-    EXPECT_EQ(dialog->GetViewReportButton()->GetBackgroundColour(), CurrentAccentColour());
+    auto* viewReport = dynamic_cast<DialogParts::BorderlessButton*>(dialog->GetViewReportButton());
+    ASSERT_NE(viewReport, nullptr);
+    EXPECT_EQ(viewReport->GetOwnColour(), CurrentAccentColour());
     EXPECT_NE(dialog->GetTitle().Find(title), wxNOT_FOUND) << dialog->GetTitle();
+    // A button that shows only a picture says what it does in its tip.
+    std::vector<wxWindow*> windows = {dialog};
+    int pictureButtons = 0;
+    while (!windows.empty()) {
+        wxWindow* window = windows.back();
+        windows.pop_back();
+        for (wxWindow* child : window->GetChildren())
+            windows.push_back(child);
+        if (auto* button = dynamic_cast<wxButton*>(window); button && button->GetLabelText().empty()) {
+            ++pictureButtons;
+            EXPECT_FALSE(button->GetToolTipText().empty()) << "a picture button without a tip";
+        }
+    }
+    EXPECT_EQ(pictureButtons, 1) << "the options button";
     EXPECT_EQ(dialog->GetElapsedLabel(), "Elapsed:");
     EXPECT_TRUE(dialog->GetCancelButton()->IsEnabled());
     EXPECT_FALSE(dialog->GetViewReportButton()->IsEnabled());
+    // The disabled button does not look like the enabled one beside it: its fill fades and
+    // its label greys. (The start-up backup's window stands at the same corner.)
+    if (ProgressDialog* startup = FindProgressDialog(scheduled))
+        startup->Hide();
+    const gui::OnScreen disabled = gui::LookOf(viewReport, gui::Settle);
+    const gui::OnScreen enabled = gui::LookOf(dialog->GetCancelButton(), gui::Settle);
+    EXPECT_NE(disabled.fill, enabled.fill);
+    EXPECT_GT(disabled.darkest, enabled.darkest + 40);
     // While it runs the window names the job; the finished state below reads differently.
     EXPECT_EQ(dialog->GetHeadline(), "Backing up \"Progress Window Job\"");
     const wxSize running = dialog->GetSize();
@@ -457,6 +483,8 @@ TEST(ProgressWindowTest, BackupShowsLinesProgressAndEndState)
     EXPECT_EQ(dialog->GetCancelButton()->GetLabel(), "Close");
     EXPECT_TRUE(dialog->GetCancelButton()->IsEnabled());
     EXPECT_TRUE(dialog->GetViewReportButton()->IsEnabled());
+    EXPECT_EQ(dialog->GetViewReportButton()->GetBackgroundColour(), CurrentAccentColour());
+    EXPECT_EQ(gui::LookOf(viewReport, gui::Settle).fill, gui::LookOf(dialog->GetCancelButton(), gui::Settle).fill) << "both enabled, both alike";
     EXPECT_EQ(dialog->GetGauge()->GetValue(), dialog->GetGauge()->GetRange());
     EXPECT_TRUE(fs::exists(fs::path(lists.TaskLog.utf8_string()))) << lists.TaskLog;
     // The outcome and the counts lead the window once the run is over.

@@ -12,6 +12,7 @@
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/checkbox.h>
 #include <wx/combo.h>
 #include <wx/dataview.h>
@@ -40,6 +41,7 @@
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
 #include "interface/accounts/RemoteAccountDialogs.h"
+#include "interface/art/SchemeColours.h"
 #include "interface/common/DialogParts.h"
 #include "interface/common/HarbTextEntryDialog.h"
 #include "interface/editors/BackupActionDialog.h"
@@ -66,6 +68,8 @@
 #include "interface/windows/NotificationsDialog.h"
 #include "interface/windows/UpdatesDialog.h"
 #include "tests/interface/GuiTestSupport.h"
+#include "tests/interface/PixelProbe.h"
+
 #include "tests/support/TestPaths.h"
 
 using namespace std::chrono_literals;
@@ -1479,6 +1483,177 @@ TEST(WindowLayoutTest, ButtonsSideBySideShareOneStyle)
 }  // namespace
 
 namespace {
+
+// The foot rows follow the desktop's order: in each window whose foot row holds Cancel,
+// the row ends with Cancel and then the affirmative button, the last one nearest the
+// window's right edge; a lone Close stands at the end too.
+TEST(WindowLayoutTest, FootRowsEndWithCancelThenTheAffirmativeButton)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    std::vector<NamedWindow> cases = SmallWindows();
+    cases.push_back({"settings", [] { return new SettingsDialog(gui::Frame()); }});
+    cases.push_back({"date range", [] {
+                         return new DateRangeSelectorDialog(gui::Frame(), wxDateTime(1, wxDateTime::Dec, 2026),
+                                                            wxDateTime(5, wxDateTime::Dec, 2026));
+                     }});
+    cases.push_back({"storage services", [] { return new SelectServiceLinkDialog(gui::Frame()); }});
+    const wxString dismissing[] = {wxGetTranslation("Cancel"), wxGetTranslation("Close")};
+    int rows = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxTopLevelWindow* window = c.make();
+        window->Show();
+        gui::Settle();
+        // The shown buttons on the lowest line of buttons, left to right.
+        std::vector<wxButton*> buttons;
+        int lowest = -1;
+        ForEachButton(window, [&](wxButton* button) {
+            if (!button->IsShownOnScreen() || button->GetLabelText().empty())
+                return;
+            const int top = button->GetScreenRect().GetTop();
+            if (top > lowest + 4) {
+                lowest = top;
+                buttons.clear();
+            }
+            if (std::abs(top - lowest) <= 4)
+                buttons.push_back(button);
+        });
+        std::sort(buttons.begin(), buttons.end(),
+                  [](wxButton* a, wxButton* b) { return a->GetScreenRect().x < b->GetScreenRect().x; });
+        const auto dismisses = [&](wxButton* button) {
+            return std::find(std::begin(dismissing), std::end(dismissing), button->GetLabelText()) !=
+                   std::end(dismissing);
+        };
+        const auto found = std::find_if(buttons.begin(), buttons.end(), dismisses);
+        if (found != buttons.end()) {
+            ++rows;
+            const std::size_t at = static_cast<std::size_t>(found - buttons.begin());
+            std::string labels;
+            for (wxButton* button : buttons)
+                labels += "'" + button->GetLabelText().utf8_string() + "' ";
+            EXPECT_GE(at + 2, buttons.size()) << "Cancel or Close ends the row, or comes just before the last button: "
+                                               << labels;
+            const wxRect last = buttons.back()->GetScreenRect();
+            const wxRect client(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize());
+            EXPECT_GE(last.GetRight(), client.GetRight() - window->FromDIP(40)) << "at the end of the row: " << labels;
+        }
+        window->Destroy();
+        gui::Settle();
+    }
+    EXPECT_GE(rows, 12) << "rows with Cancel or Close seen";
+}
+
+// Labels are never all capitals except those the program is given that way: the shouted
+// texts listed here and names that are written so (units and two-letter words such as
+// "MB" and "OR" aside). A label in capitals anywhere else (a button, heading, check box or
+// page title) is a fault of case.
+TEST(WindowLayoutTest, NoLabelIsInCapitalsUnlessItIsGivenSo)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    static Job job;
+    job = gui::MakeManualJob("Capitals Job", gui::GetFixture().Source, gui::GetFixture().Destination);
+    std::vector<NamedWindow> cases = SmallWindows();
+    cases.push_back({"settings", [] { return new SettingsDialog(gui::Frame()); }});
+    cases.push_back({"date range", [] {
+                         return new DateRangeSelectorDialog(gui::Frame(), wxDateTime(1, wxDateTime::Dec, 2026),
+                                                            wxDateTime(5, wxDateTime::Dec, 2026));
+                     }});
+    cases.push_back({"storage services", [] { return new SelectServiceLinkDialog(gui::Frame()); }});
+    cases.push_back({"job editor", [] {
+                         auto* editor = new JobDialog(gui::Frame());
+                         editor->OpenJob(gui::Frame(), job, false);
+                         return editor;
+                     }});
+    const std::vector<wxString> given = {"ALL TIME", "SAVE", "<PREV", "NEXT>", "START DATE", "END DATE",
+                                         "SCHEDULES", "EVENTS", "GENERATE SECURE PASSWORD", "FTP/FTPS", "FTP",
+                                         "AES", "NO LABEL"};
+    const auto shouted = [&](const wxString& label) {
+        int letters = 0;
+        for (const wxUniChar c : label) {
+            if (!wxIsalpha(c))
+                continue;
+            ++letters;
+            if (!wxIsupper(c))
+                return false;
+        }
+        return letters >= 3 && std::find(given.begin(), given.end(), label) == given.end();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxTopLevelWindow* window = c.make();
+        window->Show();
+        gui::Settle();
+        std::vector<std::string> found;
+        std::vector<wxWindow*> windows = {window};
+        while (!windows.empty()) {
+            wxWindow* at = windows.back();
+            windows.pop_back();
+            for (wxWindow* child : at->GetChildren())
+                windows.push_back(child);
+            if (auto* book = dynamic_cast<wxListbook*>(at))
+                for (size_t page = 0; page < book->GetPageCount(); ++page)
+                    if (shouted(book->GetPageText(page)))
+                        found.push_back("page '" + book->GetPageText(page).utf8_string() + "'");
+            if (dynamic_cast<wxControl*>(at) && !dynamic_cast<wxTextCtrl*>(at) && shouted(at->GetLabel()))
+                found.push_back("'" + at->GetLabel().utf8_string() + "'");
+        }
+        EXPECT_TRUE(found.empty()) << Joined(found);
+        window->Destroy();
+        gui::Settle();
+    }
+}
+
+// A disabled flat button never looks like the enabled one beside it, whether it got its
+// colour before or after it was disabled, and looks like it again once enabled.
+TEST(WindowLayoutTest, DisabledFlatButtonsLookDisabled)
+{
+    // What a button shows once its window has painted it: the toolkit paints at its own
+    // pace, so a look is taken until it is `wanted` (or for a while, and the last one counts).
+    const auto lookUntil = [](wxWindow* button, const std::function<bool(const gui::OnScreen&)>& wanted) {
+        gui::OnScreen look;
+        gui::PumpUntil(
+            [&] {
+                look = gui::LookOf(button, gui::Settle);
+                return wanted(look);
+            },
+            std::chrono::seconds(5));
+        return look;
+    };
+    const std::string accent = gui::Rgb(CurrentAccentColour());
+    const struct {
+        const char* name;
+        bool colourFirst;
+    } cases[] = {{"coloured, then disabled", true}, {"disabled, then coloured", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* dialog = new wxDialog(gui::Frame(), wxID_ANY, "Buttons");
+        ApplySchemeBackground(dialog);
+        auto* enabled = new DialogParts::BorderlessButton(dialog, "Enabled");
+        auto* probe = new DialogParts::BorderlessButton(dialog, "Probe");
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(enabled, 0, wxALL, 10);
+        row->Add(probe, 0, wxALL, 10);
+        dialog->SetSizerAndFit(row);
+        ApplyAccentBackground(enabled);
+        if (c.colourFirst)
+            ApplyAccentBackground(probe);
+        probe->Disable();
+        if (!c.colourFirst)
+            ApplyAccentBackground(probe);
+        dialog->Show();
+        const gui::OnScreen bright = lookUntil(enabled, [&](const gui::OnScreen& look) { return look.fill == accent; });
+        EXPECT_EQ(bright.fill, accent);
+        const gui::OnScreen faded = gui::LookOf(probe, gui::Settle);
+        EXPECT_NE(faded.fill, bright.fill);
+        EXPECT_GT(faded.darkest, bright.darkest + 40) << "a grey label";
+        probe->Enable();
+        const gui::OnScreen again = lookUntil(probe, [&](const gui::OnScreen& look) { return look.fill == accent; });
+        EXPECT_EQ(again.fill, accent);
+        EXPECT_LE(again.darkest, bright.darkest + 10);
+        dialog->Destroy();
+        gui::Settle();
+    }
+}
 
 // The read-only range box of a main window page.
 wxTextCtrl* RangeBoxOf(wxWindow* page)

@@ -204,17 +204,17 @@ TEST_F(ReportBuilderTest, ActivityCountsSuccessRatesAndShares)
     // Photos: 1 Full, 1 Incremental, 1 Differential, 1 Mirror; hostile: 2 Full. Failures: one Full
     // on 10 Sep, one Incremental on 1 Jan.
     const Case cases[] = {
-        {"no range", wxDateTime(), wxDateTime(), "3</td>\n    <td class='text-center'>75.00</td>\n    <td class='text-center'>50.00"},
-        {"only the start set", At(2024, 9, 12), wxDateTime(), "3</td>\n    <td class='text-center'>75.00</td>\n    <td class='text-center'>50.00"},
-        {"September's first days", At(2024, 9, 9, 0), At(2024, 9, 11, 0), "2</td>\n    <td class='text-center'>66.67</td>\n    <td class='text-center'>66.67"},
-        {"range before the failure", At(2024, 9, 12, 0), At(2024, 9, 30, 0), "1</td>\n    <td class='text-center'>100.00</td>\n    <td class='text-center'>50.00"},
-        {"nothing in range", At(2023, 1, 1), At(2023, 2, 1), "0</td>\n    <td class='text-center'>0.00</td>\n    <td class='text-center'>0.00"},
+        {"no range", wxDateTime(), wxDateTime(), "3</td>\n    <td class='text-right' nowrap>75.00</td>\n    <td class='text-right' nowrap>50.00"},
+        {"only the start set", At(2024, 9, 12), wxDateTime(), "3</td>\n    <td class='text-right' nowrap>75.00</td>\n    <td class='text-right' nowrap>50.00"},
+        {"September's first days", At(2024, 9, 9, 0), At(2024, 9, 11, 0), "2</td>\n    <td class='text-right' nowrap>66.67</td>\n    <td class='text-right' nowrap>66.67"},
+        {"range before the failure", At(2024, 9, 12, 0), At(2024, 9, 30, 0), "1</td>\n    <td class='text-right' nowrap>100.00</td>\n    <td class='text-right' nowrap>50.00"},
+        {"nothing in range", At(2023, 1, 1), At(2023, 2, 1), "0</td>\n    <td class='text-right' nowrap>0.00</td>\n    <td class='text-right' nowrap>0.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ReportManager::Get().SetDateRange(c.from, c.to);
         const std::string page(ReportBuilder(FixedJobs(), "A").BuildActivityReport().utf8_str());
-        EXPECT_NE(page.find(std::string("<td class='text-left'>Full</td>\n    <td class='text-center'>") + c.fullRow),
+        EXPECT_NE(page.find(std::string("<td class='text-left'>Full</td>\n    <td class='text-right' nowrap>") + c.fullRow),
                   std::string::npos);
         EXPECT_EQ(page.find("No Data Available"), std::string::npos);
     }
@@ -229,7 +229,7 @@ TEST_F(ReportBuilderTest, ActivityDetails)
     const std::string page(ReportBuilder({MakeJob("J", {{At(2024, 1, 1), "Full", 1}}), failing}, "A")
                                .BuildActivityReport()
                                .utf8_str());
-    EXPECT_NE(page.find("Full</td>\n    <td class='text-center'>1</td>\n    <td class='text-center'>100.00"),
+    EXPECT_NE(page.find("Full</td>\n    <td class='text-right' nowrap>1</td>\n    <td class='text-right' nowrap>100.00"),
               std::string::npos);
     EXPECT_NE(page.find("value : 1.00,\ncolor : 'rgba(0, 121, 234, 0.7)',\ntitle : 'Full'"), std::string::npos);
     EXPECT_NE(page.find("value : 0.00,\ncolor : 'rgba(0, 121, 234, 0.7)',\ntitle : 'Mirror'"), std::string::npos);
@@ -305,6 +305,86 @@ TEST_F(ReportBuilderTest, CoverageColoursStayWithTheirJob)
     EXPECT_EQ(SeriesColours(ReportBuilder(reversed, "C").BuildBackupCoverageReport()), first);
     EXPECT_NE(ReportBuilder(jobs, "C").BuildBackupCoverageReport().Find("datasetFill : false,"), wxNOT_FOUND)
         << "series drawn as lines with markers, in the legend too";
+}
+
+// The colour of each kind's slice on the activity page.
+std::map<std::string, std::string> SliceColours(const wxString& page)
+{
+    static const std::regex slice(R"re(color : '([^']+)',\ntitle : '([^']+)')re");
+    std::map<std::string, std::string> colours;
+    const std::string text(page.utf8_str());
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), slice); it != std::sregex_iterator(); ++it)
+        colours[(*it)[2]] = (*it)[1];
+    return colours;
+}
+
+struct Ring {
+    std::string label;
+    std::string seconds;
+    std::string colour;
+    std::string rest;  // the part of the ring the run did not fill, empty for a full ring
+};
+
+// The three rings of the duration page: shortest, longest, average.
+std::vector<Ring> Rings(const wxString& page)
+{
+    static const std::regex ring(
+        R"re(labels : \["([^"]+)"\],\n    datasets : \[\n        \{\n            data : \[(\d+)\],\n            fillColor : "([^"]+)",\n[^\n]*\n        \},(\n        \{\n            data : \[(\d+)\],)?)re");
+    std::vector<Ring> rings;
+    const std::string text(page.utf8_str());
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), ring); it != std::sregex_iterator(); ++it)
+        rings.push_back({(*it)[1], (*it)[2], (*it)[3], (*it)[5]});
+    return rings;
+}
+
+// Charts keep their colours from run to run and from report to report: each kind of backup
+// its own colour, each job the colour it has in the coverage chart, both size charts one.
+// A duration ring fills the share of the longest run that its run took.
+TEST_F(ReportBuilderTest, ChartColoursStayWithTheirKindAndJob)
+{
+    Job photos = MakeJob("Photos", {{At(2024, 9, 9), "Full", 1}, {At(2024, 9, 10), "Incremental", 1},
+                                    {At(2024, 9, 11), "Differential", 1}, {At(2024, 9, 12), "Mirror", 1}});
+    Job mail = MakeJob("Mail", {{At(2024, 9, 9), "Full", 1}});
+    RecordRun("Photos", "00:00:30");
+    RecordRun("Photos", "00:02:00");
+    RecordRun("Mail", "00:00:10");
+    const std::vector<Job> jobs = {photos, mail};
+
+    const std::map<std::string, std::string> kinds = SliceColours(ReportBuilder(jobs, "A").BuildActivityReport());
+    ASSERT_EQ(kinds.size(), 4u);
+    std::set<std::string> distinct;
+    for (const auto& [kind, colour] : kinds)
+        distinct.insert(colour);
+    EXPECT_EQ(distinct.size(), 4u) << "each kind a colour of its own";
+    for (int run = 0; run < 3; ++run)
+        EXPECT_EQ(SliceColours(ReportBuilder({mail}, "A").BuildActivityReport()), kinds);
+
+    const std::map<std::string, std::string> coverage = SeriesColours(ReportBuilder(jobs, "C").BuildBackupCoverageReport());
+    const std::vector<Ring> rings = Rings(ReportBuilder(jobs, "D").BuildDurationReport());
+    ASSERT_EQ(rings.size(), 3u);
+    struct Expected {
+        const char* label;
+        const char* seconds;
+        const char* rest;
+    };
+    // Mail's 10 s is the shortest and Photos' 120 s the longest; (1 x 10 + 4 x 75) / 5 = 62.
+    const Expected expected[] = {{"Mail", "10", "110"}, {"Photos", "120", ""}, {"All Jobs", "62", "58"}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(expected[i].label);
+        EXPECT_EQ(rings[i].label, expected[i].label);
+        EXPECT_EQ(rings[i].seconds, expected[i].seconds);
+        EXPECT_EQ(rings[i].rest, expected[i].rest);
+    }
+    EXPECT_EQ(rings[0].colour, coverage.at("Mail"));
+    EXPECT_EQ(rings[1].colour, coverage.at("Photos"));
+    EXPECT_EQ(Rings(ReportBuilder(jobs, "D").BuildDurationReport())[0].colour, rings[0].colour);
+
+    const std::string size(ReportBuilder(jobs, "S").BuildSizeReport().utf8_str());
+    static const std::regex bars(R"re(fillColor : "([^"]+)")re");
+    std::set<std::string> barColours;
+    for (auto it = std::sregex_iterator(size.begin(), size.end(), bars); it != std::sregex_iterator(); ++it)
+        barColours.insert((*it)[1]);
+    EXPECT_EQ(barColours.size(), 1u) << "both size charts in one colour";
 }
 
 // The labels are the date axis's ticks: each day once however many jobs have backups on

@@ -72,8 +72,8 @@ TEST(ReportRequestTest, AJobWithBackupsIsReportedWhateverItsSchedules)
     EXPECT_NE(coverage.find("title : \"Documents\""), std::string::npos);
     EXPECT_NE(coverage.find("title : \"Music\""), std::string::npos);
     const std::string activity(BuildReportPage(static_cast<int>(ReportKind::Activity), reported, "A").utf8_str());
-    EXPECT_NE(activity.find("Mirror</td>\n    <td class='text-center'>1</td>"), std::string::npos) << activity;
-    EXPECT_NE(activity.find("Full</td>\n    <td class='text-center'>2</td>"), std::string::npos);
+    EXPECT_NE(activity.find("Mirror</td>\n    <td class='text-right' nowrap>1</td>"), std::string::npos) << activity;
+    EXPECT_NE(activity.find("Full</td>\n    <td class='text-right' nowrap>2</td>"), std::string::npos);
     ReportManager::Get().Reset();
 }
 

@@ -24,6 +24,7 @@
 #include "interface/common/ReportOpening.h"
 #include "interface/progress/ProgressWindowLook.h"
 #include "interface/progress/RunWindowPresentation.h"
+#include "interface/common/ListParts.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ TestDialogBase::TestDialogBase(wxWindow* parent)
                                      wxDATAVIEW_COL_RESIZABLE);
     m_LineList->SetMinSize(wxSize(-1, FromDIP(120)));
     sizer->Add(m_LineList, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
+    KeepWholeRows(m_LineList);
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     m_ElapsedLabel = new wxStaticText(this, wxID_ANY, wxGetTranslation("Elapsed:"));

@@ -1,7 +1,6 @@
 #include "interface/common/ListParts.h"
 
 #include <algorithm>
-#include <memory>
 #include <numeric>
 #include <set>
 
@@ -12,7 +11,6 @@
 #include <wx/dcscreen.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
-#include <wx/sizer.h>
 
 #include "core/app/DashboardRows.h"
 #include "interface/art/AppFrameBitmaps.h"
@@ -358,46 +356,4 @@ void AppendMenuItems(wxMenu* menu, const std::vector<JobMenuItem>& items)
             entry->SetBitmap(bitmap);
         menu->Append(entry);
     }
-}
-
-void KeepWholeRows(wxDataViewListCtrl* list)
-{
-    wxSizer* sizer = list->GetContainingSizer();
-    if (!sizer)
-        return;
-    size_t index = 0;
-    for (wxSizerItem* item : sizer->GetChildren()) {
-        if (item->GetWindow() == list)
-            break;
-        ++index;
-    }
-    wxSizerItem* gap = sizer->Insert(index + 1, 0, 0);
-    // The header's height, read while the list shows its first row at the top.
-    auto header = std::make_shared<int>(list->HasFlag(wxDV_NO_HEADER) ? 0 : -1);
-    const auto snap = [list, gap, header] {
-        if (list->GetItemCount() == 0 || !list->IsShownOnScreen())
-            return;
-        const wxRect first = list->GetItemRect(list->RowToItem(0));
-        if (first.height <= 0)
-            return;
-        if (*header < 0 && first.y >= 0)
-            *header = first.y;
-        if (*header < 0)
-            return;
-        // The view below the header, with what the gap holds now.
-        const int view = list->GetClientSize().y - *header + gap->GetMinSize().y;
-        const int spare = view % first.height;
-        if (spare == gap->GetMinSize().y)
-            return;
-        gap->SetMinSize(0, spare);
-        list->GetParent()->Layout();
-    };
-    list->Bind(wxEVT_SIZE, [list, snap](wxSizeEvent& event) {
-        event.Skip();
-        list->CallAfter(snap);
-    });
-    list->Bind(wxEVT_SHOW, [list, snap](wxShowEvent& event) {
-        event.Skip();
-        list->CallAfter(snap);
-    });
 }

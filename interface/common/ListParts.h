@@ -74,7 +74,3 @@ std::vector<int> ColumnWidths(wxDataViewListCtrl* list, int fallback = 100);
 // RefitListToRows once its rows change. A list with no rows keeps its widths.
 void FitListToRows(wxDataViewListCtrl* list, const std::vector<CellFit>& fits);
 void RefitListToRows(wxDataViewListCtrl* list, const std::vector<CellFit>& fits);
-// Keeps the rows that `list` shows whole: the room below its last whole row, less than a row,
-// goes to a gap after the list in its sizer, so a list scrolled to its end shows its top row
-// whole too. Once the list has rows and is on the screen; again whenever it is resized.
-void KeepWholeRows(wxDataViewListCtrl* list);

@@ -33,7 +33,6 @@
 #include "interface/common/ReportOpening.h"
 #include "interface/progress/ProgressWindowLook.h"
 #include "interface/progress/RunWindowPresentation.h"
-#include "interface/common/ListParts.h"
 #include "platform/PowerControl.h"
 
 namespace {
@@ -89,7 +88,6 @@ ProgressDialogBase::ProgressDialogBase(wxWindow* parent)
                                      wxDATAVIEW_COL_RESIZABLE);
     m_LineList->SetMinSize(wxSize(-1, FromDIP(120)));
     panelSizer->Add(m_LineList, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
-    KeepWholeRows(m_LineList);
 
     panelSizer->Add(new wxStaticLine(m_Panel), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
 

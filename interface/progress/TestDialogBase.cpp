@@ -24,7 +24,6 @@
 #include "interface/common/ReportOpening.h"
 #include "interface/progress/ProgressWindowLook.h"
 #include "interface/progress/RunWindowPresentation.h"
-#include "interface/common/ListParts.h"
 
 namespace {
 
@@ -81,7 +80,6 @@ TestDialogBase::TestDialogBase(wxWindow* parent)
                                      wxDATAVIEW_COL_RESIZABLE);
     m_LineList->SetMinSize(wxSize(-1, FromDIP(120)));
     sizer->Add(m_LineList, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
-    KeepWholeRows(m_LineList);
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     m_ElapsedLabel = new wxStaticText(this, wxID_ANY, wxGetTranslation("Elapsed:"));

@@ -14,7 +14,6 @@
 #include "interface/art/SchemeColours.h"
 #include "interface/art/UiFonts.h"
 #include "interface/common/DialogParts.h"
-#include "interface/common/ListParts.h"
 
 KeyboardShortcutsDialogBase::KeyboardShortcutsDialogBase(wxWindow* parent, wxWindowID id, const wxString& title,
                                                          const wxPoint& pos, const wxSize& size, long style)
@@ -32,7 +31,6 @@ KeyboardShortcutsDialogBase::KeyboardShortcutsDialogBase(wxWindow* parent, wxWin
         m_ShortcutList->AppendTextColumn(wxGetTranslation(titles[column]), wxDATAVIEW_CELL_INERT,
                                          kColumnWidths[column], wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);
     top->Add(m_ShortcutList, 1, wxEXPAND | wxALL, border);
-    KeepWholeRows(m_ShortcutList);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();

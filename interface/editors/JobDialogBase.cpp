@@ -446,17 +446,20 @@ void JobDialogBase::BuildFilters()
         sizer->Add(*headingText, 0, wxALL, 5);
         *labelText = Label(b, label);
         sizer->Add(*labelText, 0, wxALL, 5);
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
-        *list = new wxListBox(b, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE);
-        (*list)->SetFont(UiFont(11));
-        row->Add(*list, 1, wxALL | wxEXPAND, 5);
-        *bar = ToolBar(b);
+        // The tools in a row above the list, their labels beside their pictures: the list then
+        // takes what height the page has left.
+        *bar = new wxToolBar(b, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                             wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TEXT | wxTB_HORZ_LAYOUT | wxTB_NODIVIDER);
+        (*bar)->SetToolBitmapSize(wxSize(32, 32));
         AddTool(*bar, add, addLabel, "AddFileTool");
         AddTool(*bar, remove, removeLabel, "DeleteFileTool");
         AddTool(*bar, removeAll, "Delete all", "DeleteAllFilesTool");
         (*bar)->Realize();
-        row->Add(*bar, 0, wxALL, 5);
-        sizer->Add(row, 1, wxEXPAND, 5);
+        sizer->Add(*bar, 0, wxLEFT | wxRIGHT, 5);
+        *list = new wxListBox(b, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE);
+        (*list)->SetFont(UiFont(11));
+        (*list)->SetMinSize(wxSize(-1, (*list)->GetCharHeight() * 3));
+        sizer->Add(*list, 1, wxALL | wxEXPAND, 5);
         listRow->Add(sizer, 1, wxALL | wxEXPAND, 5);
     };
     listBox(wxTRANSLATE("Excluded files"), wxTRANSLATE("Exclude only these files:"), &m_staticTextExcludedFiles,

@@ -6,6 +6,7 @@
 
 #include <wx/display.h>
 #include <wx/listbook.h>
+#include <wx/scrolwin.h>
 
 #include "core/backup/UpdateInfo.h"
 #include "core/jobs/JobManager.h"
@@ -75,7 +76,27 @@ struct Window {
     std::function<wxTopLevelWindow*(HarbellFrame*, const Job&)> make;
     std::function<int(wxTopLevelWindow*)> views = [](wxTopLevelWindow*) { return 1; };
     std::function<void(wxTopLevelWindow*, int)> show = [](wxTopLevelWindow*, int) {};
+    bool whole = false;  // each view shows all its groups without scrolling
 };
+
+// The scrolled areas `window` shows that hide part of their content behind a scroll bar.
+std::string ScrolledAway(wxWindow* window)
+{
+    std::string away;
+    for (wxWindow* child : window->GetChildren()) {
+        if (!child->IsShownOnScreen())
+            continue;
+        if (auto* scrolled = dynamic_cast<wxScrolledWindow*>(child); scrolled && scrolled->GetSizer()) {
+            const wxSize view = scrolled->GetClientSize(), content = scrolled->GetVirtualSize();
+            if (content.y > view.y || content.x > view.x)
+                away += scrolled->GetName().utf8_string() + " shows " + std::to_string(view.x) + "x" +
+                        std::to_string(view.y) + " of " + std::to_string(content.x) + "x" +
+                        std::to_string(content.y) + "; ";
+        }
+        away += ScrolledAway(child);
+    }
+    return away;
+}
 
 // The first page list below `window`, depth first.
 wxBookCtrlBase* FirstBook(wxWindow* window)
@@ -127,7 +148,8 @@ void CheckEveryWindowOnTheWorkArea()
              return editor;
          },
          [](wxTopLevelWindow*) { return 5; },
-         [](wxTopLevelWindow* w, int page) { static_cast<JobDialog*>(w)->SelectPage(static_cast<EditorPage>(page)); }},
+         [](wxTopLevelWindow* w, int page) { static_cast<JobDialog*>(w)->SelectPage(static_cast<EditorPage>(page)); },
+         true},
         {"schedule editor",
          [](HarbellFrame* f, const Job&) {
              auto* schedules = new SchedulesDialog(f);
@@ -229,6 +251,8 @@ void CheckEveryWindowOnTheWorkArea()
             w.show(window, view);
             gui::Settle();
             EXPECT_EQ(OutsideWorkArea(window, area), "");
+            if (w.whole)
+                EXPECT_EQ(ScrolledAway(window), "") << "room on the screen left: " << area.GetBottom() - window->GetRect().GetBottom();
         }
         window->Hide();
         window->Destroy();

@@ -76,7 +76,7 @@ struct Window {
     std::function<wxTopLevelWindow*(HarbellFrame*, const Job&)> make;
     std::function<int(wxTopLevelWindow*)> views = [](wxTopLevelWindow*) { return 1; };
     std::function<void(wxTopLevelWindow*, int)> show = [](wxTopLevelWindow*, int) {};
-    bool whole = false;  // each view shows all its groups without scrolling
+    bool whole = true;  // each view shows all its groups without scrolling
 };
 
 // The scrolled areas `window` shows that hide part of their content behind a scroll bar.
@@ -148,8 +148,7 @@ void CheckEveryWindowOnTheWorkArea()
              return editor;
          },
          [](wxTopLevelWindow*) { return 5; },
-         [](wxTopLevelWindow* w, int page) { static_cast<JobDialog*>(w)->SelectPage(static_cast<EditorPage>(page)); },
-         true},
+         [](wxTopLevelWindow* w, int page) { static_cast<JobDialog*>(w)->SelectPage(static_cast<EditorPage>(page)); }},
         {"schedule editor",
          [](HarbellFrame* f, const Job&) {
              auto* schedules = new SchedulesDialog(f);
@@ -163,7 +162,8 @@ void CheckEveryWindowOnTheWorkArea()
         {"options", [](HarbellFrame* f, const Job&) { return new SettingsDialog(f); }, BookPages, ShowBookPage},
         {"first run", [](HarbellFrame*, const Job&) { return new FirstTimeUseDialog(nullptr); }, BookPages,
          ShowBookPage},
-        {"about", [](HarbellFrame* f, const Job&) { return new AboutDialog(f); }, BookPages, ShowBookPage},
+        // The credits scroll in a box of their own.
+        {"about", [](HarbellFrame* f, const Job&) { return new AboutDialog(f); }, BookPages, ShowBookPage, false},
         {"new job wizard", [](HarbellFrame* f, const Job&) { return new AddJobWizardDialog(f); }},
         {"column chooser", [](HarbellFrame*, const Job&) { return new ColumnSettingsDialog; }},
         {"keyboard shortcuts", [](HarbellFrame* f, const Job&) { return new KeyboardShortcutsDialog(f); }},
@@ -262,7 +262,8 @@ void CheckEveryWindowOnTheWorkArea()
 
 // Every window of the program, each of its pages shown, on a laptop's 1366 x 768 screen
 // under a panel: none is wider or taller than the work area the panel leaves, or reaches
-// past it. This test program again, on a display of that size.
+// past it, and none hides part of a page behind a scroll bar. This test program again, on a
+// display of that size.
 TEST(SmallScreenTest, EveryWindowFitsALaptopsWorkArea)
 {
     if (std::getenv(kTopPanel)) {

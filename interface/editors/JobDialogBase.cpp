@@ -458,7 +458,7 @@ void JobDialogBase::BuildFilters()
         sizer->Add(*bar, 0, wxLEFT | wxRIGHT, 5);
         *list = new wxListBox(b, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE);
         (*list)->SetFont(UiFont(11));
-        (*list)->SetMinSize(wxSize(-1, (*list)->GetCharHeight() * 3));
+        (*list)->SetMinSize(wxSize(-1, (*list)->GetCharHeight() * 4));
         sizer->Add(*list, 1, wxALL | wxEXPAND, 5);
         listRow->Add(sizer, 1, wxALL | wxEXPAND, 5);
     };

@@ -5,6 +5,7 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/log.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/translation.h>
 
@@ -83,8 +84,9 @@ void LogListDialog::WidenForPaths()
         const wxString name = path.Contains("/") ? wxString::FromUTF8("\u2026/") + path.AfterLast('/') : path;
         widest = std::max(widest, m_List->GetTextExtent(name).x);
     }
-    // Room for the cell's own padding.
-    const int missing = widest + FromDIP(16) - column->GetWidth();
+    // Room for the cell's own padding, and the scroll bar the list's fit keeps room for.
+    const int missing =
+        widest + FromDIP(16) + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_List) - column->GetWidth();
     if (missing <= 0)
         return;
     DialogParts::WidenWithinScreen(this, missing);

@@ -429,7 +429,9 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
              history->ShowDays(wxDateTime::Today(), wxDateTime::Today());
              return shown(history, history->GetList());
          },
-         {0, 1, 2, 3}},
+         {0, 1, 2, 3},
+         false,
+         4},
         {"notifications",
          [&] {
              auto* notifications = new NotificationsDialog(frame);

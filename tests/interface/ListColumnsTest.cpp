@@ -458,7 +458,9 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
              auto* chooser = new BackupSelectorDialog("Restore", snapshots);
              return shown(chooser, chooser->GetSnapshotList());
          },
-         {0, 1}},
+         {0, 1},
+         false,
+         3},
         {"devices",
          [&] {
              static Job edited;

@@ -107,10 +107,13 @@ void DashboardPage::ShareLowerRow(int historyNeed)
     wxSizer* row = page && page->GetItemCount() > 1 ? page->GetItem(size_t{1})->GetSizer() : nullptr;
     if (!row || row->GetItemCount() != 2)
         return;
-    const int room = m_History->GetParent()->GetClientSize().x;
+    // The cards' borders (5 a side) come off the room before it is shared; a picture's gap to
+    // its text in each column comes on top of the need.
+    const int room = m_History->GetParent()->GetClientSize().x - m_History->FromDIP(20);
     if (room <= 0)
         return;
-    const int history = std::clamp(historyNeed, room * 3 / 8, room * 5 / 8);
+    const int need = historyNeed + static_cast<int>(m_History->GetColumnCount()) * m_History->FromDIP(12);
+    const int history = std::clamp(need, room * 3 / 8, room * 5 / 8);
     if (row->GetItem(size_t{0})->GetProportion() == history &&
         row->GetItem(size_t{1})->GetProportion() == room - history)
         return;

@@ -51,3 +51,12 @@ WindowBox PlaceOnScreens(const WindowBox& saved, const std::vector<WindowBox>& s
     placed.Y = std::clamp(saved.Y, screen->Y, screen->Y + screen->Height - placed.Height);
     return placed;
 }
+
+WindowBox OpeningBox(int wantedWidth, int wantedHeight, const WindowBox& area, int margin, bool wide)
+{
+    const int roomWidth = std::max(0, area.Width - 2 * margin);
+    const int roomHeight = std::max(0, area.Height - 2 * margin);
+    const int width = std::min(roomWidth, wide ? std::max(wantedWidth, area.Width / 8 * 7) : wantedWidth);
+    const int height = std::min(roomHeight, wantedHeight);
+    return {area.X + (area.Width - width) / 2, area.Y + (area.Height - height) / 2, width, height};
+}

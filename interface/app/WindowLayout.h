@@ -25,3 +25,11 @@ struct WindowBox {
 // the primary first): on the screen it overlaps most, else on the primary one, shrunk to
 // fit that screen and moved just enough to lie wholly on it. No screens: unchanged.
 WindowBox PlaceOnScreens(const WindowBox& saved, const std::vector<WindowBox>& screens);
+
+// The size a window that wants `wanted` opens at in the usable area `area` of its screen:
+// no wider or taller than the area less a `margin` on each side (a screen smaller than the
+// window leaves room round it, so it never reads as maximised); a `wide` window (the main
+// window's lists) takes at least seven eighths of the area's width, so columns show their
+// values on a wide screen.
+inline constexpr int kWindowMargin = 16;  // device-independent pixels
+WindowBox OpeningBox(int wantedWidth, int wantedHeight, const WindowBox& area, int margin, bool wide);

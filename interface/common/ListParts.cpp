@@ -357,3 +357,23 @@ void AppendMenuItems(wxMenu* menu, const std::vector<JobMenuItem>& items)
         menu->Append(entry);
     }
 }
+
+int ListContentWidth(wxDataViewListCtrl* list, const std::vector<ColumnContent>& contents)
+{
+    wxScreenDC dc;
+    dc.SetFont(list->GetFont());
+    int width = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list) + list->FromDIP(kFrame);
+    for (unsigned index = 0; index < list->GetColumnCount(); ++index) {
+        wxDataViewColumn* column = list->GetColumn(index);
+        if (column->IsHidden())
+            continue;
+        const int request = HeaderRequest(column);
+        int need = request > 0 ? request : dc.GetTextExtent(column->GetTitle()).x + list->FromDIP(kHeaderPadding);
+        if (index < contents.size())
+            for (const wxString& text : contents[index].Texts)
+                need = std::max(need, dc.GetTextExtent(text).x + contents[index].IconWidth +
+                                          list->FromDIP(kCellPadding));
+        width += need;
+    }
+    return width;
+}

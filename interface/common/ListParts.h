@@ -74,3 +74,6 @@ std::vector<int> ColumnWidths(wxDataViewListCtrl* list, int fallback = 100);
 // RefitListToRows once its rows change. A list with no rows keeps its widths.
 void FitListToRows(wxDataViewListCtrl* list, const std::vector<CellFit>& fits);
 void RefitListToRows(wxDataViewListCtrl* list, const std::vector<CellFit>& fits);
+// The width `list` needs to show every header and every value of `contents` (by column) whole
+// beside its frame and vertical scroll bar.
+int ListContentWidth(wxDataViewListCtrl* list, const std::vector<ColumnContent>& contents);

@@ -79,18 +79,21 @@ wxString PathRenderer::ShownText(const wxString& path, const wxDC& dc, int width
     const size_t slash = path.find_last_of('/');
     if (slash == wxString::npos || slash + 1 >= path.length())
         return wxControl::Ellipsize(path, dc, wxELLIPSIZE_MIDDLE, width);
-    const wxString folder = path.Left(slash);
     const wxString name = path.Mid(slash);  // with its slash
     if (!fits(kEllipsis + name))
         return CutName(path.Mid(slash + 1), dc, width);
-    // The longest start of the folder that still leaves room for the name.
-    size_t shown = 0, hidden = folder.length();
-    while (shown + 1 < hidden) {
-        const size_t middle = (shown + hidden) / 2;
-        if (fits(folder.Left(middle) + kEllipsis + name))
-            shown = middle;
-        else
-            hidden = middle;
+    // The folders nearest the file that fit before it, whole: the start of a long path (a
+    // temporary or mount folder) tells the rows apart least.
+    wxString shown = name;
+    for (size_t end = slash; end != wxString::npos && end > 0;) {
+        const size_t before = path.find_last_of('/', end - 1);
+        if (before == wxString::npos)
+            break;
+        const wxString longer = path.Mid(before, end - before) + shown;
+        if (!fits(kEllipsis + longer))
+            break;
+        shown = longer;
+        end = before;
     }
-    return folder.Left(shown) + kEllipsis + name;
+    return kEllipsis + shown;
 }

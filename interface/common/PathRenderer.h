@@ -2,8 +2,8 @@
 
 #include <wx/dataview.h>
 
-// A path cell that keeps the file's name in view: a path wider than its cell shows the start
-// of its folder, an ellipsis and the whole file name; a file name too wide by itself keeps
+// A path cell that keeps the file's name in view: a path wider than its cell shows an
+// ellipsis, the folders nearest the file that fit whole, and the whole file name; a file name too wide by itself keeps
 // a few letters of its start (a backup's kind) and as much of its end (its time and
 // extension) as fits; in a narrow cell the start gives way to the end's time of day and
 // extension, down to kStartLetters, then wholly. GUI thread.

@@ -137,9 +137,12 @@ JobDialog::JobDialog(wxWindow* parent)
 
 void JobDialog::GrowToPages()
 {
-    if (IsShown())
-        DialogParts::GrowToContentHeight(
-            this, {m_scrollWinBasics, m_scrollWinActions, m_scrollWinFilters, m_scrollWinLocations});
+    if (!IsShown())
+        return;
+    // The services' row is the widest: the window takes its width where the screen has it.
+    DialogParts::GrowToContentWidth(this, m_scrollWinLocations);
+    DialogParts::GrowToContentHeight(this,
+                                     {m_scrollWinBasics, m_scrollWinActions, m_scrollWinFilters, m_scrollWinLocations});
 }
 
 JobDialog::~JobDialog()

@@ -373,6 +373,9 @@ void JobDialogBase::BuildFilters()
     m_staticLineSizeFilters = new wxStaticLine(w);
     content->Add(m_staticLineSizeFilters, 0, wxEXPAND | wxALL, 5);
 
+    // The two size filters side by side, as the excluded lists below are: with the extension
+    // fields beside their labels the page holds them all on a laptop's screen unscrolled.
+    auto* sizeRow = new wxBoxSizer(wxHORIZONTAL);
     auto sizeBox = [&](const char* heading, const char* label, wxStaticText** headingText, wxStaticText** labelText,
                        wxSpinCtrl** spin, wxStaticText** unit) {
         auto* sizer = new wxStaticBoxSizer(wxVERTICAL, w, wxEmptyString);
@@ -391,13 +394,14 @@ void JobDialogBase::BuildFilters()
         *unit = Label(b, "MB");
         row->Add(*unit, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
         sizer->Add(row, 0, wxEXPAND, 5);
-        content->Add(sizer, 0, wxALL | wxEXPAND, 5);
+        sizeRow->Add(sizer, 1, wxALL | wxEXPAND, 5);
     };
     sizeBox(wxTRANSLATE("Exclude less than"), wxTRANSLATE("Exclude files less than:"), &m_staticTextExcludeLessThan,
             &m_staticTextExcludeLessThanLabel, &m_spinCtrlExcludeLessThan, &m_staticTextExcludeLessThanUnit);
     sizeBox(wxTRANSLATE("Exclude greater than"), wxTRANSLATE("Exclude files greater than:"),
             &m_staticTextExcludeGreaterThan, &m_staticTextExcludeGreaterThanLabel, &m_spinCtrlExcludeGreaterThan,
             &m_staticTextExcludeGreaterThanUnit);
+    content->Add(sizeRow, 0, wxEXPAND);
 
     m_staticTextFilterRules = Bold(w, "Filter rules");
     content->Add(m_staticTextFilterRules, 0, wxALL, 5);
@@ -416,12 +420,15 @@ void JobDialogBase::BuildFilters()
         wxWindow* b = sizer->GetStaticBox();
         *headingText = Bold(b, heading);
         sizer->Add(*headingText, 0, wxALL, 5);
+        // The label beside its field: the field keeps the width its hint needs.
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
         *labelText = Label(b, label);
-        sizer->Add(*labelText, 0, wxALL, 5);
+        row->Add(*labelText, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
         *text = new wxTextCtrl(b, wxID_ANY);
         (*text)->SetFont(UiFont(11));
         (*text)->SetHint(T("Separate each file extension with a comma: i.e. *.mp4, *.pdf, *.mp3"));
-        sizer->Add(*text, 1, wxALL | wxEXPAND, 5);
+        row->Add(*text, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+        sizer->Add(row, 0, wxEXPAND, 5);
         content->Add(sizer, 0, wxALL | wxEXPAND, 5);
     };
     filterBox(wxTRANSLATE("Include file filters"), wxTRANSLATE("Include only files with extension:"),
@@ -439,17 +446,20 @@ void JobDialogBase::BuildFilters()
         sizer->Add(*headingText, 0, wxALL, 5);
         *labelText = Label(b, label);
         sizer->Add(*labelText, 0, wxALL, 5);
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
-        *list = new wxListBox(b, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE);
-        (*list)->SetFont(UiFont(11));
-        row->Add(*list, 1, wxALL | wxEXPAND, 5);
-        *bar = ToolBar(b);
+        // The tools in a row above the list, their labels beside their pictures: the list then
+        // takes what height the page has left.
+        *bar = new wxToolBar(b, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                             wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TEXT | wxTB_HORZ_LAYOUT | wxTB_NODIVIDER);
+        (*bar)->SetToolBitmapSize(wxSize(32, 32));
         AddTool(*bar, add, addLabel, "AddFileTool");
         AddTool(*bar, remove, removeLabel, "DeleteFileTool");
         AddTool(*bar, removeAll, "Delete all", "DeleteAllFilesTool");
         (*bar)->Realize();
-        row->Add(*bar, 0, wxALL, 5);
-        sizer->Add(row, 1, wxEXPAND, 5);
+        sizer->Add(*bar, 0, wxLEFT | wxRIGHT, 5);
+        *list = new wxListBox(b, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE);
+        (*list)->SetFont(UiFont(11));
+        (*list)->SetMinSize(wxSize(-1, (*list)->GetCharHeight() * 4));
+        sizer->Add(*list, 1, wxALL | wxEXPAND, 5);
         listRow->Add(sizer, 1, wxALL | wxEXPAND, 5);
     };
     listBox(wxTRANSLATE("Excluded files"), wxTRANSLATE("Exclude only these files:"), &m_staticTextExcludedFiles,
@@ -522,7 +532,7 @@ void JobDialogBase::BuildLocations()
     content->Add(m_staticTextRemoteStorage, 0, wxALL, 5);
     m_staticTextRemoteStorageLabel = Label(w, "Where do you want to save your backups to remotely?");
     content->Add(m_staticTextRemoteStorageLabel, 0, wxALL, 5);
-    auto* grid = new wxFlexGridSizer(0, 3, 10, 0);
+    auto* grid = new wxFlexGridSizer(0, 5, 10, 0);  // one row: the compression below shows on a laptop too
     auto service = [&](const char* name, const char* logo, wxStaticText** nameText, wxStaticBitmap** status,
                        wxStaticBitmap** logoBitmap, wxButton** select, wxBitmapButton** remove) {
         auto* sizer = new wxStaticBoxSizer(wxVERTICAL, w, wxEmptyString);

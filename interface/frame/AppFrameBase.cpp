@@ -12,6 +12,7 @@
 
 #include "core/common/Formatting.h"
 #include "interface/app/PersistentWindows.h"
+#include "interface/app/WindowLayout.h"
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/art/UiFonts.h"
 #include "interface/common/DialogParts.h"
@@ -178,12 +179,14 @@ AppFrameBase::AppFrameBase(wxWindow* parent, wxWindowID id, const wxString& titl
 
     SetName("AppFrameBase");
     SetMinClientSize(wxSize(500, 500));
-    // 1068 x 938 at the desktop's scale, within the screen's work area.
-    wxSize initialSize = FromDIP(wxSize(1068, 938));
-    initialSize.DecTo(wxDisplay(this).GetClientArea().GetSize());
-    SetSize(initialSize);
+    // 1068 x 938 at the desktop's scale, widened on a wide screen and kept within its work
+    // area with a margin, centred on it.
+    const wxSize wanted = FromDIP(wxSize(1068, 938));
+    const wxRect area = wxDisplay(this).GetClientArea();
+    const WindowBox box = OpeningBox(wanted.x, wanted.y, {area.x, area.y, area.width, area.height},
+                                     FromDIP(kWindowMargin), true);
+    SetSize(box.X, box.Y, box.Width, box.Height);
     Layout();
-    Centre(wxBOTH);
     RegisterAndRestore(this);
 
     ConnectHandlers();

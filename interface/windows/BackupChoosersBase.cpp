@@ -24,6 +24,7 @@
 #include "interface/art/SettingsDialogBitmaps.h"
 #include "interface/art/UiFonts.h"
 #include "interface/common/DialogParts.h"
+#include "interface/common/PathRenderer.h"
 
 namespace {
 
@@ -143,8 +144,10 @@ BackupSelectorDialogBase::BackupSelectorDialogBase()
     for (const char* title : {wxTRANSLATE("Snapshot type"), wxTRANSLATE("Creation on"), "Notes"})
         m_SnapshotList->AppendTextColumn(wxGetTranslation(title), wxDATAVIEW_CELL_INERT, 150, wxALIGN_CENTER,
                                          wxDATAVIEW_COL_RESIZABLE);
-    m_SnapshotList->AppendTextColumn(wxGetTranslation("Stored in"), wxDATAVIEW_CELL_INERT, wxCOL_WIDTH_AUTOSIZE,
-                                     wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);
+    // A cut path keeps its file name, which tells the snapshots apart.
+    m_SnapshotList->AppendColumn(new wxDataViewColumn(wxGetTranslation("Stored in"), new PathRenderer, 3,
+                                                      wxCOL_WIDTH_AUTOSIZE, wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE),
+                                 "string");
     group->Add(m_SnapshotList, 1, wxEXPAND | wxALL, 5);
     sizer->Add(group, 1, wxEXPAND | wxALL, 5);
     m_RestoreButton = FlatButton(this, wxGetTranslation("Restore"));

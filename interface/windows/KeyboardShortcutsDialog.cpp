@@ -5,6 +5,7 @@
 #include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/dataview.h>
+#include <wx/display.h>
 #include <wx/intl.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -57,6 +58,28 @@ KeyboardShortcutsDialog::KeyboardShortcutsDialog(wxWindow* parent)
         SetClientSize(fitting, GetClientSize().y);
         CentreOnParent();
     }
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            CallAfter([this] { ShowAllRows(); });
+    });
+}
+
+void KeyboardShortcutsDialog::ShowAllRows()
+{
+    // The rows' real height is known once they are on the screen, the header's above the first.
+    const wxRect first = m_ShortcutList->GetItemRect(m_ShortcutList->RowToItem(0));
+    if (first.height <= 0 || first.y < 0)
+        return;
+    const int need = first.y + first.height * m_ShortcutList->GetItemCount() + FromDIP(4);
+    const int missing = need - m_ShortcutList->GetClientSize().y;
+    if (missing <= 0)
+        return;
+    const wxRect area = wxDisplay(this).GetClientArea();
+    wxRect rect = GetRect();
+    rect.height = std::min(rect.height + missing, area.height);
+    rect.y = std::clamp(rect.y - missing / 2, area.y, area.GetBottom() + 1 - rect.height);
+    SetSize(rect);
 }
 
 namespace {

@@ -10,6 +10,8 @@ public:
 
     // Removes every row, then appends the table's rows in order.
     void FillShortcutList();
+    // Grows the window to show every row, as far as the screen's work area goes.
+    void ShowAllRows();
     void AddShortcutRow(const wxString& name, const wxString& shortcut, const wxString& description);
 
 protected:

@@ -5,6 +5,7 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/log.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/translation.h>
 
@@ -75,11 +76,17 @@ void LogListDialog::WidenForPaths()
     wxDataViewColumn* column = m_List->GetColumn(kLogFileColumn);
     if (!column || !IsShown())
         return;
+    // Wide enough for each file name after an ellipsis: the folders, the same for every run,
+    // give way first.
     int widest = 0;
-    for (int row = 0; row < m_List->GetItemCount(); ++row)
-        widest = std::max(widest, m_List->GetTextExtent(m_List->GetTextValue(row, kLogFileColumn)).x);
-    // Room for the cell's own padding.
-    const int missing = widest + FromDIP(16) - column->GetWidth();
+    for (int row = 0; row < m_List->GetItemCount(); ++row) {
+        const wxString path = m_List->GetTextValue(row, kLogFileColumn);
+        const wxString name = path.Contains("/") ? wxString::FromUTF8("\u2026/") + path.AfterLast('/') : path;
+        widest = std::max(widest, m_List->GetTextExtent(name).x);
+    }
+    // Room for the cell's own padding, and the scroll bar the list's fit keeps room for.
+    const int missing =
+        widest + FromDIP(16) + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_List) - column->GetWidth();
     if (missing <= 0)
         return;
     DialogParts::WidenWithinScreen(this, missing);

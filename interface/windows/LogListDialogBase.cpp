@@ -16,6 +16,7 @@
 #include "interface/art/UiFonts.h"
 #include "interface/common/DialogParts.h"
 #include "interface/common/ListParts.h"
+#include "interface/common/PathRenderer.h"
 #include "interface/common/ReportOpening.h"
 
 LogListDialogBase::LogListDialogBase(wxWindow* parent, const wxString& title)
@@ -54,7 +55,9 @@ LogListDialogBase::LogListDialogBase(wxWindow* parent, const wxString& title)
     m_List->AppendTextColumn(_("Operation"), wxDATAVIEW_CELL_INERT, 200, wxALIGN_CENTER, flags);
     m_List->AppendTextColumn(_("Duration"), wxDATAVIEW_CELL_INERT, 150, wxALIGN_CENTER, flags);
     m_List->AppendTextColumn(_("Status"), wxDATAVIEW_CELL_INERT, 200, wxALIGN_CENTER, flags);
-    m_List->AppendTextColumn(_("Log file"), wxDATAVIEW_CELL_INERT, 100, wxALIGN_LEFT, flags);
+    // A cut path keeps its file name, which tells the runs apart.
+    m_List->AppendColumn(new wxDataViewColumn(_("Log file"), new PathRenderer, 4, 100, wxALIGN_LEFT, flags),
+                         "string");
     m_List->SetRowHeight(50);
     sizer->Add(m_List, 1, wxALL | wxEXPAND, 5);
 

@@ -39,6 +39,7 @@
 #include "core/settings/SettingsFileParser.h"
 #include "interface/app/HarbellApp.h"
 #include "interface/frame/HarbellFrame.h"
+#include "tools/screenshots/WorkArea.h"
 #include "platform/Clock.h"
 #include "tests/core/remote/CloudTestPeers.h"
 #include "tests/interface/GuiTestSupport.h"
@@ -475,6 +476,9 @@ int main(int argc, char** argv)
 
     // No accessibility bridge: it talks to a bus of its own that the tests do not need.
     ::setenv("NO_AT_BRIDGE", "1", 1);
+    // A laptop's screen with a panel along its top (the small-screen runs).
+    if (const char* panel = std::getenv("HARBELL_TEST_TOP_PANEL"))
+        AnnounceTopPanel(std::atoi(panel));
     auto* app = new HarbellApp;
     wxApp::SetInstance(app);
     int wxArgc = 1;

@@ -193,6 +193,9 @@ void ExpectFileNamesShown(wxDataViewListCtrl* list, unsigned column)
         if (dc.GetTextExtent(start + name.Right(PathRenderer::kEndLetters)).x <= width) {
             EXPECT_TRUE(shown.Contains(name.Left(PathRenderer::kStartLetters))) << "the file name's start is cut";
         }
+        if (shown != path && shown.EndsWith("/" + name)) {
+            EXPECT_TRUE(shown.StartsWith(cut)) << "a cut path shows its first folders, not those by its file";
+        }
         EXPECT_LE(dc.GetTextExtent(shown).x, width);
         EXPECT_TRUE(seen.insert(shown).second) << "two rows show the same";
     }
@@ -426,7 +429,9 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
              history->ShowDays(wxDateTime::Today(), wxDateTime::Today());
              return shown(history, history->GetList());
          },
-         {0, 1, 2, 3}},
+         {0, 1, 2, 3},
+         false,
+         4},
         {"notifications",
          [&] {
              auto* notifications = new NotificationsDialog(frame);
@@ -453,7 +458,9 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
              auto* chooser = new BackupSelectorDialog("Restore", snapshots);
              return shown(chooser, chooser->GetSnapshotList());
          },
-         {0, 1}},
+         {0, 1},
+         false,
+         3},
         {"devices",
          [&] {
              static Job edited;
@@ -754,6 +761,37 @@ TEST(ListColumnsTest, UpcomingBackupsFitTheListWhereTheirValuesCan)
     frame->GetMainListbook()->SetSelection(1);
     gui::Settle();
     JobManager::Get().DeleteJob(kScheduledTitle);
+}
+
+
+// A path cut to its cell keeps its file name whole and, before it, as many of the folders
+// nearest the file as fit whole: the first folders (a temporary or mount folder) go first.
+TEST(ListColumnsTest, ACutPathKeepsTheFoldersNearestItsFile)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    wxClientDC dc(frame);
+    dc.SetFont(frame->GetFont());
+    const wxString cut = wxString::FromUTF8("\u2026");
+    const wxString path = "/tmp/tmp.rdES43jWJH/dest/Harbell/Family Photos/_fFamily Photos_25-12-2026-00-47-28.zip";
+    const wxString name = "/_fFamily Photos_25-12-2026-00-47-28.zip";
+    const struct {
+        const char* name;
+        wxString room;  // the text whose width the cell has
+        wxString shown;
+    } cases[] = {
+        {"room for all of it", path, path},
+        {"room for the folders below the temporary one", cut + "/dest/Harbell/Family Photos" + name,
+         cut + "/dest/Harbell/Family Photos" + name},
+        {"a letter short of them", cut + "/est/Harbell/Family Photos" + name, cut + "/Harbell/Family Photos" + name},
+        {"room for the job's folder", cut + "/Family Photos" + name, cut + "/Family Photos" + name},
+        {"a letter short of the job's folder", cut + "/amily Photos" + name, cut + name},
+        {"room for the file name only", cut + name, cut + name},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PathRenderer::ShownText(path, dc, dc.GetTextExtent(c.room).x).utf8_string(), c.shown.utf8_string());
+    }
 }
 
 }  // namespace

@@ -587,22 +587,23 @@ TEST(ProgressWindowTest, ABackupWhoseSourceIsGoneEndsFailedAndNamesIt)
         dialog->HideTick();
 }
 
-// A backup path longer than the test window's field is cut in its middle: the field shows
-// the path's start and its file name whole, the window keeps the whole path.
+// A backup path longer than the test window's field is cut before its file name: the field
+// shows the file name whole after the folders nearest it, not the path's first folders; the
+// window keeps the whole path.
 TEST(ProgressWindowTest, TestWindowCutsALongBackupPathInItsMiddle)
 {
     ASSERT_NE(gui::Frame(), nullptr);
     const wxString name = "_fFamily Photos_19-12-2026-07-32-48.zip";
-    const wxString path = "/home/ann/" + wxString('d', 200) + "/Harbell/Family Photos/" + name;
+    const wxString path = "/home/ann/" + wxString('d', 200) + "/Backups/Harbell/Family Photos/" + name;
     auto* dialog = new TestDialog(gui::Frame(), "Long Path Job: Full Backup Test", "Long Path Job", path);
     dialog->Show();
     gui::Settle();
     EXPECT_EQ(dialog->GetBackupText(), path);
     const wxString shown = dialog->GetShownBackupText();
     EXPECT_LT(shown.length(), path.length());
-    EXPECT_TRUE(shown.StartsWith("/home/ann/")) << shown;
-    EXPECT_TRUE(shown.EndsWith(name)) << shown;
-    EXPECT_TRUE(shown.Contains("...") || shown.Contains(wxString::FromUTF8("\u2026"))) << shown;
+    EXPECT_TRUE(shown.StartsWith(wxString::FromUTF8("\u2026/"))) << shown;
+    EXPECT_TRUE(shown.EndsWith("/Family Photos/" + name)) << shown;
+    EXPECT_FALSE(shown.Contains("/home/ann")) << shown;
     // Wider, the field shows more of the path.
     dialog->SetSize(dialog->GetSize() + wxSize(300, 0));
     gui::Settle();

@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "interface/app/WindowLayout.h"
@@ -48,6 +50,33 @@ TEST(WindowLayoutTest, PlacesARememberedWindowOnAScreen)
         EXPECT_EQ(placed.Height, c.placed.Height);
     }
     EXPECT_EQ(PlaceOnScreens({5000, 5000, 10, 10}, {}), (WindowBox{5000, 5000, 10, 10})) << "no screens known";
+}
+
+// A new window opens within its screen's usable area with a margin round it, centred; the
+// main window is widened on a wide screen, a dialog keeps the width it asked for.
+TEST(WindowLayoutTest, OpensWithinTheWorkAreaWithAMargin)
+{
+    struct Case { const char* name; int width, height; WindowBox area; bool wide; WindowBox opened; };
+    const Case cases[] = {
+        {"main window, laptop under a 24 px panel", 1068, 938, {0, 24, 1366, 744}, true, {0, 0, 1190, 712}},
+        {"main window, 1600 x 1000 without a panel", 1068, 938, {0, 0, 1600, 1000}, true, {0, 0, 1400, 938}},
+        {"main window, small screen narrower than wanted", 1068, 938, {0, 0, 1024, 600}, true, {0, 0, 992, 568}},
+        {"main window, screen right of another", 1068, 938, {1920, 0, 1366, 768}, true, {0, 0, 1190, 736}},
+        {"dialog keeps its width on a wide screen", 1000, 650, {0, 0, 1600, 1000}, false, {0, 0, 1000, 650}},
+        {"dialog taller than a laptop's work area", 1000, 900, {0, 24, 1366, 744}, false, {0, 0, 1000, 712}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WindowBox opened = OpeningBox(c.width, c.height, c.area, 16, c.wide);
+        EXPECT_EQ(opened.Width, c.opened.Width);
+        EXPECT_EQ(opened.Height, c.opened.Height);
+        EXPECT_GE(opened.X, c.area.X + 16);
+        EXPECT_GE(opened.Y, c.area.Y + 16);
+        EXPECT_LE(opened.X + opened.Width, c.area.X + c.area.Width - 16);
+        EXPECT_LE(opened.Y + opened.Height, c.area.Y + c.area.Height - 16);
+        EXPECT_LE(std::abs((opened.X - c.area.X) - (c.area.X + c.area.Width - opened.X - opened.Width)), 1)
+            << "centred across";
+    }
 }
 
 }  // namespace

@@ -56,6 +56,7 @@
 #include "tools/screenshots/BackupsShots.h"
 #include "tools/screenshots/EditorShots.h"
 #include "tools/screenshots/PeripheryShots.h"
+#include "tools/screenshots/WorkArea.h"
 #include <wx/stc/stc.h>
 
 namespace {
@@ -446,6 +447,9 @@ int main(int argc, char** argv)
     }
     const std::filesystem::path out = argv[1];
     std::filesystem::create_directories(out);
+    // The tray host of screenshots.sh stands along the top, 24 px high, as a desktop's panel
+    // does: windows take the work area below it.
+    AnnounceTopPanel(24);
     wxApp::SetInstance(new HarbellApp);
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};

@@ -1,6 +1,5 @@
 #include "core/backup/RunLog.h"
 
-#include "core/common/NameEscape.h"
 #include "core/foundation/Logger.h"
 #include "core/jobs/Job.h"
 #include "platform/Service.h"
@@ -18,114 +17,139 @@ RunLog& RunLog::Get()
     return Service<RunLog>::Get();
 }
 
-void RunLog::Begin(RunKind kind, const wxString& jobTitle)
+std::shared_ptr<Run> RunLog::Begin(RunKind kind, const wxString& jobTitle)
+{
+    auto run = std::make_shared<Run>(kind, jobTitle);
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Runs[{static_cast<int>(kind), jobTitle}] = run;
+    return run;
+}
+
+std::shared_ptr<Run> RunLog::Find(RunKind kind, const wxString& jobTitle)
 {
     std::lock_guard<std::mutex> guard(m_Lock);
-    m_Runs[{static_cast<int>(kind), jobTitle}] = Lists{};
+    std::shared_ptr<Run>& run = m_Runs[{static_cast<int>(kind), jobTitle}];
+    if (!run)
+        run = std::make_shared<Run>(kind, jobTitle);
+    return run;
+}
+
+std::shared_ptr<Run> RunLog::Existing(RunKind kind, const wxString& jobTitle) const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    const auto it = m_Runs.find({static_cast<int>(kind), jobTitle});
+    return it == m_Runs.end() ? nullptr : it->second;
+}
+
+void RunLog::AddLine(Run& run, const wxString& line, bool show)
+{
+    const wxString text = run.AddLine(line, show);
+    if (run.Kind() == RunKind::Backup)
+        Logger::Get().AddBackupLogLine(text, run.JobTitle(), show);
+    else
+        Logger::Get().AddRestoreLogLine(text, run.JobTitle(), show);
+    Listener listener;
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        listener = m_Listener;
+    }
+    if (listener)
+        listener(run.Kind(), run.JobTitle(), text, show);
+}
+
+void RunLog::QueueText(Run& run, const wxString& summary)
+{
+    const wxString text = run.AddSummaryText(summary);
+    if (run.Kind() == RunKind::Backup)
+        Logger::Get().QueueBackupText(text, run.JobTitle());
+    else
+        Logger::Get().QueueRestoreText(text, run.JobTitle());
+}
+
+void RunLog::SetRange(Run& run, int range)
+{
+    run.SetRange(range);
+    if (run.Kind() == RunKind::Backup)
+        Logger::Get().SetBackupRange(range, run.JobTitle());
+    else
+        Logger::Get().SetRestoreRange(range, run.JobTitle());
+}
+
+void RunLog::SetProgress(Run& run, int value)
+{
+    run.SetValue(value);
+    if (run.Kind() == RunKind::Backup)
+        Logger::Get().SetBackupProgress(value, run.JobTitle());
+    else
+        Logger::Get().SetRestoreProgress(value, run.JobTitle());
 }
 
 void RunLog::AddLine(RunKind kind, const wxString& jobTitle, const wxString& line, bool show)
 {
-    // Lines name files, whose names may hold what no reader sees or no log can carry.
-    const wxString text = DisplayText(line);
-    Listener listener;
-    {
-        std::lock_guard<std::mutex> guard(m_Lock);
-        Lists& lists = m_Runs[{static_cast<int>(kind), jobTitle}];
-        lists.Lines.push_back(text);
-        if (show)
-            lists.LastShown = text;
-        listener = m_Listener;
-    }
-    if (kind == RunKind::Backup)
-        Logger::Get().AddBackupLogLine(text, jobTitle, show);
-    else
-        Logger::Get().AddRestoreLogLine(text, jobTitle, show);
-    if (listener)
-        listener(kind, jobTitle, text, show);
+    AddLine(*Find(kind, jobTitle), line, show);
 }
 
 void RunLog::QueueText(RunKind kind, const wxString& jobTitle, const wxString& summary)
 {
-    const wxString text = DisplayText(summary);
-    {
-        std::lock_guard<std::mutex> guard(m_Lock);
-        m_Runs[{static_cast<int>(kind), jobTitle}].Summary.push_back(text);
-    }
-    if (kind == RunKind::Backup)
-        Logger::Get().QueueBackupText(text, jobTitle);
-    else
-        Logger::Get().QueueRestoreText(text, jobTitle);
+    QueueText(*Find(kind, jobTitle), summary);
 }
 
 void RunLog::SetRange(RunKind kind, const wxString& jobTitle, int range)
 {
-    {
-        std::lock_guard<std::mutex> guard(m_Lock);
-        m_Runs[{static_cast<int>(kind), jobTitle}].Range = range;
-    }
-    if (kind == RunKind::Backup)
-        Logger::Get().SetBackupRange(range, jobTitle);
-    else
-        Logger::Get().SetRestoreRange(range, jobTitle);
+    SetRange(*Find(kind, jobTitle), range);
 }
 
 void RunLog::SetProgress(RunKind kind, const wxString& jobTitle, int value)
 {
-    {
-        std::lock_guard<std::mutex> guard(m_Lock);
-        m_Runs[{static_cast<int>(kind), jobTitle}].Progress = value;
-    }
-    if (kind == RunKind::Backup)
-        Logger::Get().SetBackupProgress(value, jobTitle);
-    else
-        Logger::Get().SetRestoreProgress(value, jobTitle);
+    SetProgress(*Find(kind, jobTitle), value);
 }
 
 void RunLog::SetEnd(RunKind kind, const wxString& jobTitle, RunEnd end)
 {
-    std::lock_guard<std::mutex> guard(m_Lock);
-    Lists& lists = m_Runs[{static_cast<int>(kind), jobTitle}];
-    if (!lists.EndFixed)
-        lists.End = end;
+    Find(kind, jobTitle)->End(RunResult{end, wxString()});
 }
 
 void RunLog::SetCanceled(RunKind kind, const wxString& jobTitle)
 {
-    std::lock_guard<std::mutex> guard(m_Lock);
-    Lists& lists = m_Runs[{static_cast<int>(kind), jobTitle}];
-    if (!lists.End)
-        lists.End = RunEnd{OperationStatus::Canceled, false};
-    lists.EndFixed = true;
+    Find(kind, jobTitle)->End(OperationStatus::Canceled);
 }
 
 void RunLog::SetFinished(RunKind kind, const wxString& jobTitle, const wxString& taskLogPath)
 {
-    std::lock_guard<std::mutex> guard(m_Lock);
-    Lists& lists = m_Runs[{static_cast<int>(kind), jobTitle}];
-    lists.TaskLog = taskLogPath;
-    lists.Progress = lists.Range;
+    Find(kind, jobTitle)->SetTaskLog(taskLogPath);
+}
+
+RunLog::Lists RunLog::ListsOf(const Run& run)
+{
+    Run::Record record = run.Copy();
+    Lists lists;
+    lists.Summary = std::move(record.Summary);
+    lists.Lines = std::move(record.Lines);
+    lists.TaskLog = std::move(record.TaskLog);
+    if (record.Outcome)
+        lists.End = record.Outcome->End;
+    lists.LastShown = std::move(record.LastShown);
+    lists.Range = record.Counts.Range;
+    lists.Progress = record.Counts.Value;
+    return lists;
 }
 
 RunLog::Lists RunLog::Copy(RunKind kind, const wxString& jobTitle) const
 {
-    std::lock_guard<std::mutex> guard(m_Lock);
-    const auto it = m_Runs.find({static_cast<int>(kind), jobTitle});
-    return it == m_Runs.end() ? Lists{} : it->second;
+    const std::shared_ptr<Run> run = Existing(kind, jobTitle);
+    return run ? ListsOf(*run) : Lists{};
 }
 
 wxString RunLog::LastShownLine(RunKind kind, const wxString& jobTitle) const
 {
-    std::lock_guard<std::mutex> guard(m_Lock);
-    const auto it = m_Runs.find({static_cast<int>(kind), jobTitle});
-    return it == m_Runs.end() ? wxString() : it->second.LastShown;
+    const std::shared_ptr<Run> run = Existing(kind, jobTitle);
+    return run ? run->LastShownLine() : wxString();
 }
 
 wxString RunLog::TaskLogPath(RunKind kind, const wxString& jobTitle) const
 {
-    std::lock_guard<std::mutex> guard(m_Lock);
-    const auto it = m_Runs.find({static_cast<int>(kind), jobTitle});
-    return it == m_Runs.end() ? wxString() : it->second.TaskLog;
+    const std::shared_ptr<Run> run = Existing(kind, jobTitle);
+    return run ? run->TaskLogPath() : wxString();
 }
 
 void RunLog::SetListener(Listener listener)

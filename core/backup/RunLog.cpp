@@ -25,6 +25,14 @@ std::shared_ptr<Run> RunLog::Begin(RunKind kind, const wxString& jobTitle)
     return run;
 }
 
+void RunLog::Adopt(const std::shared_ptr<Run>& run, const wxString& jobTitle)
+{
+    if (!run)
+        return;
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Runs[{static_cast<int>(run->Kind()), jobTitle}] = run;
+}
+
 std::shared_ptr<Run> RunLog::Find(RunKind kind, const wxString& jobTitle)
 {
     std::lock_guard<std::mutex> guard(m_Lock);

@@ -33,6 +33,8 @@ public:
     // A new run of the job: both lists empty, no task log yet; it replaces the job's
     // last run of that kind. Called by the operation that opens the job's progress window.
     std::shared_ptr<Run> Begin(RunKind kind, const wxString& jobTitle);
+    // A run its caller made becomes the job's last run of its kind, lists as they are.
+    void Adopt(const std::shared_ptr<Run>& run, const wxString& jobTitle);
     // The job's last run of that kind; a new one when there is none.
     std::shared_ptr<Run> Find(RunKind kind, const wxString& jobTitle);
 

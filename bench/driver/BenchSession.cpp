@@ -326,14 +326,15 @@ BenchReport BenchSession::Backup()
     const SteadyClock::time_point start = SteadyClock::now();
     // Without a parent backup the entry points make a full backup instead, as in the program.
     std::shared_future<BackupOutcome> result;
+    const auto run = std::make_shared<Run>(RunKind::Backup, job->Title);
     if (kind == "full")
-        result = engine.CreateFullBackup(*job);
+        result = engine.CreateFullBackup(*job, run);
     else if (kind == "differential")
-        result = engine.CreateDifferentialBackup(*job);
+        result = engine.CreateDifferentialBackup(*job, run);
     else if (kind == "incremental")
-        result = engine.CreateIncrementalBackup(*job);
+        result = engine.CreateIncrementalBackup(*job, run);
     else
-        result = engine.CreateMirrorBackup(*job);
+        result = engine.CreateMirrorBackup(*job, run);
     const BackupOutcome outcome = result.get();
     engine.GetThreadFactory().WaitForAll();
     BackupOperation::WaitForLogThreads();
@@ -369,7 +370,7 @@ BenchReport BenchSession::Backup()
                     report.uploadedToFtp = entry.UploadedToFTP;
         }
     }
-    const wxString taskLog = RunLog::Get().TaskLogPath(RunKind::Backup, m_Options.job);
+    const wxString taskLog = run->TaskLogPath();
     std::error_code ec;
     if (!taskLog.empty() && fs::is_regular_file(ToFsPath(taskLog), ec))
         report.taskLog = taskLog;

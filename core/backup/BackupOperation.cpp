@@ -51,6 +51,7 @@ BackupOperation::BackupOperation(const wxString& activityName, const Job& job, s
     else
         m_Run = RunLog::Get().Begin(RunKind::Backup, m_Job.Title);
     m_pWindow = Logger::Get().OpenBackupDialog(m_Job.Title, title);
+    RunLog::Show(m_Run, m_pWindow);
     BackgroundOperation::Get().Add(ActivityText(*this));
 }
 

@@ -1,8 +1,45 @@
 #include "core/backup/RunLog.h"
 
-#include "core/foundation/Logger.h"
+#include "core/common/DebugLog.h"
+#include "core/foundation/GuiDispatcher.h"
+#include "core/foundation/RunProgressWindow.h"
 #include "core/jobs/Job.h"
 #include "platform/Service.h"
+
+namespace {
+
+// Hands a run's reports to a window that has no listener of its own, each as its call
+// on the GUI thread.
+class WindowCalls final : public RunListener {
+public:
+    explicit WindowCalls(RunProgressWindow* window) : m_Window(window) {}
+    void OnLine(const Run&, const wxString& text, bool shown) override
+    {
+        GuiDispatcher::Get().Run([window = m_Window, text, shown] { window->AddLogLine(text, shown); });
+    }
+    void OnSummaryText(const Run&, const wxString& text) override
+    {
+        GuiDispatcher::Get().Run([window = m_Window, text] { window->QueueText(text); });
+    }
+    void OnCounts(const Run&, const RunCounts& counts) override
+    {
+        // Only what changed, as the engines report it.
+        const bool range = counts.Range != m_Last.Range;
+        const bool value = counts.Value != m_Last.Value;
+        m_Last = counts;
+        if (range)
+            GuiDispatcher::Get().Run([window = m_Window, r = counts.Range] { window->SetRange(r); });
+        if (value)
+            GuiDispatcher::Get().Run([window = m_Window, v = counts.Value] { window->SetValue(v); });
+    }
+    void OnEnd(const Run&, const RunResult&) override {}
+
+private:
+    RunProgressWindow* m_Window;
+    RunCounts m_Last;
+};
+
+}  // namespace
 
 template <>
 RunLog& Service<RunLog>::Default()
@@ -23,6 +60,14 @@ std::shared_ptr<Run> RunLog::Begin(RunKind kind, const wxString& jobTitle)
     std::lock_guard<std::mutex> guard(m_Lock);
     m_Runs[{static_cast<int>(kind), jobTitle}] = run;
     return run;
+}
+
+void RunLog::Show(const std::shared_ptr<Run>& run, RunProgressWindow* window)
+{
+    if (!run || !window)
+        return;
+    std::shared_ptr<RunListener> listener = window->Follow(run);
+    run->AddListener(listener ? std::move(listener) : std::make_shared<WindowCalls>(window));
 }
 
 void RunLog::Adopt(const std::shared_ptr<Run>& run, const wxString& jobTitle)
@@ -51,11 +96,11 @@ std::shared_ptr<Run> RunLog::Existing(RunKind kind, const wxString& jobTitle) co
 
 void RunLog::AddLine(Run& run, const wxString& line, bool show)
 {
+    const bool followed = run.HasListeners();
     const wxString text = run.AddLine(line, show);
-    if (run.Kind() == RunKind::Backup)
-        Logger::Get().AddBackupLogLine(text, run.JobTitle(), show);
-    else
-        Logger::Get().AddRestoreLogLine(text, run.JobTitle(), show);
+    // A run no window follows logs its lines for debugging only, and most runs keep no such log.
+    if (!followed && IsDebugLogOn())
+        LogDebugLine(wxString::Format("%s: %s", run.JobTitle(), text), __func__, __LINE__);
     Listener listener;
     {
         std::lock_guard<std::mutex> guard(m_Lock);
@@ -67,29 +112,17 @@ void RunLog::AddLine(Run& run, const wxString& line, bool show)
 
 void RunLog::QueueText(Run& run, const wxString& summary)
 {
-    const wxString text = run.AddSummaryText(summary);
-    if (run.Kind() == RunKind::Backup)
-        Logger::Get().QueueBackupText(text, run.JobTitle());
-    else
-        Logger::Get().QueueRestoreText(text, run.JobTitle());
+    run.AddSummaryText(summary);
 }
 
 void RunLog::SetRange(Run& run, int range)
 {
     run.SetRange(range);
-    if (run.Kind() == RunKind::Backup)
-        Logger::Get().SetBackupRange(range, run.JobTitle());
-    else
-        Logger::Get().SetRestoreRange(range, run.JobTitle());
 }
 
 void RunLog::SetProgress(Run& run, int value)
 {
     run.SetValue(value);
-    if (run.Kind() == RunKind::Backup)
-        Logger::Get().SetBackupProgress(value, run.JobTitle());
-    else
-        Logger::Get().SetRestoreProgress(value, run.JobTitle());
 }
 
 void RunLog::AddLine(RunKind kind, const wxString& jobTitle, const wxString& line, bool show)

@@ -15,15 +15,15 @@
 #include "core/jobs/RunEnd.h"
 
 class Job;
+class RunProgressWindow;
 
 // The runs of backups and restores by job title: each job's latest run of each kind
 // (Run.h) is kept here for those who know only the title, and the title-taking calls
 // below find that run and report into it, so the task log holds what the window showed,
-// with or without a window. Until a window follows the run itself, what is reported also
-// goes on to Logger, which shows it in the job's progress window when there is one.
+// with or without a window. A window follows its run (Show), never a title.
 //
-// Threads: any. One lock guards the map; it is never held while a run, Logger or the
-// listener is called.
+// Threads: any. One lock guards the map; it is never held while a run or the listener
+// is called.
 class RunLog {
 public:
     // The program's instance, or the one a test installed with ScopedInstance<RunLog>.
@@ -33,6 +33,9 @@ public:
     // A new run of the job: both lists empty, no task log yet; it replaces the job's
     // last run of that kind. Called by the operation that opens the job's progress window.
     std::shared_ptr<Run> Begin(RunKind kind, const wxString& jobTitle);
+    // `window` follows `run`: the listener it gives, or one that hands each report to the
+    // window's own calls on the GUI thread. GUI thread; nothing for a null window.
+    static void Show(const std::shared_ptr<Run>& run, RunProgressWindow* window);
     // A run its caller made becomes the job's last run of its kind, lists as they are.
     void Adopt(const std::shared_ptr<Run>& run, const wxString& jobTitle);
     // The job's last run of that kind; a new one when there is none.

@@ -38,6 +38,12 @@ void Run::RemoveListener(const RunListener* listener)
     std::erase_if(m_Listeners, [listener](const auto& held) { return held.get() == listener; });
 }
 
+bool Run::HasListeners() const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    return !m_Listeners.empty();
+}
+
 std::vector<std::shared_ptr<RunListener>> Run::Listeners() const
 {
     std::lock_guard<std::mutex> guard(m_Lock);

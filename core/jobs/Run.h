@@ -73,6 +73,7 @@ public:
     // end gets OnEnd at once. Held until removed or the run goes.
     void AddListener(std::shared_ptr<RunListener> listener);
     void RemoveListener(const RunListener* listener);
+    bool HasListeners() const;
 
     // ---- Reporting (the run's engine). Lines and texts are kept and passed on as
     // DisplayText (NameEscape.h) shows them; both return the text as kept.

@@ -183,11 +183,31 @@ bool RestoreEngine::HasOperations() const
 
 void RestoreEngine::CancelOperation(const Job& job)
 {
+    std::shared_ptr<Run> run;
+    {
+        std::lock_guard<std::mutex> guard(m_OperationsLock);
+        for (const RestoreOperation& listed : m_Operations)
+            if (listed.GetJob().Title == job.Title) {
+                run = listed.GetRun();
+                break;
+            }
+    }
+    if (run)
+        run->Cancel();
+}
+
+void RestoreEngine::CancelOperation(const Run& run)
+{
+    CancelRun(run.Id());
+}
+
+void RestoreEngine::CancelRun(const wxString& runId)
+{
     std::optional<RestoreOperation> canceled;
     {
         std::lock_guard<std::mutex> guard(m_OperationsLock);
         for (auto it = m_Operations.begin(); it != m_Operations.end(); ++it) {
-            if (it->GetJob().Title == job.Title) {
+            if (it->GetRun()->Id() == runId) {
                 canceled = *it;
                 m_Operations.erase(it);
                 break;
@@ -198,11 +218,11 @@ void RestoreEngine::CancelOperation(const Job& job)
         return;
     // The worker may report its end after the log saver has started: the window reads
     // the run as canceled whenever it looks.
-    RunLog::Get().SetCanceled(RunKind::Restore, job.Title);
+    canceled->GetRun()->End(OperationStatus::Canceled);
     canceled->EndOperation(OperationStatus::Canceled);
     Logger::Get().AddNotification(
         NotificationType::Warning,
-        wxString::Format(wxGetTranslation("%s: %s canceled."), job.Title, canceled->GetName()));
+        wxString::Format(wxGetTranslation("%s: %s canceled."), canceled->GetJob().Title, canceled->GetName()));
 }
 
 void RestoreEngine::FinishRestore(const Job& job, OperationStatus status, RestoreResult result)
@@ -298,6 +318,8 @@ void RestoreEngine::StartRestore(const Job& job, const wxString& backupPath, Kin
         if (FindOperation(m_Operations.begin(), m_Operations.end(), operation) == m_Operations.end())
             m_Operations.push_back(operation);
     }
+    // The run's Cancel (its window's) cancels the operation listed for it.
+    operation.GetRun()->SetCancelHandler([this, id = operation.GetRun()->Id()] { CancelRun(id); });
 
     std::thread* thread = nullptr;
     try {

@@ -68,8 +68,10 @@ public:
     std::vector<RestoreOperation> GetOperations() const;  // copies, in list order
     bool HasOperations() const;                           // the exit check
 
-    // Ends the job's first listed restore as canceled (warning "%s: %s canceled.") and
-    // unlists it; nothing when none is listed.
+    // Ends the run's listed restore as canceled (warning "%s: %s canceled.") and unlists
+    // it; nothing when none is listed. A run's Cancel comes here.
+    void CancelOperation(const Run& run);
+    // Cancels the run of the job's first listed restore (its Cancel, as its window does).
     void CancelOperation(const Job& job);
     // The worker's last step: the gauge to its end, "Completion Status: %s.", the typed
     // result to the observer, and the job's last listed operation unlisted and ended with
@@ -135,6 +137,7 @@ public:
     void ResetForTesting();
 
 private:
+    void CancelRun(const wxString& runId);
     RestoreEngine(const RestoreEngine&) = delete;
     RestoreEngine& operator=(const RestoreEngine&) = delete;
 

@@ -164,7 +164,45 @@ ProgressDialog::ProgressDialog(wxWindow* parent, const wxString& caption, const 
          ItemSignOut);
 }
 
-ProgressDialog::~ProgressDialog() { m_FlushTimer.Stop(); }
+ProgressDialog::~ProgressDialog()
+{
+    m_FlushTimer.Stop();
+    if (m_Feed)
+        m_Feed->Detach();
+}
+
+std::shared_ptr<Run> ProgressDialog::CurrentRun() const
+{
+    return m_Run ? m_Run : RunLog::Get().Find(m_Kind, m_JobTitle);
+}
+
+// A window reused for the job's next run drops the feed of the last one: what that run
+// still reports stays in its own task log.
+std::shared_ptr<RunListener> ProgressDialog::Follow(std::shared_ptr<Run> run)
+{
+    if (m_Feed)
+        m_Feed->Detach();
+    m_Run = std::move(run);
+    m_Feed = std::make_shared<RunWindowFeed>([this](RunWindowFeed::Batch batch) { Apply(std::move(batch)); },
+                                             [this] { Schedule(); });
+    return m_Feed;
+}
+
+void ProgressDialog::Apply(RunWindowFeed::Batch batch)
+{
+    // The newest line shows as the run's current step, and only shown lines become rows.
+    for (const RunWindowFeed::Line& line : batch.Lines) {
+        m_CurrentLine = line.Text;
+        if (line.Shown)
+            m_Pending.AddRow(line.Text, RowIcon::Header);
+    }
+    if (batch.Counts) {
+        if (batch.Counts->Range > 0)
+            m_Pending.SetRange(batch.Counts->Range);
+        m_Pending.SetValue(batch.Counts->Value);
+    }
+    Schedule();
+}
 
 wxString ProgressDialog::GetElapsedLabel() const { return m_ElapsedLabel->GetLabel(); }
 wxString ProgressDialog::GetTimeText() const { return m_TimeText->GetLabel(); }
@@ -253,6 +291,9 @@ void ProgressDialog::Schedule()
 void ProgressDialog::FlushPending()
 {
     m_FlushTimer.Stop();
+    if (m_Feed)
+        m_Feed->Deliver();
+    m_FlushTimer.Stop();
     if (!m_Finished)
         ShowDetail(m_CurrentLine);
     if (m_Pending.Empty())
@@ -310,7 +351,7 @@ void ProgressDialog::OnTimer(wxTimerEvent&) { HideTick(); }
 void ProgressDialog::MarkFinished()
 {
     FlushPending();
-    const RunLog::Lists lists = RunLog::Get().Copy(m_Kind, m_JobTitle);
+    const RunLog::Lists lists = RunLog::ListsOf(*CurrentRun());
     m_ReportPath = lists.TaskLog;
     m_Gauge->SetValue(m_Gauge->GetRange());
     ShowPercent();
@@ -331,7 +372,7 @@ void ProgressDialog::MarkFinished()
 // run has already reset shows that run and keeps running.
 void ProgressDialog::BeginHideCountdown()
 {
-    if (RunLog::Get().Copy(m_Kind, m_JobTitle).TaskLog.empty())
+    if (CurrentRun()->TaskLogPath().empty())
         return;
     MarkFinished();
     m_ElapsedLabel->SetLabel(wxGetTranslation("Hiding in:"));
@@ -402,16 +443,13 @@ void ProgressDialog::CancelRun(bool confirmed)
     if (!confirmed || m_Finished)
         return;
     // The lines recorded so far stay in the task log; the cancel is added to them.
-    RunLog::Get().AddLine(m_Kind, m_JobTitle, wxGetTranslation("Canceling."), true);
+    const std::shared_ptr<Run> run = CurrentRun();
+    RunLog::Get().AddLine(*run, wxGetTranslation("Canceling."), true);
     FlushPending();
     m_Gauge->SetValue(m_Gauge->GetRange());
     m_CancelButton->SetLabel(wxGetTranslation("Canceling."));
     m_CancelButton->Enable(false);
-    const Job job = JobManager::Get().GetJob(m_JobTitle);
-    if (m_Kind == RunKind::Backup)
-        BackupEngine::Get().CancelOperation(job);
-    else
-        RestoreEngine::Get().CancelOperation(job);
+    run->Cancel();
 }
 
 void ProgressDialog::OnCancel(wxCommandEvent&)
@@ -471,6 +509,10 @@ void ProgressDialog::RunWindow::Withdraw() { m_Dialog.wxDialog::Hide(); }
 void ProgressDialog::RunWindow::YieldToNewer() { m_Dialog.SetWindowStyleFlag(wxDEFAULT_DIALOG_STYLE); }
 void ProgressDialog::RunWindow::Destroy() { m_Dialog.wxDialog::Destroy(); }
 void ProgressDialog::RunWindow::Reset() { m_Dialog.Reset(); }
+std::shared_ptr<RunListener> ProgressDialog::RunWindow::Follow(std::shared_ptr<Run> run)
+{
+    return m_Dialog.Follow(std::move(run));
+}
 void ProgressDialog::RunWindow::AddLogLine(const wxString& text, bool asRow)
 {
     // The task log's copy of every line is RunLog's; the newest line shows as the run's

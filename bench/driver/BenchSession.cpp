@@ -399,12 +399,14 @@ BenchReport BenchSession::Restore()
 
     RestoreEngine& engine = RestoreEngine::Get();
     const SteadyClock::time_point start = SteadyClock::now();
+    std::shared_future<RestoreResult> restored;
     if (type == "Differential")
-        engine.RestoreDifferentialBackup(*job, archive);
+        restored = engine.RestoreDifferentialBackup(*job, archive);
     else if (type == "Incremental")
-        engine.RestoreIncrementalBackup(*job, archive);
+        restored = engine.RestoreIncrementalBackup(*job, archive);
     else
-        engine.RestoreFullBackup(*job, archive);
+        restored = engine.RestoreFullBackup(*job, archive);
+    const RestoreResult result = restored.get();
     engine.GetThreadFactory().WaitForAll();
     BackupOperation::WaitForLogThreads();
 
@@ -412,8 +414,7 @@ BenchReport BenchSession::Restore()
     report.seconds = SecondsSince(start);
     report.archive = archive;
     report.bytesIn = SizeOf(archive);
-    const std::optional<RestoreResult> result = engine.GetLastResult(job->Title);
-    report = Finish(RunKind::Restore, report, result ? std::optional(result->status) : std::nullopt);
+    report = Finish(RunKind::Restore, report, result.status);
     if (report.status == 0)
         report.bytesOut = SizeOf(WithTrailingSeparator(target) + job->Title);
     return report;

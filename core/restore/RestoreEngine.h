@@ -74,19 +74,20 @@ public:
     // Cancels the run of the job's first listed restore (its Cancel, as its window does).
     void CancelOperation(const Job& job);
     // The worker's last step: the gauge to its end, "Completion Status: %s.", the typed
-    // result to the observer, and the job's last listed operation unlisted and ended with
-    // the status.
+    // result to the observer and to the restore's caller, and the job's last listed
+    // operation unlisted and ended with the status.
     void FinishRestore(const Job& job, OperationStatus status, RestoreResult result = {});
     // How the job's last finished restore ended; nothing before the first.
     std::optional<RestoreResult> GetLastResult(const wxString& jobTitle) const;
 
     // ---- Entry points (GUI thread). They do not check for a running restore of the job.
+    // The result is ready once the restore has ended (FinishRestore, on its worker).
     // The newest backup of the job's backup map, by its type; nothing for a mirror, and
-    // nothing at all while a restore of the job is listed.
-    void RestoreLatestBackup(const Job& job);
-    void RestoreFullBackup(const Job& job, const wxString& backupPath);
-    void RestoreDifferentialBackup(const Job& job, const wxString& backupPath);
-    void RestoreIncrementalBackup(const Job& job, const wxString& backupPath);
+    // nothing at all while a restore of the job is listed (a failed result at once).
+    std::shared_future<RestoreResult> RestoreLatestBackup(const Job& job);
+    std::shared_future<RestoreResult> RestoreFullBackup(const Job& job, const wxString& backupPath);
+    std::shared_future<RestoreResult> RestoreDifferentialBackup(const Job& job, const wxString& backupPath);
+    std::shared_future<RestoreResult> RestoreIncrementalBackup(const Job& job, const wxString& backupPath);
 
     // ---- Workers. Restore mode ends with exactly one FinishRestore; rebuild mode
     // (rebuildOnly) asks nothing, never touches the operation list and reports by its result.
@@ -142,7 +143,7 @@ private:
     RestoreEngine& operator=(const RestoreEngine&) = delete;
 
     enum class Kind { Full, Differential, Incremental };
-    void StartRestore(const Job& job, const wxString& backupPath, Kind kind);
+    std::shared_future<RestoreResult> StartRestore(const Job& job, const wxString& backupPath, Kind kind);
     // The listed run of the job counts its time and its start from now: the user has answered
     // its questions (whatever the answer), and its window's elapsed time starts again.
     void StartWorkTime(const Job& job);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <future>
+#include <mutex>
+
 #include <wx/string.h>
 
 #include "core/jobs/Operation.h"
@@ -15,6 +18,44 @@ struct RestoreResult {
     int filesFailed = 0;    // files of the backup that could not be given back
     wxString replacedFolder;   // the existing folder the restore replaced; empty when none
     int replacedFilesNotInBackup = 0;  // of its files, those the backup did not hold
+};
+
+// The shared end of one restore: the entry point hands out Future(); the restore's last
+// step publishes once. A slot dropped unpublished publishes a failed result, so a waiting
+// caller never hangs. Any thread.
+class RestoreResultSlot {
+public:
+    RestoreResultSlot() : m_Future(m_Promise.get_future().share()) {}
+    ~RestoreResultSlot() { Publish(RestoreResult{}); }
+    RestoreResultSlot(const RestoreResultSlot&) = delete;
+    RestoreResultSlot& operator=(const RestoreResultSlot&) = delete;
+
+    std::shared_future<RestoreResult> Future() const { return m_Future; }
+    // False when a result was published already.
+    bool Publish(const RestoreResult& result)
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        if (m_Published)
+            return false;
+        m_Published = true;
+        m_Promise.set_value(result);
+        return true;
+    }
+    // A result known when the restore is refused at its start.
+    static std::shared_future<RestoreResult> Ready(const wxString& message)
+    {
+        RestoreResultSlot slot;
+        RestoreResult result;
+        result.message = message;
+        slot.Publish(result);
+        return slot.Future();
+    }
+
+private:
+    std::mutex m_Lock;
+    bool m_Published = false;
+    std::promise<RestoreResult> m_Promise;
+    std::shared_future<RestoreResult> m_Future;
 };
 
 // What a restore tells whoever shows it, in the restore's own terms: its lines, the texts

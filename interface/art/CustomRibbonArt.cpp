@@ -20,16 +20,16 @@ constexpr double kPi = 3.14159265358979323846;
 
 // A scheme colour in HSL with the luminance (and saturation) mapping of the derivation.
 struct Base {
-    wxRibbonHSLColour hsl;
-    bool grey = false;
+    wxRibbonHSLColour Hsl;
+    bool Grey = false;
     // (hue shift, saturation shift, luminance shift); the saturation stays for a grey.
     wxColour Like(float hue, float saturation, float luminance) const
     {
-        return hsl.ShiftHue(hue).Saturated(grey ? 0.0f : saturation).Lighter(luminance).ToRGB();
+        return Hsl.ShiftHue(hue).Saturated(Grey ? 0.0f : saturation).Lighter(luminance).ToRGB();
     }
     // Luminance scaled: darker below 1, towards white above 1.
-    wxColour Scaled(float amount) const { return wxRibbonShiftLuminance(hsl, amount).ToRGB(); }
-    wxColour Plain() const { return hsl.ToRGB(); }
+    wxColour Scaled(float amount) const { return wxRibbonShiftLuminance(Hsl, amount).ToRGB(); }
+    wxColour Plain() const { return Hsl.ToRGB(); }
 };
 
 float Cos(float value)
@@ -104,19 +104,19 @@ void HarbellRibbonArtProvider::SetColourScheme(const wxColour& primary, const wx
     Base S{wxRibbonHSLColour(secondary)};
     const Base T{wxRibbonHSLColour(tertiary)};
     // More contrast than the base provider's mapping alone gives.
-    P.hsl.luminance = 0.5f - 0.35f * Cos(P.hsl.luminance);
-    S.hsl.luminance = 0.5f - 0.35f * Cos(S.hsl.luminance);
+    P.Hsl.luminance = 0.5f - 0.35f * Cos(P.Hsl.luminance);
+    S.Hsl.luminance = 0.5f - 0.35f * Cos(S.Hsl.luminance);
     m_primary_scheme_colour = primary;
     m_secondary_scheme_colour = secondary;
     m_tertiary_scheme_colour = tertiary;
-    P.grey = P.hsl.saturation <= 0.01f;
-    S.grey = S.hsl.saturation <= 0.01f;
-    if (!P.grey)
-        P.hsl.saturation = 0.5f - 0.25f * Cos(P.hsl.saturation);
-    P.hsl.luminance = 0.53f - 0.3f * Cos(P.hsl.luminance);
-    if (!S.grey)
-        S.hsl.saturation = 0.5f - 0.34f * Cos(S.hsl.saturation);
-    S.hsl.luminance = 0.5f - 0.4f * Cos(S.hsl.luminance);
+    P.Grey = P.Hsl.saturation <= 0.01f;
+    S.Grey = S.Hsl.saturation <= 0.01f;
+    if (!P.Grey)
+        P.Hsl.saturation = 0.5f - 0.25f * Cos(P.Hsl.saturation);
+    P.Hsl.luminance = 0.53f - 0.3f * Cos(P.Hsl.luminance);
+    if (!S.Grey)
+        S.Hsl.saturation = 0.5f - 0.34f * Cos(S.Hsl.saturation);
+    S.Hsl.luminance = 0.5f - 0.4f * Cos(S.Hsl.luminance);
 
     const wxColour label = P.Scaled(0.1f);
     const wxColour border = P.Scaled(0.75f);

@@ -1,37 +1,11 @@
 #pragma once
 
-#include <wx/calctrl.h>
-#include <wx/datetime.h>
-#include <wx/dialog.h>
-
 #include "core/common/DateRange.h"
+#include "interface/editors/DateRangeSelectorDialogBase.h"
 
 class wxButton;
 class wxChoice;
-class wxDatePickerCtrl;
 class wxGenericCalendarCtrl;
-
-// "Select Date Range": a period of whole days, by one of five presets or on two
-// calendars. The start calendar refuses days after today, the end calendar days before
-// the start. The layout; the behaviour is DateRangeSelectorDialog's.
-class DateRangeSelectorDialogBase : public wxDialog {
-public:
-    explicit DateRangeSelectorDialogBase(wxWindow* parent);
-    ~DateRangeSelectorDialogBase() override;
-
-protected:
-    virtual void OnRangeChoice(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnStartDateChanged(wxCalendarEvent& event) { event.Skip(); }
-    virtual void OnEndDateChanged(wxCalendarEvent& event) { event.Skip(); }
-    virtual void OnSave(wxCommandEvent& event) { event.Skip(); }
-
-    wxChoice* m_RangeChoice = nullptr;
-    wxDatePickerCtrl* m_StartDateField = nullptr;
-    wxGenericCalendarCtrl* m_StartCalendar = nullptr;
-    wxDatePickerCtrl* m_EndDateField = nullptr;
-    wxGenericCalendarCtrl* m_EndCalendar = nullptr;
-    wxButton* m_SaveButton = nullptr;
-};
 
 // Opened on the caller's range (either date invalid: on "Today"). After SAVE (wxID_OK)
 // m_StartDate and m_EndDate hold the first and the last day shown, at 00:00; the last

@@ -13,42 +13,6 @@
 #include "interface/common/DialogParts.h"
 #include "interface/editors/SourcesListControls.h"
 
-ManageSourcesDialogBase::ManageSourcesDialogBase(wxWindow* parent, wxWindowID id, const wxString& title,
-                                                 const wxPoint& pos, const wxSize& size, long style)
-    : wxDialog(parent, id, title, pos, size, style, "ManageSourcesDialogBase")
-{
-    InitAppFrameBitmaps();
-    SetIcons(LoadSettingsDialogIcons("ManageSourcesDialogIcon"));
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    m_pPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    m_pSources = std::make_unique<SourcesListControls>(m_pPanel, column, this);
-    column->Add(DialogParts::CentredButtons(m_pPanel, m_pSaveButton, "Save", "SaveButton", m_pCloseButton, "Close",
-                                            "CloseButton"),
-                0, wxEXPAND, 0);
-    m_pPanel->SetSizer(DialogParts::WithWindowBorder(m_pPanel, column));
-    top->Add(m_pPanel, 1, wxEXPAND, 0);
-    SetSizer(top);
-    SetSize(ConvertDialogToPixels(wxSize(300, -1)).x, -1);
-    Fit();
-    SetSize(wxSize(std::max(GetSize().x, ConvertDialogToPixels(wxSize(300, -1)).x), GetSize().y));
-    if (parent)
-        CentreOnParent(wxBOTH);
-    else
-        Centre(wxBOTH);
-    RegisterAndRestore(this);
-    DialogParts::GrowToContentWhenShown(this);
-    m_pSaveButton->Bind(wxEVT_BUTTON, &ManageSourcesDialogBase::OnOk, this);
-    m_pCloseButton->Bind(wxEVT_BUTTON, &ManageSourcesDialogBase::OnClose, this);
-}
-
-ManageSourcesDialogBase::~ManageSourcesDialogBase()
-{
-    SaveAndUnregister(this);
-    m_pSaveButton->Unbind(wxEVT_BUTTON, &ManageSourcesDialogBase::OnOk, this);
-    m_pCloseButton->Unbind(wxEVT_BUTTON, &ManageSourcesDialogBase::OnClose, this);
-}
-
 ManageSourcesDialog::ManageSourcesDialog(wxWindow* parent, Job* job)
     : ManageSourcesDialogBase(parent, wxID_ANY, DialogParts::T("Add Files/Folders"), wxDefaultPosition,
                               wxSize(300, -1), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),

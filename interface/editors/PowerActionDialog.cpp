@@ -14,50 +14,6 @@
 #include "interface/common/DialogParts.h"
 #include "platform/PowerControl.h"
 
-namespace {
-
-using DialogParts::kTickMilliseconds;
-
-}  // namespace
-
-PowerActionDialogBase::PowerActionDialogBase(wxWindow* parent)
-{
-    Create(parent, wxID_ANY, wxGetTranslation("User Action"), wxDefaultPosition, wxSize(500, 300),
-           wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxSTAY_ON_TOP, "PowerActionDialogBase");
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    m_ActionLabel = new wxStaticText(this, wxID_ANY, wxGetTranslation("Performing: Shutdown in:"));
-    m_ActionLabel->SetFont(UiFont(19));
-    sizer->Add(m_ActionLabel, 0, wxALL, 5);
-
-    auto* timeRow = new wxBoxSizer(wxHORIZONTAL);
-    m_TimeText = new wxStaticText(this, wxID_ANY, "00:00:00");
-    m_TimeText->SetFont(UiFont(36));
-    timeRow->Add(m_TimeText, 0, wxALL, 5);
-    sizer->Add(timeRow, 1, wxALIGN_CENTER_HORIZONTAL);
-
-    auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
-    m_CancelButton =
-        new DialogParts::BorderlessButton(this, wxGetTranslation("Cancel"));
-    buttonRow->Add(m_CancelButton, 0, wxALL, 5);
-    sizer->Add(buttonRow, 0, wxALIGN_CENTER_HORIZONTAL);
-
-    SetSizer(DialogParts::WithWindowBorder(this, sizer));
-    Layout();
-    Fit();
-    CentreOnParent();
-
-    m_Timer.SetOwner(this);
-    Bind(wxEVT_TIMER, [this](wxTimerEvent& event) { OnTimer(event); }, m_Timer.GetId());
-    m_CancelButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { OnCancel(event); });
-    m_Timer.Start(kTickMilliseconds);
-}
-
-PowerActionDialogBase::~PowerActionDialogBase()
-{
-    m_Timer.Stop();
-    SaveAndUnregister(this);
-}
-
 PowerActionDialog::PowerActionDialog(wxWindow* parent, PumpWindow::PowerAction action)
     : PowerActionDialogBase(parent), m_Action(action)
 {

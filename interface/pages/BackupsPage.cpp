@@ -49,9 +49,9 @@ const int kMenuIds[] = {kEditNotes, kUploadAll, kUploadDropbox, kUploadPCloud, k
 
 // Ribbon buttons, the command each runs and the usage event it sends first.
 struct RibbonCommand {
-    int id;
-    int command;
-    const char* usage;
+    int Id;
+    int Command;
+    const char* Usage;
 };
 const RibbonCommand kRibbonIds[] = {
     {ID_RIBBON_EDIT_BACKUP_NOTES, kEditNotes, "Ribbon Edit Backup Notes"},
@@ -96,7 +96,7 @@ void BackupsPage::Connect(bool bind)
     for (int id : kMenuIds)
         link(&m_Frame, wxEVT_MENU, &BackupsPage::OnMenu, id);
     for (const RibbonCommand& ribbon : kRibbonIds)
-        link(&m_Frame, wxEVT_RIBBONBUTTONBAR_CLICKED, &BackupsPage::OnRibbon, ribbon.id);
+        link(&m_Frame, wxEVT_RIBBONBUTTONBAR_CLICKED, &BackupsPage::OnRibbon, ribbon.Id);
     link(m_Frame.m_BackupList, wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &BackupsPage::OnListContextMenu);
     link(m_Frame.m_BackupList, wxEVT_DATAVIEW_SELECTION_CHANGED, &BackupsPage::OnSelectionChanged);
     link(m_Frame.m_BackupList, wxEVT_SIZE, &BackupsPage::OnListSize);
@@ -281,10 +281,10 @@ void BackupsPage::OnMenu(wxCommandEvent& event)
 void BackupsPage::OnRibbon(wxRibbonButtonBarEvent& event)
 {
     for (const RibbonCommand& ribbon : kRibbonIds) {
-        if (ribbon.id != event.GetId())
+        if (ribbon.Id != event.GetId())
             continue;
-        AnalyticsManager::Get().SendEvent(ribbon.usage, "Usage");
-        RunCommand(ribbon.command);
+        AnalyticsManager::Get().SendEvent(ribbon.Usage, "Usage");
+        RunCommand(ribbon.Command);
     }
 }
 

@@ -1,46 +1,12 @@
 #pragma once
 
-#include <wx/dialog.h>
-#include <wx/timer.h>
-
 #include "core/foundation/TestProgressWindow.h"
 #include "interface/progress/ProgressModels.h"
+#include "interface/progress/TestDialogBase.h"
 
 class wxButton;
 class wxDataViewListCtrl;
 class wxGauge;
-class wxStaticBitmap;
-class wxStaticText;
-class wxTextCtrl;
-
-// The test window's controls: the headline with its picture, the file under test (or the
-// counts once done), the activity bar, the backup under test, the line list, elapsed
-// time, View report and Close; the elapsed and hide timers, both started at 1000 ms.
-class TestDialogBase : public wxDialog {
-public:
-    explicit TestDialogBase(wxWindow* parent);
-    ~TestDialogBase() override;
-
-protected:
-    virtual void OnViewReport(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnClose(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnElapsedTimer(wxTimerEvent& event) { event.Skip(); }
-    virtual void OnTimer(wxTimerEvent& event) { event.Skip(); }
-
-    wxStaticBitmap* m_HeadlineIcon = nullptr;
-    wxStaticText* m_HeadlineText = nullptr;
-    wxStaticText* m_DetailText = nullptr;
-    wxGauge* m_Gauge = nullptr;
-    wxStaticText* m_PercentText = nullptr;
-    wxTextCtrl* m_BackupText = nullptr;
-    wxDataViewListCtrl* m_LineList = nullptr;
-    wxStaticText* m_ElapsedLabel = nullptr;
-    wxStaticText* m_TimeText = nullptr;
-    wxButton* m_ViewReportButton = nullptr;
-    wxButton* m_CloseButton = nullptr;
-    wxTimer m_ElapsedTimer;
-    wxTimer m_HideTimer;
-};
 
 // The window that follows one job's backup test: header rows, one row per tested file
 // (success or error icon; passed files up to a cap, failed ones always), the elapsed

@@ -1,41 +1,17 @@
 #pragma once
 
-#include <wx/dialog.h>
-
 #include "core/jobs/Job.h"
 #include "core/restore/SnapshotPrompts.h"
+#include "interface/windows/BackupChoosersBase.h"
 
 class wxButton;
-class wxCheckBox;
 class wxDataViewListCtrl;
-class wxDirPickerCtrl;
-class wxStaticText;
 class wxStyledTextCtrl;
 
 // The small modal windows of a backup's life: where to put a backup of a job without a
 // destination, which stored version of a file to restore, which kind of change backup to
 // make, and the note kept on one backup. Each is built without a parent (centred on the
 // screen), keeps its geometry under its window name and takes the colour scheme. GUI thread.
-
-// "Select Backup Destination": a folder for this backup, optionally kept as the job's
-// destination. Continue is enabled while the folder field is not empty.
-class SelectUserBackupDestinationDialogBase : public wxDialog {
-public:
-    SelectUserBackupDestinationDialogBase();
-    ~SelectUserBackupDestinationDialogBase() override;
-
-    wxDirPickerCtrl* m_pDestinationPicker = nullptr;
-    wxButton* m_BrowseButton = nullptr;  // in place of the picker's own
-    wxCheckBox* m_pPermanentCheckBox = nullptr;
-
-protected:
-    virtual void OnUpdateUI(wxUpdateUIEvent& event) { event.Skip(); }
-    virtual void OnContinue(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnCancel(wxCommandEvent& event) { event.Skip(); }
-
-    wxButton* m_ContinueButton = nullptr;
-    wxButton* m_CancelButton = nullptr;
-};
 
 class SelectUserBackupDestinationDialog : public SelectUserBackupDestinationDialogBase {
 public:
@@ -47,23 +23,6 @@ private:
     void OnUpdateUI(wxUpdateUIEvent& event) override;
     void OnContinue(wxCommandEvent& event) override { EndModal(wxID_OK); }
     void OnCancel(wxCommandEvent& event) override { EndModal(wxID_CANCEL); }
-};
-
-// The stored versions of one file, oldest first: Restore hands the chosen row's backup
-// path and type to the caller.
-class BackupSelectorDialogBase : public wxDialog {
-public:
-    BackupSelectorDialogBase();
-    ~BackupSelectorDialogBase() override;
-
-protected:
-    virtual void OnUpdateUI(wxUpdateUIEvent& event) { event.Skip(); }
-    virtual void OnRestore(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnCancel(wxCommandEvent& event) { event.Skip(); }
-
-    wxDataViewListCtrl* m_SnapshotList = nullptr;
-    wxButton* m_RestoreButton = nullptr;
-    wxButton* m_CancelButton = nullptr;
 };
 
 class BackupSelectorDialog : public BackupSelectorDialogBase {
@@ -85,23 +44,6 @@ private:
     SnapshotMap m_Snapshots;
 };
 
-// "Create Smart Backup": a differential or an incremental backup of the job, after the
-// "Create ... backup?" question while AskBackupCreate holds. Ends with wxID_CANCEL always.
-class CreateSmartBackupDialogBase : public wxDialog {
-public:
-    CreateSmartBackupDialogBase();
-    ~CreateSmartBackupDialogBase() override;
-
-protected:
-    virtual void OnCreateDifferential(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnCreateIncremental(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnCancel(wxCommandEvent& event) { event.Skip(); }
-
-    wxButton* m_DifferentialButton = nullptr;
-    wxButton* m_IncrementalButton = nullptr;
-    wxButton* m_CancelButton = nullptr;
-};
-
 class CreateSmartBackupDialog : public CreateSmartBackupDialogBase {
 public:
     explicit CreateSmartBackupDialog(Job& job);
@@ -115,23 +57,6 @@ private:
     void StartBackup(bool differential);
 
     Job& m_Job;
-};
-
-// "Backup Notes": the note kept on one backup, with when it was last saved. After Save
-// the caller reads m_NoteText (possibly empty).
-class BackupNotesDialogBase : public wxDialog {
-public:
-    BackupNotesDialogBase();
-    ~BackupNotesDialogBase() override;
-
-protected:
-    virtual void OnSave(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnCancel(wxCommandEvent& event) { event.Skip(); }
-
-    wxStyledTextCtrl* m_Editor = nullptr;
-    wxStaticText* m_LastSavedText = nullptr;
-    wxButton* m_SaveButton = nullptr;
-    wxButton* m_CancelButton = nullptr;
 };
 
 class BackupNotesDialog : public BackupNotesDialogBase {

@@ -1,27 +1,8 @@
 #pragma once
 
-#include <wx/dialog.h>
+#include "interface/windows/ConnectedStorageDevicesCopyFromDialogBase.h"
 
 class HarbEmptyWindowInfoText;
-class wxButton;
-class wxDataViewListCtrl;
-class wxStaticText;
-
-// The copy window's controls: the job list over Cancel and "Copy devices".
-class ConnectedStorageDevicesCopyFromDialogBase : public wxDialog {
-public:
-    ConnectedStorageDevicesCopyFromDialogBase(wxWindow* parent, const wxString& title, const wxSize& size);
-    ~ConnectedStorageDevicesCopyFromDialogBase() override;
-
-protected:
-    virtual void OnUpdateUI(wxUpdateUIEvent& event) { event.Skip(); }
-    virtual void OnCopyDevices(wxCommandEvent& event) { event.Skip(); }
-
-    wxStaticText* m_staticTextJobs = nullptr;
-    wxDataViewListCtrl* m_dvListCtrlJobs = nullptr;
-    wxButton* m_buttonCancel = nullptr;
-    wxButton* m_buttonCopyDevices = nullptr;
-};
 
 // "Copy Storage Devices": picks a job set to run on device connection. Ends with OK once
 // one is chosen (GetSelectedJobTitle); Cancel, Escape or its title bar end it with Cancel.

@@ -22,67 +22,14 @@
 #include "interface/common/ListParts.h"
 
 struct ImportBackupsDialog::Link {
-    ImportBackupsDialog* dialog = nullptr;  // read and cleared on the GUI thread only
+    ImportBackupsDialog* Dialog = nullptr;  // read and cleared on the GUI thread only
 };
-
-ImportBackupsDialogBase::ImportBackupsDialogBase(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, _("Import Backups"), wxDefaultPosition, wxDefaultSize,
-               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER, "ImportBackupsDialogBase")
-{
-    SetIcons(LoadAppIcons());
-
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    m_HeaderText = new wxStaticText(this, wxID_ANY, _("Importing the following backups:"));
-    m_HeaderText->SetFont(UiFont(11, wxFONTWEIGHT_BOLD));
-    sizer->Add(m_HeaderText, 0, wxALL, 5);
-    m_List = new wxDataViewListCtrl(this, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(-1, 250)),
-                                    wxDV_ROW_LINES | wxDV_HORIZ_RULES | wxDV_SINGLE);
-    m_List->SetFont(UiFont(11));
-    m_List->AppendIconTextColumn(_("Backup file"), wxDATAVIEW_CELL_INERT, -1, wxALIGN_LEFT,
-                                 wxDATAVIEW_COL_RESIZABLE);
-    sizer->Add(m_List, 1, wxALL | wxEXPAND, 5);
-    m_CurrentFileText = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
-                                         wxST_ELLIPSIZE_MIDDLE);
-    m_CurrentFileText->SetFont(UiFont(11));
-    sizer->Add(m_CurrentFileText, 0, wxALL | wxEXPAND, 5);
-    m_FileGauge = new wxGauge(this, wxID_ANY, 100);
-    sizer->Add(m_FileGauge, 0, wxALL | wxEXPAND, 5);
-    auto* overallText = new wxStaticText(this, wxID_ANY, _("Overall:"));
-    overallText->SetFont(UiFont(11));
-    sizer->Add(overallText, 0, wxALL, 5);
-    auto* overall = new wxBoxSizer(wxHORIZONTAL);
-    m_OverallGauge = new wxGauge(this, wxID_ANY, 100);
-    overall->Add(m_OverallGauge, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    m_PercentText = new wxStaticText(this, wxID_ANY, "100.00%");
-    m_PercentText->SetFont(UiFont(11));
-    overall->Add(m_PercentText, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    sizer->Add(overall, 0, wxEXPAND);
-    auto* foot = new wxBoxSizer(wxHORIZONTAL);
-    foot->AddStretchSpacer();
-    m_CloseButton = new DialogParts::BorderlessButton(this, _("Close"));
-    foot->Add(m_CloseButton, 0, wxALL, 5);
-    foot->AddStretchSpacer();
-    sizer->Add(foot, 0, wxEXPAND);
-    SetSizer(DialogParts::WithWindowBorder(this, sizer));
-    SetMinClientSize(wxSize(600, -1));
-    Fit();
-    CentreOnParent();
-
-    m_CloseButton->Bind(wxEVT_BUTTON, &ImportBackupsDialogBase::OnClose, this);
-    RegisterAndRestore(this);
-    FitListToRows(m_List, {CellFit::CutMiddle});
-}
-
-ImportBackupsDialogBase::~ImportBackupsDialogBase()
-{
-    SaveAndUnregister(this);
-}
 
 ImportBackupsDialog::ImportBackupsDialog(wxWindow* parent, const std::vector<wxString>& paths,
                                          const wxString& destination, const Job& job)
     : ImportBackupsDialogBase(parent), m_Link(std::make_shared<Link>()), m_Count(paths.size())
 {
-    m_Link->dialog = this;
+    m_Link->Dialog = this;
     AnalyticsManager::Get().SendScreenview("ImportBackupsDialog\\");
     ApplySchemeBackground(this);
     ApplyAccentBackground(m_CloseButton);
@@ -99,8 +46,8 @@ ImportBackupsDialog::ImportBackupsDialog(wxWindow* parent, const std::vector<wxS
     const std::shared_ptr<Link> link = m_Link;
     auto post = [link](std::function<void(ImportBackupsDialog&)> step) {
         GuiDispatcher::Get().Post([link, step = std::move(step)] {
-            if (link->dialog)
-                step(*link->dialog);
+            if (link->Dialog)
+                step(*link->Dialog);
         });
     };
     class Observer final : public ImportObserver {
@@ -132,7 +79,7 @@ ImportBackupsDialog::ImportBackupsDialog(wxWindow* parent, const std::vector<wxS
 
 ImportBackupsDialog::~ImportBackupsDialog()
 {
-    m_Link->dialog = nullptr;
+    m_Link->Dialog = nullptr;
 }
 
 void ImportBackupsDialog::ShowPercent()

@@ -1,25 +1,6 @@
 #pragma once
 
-#include <wx/dialog.h>
-
-class wxButton;
-class wxDataViewListCtrl;
-
-// The generated layout of "Keyboard Shortcuts": a read-only list of name, shortcut and
-// description above a centred "Close". Its geometry is kept between openings. The handler
-// lets the event go on. GUI thread.
-class KeyboardShortcutsDialogBase : public wxDialog {
-public:
-    KeyboardShortcutsDialogBase(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
-                                const wxSize& size, long style);
-    ~KeyboardShortcutsDialogBase() override;
-
-protected:
-    virtual void OnClose(wxCommandEvent& event) { event.Skip(); }
-
-    wxDataViewListCtrl* m_ShortcutList = nullptr;
-    wxButton* m_CloseButton = nullptr;
-};
+#include "interface/windows/KeyboardShortcutsDialogBase.h"
 
 // The main window's shortcuts as a fixed reference table, grouped by empty rows; "Close"
 // ends it with wxID_OK, the close box with wxID_CANCEL. GUI thread, modal.

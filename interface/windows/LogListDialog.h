@@ -1,45 +1,9 @@
 #pragma once
 
-#include <functional>
-
-#include <wx/aui/auibar.h>
-#include <wx/button.h>
-#include <wx/dataview.h>
-#include <wx/datetime.h>
-#include <wx/dialog.h>
-#include <wx/stattext.h>
-#include <wx/textctrl.h>
-
 #include "core/common/DateRange.h"
 #include "core/foundation/LogHistory.h"
 #include "core/jobs/Job.h"
-
-// The job history window's layout: the title, the range field and the "Select Date Range"
-// tool over the log list, and "Close". Its four handlers skip by default.
-class LogListDialogBase : public wxDialog {
-public:
-    LogListDialogBase(wxWindow* parent, const wxString& title);
-    ~LogListDialogBase() override;
-
-    static constexpr int kDateRangeTool = 10101;
-
-    wxDataViewListCtrl* GetList() const { return m_List; }
-    wxTextCtrl* GetRangeField() const { return m_RangeField; }
-    wxAuiToolBar* GetToolBar() const { return m_ToolBar; }
-    wxButton* GetCloseButton() const { return m_CloseButton; }
-
-protected:
-    virtual void OnDateRange(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnItemActivated(wxDataViewEvent& event) { event.Skip(); }
-    virtual void OnItemContextMenu(wxDataViewEvent& event) { event.Skip(); }
-    virtual void OnClose(wxCommandEvent& event) { event.Skip(); }
-
-    wxStaticText* m_TitleLabel = nullptr;
-    wxTextCtrl* m_RangeField = nullptr;
-    wxAuiToolBar* m_ToolBar = nullptr;
-    wxDataViewListCtrl* m_List = nullptr;
-    wxButton* m_CloseButton = nullptr;
-};
+#include "interface/windows/LogListDialogBase.h"
 
 // The job history: the runs of one job that its recent-logs list records, for the range
 // the user picks (empty until a range is chosen), with open, delete one and delete all.

@@ -1,37 +1,11 @@
 #pragma once
 
-#include <functional>
-#include <memory>
-
-#include <wx/dialog.h>
+#include "interface/windows/NewsletterSignupDialogBase.h"
 
 // The way an answer comes back to a window: the window clears `Done` when it goes, so a
 // late answer is dropped. Used on the GUI thread only.
 struct NewsletterReply {
     std::function<void(bool subscribed)> Done;
-};
-
-class wxButton;
-class wxTextCtrl;
-
-// The generated layout of the newsletter sign-up: a bold headline, two lines of text, a
-// row of first name and e-mail fields, then "Sign up" and "?". Each handler lets the event
-// go on. GUI thread.
-class NewsletterSignupDialogBase : public wxDialog {
-public:
-    NewsletterSignupDialogBase(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
-                               const wxSize& size, long style);
-    ~NewsletterSignupDialogBase() override;
-
-protected:
-    virtual void OnUpdateUI(wxUpdateUIEvent& event) { event.Skip(); }
-    virtual void OnSubscribe(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnPrivacyPolicy(wxCommandEvent& event) { event.Skip(); }
-
-    wxTextCtrl* m_FirstName = nullptr;
-    wxTextCtrl* m_Email = nullptr;
-    wxButton* m_SignUp = nullptr;
-    wxButton* m_Privacy = nullptr;
 };
 
 // The newsletter sign-up window of the ribbon. "Sign up" is enabled while both fields hold

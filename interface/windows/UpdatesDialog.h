@@ -1,39 +1,8 @@
 #pragma once
 
-#include <atomic>
-#include <string>
-#include <thread>
-
-#include <wx/dialog.h>
-
 #include "core/app/HttpsTransfer.h"
 #include "core/backup/UpdateInfo.h"
-
-class wxButton;
-class wxGauge;
-class wxStaticText;
-class wxTextCtrl;
-
-// The generated layout of the updates window: the program's picture beside the headline,
-// the release notes, the question, a gauge and the two buttons. GUI thread.
-class UpdatesDialogBase : public wxDialog {
-public:
-    UpdatesDialogBase(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
-                      const wxSize& size, long style);
-    ~UpdatesDialogBase() override;
-
-protected:
-    virtual void OnDownload(wxCommandEvent& event) { event.Skip(); }
-    virtual void OnInstall(wxCommandEvent& event) { event.Skip(); }
-
-    wxStaticText* m_Headline = nullptr;
-    wxTextCtrl* m_Notes = nullptr;
-    wxStaticText* m_Question = nullptr;
-    wxStaticText* m_Status = nullptr;  // why a download was refused
-    wxGauge* m_Gauge = nullptr;
-    wxButton* m_Download = nullptr;
-    wxButton* m_Install = nullptr;
-};
+#include "interface/windows/UpdatesDialogBase.h"
 
 // Offers one release. "Download Harbell" fetches the updater on a worker (the window stays
 // responsive; the gauge follows the bytes received); the file is checked against the

@@ -1,0 +1,199 @@
+#include "interface/editors/AddJobWizardDialogBase.h"
+
+#include <algorithm>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/filename.h>
+#include <wx/filepicker.h>
+#include <wx/listbox.h>
+#include <wx/log.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/stc/stc.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+#include <wx/translation.h>
+#include <wx/utils.h>
+
+#include "core/app/AnalyticsManager.h"
+#include "core/jobs/JobManager.h"
+#include "interface/art/AppFrameBitmaps.h"
+#include "interface/art/SchemeColours.h"
+#include "interface/art/UiFonts.h"
+#include "interface/common/DialogParts.h"
+#include "interface/editors/SourcesListControls.h"
+#include "platform/Clock.h"
+
+namespace {
+
+struct TypeTile {
+    const char* Picture;
+    const char* Name;
+    const char* CheckName;
+};
+constexpr TypeTile kTypeTiles[5] = {{"ImagesJobType", "Images", "ImagesCheck"},
+                                    {"AudioJobType", "Audio", "AudioCheck"},
+                                    {"VideoJobType", "Video", "VideoCheck"},
+                                    {"DocumentsTypeJob", "Documents", "DocumentsCheck"},
+                                    {"OtherTypeJob", "Other", "OtherCheck"}};
+
+wxBoxSizer* Centred(wxWindow* window, int border)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->AddStretchSpacer();
+    row->Add(window, 0, wxALL, border);
+    row->AddStretchSpacer();
+    return row;
+}
+
+// The page's "Advanced" button at its bottom: under a stretch space on a page of fixed
+// rows. A page whose rows stretch fills itself; a stretch space there would count as
+// one more stretching row, and the page would ask for its room once more.
+wxButton* AddAdvanced(wxWizardPageSimple* page, wxSizer* column, const char* name, bool rowsStretch = false)
+{
+    if (!rowsStretch)
+        column->AddStretchSpacer();
+    auto* button = DialogParts::Button(page, "Advanced");
+    button->SetName(name);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(button, 0, wxALL, page->FromDIP(5));
+    column->Add(row, 0, wxEXPAND, 0);
+    return button;
+}
+
+}  // namespace
+
+AddJobWizardDialogBase::AddJobWizardDialogBase(wxWindow* parent, wxWindowID id, const wxString& title,
+                                               const wxPoint& pos, long style)
+{
+    InitAppFrameBitmaps();
+    Create(parent, id, title, LoadAppFrameBitmap("Add-Job-Wizard-Left-Image_1"), pos, style);
+    SetName("AddJobWizardDialogBase");
+    const int border = FromDIP(5);
+    // A page with its own picture, a column and a bold heading at its top.
+    wxBoxSizer* column = nullptr;
+    auto newPage = [&](const char* picture, const char* heading, const char* headingName) {
+        auto* page = new wxWizardPageSimple(this, nullptr, nullptr, LoadAppFrameBitmap(picture));
+        m_Pages.push_back(page);
+        column = new wxBoxSizer(wxVERTICAL);
+        page->SetSizer(column);
+        wxStaticText* text = DialogParts::Bold(page, heading);
+        text->SetName(headingName);
+        column->Add(text, 0, wxALL, border);
+        return page;
+    };
+
+    // Basics
+    m_pBasicsPage = newPage("Add-Job-Wizard-Left-Image_1", "Title", "BasicsHeading");
+    {
+        wxWizardPageSimple* page = m_pBasicsPage;
+        m_pTitleText = new wxTextCtrl(page, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+                                      wxDefaultValidator, "TitleText");
+        m_pTitleText->SetFont(UiFont(11));
+        column->Add(m_pTitleText, 0, wxALL | wxEXPAND, border);
+        column->Add(DialogParts::Bold(page, "Description"), 0, wxALL, border);
+        // Framed like the title field: on the page's white the field itself would not show.
+        wxWindow* description =
+            DialogParts::FramedEditor(page, page->ConvertDialogToPixels(wxSize(-1, 50)), m_pDescriptionText);
+        m_pDescriptionText->SetName("DescriptionText");
+        column->Add(description, 0, wxALL | wxEXPAND, border);
+        column->Add(DialogParts::Bold(page, "What are you backing up?"), 0, wxALL, border);
+        auto* grid = new wxGridSizer(1, 5, 0, 0);
+        for (int type = 0; type < 5; ++type) {
+            auto* tile = new wxBoxSizer(wxVERTICAL);
+            m_pTypeChecks[type] = new wxCheckBox(page, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+                                                 wxDefaultValidator, kTypeTiles[type].CheckName);
+            m_pTypeBitmaps[type] = new wxStaticBitmap(page, wxID_ANY, LoadAppFrameBitmap(kTypeTiles[type].Picture));
+            m_pTypeBitmaps[type]->SetName(wxString(kTypeTiles[type].CheckName).BeforeLast('C') + "Bitmap");
+            tile->Add(Centred(m_pTypeChecks[type], border), 0, wxEXPAND, 0);
+            tile->Add(Centred(m_pTypeBitmaps[type], border), 0, wxEXPAND, 0);
+            tile->Add(Centred(DialogParts::Label(page, kTypeTiles[type].Name), border), 0, wxEXPAND, 0);
+            grid->Add(tile, 1, wxEXPAND, 0);
+        }
+        column->Add(grid, 0, wxEXPAND, 0);
+        m_pAdvancedButtons[0] = AddAdvanced(page, column, "BasicsAdvancedButton");
+    }
+
+    // Sources
+    m_pSourcesPage = newPage("Add-Job-Wizard-Left-Image_2", wxTRANSLATE("Select files to backup:"), "SourcesHeading");
+    m_pSources = std::make_unique<SourcesListControls>(m_pSourcesPage, column, this);
+    m_pAdvancedButtons[1] = AddAdvanced(m_pSourcesPage, column, "SourcesAdvancedButton", true);
+
+    // Destinations
+    m_pDestinationsPage = newPage("Add-Job-Wizard-Left-Image_3", wxTRANSLATE("Local Storage"), "DestinationsHeading");
+    {
+        wxWizardPageSimple* page = m_pDestinationsPage;
+        auto* question = DialogParts::Label(page, "Where do you want to save your backups to locally?");
+        question->SetName("DestinationsQuestion");
+        column->Add(question, 0, wxALL, border);
+        m_pBackupFolderPicker = new wxDirPickerCtrl(page, wxID_ANY, wxEmptyString,
+                                                    DialogParts::T("Select a backup folder location:"),
+                                                    wxDefaultPosition, wxDefaultSize,
+                                                    wxDIRP_USE_TEXTCTRL | wxDIRP_SMALL | wxDIRP_DIR_MUST_EXIST,
+                                                    wxDefaultValidator, "BackupFolderPicker");
+        m_pBackupFolderPicker->SetFont(UiFont(11));
+        column->Add(m_pBackupFolderPicker, 0, wxALL | wxEXPAND, border);
+        m_pDestinationNote =
+            DialogParts::Label(page, "This folder does not exist yet. It will be made when you click Finish.");
+        m_pDestinationNote->SetName("DestinationNote");
+        m_pDestinationNote->Hide();
+        column->Add(m_pDestinationNote, 0, wxLEFT | wxRIGHT | wxEXPAND, border);
+        m_pAdvancedButtons[2] = AddAdvanced(page, column, "DestinationsAdvancedButton");
+    }
+
+    wxWizardPageSimple::Chain(m_pBasicsPage, m_pSourcesPage);
+    wxWizardPageSimple::Chain(m_pSourcesPage, m_pDestinationsPage);
+    // Every page into the page area, so the wizard is as large as its largest page.
+    for (wxWizardPageSimple* page : m_Pages)
+        GetPageAreaSizer()->Add(page);
+    SetMinClientSize(FromDIP(wxSize(500, 500)));
+    DialogParts::GrowToContentWhenShown(this);
+    // A page's toolbars and texts take their final sizes only once it is on screen, after
+    // the wizard has fixed its page size: measured again then, no page gets less than it
+    // needs (a toolbar a pixel short puts its last tool out of sight).
+    for (wxWizardPageSimple* page : m_Pages)
+        page->Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+            event.Skip();
+            if (event.IsShown())
+                CallAfter([this] { FitToShownPages(); });
+        });
+    if (parent)
+        CentreOnParent(wxBOTH);
+    else
+        Centre(wxBOTH);
+
+    Bind(wxEVT_WIZARD_PAGE_CHANGING, &AddJobWizardDialogBase::OnPageChanging, this);
+    Bind(wxEVT_WIZARD_FINISHED, &AddJobWizardDialogBase::OnFinished, this);
+    for (int type = 0; type < 5; ++type) {
+        m_pTypeChecks[type]->Bind(wxEVT_CHECKBOX, [this, type](wxCommandEvent&) { OnJobTypeCheck(type); });
+        m_pTypeBitmaps[type]->Bind(wxEVT_LEFT_DOWN, [this, type](wxMouseEvent&) { OnJobTypeTileClick(type); });
+    }
+    for (wxButton* button : m_pAdvancedButtons)
+        button->Bind(wxEVT_BUTTON, &AddJobWizardDialogBase::OnAdvanced, this);
+}
+
+void AddJobWizardDialogBase::FitToShownPages()
+{
+    wxSize need = GetPageSize();
+    for (wxWizardPageSimple* page : m_Pages) {
+        page->InvalidateBestSize();
+        if (page->GetSizer())
+            need.IncTo(page->GetSizer()->CalcMin());
+    }
+    SetPageSize(need);
+    const wxSize fit = GetSizer()->ComputeFittingWindowSize(this);
+    const wxSize size = GetSize();
+    if (size.x < fit.x || size.y < fit.y)
+        SetSize(wxSize(std::max(size.x, fit.x), std::max(size.y, fit.y)));
+    Layout();
+}
+
+AddJobWizardDialogBase::~AddJobWizardDialogBase()
+{
+    Unbind(wxEVT_WIZARD_PAGE_CHANGING, &AddJobWizardDialogBase::OnPageChanging, this);
+    Unbind(wxEVT_WIZARD_FINISHED, &AddJobWizardDialogBase::OnFinished, this);
+    for (wxButton* button : m_pAdvancedButtons)
+        button->Unbind(wxEVT_BUTTON, &AddJobWizardDialogBase::OnAdvanced, this);
+}

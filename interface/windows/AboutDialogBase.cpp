@@ -1,0 +1,168 @@
+#include "interface/windows/AboutDialogBase.h"
+
+#include <wx/button.h>
+#include <wx/hyperlink.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/statbox.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+#include <wx/translation.h>
+#include <wx/utils.h>
+
+#include "core/app/AnalyticsManager.h"
+#include "core/common/Constants.h"
+#include "interface/art/AppFrameBitmaps.h"
+#include "interface/art/SchemeColours.h"
+#include "interface/art/SettingsDialogBitmaps.h"
+#include "interface/art/UiFonts.h"
+#include "interface/common/DialogParts.h"
+#include "interface/windows/AboutDialog.h"
+#include "platform/Launcher.h"
+
+namespace {
+
+const char kLegalNotice[] = wxTRANSLATE("Copyright (C) 2026 the Harbell developers. All rights reserved.");
+
+// The translators of the interface languages, in the order the Credits page lists them.
+const struct {
+    const char* Language;
+    std::initializer_list<const char*> Translators;
+} kTranslations[] = {
+    {wxTRANSLATE("German:"), {"Anna Weber", "Jonas Keller"}},
+    {wxTRANSLATE("Italian:"), {"Marco Ferri"}},
+    {wxTRANSLATE("Russian:"), {"Irina Volkova"}},
+    {wxTRANSLATE("French:"), {"Claire Martin", "Luc Bernard"}},
+};
+
+wxStaticText* Text(wxWindow* parent, const wxString& text, wxFontWeight weight = wxFONTWEIGHT_NORMAL,
+                   const char* name = "staticText")
+{
+    auto* label = new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0, name);
+    label->SetFont(UiFont(11, weight));
+    return label;
+}
+
+wxHyperlinkCtrl* Link(wxWindow* parent, const wxString& label, const wxString& target, const char* name)
+{
+    auto* link = new wxHyperlinkCtrl(parent, wxID_ANY, label, target, wxDefaultPosition, wxDefaultSize,
+                                     wxBORDER_NONE | wxHL_ALIGN_LEFT | wxHL_CONTEXTMENU, name);
+    link->SetFont(UiFont(11));
+    return link;
+}
+
+}  // namespace
+
+AboutDialogBase::AboutDialogBase(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                                 const wxSize& size, long style)
+    : wxDialog(parent, id, title, pos, size, style, "AboutDialogBase")
+{
+    InitSettingsDialogBaseBitmaps();
+    SetIcons(LoadSettingsDialogIcons("AboutDlgIcon"));
+    const int border = FromDIP(5);
+
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    m_Notebook = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "MainNotebook");
+    m_Notebook->SetFont(UiFont(11));
+
+    // "About": the logo beside the facts, the legal notice under them.
+    auto* aboutPage = new wxPanel(m_Notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "AboutPage");
+    auto* aboutSizer = new wxBoxSizer(wxVERTICAL);
+    auto* box = new wxStaticBoxSizer(wxVERTICAL, aboutPage);
+    wxWindow* inside = box->GetStaticBox();
+    // The controls keep 5 px of border each: 12 px inside the frame with the 7 around them.
+    auto* content = new wxBoxSizer(wxVERTICAL);
+    box->Add(content, 1, wxEXPAND | wxALL, FromDIP(7));
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(new wxStaticBitmap(inside, wxID_ANY, LoadAppFrameBitmap("HarbellLogo"), wxDefaultPosition,
+                                wxDefaultSize, 0, "Logo"),
+             0, wxALL, border);
+    auto* facts = new wxFlexGridSizer(2, FromDIP(6), FromDIP(6));
+    facts->AddGrowableCol(1);
+    facts->Add(Text(inside, wxGetTranslation("Version:")), 0, wxALIGN_CENTER_VERTICAL);
+    m_Version = Text(inside, wxEmptyString, wxFONTWEIGHT_NORMAL, "Version");
+    facts->Add(m_Version, 0, wxALIGN_CENTER_VERTICAL | wxEXPAND);
+    facts->Add(Text(inside, wxGetTranslation("Built on:")), 0, wxALIGN_CENTER_VERTICAL);
+    m_BuiltOn = Text(inside, wxEmptyString, wxFONTWEIGHT_NORMAL, "BuiltOn");
+    facts->Add(m_BuiltOn, 0, wxALIGN_CENTER_VERTICAL | wxEXPAND);
+    facts->Add(Text(inside, wxGetTranslation("Website:")), 0, wxALIGN_CENTER_VERTICAL);
+    facts->Add(Link(inside, AboutDialog::kWebsite, AboutDialog::kWebsite, "Website"), 0, wxALIGN_CENTER_VERTICAL);
+    facts->Add(Text(inside, wxGetTranslation("Support:")), 0, wxALIGN_CENTER_VERTICAL);
+    facts->Add(Link(inside, AboutDialog::kSupportAddress, wxString("mailto:") + AboutDialog::kSupportAddress,
+                    "Support"),
+               0, wxALIGN_CENTER_VERTICAL);
+    row->Add(facts, 1, wxALIGN_CENTER_VERTICAL | wxALL, border);
+    content->Add(row, 1, wxEXPAND, 0);
+    auto* noticeRow = new wxBoxSizer(wxHORIZONTAL);
+    noticeRow->AddStretchSpacer();
+    noticeRow->Add(Text(inside, wxGetTranslation(kLegalNotice), wxFONTWEIGHT_BOLD, "LegalNotice"), 0, wxALL, border);
+    noticeRow->AddStretchSpacer();
+    content->Add(noticeRow, 0, wxEXPAND, 0);
+    aboutSizer->Add(box, 1, wxEXPAND | wxALL, border);
+    aboutPage->SetSizer(aboutSizer);
+    m_Notebook->AddPage(aboutPage, wxGetTranslation("About"), true);
+
+    // "Credits": the translators, scrolled when the window is small, the button under them.
+    auto* creditsPage = new wxPanel(m_Notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
+                                    "CreditsPage");
+    auto* creditsSizer = new wxBoxSizer(wxVERTICAL);
+    m_Credits = new wxScrolledWindow(creditsPage, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(300, 200)),
+                                     wxHSCROLL | wxVSCROLL, "CreditsList");
+    m_Credits->SetScrollRate(5, 5);
+    auto* list = new wxBoxSizer(wxVERTICAL);
+    list->Add(Text(m_Credits, wxGetTranslation("We'd like to thank the following people for their contributions:")),
+              0, wxALL, border);
+    auto* headingRow = new wxBoxSizer(wxHORIZONTAL);
+    headingRow->AddStretchSpacer();
+    headingRow->Add(Text(m_Credits, wxGetTranslation("Translations:"), wxFONTWEIGHT_BOLD), 0, wxALL, border);
+    headingRow->AddStretchSpacer();
+    list->Add(headingRow, 0, wxEXPAND, 0);
+    list->Add(new wxStaticLine(m_Credits), 0, wxEXPAND | wxALL, border);
+    for (const auto& language : kTranslations) {
+        list->Add(Text(m_Credits, wxGetTranslation(language.Language), wxFONTWEIGHT_BOLD), 0, wxALL, border);
+        for (const char* translator : language.Translators)
+            list->Add(Text(m_Credits, wxString("- ") + wxString::FromUTF8(translator)), 0, wxALL, border);
+    }
+    m_Credits->SetSizer(list);
+    creditsSizer->Add(m_Credits, 1, wxEXPAND | wxALL, border);
+    auto* suggestRow = new wxBoxSizer(wxHORIZONTAL);
+    suggestRow->AddStretchSpacer();
+    m_SuggestTranslation = DialogParts::Button(creditsPage, "Suggest Translation");
+    m_SuggestTranslation->SetName("SuggestTranslation");
+    suggestRow->Add(m_SuggestTranslation, 0, wxALL, border);
+    suggestRow->AddStretchSpacer();
+    creditsSizer->Add(suggestRow, 0, wxEXPAND, 0);
+    creditsPage->SetSizer(creditsSizer);
+    m_Notebook->AddPage(creditsPage, wxGetTranslation("Credits"), false);
+
+    top->Add(m_Notebook, 1, wxEXPAND | wxALL, border);
+    auto* okRow = new wxBoxSizer(wxHORIZONTAL);
+    okRow->AddStretchSpacer();
+    m_Ok = DialogParts::Button(this, "OK");
+    m_Ok->SetName("OK");
+    m_Ok->SetDefault();
+    okRow->Add(m_Ok, 0, wxALL, border);
+    okRow->AddStretchSpacer();
+    top->Add(okRow, 0, wxEXPAND, 0);
+
+    SetSizer(DialogParts::WithWindowBorder(this, top));
+    SetSize(ConvertDialogToPixels(wxSize(500, -1)).x, -1);
+    Fit();
+    Centre(wxBOTH);
+
+    m_SuggestTranslation->Bind(wxEVT_BUTTON, &AboutDialogBase::OnSuggestTranslation, this);
+    m_Ok->Bind(wxEVT_BUTTON, &AboutDialogBase::OnOk, this);
+    m_Ok->Bind(wxEVT_ENTER_WINDOW, &AboutDialogBase::OnOkMouseEnter, this);
+    m_Ok->Bind(wxEVT_LEAVE_WINDOW, &AboutDialogBase::OnOkMouseLeave, this);
+}
+
+AboutDialogBase::~AboutDialogBase()
+{
+    m_SuggestTranslation->Unbind(wxEVT_BUTTON, &AboutDialogBase::OnSuggestTranslation, this);
+    m_Ok->Unbind(wxEVT_BUTTON, &AboutDialogBase::OnOk, this);
+    m_Ok->Unbind(wxEVT_ENTER_WINDOW, &AboutDialogBase::OnOkMouseEnter, this);
+    m_Ok->Unbind(wxEVT_LEAVE_WINDOW, &AboutDialogBase::OnOkMouseLeave, this);
+}

@@ -17,10 +17,10 @@ public:
     {
         RunLog::Get().QueueText(RunKind::Backup, job.Title, text);
     }
-    void OnRange(const Job& job, int range) override { RunLog::Get().SetRange(RunKind::Backup, job.Title, range); }
+    void OnRange(const Job& job, int range) override { RunLog::Get().Find(RunKind::Backup, job.Title)->SetRange(range); }
     void OnProgress(const Job& job, int value) override
     {
-        RunLog::Get().SetProgress(RunKind::Backup, job.Title, value);
+        RunLog::Get().Find(RunKind::Backup, job.Title)->SetValue(value);
     }
     void OnFinished(const Job& job, const BackupOutcome& outcome) override
     {

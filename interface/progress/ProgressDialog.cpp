@@ -91,20 +91,40 @@ std::shared_ptr<RunListener> ProgressDialog::Follow(std::shared_ptr<Run> run)
     return m_Feed;
 }
 
+// A batch of the feed (at most about twenty a second) goes straight onto the controls.
 void ProgressDialog::Apply(RunWindowFeed::Batch batch)
 {
     // The newest line shows as the run's current step, and only shown lines become rows.
+    std::vector<PendingProgress::Row> rows;
     for (const RunWindowFeed::Line& line : batch.Lines) {
         m_CurrentLine = line.Text;
         if (line.Shown)
-            m_Pending.AddRow(line.Text, RowIcon::Header);
+            rows.push_back({line.Text, RowIcon::Header});
     }
+    AppendRows(rows);
+    if (!m_Finished)
+        ShowDetail(m_CurrentLine);
     if (batch.Counts) {
         if (batch.Counts->Range > 0)
-            m_Pending.SetRange(batch.Counts->Range);
-        m_Pending.SetValue(batch.Counts->Value);
+            m_Gauge->SetRange(batch.Counts->Range);
+        m_Gauge->SetValue(std::clamp(batch.Counts->Value, 0, m_Gauge->GetRange()));
+        ShowPercent();
     }
-    Schedule();
+}
+
+void ProgressDialog::AppendRows(const std::vector<PendingProgress::Row>& rows)
+{
+    if (rows.empty())
+        return;
+    m_LineList->Freeze();
+    for (const PendingProgress::Row& row : rows) {
+        wxVector<wxVariant> values;
+        values.push_back(wxVariant(wxDataViewIconText(row.Text, ProgressRowIcon(row.Icon))));
+        m_LineList->AppendItem(values);
+    }
+    m_LineList->Thaw();
+    // The newest row stays in sight while the run adds rows.
+    m_LineList->EnsureVisible(m_LineList->RowToItem(m_LineList->GetItemCount() - 1));
 }
 
 wxString ProgressDialog::GetElapsedLabel() const { return m_ElapsedLabel->GetLabel(); }
@@ -196,23 +216,12 @@ void ProgressDialog::FlushPending()
     m_FlushTimer.Stop();
     if (m_Feed)
         m_Feed->Deliver();
-    m_FlushTimer.Stop();
     if (!m_Finished)
         ShowDetail(m_CurrentLine);
     if (m_Pending.Empty())
         return;
     const PendingProgress::Batch batch = m_Pending.Take();
-    if (!batch.Rows.empty()) {
-        m_LineList->Freeze();
-        for (const PendingProgress::Row& row : batch.Rows) {
-            wxVector<wxVariant> values;
-            values.push_back(wxVariant(wxDataViewIconText(row.Text, ProgressRowIcon(row.Icon))));
-            m_LineList->AppendItem(values);
-        }
-        m_LineList->Thaw();
-        // The newest row stays in sight while the run adds rows.
-        m_LineList->EnsureVisible(m_LineList->RowToItem(m_LineList->GetItemCount() - 1));
-    }
+    AppendRows(batch.Rows);
     if (batch.Range)
         m_Gauge->SetRange(std::max(1, *batch.Range));
     if (batch.Value)

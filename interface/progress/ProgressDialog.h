@@ -89,6 +89,7 @@ private:
 
     std::shared_ptr<RunListener> Follow(std::shared_ptr<Run> run);
     void Apply(RunWindowFeed::Batch batch);
+    void AppendRows(const std::vector<PendingProgress::Row>& rows);
     void BuildOptionsMenu();
     void ResetDisplay();
     void Reset();

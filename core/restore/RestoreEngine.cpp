@@ -170,6 +170,15 @@ RestoreEngine::RestoreEngine() : m_ThreadFactory(std::make_shared<ThreadFactory>
 
 // ---- Operation list
 
+bool RestoreEngine::IsOperationRunning(const Run& run) const
+{
+    std::lock_guard<std::mutex> guard(m_OperationsLock);
+    for (const RestoreOperation& operation : m_Operations)
+        if (operation.GetRun()->Id() == run.Id())
+            return true;
+    return false;
+}
+
 bool RestoreEngine::IsOperationRunning(const Job& job) const
 {
     std::lock_guard<std::mutex> guard(m_OperationsLock);

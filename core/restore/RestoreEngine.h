@@ -59,6 +59,7 @@ public:
     RestoreEngine();  // a fresh instance for a test; the program uses Get()
 
     // ---- Operation list (any thread)
+    bool IsOperationRunning(const Run& run) const;  // the run's restore is listed
     bool IsOperationRunning(const Job& job) const;  // a listed operation has the job's exact title
     bool IsCanceled(const Job& job) const { return !IsOperationRunning(job); }
     // The first operation in [first, last) with the operation's identifier, or last.

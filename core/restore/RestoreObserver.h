@@ -61,8 +61,9 @@ private:
 // What a restore tells whoever shows it, in the restore's own terms: its lines, the texts
 // of its summary, its progress, and how it ended. Questions go to RestorePrompts.
 //
-// The default observer keeps the run's task log lists (RunLog) and through them the
-// job's restore window; a test or the headless driver installs its own with
+// The default observer reports into the job's restore run (RunLog finds it by the title
+// the run started with), which keeps the task log's lists and feeds the window that
+// follows it; a test or the headless driver installs its own with
 // ScopedInstance<RestoreObserver>, usually passing every call on to Default() as well.
 //
 // Threads: the restore's worker thread, except that a cancel or a finish with nothing

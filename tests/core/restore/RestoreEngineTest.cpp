@@ -159,6 +159,11 @@ TEST_F(RestoreEngineTest, CancelEndsTheEarlierOfTwoRestoresAndEveryRestoreEndsOn
     const std::vector<RestoreOperation> left = engine.GetOperations();
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].GetId(), listed[1].GetId());
+    // The cancel went to the first restore's run alone.
+    EXPECT_TRUE(listed[0].GetRun()->IsCanceled());
+    EXPECT_FALSE(engine.IsOperationRunning(*listed[0].GetRun()));
+    EXPECT_FALSE(listed[1].GetRun()->IsCanceled());
+    EXPECT_TRUE(engine.IsOperationRunning(*listed[1].GetRun()));
     const auto notifications = Logger::Get().GetNotifications();
     ASSERT_EQ(notifications.size(), 2u);  // the operation's summary, then the cancel notice
     EXPECT_EQ(notifications[0].Kind, NotificationType::Warning);

@@ -695,9 +695,8 @@ TEST(RunWindowFeedTest, CoalescesAWorkersReportsWithoutDroppingTheLastValueOrThe
                          Case{"bursts, then the end", 3, true}}) {
         SCOPED_TRACE(c.name);
         FeedRecord record;
-        std::shared_ptr<RunWindowFeed> feed;
-        feed = std::make_shared<RunWindowFeed>([&record](RunWindowFeed::Batch batch) { record.batches.push_back(batch); },
-                                               [&record] { ++record.wakes; });
+        const auto feed = std::make_shared<RunWindowFeed>(
+            [&record](RunWindowFeed::Batch batch) { record.batches.push_back(batch); }, [&record] { ++record.wakes; });
         ::Run run(RunKind::Backup, "Feed Job");
         run.AddListener(feed);
         std::vector<wxString> reported;

@@ -184,7 +184,8 @@ BenchSession::BenchSession(const BenchOptions& options) : m_Options(options), m_
     RestorePrompts::Install(&m_Prompts);
     RemoteEngineServices::Install();
     RunLog::Get().SetListener([this](RunKind kind, const wxString&, const wxString& text, bool show) {
-        if (!show)
+        // A restore tells some failures in its task log only (a chain's missing parent).
+        if (!show && kind != RunKind::Restore)
             return;
         std::lock_guard<std::mutex> guard(m_LinesLock);
         (kind == RunKind::Backup ? m_BackupLines : m_RestoreLines).push_back(text);
@@ -265,9 +266,10 @@ FTPAccount BenchSession::FtpAccount() const
     return account;
 }
 
-wxString BenchSession::FailureMessage(RunKind kind) const
+wxString BenchSession::FailureMessage(RunKind kind, const wxString& summary) const
 {
-    // The last line the run showed before its operation ended names what went wrong.
+    // The last line the run showed (a restore: wrote) before its operation ended names what
+    // went wrong.
     const wxString endLines[] = {wxGetTranslation("Saving log."), wxGetTranslation("Log Saved."),
                                  wxGetTranslation("Performing post backup actions.")};
     std::lock_guard<std::mutex> guard(m_LinesLock);
@@ -276,6 +278,7 @@ wxString BenchSession::FailureMessage(RunKind kind) const
         bool end = false;
         for (const wxString& text : endLines)
             end = end || *it == text;
+        end = end || *it == summary;
         if (!end)
             return *it;
     }
@@ -290,7 +293,7 @@ BenchReport BenchSession::Finish(RunKind kind, BenchReport report, std::optional
     if (report.status == 0) {
         report.message = summary;
     } else {
-        const wxString reason = FailureMessage(kind);
+        const wxString reason = FailureMessage(kind, summary);
         report.message = summary.empty() ? reason : (reason.empty() ? summary : summary + " " + reason);
         if (report.message.empty())
             report.message = "The run ended without a completion status.";

@@ -87,7 +87,7 @@ private:
     // The stored job, created (and its file written) when `create` and it is missing.
     std::optional<Job> FindJob(bool create, wxString& error);
     BenchReport Finish(RunKind kind, BenchReport report, std::optional<OperationStatus> status);
-    wxString FailureMessage(RunKind kind) const;
+    wxString FailureMessage(RunKind kind, const wxString& summary) const;
     bool HasFtpAccount() const { return !m_Options.ftpHost.empty(); }
     FTPAccount FtpAccount() const;
 

@@ -36,7 +36,6 @@
 #include "core/settings/DamagedFiles.h"
 #include "core/settings/SettingsFileParser.h"
 #include "core/settings/SettingsStartup.h"
-#include "platform/BrowserEmulation.h"
 #include "platform/NetworkStatus.h"
 #include "platform/CrashReporter.h"
 #include "platform/InstanceLock.h"
@@ -346,7 +345,6 @@ bool StartVolumeEvents()
 MarkerOutcome RunBeforeMainWindow(StartupWindow& window, wxLocale& locale)
 {
     const bool firstRun = IsFirstRun();
-    BrowserEmulation::Get().SetNewestMode();
     if (wxTheApp)
         wxTheApp->SetAppName(kAppName);
     ReportDamagedFiles();

@@ -4,9 +4,10 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
-#include <new>
 
 #include <curl/curl.h>
+
+#include "core/common/PercentEncoding.h"
 
 namespace {
 
@@ -138,19 +139,6 @@ std::string HttpsOptions::DefaultCaFile()
 {
     const char* file = std::getenv("HARBELL_CA_FILE");
     return file ? file : "";
-}
-
-std::string PercentEncode(const std::string& text)
-{
-    if (text.empty())
-        return {};
-    // Every byte but ALPHA, DIGIT and "-._~" as %XX in capitals.
-    char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
-    if (!escaped)
-        throw std::bad_alloc();
-    std::string encoded(escaped);
-    curl_free(escaped);
-    return encoded;
 }
 
 HttpsResult HttpsGet(const std::string& url, const HttpsSink& sink, const HttpsOptions& options,

@@ -51,5 +51,3 @@ HttpsResult HttpsGetText(const std::string& url, std::string& body, const HttpsO
 // answer is read as by HttpsGetText.
 HttpsResult HttpsPostForm(const std::string& url, const std::vector<std::pair<std::string, std::string>>& fields,
                           const HttpsOptions& options = {}, std::string* body = nullptr);
-// "a b&c" -> "a%20b%26c" (unreserved characters stay).
-std::string PercentEncode(const std::string& text);

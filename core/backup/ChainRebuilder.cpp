@@ -446,8 +446,9 @@ ChainRebuildResult ChainRebuilder::FindChain(const wxString& backupPath)
             return failure(Failure(
                 wxString::Format(_("The parent backups of \"%s\" lead back to \"%s\"."), backupPath, path)));
 
+        const wxString childType = found.empty() ? wxString() : found.back().type;
         wxString archive;
-        if (ChainRebuildResult plain = PlainArchive(path, archive); !plain.ok)
+        if (ChainRebuildResult plain = PlainArchive(path, childType, archive); !plain.ok)
             return failure(plain);
         // The base's archive stays open for its unpacking.
         // Only the header is read here: each document is checked whole on a thread of its
@@ -455,9 +456,16 @@ ChainRebuildResult ChainRebuilder::FindChain(const wxString& backupPath)
         auto reader = std::make_unique<ZipReader>();
         const std::optional<BackupHeader> header =
             reader->Open(archive) ? QuickHeaderOf(*reader) : std::optional<BackupHeader>();
-        if (!header)
-            return failure(
-                Failure(wxString::Format(_("The backup \"%s\" holds no readable backup information."), path)));
+        if (!header || (childType == "Incremental" && header->type.empty())) {
+            ChainRebuildResult unreadable =
+                Failure(wxString::Format(_("The backup \"%s\" holds no readable backup information."), path));
+            // To an incremental, a parent that tells no type is as good as missing.
+            if (childType == "Incremental") {
+                unreadable.missingParent = path;
+                unreadable.missingParentOf = childType;
+            }
+            return failure(unreadable);
+        }
         found.push_back({path, archive, header->type});
         if (header->type == "Full") {
             m_Base = std::move(reader);
@@ -503,14 +511,20 @@ ChainRebuildResult ChainRebuilder::FindChain(const wxString& backupPath)
     return Success();
 }
 
-ChainRebuildResult ChainRebuilder::PlainArchive(const wxString& path, wxString& archive)
+ChainRebuildResult ChainRebuilder::PlainArchive(const wxString& path, const wxString& childType, wxString& archive)
 {
     if (!StoredBackupCrypt::IsEncryptedBackup(path)) {
         archive = path;
         return Success();
     }
-    if (m_Options.password.empty())
-        return Failure(_("Error: No password set for encrypted backups."));
+    if (m_Options.onDecrypt)
+        m_Options.onDecrypt(path, childType, false);
+    if (m_Options.password.empty()) {
+        ChainRebuildResult failure = Failure(_("Error: No password set for encrypted backups."));
+        failure.undecryptable = path;
+        failure.undecryptableOf = childType;
+        return failure;
+    }
     auto folder = std::make_unique<WorkFolder>();
     const wxString name = GetLastPathComponent(path);
     archive = folder->Path() + name.Left(name.length() - 4);
@@ -520,8 +534,11 @@ ChainRebuildResult ChainRebuilder::PlainArchive(const wxString& path, wxString& 
         ChainRebuildResult failure =
             Failure(wxString::Format(_("Decryption of \"%s\" failed. %s"), path, decrypted.message), decrypted.detail);
         failure.undecryptable = path;
+        failure.undecryptableOf = childType;
         return failure;
     }
+    if (m_Options.onDecrypt)
+        m_Options.onDecrypt(path, childType, true);
     return Success();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -54,6 +55,10 @@ struct ChainRebuildOptions {
     // link wrote it), and the rest of the chain is still applied. Other failures still
     // end the rebuild.
     bool keepGoing = false;
+    // Told of each encrypted link before it is decrypted (`done` false) and once it is
+    // (`done` true), with the type of the link that names it (empty for the rebuilt
+    // backup itself). On the caller's thread.
+    std::function<void(const wxString& path, const wxString& childType, bool done)> onDecrypt;
 };
 
 struct ChainRebuildResult {
@@ -64,11 +69,13 @@ struct ChainRebuildResult {
     // whether a damaged entry was met. The tree then lacks the files named.
     std::vector<wxString> skipped;
     bool damaged = false;
-    // A parent that is not there: its recorded path and the type of the link that names
-    // it ("Differential" or "Incremental"); empty otherwise.
+    // A parent that is not there, or that an incremental names and whose information
+    // cannot be read: its path and the type of the link that names it ("Differential" or
+    // "Incremental"); empty otherwise.
     wxString missingParent;
     wxString missingParentOf;
     wxString undecryptable;  // the link of the chain that could not be decrypted
+    wxString undecryptableOf;  // the type of the link that names it; empty for the rebuilt backup
 };
 
 // Whether a zip entry failure is damage to the archive's data (as opposed to a hostile
@@ -109,7 +116,7 @@ public:
 
 private:
     ChainRebuildResult FindChain(const wxString& backupPath);
-    ChainRebuildResult PlainArchive(const wxString& path, wxString& archive);
+    ChainRebuildResult PlainArchive(const wxString& path, const wxString& childType, wxString& archive);
     ChainRebuildResult LoadChanges();
     enum class LinkRead;
     struct PendingLink;

@@ -157,12 +157,19 @@ BackupSchedule FirstActiveOfType(const Job& job, int scheduleType)
 
 // ---- Copy and assignment
 
+Job::Job(const Job& other) : JobFields(other)
+{
+    BackupLocation = other.GetBackupLocation();
+    TemporaryBackupLocation = other.GetOneTimeLocation();
+}
+
 Job& Job::operator=(const Job& other)
 {
-    Job copy(other);
-    copy.BackupLocation = other.GetBackupLocation();
-    copy.TemporaryBackupLocation = other.GetOneTimeLocation();
-    *this = std::move(copy);
+    if (this != &other) {
+        JobFields::operator=(other);
+        BackupLocation = other.GetBackupLocation();
+        TemporaryBackupLocation = other.GetOneTimeLocation();
+    }
     return *this;
 }
 

@@ -122,21 +122,8 @@ struct DateTimeLess {
 using BackupMap = std::map<wxDateTime, BackupEntry, DateTimeLess>;
 using BackupTestMap = std::map<wxDateTime, BackupTestRecord, DateTimeLess>;
 
-// A user's backup task. A plain value: the job list owns the stored jobs and
-// every other holder works on a copy. Copies share only the timer.
-// No lock of its own; a copy belongs to the thread that made it.
-class Job {
-public:
-    Job() = default;
-    Job(const Job&) = default;
-    Job(Job&&) = default;
-    Job& operator=(Job&&) = default;
-    // Copies every member, but BackupLocation receives the source's effective
-    // destination and TemporaryBackupLocation its one-time location, both with a
-    // trailing separator.
-    Job& operator=(const Job& other);
-    ~Job() = default;  // the timer is neither stopped nor destroyed
-
+// The stored and working members of a job, copied member by member.
+struct JobFields {
     wxString LastBackupFile;
     CloudAccount Dropbox;
     pCloudAccount pCloud;
@@ -175,6 +162,22 @@ public:
     std::vector<BackupNote> BackupNotes;
     std::vector<StorageDevice> StorageDevices;
     std::vector<std::pair<wxString, wxString>> FailedBackups;  // (operation name, start time)
+};
+
+// A user's backup task. A plain value: the job list owns the stored jobs and
+// every other holder works on a copy. Copies share only the timer.
+// No lock of its own; a copy belongs to the thread that made it.
+class Job : public JobFields {
+public:
+    Job() = default;
+    // Both copies copy every member, but BackupLocation receives the source's effective
+    // destination and TemporaryBackupLocation its one-time location, both with a
+    // trailing separator: a copy made either way is the same job.
+    Job(const Job& other);
+    Job& operator=(const Job& other);
+    Job(Job&&) = default;
+    Job& operator=(Job&&) = default;
+    ~Job() = default;  // the timer is neither stopped nor destroyed
 
     // Sources and filters
     bool AddSource(SourceKind type, const wxString& path);

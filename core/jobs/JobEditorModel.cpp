@@ -1,6 +1,7 @@
 #include "core/jobs/JobEditorModel.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include <wx/intl.h>
 
@@ -45,6 +46,72 @@ wxString WithSlash(const wxString& path)
     return path + "/";
 }
 
+// Each editor field beside the job member it shows: how LoadFields takes the control's
+// first state from the job and how Save writes it back. `afterSources`: written only
+// once the job has sources.
+struct FieldLink {
+    void (*Load)(const Job& job, JobEditorFields& fields);
+    void (*Store)(const JobEditorFields& fields, Job& job);
+    bool afterSources = false;
+};
+
+const FieldLink kFieldLinks[] = {
+    {[](const Job& j, JobEditorFields& f) { f.Title = j.Title; },
+     [](const JobEditorFields& f, Job& j) { j.Title = f.Title; }},
+    {[](const Job& j, JobEditorFields& f) {
+         f.Description = j.Description == wxT("No description") ? wxString() : j.Description;
+     },
+     [](const JobEditorFields& f, Job& j) {
+         j.Description = f.Description.empty() ? wxGetTranslation("No description") : f.Description;
+     }},
+    {[](const Job& j, JobEditorFields& f) {
+         f.JobType = (j.JobDataType >= 0 && j.JobDataType <= 4) ? j.JobDataType : 5;
+     },
+     [](const JobEditorFields& f, Job& j) { j.JobDataType = f.JobType; }},
+    {[](const Job& j, JobEditorFields& f) {
+         f.ExcludeLessThan = static_cast<long>(std::min<std::uint64_t>(j.ExcludeFilesLessThanFilter, 10000));
+     },
+     [](const JobEditorFields& f, Job& j) {
+         j.ExcludeFilesLessThanFilter = static_cast<std::uint64_t>(std::max(0L, f.ExcludeLessThan));
+     }},
+    {[](const Job& j, JobEditorFields& f) {
+         f.ExcludeGreaterThan = static_cast<long>(std::min<std::uint64_t>(j.ExcludeFilesGreaterThanFilter, 10000));
+     },
+     [](const JobEditorFields& f, Job& j) {
+         j.ExcludeFilesGreaterThanFilter = static_cast<std::uint64_t>(std::max(0L, f.ExcludeGreaterThan));
+     }},
+    {[](const Job& j, JobEditorFields& f) { f.IncludedFileFilter = j.IncludedFileFilter; },
+     [](const JobEditorFields& f, Job& j) { j.IncludedFileFilter = f.IncludedFileFilter; }},
+    {[](const Job& j, JobEditorFields& f) { f.ExcludedFileFilter = j.ExcludedFileFilter; },
+     [](const JobEditorFields& f, Job& j) { j.ExcludedFileFilter = f.ExcludedFileFilter; }},
+    {[](const Job& j, JobEditorFields& f) { f.Compression = j.ArchiveCompressionLevel; },
+     [](const JobEditorFields& f, Job& j) {
+         j.ArchiveCompressionLevel = (f.Compression >= 0 && f.Compression <= 9) ? f.Compression : 5;
+     }},
+    {[](const Job& j, JobEditorFields& f) { f.RunOnSystemStartup = j.RunOnSystemStartup; },
+     [](const JobEditorFields& f, Job& j) { j.RunOnSystemStartup = f.RunOnSystemStartup; }},
+    {[](const Job& j, JobEditorFields& f) { f.RunOnPowerResumed = j.RunOnPowerResumed; },
+     [](const JobEditorFields& f, Job& j) { j.RunOnPowerResumed = f.RunOnPowerResumed; }},
+    {[](const Job& j, JobEditorFields& f) { f.RunOnDeviceConnected = j.RunOnDeviceConnected; },
+     [](const JobEditorFields& f, Job& j) { j.RunOnDeviceConnected = f.RunOnDeviceConnected; }},
+    {[](const Job& j, JobEditorFields& f) { f.LocalFolder = j.GetBackupLocation(); },
+     [](const JobEditorFields& f, Job& j) { j.BackupLocation = WithSlash(f.LocalFolder); }, true},
+    // A job keeps its encryption while the password is not available.
+    {[](const Job& j, JobEditorFields& f) { f.EncryptBackups = j.EncryptBackups; },
+     [](const JobEditorFields& f, Job& j) {
+         if (f.EncryptionAvailable)
+             j.EncryptBackups = f.EncryptBackups;
+     },
+     true},
+};
+
+void StoreFields(const JobEditorFields& fields, Job& job, bool afterSources)
+{
+    for (const FieldLink& link : kFieldLinks)
+        if (link.afterSources == afterSources)
+            link.Store(fields, job);
+}
+
 }  // namespace
 
 wxString ScheduleTypeWord(int scheduleType)
@@ -79,19 +146,8 @@ void JobEditorModel::Open(const Job& job, bool editing)
 JobEditorFields JobEditorModel::LoadFields() const
 {
     JobEditorFields fields;
-    fields.Title = m_Job.Title;
-    fields.Description = m_Job.Description == wxT("No description") ? wxString() : m_Job.Description;
-    fields.JobType = (m_Job.JobDataType >= 0 && m_Job.JobDataType <= 4) ? m_Job.JobDataType : 5;
-    fields.ExcludeLessThan = static_cast<long>(std::min<std::uint64_t>(m_Job.ExcludeFilesLessThanFilter, 10000));
-    fields.ExcludeGreaterThan = static_cast<long>(std::min<std::uint64_t>(m_Job.ExcludeFilesGreaterThanFilter, 10000));
-    fields.IncludedFileFilter = m_Job.IncludedFileFilter;
-    fields.ExcludedFileFilter = m_Job.ExcludedFileFilter;
-    fields.Compression = m_Job.ArchiveCompressionLevel;
-    fields.RunOnSystemStartup = m_Job.RunOnSystemStartup;
-    fields.RunOnPowerResumed = m_Job.RunOnPowerResumed;
-    fields.RunOnDeviceConnected = m_Job.RunOnDeviceConnected;
-    fields.LocalFolder = m_Job.GetBackupLocation();
-    fields.EncryptBackups = m_Job.EncryptBackups;
+    for (const FieldLink& link : kFieldLinks)
+        link.Load(m_Job, fields);
     return fields;
 }
 
@@ -135,34 +191,20 @@ std::optional<EditorPrompt> JobEditorModel::Save(const JobEditorFields& fields,
     if (fields.JobType < 0 || fields.JobType > 4)
         return Prompt(EditorPage::Basics, EditorTarget::JobType, {},
                       wxTRANSLATE("Select the type of files you're backing up."));
-    m_Job.JobDataType = fields.JobType;
-    m_Job.Title = fields.Title;
-    m_Job.Description = fields.Description.empty() ? wxGetTranslation("No description") : fields.Description;
-
-    m_Job.ExcludeFilesGreaterThanFilter = static_cast<std::uint64_t>(std::max(0L, fields.ExcludeGreaterThan));
-    m_Job.ExcludeFilesLessThanFilter = static_cast<std::uint64_t>(std::max(0L, fields.ExcludeLessThan));
-    m_Job.IncludedFileFilter = fields.IncludedFileFilter;
-    m_Job.ExcludedFileFilter = fields.ExcludedFileFilter;
+    StoreFields(fields, m_Job, false);
     m_Job.FileComparisonMode = 0;
     m_Job.UseVss = false;
-    m_Job.ArchiveCompressionLevel = (fields.Compression >= 0 && fields.Compression <= 9) ? fields.Compression : 5;
-    StoreActivities(fields);
+    StoreActivities();
 
     if (m_Job.BackupSources.empty())
         return Prompt(EditorPage::Locations, EditorTarget::ManageSources, wxTRANSLATE("No files added"),
                       wxTRANSLATE("Click here to add files/folders to backup."));
-    m_Job.BackupLocation = WithSlash(fields.LocalFolder);
-    // A job keeps its encryption while the password is not available.
-    if (fields.EncryptionAvailable)
-        m_Job.EncryptBackups = fields.EncryptBackups;
+    StoreFields(fields, m_Job, true);
     return std::nullopt;
 }
 
-void JobEditorModel::StoreActivities(const JobEditorFields& fields)
+void JobEditorModel::StoreActivities()
 {
-    m_Job.RunOnSystemStartup = fields.RunOnSystemStartup;
-    m_Job.RunOnPowerResumed = fields.RunOnPowerResumed;
-    m_Job.RunOnDeviceConnected = fields.RunOnDeviceConnected;
     bool anyActive = false;
     const std::size_t backups = m_Job.BackupSchedules.size();
     for (std::size_t row = 0; row < m_RowActive.size(); ++row) {

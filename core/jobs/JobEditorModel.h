@@ -123,7 +123,7 @@ private:
     bool ScheduleTaken(const BackupSchedule& schedule, std::optional<std::size_t> except) const;
     bool ScheduleTaken(const TestSchedule& schedule, std::optional<std::size_t> except) const;
     std::optional<EditorPrompt> CheckTitle(const wxString& title, const std::vector<wxString>& storedTitles) const;
-    void StoreActivities(const JobEditorFields& fields);
+    void StoreActivities();
     void Activate(std::size_t row, bool active);
 
     Job m_Job;

@@ -2,6 +2,7 @@
 // saving every job, and loading a job file at start-up.
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 #include <wx/intl.h>
 #include <wx/xml/xml.h>
@@ -385,37 +386,325 @@ void ReadNumberedPaths(const wxXmlNode* container, const wxString& prefix, Job& 
     }
 }
 
-void ReadBasics(const wxXmlNode* basics, Job& job)
+// One child of a job element: its name, the node written for the job (a throw leaves
+// nothing behind) and how a node of that name is read into the job. A name met twice
+// is read twice (the later one wins for single values); unknown names are passed over.
+struct JobFileEntry {
+    const char* Name;
+    wxXmlNode* (*Write)(const char* name, const Job& job);
+    void (*Read)(const wxXmlNode* node, Job& job);
+};
+
+wxXmlNode* OptionElement(const wxString& name, const wxString& value)
 {
-    for (const wxXmlNode* node = basics->GetChildren(); node; node = node->GetNext()) {
-        const wxString& name = node->GetName();
-        const wxString value = Option(node);
-        if (name == "Title") {
-            if (!value.empty())
-                job.Title = value;
-        } else if (name == "Description")
-            job.Description = value;
-        else if (name == "BackupLocation")
-            job.BackupLocation = value;
-        else if (name == "ArchiveCompressionLevel") {
-            const int level = DecodeStoredNumber(value);
-            job.ArchiveCompressionLevel = level < 0 || level > 9 ? 5 : level;
-        } else if (name == "JobDataType")
-            job.JobDataType = DecodeStoredNumber(value);
-        else if (name == "UseVss")
-            job.UseVss = DecodeStoredBool(value);
-        else if (name == "FileComparisonMode")
-            job.FileComparisonMode = DecodeStoredNumber(value);
-        else if (name == "EncryptBackups")
-            job.EncryptBackups = DecodeStoredBool(value);
-        else if (name == "RunOnPowerResumed")
-            job.RunOnPowerResumed = DecodeStoredBool(value);
-        else if (name == "RunOnSystemStartup")
-            job.RunOnSystemStartup = DecodeStoredBool(value);
-        else if (name == "RunOnDeviceConnected")
-            job.RunOnDeviceConnected = DecodeStoredBool(value);
+    wxXmlNode* element = NewElement(name);
+    element->AddAttribute("option", value);
+    return element;
+}
+
+// How a single value is written into and read from an "option" attribute.
+struct TextForm {
+    static wxString Encode(const wxString& value) { return value; }
+    static wxString Decode(const wxString& text) { return text; }
+};
+struct FlagForm {
+    static wxString Encode(bool value) { return EncodeStoredBool(value); }
+    static bool Decode(const wxString& text) { return DecodeStoredBool(text); }
+};
+struct IntegerForm {
+    static wxString Encode(int value) { return Number(value); }
+    static int Decode(const wxString& text) { return DecodeStoredNumber(text); }
+};
+struct SizeForm {
+    static wxString Encode(std::uint64_t value) { return NumberToString(value); }
+    static std::uint64_t Decode(const wxString& text) { return StringToUInt64(text); }
+};
+
+template <auto Member, class Form>
+wxXmlNode* WriteOption(const char* name, const Job& job)
+{
+    return OptionElement(name, Form::Encode(job.*Member));
+}
+
+template <auto Member, class Form>
+void ReadOption(const wxXmlNode* node, Job& job)
+{
+    job.*Member = Form::Decode(Option(node));
+}
+
+// An element holding one member in its "option" attribute.
+template <auto Member, class Form>
+constexpr JobFileEntry OptionEntry(const char* name)
+{
+    return {name, WriteOption<Member, Form>, ReadOption<Member, Form>};
+}
+
+// The children of Basics, in the order they are written.
+const JobFileEntry kBasicsEntries[] = {
+    {"Title", WriteOption<&Job::Title, TextForm>,
+     [](const wxXmlNode* node, Job& job) {
+         if (const wxString value = Option(node); !value.empty())
+             job.Title = value;
+     }},
+    OptionEntry<&Job::Description, TextForm>("Description"),
+    {"BackupLocation", [](const char* name, const Job& job) { return OptionElement(name, job.GetBackupLocation()); },
+     ReadOption<&Job::BackupLocation, TextForm>},
+    {"ArchiveCompressionLevel", WriteOption<&Job::ArchiveCompressionLevel, IntegerForm>,
+     [](const wxXmlNode* node, Job& job) {
+         const int level = DecodeStoredNumber(Option(node));
+         job.ArchiveCompressionLevel = level < 0 || level > 9 ? 5 : level;
+     }},
+    OptionEntry<&Job::JobDataType, IntegerForm>("JobDataType"),
+    OptionEntry<&Job::UseVss, FlagForm>("UseVss"),
+    OptionEntry<&Job::FileComparisonMode, IntegerForm>("FileComparisonMode"),
+    OptionEntry<&Job::EncryptBackups, FlagForm>("EncryptBackups"),
+    OptionEntry<&Job::RunOnPowerResumed, FlagForm>("RunOnPowerResumed"),
+    OptionEntry<&Job::RunOnSystemStartup, FlagForm>("RunOnSystemStartup"),
+    OptionEntry<&Job::RunOnDeviceConnected, FlagForm>("RunOnDeviceConnected"),
+};
+
+// Every entry's node, in table order, into `element`; when one throws, none is added.
+template <size_t N>
+void WriteEntries(const JobFileEntry (&entries)[N], const Job& job, wxXmlNode* element)
+{
+    std::vector<wxXmlNode*> nodes;
+    try {
+        for (const JobFileEntry& entry : entries)
+            nodes.push_back(entry.Write(entry.Name, job));
+    } catch (...) {
+        for (wxXmlNode* node : nodes)
+            delete node;
+        throw;
+    }
+    for (wxXmlNode* node : nodes)
+        element->AddChild(node);
+}
+
+template <size_t N>
+void ReadEntries(const JobFileEntry (&entries)[N], const wxXmlNode* first, Job& job)
+{
+    for (const wxXmlNode* node = first; node; node = node->GetNext()) {
+        if (node->GetType() != wxXML_ELEMENT_NODE)
+            continue;
+        for (const JobFileEntry& entry : entries)
+            if (node->GetName() == entry.Name) {
+                entry.Read(node, job);
+                break;
+            }
     }
 }
+
+wxXmlNode* WriteSources(const char* name, const Job& job)
+{
+    wxXmlNode* sources = NewElement(name);
+    for (const SourceEntry& source : job.BackupSources) {
+        wxXmlNode* entry = NewElement("Source");
+        const wxString type = source.Type == SourceKind::File     ? "File"
+                              : source.Type == SourceKind::Folder ? "Folder"
+                                                                  : "Unknown";
+        entry->AddAttribute("Type", type);
+        entry->AddAttribute("Path", source.Path);
+        sources->AddChild(entry);
+    }
+    return sources;
+}
+
+void ReadSources(const wxXmlNode* node, Job& job)
+{
+    for (const wxXmlNode* source = node->GetChildren(); source; source = source->GetNext()) {
+        const SourceKind kind = Attribute(source, "Type") == "File" ? SourceKind::File : SourceKind::Folder;
+        job.AddSource(kind, Attribute(source, "Path"));
+    }
+}
+
+template <class ScheduleKind, auto Member>
+wxXmlNode* WriteSchedules(const char* name, const Job& job)
+{
+    wxXmlNode* schedules = NewElement(name);
+    for (const ScheduleKind& schedule : job.*Member)
+        schedules->AddChild(WriteScheduleElement(schedule));
+    return schedules;
+}
+
+template <class ScheduleKind>
+void ReadSchedules(const wxXmlNode* node, Job& job)
+{
+    for (const wxXmlNode* schedule = node->GetChildren(); schedule; schedule = schedule->GetNext())
+        ReadScheduleElement<ScheduleKind>(schedule, job);
+}
+
+wxXmlNode* WriteCloud(const char* name, const CloudAccount& account)
+{
+    wxXmlNode* element = NewElement(name);
+    try {
+        WriteCloudAttributes(element, account);
+    } catch (...) {
+        delete element;
+        throw;
+    }
+    return element;
+}
+
+// Google Drive and OneDrive: the cloud attributes, the refresh token and the folder id.
+template <auto Member>
+wxXmlNode* WriteCloudDrive(const char* name, const Job& job)
+{
+    const CloudDriveAccount& account = job.*Member;
+    wxXmlNode* element = WriteCloud(name, account);
+    try {
+        element->AddAttribute("RefreshToken", ProtectSecret(account.RefreshToken));
+    } catch (...) {
+        delete element;
+        throw;
+    }
+    element->AddAttribute("BackupsBaseFolderId", account.BackupsBaseFolderId);
+    return element;
+}
+
+template <auto Member>
+void ReadCloudDrive(const wxXmlNode* node, Job& job)
+{
+    CloudDriveAccount account;
+    ReadCloudAttributes(node, account);
+    account.RefreshToken = UnprotectSecret(Attribute(node, "RefreshToken"));
+    account.BackupsBaseFolderId = Attribute(node, "BackupsBaseFolderId");
+    job.*Member = account;
+}
+
+wxXmlNode* WritePCloud(const char* name, const Job& job)
+{
+    wxXmlNode* element = WriteCloud(name, job.pCloud);
+    element->AddAttribute("BackupsBaseFolderId", Number(job.pCloud.BackupsBaseFolderId));
+    element->AddAttribute("FolderId", Number(job.pCloud.FolderId));
+    return element;
+}
+
+void ReadPCloud(const wxXmlNode* node, Job& job)
+{
+    pCloudAccount account;
+    ReadCloudAttributes(node, account);
+    account.BackupsBaseFolderId = DecodeStoredNumber(Attribute(node, "BackupsBaseFolderId"));
+    account.FolderId = DecodeStoredNumber(Attribute(node, "FolderId"));
+    job.SetPCloudAccount(account);
+}
+
+wxXmlNode* WriteFtp(const char* name, const Job& job)
+{
+    wxXmlNode* ftp = NewElement(name);
+    try {
+        ftp->AddAttribute("Enabled", EncodeStoredBool(job.FTP.Enabled));
+        ftp->AddAttribute("RemoteAddress", job.FTP.RemoteAddress);
+        ftp->AddAttribute("RemotePort", Number(job.FTP.RemotePort));
+        ftp->AddAttribute("LogonType", Number(job.FTP.LogonType));
+        ftp->AddAttribute("RemoteUser", job.FTP.RemoteUser);
+        ftp->AddAttribute("RemotePass", ProtectSecret(job.FTP.RemotePass));
+        ftp->AddAttribute("RemoteFolder", job.FTP.RemoteFolder);
+    } catch (...) {
+        delete ftp;
+        throw;
+    }
+    return ftp;
+}
+
+void ReadFtp(const wxXmlNode* node, Job& job)
+{
+    FTPAccount account;
+    account.Enabled = DecodeStoredBool(Attribute(node, "Enabled"));
+    account.RemoteAddress = Attribute(node, "RemoteAddress");
+    account.RemotePort = DecodeStoredNumber(Attribute(node, "RemotePort"));
+    account.LogonType = DecodeStoredNumber(Attribute(node, "LogonType"));
+    account.RemoteUser = Attribute(node, "RemoteUser");
+    account.RemotePass = UnprotectSecret(Attribute(node, "RemotePass"));
+    account.RemoteFolder = Attribute(node, "RemoteFolder");
+    job.SetFTPAccount(account);
+}
+
+// ExcludedFiles / ExcludedFolders: children named "File" or "Folder" + position, from 1.
+template <auto Member, bool Files>
+wxXmlNode* WriteNumberedPaths(const char* name, const Job& job)
+{
+    wxXmlNode* container = NewElement(name);
+    int counter = 1;
+    for (const wxString& path : job.*Member)
+        container->AddChild(OptionElement(wxString::Format("%s%d", Files ? "File" : "Folder", counter++), path));
+    return container;
+}
+
+template <bool Files>
+void ReadNumberedPathList(const wxXmlNode* node, Job& job)
+{
+    ReadNumberedPaths(node, Files ? "File" : "Folder", job, Files);
+}
+
+template <bool Post>
+wxXmlNode* WriteActionList(const char* name, const Job& job)
+{
+    wxXmlNode* container = NewElement(name);
+    WriteActions(container, Post ? job.PostBackupActions : job.PreBackupActions);
+    return container;
+}
+
+wxXmlNode* WriteDevices(const char* name, const Job& job)
+{
+    wxXmlNode* devices = NewElement(name);
+    for (const StorageDevice& device : job.StorageDevices) {
+        wxXmlNode* entry = NewElement("Device");
+        entry->AddAttribute("BackupToDevice", EncodeStoredBool(device.BackupToDevice));
+        entry->AddAttribute("DeviceDrive", device.DeviceDrive);
+        entry->AddAttribute("DeviceLabel", device.DeviceLabel);
+        entry->AddAttribute("DeviceSerial", device.DeviceSerial);
+        devices->AddChild(entry);
+    }
+    return devices;
+}
+
+void ReadDevices(const wxXmlNode* node, Job& job)
+{
+    for (const wxXmlNode* device = node->GetChildren(); device; device = device->GetNext()) {
+        StorageDevice entry;
+        entry.BackupToDevice = DecodeStoredBool(Attribute(device, "BackupToDevice"));
+        entry.DeviceDrive = Attribute(device, "DeviceDrive");
+        entry.DeviceLabel = Attribute(device, "DeviceLabel");
+        entry.DeviceSerial = Attribute(device, "DeviceSerial");
+        job.AddStorageDevice(entry);
+    }
+}
+
+// The children of the Job element, in the order they are written.
+const JobFileEntry kJobEntries[] = {
+    {"Basics",
+     [](const char* name, const Job& job) {
+         wxXmlNode* basics = NewElement(name);
+         WriteEntries(kBasicsEntries, job, basics);
+         return basics;
+     },
+     [](const wxXmlNode* node, Job& job) { ReadEntries(kBasicsEntries, node->GetChildren(), job); }},
+    {"BackupSources", WriteSources, ReadSources},
+    {"BackupSchedules", WriteSchedules<BackupSchedule, &Job::BackupSchedules>, ReadSchedules<BackupSchedule>},
+    {"TestSchedules", WriteSchedules<TestSchedule, &Job::TestSchedules>, ReadSchedules<TestSchedule>},
+    {"Dropbox", [](const char* name, const Job& job) { return WriteCloud(name, job.Dropbox); },
+     [](const wxXmlNode* node, Job& job) {
+         CloudAccount account;
+         ReadCloudAttributes(node, account);
+         job.Dropbox = account;
+     }},
+    {"pCloud", WritePCloud, ReadPCloud},
+    {"GoogleDrive", WriteCloudDrive<&Job::GoogleDrive>, ReadCloudDrive<&Job::GoogleDrive>},
+    {"OneDrive", WriteCloudDrive<&Job::OneDrive>, ReadCloudDrive<&Job::OneDrive>},
+    {"FTP", WriteFtp, ReadFtp},
+    OptionEntry<&Job::ExcludeFilesGreaterThanFilter, SizeForm>("ExcludeFilesGreaterThanFilter"),
+    OptionEntry<&Job::ExcludeFilesLessThanFilter, SizeForm>("ExcludeFilesLessThanFilter"),
+    {"IncludedFileFilter", WriteOption<&Job::IncludedFileFilter, TextForm>,
+     [](const wxXmlNode* node, Job& job) { job.SetIncludedFileFilter(Option(node)); }},
+    {"ExcludedFileFilter", WriteOption<&Job::ExcludedFileFilter, TextForm>,
+     [](const wxXmlNode* node, Job& job) { job.SetExcludedFileFilter(Option(node)); }},
+    {"ExcludedFiles", WriteNumberedPaths<&Job::ExcludedFiles, true>, ReadNumberedPathList<true>},
+    {"ExcludedFolders", WriteNumberedPaths<&Job::ExcludedFolders, false>, ReadNumberedPathList<false>},
+    {"PreBackupActions", WriteActionList<false>,
+     [](const wxXmlNode* node, Job& job) { ReadActions(node, job, false); }},
+    {"PostBackupActions", WriteActionList<true>, [](const wxXmlNode* node, Job& job) { ReadActions(node, job, true); }},
+    {"StorageDevices", WriteDevices, ReadDevices},
+};
 
 }  // namespace
 
@@ -459,191 +748,19 @@ void SettingsFileParser::ReadTestScheduleWhen(const wxXmlNode* first, TestSchedu
 
 void SettingsFileParser::AddOption(wxXmlNode* parent, const wxString& name, const wxString& value)
 {
-    wxXmlNode* element = NewElement(name);
-    element->AddAttribute("option", value);
-    parent->AddChild(element);
+    parent->AddChild(OptionElement(name, value));
 }
 
 void SettingsFileParser::WriteJob(const Job& job, wxXmlNode* element)
 {
     // Everything that can throw (the secrets) is built before anything is appended,
     // so a failed job leaves `element` untouched.
-    wxXmlNode* dropbox = NewElement("Dropbox");
-    wxXmlNode* pcloud = NewElement("pCloud");
-    wxXmlNode* googleDrive = NewElement("GoogleDrive");
-    wxXmlNode* oneDrive = NewElement("OneDrive");
-    wxXmlNode* ftp = NewElement("FTP");
-    try {
-        WriteCloudAttributes(dropbox, job.Dropbox);
-        WriteCloudAttributes(pcloud, job.pCloud);
-        pcloud->AddAttribute("BackupsBaseFolderId", Number(job.pCloud.BackupsBaseFolderId));
-        pcloud->AddAttribute("FolderId", Number(job.pCloud.FolderId));
-        for (auto [element, account] : {std::pair{googleDrive, &job.GoogleDrive}, std::pair{oneDrive, &job.OneDrive}}) {
-            WriteCloudAttributes(element, *account);
-            element->AddAttribute("RefreshToken", ProtectSecret(account->RefreshToken));
-            element->AddAttribute("BackupsBaseFolderId", account->BackupsBaseFolderId);
-        }
-        ftp->AddAttribute("Enabled", EncodeStoredBool(job.FTP.Enabled));
-        ftp->AddAttribute("RemoteAddress", job.FTP.RemoteAddress);
-        ftp->AddAttribute("RemotePort", Number(job.FTP.RemotePort));
-        ftp->AddAttribute("LogonType", Number(job.FTP.LogonType));
-        ftp->AddAttribute("RemoteUser", job.FTP.RemoteUser);
-        ftp->AddAttribute("RemotePass", ProtectSecret(job.FTP.RemotePass));
-        ftp->AddAttribute("RemoteFolder", job.FTP.RemoteFolder);
-    } catch (...) {
-        for (wxXmlNode* node : {dropbox, pcloud, googleDrive, oneDrive, ftp})
-            delete node;
-        throw;
-    }
-
-    wxXmlNode* basics = NewElement("Basics");
-    AddOption(basics, "Title", job.Title);
-    AddOption(basics, "Description", job.Description);
-    AddOption(basics, "BackupLocation", job.GetBackupLocation());
-    AddOption(basics, "ArchiveCompressionLevel", Number(job.ArchiveCompressionLevel));
-    AddOption(basics, "JobDataType", Number(job.JobDataType));
-    AddOption(basics, "UseVss", EncodeStoredBool(job.UseVss));
-    AddOption(basics, "FileComparisonMode", Number(job.FileComparisonMode));
-    AddOption(basics, "EncryptBackups", EncodeStoredBool(job.EncryptBackups));
-    AddOption(basics, "RunOnPowerResumed", EncodeStoredBool(job.RunOnPowerResumed));
-    AddOption(basics, "RunOnSystemStartup", EncodeStoredBool(job.RunOnSystemStartup));
-    AddOption(basics, "RunOnDeviceConnected", EncodeStoredBool(job.RunOnDeviceConnected));
-    element->AddChild(basics);
-
-    wxXmlNode* sources = NewElement("BackupSources");
-    for (const SourceEntry& source : job.BackupSources) {
-        wxXmlNode* entry = NewElement("Source");
-        const wxString type = source.Type == SourceKind::File     ? "File"
-                              : source.Type == SourceKind::Folder ? "Folder"
-                                                                  : "Unknown";
-        entry->AddAttribute("Type", type);
-        entry->AddAttribute("Path", source.Path);
-        sources->AddChild(entry);
-    }
-    element->AddChild(sources);
-
-    wxXmlNode* backupSchedules = NewElement("BackupSchedules");
-    for (const BackupSchedule& schedule : job.BackupSchedules)
-        backupSchedules->AddChild(WriteScheduleElement(schedule));
-    element->AddChild(backupSchedules);
-    wxXmlNode* testSchedules = NewElement("TestSchedules");
-    for (const TestSchedule& schedule : job.TestSchedules)
-        testSchedules->AddChild(WriteScheduleElement(schedule));
-    element->AddChild(testSchedules);
-
-    for (wxXmlNode* node : {dropbox, pcloud, googleDrive, oneDrive, ftp})
-        element->AddChild(node);
-
-    AddOption(element, "ExcludeFilesGreaterThanFilter", NumberToString(job.ExcludeFilesGreaterThanFilter));
-    AddOption(element, "ExcludeFilesLessThanFilter", NumberToString(job.ExcludeFilesLessThanFilter));
-    AddOption(element, "IncludedFileFilter", job.IncludedFileFilter);
-    AddOption(element, "ExcludedFileFilter", job.ExcludedFileFilter);
-
-    wxXmlNode* files = NewElement("ExcludedFiles");
-    int counter = 1;
-    for (const wxString& path : job.ExcludedFiles)
-        AddOption(files, wxString::Format("File%d", counter++), path);
-    element->AddChild(files);
-    wxXmlNode* folders = NewElement("ExcludedFolders");
-    counter = 1;
-    for (const wxString& path : job.ExcludedFolders)
-        AddOption(folders, wxString::Format("Folder%d", counter++), path);
-    element->AddChild(folders);
-
-    wxXmlNode* pre = NewElement("PreBackupActions");
-    WriteActions(pre, job.PreBackupActions);
-    element->AddChild(pre);
-    wxXmlNode* post = NewElement("PostBackupActions");
-    WriteActions(post, job.PostBackupActions);
-    element->AddChild(post);
-
-    wxXmlNode* devices = NewElement("StorageDevices");
-    for (const StorageDevice& device : job.StorageDevices) {
-        wxXmlNode* entry = NewElement("Device");
-        entry->AddAttribute("BackupToDevice", EncodeStoredBool(device.BackupToDevice));
-        entry->AddAttribute("DeviceDrive", device.DeviceDrive);
-        entry->AddAttribute("DeviceLabel", device.DeviceLabel);
-        entry->AddAttribute("DeviceSerial", device.DeviceSerial);
-        devices->AddChild(entry);
-    }
-    element->AddChild(devices);
+    WriteEntries(kJobEntries, job, element);
 }
 
 void SettingsFileParser::ReadJob(const wxXmlNode* first, Job& job)
 {
-    for (const wxXmlNode* node = first; node; node = node->GetNext()) {
-        const wxString& name = node->GetName();
-        if (node->GetType() != wxXML_ELEMENT_NODE)
-            continue;
-        if (name == "Basics")
-            ReadBasics(node, job);
-        else if (name == "BackupSources") {
-            for (const wxXmlNode* source = node->GetChildren(); source; source = source->GetNext()) {
-                const SourceKind kind = Attribute(source, "Type") == "File" ? SourceKind::File : SourceKind::Folder;
-                job.AddSource(kind, Attribute(source, "Path"));
-            }
-        } else if (name == "BackupSchedules") {
-            for (const wxXmlNode* schedule = node->GetChildren(); schedule; schedule = schedule->GetNext())
-                ReadScheduleElement<BackupSchedule>(schedule, job);
-        } else if (name == "TestSchedules") {
-            for (const wxXmlNode* schedule = node->GetChildren(); schedule; schedule = schedule->GetNext())
-                ReadScheduleElement<TestSchedule>(schedule, job);
-        } else if (name == "Dropbox") {
-            CloudAccount account;
-            ReadCloudAttributes(node, account);
-            job.Dropbox = account;
-        } else if (name == "pCloud") {
-            pCloudAccount account;
-            ReadCloudAttributes(node, account);
-            account.BackupsBaseFolderId = DecodeStoredNumber(Attribute(node, "BackupsBaseFolderId"));
-            account.FolderId = DecodeStoredNumber(Attribute(node, "FolderId"));
-            job.SetPCloudAccount(account);
-        } else if (name == "GoogleDrive" || name == "OneDrive") {
-            CloudDriveAccount account;
-            ReadCloudAttributes(node, account);
-            account.RefreshToken = UnprotectSecret(Attribute(node, "RefreshToken"));
-            account.BackupsBaseFolderId = Attribute(node, "BackupsBaseFolderId");
-            if (name == "GoogleDrive")
-                job.SetGoogleDriveAccount(account);
-            else
-                job.SetOneDriveAccount(account);
-        } else if (name == "FTP") {
-            FTPAccount account;
-            account.Enabled = DecodeStoredBool(Attribute(node, "Enabled"));
-            account.RemoteAddress = Attribute(node, "RemoteAddress");
-            account.RemotePort = DecodeStoredNumber(Attribute(node, "RemotePort"));
-            account.LogonType = DecodeStoredNumber(Attribute(node, "LogonType"));
-            account.RemoteUser = Attribute(node, "RemoteUser");
-            account.RemotePass = UnprotectSecret(Attribute(node, "RemotePass"));
-            account.RemoteFolder = Attribute(node, "RemoteFolder");
-            job.SetFTPAccount(account);
-        } else if (name == "ExcludeFilesGreaterThanFilter")
-            job.ExcludeFilesGreaterThanFilter = StringToUInt64(Option(node));
-        else if (name == "ExcludeFilesLessThanFilter")
-            job.ExcludeFilesLessThanFilter = StringToUInt64(Option(node));
-        else if (name == "IncludedFileFilter")
-            job.SetIncludedFileFilter(Option(node));
-        else if (name == "ExcludedFileFilter")
-            job.SetExcludedFileFilter(Option(node));
-        else if (name == "ExcludedFiles")
-            ReadNumberedPaths(node, "File", job, true);
-        else if (name == "ExcludedFolders")
-            ReadNumberedPaths(node, "Folder", job, false);
-        else if (name == "PreBackupActions")
-            ReadActions(node, job, false);
-        else if (name == "PostBackupActions")
-            ReadActions(node, job, true);
-        else if (name == "StorageDevices") {
-            for (const wxXmlNode* device = node->GetChildren(); device; device = device->GetNext()) {
-                StorageDevice entry;
-                entry.BackupToDevice = DecodeStoredBool(Attribute(device, "BackupToDevice"));
-                entry.DeviceDrive = Attribute(device, "DeviceDrive");
-                entry.DeviceLabel = Attribute(device, "DeviceLabel");
-                entry.DeviceSerial = Attribute(device, "DeviceSerial");
-                job.AddStorageDevice(entry);
-            }
-        }
-    }
+    ReadEntries(kJobEntries, first, job);
 }
 
 // ---- Saving

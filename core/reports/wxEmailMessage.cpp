@@ -16,6 +16,9 @@
 
 namespace {
 
+// The message is built here rather than with curl's MIME parts: those draw a random,
+// unquoted boundary, put their own Content-Type and Mime-Version before the caller's
+// headers and write their own part headers, where this message's are fixed.
 constexpr char kBoundary[] = "Hb7+tKx2PqLmZw9a";
 constexpr char kIdHost[] = "mail.harbell.example";
 constexpr unsigned kScrambleKey = 0x5a;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <memory>
 #include <stdexcept>
@@ -96,16 +97,43 @@ const ChainTexts kIncrementalTexts{
     wxTRANSLATE("Incremental backup restore canceled."),
 };
 
-// What a failed rebuild of a chain's inner links tells the user: a missing parent in the
-// words of the link that names it, anything else as the rebuilder put it.
-wxString RebuildFailureLine(const ChainRebuildResult& result)
+// What a failed rebuild of a chain's links tells the user: an undecryptable link, then a
+// missing parent in the words of the link that names it (an incremental's in the task log
+// only), anything else as the rebuilder put it.
+void TellRebuildFailure(const Job& job, const ChainRebuildResult& result)
 {
-    if (result.missingParent.empty())
-        return result.message;
-    return wxString::Format(result.missingParentOf == "Differential"
+    if (!result.undecryptable.empty())
+        Line(job, result.undecryptableOf == "Differential"
+                      ? wxGetTranslation("Error: Incremental backup child: Decryption failed.")
+                      : wxGetTranslation("Decryption failed."));
+    if (result.missingParent.empty()) {
+        Line(job, result.message);
+        return;
+    }
+    const bool ofDifferential = result.missingParentOf == "Differential";
+    const wxString format = ofDifferential
                                 ? wxGetTranslation("Parent full backup: \"%s\" missing. Backup creation failed.")
-                                : wxGetTranslation("Parent backup: \"%s\" missing. Backup failed."),
-                            result.missingParent);
+                                : wxGetTranslation("Parent backup: \"%s\" missing. Backup failed.");
+    Line(job, wxString::Format(format, result.missingParent), ofDifferential);
+}
+
+// The lines of the links a rebuild decrypts: the rebuilt backup's own, and those of each
+// parent an incremental names; a differential's full backup is decrypted without a line.
+std::function<void(const wxString&, const wxString&, bool)> DecryptionLines(const Job& job)
+{
+    return [&job](const wxString&, const wxString& childType, bool done) {
+        if (childType.empty()) {
+            if (!done) {
+                SummaryText(job, wxGetTranslation("Backup encryption status: Encrypted."));
+                Line(job, wxGetTranslation("Backup is encrypted. Decrypting."));
+            } else {
+                Line(job, wxGetTranslation("Decryption successful."));
+            }
+        } else if (childType == "Incremental") {
+            Line(job, done ? wxGetTranslation("Decryption successful.")
+                           : wxGetTranslation("Backup parent is encrypted. Decrypting."));
+        }
+    };
 }
 
 // Decrypts an AES Crypt backup into `folder`; the plain copy, or nothing after the
@@ -500,15 +528,11 @@ bool RestoreEngine::DoRestoreChain(const Job& job, const wxString& backupPath, K
                 throw std::invalid_argument("no folder to rebuild into");
             options.password = SavedBackupPassword(password.Text());
             options.job = &job;
+            options.onDecrypt = DecryptionLines(job);
             const ChainRebuildResult result = ChainRebuilder(std::move(options)).Rebuild(backupPath, rebuildFolder);
             if (!result.ok) {
                 HB_LOG_DEBUG(wxString::Format("Rebuild of \"%s\" failed: %s", backupPath, result.detail));
-                // A differential's full backup is its parent; any other link is told as itself.
-                if (!result.undecryptable.empty())
-                    Line(job, kind == Kind::Differential && result.undecryptable != backupPath
-                                  ? wxGetTranslation("Error: Incremental backup child: Decryption failed.")
-                                  : wxGetTranslation("Decryption failed."));
-                Line(job, RebuildFailureLine(result));
+                TellRebuildFailure(job, result);
                 MarkJobFailed(job);
             }
             rebuilt = result.ok;
@@ -567,7 +591,7 @@ OperationStatus RestoreEngine::RunChainRestore(const Job& job, const wxString& b
         return OperationStatus::Failed;
     };
     const auto canceled = [&]() {
-        CloseCanceledRestore(job, staging, destination, destinationExisted, wxGetTranslation(texts.canceled));
+        CloseCanceledChainRestore(job, staging, *chosen, destinationExisted, wxGetTranslation(texts.canceled));
         RestoreObserver::Get().OnProgressReset(job);
         return OperationStatus::Canceled;
     };
@@ -598,9 +622,16 @@ OperationStatus RestoreEngine::RunChainRestore(const Job& job, const wxString& b
             wxString::Format(wxGetTranslation("The backup \"%s\" holds no readable backup information."), backupPath));
     }
     const wxString parentPath = header->parent.empty() ? wxString() : ResolveParentBackup(job, header->parent);
-    if (parentPath.empty() || !IsRegularFile(parentPath)) {
+    // An incremental's missing parent is told in the task log only.
+    const auto parentMissing = [&](const wxString& path) {
+        Line(job, wxString::Format(wxGetTranslation(texts.parentMissing), path), !incremental);
         MarkJobFailed(job);
-        return failed(wxString::Format(wxGetTranslation(texts.parentMissing), header->parent), false);
+        return failed(wxString(), false);
+    };
+    if (parentPath.empty() || !IsRegularFile(parentPath)) {
+        if (incremental)
+            Line(job, wxGetTranslation("Determining parent backup type."));
+        return parentMissing(header->parent);
     }
 
     wxString parentArchive = parentPath;
@@ -640,11 +671,8 @@ OperationStatus RestoreEngine::RunChainRestore(const Job& job, const wxString& b
     if (incremental) {
         Line(job, wxGetTranslation("Determining parent backup type."));
         const std::optional<BackupHeader> parentHeader = ReadBackupHeader(parentArchive);
-        if (!parentHeader) {
-            MarkJobFailed(job);
-            return failed(wxString::Format(wxGetTranslation("The backup \"%s\" holds no readable backup information."),
-                                           parentPath));
-        }
+        if (!parentHeader || parentHeader->type.empty())
+            return parentMissing(parentPath);
         if (parentHeader->type == "Differential")
             Line(job, wxGetTranslation("Parent backup is differential."));
         else if (parentHeader->type == "Incremental")
@@ -684,12 +712,18 @@ OperationStatus RestoreEngine::RunChainRestore(const Job& job, const wxString& b
     options.job = &job;
     options.verify = false;
     options.keepGoing = true;
+    options.onDecrypt = DecryptionLines(job);
     const ChainRebuildResult rebuilt = ChainRebuilder(std::move(options)).Rebuild(parentArchive, staging.Path());
     plainParent.reset();
     if (!rebuilt.ok || (!rebuilt.damaged && !rebuilt.skipped.empty())) {
+        // The failed link's own report ends it.
         HB_LOG_DEBUG(rebuilt.detail);
         MarkJobFailed(job);
-        return failed(rebuilt.ok ? rebuilt.skipped.front() : RebuildFailureLine(rebuilt));
+        if (rebuilt.ok)
+            Line(job, rebuilt.skipped.front());
+        else
+            TellRebuildFailure(job, rebuilt);
+        return failed(wxString(), false);
     }
     damaged = damaged || rebuilt.damaged;
     damage.insert(damage.end(), rebuilt.skipped.begin(), rebuilt.skipped.end());

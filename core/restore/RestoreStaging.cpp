@@ -436,15 +436,9 @@ void CloseFailedRestore(const Job& job, StagingFolder& staging, const wxString& 
         Line(job, wxString::Format(wxGetTranslation("The folder \"%s\" was left unchanged."), shown));
 }
 
-void CloseCanceledRestore(const Job& job, StagingFolder& staging, const wxString& destination, bool destinationExisted,
-                          const wxString& chainHeading)
+void CloseCanceledRestore(const Job& job, StagingFolder& staging, const wxString& destination, bool destinationExisted)
 {
-    const auto askDelete = [&] {
-        RestorePrompts& prompts = RestorePrompts::Get();
-        return chainHeading.empty() ? prompts.AskDeletePartialFiles(destination)
-                                    : prompts.AskDeleteCanceledChain(destination, chainHeading);
-    };
-    if (!staging.Path().empty() && !destinationExisted && !askDelete()) {
+    if (!staging.Path().empty() && !destinationExisted && !RestorePrompts::Get().AskDeletePartialFiles(destination)) {
         // The user keeps what was restored so far, where it was asked for.
         if (::rename(ToFsBytes(WithoutTrailingSeparator(staging.Path())).c_str(),
                      ToFsBytes(WithoutTrailingSeparator(destination)).c_str()) == 0) {
@@ -459,6 +453,35 @@ void CloseCanceledRestore(const Job& job, StagingFolder& staging, const wxString
         staging.Released();
         return;
     }
+    if (!staging.Remove()) {
+        Line(job, wxString::Format(wxGetTranslation("The files restored so far could not be removed (%s); they were "
+                                                    "left in \"%s\"."),
+                                   staging.RemoveFailure(), WithoutTrailingSeparator(staging.Path())));
+        staging.Released();
+    }
+}
+
+void CloseCanceledChainRestore(const Job& job, StagingFolder& staging, const RestoreDestination& place,
+                               bool destinationExisted, const wxString& heading)
+{
+    const bool remove = RestorePrompts::Get().AskDeleteCanceledChain(place.destination, heading);
+    if (!remove && !staging.Path().empty()) {
+        // Kept where the restore would have put it, except that a folder the user chose
+        // to replace stays as it was and the files go where keeping it puts a restore.
+        const bool aside = destinationExisted && place.overwrite;
+        const wxString target = aside ? place.keptDestination : place.destination;
+        if (aside)
+            RecoverInterruptedRestore(job, place.chosenFolder, target);
+        if (PutInPlace(job, staging, target, false) == PlaceResult::Placed) {
+            if (aside)
+                Line(job, wxString::Format(wxGetTranslation("The folder \"%s\" was left unchanged; the files restored "
+                                                            "so far were put in \"%s\"."),
+                                           WithoutTrailingSeparator(place.destination),
+                                           WithoutTrailingSeparator(target)));
+            return;
+        }
+    }
+    // Only what this restore wrote goes: a folder that was there before stays as it was.
     if (!staging.Remove()) {
         Line(job, wxString::Format(wxGetTranslation("The files restored so far could not be removed (%s); they were "
                                                     "left in \"%s\"."),

@@ -92,9 +92,16 @@ void CloseFailedRestore(const Job& job, StagingFolder& staging, const wxString& 
                         PlaceResult placed = PlaceResult::Untouched);
 // A cancelled restore into a new folder keeps what was restored so far there when the
 // user does not want it deleted; otherwise (and always for an existing destination, which
-// is left as it was) the staging folder is removed. A chain restore heads its question
-// with `chainHeading`.
+// is left as it was) the staging folder is removed.
 void CloseCanceledRestore(const Job& job, StagingFolder& staging, const wxString& destination,
-                          bool destinationExisted, const wxString& chainHeading = wxString());
+                          bool destinationExisted);
+
+// A cancelled chain restore asks under `heading` whether to delete the files restored so
+// far. Yes removes them: only the staging folder, never what stood at the destination
+// before. No keeps them where the restore would have put them (a new folder, or merged into
+// the "_2" folder); a folder the user chose to replace stays as it was and they go into
+// `place.keptDestination`.
+void CloseCanceledChainRestore(const Job& job, StagingFolder& staging, const RestoreDestination& place,
+                               bool destinationExisted, const wxString& heading);
 
 }  // namespace restore_steps

@@ -35,6 +35,61 @@
 #include "interface/editors/SchedulesDialog.h"
 #include "interface/windows/ConnectedStorageDevicesDialog.h"
 
+namespace {
+
+// One control and the editor field it shows: `show` puts the field into the control,
+// otherwise the control's value is read into the field.
+void Exchange(bool show, wxTextCtrl* control, wxString& value)
+{
+    if (show)
+        control->ChangeValue(value);
+    else
+        value = control->GetValue();
+}
+
+void Exchange(bool show, wxStyledTextCtrl* control, wxString& value)
+{
+    if (show)
+        control->SetText(value);
+    else
+        value = control->GetText();
+}
+
+void Exchange(bool show, wxSpinCtrl* control, long& value)
+{
+    if (show)
+        control->SetValue(static_cast<int>(value));
+    else
+        value = control->GetValue();
+}
+
+void Exchange(bool show, wxSlider* control, int& value)
+{
+    if (show)
+        control->SetValue(value);
+    else
+        value = control->GetValue();
+}
+
+void Exchange(bool show, wxCheckBox* control, bool& value)
+{
+    if (show)
+        control->SetValue(value);
+    else
+        value = control->GetValue();
+}
+
+void Exchange(bool show, wxDirPickerCtrl* control, wxString& value)
+{
+    if (show) {
+        control->SetPath(value);
+        DialogParts::AimChooserAtValue(control);
+    } else
+        value = control->GetPath();
+}
+
+}  // namespace
+
 JobDialog::JobDialog(wxWindow* parent)
     : JobDialogBase(parent, wxID_ANY, wxGetTranslation("New job"), wxPoint(500, 500), wxSize(970, 650))
 {
@@ -109,25 +164,38 @@ void JobDialog::OpenJob(wxWindow* parent, const Job& job, bool editing)
 
 void JobDialog::LoadControls()
 {
-    const JobEditorFields fields = m_Model.LoadFields();
-    m_textCtrlTitle->ChangeValue(fields.Title);
-    m_stcDescription->SetText(fields.Description);
-    for (int type = 0; type < 5; ++type)
-        TypeBox(type)->SetValue(type == fields.JobType);
-    m_spinCtrlExcludeLessThan->SetValue(static_cast<int>(fields.ExcludeLessThan));
-    m_spinCtrlExcludeGreaterThan->SetValue(static_cast<int>(fields.ExcludeGreaterThan));
-    m_textCtrlIncludedFileFilter->ChangeValue(fields.IncludedFileFilter);
-    m_textCtrlExcludedFileFilter->ChangeValue(fields.ExcludedFileFilter);
+    JobEditorFields fields = m_Model.LoadFields();
+    // Without encryption available the box keeps showing the job's choice, disabled.
+    m_checkBoxEncryptBackups->Enable(ConfigManager::Get().GetBoolSetting(SettingKey::EnableEncryption, false));
+    ExchangeFields(fields, true);
     LoadExcludedLists();
     LoadActivities();
     LoadActions();
-    m_sliderCompression->SetValue(fields.Compression);
-    // Without encryption available the box keeps showing the job's choice, disabled.
-    m_checkBoxEncryptBackups->Enable(ConfigManager::Get().GetBoolSetting(SettingKey::EnableEncryption, false));
-    m_checkBoxEncryptBackups->SetValue(fields.EncryptBackups);
-    m_dirPickerLocalFolder->SetPath(fields.LocalFolder);
-    DialogParts::AimChooserAtValue(m_dirPickerLocalFolder);
     LoadRemoteAccounts();
+}
+
+// Every editor field beside its control, for both directions.
+void JobDialog::ExchangeFields(JobEditorFields& fields, bool show) const
+{
+    Exchange(show, m_textCtrlTitle, fields.Title);
+    Exchange(show, m_stcDescription, fields.Description);
+    if (show)
+        for (int type = 0; type < 5; ++type)
+            TypeBox(type)->SetValue(type == fields.JobType);
+    else
+        fields.JobType = ChosenJobType();
+    Exchange(show, m_spinCtrlExcludeLessThan, fields.ExcludeLessThan);
+    Exchange(show, m_spinCtrlExcludeGreaterThan, fields.ExcludeGreaterThan);
+    Exchange(show, m_textCtrlIncludedFileFilter, fields.IncludedFileFilter);
+    Exchange(show, m_textCtrlExcludedFileFilter, fields.ExcludedFileFilter);
+    Exchange(show, m_sliderCompression, fields.Compression);
+    Exchange(show, m_checkBoxRunOnSystemStartup, fields.RunOnSystemStartup);
+    Exchange(show, m_checkBoxRunOnPowerResumed, fields.RunOnPowerResumed);
+    Exchange(show, m_checkBoxRunOnDeviceConnected, fields.RunOnDeviceConnected);
+    Exchange(show, m_dirPickerLocalFolder, fields.LocalFolder);
+    Exchange(show, m_checkBoxEncryptBackups, fields.EncryptBackups);
+    if (!show)
+        fields.EncryptionAvailable = m_checkBoxEncryptBackups->IsEnabled();
 }
 
 void JobDialog::LoadExcludedLists()
@@ -193,20 +261,7 @@ void JobDialog::LoadActions()
 JobEditorFields JobDialog::ReadFields() const
 {
     JobEditorFields fields;
-    fields.Title = m_textCtrlTitle->GetValue();
-    fields.Description = m_stcDescription->GetText();
-    fields.JobType = ChosenJobType();
-    fields.ExcludeLessThan = m_spinCtrlExcludeLessThan->GetValue();
-    fields.ExcludeGreaterThan = m_spinCtrlExcludeGreaterThan->GetValue();
-    fields.IncludedFileFilter = m_textCtrlIncludedFileFilter->GetValue();
-    fields.ExcludedFileFilter = m_textCtrlExcludedFileFilter->GetValue();
-    fields.Compression = m_sliderCompression->GetValue();
-    fields.RunOnSystemStartup = m_checkBoxRunOnSystemStartup->GetValue();
-    fields.RunOnPowerResumed = m_checkBoxRunOnPowerResumed->GetValue();
-    fields.RunOnDeviceConnected = m_checkBoxRunOnDeviceConnected->GetValue();
-    fields.LocalFolder = m_dirPickerLocalFolder->GetPath();
-    fields.EncryptBackups = m_checkBoxEncryptBackups->GetValue();
-    fields.EncryptionAvailable = m_checkBoxEncryptBackups->IsEnabled();
+    ExchangeFields(fields, false);
     return fields;
 }
 

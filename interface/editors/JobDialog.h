@@ -106,6 +106,7 @@ private:
     void LoadActions();
     void LoadExcludedLists();
     JobEditorFields ReadFields() const;
+    void ExchangeFields(JobEditorFields& fields, bool show) const;
     int ChosenJobType() const;
     void ChooseJobType(int type);
     void ToggleJobType(int type);

@@ -22,10 +22,6 @@
 #include "interface/common/DialogParts.h"
 #include "platform/Launcher.h"
 
-const char* const AboutDialog::kWebsite = "https://www.harbell.example/";
-const char* const AboutDialog::kSupportAddress = "support@harbell.example";
-const char* const AboutDialog::kTranslationPage = "https://www.harbell.example/translate/";
-
 namespace {
 
 // Set by the build of this file: the date and time this program was compiled.

@@ -8,10 +8,6 @@ class AboutDialog final : public AboutDialogBase {
 public:
     explicit AboutDialog(wxWindow* parent);
 
-    static const char* const kWebsite;
-    static const char* const kSupportAddress;
-    static const char* const kTranslationPage;
-
 protected:
     void OnSuggestTranslation(wxCommandEvent& event) override;
     void OnOk(wxCommandEvent& event) override;

@@ -20,8 +20,11 @@
 #include "interface/art/SettingsDialogBitmaps.h"
 #include "interface/art/UiFonts.h"
 #include "interface/common/DialogParts.h"
-#include "interface/windows/AboutDialog.h"
 #include "platform/Launcher.h"
+
+const char* const AboutDialogBase::kWebsite = "https://www.harbell.example/";
+const char* const AboutDialogBase::kSupportAddress = "support@harbell.example";
+const char* const AboutDialogBase::kTranslationPage = "https://www.harbell.example/translate/";
 
 namespace {
 
@@ -89,9 +92,9 @@ AboutDialogBase::AboutDialogBase(wxWindow* parent, wxWindowID id, const wxString
     m_BuiltOn = Text(inside, wxEmptyString, wxFONTWEIGHT_NORMAL, "BuiltOn");
     facts->Add(m_BuiltOn, 0, wxALIGN_CENTER_VERTICAL | wxEXPAND);
     facts->Add(Text(inside, wxGetTranslation("Website:")), 0, wxALIGN_CENTER_VERTICAL);
-    facts->Add(Link(inside, AboutDialog::kWebsite, AboutDialog::kWebsite, "Website"), 0, wxALIGN_CENTER_VERTICAL);
+    facts->Add(Link(inside, kWebsite, kWebsite, "Website"), 0, wxALIGN_CENTER_VERTICAL);
     facts->Add(Text(inside, wxGetTranslation("Support:")), 0, wxALIGN_CENTER_VERTICAL);
-    facts->Add(Link(inside, AboutDialog::kSupportAddress, wxString("mailto:") + AboutDialog::kSupportAddress,
+    facts->Add(Link(inside, kSupportAddress, wxString("mailto:") + kSupportAddress,
                     "Support"),
                0, wxALIGN_CENTER_VERTICAL);
     row->Add(facts, 1, wxALIGN_CENTER_VERTICAL | wxALL, border);

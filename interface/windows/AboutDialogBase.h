@@ -17,6 +17,11 @@ public:
                     const wxSize& size, long style);
     ~AboutDialogBase() override;
 
+    // The addresses the box links to.
+    static const char* const kWebsite;
+    static const char* const kSupportAddress;
+    static const char* const kTranslationPage;
+
 protected:
     virtual void OnSuggestTranslation(wxCommandEvent& event) { event.Skip(); }
     virtual void OnOk(wxCommandEvent& event) { event.Skip(); }

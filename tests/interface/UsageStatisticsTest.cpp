@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <regex>
 #include <sstream>
 
 #include <wx/checkbox.h>
+#include <wx/dataview.h>
 #include <wx/textctrl.h>
 #include <wx/dynlib.h>
 #include <wx/modalhook.h>
@@ -40,6 +43,7 @@
 #include "interface/frame/HarbellFrame.h"
 #include "interface/windows/BackupChoosers.h"
 #include "interface/windows/ImportBackupsDialog.h"
+#include "platform/NetworkStatus.h"
 #include "platform/fake/FakeNetworkStatus.h"
 #include "tests/interface/EditorDriving.h"
 #include "tests/interface/GuiTestSupport.h"
@@ -263,13 +267,16 @@ std::vector<Row> Rows()
             PressRibbon(page, id);
         };
     };
-    const auto backup = [](bool mirror) {
-        return [mirror] {
+    const auto backup = [](char kind) {
+        return [kind] {
             Job job = JobManager::Get().GetJob(kJob);
-            if (mirror)
-                BackupEngine::Get().CreateMirrorBackup(job);
-            else
-                BackupEngine::Get().CreateFullBackup(job);
+            BackupEngine& engine = BackupEngine::Get();
+            switch (kind) {
+            case 'M': engine.CreateMirrorBackup(job); break;
+            case 'D': engine.CreateDifferentialBackup(job); break;
+            case 'I': engine.CreateIncrementalBackup(job); break;
+            default: engine.CreateFullBackup(job); break;
+            }
             EXPECT_TRUE(gui::PumpUntil([] { return !FindRunningActivity(); }, 120s));
         };
     };
@@ -297,8 +304,11 @@ std::vector<Row> Rows()
          [] { return Fixed({Event("Ribbon Import Backups")}); }},
         {"Ribbon accounts", ribbon(2, ID_RIBBON_CLOUD_ACCOUNTS),
          [] { return Fixed({Event("Ribbon Manage Cloud Storage Accounts")}); }},
-        {"full backup", backup(false), backupUsage("Creating Full Backup of Size: %s. Job Type: %s")},
-        {"mirror backup", backup(true), backupUsage("Creating Mirror Backup of Size: %s. JobType: %s")},
+        {"full backup", backup('F'), backupUsage("Creating Full Backup of Size: %s. Job Type: %s")},
+        {"mirror backup", backup('M'), backupUsage("Creating Mirror Backup of Size: %s. JobType: %s")},
+        // After the full backup above: neither falls back to a full backup.
+        {"differential backup", backup('D'), backupUsage("Creating Differential Backup of Size: %s. Job Type: %s")},
+        {"incremental backup", backup('I'), backupUsage("Creating Incremental Backup of Size: %s. Job Type: %s")},
         {"job editor saved",
          [] {
              HarbellFrame* frame = gui::Frame();
@@ -410,6 +420,50 @@ std::vector<Row> Rows()
              return Fixed({"screenview CreateSmartBackupDialog\\", "screenview EditBackupNotesDialog\\",
                            "screenview ImportBackupsDialog\\"});
          }},
+        {"import window for backups picked in the chooser",
+         [] {
+             // What the ribbon's import does once the toolkit's own file chooser has answered:
+             // a copy of the job's first backup is imported.
+             Job job = JobManager::Get().GetJob(kJob);
+             BackupEngine::Get().LoadBackupInfo(job);
+             ASSERT_FALSE(job.Backups.empty());
+             const fs::path picked = gui::GetFixture().Root / "usage-import" / "picked_f.zip";
+             fs::create_directories(picked.parent_path());
+             fs::copy_file(ToFsPath(job.Backups.begin()->second.Path), picked, fs::copy_options::overwrite_existing);
+             editor::InModal<ImportBackupsDialog>(
+                 [job, picked] { ImportChosenBackups(gui::Frame(), job, {FromFsPath(picked)}); },
+                 [](wxDialog* dialog) {
+                     auto* import = dynamic_cast<ImportBackupsDialog*>(dialog);
+                     ASSERT_NE(import, nullptr);
+                     EXPECT_TRUE(gui::PumpUntil([import] { return import->IsFinished(); }, 60s));
+                     EXPECT_EQ(import->GetImportedCount(), 1u);
+                 });
+         },
+         [] { return Fixed({"screenview ImportBackupsDialog\\"}); }},
+        {"smart backup and notes windows opened from the ribbon",
+         [] {
+             HarbellFrame* frame = gui::Frame();
+             CancelEveryModal cancel;
+             Unselect();
+             frame->ShowJobManagerPage();
+             frame->SelectJobInJobManagerList(kJob);
+             PressRibbon(1, ID_RIBBON_SMART_BACKUP);
+             // The notes of the job's first backup, made by the rows above.
+             frame->ShowBackupManagerPage();
+             frame->SelectJobInBackupManagerLeftPane(kJob);
+             wxDataViewListCtrl* jobs = frame->GetBackupsLeftPaneList();
+             wxDataViewEvent changed(wxEVT_DATAVIEW_SELECTION_CHANGED, jobs, jobs->GetSelection());
+             jobs->ProcessWindowEvent(changed);
+             ASSERT_TRUE(gui::PumpUntil([&] { return frame->GetBackupList()->GetItemCount() > 0; }, 20s));
+             frame->GetBackupList()->SelectRow(0);
+             PressRibbon(1, ID_RIBBON_EDIT_BACKUP_NOTES);
+             Unselect();
+             frame->ShowJobManagerPage();
+         },
+         [] {
+             return Fixed({Event("Ribbon Create Smart Backup"), "screenview CreateSmartBackupDialog\\",
+                           Event("Ribbon Edit Backup Notes"), "screenview EditBackupNotesDialog\\"});
+         }},
     };
 }
 
@@ -442,4 +496,54 @@ TEST_F(UsageStatisticsTest, NothingIsSentWhileStatisticsAreSwitchedOff)
         row.trigger();
         EXPECT_TRUE(m_Fake.Lines().empty()) << usage_statistics::Joined(m_Fake.Lines());
     }
+}
+
+// Closing the main window of a running program sends its uptime on the way out.
+TEST_F(UsageStatisticsTest, ClosingTheProgramSendsItsUptime)
+{
+    if (!HaveTool("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    if (!Service<NetworkStatus>::Default().IsConnected())
+        GTEST_SKIP() << "offline, the program holds its reports back";
+    TempDir dir;
+    const fs::path home = dir / "home";
+    fs::create_directories(home / "tmp");
+    // Not a first run: the settings, with statistics allowed, are there already.
+    const fs::path settings = home / "data/Harbell3/Settings";
+    fs::create_directories(settings);
+    ASSERT_TRUE(ConfigManager::Get().GetBoolSetting(SettingKey::EnableAnalytics, false));
+    ASSERT_TRUE(SettingsFileParser::SaveSettings(FromFsPath(settings / "Settings.cfg")));
+    const fs::path stats = dir / "stats.log";
+    std::map<std::string, std::string> env = gui::HomeEnvironment(home);
+    env.insert({{"HARBELL_STATS_LIBRARY", FakeStatsLibrary()},
+                {"FAKE_STATS_LOG_FILE", stats.string()},
+                {"HARBELL_NAUTILUS_EXTENSION_DIR", (dir / "extensions").string()}});
+    gui::ChildProcess harbell({ProjectBinaryDir() + "/Harbell"}, env, dir / "log.txt");
+
+    std::string window;
+    gui::PumpUntil(
+        [&] {
+            std::istringstream ids(RunTool({"xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                            std::to_string(harbell.Pid()), "--name", "^Harbell$"})
+                                       .output);
+            for (std::string id; ids >> id;) {
+                // Wider than the tray icon, which has the program's title too.
+                const std::string geometry = RunTool({"xdotool", "getwindowgeometry", id}).output;
+                int width = 0, height = 0;
+                if (const size_t at = geometry.find("Geometry: "); at != std::string::npos)
+                    std::sscanf(geometry.c_str() + at, "Geometry: %dx%d", &width, &height);
+                if (width > 60)
+                    window = id;
+            }
+            return !window.empty() || !harbell.Running();
+        },
+        60s);
+    ASSERT_FALSE(window.empty()) << "no main window\n" << ReadFile(dir / "log.txt");
+    gui::AskToClose(std::stoul(window));
+    int code = -1;
+    gui::PumpUntil([&] { return (code = harbell.Wait(0ms)) != -1; }, 60s);
+    EXPECT_EQ(code, 0) << ReadFile(dir / "log.txt");
+    const std::string sent = fs::exists(stats) ? ReadFile(stats) : std::string();
+    const std::regex uptime("(^|\n)event Harbell Uptime: [0-9]{2,}:[0-5][0-9]:[0-5][0-9]\\|Usage\\|1\n");
+    EXPECT_TRUE(std::regex_search(sent, uptime)) << sent;
 }

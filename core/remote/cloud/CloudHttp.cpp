@@ -14,6 +14,7 @@
 #include <cryptopp/sha.h>
 
 #include "core/common/DebugLog.h"
+#include "core/common/PercentEncoding.h"
 #include "core/common/Utf8.h"
 
 namespace cloud {
@@ -32,12 +33,6 @@ std::string Base64Url(const CryptoPP::byte* data, std::size_t size)
     while (!text.empty() && (text.back() == '=' || text.back() == '\n'))
         text.pop_back();
     return text;
-}
-
-// Every byte but ALPHA, DIGIT and "-._~" as %XX in capitals.
-std::string FormEncode(const std::string& value)
-{
-    return web::uri::encode_data_string(value);
 }
 
 }  // namespace
@@ -202,7 +197,7 @@ std::string FormBody(const std::vector<std::pair<std::string, std::string>>& fie
     for (const auto& [name, value] : fields) {
         if (!body.empty())
             body += '&';
-        body += FormEncode(name) + '=' + FormEncode(value);
+        body += PercentEncode(name) + '=' + PercentEncode(value);
     }
     return body;
 }

@@ -4,6 +4,7 @@
 
 #include "core/backup/BackupEngine.h"
 #include "core/common/DebugLog.h"
+#include "core/common/PercentEncoding.h"
 #include "core/common/Formatting.h"
 #include "core/common/Paths.h"
 #include "core/foundation/BackgroundOperation.h"
@@ -51,7 +52,7 @@ std::pair<wxString, wxString> OwnerOf(const web::json::value& json)
 // One segment of a drive path: blanks and colons made underscores, the rest percent-encoded.
 std::string Segment(const wxString& name)
 {
-    return web::uri::encode_data_string(ToUtf8(ReplaceSpacesAndColons(name)));
+    return PercentEncode(ToUtf8(ReplaceSpacesAndColons(name)));
 }
 
 std::string ErrorCodeOf(const web::json::value& json)

@@ -9,6 +9,7 @@
 #include "core/app/HttpsTransfer.h"
 #include "core/app/UpdateChecker.h"
 #include "core/app/UpdateDownload.h"
+#include "core/common/PercentEncoding.h"
 #include "core/common/Sha1.h"
 #include "core/common/Utf8.h"
 #include "core/crypto/Sha256.h"

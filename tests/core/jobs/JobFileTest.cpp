@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 
 #include <unistd.h>
 
@@ -10,6 +13,7 @@
 #include "core/common/Paths.h"
 #include "core/common/Utf8.h"
 #include "core/jobs/JobBundle.h"
+#include "core/jobs/JobEditorModel.h"
 #include "core/jobs/JobManager.h"
 #include "core/settings/SettingsFileParser.h"
 #include "platform/fake/FakeSecretProtector.h"
@@ -579,3 +583,228 @@ TEST_F(JobFileTest, FailedSavesKeepTheOldFile)
 }
 
 }  // namespace
+
+namespace {
+
+// One stored field of a job: the element that holds it, a non-default value, and
+// whether two jobs hold the same value. `editorKeeps`: the job editor's Save keeps
+// it (it writes FileComparisonMode and UseVss afresh).
+struct FieldCase {
+    const char* element;
+    std::function<void(Job&)> set;
+    std::function<bool(const Job&, const Job&)> same;
+    bool editorKeeps = true;
+};
+
+template <class T, class Owner>
+std::function<bool(const Job&, const Job&)> SameMember(T Owner::*member)
+{
+    return [member](const Job& a, const Job& b) { return a.*member == b.*member; };
+}
+
+bool SameCloud(const CloudAccount& a, const CloudAccount& b)
+{
+    return a.Enabled == b.Enabled && a.DisplayName == b.DisplayName && a.Email == b.Email &&
+           a.AccessToken == b.AccessToken;
+}
+
+bool SameDrive(const CloudDriveAccount& a, const CloudDriveAccount& b)
+{
+    return SameCloud(a, b) && a.RefreshToken == b.RefreshToken && a.BackupsBaseFolderId == b.BackupsBaseFolderId;
+}
+
+bool SameActions(const std::vector<BackupAction>& a, const std::vector<BackupAction>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const BackupAction& x, const BackupAction& y) {
+        return x.Type == y.Type && x.DisplayText == y.DisplayText && x.CommandText == y.CommandText &&
+               x.JobTitle == y.JobTitle;
+    });
+}
+
+CloudDriveAccount Drive(const char* name)
+{
+    CloudDriveAccount account;
+    account.Enabled = false;
+    account.DisplayName = name;
+    account.Email = wxString(name) + "@example.org";
+    account.AccessToken = wxString(name) + "-access";
+    account.RefreshToken = wxString(name) + "-refresh";
+    account.BackupsBaseFolderId = wxString(name) + "-folder";
+    return account;
+}
+
+const std::vector<FieldCase>& FieldCases()
+{
+    static const std::vector<FieldCase> cases = {
+        {"Title", [](Job& j) { j.Title = "Renamed job"; }, SameMember(&Job::Title)},
+        {"Description", [](Job& j) { j.Description = "Said otherwise"; }, SameMember(&Job::Description)},
+        {"BackupLocation", [](Job& j) { j.BackupLocation = "/mnt/elsewhere/"; }, SameMember(&Job::BackupLocation)},
+        {"ArchiveCompressionLevel", [](Job& j) { j.ArchiveCompressionLevel = 8; },
+         SameMember(&Job::ArchiveCompressionLevel)},
+        {"JobDataType", [](Job& j) { j.JobDataType = 3; }, SameMember(&Job::JobDataType)},
+        {"UseVss", [](Job& j) { j.UseVss = true; }, SameMember(&Job::UseVss), false},
+        {"FileComparisonMode", [](Job& j) { j.FileComparisonMode = 1; }, SameMember(&Job::FileComparisonMode), false},
+        {"EncryptBackups", [](Job& j) { j.EncryptBackups = true; }, SameMember(&Job::EncryptBackups)},
+        {"RunOnPowerResumed", [](Job& j) { j.RunOnPowerResumed = true; }, SameMember(&Job::RunOnPowerResumed)},
+        {"RunOnSystemStartup", [](Job& j) { j.RunOnSystemStartup = true; }, SameMember(&Job::RunOnSystemStartup)},
+        {"RunOnDeviceConnected", [](Job& j) { j.RunOnDeviceConnected = true; },
+         SameMember(&Job::RunOnDeviceConnected)},
+        {"BackupSources", [](Job& j) { j.AddSource(SourceKind::File, "/home/u/more.txt"); },
+         [](const Job& a, const Job& b) {
+             return std::equal(a.BackupSources.begin(), a.BackupSources.end(), b.BackupSources.begin(),
+                               b.BackupSources.end(), [](const SourceEntry& x, const SourceEntry& y) {
+                                   return x.Type == y.Type && x.Path == y.Path;
+                               });
+         }},
+        {"BackupSchedules",
+         [](Job& j) {
+             BackupSchedule schedule;
+             schedule.Title = "Nightly";
+             schedule.DailyBackupOption = true;
+             schedule.OnceFrequency = true;
+             schedule.StartDateTime = At(2024, 3, 6, 1, 30, 0);
+             schedule.ScheduleType = 1;
+             j.AddBackupSchedule(schedule);
+         },
+         [](const Job& a, const Job& b) {
+             return std::equal(a.BackupSchedules.begin(), a.BackupSchedules.end(), b.BackupSchedules.begin(),
+                               b.BackupSchedules.end(), [](const BackupSchedule& x, const BackupSchedule& y) {
+                                   return x.Title == y.Title && x.IsEqual(y);
+                               });
+         }},
+        {"TestSchedules",
+         [](Job& j) {
+             TestSchedule schedule;
+             schedule.Title = "Weekly check";
+             schedule.WeeklyBackupOption = true;
+             schedule.JobDays = {"Sunday"};
+             schedule.StartDateTime = At(2024, 3, 10, 4, 0, 0);
+             schedule.TestAllAvailable = true;
+             j.AddTestSchedule(schedule);
+         },
+         [](const Job& a, const Job& b) {
+             return std::equal(a.TestSchedules.begin(), a.TestSchedules.end(), b.TestSchedules.begin(),
+                               b.TestSchedules.end(), [](const TestSchedule& x, const TestSchedule& y) {
+                                   return x.Title == y.Title && x.IsEqual(y);
+                               });
+         }},
+        {"Dropbox", [](Job& j) { j.Dropbox = {false, "Box", "box@example.org", "box-token"}; },
+         [](const Job& a, const Job& b) { return SameCloud(a.Dropbox, b.Dropbox); }},
+        {"pCloud",
+         [](Job& j) {
+             j.pCloud.DisplayName = "P";
+             j.pCloud.AccessToken = "p-token";
+             j.pCloud.BackupsBaseFolderId = 77;
+             j.pCloud.FolderId = 78;
+         },
+         [](const Job& a, const Job& b) {
+             return SameCloud(a.pCloud, b.pCloud) && a.pCloud.BackupsBaseFolderId == b.pCloud.BackupsBaseFolderId &&
+                    a.pCloud.FolderId == b.pCloud.FolderId;
+         }},
+        {"GoogleDrive", [](Job& j) { j.GoogleDrive = Drive("google"); },
+         [](const Job& a, const Job& b) { return SameDrive(a.GoogleDrive, b.GoogleDrive); }},
+        {"OneDrive", [](Job& j) { j.OneDrive = Drive("one"); },
+         [](const Job& a, const Job& b) { return SameDrive(a.OneDrive, b.OneDrive); }},
+        {"FTP", [](Job& j) { j.FTP = {true, "127.0.0.1", "carol", "pass word", "/up", 2121, 0}; },
+         [](const Job& a, const Job& b) {
+             return a.FTP.Enabled == b.FTP.Enabled && a.FTP.RemoteAddress == b.FTP.RemoteAddress &&
+                    a.FTP.RemoteUser == b.FTP.RemoteUser && a.FTP.RemotePass == b.FTP.RemotePass &&
+                    a.FTP.RemoteFolder == b.FTP.RemoteFolder && a.FTP.RemotePort == b.FTP.RemotePort &&
+                    a.FTP.LogonType == b.FTP.LogonType;
+         }},
+        {"ExcludeFilesGreaterThanFilter", [](Job& j) { j.ExcludeFilesGreaterThanFilter = 700; },
+         SameMember(&Job::ExcludeFilesGreaterThanFilter)},
+        {"ExcludeFilesLessThanFilter", [](Job& j) { j.ExcludeFilesLessThanFilter = 3; },
+         SameMember(&Job::ExcludeFilesLessThanFilter)},
+        {"IncludedFileFilter", [](Job& j) { j.IncludedFileFilter = "*.odt"; }, SameMember(&Job::IncludedFileFilter)},
+        {"ExcludedFileFilter", [](Job& j) { j.ExcludedFileFilter = "*.bak"; }, SameMember(&Job::ExcludedFileFilter)},
+        {"ExcludedFiles", [](Job& j) { j.AddExcludedFile("/home/u/Pictures/a.jpg"); },
+         SameMember(&Job::ExcludedFiles)},
+        {"ExcludedFolders", [](Job& j) { j.AddExcludedFolder("/home/u/Pictures/tmp/"); },
+         SameMember(&Job::ExcludedFolders)},
+        {"PreBackupActions", [](Job& j) { j.AddPreBackupAction({BackupActionType::RushJob, "Rush", "", "Other"}); },
+         [](const Job& a, const Job& b) { return SameActions(a.PreBackupActions, b.PreBackupActions); }},
+        {"PostBackupActions",
+         [](Job& j) { j.AddPostBackupAction({BackupActionType::RunCommand, "Echo", "/bin/echo -hbfile", ""}); },
+         [](const Job& a, const Job& b) { return SameActions(a.PostBackupActions, b.PostBackupActions); }},
+        {"StorageDevices", [](Job& j) { j.AddStorageDevice({true, "STICK", "/media/u/STICK", "42"}); },
+         [](const Job& a, const Job& b) {
+             return std::equal(a.StorageDevices.begin(), a.StorageDevices.end(), b.StorageDevices.begin(),
+                               b.StorageDevices.end(), [](const StorageDevice& x, const StorageDevice& y) {
+                                   return x.BackupToDevice == y.BackupToDevice && x.DeviceLabel == y.DeviceLabel &&
+                                          x.DeviceDrive == y.DeviceDrive && x.DeviceSerial == y.DeviceSerial;
+                               });
+         }},
+    };
+    return cases;
+}
+
+// A job the editor accepts: a title, a type and a source.
+Job EditableJob()
+{
+    Job job;
+    job.Title = "Every field";
+    job.JobDataType = 0;
+    job.BackupLocation = "/mnt/backup/";
+    job.AddSource(SourceKind::Folder, "/home/u/Documents");
+    return job;
+}
+
+}  // namespace
+
+TEST_F(JobFileTest, EveryFieldSurvivesTheFileTheCopiesAndTheEditor)
+{
+    for (const FieldCase& c : FieldCases()) {
+        SCOPED_TRACE(c.element);
+        const Job plain = EditableJob();
+        Job job = plain;
+        c.set(job);
+        ASSERT_FALSE(c.same(plain, job)) << "the case must change the field";
+
+        ASSERT_TRUE(SettingsFileParser::SaveJob(job));
+        const Job back = LoadBack(SettingsFileParser::GetJobFilePath(job.Title));
+        EXPECT_TRUE(c.same(job, back)) << "written and read back";
+
+        const Job constructed(job);
+        EXPECT_TRUE(c.same(job, constructed)) << "copy construction";
+        Job assigned;
+        assigned = job;
+        EXPECT_TRUE(c.same(job, assigned)) << "assignment";
+
+        JobEditorModel model;
+        model.Open(job, true);
+        EXPECT_EQ(model.Save(model.LoadFields(), {}), std::nullopt);
+        EXPECT_EQ(c.same(job, model.GetJob()), c.editorKeeps) << "opened and saved in the editor";
+    }
+}
+
+// A child the file writes that the table above leaves out would be a field no test guards.
+TEST_F(JobFileTest, TheFieldTableNamesEveryStoredElement)
+{
+    ASSERT_TRUE(SettingsFileParser::SaveJob(EditableJob()));
+    wxXmlDocument document;
+    ASSERT_TRUE(document.Load(SettingsFileParser::GetJobFilePath("Every field"), "UTF-8"));
+    std::vector<wxString> written;
+    for (const wxXmlNode* node = document.GetRoot()->GetChildren(); node; node = node->GetNext()) {
+        if (node->GetName() != "Basics")
+            written.push_back(node->GetName());
+        else
+            for (const wxXmlNode* basic = node->GetChildren(); basic; basic = basic->GetNext())
+                written.push_back(basic->GetName());
+    }
+    std::vector<wxString> named;
+    for (const FieldCase& c : FieldCases())
+        named.emplace_back(c.element);
+    EXPECT_EQ(written, named);
+}
+
+// The stored fixture was written by the file format as it stands; it must keep reading
+// into the same job.
+TEST_F(JobFileTest, AStoredFileReadsIntoTheSameJob)
+{
+    wxXmlDocument document;
+    ASSERT_TRUE(document.Load(wxString::FromUTF8((kGoldenFolder / "Rich.harbelljob").string()), "UTF-8"));
+    Job job;
+    SettingsFileParser::ReadJob(document.GetRoot()->GetChildren(), job);
+    ExpectSameStoredFields(RichJob(), job);
+}

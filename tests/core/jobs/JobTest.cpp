@@ -162,7 +162,8 @@ TEST_F(JobTest, AssignmentBakesInTheDestinationAndCopiesShareTheTimer)
     source.TemporaryBackupLocation = "/mnt/once";
     source.Timer = std::make_shared<JobTimer>(source);
     const Job copy(source);
-    EXPECT_TRUE(copy.BackupLocation.empty()) << "the copy constructor copies as it stands";
+    EXPECT_EQ(copy.BackupLocation, "/mnt/once/") << "a copy made either way is the same job";
+    EXPECT_EQ(copy.TemporaryBackupLocation, "/mnt/once/");
     Job assigned;
     assigned = source;
     EXPECT_EQ(assigned.BackupLocation, "/mnt/once/");

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <condition_variable>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <mutex>
 #include <random>
 #include <set>
@@ -23,13 +25,16 @@
 #include "core/common/Utf8.h"
 #include "core/common/zip/ZipReader.h"
 #include "core/crypto/AESCryptWorkerThreads.h"
+#include "core/foundation/InterfaceManager.h"
 #include "core/foundation/Logger.h"
+#include "core/foundation/QueuedGuiDispatcher.h"
 #include "core/jobs/JobManager.h"
 #include "core/restore/RestoreEngine.h"
 #include "core/restore/RestorePrompts.h"
 #include "core/restore/ScriptedRestorePrompts.h"
 #include "core/settings/ConfigManager.h"
 #include "platform/fake/FakeClock.h"
+#include "tests/core/foundation/FoundationFakes.h"
 #include "tests/core/restore/ChainTestSupport.h"
 #include "tests/core/restore/DamageEntry.h"
 #include "tests/core/restore/SlowRestorePrompts.h"
@@ -200,6 +205,32 @@ struct Outcome {
     {
         return std::any_of(shown.begin(), shown.end(),
                            [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
+    }
+    bool Logs(const std::string& fragment) const
+    {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
+    }
+    std::size_t CountLines(const std::string& text) const
+    {
+        return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), text));
+    }
+    // The shown lines about decryption, in order.
+    std::vector<std::string> ShownDecryption() const
+    {
+        static const std::set<std::string> kTexts{
+            "Backup is encrypted. Decrypting.",
+            "Backup parent is encrypted. Decrypting.",
+            "Parent full backup is encrypted. Decrypting.",
+            "Decryption successful.",
+            "Decryption failed.",
+            "Parent decryption failed.",
+            "Error: Incremental backup child: Decryption failed.",
+        };
+        std::vector<std::string> found;
+        std::copy_if(shown.begin(), shown.end(), std::back_inserter(found),
+                     [](const std::string& line) { return kTexts.count(line) == 1; });
+        return found;
     }
     bool HasLine(const std::string& text) const
     {
@@ -415,6 +446,27 @@ const ChainShape kShapes[] = {
     {"sixteen incrementals", "IIIIIIIIIIIIIIII"},
 };
 
+// The decryption lines a restore (or a rebuild) of chain[last] of an encrypted chain
+// shows, in order: its own, then those of every parent an incremental names, and in
+// restore mode those of a restored differential's full backup. A differential's parent is
+// the full backup at the chain's start.
+template <typename Link>
+std::vector<std::string> ExpectedDecryption(const std::vector<Link>& chain, std::size_t last, bool restoreMode)
+{
+    std::vector<std::string> lines{"Backup is encrypted. Decrypting.", "Decryption successful."};
+    for (std::size_t k = last; k > 0;) {
+        if (chain[k].type == "Incremental") {
+            lines.insert(lines.end(), {"Backup parent is encrypted. Decrypting.", "Decryption successful."});
+            --k;
+            continue;
+        }
+        if (restoreMode && k == last)
+            lines.insert(lines.end(), {"Parent full backup is encrypted. Decrypting.", "Decryption successful."});
+        k = 0;
+    }
+    return lines;
+}
+
 class ChainRestoreTest : public ChainRestoreFixture,
                          public ::testing::WithParamInterface<std::tuple<int, bool>> {};
 
@@ -451,14 +503,21 @@ TEST_P(ChainRestoreTest, EveryLinkRestoresByteForByte)
                                                                             : "Parent backup is incremental."));
         }
         EXPECT_EQ(outcome.HasSummary("Backup encryption status: Encrypted."), encrypted);
+        EXPECT_EQ(outcome.ShownDecryption(),
+                  encrypted ? ExpectedDecryption(chain, i, true) : std::vector<std::string>());
         EXPECT_TRUE(outcome.HasSummary("Number of files restored but integrity not verified ( possibly corrupt ): 0."));
         EXPECT_TRUE(outcome.HasSummary("Number of recorded files missing from the restored backup: 0."));
         EXPECT_FALSE(outcome.Notified(NotificationType::Error));
         EXPECT_EQ(Leftovers(), std::vector<std::string>());
     }
 
-    // Rebuild mode gives the same tree, and writes nothing into the restore log.
+    // Rebuild mode gives the same tree, and writes nothing into the restore log but the
+    // lines of the links it decrypts.
     RunLog::Get().Clear();
+    {
+        std::lock_guard<std::mutex> guard(m_shownLock);
+        m_shown.clear();
+    }
     const Link& last = chain.back();
     const fs::path rebuilt = m_home.Home() / "rebuilt";
     const bool ok = last.type == "Differential"
@@ -466,8 +525,13 @@ TEST_P(ChainRestoreTest, EveryLinkRestoresByteForByte)
                         : RestoreEngine::Get().DoRestoreIncrementalBackup(TheJob(), last.path, true, Wx(rebuilt) + "/");
     ASSERT_TRUE(ok);
     ExpectTree(rebuilt, last.tree);
-    EXPECT_TRUE(RunLog::Get().Copy(RunKind::Restore, "Docs").Lines.empty());
-    EXPECT_TRUE(RunLog::Get().Copy(RunKind::Restore, "Docs").Summary.empty());
+    const Outcome rebuild = Collect();
+    const std::vector<std::string> decryption =
+        encrypted ? ExpectedDecryption(chain, chain.size() - 1, false) : std::vector<std::string>();
+    EXPECT_EQ(rebuild.lines, decryption);
+    EXPECT_EQ(rebuild.shown, decryption);
+    EXPECT_EQ(rebuild.summary, encrypted ? std::vector<std::string>{"Backup encryption status: Encrypted."}
+                                         : std::vector<std::string>());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ChainRestoreTest,
@@ -522,29 +586,46 @@ TEST_F(ChainRestoreFixture, DamagedChainsFailWithTheirOwnLineAndLeaveTheDestinat
         const char* name;
         const Link& restored;
         std::function<void()> damage;
-        std::string line;  // a fragment of a shown line
+        std::string line;  // a fragment of a line of the task log
+        bool shown;        // whether that line is shown in the restore window too
+        // How many times the restore's closing failure line follows: never after the report
+        // of a failed parent, which ends the restore on its own.
+        int closing;
     };
+    const std::string incrementalFailed = "Incremental backup restore failed.";
     const Case kCases[] = {
         {"middle link missing", i3, [&] { fs::remove(ToFsPath(i1.path)); },
-         "Parent backup: \"" + Utf8(i1.path) + "\" missing. Backup failed."},
+         "Parent backup: \"" + Utf8(i1.path) + "\" missing. Backup failed.", false, 0},
+        {"middle link unreadable", i3, [&] { Damage({"truncate", Utf8(i1.path)}); },
+         "Parent backup: \"" + Utf8(i1.path) + "\" missing. Backup failed.", false, 0},
         {"parent of the restored backup missing", i3, [&] { fs::remove(ToFsPath(i2.path)); },
-         "Parent backup: \"" + Utf8(i2.path) + "\" missing. Incremental backup restore failed."},
+         "Parent backup: \"" + Utf8(i2.path) + "\" missing. Incremental backup restore failed.", false, 0},
+        {"parent of the restored backup unreadable", i3, [&] { Damage({"truncate", Utf8(i2.path)}); },
+         "Parent backup: \"" + Utf8(i2.path) + "\" missing. Incremental backup restore failed.", false, 0},
         {"loop in the parent references", i3, [&] { Damage({"set-parent", Utf8(i1.path), Utf8(i3.path)}); },
-         "lead back to"},
+         "lead back to", true, 0},
         {"a link that names itself", i3, [&] { Damage({"set-parent", Utf8(i2.path), Utf8(i2.path)}); },
-         "lead back to"},
+         "lead back to", true, 0},
         {"middle link's patched file recorded with another checksum", i3,
-         [&] { Damage({"set-checksum", Utf8(i2.path), "big\\data.bin", "0badc0de"}); }, "could not be applied"},
+         [&] { Damage({"set-checksum", Utf8(i2.path), "big\\data.bin", "0badc0de"}); }, "could not be applied", true,
+         0},
         {"restored backup's patched file recorded with another checksum", i3,
          [&] { Damage({"set-checksum", Utf8(i3.path), "big\\data.bin", "0badc0de"}); },
-         "could not be applied (patching the file \"big\\data.bin\")"},
+         "could not be applied (patching the file \"big\\data.bin\")", true, 1},
         {"restored backup's own record differs", i3,
-         [&] { Damage({"set-checksum", Utf8(i3.path), "new 3\\first.txt", "0badc0de"}); },
-         "Incremental backup restore failed."},
+         [&] { Damage({"set-checksum", Utf8(i3.path), "new 3\\first.txt", "0badc0de"}); }, incrementalFailed, true, 1},
         {"restored backup truncated", i3, [&] { Damage({"truncate", Utf8(i3.path)}); },
-         "holds no readable backup information"},
+         "holds no readable backup information", true, 1},
         {"full base of a differential missing", d4, [&] { fs::remove(ToFsPath(full.path)); },
-         "Parent full backup: \"" + Utf8(full.path) + "\" missing. Backup restore failed."},
+         "Parent full backup: \"" + Utf8(full.path) + "\" missing. Backup restore failed.", true, 0},
+    };
+    const auto expectReport = [&](const Case& c, const Outcome& outcome) {
+        EXPECT_EQ(outcome.status, OperationStatus::Failed) << outcome.Text();
+        EXPECT_TRUE(outcome.Logs(c.line)) << outcome.Text();
+        EXPECT_EQ(outcome.Shows(c.line), c.shown) << outcome.Text();
+        const std::string closing =
+            &c.restored == &d4 ? "Differential backup restore failed." : incrementalFailed;
+        EXPECT_EQ(outcome.CountLines(closing), static_cast<std::size_t>(c.closing)) << outcome.Text();
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -557,8 +638,7 @@ TEST_F(ChainRestoreFixture, DamagedChainsFailWithTheirOwnLineAndLeaveTheDestinat
         const TestTree before = ReadTree(Chosen());
         m_prompts.SetScript({Wx(Chosen()), true, false});
         Outcome outcome = Restore(c.restored);
-        EXPECT_EQ(outcome.status, OperationStatus::Failed) << outcome.Text();
-        EXPECT_TRUE(outcome.Shows(c.line)) << outcome.Text();
+        expectReport(c, outcome);
         EXPECT_TRUE(outcome.Notified(NotificationType::Error));
         EXPECT_TRUE(outcome.Shows("was left unchanged")) << outcome.Text();
         EXPECT_EQ(ReadTree(Chosen()), before);
@@ -568,8 +648,7 @@ TEST_F(ChainRestoreFixture, DamagedChainsFailWithTheirOwnLineAndLeaveTheDestinat
         fs::remove_all(Chosen());
         fs::create_directories(Chosen());
         outcome = Restore(c.restored);
-        EXPECT_EQ(outcome.status, OperationStatus::Failed) << outcome.Text();
-        EXPECT_TRUE(outcome.Shows(c.line)) << outcome.Text();
+        expectReport(c, outcome);
         EXPECT_TRUE(fs::is_empty(Chosen()));
         EXPECT_EQ(Leftovers(), std::vector<std::string>());
     }
@@ -705,29 +784,52 @@ TEST_F(ChainRestoreFixture, EncryptedChainNeedsTheRightSavedPassword)
     ASSERT_TRUE(AESCryptWorkerThreads::EncryptFile(Wx(plain), Wx(full), "other horse").Ok());
     ConfigManager::Get().SetSetting(SettingKey::EncryptedBackupPassword, wxString("correct horse"));
     const fs::path folder = m_home.Home() / "rebuild";
+    const std::string own[] = {"Backup is encrypted. Decrypting.", "Decryption successful."};
+    const std::string parent[] = {"Backup parent is encrypted. Decrypting.", "Decryption successful."};
+    const std::string undecryptableFull = "Decryption of \"" + Utf8(chain[0].path);
     const struct {
         const char* name;
         const Link& link;
-        std::string line;
+        bool restoreMode;
+        std::vector<std::string> decryption;  // the shown decryption lines, in order
+        std::string reason;                   // a fragment of the shown line that follows them
+        wxString password = "correct horse";
     } kRebuilds[] = {
-        {"incremental", incremental, "Decryption failed."},
-        {"differential", differential, "Error: Incremental backup child: Decryption failed."},
+        {"incremental rebuilt", incremental, false,
+         {own[0], own[1], parent[0], parent[1], parent[0], "Decryption failed."}, undecryptableFull},
+        {"differential rebuilt", differential, false,
+         {own[0], own[1], "Error: Incremental backup child: Decryption failed."}, undecryptableFull},
+        {"incremental rebuilt without a saved password", incremental, false, {own[0], "Decryption failed."},
+         "Error: No password set for encrypted backups.", ""},
+        {"incremental restored", incremental, true,
+         {own[0], own[1], parent[0], parent[1], parent[0], "Decryption failed."}, undecryptableFull},
+        {"differential restored", differential, true,
+         {own[0], own[1], "Parent full backup is encrypted. Decrypting.", "Parent decryption failed."}, ""},
     };
     for (const auto& c : kRebuilds) {
         SCOPED_TRACE(c.name);
-        {
-            std::lock_guard<std::mutex> guard(m_shownLock);
-            m_shown.clear();
+        ConfigManager::Get().SetSetting(SettingKey::EncryptedBackupPassword, c.password);
+        Outcome outcome;
+        if (c.restoreMode) {
+            outcome = Restore(c.link);
+            EXPECT_EQ(outcome.status, OperationStatus::Failed) << outcome.Text();
+            EXPECT_FALSE(fs::exists(Restored()));
+        } else {
+            RunLog::Get().Clear();
+            {
+                std::lock_guard<std::mutex> guard(m_shownLock);
+                m_shown.clear();
+            }
+            RestoreEngine& engine = RestoreEngine::Get();
+            EXPECT_FALSE(c.link.type == "Differential"
+                             ? engine.DoRestoreDifferentialBackup(TheJob(), c.link.path, true, Wx(folder) + "/")
+                             : engine.DoRestoreIncrementalBackup(TheJob(), c.link.path, true, Wx(folder) + "/"));
+            outcome = Collect();
         }
-        RestoreEngine& engine = RestoreEngine::Get();
-        EXPECT_FALSE(c.link.type == "Differential"
-                         ? engine.DoRestoreDifferentialBackup(TheJob(), c.link.path, true, Wx(folder) + "/")
-                         : engine.DoRestoreIncrementalBackup(TheJob(), c.link.path, true, Wx(folder) + "/"));
-        const Outcome rebuild = Collect();
-        EXPECT_NE(std::find(rebuild.shown.begin(), rebuild.shown.end(), c.line), rebuild.shown.end())
-            << rebuild.Text();
-        EXPECT_EQ(rebuild.Shows("Incremental backup child"), c.link.type == "Differential") << rebuild.Text();
-        EXPECT_TRUE(rebuild.Shows("Decryption of \"" + Utf8(chain[0].path))) << rebuild.Text();
+        EXPECT_EQ(outcome.ShownDecryption(), c.decryption) << outcome.Text();
+        EXPECT_TRUE(outcome.Shows(c.reason)) << outcome.Text();
+        EXPECT_TRUE(outcome.HasSummary("Backup encryption status: Encrypted.")) << outcome.Text();
+        EXPECT_EQ(outcome.CountLines("Incremental backup restore failed."), 0u) << outcome.Text();
     }
     fs::remove(full);
     fs::rename(pristine, full);
@@ -892,45 +994,67 @@ private:
     bool m_deletePartial;
 };
 
+// Every cancel asks under the restore's own heading; Yes removes only what the restore
+// wrote, No keeps it where the restore was to put it, and a folder that was there before
+// the restore began is never deleted or changed.
 TEST_F(ChainRestoreFixture, CancelKeepsOrRemovesWhatWasRestoredAndNeverTouchesAnExistingFolder)
 {
     ListJob(false);
-    const std::vector<Link> chain = MakeChain("II");
+    const std::vector<Link> chain = MakeChain("IID");  // F <- I1 <- I2, and D3 on F
     ASSERT_FALSE(HasFailure());
 
+    const TestTree mine{{"mine.txt", "kept"}, {"readme.txt", "the user's own readme"}};
+    const TestTree second{{"own.txt", "also kept"}};
+    TestTree merged = chain[1].tree;  // the second folder after I2's parent went into it
+    merged.insert(second.begin(), second.end());
     struct Case {
         const char* name;
-        bool existing;
+        std::size_t link;
+        bool existing;  // the job's folder is there before the restore
+        bool secondExisting;  // and so is the "_2" folder
+        bool overwrite;
         bool deletePartial;
+        std::optional<TestTree> folder;  // the job's folder afterwards; none: not there
+        std::optional<TestTree> secondFolder;
+        std::string heading;
     };
+    const std::string incremental = "Incremental backup restore canceled.";
+    const std::string differential = "Differential backup restore canceled.";
     const Case kCases[] = {
-        {"new folder, keep the partial files", false, false},
-        {"new folder, delete the partial files", false, true},
-        {"existing folder overwritten", true, false},
+        // Stopped after the parent was rebuilt: the parent's tree is what was restored.
+        {"new folder, keep the partial files", 2, false, false, true, false, chain[1].tree, {}, incremental},
+        {"new folder, delete the partial files", 2, false, false, true, true, {}, {}, incremental},
+        {"existing folder to be replaced, delete", 2, true, false, true, true, mine, {}, incremental},
+        {"existing folder to be replaced, keep", 2, true, false, true, false, mine, chain[1].tree, incremental},
+        {"existing second folder merged into, keep", 2, true, true, false, false, mine, merged, incremental},
+        {"existing second folder merged into, delete", 2, true, true, false, true, mine, second, incremental},
+        // Stopped before anything was written.
+        {"differential into a new folder", 3, false, false, true, false, {}, {}, differential},
+        {"differential over an existing folder", 3, true, false, true, true, mine, {}, differential},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(Chosen());
         fs::create_directories(Chosen());
         if (c.existing)
-            WriteTree(Restored(), {{"mine.txt", "kept"}});
-        CancelingPrompts prompts(Wx(Chosen()), true, c.deletePartial);
+            WriteTree(Restored(), mine);
+        if (c.secondExisting)
+            WriteTree(Chosen() / "Docs_2", second);
+        CancelingPrompts prompts(Wx(Chosen()), c.overwrite, c.deletePartial);
         ScopedInstance<RestorePrompts> usePrompts{prompts};
-        const Outcome outcome = Restore(chain[2]);
+        const Outcome outcome = Restore(chain[c.link]);
         EXPECT_EQ(outcome.status, OperationStatus::Canceled) << outcome.Text();
-        if (c.existing) {
-            EXPECT_EQ(prompts.m_deleteQuestions, 0);
-            ExpectTree(Restored(), {{"mine.txt", "kept"}});
-        } else if (c.deletePartial) {
-            EXPECT_EQ(prompts.m_deleteQuestions, 1);
-            EXPECT_TRUE(fs::is_empty(Chosen()));
-        } else {
-            // Stopped after the parent was rebuilt: the parent's tree is what was restored.
-            EXPECT_EQ(prompts.m_deleteQuestions, 1);
-            ExpectTree(Restored(), chain[1].tree);
-        }
-        EXPECT_EQ(prompts.m_headings,
-                  std::vector<std::string>(prompts.m_deleteQuestions, "Incremental backup restore canceled."));
+        EXPECT_EQ(prompts.m_headings, std::vector<std::string>{c.heading});
+        if (c.folder)
+            ExpectTree(Restored(), *c.folder);
+        else
+            EXPECT_FALSE(fs::exists(Restored()));
+        if (c.secondFolder)
+            ExpectTree(Chosen() / "Docs_2", *c.secondFolder);
+        else
+            EXPECT_FALSE(fs::exists(Chosen() / "Docs_2"));
+        EXPECT_EQ(outcome.Shows("the files restored so far were put in"), c.existing && c.overwrite && c.secondFolder)
+            << outcome.Text();
         EXPECT_EQ(Leftovers(), std::vector<std::string>());
     }
 }
@@ -1006,9 +1130,10 @@ TEST_F(ChainRestoreFixture, FailedRebuildsNeverEndAListedRestoreOfTheSameJob)
     EXPECT_FALSE(engine.IsOperationRunning(TheJob()));
     const Outcome outcome = Collect();
     EXPECT_EQ(outcome.status, OperationStatus::Canceled);
-    // The failed rebuild is told in the job's restore window all the same.
-    EXPECT_TRUE(outcome.Shows("Parent backup: \"" + Utf8(chain[1].path) + "\" missing. Backup failed."))
-        << outcome.Text();
+    // The failed rebuild is told in the job's task log all the same, there only.
+    const std::string missing = "Parent backup: \"" + Utf8(chain[1].path) + "\" missing. Backup failed.";
+    EXPECT_TRUE(outcome.HasLine(missing)) << outcome.Text();
+    EXPECT_FALSE(outcome.Shows(missing)) << outcome.Text();
 }
 
 // A chain whose differential base lost its full backup: the inner link's own words.
@@ -1025,6 +1150,58 @@ TEST_F(ChainRestoreFixture, AnIncrementalOnADifferentialWithoutItsFullBackupSays
     EXPECT_EQ(outcome.status, OperationStatus::Failed) << outcome.Text();
     EXPECT_TRUE(outcome.Shows("Parent full backup: \"" + Utf8(chain[0].path) + "\" missing. Backup creation failed."))
         << outcome.Text();
+}
+
+// Rebuilt for a later backup, a link whose parent is gone says so in the words of the link
+// that names it (an incremental's in the task log only), and the job's row shows Failed.
+TEST_F(ChainRestoreFixture, RebuildModeTellsAMissingParentInTheWordsOfTheLinkThatNamesIt)
+{
+    ListJob(false);
+    const std::vector<Link> chain = MakeChain("DI");  // F <- D1 <- I2
+    ASSERT_FALSE(HasFailure());
+    fakes::FakeMainWindow window;
+    InterfaceManager::Get().SetMainFrame(&window);
+    QueuedGuiDispatcher gui;
+    ScopedInstance<GuiDispatcher> useGui{gui};
+    struct Case {
+        const char* name;
+        const Link& rebuilt;
+        const Link& removed;
+        std::string line;
+        bool shown;
+    };
+    const Case kCases[] = {
+        {"a differential without its full backup", chain[1], chain[0],
+         "Parent full backup: \"" + Utf8(chain[0].path) + "\" missing. Backup creation failed.", true},
+        {"an incremental without its differential", chain[2], chain[1],
+         "Parent backup: \"" + Utf8(chain[1].path) + "\" missing. Backup failed.", false},
+        {"an incremental without the full backup under its differential", chain[2], chain[0],
+         "Parent full backup: \"" + Utf8(chain[0].path) + "\" missing. Backup creation failed.", true},
+    };
+    const fs::path folder = m_home.Home() / "rebuild";
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const fs::path kept = m_home.Home() / "kept";
+        fs::rename(ToFsPath(c.removed.path), kept);
+        RunLog::Get().Clear();
+        {
+            std::lock_guard<std::mutex> guard(m_shownLock);
+            m_shown.clear();
+        }
+        window.rec.Clear();
+        RestoreEngine& engine = RestoreEngine::Get();
+        EXPECT_FALSE(c.rebuilt.type == "Differential"
+                         ? engine.DoRestoreDifferentialBackup(TheJob(), c.rebuilt.path, true, Wx(folder) + "/")
+                         : engine.DoRestoreIncrementalBackup(TheJob(), c.rebuilt.path, true, Wx(folder) + "/"));
+        gui.RunPending();
+        const Outcome outcome = Collect();
+        EXPECT_EQ(outcome.lines, std::vector<std::string>{c.line});
+        EXPECT_EQ(outcome.Shows(c.line), c.shown) << outcome.Text();
+        EXPECT_EQ(window.rec.Calls(), std::vector<std::string>{"ShowJobStatusText Docs | Failed"});
+        fs::rename(kept, ToFsPath(c.removed.path));
+        fs::remove_all(folder);
+    }
+    InterfaceManager::Get().SetMainFrame(nullptr);
 }
 
 // ---- The replay on its own

@@ -209,11 +209,16 @@ std::shared_future<BackupOutcome> BackupEngine::CreateMirrorBackup(Job& job, std
 
 std::shared_future<BackupOutcome> BackupEngine::StartBackup(Job& job, ActivityType type, std::shared_ptr<Run> run)
 {
+    // A run refused before it is listed ends with what its caller receives.
+    const auto refuse = [&run](OperationStatus status, const wxString& message) {
+        if (run)
+            run->End(status, false, message);
+        return BackupResult::Ready(status, message);
+    };
     if (IsOperationRunning(job)) {
         HB_LOG_DEBUG("Another backup operation is already running");
-        return BackupResult::Ready(OperationStatus::Failed,
-                                   wxString::Format(wxGetTranslation("A backup of \"%s\" is already running."),
-                                                    job.Title));
+        return refuse(OperationStatus::Failed,
+                      wxString::Format(wxGetTranslation("A backup of \"%s\" is already running."), job.Title));
     }
 
     if (type == ActivityType::Differential && FindLastFullBackup(job).empty()) {
@@ -230,8 +235,7 @@ std::shared_future<BackupOutcome> BackupEngine::StartBackup(Job& job, ActivityTy
     if (job.GetBackupLocation().empty()) {
         const std::optional<DestinationChoice> choice = BackupPrompts::Get().SelectBackupDestination(job);
         if (!choice || choice->Folder.empty())
-            return BackupResult::Ready(OperationStatus::Canceled,
-                                       wxGetTranslation("No backup destination was chosen."));
+            return refuse(OperationStatus::Canceled, wxGetTranslation("No backup destination was chosen."));
         if (choice->Permanent) {
             job.BackupLocation = choice->Folder;
             JobManager::Get().ReplaceJob(job, choice->Folder);

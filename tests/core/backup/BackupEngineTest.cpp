@@ -457,6 +457,13 @@ TEST_F(BackupEngineTest, CallersRunIsReportedIntoAndItsCancelEndsTheOperation)
     ASSERT_TRUE(engine.IsOperationRunning(*run));
     EXPECT_FALSE(engine.IsOperationRunning(::Run(RunKind::Backup, job.Title)));  // another run of the job
     EXPECT_EQ(RunLog::Get().Find(RunKind::Backup, job.Title), run);
+    // A second run of the running job is refused and ends at once, as its caller's result says.
+    auto refused = std::make_shared<::Run>(RunKind::Backup, job.Title);
+    auto refusedEnds = std::make_shared<Ends>();
+    refused->AddListener(refusedEnds);
+    EXPECT_EQ(engine.CreateFullBackup(job, refused).get().status, OperationStatus::Failed);
+    EXPECT_EQ(refusedEnds->ends, std::vector<OperationStatus>{OperationStatus::Failed});
+    EXPECT_EQ(RunLog::Get().Find(RunKind::Backup, job.Title), run) << "the running one stays the job's run";
 
     run->Cancel();
     EXPECT_FALSE(engine.IsOperationRunning(*run));

@@ -329,14 +329,15 @@ BenchReport BenchSession::Backup()
     const SteadyClock::time_point start = SteadyClock::now();
     // Without a parent backup the entry points make a full backup instead, as in the program.
     std::shared_future<BackupOutcome> result;
+    const auto run = std::make_shared<Run>(RunKind::Backup, job->Title);
     if (kind == "full")
-        result = engine.CreateFullBackup(*job);
+        result = engine.CreateFullBackup(*job, run);
     else if (kind == "differential")
-        result = engine.CreateDifferentialBackup(*job);
+        result = engine.CreateDifferentialBackup(*job, run);
     else if (kind == "incremental")
-        result = engine.CreateIncrementalBackup(*job);
+        result = engine.CreateIncrementalBackup(*job, run);
     else
-        result = engine.CreateMirrorBackup(*job);
+        result = engine.CreateMirrorBackup(*job, run);
     const BackupOutcome outcome = result.get();
     engine.GetThreadFactory().WaitForAll();
     BackupOperation::WaitForLogThreads();
@@ -372,7 +373,7 @@ BenchReport BenchSession::Backup()
                     report.uploadedToFtp = entry.UploadedToFTP;
         }
     }
-    const wxString taskLog = RunLog::Get().TaskLogPath(RunKind::Backup, m_Options.job);
+    const wxString taskLog = run->TaskLogPath();
     std::error_code ec;
     if (!taskLog.empty() && fs::is_regular_file(ToFsPath(taskLog), ec))
         report.taskLog = taskLog;
@@ -401,12 +402,14 @@ BenchReport BenchSession::Restore()
 
     RestoreEngine& engine = RestoreEngine::Get();
     const SteadyClock::time_point start = SteadyClock::now();
+    std::shared_future<RestoreResult> restored;
     if (type == "Differential")
-        engine.RestoreDifferentialBackup(*job, archive);
+        restored = engine.RestoreDifferentialBackup(*job, archive);
     else if (type == "Incremental")
-        engine.RestoreIncrementalBackup(*job, archive);
+        restored = engine.RestoreIncrementalBackup(*job, archive);
     else
-        engine.RestoreFullBackup(*job, archive);
+        restored = engine.RestoreFullBackup(*job, archive);
+    const RestoreResult result = restored.get();
     engine.GetThreadFactory().WaitForAll();
     BackupOperation::WaitForLogThreads();
 
@@ -414,8 +417,7 @@ BenchReport BenchSession::Restore()
     report.seconds = SecondsSince(start);
     report.archive = archive;
     report.bytesIn = SizeOf(archive);
-    const std::optional<RestoreResult> result = engine.GetLastResult(job->Title);
-    report = Finish(RunKind::Restore, report, result ? std::optional(result->status) : std::nullopt);
+    report = Finish(RunKind::Restore, report, result.status);
     if (report.status == 0)
         report.bytesOut = SizeOf(WithTrailingSeparator(target) + job->Title);
     return report;

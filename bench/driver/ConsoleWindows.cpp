@@ -26,13 +26,18 @@ void ConsoleRunWindow::SetTitle(const wxString& title)
     m_Title = title;
 }
 
-void ConsoleRunWindow::AddLogLine(const wxString& text, bool asRow)
+std::shared_ptr<RunListener> ConsoleRunWindow::Follow(std::shared_ptr<Run>)
 {
-    if (asRow)
+    return std::make_shared<ConsoleRunReporter>(m_Title);
+}
+
+void ConsoleRunReporter::OnLine(const Run&, const wxString& text, bool shown)
+{
+    if (shown)
         PrintConsoleLine(m_Title, text);
 }
 
-void ConsoleRunWindow::QueueText(const wxString& text)
+void ConsoleRunReporter::OnSummaryText(const Run&, const wxString& text)
 {
     PrintConsoleLine(m_Title, text);
 }

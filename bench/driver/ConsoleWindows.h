@@ -6,6 +6,7 @@
 #include "core/foundation/TestProgressWindow.h"
 #include "core/foundation/UploadProgressWindow.h"
 #include "core/foundation/WindowFactory.h"
+#include "core/jobs/Run.h"
 
 // The driver's progress "windows": each row a run would show becomes one line on standard
 // error, prefixed with the window's title. Gauges and looks are ignored. Calls may come
@@ -15,11 +16,25 @@ class ConsoleRunWindow final : public SilentRunProgressWindow {
 public:
     explicit ConsoleRunWindow(const wxString& title) : m_Title(title) {}
     void SetTitle(const wxString& title) override;
-    void AddLogLine(const wxString& text, bool asRow) override;
-    void QueueText(const wxString& text) override;
+    // The run's text reporter (ConsoleRunReporter) under the window's title.
+    std::shared_ptr<RunListener> Follow(std::shared_ptr<Run> run) override;
 
 private:
     wxString m_Title;
+};
+
+// Prints a run's shown lines and its summary texts, each a line prefixed with `title`, on
+// the run's reporting thread.
+class ConsoleRunReporter final : public RunListener {
+public:
+    explicit ConsoleRunReporter(const wxString& title) : m_Title(title) {}
+    void OnLine(const Run& run, const wxString& text, bool shown) override;
+    void OnSummaryText(const Run& run, const wxString& text) override;
+    void OnCounts(const Run&, const RunCounts&) override {}
+    void OnEnd(const Run&, const RunResult&) override {}
+
+private:
+    const wxString m_Title;
 };
 
 class ConsoleTestWindow final : public SilentTestProgressWindow {

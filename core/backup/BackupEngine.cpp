@@ -169,49 +169,73 @@ BackupEngine::BackupEngine()
 
 std::shared_future<BackupOutcome> BackupEngine::CreateFullBackup(Job& job)
 {
-    return StartBackup(job, ActivityType::Full);
+    return StartBackup(job, ActivityType::Full, nullptr);
+}
+
+std::shared_future<BackupOutcome> BackupEngine::CreateFullBackup(Job& job, std::shared_ptr<Run> run)
+{
+    return StartBackup(job, ActivityType::Full, std::move(run));
 }
 
 std::shared_future<BackupOutcome> BackupEngine::CreateDifferentialBackup(Job& job)
 {
-    return StartBackup(job, ActivityType::Differential);
+    return StartBackup(job, ActivityType::Differential, nullptr);
+}
+
+std::shared_future<BackupOutcome> BackupEngine::CreateDifferentialBackup(Job& job, std::shared_ptr<Run> run)
+{
+    return StartBackup(job, ActivityType::Differential, std::move(run));
 }
 
 std::shared_future<BackupOutcome> BackupEngine::CreateIncrementalBackup(Job& job)
 {
-    return StartBackup(job, ActivityType::Incremental);
+    return StartBackup(job, ActivityType::Incremental, nullptr);
+}
+
+std::shared_future<BackupOutcome> BackupEngine::CreateIncrementalBackup(Job& job, std::shared_ptr<Run> run)
+{
+    return StartBackup(job, ActivityType::Incremental, std::move(run));
 }
 
 std::shared_future<BackupOutcome> BackupEngine::CreateMirrorBackup(Job& job)
 {
-    return StartBackup(job, ActivityType::Mirror);
+    return StartBackup(job, ActivityType::Mirror, nullptr);
 }
 
-std::shared_future<BackupOutcome> BackupEngine::StartBackup(Job& job, ActivityType type)
+std::shared_future<BackupOutcome> BackupEngine::CreateMirrorBackup(Job& job, std::shared_ptr<Run> run)
 {
+    return StartBackup(job, ActivityType::Mirror, std::move(run));
+}
+
+std::shared_future<BackupOutcome> BackupEngine::StartBackup(Job& job, ActivityType type, std::shared_ptr<Run> run)
+{
+    // A run refused before it is listed ends with what its caller receives.
+    const auto refuse = [&run](OperationStatus status, const wxString& message) {
+        if (run)
+            run->End(status, false, message);
+        return BackupResult::Ready(status, message);
+    };
     if (IsOperationRunning(job)) {
         HB_LOG_DEBUG("Another backup operation is already running");
-        return BackupResult::Ready(OperationStatus::Failed,
-                                   wxString::Format(wxGetTranslation("A backup of \"%s\" is already running."),
-                                                    job.Title));
+        return refuse(OperationStatus::Failed,
+                      wxString::Format(wxGetTranslation("A backup of \"%s\" is already running."), job.Title));
     }
 
     if (type == ActivityType::Differential && FindLastFullBackup(job).empty()) {
         Logger::Get().AddNotification(NotificationType::Warning,
                                       wxGetTranslation("Warning: No recent full backup found, creating a full backup."));
-        return CreateFullBackup(job);
+        return CreateFullBackup(job, std::move(run));
     }
     if (type == ActivityType::Incremental && FindNewestParentBackup(job).empty()) {
         Logger::Get().AddNotification(NotificationType::Warning,
                                       wxGetTranslation("Warning: No recent backup found, creating a full backup."));
-        return CreateFullBackup(job);
+        return CreateFullBackup(job, std::move(run));
     }
 
     if (job.GetBackupLocation().empty()) {
         const std::optional<DestinationChoice> choice = BackupPrompts::Get().SelectBackupDestination(job);
         if (!choice || choice->Folder.empty())
-            return BackupResult::Ready(OperationStatus::Canceled,
-                                       wxGetTranslation("No backup destination was chosen."));
+            return refuse(OperationStatus::Canceled, wxGetTranslation("No backup destination was chosen."));
         if (choice->Permanent) {
             job.BackupLocation = choice->Folder;
             JobManager::Get().ReplaceJob(job, choice->Folder);
@@ -225,7 +249,7 @@ std::shared_future<BackupOutcome> BackupEngine::StartBackup(Job& job, ActivityTy
 
     auto result = std::make_shared<BackupResult>();
     const std::shared_future<BackupOutcome> future = result->Future();
-    BackupOperation operation(activity, job);
+    BackupOperation operation(activity, job, std::move(run));
     if (const std::vector<wxString> missing = job.MissingSources(); !missing.empty()) {
         wxString message = wxGetTranslation(texts.refusal);
         BackupLine(job, message);
@@ -325,9 +349,15 @@ void BackupEngine::FailListedRun(const wxString& jobTitle, const wxString& line,
 
 void BackupEngine::ListOperation(const BackupOperation& operation)
 {
-    std::lock_guard<std::mutex> guard(m_OperationsLock);
-    if (FindOperation(m_Operations.cbegin(), m_Operations.cend(), operation) == m_Operations.cend())
+    {
+        std::lock_guard<std::mutex> guard(m_OperationsLock);
+        if (FindOperation(m_Operations.cbegin(), m_Operations.cend(), operation) != m_Operations.cend())
+            return;
         m_Operations.push_back(operation);
+    }
+    // The run holds its handler, so the handler holds the run by address only.
+    Run* run = operation.GetRun().get();
+    run->SetCancelHandler([this, run] { CancelOperation(*run); });
 }
 
 std::list<BackupOperation>::const_iterator BackupEngine::FindOperation(
@@ -335,6 +365,13 @@ std::list<BackupOperation>::const_iterator BackupEngine::FindOperation(
     const BackupOperation& operation)
 {
     return std::find_if(first, last, [&operation](const BackupOperation& listed) { return listed == operation; });
+}
+
+bool BackupEngine::IsOperationRunning(const Run& run) const
+{
+    std::lock_guard<std::mutex> guard(m_OperationsLock);
+    return std::any_of(m_Operations.begin(), m_Operations.end(),
+                       [&run](const BackupOperation& listed) { return listed.GetRun()->Id() == run.Id(); });
 }
 
 bool BackupEngine::IsOperationRunning(const Job& job) const
@@ -390,6 +427,19 @@ std::optional<BackupOperation> BackupEngine::TakeOperation(const wxString& jobTi
     return std::nullopt;
 }
 
+std::optional<BackupOperation> BackupEngine::TakeOperation(const Run& run)
+{
+    std::lock_guard<std::mutex> guard(m_OperationsLock);
+    for (auto it = m_Operations.begin(); it != m_Operations.end(); ++it) {
+        if (it->GetRun()->Id() == run.Id()) {
+            BackupOperation taken = *it;
+            m_Operations.erase(it);
+            return taken;
+        }
+    }
+    return std::nullopt;
+}
+
 std::vector<BackupOperation> BackupEngine::TakeOperations(const wxString& jobTitle)
 {
     std::vector<BackupOperation> taken;
@@ -409,15 +459,31 @@ std::vector<BackupOperation> BackupEngine::TakeOperations(const wxString& jobTit
 // cancel and the worker's own finish that race each other end it exactly once.
 void BackupEngine::CancelOperation(const Job& job)
 {
-    std::optional<BackupOperation> operation = TakeOperation(job.Title);
+    std::shared_ptr<Run> run;
+    {
+        std::lock_guard<std::mutex> guard(m_OperationsLock);
+        for (const BackupOperation& listed : m_Operations)
+            if (listed.GetJob().Title == job.Title) {
+                run = listed.GetRun();
+                break;
+            }
+    }
+    if (run)
+        run->Cancel();
+}
+
+void BackupEngine::CancelOperation(const Run& run)
+{
+    std::optional<BackupOperation> operation = TakeOperation(run);
     if (!operation)
         return;
     // The worker may report its end after the log saver has started: the window reads
     // the run as canceled whenever it looks.
-    RunLog::Get().SetCanceled(RunKind::Backup, job.Title);
+    operation->GetRun()->End(OperationStatus::Canceled);
     operation->EndOperation(OperationStatus::Canceled);
     Logger::Get().AddNotification(NotificationType::Warning,
-                                  wxString::Format(wxGetTranslation("%s: %s canceled."), job.Title, operation->GetName()));
+                                  wxString::Format(wxGetTranslation("%s: %s canceled."), operation->GetJob().Title,
+                                                   operation->GetName()));
 }
 
 void BackupEngine::CountFiles(std::uint64_t stored, std::uint64_t failed)

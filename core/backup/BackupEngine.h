@@ -22,6 +22,7 @@
 #include "core/jobs/BackupRequestQueues.h"
 #include "core/jobs/Job.h"
 #include "core/jobs/LockedQueue.h"
+#include "core/jobs/Run.h"
 
 class ShadowCopyCreateProcess;
 class wxXmlDocument;
@@ -64,10 +65,17 @@ public:
     // one-time destination). Refused (debug line, a failed outcome that was not started)
     // while the job is running. The result is ready once the run has ended: its worker
     // has published its archive, recorded it and cleaned up.
+    // `run`: the run the caller made to follow it (its window, its text reporter); the
+    // engine reports into it and its Cancel cancels the run. Without one the engine makes
+    // it (the job's last backup run in RunLog either way).
     std::shared_future<BackupOutcome> CreateFullBackup(Job& job);
+    std::shared_future<BackupOutcome> CreateFullBackup(Job& job, std::shared_ptr<Run> run);
     std::shared_future<BackupOutcome> CreateDifferentialBackup(Job& job);
+    std::shared_future<BackupOutcome> CreateDifferentialBackup(Job& job, std::shared_ptr<Run> run);
     std::shared_future<BackupOutcome> CreateIncrementalBackup(Job& job);
+    std::shared_future<BackupOutcome> CreateIncrementalBackup(Job& job, std::shared_ptr<Run> run);
     std::shared_future<BackupOutcome> CreateMirrorBackup(Job& job);
+    std::shared_future<BackupOutcome> CreateMirrorBackup(Job& job, std::shared_ptr<Run> run);
 
     // ---- Worker bodies (a thread of m_ThreadFactory, with the run's own job copy). Each
     // ends with exactly one FinishBackup. Full and mirror live in their own files.
@@ -77,6 +85,7 @@ public:
     void CreateMirrorBackupImpl(Job job);
 
     // ---- Operation list (any thread)
+    bool IsOperationRunning(const Run& run) const;  // the run's operation is listed
     bool IsOperationRunning(const Job& job) const;  // a listed operation has the job's exact title
     bool IsOperationRunning(const wxString& jobTitle) const;
     // The first operation in [first, last) with the operation's identifier, or last.
@@ -89,8 +98,11 @@ public:
     std::vector<BackupOperation> GetOperations() const;  // copies, in list order
     bool HasOperations() const;                          // the close-window check
 
-    // Ends the job's listed run as canceled (warning notification "%s: %s canceled.") and
-    // removes it; nothing when none is listed. GUI thread or a worker.
+    // Ends the run's listed operation as canceled (warning notification "%s: %s canceled.")
+    // and removes it; nothing when none is listed. GUI thread or a worker. A run's Cancel
+    // comes here.
+    void CancelOperation(const Run& run);
+    // Cancels the run of the job's listed operation (its Cancel, as its window does).
     void CancelOperation(const Job& job);
     // The worker's last step: gauge to the end, "Completion Status: %s.", the operation
     // ended and removed, then on success the post-backup steps. `warnings`: items the run
@@ -231,10 +243,12 @@ private:
     BackupEngine(const BackupEngine&) = delete;
     BackupEngine& operator=(const BackupEngine&) = delete;
 
-    std::shared_future<BackupOutcome> StartBackup(Job& job, ActivityType type);
+    std::shared_future<BackupOutcome> StartBackup(Job& job, ActivityType type, std::shared_ptr<Run> run);
+    // Lists the operation; from then on its run's Cancel cancels it.
     void ListOperation(const BackupOperation& operation);
     // Takes the job's first listed operation out of the list.
     std::optional<BackupOperation> TakeOperation(const wxString& jobTitle);
+    std::optional<BackupOperation> TakeOperation(const Run& run);
     std::vector<BackupOperation> TakeOperations(const wxString& jobTitle);
     // Runs the worker body with `result` as the thread's run outcome and publishes it.
     std::thread* StartWorker(ActivityType type, const Job& job, std::shared_ptr<BackupResult> result);

@@ -6,7 +6,8 @@
 
 namespace {
 
-// The run log keeps what the task log will hold and passes it on to the job's window.
+// Reports into the job's backup run, which keeps what the task log will hold and feeds
+// the window that follows it.
 class RunLogBackupObserver final : public BackupObserver {
 public:
     void OnLine(const Job& job, const wxString& text, bool shown) override
@@ -17,10 +18,13 @@ public:
     {
         RunLog::Get().QueueText(RunKind::Backup, job.Title, text);
     }
-    void OnRange(const Job& job, int range) override { RunLog::Get().SetRange(RunKind::Backup, job.Title, range); }
+    void OnRange(const Job& job, int range) override
+    {
+        RunLog::Get().Find(RunKind::Backup, job.Title)->SetRange(range);
+    }
     void OnProgress(const Job& job, int value) override
     {
-        RunLog::Get().SetProgress(RunKind::Backup, job.Title, value);
+        RunLog::Get().Find(RunKind::Backup, job.Title)->SetValue(value);
     }
     void OnFinished(const Job& job, const BackupOutcome& outcome) override
     {

@@ -9,8 +9,9 @@ class Job;
 // What a backup run tells whoever shows it, in the run's own terms: its lines, the texts
 // of its summary, its progress, and how it ended. Questions go to BackupPrompts.
 //
-// The default observer keeps the run's task log lists (RunLog) and through them the
-// job's backup window; a test or the headless driver installs its own with
+// The default observer reports into the job's backup run (RunLog finds it by the title
+// the run started with), which keeps the task log's lists and feeds the window that
+// follows it; a test or the headless driver installs its own with
 // ScopedInstance<BackupObserver>, usually passing every call on to Default() as well.
 //
 // Threads: the run's worker thread (the starting thread for a run that got none); the

@@ -41,13 +41,17 @@ wxString ActivityText(const Operation& operation)
 
 }  // namespace
 
-BackupOperation::BackupOperation(const wxString& activityName, const Job& job)
-    : Operation(activityName, job), m_ActivityName(activityName)
+BackupOperation::BackupOperation(const wxString& activityName, const Job& job, std::shared_ptr<Run> run)
+    : Operation(activityName, job), m_Run(std::move(run)), m_ActivityName(activityName)
 {
     const wxString title = wxString::Format(wxGetTranslation("%s: %s Creation"), m_Job.Title, wxGetTranslation(activityName));
     m_Name = wxString::Format(wxGetTranslation("%s Creation"), activityName);
-    RunLog::Get().Begin(RunKind::Backup, m_Job.Title);
+    if (m_Run)
+        RunLog::Get().Adopt(m_Run, m_Job.Title);
+    else
+        m_Run = RunLog::Get().Begin(RunKind::Backup, m_Job.Title);
     m_pWindow = Logger::Get().OpenBackupDialog(m_Job.Title, title);
+    RunLog::Show(m_Run, m_pWindow);
     BackgroundOperation::Get().Add(ActivityText(*this));
 }
 
@@ -109,7 +113,7 @@ void BackupOperation::EndOperation(OperationStatus status, int warnings,
                      "BackupOperation::EndOperation", __LINE__);
         return;
     }
-    RunLog::Get().SetFinished(RunKind::Backup, m_Job.Title, taskLog);
+    m_Run->SetTaskLog(taskLog);
     BackgroundOperation::Get().Remove(ActivityText(*this));
 }
 
@@ -146,7 +150,7 @@ void BackupOperation::SaveLogsThread(BackupOperation operation, wxString taskLog
     const wxString activity = wxString::Format("Saving backup log for: %s", job.Title);
     BackgroundOperation::Get().Add(activity);
 
-    RunLog::Lists lists = RunLog::Get().Copy(RunKind::Backup, job.Title);
+    RunLog::Lists lists = RunLog::ListsOf(*operation.GetRun());
     const wxString heading = wxString::Format(wxGetTranslation("Job: \"%s\" %s."), job.Title, operationName);
     // A log that was not written is neither recorded nor attached; the writer told the user.
     const bool written =

@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include <wx/string.h>
 #include <wx/translation.h>
 
 #include "core/foundation/Notification.h"
 #include "core/jobs/Operation.h"
+#include "core/jobs/Run.h"
 
 class RunProgressWindow;
 
@@ -23,7 +25,8 @@ class RunProgressWindow;
 class BackupOperation : public Operation {
 public:
     // `activityName`: "Full Backup", "Differential Backup", "Incremental Backup", "Mirror Backup".
-    BackupOperation(const wxString& activityName, const Job& job);
+    // `run`: the run its caller made and follows; without one the operation makes it.
+    BackupOperation(const wxString& activityName, const Job& job, std::shared_ptr<Run> run = nullptr);
 
     // Ends the run. `warnings` > 0 with Successful: the run completed but left something
     // out (files that could not be read or copied); it reads "Completed with Warnings",
@@ -41,6 +44,7 @@ public:
     int GetWarnings() const { return m_Warnings; }
     const wxString& GetActivityName() const { return m_ActivityName; }
     RunProgressWindow* GetWindow() const { return m_pWindow; }
+    const std::shared_ptr<Run>& GetRun() const { return m_Run; }
 
     // "<LogsFolder><title>/<title>_<operation>_<start>.pdf" with blanks and colons of the
     // file name replaced by '_'. Empty for a title that cannot name a folder.
@@ -66,6 +70,7 @@ private:
     static void SaveLogsThread(BackupOperation operation, wxString taskLogPath, wxString operationName,
                                wxString summary);
 
+    std::shared_ptr<Run> m_Run;
     RunProgressWindow* m_pWindow = nullptr;  // not owned
     std::int32_t m_Status = 1;
     int m_Warnings = 0;

@@ -1,9 +1,45 @@
 #include "core/backup/RunLog.h"
 
-#include "core/common/NameEscape.h"
-#include "core/foundation/Logger.h"
+#include "core/common/DebugLog.h"
+#include "core/foundation/GuiDispatcher.h"
+#include "core/foundation/RunProgressWindow.h"
 #include "core/jobs/Job.h"
 #include "platform/Service.h"
+
+namespace {
+
+// Hands a run's reports to a window that has no listener of its own, each as its call
+// on the GUI thread.
+class WindowCalls final : public RunListener {
+public:
+    explicit WindowCalls(RunProgressWindow* window) : m_Window(window) {}
+    void OnLine(const Run&, const wxString& text, bool shown) override
+    {
+        GuiDispatcher::Get().Run([window = m_Window, text, shown] { window->AddLogLine(text, shown); });
+    }
+    void OnSummaryText(const Run&, const wxString& text) override
+    {
+        GuiDispatcher::Get().Run([window = m_Window, text] { window->QueueText(text); });
+    }
+    void OnCounts(const Run&, const RunCounts& counts) override
+    {
+        // Only what changed, as the engines report it.
+        const bool range = counts.Range != m_Last.Range;
+        const bool value = counts.Value != m_Last.Value;
+        m_Last = counts;
+        if (range)
+            GuiDispatcher::Get().Run([window = m_Window, r = counts.Range] { window->SetRange(r); });
+        if (value)
+            GuiDispatcher::Get().Run([window = m_Window, v = counts.Value] { window->SetValue(v); });
+    }
+    void OnEnd(const Run&, const RunResult&) override {}
+
+private:
+    RunProgressWindow* m_Window;
+    RunCounts m_Last;
+};
+
+}  // namespace
 
 template <>
 RunLog& Service<RunLog>::Default()
@@ -18,114 +54,143 @@ RunLog& RunLog::Get()
     return Service<RunLog>::Get();
 }
 
-void RunLog::Begin(RunKind kind, const wxString& jobTitle)
+std::shared_ptr<Run> RunLog::Begin(RunKind kind, const wxString& jobTitle)
+{
+    auto run = std::make_shared<Run>(kind, jobTitle);
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Runs[{static_cast<int>(kind), jobTitle}] = run;
+    return run;
+}
+
+void RunLog::Show(const std::shared_ptr<Run>& run, RunProgressWindow* window)
+{
+    if (!run || !window)
+        return;
+    std::shared_ptr<RunListener> listener = window->Follow(run);
+    run->AddListener(listener ? std::move(listener) : std::make_shared<WindowCalls>(window));
+}
+
+void RunLog::Adopt(const std::shared_ptr<Run>& run, const wxString& jobTitle)
+{
+    if (!run)
+        return;
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Runs[{static_cast<int>(run->Kind()), jobTitle}] = run;
+}
+
+std::shared_ptr<Run> RunLog::Find(RunKind kind, const wxString& jobTitle)
 {
     std::lock_guard<std::mutex> guard(m_Lock);
-    m_Runs[{static_cast<int>(kind), jobTitle}] = Lists{};
+    std::shared_ptr<Run>& run = m_Runs[{static_cast<int>(kind), jobTitle}];
+    if (!run)
+        run = std::make_shared<Run>(kind, jobTitle);
+    return run;
+}
+
+std::shared_ptr<Run> RunLog::Existing(RunKind kind, const wxString& jobTitle) const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    const auto it = m_Runs.find({static_cast<int>(kind), jobTitle});
+    return it == m_Runs.end() ? nullptr : it->second;
+}
+
+void RunLog::AddLine(Run& run, const wxString& line, bool show)
+{
+    const bool followed = run.HasListeners();
+    const wxString text = run.AddLine(line, show);
+    // A run no window follows logs its lines for debugging only, and most runs keep no such log.
+    if (!followed && IsDebugLogOn())
+        LogDebugLine(wxString::Format("%s: %s", run.JobTitle(), text), __func__, __LINE__);
+    Listener listener;
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        listener = m_Listener;
+    }
+    if (listener)
+        listener(run.Kind(), run.JobTitle(), text, show);
+}
+
+void RunLog::QueueText(Run& run, const wxString& summary)
+{
+    run.AddSummaryText(summary);
+}
+
+void RunLog::SetRange(Run& run, int range)
+{
+    run.SetRange(range);
+}
+
+void RunLog::SetProgress(Run& run, int value)
+{
+    run.SetValue(value);
 }
 
 void RunLog::AddLine(RunKind kind, const wxString& jobTitle, const wxString& line, bool show)
 {
-    // Lines name files, whose names may hold what no reader sees or no log can carry.
-    const wxString text = DisplayText(line);
-    Listener listener;
-    {
-        std::lock_guard<std::mutex> guard(m_Lock);
-        Lists& lists = m_Runs[{static_cast<int>(kind), jobTitle}];
-        lists.Lines.push_back(text);
-        if (show)
-            lists.LastShown = text;
-        listener = m_Listener;
-    }
-    if (kind == RunKind::Backup)
-        Logger::Get().AddBackupLogLine(text, jobTitle, show);
-    else
-        Logger::Get().AddRestoreLogLine(text, jobTitle, show);
-    if (listener)
-        listener(kind, jobTitle, text, show);
+    AddLine(*Find(kind, jobTitle), line, show);
 }
 
 void RunLog::QueueText(RunKind kind, const wxString& jobTitle, const wxString& summary)
 {
-    const wxString text = DisplayText(summary);
-    {
-        std::lock_guard<std::mutex> guard(m_Lock);
-        m_Runs[{static_cast<int>(kind), jobTitle}].Summary.push_back(text);
-    }
-    if (kind == RunKind::Backup)
-        Logger::Get().QueueBackupText(text, jobTitle);
-    else
-        Logger::Get().QueueRestoreText(text, jobTitle);
+    QueueText(*Find(kind, jobTitle), summary);
 }
 
 void RunLog::SetRange(RunKind kind, const wxString& jobTitle, int range)
 {
-    {
-        std::lock_guard<std::mutex> guard(m_Lock);
-        m_Runs[{static_cast<int>(kind), jobTitle}].Range = range;
-    }
-    if (kind == RunKind::Backup)
-        Logger::Get().SetBackupRange(range, jobTitle);
-    else
-        Logger::Get().SetRestoreRange(range, jobTitle);
+    SetRange(*Find(kind, jobTitle), range);
 }
 
 void RunLog::SetProgress(RunKind kind, const wxString& jobTitle, int value)
 {
-    {
-        std::lock_guard<std::mutex> guard(m_Lock);
-        m_Runs[{static_cast<int>(kind), jobTitle}].Progress = value;
-    }
-    if (kind == RunKind::Backup)
-        Logger::Get().SetBackupProgress(value, jobTitle);
-    else
-        Logger::Get().SetRestoreProgress(value, jobTitle);
+    SetProgress(*Find(kind, jobTitle), value);
 }
 
 void RunLog::SetEnd(RunKind kind, const wxString& jobTitle, RunEnd end)
 {
-    std::lock_guard<std::mutex> guard(m_Lock);
-    Lists& lists = m_Runs[{static_cast<int>(kind), jobTitle}];
-    if (!lists.EndFixed)
-        lists.End = end;
+    Find(kind, jobTitle)->End(RunResult{end, wxString()});
 }
 
 void RunLog::SetCanceled(RunKind kind, const wxString& jobTitle)
 {
-    std::lock_guard<std::mutex> guard(m_Lock);
-    Lists& lists = m_Runs[{static_cast<int>(kind), jobTitle}];
-    if (!lists.End)
-        lists.End = RunEnd{OperationStatus::Canceled, false};
-    lists.EndFixed = true;
+    Find(kind, jobTitle)->End(OperationStatus::Canceled);
 }
 
 void RunLog::SetFinished(RunKind kind, const wxString& jobTitle, const wxString& taskLogPath)
 {
-    std::lock_guard<std::mutex> guard(m_Lock);
-    Lists& lists = m_Runs[{static_cast<int>(kind), jobTitle}];
-    lists.TaskLog = taskLogPath;
-    lists.Progress = lists.Range;
+    Find(kind, jobTitle)->SetTaskLog(taskLogPath);
+}
+
+RunLog::Lists RunLog::ListsOf(const Run& run)
+{
+    Run::Record record = run.Copy();
+    Lists lists;
+    lists.Summary = std::move(record.Summary);
+    lists.Lines = std::move(record.Lines);
+    lists.TaskLog = std::move(record.TaskLog);
+    if (record.Outcome)
+        lists.End = record.Outcome->End;
+    lists.LastShown = std::move(record.LastShown);
+    lists.Range = record.Counts.Range;
+    lists.Progress = record.Counts.Value;
+    return lists;
 }
 
 RunLog::Lists RunLog::Copy(RunKind kind, const wxString& jobTitle) const
 {
-    std::lock_guard<std::mutex> guard(m_Lock);
-    const auto it = m_Runs.find({static_cast<int>(kind), jobTitle});
-    return it == m_Runs.end() ? Lists{} : it->second;
+    const std::shared_ptr<Run> run = Existing(kind, jobTitle);
+    return run ? ListsOf(*run) : Lists{};
 }
 
 wxString RunLog::LastShownLine(RunKind kind, const wxString& jobTitle) const
 {
-    std::lock_guard<std::mutex> guard(m_Lock);
-    const auto it = m_Runs.find({static_cast<int>(kind), jobTitle});
-    return it == m_Runs.end() ? wxString() : it->second.LastShown;
+    const std::shared_ptr<Run> run = Existing(kind, jobTitle);
+    return run ? run->LastShownLine() : wxString();
 }
 
 wxString RunLog::TaskLogPath(RunKind kind, const wxString& jobTitle) const
 {
-    std::lock_guard<std::mutex> guard(m_Lock);
-    const auto it = m_Runs.find({static_cast<int>(kind), jobTitle});
-    return it == m_Runs.end() ? wxString() : it->second.TaskLog;
+    const std::shared_ptr<Run> run = Existing(kind, jobTitle);
+    return run ? run->TaskLogPath() : wxString();
 }
 
 void RunLog::SetListener(Listener listener)

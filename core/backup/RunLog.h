@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -10,31 +11,36 @@
 #include <wx/string.h>
 
 #include "core/common/TextLines.h"
+#include "core/jobs/Run.h"
 #include "core/jobs/RunEnd.h"
 
 class Job;
+class RunProgressWindow;
 
-enum class RunKind { Backup, Restore };
-
-// The headless progress model of backup and restore runs: per job title and kind it
-// keeps the two text lists of the run's task log (summary texts, log lines) and the
-// task log's path once the run ended, and forwards every call to Logger, which shows
-// it in the job's progress window when there is one.
+// The runs of backups and restores by job title: each job's latest run of each kind
+// (Run.h) is kept here for those who know only the title, and the title-taking calls
+// below find that run and report into it, so the task log holds what the window showed,
+// with or without a window. A window follows its run (Show), never a title.
 //
-// Workers report through here (not through Logger directly) so that the task log holds
-// what the window showed, with or without a window.
-//
-// Threads: any. One lock guards the lists; it is never held while Logger or the
-// listener is called.
+// Threads: any. One lock guards the map; it is never held while a run or the listener
+// is called.
 class RunLog {
 public:
     // The program's instance, or the one a test installed with ScopedInstance<RunLog>.
     static RunLog& Get();
     RunLog() = default;  // a fresh instance for a test; the program uses Get()
 
-    // A new run of the job: both lists emptied, no task log yet. Called by the operation
-    // that opens the job's progress window.
-    void Begin(RunKind kind, const wxString& jobTitle);
+    // A new run of the job: both lists empty, no task log yet; it replaces the job's
+    // last run of that kind. Called by the operation that opens the job's progress window.
+    std::shared_ptr<Run> Begin(RunKind kind, const wxString& jobTitle);
+    // `window` follows `run`: the listener it gives, or one that hands each report to the
+    // window's own calls on the GUI thread. GUI thread; nothing for a null window.
+    static void Show(const std::shared_ptr<Run>& run, RunProgressWindow* window);
+    // A run its caller made becomes the job's last run of its kind, lists as they are.
+    void Adopt(const std::shared_ptr<Run>& run, const wxString& jobTitle);
+    // The job's last run of that kind; a new one when there is none.
+    std::shared_ptr<Run> Find(RunKind kind, const wxString& jobTitle);
+
     // A progress line; `show` also makes it a row of the window (and marks it for the
     // driver's output). Every line goes into the task log. Lines and texts are kept and
     // passed on as DisplayText (NameEscape.h) shows them.
@@ -44,7 +50,7 @@ public:
     void SetRange(RunKind kind, const wxString& jobTitle, int range);
     void SetProgress(RunKind kind, const wxString& jobTitle, int value);
     // How the run ended, kept for its window; set before the run's log saver starts.
-    // An end a cancel fixed stays.
+    // The first end stays.
     void SetEnd(RunKind kind, const wxString& jobTitle, RunEnd end);
     // The run was canceled from its window: it ends Canceled unless an end is already
     // kept, and no later end replaces the kept one.
@@ -52,16 +58,22 @@ public:
     // The run's task log path, kept for the window's "View report" button.
     void SetFinished(RunKind kind, const wxString& jobTitle, const wxString& taskLogPath);
 
+    // The same for a run its caller holds.
+    void AddLine(Run& run, const wxString& text, bool show);
+    void QueueText(Run& run, const wxString& text);
+    void SetRange(Run& run, int range);
+    void SetProgress(Run& run, int value);
+
     struct Lists {
         std::vector<wxString> Summary;
         TextLines Lines;
         wxString TaskLog;  // empty until SetFinished
         std::optional<RunEnd> End;  // none until SetEnd or SetCanceled
-        bool EndFixed = false;      // set by SetCanceled
         wxString LastShown;  // the last line that was also shown
         int Range = 0;
         int Progress = 0;
     };
+    static Lists ListsOf(const Run& run);
     Lists Copy(RunKind kind, const wxString& jobTitle) const;
     // Single fields, without copying the lists.
     wxString LastShownLine(RunKind kind, const wxString& jobTitle) const;
@@ -77,8 +89,10 @@ public:
 private:
     using Key = std::pair<int, wxString>;
 
+    std::shared_ptr<Run> Existing(RunKind kind, const wxString& jobTitle) const;
+
     mutable std::mutex m_Lock;
-    std::map<Key, Lists> m_Runs;
+    std::map<Key, std::shared_ptr<Run>> m_Runs;
     Listener m_Listener;
 };
 

@@ -128,6 +128,26 @@ wxString StatusWord(OperationStatus status)
     return wxString();
 }
 
+// The result slot of the restore this worker thread serves; null on every other thread.
+thread_local RestoreResultSlot* t_RestoreSlot = nullptr;
+
+// Serves one restore on its worker thread: FinishRestore publishes into its slot, and a
+// worker that ended without it publishes a failed result.
+struct ServedRestore {
+    explicit ServedRestore(const std::shared_ptr<RestoreResultSlot>& served) : slot(served)
+    {
+        t_RestoreSlot = slot.get();
+    }
+    ~ServedRestore()
+    {
+        t_RestoreSlot = nullptr;
+        slot->Publish(RestoreResult{});
+    }
+    ServedRestore(const ServedRestore&) = delete;
+    ServedRestore& operator=(const ServedRestore&) = delete;
+    std::shared_ptr<RestoreResultSlot> slot;
+};
+
 }  // namespace
 
 template <>
@@ -149,6 +169,15 @@ RestoreEngine::RestoreEngine() : m_ThreadFactory(std::make_shared<ThreadFactory>
 }
 
 // ---- Operation list
+
+bool RestoreEngine::IsOperationRunning(const Run& run) const
+{
+    std::lock_guard<std::mutex> guard(m_OperationsLock);
+    for (const RestoreOperation& operation : m_Operations)
+        if (operation.GetRun()->Id() == run.Id())
+            return true;
+    return false;
+}
 
 bool RestoreEngine::IsOperationRunning(const Job& job) const
 {
@@ -183,11 +212,31 @@ bool RestoreEngine::HasOperations() const
 
 void RestoreEngine::CancelOperation(const Job& job)
 {
+    std::shared_ptr<Run> run;
+    {
+        std::lock_guard<std::mutex> guard(m_OperationsLock);
+        for (const RestoreOperation& listed : m_Operations)
+            if (listed.GetJob().Title == job.Title) {
+                run = listed.GetRun();
+                break;
+            }
+    }
+    if (run)
+        run->Cancel();
+}
+
+void RestoreEngine::CancelOperation(const Run& run)
+{
+    CancelRun(run.Id());
+}
+
+void RestoreEngine::CancelRun(const wxString& runId)
+{
     std::optional<RestoreOperation> canceled;
     {
         std::lock_guard<std::mutex> guard(m_OperationsLock);
         for (auto it = m_Operations.begin(); it != m_Operations.end(); ++it) {
-            if (it->GetJob().Title == job.Title) {
+            if (it->GetRun()->Id() == runId) {
                 canceled = *it;
                 m_Operations.erase(it);
                 break;
@@ -198,11 +247,11 @@ void RestoreEngine::CancelOperation(const Job& job)
         return;
     // The worker may report its end after the log saver has started: the window reads
     // the run as canceled whenever it looks.
-    RunLog::Get().SetCanceled(RunKind::Restore, job.Title);
+    canceled->GetRun()->End(OperationStatus::Canceled);
     canceled->EndOperation(OperationStatus::Canceled);
     Logger::Get().AddNotification(
         NotificationType::Warning,
-        wxString::Format(wxGetTranslation("%s: %s canceled."), job.Title, canceled->GetName()));
+        wxString::Format(wxGetTranslation("%s: %s canceled."), canceled->GetJob().Title, canceled->GetName()));
 }
 
 void RestoreEngine::FinishRestore(const Job& job, OperationStatus status, RestoreResult result)
@@ -219,6 +268,8 @@ void RestoreEngine::FinishRestore(const Job& job, OperationStatus status, Restor
         m_Results[job.Title] = result;
     }
     RestoreObserver::Get().OnFinished(job, result);
+    if (t_RestoreSlot)
+        t_RestoreSlot->Publish(result);
 
     // Each listed operation is ended exactly once: the one taken out here.
     std::optional<RestoreOperation> finished;
@@ -254,40 +305,42 @@ void RestoreEngine::SetAfterFirstWriteForTesting(std::function<void(const wxStri
 
 // ---- Entry points
 
-void RestoreEngine::RestoreLatestBackup(const Job& job)
+std::shared_future<RestoreResult> RestoreEngine::RestoreLatestBackup(const Job& job)
 {
     if (IsOperationRunning(job))
-        return;
+        return RestoreResultSlot::Ready(wxString());
     if (job.Backups.empty()) {
-        Line(job, wxString::Format(wxGetTranslation("No backup(s) for job: \"%s\"."), job.Title));
-        return;
+        const wxString line = wxString::Format(wxGetTranslation("No backup(s) for job: \"%s\"."), job.Title);
+        Line(job, line);
+        return RestoreResultSlot::Ready(line);
     }
     // The map is ordered by creation time and holds one entry per time: the last is newest.
     const BackupEntry& newest = job.Backups.rbegin()->second;
     if (newest.Type == "Differential")
-        StartRestore(job, newest.Path, Kind::Differential);
-    else if (newest.Type == "Incremental")
-        StartRestore(job, newest.Path, Kind::Incremental);
-    else if (newest.Type == "Full")
-        StartRestore(job, newest.Path, Kind::Full);
+        return StartRestore(job, newest.Path, Kind::Differential);
+    if (newest.Type == "Incremental")
+        return StartRestore(job, newest.Path, Kind::Incremental);
+    if (newest.Type == "Full")
+        return StartRestore(job, newest.Path, Kind::Full);
+    return RestoreResultSlot::Ready(wxString());
 }
 
-void RestoreEngine::RestoreFullBackup(const Job& job, const wxString& backupPath)
+std::shared_future<RestoreResult> RestoreEngine::RestoreFullBackup(const Job& job, const wxString& backupPath)
 {
-    StartRestore(job, backupPath, Kind::Full);
+    return StartRestore(job, backupPath, Kind::Full);
 }
 
-void RestoreEngine::RestoreDifferentialBackup(const Job& job, const wxString& backupPath)
+std::shared_future<RestoreResult> RestoreEngine::RestoreDifferentialBackup(const Job& job, const wxString& backupPath)
 {
-    StartRestore(job, backupPath, Kind::Differential);
+    return StartRestore(job, backupPath, Kind::Differential);
 }
 
-void RestoreEngine::RestoreIncrementalBackup(const Job& job, const wxString& backupPath)
+std::shared_future<RestoreResult> RestoreEngine::RestoreIncrementalBackup(const Job& job, const wxString& backupPath)
 {
-    StartRestore(job, backupPath, Kind::Incremental);
+    return StartRestore(job, backupPath, Kind::Incremental);
 }
 
-void RestoreEngine::StartRestore(const Job& job, const wxString& backupPath, Kind kind)
+std::shared_future<RestoreResult> RestoreEngine::StartRestore(const Job& job, const wxString& backupPath, Kind kind)
 {
     const wxString activity = kind == Kind::Full           ? "Full Backup"
                               : kind == Kind::Differential ? "Differential Backup"
@@ -298,33 +351,48 @@ void RestoreEngine::StartRestore(const Job& job, const wxString& backupPath, Kin
         if (FindOperation(m_Operations.begin(), m_Operations.end(), operation) == m_Operations.end())
             m_Operations.push_back(operation);
     }
+    // The run's Cancel (its window's) cancels the operation listed for it.
+    operation.GetRun()->SetCancelHandler([this, id = operation.GetRun()->Id()] { CancelRun(id); });
 
+    auto slot = std::make_shared<RestoreResultSlot>();
+    const std::shared_future<RestoreResult> future = slot->Future();
     std::thread* thread = nullptr;
     try {
         switch (kind) {
         case Kind::Full:
-            thread = m_ThreadFactory->CreateThread(&RestoreEngine::DoRestoreFullBackup, this, job, backupPath);
+            thread = m_ThreadFactory->Start([this, job, backupPath, slot]() {
+                ServedRestore served(slot);
+                DoRestoreFullBackup(job, backupPath);
+            });
             break;
         case Kind::Differential:
-            thread = m_ThreadFactory->Start(
-                [this, job, backupPath]() { DoRestoreDifferentialBackup(job, backupPath, false, wxString()); });
+            thread = m_ThreadFactory->Start([this, job, backupPath, slot]() {
+                ServedRestore served(slot);
+                DoRestoreDifferentialBackup(job, backupPath, false, wxString());
+            });
             break;
         case Kind::Incremental:
-            thread = m_ThreadFactory->Start(
-                [this, job, backupPath]() { DoRestoreIncrementalBackup(job, backupPath, false, wxString()); });
+            thread = m_ThreadFactory->Start([this, job, backupPath, slot]() {
+                ServedRestore served(slot);
+                DoRestoreIncrementalBackup(job, backupPath, false, wxString());
+            });
             break;
         }
     } catch (const std::system_error& error) {
         HB_LOG_DEBUG(wxString::Format("No restore worker: %s", wxString::FromUTF8(error.what())));
         Line(job, wxGetTranslation("The restore could not be started."));
-        FinishRestore(job, OperationStatus::Failed);
-        return;
+        {
+            ServedRestore served(slot);
+            FinishRestore(job, OperationStatus::Failed);
+        }
+        return future;
     }
 
     std::lock_guard<std::mutex> guard(m_OperationsLock);
     for (RestoreOperation& listed : m_Operations)
         if (listed.GetId() == operation.GetId())
             listed.SetThread(thread);
+    return future;
 }
 
 void RestoreEngine::StartWorkTime(const Job& job)

@@ -59,6 +59,7 @@ public:
     RestoreEngine();  // a fresh instance for a test; the program uses Get()
 
     // ---- Operation list (any thread)
+    bool IsOperationRunning(const Run& run) const;  // the run's restore is listed
     bool IsOperationRunning(const Job& job) const;  // a listed operation has the job's exact title
     bool IsCanceled(const Job& job) const { return !IsOperationRunning(job); }
     // The first operation in [first, last) with the operation's identifier, or last.
@@ -68,23 +69,26 @@ public:
     std::vector<RestoreOperation> GetOperations() const;  // copies, in list order
     bool HasOperations() const;                           // the exit check
 
-    // Ends the job's first listed restore as canceled (warning "%s: %s canceled.") and
-    // unlists it; nothing when none is listed.
+    // Ends the run's listed restore as canceled (warning "%s: %s canceled.") and unlists
+    // it; nothing when none is listed. A run's Cancel comes here.
+    void CancelOperation(const Run& run);
+    // Cancels the run of the job's first listed restore (its Cancel, as its window does).
     void CancelOperation(const Job& job);
     // The worker's last step: the gauge to its end, "Completion Status: %s.", the typed
-    // result to the observer, and the job's last listed operation unlisted and ended with
-    // the status.
+    // result to the observer and to the restore's caller, and the job's last listed
+    // operation unlisted and ended with the status.
     void FinishRestore(const Job& job, OperationStatus status, RestoreResult result = {});
     // How the job's last finished restore ended; nothing before the first.
     std::optional<RestoreResult> GetLastResult(const wxString& jobTitle) const;
 
     // ---- Entry points (GUI thread). They do not check for a running restore of the job.
+    // The result is ready once the restore has ended (FinishRestore, on its worker).
     // The newest backup of the job's backup map, by its type; nothing for a mirror, and
-    // nothing at all while a restore of the job is listed.
-    void RestoreLatestBackup(const Job& job);
-    void RestoreFullBackup(const Job& job, const wxString& backupPath);
-    void RestoreDifferentialBackup(const Job& job, const wxString& backupPath);
-    void RestoreIncrementalBackup(const Job& job, const wxString& backupPath);
+    // nothing at all while a restore of the job is listed (a failed result at once).
+    std::shared_future<RestoreResult> RestoreLatestBackup(const Job& job);
+    std::shared_future<RestoreResult> RestoreFullBackup(const Job& job, const wxString& backupPath);
+    std::shared_future<RestoreResult> RestoreDifferentialBackup(const Job& job, const wxString& backupPath);
+    std::shared_future<RestoreResult> RestoreIncrementalBackup(const Job& job, const wxString& backupPath);
 
     // ---- Workers. Restore mode ends with exactly one FinishRestore; rebuild mode
     // (rebuildOnly) asks nothing, never touches the operation list and reports by its result.
@@ -135,11 +139,12 @@ public:
     void ResetForTesting();
 
 private:
+    void CancelRun(const wxString& runId);
     RestoreEngine(const RestoreEngine&) = delete;
     RestoreEngine& operator=(const RestoreEngine&) = delete;
 
     enum class Kind { Full, Differential, Incremental };
-    void StartRestore(const Job& job, const wxString& backupPath, Kind kind);
+    std::shared_future<RestoreResult> StartRestore(const Job& job, const wxString& backupPath, Kind kind);
     // The listed run of the job counts its time and its start from now: the user has answered
     // its questions (whatever the answer), and its window's elapsed time starts again.
     void StartWorkTime(const Job& job);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <future>
+#include <mutex>
+
 #include <wx/string.h>
 
 #include "core/jobs/Operation.h"
@@ -17,11 +20,50 @@ struct RestoreResult {
     int replacedFilesNotInBackup = 0;  // of its files, those the backup did not hold
 };
 
+// The shared end of one restore: the entry point hands out Future(); the restore's last
+// step publishes once. A slot dropped unpublished publishes a failed result, so a waiting
+// caller never hangs. Any thread.
+class RestoreResultSlot {
+public:
+    RestoreResultSlot() : m_Future(m_Promise.get_future().share()) {}
+    ~RestoreResultSlot() { Publish(RestoreResult{}); }
+    RestoreResultSlot(const RestoreResultSlot&) = delete;
+    RestoreResultSlot& operator=(const RestoreResultSlot&) = delete;
+
+    std::shared_future<RestoreResult> Future() const { return m_Future; }
+    // False when a result was published already.
+    bool Publish(const RestoreResult& result)
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        if (m_Published)
+            return false;
+        m_Published = true;
+        m_Promise.set_value(result);
+        return true;
+    }
+    // A result known when the restore is refused at its start.
+    static std::shared_future<RestoreResult> Ready(const wxString& message)
+    {
+        RestoreResultSlot slot;
+        RestoreResult result;
+        result.message = message;
+        slot.Publish(result);
+        return slot.Future();
+    }
+
+private:
+    std::mutex m_Lock;
+    bool m_Published = false;
+    std::promise<RestoreResult> m_Promise;
+    std::shared_future<RestoreResult> m_Future;
+};
+
 // What a restore tells whoever shows it, in the restore's own terms: its lines, the texts
 // of its summary, its progress, and how it ended. Questions go to RestorePrompts.
 //
-// The default observer keeps the run's task log lists (RunLog) and through them the
-// job's restore window; a test or the headless driver installs its own with
+// The default observer reports into the job's restore run (RunLog finds it by the title
+// the run started with), which keeps the task log's lists and feeds the window that
+// follows it; a test or the headless driver installs its own with
 // ScopedInstance<RestoreObserver>, usually passing every call on to Default() as well.
 //
 // Threads: the restore's worker thread, except that a cancel or a finish with nothing

@@ -30,8 +30,9 @@ RestoreOperation::RestoreOperation(const wxString& activityName, const Job& job)
     : Operation(wxString::Format(wxGetTranslation("%s Restore"), activityName), job)
 {
     const wxString windowTitle = wxString::Format(wxGetTranslation("%s: %s Restore"), job.Title, wxGetTranslation(activityName));
-    RunLog::Get().Begin(RunKind::Restore, job.Title);
+    m_Run = RunLog::Get().Begin(RunKind::Restore, job.Title);
     m_pWindow = Logger::Get().OpenRestoreDialog(job.Title, windowTitle);
+    RunLog::Show(m_Run, m_pWindow);
     m_ActivityText = job.Title + ": " + m_Name;
     BackgroundOperation::Get().Add(m_ActivityText);
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
+
 #include <wx/string.h>
 
 #include "core/jobs/Operation.h"
+#include "core/jobs/Run.h"
 
 class RunProgressWindow;
 
@@ -27,6 +30,7 @@ public:
     void EndOperation(OperationStatus status) override;
 
     RunProgressWindow* GetWindow() const { return m_pWindow; }
+    const std::shared_ptr<Run>& GetRun() const { return m_Run; }
     const wxString& GetActivityText() const { return m_ActivityText; }
 
     // "<LogsFolder><title>/<title>_<operation>_<start>.pdf" with the blanks and colons of
@@ -37,6 +41,7 @@ public:
 private:
     static void SaveLogsThread(RestoreOperation operation, wxString taskLogPath, wxString operationName);
 
+    std::shared_ptr<Run> m_Run;
     RunProgressWindow* m_pWindow = nullptr;  // not owned
     wxString m_ActivityText;                 // the status bar's "<title>: <operation name>"
 };

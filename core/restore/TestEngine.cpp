@@ -199,19 +199,22 @@ void TestEngine::StartSeries(std::vector<QueuedTest> tests)
 
 // ---- Factories
 
-void TestEngine::TestFullBackup(const Job& job, const wxString& path, const wxString& header)
+std::shared_future<BackupTestResult> TestEngine::TestFullBackup(const Job& job, const wxString& path,
+                                                                const wxString& header)
 {
-    StartTest(Kind::Full, job, path, header);
+    return StartTest(Kind::Full, job, path, header);
 }
 
-void TestEngine::TestDifferentialBackup(const Job& job, const wxString& path, const wxString& header)
+std::shared_future<BackupTestResult> TestEngine::TestDifferentialBackup(const Job& job, const wxString& path,
+                                                                const wxString& header)
 {
-    StartTest(Kind::Differential, job, path, header);
+    return StartTest(Kind::Differential, job, path, header);
 }
 
-void TestEngine::TestIncrementalBackup(const Job& job, const wxString& path, const wxString& header)
+std::shared_future<BackupTestResult> TestEngine::TestIncrementalBackup(const Job& job, const wxString& path,
+                                                                const wxString& header)
 {
-    StartTest(Kind::Incremental, job, path, header);
+    return StartTest(Kind::Incremental, job, path, header);
 }
 
 std::optional<TestEngine::Kind> TestEngine::KindOf(const wxString& type)
@@ -230,11 +233,11 @@ std::optional<BackupTestResult> TestEngine::RunTest(const wxString& type, const 
     const std::optional<Kind> kind = KindOf(type);
     if (!kind)
         return std::nullopt;
-    return StartTest(*kind, job, path, wxString(), true);
+    return StartTest(*kind, job, path, wxString(), true).get();
 }
 
-BackupTestResult TestEngine::StartTest(Kind kind, const Job& job, const wxString& path, const wxString& header,
-                                       bool onThisThread)
+std::shared_future<BackupTestResult> TestEngine::StartTest(Kind kind, const Job& job, const wxString& path,
+                                                           const wxString& header, bool onThisThread)
 {
     const wxString name = kind == Kind::Full           ? wxGetTranslation("Full Backup Test")
                           : kind == Kind::Differential ? wxGetTranslation("Differential Backup Test")
@@ -250,12 +253,27 @@ BackupTestResult TestEngine::StartTest(Kind kind, const Job& job, const wxString
             m_Operations.push_back(operation);
     }
 
-    if (onThisThread)
-        return RunWorker(kind, job, path);
+    auto promise = std::make_shared<std::promise<BackupTestResult>>();
+    const std::shared_future<BackupTestResult> future = promise->get_future().share();
+    if (onThisThread) {
+        promise->set_value(RunWorker(kind, job, path));
+        return future;
+    }
 
     std::thread* thread = nullptr;
     try {
-        thread = m_ThreadFactory->Start([this, kind, job, path]() { RunWorker(kind, job, path); });
+        thread = m_ThreadFactory->Start([this, kind, job, path, promise]() {
+            // A worker that stops on anything but a result still answers its caller.
+            BackupTestResult result;
+            result.archive = path;
+            try {
+                result = RunWorker(kind, job, path);
+            } catch (...) {
+                promise->set_value(result);
+                throw;
+            }
+            promise->set_value(result);
+        });
     } catch (const std::system_error& error) {
         HB_LOG_DEBUG(wxString::Format("No test worker: %s", wxString::FromUTF8(error.what())));
         TestResultLine(job, wxGetTranslation("The test could not be started."), false);
@@ -263,17 +281,15 @@ BackupTestResult TestEngine::StartTest(Kind kind, const Job& job, const wxString
         failed.archive = path;
         failed.message = wxGetTranslation("The test could not be started.");
         CompleteQueuedTest(job, failed);
-        return failed;
+        promise->set_value(failed);
+        return future;
     }
 
     std::lock_guard<std::mutex> guard(m_OperationsLock);
     for (TestOperation& listed : m_Operations)
         if (listed == operation)
             listed.SetThread(thread);
-    BackupTestResult started;
-    started.status = OperationStatus::Successful;
-    started.archive = path;
-    return started;
+    return future;
 }
 
 BackupTestResult TestEngine::RunWorker(Kind kind, Job job, wxString path)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <future>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -59,10 +60,13 @@ public:
     // The given backups as one series, oldest first. Entries of other types are skipped.
     void PerformSelectedBackupsTest(const BackupMap& backups, const Job& job);
 
-    // ---- Test factories: the operation, listed, and its worker started.
-    void TestFullBackup(const Job& job, const wxString& path, const wxString& header);
-    void TestDifferentialBackup(const Job& job, const wxString& path, const wxString& header);
-    void TestIncrementalBackup(const Job& job, const wxString& path, const wxString& header);
+    // ---- Test factories: the operation, listed, and its worker started. The result is
+    // ready once the test has ended: the one its observer heard.
+    std::shared_future<BackupTestResult> TestFullBackup(const Job& job, const wxString& path, const wxString& header);
+    std::shared_future<BackupTestResult> TestDifferentialBackup(const Job& job, const wxString& path,
+                                                                const wxString& header);
+    std::shared_future<BackupTestResult> TestIncrementalBackup(const Job& job, const wxString& path,
+                                                               const wxString& header);
 
     // Appends a test to the series queue; dropped when type or path is empty.
     void QueueBackupTest(const wxString& type, const Job& job, const wxString& path, const wxString& header);
@@ -122,7 +126,7 @@ private:
     static std::optional<Kind> KindOf(const wxString& type);
     // Creates and lists the test's operation; its worker on a factory thread, or on the
     // calling thread when `onThisThread` (its status then returned).
-    BackupTestResult StartTest(Kind kind, const Job& job, const wxString& path, const wxString& header,
+    std::shared_future<BackupTestResult> StartTest(Kind kind, const Job& job, const wxString& path, const wxString& header,
                                bool onThisThread = false);
     BackupTestResult RunWorker(Kind kind, Job job, wxString path);
     // Queues the tests and starts the first unless a series already runs.

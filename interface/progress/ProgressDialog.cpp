@@ -67,7 +67,65 @@ ProgressDialog::ProgressDialog(wxWindow* parent, const wxString& caption, const 
          ItemSignOut);
 }
 
-ProgressDialog::~ProgressDialog() { m_FlushTimer.Stop(); }
+ProgressDialog::~ProgressDialog()
+{
+    m_FlushTimer.Stop();
+    if (m_Feed)
+        m_Feed->Detach();
+}
+
+std::shared_ptr<Run> ProgressDialog::CurrentRun() const
+{
+    return m_Run ? m_Run : RunLog::Get().Find(m_Kind, m_JobTitle);
+}
+
+// A window reused for the job's next run drops the feed of the last one: what that run
+// still reports stays in its own task log.
+std::shared_ptr<RunListener> ProgressDialog::Follow(std::shared_ptr<Run> run)
+{
+    if (m_Feed)
+        m_Feed->Detach();
+    m_Run = std::move(run);
+    m_Feed = std::make_shared<RunWindowFeed>([this](RunWindowFeed::Batch batch) { Apply(std::move(batch)); },
+                                             [this] { Schedule(); });
+    return m_Feed;
+}
+
+// A batch of the feed (at most about twenty a second) goes straight onto the controls.
+void ProgressDialog::Apply(RunWindowFeed::Batch batch)
+{
+    // The newest line shows as the run's current step, and only shown lines become rows.
+    std::vector<PendingProgress::Row> rows;
+    for (const RunWindowFeed::Line& line : batch.Lines) {
+        m_CurrentLine = line.Text;
+        if (line.Shown)
+            rows.push_back({line.Text, RowIcon::Header});
+    }
+    AppendRows(rows);
+    if (!m_Finished)
+        ShowDetail(m_CurrentLine);
+    if (batch.Counts) {
+        if (batch.Counts->Range > 0)
+            m_Gauge->SetRange(batch.Counts->Range);
+        m_Gauge->SetValue(std::clamp(batch.Counts->Value, 0, m_Gauge->GetRange()));
+        ShowPercent();
+    }
+}
+
+void ProgressDialog::AppendRows(const std::vector<PendingProgress::Row>& rows)
+{
+    if (rows.empty())
+        return;
+    m_LineList->Freeze();
+    for (const PendingProgress::Row& row : rows) {
+        wxVector<wxVariant> values;
+        values.push_back(wxVariant(wxDataViewIconText(row.Text, ProgressRowIcon(row.Icon))));
+        m_LineList->AppendItem(values);
+    }
+    m_LineList->Thaw();
+    // The newest row stays in sight while the run adds rows.
+    m_LineList->EnsureVisible(m_LineList->RowToItem(m_LineList->GetItemCount() - 1));
+}
 
 wxString ProgressDialog::GetElapsedLabel() const { return m_ElapsedLabel->GetLabel(); }
 wxString ProgressDialog::GetTimeText() const { return m_TimeText->GetLabel(); }
@@ -156,22 +214,14 @@ void ProgressDialog::Schedule()
 void ProgressDialog::FlushPending()
 {
     m_FlushTimer.Stop();
+    if (m_Feed)
+        m_Feed->Deliver();
     if (!m_Finished)
         ShowDetail(m_CurrentLine);
     if (m_Pending.Empty())
         return;
     const PendingProgress::Batch batch = m_Pending.Take();
-    if (!batch.Rows.empty()) {
-        m_LineList->Freeze();
-        for (const PendingProgress::Row& row : batch.Rows) {
-            wxVector<wxVariant> values;
-            values.push_back(wxVariant(wxDataViewIconText(row.Text, ProgressRowIcon(row.Icon))));
-            m_LineList->AppendItem(values);
-        }
-        m_LineList->Thaw();
-        // The newest row stays in sight while the run adds rows.
-        m_LineList->EnsureVisible(m_LineList->RowToItem(m_LineList->GetItemCount() - 1));
-    }
+    AppendRows(batch.Rows);
     if (batch.Range)
         m_Gauge->SetRange(std::max(1, *batch.Range));
     if (batch.Value)
@@ -213,7 +263,7 @@ void ProgressDialog::OnTimer(wxTimerEvent&) { HideTick(); }
 void ProgressDialog::MarkFinished()
 {
     FlushPending();
-    const RunLog::Lists lists = RunLog::Get().Copy(m_Kind, m_JobTitle);
+    const RunLog::Lists lists = RunLog::ListsOf(*CurrentRun());
     m_ReportPath = lists.TaskLog;
     m_Gauge->SetValue(m_Gauge->GetRange());
     ShowPercent();
@@ -234,7 +284,7 @@ void ProgressDialog::MarkFinished()
 // run has already reset shows that run and keeps running.
 void ProgressDialog::BeginHideCountdown()
 {
-    if (RunLog::Get().Copy(m_Kind, m_JobTitle).TaskLog.empty())
+    if (CurrentRun()->TaskLogPath().empty())
         return;
     MarkFinished();
     m_ElapsedLabel->SetLabel(wxGetTranslation("Hiding in:"));
@@ -305,16 +355,13 @@ void ProgressDialog::CancelRun(bool confirmed)
     if (!confirmed || m_Finished)
         return;
     // The lines recorded so far stay in the task log; the cancel is added to them.
-    RunLog::Get().AddLine(m_Kind, m_JobTitle, wxGetTranslation("Canceling."), true);
+    const std::shared_ptr<Run> run = CurrentRun();
+    RunLog::Get().AddLine(*run, wxGetTranslation("Canceling."), true);
     FlushPending();
     m_Gauge->SetValue(m_Gauge->GetRange());
     m_CancelButton->SetLabel(wxGetTranslation("Canceling."));
     m_CancelButton->Enable(false);
-    const Job job = JobManager::Get().GetJob(m_JobTitle);
-    if (m_Kind == RunKind::Backup)
-        BackupEngine::Get().CancelOperation(job);
-    else
-        RestoreEngine::Get().CancelOperation(job);
+    run->Cancel();
 }
 
 void ProgressDialog::OnCancel(wxCommandEvent&)
@@ -374,6 +421,10 @@ void ProgressDialog::RunWindow::Withdraw() { m_Dialog.wxDialog::Hide(); }
 void ProgressDialog::RunWindow::YieldToNewer() { m_Dialog.SetWindowStyleFlag(wxDEFAULT_DIALOG_STYLE); }
 void ProgressDialog::RunWindow::Destroy() { m_Dialog.wxDialog::Destroy(); }
 void ProgressDialog::RunWindow::Reset() { m_Dialog.Reset(); }
+std::shared_ptr<RunListener> ProgressDialog::RunWindow::Follow(std::shared_ptr<Run> run)
+{
+    return m_Dialog.Follow(std::move(run));
+}
 void ProgressDialog::RunWindow::AddLogLine(const wxString& text, bool asRow)
 {
     // The task log's copy of every line is RunLog's; the newest line shows as the run's

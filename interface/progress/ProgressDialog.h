@@ -1,20 +1,24 @@
 #pragma once
 
+#include <memory>
+
 #include "core/backup/RunLog.h"
 #include "core/foundation/RunProgressWindow.h"
 #include "interface/progress/ProgressDialogBase.h"
 #include "interface/progress/ProgressModels.h"
+#include "interface/progress/RunWindowFeed.h"
 
 class wxButton;
 class wxDataViewListCtrl;
 class wxGauge;
 
-// The window that follows one job's backup or restore. The run's texts for the task log
-// are kept by RunLog; the window shows the rows, the gauge and the time, and after the
-// run hides itself on a 60-second countdown, then runs the chosen after-completion action.
+// The window that follows one backup or restore run (Follow). The run keeps its texts for
+// the task log; the window shows the rows, the gauge and the time, and after the run
+// hides itself on a 60-second countdown, then runs the chosen after-completion action.
+// Cancel cancels the run it follows, whatever its job is called by then.
 //
-// GUI thread only. The logger reaches it through Window(); the updates it hands over
-// are applied in batches by a short repaint timer.
+// GUI thread only. The run's reports come through its feed (RunWindowFeed), the rest of
+// the logger's calls through Window(); both are applied in batches by a short repaint timer.
 class ProgressDialog : public ProgressDialogBase {
 public:
     enum AfterCompletionAction { Shutdown = 0, Hibernate = 1, SignOut = 2, NoAction = 3 };
@@ -46,6 +50,8 @@ public:
     void TogglePause();
     // Runs the cancel with `confirmed` as the user's answer (the button asks first).
     void CancelRun(bool confirmed);
+    // The run the window follows: the one given to Follow, else the job's last run of its kind.
+    std::shared_ptr<Run> CurrentRun() const;
     // One tick of each timer (the timers call these every second).
     void ElapsedTick();
     void HideTick();
@@ -68,6 +74,7 @@ private:
         void YieldToNewer() override;
         void Destroy() override;
         void Reset() override;
+        std::shared_ptr<RunListener> Follow(std::shared_ptr<Run> run) override;
         void AddLogLine(const wxString& text, bool asRow) override;
         void QueueText(const wxString& text) override;
         void SetRange(int range) override;
@@ -80,6 +87,9 @@ private:
         ProgressDialog& m_Dialog;
     };
 
+    std::shared_ptr<RunListener> Follow(std::shared_ptr<Run> run);
+    void Apply(RunWindowFeed::Batch batch);
+    void AppendRows(const std::vector<PendingProgress::Row>& rows);
     void BuildOptionsMenu();
     void ResetDisplay();
     void Reset();
@@ -105,5 +115,7 @@ private:
     PendingProgress m_Pending;
     wxString m_CurrentLine;  // the run's newest line, shown or not
     wxTimer m_FlushTimer;
+    std::shared_ptr<Run> m_Run;
+    std::shared_ptr<RunWindowFeed> m_Feed;
     RunWindow m_Window{*this};
 };

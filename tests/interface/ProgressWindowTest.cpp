@@ -2,6 +2,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@
 #include "interface/frame/HarbellFrame.h"
 #include "interface/progress/ProgressDialog.h"
 #include "interface/progress/ProgressModels.h"
+#include "interface/progress/RunWindowFeed.h"
 #include "interface/progress/TestDialog.h"
 #include "platform/Service.h"
 #include "tests/interface/GuiTestSupport.h"
@@ -671,4 +673,182 @@ TEST(ProgressWindowTest, BackupTestShowsResultsAndEndState)
     for (int tick = 0; tick < 61 && dialog->IsShown(); ++tick)
         dialog->HideTick();
     EXPECT_FALSE(dialog->IsShown());
+}
+
+namespace {
+
+// What a feed handed to its window, batch by batch, and how often it asked to be pulled.
+struct FeedRecord {
+    std::vector<RunWindowFeed::Batch> batches;
+    int wakes = 0;
+
+    std::vector<wxString> Lines() const
+    {
+        std::vector<wxString> lines;
+        for (const RunWindowFeed::Batch& batch : batches)
+            for (const RunWindowFeed::Line& line : batch.Lines)
+                lines.push_back(line.Text);
+        return lines;
+    }
+    std::optional<RunCounts> LastCounts() const
+    {
+        std::optional<RunCounts> counts;
+        for (const RunWindowFeed::Batch& batch : batches)
+            if (batch.Counts)
+                counts = batch.Counts;
+        return counts;
+    }
+    int Ends() const
+    {
+        int ends = 0;
+        for (const RunWindowFeed::Batch& batch : batches)
+            ends += batch.End ? 1 : 0;
+        return ends;
+    }
+};
+
+}  // namespace
+
+// A worker that reports far faster than any window repaints: its reports reach the GUI
+// thread in a few batches, every line in order, the newest counts last and the end once;
+// reports coming after a batch (a burst with no end behind it) are never left waiting.
+TEST(RunWindowFeedTest, CoalescesAWorkersReportsWithoutDroppingTheLastValueOrTheEnd)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    struct Case {
+        const char* name;
+        int bursts;
+        bool ends;
+    };
+    for (const Case c : {Case{"one burst and the end", 1, true}, Case{"bursts without an end", 3, false},
+                         Case{"bursts, then the end", 3, true}}) {
+        SCOPED_TRACE(c.name);
+        FeedRecord record;
+        const auto feed = std::make_shared<RunWindowFeed>(
+            [&record](RunWindowFeed::Batch batch) { record.batches.push_back(batch); }, [&record] { ++record.wakes; });
+        ::Run run(RunKind::Backup, "Feed Job");
+        run.AddListener(feed);
+        std::vector<wxString> reported;
+        int value = 0;
+        for (int burst = 0; burst < c.bursts; ++burst) {
+            std::thread worker([&] {
+                run.SetRange(1000 * c.bursts);
+                for (int i = 0; i < 1000; ++i) {
+                    run.AddLine(wxString::Format("file %d-%d", burst, i), i % 10 == 0);
+                    run.SetValue(++value);
+                }
+                if (c.ends && burst + 1 == c.bursts)
+                    run.End(OperationStatus::Successful);
+            });
+            worker.join();
+            for (int i = 0; i < 1000; ++i)
+                reported.push_back(wxString::Format("file %d-%d", burst, i));
+            // The window's repaint pulls whatever came too soon for a batch of its own.
+            ASSERT_TRUE(gui::PumpUntil(
+                [&] {
+                    if (record.wakes > 0)
+                        feed->Deliver();
+                    const std::optional<RunCounts> counts = record.LastCounts();
+                    return counts && counts->Value == value;
+                },
+                10s));
+        }
+        EXPECT_EQ(record.Lines(), reported);
+        EXPECT_EQ(record.LastCounts()->Range, 1000 * c.bursts);
+        EXPECT_EQ(record.Ends(), c.ends ? 1 : 0);
+        EXPECT_LE(record.batches.size(), static_cast<size_t>(2 * c.bursts)) << "coalesced, not one per report";
+        feed->Deliver();
+        EXPECT_FALSE(feed->Deliver()) << "nothing is left waiting";
+
+        // A detached feed hands nothing over: a window reused for the job's next run.
+        const size_t before = record.batches.size();
+        feed->Detach();
+        run.AddLine("after the window moved on", true);
+        gui::PumpFor(100ms);
+        feed->Deliver();
+        EXPECT_EQ(record.batches.size(), before);
+    }
+}
+
+// A job renamed while its backup runs keeps its window: the window follows the run, not
+// the title, so it gets every shown line and the end, and its Cancel still reaches the run.
+TEST(ProgressWindowTest, AJobRenamedWhileItsBackupRunsKeepsItsWindow)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    const gui::Fixture& fixture = gui::GetFixture();
+    ASSERT_TRUE(gui::WaitForStartupBackup());
+    const fs::path source = fixture.Root / "renamed-source";
+    WriteFile(source / "a.txt", "renamed while running");
+    struct Case {
+        const char* title;
+        const char* renamed;
+        bool cancel;
+        const char* headline;
+        OperationStatus end;
+    };
+    for (const Case c : {Case{"Rename Running Job", "Renamed Running Job", false, "Backup completed",
+                              OperationStatus::Successful},
+                         Case{"Rename Canceled Job", "Renamed Canceled Job", true, "Backup canceled",
+                              OperationStatus::Canceled}}) {
+        SCOPED_TRACE(c.title);
+        const wxString title = c.title;
+        ASSERT_TRUE(JobManager::Get().AddJob(
+            gui::MakeManualJob(title.utf8_string(), source, fixture.Root / "renamed-destination")));
+        HeldRun held;
+        ScopedInstance<BackupWorkers> useWorkers(held);
+        // The caller makes the run and hears its shown lines as the window should.
+        struct ShownLines final : RunListener {
+            void OnLine(const ::Run&, const wxString& text, bool shown) override
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                if (shown)
+                    lines.push_back(text);
+            }
+            void OnSummaryText(const ::Run&, const wxString&) override {}
+            void OnCounts(const ::Run&, const RunCounts&) override {}
+            void OnEnd(const ::Run&, const RunResult&) override {}
+            std::mutex lock;
+            std::vector<wxString> lines;
+        };
+        auto heard = std::make_shared<ShownLines>();
+        const auto run = std::make_shared<::Run>(RunKind::Backup, title);
+        run->AddListener(heard);
+        Job job = JobManager::Get().GetJob(title);
+        BackupEngine::Get().CreateFullBackup(job, run);
+        ProgressDialog* dialog = FindProgressDialog(title);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->CurrentRun(), run);
+
+        ASSERT_EQ(JobManager::Get().RenameJob(title, c.renamed), JobManager::RenameResult::Renamed);
+        EXPECT_EQ(dialog->CurrentRun(), run);
+        if (c.cancel)
+            dialog->CancelRun(true);
+        held.Release();
+        ASSERT_TRUE(gui::PumpUntil(
+            [&] {
+                dialog->FlushPending();
+                return held.Done() && !FindRunningActivity() && Contains(Rows(*dialog), "Log Saved.");
+            },
+            60s));
+        BackupOperation::WaitForLogThreads();
+        dialog->FlushPending();
+
+        const RunLog::Lists lists = RunLog::ListsOf(*run);
+        ASSERT_TRUE(lists.End.has_value());
+        EXPECT_EQ(lists.End->Status, c.end);
+        const std::vector<wxString> shown = Rows(*dialog);
+        EXPECT_EQ(shown.back(), "Log Saved.");
+        {
+            std::lock_guard<std::mutex> guard(heard->lock);
+            EXPECT_EQ(shown, heard->lines) << "every shown line of the run is a row, in order";
+        }
+        for (const wxString& row : shown)
+            EXPECT_NE(std::find(lists.Lines.begin(), lists.Lines.end(), row), lists.Lines.end()) << row;
+        EXPECT_EQ(Contains(shown, "Canceling."), c.cancel);
+        dialog->Window().BeginHideCountdown();
+        EXPECT_TRUE(dialog->IsFinished());
+        EXPECT_EQ(dialog->GetHeadline(), c.headline);
+        for (int tick = 0; tick < 61 && dialog->IsShown(); ++tick)
+            dialog->HideTick();
+    }
 }

@@ -426,6 +426,60 @@ TEST_F(BackupEngineTest, ARunningJobIsRefusedBeforeTheCatalogueIsConsulted)
     EXPECT_EQ(m_workers.Runs().size(), 1u);
 }
 
+// A run its caller made and holds: the engine reports into it, lists it, and the run's
+// Cancel (as its window gives it) ends the listed operation at once, as canceled; the
+// worker's later end changes nothing, and the caller's listener hears one end.
+TEST_F(BackupEngineTest, CallersRunIsReportedIntoAndItsCancelEndsTheOperation)
+{
+    struct Ends final : RunListener {
+        void OnLine(const ::Run&, const wxString& text, bool shown) override
+        {
+            if (shown)
+                rows.push_back(text);
+        }
+        void OnSummaryText(const ::Run&, const wxString&) override {}
+        void OnCounts(const ::Run&, const RunCounts&) override {}
+        void OnEnd(const ::Run&, const RunResult& result) override { ends.push_back(result.End.Status); }
+        std::vector<wxString> rows;
+        std::vector<OperationStatus> ends;
+    };
+    Job job = ListJob(MakeJob("My Docs"));
+    Gate gate;
+    m_workers.SetBody([&gate](BackupEngine&, ActivityType, Job&) {
+        gate.Wait();
+        return OperationStatus::Successful;
+    });
+    auto run = std::make_shared<::Run>(RunKind::Backup, job.Title);
+    auto ends = std::make_shared<Ends>();
+    run->AddListener(ends);
+    BackupEngine& engine = BackupEngine::Get();
+    const std::shared_future<BackupOutcome> result = engine.CreateFullBackup(job, run);
+    ASSERT_TRUE(engine.IsOperationRunning(*run));
+    EXPECT_FALSE(engine.IsOperationRunning(::Run(RunKind::Backup, job.Title)));  // another run of the job
+    EXPECT_EQ(RunLog::Get().Find(RunKind::Backup, job.Title), run);
+    // A second run of the running job is refused and ends at once, as its caller's result says.
+    auto refused = std::make_shared<::Run>(RunKind::Backup, job.Title);
+    auto refusedEnds = std::make_shared<Ends>();
+    refused->AddListener(refusedEnds);
+    EXPECT_EQ(engine.CreateFullBackup(job, refused).get().status, OperationStatus::Failed);
+    EXPECT_EQ(refusedEnds->ends, std::vector<OperationStatus>{OperationStatus::Failed});
+    EXPECT_EQ(RunLog::Get().Find(RunKind::Backup, job.Title), run) << "the running one stays the job's run";
+
+    run->Cancel();
+    EXPECT_FALSE(engine.IsOperationRunning(*run));
+    EXPECT_FALSE(engine.IsOperationRunning(job));
+    EXPECT_EQ(ends->ends, std::vector<OperationStatus>{OperationStatus::Canceled});
+
+    gate.Open();
+    WaitForEngine();
+    EXPECT_EQ(result.get().status, OperationStatus::Successful);
+    EXPECT_EQ(ends->ends, std::vector<OperationStatus>{OperationStatus::Canceled});
+    ASSERT_FALSE(ends->rows.empty());
+    EXPECT_EQ(ends->rows.front(), "Performing pre backup actions.");
+    EXPECT_EQ(ends->rows.back(), "Log Saved.");
+    EXPECT_EQ(RunLog::ListsOf(*run).Lines.ToVector(), RunLog::Get().Copy(RunKind::Backup, job.Title).Lines.ToVector());
+}
+
 // The cancel closes the run before its worker reports: the run log already holds a
 // Canceled end when the log saver starts, and the worker's later end (here a success,
 // which its caller receives) reaches the observer once and does not replace it. A run

@@ -127,6 +127,7 @@ public:
 class FakeRunWindow final : public FakeWindowBase<RunProgressWindow> {
 public:
     using FakeWindowBase::FakeWindowBase;
+    std::shared_ptr<RunListener> Follow(std::shared_ptr<Run>) override { return nullptr; }
     void Reset() override
     {
         rec.Record("Reset");

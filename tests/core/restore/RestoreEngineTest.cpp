@@ -124,10 +124,13 @@ TEST_F(RestoreEngineTest, RestoreLatestBackupPicksTheNewestBackupByType)
         RunLog::Get().Clear();
         m_job.Backups = c.backups;
         FreshManagers<RestoreEngine> run;  // this row's outcome alone
-        RestoreEngine::Get().RestoreLatestBackup(m_job);
+        const std::shared_future<RestoreResult> result = RestoreEngine::Get().RestoreLatestBackup(m_job);
         RestoreEngine::Get().ResetForTesting();
         const RestoreOutcome outcome = Outcome();
         EXPECT_EQ(outcome.status, c.status);
+        // The caller's result is the one the restore ended with; nothing started reads failed.
+        ASSERT_EQ(result.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+        EXPECT_EQ(result.get().status, c.status.value_or(OperationStatus::Failed));
         for (const std::string& line : c.lines)
             EXPECT_NE(std::find(outcome.lines.begin(), outcome.lines.end(), line), outcome.lines.end()) << line;
         if (c.lines.empty()) {
@@ -141,8 +144,8 @@ TEST_F(RestoreEngineTest, CancelEndsTheEarlierOfTwoRestoresAndEveryRestoreEndsOn
     GatePrompts gate;
     ScopedInstance<RestorePrompts> use{gate};
     RestoreEngine& engine = RestoreEngine::Get();
-    engine.RestoreFullBackup(m_job, "/first.zip");
-    engine.RestoreFullBackup(m_job, "/second.zip");
+    const std::shared_future<RestoreResult> first = engine.RestoreFullBackup(m_job, "/first.zip");
+    const std::shared_future<RestoreResult> second = engine.RestoreFullBackup(m_job, "/second.zip");
     const std::vector<RestoreOperation> listed = engine.GetOperations();
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[0].GetName(), "Full Backup Restore");
@@ -156,6 +159,11 @@ TEST_F(RestoreEngineTest, CancelEndsTheEarlierOfTwoRestoresAndEveryRestoreEndsOn
     const std::vector<RestoreOperation> left = engine.GetOperations();
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].GetId(), listed[1].GetId());
+    // The cancel went to the first restore's run alone.
+    EXPECT_TRUE(listed[0].GetRun()->IsCanceled());
+    EXPECT_FALSE(engine.IsOperationRunning(*listed[0].GetRun()));
+    EXPECT_FALSE(listed[1].GetRun()->IsCanceled());
+    EXPECT_TRUE(engine.IsOperationRunning(*listed[1].GetRun()));
     const auto notifications = Logger::Get().GetNotifications();
     ASSERT_EQ(notifications.size(), 2u);  // the operation's summary, then the cancel notice
     EXPECT_EQ(notifications[0].Kind, NotificationType::Warning);
@@ -172,6 +180,9 @@ TEST_F(RestoreEngineTest, CancelEndsTheEarlierOfTwoRestoresAndEveryRestoreEndsOn
     // Both workers finished: two ends although only one operation was left.
     const RestoreOutcome outcome = Outcome();
     EXPECT_EQ(outcome.finishes, (std::vector<OperationStatus>{OperationStatus::Canceled, OperationStatus::Canceled}));
+    // Each caller holds its own restore's result.
+    EXPECT_EQ(first.get().status, OperationStatus::Canceled);
+    EXPECT_EQ(second.get().status, OperationStatus::Canceled);
 }
 
 // The cancel closes the restore while its worker still waits: the run log holds a

@@ -395,6 +395,41 @@ TEST_F(ChainTestEngineTest, EachTestGivesItsCallerItsOwnResultAndCounts)
     }
 }
 
+// A test started on its own worker hands its caller the result its observer heard, for
+// every kind of link, a damaged one too.
+TEST_F(ChainTestEngineTest, EachStartedTestHandsItsCallerTheResultItEndedWith)
+{
+    Damage({"set-checksum", m_incremental1.utf8_string(), "a.txt", "12345678"});
+    using Start = std::shared_future<BackupTestResult> (TestEngine::*)(const Job&, const wxString&, const wxString&);
+    struct Case {
+        const char* name;
+        Start start;
+        const wxString* path;
+        OperationStatus status;
+    };
+    const Case kCases[] = {
+        {"full", &TestEngine::TestFullBackup, &m_full, OperationStatus::Successful},
+        {"differential", &TestEngine::TestDifferentialBackup, &m_differential, OperationStatus::Successful},
+        {"damaged incremental", &TestEngine::TestIncrementalBackup, &m_incremental1, OperationStatus::Failed},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        m_testObserver.Clear();
+        TestEngine& engine = TestEngine::Get();
+        const std::shared_future<BackupTestResult> future = (engine.*c.start)(TheJob(), *c.path, wxString());
+        const BackupTestResult result = future.get();
+        engine.ResetForTesting();
+        EXPECT_EQ(result.status, c.status) << Utf8(result.message);
+        EXPECT_EQ(result.archive, *c.path);
+        const auto finishes = m_testObserver.Finished();
+        ASSERT_EQ(finishes.size(), 1u);
+        EXPECT_EQ(finishes[0].status, result.status);
+        EXPECT_EQ(finishes[0].message, result.message);
+        EXPECT_EQ(finishes[0].filesVerified, result.filesVerified);
+        EXPECT_EQ(finishes[0].filesInvalid, result.filesInvalid);
+    }
+}
+
 TEST_F(ChainTestEngineTest, IncrementalChecksItsOwnRecords)
 {
     // A record of the newest incremental that its chain does not bear out: its ancestors

@@ -1,0 +1,237 @@
+#include "core/jobs/Run.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/common/Formatting.h"
+#include "core/common/NameEscape.h"
+
+namespace {
+
+constexpr int kRunIdLength = 12;
+
+}  // namespace
+
+Run::Run(RunKind kind, const wxString& jobTitle) : m_Kind(kind), m_JobTitle(jobTitle), m_Id(RandomLetters(kRunIdLength))
+{
+}
+
+void Run::AddListener(std::shared_ptr<RunListener> listener)
+{
+    if (!listener)
+        return;
+    std::lock_guard<std::recursive_mutex> delivery(m_Delivery);
+    std::optional<RunResult> outcome;
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Listeners.push_back(listener);
+        outcome = m_Record.Outcome;
+    }
+    if (outcome)
+        listener->OnEnd(*this, *outcome);
+}
+
+void Run::RemoveListener(const RunListener* listener)
+{
+    std::lock_guard<std::recursive_mutex> delivery(m_Delivery);
+    std::lock_guard<std::mutex> guard(m_Lock);
+    std::erase_if(m_Listeners, [listener](const auto& held) { return held.get() == listener; });
+}
+
+bool Run::HasListeners() const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    return !m_Listeners.empty();
+}
+
+std::vector<std::shared_ptr<RunListener>> Run::Listeners() const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    return m_Listeners;
+}
+
+wxString Run::AddLine(const wxString& line, bool shown)
+{
+    // Lines name files, whose names may hold what no reader sees or no log can carry.
+    const wxString text = DisplayText(line);
+    std::lock_guard<std::recursive_mutex> delivery(m_Delivery);
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Record.Lines.push_back(text);
+        if (shown)
+            m_Record.LastShown = text;
+    }
+    for (const auto& listener : Listeners())
+        listener->OnLine(*this, text, shown);
+    return text;
+}
+
+wxString Run::AddSummaryText(const wxString& summary)
+{
+    const wxString text = DisplayText(summary);
+    std::lock_guard<std::recursive_mutex> delivery(m_Delivery);
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Record.Summary.push_back(text);
+    }
+    for (const auto& listener : Listeners())
+        listener->OnSummaryText(*this, text);
+    return text;
+}
+
+void Run::ReportCounts(const RunCounts& counts)
+{
+    for (const auto& listener : Listeners())
+        listener->OnCounts(*this, counts);
+}
+
+void Run::SetRange(int range)
+{
+    std::lock_guard<std::recursive_mutex> delivery(m_Delivery);
+    RunCounts counts;
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Record.Counts.Range = range;
+        counts = m_Record.Counts;
+    }
+    ReportCounts(counts);
+}
+
+void Run::SetValue(int value)
+{
+    std::lock_guard<std::recursive_mutex> delivery(m_Delivery);
+    RunCounts counts;
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Record.Counts.Value = value;
+        counts = m_Record.Counts;
+    }
+    ReportCounts(counts);
+}
+
+void Run::SetGauge(int range, int value)
+{
+    std::lock_guard<std::recursive_mutex> delivery(m_Delivery);
+    RunCounts counts;
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Record.Counts.Range = range;
+        m_Record.Counts.Value = value;
+        counts = m_Record.Counts;
+    }
+    ReportCounts(counts);
+}
+
+void Run::SetFiles(std::uint64_t files)
+{
+    std::lock_guard<std::recursive_mutex> delivery(m_Delivery);
+    RunCounts counts;
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Record.Counts.Files = files;
+        counts = m_Record.Counts;
+    }
+    ReportCounts(counts);
+}
+
+void Run::SetBytes(std::uint64_t bytes)
+{
+    std::lock_guard<std::recursive_mutex> delivery(m_Delivery);
+    RunCounts counts;
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Record.Counts.Bytes = bytes;
+        counts = m_Record.Counts;
+    }
+    ReportCounts(counts);
+}
+
+bool Run::End(const RunResult& outcome)
+{
+    std::lock_guard<std::recursive_mutex> delivery(m_Delivery);
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        if (m_Record.Outcome)
+            return false;
+        m_Record.Outcome = outcome;
+    }
+    for (const auto& listener : Listeners())
+        listener->OnEnd(*this, outcome);
+    return true;
+}
+
+bool Run::End(OperationStatus status, bool warnings, const wxString& message)
+{
+    return End(RunResult{RunEnd{status, warnings}, message});
+}
+
+void Run::SetTaskLog(const wxString& path)
+{
+    std::lock_guard<std::recursive_mutex> delivery(m_Delivery);
+    RunCounts counts;
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Record.TaskLog = path;
+        if (m_Record.Counts.Value == m_Record.Counts.Range)
+            return;
+        m_Record.Counts.Value = m_Record.Counts.Range;
+        counts = m_Record.Counts;
+    }
+    ReportCounts(counts);
+}
+
+void Run::Cancel()
+{
+    std::function<void()> handler;
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        if (m_Canceled.exchange(true))
+            return;
+        handler = std::exchange(m_CancelHandler, nullptr);
+    }
+    if (handler)
+        handler();
+}
+
+void Run::SetCancelHandler(std::function<void()> handler)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        if (!m_Canceled.load()) {
+            m_CancelHandler = std::move(handler);
+            return;
+        }
+    }
+    if (handler)
+        handler();
+}
+
+Run::Record Run::Copy() const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    return m_Record;
+}
+
+RunCounts Run::Counts() const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    return m_Record.Counts;
+}
+
+std::optional<RunResult> Run::Outcome() const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    return m_Record.Outcome;
+}
+
+wxString Run::LastShownLine() const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    return m_Record.LastShown;
+}
+
+wxString Run::TaskLogPath() const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    return m_Record.TaskLog;
+}

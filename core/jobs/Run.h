@@ -1,0 +1,131 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "core/common/TextLines.h"
+#include "core/jobs/RunEnd.h"
+
+enum class RunKind { Backup, Restore, Test, Snapshot, Upload };
+
+// The numbers a run's window shows: the files and bytes handled so far and the gauge.
+struct RunCounts {
+    std::uint64_t Files = 0;
+    std::uint64_t Bytes = 0;
+    int Range = 0;
+    int Value = 0;
+
+    bool operator==(const RunCounts&) const = default;
+};
+
+// How a run ended, as every follower of it reads it.
+struct RunResult {
+    RunEnd End;
+    wxString Message;  // for the user: the run's summary, and the reason when it did not succeed
+};
+
+class Run;
+
+// Follows one run. Threads: the reporting thread of the run (its worker; the starting
+// thread for a run that got none; its log saver for the lines after OnEnd). A run hands
+// its calls over one at a time and in the order they were reported, so an implementation
+// never sees two at once. Implementations return at once, never throw, never touch a
+// window and never report into the run they follow (reading it is fine).
+class RunListener {
+public:
+    virtual ~RunListener() = default;
+    // A line of the run's log; `shown` also makes it a row of the window.
+    virtual void OnLine(const Run& run, const wxString& text, bool shown) = 0;
+    // A text of the task log's summary section.
+    virtual void OnSummaryText(const Run& run, const wxString& text) = 0;
+    // The counts after every change, the whole set each time.
+    virtual void OnCounts(const Run& run, const RunCounts& counts) = 0;
+    // Exactly once, with the end that stays the run's.
+    virtual void OnEnd(const Run& run, const RunResult& outcome) = 0;
+};
+
+// One run of a job (a backup, a restore, a test, a snapshot, an upload), made by the
+// code that starts it and held by it, its engine and whatever shows it. It keeps what the
+// run's task log will hold (the summary texts, the lines, the task log's path once
+// written) and its counts, carries the cancel token, and ends once.
+//
+// The job's title is the one the run started with: a job renamed while it runs keeps
+// its run. Threads: any. The record has a lock of its own, never held while a listener
+// or the cancel handler is called.
+class Run {
+public:
+    Run(RunKind kind, const wxString& jobTitle);
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+    const wxString& Id() const { return m_Id; }
+    RunKind Kind() const { return m_Kind; }
+    const wxString& JobTitle() const { return m_JobTitle; }
+
+    // Listeners see what is reported after they were added; a listener added after the
+    // end gets OnEnd at once. Held until removed or the run goes.
+    void AddListener(std::shared_ptr<RunListener> listener);
+    void RemoveListener(const RunListener* listener);
+    bool HasListeners() const;
+
+    // ---- Reporting (the run's engine). Lines and texts are kept and passed on as
+    // DisplayText (NameEscape.h) shows them; both return the text as kept.
+    wxString AddLine(const wxString& text, bool shown);
+    wxString AddSummaryText(const wxString& text);
+    void SetRange(int range);
+    void SetValue(int value);
+    // Range and value in one report.
+    void SetGauge(int range, int value);
+    void SetFiles(std::uint64_t files);
+    void SetBytes(std::uint64_t bytes);
+    // The first end stays; true when this one did. A later one changes nothing.
+    bool End(const RunResult& outcome);
+    bool End(OperationStatus status, bool warnings = false, const wxString& message = wxString());
+    // The task log was written there (empty: none); the gauge reads full.
+    void SetTaskLog(const wxString& path);
+
+    // ---- The cancel token. Cancel sets it once and calls the handler its engine set
+    // (on the canceling thread); the engine ends the run. A handler set after the cancel
+    // is called at once.
+    void Cancel();
+    bool IsCanceled() const { return m_Canceled.load(); }
+    void SetCancelHandler(std::function<void()> handler);
+
+    // ---- Reading (any thread)
+    struct Record {
+        std::vector<wxString> Summary;
+        TextLines Lines;
+        wxString TaskLog;  // empty until SetTaskLog
+        std::optional<RunResult> Outcome;
+        wxString LastShown;  // the last line that was also shown
+        RunCounts Counts;
+    };
+    Record Copy() const;
+    RunCounts Counts() const;
+    std::optional<RunResult> Outcome() const;
+    wxString LastShownLine() const;
+    wxString TaskLogPath() const;
+
+private:
+    std::vector<std::shared_ptr<RunListener>> Listeners() const;
+    void ReportCounts(const RunCounts& counts);
+
+    const RunKind m_Kind;
+    const wxString m_JobTitle;
+    const wxString m_Id;
+
+    mutable std::mutex m_Lock;  // the record, the listener list and the cancel handler
+    Record m_Record;
+    std::vector<std::shared_ptr<RunListener>> m_Listeners;
+    std::function<void()> m_CancelHandler;
+    std::atomic<bool> m_Canceled{false};
+    // Held while listeners are called, so one run's calls reach them one at a time, in order.
+    std::recursive_mutex m_Delivery;
+};

@@ -259,6 +259,35 @@ TEST_F(MessageTest, PartsAndTheirAbsences)
     EXPECT_EQ(message.m_ReadPos, 0u);
 }
 
+// The fixed lines of the head, byte for byte: the empty Cc, the quoted boundary, the
+// preamble with its blank, and a body part and a closing delimiter on that boundary.
+TEST_F(MessageTest, TheHeadAndItsBoundaryAreWrittenAsFixed)
+{
+    wxEmailMessage message;
+    message.m_From = "from@harbell.example";
+    message.m_To = "to@harbell.example";
+    message.m_Subject = "Task";
+    message.m_Body = "Done.";
+    ASSERT_TRUE(message.Finalize().Ok());
+    const std::regex form("Date: [^\r\n]+\r\n"
+                          "To: to@harbell\\.example\r\n"
+                          "From: from@harbell\\.example\r\n"
+                          "Cc: \r\n"
+                          "Message-ID: <([0-9A-F]{4})+@[a-z.]+>\r\n"
+                          "Subject: Task\r\n"
+                          "Content-Type: multipart/mixed; boundary=\"Hb7\\+tKx2PqLmZw9a\"\r\n"
+                          "Mime-version: 1\\.0\r\n"
+                          "\r\n"
+                          "This is a multi-part message in MIME format\\. \r\n"
+                          "\r\n--Hb7\\+tKx2PqLmZw9a\r\n"
+                          "Content-Type: text/plain; charset=\"utf-8\"\r\n"
+                          "Content-Transfer-Encoding: quoted-printable\r\n"
+                          "\r\n"
+                          "Done\\.\r\n"
+                          "\r\n--Hb7\\+tKx2PqLmZw9a--\r\n");
+    EXPECT_TRUE(std::regex_match(message.Payload(), form)) << message.Payload();
+}
+
 TEST_F(MessageTest, ALineBreakInAHeaderValueIsRefused)
 {
     struct Case {

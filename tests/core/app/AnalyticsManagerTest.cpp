@@ -7,10 +7,14 @@
 
 #include "core/app/AnalyticsManager.h"
 #include "core/common/Paths.h"
+#include "core/common/Utf8.h"
 #include "core/foundation/UsageEvents.h"
+#include "core/reports/wxEmailMessage.h"
+#include "core/reports/wxMailer.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
 #include "platform/fake/FakeNetworkStatus.h"
+#include "tests/core/reports/MailTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TestPaths.h"
 
@@ -122,6 +126,47 @@ TEST_F(AnalyticsManagerTest, EngineEventsGoThroughTheManager)
     ConfigManager::Get().SetSetting(SettingKey::EnableAnalytics, false);
     UsageEvents::Usage("While off");
     EXPECT_EQ(fake.Log(), "event Email notification sent.|Usage|1\n");
+}
+
+// A mail delivered to a real server on loopback is counted by the mailer itself, through
+// the manager into the library; with statistics off the mail still goes and nothing is counted.
+TEST_F(AnalyticsManagerTest, ADeliveredMailIsCountedOnlyWhileStatisticsAreAllowed)
+{
+    ASSERT_TRUE(HaveTool("openssl"));
+    TempDir temp;
+    MakeCertificate(temp.Path());
+    SmtpServer server(temp.Path(), {});
+    ASSERT_GT(server.Port(), 0);
+    MailerOptions options;
+    options.caFile = FromFsPath(temp / "cert.pem");
+
+    AnalyticsManager manager(Options(FakeStatsLibrary()));
+    ScopedInstance<AnalyticsManager> useManager(manager);
+    FakeStats fake(FakeStatsLibrary());
+    ASSERT_TRUE(manager.Start());
+    struct Case {
+        bool allowed;
+        const char* counted;
+    };
+    const Case kCases[] = {{true, "event Email notification sent.|Usage|1\n"}, {false, ""}};
+    std::size_t mails = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.allowed ? "allowed" : "switched off");
+        ConfigManager::Get().SetSetting(SettingKey::EnableAnalytics, c.allowed);
+        fake.Reset(true);
+        wxEmailMessage message;
+        message.m_From = message.m_To = "owner@harbell.example";
+        message.m_Subject = "Harbell Notification | Task Completed Successfully";
+        message.m_Body = "Job: \"Docs\" Full Backup Creation Successful.";
+        ASSERT_TRUE(message.Finalize().Ok());
+        wxMailer mailer(options);
+        mailer.m_User = "owner@harbell.example";
+        mailer.m_Password = wxString::FromUTF8("s3cret p\xc3\xa4ssword");
+        mailer.m_Url = wxString::Format("127.0.0.1:%d", server.Port());
+        EXPECT_TRUE(mailer.Send(message).Ok());
+        EXPECT_EQ(server.Mails().size(), ++mails);
+        EXPECT_EQ(fake.Log(), c.counted);
+    }
 }
 
 // Offline reports wait in bounded queues (the oldest dropped) and go out one per kind per

@@ -18,7 +18,8 @@
 namespace {
 
 // Records what the forwarder does, in order. The main program "runs" as scripted; each
-// send answers from a script (then true); Sleep moves the clock.
+// send answers from a script (then true); Sleep moves the clock, and a sleep of a second
+// or more is recorded with its length.
 class FakeHost final : public ForwarderHost {
 public:
     bool IsMainProgramRunning() override
@@ -59,8 +60,8 @@ public:
     {
         EXPECT_FALSE(m_locked) << "sleeping with the lock held";
         m_now += duration;
-        if (duration >= Forwarder::kLogonWait)
-            m_events.push_back("sleep");
+        if (duration >= std::chrono::seconds(1))  // the logon wait, not the delivery retries
+            m_events.push_back("sleep " + std::to_string(duration.count()) + " ms");
     }
     std::chrono::steady_clock::time_point Now() override { return m_now; }
     bool LockStarts(std::chrono::milliseconds) override
@@ -110,11 +111,11 @@ TEST(Forwarder, DispatchTable)
         {"not running: verb without argument", {"/import"}, false, 0, {"start|/import"}},
         {"not running: unknown verb", {"/other", "x"}, false, 0, {"start|/other|x"}},
         {"onboot while running: started all the same, not again", {"/onboot"}, true, 0,
-         {"start|/onboot", "sleep"}},
-        {"minimize while running", {"/minimize"}, true, 0, {"start|/minimize", "sleep"}},
+         {"start|/onboot", "sleep 20000 ms"}},
+        {"minimize while running", {"/minimize"}, true, 0, {"start|/minimize", "sleep 20000 ms"}},
         {"onboot not running: start, wait, start again", {"/onboot"}, false, 0,
-         {"start|/onboot", "sleep", "start|/onboot"}},
-        {"minimize not running", {"/minimize"}, false, 0, {"start|/minimize", "sleep", "start|/minimize"}},
+         {"start|/onboot", "sleep 20000 ms", "start|/onboot"}},
+        {"minimize not running", {"/minimize"}, false, 0, {"start|/minimize", "sleep 20000 ms", "start|/minimize"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,7 +132,7 @@ TEST(Forwarder, OnbootStartsOnceWhenTheFirstStartWorks)
     FakeHost host;
     host.m_startMakesRunning = true;
     EXPECT_EQ(Forwarder::Run({"/onboot"}, host), 0);
-    EXPECT_EQ(host.m_events, (std::vector<std::string>{"start|/onboot", "sleep"}));
+    EXPECT_EQ(host.m_events, (std::vector<std::string>{"start|/onboot", "sleep 20000 ms"}));
 }
 
 TEST(Forwarder, ACommandWaitsUntilTheStartingProgramTakesIt)

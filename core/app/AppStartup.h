@@ -19,11 +19,11 @@ class wxLocale;
 //                             HandleFirstLaunchMarker,
 //                             LoadUiLanguage, EnsureWorkFolders (only without a marker)
 //   the main window is created and shown by the program
-//   after it:                 LoadSavedPassword, LoadJobs, InstallEngineServices,
+//   after it:                 InstallEngineServices, LoadSavedPassword, LoadJobs,
 //                             OfferJobWizard (window), StartCommandServer,
 //                             StartBackupCatalogueLoader, RunCommandLineVerb,
 //                             StartTestRecordLoader, StartPowerEvents,
-//                             StartVolumeEvents
+//                             StartVolumeEvents, StartUpdateChecks
 //   at exit:                  Shutdown
 //
 // RunBeforeMainWindow and RunAfterMainWindow run those lists in that order.
@@ -80,8 +80,8 @@ MarkerOutcome HandleFirstLaunchMarker(bool firstRun, StartupWindow& window);
 bool LoadUiLanguage(wxLocale& locale, StartupWindow& window);
 
 // With EnableEncryption on, loads the saved backup password. When that fails the error
-// notification is posted and false returned; the setting stays on (backups of encrypting
-// jobs then fail for want of a password rather than run unencrypted).
+// notification asks for the password again, EnableEncryption is switched off (entering the
+// password switches it back on) and false is returned.
 bool LoadSavedPassword();
 
 void LoadJobs();               // every file below the jobs folder

@@ -11,10 +11,9 @@ void EnsureWorkFolders();
 // Shown by the caller when RestoreSavedBackupPassword returns false.
 constexpr char kSavedPasswordFailedNotice[] = "Error: Failed to get saved encryption password. Please re-enter it.";
 
-// With EnableEncryption on, loads the saved backup password; when that fails, returns false
-// so the caller can tell the user. EnableEncryption stays on: a password store that fails
-// once must not turn encryption off for good (backups of encrypting jobs fail for want of
-// the password until it is entered again). True otherwise.
+// With EnableEncryption on, loads the saved backup password; false when that fails, true
+// otherwise. The settings are left as they are: start-up tells the user and switches
+// encryption off (AppStartup::LoadSavedPassword).
 bool RestoreSavedBackupPassword();
 
 // The security page's choice: with `enable`, saves the password file and, only when that

@@ -8,6 +8,7 @@
 
 #include <wx/arrstr.h>
 #include <wx/menu.h>
+#include <wx/modalhook.h>
 #include <wx/richmsgdlg.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
@@ -677,4 +678,62 @@ TEST_F(JobsPageTest, DeleteAllJobsIsAskedUnderTheBackupDeletionSetting)
     EXPECT_TRUE(settings.GetBoolSetting(SettingKey::AskJobDelete, false));
     settings.SetSetting(SettingKey::AskBackupDelete, true);
     settings.SetSetting(SettingKey::AskJobDelete, false);
+}
+
+// Silenced, "Delete all jobs?" is not asked and every job goes: silenced under the backup
+// deletion questions' setting, or under the job questions' setting where earlier versions
+// kept it. The jobs are put back afterwards for the tests that follow.
+TEST_F(JobsPageTest, DeleteAllJobsSilencedUnderEitherSettingDeletesWithoutAsking)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(gui::PumpUntil([] { return !FindRunningActivity(); }, 120s));
+    // Counts the modal windows that open and ends each with Cancel.
+    class CountModals : public wxModalDialogHook {
+    public:
+        CountModals() { Register(); }
+        ~CountModals() override { Unregister(); }
+        int m_Count = 0;
+
+    protected:
+        int Enter(wxDialog*) override
+        {
+            ++m_Count;
+            return wxID_CANCEL;
+        }
+        void Exit(wxDialog*) override {}
+    };
+    ConfigManager& settings = ConfigManager::Get();
+    struct Case {
+        const char* name;
+        bool askJobDelete;
+        bool askBackupDelete;
+    };
+    const Case kCases[] = {{"the backup deletion setting", true, false}, {"the job questions' setting", false, true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        settings.SetSetting(SettingKey::AskJobDelete, c.askJobDelete);
+        settings.SetSetting(SettingKey::AskBackupDelete, c.askBackupDelete);
+        const std::vector<Job> jobs = JobManager::Get().GetJobs();
+        ASSERT_FALSE(jobs.empty());
+        int asked = 0;
+        {
+            CountModals modals;
+            frame->GetJobsPage()->RunCommand(JobCommand::DeleteAllJobs);
+            asked = modals.m_Count;
+        }
+        EXPECT_EQ(asked, 0);
+        EXPECT_TRUE(JobManager::Get().GetJobs().empty());
+        EXPECT_EQ(frame->GetJobList()->GetItemCount(), 0);
+        for (const Job& job : jobs) {
+            ASSERT_TRUE(JobManager::Get().AddJob(job));
+            SettingsFileParser::SaveJob(job);
+        }
+        JobListView::Get().RefreshJobList();
+        EXPECT_EQ(settings.GetBoolSetting(SettingKey::AskJobDelete, !c.askJobDelete), c.askJobDelete);
+        EXPECT_EQ(settings.GetBoolSetting(SettingKey::AskBackupDelete, !c.askBackupDelete), c.askBackupDelete);
+    }
+    settings.SetSetting(SettingKey::AskBackupDelete, true);
+    settings.SetSetting(SettingKey::AskJobDelete, false);
+    gui::Settle();
 }

@@ -13,8 +13,8 @@ namespace restore_prompts {
 // A message box: its heading and extended text kept, answered with `answer`.
 class ReadMessage : public wxExpectModalBase<wxMessageDialog> {
 public:
-    ReadMessage(int answer, wxString* heading, wxString* extended)
-        : m_Answer(answer), m_Heading(heading), m_Extended(extended)
+    ReadMessage(int answer, wxString* heading, wxString* extended, wxString* caption, long* style)
+        : m_Answer(answer), m_Heading(heading), m_Extended(extended), m_Caption(caption), m_Style(style)
     {
     }
 
@@ -23,6 +23,8 @@ protected:
     {
         *m_Heading = dialog->GetMessage();
         *m_Extended = dialog->GetExtendedMessage();
+        *m_Caption = dialog->GetCaption();
+        *m_Style = dialog->GetMessageDialogStyle();
         return m_Answer;
     }
 
@@ -30,6 +32,8 @@ private:
     int m_Answer;
     wxString* m_Heading;
     wxString* m_Extended;
+    wxString* m_Caption;
+    long* m_Style;
 };
 
 }  // namespace restore_prompts
@@ -49,14 +53,18 @@ TEST(RestorePromptsTest, ACanceledRestoreAsksUnderItsKindsHeading)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.heading);
-        wxString heading, extended;
+        wxString heading, extended, caption;
+        long style = 0;
         bool yes = false;
         const wxString chain = c.heading;
         wxTEST_DIALOG(yes = chain.empty() ? prompts.AskDeletePartialFiles("/restored/Job/")
                                           : prompts.AskDeleteCanceledChain("/restored/Job/", chain),
-                      restore_prompts::ReadMessage(c.answer, &heading, &extended));
+                      restore_prompts::ReadMessage(c.answer, &heading, &extended, &caption, &style));
         EXPECT_EQ(heading, chain.empty() ? wxString("Restore canceled.") : chain);
         EXPECT_EQ(extended, "Delete any partially restored files?");
+        EXPECT_EQ(caption, " ");
+        EXPECT_EQ(style & (wxYES_NO | wxCANCEL | wxOK | wxICON_MASK), wxYES_NO | wxICON_ERROR);
+        EXPECT_TRUE(style & wxCENTRE);
         EXPECT_EQ(yes, c.answer == wxID_YES);
     }
 }

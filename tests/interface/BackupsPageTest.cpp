@@ -84,18 +84,27 @@ protected:
 
 class AnswerQuestion : public wxExpectModalBase<wxMessageDialog> {
 public:
-    AnswerQuestion(int answer, wxString& seen) : m_Answer(answer), m_Seen(seen) {}
+    AnswerQuestion(int answer, wxString& seen, wxString* caption = nullptr, long* style = nullptr)
+        : m_Answer(answer), m_Seen(seen), m_Caption(caption), m_Style(style)
+    {
+    }
 
 protected:
     int OnInvoked(wxMessageDialog* dialog) const override
     {
         m_Seen = dialog->GetMessage();
+        if (m_Caption)
+            *m_Caption = dialog->GetCaption();
+        if (m_Style)
+            *m_Style = dialog->GetMessageDialogStyle();
         return m_Answer;
     }
 
 private:
     int m_Answer;
     wxString& m_Seen;
+    wxString* m_Caption;
+    long* m_Style;
 };
 
 // The "Confirm Action:" question that can be silenced, answered Yes.
@@ -848,11 +857,15 @@ TEST_F(BackupsPageTest, UploadsToEveryServiceAndOneWithoutASessionAskToSignInFir
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         uploads.Calls.clear();
-        wxString question;
-        wxTEST_DIALOG(Command(c.command), AnswerQuestion(c.answer, question));
+        wxString question, caption;
+        long style = 0;
+        wxTEST_DIALOG(Command(c.command), AnswerQuestion(c.answer, question, &caption, &style));
         EXPECT_EQ(question, wxString::Format("Harbell needs to sign in to this account before you can upload any "
                                              "backups.\n\nAccount:\n\n%s\n\nDo you want to sign in?",
                                              c.account));
+        EXPECT_EQ(caption, "Confirm Action:");
+        EXPECT_EQ(style & (wxYES_NO | wxCANCEL | wxOK | wxICON_MASK), wxYES_NO | wxICON_INFORMATION);
+        EXPECT_TRUE(style & wxCENTRE);
         EXPECT_EQ(uploads.Calls, c.calls);
     }
     ASSERT_TRUE(JobManager::Get().EraseJob(title));

@@ -1219,7 +1219,7 @@ TEST_F(ChainRestoreFixture, AnIncrementalOnADifferentialWithoutItsFullBackupSays
 TEST_F(ChainRestoreFixture, RebuildModeTellsAMissingParentInTheWordsOfTheLinkThatNamesIt)
 {
     ListJob(false);
-    const std::vector<Link> chain = MakeChain("DI");  // F <- D1 <- I2
+    const std::vector<Link> chain = MakeChain("IIDI");  // F <- I1 <- I2, and F <- D3 <- I4
     ASSERT_FALSE(HasFailure());
     fakes::FakeMainWindow window;
     InterfaceManager::Get().SetMainFrame(&window);
@@ -1233,11 +1233,17 @@ TEST_F(ChainRestoreFixture, RebuildModeTellsAMissingParentInTheWordsOfTheLinkTha
         bool shown;
     };
     const Case kCases[] = {
-        {"a differential without its full backup", chain[1], chain[0],
+        {"a differential without its full backup", chain[3], chain[0],
          "Parent full backup: \"" + Utf8(chain[0].path) + "\" missing. Backup creation failed.", true},
-        {"an incremental without its differential", chain[2], chain[1],
+        {"an incremental without its full backup", chain[1], chain[0],
+         "Parent backup: \"" + Utf8(chain[0].path) + "\" missing. Backup failed.", false},
+        {"an incremental without its incremental parent", chain[2], chain[1],
          "Parent backup: \"" + Utf8(chain[1].path) + "\" missing. Backup failed.", false},
-        {"an incremental without the full backup under its differential", chain[2], chain[0],
+        {"an incremental without the full backup under its incremental parent", chain[2], chain[0],
+         "Parent backup: \"" + Utf8(chain[0].path) + "\" missing. Backup failed.", false},
+        {"an incremental without its differential", chain[4], chain[3],
+         "Parent backup: \"" + Utf8(chain[3].path) + "\" missing. Backup failed.", false},
+        {"an incremental without the full backup under its differential", chain[4], chain[0],
          "Parent full backup: \"" + Utf8(chain[0].path) + "\" missing. Backup creation failed.", true},
     };
     const fs::path folder = m_home.Home() / "rebuild";

@@ -653,6 +653,9 @@ TEST_F(ChainRestoreFixture, DamagedChainsFailWithTheirOwnLineAndLeaveTheDestinat
         // How many times the restore's closing failure line follows: never after the report
         // of a failed parent, which ends the restore on its own.
         int closing;
+        // The job's row shows Failed: a parent missing or unreadable, a broken chain, an
+        // information file that cannot be read.
+        bool failedRow = true;
     };
     const std::string incrementalFailed = "Incremental backup restore failed.";
     const Case kCases[] = {
@@ -673,16 +676,27 @@ TEST_F(ChainRestoreFixture, DamagedChainsFailWithTheirOwnLineAndLeaveTheDestinat
          0},
         {"restored backup's patched file recorded with another checksum", i3,
          [&] { Damage({"set-checksum", Utf8(i3.path), "big\\data.bin", "0badc0de"}); },
-         "could not be applied (patching the file \"big\\data.bin\")", true, 1},
+         "could not be applied (patching the file \"big\\data.bin\")", true, 1, false},
         {"restored backup's own record differs", i3,
-         [&] { Damage({"set-checksum", Utf8(i3.path), "new 3\\first.txt", "0badc0de"}); }, incrementalFailed, true, 1},
+         [&] { Damage({"set-checksum", Utf8(i3.path), "new 3\\first.txt", "0badc0de"}); }, incrementalFailed, true, 1,
+         false},
         {"restored backup truncated", i3, [&] { Damage({"truncate", Utf8(i3.path)}); },
          "holds no readable backup information", true, 1},
         {"full base of a differential missing", d4, [&] { fs::remove(ToFsPath(full.path)); },
          "Parent full backup: \"" + Utf8(full.path) + "\" missing. Backup restore failed.", true, 0},
     };
+    fakes::FakeMainWindow window;
+    InterfaceManager::Get().SetMainFrame(&window);
+    QueuedGuiDispatcher gui;
+    ScopedInstance<GuiDispatcher> useGui{gui};
     const auto expectReport = [&](const Case& c, const Outcome& outcome) {
         EXPECT_EQ(outcome.status, OperationStatus::Failed) << outcome.Text();
+        gui.RunPending();
+        const std::vector<std::string> calls = window.rec.Calls();
+        if (c.failedRow)
+            EXPECT_NE(std::find(calls.begin(), calls.end(), "ShowJobStatusText Docs | Failed"), calls.end())
+                << "the job's row shows Failed";
+        window.rec.Clear();
         EXPECT_TRUE(outcome.Logs(c.line)) << outcome.Text();
         EXPECT_EQ(outcome.Shows(c.line), c.shown) << outcome.Text();
         const std::string closing =
@@ -714,6 +728,7 @@ TEST_F(ChainRestoreFixture, DamagedChainsFailWithTheirOwnLineAndLeaveTheDestinat
         EXPECT_TRUE(fs::is_empty(Chosen()));
         EXPECT_EQ(Leftovers(), std::vector<std::string>());
     }
+    InterfaceManager::Get().SetMainFrame(nullptr);
 }
 
 TEST_F(ChainRestoreFixture, DamagedEntriesCostOnlyTheFilesTheyHeld)

@@ -716,6 +716,9 @@ TEST_F(JobsPageTest, DeleteAllJobsSilencedUnderEitherSettingDeletesWithoutAsking
         settings.SetSetting(SettingKey::AskBackupDelete, c.askBackupDelete);
         const std::vector<Job> jobs = JobManager::Get().GetJobs();
         ASSERT_FALSE(jobs.empty());
+        std::vector<bool> hadFile;
+        for (const Job& job : jobs)
+            hadFile.push_back(fs::exists(ToFsPath(SettingsFileParser::GetJobFilePath(job.Title))));
         int asked = 0;
         {
             CountModals modals;
@@ -725,9 +728,10 @@ TEST_F(JobsPageTest, DeleteAllJobsSilencedUnderEitherSettingDeletesWithoutAsking
         EXPECT_EQ(asked, 0);
         EXPECT_TRUE(JobManager::Get().GetJobs().empty());
         EXPECT_EQ(frame->GetJobList()->GetItemCount(), 0);
-        for (const Job& job : jobs) {
-            ASSERT_TRUE(JobManager::Get().AddJob(job));
-            SettingsFileParser::SaveJob(job);
+        for (std::size_t i = 0; i < jobs.size(); ++i) {
+            ASSERT_TRUE(JobManager::Get().AddJob(jobs[i]));
+            if (hadFile[i])
+                SettingsFileParser::SaveJob(jobs[i]);
         }
         JobListView::Get().RefreshJobList();
         EXPECT_EQ(settings.GetBoolSetting(SettingKey::AskJobDelete, !c.askJobDelete), c.askJobDelete);

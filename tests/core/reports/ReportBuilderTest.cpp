@@ -249,7 +249,7 @@ TEST_F(ReportBuilderTest, FailuresStoredInGermanCountAgainstTheirKind)
         Job job = MakeJob("J", {{At(2024, 1, 1), "Full", 1}});
         job.FailedBackups = {{stored, "2024-01-01-08:00:00"}};
         const std::string page(ReportBuilder({job}, "A").BuildActivityReport().utf8_str());
-        EXPECT_NE(page.find("Voll</td>\n    <td class='text-center'>1</td>\n    <td class='text-center'>50.00"),
+        EXPECT_NE(page.find("Voll</td>\n    <td class='text-right' nowrap>1</td>\n    <td class='text-right' nowrap>50.00"),
                   std::string::npos);
     }
 }

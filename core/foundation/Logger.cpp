@@ -212,55 +212,10 @@ void Logger::QueueRestoreText(const wxString& text, const wxString& jobTitle)
                              text, __func__, __LINE__);
 }
 
-void Logger::QueueTestText(const wxString& text, const wxString& jobTitle)
-{
-    Route<TestProgressWindow>(&Logger::m_TestDialogs, jobTitle, [text](TestProgressWindow& w) { w.QueueText(text); },
-                              text, __func__, __LINE__);
-}
-
-void Logger::AddTestHeaderLine(const wxString& text, const wxString& jobTitle, bool asRow)
-{
-    Route<TestProgressWindow>(&Logger::m_TestDialogs, jobTitle,
-                              [text, asRow](TestProgressWindow& w) { w.AddHeaderLine(text, asRow); }, text, __func__, __LINE__);
-}
-
-void Logger::AddTestResultLine(const wxString& text, const wxString& jobTitle, bool success)
-{
-    Route<TestProgressWindow>(&Logger::m_TestDialogs, jobTitle,
-                              [text, success](TestProgressWindow& w) { w.AddResultLine(text, success); }, text,
-                              __func__, __LINE__);
-}
-
-void Logger::AddTestResultLines(std::vector<wxString> texts, const wxString& jobTitle, bool success)
-{
-    const bool debug = IsDebugLogOn();
-    GuiDispatcher::Get().Run([this, jobTitle, texts = std::move(texts), success, debug, where = __func__] {
-        if (TestProgressWindow* window = Find(m_TestDialogs, jobTitle)) {
-            for (const wxString& text : texts)
-                window->AddResultLine(text, success);
-        } else if (debug) {
-            for (const wxString& text : texts)
-                LogDebugLine(wxString::Format("%s: %s", jobTitle, text), where, __LINE__);
-        }
-    });
-}
-
 void Logger::SetBackupRange(int range, const wxString& jobTitle)
 {
     Route<RunProgressWindow>(&Logger::m_BackupDialogs, jobTitle, [range](RunProgressWindow& w) { w.SetRange(range); },
                              {}, __func__, __LINE__);
-}
-
-void Logger::SetTestRange(int range, const wxString& jobTitle)
-{
-    Route<TestProgressWindow>(&Logger::m_TestDialogs, jobTitle, [range](TestProgressWindow& w) { w.SetRange(range); },
-                              {}, __func__, __LINE__);
-}
-
-void Logger::SetTestProgress(int value, const wxString& jobTitle)
-{
-    Route<TestProgressWindow>(&Logger::m_TestDialogs, jobTitle, [value](TestProgressWindow& w) { w.SetValue(value); },
-                              {}, __func__, __LINE__);
 }
 
 void Logger::SetRestoreRange(int range, const wxString& jobTitle)
@@ -279,30 +234,6 @@ void Logger::SetRestoreProgress(int value, const wxString& jobTitle)
 {
     Route<RunProgressWindow>(&Logger::m_RestoreDialogs, jobTitle, [value](RunProgressWindow& w) { w.SetValue(value); },
                              {}, __func__, __LINE__);
-}
-
-void Logger::PulseRestoreProgress(const wxString& jobTitle)
-{
-    Route<RunProgressWindow>(&Logger::m_RestoreDialogs, jobTitle, [](RunProgressWindow& w) { w.Pulse(); }, {},
-                             __func__, __LINE__);
-}
-
-void Logger::ResetRestoreProgress(const wxString& jobTitle)
-{
-    Route<RunProgressWindow>(&Logger::m_RestoreDialogs, jobTitle, [](RunProgressWindow& w) { w.SetValue(0); }, {},
-                             __func__, __LINE__);
-}
-
-void Logger::RestartRestoreElapsed(const wxString& jobTitle)
-{
-    Route<RunProgressWindow>(&Logger::m_RestoreDialogs, jobTitle, [](RunProgressWindow& w) { w.RestartElapsed(); }, {},
-                             __func__, __LINE__);
-}
-
-void Logger::HideRestoreDialog(const wxString& jobTitle)
-{
-    Route<RunProgressWindow>(&Logger::m_RestoreDialogs, jobTitle, [](RunProgressWindow& w) { w.Withdraw(); }, {},
-                             __func__, __LINE__);
 }
 
 void Logger::ShowBackupDialog(const wxString& jobTitle)
@@ -324,18 +255,6 @@ void Logger::SetCloudUploadCounts(const wxString& jobTitle, std::int64_t uploade
     Route<UploadProgressWindow>(&Logger::m_UploadDialogs, jobTitle,
                                 [uploaded, total](UploadProgressWindow& w) { w.SetCounts(uploaded, total); }, {},
                                 __func__, __LINE__);
-}
-
-void Logger::QueueTestDialogCompletion(const wxString& jobTitle)
-{
-    Route<TestProgressWindow>(&Logger::m_TestDialogs, jobTitle,
-                              [](TestProgressWindow& w) {
-                                  w.MarkLogSaved();
-                                  InterfaceManager::Get().QueueFinishedTestDialog(&w);
-                                  if (!w.IsElapsedTimerRunning())
-                                      w.EnableViewReport();
-                              },
-                              {}, __func__, __LINE__);
 }
 
 void Logger::LogDebug(const wxString& message, const char* where, int line)

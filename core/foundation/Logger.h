@@ -48,27 +48,12 @@ public:
     void AddRestoreLogLine(const wxString& text, const wxString& jobTitle, bool asRow);
     void QueueBackupText(const wxString& text, const wxString& jobTitle);
     void QueueRestoreText(const wxString& text, const wxString& jobTitle);
-    void QueueTestText(const wxString& text, const wxString& jobTitle);
-    void AddTestHeaderLine(const wxString& text, const wxString& jobTitle, bool asRow);
-    void AddTestResultLine(const wxString& text, const wxString& jobTitle, bool success);
-    // Result lines in a row, as AddTestResultLine gives each, in one call to the window's thread.
-    void AddTestResultLines(std::vector<wxString> texts, const wxString& jobTitle, bool success);
     void SetBackupRange(int range, const wxString& jobTitle);
-    void SetTestRange(int range, const wxString& jobTitle);
-    void SetTestProgress(int value, const wxString& jobTitle);
     void SetRestoreRange(int range, const wxString& jobTitle);
     void SetBackupProgress(int value, const wxString& jobTitle);
     void SetRestoreProgress(int value, const wxString& jobTitle);
-    void PulseRestoreProgress(const wxString& jobTitle);
-    void ResetRestoreProgress(const wxString& jobTitle);
-    void HideRestoreDialog(const wxString& jobTitle);
-    void RestartRestoreElapsed(const wxString& jobTitle);  // the elapsed time counts from 0 again
     // Shows the job's backup window and brings it to the front; nothing when it has none.
     void ShowBackupDialog(const wxString& jobTitle);
-    // Tells the job's test window that the test's log is saved (MarkLogSaved), queues it
-    // as finished (InterfaceManager) and, unless its elapsed-time timer still runs,
-    // enables its "View report" button.
-    void QueueTestDialogCompletion(const wxString& jobTitle);
     // Shows the job's cloud upload window as ended with that status text.
     void CompleteCloudUpload(const wxString& jobTitle, const wxString& statusText, bool success);
     // The job's cloud upload window counts these bytes sent of the total.

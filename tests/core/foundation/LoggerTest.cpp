@@ -37,11 +37,9 @@ TEST_F(LoggerTest, RoutesByExactTitleToEachKindOfWindow)
     logger.OpenBackupDialog("Photos", "Photos: backup");
     logger.OpenBackupDialog("photos", "photos: backup");
     logger.OpenRestoreDialog("Photos", "Photos: Full Backup Restore");
-    logger.OpenBackupTestDialog("Photos", "Photos: test", "/b/Photos.zip");
     FakeRunWindow& upper = *factory.backups[0];
     FakeRunWindow& lower = *factory.backups[1];
     FakeRunWindow& restore = *factory.restores[0];
-    FakeTestWindow& test = *factory.tests[0];
 
     logger.AddBackupLogLine("Copying files", "Photos", true);
     logger.AddBackupLogLine("lower case", "photos", false);
@@ -53,14 +51,6 @@ TEST_F(LoggerTest, RoutesByExactTitleToEachKindOfWindow)
     logger.QueueRestoreText("restore pending", "Photos");
     logger.SetRestoreRange(7, "Photos");
     logger.SetRestoreProgress(3, "Photos");
-    logger.PulseRestoreProgress("Photos");
-    logger.AddTestHeaderLine("Testing", "Photos", true);
-    logger.AddTestResultLine("a.txt", "Photos", true);
-    logger.AddTestResultLine("b.txt", "Photos", false);
-    logger.AddTestResultLines({"c.txt", "d.txt"}, "Photos", true);
-    logger.AddTestResultLines({"e.txt"}, "Photos ", false);  // no such title
-    logger.AddTestResultLines({"f.txt"}, "Photos", false);
-    logger.QueueTestText("test pending", "Photos");
     logger.SetBackupProgress(99, "Music");  // never opened: nothing happens
 
     EXPECT_EQ(upper.model.lines, (Calls{"Copying files [row]"}));
@@ -71,17 +61,7 @@ TEST_F(LoggerTest, RoutesByExactTitleToEachKindOfWindow)
     EXPECT_EQ(restore.model.lines, (Calls{"Extracting"}));
     EXPECT_EQ(restore.model.queued, (Calls{"restore pending"}));
     EXPECT_EQ(restore.model.range, 7);
-    EXPECT_TRUE(restore.model.pulsing);
-    EXPECT_EQ(test.model.lines,
-              (Calls{"header Testing", "ok a.txt", "error b.txt", "ok c.txt", "ok d.txt", "error f.txt"}));
-    EXPECT_EQ(test.model.queued, (Calls{"test pending"}));
 
-    logger.ResetRestoreProgress("Photos");
-    EXPECT_EQ(restore.model.value, 0);
-    EXPECT_FALSE(restore.model.pulsing);
-    EXPECT_TRUE(restore.model.shown);
-    logger.HideRestoreDialog("Photos");
-    EXPECT_FALSE(restore.model.shown);
     logger.ShowBackupDialog("photos");
     EXPECT_EQ(lower.rec.Calls().back(), "BringForward");
     EXPECT_NE(upper.rec.Calls().back(), "BringForward");
@@ -217,34 +197,6 @@ TEST_F(LoggerTest, TestWindowIsResetBeforeAndAfterItIsShownAgain)
     EXPECT_EQ(factory.tests.size(), 1u);
 }
 
-TEST_F(LoggerTest, FinishedTestWindowIsQueuedAndItsReportEnabledUnlessItsTimerRuns)
-{
-    Logger& logger = Logger::Get();
-    logger.OpenBackupTestDialog("A", "A", "/b/a.zip");
-    logger.OpenBackupTestDialog("B", "B", "/b/b.zip");
-    FakeTestWindow& a = *factory.tests[0];
-    FakeTestWindow& b = *factory.tests[1];
-    b.elapsedTimerRunning = true;
-    a.rec.Clear();
-    b.rec.Clear();
-
-    logger.QueueTestDialogCompletion("A");
-    logger.QueueTestDialogCompletion("B");
-    logger.QueueTestDialogCompletion("never opened");
-
-    // Each window hears that its test's log is saved, before its report is offered.
-    EXPECT_EQ(a.rec.Calls(), (Calls{"MarkLogSaved", "EnableViewReport"}));
-    EXPECT_EQ(b.rec.Calls(), (Calls{"MarkLogSaved"}));
-    EXPECT_TRUE(a.viewReportEnabled);
-    EXPECT_FALSE(b.viewReportEnabled);
-    InterfaceManager::Get().ServeQueues();
-    EXPECT_EQ(a.rec.Calls().back(), "BeginHideCountdown");
-    b.elapsedTimerRunning = false;
-    b.rec.Clear();
-    InterfaceManager::Get().ServeQueues();
-    EXPECT_EQ(b.rec.Calls(), (Calls{"BeginHideCountdown"}));
-}
-
 TEST_F(LoggerTest, UploadWindowAlwaysEndsHidden)
 {
     Logger& logger = Logger::Get();
@@ -349,19 +301,12 @@ TEST(LoggerHeadless, ProgressGoesToTheDebugLogAndNotificationsToTheHistory)
         EXPECT_EQ(logger.OpenBackupDialog("Photos", "Photos: Full Backup Creation"), nullptr);
         logger.AddBackupLogLine("Copying files", "Photos", true);
         logger.SetBackupProgress(5, "Photos");
-        logger.AddTestResultLine("a.txt", "Photos", true);
-        logger.AddTestResultLines({"b.txt", "c.txt"}, "Photos", true);
-        logger.QueueTestDialogCompletion("Photos");
         logger.AddNotification(NotificationType::Error, "Backup failed");
     });
     worker.join();
 
     const std::string text = debugLog.Text();
     EXPECT_NE(text.find("Photos: Copying files, in AddBackupLogLine, Line: "), std::string::npos) << text;
-    EXPECT_NE(text.find("Photos: a.txt, in AddTestResultLine, Line: "), std::string::npos) << text;
-    for (const char* name : {"b.txt", "c.txt"})
-        EXPECT_NE(text.find(std::string("Photos: ") + name + ", in AddTestResultLines, Line: "), std::string::npos)
-            << text;
     const auto history = Logger::Get().GetNotifications();
     ASSERT_EQ(history.size(), 1u);
     EXPECT_EQ(history[0].Message, "Backup failed");

@@ -1,6 +1,7 @@
 #include "core/restore/TestRunLog.h"
 
 #include <deque>
+#include <optional>
 #include <utility>
 
 #include "core/common/DebugLog.h"
@@ -33,9 +34,10 @@ public:
     }
     void OnCounts(const Run&, const RunCounts& counts) override
     {
-        // Only what changed, as the engine reports it.
-        const bool range = counts.Range != m_Last.Range;
-        const bool value = counts.Value != m_Last.Value;
+        // Only what changed, as the engine reports it; both at first, since a window
+        // reused for the job's next test still shows the last one's bar.
+        const bool range = !m_Last || counts.Range != m_Last->Range;
+        const bool value = !m_Last || counts.Value != m_Last->Value;
         m_Last = counts;
         if (range)
             Hand([r = counts.Range](TestProgressWindow& window) { window.SetRange(r); });
@@ -87,7 +89,7 @@ private:
     }
 
     TestProgressWindow* m_Window;
-    RunCounts m_Last;  // the reporting thread's
+    std::optional<RunCounts> m_Last;  // the reporting thread's
     std::mutex m_Lock;
     std::deque<Call> m_Waiting;
     bool m_Posted = false;

@@ -188,54 +188,6 @@ UploadProgressWindow* Logger::OpenCloudUploadDialog(const wxString& jobTitle, co
     });
 }
 
-void Logger::AddBackupLogLine(const wxString& text, const wxString& jobTitle, bool asRow)
-{
-    Route<RunProgressWindow>(&Logger::m_BackupDialogs, jobTitle,
-                             [text, asRow](RunProgressWindow& w) { w.AddLogLine(text, asRow); }, text, __func__, __LINE__);
-}
-
-void Logger::AddRestoreLogLine(const wxString& text, const wxString& jobTitle, bool asRow)
-{
-    Route<RunProgressWindow>(&Logger::m_RestoreDialogs, jobTitle,
-                             [text, asRow](RunProgressWindow& w) { w.AddLogLine(text, asRow); }, text, __func__, __LINE__);
-}
-
-void Logger::QueueBackupText(const wxString& text, const wxString& jobTitle)
-{
-    Route<RunProgressWindow>(&Logger::m_BackupDialogs, jobTitle, [text](RunProgressWindow& w) { w.QueueText(text); },
-                             text, __func__, __LINE__);
-}
-
-void Logger::QueueRestoreText(const wxString& text, const wxString& jobTitle)
-{
-    Route<RunProgressWindow>(&Logger::m_RestoreDialogs, jobTitle, [text](RunProgressWindow& w) { w.QueueText(text); },
-                             text, __func__, __LINE__);
-}
-
-void Logger::SetBackupRange(int range, const wxString& jobTitle)
-{
-    Route<RunProgressWindow>(&Logger::m_BackupDialogs, jobTitle, [range](RunProgressWindow& w) { w.SetRange(range); },
-                             {}, __func__, __LINE__);
-}
-
-void Logger::SetRestoreRange(int range, const wxString& jobTitle)
-{
-    Route<RunProgressWindow>(&Logger::m_RestoreDialogs, jobTitle, [range](RunProgressWindow& w) { w.SetRange(range); },
-                             {}, __func__, __LINE__);
-}
-
-void Logger::SetBackupProgress(int value, const wxString& jobTitle)
-{
-    Route<RunProgressWindow>(&Logger::m_BackupDialogs, jobTitle, [value](RunProgressWindow& w) { w.SetValue(value); },
-                             {}, __func__, __LINE__);
-}
-
-void Logger::SetRestoreProgress(int value, const wxString& jobTitle)
-{
-    Route<RunProgressWindow>(&Logger::m_RestoreDialogs, jobTitle, [value](RunProgressWindow& w) { w.SetValue(value); },
-                             {}, __func__, __LINE__);
-}
-
 void Logger::ShowBackupDialog(const wxString& jobTitle)
 {
     Route<RunProgressWindow>(&Logger::m_BackupDialogs, jobTitle,

@@ -31,38 +31,16 @@ TEST_F(LoggerTest, NewBackupWindowIsCreatedAndPresented)
     EXPECT_EQ(InterfaceManager::Get().GetOpenBackupDialogs(), std::vector<RunProgressWindow*>{window});
 }
 
-TEST_F(LoggerTest, RoutesByExactTitleToEachKindOfWindow)
+TEST_F(LoggerTest, ShowBackupDialogFindsTheWindowByExactTitle)
 {
     Logger& logger = Logger::Get();
     logger.OpenBackupDialog("Photos", "Photos: backup");
     logger.OpenBackupDialog("photos", "photos: backup");
-    logger.OpenRestoreDialog("Photos", "Photos: Full Backup Restore");
     FakeRunWindow& upper = *factory.backups[0];
     FakeRunWindow& lower = *factory.backups[1];
-    FakeRunWindow& restore = *factory.restores[0];
-
-    logger.AddBackupLogLine("Copying files", "Photos", true);
-    logger.AddBackupLogLine("lower case", "photos", false);
-    logger.AddBackupLogLine("nobody", "Photos ", false);  // no such title
-    logger.QueueBackupText("pending", "Photos");
-    logger.SetBackupRange(40, "Photos");
-    logger.SetBackupProgress(12, "Photos");
-    logger.AddRestoreLogLine("Extracting", "Photos", false);
-    logger.QueueRestoreText("restore pending", "Photos");
-    logger.SetRestoreRange(7, "Photos");
-    logger.SetRestoreProgress(3, "Photos");
-    logger.SetBackupProgress(99, "Music");  // never opened: nothing happens
-
-    EXPECT_EQ(upper.model.lines, (Calls{"Copying files [row]"}));
-    EXPECT_EQ(upper.model.queued, (Calls{"pending"}));
-    EXPECT_EQ(upper.model.range, 40);
-    EXPECT_EQ(upper.model.value, 12);
-    EXPECT_EQ(lower.model.lines, (Calls{"lower case"}));
-    EXPECT_EQ(restore.model.lines, (Calls{"Extracting"}));
-    EXPECT_EQ(restore.model.queued, (Calls{"restore pending"}));
-    EXPECT_EQ(restore.model.range, 7);
 
     logger.ShowBackupDialog("photos");
+    logger.ShowBackupDialog("Music");  // never opened: nothing happens
     EXPECT_EQ(lower.rec.Calls().back(), "BringForward");
     EXPECT_NE(upper.rec.Calls().back(), "BringForward");
 }
@@ -71,7 +49,6 @@ TEST_F(LoggerTest, SecondRunReusesAndRetitlesTheWindow)
 {
     Logger& logger = Logger::Get();
     RunProgressWindow* first = logger.OpenBackupDialog("Photos", "Photos: Full Backup Creation");
-    logger.AddBackupLogLine("first run", "Photos", true);
     FakeRunWindow& fake = *factory.backups[0];
     fake.rec.Clear();
 
@@ -114,7 +91,6 @@ TEST_F(LoggerTest, SilentModeCreatesAndUpdatesWindowsButNeverShowsThem)
     logger.OpenBackupTestDialog("Photos", "test", "/b/2.zip");
     logger.OpenCloudUploadDialog("Photos", "upload");
     logger.OpenCloudUploadDialog("Photos", "upload");
-    logger.AddBackupLogLine("still routed", "Photos", false);
     logger.AddNotification(NotificationType::Error, "Backup failed");
     logger.AddNotification(NotificationType::Success, "Backup done");
 
@@ -126,48 +102,29 @@ TEST_F(LoggerTest, SilentModeCreatesAndUpdatesWindowsButNeverShowsThem)
         }
     EXPECT_EQ(factory.backups[0]->model.presented, 2);
     EXPECT_EQ(factory.backups[0]->model.title, "second");
-    EXPECT_EQ(factory.backups[0]->model.lines, (Calls{"still routed"}));
     EXPECT_EQ(tray.rec.Calls(), (Calls{"SetTooltip Backup failed"}));
     ASSERT_EQ(Logger::Get().GetNotifications().size(), 2u);
 }
 
-TEST_F(LoggerTest, WorkerThreadCallsReachWindowsOnlyThroughTheGuiThreadInOrder)
+TEST_F(LoggerTest, WorkerThreadNotificationsReachTheTrayOnlyThroughTheGuiThread)
 {
-    Logger::Get().OpenBackupDialog("Photos", "Photos: backup");
-    FakeRunWindow& fake = *factory.backups[0];
-    fake.rec.Clear();
-
-    std::thread worker([] {
-        Logger& logger = Logger::Get();
-        for (int i = 0; i < 50; ++i)
-            logger.AddBackupLogLine(wxString::Format("line %d", i), "Photos", false);
-        logger.SetBackupProgress(50, "Photos");
-        logger.AddNotification(NotificationType::Warning, "careful");
-    });
+    std::thread worker([] { Logger::Get().AddNotification(NotificationType::Warning, "careful"); });
     worker.join();
 
-    EXPECT_TRUE(fake.rec.Calls().empty()) << "a window was touched off the GUI thread";
     EXPECT_TRUE(tray.rec.Calls().empty());
     EXPECT_EQ(Logger::Get().GetNotifications().size(), 1u);  // the history is not a window
 
     gui.RunPending();
 
-    ASSERT_EQ(fake.model.lines.size(), 50u);
-    for (int i = 0; i < 50; ++i)
-        EXPECT_EQ(fake.model.lines[i], "line " + std::to_string(i));
-    EXPECT_EQ(fake.model.value, 50);
-    for (std::thread::id id : fake.rec.Threads())
+    for (std::thread::id id : tray.rec.Threads())
         EXPECT_EQ(id, std::this_thread::get_id());
     EXPECT_EQ(tray.rec.Calls(), (Calls{"SetTooltip careful", "ShowBalloon Harbell | careful | 1 | 2"}));
 }
 
-TEST_F(LoggerTest, OpeningOffTheGuiThreadCreatesTheWindowThereAndLaterLinesFindIt)
+TEST_F(LoggerTest, OpeningOffTheGuiThreadCreatesTheWindowThere)
 {
     RunProgressWindow* returned = reinterpret_cast<RunProgressWindow*>(1);
-    std::thread worker([&] {
-        returned = Logger::Get().OpenBackupDialog("Photos", "Photos: backup");
-        Logger::Get().AddBackupLogLine("after open", "Photos", false);
-    });
+    std::thread worker([&] { returned = Logger::Get().OpenBackupDialog("Photos", "Photos: backup"); });
     worker.join();
     EXPECT_EQ(returned, nullptr);
     EXPECT_TRUE(factory.backups.empty());
@@ -175,7 +132,8 @@ TEST_F(LoggerTest, OpeningOffTheGuiThreadCreatesTheWindowThereAndLaterLinesFindI
     gui.RunPending();
 
     ASSERT_EQ(factory.backups.size(), 1u);
-    EXPECT_EQ(factory.backups[0]->model.lines, (Calls{"after open"}));
+    for (std::thread::id id : factory.rec.Threads())
+        EXPECT_EQ(id, std::this_thread::get_id());
 }
 
 TEST_F(LoggerTest, TestWindowIsResetBeforeAndAfterItIsShownAgain)
@@ -282,31 +240,26 @@ TEST_F(LoggerTest, DestroyingTheRegistryDestroysBackupAndRestoreWindowsAndTheLog
     EXPECT_FALSE(factory.tests[0]->model.destroyed);  // children of the main window
     EXPECT_FALSE(factory.uploads[0]->model.destroyed);
     factory.backups[0]->rec.Clear();
-    logger.AddBackupLogLine("after exit", "Photos", false);
+    logger.ShowBackupDialog("Photos");
     EXPECT_TRUE(factory.backups[0]->rec.Calls().empty());
 }
 
 // No factory, no tray, the default dispatcher: a backup started before any window exists.
-TEST(LoggerHeadless, ProgressGoesToTheDebugLogAndNotificationsToTheHistory)
+TEST(LoggerHeadless, NotificationsGoToTheHistoryWithoutAnyWindow)
 {
     SandboxHome home;
     ConfigManager::Get().Clear();
     InterfaceManager::Destroy();
     Logger::Get().ForgetWindows();
     Logger::Get().ClearNotifications();
-    DebugLogFile debugLog;
 
     std::thread worker([] {
         Logger& logger = Logger::Get();
         EXPECT_EQ(logger.OpenBackupDialog("Photos", "Photos: Full Backup Creation"), nullptr);
-        logger.AddBackupLogLine("Copying files", "Photos", true);
-        logger.SetBackupProgress(5, "Photos");
         logger.AddNotification(NotificationType::Error, "Backup failed");
     });
     worker.join();
 
-    const std::string text = debugLog.Text();
-    EXPECT_NE(text.find("Photos: Copying files, in AddBackupLogLine, Line: "), std::string::npos) << text;
     const auto history = Logger::Get().GetNotifications();
     ASSERT_EQ(history.size(), 1u);
     EXPECT_EQ(history[0].Message, "Backup failed");

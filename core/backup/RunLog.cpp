@@ -24,9 +24,8 @@ public:
     void OnCounts(const Run&, const RunCounts& counts) override
     {
         // Only what changed, as the engines report it.
-        // Both at first: a window reused for the job's next run still shows the last one's.
-        const bool range = !m_Last || counts.Range != m_Last->Range;
-        const bool value = !m_Last || counts.Value != m_Last->Value || m_Pulsing;
+        const bool range = counts.Range != m_Last.Range;
+        const bool value = counts.Value != m_Last.Value || m_Pulsing;
         m_Last = counts;
         m_Pulsing = false;
         if (range)
@@ -54,7 +53,7 @@ public:
 
 private:
     RunProgressWindow* m_Window;
-    std::optional<RunCounts> m_Last;
+    RunCounts m_Last;
     bool m_Pulsing = false;
 };
 

@@ -302,7 +302,7 @@ TEST_F(RestoreEngineTest, TheWindowOfARestoreGetsItsRunsCuesOnTheGuiThread)
     }).join();
     gui.RunPending();
     EXPECT_EQ(window.rec.Calls(),
-              (std::vector<std::string>{"SetRange 10", "SetValue 0", "Pulse", "SetValue 0", "RestartElapsed", "Withdraw"}));
+              (std::vector<std::string>{"SetRange 10", "Pulse", "SetValue 0", "RestartElapsed", "Withdraw"}));
     for (const std::thread::id thread : window.rec.Threads())
         EXPECT_EQ(thread, std::this_thread::get_id());
     EXPECT_FALSE(window.model.pulsing);

@@ -31,7 +31,7 @@ std::shared_ptr<RunListener> ConsoleRunWindow::Follow(std::shared_ptr<Run>)
     return std::make_shared<ConsoleRunReporter>(m_Title);
 }
 
-void ConsoleRunReporter::OnLine(const Run&, const wxString& text, bool shown)
+void ConsoleRunReporter::OnLine(const Run&, const wxString& text, bool shown, LineMark)
 {
     if (shown)
         PrintConsoleLine(m_Title, text);

@@ -28,9 +28,10 @@ private:
 class ConsoleRunReporter final : public RunListener {
 public:
     explicit ConsoleRunReporter(const wxString& title) : m_Title(title) {}
-    void OnLine(const Run& run, const wxString& text, bool shown) override;
+    void OnLine(const Run& run, const wxString& text, bool shown, LineMark mark) override;
     void OnSummaryText(const Run& run, const wxString& text) override;
     void OnCounts(const Run&, const RunCounts&) override {}
+    void OnCue(const Run&, RunCue) override {}
     void OnEnd(const Run&, const RunResult&) override {}
 
 private:

@@ -13,7 +13,7 @@ namespace {
 class WindowCalls final : public RunListener {
 public:
     explicit WindowCalls(RunProgressWindow* window) : m_Window(window) {}
-    void OnLine(const Run&, const wxString& text, bool shown) override
+    void OnLine(const Run&, const wxString& text, bool shown, LineMark) override
     {
         GuiDispatcher::Get().Run([window = m_Window, text, shown] { window->AddLogLine(text, shown); });
     }
@@ -25,18 +25,36 @@ public:
     {
         // Only what changed, as the engines report it.
         const bool range = counts.Range != m_Last.Range;
-        const bool value = counts.Value != m_Last.Value;
+        const bool value = counts.Value != m_Last.Value || m_Pulsing;
         m_Last = counts;
+        m_Pulsing = false;
         if (range)
             GuiDispatcher::Get().Run([window = m_Window, r = counts.Range] { window->SetRange(r); });
         if (value)
             GuiDispatcher::Get().Run([window = m_Window, v = counts.Value] { window->SetValue(v); });
+    }
+    void OnCue(const Run&, RunCue cue) override
+    {
+        // A pulsing gauge shows no value: the next one is passed on even when it is the last.
+        if (cue == RunCue::Pulse)
+            m_Pulsing = true;
+        if (cue == RunCue::LogSaved)
+            return;  // the pump's queue of finished windows ends these windows' runs
+        GuiDispatcher::Get().Run([window = m_Window, cue] {
+            switch (cue) {
+            case RunCue::Pulse: window->Pulse(); break;
+            case RunCue::Withdraw: window->Withdraw(); break;
+            case RunCue::ElapsedRestart: window->RestartElapsed(); break;
+            case RunCue::LogSaved: break;
+            }
+        });
     }
     void OnEnd(const Run&, const RunResult&) override {}
 
 private:
     RunProgressWindow* m_Window;
     RunCounts m_Last;
+    bool m_Pulsing = false;
 };
 
 }  // namespace

@@ -15,18 +15,20 @@ class RunProgressWindow;
 class TestProgressWindow;
 class UploadProgressWindow;
 
-// The switchboard between running tasks and the windows that show them, and the
-// notification history of the program's run.
+// Opens the progress windows of running tasks, and keeps the notification history of
+// the program's run.
 //
 // Each job has at most one progress window of each kind (backup, restore, backup
-// test, cloud upload), found by the job's title as exact text. Windows come from the
+// test, cloud upload), kept under the job's title as exact text and reused by the
+// job's next run of that kind. A run's progress never passes through here: it is
+// reported into the run (Run.h), which the window follows. Windows come from the
 // WindowFactory registered with InterfaceManager; while none is registered nothing is
-// shown and progress lines go to the debug log, so tasks run the same headless.
+// shown, so tasks run the same headless.
 //
 // Threads: the Open operations run on the GUI thread (called elsewhere, they post the
-// work and return null). Routing, notifications and the debug log may be called from
-// any thread; their window work is handed to the GUI thread in call order. One lock
-// guards the four maps and the history; it is never held across a window call.
+// work and return null). The other calls, notifications and the debug log may be
+// called from any thread; their window work is handed to the GUI thread in call order.
+// One lock guards the four maps and the history; it is never held across a window call.
 class Logger {
 public:
     // The program's instance, or the one a test installed with ScopedInstance<Logger>.
@@ -42,33 +44,8 @@ public:
                                              const wxString& backupFile);
     UploadProgressWindow* OpenCloudUploadDialog(const wxString& jobTitle, const wxString& title);
 
-    // Routing by job title. A job without a window of that kind: the text lines go to
-    // the debug log, the rest does nothing.
-    void AddBackupLogLine(const wxString& text, const wxString& jobTitle, bool asRow);
-    void AddRestoreLogLine(const wxString& text, const wxString& jobTitle, bool asRow);
-    void QueueBackupText(const wxString& text, const wxString& jobTitle);
-    void QueueRestoreText(const wxString& text, const wxString& jobTitle);
-    void QueueTestText(const wxString& text, const wxString& jobTitle);
-    void AddTestHeaderLine(const wxString& text, const wxString& jobTitle, bool asRow);
-    void AddTestResultLine(const wxString& text, const wxString& jobTitle, bool success);
-    // Result lines in a row, as AddTestResultLine gives each, in one call to the window's thread.
-    void AddTestResultLines(std::vector<wxString> texts, const wxString& jobTitle, bool success);
-    void SetBackupRange(int range, const wxString& jobTitle);
-    void SetTestRange(int range, const wxString& jobTitle);
-    void SetTestProgress(int value, const wxString& jobTitle);
-    void SetRestoreRange(int range, const wxString& jobTitle);
-    void SetBackupProgress(int value, const wxString& jobTitle);
-    void SetRestoreProgress(int value, const wxString& jobTitle);
-    void PulseRestoreProgress(const wxString& jobTitle);
-    void ResetRestoreProgress(const wxString& jobTitle);
-    void HideRestoreDialog(const wxString& jobTitle);
-    void RestartRestoreElapsed(const wxString& jobTitle);  // the elapsed time counts from 0 again
     // Shows the job's backup window and brings it to the front; nothing when it has none.
     void ShowBackupDialog(const wxString& jobTitle);
-    // Tells the job's test window that the test's log is saved (MarkLogSaved), queues it
-    // as finished (InterfaceManager) and, unless its elapsed-time timer still runs,
-    // enables its "View report" button.
-    void QueueTestDialogCompletion(const wxString& jobTitle);
     // Shows the job's cloud upload window as ended with that status text.
     void CompleteCloudUpload(const wxString& jobTitle, const wxString& statusText, bool success);
     // The job's cloud upload window counts these bytes sent of the total.

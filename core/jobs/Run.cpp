@@ -50,7 +50,7 @@ std::vector<std::shared_ptr<RunListener>> Run::Listeners() const
     return m_Listeners;
 }
 
-wxString Run::AddLine(const wxString& line, bool shown)
+wxString Run::AddLine(const wxString& line, bool shown, LineMark mark)
 {
     // Lines name files, whose names may hold what no reader sees or no log can carry.
     const wxString text = DisplayText(line);
@@ -62,8 +62,27 @@ wxString Run::AddLine(const wxString& line, bool shown)
             m_Record.LastShown = text;
     }
     for (const auto& listener : Listeners())
-        listener->OnLine(*this, text, shown);
+        listener->OnLine(*this, text, shown, mark);
     return text;
+}
+
+std::vector<wxString> Run::AddLines(std::vector<wxString> texts, bool shown, LineMark mark)
+{
+    for (wxString& text : texts)
+        text = DisplayText(text);
+    std::lock_guard<std::recursive_mutex> delivery(m_Delivery);
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        for (const wxString& text : texts)
+            m_Record.Lines.push_back(text);
+        if (shown && !texts.empty())
+            m_Record.LastShown = texts.back();
+    }
+    const std::vector<std::shared_ptr<RunListener>> listeners = Listeners();
+    for (const wxString& text : texts)
+        for (const auto& listener : listeners)
+            listener->OnLine(*this, text, shown, mark);
+    return texts;
 }
 
 wxString Run::AddSummaryText(const wxString& summary)
@@ -144,6 +163,13 @@ void Run::SetBytes(std::uint64_t bytes)
         counts = m_Record.Counts;
     }
     ReportCounts(counts);
+}
+
+void Run::Cue(RunCue cue)
+{
+    std::lock_guard<std::recursive_mutex> delivery(m_Delivery);
+    for (const auto& listener : Listeners())
+        listener->OnCue(*this, cue);
 }
 
 bool Run::End(const RunResult& outcome)

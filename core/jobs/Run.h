@@ -25,6 +25,17 @@ struct RunCounts {
     bool operator==(const RunCounts&) const = default;
 };
 
+// What a run tells its window beyond lines and counts.
+enum class RunCue {
+    Pulse,           // the gauge moves without a count (a whole-archive step) until the next count
+    Withdraw,        // the run shows nothing more (no destination was chosen): its window goes out of sight
+    ElapsedRestart,  // the user's answers are in: the run's time counts from 0 again
+    LogSaved,        // the run's log saver is done: its task log is written, nothing more comes
+};
+
+// A row's mark in the window: a test's result rows carry the success or the error icon.
+enum class LineMark { None, Passed, Failed };
+
 // How a run ended, as every follower of it reads it.
 struct RunResult {
     RunEnd End;
@@ -41,12 +52,13 @@ class Run;
 class RunListener {
 public:
     virtual ~RunListener() = default;
-    // A line of the run's log; `shown` also makes it a row of the window.
-    virtual void OnLine(const Run& run, const wxString& text, bool shown) = 0;
+    // A line of the run's log; `shown` also makes it a row of the window, with its mark.
+    virtual void OnLine(const Run& run, const wxString& text, bool shown, LineMark mark) = 0;
     // A text of the task log's summary section.
     virtual void OnSummaryText(const Run& run, const wxString& text) = 0;
     // The counts after every change, the whole set each time.
     virtual void OnCounts(const Run& run, const RunCounts& counts) = 0;
+    virtual void OnCue(const Run& run, RunCue cue) = 0;
     // Exactly once, with the end that stays the run's.
     virtual void OnEnd(const Run& run, const RunResult& outcome) = 0;
 };
@@ -77,7 +89,9 @@ public:
 
     // ---- Reporting (the run's engine). Lines and texts are kept and passed on as
     // DisplayText (NameEscape.h) shows them; both return the text as kept.
-    wxString AddLine(const wxString& text, bool shown);
+    wxString AddLine(const wxString& text, bool shown, LineMark mark = LineMark::None);
+    // Lines in a row, in one report; returns them as kept.
+    std::vector<wxString> AddLines(std::vector<wxString> texts, bool shown, LineMark mark);
     wxString AddSummaryText(const wxString& text);
     void SetRange(int range);
     void SetValue(int value);
@@ -85,6 +99,8 @@ public:
     void SetGauge(int range, int value);
     void SetFiles(std::uint64_t files);
     void SetBytes(std::uint64_t bytes);
+    // Passed on to the listeners; the record keeps nothing of it.
+    void Cue(RunCue cue);
     // The first end stays; true when this one did. A later one changes nothing.
     bool End(const RunResult& outcome);
     bool End(OperationStatus status, bool warnings = false, const wxString& message = wxString());

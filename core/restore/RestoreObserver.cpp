@@ -1,7 +1,6 @@
 #include "core/restore/RestoreObserver.h"
 
 #include "core/backup/RunLog.h"
-#include "core/foundation/Logger.h"
 #include "core/jobs/Job.h"
 
 namespace {
@@ -22,14 +21,20 @@ public:
     {
         RunLog::Get().SetProgress(RunKind::Restore, job.Title, value);
     }
-    void OnPulse(const Job& job) override { Logger::Get().PulseRestoreProgress(job.Title); }
-    void OnProgressReset(const Job& job) override { Logger::Get().ResetRestoreProgress(job.Title); }
-    void OnNoDestination(const Job& job) override { Logger::Get().HideRestoreDialog(job.Title); }
-    void OnWorkStarted(const Job& job) override { Logger::Get().RestartRestoreElapsed(job.Title); }
+    void OnPulse(const Job& job) override { Cue(job, RunCue::Pulse); }
+    void OnProgressReset(const Job& job) override
+    {
+        RunLog::Get().SetProgress(RunKind::Restore, job.Title, 0);
+    }
+    void OnNoDestination(const Job& job) override { Cue(job, RunCue::Withdraw); }
+    void OnWorkStarted(const Job& job) override { Cue(job, RunCue::ElapsedRestart); }
     void OnFinished(const Job& job, const RestoreResult& result) override
     {
         RunLog::Get().SetEnd(RunKind::Restore, job.Title, {result.status, false});
     }
+
+private:
+    static void Cue(const Job& job, RunCue cue) { RunLog::Get().Find(RunKind::Restore, job.Title)->Cue(cue); }
 };
 
 }  // namespace

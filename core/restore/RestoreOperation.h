@@ -17,7 +17,7 @@ class RunProgressWindow;
 // recent-logs entry. A restore records no failed run and sends no mail.
 //
 // Copies are the same run (equality is the identifier). EndOperation runs on the thread
-// that ends the restore; its window work goes through Logger and the GUI dispatcher.
+// that ends the restore; its window follows the restore's run.
 class RestoreOperation : public Operation {
 public:
     // `activityName`: "Full Backup", "Differential Backup" or "Incremental Backup".

@@ -1,6 +1,5 @@
 #include "core/restore/TestObserver.h"
 
-#include "core/foundation/Logger.h"
 #include "core/jobs/Job.h"
 
 namespace {
@@ -27,8 +26,8 @@ public:
         TestRunLog::Get().AddResultLines(job.Title, std::move(texts), kind == TestLineKind::Good);
     }
     void OnSummaryText(const Job& job, const wxString& text) override { TestRunLog::Get().QueueText(job.Title, text); }
-    void OnRange(const Job& job, int range) override { Logger::Get().SetTestRange(range, job.Title); }
-    void OnProgress(const Job& job, int value) override { Logger::Get().SetTestProgress(value, job.Title); }
+    void OnRange(const Job& job, int range) override { TestRunLog::Get().SetRange(job.Title, range); }
+    void OnProgress(const Job& job, int value) override { TestRunLog::Get().SetProgress(job.Title, value); }
     void OnFinished(const Job& job, const BackupTestResult& result) override
     {
         TestRunLog::Get().SetEnd(job.Title, {result.status, false});

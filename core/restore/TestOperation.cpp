@@ -23,8 +23,9 @@ TestOperation::TestOperation(const wxString& name, const wxString& caption, cons
                              const wxString& backupFile)
     : Operation(name, job), m_BackupFile(backupFile)
 {
-    TestRunLog::Get().Begin(job.Title);
+    m_Run = TestRunLog::Get().Begin(job.Title);
     m_pWindow = Logger::Get().OpenBackupTestDialog(job.Title, caption, backupFile);
+    TestRunLog::Show(m_Run, m_pWindow);
     m_ActivityText = job.Title + ": " + m_Name;
     BackgroundOperation::Get().Add(m_ActivityText);
 }
@@ -123,7 +124,8 @@ void TestOperation::SaveLogsThread(TestOperation operation, wxString taskLogPath
     operation.m_Job.SetBackupTestRecord(record);
 
     TestResultLine(operation.GetJob(), wxGetTranslation("Log Saved."), true);
-    Logger::Get().QueueTestDialogCompletion(title);
+    if (operation.m_Run)
+        operation.m_Run->Cue(RunCue::LogSaved);
     BackgroundOperation::Get().Remove(activity);
 }
 

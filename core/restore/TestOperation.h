@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <wx/string.h>
 
 #include "core/jobs/Operation.h"
@@ -15,7 +17,7 @@ class TestProgressWindow;
 // the result mail and the test record on the stored job.
 //
 // Copies are the same run (equality is the identifier). EndOperation runs on the thread
-// that ends the test; its window work goes through Logger.
+// that ends the test; its window follows the test's run.
 class TestOperation : public Operation {
 public:
     // A blank to assign into: no name, a default job, no window, no backup file.
@@ -31,6 +33,7 @@ public:
     wxString SaveLog(const wxString& summary);
 
     TestProgressWindow* GetWindow() const { return m_pWindow; }
+    const std::shared_ptr<Run>& GetRun() const { return m_Run; }  // null for a blank
     const wxString& GetBackupFile() const { return m_BackupFile; }
     OperationStatus GetStatus() const { return m_Status; }
     const wxString& GetActivityText() const { return m_ActivityText; }
@@ -46,6 +49,7 @@ private:
     static void SaveLogsThread(TestOperation operation, wxString taskLogPath, wxString summary,
                                TestRunLog::Lists lists);
 
+    std::shared_ptr<Run> m_Run;
     TestProgressWindow* m_pWindow = nullptr;  // not owned
     wxString m_BackupFile;
     OperationStatus m_Status = OperationStatus::Failed;

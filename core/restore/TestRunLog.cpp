@@ -1,8 +1,101 @@
 #include "core/restore/TestRunLog.h"
 
-#include "core/common/NameEscape.h"
-#include "core/foundation/Logger.h"
+#include <deque>
+#include <optional>
+#include <utility>
+
+#include "core/common/DebugLog.h"
+#include "core/foundation/GuiDispatcher.h"
+#include "core/foundation/InterfaceManager.h"
+#include "core/foundation/TestProgressWindow.h"
 #include "platform/Service.h"
+
+namespace {
+
+// Hands a test run's reports to its window, each as the window's own call on the GUI
+// thread and in the order reported. Calls that wait go over in one GUI task, so a test's
+// thousands of result rows cost the GUI thread one task a batch, not one each.
+class TestWindowCalls final : public RunListener, public std::enable_shared_from_this<TestWindowCalls> {
+public:
+    explicit TestWindowCalls(TestProgressWindow* window) : m_Window(window) {}
+
+    void OnLine(const Run&, const wxString& text, bool shown, LineMark mark) override
+    {
+        Hand([text, shown, mark](TestProgressWindow& window) {
+            if (shown && mark != LineMark::None)
+                window.AddResultLine(text, mark == LineMark::Passed);
+            else
+                window.AddHeaderLine(text, shown);
+        });
+    }
+    void OnSummaryText(const Run&, const wxString& text) override
+    {
+        Hand([text](TestProgressWindow& window) { window.QueueText(text); });
+    }
+    void OnCounts(const Run&, const RunCounts& counts) override
+    {
+        // Only what changed, as the engine reports it; both at first, since a window
+        // reused for the job's next test still shows the last one's bar.
+        const bool range = !m_Last || counts.Range != m_Last->Range;
+        const bool value = !m_Last || counts.Value != m_Last->Value;
+        m_Last = counts;
+        if (range)
+            Hand([r = counts.Range](TestProgressWindow& window) { window.SetRange(r); });
+        if (value)
+            Hand([v = counts.Value](TestProgressWindow& window) { window.SetValue(v); });
+    }
+    void OnCue(const Run&, RunCue cue) override
+    {
+        if (cue != RunCue::LogSaved)
+            return;
+        Hand([](TestProgressWindow& window) {
+            window.MarkLogSaved();
+            InterfaceManager::Get().QueueFinishedTestDialog(&window);
+            if (!window.IsElapsedTimerRunning())
+                window.EnableViewReport();
+        });
+    }
+    void OnEnd(const Run&, const RunResult&) override {}
+
+private:
+    using Call = std::function<void(TestProgressWindow&)>;
+
+    void Hand(Call call)
+    {
+        GuiDispatcher& gui = GuiDispatcher::Get();
+        std::unique_lock<std::mutex> guard(m_Lock);
+        if (m_Waiting.empty() && gui.IsGuiThread()) {
+            guard.unlock();
+            call(*m_Window);
+            return;
+        }
+        m_Waiting.push_back(std::move(call));
+        if (m_Posted)
+            return;
+        m_Posted = true;
+        guard.unlock();
+        gui.Post([calls = shared_from_this()] { calls->HandOver(); });
+    }
+    void HandOver()  // GUI thread
+    {
+        std::deque<Call> calls;
+        {
+            std::lock_guard<std::mutex> guard(m_Lock);
+            calls.swap(m_Waiting);
+            m_Posted = false;
+        }
+        for (const Call& call : calls)
+            call(*m_Window);
+    }
+
+    TestProgressWindow* m_Window;
+    std::optional<RunCounts> m_Last;  // the reporting thread's
+    std::mutex m_Lock;
+    std::deque<Call> m_Waiting;
+    bool m_Posted = false;
+};
+
+}  // namespace
 
 template <>
 TestRunLog& Service<TestRunLog>::Default()
@@ -17,84 +110,134 @@ TestRunLog& TestRunLog::Get()
     return Service<TestRunLog>::Get();
 }
 
-void TestRunLog::Begin(const wxString& jobTitle)
+std::shared_ptr<Run> TestRunLog::Begin(const wxString& jobTitle)
 {
+    auto run = std::make_shared<Run>(RunKind::Test, jobTitle);
     std::lock_guard<std::mutex> guard(m_Lock);
-    m_Runs[jobTitle] = Lists{};
+    m_Runs[jobTitle] = Entry{run, {}, {}};
+    return run;
 }
 
-void TestRunLog::Add(const wxString& jobTitle, const TestLine& line)
+void TestRunLog::Show(const std::shared_ptr<Run>& run, TestProgressWindow* window)
 {
+    if (run && window)
+        run->AddListener(std::make_shared<TestWindowCalls>(window));
+}
+
+TestRunLog::Entry& TestRunLog::EntryOf(const wxString& jobTitle)
+{
+    Entry& entry = m_Runs[jobTitle];
+    if (!entry.Test)
+        entry.Test = std::make_shared<Run>(RunKind::Test, jobTitle);
+    return entry;
+}
+
+std::shared_ptr<Run> TestRunLog::Find(const wxString& jobTitle)
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    return EntryOf(jobTitle).Test;
+}
+
+void TestRunLog::Add(const wxString& jobTitle, std::vector<wxString> texts, TestLineKind kind)
+{
+    const bool shown = kind != TestLineKind::Log;
+    const LineMark mark = kind == TestLineKind::Good  ? LineMark::Passed
+                          : kind == TestLineKind::Bad ? LineMark::Failed
+                                                      : LineMark::None;
+    std::vector<wxString> kept;
     Listener listener;
+    bool followed = true;
     {
-        std::lock_guard<std::mutex> guard(m_Lock);
-        m_Runs[jobTitle].Lines.push_back(line);
-        listener = m_Listener;
+        // The kinds go in before the texts, in the same order, so a copy taken meanwhile
+        // has a kind for each of its texts.
+        std::lock_guard<std::mutex> order(m_LineOrder);
+        std::shared_ptr<Run> run;
+        {
+            std::lock_guard<std::mutex> guard(m_Lock);
+            Entry& entry = EntryOf(jobTitle);
+            for (std::size_t i = 0; i < texts.size(); ++i)
+                entry.Kinds.push_back(kind);
+            run = entry.Test;
+            listener = m_Listener;
+        }
+        followed = run->HasListeners();
+        kept = run->AddLines(std::move(texts), shown, mark);
     }
+    // A test no window follows logs its lines for debugging only, and most runs keep no such log.
+    if (!followed && IsDebugLogOn())
+        for (const wxString& text : kept)
+            LogDebugLine(wxString::Format("%s: %s", jobTitle, text), __func__, __LINE__);
     if (listener)
-        listener(jobTitle, line);
+        for (const wxString& text : kept)
+            listener(jobTitle, {kind, text});
 }
 
 void TestRunLog::AddHeaderLine(const wxString& jobTitle, const wxString& line, bool asRow)
 {
-    const wxString text = DisplayText(line);
-    Add(jobTitle, {asRow ? TestLineKind::Header : TestLineKind::Log, text});
-    Logger::Get().AddTestHeaderLine(text, jobTitle, asRow);
+    Add(jobTitle, {line}, asRow ? TestLineKind::Header : TestLineKind::Log);
 }
 
 void TestRunLog::AddResultLine(const wxString& jobTitle, const wxString& line, bool success)
 {
-    const wxString text = DisplayText(line);
-    Add(jobTitle, {success ? TestLineKind::Good : TestLineKind::Bad, text});
-    Logger::Get().AddTestResultLine(text, jobTitle, success);
+    Add(jobTitle, {line}, success ? TestLineKind::Good : TestLineKind::Bad);
 }
 
 void TestRunLog::AddResultLines(const wxString& jobTitle, std::vector<wxString> texts, bool success)
 {
-    const TestLineKind kind = success ? TestLineKind::Good : TestLineKind::Bad;
-    for (wxString& text : texts)
-        text = DisplayText(text);
-    Listener listener;
-    {
-        std::lock_guard<std::mutex> guard(m_Lock);
-        TestLineList& lines = m_Runs[jobTitle].Lines;
-        for (const wxString& text : texts)
-            lines.push_back(kind, text);
-        listener = m_Listener;
-    }
-    if (listener)
-        for (const wxString& text : texts)
-            listener(jobTitle, {kind, text});
-    Logger::Get().AddTestResultLines(std::move(texts), jobTitle, success);
+    Add(jobTitle, std::move(texts), success ? TestLineKind::Good : TestLineKind::Bad);
 }
 
 void TestRunLog::QueueText(const wxString& jobTitle, const wxString& summary)
 {
-    const wxString text = DisplayText(summary);
-    {
-        std::lock_guard<std::mutex> guard(m_Lock);
-        m_Runs[jobTitle].Summary.push_back(text);
-    }
-    Logger::Get().QueueTestText(text, jobTitle);
+    Find(jobTitle)->AddSummaryText(summary);
+}
+
+void TestRunLog::SetRange(const wxString& jobTitle, int range)
+{
+    Find(jobTitle)->SetRange(range);
+}
+
+void TestRunLog::SetProgress(const wxString& jobTitle, int value)
+{
+    Find(jobTitle)->SetValue(value);
 }
 
 void TestRunLog::SetEnd(const wxString& jobTitle, RunEnd end)
 {
-    std::lock_guard<std::mutex> guard(m_Lock);
-    m_Runs[jobTitle].End = end;
+    Find(jobTitle)->End(RunResult{end, wxString()});
 }
 
 void TestRunLog::SetFinished(const wxString& jobTitle, const wxString& taskLogPath)
 {
     std::lock_guard<std::mutex> guard(m_Lock);
-    m_Runs[jobTitle].TaskLog = taskLogPath;
+    EntryOf(jobTitle).TaskLog = taskLogPath;
 }
 
 TestRunLog::Lists TestRunLog::Copy(const wxString& jobTitle) const
 {
-    std::lock_guard<std::mutex> guard(m_Lock);
-    const auto it = m_Runs.find(jobTitle);
-    return it == m_Runs.end() ? Lists{} : it->second;
+    std::shared_ptr<Run> run;
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        const auto it = m_Runs.find(jobTitle);
+        if (it == m_Runs.end())
+            return Lists{};
+        run = it->second.Test;
+    }
+    // The texts before the kinds: every text copied has its kind by then.
+    Run::Record record = run->Copy();
+    Lists lists;
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        const auto it = m_Runs.find(jobTitle);
+        if (it == m_Runs.end() || it->second.Test != run)
+            return Lists{};  // a new test began meanwhile
+        lists.Lines = TestLineList(std::move(record.Lines), it->second.Kinds);
+        lists.TaskLog = it->second.TaskLog;
+    }
+    lists.Summary = std::move(record.Summary);
+    if (record.Outcome)
+        lists.End = record.Outcome->End;
+    return lists;
 }
 
 void TestRunLog::SetListener(Listener listener)

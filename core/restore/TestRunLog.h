@@ -4,6 +4,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -12,7 +13,10 @@
 
 #include "core/common/IndexIterator.h"
 #include "core/common/TextLines.h"
+#include "core/jobs/Run.h"
 #include "core/jobs/RunEnd.h"
+
+class TestProgressWindow;
 
 // How a line of a backup test shows in the job's test window.
 enum class TestLineKind {
@@ -27,67 +31,108 @@ struct TestLine {
     wxString Text;
 };
 
-// The lines of a test, kept compactly: their texts as TextLines and their kinds as runs
-// of equal kinds (a test's file lines mostly share one), so that neither grows in memory
-// with the number of lines.
+// The kinds of a test's lines, kept as runs of equal kinds (a test's file lines mostly
+// share one), so that they do not grow in memory with the number of lines.
+class TestLineKinds {
+public:
+    void push_back(TestLineKind kind)
+    {
+        if (m_runs.empty() || m_runs.back().kind != kind)
+            m_runs.push_back({m_count, kind});
+        ++m_count;
+    }
+    std::size_t size() const { return m_count; }
+    // The first `count` kinds; lines beyond the kept ones are Log.
+    void resize(std::size_t count)
+    {
+        while (!m_runs.empty() && m_runs.back().first >= count)
+            m_runs.pop_back();
+        if (count > m_count && (m_runs.empty() || m_runs.back().kind != TestLineKind::Log))
+            m_runs.push_back({m_count, TestLineKind::Log});
+        m_count = count;
+    }
+    TestLineKind operator[](std::size_t index) const
+    {
+        const auto after = std::upper_bound(m_runs.begin(), m_runs.end(), index,
+                                            [](std::size_t line, const Span& run) { return line < run.first; });
+        return after == m_runs.begin() ? TestLineKind::Log : std::prev(after)->kind;
+    }
+
+private:
+    struct Span {
+        std::size_t first = 0;  // the line that begins it
+        TestLineKind kind = TestLineKind::Log;
+    };
+    std::size_t m_count = 0;
+    std::vector<Span> m_runs;
+};
+
+// The lines of a test, kept compactly: their texts as TextLines and their kinds as
+// TestLineKinds.
 class TestLineList {
 public:
     using Iterator = IndexIterator<TestLineList, TestLine>;
+
+    TestLineList() = default;
+    // The first texts.size() kinds are the texts' own; any further ones are dropped.
+    TestLineList(TextLines texts, TestLineKinds kinds) : m_texts(std::move(texts)), m_kinds(std::move(kinds))
+    {
+        m_kinds.resize(m_texts.size());
+    }
 
     void push_back(const TestLine& line) { push_back(line.Kind, line.Text); }
     void push_back(TestLineKind kind, const wxString& text)
     {
         m_texts.push_back(text);
-        if (m_runs.empty() || m_runs.back().kind != kind)
-            m_runs.push_back({m_texts.size() - 1, kind});
+        m_kinds.push_back(kind);
     }
     std::size_t size() const { return m_texts.size(); }
     bool empty() const { return m_texts.empty(); }
-    TestLine operator[](std::size_t index) const { return {KindOf(index), m_texts[index]}; }
+    TestLine operator[](std::size_t index) const { return {m_kinds[index], m_texts[index]}; }
     Iterator begin() const { return {this, 0}; }
     Iterator end() const { return {this, size()}; }
     const TextLines& Texts() const { return m_texts; }
 
 private:
-    struct Run {
-        std::size_t first = 0;  // the line that begins it
-        TestLineKind kind = TestLineKind::Log;
-    };
-    TestLineKind KindOf(std::size_t index) const
-    {
-        const auto after = std::upper_bound(m_runs.begin(), m_runs.end(), index,
-                                            [](std::size_t line, const Run& run) { return line < run.first; });
-        return after == m_runs.begin() ? TestLineKind::Log : std::prev(after)->kind;
-    }
-
     TextLines m_texts;
-    std::vector<Run> m_runs;
+    TestLineKinds m_kinds;
 };
 
-// The headless model of backup tests: per job title it keeps the two text lists of the
-// test's task log (summary texts, lines) and the task log's path once the test ended,
-// and forwards every call to Logger, which shows it in the job's test window when there
-// is one. Test workers and TestOperation report through TestObserver, whose default
-// passes every line and text on to here, so the task log holds what the window showed,
-// with or without a window. Texts are kept and passed on as
-// DisplayText (NameEscape.h) shows them, since they name files.
+// The backup tests by job title: each job's latest test run (Run.h, RunKind::Test), the
+// kinds of its lines and its task log's path once the test ended. Test workers and
+// TestOperation report through TestObserver, whose default passes every line and text on
+// to here and so into the run, which keeps the texts and carries them, with the marks of
+// the result rows, to the window that follows it (Show); the task log holds what the
+// window showed, with or without a window.
 //
-// Threads: any. One lock guards the lists; it is never held while Logger or the listener
-// is called.
+// Threads: any. One lock guards the map; another keeps a run's lines in the order their
+// kinds were kept. Neither is held while the listener is called, nor the first while a run is.
 class TestRunLog {
 public:
     // The program's instance, or the one a test installed with ScopedInstance<TestRunLog>.
     static TestRunLog& Get();
     TestRunLog() = default;  // a fresh instance for a test; the program uses Get()
 
-    // A new test of the job: both lists emptied, no task log yet.
-    void Begin(const wxString& jobTitle);
+    // A new test of the job: both lists empty, no task log yet; it replaces the job's last
+    // test run. Called by the operation that opens the job's test window.
+    std::shared_ptr<Run> Begin(const wxString& jobTitle);
+    // `window` follows `run`: each report is handed to the window's own calls on the GUI
+    // thread, in order; the log saver's end (RunCue::LogSaved) marks the log saved, queues
+    // the window as finished and enables its "View report" button unless its timer runs.
+    // GUI thread; nothing for a null window.
+    static void Show(const std::shared_ptr<Run>& run, TestProgressWindow* window);
+    // The job's last test run; a new one when there is none.
+    std::shared_ptr<Run> Find(const wxString& jobTitle);
+
     void AddHeaderLine(const wxString& jobTitle, const wxString& text, bool asRow);
     void AddResultLine(const wxString& jobTitle, const wxString& text, bool success);
     // Result lines in a row, kept and passed on as AddResultLine does each.
     void AddResultLines(const wxString& jobTitle, std::vector<wxString> texts, bool success);
     void QueueText(const wxString& jobTitle, const wxString& text);
+    void SetRange(const wxString& jobTitle, int range);
+    void SetProgress(const wxString& jobTitle, int value);
     // How the test ended, kept for its window; set before the test's log saver starts.
+    // The first end stays.
     void SetEnd(const wxString& jobTitle, RunEnd end);
     void SetFinished(const wxString& jobTitle, const wxString& taskLogPath);
 
@@ -109,9 +154,16 @@ public:
     void Clear();  // tests
 
 private:
-    void Add(const wxString& jobTitle, const TestLine& line);
+    struct Entry {
+        std::shared_ptr<Run> Test;
+        TestLineKinds Kinds;
+        wxString TaskLog;
+    };
+    Entry& EntryOf(const wxString& jobTitle);  // m_Lock held
+    void Add(const wxString& jobTitle, std::vector<wxString> texts, TestLineKind kind);
 
     mutable std::mutex m_Lock;
-    std::map<wxString, Lists> m_Runs;
+    std::mutex m_LineOrder;
+    std::map<wxString, Entry> m_Runs;
     Listener m_Listener;
 };

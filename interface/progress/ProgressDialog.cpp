@@ -110,6 +110,14 @@ void ProgressDialog::Apply(RunWindowFeed::Batch batch)
         m_Gauge->SetValue(std::clamp(batch.Counts->Value, 0, m_Gauge->GetRange()));
         ShowPercent();
     }
+    if (batch.Pulse) {
+        m_Gauge->Pulse();
+        m_PercentText->SetLabel(wxString());
+    }
+    if (batch.ElapsedRestart)
+        RestartElapsed();
+    if (batch.Withdraw)
+        wxDialog::Hide();
 }
 
 void ProgressDialog::AppendRows(const std::vector<PendingProgress::Row>& rows)
@@ -232,6 +240,14 @@ void ProgressDialog::FlushPending()
         m_PercentText->SetLabel(wxString());
     else if (batch.Range || batch.Value)
         ShowPercent();
+}
+
+void ProgressDialog::RestartElapsed()
+{
+    if (m_Finished)
+        return;
+    m_ElapsedSeconds = 0;
+    m_TimeText->SetLabel(ShownDuration(0));
 }
 
 void ProgressDialog::ElapsedTick()
@@ -450,11 +466,5 @@ void ProgressDialog::RunWindow::Pulse()
     m_Dialog.m_Pending.Pulse();
     m_Dialog.Schedule();
 }
-void ProgressDialog::RunWindow::RestartElapsed()
-{
-    if (m_Dialog.m_Finished)
-        return;
-    m_Dialog.m_ElapsedSeconds = 0;
-    m_Dialog.m_TimeText->SetLabel(ShownDuration(0));
-}
+void ProgressDialog::RunWindow::RestartElapsed() { m_Dialog.RestartElapsed(); }
 void ProgressDialog::RunWindow::BeginHideCountdown() { m_Dialog.BeginHideCountdown(); }

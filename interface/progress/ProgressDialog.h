@@ -98,6 +98,7 @@ private:
     void ShowRunning();
     void ShowDetail(const wxString& text);
     void ShowPercent();
+    void RestartElapsed();  // nothing once the run is over
     void BeginHideCountdown();
     void MoveToScreenCorner();
     void RunAfterCompletionAction();

@@ -58,10 +58,10 @@ void RunWindowFeed::Gathered(std::unique_lock<std::mutex>& guard)
     });
 }
 
-void RunWindowFeed::OnLine(const Run&, const wxString& text, bool shown)
+void RunWindowFeed::OnLine(const Run&, const wxString& text, bool shown, LineMark mark)
 {
     std::unique_lock<std::mutex> guard(m_Lock);
-    m_Batch.Lines.push_back({text, shown});
+    m_Batch.Lines.push_back({text, shown, mark});
     Gathered(guard);
 }
 
@@ -74,6 +74,19 @@ void RunWindowFeed::OnCounts(const Run&, const RunCounts& counts)
 {
     std::unique_lock<std::mutex> guard(m_Lock);
     m_Batch.Counts = counts;
+    m_Batch.Pulse = false;
+    Gathered(guard);
+}
+
+void RunWindowFeed::OnCue(const Run&, RunCue cue)
+{
+    std::unique_lock<std::mutex> guard(m_Lock);
+    switch (cue) {
+    case RunCue::Pulse: m_Batch.Pulse = true; break;
+    case RunCue::Withdraw: m_Batch.Withdraw = true; break;
+    case RunCue::ElapsedRestart: m_Batch.ElapsedRestart = true; break;
+    case RunCue::LogSaved: return;  // the window shows its end from the run's end and task log
+    }
     Gathered(guard);
 }
 

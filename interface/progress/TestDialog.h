@@ -11,12 +11,12 @@ class wxGauge;
 // The window that follows one job's backup test: header rows, one row per tested file
 // (success or error icon; passed files up to a cap, failed ones always), the elapsed
 // time, and after the test a 60-second hide countdown. The test's texts for the task
-// log are kept by TestRunLog. The window learns that its test ended when the logger
-// tells it the log is saved (MarkLogSaved) while the job's test log names a task log,
-// and takes the outcome from the test's typed end there.
+// log are kept by the test's run (TestRunLog). The window learns that its test ended
+// when the run's log saver is done (MarkLogSaved) while the job's test log names a task
+// log, and takes the outcome from the test's typed end there.
 //
-// GUI thread only; the logger reaches it through Window(), the rows are added in
-// batches by a short repaint timer.
+// GUI thread only; the test's run reaches it through Window() (TestRunLog::Show), the
+// rows are added in batches by a short repaint timer.
 class TestDialog : public TestDialogBase {
 public:
     TestDialog(wxWindow* parent, const wxString& caption, const wxString& jobTitle, const wxString& backupFile);

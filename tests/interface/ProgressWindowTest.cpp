@@ -393,6 +393,29 @@ TEST(ProgressWindowTest, ARestoreWindowCountsItsTimeFromTheChoosersAnswer)
     EXPECT_TRUE(dialog->GetTimeText().length() == 3 && dialog->GetTimeText().EndsWith(" s")) << dialog->GetTimeText();
 }
 
+// A restore's window pulses, sets its gauge back and goes out of sight as its run tells it.
+TEST(ProgressWindowTest, ARestoreWindowPulsesResetsAndHidesAsItsRunTellsIt)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    const wxString title = "Cued Restore Job";
+    const std::shared_ptr<::Run> run = RunLog::Get().Begin(RunKind::Restore, title);
+    auto* dialog = new ProgressDialog(gui::Frame(), "Restore", title, RunKind::Restore);
+    RunLog::Show(run, &dialog->Window());
+    dialog->Window().PresentRun(true);
+    ASSERT_TRUE(gui::PumpUntil([&] { return dialog->IsShown(); }, 10s));
+
+    run->SetGauge(4, 1);
+    ASSERT_TRUE(gui::PumpUntil([&] { return dialog->GetPercent() == "25%"; }, 10s)) << dialog->GetPercent();
+    run->Cue(RunCue::Pulse);
+    ASSERT_TRUE(gui::PumpUntil([&] { return dialog->GetPercent().empty(); }, 10s)) << dialog->GetPercent();
+    run->SetValue(0);
+    ASSERT_TRUE(gui::PumpUntil([&] { return dialog->GetPercent() == "0%"; }, 10s)) << dialog->GetPercent();
+    run->Cue(RunCue::Withdraw);
+    EXPECT_TRUE(gui::PumpUntil([&] { return !dialog->IsShown(); }, 10s));
+    dialog->Destroy();
+    RunLog::Get().Begin(RunKind::Restore, title);
+}
+
 // A real full backup started in the running program shows its window: rows for the
 // shown lines only, the gauge at its end, then the pump's countdown with View report;
 // the countdown hides the window and queues the chosen shutdown request.
@@ -798,7 +821,7 @@ TEST(ProgressWindowTest, AJobRenamedWhileItsBackupRunsKeepsItsWindow)
         ScopedInstance<BackupWorkers> useWorkers(held);
         // The caller makes the run and hears its shown lines as the window should.
         struct ShownLines final : RunListener {
-            void OnLine(const ::Run&, const wxString& text, bool shown) override
+            void OnLine(const ::Run&, const wxString& text, bool shown, LineMark) override
             {
                 std::lock_guard<std::mutex> guard(lock);
                 if (shown)
@@ -806,6 +829,7 @@ TEST(ProgressWindowTest, AJobRenamedWhileItsBackupRunsKeepsItsWindow)
             }
             void OnSummaryText(const ::Run&, const wxString&) override {}
             void OnCounts(const ::Run&, const RunCounts&) override {}
+            void OnCue(const ::Run&, RunCue) override {}
             void OnEnd(const ::Run&, const RunResult&) override {}
             std::mutex lock;
             std::vector<wxString> lines;

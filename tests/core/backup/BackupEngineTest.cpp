@@ -432,13 +432,14 @@ TEST_F(BackupEngineTest, ARunningJobIsRefusedBeforeTheCatalogueIsConsulted)
 TEST_F(BackupEngineTest, CallersRunIsReportedIntoAndItsCancelEndsTheOperation)
 {
     struct Ends final : RunListener {
-        void OnLine(const ::Run&, const wxString& text, bool shown) override
+        void OnLine(const ::Run&, const wxString& text, bool shown, LineMark) override
         {
             if (shown)
                 rows.push_back(text);
         }
         void OnSummaryText(const ::Run&, const wxString&) override {}
         void OnCounts(const ::Run&, const RunCounts&) override {}
+        void OnCue(const ::Run&, RunCue) override {}
         void OnEnd(const ::Run&, const RunResult& result) override { ends.push_back(result.End.Status); }
         std::vector<wxString> rows;
         std::vector<OperationStatus> ends;

@@ -31,58 +31,16 @@ TEST_F(LoggerTest, NewBackupWindowIsCreatedAndPresented)
     EXPECT_EQ(InterfaceManager::Get().GetOpenBackupDialogs(), std::vector<RunProgressWindow*>{window});
 }
 
-TEST_F(LoggerTest, RoutesByExactTitleToEachKindOfWindow)
+TEST_F(LoggerTest, ShowBackupDialogFindsTheWindowByExactTitle)
 {
     Logger& logger = Logger::Get();
     logger.OpenBackupDialog("Photos", "Photos: backup");
     logger.OpenBackupDialog("photos", "photos: backup");
-    logger.OpenRestoreDialog("Photos", "Photos: Full Backup Restore");
-    logger.OpenBackupTestDialog("Photos", "Photos: test", "/b/Photos.zip");
     FakeRunWindow& upper = *factory.backups[0];
     FakeRunWindow& lower = *factory.backups[1];
-    FakeRunWindow& restore = *factory.restores[0];
-    FakeTestWindow& test = *factory.tests[0];
 
-    logger.AddBackupLogLine("Copying files", "Photos", true);
-    logger.AddBackupLogLine("lower case", "photos", false);
-    logger.AddBackupLogLine("nobody", "Photos ", false);  // no such title
-    logger.QueueBackupText("pending", "Photos");
-    logger.SetBackupRange(40, "Photos");
-    logger.SetBackupProgress(12, "Photos");
-    logger.AddRestoreLogLine("Extracting", "Photos", false);
-    logger.QueueRestoreText("restore pending", "Photos");
-    logger.SetRestoreRange(7, "Photos");
-    logger.SetRestoreProgress(3, "Photos");
-    logger.PulseRestoreProgress("Photos");
-    logger.AddTestHeaderLine("Testing", "Photos", true);
-    logger.AddTestResultLine("a.txt", "Photos", true);
-    logger.AddTestResultLine("b.txt", "Photos", false);
-    logger.AddTestResultLines({"c.txt", "d.txt"}, "Photos", true);
-    logger.AddTestResultLines({"e.txt"}, "Photos ", false);  // no such title
-    logger.AddTestResultLines({"f.txt"}, "Photos", false);
-    logger.QueueTestText("test pending", "Photos");
-    logger.SetBackupProgress(99, "Music");  // never opened: nothing happens
-
-    EXPECT_EQ(upper.model.lines, (Calls{"Copying files [row]"}));
-    EXPECT_EQ(upper.model.queued, (Calls{"pending"}));
-    EXPECT_EQ(upper.model.range, 40);
-    EXPECT_EQ(upper.model.value, 12);
-    EXPECT_EQ(lower.model.lines, (Calls{"lower case"}));
-    EXPECT_EQ(restore.model.lines, (Calls{"Extracting"}));
-    EXPECT_EQ(restore.model.queued, (Calls{"restore pending"}));
-    EXPECT_EQ(restore.model.range, 7);
-    EXPECT_TRUE(restore.model.pulsing);
-    EXPECT_EQ(test.model.lines,
-              (Calls{"header Testing", "ok a.txt", "error b.txt", "ok c.txt", "ok d.txt", "error f.txt"}));
-    EXPECT_EQ(test.model.queued, (Calls{"test pending"}));
-
-    logger.ResetRestoreProgress("Photos");
-    EXPECT_EQ(restore.model.value, 0);
-    EXPECT_FALSE(restore.model.pulsing);
-    EXPECT_TRUE(restore.model.shown);
-    logger.HideRestoreDialog("Photos");
-    EXPECT_FALSE(restore.model.shown);
     logger.ShowBackupDialog("photos");
+    logger.ShowBackupDialog("Music");  // never opened: nothing happens
     EXPECT_EQ(lower.rec.Calls().back(), "BringForward");
     EXPECT_NE(upper.rec.Calls().back(), "BringForward");
 }
@@ -91,7 +49,6 @@ TEST_F(LoggerTest, SecondRunReusesAndRetitlesTheWindow)
 {
     Logger& logger = Logger::Get();
     RunProgressWindow* first = logger.OpenBackupDialog("Photos", "Photos: Full Backup Creation");
-    logger.AddBackupLogLine("first run", "Photos", true);
     FakeRunWindow& fake = *factory.backups[0];
     fake.rec.Clear();
 
@@ -134,7 +91,6 @@ TEST_F(LoggerTest, SilentModeCreatesAndUpdatesWindowsButNeverShowsThem)
     logger.OpenBackupTestDialog("Photos", "test", "/b/2.zip");
     logger.OpenCloudUploadDialog("Photos", "upload");
     logger.OpenCloudUploadDialog("Photos", "upload");
-    logger.AddBackupLogLine("still routed", "Photos", false);
     logger.AddNotification(NotificationType::Error, "Backup failed");
     logger.AddNotification(NotificationType::Success, "Backup done");
 
@@ -146,48 +102,29 @@ TEST_F(LoggerTest, SilentModeCreatesAndUpdatesWindowsButNeverShowsThem)
         }
     EXPECT_EQ(factory.backups[0]->model.presented, 2);
     EXPECT_EQ(factory.backups[0]->model.title, "second");
-    EXPECT_EQ(factory.backups[0]->model.lines, (Calls{"still routed"}));
     EXPECT_EQ(tray.rec.Calls(), (Calls{"SetTooltip Backup failed"}));
     ASSERT_EQ(Logger::Get().GetNotifications().size(), 2u);
 }
 
-TEST_F(LoggerTest, WorkerThreadCallsReachWindowsOnlyThroughTheGuiThreadInOrder)
+TEST_F(LoggerTest, WorkerThreadNotificationsReachTheTrayOnlyThroughTheGuiThread)
 {
-    Logger::Get().OpenBackupDialog("Photos", "Photos: backup");
-    FakeRunWindow& fake = *factory.backups[0];
-    fake.rec.Clear();
-
-    std::thread worker([] {
-        Logger& logger = Logger::Get();
-        for (int i = 0; i < 50; ++i)
-            logger.AddBackupLogLine(wxString::Format("line %d", i), "Photos", false);
-        logger.SetBackupProgress(50, "Photos");
-        logger.AddNotification(NotificationType::Warning, "careful");
-    });
+    std::thread worker([] { Logger::Get().AddNotification(NotificationType::Warning, "careful"); });
     worker.join();
 
-    EXPECT_TRUE(fake.rec.Calls().empty()) << "a window was touched off the GUI thread";
     EXPECT_TRUE(tray.rec.Calls().empty());
     EXPECT_EQ(Logger::Get().GetNotifications().size(), 1u);  // the history is not a window
 
     gui.RunPending();
 
-    ASSERT_EQ(fake.model.lines.size(), 50u);
-    for (int i = 0; i < 50; ++i)
-        EXPECT_EQ(fake.model.lines[i], "line " + std::to_string(i));
-    EXPECT_EQ(fake.model.value, 50);
-    for (std::thread::id id : fake.rec.Threads())
+    for (std::thread::id id : tray.rec.Threads())
         EXPECT_EQ(id, std::this_thread::get_id());
     EXPECT_EQ(tray.rec.Calls(), (Calls{"SetTooltip careful", "ShowBalloon Harbell | careful | 1 | 2"}));
 }
 
-TEST_F(LoggerTest, OpeningOffTheGuiThreadCreatesTheWindowThereAndLaterLinesFindIt)
+TEST_F(LoggerTest, OpeningOffTheGuiThreadCreatesTheWindowThere)
 {
     RunProgressWindow* returned = reinterpret_cast<RunProgressWindow*>(1);
-    std::thread worker([&] {
-        returned = Logger::Get().OpenBackupDialog("Photos", "Photos: backup");
-        Logger::Get().AddBackupLogLine("after open", "Photos", false);
-    });
+    std::thread worker([&] { returned = Logger::Get().OpenBackupDialog("Photos", "Photos: backup"); });
     worker.join();
     EXPECT_EQ(returned, nullptr);
     EXPECT_TRUE(factory.backups.empty());
@@ -195,7 +132,8 @@ TEST_F(LoggerTest, OpeningOffTheGuiThreadCreatesTheWindowThereAndLaterLinesFindI
     gui.RunPending();
 
     ASSERT_EQ(factory.backups.size(), 1u);
-    EXPECT_EQ(factory.backups[0]->model.lines, (Calls{"after open"}));
+    for (std::thread::id id : factory.rec.Threads())
+        EXPECT_EQ(id, std::this_thread::get_id());
 }
 
 TEST_F(LoggerTest, TestWindowIsResetBeforeAndAfterItIsShownAgain)
@@ -215,34 +153,6 @@ TEST_F(LoggerTest, TestWindowIsResetBeforeAndAfterItIsShownAgain)
               (Calls{"SetBackupFile /b/2.zip", "Reset", "SetTitle Photos: Backup Test 2",
                      "PresentRun visible", "Reset"}));
     EXPECT_EQ(factory.tests.size(), 1u);
-}
-
-TEST_F(LoggerTest, FinishedTestWindowIsQueuedAndItsReportEnabledUnlessItsTimerRuns)
-{
-    Logger& logger = Logger::Get();
-    logger.OpenBackupTestDialog("A", "A", "/b/a.zip");
-    logger.OpenBackupTestDialog("B", "B", "/b/b.zip");
-    FakeTestWindow& a = *factory.tests[0];
-    FakeTestWindow& b = *factory.tests[1];
-    b.elapsedTimerRunning = true;
-    a.rec.Clear();
-    b.rec.Clear();
-
-    logger.QueueTestDialogCompletion("A");
-    logger.QueueTestDialogCompletion("B");
-    logger.QueueTestDialogCompletion("never opened");
-
-    // Each window hears that its test's log is saved, before its report is offered.
-    EXPECT_EQ(a.rec.Calls(), (Calls{"MarkLogSaved", "EnableViewReport"}));
-    EXPECT_EQ(b.rec.Calls(), (Calls{"MarkLogSaved"}));
-    EXPECT_TRUE(a.viewReportEnabled);
-    EXPECT_FALSE(b.viewReportEnabled);
-    InterfaceManager::Get().ServeQueues();
-    EXPECT_EQ(a.rec.Calls().back(), "BeginHideCountdown");
-    b.elapsedTimerRunning = false;
-    b.rec.Clear();
-    InterfaceManager::Get().ServeQueues();
-    EXPECT_EQ(b.rec.Calls(), (Calls{"BeginHideCountdown"}));
 }
 
 TEST_F(LoggerTest, UploadWindowAlwaysEndsHidden)
@@ -330,38 +240,26 @@ TEST_F(LoggerTest, DestroyingTheRegistryDestroysBackupAndRestoreWindowsAndTheLog
     EXPECT_FALSE(factory.tests[0]->model.destroyed);  // children of the main window
     EXPECT_FALSE(factory.uploads[0]->model.destroyed);
     factory.backups[0]->rec.Clear();
-    logger.AddBackupLogLine("after exit", "Photos", false);
+    logger.ShowBackupDialog("Photos");
     EXPECT_TRUE(factory.backups[0]->rec.Calls().empty());
 }
 
 // No factory, no tray, the default dispatcher: a backup started before any window exists.
-TEST(LoggerHeadless, ProgressGoesToTheDebugLogAndNotificationsToTheHistory)
+TEST(LoggerHeadless, NotificationsGoToTheHistoryWithoutAnyWindow)
 {
     SandboxHome home;
     ConfigManager::Get().Clear();
     InterfaceManager::Destroy();
     Logger::Get().ForgetWindows();
     Logger::Get().ClearNotifications();
-    DebugLogFile debugLog;
 
     std::thread worker([] {
         Logger& logger = Logger::Get();
         EXPECT_EQ(logger.OpenBackupDialog("Photos", "Photos: Full Backup Creation"), nullptr);
-        logger.AddBackupLogLine("Copying files", "Photos", true);
-        logger.SetBackupProgress(5, "Photos");
-        logger.AddTestResultLine("a.txt", "Photos", true);
-        logger.AddTestResultLines({"b.txt", "c.txt"}, "Photos", true);
-        logger.QueueTestDialogCompletion("Photos");
         logger.AddNotification(NotificationType::Error, "Backup failed");
     });
     worker.join();
 
-    const std::string text = debugLog.Text();
-    EXPECT_NE(text.find("Photos: Copying files, in AddBackupLogLine, Line: "), std::string::npos) << text;
-    EXPECT_NE(text.find("Photos: a.txt, in AddTestResultLine, Line: "), std::string::npos) << text;
-    for (const char* name : {"b.txt", "c.txt"})
-        EXPECT_NE(text.find(std::string("Photos: ") + name + ", in AddTestResultLines, Line: "), std::string::npos)
-            << text;
     const auto history = Logger::Get().GetNotifications();
     ASSERT_EQ(history.size(), 1u);
     EXPECT_EQ(history[0].Message, "Backup failed");

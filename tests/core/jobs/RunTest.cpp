@@ -14,9 +14,10 @@ namespace {
 // Writes down every call as one text, and notes a call that arrives while another runs.
 class RecordingListener final : public RunListener {
 public:
-    void OnLine(const Run&, const wxString& text, bool shown) override
+    void OnLine(const Run&, const wxString& text, bool shown, LineMark mark) override
     {
-        Note((shown ? "row " : "line ") + text.utf8_string());
+        const char* marks[] = {"", "passed ", "failed "};
+        Note((shown ? "row " : "line ") + std::string(marks[static_cast<int>(mark)]) + text.utf8_string());
     }
     void OnSummaryText(const Run&, const wxString& text) override { Note("summary " + text.utf8_string()); }
     void OnCounts(const Run&, const RunCounts& counts) override
@@ -24,6 +25,7 @@ public:
         Note("counts " + std::to_string(counts.Files) + " " + std::to_string(counts.Bytes) + " " +
              std::to_string(counts.Value) + "/" + std::to_string(counts.Range));
     }
+    void OnCue(const Run&, RunCue cue) override { Note("cue " + std::to_string(static_cast<int>(cue))); }
     void OnEnd(const Run&, const RunResult& outcome) override
     {
         Note("end " + std::to_string(static_cast<int>(outcome.End.Status)) + (outcome.End.Warnings ? " warnings" : "") +
@@ -74,6 +76,7 @@ TEST(RunTest, ListenerAndRecordSeeTheReportsInOrder)
     std::thread worker([&run] {
         run.SetRange(3);
         run.AddLine("Scanning", true);
+        run.Cue(RunCue::Pulse);
         run.SetValue(1);
         run.SetFiles(1);
         run.SetBytes(4096);
@@ -86,7 +89,7 @@ TEST(RunTest, ListenerAndRecordSeeTheReportsInOrder)
     worker.join();
 
     const std::vector<std::string> expected = {
-        "counts 0 0 0/3", "row Scanning", "counts 0 0 1/3",  "counts 1 0 1/3",
+        "counts 0 0 0/3", "row Scanning", "cue 0", "counts 0 0 1/3",  "counts 1 0 1/3",
         "counts 1 4096 1/3", "line a.txt",   "summary Files: 1.", "counts 1 4096 3/3",
         EndCall(OperationStatus::Successful, "Done.", true), "row Log Saved."};
     EXPECT_EQ(listener->Calls(), expected);

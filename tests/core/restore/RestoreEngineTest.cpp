@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <thread>
 
 #include "core/common/Paths.h"
+#include "core/foundation/QueuedGuiDispatcher.h"
 #include "core/foundation/RecentLogs.h"
+#include "tests/core/foundation/FoundationFakes.h"
 #include "tests/core/restore/RestoreTestSupport.h"
 
 namespace {
@@ -267,4 +270,42 @@ TEST_F(RestoreEngineTest, InformationFileRecordsKeepDocumentOrderAndTheLastOfEac
     WriteFile(info, "<BackupInfo><File name=");
     EXPECT_FALSE(RestoreEngine::ReadFileRecords(FromFsPath(info)));
     EXPECT_FALSE(RestoreEngine::ReadFileRecords(FromFsPath(Inputs() / "absent.xml")));
+}
+
+// What a restore's window does beyond lines and counts (the gauge pulsing and set back,
+// the time counted again, the window withdrawn) travels with the run: the window that
+// follows the run gets each, in order, on the GUI thread; a window of the job's earlier
+// run gets none.
+TEST_F(RestoreEngineTest, TheWindowOfARestoreGetsItsRunsCuesOnTheGuiThread)
+{
+    QueuedGuiDispatcher gui;
+    ScopedInstance<GuiDispatcher> useGui{gui};
+    fakes::FakeRunWindow older("older"), window("restore");
+    RunLog::Show(RunLog::Get().Begin(RunKind::Restore, m_job.Title), &older);
+    RunLog::Show(RunLog::Get().Begin(RunKind::Restore, m_job.Title), &window);
+    window.PresentRun(true);
+    window.rec.Clear();
+
+    RestoreObserver& observer = RestoreObserver::Default();
+    std::thread([&] {
+        observer.OnRange(m_job, 10);
+        observer.OnPulse(m_job);
+    }).join();
+    EXPECT_TRUE(window.rec.Calls().empty()) << "a worker never touches the window";
+    gui.RunPending();
+    EXPECT_TRUE(window.model.pulsing);
+
+    std::thread([&] {
+        observer.OnProgressReset(m_job);  // the gauge was at 0 before it pulsed
+        observer.OnWorkStarted(m_job);
+        observer.OnNoDestination(m_job);
+    }).join();
+    gui.RunPending();
+    EXPECT_EQ(window.rec.Calls(),
+              (std::vector<std::string>{"SetRange 10", "Pulse", "SetValue 0", "RestartElapsed", "Withdraw"}));
+    for (const std::thread::id thread : window.rec.Threads())
+        EXPECT_EQ(thread, std::this_thread::get_id());
+    EXPECT_FALSE(window.model.pulsing);
+    EXPECT_FALSE(window.model.shown);
+    EXPECT_TRUE(older.rec.Calls().empty());
 }

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/backup/RunLog.h"
+#include "tests/core/foundation/FoundationFakes.h"
+
+using fakes::FakeRunWindow;
+using Calls = std::vector<std::string>;
+
+namespace {
+
+class RunLogTest : public UiFixture {
+protected:
+    RunLog m_log;
+    ScopedInstance<RunLog> m_useLog{m_log};
+};
+
+}  // namespace
+
+// A window without a feed of its own follows its run through the window's calls: a
+// worker's reports reach it on the GUI thread only, in the order reported, and reports
+// of the job's earlier run or of a job whose title differs in case never do.
+TEST_F(RunLogTest, AWorkersReportsReachTheWindowOfItsRunOnTheGuiThreadInOrder)
+{
+    FakeRunWindow older("older"), window("window"), lower("lower");
+    RunLog::Show(m_log.Begin(RunKind::Backup, "Photos"), &older);
+    RunLog::Show(m_log.Begin(RunKind::Backup, "Photos"), &window);
+    RunLog::Show(m_log.Begin(RunKind::Backup, "photos"), &lower);
+
+    std::thread worker([this] {
+        m_log.SetRange(RunKind::Backup, "Photos", 50);
+        for (int i = 0; i < 50; ++i)
+            m_log.AddLine(RunKind::Backup, "Photos", wxString::Format("line %d", i), i == 0);
+        m_log.QueueText(RunKind::Backup, "Photos", "pending");
+        m_log.SetProgress(RunKind::Backup, "Photos", 50);
+    });
+    worker.join();
+    EXPECT_TRUE(window.rec.Calls().empty()) << "a window was touched off the GUI thread";
+
+    gui.RunPending();
+
+    ASSERT_EQ(window.model.lines.size(), 50u);
+    EXPECT_EQ(window.model.lines[0], "line 0 [row]");
+    for (int i = 1; i < 50; ++i)
+        EXPECT_EQ(window.model.lines[i], "line " + std::to_string(i));
+    EXPECT_EQ(window.model.queued, (Calls{"pending"}));
+    EXPECT_EQ(window.model.range, 50);
+    EXPECT_EQ(window.model.value, 50);
+    for (std::thread::id id : window.rec.Threads())
+        EXPECT_EQ(id, std::this_thread::get_id());
+    EXPECT_TRUE(older.rec.Calls().empty());
+    EXPECT_TRUE(lower.rec.Calls().empty());
+}
+
+// A run no window follows logs its lines for debugging, with the job's title.
+TEST(RunLogHeadless, LinesOfARunWithoutAWindowGoToTheDebugLog)
+{
+    SandboxHome home;
+    DebugLogFile debugLog;
+    RunLog log;
+    std::thread([&log] { log.AddLine(RunKind::Backup, "Photos", "Copying files", true); }).join();
+    const std::string text = debugLog.Text();
+    EXPECT_NE(text.find("Photos: Copying files, in AddLine, Line: "), std::string::npos) << text;
+}

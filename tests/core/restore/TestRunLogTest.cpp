@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/foundation/InterfaceManager.h"
+#include "core/restore/TestRunLog.h"
+#include "tests/core/foundation/FoundationFakes.h"
+
+using fakes::FakeTestWindow;
+using Calls = std::vector<std::string>;
+
+namespace {
+
+class TestRunLogTest : public UiFixture {
+protected:
+    TestRunLog m_log;
+    ScopedInstance<TestRunLog> m_useLog{m_log};
+};
+
+}  // namespace
+
+// A test window follows its test's run: the worker's rows reach it on the GUI thread in
+// the order reported, each result row with its own mark, and the log saver's end marks
+// the log saved before the window is queued as finished and its report offered. The
+// rows of another job's test, or of the job's earlier test, never reach it.
+TEST_F(TestRunLogTest, ATestWindowShowsItsRunsRowsWithTheirMarksAndItsEnd)
+{
+    FakeTestWindow older("older"), window("window"), other("other");
+    TestRunLog::Show(m_log.Begin("Photos"), &older);
+    const std::shared_ptr<::Run> run = m_log.Begin("Photos");
+    TestRunLog::Show(run, &window);
+    TestRunLog::Show(m_log.Begin("Music"), &other);
+
+    std::thread worker([this, run] {
+        m_log.SetRange("Photos", 4);
+        m_log.AddHeaderLine("Photos", "Testing", true);
+        m_log.AddHeaderLine("Photos", "log only", false);
+        m_log.AddResultLine("Photos", "a.txt", true);
+        m_log.AddResultLines("Photos", {"b.txt", "c.txt"}, false);
+        m_log.AddResultLines("Photos", {"d.txt"}, true);
+        m_log.SetProgress("Photos", 4);
+        m_log.QueueText("Photos", "Files: 4.");
+        m_log.SetEnd("Photos", {OperationStatus::Failed, false});
+        m_log.SetFinished("Photos", "/logs/photos.pdf");
+        run->Cue(RunCue::LogSaved);
+    });
+    worker.join();
+    EXPECT_TRUE(window.rec.Calls().empty()) << "a worker never touches the window";
+    gui.RunPending();
+
+    EXPECT_EQ(window.model.lines,
+              (Calls{"header Testing", "header log only", "ok a.txt", "error b.txt", "error c.txt", "ok d.txt"}));
+    EXPECT_EQ(window.model.queued, (Calls{"Files: 4."}));
+    EXPECT_EQ(window.model.range, 4);
+    const Calls calls = window.rec.Calls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ((Calls{calls.end() - 2, calls.end()}), (Calls{"MarkLogSaved", "EnableViewReport"}));
+    for (const std::thread::id thread : window.rec.Threads())
+        EXPECT_EQ(thread, std::this_thread::get_id());
+    EXPECT_TRUE(older.rec.Calls().empty());
+    EXPECT_TRUE(other.rec.Calls().empty());
+    InterfaceManager::Get().ServeQueues();
+    EXPECT_EQ(window.rec.Calls().back(), "BeginHideCountdown");
+
+    // What the task log will hold: every line with its kind, the summary and the end.
+    const TestRunLog::Lists lists = m_log.Copy("Photos");
+    ASSERT_EQ(lists.Lines.size(), 6u);
+    const TestLineKind kinds[] = {TestLineKind::Header, TestLineKind::Log, TestLineKind::Good,
+                                  TestLineKind::Bad,    TestLineKind::Bad, TestLineKind::Good};
+    for (std::size_t i = 0; i < lists.Lines.size(); ++i)
+        EXPECT_EQ(lists.Lines[i].Kind, kinds[i]) << i;
+    EXPECT_EQ(lists.Summary, std::vector<wxString>{"Files: 4."});
+    ASSERT_TRUE(lists.End.has_value());
+    EXPECT_EQ(lists.End->Status, OperationStatus::Failed);
+    EXPECT_EQ(lists.TaskLog, "/logs/photos.pdf");
+}
+
+// A window whose elapsed time still runs (the job's next test has begun in it) hears that
+// the log is saved but offers no report yet.
+TEST_F(TestRunLogTest, ARunningWindowIsNotOfferedTheReport)
+{
+    FakeTestWindow window("window");
+    window.elapsedTimerRunning = true;
+    const std::shared_ptr<::Run> run = m_log.Begin("Photos");
+    TestRunLog::Show(run, &window);
+    run->Cue(RunCue::LogSaved);
+    EXPECT_EQ(window.rec.Calls(), (Calls{"MarkLogSaved"}));
+    EXPECT_FALSE(window.viewReportEnabled);
+}
+
+// A test no window follows logs its lines for debugging, with the job's title.
+TEST(TestRunLogHeadless, LinesOfATestWithoutAWindowGoToTheDebugLog)
+{
+    SandboxHome home;
+    DebugLogFile debugLog;
+    TestRunLog log;
+    log.Begin("Photos");
+    std::thread([&log] {
+        log.AddResultLine("Photos", "a.txt", true);
+        log.AddResultLines("Photos", {"b.txt", "c.txt"}, false);
+    }).join();
+    const std::string text = debugLog.Text();
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        EXPECT_NE(text.find(std::string("Photos: ") + name + ", in Add, Line: "), std::string::npos) << text;
+}

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
 
 #include <wx/calctrl.h>
+#include <wx/generic/calctrlg.h>
 #include <wx/combo.h>
 #include <wx/datectrl.h>
 #include <wx/intl.h>
@@ -14,8 +17,10 @@
 #include "interface/editors/DateRangeSelectorDialog.h"
 #include "interface/editors/JobWindows.h"
 #include "interface/editors/SchedulesDialog.h"
+#include "platform/fake/FakeClock.h"
 #include "tests/interface/EditorDriving.h"
 #include "tests/interface/GuiTestSupport.h"
+#include "tests/interface/PixelProbe.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -59,6 +64,27 @@ private:
     std::optional<ScopedEnvironment> m_UseFolder;
     std::optional<wxLocale> m_Locale;
 };
+
+// Whether `day`'s cell of the calendar is hatched on screen as a day it refuses: the
+// hatching crosses the cell's left edge, which for a day it takes is all background.
+bool HatchedOnScreen(wxGenericCalendarCtrl* calendar, const wxDateTime& day)
+{
+    wxRect cell;
+    const wxSize size = calendar->GetClientSize();
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x) {
+            wxDateTime hit;
+            if (calendar->HitTest(wxPoint(x, y), &hit) == wxCAL_HITTEST_DAY && hit.IsSameDate(day))
+                cell = cell.IsEmpty() ? wxRect(x, y, 1, 1) : cell.Union(wxRect(x, y, 1, 1));
+        }
+    if (cell.IsEmpty()) {
+        ADD_FAILURE() << day.FormatISODate() << " is not shown";
+        return false;
+    }
+    const wxPoint at = calendar->ClientToScreen(cell.GetTopLeft());
+    const std::vector<unsigned long> edge = gui::ScreenPixels(at.x + 1, at.y + 1, 3, cell.height - 2);
+    return std::any_of(edge.begin(), edge.end(), [&](unsigned long pixel) { return pixel != edge.front(); });
+}
 
 }  // namespace
 
@@ -264,4 +290,29 @@ TEST(DateFieldsTest, CancelKeepsTheRangeAndSaveTakesThePickedOne)
             EXPECT_EQ(to, last);
         }
     }
+}
+
+// Each calendar hatches exactly the days it refuses, also after a preset moved its limits:
+// on "Today" the end calendar refuses the days before today; on "Last 30 Days" it takes
+// every day from the new start on.
+TEST(DateFieldsTest, CalendarsHatchOnlyTheDaysTheyRefuse)
+{
+    FakeClock clock(wxDateTime(25, wxDateTime::Dec, 2026, 12, 0, 0));
+    ScopedInstance<Clock> useClock(clock);
+    auto* chooser = new DateRangeSelectorDialog(gui::Frame(), wxDateTime(), wxDateTime());
+    chooser->Show();
+    chooser->Raise();
+    gui::Settle();
+    gui::PumpFor(std::chrono::milliseconds(300));
+    const wxDateTime tenth(10, wxDateTime::Dec, 2026);
+    EXPECT_TRUE(HatchedOnScreen(chooser->GetEndCalendar(), tenth));
+    chooser->ApplyPreset(2);
+    gui::Settle();
+    gui::PumpFor(std::chrono::milliseconds(300));
+    EXPECT_TRUE(chooser->GetStartCalendar()->GetDate().IsSameDate(wxDateTime(25, wxDateTime::Nov, 2026)));
+    EXPECT_FALSE(HatchedOnScreen(chooser->GetEndCalendar(), tenth));
+    EXPECT_FALSE(HatchedOnScreen(chooser->GetEndCalendar(), wxDateTime(1, wxDateTime::Dec, 2026)));
+    EXPECT_FALSE(HatchedOnScreen(chooser->GetStartCalendar(), wxDateTime(26, wxDateTime::Nov, 2026)));
+    chooser->Destroy();
+    gui::Settle();
 }

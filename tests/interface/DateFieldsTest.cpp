@@ -17,7 +17,6 @@
 #include "interface/editors/DateRangeSelectorDialog.h"
 #include "interface/editors/JobWindows.h"
 #include "interface/editors/SchedulesDialog.h"
-#include "platform/fake/FakeClock.h"
 #include "tests/interface/EditorDriving.h"
 #include "tests/interface/GuiTestSupport.h"
 #include "tests/interface/PixelProbe.h"
@@ -69,18 +68,32 @@ private:
 // hatching crosses the cell's left edge, which for a day it takes is all background.
 bool HatchedOnScreen(wxGenericCalendarCtrl* calendar, const wxDateTime& day)
 {
-    wxRect cell;
+    // A hit test lays the calendar out anew each time: a coarse grid finds the cell, then
+    // its edges are walked out to one pixel.
+    const auto isDay = [&](int x, int y) {
+        wxDateTime hit;
+        return calendar->HitTest(wxPoint(x, y), &hit) == wxCAL_HITTEST_DAY && hit.IsSameDate(day);
+    };
     const wxSize size = calendar->GetClientSize();
-    for (int y = 0; y < size.y; ++y)
-        for (int x = 0; x < size.x; ++x) {
-            wxDateTime hit;
-            if (calendar->HitTest(wxPoint(x, y), &hit) == wxCAL_HITTEST_DAY && hit.IsSameDate(day))
-                cell = cell.IsEmpty() ? wxRect(x, y, 1, 1) : cell.Union(wxRect(x, y, 1, 1));
-        }
-    if (cell.IsEmpty()) {
+    wxPoint inside(-1, -1);
+    for (int y = 2; y < size.y && inside.x < 0; y += 6)
+        for (int x = 2; x < size.x && inside.x < 0; x += 6)
+            if (isDay(x, y))
+                inside = wxPoint(x, y);
+    if (inside.x < 0) {
         ADD_FAILURE() << day.FormatISODate() << " is not shown";
         return false;
     }
+    int left = inside.x, right = inside.x, top = inside.y, bottom = inside.y;
+    while (left > 0 && isDay(left - 1, inside.y))
+        --left;
+    while (right + 1 < size.x && isDay(right + 1, inside.y))
+        ++right;
+    while (top > 0 && isDay(inside.x, top - 1))
+        --top;
+    while (bottom + 1 < size.y && isDay(inside.x, bottom + 1))
+        ++bottom;
+    const wxRect cell(wxPoint(left, top), wxPoint(right, bottom));
     const wxPoint at = calendar->ClientToScreen(cell.GetTopLeft());
     const std::vector<unsigned long> edge = gui::ScreenPixels(at.x + 1, at.y + 1, 3, cell.height - 2);
     return std::any_of(edge.begin(), edge.end(), [&](unsigned long pixel) { return pixel != edge.front(); });
@@ -292,27 +305,48 @@ TEST(DateFieldsTest, CancelKeepsTheRangeAndSaveTakesThePickedOne)
     }
 }
 
-// Each calendar hatches exactly the days it refuses, also after a preset moved its limits:
-// on "Today" the end calendar refuses the days before today; on "Last 30 Days" it takes
-// every day from the new start on.
+// Each calendar hatches exactly the days it refuses, also after its limits moved while
+// it kept its month: the end calendar takes every day from the start on, whether the start
+// was picked on its calendar or came with a preset.
 TEST(DateFieldsTest, CalendarsHatchOnlyTheDaysTheyRefuse)
 {
-    FakeClock clock(wxDateTime(25, wxDateTime::Dec, 2026, 12, 0, 0));
-    ScopedInstance<Clock> useClock(clock);
-    auto* chooser = new DateRangeSelectorDialog(gui::Frame(), wxDateTime(), wxDateTime());
-    chooser->Show();
-    chooser->Raise();
-    gui::Settle();
-    gui::PumpFor(std::chrono::milliseconds(300));
-    const wxDateTime tenth(10, wxDateTime::Dec, 2026);
-    EXPECT_TRUE(HatchedOnScreen(chooser->GetEndCalendar(), tenth));
-    chooser->ApplyPreset(2);
-    gui::Settle();
-    gui::PumpFor(std::chrono::milliseconds(300));
-    EXPECT_TRUE(chooser->GetStartCalendar()->GetDate().IsSameDate(wxDateTime(25, wxDateTime::Nov, 2026)));
-    EXPECT_FALSE(HatchedOnScreen(chooser->GetEndCalendar(), tenth));
-    EXPECT_FALSE(HatchedOnScreen(chooser->GetEndCalendar(), wxDateTime(1, wxDateTime::Dec, 2026)));
-    EXPECT_FALSE(HatchedOnScreen(chooser->GetStartCalendar(), wxDateTime(26, wxDateTime::Nov, 2026)));
-    chooser->Destroy();
-    gui::Settle();
+    const wxDateTime today = wxDateTime::Today();
+    wxDateTime lastMonth = today;
+    lastMonth.SetDay(1);
+    lastMonth -= wxDateSpan::Month();
+    const auto dayOf = [](wxDateTime month, int day) { return month.SetDay(static_cast<wxDateTime::wxDateTime_t>(day)); };
+    const auto show = [](DateRangeSelectorDialog* chooser) {
+        chooser->Raise();
+        gui::Settle();
+        gui::PumpFor(std::chrono::milliseconds(300));
+    };
+    {
+        SCOPED_TRACE("start picked");
+        auto* chooser = new DateRangeSelectorDialog(gui::Frame(), dayOf(lastMonth, 20), dayOf(lastMonth, 20));
+        chooser->Show();
+        show(chooser);
+        EXPECT_TRUE(HatchedOnScreen(chooser->GetEndCalendar(), dayOf(lastMonth, 10)));
+        EXPECT_FALSE(HatchedOnScreen(chooser->GetEndCalendar(), dayOf(lastMonth, 25)));
+        chooser->ChangeStart(dayOf(lastMonth, 5));
+        show(chooser);
+        EXPECT_TRUE(chooser->GetEndCalendar()->GetDate().IsSameDate(dayOf(lastMonth, 20)));
+        EXPECT_FALSE(HatchedOnScreen(chooser->GetEndCalendar(), dayOf(lastMonth, 10)));
+        EXPECT_TRUE(HatchedOnScreen(chooser->GetEndCalendar(), dayOf(lastMonth, 3)));
+        chooser->Destroy();
+        gui::Settle();
+    }
+    if (today.GetDay() > 1) {  // on the 1st no day of the month lies before today
+        SCOPED_TRACE("Last 30 Days");
+        auto* chooser = new DateRangeSelectorDialog(gui::Frame(), wxDateTime(), wxDateTime());
+        chooser->Show();
+        show(chooser);
+        const wxDateTime first = dayOf(today, 1);
+        EXPECT_TRUE(HatchedOnScreen(chooser->GetEndCalendar(), first)) << "on Today the end takes today on";
+        chooser->ApplyPreset(2);
+        show(chooser);
+        EXPECT_TRUE(chooser->GetStartCalendar()->GetDate().IsSameDate(today - wxDateSpan::Days(30)));
+        EXPECT_FALSE(HatchedOnScreen(chooser->GetEndCalendar(), first));
+        chooser->Destroy();
+        gui::Settle();
+    }
 }

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include <wx/dataview.h>
 #include <wx/filedlg.h>
 #include <wx/sizer.h>
 
@@ -36,9 +35,6 @@ ImportBackupsDialog::ImportBackupsDialog(wxWindow* parent, const std::vector<wxS
     ApplyAccentBackground(m_CloseButton);
     Refresh();
     m_List->SetRowHeight(35);
-    // A path too long for the list loses its start: the file name, which names the job and
-    // the backup's time, stays in sight.
-    m_List->GetColumn(0)->GetRenderer()->EnableEllipsize(wxELLIPSIZE_START);
     m_CloseButton->Disable();
     Bind(wxEVT_CLOSE_WINDOW, &ImportBackupsDialog::OnCloseWindow, this);
     Bind(wxEVT_CHAR_HOOK, &ImportBackupsDialog::OnCharHook, this);

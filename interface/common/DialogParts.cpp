@@ -130,11 +130,12 @@ void BorderlessButton::ShowState(bool enabled)
         const wxWindow* parent = GetParent();
         const wxColour under = parent ? parent->GetBackgroundColour()
                                       : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
-        const auto half = [](unsigned char a, unsigned char b) {
-            return static_cast<unsigned char>((static_cast<int>(a) + static_cast<int>(b)) / 2);
+        // A faint tint of its own colour: still a button, plainly not one to press.
+        const auto tint = [](unsigned char own, unsigned char back) {
+            return static_cast<unsigned char>((static_cast<int>(own) + 3 * static_cast<int>(back)) / 4);
         };
-        wxButton::SetBackgroundColour(wxColour(half(m_Own.Red(), under.Red()), half(m_Own.Green(), under.Green()),
-                                               half(m_Own.Blue(), under.Blue())));
+        wxButton::SetBackgroundColour(wxColour(tint(m_Own.Red(), under.Red()), tint(m_Own.Green(), under.Green()),
+                                               tint(m_Own.Blue(), under.Blue())));
         SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
     }
     Refresh();

@@ -60,6 +60,10 @@ void DateRangeSelectorDialog::LimitCalendars()
 {
     m_StartCalendar->SetDateRange(wxDefaultDateTime, Clock::Get().Now());
     m_EndCalendar->SetDateRange(StartOfDay(m_StartCalendar->GetDate()), wxDefaultDateTime);
+    // The generic calendar hatches the days outside its limits only when it paints, and
+    // new limits alone do not repaint it.
+    m_StartCalendar->Refresh();
+    m_EndCalendar->Refresh();
 }
 
 void DateRangeSelectorDialog::ApplyPreset(int index)

@@ -132,7 +132,7 @@ void ProgressDialog::AppendRows(const std::vector<PendingProgress::Row>& rows)
     }
     m_LineList->Thaw();
     // The newest row stays in sight while the run adds rows.
-    m_LineList->EnsureVisible(m_LineList->RowToItem(m_LineList->GetItemCount() - 1));
+    ShowNewestRow(m_LineList);
 }
 
 wxString ProgressDialog::GetElapsedLabel() const { return m_ElapsedLabel->GetLabel(); }
@@ -294,6 +294,7 @@ void ProgressDialog::MarkFinished()
     m_ViewReportButton->Enable(!m_ReportPath.empty());
     m_Finished = true;
     m_Panel->Layout();
+    ShowNewestRow(m_LineList);
 }
 
 // Called by the pump once the run's task log is written. A window that the job's next
@@ -305,6 +306,7 @@ void ProgressDialog::BeginHideCountdown()
     MarkFinished();
     m_ElapsedLabel->SetLabel(wxGetTranslation("Hiding in:"));
     RefitRunWindow(this);
+    ShowNewestRow(m_LineList);
     m_HideTimer.Start(kTickMilliseconds);
 }
 

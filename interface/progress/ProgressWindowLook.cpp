@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include <wx/dataview.h>
 #include <wx/display.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -136,4 +137,14 @@ void ReserveEndingRoom(wxWindow* window, wxStaticText* detail, const std::vector
         GrowRunWindow(window, SizeForCounts(window, detail, counts));
         window->Layout();
     });
+}
+
+void ShowNewestRow(wxDataViewListCtrl* list)
+{
+    const auto scroll = [list] {
+        if (list->GetItemCount() > 0)
+            list->EnsureVisible(list->RowToItem(list->GetItemCount() - 1));
+    };
+    scroll();
+    list->CallAfter(scroll);
 }

@@ -11,6 +11,7 @@
 #include "interface/art/SchemeColour.h"
 #include "interface/progress/ProgressModels.h"
 
+class wxDataViewListCtrl;
 class wxStaticText;
 class wxWindow;
 
@@ -42,3 +43,6 @@ void RefitRunWindow(wxWindow* window);
 // run ends with, one a line), so it keeps its size when the run ends; the line list takes
 // the room until then.
 void ReserveEndingRoom(wxWindow* window, wxStaticText* detail, const std::vector<wxString>& counts);
+// Scrolls the list to its last row, now and again once the toolkit has given the list
+// its new size (a window refit after the run's end shrinks the list and would cut it).
+void ShowNewestRow(wxDataViewListCtrl* list);

@@ -162,7 +162,7 @@ void TestDialog::FlushPending()
     }
     m_LineList->Thaw();
     // The newest row stays in sight while the test adds rows.
-    m_LineList->EnsureVisible(m_LineList->RowToItem(m_LineList->GetItemCount() - 1));
+    ShowNewestRow(m_LineList);
 }
 
 // The log saver is done: the test ended once the job's test log names its task log
@@ -185,6 +185,7 @@ void TestDialog::NoteLogSaved()
     m_Gauge->SetValue(m_Gauge->GetRange());
     ShowPercent();
     RefitRunWindow(this);
+    ShowNewestRow(m_LineList);
 }
 
 void TestDialog::HideTick()

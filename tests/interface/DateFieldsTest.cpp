@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
 
 #include <wx/calctrl.h>
+#include <wx/generic/calctrlg.h>
 #include <wx/combo.h>
 #include <wx/datectrl.h>
 #include <wx/intl.h>
@@ -16,6 +19,7 @@
 #include "interface/editors/SchedulesDialog.h"
 #include "tests/interface/EditorDriving.h"
 #include "tests/interface/GuiTestSupport.h"
+#include "tests/interface/PixelProbe.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -59,6 +63,41 @@ private:
     std::optional<ScopedEnvironment> m_UseFolder;
     std::optional<wxLocale> m_Locale;
 };
+
+// Whether `day`'s cell of the calendar is hatched on screen as a day it refuses: the
+// hatching crosses the cell's left edge, which for a day it takes is all background.
+bool HatchedOnScreen(wxGenericCalendarCtrl* calendar, const wxDateTime& day)
+{
+    // A hit test lays the calendar out anew each time: a coarse grid finds the cell, then
+    // its edges are walked out to one pixel.
+    const auto isDay = [&](int x, int y) {
+        wxDateTime hit;
+        return calendar->HitTest(wxPoint(x, y), &hit) == wxCAL_HITTEST_DAY && hit.IsSameDate(day);
+    };
+    const wxSize size = calendar->GetClientSize();
+    wxPoint inside(-1, -1);
+    for (int y = 2; y < size.y && inside.x < 0; y += 6)
+        for (int x = 2; x < size.x && inside.x < 0; x += 6)
+            if (isDay(x, y))
+                inside = wxPoint(x, y);
+    if (inside.x < 0) {
+        ADD_FAILURE() << day.FormatISODate() << " is not shown";
+        return false;
+    }
+    int left = inside.x, right = inside.x, top = inside.y, bottom = inside.y;
+    while (left > 0 && isDay(left - 1, inside.y))
+        --left;
+    while (right + 1 < size.x && isDay(right + 1, inside.y))
+        ++right;
+    while (top > 0 && isDay(inside.x, top - 1))
+        --top;
+    while (bottom + 1 < size.y && isDay(inside.x, bottom + 1))
+        ++bottom;
+    const wxRect cell(wxPoint(left, top), wxPoint(right, bottom));
+    const wxPoint at = calendar->ClientToScreen(cell.GetTopLeft());
+    const std::vector<unsigned long> edge = gui::ScreenPixels(at.x + 1, at.y + 1, 3, cell.height - 2);
+    return std::any_of(edge.begin(), edge.end(), [&](unsigned long pixel) { return pixel != edge.front(); });
+}
 
 }  // namespace
 
@@ -263,5 +302,51 @@ TEST(DateFieldsTest, CancelKeepsTheRangeAndSaveTakesThePickedOne)
             EXPECT_EQ(from, first);
             EXPECT_EQ(to, last);
         }
+    }
+}
+
+// Each calendar hatches exactly the days it refuses, also after its limits moved while
+// it kept its month: the end calendar takes every day from the start on, whether the start
+// was picked on its calendar or came with a preset.
+TEST(DateFieldsTest, CalendarsHatchOnlyTheDaysTheyRefuse)
+{
+    const wxDateTime today = wxDateTime::Today();
+    wxDateTime lastMonth = today;
+    lastMonth.SetDay(1);
+    lastMonth -= wxDateSpan::Month();
+    const auto dayOf = [](wxDateTime month, int day) { return month.SetDay(static_cast<wxDateTime::wxDateTime_t>(day)); };
+    const auto show = [](DateRangeSelectorDialog* chooser) {
+        chooser->Raise();
+        gui::Settle();
+        gui::PumpFor(std::chrono::milliseconds(300));
+    };
+    {
+        SCOPED_TRACE("start picked");
+        auto* chooser = new DateRangeSelectorDialog(gui::Frame(), dayOf(lastMonth, 20), dayOf(lastMonth, 20));
+        chooser->Show();
+        show(chooser);
+        EXPECT_TRUE(HatchedOnScreen(chooser->GetEndCalendar(), dayOf(lastMonth, 10)));
+        EXPECT_FALSE(HatchedOnScreen(chooser->GetEndCalendar(), dayOf(lastMonth, 25)));
+        chooser->ChangeStart(dayOf(lastMonth, 5));
+        show(chooser);
+        EXPECT_TRUE(chooser->GetEndCalendar()->GetDate().IsSameDate(dayOf(lastMonth, 20)));
+        EXPECT_FALSE(HatchedOnScreen(chooser->GetEndCalendar(), dayOf(lastMonth, 10)));
+        EXPECT_TRUE(HatchedOnScreen(chooser->GetEndCalendar(), dayOf(lastMonth, 3)));
+        chooser->Destroy();
+        gui::Settle();
+    }
+    if (today.GetDay() > 1) {  // on the 1st no day of the month lies before today
+        SCOPED_TRACE("Last 30 Days");
+        auto* chooser = new DateRangeSelectorDialog(gui::Frame(), wxDateTime(), wxDateTime());
+        chooser->Show();
+        show(chooser);
+        const wxDateTime first = dayOf(today, 1);
+        EXPECT_TRUE(HatchedOnScreen(chooser->GetEndCalendar(), first)) << "on Today the end takes today on";
+        chooser->ApplyPreset(2);
+        show(chooser);
+        EXPECT_TRUE(chooser->GetStartCalendar()->GetDate().IsSameDate(today - wxDateSpan::Days(30)));
+        EXPECT_FALSE(HatchedOnScreen(chooser->GetEndCalendar(), first));
+        chooser->Destroy();
+        gui::Settle();
     }
 }

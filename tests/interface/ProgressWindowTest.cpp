@@ -80,6 +80,18 @@ bool Contains(const std::vector<wxString>& rows, const wxString& text)
     return std::find(rows.begin(), rows.end(), text) != rows.end();
 }
 
+// The list's last row stands whole inside the list, not cut by its lower edge.
+void ExpectLastRowWhole(wxDataViewListCtrl* list)
+{
+    gui::Settle();
+    ASSERT_GT(list->GetItemCount(), 0);
+    const wxRect row = list->GetItemRect(list->RowToItem(list->GetItemCount() - 1));
+    ASSERT_FALSE(row.IsEmpty()) << "the last row is not shown";
+    EXPECT_GE(row.y, 0);
+    EXPECT_LE(row.GetBottom(), list->GetClientSize().y) << "the last row is cut: " << row.y << "+" << row.height
+                                                         << " in " << list->GetClientSize().y;
+}
+
 }  // namespace
 
 TEST(ProgressModelsTest, HideCountdownShowsSixtySecondsThenHidesFadingTo15)
@@ -500,8 +512,10 @@ TEST(ProgressWindowTest, BackupShowsLinesProgressAndEndState)
     EXPECT_EQ(lists.End->Status, OperationStatus::Successful);
     EXPECT_FALSE(lists.End->Warnings);
 
-    // The pump (every 5 s) starts the countdown.
+    // The pump (every 5 s) starts the countdown; the counts take more room above the
+    // list, and its last row stays whole.
     ASSERT_TRUE(gui::PumpUntil([&] { return dialog->IsHiding(); }, 30s));
+    ExpectLastRowWhole(dialog->GetLineList());
     EXPECT_EQ(dialog->GetElapsedLabel(), "Hiding in:");
     EXPECT_TRUE(dialog->IsFinished());
     // Nothing is left to cancel: the button now closes the window.

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -29,6 +30,7 @@
 #include <wx/utils.h>
 
 #include "core/backup/BackupEngine.h"
+#include "core/backup/RunLog.h"
 #include "core/common/Utf8.h"
 #include "core/foundation/GuiDispatcher.h"
 #include "core/foundation/InterfaceManager.h"
@@ -38,6 +40,7 @@
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingsFileParser.h"
 #include "interface/app/HarbellApp.h"
+#include "interface/app/RunningActivity.h"
 #include "interface/editors/JobDialog.h"
 #include "interface/editors/SchedulesDialog.h"
 #include "interface/frame/HarbellFrame.h"
@@ -198,32 +201,93 @@ bool Halfway(const wxGauge* gauge)
     return percent >= 40 && percent < 100;
 }
 
+// Stops a run's reporting thread once, at a line it reports when the run is well under
+// way, until Open: meanwhile the window, the pump and the window's clock go on as they
+// would for a longer run, so the picture shows a run truly in progress.
+class WorkerGate {
+public:
+    // The reporting thread: waits here the first time `underWay` holds, until Open.
+    void Pass(bool underWay)
+    {
+        std::unique_lock<std::mutex> lock(m_Lock);
+        if (!underWay || m_Stopped || m_Opened)
+            return;
+        m_Stopped = true;
+        m_Changed.wait(lock, [this] { return m_Opened; });
+    }
+    bool Stopped()
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        return m_Stopped;
+    }
+    void Open()
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_Lock);
+            m_Opened = true;
+        }
+        m_Changed.notify_all();
+    }
+
+private:
+    std::mutex m_Lock;
+    std::condition_variable m_Changed;
+    bool m_Stopped = false;
+    bool m_Opened = false;
+};
+
+// Counts of a run well under way: 40 % of its files or more, not all of them; any file
+// when the run does not know how many there are.
+bool UnderWay(const RunCounts& counts)
+{
+    if (counts.Range <= 0)
+        return counts.Value > 0;
+    return counts.Value < counts.Range && counts.Value * 5 >= counts.Range * 2;
+}
+
+// Runs the event loop until `done` holds or two minutes pass; false then.
+bool PumpUntil(const std::function<bool()>& done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        PumpFor(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 // A real full backup of the job, then a test of its newest backup: each window in the
-// middle of its run and once it has finished and its countdown began. A backup's end
-// reaches its window through the pump, not the dispatcher: the pump stands still while
-// backup's updates are held, so its running picture never shows the end before the lines.
-int SaveProgressWindows(HarbellFrame* frame, const Job& shown, const std::filesystem::path& out)
+// middle of its run and once it has finished and its countdown began. The backup's worker
+// is stopped half-way while its window goes on; the test's updates are held back instead.
+int SaveProgressWindows(HarbellFrame*, const Job& shown, const std::filesystem::path& out)
 {
     int failures = 0;
-    wxTimer* pumpTimer = frame->GetMainTimer();
-    const int pumpInterval = pumpTimer->GetInterval();
-    pumpTimer->Stop();
     Job job = JobManager::Get().GetJob(shown.Title);
-    auto holder = std::make_unique<HoldingDispatcher>(GuiDispatcher::Get());
-    auto hold = std::make_unique<ScopedInstance<GuiDispatcher>>(*holder);
-    BackupEngine::Get().CreateFullBackup(job);
-    const bool backupHeld = HoldHalfway(*holder, [&] {
-        auto* backup = FindDialog<ProgressDialog>(job.Title);
-        if (!backup)
-            return false;
-        backup->FlushPending();
-        return !backup->IsFinished() && Halfway(backup->GetGauge());
+    WorkerGate gate;
+    RunLog::Get().SetListener([&gate, title = job.Title](RunKind kind, const wxString& jobTitle, const wxString&, bool) {
+        if (kind == RunKind::Backup && jobTitle == title)
+            gate.Pass(UnderWay(RunLog::Get().Find(kind, jobTitle)->Counts()));
     });
-    if (!backupHeld)
-        std::printf("the backup ended before its window showed it half done\n");
-    if (auto* backup = FindDialog<ProgressDialog>(job.Title)) {
+    BackupEngine::Get().CreateFullBackup(job);
+    const std::shared_ptr<Run> run = RunLog::Get().Find(RunKind::Backup, job.Title);
+    const bool stopped = PumpUntil([&] { return gate.Stopped() || run->Outcome().has_value(); }) && gate.Stopped();
+    if (!stopped)
+        std::printf("the backup ended before it was half done\n");
+    auto* backup = FindDialog<ProgressDialog>(job.Title);
+    if (backup && stopped) {
+        // What the worker reported reaches the window, and its clock counts a few seconds.
+        PumpUntil([&] {
+            backup->FlushPending();
+            return Halfway(backup->GetGauge());
+        });
+        PumpFor(std::chrono::milliseconds(2500));
+        backup->FlushPending();
+    }
+    if (backup) {
         failures += !Save(backup, out / "progress-backup-running.png");
-        holder->Release();
+        RunLog::Get().SetListener({});
+        gate.Open();
         for (int i = 0; i < 600 && !backup->IsHiding(); ++i) {
             InterfaceManager::Get().ServeQueues();
             PumpFor(std::chrono::milliseconds(100));
@@ -234,11 +298,11 @@ int SaveProgressWindows(HarbellFrame* frame, const Job& shown, const std::filesy
     } else {
         ++failures;
     }
-    holder->Release();
-    pumpTimer->Start(pumpInterval);
-    hold.reset();
-    holder = std::make_unique<HoldingDispatcher>(GuiDispatcher::Get());
-    hold = std::make_unique<ScopedInstance<GuiDispatcher>>(*holder);
+    RunLog::Get().SetListener({});
+    gate.Open();
+    PumpUntil([] { return !FindRunningActivity(); });
+    auto holder = std::make_unique<HoldingDispatcher>(GuiDispatcher::Get());
+    auto hold = std::make_unique<ScopedInstance<GuiDispatcher>>(*holder);
     job = JobManager::Get().GetJob(shown.Title);
     TestEngine::Get().PerformLastBackupTest(job);
     const bool testHeld = HoldHalfway(*holder, [&] {

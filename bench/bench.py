@@ -383,6 +383,7 @@ def measure(runs, sides):
                 side.log_shares.append((timed.seconds - timed.own) / timed.seconds)
             side.times.append(result[0])
             side.rss.append(result[1])
+            log(f"  {side.name}: run {i + 1}/{runs}: {result[0]:.3f} s, {result[1] / MiB:.1f} MiB")
             if len(result) > 2 and result[2] is not None:
                 side.size = result[2]
 

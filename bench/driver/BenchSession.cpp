@@ -188,7 +188,10 @@ BenchSession::BenchSession(const BenchOptions& options) : m_Options(options), m_
         if (!show && kind != RunKind::Restore)
             return;
         std::lock_guard<std::mutex> guard(m_LinesLock);
-        (kind == RunKind::Backup ? m_BackupLines : m_RestoreLines).push_back(text);
+        std::deque<wxString>& lines = kind == RunKind::Backup ? m_BackupLines : m_RestoreLines;
+        lines.push_back(text);
+        if (lines.size() > kKeptLines)
+            lines.pop_front();
     });
 }
 
@@ -273,7 +276,7 @@ wxString BenchSession::FailureMessage(RunKind kind, const wxString& summary) con
     const wxString endLines[] = {wxGetTranslation("Saving log."), wxGetTranslation("Log Saved."),
                                  wxGetTranslation("Performing post backup actions.")};
     std::lock_guard<std::mutex> guard(m_LinesLock);
-    const std::vector<wxString>& lines = kind == RunKind::Backup ? m_BackupLines : m_RestoreLines;
+    const std::deque<wxString>& lines = kind == RunKind::Backup ? m_BackupLines : m_RestoreLines;
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
         bool end = false;
         for (const wxString& text : endLines)

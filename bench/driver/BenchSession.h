@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -97,7 +98,10 @@ private:
     ScriptedRestorePrompts m_Prompts;
     Uploads m_Uploads;
     ScopedInstance<UploadObserver> m_UseUploads{m_Uploads};
+    // The last lines shown (a restore's: written), in order: enough to find the one before
+    // the run's closing lines, without a copy of every file's line.
+    static constexpr std::size_t kKeptLines = 16;
     mutable std::mutex m_LinesLock;
-    std::vector<wxString> m_BackupLines;   // shown lines, in order
-    std::vector<wxString> m_RestoreLines;
+    std::deque<wxString> m_BackupLines;
+    std::deque<wxString> m_RestoreLines;
 };

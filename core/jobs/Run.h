@@ -21,6 +21,7 @@ struct RunCounts {
     std::uint64_t Bytes = 0;
     int Range = 0;
     int Value = 0;
+    std::uint64_t TotalBytes = 0;  // the bytes the run is to handle, when it knows them (an upload)
 
     bool operator==(const RunCounts&) const = default;
 };
@@ -79,6 +80,8 @@ public:
     // DisplayText (NameEscape.h) shows them; both return the text as kept.
     wxString AddLine(const wxString& text, bool shown);
     wxString AddSummaryText(const wxString& text);
+    // The bytes handled so far of those to handle, in one report (an upload's sent bytes).
+    void SetTransfer(std::uint64_t bytes, std::uint64_t totalBytes);
     void SetRange(int range);
     void SetValue(int value);
     // Range and value in one report.

@@ -93,7 +93,9 @@ public:
 
     // ---- List edits (GUI thread). Each finds the listed job by title under the lock,
     // and writes or deletes files after releasing it.
-    enum class RenameResult { Renamed, Unchanged, InvalidCharacters, InvalidTitle, Taken, Gone };
+    // Running: a run of the job is under way; what it stores (its backup, its history, its
+    // task log) goes under the title it started with, so the job keeps that title until then.
+    enum class RenameResult { Renamed, Unchanged, InvalidCharacters, InvalidTitle, Taken, Gone, Running };
     // What a rename to `newTitle` would do, without doing it.
     RenameResult CheckRename(const wxString& oldTitle, const wxString& newTitle) const;
     // Renames the listed job and its file, and moves its per-job folders (notes, failed

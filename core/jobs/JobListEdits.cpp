@@ -158,8 +158,6 @@ JobManager::RenameResult JobManager::CheckRename(const wxString& oldTitle, const
         return RenameResult::Taken;
     if (!HasJob(oldTitle))
         return RenameResult::Gone;
-    if (GetJob(oldTitle).Status == JobStatus::Running)
-        return RenameResult::Running;
     return RenameResult::Renamed;
 }
 

@@ -93,9 +93,7 @@ public:
 
     // ---- List edits (GUI thread). Each finds the listed job by title under the lock,
     // and writes or deletes files after releasing it.
-    // Running: a run of the job is under way; what it stores (its backup, its history, its
-    // task log) goes under the title it started with, so the job keeps that title until then.
-    enum class RenameResult { Renamed, Unchanged, InvalidCharacters, InvalidTitle, Taken, Gone, Running };
+    enum class RenameResult { Renamed, Unchanged, InvalidCharacters, InvalidTitle, Taken, Gone };
     // What a rename to `newTitle` would do, without doing it.
     RenameResult CheckRename(const wxString& oldTitle, const wxString& newTitle) const;
     // Renames the listed job and its file, and moves its per-job folders (notes, failed

@@ -382,10 +382,6 @@ void JobsPage::Rename()
     case JobManager::RenameResult::Taken:
         ShowMessage(_("Invalid title"), _("This title already belongs to another job."), wxOK | wxICON_ERROR);
         break;
-    case JobManager::RenameResult::Running:
-        ShowMessage(_("Job is running"), _("A running job can be renamed once its run has ended."),
-                    wxOK | wxICON_INFORMATION);
-        break;
     case JobManager::RenameResult::Renamed:
     case JobManager::RenameResult::Unchanged:
     case JobManager::RenameResult::Gone: break;

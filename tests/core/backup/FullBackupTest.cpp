@@ -1,17 +1,12 @@
 // The full backup worker end to end: entry point, worker thread, archive, catalogue, run log.
 
-#include <condition_variable>
-#include <mutex>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "core/backup/BackupObserver.h"
-#include "core/common/Paths.h"
 #include "core/common/zip/ZipReader.h"
-#include "core/foundation/RecentLogs.h"
 #include "core/crypto/AESCryptWorkerThreads.h"
 #include "tests/core/backup/ArchiveTestSupport.h"
 #include "tests/core/backup/EngineTestSupport.h"
@@ -268,93 +263,6 @@ TEST_F(FullBackupTest, SeveralSourcesAreArchivedBelowTheirNames)
     EXPECT_EQ(names, (std::vector<std::string>{".harbellinfo", "Music/", "Music/b.mp3", "Photos/", "Photos/a.jpg",
                                         "notes.txt"}));
     ExpectNoWorkFolders();
-}
-
-// Holds the worker at its first progress report until the test lets it go; passes every
-// call on to the run log's observer.
-class HoldingObserver final : public BackupObserver {
-public:
-    void OnLine(const Job& job, const wxString& text, bool shown) override { Default().OnLine(job, text, shown); }
-    void OnSummaryText(const Job& job, const wxString& text) override { Default().OnSummaryText(job, text); }
-    void OnRange(const Job& job, int range) override { Default().OnRange(job, range); }
-    void OnProgress(const Job& job, int value) override
-    {
-        {
-            std::unique_lock<std::mutex> guard(m_lock);
-            if (!m_reached) {
-                m_reached = true;
-                m_changed.notify_all();
-                m_changed.wait(guard, [this] { return m_released; });
-            }
-        }
-        Default().OnProgress(job, value);
-    }
-    void OnFinished(const Job& job, const BackupOutcome& outcome) override { Default().OnFinished(job, outcome); }
-
-    void WaitUntilHeld()
-    {
-        std::unique_lock<std::mutex> guard(m_lock);
-        m_changed.wait(guard, [this] { return m_reached; });
-    }
-    void Release()
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_released = true;
-        m_changed.notify_all();
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    bool m_reached = false;
-    bool m_released = false;
-    ScopedInstance<BackupObserver> m_use{*this};
-};
-
-// A job is not renamed while its backup runs: the run stores its backup, its history and
-// its task log under the title it started with, and the window keeps that run. Once the
-// run has ended the rename takes all of it along.
-TEST_F(FullBackupTest, AJobIsRenamedOnlyOnceItsRunningBackupHasStoredWhatItMade)
-{
-    Job job = ListJob(TreeJob("My Docs"));
-    const auto run = std::make_shared<::Run>(RunKind::Backup, job.Title);
-    std::shared_future<BackupOutcome> result;
-    {
-        HoldingObserver observer;
-        result = BackupEngine::Get().CreateFullBackup(job, run);
-        observer.WaitUntilHeld();
-        EXPECT_EQ(JobManager::Get().GetJob("My Docs").Status, JobStatus::Running);
-        EXPECT_EQ(JobManager::Get().RenameJob("My Docs", "Papers"), JobManager::RenameResult::Running);
-        EXPECT_EQ(JobManager::Get().GetJobTitles(), std::vector<wxString>{"My Docs"});
-        observer.Release();
-        WaitForEngine();
-    }
-
-    const BackupOutcome outcome = result.get();
-    EXPECT_EQ(outcome.status, OperationStatus::Successful) << outcome.message;
-    ASSERT_TRUE(run->Outcome().has_value());
-    EXPECT_EQ(run->Outcome()->End.Status, OperationStatus::Successful);
-    EXPECT_EQ(RunLog::Get().Find(RunKind::Backup, "My Docs"), run) << "the window's run is the caller's";
-    EXPECT_NE(JobManager::Get().GetJob("My Docs").Status, JobStatus::Running);
-
-    ASSERT_EQ(JobManager::Get().RenameJob("My Docs", "Papers"), JobManager::RenameResult::Renamed);
-    Job renamed = JobManager::Get().GetJob("Papers");
-    ASSERT_EQ(renamed.Title, "Papers");
-    BackupEngine::Get().LoadBackupInfo(renamed);
-    ASSERT_EQ(renamed.Backups.size(), 1u);
-    const fs::path archive = ToFsPath(renamed.Backups.begin()->second.Path);
-    EXPECT_TRUE(fs::exists(archive)) << archive;
-    EXPECT_EQ(Catalogue(renamed).size(), 1u);
-
-    const auto history = RecentLogs::Load(RecentLogs::GetBackupsFilePath("Papers"));
-    ASSERT_TRUE(history.has_value()) << "the renamed job keeps its history";
-    ASSERT_EQ(history->size(), 1u);
-    EXPECT_EQ(history->front().JobTitle, "Papers");
-    EXPECT_EQ(history->front().Status, "Completed Successfully");
-    EXPECT_TRUE(history->front().File.StartsWith(GetFolderOfFile(RecentLogs::GetBackupsFilePath("Papers"))))
-        << history->front().File;
-    EXPECT_FALSE(RecentLogs::Load(RecentLogs::GetBackupsFilePath("My Docs")).has_value()) << "nothing under the old title";
-    EXPECT_EQ(JobManager::Get().GetJobTitles(), std::vector<wxString>{"Papers"});
 }
 
 // Cancelled before the worker starts its walk: nothing is written.

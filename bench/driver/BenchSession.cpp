@@ -481,7 +481,9 @@ BenchReport BenchSession::Upload()
     report.archive = Absolute(m_Options.positional.at(0));
     report.bytesIn = SizeOf(report.archive);
     const SteadyClock::time_point start = SteadyClock::now();
-    ServicesManager::Get().FtpUploadThread(job, report.archive);
+    const auto upload =
+        std::make_shared<UploadRun>("FTP", std::make_shared<Run>(RunKind::Upload, job.Title), report.archive);
+    ServicesManager::Get().FtpUploadThread(job, report.archive, upload);
     report.seconds = SecondsSince(start);
     for (const wxString& text : m_Uploads.Notices())
         std::fprintf(stderr, "%s\n", text.utf8_string().c_str());

@@ -48,12 +48,13 @@ BackupUploads& Service<BackupUploads>::Default()
 
 void BackupUploads::UploadToFtp(const Job& job, const wxString& path)
 {
-    ServicesManager::Get().UploadBackupToFtp(job, path);
+    ServicesManager::Get().UploadBackupToFtp(job, path, std::make_shared<Run>(RunKind::Upload, job.Title));
 }
 
 void BackupUploads::UploadToCloud(const Job& job, const wxString& path, StorageService service)
 {
-    ServicesManager::Get().UploadToService(job, path, job.Title, service);
+    ServicesManager::Get().UploadToService(job, path, job.Title, service,
+                                           std::make_shared<Run>(RunKind::Upload, job.Title));
 }
 
 void BackupUploads::UploadToAll(const Job& job, const wxString& path)

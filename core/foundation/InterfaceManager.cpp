@@ -88,8 +88,6 @@ InterfaceManager::~InterfaceManager()
         windows.insert(windows.end(), m_OpenRestoreDialogs.begin(), m_OpenRestoreDialogs.end());
         m_OpenBackupDialogs.clear();
         m_OpenRestoreDialogs.clear();
-        m_OpenTestDialogs.clear();
-        m_OpenUploadDialogs.clear();
     }
     // The logger's maps would otherwise point at destroyed windows.
     Logger::Get().ForgetWindows();
@@ -108,63 +106,6 @@ void InterfaceManager::SetTaskbar(TrayIconView* taskbar) { m_pTaskbar.store(task
 void InterfaceManager::SetStatusbar(StatusBarView* statusbar) { m_pStatusbar.store(statusbar); }
 void InterfaceManager::SetWindowFactory(WindowFactory* factory) { m_pWindowFactory.store(factory); }
 
-void InterfaceManager::AddJobManagerViewControl(ViewHandle viewcontrol)
-{
-    Register(m_pJobManager, viewcontrol, "InterfaceManager::AddJobManagerViewControl", "viewcontrol");
-}
-void InterfaceManager::AddJobManagerLeftPaneControl(ViewHandle treecontrol)
-{
-    Register(m_pJobManagerLeftPane, treecontrol, "InterfaceManager::AddJobManagerLeftPaneControl", "treecontrol");
-}
-void InterfaceManager::AddBackupManagerViewControl(ViewHandle viewcontrol)
-{
-    Register(m_pBackupManager, viewcontrol, "InterfaceManager::AddBackupManagerViewControl", "viewcontrol");
-}
-void InterfaceManager::AddBackupManagerLeftPaneControl(ViewHandle viewcontrol)
-{
-    Register(m_pBackupManagerLeftPane, viewcontrol, "InterfaceManager::AddBackupManagerLeftPaneControl", "viewcontrol");
-}
-void InterfaceManager::AddTestManagerViewControl(ViewHandle viewcontrol)
-{
-    Register(m_pTestManager, viewcontrol, "InterfaceManager::AddTestManagerViewControl", "viewcontrol");
-}
-void InterfaceManager::AddTestManagerLeftPaneControl(ViewHandle viewcontrol)
-{
-    Register(m_pTestManagerLeftPane, viewcontrol, "InterfaceManager::AddTestManagerLeftPaneControl", "viewcontrol");
-}
-void InterfaceManager::AddReportsWindow(ViewHandle reportswindow)
-{
-    Register(m_pReportsWindow, reportswindow, "InterfaceManager::AddReportsWindow", "reportswindow");
-}
-void InterfaceManager::AddReportsManagerLeftPaneControl1(ViewHandle viewcontrol)
-{
-    Register(m_pReportsList, viewcontrol, "InterfaceManager::AddReportsManagerLeftPaneControl1", "viewcontrol");
-}
-void InterfaceManager::AddReportsManagerLeftPaneControl2(ViewHandle viewcontrol)
-{
-    Register(m_pReportsJobList, viewcontrol, "InterfaceManager::AddReportsManagerLeftPaneControl2", "viewcontrol");
-}
-void InterfaceManager::AddDashboardUpcomingBackupsViewControl(ViewHandle viewcontrol)
-{
-    Register(m_pDashboardUpcomingBackups, viewcontrol, "InterfaceManager::AddDashboardUpcomingBackupsViewControl",
-             "viewcontrol");
-}
-void InterfaceManager::AddDashboardUpcomingBackupTestsViewControl(ViewHandle viewcontrol)
-{
-    Register(m_pDashboardUpcomingTests, viewcontrol, "InterfaceManager::AddDashboardUpcomingBackupTestsViewControl",
-             "viewcontrol");
-}
-void InterfaceManager::AddDashboardBackupHistoryViewControl(ViewHandle viewcontrol)
-{
-    Register(m_pDashboardBackupHistory, viewcontrol, "InterfaceManager::AddDashboardBackupHistoryViewControl",
-             "viewcontrol");
-}
-void InterfaceManager::AddDashboardNotificationsViewControl(ViewHandle viewcontrol)
-{
-    Register(m_pDashboardNotifications, viewcontrol, "InterfaceManager::AddDashboardNotificationsViewControl",
-             "viewcontrol");
-}
-
 wxAppConsole* InterfaceManager::GetMainApp() const
 {
     return Checked(m_pMainApp, "InterfaceManager::GetMainApp", "m_pMainApp");
@@ -181,52 +122,6 @@ StatusBarView* InterfaceManager::GetStatusbar() const
 {
     return Checked(m_pStatusbar.load(), "InterfaceManager::GetStatusbar", "m_pStatusbar");
 }
-ViewHandle InterfaceManager::GetJobManagerListCtrl() const
-{
-    return Checked(m_pJobManager, "InterfaceManager::GetJobManagerListCtrl", "m_pJobManager");
-}
-ViewHandle InterfaceManager::GetJobManagerLeftPaneCtrl() const
-{
-    return Checked(m_pJobManagerLeftPane, "InterfaceManager::GetJobManagerLeftPaneCtrl", "m_pJobManagerLeftPane");
-}
-ViewHandle InterfaceManager::GetBackupManagerListCtrl() const
-{
-    return Checked(m_pBackupManager, "InterfaceManager::GetBackupManagerListCtrl", "m_pBackupManager");
-}
-ViewHandle InterfaceManager::GetBackupManagerLeftPaneCtrl() const
-{
-    return Checked(m_pBackupManagerLeftPane, "InterfaceManager::GetBackupManagerLeftPaneCtrl",
-                   "m_pBackupManagerLeftPane");
-}
-ViewHandle InterfaceManager::GetTestManagerListCtrl() const
-{
-    return Checked(m_pTestManager, "InterfaceManager::GetTestManagerListCtrl", "m_pTestManager");
-}
-ViewHandle InterfaceManager::GetTestManagerLeftPaneCtrl() const
-{
-    return Checked(m_pTestManagerLeftPane, "InterfaceManager::GetTestManagerLeftPaneCtrl", "m_pTestManagerLeftPane");
-}
-ViewHandle InterfaceManager::GetDashboardUpcomingBackupsListCtrl() const
-{
-    return Checked(m_pDashboardUpcomingBackups, "InterfaceManager::GetDashboardUpcomingBackupsListCtrl",
-                   "m_pDashboardUpcomingBackups");
-}
-ViewHandle InterfaceManager::GetDashboardUpcomingBackupTestsListCtrl() const
-{
-    return Checked(m_pDashboardUpcomingTests, "InterfaceManager::GetDashboardUpcomingBackupTestsListCtrl",
-                   "m_pDashboardUpcomingTests");
-}
-ViewHandle InterfaceManager::GetDashboardBackupHistoryListCtrl() const
-{
-    return Checked(m_pDashboardBackupHistory, "InterfaceManager::GetDashboardBackupHistoryListCtrl",
-                   "m_pDashboardBackupHistory");
-}
-ViewHandle InterfaceManager::GetDashboardNotificationsListCtrl() const
-{
-    return Checked(m_pDashboardNotifications, "InterfaceManager::GetDashboardNotificationsListCtrl",
-                   "m_pDashboardNotifications");
-}
-
 // The window services look the registry up again on the GUI thread, so a window
 // registered or removed meanwhile is seen as it is when the work runs.
 
@@ -285,12 +180,7 @@ UploadProgressWindow* InterfaceManager::CreateBackupUploadProgressDialog()
     WindowFactory* factory = m_pWindowFactory.load();
     if (!factory)
         return nullptr;
-    UploadProgressWindow* window = factory->CreateUploadDialog(wxGetTranslation("Backup Upload - Progress"));
-    if (window) {
-        std::lock_guard<std::mutex> guard(m_OpenDialogsLock);
-        m_OpenUploadDialogs.push_back(window);
-    }
-    return window;
+    return factory->CreateUploadDialog(wxGetTranslation("Backup Upload - Progress"));
 }
 
 TestProgressWindow* InterfaceManager::GetNewTestDialog(const wxString& jobTitle, const wxString& title,
@@ -301,10 +191,6 @@ TestProgressWindow* InterfaceManager::GetNewTestDialog(const wxString& jobTitle,
         return nullptr;
     TestProgressWindow* window = factory->CreateTestDialog(title, jobTitle, backupFile);
     wxASSERT_MSG(window != nullptr, "[InterfaceManager::GetNewTestDialog]: NewBackupTestDlg is null!");
-    if (window) {
-        std::lock_guard<std::mutex> guard(m_OpenDialogsLock);
-        m_OpenTestDialogs.push_back(window);
-    }
     return window;
 }
 
@@ -318,30 +204,6 @@ void InterfaceManager::AddOpenRestoreDialog(RunProgressWindow* window)
 {
     std::lock_guard<std::mutex> guard(m_OpenDialogsLock);
     m_OpenRestoreDialogs.push_back(window);
-}
-
-std::vector<RunProgressWindow*> InterfaceManager::GetOpenBackupDialogs() const
-{
-    std::lock_guard<std::mutex> guard(m_OpenDialogsLock);
-    return m_OpenBackupDialogs;
-}
-
-std::vector<RunProgressWindow*> InterfaceManager::GetOpenRestoreDialogs() const
-{
-    std::lock_guard<std::mutex> guard(m_OpenDialogsLock);
-    return m_OpenRestoreDialogs;
-}
-
-std::vector<TestProgressWindow*> InterfaceManager::GetOpenTestDialogs() const
-{
-    std::lock_guard<std::mutex> guard(m_OpenDialogsLock);
-    return m_OpenTestDialogs;
-}
-
-std::vector<UploadProgressWindow*> InterfaceManager::GetOpenUploadDialogs() const
-{
-    std::lock_guard<std::mutex> guard(m_OpenDialogsLock);
-    return m_OpenUploadDialogs;
 }
 
 void InterfaceManager::QueueFinishedBackupDialog(RunProgressWindow* window)
@@ -376,9 +238,7 @@ void InterfaceManager::ForgetWindow(const ProgressWindow* window)
     {
         std::lock_guard<std::mutex> guard(m_OpenDialogsLock);
         std::erase_if(m_OpenBackupDialogs, same);
-        std::erase_if(m_OpenUploadDialogs, same);
         std::erase_if(m_OpenRestoreDialogs, same);
-        std::erase_if(m_OpenTestDialogs, same);
     }
     {
         std::lock_guard<std::mutex> guard(m_FinishedBackupDialogsLock);

@@ -8,7 +8,6 @@
 
 #include <wx/string.h>
 
-#include "core/foundation/ViewHandle.h"
 
 class wxAppConsole;
 class MainWindowView;
@@ -23,10 +22,10 @@ struct SchemeColour;
 struct ScreenRect;
 
 // The registry through which core reaches the user interface without window headers:
-// the application, the main window, the tray icon, the status bar, the page controls
-// (ViewHandle: core only stores and returns them), the window factory, the lists of open
-// progress windows, and the four queues that worker threads fill and the main-thread
-// pump drains.
+// the application, the main window, the tray icon, the status bar, the window factory,
+// the backup and restore windows still opened by title (destroyed with the registry),
+// and the queues that worker threads fill and the main-thread pump drains. A window that
+// follows a run is opened by the code that made the run and shows the run's end itself.
 //
 // Threads: registration happens on the GUI thread at start-up. The queues may be
 // filled from any thread; each has a lock of its own, held only to add or take an
@@ -50,39 +49,12 @@ public:
     void SetTaskbar(TrayIconView* taskbar);    // when the tray icon is created
     void SetStatusbar(StatusBarView* statusbar);
     void SetWindowFactory(WindowFactory* factory);
-    void AddJobManagerViewControl(ViewHandle viewcontrol);
-    void AddJobManagerLeftPaneControl(ViewHandle treecontrol);
-    void AddBackupManagerViewControl(ViewHandle viewcontrol);
-    void AddBackupManagerLeftPaneControl(ViewHandle viewcontrol);
-    void AddTestManagerViewControl(ViewHandle viewcontrol);
-    void AddTestManagerLeftPaneControl(ViewHandle viewcontrol);
-    void AddReportsWindow(ViewHandle reportswindow);
-    void AddReportsManagerLeftPaneControl1(ViewHandle viewcontrol);
-    void AddReportsManagerLeftPaneControl2(ViewHandle viewcontrol);
-    void AddDashboardUpcomingBackupsViewControl(ViewHandle viewcontrol);
-    void AddDashboardUpcomingBackupTestsViewControl(ViewHandle viewcontrol);
-    void AddDashboardBackupHistoryViewControl(ViewHandle viewcontrol);
-    void AddDashboardNotificationsViewControl(ViewHandle viewcontrol);
 
     // Access; each asserts that its member is registered.
     wxAppConsole* GetMainApp() const;
     MainWindowView* GetMainFrame() const;
     TrayIconView* GetTaskbar() const;
     StatusBarView* GetStatusbar() const;
-    ViewHandle GetJobManagerListCtrl() const;
-    ViewHandle GetJobManagerLeftPaneCtrl() const;
-    ViewHandle GetBackupManagerListCtrl() const;
-    ViewHandle GetBackupManagerLeftPaneCtrl() const;
-    ViewHandle GetTestManagerListCtrl() const;
-    ViewHandle GetTestManagerLeftPaneCtrl() const;
-    ViewHandle GetDashboardUpcomingBackupsListCtrl() const;
-    ViewHandle GetDashboardUpcomingBackupTestsListCtrl() const;
-    ViewHandle GetDashboardBackupHistoryListCtrl() const;
-    ViewHandle GetDashboardNotificationsListCtrl() const;
-    // Read directly in the original design: no assertion.
-    ViewHandle GetReportsWindow() const { return m_pReportsWindow; }
-    ViewHandle GetReportsListCtrl() const { return m_pReportsList; }
-    ViewHandle GetReportsJobListCtrl() const { return m_pReportsJobList; }
     // Null when none is registered (headless); no assertion.
     WindowFactory* GetWindowFactory() const { return m_pWindowFactory.load(); }
     MainWindowView* FindMainFrame() const { return m_pFrame.load(); }
@@ -98,17 +70,13 @@ public:
     void RefreshBackupList(const wxString& jobTitle);
     void ShowBackupManagerForJob(const wxString& jobTitle);
 
-    // GUI thread. New progress windows from the registered factory, appended to the
-    // open-window lists; null without a factory.
+    // GUI thread. New progress windows from the registered factory; null without one.
     UploadProgressWindow* CreateBackupUploadProgressDialog();
     TestProgressWindow* GetNewTestDialog(const wxString& jobTitle, const wxString& title,
                                          const wxString& backupFile);
+    // A backup or restore window opened by the job's title, destroyed with the registry.
     void AddOpenBackupDialog(RunProgressWindow* window);
     void AddOpenRestoreDialog(RunProgressWindow* window);
-    std::vector<RunProgressWindow*> GetOpenBackupDialogs() const;
-    std::vector<RunProgressWindow*> GetOpenRestoreDialogs() const;
-    std::vector<TestProgressWindow*> GetOpenTestDialogs() const;
-    std::vector<UploadProgressWindow*> GetOpenUploadDialogs() const;
 
     // The four queues. Producers on any thread.
     void QueueFinishedBackupDialog(RunProgressWindow* window);   // backup log saver
@@ -118,9 +86,8 @@ public:
     // The pump's step (GUI thread, once per tick): takes at most one element of each
     // queue, oldest first, in the order backup, restore, test, status text.
     void ServeQueues();
-    // A progress window's destructor calls this: the window leaves the open-window lists
-    // and every finished-window queue, so no later step acts on a window that is gone.
-    // GUI thread (where the queues are served).
+    // The window leaves the destroy list and every finished-window queue, so no later
+    // step acts on a window that is gone. GUI thread (where the queues are served).
     void ForgetWindow(const ProgressWindow* window);
 
     // The window library's part, defined there (interface/app/InterfaceManagerLook.cpp)
@@ -145,7 +112,6 @@ private:
 
     static std::atomic<InterfaceManager*> m_pInstance;
 
-    ViewHandle m_pReportsWindow = nullptr;
     wxAppConsole* m_pMainApp = nullptr;
     std::atomic<MainWindowView*> m_pFrame{nullptr};
     std::atomic<TrayIconView*> m_pTaskbar{nullptr};
@@ -154,9 +120,7 @@ private:
 
     mutable std::mutex m_OpenDialogsLock;
     std::vector<RunProgressWindow*> m_OpenBackupDialogs;
-    std::vector<UploadProgressWindow*> m_OpenUploadDialogs;
     std::vector<RunProgressWindow*> m_OpenRestoreDialogs;
-    std::vector<TestProgressWindow*> m_OpenTestDialogs;
 
     std::mutex m_FinishedBackupDialogsLock;
     std::deque<RunProgressWindow*> m_FinishedBackupDialogs;
@@ -166,17 +130,4 @@ private:
     std::deque<TestProgressWindow*> m_FinishedTestDialogs;
     std::mutex m_StatusTextQueueLock;
     std::deque<wxString> m_StatusTextQueue;
-
-    ViewHandle m_pJobManager = nullptr;
-    ViewHandle m_pJobManagerLeftPane = nullptr;
-    ViewHandle m_pBackupManager = nullptr;
-    ViewHandle m_pBackupManagerLeftPane = nullptr;
-    ViewHandle m_pTestManager = nullptr;
-    ViewHandle m_pTestManagerLeftPane = nullptr;
-    ViewHandle m_pReportsList = nullptr;
-    ViewHandle m_pReportsJobList = nullptr;
-    ViewHandle m_pDashboardUpcomingBackups = nullptr;
-    ViewHandle m_pDashboardUpcomingTests = nullptr;
-    ViewHandle m_pDashboardBackupHistory = nullptr;
-    ViewHandle m_pDashboardNotifications = nullptr;
 };

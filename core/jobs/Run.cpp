@@ -261,3 +261,16 @@ wxString Run::TaskLogPath() const
     std::lock_guard<std::mutex> guard(m_Lock);
     return m_Record.TaskLog;
 }
+
+void Run::SetTransfer(std::uint64_t bytes, std::uint64_t totalBytes)
+{
+    std::lock_guard<std::recursive_mutex> delivery(m_Delivery);
+    RunCounts counts;
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Record.Counts.Bytes = bytes;
+        m_Record.Counts.TotalBytes = totalBytes;
+        counts = m_Record.Counts;
+    }
+    ReportCounts(counts);
+}

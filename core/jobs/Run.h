@@ -21,6 +21,7 @@ struct RunCounts {
     std::uint64_t Bytes = 0;
     int Range = 0;
     int Value = 0;
+    std::uint64_t TotalBytes = 0;  // the bytes the run is to handle, when it knows them (an upload)
 
     bool operator==(const RunCounts&) const = default;
 };
@@ -93,6 +94,8 @@ public:
     // Lines in a row, in one report; returns them as kept.
     std::vector<wxString> AddLines(std::vector<wxString> texts, bool shown, LineMark mark);
     wxString AddSummaryText(const wxString& text);
+    // The bytes handled so far of those to handle, in one report (an upload's sent bytes).
+    void SetTransfer(std::uint64_t bytes, std::uint64_t totalBytes);
     void SetRange(int range);
     void SetValue(int value);
     // Range and value in one report.

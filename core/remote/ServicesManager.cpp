@@ -6,6 +6,9 @@
 #include "core/common/DebugLog.h"
 #include "core/common/Paths.h"
 #include "core/common/Utf8.h"
+#include "core/foundation/GuiDispatcher.h"
+#include "core/foundation/InterfaceManager.h"
+#include "core/foundation/UploadProgressWindow.h"
 #include "core/jobs/Job.h"
 #include "core/remote/FtpAccountLogon.h"
 #include "core/remote/UploadObserver.h"
@@ -14,6 +17,7 @@
 #include "core/remote/cloud/OAuth2Session.h"
 #include "core/remote/cloud/OneDriveSession.h"
 #include "core/remote/cloud/pCloudSession.h"
+#include "core/settings/ConfigManager.h"
 #include "platform/NetworkStatus.h"
 #include "platform/Service.h"
 
@@ -28,11 +32,13 @@ void Notify(NotificationType kind, const wxString& text)
 }
 
 // The FTP upload's closing notice, then its end.
-void FtpUploadEnded(const Job& job, const wxString& file, OperationStatus status, NotificationType kind,
+void FtpUploadEnded(const Job& job, UploadRun& upload, OperationStatus status, NotificationType kind,
                     const wxString& text)
 {
     Notify(kind, text);
-    UploadObserver::Get().OnFinished({"FTP", job.Title, file, status, text});
+    upload.AddLine(text);
+    UploadObserver::Get().OnFinished({"FTP", job.Title, upload.File(), status, text});
+    upload.Finish(status, text);
 }
 
 struct CloudServiceRow {
@@ -41,21 +47,56 @@ struct CloudServiceRow {
     const char* name;
     const char* notSignedIn;
     const char* sessionOperation;
+    bool shown;  // its uploads have an upload operation and a window
 };
 
 // Routing order.
 const CloudServiceRow kCloudServices[] = {
     {StorageService::Dropbox, CloudProvider::Dropbox, "Dropbox",
-     wxTRANSLATE("Not signed into Dropbox. Backup upload paused for: \"%s\"."), "ServicesManager::StartDropboxSession"},
+     wxTRANSLATE("Not signed into Dropbox. Backup upload paused for: \"%s\"."), "ServicesManager::StartDropboxSession",
+     true},
     {StorageService::PCloud, CloudProvider::pCloud, "pCloud",
-     wxTRANSLATE("Not signed into pCloud. Backup upload paused for: \"%s\"."), "ServicesManager::StartpCloudSession"},
+     wxTRANSLATE("Not signed into pCloud. Backup upload paused for: \"%s\"."), "ServicesManager::StartpCloudSession",
+     false},
     {StorageService::GoogleDrive, CloudProvider::GoogleDrive, "Google Drive",
      wxTRANSLATE("Not signed into Google Drive. Backup upload paused for: \"%s\"."),
-     "ServicesManager::StartGoogleDriveSession"},
+     "ServicesManager::StartGoogleDriveSession", false},
     {StorageService::OneDrive, CloudProvider::OneDrive, "OneDrive",
      wxTRANSLATE("Not signed into OneDrive. Backup upload paused for: \"%s\"."),
-     "ServicesManager::StartOneDriveSession"},
+     "ServicesManager::StartOneDriveSession", true},
 };
+
+std::shared_ptr<Run> NewUploadRun(const Job& job)
+{
+    return std::make_shared<Run>(RunKind::Upload, job.Title);
+}
+
+// The upload's window, made through the window factory on the GUI thread, follows its
+// run; a run that ended meanwhile shows its end at once. None in silent mode, where it
+// would never be shown.
+void OpenUploadWindow(const std::shared_ptr<Run>& run)
+{
+    if (ConfigManager::Get().GetBoolSetting(SettingKey::SilentMode, false))
+        return;
+    GuiDispatcher::Get().Run([run] {
+        UploadProgressWindow* window = InterfaceManager::Get().CreateBackupUploadProgressDialog();
+        if (!window)
+            return;
+        window->Reset();
+        if (std::shared_ptr<RunListener> listener = window->Follow(run))
+            run->AddListener(std::move(listener));
+        window->PresentRun(true);
+    });
+}
+
+// Hands the upload to a signed-in session; a session whose uploads are shown gets its window.
+void HandOver(OAuth2Session& session, const CloudServiceRow& row, const wxString& file, const wxString& title,
+              std::shared_ptr<UploadRun> upload)
+{
+    if (row.shown)
+        OpenUploadWindow(upload->GetRun());
+    session.UploadFile(file, title, std::move(upload));
+}
 
 const CloudServiceRow& RowOf(StorageService service)
 {
@@ -97,10 +138,11 @@ ServicesManager& ServicesManager::Get()
 void ServicesManager::UploadBackup(const Job& job, const wxString& file, const wxString& title)
 {
     if (IsFtpAccountSet(job.FTP))
-        UploadBackupToFtp(job, file);
+        UploadBackupToFtp(job, file, NewUploadRun(job));
     for (const CloudServiceRow& row : kCloudServices)
         if (IsCloudAccountComplete(job, row.service))
-            RouteToService(job, file, title, row.service, 0);
+            RouteToService(job, file, title, row.service, 0,
+                           std::make_shared<UploadRun>(row.name, NewUploadRun(job), file));
 }
 
 bool ServicesManager::IsCloudAccountComplete(const Job& job, StorageService service)
@@ -135,12 +177,12 @@ std::shared_ptr<OAuth2Session> ServicesManager::FindSession(StorageService servi
 }
 
 void ServicesManager::RouteToService(const Job& job, const wxString& file, const wxString& title,
-                                     StorageService service, int attempts)
+                                     StorageService service, int attempts, std::shared_ptr<UploadRun> upload)
 {
     const CloudServiceRow& row = RowOf(service);
     if (std::shared_ptr<OAuth2Session> session = FindSession(service, job.Title)) {
         if (session->IsSignedIn()) {
-            session->UploadFile(file, title, job.Title);
+            HandOver(*session, row, file, title, std::move(upload));
             return;
         }
     } else {
@@ -151,17 +193,17 @@ void ServicesManager::RouteToService(const Job& job, const wxString& file, const
     for (const UploadRequest& waiting : m_PausedUploadQueue)
         if (waiting.Service == service && waiting.File == file && waiting.RequestJob.Title == job.Title)
             return;
-    m_PausedUploadQueue.push_back({job, file, title, service, attempts});
+    m_PausedUploadQueue.push_back({job, file, title, service, attempts, std::move(upload)});
 }
 
 void ServicesManager::QueueUpload(const Job& job, const wxString& file, const wxString& title,
-                                  StorageService service)
+                                  StorageService service, std::shared_ptr<UploadRun> upload)
 {
     std::lock_guard lock(m_QueueLock);
     for (const UploadRequest& waiting : m_PausedUploadQueue)
         if (waiting.Service == service && waiting.File == file && waiting.RequestJob.Title == job.Title)
             return;
-    m_PausedUploadQueue.push_back({job, file, title, service, 0});
+    m_PausedUploadQueue.push_back({job, file, title, service, 0, std::move(upload)});
 }
 
 void ServicesManager::QueueUntilOnline(const Job& job, const wxString& file, const wxString& title)
@@ -195,12 +237,19 @@ void ServicesManager::RetryPausedUpload()
         return;
     }
     if (++request.Attempts >= kPausedUploadAttempts) {
-        Notify(NotificationType::Warning,
-               wxString::Format(wxGetTranslation("Not signed into %s. Backup upload dropped for: \"%s\"."),
-                                RowOf(request.Service).name, request.File));
+        const wxString dropped =
+            wxString::Format(wxGetTranslation("Not signed into %s. Backup upload dropped for: \"%s\"."),
+                             RowOf(request.Service).name, request.File);
+        Notify(NotificationType::Warning, dropped);
+        if (request.Upload)
+            request.Upload->Finish(OperationStatus::Failed, dropped);
         return;
     }
-    RouteToService(request.RequestJob, request.File, request.Title, request.Service, request.Attempts);
+    if (!request.Upload)  // queued by hand: its run starts now
+        request.Upload =
+            std::make_shared<UploadRun>(RowOf(request.Service).name, NewUploadRun(request.RequestJob), request.File);
+    RouteToService(request.RequestJob, request.File, request.Title, request.Service, request.Attempts,
+                   std::move(request.Upload));
 }
 
 std::size_t ServicesManager::PausedUploadCount() const
@@ -212,19 +261,26 @@ std::size_t ServicesManager::PausedUploadCount() const
 void ServicesManager::UploadBackupToAllServices(const Job& job, const wxString& file, const wxString& title)
 {
     if (IsFtpAccountSet(job.FTP))
-        UploadBackupToFtp(job, file);
+        UploadBackupToFtp(job, file, NewUploadRun(job));
     for (const CloudServiceRow& row : kCloudServices)
         if (IsCloudAccountComplete(job, row.service))
-            UploadToService(job, file, title, row.service);
+            UploadToService(job, file, title, row.service, NewUploadRun(job));
 }
 
-void ServicesManager::UploadToService(const Job& job, const wxString& file, const wxString& title,
-                                      StorageService service)
+// Without a session the upload is not made: the session starts (its sign-in asks the user)
+// and the run ends Failed.
+std::shared_future<UploadResult> ServicesManager::UploadToService(const Job& job, const wxString& file,
+                                                                  const wxString& title, StorageService service,
+                                                                  std::shared_ptr<Run> run)
 {
+    const CloudServiceRow& row = RowOf(service);
+    auto upload = std::make_shared<UploadRun>(row.name, std::move(run), file);
+    std::shared_future<UploadResult> result = upload->Result();
     if (std::shared_ptr<OAuth2Session> session = FindSession(service, job.Title))
-        session->UploadFile(file, title, job.Title);
+        HandOver(*session, row, file, title, std::move(upload));
     else
         StartSession(service, job, job.Title);
+    return result;
 }
 
 std::shared_ptr<OAuth2Session> ServicesManager::CreateSession(StorageService service, const Job& job) const
@@ -307,13 +363,17 @@ void ServicesManager::CloseSessions()
             session->CloseListener();
 }
 
-void ServicesManager::UploadBackupToFtp(const Job& job, const wxString& file)
+std::shared_future<UploadResult> ServicesManager::UploadBackupToFtp(const Job& job, const wxString& file,
+                                                                    std::shared_ptr<Run> run)
 {
+    auto upload = std::make_shared<UploadRun>("FTP", std::move(run), file);
+    std::shared_future<UploadResult> result = upload->Result();
     try {
-        m_Threads.CreateThread(&ServicesManager::FtpUploadThread, this, job, file);
+        m_Threads.CreateThread(&ServicesManager::FtpUploadThread, this, job, file, upload);
     } catch (const std::exception& error) {
         HB_LOG_DEBUG(wxString::Format("The FTP upload of \"%s\" could not start: %s", file, error.what()));
     }
+    return result;
 }
 
 bool ServicesManager::BeginFtpUpload(const std::string& key)
@@ -328,12 +388,12 @@ void ServicesManager::EndFtpUpload(const std::string& key)
     m_FtpUploads.erase(key);
 }
 
-void ServicesManager::FtpUploadThread(Job& job, const wxString& file)
+void ServicesManager::FtpUploadThread(Job& job, const wxString& file, const std::shared_ptr<UploadRun>& upload)
 {
     const FTPAccount& account = job.FTP;
     const wxString name = GetLastPathComponent(file);
     if (!HasFtpCredentials(account)) {
-        FtpUploadEnded(job, file, OperationStatus::Failed, NotificationType::Warning,
+        FtpUploadEnded(job, *upload, OperationStatus::Failed, NotificationType::Warning,
                        wxGetTranslation("Unable to upload backup to FTP. Invalid credentials."));
         return;
     }
@@ -350,10 +410,12 @@ void ServicesManager::FtpUploadThread(Job& job, const wxString& file)
         ~End() { manager.EndFtpUpload(key); }
     } end{*this, key};
 
-    Notify(NotificationType::CloudUpload, wxString::Format(wxGetTranslation("FTP: Uploading backup: \"%s\""), name));
+    const wxString uploading = wxString::Format(wxGetTranslation("FTP: Uploading backup: \"%s\""), name);
+    Notify(NotificationType::CloudUpload, uploading);
+    upload->AddLine(uploading);
     std::unique_ptr<nsFTP::CFTPClient> client = NewFtpClient();
     if (!client->Login(FtpLogonFor(account))) {
-        FtpUploadEnded(job, file, OperationStatus::Failed, NotificationType::Warning,
+        FtpUploadEnded(job, *upload, OperationStatus::Failed, NotificationType::Warning,
                        wxString::Format(wxGetTranslation(kUnableToUpload),
                                         FtpLogonFailureText(client->LastError(), account.RemoteAddress)));
         return;
@@ -366,13 +428,12 @@ void ServicesManager::FtpUploadThread(Job& job, const wxString& file)
         HB_LOG_DEBUG(wxString::Format("FTP upload of \"%s\" to \"%s\" failed (%d): %s", file, remote,
                                       static_cast<int>(client->LastError()),
                                       wxString::FromUTF8(client->LastReplyText())));
-        FtpUploadEnded(job, file, OperationStatus::Failed, NotificationType::Warning,
+        FtpUploadEnded(job, *upload, OperationStatus::Failed, NotificationType::Warning,
                        wxString::Format(wxGetTranslation("Unable to upload backup to FTP. Error: %d"),
                                         kFtpUploadErrorCode));
         return;
     }
     const wxString uploaded = wxString::Format(wxGetTranslation("FTP: File: \"%s\" uploaded successfully."), name);
-    Notify(NotificationType::CloudUpload, uploaded);
     BackupEngine::Get().UpdateBackupSyncStatus(job, file, StorageService::FTP);
-    UploadObserver::Get().OnFinished({"FTP", job.Title, file, OperationStatus::Successful, uploaded});
+    FtpUploadEnded(job, *upload, OperationStatus::Successful, NotificationType::CloudUpload, uploaded);
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -14,6 +15,8 @@
 
 #include "core/backup/ThreadFactory.h"
 #include "core/jobs/Job.h"
+#include "core/jobs/Run.h"
+#include "core/remote/UploadRun.h"
 
 class OAuth2Session;
 
@@ -24,6 +27,7 @@ struct UploadRequest {
     wxString Title;
     StorageService Service = StorageService::Dropbox;  // Local: every service, once online
     int Attempts = 0;
+    std::shared_ptr<UploadRun> Upload;  // the upload's run; none for Local (its uploads get theirs when routed)
 };
 
 // Routes each finished backup to the remote storage of its job, and carries out the
@@ -36,10 +40,17 @@ struct UploadRequest {
 // Sessions linking a new account live under the empty title; each new link replaces the
 // one there. Sessions are otherwise kept until the process ends.
 //
+// Every upload has a run (RunKind::Upload) made by its caller: the backups list's
+// commands make theirs, the routing of a finished backup makes one per service. The
+// upload reports its lines, bytes and end into it and gives its typed result through a
+// future; an upload that is dropped (no session yet, given up, a copy of one under way)
+// ends Failed. The Dropbox and OneDrive uploads, which have an upload operation, open an
+// upload window that follows their run (through the window factory, GUI thread).
+//
 // Threads: UploadBackup runs on the backup worker thread (after a successful backup)
 // and on the GUI thread; each upload runs on a thread of m_Threads. Workers report
-// through UploadObserver only (notices and each upload's end); nothing waits for them but
-// tests and the headless driver.
+// into their runs and through UploadObserver (notices and each upload's end); nothing
+// waits for them but tests and the headless driver.
 class ServicesManager {
 public:
     // The program's instance, or the one a test installed with ScopedInstance<ServicesManager>.
@@ -54,12 +65,15 @@ public:
     void UploadBackupToAllServices(const Job& job, const wxString& file, const wxString& title);
     // The backups list's upload to one cloud service: through the job's signed-in session of
     // that service, else a session is started (its sign-in asks the user) and the user uploads again.
-    void UploadToService(const Job& job, const wxString& file, const wxString& title, StorageService service);
+    std::shared_future<UploadResult> UploadToService(const Job& job, const wxString& file, const wxString& title,
+                                                     StorageService service, std::shared_ptr<Run> run);
     // A finished backup while the computer is offline: the whole routing of UploadBackup
     // waits on the paused-upload queue until it is online again (never dropped).
     void QueueUntilOnline(const Job& job, const wxString& file, const wxString& title);
-    // Appends a paused upload unless the same (job, file, service) waits already.
-    void QueueUpload(const Job& job, const wxString& file, const wxString& title, StorageService service);
+    // Appends a paused upload unless the same (job, file, service) waits already (the
+    // later one is then dropped).
+    void QueueUpload(const Job& job, const wxString& file, const wxString& title, StorageService service,
+                     std::shared_ptr<UploadRun> upload = nullptr);
     // The pump's step: routes the oldest paused upload to its own service again. After
     // kPausedUploadAttempts tries without a signed-in session it is dropped with a warning.
     void RetryPausedUpload();
@@ -82,16 +96,17 @@ public:
     static bool IsCloudAccountComplete(const Job& job, StorageService service);
 
     static constexpr int kPausedUploadAttempts = 720;  // one hour of pump ticks
-    // The backups list's FTP upload of a stored backup: starts the worker whatever the
-    // account holds (the worker tells the user when it cannot log on).
-    void UploadBackupToFtp(const Job& job, const wxString& file);
+    // The FTP upload of a stored backup for `run`: starts the worker whatever the account
+    // holds (the worker tells the user when it cannot log on).
+    std::shared_future<UploadResult> UploadBackupToFtp(const Job& job, const wxString& file, std::shared_ptr<Run> run);
 
     // Body of one FTP upload worker: logs on, makes the account's remote folder, stores
     // the file (continuing our own partial copy of an earlier attempt), reports the outcome
     // as notifications and, on success, marks the backup as uploaded to FTP in the job's
     // catalogue. A second upload of the same file to the same server while one runs is
-    // dropped, so two appends never interleave.
-    void FtpUploadThread(Job& job, const wxString& file);
+    // dropped, so two appends never interleave. Its notices are also lines of the upload's
+    // run, which ends with the closing notice.
+    void FtpUploadThread(Job& job, const wxString& file, const std::shared_ptr<UploadRun>& upload);
 
     ThreadFactory& GetThreadFactory() { return m_Threads; }
 
@@ -100,7 +115,7 @@ private:
     void EndFtpUpload(const std::string& key);
 
     void RouteToService(const Job& job, const wxString& file, const wxString& title, StorageService service,
-                        int attempts);
+                        int attempts, std::shared_ptr<UploadRun> upload);
     std::shared_ptr<OAuth2Session> CreateSession(StorageService service, const Job& job) const;
     using SessionMap = std::map<wxString, std::shared_ptr<OAuth2Session>>;
     SessionMap& MapOf(StorageService service);

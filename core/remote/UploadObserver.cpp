@@ -7,10 +7,7 @@ namespace {
 class NotifyingUploadObserver final : public UploadObserver {
 public:
     void OnNotice(NotificationType kind, const wxString& text) override { Logger::Get().AddNotification(kind, text); }
-    void OnProgress(const wxString& jobTitle, std::int64_t sent, std::int64_t total) override
-    {
-        Logger::Get().SetCloudUploadCounts(jobTitle, sent, total);
-    }
+    void OnProgress(const wxString&, std::int64_t, std::int64_t) override {}
     void OnFinished(const UploadResult&) override {}
 };
 

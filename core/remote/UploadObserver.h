@@ -21,8 +21,8 @@ struct UploadResult {
 // sign-in, an upload started, stored or not), the bytes a job's cloud uploads have sent,
 // and how each upload ended.
 //
-// The default observer passes the notices to the notifications and the counts to the
-// job's upload window (both through Logger); a test or the headless driver installs its
+// The default observer passes the notices to the notifications (the upload's window follows
+// its run, not this observer); a test or the headless driver installs its
 // own with ScopedInstance<UploadObserver>, usually passing every call on to Default()
 // as well.
 //
@@ -42,5 +42,5 @@ public:
 
     // The installed observer (ScopedInstance<UploadObserver>), else Default().
     static UploadObserver& Get();
-    static UploadObserver& Default();  // the notifications' and the upload window's
+    static UploadObserver& Default();  // the notifications'
 };

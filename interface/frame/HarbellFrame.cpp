@@ -51,7 +51,6 @@
 #include "interface/app/RunningActivity.h"
 #include "interface/app/TaskBarIcon.h"
 #include "interface/app/WindowPrompts.h"
-#include "interface/app/ViewHandles.h"
 #include "interface/app/WindowLayout.h"
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/art/CustomRibbonArt.h"
@@ -289,13 +288,6 @@ void HarbellFrame::ApplyColumnWidths()
                                          *this, m_TestList));
     }
 
-    InterfaceManager& ui = InterfaceManager::Get();
-    ui.AddJobManagerViewControl(HandleOf(m_JobList));
-    ui.AddJobManagerLeftPaneControl(HandleOf(m_JobsLeftPaneList));
-    ui.AddBackupManagerViewControl(HandleOf(m_BackupList));
-    ui.AddBackupManagerLeftPaneControl(HandleOf(m_BackupsLeftPaneList));
-    ui.AddTestManagerViewControl(HandleOf(m_TestList));
-    ui.AddTestManagerLeftPaneControl(HandleOf(m_TestsLeftPaneList));
     ApplyColumnVisibility();
 }
 
@@ -453,16 +445,6 @@ void HarbellFrame::BuildInterface()
     m_taskBarIcon->SetTooltip("Harbell");
 
     FillJobCategoryPane();
-
-    InterfaceManager& ui = InterfaceManager::Get();
-    ui.AddDashboardUpcomingBackupsViewControl(HandleOf(m_UpcomingBackupsList));
-    ui.AddDashboardUpcomingBackupTestsViewControl(HandleOf(m_UpcomingTestsList));
-    ui.AddDashboardBackupHistoryViewControl(HandleOf(m_BackupHistoryList));
-    ui.AddDashboardNotificationsViewControl(HandleOf(m_NotificationsList));
-    ui.AddReportsManagerLeftPaneControl1(HandleOf(m_ReportsList));
-    ui.AddReportsManagerLeftPaneControl2(HandleOf(m_ReportJobsList));
-    if (m_ReportView)
-        ui.AddReportsWindow(HandleOf(m_ReportView));
 
     JobListView::Install(this);
     m_BackupsPage = std::make_unique<BackupsPage>(*this);

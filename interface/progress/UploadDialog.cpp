@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 
 #include "core/common/Formatting.h"
+#include "core/jobs/Operation.h"
 #include "interface/art/UiFonts.h"
 #include "interface/common/DialogParts.h"
 #include "interface/progress/ProgressModels.h"
@@ -22,6 +23,40 @@ using DialogParts::kTickMilliseconds;
 BackupUploadProgressDialog::BackupUploadProgressDialog(wxWindow* parent, const wxString& title)
     : BackupUploadProgressDialogBase(parent, title)
 {
+}
+
+BackupUploadProgressDialog::~BackupUploadProgressDialog()
+{
+    if (m_Feed)
+        m_Feed->Detach();
+}
+
+// The window starts from the bytes the run counts already; the feed is pulled by the update
+// tick, and the end comes at once.
+std::shared_ptr<RunListener> BackupUploadProgressDialog::Follow(std::shared_ptr<Run> run)
+{
+    if (m_Feed)
+        m_Feed->Detach();
+    m_Run = std::move(run);
+    const RunCounts counts = m_Run->Counts();
+    SetCounts(static_cast<std::int64_t>(counts.Bytes), static_cast<std::int64_t>(counts.TotalBytes));
+    m_Cancel = [run = std::weak_ptr<Run>(m_Run)] {
+        if (const std::shared_ptr<Run> held = run.lock())
+            held->Cancel();
+    };
+    m_Feed = std::make_shared<RunWindowFeed>([this](RunWindowFeed::Batch batch) { Apply(std::move(batch)); },
+                                             [] {});
+    return m_Feed;
+}
+
+void BackupUploadProgressDialog::Apply(RunWindowFeed::Batch batch)
+{
+    if (batch.Counts)
+        SetCounts(static_cast<std::int64_t>(batch.Counts->Bytes), static_cast<std::int64_t>(batch.Counts->TotalBytes));
+    if (batch.End) {
+        const OperationStatus status = batch.End->End.Status;
+        SetCompleted(Operation::GetCompletionText(status), status == OperationStatus::Successful);
+    }
 }
 
 wxString BackupUploadProgressDialog::GetHeadingText() const { return m_HeadingText->GetLabel(); }
@@ -44,6 +79,8 @@ void BackupUploadProgressDialog::OnCancel(wxCommandEvent&)
 
 void BackupUploadProgressDialog::UpdateStep()
 {
+    if (m_Feed && m_Feed->Deliver() && !m_UpdateTimer.IsRunning())
+        return;  // the run's end came with this batch
     ++m_ElapsedTicks;
     const UploadTexts texts = UploadTickTexts(m_UploadedBytes, m_TotalBytes, m_ElapsedTicks);
     m_BytesText->SetLabelText(texts.Bytes);

@@ -1,19 +1,24 @@
 #pragma once
 
+#include <memory>
+
 #include "core/foundation/UploadProgressWindow.h"
 #include "interface/progress/BackupUploadProgressDialogBase.h"
+#include "interface/progress/RunWindowFeed.h"
 
 class wxButton;
 class wxGauge;
 
-// One job's cloud upload: percentage, time left, gauge and bytes, updated each second
-// from the counts; at the end the status of the upload as it was ("Completed", "Failed"
-// or "Canceled"). While the upload runs, Cancel cancels the job's uploads and closes the
-// window; once it has ended, the button only closes it. Modeless, kept by the logger for
-// the job's later uploads. GUI thread; the logger reaches it through Window().
+// One cloud upload: percentage, time left, gauge and bytes, updated each second from the
+// counts; at the end the status of the upload as it was ("Completed", "Failed" or
+// "Canceled"). While the upload runs, Cancel cancels it and closes the window; once it has
+// ended, the button only closes it. Modeless. A window that follows a run (Follow) takes
+// the run's bytes and end through its feed, pulled each second and at the end; its Cancel
+// cancels the run. GUI thread; the code that opened it reaches it through Window().
 class BackupUploadProgressDialog : public BackupUploadProgressDialogBase {
 public:
     BackupUploadProgressDialog(wxWindow* parent, const wxString& title);
+    ~BackupUploadProgressDialog() override;
 
     UploadProgressWindow& Window() { return m_Window; }
 
@@ -33,6 +38,8 @@ public:
 private:
     // The heading's row only while it has a text (the ending's status), growing the window for it.
     void ShowHeading();
+    std::shared_ptr<RunListener> Follow(std::shared_ptr<Run> run);
+    void Apply(RunWindowFeed::Batch batch);
     class UploadWindow final : public UploadProgressWindow {
     public:
         explicit UploadWindow(BackupUploadProgressDialog& dialog) : m_Dialog(dialog) {}
@@ -43,6 +50,7 @@ private:
         void YieldToNewer() override;
         void Destroy() override;
         void Reset() override { m_Dialog.Reset(); }
+        std::shared_ptr<RunListener> Follow(std::shared_ptr<Run> run) override { return m_Dialog.Follow(std::move(run)); }
         void SetButtonLabel(const wxString& label) override;
         void SetValue(int value) override;
         void SetCompleted(const wxString& statusText, bool success) override
@@ -65,5 +73,7 @@ private:
     int m_Opacity = 255;
     std::int64_t m_TotalBytes = 0;
     std::int64_t m_UploadedBytes = 0;
-    std::function<void()> m_Cancel;  // cancels the job's uploads
+    std::function<void()> m_Cancel;  // cancels the upload
+    std::shared_ptr<Run> m_Run;
+    std::shared_ptr<RunWindowFeed> m_Feed;
 };

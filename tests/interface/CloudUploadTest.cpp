@@ -1,7 +1,7 @@
 // Cloud copies made by the running program: a backup of a job with two cloud accounts is
 // uploaded to both (fakes of the providers on loopback), both are recorded in its catalogue
-// entry and the job's upload window counts what was sent; the window's Cancel stops an
-// upload under way, which then reads Canceled and is not recorded.
+// entry and each upload's window counts what it sent; the window's Cancel stops an upload
+// under way, which then reads Canceled and is not recorded.
 
 #include <gtest/gtest.h>
 
@@ -111,23 +111,22 @@ TEST(CloudUploadTest, ABackupOfAJobWithTwoCloudAccountsIsUploadedToBothAndTheWin
     EXPECT_FALSE(dropbox.Api().RequestsTo("/2/files/upload_session/finish").empty()) << "sent in chunks";
     EXPECT_EQ(ReadFile(dropbox.Api().FilesRoot() / "Harbell" / "Two Clouds" / archive), ReadFile(entry.Path.utf8_string()));
 
-    // One window for the job. Each upload prepares it again, so it counts the uploads under
-    // way together: both copies when they overlapped, else the last one.
-    BackupUploadProgressDialog* window = NewUploadWindow(before);
-    ASSERT_NE(window, nullptr) << "the upload window came up";
-    EXPECT_EQ(NewUploadWindow(before), window);
-    ASSERT_TRUE(gui::PumpUntil([&] { return !window->IsUpdating(); }, 30s));
-    gui::Settle();
-    EXPECT_TRUE(window->IsShown());
+    // A window for each upload, following its run: each counts its own copy.
+    std::set<BackupUploadProgressDialog*> windows;
+    for (BackupUploadProgressDialog* window : UploadWindows())
+        if (!before.count(window))
+            windows.insert(window);
+    ASSERT_EQ(windows.size(), 2u) << "one window per upload";
     const std::int64_t size = static_cast<std::int64_t>(fs::file_size(entry.Path.utf8_string()));
-    const auto counted = [&](std::int64_t bytes) {
-        return wxString::Format("%s uploaded of %s", ShownSize(bytes), ShownSize(bytes));
-    };
-    EXPECT_TRUE(window->GetBytesText() == counted(size) || window->GetBytesText() == counted(2 * size))
-        << window->GetBytesText();
-    EXPECT_EQ(window->GetPercentText(), "100% complete");
-    EXPECT_EQ(window->GetHeadingText(), "Completed Successfully");
-    window->Hide();
+    for (BackupUploadProgressDialog* window : windows) {
+        ASSERT_TRUE(gui::PumpUntil([&] { return !window->IsUpdating(); }, 30s));
+        gui::Settle();
+        EXPECT_TRUE(window->IsShown());
+        EXPECT_EQ(window->GetBytesText(), wxString::Format("%s uploaded of %s", ShownSize(size), ShownSize(size)));
+        EXPECT_EQ(window->GetPercentText(), "100% complete");
+        EXPECT_EQ(window->GetHeadingText(), "Completed Successfully");
+        window->Hide();
+    }
 }
 
 TEST(CloudUploadTest, CancelInTheUploadWindowStopsTheUploadWhichIsNotRecorded)

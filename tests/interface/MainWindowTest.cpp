@@ -22,7 +22,6 @@
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
 #include "interface/app/TaskBarIcon.h"
-#include "interface/app/ViewHandles.h"
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/frame/HarbStatusBar.h"
 #include "interface/frame/HarbellFrame.h"
@@ -89,11 +88,6 @@ TEST(MainWindowTest, OpensWithRibbonFivePagesStatusBarAndRegistrations)
     EXPECT_EQ(ui.FindStatusbar(), frame->GetHarbStatusBar());
     EXPECT_EQ(frame->GetStatusBar(), frame->GetHarbStatusBar());
     EXPECT_EQ(ui.FindTaskbar(), frame->GetTaskBarIcon());
-    EXPECT_EQ(WindowOf(ui.GetJobManagerListCtrl()), frame->GetJobList());
-    EXPECT_EQ(WindowOf(ui.GetBackupManagerListCtrl()), frame->GetBackupList());
-    EXPECT_EQ(WindowOf(ui.GetBackupManagerLeftPaneCtrl()), frame->GetBackupsLeftPaneList());
-    EXPECT_EQ(WindowOf(ui.GetDashboardNotificationsListCtrl()), frame->GetNotificationsList());
-    EXPECT_NE(ui.GetReportsWindow(), nullptr) << "the report web view is registered";
 
     // Both jobs of the data folder were loaded and listed.
     EXPECT_NE(RowOf(frame->GetJobList(), gui::GetFixture().ScheduledJob), wxNOT_FOUND);

@@ -13,6 +13,7 @@
 #include "core/foundation/InterfaceManager.h"
 #include "core/foundation/Logger.h"
 #include "core/foundation/WindowFactory.h"
+#include "core/jobs/Run.h"
 #include "interface/frame/HarbellFrame.h"
 #include "interface/progress/ProgressModels.h"
 #include "interface/progress/UploadDialog.h"
@@ -167,6 +168,49 @@ TEST(UploadWindowTest, TheLoggerGetsTheProgramsWindowAndReusesItHiddenPerJob)
     EXPECT_EQ(dialog->GetTitle(), "Upload Job: again");
     EXPECT_EQ(dialog->GetButton()->GetLabel(), "Cancel");
     EXPECT_TRUE(dialog->IsUpdating());
+}
+
+
+// The window an upload's caller opens follows the upload's run: the run's bytes, its end
+// and, through the window's Cancel, its cancel token; a run that ended before the window
+// came shows its end at once.
+TEST(UploadWindowTest, AWindowShowsItsRunsBytesAndEndAndItsCancelCancelsTheRun)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    auto* dialog = new BackupUploadProgressDialog(gui::Frame(), "Backup Upload - Progress");
+    UploadProgressWindow& window = dialog->Window();
+    const auto run = std::make_shared<::Run>(RunKind::Upload, "Photos");
+    int cancels = 0;
+    run->SetCancelHandler([&cancels] { ++cancels; });
+    window.Reset();
+    run->AddListener(window.Follow(run));
+    run->SetTransfer(1 << 20, 3 << 20);
+    gui::Settle();
+    dialog->UpdateStep();
+    EXPECT_EQ(dialog->GetBytesText(), "1.0 MB uploaded of 3.0 MB");
+    EXPECT_EQ(dialog->GetPercentText(), "33.33% complete");
+    window.BringForward();
+    Click(dialog);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_TRUE(run->IsCanceled());
+    EXPECT_FALSE(dialog->IsShown());
+    run->End(OperationStatus::Canceled);
+    ASSERT_TRUE(gui::PumpUntil([&] { return !dialog->IsUpdating(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(dialog->GetHeadingText(), "Canceled");
+    EXPECT_EQ(dialog->GetBytesText(), "1.0 MB uploaded of 3.0 MB");
+    window.Destroy();
+
+    auto* late = new BackupUploadProgressDialog(gui::Frame(), "Backup Upload - Progress");
+    const auto ended = std::make_shared<::Run>(RunKind::Upload, "Photos");
+    ended->SetTransfer(2 << 20, 2 << 20);
+    ended->End(OperationStatus::Successful);
+    late->Window().Reset();
+    ended->AddListener(late->Window().Follow(ended));
+    ASSERT_TRUE(gui::PumpUntil([&] { return !late->IsUpdating(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(late->GetHeadingText(), "Completed Successfully");
+    EXPECT_EQ(late->GetPercentText(), "100% complete");
+    EXPECT_EQ(late->GetBytesText(), "2.0 MB uploaded of 2.0 MB");
+    late->Window().Destroy();
 }
 
 }  // namespace

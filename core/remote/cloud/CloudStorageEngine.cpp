@@ -5,9 +5,6 @@
 
 #include <wx/intl.h>
 
-#include "core/foundation/Logger.h"
-#include "core/foundation/UploadProgressWindow.h"
-#include "core/settings/ConfigManager.h"
 #include "core/jobs/JobManager.h"
 #include "core/remote/UploadObserver.h"
 #include "platform/Service.h"
@@ -20,20 +17,7 @@ wxString CanceledUploadText(const wxString& service, const wxString& backupFile)
 CloudUploadOperation::CloudUploadOperation(const wxString& service, const wxString& jobTitle)
     : Operation(service, JobManager::Get().GetJob(jobTitle))
 {
-    const wxString title = wxString::Format(wxGetTranslation("%s: Backup Upload - Progress"), service);
     m_Name = wxGetTranslation("Backup Upload");
-    m_pDialog = Logger::Get().OpenCloudUploadDialog(m_Job.Title, title);
-    if (m_pDialog) {
-        const auto [sent, total] = CloudStorageEngine::Get().JobCounts(m_Job.Title);
-        m_pDialog->SetCounts(sent, total);
-        m_pDialog->SetCancelAction([job = m_Job.Title] { CloudStorageEngine::Get().CancelJobUploads(job); });
-        if (!ConfigManager::Get().GetBoolSetting(SettingKey::SilentMode, false)) {
-            // A window made for this upload still shows its design-time texts ("100% complete").
-            m_pDialog->Reset();
-            m_pDialog->SetCounts(sent, total);
-            m_pDialog->PresentRun(true);
-        }
-    }
 }
 
 void CloudUploadOperation::EndOperation(OperationStatus status)
@@ -43,7 +27,6 @@ void CloudUploadOperation::EndOperation(OperationStatus status)
     m_Ended = true;
     FinishRun(status);
     m_Status = status;
-    Logger::Get().CompleteCloudUpload(m_Job.Title, m_StatusText, status == OperationStatus::Successful);
 }
 
 template <>
@@ -58,21 +41,26 @@ CloudStorageEngine& CloudStorageEngine::Get()
     return Service<CloudStorageEngine>::Get();
 }
 
-std::uint64_t CloudStorageEngine::AddStartedUpload(const wxString& service, const wxString& jobTitle,
-                                                   const wxString& backupFile)
+std::uint64_t CloudStorageEngine::AddStartedUpload(const wxString& service, std::shared_ptr<UploadRun> upload)
 {
-    std::lock_guard lock(m_QueueLock);
-    const std::uint64_t id = m_NextId++;
-    m_StartedUploadQueue.push_back({id, service, jobTitle});
+    const std::shared_ptr<Run> run = upload->GetRun();
+    const wxString jobTitle = upload->JobTitle();
+    std::uint64_t id = 0;
+    {
+        std::lock_guard lock(m_QueueLock);
+        id = m_NextId++;
+        m_StartedUploadQueue.push_back({id, service, jobTitle});
     // A job's first upload after all its others ended starts a new count.
     const auto ofJob = [&jobTitle](const auto& entry) { return entry.second.JobTitle == jobTitle; };
-    if (std::none_of(m_Progress.begin(), m_Progress.end(),
-                     [&](const auto& entry) { return ofJob(entry) && !entry.second.Finished; }))
-        std::erase_if(m_Progress, ofJob);
-    Progress& progress = m_Progress[id];
-    progress.Service = service;
-    progress.JobTitle = jobTitle;
-    progress.BackupFile = backupFile;
+        if (std::none_of(m_Progress.begin(), m_Progress.end(),
+                         [&](const auto& entry) { return ofJob(entry) && !entry.second.Finished; }))
+            std::erase_if(m_Progress, ofJob);
+        Progress& progress = m_Progress[id];
+        progress.Upload = std::move(upload);
+        progress.JobTitle = jobTitle;
+    }
+    // Not under the lock: a run canceled already calls the handler at once.
+    run->SetCancelHandler([id] { CloudStorageEngine::Get().CancelUpload(id); });
     return id;
 }
 
@@ -104,7 +92,7 @@ void CloudStorageEngine::ServeStartedUpload()
 
 void CloudStorageEngine::FinishUpload(std::uint64_t uploadId, OperationStatus status)
 {
-    std::optional<UploadResult> ended;
+    std::shared_ptr<UploadRun> ended;
     {
         std::lock_guard lock(m_QueueLock);
         const auto found = m_Progress.find(uploadId);
@@ -112,11 +100,14 @@ void CloudStorageEngine::FinishUpload(std::uint64_t uploadId, OperationStatus st
             if (found->second.CancelRequested && status != OperationStatus::Successful)
                 status = OperationStatus::Canceled;
             found->second.Finished = true;
-            ended = UploadResult{found->second.Service, found->second.JobTitle, found->second.BackupFile, status, {}};
+            ended = found->second.Upload;
         }
     }
-    if (ended)
-        UploadObserver::Get().OnFinished(*ended);
+    if (ended) {
+        UploadObserver::Get().OnFinished(
+            UploadResult{ended->Service(), ended->JobTitle(), ended->File(), status, wxString()});
+        ended->Finish(status);
+    }
     std::optional<CloudUploadOperation> listed;
     {
         std::lock_guard lock(m_UploadsLock);
@@ -135,6 +126,7 @@ void CloudStorageEngine::SetUploadProgress(std::uint64_t uploadId, std::uint64_t
 {
     wxString job;
     std::pair<std::int64_t, std::int64_t> counts;
+    std::shared_ptr<UploadRun> upload;
     {
         std::lock_guard lock(m_QueueLock);
         const auto found = m_Progress.find(uploadId);
@@ -144,14 +136,10 @@ void CloudStorageEngine::SetUploadProgress(std::uint64_t uploadId, std::uint64_t
         found->second.Total = total;
         job = found->second.JobTitle;
         counts = JobCountsLocked(job);
+        upload = found->second.Upload;
     }
+    upload->GetRun()->SetTransfer(sent, total);
     UploadObserver::Get().OnProgress(job, counts.first, counts.second);
-}
-
-std::pair<std::int64_t, std::int64_t> CloudStorageEngine::JobCounts(const wxString& jobTitle) const
-{
-    std::lock_guard lock(m_QueueLock);
-    return JobCountsLocked(jobTitle);
 }
 
 std::pair<std::int64_t, std::int64_t> CloudStorageEngine::JobCountsLocked(const wxString& jobTitle) const
@@ -166,16 +154,14 @@ std::pair<std::int64_t, std::int64_t> CloudStorageEngine::JobCountsLocked(const 
     return {static_cast<std::int64_t>(sent), static_cast<std::int64_t>(total)};
 }
 
-std::size_t CloudStorageEngine::CancelJobUploads(const wxString& jobTitle)
+bool CloudStorageEngine::CancelUpload(std::uint64_t uploadId)
 {
     std::lock_guard lock(m_QueueLock);
-    std::size_t count = 0;
-    for (auto& [id, progress] : m_Progress)
-        if (progress.JobTitle == jobTitle && !progress.Finished && !progress.CancelRequested) {
-            progress.CancelRequested = true;
-            ++count;
-        }
-    return count;
+    const auto found = m_Progress.find(uploadId);
+    if (found == m_Progress.end() || found->second.Finished)
+        return false;
+    found->second.CancelRequested = true;
+    return true;
 }
 
 bool CloudStorageEngine::IsCancelRequested(std::uint64_t uploadId) const

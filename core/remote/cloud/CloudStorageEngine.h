@@ -4,31 +4,29 @@
 #include <deque>
 #include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <utility>
 
 #include <wx/string.h>
 
 #include "core/jobs/Operation.h"
-
-class UploadProgressWindow;
+#include "core/remote/UploadRun.h"
 
 // The notification of an upload the user cancelled.
 wxString CanceledUploadText(const wxString& service, const wxString& backupFile);
 
 // The operation of one cloud upload shown to the user: while it is listed, its job shows
-// Running and its upload progress window is open.
+// Running. Its window follows the upload's run (opened by the code that made the run).
 class CloudUploadOperation : public Operation {
 public:
-    // Opens the job's upload window titled "<service>: Backup Upload - Progress" (GUI thread).
     CloudUploadOperation(const wxString& service, const wxString& jobTitle);
-    // Publishes the job's status, fixes the status text and shows the window completed.
+    // Publishes the job's status and fixes the status text.
     void EndOperation(OperationStatus status) override;
 
     OperationStatus Status() const { return m_Status; }
 
 private:
-    UploadProgressWindow* m_pDialog = nullptr;  // not owned
     OperationStatus m_Status = OperationStatus::Failed;
     bool m_Ended = false;
 };
@@ -39,10 +37,10 @@ private:
 // on every way the upload ends. A finish that comes before the upload is listed is kept
 // and applied when it is listed, so no operation stays open.
 //
-// The job's upload window counts the bytes of all the job's uploads since the first of
-// them began, and its Cancel button cancels those still under way: a session asks before each request whether its upload was
-// cancelled and then stops; an upload that ends without being stored after that reads
-// Canceled.
+// Each upload reports into its run: the bytes sent of the file's size, and its end. The
+// run's Cancel (its window's Cancel button) cancels the upload: a session asks before each
+// request whether its upload was cancelled and then stops; an upload that ends without
+// being stored after that reads Canceled.
 //
 // Threads: announcing and finishing on any thread; the pump step on the GUI thread. The
 // queue and the list have a lock each, never held across window work.
@@ -52,18 +50,15 @@ public:
     static CloudStorageEngine& Get();
     CloudStorageEngine() = default;  // a fresh instance for a test; the program uses Get()
 
-    // `backupFile`: the file the upload sends, told to UploadObserver at its end.
-    std::uint64_t AddStartedUpload(const wxString& service, const wxString& jobTitle,
-                                   const wxString& backupFile = wxString());
-    // The upload's end, told to UploadObserver once.
+    // From now on the run's Cancel cancels the upload.
+    std::uint64_t AddStartedUpload(const wxString& service, std::shared_ptr<UploadRun> upload);
+    // The upload's end, told to UploadObserver and into its run once.
     void FinishUpload(std::uint64_t uploadId, OperationStatus status);
-    // The bytes of the upload sent so far, of its total; shown in the job's window.
+    // The bytes of the upload sent so far, of its total, into its run.
     void SetUploadProgress(std::uint64_t uploadId, std::uint64_t sent, std::uint64_t total);
-    // Cancels every upload of the job still under way; returns how many.
-    std::size_t CancelJobUploads(const wxString& jobTitle);
+    // The upload stops at its session's next request; false when it has ended or is unknown.
+    bool CancelUpload(std::uint64_t uploadId);
     bool IsCancelRequested(std::uint64_t uploadId) const;
-    // The bytes sent and the total of the job's uploads since the first of them began.
-    std::pair<std::int64_t, std::int64_t> JobCounts(const wxString& jobTitle) const;
     // The pump's started-upload step: lists the oldest announced upload, if any.
     void ServeStartedUpload();
 
@@ -78,9 +73,8 @@ private:
     };
 
     struct Progress {
-        wxString Service;
+        std::shared_ptr<UploadRun> Upload;
         wxString JobTitle;
-        wxString BackupFile;
         std::uint64_t Sent = 0;
         std::uint64_t Total = 0;
         bool CancelRequested = false;
@@ -93,7 +87,7 @@ private:
     std::deque<StartedUpload> m_StartedUploadQueue;
     std::uint64_t m_NextId = 1;
     // Every job's uploads since the first of its latest ones began (the finished ones too,
-    // so that the job's window counts them all).
+    // so that UploadObserver hears the job's bytes of them all).
     std::map<std::uint64_t, Progress> m_Progress;
 
     mutable std::mutex m_UploadsLock;

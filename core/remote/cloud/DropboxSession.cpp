@@ -167,13 +167,13 @@ void DropboxSession::CreateBackupsBaseFolder()
         });
 }
 
-void DropboxSession::UploadFile(const wxString& backupFile, const wxString& title, const wxString& jobTitle)
+void DropboxSession::UploadFile(const wxString& backupFile, const wxString& title, std::shared_ptr<UploadRun> run)
 {
     auto upload = std::make_shared<Upload>();
     upload->BackupFile = backupFile;
     upload->Title = title;
-    upload->JobTitle = jobTitle;
-    upload->UploadId = CloudStorageEngine::Get().AddStartedUpload("Dropbox", jobTitle, backupFile);
+    upload->JobTitle = run->JobTitle();
+    upload->UploadId = CloudStorageEngine::Get().AddStartedUpload("Dropbox", std::move(run));
     Notify(NotificationType::CloudUpload,
            wxString::Format(wxGetTranslation("Dropbox: Uploading backup: \"%s\""), backupFile));
     auto self = std::static_pointer_cast<DropboxSession>(shared_from_this());

@@ -20,7 +20,7 @@ public:
     static std::shared_ptr<DropboxSession> Create(const CloudAccount& account);
 
     void Start() override;
-    void UploadFile(const wxString& backupFile, const wxString& title, const wxString& jobTitle) override;
+    void UploadFile(const wxString& backupFile, const wxString& title, std::shared_ptr<UploadRun> upload) override;
 
     CloudAccount Account() const;
 

@@ -9,6 +9,7 @@
 #include "core/common/Utf8.h"
 #include "core/foundation/BackgroundOperation.h"
 #include "core/jobs/JobManager.h"
+#include "core/remote/UploadRun.h"
 #include "core/remote/cloud/CloudHttp.h"
 #include "core/settings/AccountFiles.h"
 
@@ -199,13 +200,13 @@ void GoogleDriveSession::UploadFailed(const wxString& backupFile, int code) cons
                wxString::Format(wxGetTranslation("Google Drive: File: \"%s\" upload failed."), backupFile));
 }
 
-void GoogleDriveSession::UploadFile(const wxString& backupFile, const wxString&, const wxString& jobTitle)
+void GoogleDriveSession::UploadFile(const wxString& backupFile, const wxString&, std::shared_ptr<UploadRun> upload)
 {
     Notify(NotificationType::CloudUpload,
            wxString::Format(wxGetTranslation("Google Drive: Uploading backup: \"%s\""), backupFile));
     auto self = std::static_pointer_cast<GoogleDriveSession>(shared_from_this());
     cloud::WithJson(SendRenewing(ApiOrigin(), [] { return Get("/drive/v3/files/generateIds?count=1&space=drive"); }))
-        .then([self, backupFile, jobTitle](pplx::task<cloud::JsonReply> reply) {
+        .then([self, backupFile, upload](pplx::task<cloud::JsonReply> reply) {
             try {
                 const auto [status, json] = reply.get();
                 if (status == status_codes::Unauthorized) {
@@ -220,7 +221,7 @@ void GoogleDriveSession::UploadFile(const wxString& backupFile, const wxString&,
                 if (!json.is_object() || !json.has_field("ids") || !json.at("ids").is_array() ||
                     json.at("ids").size() == 0 || !json.at("ids").at(0).is_string())
                     throw std::runtime_error("the answer holds no id");
-                self->ResumableUploadSession(backupFile, jobTitle);
+                self->ResumableUploadSession(backupFile, upload);
             } catch (const std::exception& error) {
                 cloud::TraceException(error, "GoogleDriveSession::UploadFile", __LINE__);
                 self->UploadFailed(backupFile, 190);
@@ -228,7 +229,7 @@ void GoogleDriveSession::UploadFile(const wxString& backupFile, const wxString&,
         });
 }
 
-void GoogleDriveSession::ResumableUploadSession(const wxString& backupFile, const wxString& jobTitle)
+void GoogleDriveSession::ResumableUploadSession(const wxString& backupFile, std::shared_ptr<UploadRun> upload)
 {
     auto self = std::static_pointer_cast<GoogleDriveSession>(shared_from_this());
     const std::string metadata = R"({"name":)" + cloud::AsciiJsonString(GetLastPathComponent(backupFile)) +
@@ -276,7 +277,7 @@ void GoogleDriveSession::ResumableUploadSession(const wxString& backupFile, cons
                     return put;
                 });
         })
-        .then([self, backupFile, jobTitle](pplx::task<std::optional<status_code>> put) {
+        .then([self, backupFile, upload](pplx::task<std::optional<status_code>> put) {
             try {
                 const std::optional<status_code> status = put.get();
                 if (!status)
@@ -285,12 +286,13 @@ void GoogleDriveSession::ResumableUploadSession(const wxString& backupFile, cons
                     self->UploadFailed(backupFile, 0);
                     return;
                 }
-                Job job = JobManager::Get().GetJob(jobTitle);
+                Job job = JobManager::Get().GetJob(upload->JobTitle());
                 if (job.IsValid())
                     BackupEngine::Get().UpdateBackupSyncStatus(job, backupFile, StorageService::GoogleDrive);
                 Notify(NotificationType::CloudUpload,
                        wxString::Format(wxGetTranslation("Google Drive: File: \"%s\" uploaded successfully."),
                                         backupFile));
+                upload->Finish(OperationStatus::Successful);
             } catch (const std::exception& error) {
                 cloud::TraceException(error, "GoogleDriveSession::ResumableUploadSession", __LINE__);
                 self->UploadFailed(backupFile, 307);

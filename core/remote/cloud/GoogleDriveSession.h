@@ -17,7 +17,7 @@ public:
     static std::shared_ptr<GoogleDriveSession> Create(const CloudDriveAccount& account);
 
     void Start() override;
-    void UploadFile(const wxString& backupFile, const wxString& title, const wxString& jobTitle) override;
+    void UploadFile(const wxString& backupFile, const wxString& title, std::shared_ptr<UploadRun> upload) override;
 
     CloudDriveAccount Account() const;
 
@@ -31,7 +31,7 @@ private:
 
     void Login(bool renewed);
     void Relink();
-    void ResumableUploadSession(const wxString& backupFile, const wxString& jobTitle);
+    void ResumableUploadSession(const wxString& backupFile, std::shared_ptr<UploadRun> upload);
     void UploadFailed(const wxString& backupFile, int code) const;
 
     mutable std::mutex m_AccountLock;

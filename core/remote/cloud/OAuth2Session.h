@@ -33,6 +33,8 @@
 //
 // Threads: requests and their continuations run on the HTTP library's task threads;
 // m_ConfigLock guards the configurations, which those threads replace.
+class UploadRun;
+
 class OAuth2Session : public std::enable_shared_from_this<OAuth2Session> {
 public:
     virtual ~OAuth2Session();
@@ -42,8 +44,9 @@ public:
     // Signs in with the stored token, or, when the account has none, starts linking.
     // Throws when the redirect listener cannot open its port.
     virtual void Start() = 0;
-    // Starts the upload of one backup and returns at once.
-    virtual void UploadFile(const wxString& backupFile, const wxString& title, const wxString& jobTitle) = 0;
+    // Starts the upload of one backup and returns at once. The upload reports into its run
+    // and finishes it; one the session gives up on ends Failed once let go (UploadRun).
+    virtual void UploadFile(const wxString& backupFile, const wxString& title, std::shared_ptr<UploadRun> upload) = 0;
 
     bool IsSignedIn() const { return m_SignedIn.load(); }
     CloudProvider Provider() const { return m_Provider; }

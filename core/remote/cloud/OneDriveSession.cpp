@@ -235,13 +235,13 @@ void OneDriveSession::CreateBackupsBaseFolder()
     });
 }
 
-void OneDriveSession::UploadFile(const wxString& backupFile, const wxString& title, const wxString& jobTitle)
+void OneDriveSession::UploadFile(const wxString& backupFile, const wxString& title, std::shared_ptr<UploadRun> run)
 {
     auto upload = std::make_shared<Upload>();
     upload->BackupFile = backupFile;
     upload->Folder = title;
-    upload->JobTitle = jobTitle;
-    upload->UploadId = CloudStorageEngine::Get().AddStartedUpload("OneDrive", jobTitle, backupFile);
+    upload->JobTitle = run->JobTitle();
+    upload->UploadId = CloudStorageEngine::Get().AddStartedUpload("OneDrive", std::move(run));
     Notify(NotificationType::CloudUpload,
            wxString::Format(wxGetTranslation("OneDrive: Uploading backup: \"%s\"."), backupFile));
     auto self = std::static_pointer_cast<OneDriveSession>(shared_from_this());

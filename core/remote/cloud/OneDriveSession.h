@@ -22,7 +22,7 @@ public:
     static std::shared_ptr<OneDriveSession> Create(const CloudDriveAccount& account);
 
     void Start() override;
-    void UploadFile(const wxString& backupFile, const wxString& title, const wxString& jobTitle) override;
+    void UploadFile(const wxString& backupFile, const wxString& title, std::shared_ptr<UploadRun> upload) override;
 
     CloudDriveAccount Account() const;
 

@@ -10,6 +10,7 @@
 #include "core/foundation/BackgroundOperation.h"
 #include "core/remote/UploadObserver.h"
 #include "core/jobs/JobManager.h"
+#include "core/remote/UploadRun.h"
 #include "core/remote/cloud/CloudHttp.h"
 #include "core/settings/AccountFiles.h"
 
@@ -163,15 +164,16 @@ void pCloudSession::CreateBackupsBaseFolder()
     });
 }
 
-void pCloudSession::UploadFile(const wxString& backupFile, const wxString& folderName, const wxString& jobTitle)
+void pCloudSession::UploadFile(const wxString& backupFile, const wxString& folderName,
+                               std::shared_ptr<UploadRun> upload)
 {
     Notify(NotificationType::CloudUpload,
            wxString::Format(wxGetTranslation("pCloud: Uploading backup: \"%s\""), backupFile));
-    CreateJobSpecifcFolder(backupFile, folderName, jobTitle);
+    CreateJobSpecifcFolder(backupFile, folderName, upload);
 }
 
 void pCloudSession::CreateJobSpecifcFolder(const wxString& backupFile, const wxString& folderName,
-                                           const wxString& jobTitle)
+                                           std::shared_ptr<UploadRun> upload)
 {
     HB_LOG_DEBUG(wxString::Format("pCloud (API v2): Creating %s Backups Folder", folderName));
     const std::string base = std::to_string(Account().BackupsBaseFolderId);
@@ -180,7 +182,7 @@ void pCloudSession::CreateJobSpecifcFolder(const wxString& backupFile, const wxS
     path.append_query("folderid", base);
     path.append_query("parentfolderid", base);
     auto self = std::static_pointer_cast<pCloudSession>(shared_from_this());
-    PostApi(path.to_string()).then([self, backupFile, folderName, jobTitle](pplx::task<Reply> reply) {
+    PostApi(path.to_string()).then([self, backupFile, folderName, upload](pplx::task<Reply> reply) {
         try {
             const auto [status, json] = reply.get();
             if (status != status_codes::OK) {
@@ -192,7 +194,7 @@ void pCloudSession::CreateJobSpecifcFolder(const wxString& backupFile, const wxS
             if (Number(json, "result") == 0)
                 if (const std::optional<std::int64_t> id = MetadataFolderId(json))
                     self->SaveJobFolderIds(folderName, *id);
-            self->SmallFileUpload(backupFile, folderName, jobTitle);
+            self->SmallFileUpload(backupFile, folderName, upload);
             HB_LOG_DEBUG(wxString::Format("Folder created: %s", folderName));
         } catch (const std::exception& error) {
             cloud::TraceException(error, "pCloudSession::CreateJobSpecifcFolder", __LINE__);
@@ -214,7 +216,8 @@ void pCloudSession::SaveJobFolderIds(const wxString& title, std::int64_t id)
     JobManager::Get().SetPCloudFolderId(title, StoredId(id));
 }
 
-void pCloudSession::SmallFileUpload(const wxString& backupFile, const wxString& folderName, const wxString& jobTitle)
+void pCloudSession::SmallFileUpload(const wxString& backupFile, const wxString& folderName,
+                                    std::shared_ptr<UploadRun> upload)
 {
     auto self = std::static_pointer_cast<pCloudSession>(shared_from_this());
     std::int64_t folderId = 0;
@@ -257,7 +260,7 @@ void pCloudSession::SmallFileUpload(const wxString& backupFile, const wxString& 
                     return reply;
                 });
         })
-        .then([self, backupFile, jobTitle, activity](pplx::task<std::optional<Reply>> reply) {
+        .then([self, backupFile, upload, activity](pplx::task<std::optional<Reply>> reply) {
             std::optional<Reply> answer;
             try {
                 answer = reply.get();
@@ -272,12 +275,13 @@ void pCloudSession::SmallFileUpload(const wxString& backupFile, const wxString& 
             BackgroundOperation::Get().Remove(activity);
             try {
                 if (answer->first == status_codes::OK && Number(answer->second, "result") == 0) {
-                    Job job = JobManager::Get().GetJob(jobTitle);
+                    Job job = JobManager::Get().GetJob(upload->JobTitle());
                     if (job.IsValid())
                         BackupEngine::Get().UpdateBackupSyncStatus(job, backupFile, StorageService::PCloud);
                     Notify(NotificationType::CloudUpload,
                            wxString::Format(wxGetTranslation("pCloud: File: \"%s\" uploaded successfully."),
                                             backupFile));
+                    upload->Finish(OperationStatus::Successful);
                     return;
                 }
             } catch (const std::exception& error) {

@@ -18,7 +18,7 @@ public:
     static std::shared_ptr<pCloudSession> Create(const pCloudAccount& account);
 
     void Start() override;
-    void UploadFile(const wxString& backupFile, const wxString& folderName, const wxString& jobTitle) override;
+    void UploadFile(const wxString& backupFile, const wxString& folderName, std::shared_ptr<UploadRun> upload) override;
 
     pCloudAccount Account() const;
 
@@ -30,8 +30,9 @@ private:
     explicit pCloudSession(const pCloudAccount& account);
 
     void Login();
-    void CreateJobSpecifcFolder(const wxString& backupFile, const wxString& folderName, const wxString& jobTitle);
-    void SmallFileUpload(const wxString& backupFile, const wxString& folderName, const wxString& jobTitle);
+    void CreateJobSpecifcFolder(const wxString& backupFile, const wxString& folderName,
+                                std::shared_ptr<UploadRun> upload);
+    void SmallFileUpload(const wxString& backupFile, const wxString& folderName, std::shared_ptr<UploadRun> upload);
     void SaveJobFolderIds(const wxString& title, std::int64_t id);
     pplx::task<std::pair<web::http::status_code, web::json::value>> PostApi(const std::string& pathAndQuery);
 

@@ -245,8 +245,15 @@ public:
         rec.Record("SetCounts " + std::to_string(uploaded) + " " + std::to_string(total));
     }
     void SetCancelAction(std::function<void()> action) override { cancel = std::move(action); }
+    std::shared_ptr<RunListener> Follow(std::shared_ptr<Run> run) override
+    {
+        rec.Record("Follow");
+        followed = std::move(run);
+        return nullptr;
+    }
     std::string buttonLabel;
     std::function<void()> cancel;
+    std::shared_ptr<Run> followed;
 };
 
 // Owns every window it makes; records what it was asked for.

@@ -14,12 +14,6 @@ namespace {
 
 class InterfaceManagerTest : public UiFixture {};
 
-ViewHandle Opaque(int n)
-{
-    // Core only stores and returns control pointers; it never dereferences them.
-    return reinterpret_cast<ViewHandle>(static_cast<std::uintptr_t>(0x1000 + n * 16));
-}
-
 }  // namespace
 
 TEST_F(InterfaceManagerTest, EachQueueGivesOneElementPerTickOldestFirst)
@@ -76,11 +70,12 @@ TEST_F(InterfaceManagerTest, AForgottenWindowIsNeverServed)
     goneTest.reset();
     ui.ServeQueues();  // would touch freed windows (caught under AddressSanitizer)
     ui.ServeQueues();
-    EXPECT_EQ(ui.GetOpenBackupDialogs(), std::vector<RunProgressWindow*>{&kept});
     EXPECT_FALSE(kept.rec.Calls().empty());
     ui.ForgetWindow(nullptr);
-    ui.ForgetWindow(&kept);  // as its destructor does
-    EXPECT_TRUE(ui.GetOpenBackupDialogs().empty());
+    ui.ForgetWindow(&kept);
+    kept.rec.Clear();
+    InterfaceManager::Destroy();  // destroys only the windows still listed: none
+    EXPECT_TRUE(kept.rec.Calls().empty());
 }
 
 TEST_F(InterfaceManagerTest, FinishedTestWindowWithItsTimerRunningLeavesTheQueueWithoutCountdown)
@@ -141,7 +136,7 @@ TEST_F(InterfaceManagerTest, QueuesKeepEveryProducersOrderAcrossThreads)
     }
 }
 
-TEST_F(InterfaceManagerTest, AccessorsAndRegistrationAssertNamingOperationAndMember)
+TEST_F(InterfaceManagerTest, AccessorsAssertNamingOperationAndMember)
 {
     InterfaceManager::Destroy();
     InterfaceManager& ui = InterfaceManager::Get();
@@ -154,11 +149,6 @@ TEST_F(InterfaceManagerTest, AccessorsAndRegistrationAssertNamingOperationAndMem
         {[&] { return ui.GetMainFrame(); }, "[InterfaceManager::GetMainFrame]: m_pFrame is null!"},
         {[&] { return ui.GetTaskbar(); }, "[InterfaceManager::GetTaskbar]: m_pTaskbar is null!"},
         {[&] { return ui.GetStatusbar(); }, "[InterfaceManager::GetStatusbar]: m_pStatusbar is null!"},
-        {[&] { return ui.GetJobManagerListCtrl(); }, "[InterfaceManager::GetJobManagerListCtrl]: m_pJobManager is null!"},
-        {[&] { return ui.GetBackupManagerLeftPaneCtrl(); },
-         "[InterfaceManager::GetBackupManagerLeftPaneCtrl]: m_pBackupManagerLeftPane is null!"},
-        {[&] { return ui.GetDashboardNotificationsListCtrl(); },
-         "[InterfaceManager::GetDashboardNotificationsListCtrl]: m_pDashboardNotifications is null!"},
     };
     for (const Access& a : accesses) {
         fakes::AssertLog asserts;
@@ -166,41 +156,6 @@ TEST_F(InterfaceManagerTest, AccessorsAndRegistrationAssertNamingOperationAndMem
         EXPECT_EQ(asserts.Messages(), (Calls{a.message}));
     }
 
-    struct Registration {
-        std::function<void(ViewHandle)> add;
-        std::function<ViewHandle()> get;
-        const char* nullMessage;
-    };
-    const Registration registrations[] = {
-        {[&](ViewHandle w) { ui.AddJobManagerViewControl(w); }, [&] { return ui.GetJobManagerListCtrl(); },
-         "[InterfaceManager::AddJobManagerViewControl]: viewcontrol is null!"},
-        {[&](ViewHandle w) { ui.AddJobManagerLeftPaneControl(w); }, [&] { return ui.GetJobManagerLeftPaneCtrl(); },
-         "[InterfaceManager::AddJobManagerLeftPaneControl]: treecontrol is null!"},
-        {[&](ViewHandle w) { ui.AddBackupManagerViewControl(w); }, [&] { return ui.GetBackupManagerListCtrl(); },
-         "[InterfaceManager::AddBackupManagerViewControl]: viewcontrol is null!"},
-        {[&](ViewHandle w) { ui.AddTestManagerLeftPaneControl(w); }, [&] { return ui.GetTestManagerLeftPaneCtrl(); },
-         "[InterfaceManager::AddTestManagerLeftPaneControl]: viewcontrol is null!"},
-        {[&](ViewHandle w) { ui.AddReportsWindow(w); }, [&] { return ui.GetReportsWindow(); },
-         "[InterfaceManager::AddReportsWindow]: reportswindow is null!"},
-        {[&](ViewHandle w) { ui.AddReportsManagerLeftPaneControl2(w); }, [&] { return ui.GetReportsJobListCtrl(); },
-         "[InterfaceManager::AddReportsManagerLeftPaneControl2]: viewcontrol is null!"},
-        {[&](ViewHandle w) { ui.AddDashboardUpcomingBackupTestsViewControl(w); },
-         [&] { return ui.GetDashboardUpcomingBackupTestsListCtrl(); },
-         "[InterfaceManager::AddDashboardUpcomingBackupTestsViewControl]: viewcontrol is null!"},
-    };
-    int n = 0;
-    for (const Registration& r : registrations) {
-        ViewHandle control = Opaque(++n);
-        {
-            fakes::AssertLog asserts;
-            r.add(control);
-            EXPECT_EQ(r.get(), control);
-            EXPECT_TRUE(asserts.Messages().empty());
-        }
-        fakes::AssertLog asserts;
-        r.add(nullptr);  // the null is stored after the report
-        EXPECT_EQ(asserts.Messages().front(), r.nullMessage);
-    }
 }
 
 TEST_F(InterfaceManagerTest, WindowServicesRunOnTheGuiThread)

@@ -28,7 +28,6 @@ TEST_F(LoggerTest, NewBackupWindowIsCreatedAndPresented)
     EXPECT_EQ(window, &fake);
     EXPECT_EQ(factory.rec.Calls(), (Calls{"CreateBackupDialog Photos | Photos: Full Backup Creation"}));
     EXPECT_EQ(fake.rec.Calls(), (Calls{"PresentRun visible"}));
-    EXPECT_EQ(InterfaceManager::Get().GetOpenBackupDialogs(), std::vector<RunProgressWindow*>{window});
 }
 
 TEST_F(LoggerTest, ShowBackupDialogFindsTheWindowByExactTitle)
@@ -59,7 +58,6 @@ TEST_F(LoggerTest, SecondRunReusesAndRetitlesTheWindow)
     EXPECT_EQ(fake.model.title, "Photos: Differential Backup Creation");
     EXPECT_TRUE(fake.model.lines.empty());
     EXPECT_EQ(fake.rec.Calls(), (Calls{"SetTitle Photos: Differential Backup Creation", "Reset", "PresentRun visible"}));
-    EXPECT_EQ(InterfaceManager::Get().GetOpenBackupDialogs().size(), 1u);
 }
 
 TEST_F(LoggerTest, ANewBackupWindowTakesTheResizableBorderFromTheOlderOnes)
@@ -144,7 +142,6 @@ TEST_F(LoggerTest, TestWindowIsResetBeforeAndAfterItIsShownAgain)
     FakeTestWindow& fake = *factory.tests[0];
     EXPECT_EQ(window, &fake);
     EXPECT_EQ(fake.backupFile, "/b/1.zip");
-    EXPECT_EQ(InterfaceManager::Get().GetOpenTestDialogs(), std::vector<TestProgressWindow*>{window});
     fake.rec.Clear();
 
     EXPECT_EQ(logger.OpenBackupTestDialog("Photos", "Photos: Backup Test 2", "/b/2.zip"), window);
@@ -165,7 +162,6 @@ TEST_F(LoggerTest, UploadWindowAlwaysEndsHidden)
     // A new window keeps the registry's title.
     EXPECT_EQ(factory.rec.Calls(), (Calls{"CreateUploadDialog Backup Upload - Progress"}));
     EXPECT_EQ(fake.rec.Calls(), (Calls{"PresentRun hidden", "Withdraw"}));
-    EXPECT_EQ(InterfaceManager::Get().GetOpenUploadDialogs(), std::vector<UploadProgressWindow*>{window});
     fake.rec.Clear();
 
     EXPECT_EQ(logger.OpenCloudUploadDialog("Photos", "Photos: Backup Upload - Progress 2"), window);

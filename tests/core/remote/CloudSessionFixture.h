@@ -11,6 +11,7 @@
 #include "core/remote/cloud/CloudStorageEngine.h"
 #include "core/remote/cloud/OAuth2Session.h"
 #include "tests/core/backup/EngineTestSupport.h"
+#include "tests/core/foundation/FoundationFakes.h"
 #include "tests/core/remote/CloudTestPeers.h"
 #include "tests/support/FtpTestServers.h"
 
@@ -54,6 +55,7 @@ protected:
         m_env.emplace_back(("HARBELL_" + m_provider.prefix + "_REDIRECT_PORT").c_str(),
                            std::to_string(FreeLoopbackPort()));
         cloud::SetTestTrustedCertificates(TestCertificates::Get().ca);
+        InterfaceManager::Get().SetWindowFactory(&m_windows);
     }
     void TearDown() override
     {
@@ -143,8 +145,9 @@ protected:
         return count;
     }
 
-    // Uploads the backup after the sign-in and cancels the job's uploads while the fake
-    // holds the first request to `held` (a path, or a prefix ending in "/"); then lets it go.
+    // Uploads the backup after the sign-in and cancels it from its window (which follows the
+    // upload's run) while the fake holds the first request to `held` (a path, or a prefix
+    // ending in "/"); then lets it go.
     void UploadAndCancelAt(const Job& job, const wxString& archive, const std::string& held)
     {
         ServicesManager::Get().UploadBackup(job, archive, job.Title);
@@ -154,8 +157,12 @@ protected:
         ServicesManager::Get().RetryPausedUpload();
         CloudStorageEngine::Get().ServeStartedUpload();  // the pump lists the upload
         ASSERT_TRUE(WaitUntil([&] { return CountRequests(held) > before; }));
-        EXPECT_EQ(CloudStorageEngine::Get().CancelJobUploads("Another job"), 0u);
-        EXPECT_EQ(CloudStorageEngine::Get().CancelJobUploads(job.Title), 1u);
+        ASSERT_EQ(m_windows.uploads.size(), 1u) << "the upload opened its window";
+        const std::shared_ptr<::Run> run = m_windows.uploads.back()->followed;
+        ASSERT_TRUE(run);
+        EXPECT_EQ(run->Kind(), RunKind::Upload);
+        EXPECT_EQ(run->JobTitle(), job.Title);
+        run->Cancel();
         m_fake->Release("go");
     }
 
@@ -173,7 +180,10 @@ protected:
         EXPECT_FALSE(Uploaded(job, archive));
         EXPECT_TRUE(WaitUntil([] { return CloudStorageEngine::Get().ListedUploadCount() == 0; }));
         EXPECT_TRUE(WaitUntil([] { return BackgroundOperation::Get().GetCount() == 0; }));
-        EXPECT_FALSE(CloudStorageEngine::Get().CancelJobUploads(job.Title)) << "nothing left to cancel";
+        ASSERT_FALSE(m_windows.uploads.empty());
+        const std::shared_ptr<::Run> run = m_windows.uploads.back()->followed;
+        ASSERT_TRUE(run && run->Outcome().has_value());
+        EXPECT_EQ(run->Outcome()->End.Status, OperationStatus::Canceled) << "the window shows the run canceled";
     }
 
     struct EnvList {
@@ -189,6 +199,7 @@ protected:
     TestBrowser m_browser;
     ScopedInstance<SignInPage> m_useBrowser{m_browser};
     std::unique_ptr<FakeCloudServer> m_fake;
+    fakes::FakeWindowFactory m_windows;  // the upload windows the uploads open
     std::unique_ptr<OAuthMockServer> m_mock;
     std::string m_content;
 };

@@ -394,8 +394,13 @@ TEST(CloudStorageEngine, AnUploadFinishedBeforeThePumpListsItEndsWhenListed)
         engine.ServeStartedUpload();
     const std::size_t listed = engine.ListedUploadCount();
     RecordingUploadObserver observer;
-    const std::uint64_t early = engine.AddStartedUpload("Dropbox", "Quick", "/b/quick.zip");
-    const std::uint64_t later = engine.AddStartedUpload("Dropbox", "Slow", "/b/slow.zip");
+    const auto upload = [](const char* job, const char* file) {
+        return std::make_shared<UploadRun>("Dropbox", std::make_shared<::Run>(RunKind::Upload, job), file);
+    };
+    const std::shared_ptr<UploadRun> quick = upload("Quick", "/b/quick.zip");
+    const std::shared_ptr<UploadRun> slow = upload("Slow", "/b/slow.zip");
+    const std::uint64_t early = engine.AddStartedUpload("Dropbox", quick);
+    const std::uint64_t later = engine.AddStartedUpload("Dropbox", slow);
     EXPECT_NE(early, later);
     engine.FinishUpload(early, OperationStatus::Successful);
     engine.ServeStartedUpload();
@@ -407,8 +412,11 @@ TEST(CloudStorageEngine, AnUploadFinishedBeforeThePumpListsItEndsWhenListed)
     EXPECT_EQ(engine.ListedUploadCount(), listed);
 
     // A cancelled upload that then fails ends Canceled; a second finish tells nothing.
-    const std::uint64_t cancelled = engine.AddStartedUpload("Dropbox", "Stopped", "/b/stopped.zip");
-    EXPECT_EQ(engine.CancelJobUploads("Stopped"), 1u);
+    const std::shared_ptr<UploadRun> stopped = upload("Stopped", "/b/stopped.zip");
+    const std::uint64_t cancelled = engine.AddStartedUpload("Dropbox", stopped);
+    stopped->GetRun()->Cancel();  // its window's Cancel
+    EXPECT_TRUE(engine.IsCancelRequested(cancelled));
+    EXPECT_FALSE(engine.IsCancelRequested(later));
     engine.FinishUpload(cancelled, OperationStatus::Failed);
     engine.FinishUpload(cancelled, OperationStatus::Failed);
     engine.ServeStartedUpload();
@@ -435,4 +443,14 @@ TEST(CloudStorageEngine, AnUploadFinishedBeforeThePumpListsItEndsWhenListed)
         EXPECT_EQ(ended[i].file, expected[i].file);
         EXPECT_EQ(ended[i].status, expected[i].status);
     }
+    // Each run and typed result ended the same way.
+    const std::shared_ptr<UploadRun> uploads[] = {quick, slow, stopped};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].job);
+        ASSERT_TRUE(uploads[i]->GetRun()->Outcome().has_value());
+        EXPECT_EQ(uploads[i]->GetRun()->Outcome()->End.Status, expected[i].status);
+        EXPECT_EQ(uploads[i]->Result().get().status, expected[i].status);
+        EXPECT_EQ(uploads[i]->Result().get().file, expected[i].file);
+    }
+    EXPECT_FALSE(engine.CancelUpload(cancelled)) << "nothing left to cancel";
 }

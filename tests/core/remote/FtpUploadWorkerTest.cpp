@@ -72,6 +72,12 @@ protected:
     }
 
     // The one upload the observer heard end.
+    // An upload of the archive for a new run of the job, as its caller makes it.
+    std::shared_ptr<UploadRun> NewUpload(const wxString& archive) const
+    {
+        return std::make_shared<UploadRun>("FTP", std::make_shared<::Run>(RunKind::Upload, m_job.Title), archive);
+    }
+
     UploadResult Ended() const
     {
         const std::vector<UploadResult> finished = m_uploads.Finished();
@@ -140,7 +146,8 @@ TEST_F(FtpUploadWorkerTest, BackupArrivesByteIdenticalInItsNewFolderAndIsMarkedU
     StartServer();
     m_job.FTP.RemoteFolder = "/backups/docs";  // no trailing slash, and the folders do not exist yet
     const wxString archive = RecordedArchive((5 << 20) + 11);
-    ServicesManager::Get().FtpUploadThread(m_job, archive);
+    const std::shared_ptr<UploadRun> upload = NewUpload(archive);
+    ServicesManager::Get().FtpUploadThread(m_job, archive, upload);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"FTP: Uploading backup: \"_fDocs_16-12-2026-10-00-00.zip\"",
                                                      "FTP: File: \"_fDocs_16-12-2026-10-00-00.zip\" uploaded "
                                                      "successfully."}));
@@ -152,6 +159,16 @@ TEST_F(FtpUploadWorkerTest, BackupArrivesByteIdenticalInItsNewFolderAndIsMarkedU
     EXPECT_EQ(ended.jobTitle, "Docs");
     EXPECT_EQ(ended.file, archive);
     EXPECT_EQ(ended.message.utf8_string(), Messages().back());
+
+    // The run heard the notices as its lines and ended with the closing one; the future
+    // holds the same end.
+    EXPECT_EQ(Texts(upload->GetRun()->Copy().Lines), Messages());
+    ASSERT_TRUE(upload->GetRun()->Outcome().has_value());
+    EXPECT_EQ(upload->GetRun()->Outcome()->End.Status, OperationStatus::Successful);
+    EXPECT_EQ(upload->GetRun()->Outcome()->Message, ended.message);
+    ASSERT_EQ(upload->Result().wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    EXPECT_EQ(upload->Result().get().status, OperationStatus::Successful);
+    EXPECT_EQ(upload->Result().get().message, ended.message);
 }
 
 TEST_F(FtpUploadWorkerTest, FailuresHaveTheirOwnMessagesAndLeaveTheCatalogue)
@@ -180,8 +197,13 @@ TEST_F(FtpUploadWorkerTest, FailuresHaveTheirOwnMessagesAndLeaveTheCatalogue)
         StartServer(c.readOnly);
         c.change(m_job.FTP);
         const wxString archive = RecordedArchive(1000);
-        ServicesManager::Get().FtpUploadThread(m_job, archive);
+        const std::shared_ptr<UploadRun> upload = NewUpload(archive);
+        ServicesManager::Get().FtpUploadThread(m_job, archive, upload);
         EXPECT_EQ(Messages(), c.messages);
+        EXPECT_EQ(Texts(upload->GetRun()->Copy().Lines), c.messages);
+        ASSERT_TRUE(upload->GetRun()->Outcome().has_value());
+        EXPECT_EQ(upload->GetRun()->Outcome()->End.Status, OperationStatus::Failed);
+        EXPECT_EQ(upload->Result().get().message.utf8_string(), c.messages.back());
         EXPECT_FALSE(UploadedToFtp(archive));
         const UploadResult ended = Ended();
         EXPECT_EQ(ended.status, OperationStatus::Failed);
@@ -214,12 +236,20 @@ TEST_F(FtpUploadWorkerTest, ASecondUploadOfTheSameFileWhileOneRunsIsDropped)
     m_job.FTP = {false, "127.0.0.1", "user", "pw", "/b/", silent.Port(), 1};
     const wxString archive = RecordedArchive(10);
 
-    ServicesManager::Get().UploadBackupToFtp(m_job, archive);
+    const auto first = std::make_shared<::Run>(RunKind::Upload, m_job.Title);
+    const std::shared_future<UploadResult> result = ServicesManager::Get().UploadBackupToFtp(m_job, archive, first);
     while (Notifications().empty())  // the first worker has claimed the upload
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ServicesManager::Get().FtpUploadThread(m_job, archive);  // returns at once: dropped
+    std::shared_ptr<UploadRun> dropped = NewUpload(archive);
+    const std::shared_future<UploadResult> droppedResult = dropped->Result();
+    ServicesManager::Get().FtpUploadThread(m_job, archive, dropped);  // returns at once: dropped
     EXPECT_EQ(Notifications().size(), 1u);
     EXPECT_TRUE(m_uploads.Finished().empty()) << "the dropped upload never began";
+    EXPECT_TRUE(dropped->GetRun()->Copy().Lines.empty());
+    dropped.reset();  // let go by its caller: it failed
+    ASSERT_EQ(droppedResult.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    EXPECT_EQ(droppedResult.get().status, OperationStatus::Failed);
+    EXPECT_EQ(result.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the first one still runs";
     ASSERT_TRUE(silent.WaitForCaller(std::chrono::seconds(60)));  // connected, not yet greeted
     silent.Close();  // the waiting connection is reset: the first worker ends
     ServicesManager::Get().GetThreadFactory().WaitForAll();
@@ -227,6 +257,8 @@ TEST_F(FtpUploadWorkerTest, ASecondUploadOfTheSameFileWhileOneRunsIsDropped)
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1], "Unable to upload backup to FTP. The FTP server \"127.0.0.1\" did not answer.");
     EXPECT_EQ(Ended().status, OperationStatus::Failed);
+    EXPECT_EQ(result.get().status, OperationStatus::Failed);
+    EXPECT_EQ(first->Outcome()->Message.utf8_string(), messages[1]);
 }
 
 TEST_F(FtpUploadWorkerTest, ABackupMadeOfflineWaitsAndIsUploadedOnceOnline)
@@ -374,7 +406,7 @@ TEST_F(FtpUploadWorkerTest, AnotherLocalProgramCannotTakeTheUploadsDataConnectio
     });
     m_job.FTP = {false, "127.0.0.1", "user", "pw", "/backups/docs", server.Port(), 1};
     const wxString archive = RecordedArchive(300000);
-    ServicesManager::Get().FtpUploadThread(m_job, archive);
+    ServicesManager::Get().FtpUploadThread(m_job, archive, NewUpload(archive));
     server.Join();
     EXPECT_FALSE(witness.portOffered);
     EXPECT_EQ(witness.taken.size(), 0u) << "another program read the backup";

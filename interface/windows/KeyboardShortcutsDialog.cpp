@@ -75,7 +75,7 @@ void KeyboardShortcutsDialog::ShowAllRows()
     const int missing = need - m_ShortcutList->GetClientSize().y;
     if (missing <= 0)
         return;
-    const wxRect area = wxDisplay(this).GetClientArea();
+    const wxRect area = DialogParts::ScreenRoom(this);
     wxRect rect = GetRect();
     rect.height = std::min(rect.height + missing, area.height);
     rect.y = std::clamp(rect.y - missing / 2, area.y, area.GetBottom() + 1 - rect.height);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
 
 #include <wx/display.h>
+#include <wx/frame.h>
+#include <wx/statusbr.h>
 #include <wx/listbook.h>
 #include <wx/scrolwin.h>
 
@@ -53,10 +56,21 @@ namespace {
 constexpr const char* kTopPanel = "HARBELL_TEST_TOP_PANEL";
 constexpr int kPanelHeight = 28;
 
-// Where `window` lies beyond the work area, or empty when it lies wholly on it.
+// The least room a window manager's title bar takes above a window. This display has no
+// window manager, so a window's rectangle is its bare client area until one is counted.
+constexpr int kTitleBarHeight = 30;
+
+// Where `window`, with its title bar, lies beyond the work area, or empty when it lies
+// wholly on it.
 std::string OutsideWorkArea(wxTopLevelWindow* window, const wxRect& area)
 {
-    const wxRect rect = window->GetRect();
+    wxRect rect = window->GetRect();
+    int frame = rect.height - window->GetClientSize().y;
+    if (auto* top = dynamic_cast<wxFrame*>(window); top && top->GetStatusBar())
+        frame -= top->GetStatusBar()->GetSize().y;  // inside the window, not the window manager's
+    const int titleBar = std::max(0, kTitleBarHeight - frame);
+    rect.y -= titleBar;
+    rect.height += titleBar;
     std::ostringstream fault;
     if (rect.width > area.width)
         fault << rect.width << " px wide, the work area " << area.width << "; ";

@@ -5,6 +5,7 @@
 #include <functional>
 #include <sstream>
 
+#include <wx/dataview.h>
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/statusbr.h>
@@ -44,6 +45,7 @@
 #include "interface/windows/NewsletterSignupDialog.h"
 #include "interface/windows/NotificationsDialog.h"
 #include "interface/windows/UpdatesDialog.h"
+#include "tests/interface/DialogDriving.h"
 #include "tests/interface/GuiTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -272,6 +274,19 @@ void CheckEveryWindowOnTheWorkArea()
         window->Destroy();
         gui::Settle();
     }
+
+    // The shortcuts scroll here: their view ends below a whole row, none shows cut.
+    auto* shortcuts = new KeyboardShortcutsDialog(frame);
+    shortcuts->Show();
+    gui::Settle();
+    auto* list = gui::FindNamed<wxDataViewListCtrl>(shortcuts, "ShortcutList");
+    ASSERT_NE(list, nullptr);
+    const wxRect first = list->GetItemRect(list->RowToItem(0));
+    ASSERT_GT(first.height, 0);
+    EXPECT_EQ((list->GetClientSize().y - first.y) % first.height, 0)
+        << "rows " << first.y << " + n x " << first.height << " in " << list->GetClientSize().y;
+    shortcuts->Destroy();
+    gui::Settle();
 }
 
 // Every window of the program, each of its pages shown, on a laptop's 1366 x 768 screen

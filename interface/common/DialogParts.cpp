@@ -14,6 +14,8 @@
 #include <wx/listctrl.h>
 #include <wx/filefn.h>
 #include <wx/filepicker.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/pickerbase.h>
 #include <wx/panel.h>
 #include <wx/richtooltip.h>
@@ -21,6 +23,7 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -324,7 +327,7 @@ void HoldWholeContent(wxWindow* window)
 // `rect` made to fit the screen's work area: no larger than it, and moved onto it.
 wxRect WithinScreen(const wxWindow* window, wxRect rect)
 {
-    const wxRect screen = wxDisplay(window).GetClientArea();
+    const wxRect screen = ScreenRoom(window);
     rect.width = std::min(rect.width, screen.width);
     rect.height = std::min(rect.height, screen.height);
     rect.x = std::max(screen.x, std::min(rect.x, screen.GetRight() + 1 - rect.width));
@@ -598,6 +601,24 @@ void GrowToContentWidth(wxTopLevelWindow* window, wxScrolledWindow* area)
         window->SetSize(rect);
     area->FitInside();
     window->Layout();
+}
+
+wxRect ScreenRoom(const wxWindow* window)
+{
+    const int display = wxDisplay::GetFromWindow(window);
+    wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    int frame = window->GetSize().y - window->GetClientSize().y;
+    if (const auto* top = dynamic_cast<const wxFrame*>(window)) {
+        // A frame's client area leaves out its bars as well as the window manager's frame.
+        if (const wxStatusBar* bar = top->GetStatusBar())
+            frame -= bar->GetSize().y;
+        if (const wxMenuBar* bar = top->GetMenuBar())
+            frame -= bar->GetSize().y;
+    }
+    const int missing = std::max(0, window->FromDIP(kWindowFrameHeight) - frame);
+    area.y += missing;
+    area.height -= missing;
+    return area;
 }
 
 void WidenWithinScreen(wxTopLevelWindow* window, int missing)

@@ -123,6 +123,13 @@ void FollowPageSizes(wxTopLevelWindow* window, wxScrolledWindow* area, wxListboo
 // (and so in the control's best size), so a field once drawn taller asks for that height
 // ever after.
 int NaturalHeight(wxWindow* control);
+// Room of a window manager's title bar and frame, in DIP, kept for a window it has not
+// framed yet (its size is then its bare client area).
+constexpr int kWindowFrameHeight = 32;
+// The part of the screen's work area that `window`'s outer rectangle may take: the whole
+// work area once the window manager has framed the window, less the room of a title bar
+// above it while it has not.
+wxRect ScreenRoom(const wxWindow* window);
 // Widens `window` by `missing` pixels, never past the screen's work area, and keeps it on
 // the screen.
 void WidenWithinScreen(wxTopLevelWindow* window, int missing);

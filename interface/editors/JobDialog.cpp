@@ -140,6 +140,8 @@ void JobDialog::GrowToPages()
     if (!IsShown())
         return;
     // The services' row is the widest: the window takes its width where the screen has it.
+    // Its buttons are measured again in the fonts they are drawn in now.
+    LoadRemoteAccounts();
     DialogParts::GrowToContentWidth(this, m_scrollWinLocations);
     DialogParts::GrowToContentHeight(this,
                                      {m_scrollWinBasics, m_scrollWinActions, m_scrollWinFilters, m_scrollWinLocations});

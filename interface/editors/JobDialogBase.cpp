@@ -11,6 +11,7 @@
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
+#include <wx/wrapsizer.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 #include <wx/statbmp.h>
@@ -131,7 +132,7 @@ JobDialogBase::JobDialogBase(wxWindow* parent, wxWindowID id, const wxString& ti
     // 1000 x 650 at the desktop's scale (the pages' widest rows beside a scroll bar),
     // never larger than the screen's work area: in dialog units the size would run off
     // the screen with the desktop fonts.
-    const wxRect area = wxDisplay(this).GetClientArea();
+    const wxRect area = DialogParts::ScreenRoom(this);
     wxSize initialSize = FromDIP(wxSize(1000, 650));
     initialSize.DecTo(area.GetSize());
     SetSize(initialSize);
@@ -169,8 +170,9 @@ void JobDialogBase::BuildBasics()
 
     m_staticTextDescription = Bold(w, "Description");
     content->Add(m_staticTextDescription, 0, wxALL, 5);
-    m_stcDescription = PlainEditor(w, wxSize(-1, w->ConvertDialogToPixels(wxSize(0, 50)).y));
-    content->Add(m_stcDescription, 0, wxALL | wxEXPAND, 5);
+    // Framed like the title's field above it.
+    content->Add(FramedEditor(w, wxSize(-1, w->ConvertDialogToPixels(wxSize(0, 50)).y), m_stcDescription), 0,
+                 wxALL | wxEXPAND, 5);
 
     m_staticTextJobType = Bold(w, "What are you backing up?");
     content->Add(m_staticTextJobType, 0, wxALL, 5);
@@ -365,11 +367,15 @@ void JobDialogBase::BuildFilters()
 
     m_staticTextSizeFilters = Bold(w, "File size filters");
     content->Add(m_staticTextSizeFilters, 0, wxALL, 5);
+    // The help and its hint read as one sentence: on one line where the page is wide enough
+    // (the page then fits a laptop's screen unscrolled), the hint below where it is not.
+    auto* sizeHelp = new wxWrapSizer(wxHORIZONTAL);
     m_staticTextSizeFiltersHelp = Label(w, "To exclude files based on file size, add a file size filter");
-    content->Add(m_staticTextSizeFiltersHelp, 0, wxALL, 5);
+    sizeHelp->Add(m_staticTextSizeFiltersHelp, 0, wxALL, 5);
     m_staticTextSizeFiltersHint =
         Label(w, "( to ignore file sizes altogether, set the filter value to 0 ):", wxFONTWEIGHT_BOLD, true);
-    content->Add(m_staticTextSizeFiltersHint, 0, wxALL, 5);
+    sizeHelp->Add(m_staticTextSizeFiltersHint, 0, wxALL, 5);
+    content->Add(sizeHelp, 0, wxEXPAND, 0);
     m_staticLineSizeFilters = new wxStaticLine(w);
     content->Add(m_staticLineSizeFilters, 0, wxEXPAND | wxALL, 5);
 

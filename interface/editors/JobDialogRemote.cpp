@@ -1,4 +1,6 @@
 // The job editor's remote accounts: one box per service on the Locations page.
+#include <algorithm>
+
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/msgdlg.h>
@@ -7,6 +9,7 @@
 #include "core/remote/RemoteAccounts.h"
 #include "interface/accounts/RemoteAccountDialogs.h"
 #include "interface/art/AppFrameBitmaps.h"
+#include "interface/common/DialogParts.h"
 #include "interface/editors/JobDialog.h"
 
 namespace {
@@ -42,7 +45,14 @@ void JobDialog::LoadRemoteAccounts()
         box.select->SetName(wxString::Format("Select%sAccount", box.name));
         box.remove->SetName(wxString::Format("Remove%sAccount", box.name));
         const bool connected = HasRemoteAccount(GetJob(), box.service);
-        box.select->SetLabel(wxGetTranslation(connected ? "Change Account" : "Select Account"));
+        const wxString change = wxGetTranslation("Change Account"), select = wxGetTranslation("Select Account");
+        // As wide as its wider label: the tiles, and the window, keep their width as accounts come and go.
+        if (auto* button = dynamic_cast<DialogParts::BorderlessButton*>(box.select))
+            button->SetLeastWidth(std::max(box.select->GetTextExtent(change).x, box.select->GetTextExtent(select).x) +
+                                  2 * box.select->FromDIP(DialogParts::kFlatButtonPaddingX));
+        box.select->SetLabel(connected ? change : select);
+        // Removing does nothing without an account: its button shows that too.
+        box.remove->Enable(connected);
         box.status->SetBitmap(LoadAppFrameBitmap(connected ? "RemoteAccountConnected" : "RemoteAccountDisconnected"));
         box.status->SetToolTip(wxGetTranslation(connected ? "Connected" : "Not Connected"));
         box.select->GetParent()->Layout();

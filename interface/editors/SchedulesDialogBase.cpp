@@ -188,7 +188,7 @@ SchedulesDialogBase::SchedulesDialogBase(wxWindow* parent, wxWindowID, const wxS
     wxSize initialSize = GetSizer()->ComputeFittingWindowSize(this);
     m_pWhenScroll->SetMinSize(wxDefaultSize);
     m_pWhatScroll->SetMinSize(wxDefaultSize);
-    const wxRect area = wxDisplay(this).GetClientArea();
+    const wxRect area = DialogParts::ScreenRoom(this);
     initialSize.DecTo(area.GetSize());
     SetSize(initialSize);
     Layout();
@@ -218,8 +218,8 @@ void SchedulesDialogBase::BuildBasics()
     page->Add(m_pTitleText, 0, wxALL | wxEXPAND, 5);
     m_pDescriptionLabel = Bold(w, "Description");
     page->Add(m_pDescriptionLabel, 0, wxALL, 5);
-    m_pDescriptionText = PlainEditor(w, wxDefaultSize);
-    page->Add(m_pDescriptionText, 1, wxALL | wxEXPAND, 5);
+    // Framed like the title's field above it.
+    page->Add(FramedEditor(w, wxDefaultSize, m_pDescriptionText), 1, wxALL | wxEXPAND, 5);
     AddPageFoot(w, page, m_pBasicsCancelButton, nullptr, m_pBasicsNextButton);
     m_pBasicsPage->SetSizer(page);
 }
@@ -254,9 +254,14 @@ void SchedulesDialogBase::BuildWhat()
     mirrorOptions->AddStretchSpacer(1);
     group({Row({m_pFullBackupCheck}), Row({m_pMirrorBackupCheck}), mirrorOptions});
 
-    content->Add(Row({Bold(w, "Backup only the changes since the last"),
-                      Label(w, "full backup", wxFONTWEIGHT_BOLD, true)}),
-                 0, 0, 0);
+    // One heading in two fonts: its parts stand a space apart, as its words do.
+    wxStaticText* differentialHead = Bold(w, "Backup only the changes since the last");
+    auto* differentialHeading = new wxBoxSizer(wxHORIZONTAL);
+    differentialHeading->Add(differentialHead, 0, wxLEFT | wxTOP | wxBOTTOM | wxALIGN_CENTER_VERTICAL, 5);
+    differentialHeading->AddSpacer(differentialHead->GetTextExtent(" ").x);
+    differentialHeading->Add(Label(w, "full backup", wxFONTWEIGHT_BOLD, true), 0,
+                             wxRIGHT | wxTOP | wxBOTTOM | wxALIGN_CENTER_VERTICAL, 5);
+    content->Add(differentialHeading, 0, 0, 0);
     m_pDifferentialBackupCheck = Check(w, wxTRANSLATE("I want to create a schedule that runs a differential backup"));
     group({Row({m_pDifferentialBackupCheck})});
 
@@ -322,12 +327,15 @@ void SchedulesDialogBase::BuildWhen()
         rows->Add(grid, 0, wxALL, kGap);
         return grid;
     };
+    std::vector<wxStaticText*> fieldLabels;
     auto field = [&](wxFlexGridSizer* grid, const char* label, wxWindow* window) {
-        grid->Add(Bold(w, label), 0, wxALIGN_CENTER_VERTICAL, 0);
+        fieldLabels.push_back(Bold(w, label));
+        grid->Add(fieldLabels.back(), 0, wxALIGN_CENTER_VERTICAL, 0);
         grid->Add(window, 0, wxALIGN_CENTER_VERTICAL, 0);
     };
     auto fields = [&](wxFlexGridSizer* grid, const char* label, wxSizer* sizer) {
-        grid->Add(Bold(w, label), 0, wxALIGN_CENTER_VERTICAL, 0);
+        fieldLabels.push_back(Bold(w, label));
+        grid->Add(fieldLabels.back(), 0, wxALIGN_CENTER_VERTICAL, 0);
         grid->Add(sizer, 0, wxALIGN_CENTER_VERTICAL, 0);
     };
 
@@ -412,6 +420,12 @@ void SchedulesDialogBase::BuildWhen()
     m_pMonthDaysText->SetFont(UiFont(11));
     m_pMonthDaysText->SetHint(T("Days of the month to run on i.e. 1,2,3,4,5 ( comma separated )"));
     m_pMonthlySection->Add(m_pMonthDaysText, 0, wxALL | wxEXPAND, kGap);
+    // One label column for every kind: the fields stay in place as the chosen kind changes.
+    int labelWidth = 0;
+    for (wxStaticText* label : fieldLabels)
+        labelWidth = std::max(labelWidth, label->GetTextExtent(label->GetLabel()).x);
+    for (wxStaticText* label : fieldLabels)
+        label->SetMinSize(wxSize(labelWidth, -1));
 
     m_pWhenScroll->SetSizer(content);
     page->Add(m_pWhenScroll, 1, wxEXPAND | wxALL, kGap);

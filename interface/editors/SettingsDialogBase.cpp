@@ -179,8 +179,7 @@ SettingsDialogBase::SettingsDialogBase(wxWindow* parent, wxWindowID id, const wx
     Fit();
     for (wxWindow* area : areas)
         area->SetMinSize(wxDefaultSize);
-    const int display = wxDisplay::GetFromWindow(parent ? parent : this);
-    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    const wxRect area = DialogParts::ScreenRoom(this);
     wxSize wanted = GetSize();
     wanted.DecTo(area.GetSize());
     SetSize(wanted);
@@ -340,8 +339,9 @@ void SettingsDialogBase::BuildInterfacePage()
     grid->Add(languageLabel, 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_Language);
     group->Add(grid, 0, wxALL, gap);
-    // The three choices start at one place.
+    // The three choices start at one place, and are one width.
     SameWidth({schemeLabel, languageLabel});
+    SameWidth({m_ColorScheme, m_Accent, m_Language});
 }
 
 void SettingsDialogBase::BuildLogsPage()

@@ -182,7 +182,7 @@ AppFrameBase::AppFrameBase(wxWindow* parent, wxWindowID id, const wxString& titl
     // 1068 x 938 at the desktop's scale, widened on a wide screen and kept within its work
     // area with a margin, centred on it.
     const wxSize wanted = FromDIP(wxSize(1068, 938));
-    const wxRect area = wxDisplay(this).GetClientArea();
+    const wxRect area = DialogParts::ScreenRoom(this);
     const WindowBox box = OpeningBox(wanted.x, wanted.y, {area.x, area.y, area.width, area.height},
                                      FromDIP(kWindowMargin), true);
     SetSize(box.X, box.Y, box.Width, box.Height);

@@ -75,9 +75,15 @@ void KeyboardShortcutsDialog::ShowAllRows()
     const int missing = need - m_ShortcutList->GetClientSize().y;
     if (missing <= 0)
         return;
-    const wxRect area = wxDisplay(this).GetClientArea();
+    const wxRect area = DialogParts::ScreenRoom(this);
     wxRect rect = GetRect();
-    rect.height = std::min(rect.height + missing, area.height);
+    if (rect.height + missing > area.height) {
+        // The screen holds only part of the list: its view ends below a whole row.
+        const int view = m_ShortcutList->GetClientSize().y + area.height - rect.height - first.y;
+        rect.height = area.height - view % first.height;
+    } else {
+        rect.height += missing;
+    }
     rect.y = std::clamp(rect.y - missing / 2, area.y, area.GetBottom() + 1 - rect.height);
     SetSize(rect);
 }

@@ -233,6 +233,12 @@ TEST_F(RemoteAccountsWindowTest, JobEditorChoosesReplacesAndRemovesAccounts)
     auto* selectFtp = gui::FindNamed<wxButton>(&editor, "SelectFtpAccount");
     ASSERT_TRUE(selectDropbox && selectFtp);
     EXPECT_EQ(selectDropbox->GetLabel(), "Select Account");
+    auto* removeDropbox = gui::FindNamed<wxButton>(&editor, "RemoveDropboxAccount");
+    ASSERT_NE(removeDropbox, nullptr);
+    EXPECT_FALSE(removeDropbox->IsEnabled()) << "nothing to remove";
+    Settle();
+    const int editorWidth = editor.GetSize().x;
+    const int selectWidth = selectDropbox->GetSize().x;
 
     // Choose the second of two Dropbox accounts with one address: its own token comes along.
     WhenModal<SelectCloudStorageAccountsDialog>([](SelectCloudStorageAccountsDialog* chooser) {
@@ -248,6 +254,10 @@ TEST_F(RemoteAccountsWindowTest, JobEditorChoosesReplacesAndRemovesAccounts)
     EXPECT_EQ(editor.GetJob().Dropbox.DisplayName, "Ann B");
     EXPECT_EQ(editor.GetJob().Dropbox.AccessToken, "d-second");
     EXPECT_EQ(selectDropbox->GetLabel(), "Change Account");
+    EXPECT_TRUE(removeDropbox->IsEnabled());
+    Settle();
+    EXPECT_EQ(selectDropbox->GetSize().x, selectWidth) << "the tile keeps its width";
+    EXPECT_EQ(editor.GetSize().x, editorWidth) << "the window keeps its width";
 
     // Replacing asks first; No keeps the account and opens no chooser.
     wxTEST_DIALOG(gui::PressNamed(&editor, "SelectDropboxAccount"), wxExpectModal<wxMessageDialog>(wxID_NO));

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
 
+#include <wx/dataview.h>
 #include <wx/display.h>
+#include <wx/frame.h>
+#include <wx/statusbr.h>
 #include <wx/listbook.h>
 #include <wx/scrolwin.h>
 
@@ -41,6 +45,7 @@
 #include "interface/windows/NewsletterSignupDialog.h"
 #include "interface/windows/NotificationsDialog.h"
 #include "interface/windows/UpdatesDialog.h"
+#include "tests/interface/DialogDriving.h"
 #include "tests/interface/GuiTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -53,10 +58,21 @@ namespace {
 constexpr const char* kTopPanel = "HARBELL_TEST_TOP_PANEL";
 constexpr int kPanelHeight = 28;
 
-// Where `window` lies beyond the work area, or empty when it lies wholly on it.
+// The least room a window manager's title bar takes above a window. This display has no
+// window manager, so a window's rectangle is its bare client area until one is counted.
+constexpr int kTitleBarHeight = 30;
+
+// Where `window`, with its title bar, lies beyond the work area, or empty when it lies
+// wholly on it.
 std::string OutsideWorkArea(wxTopLevelWindow* window, const wxRect& area)
 {
-    const wxRect rect = window->GetRect();
+    wxRect rect = window->GetRect();
+    int frame = rect.height - window->GetClientSize().y;
+    if (auto* top = dynamic_cast<wxFrame*>(window); top && top->GetStatusBar())
+        frame -= top->GetStatusBar()->GetSize().y;  // inside the window, not the window manager's
+    const int titleBar = std::max(0, kTitleBarHeight - frame);
+    rect.y -= titleBar;
+    rect.height += titleBar;
     std::ostringstream fault;
     if (rect.width > area.width)
         fault << rect.width << " px wide, the work area " << area.width << "; ";
@@ -258,6 +274,19 @@ void CheckEveryWindowOnTheWorkArea()
         window->Destroy();
         gui::Settle();
     }
+
+    // The shortcuts scroll here: their view ends below a whole row, none shows cut.
+    auto* shortcuts = new KeyboardShortcutsDialog(frame);
+    shortcuts->Show();
+    gui::Settle();
+    auto* list = gui::FindNamed<wxDataViewListCtrl>(shortcuts, "ShortcutList");
+    ASSERT_NE(list, nullptr);
+    const wxRect first = list->GetItemRect(list->RowToItem(0));
+    ASSERT_GT(first.height, 0);
+    EXPECT_EQ((list->GetClientSize().y - first.y) % first.height, 0)
+        << "rows " << first.y << " + n x " << first.height << " in " << list->GetClientSize().y;
+    shortcuts->Destroy();
+    gui::Settle();
 }
 
 // Every window of the program, each of its pages shown, on a laptop's 1366 x 768 screen

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -333,7 +334,7 @@ std::vector<std::string> PastRightEdge(wxScrolledWindow* area)
 
 // The job editor's Filters page and the schedule editor's When page fit their width: no
 // sideways scrolling, nothing cut at the right. The When page shows only the chosen
-// kind's rows, and its dates carry the year's four digits.
+// kind's rows, in one label column for all kinds, and its dates carry the year's four digits.
 TEST(WindowLayoutTest, ScrolledEditorPagesFitTheirWidth)
 {
     HarbellFrame* frame = gui::Frame();
@@ -359,6 +360,7 @@ TEST(WindowLayoutTest, ScrolledEditorPagesFitTheirWidth)
     for (const char* date : dates)
         EXPECT_FALSE(dateShown(date)) << date << ": no kind chosen yet";
     const char* links[] = {"OneTimeLink", "DailyLink", "WeeklyLink", "MonthlyLink"};
+    std::vector<int> dateLefts;
     for (size_t kind = 0; kind < 4; ++kind) {
         SCOPED_TRACE(links[kind]);
         wxWindow* link = wxWindow::FindWindowByName(links[kind], schedules);
@@ -374,7 +376,11 @@ TEST(WindowLayoutTest, ScrolledEditorPagesFitTheirWidth)
         EXPECT_TRUE(past.empty()) << Joined(past);
         // The window is as tall as one kind's rows: they show without scrolling.
         EXPECT_LE(when->GetVirtualSize().y, when->GetClientSize().y);
+        dateLefts.push_back(wxWindow::FindWindowByName(dates[kind], schedules)->GetScreenPosition().x);
     }
+    // One label column for all kinds: the fields stay in place as the kind changes.
+    EXPECT_EQ(std::set<int>(dateLefts.begin(), dateLefts.end()).size(), 1u)
+        << dateLefts[0] << " " << dateLefts[1] << " " << dateLefts[2] << " " << dateLefts[3];
     // The picker's field: the date in the locale's short form, the year whole.
     wxWindow* picker = wxWindow::FindWindowByName("MonthlyDate", schedules);
     wxString shown;
@@ -668,7 +674,7 @@ TEST(WindowLayoutTest, ScheduleKindLinksStartAtOneEdge)
 
 // Controls that follow one another in rows of different groups start at one place: the
 // second check box of each row of Prompts and Windows, the three choices of Appearance and
-// Language, and the two spin fields of the Logs page.
+// Language (of one width as well), and the two spin fields of the Logs page.
 TEST(WindowLayoutTest, SettingsRowsOfDifferentGroupsLineUp)
 {
     auto* settings = new SettingsDialog(gui::Frame());
@@ -697,6 +703,13 @@ TEST(WindowLayoutTest, SettingsRowsOfDifferentGroupsLineUp)
         }
         const auto [first, last] = std::minmax_element(lefts.begin(), lefts.end());
         EXPECT_EQ(*first, *last) << shown;
+        if (c.names[0] == std::string("ColorScheme")) {
+            // One width for the three choices too.
+            std::set<int> widths;
+            for (const char* name : c.names)
+                widths.insert(wxWindow::FindWindowByName(name, settings)->GetSize().x);
+            EXPECT_EQ(widths.size(), 1u) << shown;
+        }
         // Widened to line up, never narrowed: every label of the page shows on its one line.
         std::function<void(wxWindow*)> checkLabels = [&](wxWindow* window) {
             for (wxWindow* child : window->GetChildren()) {

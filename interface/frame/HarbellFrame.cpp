@@ -296,6 +296,8 @@ void HarbellFrame::ApplyColumnWidths()
     ui.AddBackupManagerLeftPaneControl(HandleOf(m_BackupsLeftPaneList));
     ui.AddTestManagerViewControl(HandleOf(m_TestList));
     ui.AddTestManagerLeftPaneControl(HandleOf(m_TestsLeftPaneList));
+    ShowPathTips(m_BackupList);
+    ShowPathTips(m_TestList);
     ApplyColumnVisibility();
 }
 

@@ -374,13 +374,12 @@ void AppFrameBase::BuildDashboardPage()
     card(firstRow, m_UpcomingTestsBanner, m_UpcomingTestsList, _("Upcoming Tests"),
          _("Backup tests scheduled to run soon."), false, 1);
     innerSizer->Add(firstRow, 1, wxEXPAND);
-    // The history's three columns (type, job, date, each with its picture) need more room
-    // than the notifications, whose messages end in an ellipsis anyway.
+    // The rows share the page alike, so the four cards line up whatever they hold.
     auto* secondRow = new wxBoxSizer(wxHORIZONTAL);
     card(secondRow, m_BackupHistoryBanner, m_BackupHistoryList, _("Backup History"),
-         _("Backups completed successfully in the Last 24 Hours."), false, 5);
+         _("Backups completed successfully in the Last 24 Hours."), false, 1);
     card(secondRow, m_NotificationsBanner, m_NotificationsList, _("Notifications"), _("Harbell notifications."),
-         true, 3);
+         true, 1);
     innerSizer->Add(secondRow, 1, wxEXPAND);
 
     for (wxDataViewListCtrl* list : {m_UpcomingBackupsList, m_UpcomingTestsList}) {

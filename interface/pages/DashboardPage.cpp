@@ -18,6 +18,10 @@ DashboardPage::DashboardPage(HarbellFrame& frame)
     : m_Frame(frame), m_UpcomingBackups(frame.m_UpcomingBackupsList), m_UpcomingTests(frame.m_UpcomingTestsList),
       m_History(frame.m_BackupHistoryList), m_Notifications(frame.m_NotificationsList)
 {
+    m_History->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        m_History->CallAfter([this] { EndHistoryOnWholeRow(); });
+    });
 }
 
 void DashboardPage::Refresh()
@@ -61,6 +65,35 @@ void DashboardPage::Deliver(unsigned generation, const DashboardRows& rows)
         FitColumns(shown.list, shown.rows);
         UpdateHint(shown.list);
     }
+    m_History->CallAfter([this] { EndHistoryOnWholeRow(); });
+}
+
+void DashboardPage::EndHistoryOnWholeRow()
+{
+    // The lower row of cards gives up, below both its lists, the part of a row the history
+    // would show of its first row out of view: the cards keep one bottom edge.
+    wxSizer* page = m_History->GetParent()->GetSizer();
+    wxSizerItem* lower = page && page->GetItemCount() > 1 ? page->GetItem(size_t{1}) : nullptr;
+    if (!lower || !m_History->IsShownOnScreen())
+        return;
+    int cut = 0;
+    if (m_History->GetItemCount() > 0) {
+        const wxRect first = m_History->GetItemRect(m_History->RowToItem(0));
+        int row = first.height;
+#ifdef __WXGTK__
+        row = std::max(row, m_History->GTKGetUniformRowHeight());
+#endif
+        // The rows' room as it was before any of it was given up; the first row's top is the
+        // header's height.
+        const int rows = m_History->GetClientSize().y + lower->GetBorder() - first.y;
+        if (row > 0 && first.y >= 0 && rows > 0 && m_History->GetItemCount() * row > rows)
+            cut = rows % row;
+    }
+    if (cut == lower->GetBorder())
+        return;
+    lower->SetBorder(cut);
+    lower->SetFlag(cut > 0 ? (lower->GetFlag() | wxBOTTOM) : (lower->GetFlag() & ~wxBOTTOM));
+    m_History->GetParent()->Layout();
 }
 
 void DashboardPage::Fill(wxDataViewListCtrl* list, const std::vector<DashboardRow>& rows, bool lastIsText)
@@ -94,32 +127,7 @@ void DashboardPage::FitColumns(wxDataViewListCtrl* list, const std::vector<Dashb
                 icon->second = ListBitmap(cells[c].Icon).GetWidth();
             contents[c].IconWidth = std::max(contents[c].IconWidth, icon->second);
         }
-    if (list == m_History)
-        ShareLowerRow(ListContentWidth(list, contents));
     m_Frame.FitToContents(list, std::move(contents));
-}
-
-void DashboardPage::ShareLowerRow(int historyNeed)
-{
-    // The history and the notifications share their row: the history takes what its values
-    // need, the notifications' messages the rest, at least three eighths.
-    wxSizer* page = m_History->GetParent()->GetSizer();
-    wxSizer* row = page && page->GetItemCount() > 1 ? page->GetItem(size_t{1})->GetSizer() : nullptr;
-    if (!row || row->GetItemCount() != 2)
-        return;
-    // The cards' borders (5 a side) come off the room before it is shared; a picture's gap to
-    // its text in each column comes on top of the need.
-    const int room = m_History->GetParent()->GetClientSize().x - m_History->FromDIP(20);
-    if (room <= 0)
-        return;
-    const int need = historyNeed + static_cast<int>(m_History->GetColumnCount()) * m_History->FromDIP(12);
-    const int history = std::clamp(need, room * 3 / 8, room * 5 / 8);
-    if (row->GetItem(size_t{0})->GetProportion() == history &&
-        row->GetItem(size_t{1})->GetProportion() == room - history)
-        return;
-    row->GetItem(size_t{0})->SetProportion(history);
-    row->GetItem(size_t{1})->SetProportion(room - history);
-    m_History->GetParent()->Layout();
 }
 
 void DashboardPage::UpdateHint(wxDataViewListCtrl* list)

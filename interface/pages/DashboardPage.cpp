@@ -18,10 +18,6 @@ DashboardPage::DashboardPage(HarbellFrame& frame)
     : m_Frame(frame), m_UpcomingBackups(frame.m_UpcomingBackupsList), m_UpcomingTests(frame.m_UpcomingTestsList),
       m_History(frame.m_BackupHistoryList), m_Notifications(frame.m_NotificationsList)
 {
-    m_History->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        event.Skip();
-        m_History->CallAfter([this] { EndHistoryOnWholeRow(); });
-    });
 }
 
 void DashboardPage::Refresh()
@@ -65,35 +61,6 @@ void DashboardPage::Deliver(unsigned generation, const DashboardRows& rows)
         FitColumns(shown.list, shown.rows);
         UpdateHint(shown.list);
     }
-    m_History->CallAfter([this] { EndHistoryOnWholeRow(); });
-}
-
-void DashboardPage::EndHistoryOnWholeRow()
-{
-    // The lower row of cards gives up, below both its lists, the part of a row the history
-    // would show of its first row out of view: the cards keep one bottom edge.
-    wxSizer* page = m_History->GetParent()->GetSizer();
-    wxSizerItem* lower = page && page->GetItemCount() > 1 ? page->GetItem(size_t{1}) : nullptr;
-    if (!lower || !m_History->IsShownOnScreen())
-        return;
-    int cut = 0;
-    if (m_History->GetItemCount() > 0) {
-        const wxRect first = m_History->GetItemRect(m_History->RowToItem(0));
-        int row = first.height;
-#ifdef __WXGTK__
-        row = std::max(row, m_History->GTKGetUniformRowHeight());
-#endif
-        // The rows' room as it was before any of it was given up; the first row's top is the
-        // header's height.
-        const int rows = m_History->GetClientSize().y + lower->GetBorder() - first.y;
-        if (row > 0 && first.y >= 0 && rows > 0 && m_History->GetItemCount() * row > rows)
-            cut = rows % row;
-    }
-    if (cut == lower->GetBorder())
-        return;
-    lower->SetBorder(cut);
-    lower->SetFlag(cut > 0 ? (lower->GetFlag() | wxBOTTOM) : (lower->GetFlag() & ~wxBOTTOM));
-    m_History->GetParent()->Layout();
 }
 
 void DashboardPage::Fill(wxDataViewListCtrl* list, const std::vector<DashboardRow>& rows, bool lastIsText)

@@ -32,8 +32,6 @@ private:
     static void Fill(wxDataViewListCtrl* list, const std::vector<DashboardRow>& rows, bool lastIsText);
     // Widens the list's columns to what its new rows show, where the list has room.
     void FitColumns(wxDataViewListCtrl* list, const std::vector<DashboardRow>& rows);
-    // The history's rows that scroll end on a whole row at the list's foot, not half of one.
-    void EndHistoryOnWholeRow();
 
     HarbellFrame& m_Frame;
     wxDataViewListCtrl* const m_UpcomingBackups;

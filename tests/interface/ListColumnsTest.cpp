@@ -502,15 +502,8 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
              gui::Settle();
              gui::PumpFor(300ms);
              EXPECT_FALSE(RowsFit(list)) << "the rows fit: nothing scrolls " << list->GetItemCount() << " rows in " << list->GetClientSize().y << ", frame " << frame->GetSize().y;
-             // The rows that scroll end on a whole row at the list's foot, and the cards beside
-             // each other keep one bottom edge.
-             const wxRect first = list->GetItemRect(list->RowToItem(0));
-             const int row = std::max(first.height, list->GTKGetUniformRowHeight());
-             EXPECT_EQ((list->GetClientSize().y - first.y) % row, 0)
-                 << "a part row at the foot: " << list->GetClientSize().y << " high, rows from " << first.y
-                 << ", " << row << " each";
-             wxWindow* beside = frame->GetNotificationsList();
-             EXPECT_EQ(list->GetScreenRect().GetBottom(), beside->GetScreenRect().GetBottom());
+             // The cards beside each other keep one bottom edge, and the lower split is the upper one.
+             EXPECT_EQ(list->GetScreenRect().GetBottom(), frame->GetNotificationsList()->GetScreenRect().GetBottom());
              const wxRect above = frame->GetUpcomingBackupsList()->GetScreenRect();
              EXPECT_EQ(list->GetScreenRect().GetLeft(), above.GetLeft()) << "the cards do not line up";
              EXPECT_EQ(list->GetScreenRect().GetRight(), above.GetRight()) << "the lower split is not the upper one";

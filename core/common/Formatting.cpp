@@ -231,8 +231,10 @@ wxString ShownDuration(int64_t seconds)
         text = part(_("%lld min"), minutes);
         if (seconds % 60 != 0)
             text += " " + part(_("%lld s"), seconds % 60);
-    } else {
+    } else if (seconds > 0) {
         text = part(_("%lld s"), seconds);
+    } else {
+        text = _("under 1 s");  // whole seconds are counted: a run that took none still took time
     }
     return text;
 }

@@ -33,7 +33,7 @@ wxString ShownDate(const wxDateTime& time);  // 24/12/2026 (German 24.12.2026)
 wxString ShownDateForm();                    // ShownDate's form: "%d/%m/%Y" (German "%d.%m.%Y")
 wxString ShownTime(const wxDateTime& time);  // 06:30 PM (German 18:30)
 wxString ShownDateRange(const wxDateTime& first, const wxDateTime& last);  // one date for one day
-wxString ShownDuration(int64_t seconds);     // 0 s, 59 s, 1 min, 1 min 5 s, 1 h, 2 h 3 min, 1 day 2 h
+wxString ShownDuration(int64_t seconds);     // under 1 s, 59 s, 1 min, 1 min 5 s, 1 h, 2 h 3 min, 1 day 2 h
 wxString ShownCountdown(int64_t seconds);    // 0:59, 1:00, 1:00:00
 // A stored time of day, "06:30:55PM" or "18:30:55", as ShownTime gives it; any other text as stored.
 wxString ShownStoredTime(const wxString& stored);

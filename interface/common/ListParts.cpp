@@ -80,18 +80,19 @@ size_t DistinctEndLetters(const std::vector<wxString>& paths, size_t least)
     }
 }
 
-// The narrowest cell in which PathRenderer shows `startLetters` of the start of the path's
-// file name (a backup's kind and its job's title) and `endLetters` of its end (the time
-// stamp and the extension): what tells the rows apart. The path's folder and the middle of
-// its name give way first.
-int PathEndsWidth(const wxString& path, const wxDC& dc, size_t startLetters, size_t endLetters)
+// The narrowest cell in which a path shows `startLetters` of the start of its file name (a
+// backup's kind and its job's title) and `endLetters` of its end (the time stamp and the
+// extension): what tells the rows apart. The path's folder (unless the cell shows `nameOnly`,
+// as PathRenderer does) and the middle of its name give way first.
+int PathEndsWidth(const wxString& path, const wxDC& dc, size_t startLetters, size_t endLetters, bool nameOnly)
 {
     const wxString name = path.AfterLast('/');
     const wxString start = name.Left(startLetters), end = name.Right(endLetters);
-    int narrow = 0, wide = dc.GetTextExtent(path).x;  // the whole path shows in `wide`
+    int narrow = 0, wide = dc.GetTextExtent(nameOnly ? name : path).x;  // all of it shows in `wide`
     while (narrow < wide) {
         const int middle = (narrow + wide) / 2;
-        const wxString shown = PathRenderer::ShownText(path, dc, middle);
+        const wxString shown =
+            nameOnly ? PathRenderer::ShownName(path, dc, middle) : PathRenderer::ShownText(path, dc, middle);
         if (shown.EndsWith(end) && shown.Contains(start))
             wide = middle;
         else
@@ -175,6 +176,7 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
         // Even a whole column ends in an ellipsis in a window too small for it.
         if (wxDataViewRenderer* renderer = column->GetRenderer())
             renderer->EnableEllipsize(fit == CellFit::CutMiddle ? wxELLIPSIZE_MIDDLE : wxELLIPSIZE_END);
+        const bool nameOnly = dynamic_cast<PathRenderer*>(column->GetRenderer()) != nullptr;
         shown.push_back(column);
         starts.push_back(index < widths.size() ? widths[index] : 0);
         const int request = HeaderRequest(column);
@@ -196,13 +198,14 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
             }
             for (const wxString& text : contents[index].Texts) {
                 const int around = contents[index].IconWidth + list->FromDIP(kCellPadding);
-                need = std::max(need, dc.GetTextExtent(text).x + around);
-                const int start = fit == CellFit::CutMiddle ? PathEndsWidth(text, dc, kNameStart, kNameEnd) + margin
-                                                            : dc.GetTextExtent(ValueStart(text)).x;
+                need = std::max(need, dc.GetTextExtent(nameOnly ? text.AfterLast('/') : text).x + around);
+                const int start = fit == CellFit::CutMiddle
+                                      ? PathEndsWidth(text, dc, kNameStart, kNameEnd, nameOnly) + margin
+                                      : dc.GetTextExtent(ValueStart(text)).x;
                 beginning = std::max(beginning, start + around);
                 if (fit == CellFit::CutMiddle) {
-                    least = std::max(least, PathEndsWidth(text, dc, 0, ends) + margin + around);
-                    shorter = std::max(shorter, PathEndsWidth(text, dc, 0, shortEnds) + margin + around);
+                    least = std::max(least, PathEndsWidth(text, dc, 0, ends, nameOnly) + margin + around);
+                    shorter = std::max(shorter, PathEndsWidth(text, dc, 0, shortEnds, nameOnly) + margin + around);
                 } else if (fit != CellFit::Whole) {
                     // A cut value's first word; a type's or state's as far as tells it from the others.
                     const wxString shown(DistinctStart(text.ToStdWstring(), values));
@@ -266,6 +269,30 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
     for (size_t i = 0; i < shown.size(); ++i)
         shown[i]->SetWidth(fitted[i]);
     return true;
+}
+
+void ShowPathTips(wxDataViewListCtrl* list)
+{
+    list->GetMainWindow()->Bind(wxEVT_MOTION, [list](wxMouseEvent& event) {
+        event.Skip();
+        wxDataViewItem item;
+        wxDataViewColumn* column = nullptr;
+        list->HitTest(event.GetPosition(), item, column);
+        wxString tip;
+        if (item.IsOk() && column && dynamic_cast<PathRenderer*>(column->GetRenderer())) {
+            const int row = list->ItemToRow(item);
+            if (row != wxNOT_FOUND)
+                tip = CellText(list, row, static_cast<int>(column->GetModelColumn()));
+        }
+        if (tip.empty())
+            list->UnsetToolTip();
+        else if (list->GetToolTipText() != tip)
+            list->SetToolTip(tip);
+    });
+    list->GetMainWindow()->Bind(wxEVT_LEAVE_WINDOW, [list](wxMouseEvent& event) {
+        event.Skip();
+        list->UnsetToolTip();
+    });
 }
 
 std::vector<ColumnContent> ListContents(wxDataViewListCtrl* list, const std::vector<CellFit>& fits)
@@ -356,24 +383,4 @@ void AppendMenuItems(wxMenu* menu, const std::vector<JobMenuItem>& items)
             entry->SetBitmap(bitmap);
         menu->Append(entry);
     }
-}
-
-int ListContentWidth(wxDataViewListCtrl* list, const std::vector<ColumnContent>& contents)
-{
-    wxScreenDC dc;
-    dc.SetFont(list->GetFont());
-    int width = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list) + list->FromDIP(kFrame);
-    for (unsigned index = 0; index < list->GetColumnCount(); ++index) {
-        wxDataViewColumn* column = list->GetColumn(index);
-        if (column->IsHidden())
-            continue;
-        const int request = HeaderRequest(column);
-        int need = request > 0 ? request : dc.GetTextExtent(column->GetTitle()).x + list->FromDIP(kHeaderPadding);
-        if (index < contents.size())
-            for (const wxString& text : contents[index].Texts)
-                need = std::max(need, dc.GetTextExtent(text).x + contents[index].IconWidth +
-                                          list->FromDIP(kCellPadding));
-        width += need;
-    }
-    return width;
 }

@@ -66,6 +66,9 @@ void AppendMenuItems(wxMenu* menu, const std::vector<JobMenuItem>& items);
 // that tells the rows apart, a first word); only a list too narrow for those scrolls sideways.
 bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
                     const std::vector<ColumnContent>& contents);
+// Gives the rows of `list` the whole path of the PathRenderer cell under the pointer as their
+// tooltip; those cells show only the file's name.
+void ShowPathTips(wxDataViewListCtrl* list);
 // What the rows of `list` show now, by column, with `fits` (by column; Whole past its end).
 std::vector<ColumnContent> ListContents(wxDataViewListCtrl* list, const std::vector<CellFit>& fits);
 // The columns' widths now; a column not drawn yet counts as `fallback`.
@@ -74,6 +77,3 @@ std::vector<int> ColumnWidths(wxDataViewListCtrl* list, int fallback = 100);
 // RefitListToRows once its rows change. A list with no rows keeps its widths.
 void FitListToRows(wxDataViewListCtrl* list, const std::vector<CellFit>& fits);
 void RefitListToRows(wxDataViewListCtrl* list, const std::vector<CellFit>& fits);
-// The width `list` needs to show every header and every value of `contents` (by column) whole
-// beside its frame and vertical scroll bar.
-int ListContentWidth(wxDataViewListCtrl* list, const std::vector<ColumnContent>& contents);

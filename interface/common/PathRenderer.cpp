@@ -57,7 +57,7 @@ bool PathRenderer::GetValue(wxVariant& value) const
 
 wxSize PathRenderer::GetSize() const
 {
-    wxSize size = GetTextExtent(m_Path);
+    wxSize size = GetTextExtent(m_Path.AfterLast('/'));
     size.x += GetView() ? GetView()->FromDIP(kMargin) : kMargin;
     return size;
 }
@@ -67,8 +67,16 @@ bool PathRenderer::Render(wxRect cell, wxDC* dc, int state)
     if (GetView())
         dc->SetFont(GetView()->GetFont());
     const int margin = GetView() ? GetView()->FromDIP(kMargin) : kMargin;
-    RenderText(ShownText(m_Path, *dc, cell.width - margin), 0, cell, dc, state);
+    RenderText(ShownName(m_Path, *dc, cell.width - margin), 0, cell, dc, state);
     return true;
+}
+
+wxString PathRenderer::ShownName(const wxString& path, const wxDC& dc, int width)
+{
+    const wxString name = path.AfterLast('/');
+    if (dc.GetTextExtent(name).x <= width)
+        return name;
+    return CutName(name, dc, width);
 }
 
 wxString PathRenderer::ShownText(const wxString& path, const wxDC& dc, int width)

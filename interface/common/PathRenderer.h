@@ -2,11 +2,11 @@
 
 #include <wx/dataview.h>
 
-// A path cell that keeps the file's name in view: a path wider than its cell shows an
-// ellipsis, the folders nearest the file that fit whole, and the whole file name; a file name too wide by itself keeps
-// a few letters of its start (a backup's kind) and as much of its end (its time and
-// extension) as fits; in a narrow cell the start gives way to the end's time of day and
-// extension, down to kStartLetters, then wholly. GUI thread.
+// A path cell that shows the file's name, its folder left to the row's tooltip (ShowPathTips):
+// a file name too wide for its cell keeps a few letters of its start (a backup's kind) and as
+// much of its end (its time and extension) as fits; in a narrow cell the start gives way to
+// the end's time of day and extension, down to kStartLetters, then wholly. The cell's value
+// stays the whole path. GUI thread.
 class PathRenderer final : public wxDataViewCustomRenderer {
 public:
     PathRenderer();
@@ -17,6 +17,10 @@ public:
     bool Render(wxRect cell, wxDC* dc, int state) override;
 
     // What a cell `width` pixels wide shows of `path`, measured in `dc`'s font.
+    static wxString ShownName(const wxString& path, const wxDC& dc, int width);
+    // What a box `width` pixels wide shows of `path` where its folders count too: the path
+    // whole, or an ellipsis, the folders nearest the file that fit whole and the file name,
+    // cut as above when it is too wide by itself.
     static wxString ShownText(const wxString& path, const wxDC& dc, int width);
     // The room a cell needs around its text.
     static constexpr int kMargin = 6;

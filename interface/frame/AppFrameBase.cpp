@@ -364,23 +364,26 @@ void AppFrameBase::BuildDashboardPage()
             bannerRow->Add(banner, 1, wxTOP, 0);
         cardSizer->Add(bannerRow, 0, wxEXPAND | wxTOP | wxLEFT | wxRIGHT, 0);
         list = NewList(inner, style);
+        // The columns' widths must not widen a card past its share.
+        list->SetMinSize(wxSize(FromDIP(200), -1));
         cardSizer->Add(list, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 0);
         row->Add(cardSizer, share, wxEXPAND | wxALL, FromDIP(5));
     };
 
     auto* firstRow = new wxBoxSizer(wxHORIZONTAL);
+    // Both rows split the page alike, so the four cards line up whatever they hold: the left
+    // cards' three columns (type, job, date, each with its picture) take three fifths, the
+    // notifications' messages end in an ellipsis anyway.
     card(firstRow, m_UpcomingBackupsBanner, m_UpcomingBackupsList, _("Upcoming Backups"),
-         _("Backups scheduled to run soon."), false, 1);
+         _("Backups scheduled to run soon."), false, 3);
     card(firstRow, m_UpcomingTestsBanner, m_UpcomingTestsList, _("Upcoming Tests"),
-         _("Backup tests scheduled to run soon."), false, 1);
+         _("Backup tests scheduled to run soon."), false, 2);
     innerSizer->Add(firstRow, 1, wxEXPAND);
-    // The history's three columns (type, job, date, each with its picture) need more room
-    // than the notifications, whose messages end in an ellipsis anyway.
     auto* secondRow = new wxBoxSizer(wxHORIZONTAL);
     card(secondRow, m_BackupHistoryBanner, m_BackupHistoryList, _("Backup History"),
-         _("Backups completed successfully in the Last 24 Hours."), false, 5);
+         _("Backups completed successfully in the Last 24 Hours."), false, 3);
     card(secondRow, m_NotificationsBanner, m_NotificationsList, _("Notifications"), _("Harbell notifications."),
-         true, 3);
+         true, 2);
     innerSizer->Add(secondRow, 1, wxEXPAND);
 
     for (wxDataViewListCtrl* list : {m_UpcomingBackupsList, m_UpcomingTestsList}) {

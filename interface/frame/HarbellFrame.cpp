@@ -288,6 +288,8 @@ void HarbellFrame::ApplyColumnWidths()
                                          *this, m_TestList));
     }
 
+    ShowPathTips(m_BackupList);
+    ShowPathTips(m_TestList);
     ApplyColumnVisibility();
 }
 

@@ -94,32 +94,7 @@ void DashboardPage::FitColumns(wxDataViewListCtrl* list, const std::vector<Dashb
                 icon->second = ListBitmap(cells[c].Icon).GetWidth();
             contents[c].IconWidth = std::max(contents[c].IconWidth, icon->second);
         }
-    if (list == m_History)
-        ShareLowerRow(ListContentWidth(list, contents));
     m_Frame.FitToContents(list, std::move(contents));
-}
-
-void DashboardPage::ShareLowerRow(int historyNeed)
-{
-    // The history and the notifications share their row: the history takes what its values
-    // need, the notifications' messages the rest, at least three eighths.
-    wxSizer* page = m_History->GetParent()->GetSizer();
-    wxSizer* row = page && page->GetItemCount() > 1 ? page->GetItem(size_t{1})->GetSizer() : nullptr;
-    if (!row || row->GetItemCount() != 2)
-        return;
-    // The cards' borders (5 a side) come off the room before it is shared; a picture's gap to
-    // its text in each column comes on top of the need.
-    const int room = m_History->GetParent()->GetClientSize().x - m_History->FromDIP(20);
-    if (room <= 0)
-        return;
-    const int need = historyNeed + static_cast<int>(m_History->GetColumnCount()) * m_History->FromDIP(12);
-    const int history = std::clamp(need, room * 3 / 8, room * 5 / 8);
-    if (row->GetItem(size_t{0})->GetProportion() == history &&
-        row->GetItem(size_t{1})->GetProportion() == room - history)
-        return;
-    row->GetItem(size_t{0})->SetProportion(history);
-    row->GetItem(size_t{1})->SetProportion(room - history);
-    m_History->GetParent()->Layout();
 }
 
 void DashboardPage::UpdateHint(wxDataViewListCtrl* list)

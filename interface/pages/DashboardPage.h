@@ -32,8 +32,6 @@ private:
     static void Fill(wxDataViewListCtrl* list, const std::vector<DashboardRow>& rows, bool lastIsText);
     // Widens the list's columns to what its new rows show, where the list has room.
     void FitColumns(wxDataViewListCtrl* list, const std::vector<DashboardRow>& rows);
-    // Splits the row of the history and the notifications by what the history needs.
-    void ShareLowerRow(int historyNeed);
 
     HarbellFrame& m_Frame;
     wxDataViewListCtrl* const m_UpcomingBackups;

@@ -77,6 +77,7 @@ BackupSelectorDialog::BackupSelectorDialog(const wxString& title, const Snapshot
     SetTitle(title);
     FillSnapshotList();
     FitListToRows(m_SnapshotList, {CellFit::Whole, CellFit::Whole, CellFit::CutEnd, CellFit::CutMiddle});
+    ShowPathTips(m_SnapshotList);
     // A list that takes the focus first selects its first row by itself: the user's choice
     // would be made for them.
     m_CancelButton->SetFocus();

@@ -35,6 +35,7 @@ LogListDialog::LogListDialog(wxWindow* parent, const Job& job, RangeChooser choo
     ApplySchemeBackground(m_ToolBar);
     ApplyAccentBackground(m_CloseButton);
     m_RangeField->SetBackgroundColour(GetBackgroundColour());
+    ShowPathTips(m_List);
     Refresh();
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         event.Skip();
@@ -76,14 +77,10 @@ void LogListDialog::WidenForPaths()
     wxDataViewColumn* column = m_List->GetColumn(kLogFileColumn);
     if (!column || !IsShown())
         return;
-    // Wide enough for each file name after an ellipsis: the folders, the same for every run,
-    // give way first.
+    // Wide enough for each file name whole: the cells show no folders (the tooltip does).
     int widest = 0;
-    for (int row = 0; row < m_List->GetItemCount(); ++row) {
-        const wxString path = m_List->GetTextValue(row, kLogFileColumn);
-        const wxString name = path.Contains("/") ? wxString::FromUTF8("\u2026/") + path.AfterLast('/') : path;
-        widest = std::max(widest, m_List->GetTextExtent(name).x);
-    }
+    for (int row = 0; row < m_List->GetItemCount(); ++row)
+        widest = std::max(widest, m_List->GetTextExtent(m_List->GetTextValue(row, kLogFileColumn).AfterLast('/')).x);
     // Room for the cell's own padding, and the scroll bar the list's fit keeps room for.
     const int missing =
         widest + FromDIP(16) + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_List) - column->GetWidth();

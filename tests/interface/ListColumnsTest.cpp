@@ -19,6 +19,7 @@
 #include <wx/splitter.h>
 #include <wx/toplevel.h>
 #include <wx/translation.h>
+#include <wx/uiaction.h>
 
 #include "core/backup/BackupEngine.h"
 #include "core/common/Utf8.h"
@@ -27,6 +28,7 @@
 #include "core/restore/SnapshotPrompts.h"
 #include "core/restore/TestEngine.h"
 #include "interface/app/RunningActivity.h"
+#include "interface/common/ListParts.h"
 #include "interface/common/PathRenderer.h"
 #include "interface/frame/HarbellFrame.h"
 #include "interface/pages/TestsPage.h"
@@ -69,7 +71,9 @@ int CellNeed(wxDataViewListCtrl* list, int row, unsigned column, wxString& text)
         text.clear();
         return 0;
     }
-    return list->GetTextExtent(text).x + icon + kCellMargins;
+    // A path cell shows only its file name.
+    const bool name = dynamic_cast<PathRenderer*>(list->GetColumn(column)->GetRenderer()) != nullptr;
+    return list->GetTextExtent(name ? text.AfterLast('/') : text).x + icon + kCellMargins;
 }
 
 // The width the toolkit's header button asks for: the title, its margins and, in a sortable
@@ -181,7 +185,7 @@ void ExpectFileNamesShown(wxDataViewListCtrl* list, unsigned column)
     for (int row = 0; row < list->GetItemCount(); ++row) {
         wxString path;
         CellNeed(list, row, column, path);
-        const wxString shown = PathRenderer::ShownText(path, dc, width);
+        const wxString shown = PathRenderer::ShownName(path, dc, width);
         SCOPED_TRACE(wxString::Format("\"%s\" shown as \"%s\" in %d", path, shown, width).utf8_string());
         const wxString name = path.AfterLast('/');
         const wxString cut = wxString::FromUTF8("\u2026");
@@ -193,8 +197,9 @@ void ExpectFileNamesShown(wxDataViewListCtrl* list, unsigned column)
         if (dc.GetTextExtent(start + name.Right(PathRenderer::kEndLetters)).x <= width) {
             EXPECT_TRUE(shown.Contains(name.Left(PathRenderer::kStartLetters))) << "the file name's start is cut";
         }
-        if (shown != path && shown.EndsWith("/" + name)) {
-            EXPECT_TRUE(shown.StartsWith(cut)) << "a cut path shows its first folders, not those by its file";
+        EXPECT_FALSE(shown.Contains("/")) << "a folder shows";
+        if (dc.GetTextExtent(name).x <= width) {
+            EXPECT_EQ(shown, name) << "the file name is cut in a cell wide enough for it";
         }
         EXPECT_LE(dc.GetTextExtent(shown).x, width);
         EXPECT_TRUE(seen.insert(shown).second) << "two rows show the same";
@@ -497,6 +502,11 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
              gui::Settle();
              gui::PumpFor(300ms);
              EXPECT_FALSE(RowsFit(list)) << "the rows fit: nothing scrolls " << list->GetItemCount() << " rows in " << list->GetClientSize().y << ", frame " << frame->GetSize().y;
+             // The cards beside each other keep one bottom edge, and the lower split is the upper one.
+             EXPECT_EQ(list->GetScreenRect().GetBottom(), frame->GetNotificationsList()->GetScreenRect().GetBottom());
+             const wxRect above = frame->GetUpcomingBackupsList()->GetScreenRect();
+             EXPECT_EQ(list->GetScreenRect().GetLeft(), above.GetLeft()) << "the cards do not line up";
+             EXPECT_EQ(list->GetScreenRect().GetRight(), above.GetRight()) << "the lower split is not the upper one";
              return list;
          },
          {2},
@@ -650,7 +660,7 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
             for (int row = 0; row < list->GetItemCount(); ++row) {
                 wxString report;
                 CellNeed(list, row, 2, report);
-                EXPECT_TRUE(PathRenderer::ShownText(report, dc, room).EndsWith(report.Right(PathRenderer::kEndLetters)))
+                EXPECT_TRUE(PathRenderer::ShownName(report, dc, room).EndsWith(report.Right(PathRenderer::kEndLetters)))
                     << "the report \"" << report << "\" loses its hour in " << room << " px";
             }
         }
@@ -792,6 +802,62 @@ TEST(ListColumnsTest, ACutPathKeepsTheFoldersNearestItsFile)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(PathRenderer::ShownText(path, dc, dc.GetTextExtent(c.room).x).utf8_string(), c.shown.utf8_string());
     }
+}
+
+// The Backups and Tests lists show a backup's or report's file name, whole where it fits,
+// without its folders; the pointer over the cell shows the whole path as the row's tip, and
+// over another column no tip.
+TEST(ListColumnsTest, APathCellShowsItsFileNameWithItsPathAsItsTip)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    const Job job = LongNamedJob();
+    ASSERT_FALSE(job.Backups.empty());
+    frame->SetSize(frame->FromDIP(wxSize(1400, 938)));
+    const struct {
+        const char* name;
+        int page;
+        wxDataViewListCtrl* list;
+        std::function<void()> pick;
+    } cases[] = {
+        {"backups", 2, frame->GetBackupList(), [frame] {
+             frame->SelectJobInBackupManagerLeftPane(kLongTitle);
+             wxDataViewListCtrl* jobs = frame->GetBackupsLeftPaneList();
+             wxDataViewEvent changed(wxEVT_DATAVIEW_SELECTION_CHANGED, jobs, jobs->GetSelection());
+             jobs->ProcessWindowEvent(changed);
+         }},
+        {"tests", 3, frame->GetTestList(), [frame] {
+             frame->SelectJobInTestManagerLeftPane(kLongTitle);
+             frame->GetTestsPage()->OnJobSelectionChanged();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame->GetMainListbook()->SetSelection(c.page);
+        gui::Settle();
+        c.pick();
+        ASSERT_TRUE(gui::PumpUntil([&] { return c.list->GetItemCount() > 0; }, 30s));
+        gui::Settle();
+        ASSERT_TRUE(gui::PumpUntil([&] { return !frame->IsFitPending(c.list); }, 10s));
+        const wxString path = CellText(c.list, 0, 2);
+        ASSERT_TRUE(path.Contains("/")) << path;
+        ExpectFileNamesShown(c.list, 2);
+
+        wxUIActionSimulator pointer;
+        const auto pointAt = [&](unsigned column) {
+            const wxRect cell = c.list->GetItemRect(c.list->RowToItem(0), c.list->GetColumn(column));
+            pointer.MouseMove(c.list->GetMainWindow()->ClientToScreen(cell.GetLeftTop() + wxPoint(8, cell.height / 2)));
+        };
+        pointAt(2);
+        EXPECT_TRUE(gui::PumpUntil([&] { return c.list->GetToolTipText() == path; }, 5s))
+            << "tip \"" << c.list->GetToolTipText() << "\"";
+        pointAt(1);
+        EXPECT_TRUE(gui::PumpUntil([&] { return c.list->GetToolTipText().empty(); }, 5s))
+            << "tip \"" << c.list->GetToolTipText() << "\" over the date";
+    }
+    frame->SetSize(frame->FromDIP(wxSize(1068, 938)));
+    gui::Settle();
+    JobManager::Get().DeleteJob(kLongTitle);
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST_F(BackupEngineTest, SuccessfulRunIsListedRefusesASecondRequestAndEndsInOrde
     EXPECT_FALSE(engine.IsOperationRunning(job));
     EXPECT_EQ(engine.m_RushJobQueue.TryPop().value_or(""), "Other");  // post-backup actions after success
 
-    const wxString summary = "Job: \"My Docs\" Full Backup Creation Completed Successfully. Time taken: 0 s.";
+    const wxString summary = "Job: \"My Docs\" Full Backup Creation Completed Successfully. Time taken: under 1 s.";
     RecordingWindow* window = m_windows.WindowOf("My Docs");
     ASSERT_NE(window, nullptr);
     const std::vector<std::string> expected = {
@@ -82,7 +82,7 @@ TEST_F(BackupEngineTest, SuccessfulRunIsListedRefusesASecondRequestAndEndsInOrde
         "Text Completion Status: Successful.",
         "Row Performing post backup actions.",
         "Text Start Time: 15/12/2026 - 07:53 PM.",
-        "Text Time Taken: 0 s.",
+        "Text Time Taken: under 1 s.",
         "Line " + summary.utf8_string(),
         "Row Saving log.",
         "Row Log Saved.",
@@ -97,7 +97,7 @@ TEST_F(BackupEngineTest, SuccessfulRunIsListedRefusesASecondRequestAndEndsInOrde
     EXPECT_EQ(pdfs[0].heading, "Job: \"My Docs\" Full Backup Creation.");
     EXPECT_EQ(Texts(pdfs[0].summary),
               (std::vector<std::string>{"Completion Status: Successful.", "Start Time: 15/12/2026 - 07:53 PM.",
-                                        "Time Taken: 0 s."}));
+                                        "Time Taken: under 1 s."}));
     EXPECT_EQ(Texts(pdfs[0].lines),
               (std::vector<std::string>{"Performing pre backup actions.", "Performing post backup actions.",
                                         summary.utf8_string(), "Saving log."}));
@@ -182,7 +182,7 @@ TEST_F(BackupEngineTest, FailedRunIsRecordedAndMailedToEveryActiveAccount)
               std::string::npos)
         << failed;
 
-    const wxString summary = "Job: \"My Docs\" Full Backup Creation Failed. Time taken: 0 s.";
+    const wxString summary = "Job: \"My Docs\" Full Backup Creation Failed. Time taken: under 1 s.";
     const auto notes = Notifications();
     EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [&](const Notification& note) {
         return note.Kind == NotificationType::Error && note.Message == summary;
@@ -196,7 +196,7 @@ TEST_F(BackupEngineTest, FailedRunIsRecordedAndMailedToEveryActiveAccount)
     EXPECT_EQ(mails[1].from, "c@example.test");
     EXPECT_EQ(mails[0].subject, "Harbell Notification | Task Failed");
     EXPECT_EQ(mails[0].text, "Hi there,\n\nHere is a brief overview of the task status:\n\nJob: \"My Docs\" Full "
-                             "Backup Creation Failed. Time taken: 0 s.\n\nThe Harbell Team");
+                             "Backup Creation Failed. Time taken: under 1 s.\n\nThe Harbell Team");
     ASSERT_EQ(mails[0].attachments.size(), 1u);
     EXPECT_EQ(mails[0].attachments[0], m_reports.Pdfs().at(0).path);
     EXPECT_EQ(RecentLogsOf("My Docs").at(0).Status, "Failed");
@@ -605,7 +605,7 @@ TEST_F(BackupEngineTest, StatusOutsideTheKnownValuesEndsWithAnEmptyWordAndNoPost
     WaitForEngine();
     const RunLog::Lists lists = RunLog::Get().Copy(RunKind::Backup, "Odd");
     EXPECT_NE(std::find(lists.Summary.begin(), lists.Summary.end(), "Completion Status: ."), lists.Summary.end());
-    EXPECT_NE(std::find(lists.Lines.begin(), lists.Lines.end(), "Job: \"Odd\" Full Backup Creation . Time taken: 0 s."),
+    EXPECT_NE(std::find(lists.Lines.begin(), lists.Lines.end(), "Job: \"Odd\" Full Backup Creation . Time taken: under 1 s."),
               lists.Lines.end());
     EXPECT_TRUE(BackupEngine::Get().m_RushJobQueue.Empty());
 }

@@ -357,7 +357,7 @@ TEST(Formatting, ShownFormsInEnglish)
         "0%", "0.1%", "38%", "83%", "99.9%", "100%",
         "24/12/2026", "06:30 PM", "00:05 AM", "24/12/2026 - 06:30 PM", "24/12/2026",
         "24/11/2026 \xE2\x80\x93 24/12/2026",
-        "0 s", "1 s", "59 s", "1 min", "1 min 5 s", "1 h", "1 h 2 min", "1 day", "2 days 3 h",
+        "under 1 s", "1 s", "59 s", "1 min", "1 min 5 s", "1 h", "1 h 2 min", "1 day", "2 days 3 h",
         "1 h 2 min", "4 days 4 h", "1:75:00",
         "06:30 PM", "00:05 AM", "12:00 PM", "06:30 PM", "13:00:00PM",
         "1:00", "0:59", "0:00", "1:00:00",
@@ -377,6 +377,7 @@ TEST(Formatting, ShownFormsInGerman)
         {std::string("%ld byte\0%ld bytes", 18), std::string("%ld Byte\0%ld Bytes", 18)},
         {std::string("%ld day\0%ld days", 16), std::string("%ld Tag\0%ld Tage", 16)},
         {"%s%%", "%s\xC2\xA0%%"},
+        {"under 1 s", "unter 1 s"},
     });
     ExpectShown(ShownCases({
         "0 Bytes", "1 Byte", "33 Bytes", "1023 Bytes", "1,0 KB", "1,5 KB", "654,3 KB", "1,0 MB", "1,0 MB",
@@ -385,7 +386,7 @@ TEST(Formatting, ShownFormsInGerman)
         "0\xC2\xA0%", "0,1\xC2\xA0%", "38\xC2\xA0%", "83\xC2\xA0%", "99,9\xC2\xA0%", "100\xC2\xA0%",
         "24.12.2026", "18:30", "00:05", "24.12.2026, 18:30", "24.12.2026",
         "24.11.2026 \xE2\x80\x93 24.12.2026",
-        "0 s", "1 s", "59 s", "1 min", "1 min 5 s", "1 h", "1 h 2 min", "1 Tag", "2 Tage 3 h",
+        "unter 1 s", "1 s", "59 s", "1 min", "1 min 5 s", "1 h", "1 h 2 min", "1 Tag", "2 Tage 3 h",
         "1 h 2 min", "4 Tage 4 h", "1:75:00",
         "18:30", "00:05", "12:00", "18:30", "13:00:00PM",
         "1:00", "0:59", "0:00", "1:00:00",

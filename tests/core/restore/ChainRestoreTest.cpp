@@ -1033,7 +1033,7 @@ TEST_F(ChainRestoreFixture, TheReportedTimeLeavesOutTheTimeSpentAnswering)
         const Outcome outcome = Restore(link);
         ASSERT_EQ(outcome.status, OperationStatus::Successful) << outcome.Text();
         ExpectTree(Restored(), link.tree);
-        EXPECT_NE(std::find(outcome.summary.begin(), outcome.summary.end(), "Time Taken: 0 s."),
+        EXPECT_NE(std::find(outcome.summary.begin(), outcome.summary.end(), "Time Taken: under 1 s."),
                   outcome.summary.end())
             << outcome.Text();
     }

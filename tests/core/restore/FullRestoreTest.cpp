@@ -523,7 +523,7 @@ TEST_F(RestoreTest, TheReportedTimeLeavesOutTheTimeSpentAnswering)
         for (const wxString& question : m_prompts.GetQuestions())
             questions.push_back(question.utf8_string());
         EXPECT_EQ(std::vector<std::string>(questions.begin() + asked, questions.end()), c.questions);
-        const char* taken = c.chosen ? "7 s" : "0 s";
+        const char* taken = c.chosen ? "7 s" : "under 1 s";
         EXPECT_TRUE(outcome.HasSummary(std::string("Time Taken: ") + taken + "."))
             << testing::PrintToString(outcome.summary);
         const wxDateTime started = m_clock.Now() - wxTimeSpan::Seconds(c.chosen ? 7 : 0);

@@ -78,11 +78,11 @@ TEST_F(RestoreEngineTest, AFailedRestoreEndsWithAnErrorNotificationATaskLogAndNo
     EXPECT_EQ(outcome.status, OperationStatus::Failed);
     EXPECT_TRUE(outcome.HasShown("Full backup: \"" + missing.string() + "\" missing. Restore failed."));
     const std::vector<std::string> summary{"Completion Status: Failed.", "Start Time: 15/12/2026 - 07:53 PM.",
-                                           "Time Taken: 0 s."};
+                                           "Time Taken: under 1 s."};
     EXPECT_EQ(outcome.summary, summary);
     ASSERT_EQ(outcome.notifications.size(), 1u);
     EXPECT_EQ(outcome.notifications[0].Kind, NotificationType::Error);
-    EXPECT_EQ(outcome.notifications[0].Message, "Job: \"My Docs\" Full Backup Restore Failed. Time taken: 0 s.");
+    EXPECT_EQ(outcome.notifications[0].Message, "Job: \"My Docs\" Full Backup Restore Failed. Time taken: under 1 s.");
 
     const auto pdfs = m_reports.Pdfs();
     ASSERT_EQ(pdfs.size(), 1u);
@@ -116,7 +116,7 @@ TEST_F(RestoreEngineTest, RestoreLatestBackupPicksTheNewestBackupByType)
          OperationStatus::Successful, {"Full backup restore completed successfully."}},
         {"newest is incremental", {{Day(1), Entry(FromFsPath(full), "Full")}, {Day(2), Entry("/i.zip", "Incremental")}},
          OperationStatus::Failed, {"Incremental backup: \"/i.zip\" missing. Restore failed.",
-                    "Job: \"My Docs\" Incremental Backup Restore Failed. Time taken: 0 s."}},
+                    "Job: \"My Docs\" Incremental Backup Restore Failed. Time taken: under 1 s."}},
         {"newest is differential", {{Day(2), Entry("/d.zip", "Differential")}}, OperationStatus::Failed,
          {"Differential backup: \"/d.zip\" missing. Restore failed."}},
     };

@@ -133,7 +133,7 @@ TEST_P(SnapshotChainTest, EveryVersionOfADeepFileRestoresByteIdentically)
         ASSERT_FALSE(notifications.empty());
         EXPECT_EQ(notifications.back().Kind, NotificationType::Success) << Utf8(notifications.back().Message);
         EXPECT_EQ(Utf8(notifications.back().Message),
-                  "Job: \"Docs\" Snapshot Restore Completed Successfully. Time taken: 0 s.");
+                  "Job: \"Docs\" Snapshot Restore Completed Successfully. Time taken: under 1 s.");
     }
     const SnapshotMap offered = m_prompts.GetOfferedVersions();
     ASSERT_EQ(offered.size(), backups.size());
@@ -181,7 +181,7 @@ TEST_F(SnapshotTest, AFileAddedAndDeletedInTheChainExistsOnlyInBetween)
         EXPECT_EQ(Ended().status, OperationStatus::Failed);
         EXPECT_EQ(m_observer.Missing(), std::vector<std::string>{"Docs"}) << "the job reads Failed";
         ASSERT_FALSE(Notifications().empty());
-        EXPECT_EQ(Utf8(Notifications().back().Message), "Job: \"Docs\" Snapshot Restore Failed. Time taken: 0 s.");
+        EXPECT_EQ(Utf8(Notifications().back().Message), "Job: \"Docs\" Snapshot Restore Failed. Time taken: under 1 s.");
     }
 }
 
@@ -238,7 +238,7 @@ TEST_F(SnapshotTest, FailingStepsFailTheSnapshot)
     // The dialog opens in the file's own folder, not in the program's working folder.
     EXPECT_EQ(Utf8(m_prompts.GetSaveFolder()), file.parent_path().string());
     ASSERT_EQ(Notifications().size(), 1u);
-    EXPECT_EQ(Utf8(Notifications().back().Message), "Job: \"Docs\" Snapshot Restore Failed. Time taken: 0 s.");
+    EXPECT_EQ(Utf8(Notifications().back().Message), "Job: \"Docs\" Snapshot Restore Failed. Time taken: under 1 s.");
     EXPECT_FALSE(SnapshotEngine::Get().HasOperations());
 }
 

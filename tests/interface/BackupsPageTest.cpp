@@ -704,7 +704,7 @@ TEST_F(BackupsPageTest, InGermanARowAndItsSummaryShowGermanWordsAndNumbers)
     List()->GetValue(kindCell, 0, 0);
     wxDataViewIconText kind;
     kind << kindCell;
-    EXPECT_EQ(kind.GetText().Strip(wxString::both).utf8_string(), "Vollsicherung");
+    EXPECT_EQ(kind.GetText().Strip(wxString::both).utf8_string(), "Voll");
     const std::string date = List()->GetTextValue(0, 1).utf8_string();
     EXPECT_TRUE(std::regex_match(date, std::regex(R"(\d\d\.\d\d\.\d{4}, ([01]\d|2[0-3]):[0-5]\d)"))) << date;
 

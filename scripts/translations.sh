@@ -16,7 +16,8 @@ languages=(de_DE fr_FR it_IT ru_RU)
 keywords=(
   --keyword=_ --keyword=wxPLURAL:1,2 --keyword=wxTRANSLATE --keyword=wxTRANSLATE_IN_CONTEXT:1c,2
   --keyword=wxGetTranslation
-  --keyword=T --keyword=Label:2 --keyword=Bold:2 --keyword=Button:2 --keyword=AddPageFoot:5
+  --keyword=T --keyword=TC:1c,2 --keyword=Label:2 --keyword=Bold:2 --keyword=Button:2,2t --keyword=Button:2c,3,3t
+  --keyword=AddPageFoot:5
 )
 
 extract() {  # extract OUTPUT

@@ -2,6 +2,7 @@
 
 #include <wx/translation.h>
 
+#include "core/app/ShownNotification.h"
 #include "core/common/Formatting.h"
 #include "core/common/ShownWords.h"
 
@@ -86,7 +87,7 @@ DashboardRows BuildDashboardRows(const std::vector<Job>& jobs, const std::vector
         case NotificationType::CloudUpload: status = {"NotificationCloudUpload", _("Success")}; break;
         default: continue;  // kinds 3 to 5 are not shown
         }
-        rows.Notifications.push_back({status, {wxString(), notification.Message}});
+        rows.Notifications.push_back({status, {wxString(), ShownNotificationText(notification.Message)}});
     }
     return rows;
 }

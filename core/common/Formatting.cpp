@@ -185,6 +185,17 @@ wxString ShownPercent(double percent)
     return wxString::Format(form, TenthsText(static_cast<uint64_t>(tenths)));
 }
 
+wxString ShownFixed2(double value)
+{
+    const double hundredths = std::round(std::fabs(value) * 100.0);
+    // Beyond this a double no longer holds every hundredth; no number shown comes near it.
+    if (!(hundredths < 1e17))
+        return wxString::Format("%.2f", value);
+    const auto whole = static_cast<uint64_t>(hundredths);
+    return (value < 0 && whole != 0 ? "-" : "") + GroupedDigits(whole / 100) + DecimalSign() +
+           wxString::Format("%02d", static_cast<int>(whole % 100));
+}
+
 wxString ShownDate(const wxDateTime& time)
 {
     return ClockText(time, ShownDateForm());

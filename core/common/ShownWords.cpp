@@ -1,5 +1,7 @@
 #include "core/common/ShownWords.h"
 
+#include <vector>
+
 #include <wx/translation.h>
 
 bool IsStoredText(const wxString& stored, const char* english)
@@ -34,6 +36,62 @@ wxString ShownComposedText(const wxString& stored, std::span<const char* const> 
         }
     }
     return stored;
+}
+
+namespace {
+
+// Reads parts[index...] of `stored` from `at` on, between the literals of the pattern.
+bool ReadParts(const wxString& stored, size_t at, const std::vector<wxString>& literals,
+               std::span<const ShownPart> parts, size_t index, std::vector<wxString>& shown)
+{
+    const wxString& next = literals[index + 1];
+    const bool last = index + 1 == parts.size();
+    for (size_t end = stored.find(next, at + 1); end != wxString::npos; end = stored.find(next, end + 1)) {
+        if (last && end + next.length() != stored.length())
+            continue;
+        const std::optional<wxString> part = parts[index](stored.substr(at, end - at));
+        if (!part)
+            continue;
+        shown.push_back(*part);
+        if (last || ReadParts(stored, end + next.length(), literals, parts, index + 1, shown))
+            return true;
+        shown.pop_back();
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<wxString> ShownComposition(const wxString& stored, const char* pattern,
+                                         std::span<const ShownPart> parts)
+{
+    const wxString translated = wxGetTranslation(pattern);
+    for (const wxString& form : {wxString(pattern), translated}) {
+        std::vector<wxString> literals;
+        wxString rest = form;
+        for (int at = rest.Find("%s"); at != wxNOT_FOUND; at = rest.Find("%s")) {
+            literals.push_back(rest.Left(at));
+            rest = rest.Mid(at + 2);
+        }
+        literals.push_back(rest);
+        if (literals.size() != parts.size() + 1 || parts.empty() || !stored.StartsWith(literals.front()))
+            continue;
+        std::vector<wxString> shown;
+        if (!ReadParts(stored, literals.front().length(), literals, parts, 0, shown))
+            continue;
+        // The translated pattern with its "%s" filled in order.
+        wxString text;
+        wxString tail = translated;
+        for (const wxString& part : shown) {
+            const int at = tail.Find("%s");
+            if (at == wxNOT_FOUND)
+                return std::nullopt;
+            text += tail.Left(at) + part;
+            tail = tail.Mid(at + 2);
+        }
+        return text + tail;
+    }
+    return std::nullopt;
 }
 
 wxString ShownBackupKind(const wxString& stored)

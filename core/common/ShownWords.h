@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <span>
 
 #include <wx/string.h>
@@ -21,6 +23,17 @@ wxString ShownStoredText(const wxString& stored, std::span<const char* const> kn
 // it with `parts`. Any other text as stored.
 wxString ShownComposedText(const wxString& stored, std::span<const char* const> patterns,
                            std::span<const char* const> parts);
+
+// How one "%s" of a pattern shows: the part as shown, or nothing when the text there cannot be
+// that part.
+using ShownPart = std::function<std::optional<wxString>(const wxString& part)>;
+
+// `stored` as `pattern` (an original holding one "%s" per entry of `parts`, stored in English
+// or translated) composed it: the translated pattern around the parts as `parts` show them.
+// Nothing when `stored` is not such a text. Of several ways to read `stored`, the first
+// that every part accepts, the earlier parts taken as short as they can be.
+std::optional<wxString> ShownComposition(const wxString& stored, const char* pattern,
+                                         std::span<const ShownPart> parts);
 
 // A backup's stored kind ("Full", "Mirror", "Differential", "Incremental") in the interface
 // language; any other text as stored.

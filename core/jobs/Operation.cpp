@@ -24,6 +24,7 @@ const char* const kActivityNames[] = {wxTRANSLATE("Full Backup"), wxTRANSLATE("D
                                       wxTRANSLATE("Incremental Backup"), wxTRANSLATE("Mirror Backup")};
 const char* const kCompletionTexts[] = {wxTRANSLATE("Completed Successfully"), wxTRANSLATE("Failed"),
                                         wxTRANSLATE("Canceled")};
+const char* const kSummaryPattern = wxTRANSLATE("Job: \"%s\" %s %s. Time taken: %s.");
 
 // Runs still going per job title, and the status the job had before the first of them.
 struct RunningJob {
@@ -199,6 +200,20 @@ wxString Operation::ShownCompletionText(const wxString& stored)
     return ShownStoredText(stored, kCompletionTexts);
 }
 
+std::optional<wxString> Operation::ShownSummaryText(const wxString& stored)
+{
+    const ShownPart asStored = [](const wxString& part) { return std::optional<wxString>(part); };
+    const ShownPart name = [](const wxString& part) { return std::optional<wxString>(ShownName(part)); };
+    const ShownPart completion = [](const wxString& part) -> std::optional<wxString> {
+        for (const char* english : kCompletionTexts)
+            if (IsStoredText(part, english))
+                return wxGetTranslation(english);
+        return std::nullopt;
+    };
+    const ShownPart parts[] = {asStored, name, completion, asStored};
+    return ShownComposition(stored, kSummaryPattern, parts);
+}
+
 std::optional<NotificationType> Operation::GetNotificationType(OperationStatus status)
 {
     switch (status) {
@@ -227,7 +242,8 @@ wxDateTime Operation::GetStartDateTime() const
 
 wxString Operation::GetSummaryText() const
 {
-    return wxString::Format(wxGetTranslation("Job: \"%s\" %s %s. Time taken: %s."), m_Job.Title, m_Name, m_StatusText,
+    // The name may hold an English activity inside a translated pattern; the message is shown as one language.
+    return wxString::Format(wxGetTranslation(kSummaryPattern), m_Job.Title, ShownName(m_Name), m_StatusText,
                             ShownDuration(m_Duration));
 }
 

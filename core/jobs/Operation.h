@@ -109,6 +109,9 @@ public:
     // in the interface language; any other text as stored.
     static wxString ShownName(const wxString& stored);
     static wxString ShownCompletionText(const wxString& stored);
+    // A run's summary (GetSummaryText's form) written in English or in the interface
+    // language, in the interface language; nothing for any other text.
+    static std::optional<wxString> ShownSummaryText(const wxString& stored);
     // The notification a run's end shows: Success, Error when failed, Warning when
     // canceled; nothing for other values.
     static std::optional<NotificationType> GetNotificationType(OperationStatus status);

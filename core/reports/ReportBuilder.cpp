@@ -399,8 +399,9 @@ wxString ReportBuilder::BuildActivityReport() const
         writer.AddCell(items[kind].label, false, false);
         // Numbers stand right-aligned under their right-aligned headings.
         writer.AddCell(std::to_wstring(counts[kind]), true, false);
-        writer.AddCell(FormatFixed2(rate), true, false);
-        writer.AddCell(FormatFixed2(share), true, false);
+        // Shown numbers take the interface language's decimal sign; the chart's data keeps its full stop.
+        writer.AddCell(Wide(ShownFixed2(rate)), true, false);
+        writer.AddCell(Wide(ShownFixed2(share)), true, false);
         writer.page += HTML_TR_CLOSE;
     }
     writer.page += HTML_TBODY_CLOSE;

@@ -81,11 +81,15 @@ ManageCloudStorageAccountsDialogBase::ManageCloudStorageAccountsDialogBase(wxWin
         const char* help;
     } tools[] = {{ID_REFRESH, wxTRANSLATE("Refresh"), "RefreshServices", wxTRANSLATE("Refresh services")},
                  {ID_ADD, "Add", "AddCloudService", wxTRANSLATE("Add service")},
-                 {ID_DELETE, "Delete", "DeleteBackupTest", wxTRANSLATE("Delete service")},
-                 {ID_DELETE_ALL, wxTRANSLATE("Delete All"), "DeleteCloudServices", wxTRANSLATE("Delete all services")}};
-    for (const auto& tool : tools)
-        m_ToolBar->AddTool(tool.id, wxGetTranslation(tool.label), LoadAppFrameBitmap(tool.picture), wxNullBitmap,
-                           wxITEM_NORMAL, wxGetTranslation(tool.help));
+                 {ID_DELETE, wxTRANSLATE_IN_CONTEXT("list entry", "Delete"), "DeleteBackupTest", wxTRANSLATE("Delete service")},
+                 {ID_DELETE_ALL, wxTRANSLATE_IN_CONTEXT("list entry", "Delete All"), "DeleteCloudServices",
+                  wxTRANSLATE("Delete all services")}};
+    for (const auto& tool : tools) {
+        // The two delete tools take accounts off the list, in the context that says so.
+        const bool entry = tool.id == ID_DELETE || tool.id == ID_DELETE_ALL;
+        m_ToolBar->AddTool(tool.id, wxGetTranslation(tool.label, wxString(), entry ? DialogParts::kListEntry : ""),
+                           LoadAppFrameBitmap(tool.picture), wxNullBitmap, wxITEM_NORMAL, wxGetTranslation(tool.help));
+    }
     m_ToolBar->Realize();
     inner->Add(m_ToolBar, 0, wxALL | wxEXPAND, FromDIP(5));
 

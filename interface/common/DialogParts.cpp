@@ -40,6 +40,11 @@ wxString T(const char* text)
     return wxGetTranslation(text);
 }
 
+wxString TC(const char* context, const char* text)
+{
+    return wxGetTranslation(text, wxString(), context);
+}
+
 wxStaticText* Label(wxWindow* parent, const char* text, wxFontWeight weight, bool italic)
 {
     auto* label = new wxStaticText(parent, wxID_ANY, T(text));
@@ -192,6 +197,11 @@ void BorderlessButton::OnUp(wxMouseEvent& event)
 wxButton* Button(wxWindow* parent, const char* text)
 {
     return new BorderlessButton(parent, T(text));
+}
+
+wxButton* Button(wxWindow* parent, const char* context, const char* text)
+{
+    return new BorderlessButton(parent, TC(context, text));
 }
 
 wxScrolledWindow* Scrolled(wxWindow* parent)

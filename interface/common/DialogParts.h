@@ -71,10 +71,15 @@ private:
 constexpr int kTickMilliseconds = 1000;  // a window's once-a-second timers
 
 wxString T(const char* text);  // through the translation catalogue
+wxString TC(const char* context, const char* text);  // through the catalogue, in `context`
+// The context of a command that takes an entry off a list and leaves what it names alone
+// (German "Entfernen", where "Löschen" would say files or accounts are deleted).
+constexpr const char* kListEntry = "list entry";
 wxStaticText* Label(wxWindow* parent, const char* text, wxFontWeight weight = wxFONTWEIGHT_NORMAL,
                     bool italic = false);
 wxStaticText* Bold(wxWindow* parent, const char* text);
 wxButton* Button(wxWindow* parent, const char* text);  // a BorderlessButton with the translated text
+wxButton* Button(wxWindow* parent, const char* context, const char* text);  // translated in `context`
 wxScrolledWindow* Scrolled(wxWindow* parent);          // both bars, 5 px steps
 // A page's foot row, made and added to `page`: Cancel, Back (when asked for), a stretch,
 // then Next or Save (`nextText`).

@@ -335,7 +335,7 @@ void JobDialogBase::BuildActions()
         auto* buttons = new wxBoxSizer(wxVERTICAL);
         *add = Button(b, "Add");
         *edit = Button(b, "Edit");
-        *remove = Button(b, "Delete");
+        *remove = Button(b, "list entry", "Delete");
         for (wxButton* button : {*add, *edit, *remove})
             buttons->Add(button, 0, wxALL | wxEXPAND, 5);
         row->Add(buttons, 0, wxEXPAND, 0);
@@ -459,7 +459,7 @@ void JobDialogBase::BuildFilters()
         (*bar)->SetToolBitmapSize(wxSize(32, 32));
         AddTool(*bar, add, addLabel, "AddFileTool");
         AddTool(*bar, remove, removeLabel, "DeleteFileTool");
-        AddTool(*bar, removeAll, "Delete all", "DeleteAllFilesTool");
+        (*bar)->AddTool(removeAll, TC("list entry", "Delete all"), LoadAppFrameBitmap("DeleteAllFilesTool"));
         (*bar)->Realize();
         sizer->Add(*bar, 0, wxLEFT | wxRIGHT, 5);
         *list = new wxListBox(b, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE);

@@ -22,8 +22,8 @@ wxToolBar* SourceTools(wxWindow* parent, const char* name, int add, int remove, 
                                 wxTB_VERTICAL | wxTB_FLAT | wxTB_TEXT | wxTB_NODIVIDER, name);
     tools->SetToolBitmapSize(wxSize(32, 32));
     tools->AddTool(add, DialogParts::T("Add"), LoadAppFrameBitmap("AddCloudService"));
-    tools->AddTool(remove, DialogParts::T("Delete"), LoadAppFrameBitmap("DeleteBackupTest"));
-    tools->AddTool(removeAll, DialogParts::T("Delete all"), LoadAppFrameBitmap("DeleteCloudServices"));
+    tools->AddTool(remove, DialogParts::TC("list entry", "Delete"), LoadAppFrameBitmap("DeleteBackupTest"));
+    tools->AddTool(removeAll, DialogParts::TC("list entry", "Delete all"), LoadAppFrameBitmap("DeleteCloudServices"));
     tools->Realize();
     return tools;
 }

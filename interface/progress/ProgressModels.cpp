@@ -202,7 +202,10 @@ UploadTexts UploadTickTexts(std::int64_t uploaded, std::int64_t total, std::uint
     }
     if (uploaded > 0 && total > 0) {
         const double percent = static_cast<double>(uploaded) / total * 100.0;
-        texts.Percent = wxString::Format(_("%.02f%% complete"), percent);
+        // The number in the interface language's form, wherever the catalogue places it.
+        wxString form = _("%.02f%% complete");
+        form.Replace("%.02f", "%s");
+        texts.Percent = wxString::Format(form, ShownFixed2(percent));
         texts.Gauge = static_cast<int>(std::clamp(std::lround(percent), 0L, 100L));
     }
     return texts;

@@ -55,13 +55,15 @@ ConnectedStorageDevicesDialogBase::ConnectedStorageDevicesDialogBase(wxWindow* p
 
     auto* buttons = new wxBoxSizer(wxVERTICAL);
     buttons->AddStretchSpacer(1);
-    const std::pair<wxButton**, const char*> column[] = {
-        {&m_buttonCopyFrom, wxTRANSLATE("Copy from")}, {&m_buttonDelete, "Delete"}, {&m_buttonDeleteAll, "Delete all"}};
+    m_buttonCopyFrom = DialogParts::Button(this, "Copy from");
+    // The devices leave the list only: nothing on them is deleted.
+    m_buttonDelete = DialogParts::Button(this, "list entry", "Delete");
+    m_buttonDeleteAll = DialogParts::Button(this, "list entry", "Delete all");
+    wxButton** column[] = {&m_buttonCopyFrom, &m_buttonDelete, &m_buttonDeleteAll};
     const char* names[] = {"buttonCopyFrom", "buttonDelete", "buttonDeleteAll"};
     for (size_t i = 0; i < 3; ++i) {
-        *column[i].first = DialogParts::Button(this, column[i].second);
-        (*column[i].first)->SetName(names[i]);
-        buttons->Add(*column[i].first, 0, wxALL | wxEXPAND, border);
+        (*column[i])->SetName(names[i]);
+        buttons->Add(*column[i], 0, wxALL | wxEXPAND, border);
     }
     buttons->AddStretchSpacer(3);
     top->Add(buttons, 0, wxEXPAND, 0);

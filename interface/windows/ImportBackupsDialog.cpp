@@ -10,6 +10,7 @@
 #include "core/common/ChooserDefaults.h"
 #include "core/common/DebugLog.h"
 #include "core/common/DetachedThread.h"
+#include "core/common/Formatting.h"
 #include "core/common/Paths.h"
 #include "core/common/Utf8.h"
 #include "core/foundation/GuiDispatcher.h"
@@ -85,7 +86,7 @@ ImportBackupsDialog::~ImportBackupsDialog()
 void ImportBackupsDialog::ShowPercent()
 {
     const float share = m_Count ? static_cast<float>(m_Imported) / static_cast<float>(m_Count) * 100.0f : 100.0f;
-    m_PercentText->SetLabel(wxString::Format("%.02f%%", share));
+    m_PercentText->SetLabel(wxString::Format(_("%s%%"), ShownFixed2(share)));
 }
 
 void ImportBackupsDialog::ShowStarted(const wxString& path)

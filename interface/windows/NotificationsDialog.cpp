@@ -12,6 +12,7 @@
 #include <wx/translation.h>
 
 #include "core/app/AnalyticsManager.h"
+#include "core/app/ShownNotification.h"
 #include "core/common/Formatting.h"
 #include "core/foundation/Logger.h"
 #include "core/foundation/NotificationsExport.h"
@@ -80,7 +81,7 @@ void NotificationsDialog::Fill(const std::deque<Notification>& notifications)
         wxIcon icon;
         icon.CopyFromBitmap(LoadAppFrameBitmap(KindPicture(notification.Kind)));
         wxVariant first;
-        first << wxDataViewIconText(notification.Message, icon);
+        first << wxDataViewIconText(ShownNotificationText(notification.Message), icon);
         wxVector<wxVariant> row;
         row.push_back(first);
         row.push_back(wxVariant(" " + ShownStoredTime(notification.Time)));

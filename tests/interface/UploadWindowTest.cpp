@@ -60,6 +60,17 @@ TEST(UploadModelTest, TicksShowBytesTimeLeftAndPercentOnlyWithCounts)
     }
 }
 
+// Under the German catalogue the share takes the decimal comma and the catalogue's form.
+TEST(UploadModelTest, GermanPercentTakesTheDecimalComma)
+{
+    gui::ScopedGermanCatalogue german;
+    ASSERT_TRUE(german.Loaded());
+    const UploadTexts texts = UploadTickTexts(3 << 20, 8 << 20, 1);
+    ASSERT_TRUE(texts.Percent);
+    EXPECT_EQ(texts.Percent->utf8_string(), "37,50 % abgeschlossen");
+    EXPECT_EQ(texts.Bytes.utf8_string(), "3,0 MB von 8,0 MB hochgeladen");
+}
+
 void Click(BackupUploadProgressDialog* dialog)
 {
     wxCommandEvent click(wxEVT_BUTTON, dialog->GetButton()->GetId());

@@ -1283,6 +1283,52 @@ TEST(WindowLayoutTest, NotificationsShowTheirMessagesWhole)
     Logger::Get().ClearNotifications();
 }
 
+// The history holds messages as they were composed: the program's own, written in English
+// or around an English activity, show in German under the German catalogue, their titles
+// and file names as stored; a text the program does not know stays as it is.
+TEST(WindowLayoutTest, NotificationsShowTheProgramsMessagesInTheInterfaceLanguage)
+{
+    gui::ScopedGermanCatalogue german;
+    ASSERT_TRUE(german.Loaded());
+    const struct {
+        NotificationType kind;
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        {NotificationType::Success, "Job: \"Family Photos\" Full Backup Creation Completed Successfully. Time taken: 1 s.",
+         "Auftrag \xE2\x80\x9E" "Family Photos\xE2\x80\x9C: Erstellung: Vollsicherung \xE2\x80\x93 Erfolgreich. "
+         "Ben\xC3\xB6tigte Zeit: 1 s."},
+        {NotificationType::Error,
+         "Auftrag \xE2\x80\x9EMusic\xE2\x80\x9C: Erstellung: Full Backup \xE2\x80\x93 Fehlgeschlagen. Ben\xC3\xB6tigte Zeit: 0 s.",
+         "Auftrag \xE2\x80\x9EMusic\xE2\x80\x9C: Erstellung: Vollsicherung \xE2\x80\x93 Fehlgeschlagen. "
+         "Ben\xC3\xB6tigte Zeit: 0 s."},
+        {NotificationType::Warning, "OneDrive: Upload of \"Documents.zip\" canceled.",
+         "OneDrive: Hochladen von \xE2\x80\x9E" "Documents.zip\xE2\x80\x9C abgebrochen."},
+        {NotificationType::CloudUpload, "Dropbox: File: \"Family Photos.zip\" uploaded successfully.",
+         "Dropbox: Datei \xE2\x80\x9E" "Family Photos.zip\xE2\x80\x9C erfolgreich hochgeladen."},
+        {NotificationType::Warning, "530 Login incorrect.", "530 Login incorrect."},
+    };
+    Logger::Get().ClearNotifications();
+    for (const auto& c : cases)
+        Logger::Get().AddNotification(c.kind, wxString::FromUTF8(c.stored));
+    auto* notifications = new NotificationsDialog(gui::Frame());
+    notifications->Show();
+    gui::Settle();
+    wxDataViewListCtrl* list = notifications->GetList();
+    ASSERT_EQ(list->GetItemCount(), static_cast<int>(std::size(cases)));
+    for (size_t row = 0; row < std::size(cases); ++row) {
+        SCOPED_TRACE(cases[row].stored);
+        wxVariant value;
+        list->GetValue(value, static_cast<unsigned>(row), 0);
+        wxDataViewIconText cell;
+        cell << value;
+        EXPECT_EQ(cell.GetText().utf8_string(), cases[row].shown);
+    }
+    notifications->Destroy();
+    gui::Settle();
+    Logger::Get().ClearNotifications();
+}
+
 }  // namespace
 
 namespace {

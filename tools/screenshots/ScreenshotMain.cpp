@@ -674,10 +674,12 @@ int main(int argc, char** argv)
 
     // The notifications window over the main window.
     Logger& logger = Logger::Get();
-    logger.AddNotification(NotificationType::Success, "Job: \"Family Photos\" Full Backup Completed Successfully");
-    logger.AddNotification(NotificationType::Warning, "Job: \"Documents\" Upload to FTP was cancelled");
-    logger.AddNotification(NotificationType::Error, "Job: \"Music\" Full Backup Failed");
-    logger.AddNotification(NotificationType::CloudUpload, "Job: \"Family Photos\" Upload to Dropbox completed");
+    // Messages as the program writes them, in English: the lists show them in the interface language.
+    logger.AddNotification(NotificationType::Success,
+                           "Job: \"Family Photos\" Full Backup Creation Completed Successfully. Time taken: 1 s.");
+    logger.AddNotification(NotificationType::Warning, "OneDrive: Upload of \"Documents.zip\" canceled.");
+    logger.AddNotification(NotificationType::Error, "Job: \"Music\" Full Backup Creation Failed. Time taken: 0 s.");
+    logger.AddNotification(NotificationType::CloudUpload, "Dropbox: File: \"Family Photos.zip\" uploaded successfully.");
     {
         auto* notifications = new NotificationsDialog(frame);
         notifications->Move(60, 120);

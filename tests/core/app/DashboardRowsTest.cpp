@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core/app/DashboardRows.h"
+#include "core/app/ShownNotification.h"
 #include "core/common/Formatting.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -98,6 +100,61 @@ TEST(DashboardRowsTest, NotificationsOldestFirstWithTheirStatus)
     EXPECT_EQ(rows.Notifications[2], (DashboardRow{{"NotificationWarning", "Warning"}, {"", "careful"}}));
     EXPECT_TRUE(rows.UpcomingBackups.empty());
     EXPECT_TRUE(rows.BackupHistory.empty());
+}
+
+// The history keeps each message as it was composed: in English, in the interface language,
+// or (a run's summary around an English activity) in both. Ours show in the interface
+// language with their parts (titles, file and service names) as stored; others as stored.
+TEST(DashboardRowsTest, NotificationsOfOursShowInTheInterfaceLanguage)
+{
+    ScopedTranslations german({
+        {"Job: \"%s\" %s %s. Time taken: %s.", "Auftrag \xE2\x80\x9E%s\xE2\x80\x9C: %s \xE2\x80\x93 %s. Ben\xC3\xB6tigte Zeit: %s."},
+        {"%s Creation", "Erstellung: %s"},
+        {"Full Backup", "Vollsicherung"},
+        {"Completed Successfully", "Erfolgreich"},
+        {"Failed", "Fehlgeschlagen"},
+        {"Canceled", "Abgebrochen"},
+        {"%s: Upload of \"%s\" canceled.", "%s: Hochladen von \xE2\x80\x9E%s\xE2\x80\x9C abgebrochen."},
+        {"Dropbox: File: \"%s\" uploaded successfully.", "Dropbox: Datei \xE2\x80\x9E%s\xE2\x80\x9C hochgeladen."},
+    });
+    const struct {
+        const char* name;
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        {"summary in English", "Job: \"Family Photos\" Full Backup Creation Completed Successfully. Time taken: 1 s.",
+         "Auftrag \xE2\x80\x9E" "Family Photos\xE2\x80\x9C: Erstellung: Vollsicherung \xE2\x80\x93 Erfolgreich. "
+         "Ben\xC3\xB6tigte Zeit: 1 s."},
+        {"summary around an English activity",
+         "Auftrag \xE2\x80\x9E" "Music\xE2\x80\x9C: Erstellung: Full Backup \xE2\x80\x93 Fehlgeschlagen. "
+         "Ben\xC3\xB6tigte Zeit: 0 s.",
+         "Auftrag \xE2\x80\x9E" "Music\xE2\x80\x9C: Erstellung: Vollsicherung \xE2\x80\x93 Fehlgeschlagen. "
+         "Ben\xC3\xB6tigte Zeit: 0 s."},
+        {"title holding words of the pattern", "Job: \"Failed Backup Creation\" Full Backup Creation Canceled. Time taken: 2 min.",
+         "Auftrag \xE2\x80\x9E" "Failed Backup Creation\xE2\x80\x9C: Erstellung: Vollsicherung \xE2\x80\x93 Abgebrochen. "
+         "Ben\xC3\xB6tigte Zeit: 2 min."},
+        {"unknown run name as stored", "Job: \"Docs\" Snapshot Restore Failed. Time taken: 0 s.",
+         "Auftrag \xE2\x80\x9E" "Docs\xE2\x80\x9C: Snapshot Restore \xE2\x80\x93 Fehlgeschlagen. Ben\xC3\xB6tigte Zeit: 0 s."},
+        {"unknown completion: not a summary", "Job: \"Docs\" Full Backup Creation Done. Time taken: 0 s.",
+         "Job: \"Docs\" Full Backup Creation Done. Time taken: 0 s."},
+        {"two parts, service and file", "OneDrive: Upload of \"a b.zip\" canceled.",
+         "OneDrive: Hochladen von \xE2\x80\x9E" "a b.zip\xE2\x80\x9C abgebrochen."},
+        {"one part", "Dropbox: File: \"x.zip\" uploaded successfully.",
+         "Dropbox: Datei \xE2\x80\x9Ex.zip\xE2\x80\x9C hochgeladen."},
+        {"a server's text as stored", "550 Permission denied", "550 Permission denied"},
+        {"pattern without its part", "Dropbox: File: \"\" uploaded successfully.",
+         "Dropbox: File: \"\" uploaded successfully."},
+    };
+    std::vector<Notification> notifications;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ShownNotificationText(wxString::FromUTF8(c.stored)).utf8_string(), c.shown);
+        notifications.push_back({NotificationType::Success, wxString::FromUTF8(c.stored), "01:00:00PM"});
+    }
+    const DashboardRows rows = BuildDashboardRows({}, notifications, kNow);
+    ASSERT_EQ(rows.Notifications.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(rows.Notifications[i][1].Text.utf8_string(), cases[i].shown) << cases[i].name;
 }
 
 }  // namespace

@@ -237,20 +237,25 @@ TEST_F(ReportBuilderTest, ActivityDetails)
 }
 
 // A failed run is stored under its name in the interface language of its day; in German
-// each such name still counts against its kind, which the table names in German.
+// each such name still counts against its kind, which the table names in German. The
+// table's shares take the German decimal comma; the chart's data keeps its full stop.
 TEST_F(ReportBuilderTest, FailuresStoredInGermanCountAgainstTheirKind)
 {
     ConfigManager::Get().SetSetting(SettingKey::ReportsUseRandomColors, false);
     ScopedTranslations german({{"%s Creation", "Erstellung: %s"},
                                {"Full Backup", "Vollsicherung"},
-                               {std::string("backup kind") + '\x04' + "Full", "Voll"}});
+                               {std::string("backup kind") + '\x04' + "Full", "Voll"},
+                               {std::string("decimal sign") + '\x04' + ".", ","}});
     for (const char* stored : {"Full Backup Creation", "Erstellung: Full Backup", "Erstellung: Vollsicherung"}) {
         SCOPED_TRACE(stored);
         Job job = MakeJob("J", {{At(2024, 1, 1), "Full", 1}});
         job.FailedBackups = {{stored, "2024-01-01-08:00:00"}};
         const std::string page(ReportBuilder({job}, "A").BuildActivityReport().utf8_str());
-        EXPECT_NE(page.find("Voll</td>\n    <td class='text-right' nowrap>1</td>\n    <td class='text-right' nowrap>50.00"),
-                  std::string::npos);
+        EXPECT_NE(page.find("Voll</td>\n    <td class='text-right' nowrap>1</td>\n    <td class='text-right' nowrap>50,00"
+                            "</td>\n    <td class='text-right' nowrap>100,00</td>"),
+                  std::string::npos)
+            << page;
+        EXPECT_NE(page.find("value : 1.00,"), std::string::npos);
     }
 }
 

@@ -223,12 +223,12 @@ wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, 
     });
 
     // Markers sharing a spot also stand side by side, each later one a step to the right:
-    // a twentieth of the axis, kept within the day so that the point still reads its date.
+    // a twentieth of the axis, all within a third of the day so that each stays by its day.
     const long spanMinutes = ticks.empty() ? 0 : (ticks.back() - ticks.front()).GetMinutes();
     const auto shiftOf = [&](std::size_t rank, std::size_t sharing) {
         if (rank == 0)
             return 0;
-        const long step = std::min<long>(spanMinutes / 20, 20 * 60 / static_cast<long>(sharing - 1));
+        const long step = std::min<long>(spanMinutes / 20, 8 * 60 / static_cast<long>(sharing - 1));
         return static_cast<int>(step * static_cast<long>(rank));
     };
 

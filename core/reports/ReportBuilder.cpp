@@ -130,10 +130,14 @@ private:
     std::map<std::pair<wxString, wxLongLong>, Days::iterator> m_Index;
 };
 
-std::wstring DateText(const wxDateTime& day, bool withTime)
+std::wstring DateText(const wxDateTime& day, bool withTime, int minutes = 0)
 {
-    return wxString::Format(withTime ? "new Date(%d,%02d,%02d,0,0,0)," : "new Date(%d,%02d,%02d),", day.GetYear(),
-                            static_cast<int>(day.GetMonth()), static_cast<int>(day.GetDay()))
+    if (withTime)
+        return wxString::Format("new Date(%d,%02d,%02d,%d,%d,0),", day.GetYear(), static_cast<int>(day.GetMonth()),
+                                static_cast<int>(day.GetDay()), minutes / 60, minutes % 60)
+            .ToStdWstring();
+    return wxString::Format("new Date(%d,%02d,%02d),", day.GetYear(), static_cast<int>(day.GetMonth()),
+                            static_cast<int>(day.GetDay()))
         .ToStdWstring();
 }
 
@@ -218,6 +222,16 @@ wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, 
         spots[{record.Day.GetValue(), record.Count}].push_back(drawOrder.at(record.Title));
     });
 
+    // Markers sharing a spot also stand side by side, each later one a step to the right:
+    // a twentieth of the axis, all within a third of the day so that each stays by its day.
+    const long spanMinutes = ticks.empty() ? 0 : (ticks.back() - ticks.front()).GetMinutes();
+    const auto shiftOf = [&](std::size_t rank, std::size_t sharing) {
+        if (rank == 0)
+            return 0;
+        const long step = std::min<long>(spanMinutes / 20, 8 * 60 / static_cast<long>(sharing - 1));
+        return static_cast<int>(step * static_cast<long>(rank));
+    };
+
     std::vector<tmpl::cls_row> datasets;
     for (const Job& job : jobs) {
         if (records(job).empty())
@@ -233,8 +247,10 @@ wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, 
             const std::vector<std::size_t>& shared = spots[{record.Day.GetValue(), record.Count}];
             const auto over = std::count_if(shared.begin(), shared.end(),
                                             [&](std::size_t other) { return other > drawOrder.at(job.Title); });
+            const auto under = std::count_if(shared.begin(), shared.end(),
+                                             [&](std::size_t other) { return other < drawOrder.at(job.Title); });
             data += std::to_wstring(record.Count) + L",";
-            positions += DateText(record.Day, true);
+            positions += DateText(record.Day, true, shiftOf(static_cast<std::size_t>(under), shared.size()));
             radii += std::to_wstring(kMarkerRadius + kMarkerGrowth * over) + L",";
         });
         DropLastComma(data);

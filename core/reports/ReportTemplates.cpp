@@ -57,6 +57,11 @@ const char* const NoTestDataTemplate = HB_NO_DATA_PAGE("backup tests");
     "<div class=\"col-xs-10\">\n"                                            \
     "<canvas id=\"mycanvas\" height=\"560\" width=\"800\"></canvas>\n"       \
     "<script>\n"                                                             \
+    /* The chart, its legend and its date axis fit in the window's height. */ \
+    "function hbFitHeight() {\n"                                             \
+    "    var top = document.getElementById(\"mycanvas\").getBoundingClientRect().top;\n" \
+    "    return Math.max(300, Math.min(560, window.innerHeight - top - 16));\n" \
+    "}\n"                                                                     \
     "var mydata = {\n"                                                       \
     "    labels : [<TMPL_VAR FILLLABELS>],\n"                                \
     "    datasets : [\n"                                                     \
@@ -77,7 +82,8 @@ const char* const NoTestDataTemplate = HB_NO_DATA_PAGE("backup tests");
     "    annotateDisplay : true,\n"                                          \
     "    annotateLabel : \"<%=hbText((v1 == '' ? '' : v1) + (v1!='' && v2 !='' ? ' - ' : '')+(v2 == '' ? '' : v2)+(v1!='' || v2 !='' ? ':' : '') + v3)%>\",\n" \
     "    responsive : true,\n"                                               \
-    "    responsiveMinHeight : 420,\n"                                       \
+    "    responsiveMinHeight : 300,\n"                                       \
+    "    responsiveMaxHeight : hbFitHeight(),\n"                             \
     "    scaleFontSize : 15,\n"                                              \
     "    graphMin : 0,\n"                                                    \
     "    yAxisMinimumInterval : 1,\n"                                        \
@@ -90,6 +96,7 @@ const char* const NoTestDataTemplate = HB_NO_DATA_PAGE("backup tests");
     extraOptions                                                             \
     "    fmtXLabel : \"" xLabelFormat "\",\n"                                \
     "    legend : true,\n"                                                   \
+    "    legendPosY : 0,\n"                                                  \
     "    legendBorders : false,\n"                                           \
     "    legendFontSize : 15,\n"                                             \
     "    legendFontFamily : \"'Verdana'\",\n"                                \

@@ -433,9 +433,10 @@ TEST_F(ReportBuilderTest, CoverageTicksShowEachDayOnce)
 }
 
 // Jobs with as many backups on the same day would draw their markers on one spot: each
-// marker drawn before another of its spot is larger by 5 for every one over it, and every
-// job has its own marker shape; a point no other job shares keeps the plain size. The y
-// axis says what it counts.
+// marker drawn before another of its spot is larger by 5 for every one over it and stands
+// a twentieth of the axis (here 72 minutes of a two-day axis) left of it, and every job has
+// its own marker shape; a point no other job shares keeps the plain size and place. The
+// y axis says what it counts.
 TEST_F(ReportBuilderTest, CoverageMarkersOfOneDayAndCountNeverHideEachOther)
 {
     ReportManager::Get().SetDateRange(wxDateTime(), wxDateTime());
@@ -451,12 +452,12 @@ TEST_F(ReportBuilderTest, CoverageMarkersOfOneDayAndCountNeverHideEachOther)
         const char* data;
     } series[] = {
         {"Documents", "cross",
-         "data : [1,1],\n            xPos : [new Date(2026,11,24,0,0,0),new Date(2026,11,25,0,0,0)],\n"
+         "data : [1,1],\n            xPos : [new Date(2026,11,24,1,12,0),new Date(2026,11,25,0,0,0)],\n"
          "            pointDotRadius : [11,6],"},
         {"Documents - Duplicate", "circle",
          "data : [1],\n            xPos : [new Date(2026,11,24,0,0,0)],\n            pointDotRadius : [16],"},
         {"Music", "square", "data : [2],\n            xPos : [new Date(2026,11,24,0,0,0)],\n            pointDotRadius : [6],"},
-        {"Photos", "diamond", "data : [1],\n            xPos : [new Date(2026,11,24,0,0,0)],\n            pointDotRadius : [6],"},
+        {"Photos", "diamond", "data : [1],\n            xPos : [new Date(2026,11,24,2,24,0)],\n            pointDotRadius : [6],"},
     };
     for (const auto& s : series) {
         SCOPED_TRACE(s.title);

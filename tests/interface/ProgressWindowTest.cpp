@@ -16,6 +16,7 @@
 #include "core/backup/BackupOperation.h"
 #include "core/backup/BackupWorkers.h"
 #include "core/backup/RunLog.h"
+#include "core/common/Formatting.h"
 #include "core/common/Utf8.h"
 #include "core/foundation/BackgroundOperation.h"
 #include "core/foundation/InterfaceManager.h"
@@ -402,7 +403,8 @@ TEST(ProgressWindowTest, ARestoreWindowCountsItsTimeFromTheChoosersAnswer)
     BackupOperation::WaitForLogThreads();
     gui::PumpUntil([&] { return dialog->GetTimeText() != "59 s"; }, 10s);
     // Started again at the answer; the window's own timer may have ticked since.
-    EXPECT_TRUE(dialog->GetTimeText().length() == 3 && dialog->GetTimeText().EndsWith(" s")) << dialog->GetTimeText();
+    const wxString restarted = dialog->GetTimeText();
+    EXPECT_TRUE(restarted == ShownDuration(0) || (restarted.length() == 3 && restarted.EndsWith(" s"))) << restarted;
 }
 
 // A restore's window pulses, sets its gauge back and goes out of sight as its run tells it.

@@ -86,7 +86,10 @@ void ExpectLastRowWhole(wxDataViewListCtrl* list)
 {
     gui::Settle();
     ASSERT_GT(list->GetItemCount(), 0);
-    const wxRect row = list->GetItemRect(list->RowToItem(list->GetItemCount() - 1));
+    const auto lastRow = [list] { return list->GetItemRect(list->RowToItem(list->GetItemCount() - 1)); };
+    // The toolkit may give the list its final size a moment after the window's refit.
+    gui::PumpUntil([&] { return lastRow().GetBottom() <= list->GetClientSize().y; }, 3s);
+    const wxRect row = lastRow();
     ASSERT_FALSE(row.IsEmpty()) << "the last row is not shown";
     EXPECT_GE(row.y, 0);
     EXPECT_LE(row.GetBottom(), list->GetClientSize().y) << "the last row is cut: " << row.y << "+" << row.height

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <condition_variable>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -31,8 +30,8 @@
 
 #include "core/backup/BackupEngine.h"
 #include "core/backup/RunLog.h"
+#include "core/restore/TestRunLog.h"
 #include "core/common/Utf8.h"
-#include "core/foundation/GuiDispatcher.h"
 #include "core/foundation/InterfaceManager.h"
 #include "core/jobs/Job.h"
 #include "core/jobs/JobManager.h"
@@ -106,82 +105,6 @@ bool Save(wxWindow* window, const std::filesystem::path& file)
     const bool saved = wxExecute(command, wxEXEC_SYNC | wxEXEC_NODISABLE) == 0;
     std::printf("%s %s\n", saved ? "saved" : "FAILED", file.c_str());
     return saved;
-}
-
-// Holds what the workers hand to the GUI thread, so that a run's window can be saved in
-// the middle of a run however fast the run is: the worker goes on, its window's updates
-// wait here and are let through one at a time.
-class HoldingDispatcher final : public GuiDispatcher {
-public:
-    explicit HoldingDispatcher(GuiDispatcher& inner) : m_Inner(inner) {}
-
-    bool IsGuiThread() const override { return m_Inner.IsGuiThread(); }
-    void Post(std::function<void()> task) override
-    {
-        {
-            std::lock_guard<std::mutex> guard(m_Lock);
-            if (m_Holding) {
-                m_Held.push_back(std::move(task));
-                return;
-            }
-        }
-        m_Inner.Post(std::move(task));
-    }
-
-    // Runs the oldest held task (GUI thread); false when none waits.
-    bool RunOne()
-    {
-        std::function<void()> task;
-        {
-            std::lock_guard<std::mutex> guard(m_Lock);
-            if (m_Held.empty())
-                return false;
-            task = std::move(m_Held.front());
-            m_Held.pop_front();
-        }
-        task();
-        return true;
-    }
-
-    // Runs everything held, in order, then lets later tasks pass (GUI thread).
-    void Release()
-    {
-        for (;;) {
-            std::function<void()> task;
-            {
-                std::lock_guard<std::mutex> guard(m_Lock);
-                if (m_Held.empty()) {
-                    m_Holding = false;
-                    return;
-                }
-                task = std::move(m_Held.front());
-                m_Held.pop_front();
-            }
-            task();
-        }
-    }
-
-private:
-    GuiDispatcher& m_Inner;
-    std::mutex m_Lock;
-    bool m_Holding = true;
-    std::deque<std::function<void()>> m_Held;
-};
-
-// Lets the held updates through one at a time until `halfway` holds (the window shows
-// the run partly done), then keeps the rest back; false when the run ended first.
-bool HoldHalfway(HoldingDispatcher& holder, const std::function<bool()>& halfway)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (std::chrono::steady_clock::now() < end) {
-        if (!holder.RunOne()) {
-            PumpFor(std::chrono::milliseconds(20));
-            continue;
-        }
-        if (halfway())
-            return true;
-    }
-    return false;
 }
 
 template <class Dialog>
@@ -259,7 +182,7 @@ bool PumpUntil(const std::function<bool()>& done)
 
 // A real full backup of the job, then a test of its newest backup: each window in the
 // middle of its run and once it has finished and its countdown began. The backup's worker
-// is stopped half-way while its window goes on; the test's updates are held back instead.
+// and the test's are stopped half-way while their windows go on.
 int SaveProgressWindows(HarbellFrame*, const Job& shown, const std::filesystem::path& out)
 {
     int failures = 0;
@@ -301,22 +224,32 @@ int SaveProgressWindows(HarbellFrame*, const Job& shown, const std::filesystem::
     RunLog::Get().SetListener({});
     gate.Open();
     PumpUntil([] { return !FindRunningActivity(); });
-    auto holder = std::make_unique<HoldingDispatcher>(GuiDispatcher::Get());
-    auto hold = std::make_unique<ScopedInstance<GuiDispatcher>>(*holder);
     job = JobManager::Get().GetJob(shown.Title);
-    TestEngine::Get().PerformLastBackupTest(job);
-    const bool testHeld = HoldHalfway(*holder, [&] {
-        auto* test = FindDialog<TestDialog>(job.Title);
-        if (!test)
-            return false;
-        test->FlushPending();
-        return test->IsElapsedTimerRunning() && Halfway(test->GetGauge());
+    WorkerGate testGate;
+    TestRunLog::Get().SetListener([&testGate, title = job.Title](const wxString& jobTitle, const TestLine&) {
+        if (jobTitle == title)
+            testGate.Pass(UnderWay(TestRunLog::Get().Find(jobTitle)->Counts()));
     });
-    if (!testHeld)
-        std::printf("the test ended before its window showed it half done\n");
-    if (auto* test = FindDialog<TestDialog>(job.Title)) {
+    TestEngine::Get().PerformLastBackupTest(job);
+    const bool testStopped = PumpUntil([&] {
+        if (testGate.Stopped())
+            return true;
+        auto* test = FindDialog<TestDialog>(job.Title);
+        return test && test->IsHiding();
+    }) && testGate.Stopped();
+    if (!testStopped)
+        std::printf("the test ended before it was half done\n");
+    auto* test = FindDialog<TestDialog>(job.Title);
+    if (test && testStopped) {
+        PumpUntil([&] {
+            test->FlushPending();
+            return Halfway(test->GetGauge());
+        });
+        PumpFor(std::chrono::milliseconds(2500));
+        test->FlushPending();
         failures += !Save(test, out / "test-window-running.png");
-        holder->Release();
+        TestRunLog::Get().SetListener({});
+        testGate.Open();
         for (int i = 0; i < 600 && !test->IsHiding(); ++i) {
             InterfaceManager::Get().ServeQueues();
             PumpFor(std::chrono::milliseconds(100));
@@ -327,7 +260,9 @@ int SaveProgressWindows(HarbellFrame*, const Job& shown, const std::filesystem::
     } else {
         ++failures;
     }
-    holder->Release();
+    TestRunLog::Get().SetListener({});
+    testGate.Open();
+    PumpUntil([] { return !FindRunningActivity(); });
     return failures;
 }
 

@@ -180,6 +180,20 @@ bool PumpUntil(const std::function<bool()>& done)
     return true;
 }
 
+// Stops a run's worker at its first report of counts under way, until the gate opens.
+class GateFollower final : public RunListener {
+public:
+    explicit GateFollower(WorkerGate& gate) : m_Gate(gate) {}
+    void OnLine(const Run&, const wxString&, bool, LineMark) override {}
+    void OnSummaryText(const Run&, const wxString&) override {}
+    void OnCounts(const Run&, const RunCounts& counts) override { m_Gate.Pass(UnderWay(counts)); }
+    void OnCue(const Run&, RunCue) override {}
+    void OnEnd(const Run&, const RunResult&) override {}
+
+private:
+    WorkerGate& m_Gate;
+};
+
 // A real full backup of the job, then a test of its newest backup: each window in the
 // middle of its run and once it has finished and its countdown began. The backup's worker
 // and the test's are stopped half-way while their windows go on.
@@ -226,11 +240,11 @@ int SaveProgressWindows(HarbellFrame*, const Job& shown, const std::filesystem::
     PumpUntil([] { return !FindRunningActivity(); });
     job = JobManager::Get().GetJob(shown.Title);
     WorkerGate testGate;
-    TestRunLog::Get().SetListener([&testGate, title = job.Title](const wxString& jobTitle, const TestLine&) {
-        if (jobTitle == title)
-            testGate.Pass(UnderWay(TestRunLog::Get().Find(jobTitle)->Counts()));
-    });
     TestEngine::Get().PerformLastBackupTest(job);
+    // The test's run is made as the test starts; its worker stops here once under way.
+    auto testFollower = std::make_shared<GateFollower>(testGate);
+    const std::shared_ptr<Run> testRun = TestRunLog::Get().Find(job.Title);
+    testRun->AddListener(testFollower);
     const bool testStopped = PumpUntil([&] {
         if (testGate.Stopped())
             return true;
@@ -248,7 +262,6 @@ int SaveProgressWindows(HarbellFrame*, const Job& shown, const std::filesystem::
         PumpFor(std::chrono::milliseconds(2500));
         test->FlushPending();
         failures += !Save(test, out / "test-window-running.png");
-        TestRunLog::Get().SetListener({});
         testGate.Open();
         for (int i = 0; i < 600 && !test->IsHiding(); ++i) {
             InterfaceManager::Get().ServeQueues();
@@ -260,8 +273,8 @@ int SaveProgressWindows(HarbellFrame*, const Job& shown, const std::filesystem::
     } else {
         ++failures;
     }
-    TestRunLog::Get().SetListener({});
     testGate.Open();
+    testRun->RemoveListener(testFollower.get());
     PumpUntil([] { return !FindRunningActivity(); });
     return failures;
 }

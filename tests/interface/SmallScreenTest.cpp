@@ -289,6 +289,14 @@ void CheckEveryWindowOnTheWorkArea()
     gui::Settle();
 }
 
+// The second test program ends with the toolkit's libraries still holding allocations that
+// a sanitized build's leak checker would report.
+std::string NoLeakCheck()
+{
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    return std::string(sanitizer ? sanitizer : "") + (sanitizer ? ":" : "") + "detect_leaks=0";
+}
+
 // Every window of the program, each of its pages shown, on a laptop's 1366 x 768 screen
 // under a panel: none is wider or taller than the work area the panel leaves, or reaches
 // past it, and none hides part of a page behind a scroll bar. This test program again, on a
@@ -306,7 +314,7 @@ TEST(SmallScreenTest, EveryWindowFitsALaptopsWorkArea)
     gui::ChildProcess program({"xvfb-run", "-a", "-s", "-screen 0 1366x768x24", "dbus-run-session", "--",
                                fs::read_symlink("/proc/self/exe").string(),
                                "--gtest_filter=SmallScreenTest.EveryWindowFitsALaptopsWorkArea"},
-                              {{kTopPanel, std::to_string(kPanelHeight)}}, output);
+                              {{kTopPanel, std::to_string(kPanelHeight)}, {"ASAN_OPTIONS", NoLeakCheck()}}, output);
     int code = -1;
     gui::PumpUntil([&] { return (code = program.Wait(0ms)) != -1; }, 300s);
     EXPECT_EQ(code, 0) << ReadFile(output);

@@ -518,6 +518,9 @@ TEST_F(UsageStatisticsTest, ClosingTheProgramSendsItsUptime)
     env.insert({{"HARBELL_STATS_LIBRARY", FakeStatsLibrary()},
                 {"FAKE_STATS_LOG_FILE", stats.string()},
                 {"HARBELL_NAUTILUS_EXTENSION_DIR", (dir / "extensions").string()}});
+    // Quit for real: in a sanitized build the toolkit's libraries leave allocations at exit.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    env["ASAN_OPTIONS"] = std::string(sanitizer ? sanitizer : "") + (sanitizer ? ":" : "") + "detect_leaks=0";
     gui::ChildProcess harbell({ProjectBinaryDir() + "/Harbell"}, env, dir / "log.txt");
 
     std::string window;

@@ -383,9 +383,9 @@ struct PdfDocument::QuickWidths {
 };
 
 // A stretch of pages drawn on a thread of its own, with the owner's header and footer.
-class PdfDocument::Part final : public PdfDocument {
+class PdfDocument::Stretch final : public PdfDocument {
 public:
-    Part(PdfDocument& owner, int fontVariant, bool direct)
+    Stretch(PdfDocument& owner, int fontVariant, bool direct)
         : PdfDocument(owner.m_setup, fontVariant, direct), m_owner(owner)
     {
     }
@@ -943,19 +943,19 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
     std::size_t published = 0;
     std::size_t nextStretch = 0;
     bool allFound = false;
-    std::deque<std::unique_ptr<Part>> parts;
+    std::deque<std::unique_ptr<Stretch>> parts;
     std::vector<std::thread> workers;
     auto draw = [this, &style, &quick, height, &lines, &breaks](const Start& from, const Start& to,
                                                                  int fontVariant) {
         // Written directly where the writer can show every glyph, else through cairo.
         for (const bool direct : {true, false}) {
-            auto part = std::make_unique<Part>(*this, fontVariant, direct);
+            auto part = std::make_unique<Stretch>(*this, fontVariant, direct);
             part->Draw(style, height, lines, from.line, to.line, from.page, to.page - from.page, quick,
                        breaks.Ok() ? &breaks : nullptr, from.entry);
             if (!part->Refused())
                 return part;
         }
-        return std::unique_ptr<Part>();
+        return std::unique_ptr<Stretch>();
     };
     // Each thread takes the next stretch as soon as it is found and the thread is done with
     // one; a thread's parts have fonts of their own, so those drawing at once share none.
@@ -963,7 +963,7 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
         for (;;) {
             Start from{};
             Start to{};
-            std::unique_ptr<Part>* slot = nullptr;
+            std::unique_ptr<Stretch>* slot = nullptr;
             {
                 std::unique_lock<std::mutex> guard(stretchLock);
                 stretchFound.wait(guard, [&] { return nextStretch + 1 < published || allFound; });
@@ -1093,7 +1093,7 @@ bool PdfDocument::WriteLinesInParts(double height, const TextLines& lines)
     DrawRun(height, lines, starts.back().line, total, quick, breaks.Ok() ? &breaks : nullptr, starts.back().entry);
     drawStretches(1);
     joiner.finish();
-    for (std::unique_ptr<Part>& part : parts) {
+    for (std::unique_ptr<Stretch>& part : parts) {
         if (!part) {
             Fail(ReportError::Rendering, "A stretch of pages could not be drawn.");
             return true;

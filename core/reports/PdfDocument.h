@@ -129,9 +129,9 @@ private:
         Colour text, fill;
         double lastHeight = 0;
     };
-    class Part;
+    class Stretch;
     struct Segment {
-        std::unique_ptr<Part> part;  // null for pages of this document's own surface
+        std::unique_ptr<Stretch> part;  // null for pages of this document's own surface
         int pages = 0;
     };
 

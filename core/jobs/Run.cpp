@@ -104,65 +104,54 @@ void Run::ReportCounts(const RunCounts& counts)
         listener->OnCounts(*this, counts);
 }
 
-void Run::SetRange(int range)
+// One change of the counts: made under the record's lock, then handed to the listeners.
+template <class Change>
+void Run::ChangeCounts(Change change)
 {
     std::lock_guard<std::recursive_mutex> delivery(m_Delivery);
     RunCounts counts;
     {
         std::lock_guard<std::mutex> guard(m_Lock);
-        m_Record.Counts.Range = range;
+        change(m_Record.Counts);
         counts = m_Record.Counts;
     }
     ReportCounts(counts);
+}
+
+void Run::SetRange(int range)
+{
+    ChangeCounts([&](RunCounts& counts) {
+        counts.Range = range;
+    });
 }
 
 void Run::SetValue(int value)
 {
-    std::lock_guard<std::recursive_mutex> delivery(m_Delivery);
-    RunCounts counts;
-    {
-        std::lock_guard<std::mutex> guard(m_Lock);
-        m_Record.Counts.Value = value;
-        counts = m_Record.Counts;
-    }
-    ReportCounts(counts);
+    ChangeCounts([&](RunCounts& counts) {
+        counts.Value = value;
+    });
 }
 
 void Run::SetGauge(int range, int value)
 {
-    std::lock_guard<std::recursive_mutex> delivery(m_Delivery);
-    RunCounts counts;
-    {
-        std::lock_guard<std::mutex> guard(m_Lock);
-        m_Record.Counts.Range = range;
-        m_Record.Counts.Value = value;
-        counts = m_Record.Counts;
-    }
-    ReportCounts(counts);
+    ChangeCounts([&](RunCounts& counts) {
+        counts.Range = range;
+        counts.Value = value;
+    });
 }
 
 void Run::SetFiles(std::uint64_t files)
 {
-    std::lock_guard<std::recursive_mutex> delivery(m_Delivery);
-    RunCounts counts;
-    {
-        std::lock_guard<std::mutex> guard(m_Lock);
-        m_Record.Counts.Files = files;
-        counts = m_Record.Counts;
-    }
-    ReportCounts(counts);
+    ChangeCounts([&](RunCounts& counts) {
+        counts.Files = files;
+    });
 }
 
 void Run::SetBytes(std::uint64_t bytes)
 {
-    std::lock_guard<std::recursive_mutex> delivery(m_Delivery);
-    RunCounts counts;
-    {
-        std::lock_guard<std::mutex> guard(m_Lock);
-        m_Record.Counts.Bytes = bytes;
-        counts = m_Record.Counts;
-    }
-    ReportCounts(counts);
+    ChangeCounts([&](RunCounts& counts) {
+        counts.Bytes = bytes;
+    });
 }
 
 void Run::Cue(RunCue cue)
@@ -264,13 +253,8 @@ wxString Run::TaskLogPath() const
 
 void Run::SetTransfer(std::uint64_t bytes, std::uint64_t totalBytes)
 {
-    std::lock_guard<std::recursive_mutex> delivery(m_Delivery);
-    RunCounts counts;
-    {
-        std::lock_guard<std::mutex> guard(m_Lock);
-        m_Record.Counts.Bytes = bytes;
-        m_Record.Counts.TotalBytes = totalBytes;
-        counts = m_Record.Counts;
-    }
-    ReportCounts(counts);
+    ChangeCounts([&](RunCounts& counts) {
+        counts.Bytes = bytes;
+        counts.TotalBytes = totalBytes;
+    });
 }

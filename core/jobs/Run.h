@@ -135,6 +135,8 @@ public:
 private:
     std::vector<std::shared_ptr<RunListener>> Listeners() const;
     void ReportCounts(const RunCounts& counts);
+    template <class Change>
+    void ChangeCounts(Change change);
 
     const RunKind m_Kind;
     const wxString m_JobTitle;

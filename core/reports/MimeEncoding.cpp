@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "core/common/PercentEncoding.h"
 #include "platform/Base64.h"
 
 namespace mime {
@@ -120,20 +121,7 @@ std::string Parameter(std::string_view name, std::string_view utf8)
         plain = plain && IsPlainHeaderByte(static_cast<unsigned char>(c)) && c != '"' && c != '\\';
     if (plain)
         return std::string(name) + "=\"" + std::string(utf8) + "\"";
-    std::string out = std::string(name) + "*=UTF-8''";
-    for (const char ch : utf8) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                                c == '-' || c == '.' || c == '_' || c == '~';
-        if (unreserved) {
-            out += ch;
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0f];
-        }
-    }
-    return out;
+    return std::string(name) + "*=UTF-8''" + PercentEncode(std::string(utf8));
 }
 
 std::string Rfc5322Date(const wxDateTime& local)

@@ -436,6 +436,21 @@ void CloseFailedRestore(const Job& job, StagingFolder& staging, const wxString& 
         Line(job, wxString::Format(wxGetTranslation("The folder \"%s\" was left unchanged."), shown));
 }
 
+namespace {
+
+// Removes what the restore wrote so far; says where it stays when it cannot.
+void RemoveRestoredSoFar(const Job& job, StagingFolder& staging)
+{
+    if (!staging.Remove()) {
+        Line(job, wxString::Format(wxGetTranslation("The files restored so far could not be removed (%s); they were "
+                                                    "left in \"%s\"."),
+                                   staging.RemoveFailure(), WithoutTrailingSeparator(staging.Path())));
+        staging.Released();
+    }
+}
+
+}  // namespace
+
 void CloseCanceledRestore(const Job& job, StagingFolder& staging, const wxString& destination, bool destinationExisted)
 {
     if (!staging.Path().empty() && !destinationExisted && !RestorePrompts::Get().AskDeletePartialFiles(destination)) {
@@ -453,12 +468,7 @@ void CloseCanceledRestore(const Job& job, StagingFolder& staging, const wxString
         staging.Released();
         return;
     }
-    if (!staging.Remove()) {
-        Line(job, wxString::Format(wxGetTranslation("The files restored so far could not be removed (%s); they were "
-                                                    "left in \"%s\"."),
-                                   staging.RemoveFailure(), WithoutTrailingSeparator(staging.Path())));
-        staging.Released();
-    }
+    RemoveRestoredSoFar(job, staging);
 }
 
 void CloseCanceledChainRestore(const Job& job, StagingFolder& staging, const RestoreDestination& place,
@@ -482,12 +492,7 @@ void CloseCanceledChainRestore(const Job& job, StagingFolder& staging, const Res
         }
     }
     // Only what this restore wrote goes: a folder that was there before stays as it was.
-    if (!staging.Remove()) {
-        Line(job, wxString::Format(wxGetTranslation("The files restored so far could not be removed (%s); they were "
-                                                    "left in \"%s\"."),
-                                   staging.RemoveFailure(), WithoutTrailingSeparator(staging.Path())));
-        staging.Released();
-    }
+    RemoveRestoredSoFar(job, staging);
 }
 
 }  // namespace restore_steps

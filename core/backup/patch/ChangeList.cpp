@@ -6,6 +6,7 @@
 
 #include "core/backup/patch/PatchFormat.h"
 #include "core/backup/patch/XmlFile.h"
+#include "core/common/Utf8.h"
 
 namespace {
 
@@ -47,25 +48,9 @@ bool EncodeUtf8(const wxString& text, std::string& utf8)
     const wchar_t* characters = text.wx_str();
     for (std::size_t i = 0; i < text.length(); ++i) {
         const auto value = static_cast<std::uint32_t>(characters[i]);
-        if (value < 0x80) {
-            utf8 += static_cast<char>(value);
-        } else if (value < 0x800) {
-            utf8 += static_cast<char>(0xC0 | (value >> 6));
-            utf8 += static_cast<char>(0x80 | (value & 0x3F));
-        } else if (value < 0x10000) {
-            if (value >= 0xD800 && value <= 0xDFFF)
-                return false;
-            utf8 += static_cast<char>(0xE0 | (value >> 12));
-            utf8 += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-            utf8 += static_cast<char>(0x80 | (value & 0x3F));
-        } else if (value <= 0x10FFFF) {
-            utf8 += static_cast<char>(0xF0 | (value >> 18));
-            utf8 += static_cast<char>(0x80 | ((value >> 12) & 0x3F));
-            utf8 += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-            utf8 += static_cast<char>(0x80 | (value & 0x3F));
-        } else {
+        if ((value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF)
             return false;
-        }
+        AppendUtf8(utf8, static_cast<char32_t>(value));
     }
     return true;
 }

@@ -47,6 +47,17 @@ void AppendNumber(std::string& out, double value, int decimals = 3)
         out.append(buffer, last);
 }
 
+// "r g b rg ": the fill colour of what follows.
+void AppendFillColour(std::string& out, double red, double green, double blue)
+{
+    AppendNumber(out, red, 6);
+    out += ' ';
+    AppendNumber(out, green, 6);
+    out += ' ';
+    AppendNumber(out, blue, 6);
+    out += " rg ";
+}
+
 void AppendHex4(std::string& out, unsigned int value)
 {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -209,12 +220,7 @@ void PdfPageWriter::EndPage()
 void PdfPageWriter::FillBox(double red, double green, double blue, double x, double y, double width, double height)
 {
     m_run = {};
-    AppendNumber(m_content, red, 6);
-    m_content += ' ';
-    AppendNumber(m_content, green, 6);
-    m_content += ' ';
-    AppendNumber(m_content, blue, 6);
-    m_content += " rg ";
+    AppendFillColour(m_content, red, green, blue);
     for (const double value : {x, y, width, height}) {
         AppendNumber(m_content, value);
         m_content += ' ';
@@ -336,12 +342,8 @@ bool PdfPageWriter::Glyphs(const char* text, const PangoGlyphItem* run, double x
             shown += "BT /" + font->name + ' ';
             AppendNumber(shown, size, 6);
             shown += " Tf ";
-            AppendNumber(shown, red, 6);
-            shown += ' ';
-            AppendNumber(shown, green, 6);
-            shown += ' ';
-            AppendNumber(shown, blue, 6);
-            shown += " rg 1 0 0 -1 ";
+            AppendFillColour(shown, red, green, blue);
+            shown += "1 0 0 -1 ";
             AppendNumber(shown, m_run.origin + m_run.shown * size, 6);
             shown += ' ';
             AppendNumber(shown, y, 6);

@@ -61,6 +61,31 @@ async function hover(page) {
     injected: Boolean(window.hbInjected) }));
 }
 
+// A digest of every canvas's pixels.
+function canvasDigest() {
+  let digest = 0;
+  for (const canvas of document.querySelectorAll('canvas')) {
+    if (!canvas.width || !canvas.height) continue;
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    for (let i = 0; i < data.length; i += 7) digest = (digest * 31 + data[i]) | 0;
+  }
+  return digest;
+}
+
+// Waits until the 200-step animations have ended: the canvases stay the same for three
+// looks 300 ms apart (a loaded machine draws fewer frames a second, so no fixed wait
+// fits; the chart script records its tooltips only once a chart is drawn whole).
+async function untilStill(page) {
+  const deadline = Date.now() + 60000;
+  let last = await page.evaluate(`(${canvasDigest.toString()})()`);
+  for (let same = 0; same < 3 && Date.now() < deadline;) {
+    await page.waitForTimeout(300);
+    const now = await page.evaluate(`(${canvasDigest.toString()})()`);
+    same = now === last ? same + 1 : 0;
+    last = now;
+  }
+}
+
 async function check(browser, file, shots, hovering) {
   const page = await browser.newPage({ viewport: { width: 1100, height: 900 } });
   const outside = [];
@@ -89,7 +114,7 @@ async function check(browser, file, shots, hovering) {
   let painted = result;
   if (canvases > 0) {
     await page.waitForFunction(`(${drawn.toString()})() > 0`, null, { timeout: 15000 }).catch(() => {});
-    await page.waitForTimeout(2500);  // lets the 200-step animations finish for the picture
+    await untilStill(page);
     painted = await page.evaluate(`(${drawn.toString()})()`);
   }
   const text = await page.evaluate(() => document.body ? document.body.innerText : '');

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <shared_mutex>
 #include <system_error>
 
 #include <wx/intl.h>
@@ -91,6 +92,7 @@ void ShownLine(const wxString& jobTitle, const wxString& text)
 // The outcome of the run this worker thread serves; null on every other thread.
 thread_local BackupResult* t_RunResult = nullptr;
 thread_local bool t_EndReported = false;  // the worker's run told its observer how it ended
+thread_local const Run* t_Run = nullptr;  // the run this worker thread serves
 
 // Tells the observer how the worker's run ended, once, with what its caller will receive.
 void ReportRunEnd(const Job& job)
@@ -298,7 +300,7 @@ std::shared_future<BackupOutcome> BackupEngine::StartBackup(Job& job, ActivityTy
 
     ListOperation(operation);
     try {
-        SetOperationThread(operation, StartWorker(type, job, result));
+        SetOperationThread(operation, StartWorker(type, job, result, operation.GetRun()));
     } catch (const std::system_error& error) {
         HB_LOG_DEBUG(wxString::Format("No worker thread: %s", wxString::FromUTF8(error.what())));
         FailListedRun(job.Title, wxGetTranslation("The backup could not be started."), result.get());
@@ -306,18 +308,20 @@ std::shared_future<BackupOutcome> BackupEngine::StartBackup(Job& job, ActivityTy
     return future;
 }
 
-std::thread* BackupEngine::StartWorker(ActivityType type, const Job& job, std::shared_ptr<BackupResult> result)
+std::thread* BackupEngine::StartWorker(ActivityType type, const Job& job, std::shared_ptr<BackupResult> result,
+                                       std::shared_ptr<Run> run)
 {
-    return m_ThreadFactory->Start([this, type, job, result]() {
+    return m_ThreadFactory->Start([this, type, job, result, run]() {
         // Published when the body has returned, not when the last copy of the handle goes:
         // the factory may keep this function (and the handle) until the thread is collected.
         struct ServedRun {
             BackupResult& result;
             const Job& job;
-            ServedRun(BackupResult& served, const Job& run) : result(served), job(run)
+            ServedRun(BackupResult& served, const Job& run, const Run* followed) : result(served), job(run)
             {
                 t_RunResult = &result;
                 t_EndReported = false;
+                t_Run = followed;
                 result.Record([](BackupOutcome& outcome) { outcome.started = true; });
             }
             ~ServedRun()
@@ -329,9 +333,10 @@ std::thread* BackupEngine::StartWorker(ActivityType type, const Job& job, std::s
                 // A run its worker did not finish tells its end here.
                 ReportRunEnd(job);
                 t_RunResult = nullptr;
+                t_Run = nullptr;
                 result.Publish();
             }
-        } served(*result, job);
+        } served(*result, job, run.get());
         BackupWorkers::Get().Run(*this, type, job);
     });
 }
@@ -383,7 +388,16 @@ bool BackupEngine::IsOperationRunning(const wxString& jobTitle) const
 {
     std::lock_guard<std::mutex> guard(m_OperationsLock);
     return std::any_of(m_Operations.begin(), m_Operations.end(),
-                       [&jobTitle](const BackupOperation& listed) { return listed.GetJob().Title == jobTitle; });
+                       [&jobTitle](const BackupOperation& listed) { return listed.Title().Matches(jobTitle); });
+}
+
+std::shared_ptr<Run> BackupEngine::ListedRun(const wxString& jobTitle) const
+{
+    std::lock_guard<std::mutex> guard(m_OperationsLock);
+    for (const BackupOperation& listed : m_Operations)
+        if (listed.GetJob().Title == jobTitle)
+            return listed.GetRun();
+    return nullptr;
 }
 
 void BackupEngine::SetOperationThread(const BackupOperation& operation, std::thread* handle)
@@ -463,7 +477,7 @@ void BackupEngine::CancelOperation(const Job& job)
     {
         std::lock_guard<std::mutex> guard(m_OperationsLock);
         for (const BackupOperation& listed : m_Operations)
-            if (listed.GetJob().Title == job.Title) {
+            if (listed.Title().Matches(job.Title)) {
                 run = listed.GetRun();
                 break;
             }
@@ -493,6 +507,29 @@ void BackupEngine::CountFiles(std::uint64_t stored, std::uint64_t failed)
             outcome.filesStored = stored;
             outcome.filesFailed = failed;
         });
+}
+
+CatalogueResult BackupEngine::RecordBackup(Job& job, const wxDateTime& created, const wxString& path,
+                                           const wxString& type, std::uint64_t size)
+{
+    std::shared_lock<std::shared_mutex> hold(RunTitle::Lock());
+    Job current = CurrentJob(job);
+    const CatalogueResult recorded =
+        SaveBackupInfo(current, created, path, type, size, kSyncStatusLocal, false, false, false, false, false);
+    if (!recorded.ok)
+        return recorded;
+    const std::vector<bool> uploaded(5, false);
+    JobManager::Get().SetBackupEntry(current, recorded.date, path, type, size, kSyncStatusLocal, uploaded);
+    job.SetBackupEntry(recorded.date, path, type, size, kSyncStatusLocal, uploaded);
+    return recorded;
+}
+
+Job BackupEngine::CurrentJob(const Job& job) const
+{
+    Job current = job;
+    if (t_Run)
+        current.Title = t_Run->JobTitle();
+    return current;
 }
 
 void BackupEngine::FinishBackup(Job& job, OperationStatus status, int warnings)
@@ -551,6 +588,8 @@ void BackupEngine::FinishBackup(Job& job, OperationStatus status, int warnings)
     if (operations.empty())
         recordEnd(wxString());
 
+    // What follows (uploads, the backup list) goes to the job under its title now.
+    job.Title = CurrentJob(job).Title;
     if (status == OperationStatus::Successful)
         job.RunPostBackupActions();
 }
@@ -659,7 +698,8 @@ void BackupEngine::HandleShadowCopyRequest(const ShadowCopyRequest& request)
     try {
         // A request queued without a result (a caller of AddShadowCopyToCreate) gets one of its own.
         std::shared_ptr<BackupResult> result = request.Result ? request.Result : std::make_shared<BackupResult>();
-        SetOperationThreadForJob(job, StartWorker(ActivityOfName(request.ActivityName), job, result));
+        SetOperationThreadForJob(
+            job, StartWorker(ActivityOfName(request.ActivityName), job, result, ListedRun(request.JobTitle)));
     } catch (const std::system_error&) {
         const wxString id = TakeShadowCopyId(request.JobTitle);
         if (!id.empty())

@@ -86,7 +86,9 @@ public:
 
     // ---- Operation list (any thread)
     bool IsOperationRunning(const Run& run) const;  // the run's operation is listed
-    bool IsOperationRunning(const Job& job) const;  // a listed operation has the job's exact title
+    // A listed operation's job has the title now or started with it (a job renamed while
+    // its backup runs is running under both).
+    bool IsOperationRunning(const Job& job) const;
     bool IsOperationRunning(const wxString& jobTitle) const;
     // The first operation in [first, last) with the operation's identifier, or last.
     // The caller holds the list lock or works on a copy.
@@ -114,6 +116,15 @@ public:
     // Worker thread: the files the run's backup holds and those it met but could not
     // store, for the run's outcome. Nothing on any other thread.
     void CountFiles(std::uint64_t stored, std::uint64_t failed);
+    // Worker thread: records the run's new local backup (SaveBackupInfo, then the listed
+    // job and `job`) under the job's title now, so a job renamed while its backup runs
+    // gets it. The result as SaveBackupInfo's; nothing is recorded in the job when it failed.
+    CatalogueResult RecordBackup(Job& job, const wxDateTime& created, const wxString& path, const wxString& type,
+                                 std::uint64_t size);
+    // A copy of `job` under the title the calling worker's run has now (a rename moves it);
+    // `job` itself on any other thread. The caller holds RunTitle::Lock() shared while it
+    // stores under that title.
+    Job CurrentJob(const Job& job) const;
 
     // "Full Backup", "Differential Backup", "Incremental Backup", "Test Backup", "Manual",
     // "Mirror Backup"; empty for None and other values.
@@ -251,7 +262,10 @@ private:
     std::optional<BackupOperation> TakeOperation(const Run& run);
     std::vector<BackupOperation> TakeOperations(const wxString& jobTitle);
     // Runs the worker body with `result` as the thread's run outcome and publishes it.
-    std::thread* StartWorker(ActivityType type, const Job& job, std::shared_ptr<BackupResult> result);
+    std::thread* StartWorker(ActivityType type, const Job& job, std::shared_ptr<BackupResult> result,
+                             std::shared_ptr<Run> run);
+    // The run of the job's listed operation (by the title it started with); null when none is listed.
+    std::shared_ptr<Run> ListedRun(const wxString& jobTitle) const;
     // A listed run that never got its worker: the shown line, then ended as failed.
     void FailListedRun(const wxString& jobTitle, const wxString& line, BackupResult* result);
 

@@ -146,11 +146,13 @@ void RunFullBackup(WorkerRunEnd& engine, Job& job)
         Headline(job, _("Encryption successful."));
     }
 
+    // Named after the job's title now: a job renamed while it ran gets its backup under the new one.
+    const wxString title = engine.CurrentTitle(job);
     const PublishedArchive published =
         password ? PublishArchive(partial, destination,
                                   [](int) { return RandomLetters(kArchiveLetters) + ".zip.aes"; })
                  : PublishArchive(partial, destination,
-                                  [&](int step) { return PlainArchiveName("_f", job.Title, start, step); });
+                                  [&](int step) { return PlainArchiveName("_f", title, start, step); });
     if (!published.ok) {
         ::unlink(ToFsBytes(partial).c_str());
         ErrorNotice(job, wxString::Format(_("Error: The backup could not be named in \"%s\": %s."), destination,
@@ -164,15 +166,13 @@ void RunFullBackup(WorkerRunEnd& engine, Job& job)
     // later run, so one that cannot be recorded is removed and the run fails.
     const int64_t size = GetFileSize(path);
     const uint64_t recordedSize = size < 0 ? UINT64_MAX : static_cast<uint64_t>(size);
-    const CatalogueResult recorded = engine.SaveBackupInfo(job, created, path, "Full", recordedSize);
+    const CatalogueResult recorded = engine.RecordBackup(job, created, path, "Full", recordedSize);
     if (!recorded.ok) {
         ::unlink(ToFsBytes(path).c_str());
         ErrorNotice(job, CatalogueFailureText(job, recorded, path));
         engine.FinishBackup(job, OperationStatus::Failed);
         return;
     }
-    JobManager::Get().SetBackupEntry(job, recorded.date, path, "Full", recordedSize, kSyncStatusLocal,
-                                     std::vector<bool>(5, false));
     job.LastBackupFile = path;
 
     Headline(job, _("Full backup completed successfully."));

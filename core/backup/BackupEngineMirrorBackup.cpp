@@ -113,7 +113,7 @@ void RunMirrorBackup(WorkerRunEnd& engine, Job& job)
     uint64_t fileCount = 0;
     const uint64_t size = GetFolderSize(copied.folder, fileCount);
     // The mirror folder stays: it holds plain copies, and the next run updates or replaces it.
-    const CatalogueResult recorded = engine.SaveBackupInfo(job, created, copied.folder, "Mirror", size);
+    const CatalogueResult recorded = engine.RecordBackup(job, created, copied.folder, "Mirror", size);
     if (!recorded.ok) {
         const wxString text = CatalogueFailureText(job, recorded, wxString());
         Logger::Get().AddNotification(NotificationType::Error, text);
@@ -123,8 +123,6 @@ void RunMirrorBackup(WorkerRunEnd& engine, Job& job)
     }
     Headline(job, _("Mirror backup completed successfully."));
     job.LastBackupFile = copied.folder;
-    JobManager::Get().SetBackupEntry(job, recorded.date, copied.folder, "Mirror", size, kSyncStatusLocal,
-                                     std::vector<bool>(5, false));
     engine.FinishBackup(job, OperationStatus::Successful, problems);
     InterfaceManager::Get().RefreshBackupList(job.Title);
 }

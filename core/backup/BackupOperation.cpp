@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <shared_mutex>
 
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -80,11 +81,14 @@ void BackupOperation::EndOperation(OperationStatus status, int warnings,
             type = NotificationType::Warning;
         }
         break;
-    case OperationStatus::Failed:
+    case OperationStatus::Failed: {
         type = NotificationType::Error;
-        JobManager::Get().AddRecentLog(m_Job, m_Name, m_StartTime);
-        BackupEngine::Get().SaveFailedBackup(m_Job, m_Name, m_StartTime);
+        std::shared_lock<std::shared_mutex> hold(RunTitle::Lock());
+        Job current = CurrentJob();
+        JobManager::Get().AddRecentLog(current, m_Name, m_StartTime);
+        BackupEngine::Get().SaveFailedBackup(current, m_Name, m_StartTime);
         break;
+    }
     case OperationStatus::Canceled:
         type = NotificationType::Warning;
         break;
@@ -105,15 +109,14 @@ void BackupOperation::EndOperation(OperationStatus status, int warnings,
     if (beforeLog)
         beforeLog(summary);
 
-    wxString taskLog;
     try {
-        taskLog = SaveLog(summary);
+        SaveLog(summary);
     } catch (const std::exception& error) {
         LogDebugLine(wxString::Format("No log thread: %s", wxString::FromUTF8(error.what())),
                      "BackupOperation::EndOperation", __LINE__);
+        m_Run->SetTaskLog(wxString());
         return;
     }
-    m_Run->SetTaskLog(taskLog);
     BackgroundOperation::Get().Remove(ActivityText(*this));
 }
 
@@ -129,9 +132,15 @@ wxString BackupOperation::GetTaskLogPath(const wxString& jobTitle, const wxStrin
 wxString BackupOperation::SaveLog(const wxString& summary)
 {
     BackupLine(m_Job, wxGetTranslation("Saving log."));
-    const wxString path = GetTaskLogPath(m_Job.Title, m_Name, m_StartTime);
-    if (!path.empty())
-        CreatePrivateFolder(GetFolderOfFile(path));
+    wxString path;
+    {
+        std::shared_lock<std::shared_mutex> hold(RunTitle::Lock());
+        path = GetTaskLogPath(JobTitle(), m_Name, m_StartTime);
+        if (!path.empty())
+            CreatePrivateFolder(GetFolderOfFile(path));
+    }
+    // Before the log thread starts: it moves the path along when the job is renamed meanwhile.
+    m_Run->SetTaskLog(path);
     StartSaveLogsThread(path, summary);
     return path;
 }
@@ -151,12 +160,29 @@ void BackupOperation::SaveLogsThread(BackupOperation operation, wxString taskLog
     BackgroundOperation::Get().Add(activity);
 
     RunLog::Lists lists = RunLog::ListsOf(*operation.GetRun());
-    const wxString heading = wxString::Format(wxGetTranslation("Job: \"%s\" %s."), job.Title, operationName);
-    // A log that was not written is neither recorded nor attached; the writer told the user.
-    const bool written =
-        !taskLogPath.empty() && TaskReports::Get().PrintLogToPdf(lists.Summary, lists.Lines, heading, taskLogPath);
+    wxString heading;
+    bool written = false;
+    {
+        // The log and its history entry go to the job under its title now, and no rename
+        // moves its folders away meanwhile.
+        std::shared_lock<std::shared_mutex> hold(RunTitle::Lock());
+        const wxString title = operation.JobTitle();
+        if (!taskLogPath.empty()) {
+            const wxString path = GetTaskLogPath(title, operationName, operation.GetStartTime());
+            if (path != taskLogPath) {
+                taskLogPath = path;
+                if (!path.empty())
+                    CreatePrivateFolder(GetFolderOfFile(path));
+                operation.GetRun()->SetTaskLog(path);
+            }
+        }
+        heading = wxString::Format(wxGetTranslation("Job: \"%s\" %s."), title, operationName);
+        // A log that was not written is neither recorded nor attached; the writer told the user.
+        written = !taskLogPath.empty() &&
+                  TaskReports::Get().PrintLogToPdf(lists.Summary, lists.Lines, heading, taskLogPath);
+        SaveLogToFile(written ? taskLogPath : wxString(), operation);
+    }
     const wxString logFile = written ? taskLogPath : wxString();
-    SaveLogToFile(logFile, operation);
     // The mail may carry the log, so it goes after it; a mail not sent is a line of the
     // window and of the log, written again.
     const std::vector<wxString> mailProblems =

@@ -189,11 +189,12 @@ ComparisonOutcome ComparisonEngine::CreateChangesArchive()
     }
 
     const wxString prefix = differential ? "_d" : "_i";
+    const wxString title = BackupEngine::Get().CurrentJob(m_Job).Title;  // a rename meanwhile names it
     const PublishedArchive published =
         m_Password ? PublishArchive(partial, destination,
                                     [](int) { return RandomLetters(kArchiveLetters) + ".zip.aes"; })
                    : PublishArchive(partial, destination, [&](int step) {
-                         return PlainArchiveName(prefix, m_Job.Title, m_CreationDate, step);
+                         return PlainArchiveName(prefix, title, m_CreationDate, step);
                      });
     if (!published.ok) {
         ::unlink(ToFsBytes(partial).c_str());
@@ -208,16 +209,13 @@ ComparisonOutcome ComparisonEngine::CreateChangesArchive()
     // later run, so one that cannot be recorded is removed and the run fails.
     const wxString type = differential ? "Differential" : "Incremental";
     const uint64_t recordedSize = size < 0 ? UINT64_MAX : static_cast<uint64_t>(size);
-    const CatalogueResult recorded = BackupEngine::Get().SaveBackupInfo(
-        m_Job, m_InfoDate, finalPath, type, recordedSize, kSyncStatusLocal, false, false, false, false, false);
+    const CatalogueResult recorded = BackupEngine::Get().RecordBackup(m_Job, m_InfoDate, finalPath, type, recordedSize);
     if (!recorded.ok) {
         ::unlink(ToFsBytes(finalPath).c_str());
         errorNotice(CatalogueFailureText(m_Job, recorded, finalPath));
         return ComparisonOutcome::Failed;
     }
     m_Job.LastBackupFile = finalPath;
-    JobManager::Get().SetBackupEntry(m_Job, recorded.date, finalPath, type, recordedSize, kSyncStatusLocal,
-                                     std::vector<bool>(5, false));
     m_BackupPath = finalPath;
 
     // The counts say what happened to the user's files and folders, not how the change

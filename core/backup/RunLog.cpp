@@ -72,6 +72,25 @@ RunLog& RunLog::Get()
     return Service<RunLog>::Get();
 }
 
+void RunLog::FollowRenames() const
+{
+    const std::uint64_t renames = RunTitle::Renames();
+    if (renames == m_SeenRenames)
+        return;
+    m_SeenRenames = renames;
+    std::vector<std::pair<Key, std::shared_ptr<Run>>> moved;
+    for (const auto& [key, run] : m_Runs)
+        if (run)
+            if (const wxString title = run->JobTitle(); title != key.second)
+                moved.push_back({{key.first, title}, run});
+    // The old key stays: the run's reporters may know it by the title it started with.
+    for (auto& [key, run] : moved) {
+        std::shared_ptr<Run>& slot = m_Runs[key];
+        if (!slot || slot->Title().Now().Since < run->Title().Now().Since)
+            slot = run;
+    }
+}
+
 std::shared_ptr<Run> RunLog::Begin(RunKind kind, const wxString& jobTitle)
 {
     auto run = std::make_shared<Run>(kind, jobTitle);
@@ -99,6 +118,7 @@ void RunLog::Adopt(const std::shared_ptr<Run>& run, const wxString& jobTitle)
 std::shared_ptr<Run> RunLog::Find(RunKind kind, const wxString& jobTitle)
 {
     std::lock_guard<std::mutex> guard(m_Lock);
+    FollowRenames();
     std::shared_ptr<Run>& run = m_Runs[{static_cast<int>(kind), jobTitle}];
     if (!run)
         run = std::make_shared<Run>(kind, jobTitle);
@@ -108,6 +128,7 @@ std::shared_ptr<Run> RunLog::Find(RunKind kind, const wxString& jobTitle)
 std::shared_ptr<Run> RunLog::Existing(RunKind kind, const wxString& jobTitle) const
 {
     std::lock_guard<std::mutex> guard(m_Lock);
+    FollowRenames();
     const auto it = m_Runs.find({static_cast<int>(kind), jobTitle});
     return it == m_Runs.end() ? nullptr : it->second;
 }

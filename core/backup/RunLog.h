@@ -20,7 +20,9 @@ class RunProgressWindow;
 // The runs of backups and restores by job title: each job's latest run of each kind
 // (Run.h) is kept here for those who know only the title, and the title-taking calls
 // below find that run and report into it, so the task log holds what the window showed,
-// with or without a window. A window follows its run (Show), never a title.
+// with or without a window. A window follows its run (Show), never a title. A run whose
+// job was renamed is found by the new title, and still by the one it started with until
+// another run takes that title.
 //
 // Threads: any. One lock guards the map; it is never held while a run or the listener
 // is called.
@@ -90,9 +92,12 @@ private:
     using Key = std::pair<int, wxString>;
 
     std::shared_ptr<Run> Existing(RunKind kind, const wxString& jobTitle) const;
+    // Lists the runs renamed since the last look under their new titles as well (m_Lock held).
+    void FollowRenames() const;
 
     mutable std::mutex m_Lock;
-    std::map<Key, std::shared_ptr<Run>> m_Runs;
+    mutable std::map<Key, std::shared_ptr<Run>> m_Runs;
+    mutable std::uint64_t m_SeenRenames = 0;
     Listener m_Listener;
 };
 

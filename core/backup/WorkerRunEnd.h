@@ -19,10 +19,11 @@ struct WorkerRunEnd {
     }
     void CountFiles(std::uint64_t stored, std::uint64_t failed) { engine.CountFiles(stored, failed); }
     bool IsOperationRunning(const Job& job) const { return engine.IsOperationRunning(job); }
-    // Records a local backup in the job's catalogue, without upload flags.
-    CatalogueResult SaveBackupInfo(const Job& job, const wxDateTime& created, const wxString& path,
-                                   const wxString& type, std::uint64_t size)
+    wxString CurrentTitle(const Job& job) const { return engine.CurrentJob(job).Title; }  // a rename moves it
+    // Records a local backup, without upload flags, in the catalogue and the job under its title now.
+    CatalogueResult RecordBackup(Job& job, const wxDateTime& created, const wxString& path, const wxString& type,
+                                 std::uint64_t size)
     {
-        return engine.SaveBackupInfo(job, created, path, type, size, kSyncStatusLocal, false, false, false, false, false);
+        return engine.RecordBackup(job, created, path, type, size);
     }
 };

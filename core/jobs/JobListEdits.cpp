@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
+#include <shared_mutex>
 #include <system_error>
 
 #include <wx/intl.h>
@@ -14,6 +16,7 @@
 #include "core/jobs/JobManager.h"
 #include "core/jobs/JobTimer.h"
 #include "core/jobs/JobTitle.h"
+#include "core/jobs/RunTitle.h"
 #include "core/settings/SettingsFileParser.h"
 
 namespace fs = std::filesystem;
@@ -163,6 +166,12 @@ JobManager::RenameResult JobManager::CheckRename(const wxString& oldTitle, const
 
 JobManager::RenameResult JobManager::RenameJob(const wxString& oldTitle, const wxString& newTitle)
 {
+    std::unique_lock<std::shared_mutex> hold(RunTitle::Lock());
+    return RenameListedJob(oldTitle, newTitle);
+}
+
+JobManager::RenameResult JobManager::RenameListedJob(const wxString& oldTitle, const wxString& newTitle)
+{
     const RenameResult check = CheckRename(oldTitle, newTitle);
     if (check != RenameResult::Renamed)
         return check;
@@ -185,6 +194,8 @@ JobManager::RenameResult JobManager::RenameJob(const wxString& oldTitle, const w
     DeleteJobFile(job);
     MoveJobData(oldTitle, newTitle);
     job.Title = newTitle;
+    // The job's runs follow it: what they store at their end goes under the new title.
+    RunTitle::Rename(oldTitle, newTitle);
     MoveBackupFolder(job, oldTitle);
     AddJob(job);
     SettingsFileParser::SaveJob(job);

@@ -5,6 +5,8 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 #include <system_error>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "core/jobs/JobListView.h"
 #include "core/jobs/JobPrompts.h"
 #include "core/jobs/JobTimer.h"
+#include "core/jobs/RunTitle.h"
 #include "core/settings/SettingsFileParser.h"
 #include "platform/Clock.h"
 #include "platform/Service.h"
@@ -541,21 +544,26 @@ bool JobManager::OpenJobEditor(Job& job, EditorStart start)
     Job edited = job;
     if (!JobPrompts::Get().EditJob(edited, start) || !HasJob(oldTitle))
         return false;
+    // No run of the job stores anything between the rename and the replacement.
+    std::unique_lock<std::shared_mutex> hold(RunTitle::Lock());
     wxString listedTitle = oldTitle;
     if (edited.Title != oldTitle) {
-        if (RenameJob(oldTitle, edited.Title) != RenameResult::Renamed)
+        if (RenameListedJob(oldTitle, edited.Title) != RenameResult::Renamed)
             return false;
         listedTitle = edited.Title;
-        // The rename may have moved the backup folder: its records come from the renamed job.
-        const Job renamed = GetJob(listedTitle);
-        edited.Backups = renamed.Backups;
-        edited.BackupTests = renamed.BackupTests;
-        edited.BackupNotes = renamed.BackupNotes;
-        edited.LastBackupFile = renamed.LastBackupFile;
         // The old timer looks its job up by the old title.
         edited.StopTimer();
         edited.Timer.reset();
     }
+    // The rename may have moved the backup folder, and a run may have ended while the editor
+    // was open: the records and the status of a run come from the listed job.
+    const Job listed = GetJob(listedTitle);
+    edited.Backups = listed.Backups;
+    edited.BackupTests = listed.BackupTests;
+    edited.BackupNotes = listed.BackupNotes;
+    edited.LastBackupFile = listed.LastBackupFile;
+    if (listed.Status == JobStatus::Running || edited.Status == JobStatus::Running)
+        edited.Status = listed.Status;
     if (!EraseJob(listedTitle))
         return false;
     JobListView::Get().RemoveJobRow(listedTitle);

@@ -98,7 +98,10 @@ public:
     RenameResult CheckRename(const wxString& oldTitle, const wxString& newTitle) const;
     // Renames the listed job and its file, and moves its per-job folders (notes, failed
     // backups, backup catalogue, test records, logs) and recent-logs lists with it, so
-    // its backups, notes and tests stay with it. The job is listed last afterwards.
+    // its backups, notes and tests stay with it. The job is listed last afterwards. Runs of
+    // the job that are under way follow it (RunTitle): what they store at their end goes
+    // to the job under its new title; its backup folder at the destination stays where
+    // they write until none runs.
     RenameResult RenameJob(const wxString& oldTitle, const wxString& newTitle);
     // Stores a new description (an empty or unchanged one changes nothing); the job is
     // listed last afterwards. False when nothing changed.
@@ -128,7 +131,9 @@ public:
     bool EditInvalidJob(Job& job);
     // Opens the editor on a stored job; on OK the listed job is replaced by the edited one
     // (listed last, its row and timer renewed) and `job` holds it. A changed title renames
-    // the job first, so its file, notes, catalogue, tests and logs follow it. Writes no
+    // the job first, so its file, notes, catalogue, tests and logs follow it. What runs of
+    // the job stored meanwhile (its backup records, its status when a run ended) is kept
+    // from the listed job. Writes no
     // file for an unchanged title: the caller saves. False when cancelled or no longer listed.
     bool OpenJobEditor(Job& job, EditorStart start = EditorStart::Stored);
     // A new job whose only source is the file or folder at `path` (none when neither exists)
@@ -179,6 +184,8 @@ public:
     void Reset();
 
 private:
+    // RenameJob with RunTitle::Lock() held exclusively by the caller.
+    RenameResult RenameListedJob(const wxString& oldTitle, const wxString& newTitle);
     // Applies `change` to the first listed job with the title, then to `job`.
     template <class Change>
     void ForwardChange(Job& job, Change change);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <shared_mutex>
+#include <utility>
 #include <vector>
 
 #include <wx/intl.h>
@@ -26,9 +28,11 @@ const char* const kCompletionTexts[] = {wxTRANSLATE("Completed Successfully"), w
                                         wxTRANSLATE("Canceled")};
 const char* const kSummaryPattern = wxTRANSLATE("Job: \"%s\" %s %s. Time taken: %s.");
 
-// Runs still going per job title, and the status the job had before the first of them.
-struct RunningJob {
-    std::vector<wxString> runs;
+// Runs still going, each with the title it follows and the status its job had before the
+// first of the job's runs still going began.
+struct RunningRun {
+    std::shared_ptr<const RunTitle> title;
+    wxString id;
     JobStatus before = JobStatus::Manual;
 };
 
@@ -38,37 +42,40 @@ std::mutex& RunsLock()
     return lock;
 }
 
-std::map<wxString, RunningJob>& Runs()
+std::vector<RunningRun>& Runs()
 {
-    static std::map<wxString, RunningJob> runs;
+    static std::vector<RunningRun> runs;
     return runs;
 }
 
-void EnterRun(const wxString& title, const wxString& runId, JobStatus status)
+void EnterRun(const std::shared_ptr<const RunTitle>& title, const wxString& runId, JobStatus status)
 {
     std::lock_guard<std::mutex> guard(RunsLock());
-    RunningJob& job = Runs()[title];
-    if (job.runs.empty())
-        job.before = status;
-    job.runs.push_back(runId);
+    const wxString now = title->Get();
+    JobStatus before = status;
+    for (const RunningRun& running : Runs())
+        if (running.title->Get() == now) {
+            before = running.before;
+            break;
+        }
+    Runs().push_back({title, runId, before});
 }
 
 // The status to publish when the run ends.
-JobStatus LeaveRun(const wxString& title, const wxString& runId, JobStatus own)
+JobStatus LeaveRun(const wxString& runId, JobStatus own)
 {
     std::lock_guard<std::mutex> guard(RunsLock());
-    const auto it = Runs().find(title);
+    const auto it =
+        std::find_if(Runs().begin(), Runs().end(), [&](const RunningRun& running) { return running.id == runId; });
     if (it == Runs().end())
         return own;
-    std::vector<wxString>& runs = it->second.runs;
-    const auto run = std::find(runs.begin(), runs.end(), runId);
-    if (run != runs.end())
-        runs.erase(run);
-    if (!runs.empty())
-        return JobStatus::Running;
-    const JobStatus before = it->second.before;
+    const RunningRun left = *it;
     Runs().erase(it);
-    return before;
+    const wxString now = left.title->Get();
+    for (const RunningRun& running : Runs())
+        if (running.title->Get() == now)
+            return JobStatus::Running;
+    return left.before;
 }
 
 }  // namespace
@@ -109,41 +116,45 @@ void OperationJobState::SetJob(const Job& job)
 }
 
 struct OperationJobState::Run {
-    Run(const wxString& title, const wxString& id) : title(title), id(id) {}
+    Run(std::shared_ptr<const RunTitle> title, const wxString& id) : title(std::move(title)), id(id) {}
     ~Run()
     {
         if (!left)
-            LeaveRun(title, id, JobStatus::Manual);
+            LeaveRun(id, JobStatus::Manual);
     }
-    wxString title;
+    std::shared_ptr<const RunTitle> title;
     wxString id;
     bool left = false;
 };
 
-void OperationJobState::BeginRun(const wxString& runId)
+void OperationJobState::BeginRun(const wxString& runId, std::shared_ptr<const RunTitle> title)
 {
-    EnterRun(m_Job.Title, runId, m_Status);
-    m_Run = std::make_shared<Run>(m_Job.Title, runId);
+    EnterRun(title, runId, m_Status);
+    m_Run = std::make_shared<Run>(std::move(title), runId);
 }
 
 void OperationJobState::PublishStatus()
 {
     InterfaceManager::Get().SetStatusbarGauge(0);
     JobStatus status = m_Status;
-    if (m_Run && !m_Run->left) {
-        status = LeaveRun(m_Run->title, m_Run->id, m_Status);
-        m_Run->left = true;
+    std::shared_lock<std::shared_mutex> hold(RunTitle::Lock());
+    if (m_Run) {
+        m_Job.Title = m_Run->title->Get();
+        if (!m_Run->left) {
+            status = LeaveRun(m_Run->id, m_Status);
+            m_Run->left = true;
+        }
     }
     m_Run.reset();
     JobManager::Get().SetJobStatus(m_Job, status);
 }
 
 Operation::Operation(const wxString& name, const Job& job)
-    : m_Job(job), m_Id(RandomLetters(kIdLength)), m_Name(name)
+    : m_Job(job), m_Title(RunTitle::Make(job.Title)), m_Id(RandomLetters(kIdLength)), m_Name(name)
 {
     StartWork();
     m_JobState.SetJob(m_Job);
-    m_JobState.BeginRun(m_Id);
+    m_JobState.BeginRun(m_Id, m_Title);
     InterfaceManager::Get().PulseStatusbarGauge();
     JobManager::Get().SetJobStatus(m_JobState.m_Job, JobStatus::Running);
     // The registration work above is not part of the run's time.
@@ -227,9 +238,16 @@ std::optional<NotificationType> Operation::GetNotificationType(OperationStatus s
     return std::nullopt;
 }
 
+Job Operation::CurrentJob() const
+{
+    Job current = m_Job;
+    current.Title = JobTitle();
+    return current;
+}
+
 RecentLogEntry Operation::GetRecentLogEntry(const wxString& logDocument, const wxString& backupFile) const
 {
-    return {m_Job.Title, m_StartTime, m_Name, FormatDuration(m_Duration), m_StatusText, logDocument, backupFile};
+    return {JobTitle(), m_StartTime, m_Name, FormatDuration(m_Duration), m_StatusText, logDocument, backupFile};
 }
 
 wxDateTime Operation::GetStartDateTime() const
@@ -243,7 +261,7 @@ wxDateTime Operation::GetStartDateTime() const
 wxString Operation::GetSummaryText() const
 {
     // The name may hold an English activity inside a translated pattern; the message is shown as one language.
-    return wxString::Format(wxGetTranslation(kSummaryPattern), m_Job.Title, ShownName(m_Name), m_StatusText,
+    return wxString::Format(wxGetTranslation(kSummaryPattern), JobTitle(), ShownName(m_Name), m_StatusText,
                             ShownDuration(m_Duration));
 }
 

@@ -11,6 +11,7 @@
 #include "core/foundation/Notification.h"
 #include "core/foundation/RecentLogs.h"
 #include "core/jobs/Job.h"
+#include "core/jobs/RunTitle.h"
 
 // How a run ended. Other values are a programming error.
 enum class OperationStatus : std::int32_t { Successful = 0, Failed = 1, Canceled = 2 };
@@ -37,12 +38,16 @@ private:
 // run registers itself; while any run of the job is still going the job stays
 // Running, and the last run to end gives back the status the job had before the
 // first one began. A run whose every copy is gone without publishing drops out.
+//
+// A run follows its job's renames (RunTitle): its status goes to the job under its title now.
 class OperationJobState {
 public:
     void SetJob(const Job& job);  // m_Job := copy, m_Status := the job's status
-    // Registers the run `runId` of m_Job as going (shared by copies of this state).
-    void BeginRun(const wxString& runId);
-    // Stops the status bar's gauge and publishes the job's status (JobManager::SetJobStatus).
+    // Registers the run `runId` of m_Job as going (shared by copies of this state), under
+    // the title `title` follows.
+    void BeginRun(const wxString& runId, std::shared_ptr<const RunTitle> title);
+    // Stops the status bar's gauge and publishes the job's status (JobManager::SetJobStatus)
+    // to the job under its title now.
     void PublishStatus();
 
     Job m_Job;
@@ -78,7 +83,15 @@ public:
 
     bool operator==(const Operation& other) const { return m_Id == other.m_Id; }
 
+    // The job as the run started; its title is the one the run started with, which the
+    // engines' own lists know it by.
     const Job& GetJob() const { return m_Job; }
+    // The job's title now: a job renamed while it runs keeps its run (RunTitle).
+    wxString JobTitle() const { return m_Title->Get(); }
+    const RunTitle& Title() const { return *m_Title; }
+    // A copy of the job under its title now, for what the run stores; the caller holds
+    // RunTitle::Lock() shared until it is stored.
+    Job CurrentJob() const;
     const wxString& GetId() const { return m_Id; }
     const wxString& GetName() const { return m_Name; }
     const wxString& GetStatusText() const { return m_StatusText; }
@@ -122,6 +135,7 @@ protected:
     void FinishRun(OperationStatus status);
 
     Job m_Job;
+    std::shared_ptr<RunTitle> m_Title;  // shared by the copies
     wxString m_Id;    // 10 random letters a-z
     wxString m_Name;  // kinds may rewrite it after construction
     std::thread* m_pThread = nullptr;

@@ -12,6 +12,7 @@
 
 #include "core/common/TextLines.h"
 #include "core/jobs/RunEnd.h"
+#include "core/jobs/RunTitle.h"
 
 enum class RunKind { Backup, Restore, Test, Snapshot, Upload };
 
@@ -69,8 +70,8 @@ public:
 // run's task log will hold (the summary texts, the lines, the task log's path once
 // written) and its counts, carries the cancel token, and ends once.
 //
-// The job's title is the one the run started with: a job renamed while it runs keeps
-// its run. Threads: any. The record has a lock of its own, never held while a listener
+// A job renamed while it runs keeps its run, which follows it to its new title (RunTitle).
+// Threads: any. The record has a lock of its own, never held while a listener
 // or the cancel handler is called.
 class Run {
 public:
@@ -80,7 +81,8 @@ public:
 
     const wxString& Id() const { return m_Id; }
     RunKind Kind() const { return m_Kind; }
-    const wxString& JobTitle() const { return m_JobTitle; }
+    wxString JobTitle() const { return m_Title->Get(); }  // the job's title now
+    const RunTitle& Title() const { return *m_Title; }
 
     // Listeners see what is reported after they were added; a listener added after the
     // end gets OnEnd at once. Held until removed or the run goes.
@@ -139,7 +141,7 @@ private:
     void ChangeCounts(Change change);
 
     const RunKind m_Kind;
-    const wxString m_JobTitle;
+    const std::shared_ptr<RunTitle> m_Title;
     const wxString m_Id;
 
     mutable std::mutex m_Lock;  // the record, the listener list and the cancel handler

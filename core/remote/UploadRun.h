@@ -26,7 +26,7 @@ public:
     const std::shared_ptr<Run>& GetRun() const { return m_Run; }
     const wxString& Service() const { return m_Service; }
     const wxString& File() const { return m_File; }
-    const wxString& JobTitle() const { return m_Run->JobTitle(); }
+    wxString JobTitle() const { return m_Run->JobTitle(); }
     std::shared_future<UploadResult> Result() const { return m_Future; }
 
     // A line of the upload's run, shown in whatever follows it.

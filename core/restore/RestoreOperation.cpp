@@ -1,5 +1,6 @@
 #include "core/restore/RestoreOperation.h"
 
+#include <shared_mutex>
 #include <system_error>
 
 #include <wx/intl.h>
@@ -66,20 +67,26 @@ void RestoreOperation::EndOperation(OperationStatus status)
     Logger::Get().AddNotification(notification.value_or(NotificationType::Success), summary);
     RestoreLine(m_Job, summary, false);
 
-    const wxString taskLog = SaveLog();
-    RunLog::Get().SetFinished(RunKind::Restore, m_Job.Title, taskLog);
+    SaveLog();
     BackgroundOperation::Get().Remove(m_ActivityText);
 }
 
 wxString RestoreOperation::SaveLog()
 {
     RestoreLine(m_Job, wxGetTranslation("Saving log."), true);
-    const wxString taskLog = GetTaskLogPath(m_Job.Title, m_Name, m_StartTime);
+    wxString taskLog;
+    {
+        std::shared_lock<std::shared_mutex> hold(RunTitle::Lock());
+        taskLog = GetTaskLogPath(JobTitle(), m_Name, m_StartTime);
+        if (!taskLog.empty())
+            CreatePrivateFolder(GetFolderOfFile(taskLog));
+    }
+    // Before the log thread starts: it moves the path along when the job is renamed meanwhile.
+    m_Run->SetTaskLog(taskLog);
     if (taskLog.empty()) {
         HB_LOG_DEBUG(wxString::Format("No log folder for the job \"%s\"", m_Job.Title));
         return wxString();
     }
-    CreatePrivateFolder(GetFolderOfFile(taskLog));
     try {
         BackupOperation::StartLogThread([operation = *this, taskLog, name = m_Name]() {
             SaveLogsThread(operation, taskLog, name);
@@ -96,11 +103,25 @@ void RestoreOperation::SaveLogsThread(RestoreOperation operation, wxString taskL
     const wxString activity = wxString::Format("Saving restore log for: %s", job.Title);
     BackgroundOperation::Get().Add(activity);
 
-    const RunLog::Lists lists = RunLog::Get().Copy(RunKind::Restore, job.Title);
-    const wxString heading = wxString::Format(wxGetTranslation("Job: \"%s\" %s."), job.Title, operationName);
-    // A log that was not written is not recorded; the writer told the user.
-    const bool written = TaskReports::Get().PrintLogToPdf(lists.Summary, lists.Lines, heading, taskLogPath);
-    RecentLogs::AppendBackupEntry(operation.GetRecentLogEntry(written ? taskLogPath : wxString()));
+    const RunLog::Lists lists = RunLog::ListsOf(*operation.GetRun());
+    {
+        // The log and its history entry go to the job under its title now, and no rename
+        // moves its folders away meanwhile.
+        std::shared_lock<std::shared_mutex> hold(RunTitle::Lock());
+        const wxString title = operation.JobTitle();
+        const wxString path = GetTaskLogPath(title, operationName, operation.GetStartTime());
+        if (path != taskLogPath) {
+            taskLogPath = path;
+            if (!path.empty())
+                CreatePrivateFolder(GetFolderOfFile(path));
+            operation.GetRun()->SetTaskLog(path);
+        }
+        const wxString heading = wxString::Format(wxGetTranslation("Job: \"%s\" %s."), title, operationName);
+        // A log that was not written is not recorded; the writer told the user.
+        const bool written =
+            !taskLogPath.empty() && TaskReports::Get().PrintLogToPdf(lists.Summary, lists.Lines, heading, taskLogPath);
+        RecentLogs::AppendBackupEntry(operation.GetRecentLogEntry(written ? taskLogPath : wxString()));
+    }
 
     RestoreLine(job, wxGetTranslation("Log Saved."), true);
     if (operation.m_pWindow)

@@ -114,7 +114,7 @@ std::shared_ptr<Run> TestRunLog::Begin(const wxString& jobTitle)
 {
     auto run = std::make_shared<Run>(RunKind::Test, jobTitle);
     std::lock_guard<std::mutex> guard(m_Lock);
-    m_Runs[jobTitle] = Entry{run, {}, {}};
+    m_Runs[jobTitle] = std::make_shared<Entry>(Entry{run, {}, {}});
     return run;
 }
 
@@ -124,12 +124,41 @@ void TestRunLog::Show(const std::shared_ptr<Run>& run, TestProgressWindow* windo
         run->AddListener(std::make_shared<TestWindowCalls>(window));
 }
 
+void TestRunLog::FollowRenames() const
+{
+    const std::uint64_t renames = RunTitle::Renames();
+    if (renames == m_SeenRenames)
+        return;
+    m_SeenRenames = renames;
+    std::vector<std::pair<wxString, std::shared_ptr<Entry>>> moved;
+    for (const auto& [key, entry] : m_Runs)
+        if (entry && entry->Test)
+            if (const wxString title = entry->Test->JobTitle(); title != key)
+                moved.emplace_back(title, entry);
+    // The old key stays: the test's reporters may know it by the title it started with.
+    for (auto& [title, entry] : moved) {
+        std::shared_ptr<Entry>& slot = m_Runs[title];
+        if (!slot || !slot->Test || slot->Test->Title().Now().Since < entry->Test->Title().Now().Since)
+            slot = entry;
+    }
+}
+
 TestRunLog::Entry& TestRunLog::EntryOf(const wxString& jobTitle)
 {
-    Entry& entry = m_Runs[jobTitle];
-    if (!entry.Test)
-        entry.Test = std::make_shared<Run>(RunKind::Test, jobTitle);
-    return entry;
+    FollowRenames();
+    std::shared_ptr<Entry>& entry = m_Runs[jobTitle];
+    if (!entry)
+        entry = std::make_shared<Entry>();
+    if (!entry->Test)
+        entry->Test = std::make_shared<Run>(RunKind::Test, jobTitle);
+    return *entry;
+}
+
+const TestRunLog::Entry* TestRunLog::Existing(const wxString& jobTitle) const
+{
+    FollowRenames();
+    const auto it = m_Runs.find(jobTitle);
+    return it == m_Runs.end() || !it->second ? nullptr : it->second.get();
 }
 
 std::shared_ptr<Run> TestRunLog::Find(const wxString& jobTitle)
@@ -218,21 +247,21 @@ TestRunLog::Lists TestRunLog::Copy(const wxString& jobTitle) const
     std::shared_ptr<Run> run;
     {
         std::lock_guard<std::mutex> guard(m_Lock);
-        const auto it = m_Runs.find(jobTitle);
-        if (it == m_Runs.end())
+        const Entry* entry = Existing(jobTitle);
+        if (!entry)
             return Lists{};
-        run = it->second.Test;
+        run = entry->Test;
     }
     // The texts before the kinds: every text copied has its kind by then.
     Run::Record record = run->Copy();
     Lists lists;
     {
         std::lock_guard<std::mutex> guard(m_Lock);
-        const auto it = m_Runs.find(jobTitle);
-        if (it == m_Runs.end() || it->second.Test != run)
+        const Entry* entry = Existing(jobTitle);
+        if (!entry || entry->Test != run)
             return Lists{};  // a new test began meanwhile
-        lists.Lines = TestLineList(std::move(record.Lines), it->second.Kinds);
-        lists.TaskLog = it->second.TaskLog;
+        lists.Lines = TestLineList(std::move(record.Lines), entry->Kinds);
+        lists.TaskLog = entry->TaskLog;
     }
     lists.Summary = std::move(record.Summary);
     if (record.Outcome)

@@ -103,7 +103,8 @@ private:
 // TestOperation report through TestObserver, whose default passes every line and text on
 // to here and so into the run, which keeps the texts and carries them, with the marks of
 // the result rows, to the window that follows it (Show); the task log holds what the
-// window showed, with or without a window.
+// window showed, with or without a window. A test whose job was renamed is found by the
+// new title, and still by the one it started with until another test takes that title.
 //
 // Threads: any. One lock guards the map; another keeps a run's lines in the order their
 // kinds were kept. Neither is held while the listener is called, nor the first while a run is.
@@ -160,10 +161,14 @@ private:
         wxString TaskLog;
     };
     Entry& EntryOf(const wxString& jobTitle);  // m_Lock held
+    const Entry* Existing(const wxString& jobTitle) const;  // m_Lock held
+    // Lists the tests renamed since the last look under their new titles as well (m_Lock held).
+    void FollowRenames() const;
     void Add(const wxString& jobTitle, std::vector<wxString> texts, TestLineKind kind);
 
     mutable std::mutex m_Lock;
     std::mutex m_LineOrder;
-    std::map<wxString, Entry> m_Runs;
+    mutable std::map<wxString, std::shared_ptr<Entry>> m_Runs;
+    mutable std::uint64_t m_SeenRenames = 0;
     Listener m_Listener;
 };

@@ -1,12 +1,18 @@
 // The full backup worker end to end: entry point, worker thread, archive, catalogue, run log.
 
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/backup/BackupObserver.h"
+#include "core/common/Paths.h"
 #include "core/common/zip/ZipReader.h"
+#include "core/foundation/RecentLogs.h"
 #include "core/crypto/AESCryptWorkerThreads.h"
 #include "tests/core/backup/ArchiveTestSupport.h"
 #include "tests/core/backup/EngineTestSupport.h"
@@ -263,6 +269,185 @@ TEST_F(FullBackupTest, SeveralSourcesAreArchivedBelowTheirNames)
     EXPECT_EQ(names, (std::vector<std::string>{".harbellinfo", "Music/", "Music/b.mp3", "Photos/", "Photos/a.jpg",
                                         "notes.txt"}));
     ExpectNoWorkFolders();
+}
+
+// Holds the worker at its first progress report until the test lets it go; passes every
+// call on to the run log's observer.
+class HoldingObserver final : public BackupObserver {
+public:
+    void OnLine(const Job& job, const wxString& text, bool shown) override { Default().OnLine(job, text, shown); }
+    void OnSummaryText(const Job& job, const wxString& text) override { Default().OnSummaryText(job, text); }
+    void OnRange(const Job& job, int range) override { Default().OnRange(job, range); }
+    void OnProgress(const Job& job, int value) override
+    {
+        {
+            std::unique_lock<std::mutex> guard(m_lock);
+            if (!m_reached) {
+                m_reached = true;
+                m_changed.notify_all();
+                m_changed.wait(guard, [this] { return m_released; });
+            }
+        }
+        Default().OnProgress(job, value);
+    }
+    void OnFinished(const Job& job, const BackupOutcome& outcome) override { Default().OnFinished(job, outcome); }
+
+    void WaitUntilHeld()
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_changed.wait(guard, [this] { return m_reached; });
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_reached = false;
+    bool m_released = false;
+    ScopedInstance<BackupObserver> m_use{*this};
+};
+
+// A job renamed while its backup runs: the run started under "My Docs" is held mid-way, the
+// job becomes "Papers", and the run goes on to its end.
+class RenamedWhileRunningTest : public FullBackupTest {
+protected:
+    using Start = std::function<std::shared_future<BackupOutcome>(Job&, std::shared_ptr<::Run>)>;
+
+    // Starts the run with `start`, renames the job while it is held, calls `meanwhile`, lets it end.
+    BackupOutcome RunRenamed(const Start& start, const std::function<void()>& meanwhile = {})
+    {
+        Job job = JobManager::Get().GetJob("My Docs");
+        m_run = std::make_shared<::Run>(RunKind::Backup, job.Title);
+        std::shared_future<BackupOutcome> result;
+        {
+            HoldingObserver observer;
+            result = start(job, m_run);
+            observer.WaitUntilHeld();
+            EXPECT_EQ(JobManager::Get().GetJob("My Docs").Status, JobStatus::Running);
+            EXPECT_EQ(JobManager::Get().RenameJob("My Docs", "Papers"), JobManager::RenameResult::Renamed);
+            if (meanwhile)
+                meanwhile();
+            observer.Release();
+            WaitForEngine();
+        }
+        return result.get();
+    }
+
+    // The run the window follows ended as the outcome says, and is the one the new title finds.
+    void ExpectRunEnded(const BackupOutcome& outcome, OperationStatus status) const
+    {
+        EXPECT_EQ(outcome.status, status) << outcome.message;
+        ASSERT_TRUE(m_run->Outcome().has_value());
+        EXPECT_EQ(m_run->Outcome()->End.Status, status);
+        EXPECT_EQ(m_run->JobTitle(), "Papers");
+        EXPECT_EQ(RunLog::Get().Find(RunKind::Backup, "Papers"), m_run);
+        EXPECT_EQ(JobManager::Get().GetJobTitles(), std::vector<wxString>{"Papers"});
+        EXPECT_NE(JobManager::Get().GetJob("Papers").Status, JobStatus::Running);
+    }
+
+    // The history of "Papers": its newest entry is this run's, with its task log written below
+    // the job's logs folder; `entries` in all.
+    void ExpectHistory(std::size_t entries, const wxString& status) const
+    {
+        const wxString list = RecentLogs::GetBackupsFilePath("Papers");
+        const auto history = RecentLogs::Load(list);
+        ASSERT_TRUE(history.has_value());
+        ASSERT_EQ(history->size(), entries);
+        const RecentLogEntry& last = history->back();
+        EXPECT_EQ(last.JobTitle, "Papers");
+        EXPECT_EQ(last.Status, status);
+        EXPECT_TRUE(last.File.StartsWith(GetFolderOfFile(list) + "Papers_")) << last.File;
+        EXPECT_TRUE(fs::exists(ToFsPath(last.File))) << last.File;
+        EXPECT_EQ(m_run->Copy().TaskLog, last.File) << "the window opens the log that was written";
+        const std::vector<RecordingReports::Pdf> pdfs = m_reports.Pdfs();
+        ASSERT_FALSE(pdfs.empty());
+        EXPECT_EQ(pdfs.back().path, last.File);
+        EXPECT_TRUE(pdfs.back().heading.Contains("\"Papers\"")) << pdfs.back().heading;
+    }
+
+    // No per-job file or folder is left under the old title.
+    void ExpectNothingUnderOldTitle() const
+    {
+        for (const wxString& folder : {GetBackupsFolder() + "My Docs", GetFailedBackupsFolder() + "My Docs",
+                                       GetNotesFolder() + "My Docs",
+                                       GetFolderOfFile(RecentLogs::GetBackupsFilePath("My Docs"))})
+            EXPECT_FALSE(fs::exists(ToFsPath(folder))) << folder;
+    }
+
+    std::shared_ptr<::Run> m_run;
+};
+
+TEST_F(RenamedWhileRunningTest, FullBackupIsNamedRecordedAndLoggedUnderTheNewTitle)
+{
+    ListJob(TreeJob("My Docs"));
+    const BackupOutcome outcome = RunRenamed([](Job& job, std::shared_ptr<::Run> run) {
+        return BackupEngine::Get().CreateFullBackup(job, std::move(run));
+    });
+    ExpectRunEnded(outcome, OperationStatus::Successful);
+
+    // The backup folder at the destination stays while the run writes into it.
+    const fs::path archive = BackupFolder("My Docs") / "_fPapers_15-12-2026-19-53-13.zip";
+    EXPECT_EQ(outcome.archive, Wx(archive));
+    ASSERT_TRUE(fs::exists(archive));
+    Job renamed = JobManager::Get().GetJob("Papers");
+    ASSERT_EQ(renamed.Backups.size(), 1u);
+    EXPECT_EQ(renamed.Backups.begin()->second.Path, Wx(archive));
+    EXPECT_EQ(Catalogue(renamed), std::vector<std::string>{"Full " + archive.string() + " " +
+                                                           std::to_string(fs::file_size(archive))});
+    BackupEngine::Get().LoadBackupInfo(renamed);
+    EXPECT_EQ(renamed.Backups.size(), 1u) << "the stored catalogue lists it";
+
+    ExpectHistory(1, "Completed Successfully");
+    ExpectNothingUnderOldTitle();
+}
+
+TEST_F(RenamedWhileRunningTest, IncrementalBackupJoinsTheRenamedJobsChain)
+{
+    ListJob(TreeJob("My Docs"));
+    ASSERT_EQ(Run(JobManager::Get().GetJob("My Docs")).status, OperationStatus::Successful);
+    WriteFile(SourceOf("My Docs") / "a.txt", "alpha, changed");
+    const BackupOutcome outcome = RunRenamed([](Job& job, std::shared_ptr<::Run> run) {
+        return BackupEngine::Get().CreateIncrementalBackup(job, std::move(run));
+    });
+    ExpectRunEnded(outcome, OperationStatus::Successful);
+
+    Job renamed = JobManager::Get().GetJob("Papers");
+    BackupEngine::Get().LoadBackupInfo(renamed);
+    ASSERT_EQ(renamed.Backups.size(), 2u);
+    const wxString added = renamed.Backups.rbegin()->second.Path;
+    EXPECT_EQ(renamed.Backups.rbegin()->second.Type, "Incremental");
+    EXPECT_EQ(outcome.archive, added);
+    EXPECT_TRUE(ToFsPath(added).filename().string().starts_with("_iPapers_")) << added;
+    EXPECT_TRUE(fs::exists(ToFsPath(added))) << added;
+    EXPECT_EQ(Catalogue(renamed).size(), 2u);
+
+    ExpectHistory(2, "Completed Successfully");
+    ExpectNothingUnderOldTitle();
+}
+
+// The destination's folder goes away while the run writes: the failed run is recorded
+// for the job under its new title.
+TEST_F(RenamedWhileRunningTest, FailedRunIsRecordedUnderTheNewTitle)
+{
+    ListJob(TreeJob("My Docs"));
+    const BackupOutcome outcome = RunRenamed(
+        [](Job& job, std::shared_ptr<::Run> run) { return BackupEngine::Get().CreateFullBackup(job, std::move(run)); },
+        [&] { fs::rename(BackupFolder("My Docs"), m_home.Home() / "elsewhere"); });
+    ExpectRunEnded(outcome, OperationStatus::Failed);
+
+    const Job renamed = JobManager::Get().GetJob("Papers");
+    EXPECT_TRUE(renamed.Backups.empty());
+    ASSERT_EQ(renamed.FailedBackups.size(), 1u);
+    EXPECT_EQ(renamed.FailedBackups.front().first, "Full Backup Creation");
+    EXPECT_TRUE(fs::exists(ToFsPath(BackupEngine::GetFailedBackupsFilePath(renamed))));
+
+    ExpectHistory(1, "Failed");
+    ExpectNothingUnderOldTitle();
 }
 
 // Cancelled before the worker starts its walk: nothing is written.

@@ -17,9 +17,11 @@
 #include "core/backup/BackupWorkers.h"
 #include "core/backup/RunLog.h"
 #include "core/common/Formatting.h"
+#include "core/common/Paths.h"
 #include "core/common/Utf8.h"
 #include "core/foundation/BackgroundOperation.h"
 #include "core/foundation/InterfaceManager.h"
+#include "core/foundation/RecentLogs.h"
 #include "core/foundation/WindowFactory.h"
 #include "core/jobs/BackupRequestQueues.h"
 #include "core/jobs/JobManager.h"
@@ -888,6 +890,15 @@ TEST(ProgressWindowTest, AJobRenamedWhileItsBackupRunsKeepsItsWindow)
         for (const wxString& row : shown)
             EXPECT_NE(std::find(lists.Lines.begin(), lists.Lines.end(), row), lists.Lines.end()) << row;
         EXPECT_EQ(Contains(shown, "Canceling."), c.cancel);
+        // The run's history entry and task log went to the job under its new title.
+        const wxString list = RecentLogs::GetBackupsFilePath(c.renamed);
+        const auto history = RecentLogs::Load(list);
+        ASSERT_TRUE(history.has_value());
+        ASSERT_EQ(history->size(), 1u);
+        EXPECT_EQ(history->front().JobTitle, c.renamed);
+        EXPECT_EQ(history->front().File, lists.TaskLog);
+        EXPECT_TRUE(lists.TaskLog.StartsWith(GetFolderOfFile(list))) << lists.TaskLog;
+        EXPECT_FALSE(RecentLogs::Load(RecentLogs::GetBackupsFilePath(title)).has_value());
         dialog->Window().BeginHideCountdown();
         EXPECT_TRUE(dialog->IsFinished());
         EXPECT_EQ(dialog->GetHeadline(), c.headline);

@@ -12,14 +12,22 @@
 namespace {
 
 // Holds every restore at its destination chooser until the test opens the gate; then
-// answers "cancelled".
+// answers `answer` (by default "cancelled").
 class GatePrompts final : public RestorePrompts {
 public:
+    explicit GatePrompts(std::optional<wxString> answer = std::nullopt) : m_answer(std::move(answer)) {}
     std::optional<wxString> ChooseRestoreDestination(const Job&) override
     {
         std::unique_lock<std::mutex> guard(m_lock);
+        m_reached = true;
+        m_changed.notify_all();
         m_changed.wait(guard, [this] { return m_open; });
-        return std::nullopt;
+        return m_answer;
+    }
+    void WaitUntilHeld()
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_changed.wait(guard, [this] { return m_reached; });
     }
     bool AskOverwriteFolder(const wxString&) override { return false; }
     bool AskDeletePartialFiles(const wxString&) override { return false; }
@@ -31,9 +39,11 @@ public:
     }
 
 private:
+    const std::optional<wxString> m_answer;
     std::mutex m_lock;
     std::condition_variable m_changed;
     bool m_open = false;
+    bool m_reached = false;
 };
 
 BackupEntry Entry(const wxString& path, const wxString& type)
@@ -308,4 +318,43 @@ TEST_F(RestoreEngineTest, TheWindowOfARestoreGetsItsRunsCuesOnTheGuiThread)
     EXPECT_FALSE(window.model.pulsing);
     EXPECT_FALSE(window.model.shown);
     EXPECT_TRUE(older.rec.Calls().empty());
+}
+
+// A job renamed while its restore runs: the restore's history entry and task log go to the
+// job under its new title, and nothing is left under the old one.
+TEST_F(RestoreEngineTest, ARestoreOfAJobRenamedWhileItRunsIsLoggedUnderTheNewTitle)
+{
+    const TestTree tree = {{"a.txt", "alpha"}, {"Sub/b.txt", "bravo"}};
+    const fs::path archive = MakeArchive(tree);
+    GatePrompts gate(FromFsPath(Chosen()));
+    ScopedInstance<RestorePrompts> use{gate};
+    RestoreEngine& engine = RestoreEngine::Get();
+    const std::shared_future<RestoreResult> result = engine.RestoreFullBackup(m_job, FromFsPath(archive));
+    const std::vector<RestoreOperation> listed = engine.GetOperations();
+    ASSERT_EQ(listed.size(), 1u);
+    const std::shared_ptr<::Run> run = listed[0].GetRun();
+    gate.WaitUntilHeld();
+    ASSERT_EQ(JobManager::Get().RenameJob("My Docs", "Papers"), JobManager::RenameResult::Renamed);
+    gate.Open();
+    engine.ResetForTesting();
+
+    EXPECT_EQ(result.get().status, OperationStatus::Successful);
+    ExpectTree(Restored(), tree);
+    EXPECT_EQ(run->JobTitle(), "Papers");
+    ASSERT_TRUE(run->Outcome().has_value());
+    EXPECT_EQ(run->Outcome()->End.Status, OperationStatus::Successful);
+
+    const wxString list = RecentLogs::GetBackupsFilePath("Papers");
+    const auto entries = RecentLogs::Load(list);
+    ASSERT_TRUE(entries.has_value());
+    ASSERT_EQ(entries->size(), 1u);
+    EXPECT_EQ(entries->front().JobTitle, "Papers");
+    EXPECT_EQ(entries->front().Status, "Completed Successfully");
+    const auto pdfs = m_reports.Pdfs();
+    ASSERT_EQ(pdfs.size(), 1u);
+    EXPECT_EQ(pdfs[0].path, GetFolderOfFile(list) + "Papers_Full_Backup_Restore_2026-12-15-19_53_13.pdf");
+    EXPECT_EQ(pdfs[0].heading, "Job: \"Papers\" Full Backup Restore.");
+    EXPECT_EQ(entries->front().File, pdfs[0].path);
+    EXPECT_EQ(run->Copy().TaskLog, pdfs[0].path);
+    EXPECT_FALSE(fs::exists(ToFsPath(GetFolderOfFile(RecentLogs::GetBackupsFilePath("My Docs")))));
 }

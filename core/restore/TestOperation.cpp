@@ -1,5 +1,6 @@
 #include "core/restore/TestOperation.h"
 
+#include <shared_mutex>
 #include <system_error>
 
 #include <wx/debug.h>
@@ -50,7 +51,6 @@ void TestOperation::EndOperation(OperationStatus status)
         wxFAIL_MSG(wxString::Format("[TestOperation::End]: Uh oh!! Something weird is going on! Given status: %d",
                                     static_cast<int>(status)));
 
-    const wxString& title = m_Job.Title;
     const wxString summary = GetSummaryText();
     const wxDateTime started = GetStartDateTime();
     TestObserver& observer = TestObserver::Get();
@@ -63,8 +63,7 @@ void TestOperation::EndOperation(OperationStatus status)
         if (const std::optional<NotificationType> kind = GetNotificationType(status))
             Logger::Get().AddNotification(*kind, summary);
 
-    const wxString taskLog = SaveLog(summary);
-    TestRunLog::Get().SetFinished(title, taskLog);
+    SaveLog(summary);
     BackgroundOperation::Get().Remove(m_ActivityText);
 }
 
@@ -72,11 +71,17 @@ wxString TestOperation::SaveLog(const wxString& summary)
 {
     const wxString& title = m_Job.Title;
     TestResultLine(m_Job, wxGetTranslation("Saving log."), true);
-    const wxString taskLog = GetTaskLogPath(title, m_Name, m_StartTime);
+    wxString taskLog;
+    {
+        std::shared_lock<std::shared_mutex> hold(RunTitle::Lock());
+        taskLog = GetTaskLogPath(JobTitle(), m_Name, m_StartTime);
+        if (!taskLog.empty())
+            CreatePrivateFolder(GetFolderOfFile(taskLog));
+    }
     if (taskLog.empty())
         HB_LOG_DEBUG(wxString::Format("No tests folder for the job \"%s\"", title));
-    else
-        CreatePrivateFolder(GetFolderOfFile(taskLog));
+    // Before the log thread starts: it moves the path along when the job is renamed meanwhile.
+    TestRunLog::Get().SetFinished(title, taskLog);
     // The lists are copied here, before a next test of the job can begin a new run.
     TestRunLog::Lists lists = TestRunLog::Get().Copy(title);
     try {
@@ -92,17 +97,33 @@ wxString TestOperation::SaveLog(const wxString& summary)
 void TestOperation::SaveLogsThread(TestOperation operation, wxString taskLogPath, wxString summary,
                                    TestRunLog::Lists lists)
 {
-    const wxString title = operation.GetJob().Title;
-    const wxString activity = wxString::Format("Saving test log for: %s", title);
+    const wxString activity = wxString::Format("Saving test log for: %s", operation.GetJob().Title);
     BackgroundOperation::Get().Add(activity);
 
-    const wxString heading = wxString::Format(wxGetTranslation("Job: \"%s\" %s."), title, operation.GetName());
-    // A log that was not written is neither recorded nor attached; the writer told the user.
-    const bool written = !taskLogPath.empty() &&
-                         TaskReports::Get().PrintLogToPdf(lists.Summary, lists.LineTexts(), heading, taskLogPath);
+    wxString heading;
+    bool written = false;
+    {
+        // The log and its history entry go to the job under its title now, and no rename
+        // moves its folders away meanwhile.
+        std::shared_lock<std::shared_mutex> hold(RunTitle::Lock());
+        const wxString title = operation.JobTitle();
+        if (!taskLogPath.empty()) {
+            const wxString path = GetTaskLogPath(title, operation.GetName(), operation.GetStartTime());
+            if (path != taskLogPath) {
+                taskLogPath = path;
+                if (!path.empty())
+                    CreatePrivateFolder(GetFolderOfFile(path));
+                TestRunLog::Get().SetFinished(operation.GetJob().Title, path);
+            }
+        }
+        heading = wxString::Format(wxGetTranslation("Job: \"%s\" %s."), title, operation.GetName());
+        // A log that was not written is neither recorded nor attached; the writer told the user.
+        written = !taskLogPath.empty() &&
+                  TaskReports::Get().PrintLogToPdf(lists.Summary, lists.LineTexts(), heading, taskLogPath);
+        if (!taskLogPath.empty())
+            SaveLogToFile(operation, written ? taskLogPath : wxString());
+    }
     const wxString logFile = written ? taskLogPath : wxString();
-    if (!taskLogPath.empty())
-        SaveLogToFile(operation, logFile);
     // The mail may carry the log, so it goes after it; a mail not sent is a line of the
     // window and of the log, written again.
     const std::vector<wxString> mailProblems = BackupOperation::SendResultMail(operation.m_Status, summary, logFile);
@@ -120,7 +141,10 @@ void TestOperation::SaveLogsThread(TestOperation operation, wxString taskLogPath
     record.Status = operation.GetStatusText();
     record.File = logFile;
     record.BackupFile = operation.m_BackupFile;
-    JobManager::Get().SetBackupTestRecord(title, record);
+    {
+        std::shared_lock<std::shared_mutex> hold(RunTitle::Lock());
+        JobManager::Get().SetBackupTestRecord(operation.JobTitle(), record);
+    }
     operation.m_Job.SetBackupTestRecord(record);
 
     TestResultLine(operation.GetJob(), wxGetTranslation("Log Saved."), true);

@@ -1,7 +1,10 @@
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <gtest/gtest.h>
 
 #include "core/backup/patch/PatchFormat.h"
+#include "core/common/Paths.h"
 #include "core/common/zip/ZipReader.h"
 #include "core/crypto/AESCryptWorkerThreads.h"
 #include "core/foundation/RecentLogs.h"
@@ -52,6 +55,84 @@ protected:
         return Wx(copy);
     }
 };
+
+// Holds the test's worker at its first progress report until the test lets it go;
+// passes every call on to the test run log's observer.
+class HoldingTestObserver final : public TestObserver {
+public:
+    void OnLine(const Job& job, const TestLine& line) override { Default().OnLine(job, line); }
+    void OnSummaryText(const Job& job, const wxString& text) override { Default().OnSummaryText(job, text); }
+    void OnRange(const Job& job, int range) override { Default().OnRange(job, range); }
+    void OnProgress(const Job& job, int value) override
+    {
+        {
+            std::unique_lock<std::mutex> guard(m_lock);
+            if (!m_reached) {
+                m_reached = true;
+                m_changed.notify_all();
+                m_changed.wait(guard, [this] { return m_released; });
+            }
+        }
+        Default().OnProgress(job, value);
+    }
+    void OnFinished(const Job& job, const BackupTestResult& result) override { Default().OnFinished(job, result); }
+
+    void WaitUntilHeld()
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_changed.wait(guard, [this] { return m_reached; });
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_reached = false;
+    bool m_released = false;
+    ScopedInstance<TestObserver> m_use{*this};
+};
+
+// A job renamed while a test of its backup runs: the test's log, history entry and record
+// go to the job under its new title.
+TEST_F(TestEngineTest, ATestOfAJobRenamedWhileItRunsIsRecordedUnderTheNewTitle)
+{
+    MakeSources();
+    const wxString backup = Backup(ActivityType::Full);
+    std::shared_future<BackupTestResult> result;
+    {
+        HoldingTestObserver observer;
+        result = TestEngine::Get().TestFullBackup(TheJob(), backup, wxString());
+        observer.WaitUntilHeld();
+        ASSERT_EQ(JobManager::Get().RenameJob("Docs", "Papers"), JobManager::RenameResult::Renamed);
+        observer.Release();
+        TestEngine::Get().ResetForTesting();
+    }
+    EXPECT_EQ(result.get().status, OperationStatus::Successful);
+    const TestRunLog::Lists lists = TestRunLog::Get().Copy("Papers");
+    ASSERT_TRUE(lists.End.has_value()) << "the test is found by the new title";
+    EXPECT_EQ(lists.End->Status, OperationStatus::Successful);
+
+    std::vector<RecordingReports::Pdf> pdfs = m_reports.Pdfs();
+    ASSERT_FALSE(pdfs.empty());
+    const RecordingReports::Pdf& pdf = pdfs.back();
+    EXPECT_EQ(Utf8(pdf.heading), "Job: \"Papers\" Full Backup Test.");
+    const wxString list = RecentLogs::GetTestsFilePath("Papers");
+    EXPECT_EQ(pdf.path, GetFolderOfFile(list) + "Papers_Full_Backup_Test_2026-12-15-19_54_13.pdf");
+    EXPECT_EQ(lists.TaskLog, pdf.path) << "the window opens the log that was written";
+    const auto history = RecentLogs::Load(list);
+    ASSERT_TRUE(history && history->size() == 1);
+    EXPECT_EQ(history->front().JobTitle, "Papers");
+    EXPECT_EQ(history->front().File, pdf.path);
+    const BackupTestMap tests = JobManager::Get().GetJob("Papers").BackupTests;
+    ASSERT_EQ(tests.size(), 1u);
+    EXPECT_EQ(tests.begin()->second.File, pdf.path);
+    EXPECT_FALSE(fs::exists(ToFsPath(GetFolderOfFile(RecentLogs::GetTestsFilePath("Docs")))));
+}
 
 TEST_F(TestEngineTest, SoundFullBackupPassesAndIsRecorded)
 {

@@ -562,6 +562,7 @@ bool JobManager::OpenJobEditor(Job& job, EditorStart start)
     edited.BackupTests = listed.BackupTests;
     edited.BackupNotes = listed.BackupNotes;
     edited.LastBackupFile = listed.LastBackupFile;
+    edited.FailedBackups = listed.FailedBackups;
     if (listed.Status == JobStatus::Running || edited.Status == JobStatus::Running)
         edited.Status = listed.Status;
     if (!EraseJob(listedTitle))

@@ -405,6 +405,38 @@ TEST_F(JobListEditsTest, EditorReplacesTheJobAndRenamesItWithItsData)
     EXPECT_FALSE(Jobs().HasJob("Music"));
 }
 
+// A run of the job that ends while the editor is open: what it stored in the listed job
+// (its backup, its failed run, the status after it) outlives the edit, renamed or not.
+TEST_F(JobListEditsTest, EditorKeepsWhatARunStoredWhileItWasOpen)
+{
+    for (const wxString& newTitle : {wxString("Photos"), wxString("Holiday Photos")}) {
+        SCOPED_TRACE(newTitle.utf8_string());
+        Jobs().Reset();
+        ASSERT_TRUE(Jobs().AddJob(MakeDailyJob("Photos", At(2024, 3, 1, 2))));
+        Job running = Jobs().GetJob("Photos");
+        Jobs().SetJobStatus(running, JobStatus::Running);
+        Job job = Jobs().GetJob("Photos");
+        m_prompts.Editor = [&](Job& edited) {
+            Job listed = Jobs().GetJob("Photos");
+            Jobs().SetBackupEntry(listed, At(2024, 3, 2, 2), "/dest/Harbell/Photos/a.zip", "Full", 10,
+                                  kSyncStatusLocal, std::vector<bool>(5, false));
+            Jobs().AddRecentLog(listed, "Full Backup Creation", "2024-03-02-03:00:00");
+            Jobs().SetJobStatus(listed, JobStatus::Warnings);
+            edited.Title = newTitle;
+            edited.Description = "Edited";
+            return true;
+        };
+        ASSERT_TRUE(Jobs().OpenJobEditor(job));
+        const Job stored = Jobs().GetJob(newTitle);
+        EXPECT_EQ(stored.Description, "Edited");
+        EXPECT_EQ(stored.Status, JobStatus::Warnings);
+        ASSERT_EQ(stored.Backups.size(), 1u);
+        EXPECT_EQ(stored.Backups.begin()->second.Path, "/dest/Harbell/Photos/a.zip");
+        ASSERT_EQ(stored.FailedBackups.size(), 1u);
+        EXPECT_EQ(stored.FailedBackups.front().first, "Full Backup Creation");
+    }
+}
+
 TEST_F(JobListEditsTest, RenameLeavesAnExistingFolderOfTheNewTitleAlone)
 {
     ASSERT_TRUE(Jobs().AddJob(MakeDailyJob("Photos", At(2024, 3, 1, 2))));

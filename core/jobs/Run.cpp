@@ -12,7 +12,8 @@ constexpr int kRunIdLength = 12;
 
 }  // namespace
 
-Run::Run(RunKind kind, const wxString& jobTitle) : m_Kind(kind), m_Title(RunTitle::Make(jobTitle)), m_Id(RandomLetters(kRunIdLength))
+Run::Run(RunKind kind, const wxString& jobTitle)
+    : m_Kind(kind), m_Title(RunTitle::Make(jobTitle)), m_Id(RandomLetters(kRunIdLength))
 {
 }
 

@@ -385,9 +385,15 @@ protected:
 TEST_F(RenamedWhileRunningTest, FullBackupIsNamedRecordedAndLoggedUnderTheNewTitle)
 {
     ListJob(TreeJob("My Docs"));
-    const BackupOutcome outcome = RunRenamed([](Job& job, std::shared_ptr<::Run> run) {
-        return BackupEngine::Get().CreateFullBackup(job, std::move(run));
-    });
+    const BackupOutcome outcome = RunRenamed(
+        [](Job& job, std::shared_ptr<::Run> run) { return BackupEngine::Get().CreateFullBackup(job, std::move(run)); },
+        [] {
+            // The renamed job is still running: a second backup of it is refused.
+            Job renamed = JobManager::Get().GetJob("Papers");
+            const BackupOutcome second = BackupEngine::Get().CreateFullBackup(renamed).get();
+            EXPECT_EQ(second.status, OperationStatus::Failed);
+            EXPECT_EQ(second.message, "A backup of \"Papers\" is already running.");
+        });
     ExpectRunEnded(outcome, OperationStatus::Successful);
 
     // The backup folder at the destination stays while the run writes into it.

@@ -107,9 +107,15 @@ AddJobWizardDialogBase::AddJobWizardDialogBase(wxWindow* parent, wxWindowID id, 
                                                  wxDefaultValidator, kTypeTiles[type].CheckName);
             m_pTypeBitmaps[type] = new wxStaticBitmap(page, wxID_ANY, LoadAppFrameBitmap(kTypeTiles[type].Picture));
             m_pTypeBitmaps[type]->SetName(wxString(kTypeTiles[type].CheckName).BeforeLast('C') + "Bitmap");
-            tile->Add(Centred(m_pTypeChecks[type], border), 0, wxEXPAND, 0);
+            // The picture above its box and caption: the box sits beside the text it names.
             tile->Add(Centred(m_pTypeBitmaps[type], border), 0, wxEXPAND, 0);
-            tile->Add(Centred(DialogParts::Label(page, kTypeTiles[type].Name), border), 0, wxEXPAND, 0);
+            auto* label = new wxBoxSizer(wxHORIZONTAL);
+            label->AddStretchSpacer();
+            label->Add(m_pTypeChecks[type], 0, wxTOP | wxBOTTOM | wxLEFT | wxALIGN_CENTER_VERTICAL, border);
+            label->Add(DialogParts::Label(page, kTypeTiles[type].Name), 0,
+                       wxTOP | wxBOTTOM | wxRIGHT | wxALIGN_CENTER_VERTICAL, border);
+            label->AddStretchSpacer();
+            tile->Add(label, 0, wxEXPAND, 0);
             grid->Add(tile, 1, wxEXPAND, 0);
         }
         column->Add(grid, 0, wxEXPAND, 0);

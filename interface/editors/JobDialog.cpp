@@ -180,7 +180,9 @@ void JobDialog::LoadControls()
 {
     JobEditorFields fields = m_Model.LoadFields();
     // Without encryption available the box keeps showing the job's choice, disabled.
-    m_checkBoxEncryptBackups->Enable(ConfigManager::Get().GetBoolSetting(SettingKey::EnableEncryption, false));
+    const bool encryption = ConfigManager::Get().GetBoolSetting(SettingKey::EnableEncryption, false);
+    m_checkBoxEncryptBackups->Enable(encryption);
+    m_staticTextEncryptionHint->Show(!encryption);
     ExchangeFields(fields, true);
     LoadExcludedLists();
     LoadActivities();

@@ -18,6 +18,7 @@
 #include <wx/statbox.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
+#include <wx/settings.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
@@ -114,6 +115,7 @@ JobDialogBase::JobDialogBase(wxWindow* parent, wxWindowID id, const wxString& ti
              {m_buttonFiltersBack, "buttonFiltersBack"},
              {m_buttonFiltersNext, "buttonFiltersNext"},
              {m_staticTextSourcesSummary, "staticTextSourcesSummary"},
+             {m_staticTextEncryptionHint, "staticTextEncryptionHint"},
              {m_buttonManageSources, "buttonManageSources"},
              {m_dirPickerLocalFolder, "dirPickerLocalFolder"},
              {m_textCtrlDestinationFolder, "textCtrlDestinationFolder"},
@@ -164,14 +166,16 @@ void JobDialogBase::BuildBasics()
 
     m_staticTextTitle = Bold(w, "Title");
     content->Add(m_staticTextTitle, 0, wxALL, 5);
-    m_textCtrlTitle = new wxTextCtrl(w, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_CENTRE);
+    // Left-aligned as every other entry: the caret stays where the typing is.
+    m_textCtrlTitle = new wxTextCtrl(w, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize);
     m_textCtrlTitle->SetFont(UiFont(11));
     content->Add(m_textCtrlTitle, 0, wxALL | wxEXPAND, 5);
 
     m_staticTextDescription = Bold(w, "Description");
     content->Add(m_staticTextDescription, 0, wxALL, 5);
-    // Framed like the title's field above it.
-    content->Add(FramedEditor(w, wxSize(-1, w->ConvertDialogToPixels(wxSize(0, 50)).y), m_stcDescription), 0,
+    // Framed like the title's field above it; it takes the page's spare height, so the
+    // page ends at its buttons as the longer pages do.
+    content->Add(FramedEditor(w, wxSize(-1, w->ConvertDialogToPixels(wxSize(0, 50)).y), m_stcDescription), 1,
                  wxALL | wxEXPAND, 5);
 
     m_staticTextJobType = Bold(w, "What are you backing up?");
@@ -204,9 +208,14 @@ void JobDialogBase::BuildBasics()
         SetFontKeepingRoom(*tile.check, UiFont(11));
         *tile.picture = new wxStaticBitmap(w, wxID_ANY, LoadAppFrameBitmap(tile.bitmap));
         *tile.caption = Label(w, tile.text);
-        centred(*tile.check, 0);
+        // The picture above its box and caption: the box sits beside the text it names.
         centred(*tile.picture, 1);
-        centred(*tile.caption, 0);
+        auto* label = new wxBoxSizer(wxHORIZONTAL);
+        label->AddStretchSpacer(1);
+        label->Add(*tile.check, 0, wxTOP | wxBOTTOM | wxLEFT | wxALIGN_CENTER_VERTICAL, 5);
+        label->Add(*tile.caption, 0, wxTOP | wxBOTTOM | wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
+        label->AddStretchSpacer(1);
+        column->Add(label, 0, wxEXPAND, 0);
         tiles->Add(column, 1, wxEXPAND, 5);
     }
     content->Add(tiles, 0, wxALL | wxEXPAND, 5);
@@ -243,9 +252,10 @@ void JobDialogBase::BuildActivities()
     m_dvListCtrlSchedules->SetFont(UiFont(11));
     m_dvListCtrlSchedules->AppendToggleColumn(T("Active"), wxDATAVIEW_CELL_ACTIVATABLE, wxCOL_WIDTH_AUTOSIZE,
                                               wxALIGN_CENTER, wxDATAVIEW_COL_RESIZABLE);
+    // Texts start at the left, their titles over them.
     for (const char* column : {"Title", "Type", "Description"})
         m_dvListCtrlSchedules->AppendTextColumn(T(column), wxDATAVIEW_CELL_INERT, wxCOL_WIDTH_AUTOSIZE,
-                                                wxALIGN_CENTER, wxDATAVIEW_COL_RESIZABLE);
+                                                wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);
     scheduleRow->Add(m_dvListCtrlSchedules, 1, wxALL | wxEXPAND, 5);
     m_toolbarSchedules = ToolBar(m_panelSchedules);
     AddTool(m_toolbarSchedules, ID_ADD_SCHEDULE, "Add", "AddScheduleTool");
@@ -521,7 +531,7 @@ void JobDialogBase::BuildLocations()
     m_staticTextDestinationLabel = Label(w, "Backups for this job will be stored in this specific folder:");
     local->Add(m_staticTextDestinationLabel, 0, wxALL, 5);
     m_textCtrlDestinationFolder = new wxTextCtrl(w, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                                 wxTE_READONLY | wxTE_CENTRE);
+                                                 wxTE_READONLY);
     m_textCtrlDestinationFolder->SetFont(UiFont(11, wxFONTWEIGHT_BOLD));
     local->Add(m_textCtrlDestinationFolder, 0, wxALL | wxEXPAND, 5);
     content->Add(local, 0, wxEXPAND, 5);
@@ -532,7 +542,13 @@ void JobDialogBase::BuildLocations()
     content->Add(m_staticTextSecurity, 0, wxALL, 5);
     m_checkBoxEncryptBackups = new wxCheckBox(w, wxID_ANY, T("Encrypt my backups"));
     SetFontKeepingRoom(m_checkBoxEncryptBackups, UiFont(11));
-    content->Add(m_checkBoxEncryptBackups, 0, wxALL, 5);
+    auto* encryptRow = new wxBoxSizer(wxHORIZONTAL);
+    encryptRow->Add(m_checkBoxEncryptBackups, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    // Why the box is greyed, shown by the logic while it is.
+    m_staticTextEncryptionHint = Label(w, "Available once encryption is turned on in Settings, on the Security page.");
+    m_staticTextEncryptionHint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    encryptRow->Add(m_staticTextEncryptionHint, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    content->Add(encryptRow, 0, wxEXPAND, 0);
 
     m_staticTextRemoteStorage = Bold(w, "Remote storage");
     content->Add(m_staticTextRemoteStorage, 0, wxALL, 5);
@@ -563,6 +579,8 @@ void JobDialogBase::BuildLocations()
                                      wxDefaultSize, wxBU_AUTODRAW | wxBORDER_NONE);
         (*remove)->SetToolTip(T("Remove account"));
         removeRow->Add(*remove, 0, wxALL, 5);
+        // Its room is kept while it is hidden (no account): the tiles keep their height.
+        removeRow->SetMinSize(wxSize(-1, (*remove)->GetBestSize().y + 2 * 5));
         column->Add(removeRow, 0, wxEXPAND, 5);
         body->Add(column, 1, wxEXPAND, 5);
         sizer->Add(body, 1, wxEXPAND, 5);

@@ -51,8 +51,9 @@ void JobDialog::LoadRemoteAccounts()
             button->SetLeastWidth(std::max(box.select->GetTextExtent(change).x, box.select->GetTextExtent(select).x) +
                                   2 * box.select->FromDIP(DialogParts::kFlatButtonPaddingX));
         box.select->SetLabel(connected ? change : select);
-        // Removing does nothing without an account: its button shows that too.
+        // Only an account can be removed: without one the button is not shown.
         box.remove->Enable(connected);
+        box.remove->Show(connected);
         box.status->SetBitmap(LoadAppFrameBitmap(connected ? "RemoteAccountConnected" : "RemoteAccountDisconnected"));
         box.status->SetToolTip(wxGetTranslation(connected ? "Connected" : "Not Connected"));
         box.select->GetParent()->Layout();

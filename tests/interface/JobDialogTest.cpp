@@ -121,7 +121,7 @@ TEST_F(JobDialogTest, SaveThroughEveryPageWritesTheJobFile)
         Click(dialog, "buttonActivitiesNext");
         Click(dialog, "buttonActionsNext");
         Click(dialog, "buttonFiltersNext");
-        EXPECT_EQ("0 files and 1 folders", Find<wxWindow>(dialog, "staticTextSourcesSummary")->GetLabel());
+        EXPECT_EQ("0 files and 1 folder", Find<wxWindow>(dialog, "staticTextSourcesSummary")->GetLabel());
         Click(dialog, "buttonSave");
     });
     ASSERT_TRUE(saved);
@@ -350,7 +350,7 @@ TEST_F(JobDialogTest, ACreateJobRequestOpensTheEditorOnANewJobThatBacksUp)
             Click(dialog, "buttonActivitiesNext");
             Click(dialog, "buttonActionsNext");
             Click(dialog, "buttonFiltersNext");
-            EXPECT_EQ("0 files and 1 folders", Find<wxWindow>(dialog, "staticTextSourcesSummary")->GetLabel());
+            EXPECT_EQ("0 files and 1 folder", Find<wxWindow>(dialog, "staticTextSourcesSummary")->GetLabel());
             auto* picker = Find<wxDirPickerCtrl>(dialog, "dirPickerLocalFolder");
             ASSERT_NE(picker->GetTextCtrl(), nullptr);
             picker->GetTextCtrl()->SelectAll();

@@ -297,14 +297,14 @@ void SchedulesDialogBase::BuildWhen()
     auto* kinds = new wxFlexGridSizer(2, 2, kGap, kGap);
     kinds->AddGrowableCol(0, 1);
     kinds->AddGrowableCol(1, 1);
+    // One control per kind: the link chooses and shows the choice (SchedulesDialog draws a
+    // radio mark on it); its box keeps the state out of sight.
     auto kind = [&](wxCheckBox*& box, wxCommandLinkButton*& link, const char* label, const char* note) {
         box = Check(w, "");
+        box->Hide();
         // Content at the left edge: centred, the four labels would start at four places.
         link = new wxCommandLinkButton(w, wxID_ANY, T(label), T(note), wxDefaultPosition, wxDefaultSize, wxBU_LEFT);
-        auto* cell = new wxBoxSizer(wxHORIZONTAL);
-        cell->Add(box, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, kGap);
-        cell->Add(link, 1, wxEXPAND, 0);
-        kinds->Add(cell, 1, wxEXPAND, 0);
+        kinds->Add(link, 1, wxEXPAND, 0);
     };
     kind(m_pOneTimeCheck, m_pOneTimeLink, wxTRANSLATE("One time"), wxTRANSLATE("Run this schedule only once"));
     kind(m_pDailyCheck, m_pDailyLink, wxTRANSLATE("Daily"), wxTRANSLATE("Run this schedule every day"));

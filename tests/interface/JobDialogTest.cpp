@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <string_view>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -410,7 +412,7 @@ TEST_F(JobDialogTest, TickingAKindEnablesItsFieldsAndANewScheduleStartsFresh)
             ASSERT_FALSE(Find<wxCheckBox>(editor, "OneTimeCheck")->GetValue());
             for (const char* field : {"OneTimeDate", "OneTimeHourText", "OneTimeMinuteText"})
                 EXPECT_FALSE(Find<wxWindow>(editor, field)->IsEnabled()) << field;
-            Click(editor, "OneTimeCheck");
+            Click(editor, "OneTimeLink");
             ASSERT_TRUE(Find<wxCheckBox>(editor, "OneTimeCheck")->GetValue());
             for (const char* field : {"OneTimeDate", "OneTimeHourText", "OneTimeMinuteText"})
                 EXPECT_TRUE(Find<wxWindow>(editor, field)->IsEnabled()) << field;
@@ -577,20 +579,41 @@ TEST_F(JobDialogTest, PickingOneChoiceClearsTheOthersAndTheScheduleKeepsIt)
 
             for (const char* kind : kinds)
                 ASSERT_FALSE(Find<wxCheckBox>(editor, kind)->GetValue()) << kind << ": a new schedule has no kind";
-            // The kind's box and its link choose alike.
+            // Each kind is one link: a click chooses it alone, a second click keeps it, and
+            // only the chosen link wears the chosen mark.
             const struct {
                 const char* click;
                 const char* ticked;
             } kindClicks[] = {
-                {"OneTimeCheck", "OneTimeCheck"},
+                {"OneTimeLink", "OneTimeCheck"},
                 {"DailyLink", "DailyCheck"},
-                {"MonthlyCheck", "MonthlyCheck"},
+                {"MonthlyLink", "MonthlyCheck"},
+                {"MonthlyLink", "MonthlyCheck"},
                 {"OneTimeLink", "OneTimeCheck"},
                 {"WeeklyLink", "WeeklyCheck"},
+            };
+            const char* links[] = {"OneTimeLink", "DailyLink", "WeeklyLink", "MonthlyLink"};
+            auto mark = [editor](const char* link) {
+                return Find<wxButton>(editor, link)->GetBitmap().ConvertToImage();
+            };
+            auto sameMark = [](const wxImage& a, const wxImage& b) {
+                return a.GetSize() == b.GetSize() &&
+                       std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
             };
             for (const auto& step : kindClicks) {
                 clickShown(editor, step.click);
                 expectOnly(editor, kinds, step.ticked, step.click);
+                EXPECT_FALSE(Find<wxWindow>(editor, step.ticked)->IsShown()) << "no second control per kind";
+                const wxImage chosen = mark(step.click);
+                ASSERT_TRUE(chosen.IsOk()) << step.click;
+                std::vector<wxImage> others;
+                for (const char* link : links)
+                    if (std::string_view(link) != step.click)
+                        others.push_back(mark(link));
+                for (const wxImage& other : others) {
+                    EXPECT_FALSE(sameMark(other, chosen)) << "a second chosen mark after clicking " << step.click;
+                    EXPECT_TRUE(sameMark(other, others.front())) << "unchosen marks differ after " << step.click;
+                }
             }
             clickShown(editor, "WeeklyRepeatCheck");
             expectOnly(editor, frequencies, "WeeklyRepeatCheck", "WeeklyRepeatCheck");

@@ -555,6 +555,9 @@ void JobDialogBase::BuildLocations()
     m_staticTextRemoteStorageLabel = Label(w, "Where do you want to save your backups to remotely?");
     content->Add(m_staticTextRemoteStorageLabel, 0, wxALL, 5);
     auto* grid = new wxFlexGridSizer(0, 5, 10, 0);  // one row: the compression below shows on a laptop too
+    // The tiles share the row's spare width: the row ends where the fields above it end.
+    for (int column = 0; column < 5; ++column)
+        grid->AddGrowableCol(column, 1);
     auto service = [&](const char* name, const char* logo, wxStaticText** nameText, wxStaticBitmap** status,
                        wxStaticBitmap** logoBitmap, wxButton** select, wxBitmapButton** remove) {
         auto* sizer = new wxStaticBoxSizer(wxVERTICAL, w, wxEmptyString);

@@ -14,6 +14,9 @@
 #include <wx/textctrl.h>
 #include <wx/translation.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "core/app/Newsletter.h"
 #include "core/common/Constants.h"
 #include "core/settings/ConfigManager.h"
@@ -195,36 +198,42 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
                                false, defaults.RunUpdateCheckAtStart, "UpdateCheck");
         sizer->Add(m_pTranslationsCheck, 0, wxALL, border);
         sizer->Add(m_pUpdateCheck, 0, wxALL, border);
-        sizer->Add(Text(scrolled, "Appearance", 11, true), 0, wxALL, border);
-        auto* colours = new wxBoxSizer(wxHORIZONTAL);
+        // The choices as form rows that start where the check boxes do, their labels in one
+        // column across both groups.
         m_pColorSchemeChoice =
             Choice(scrolled, {wxTRANSLATE("Light Grey"), wxTRANSLATE("White")}, "ColorSchemeChoice", true);
         m_pAccentChoice = Choice(scrolled,
                                  {wxTRANSLATE("Blue"), wxTRANSLATE("Green"), wxTRANSLATE("Lime"),
                                   wxTRANSLATE("Magenta"), wxTRANSLATE("Orange"), wxTRANSLATE("Pink")},
                                  "AccentChoice", true);
-        colours->AddStretchSpacer();
-        colours->Add(Text(scrolled, wxTRANSLATE("Color Scheme:"), 11, false), 0, wxALL | wxALIGN_CENTER_VERTICAL,
-                     border);
-        colours->Add(m_pColorSchemeChoice, 0, wxALL, border);
-        colours->AddStretchSpacer();
-        colours->Add(Text(scrolled, "Accent:", 11, false), 0, wxALL | wxALIGN_CENTER_VERTICAL, border);
-        colours->Add(m_pAccentChoice, 0, wxALL, border);
-        colours->AddStretchSpacer();
-        sizer->Add(colours, 0, wxEXPAND, 0);
-        sizer->Add(Text(scrolled, "Language", 11, true), 0, wxALL, border);
-        auto* language = new wxBoxSizer(wxHORIZONTAL);
         m_pLanguageChoice = Choice(scrolled,
                                    {"(Use default language)", "English (United States)", "Deutsch", "Italiano",
                                     "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9", "Fran\xC3\xA7" "ais"},
                                    "LanguageChoice");
         m_pLanguageChoice->SetString(0, _("(Use default language)"));
         m_pLanguageChoice->SetSelection(0);
-        language->AddStretchSpacer();
-        language->Add(Text(scrolled, "UI Language:", 11, false), 0, wxALL | wxALIGN_CENTER_VERTICAL, border);
-        language->Add(m_pLanguageChoice, 0, wxALL, border);
-        language->AddStretchSpacer();
-        sizer->Add(language, 0, wxEXPAND, 0);
+        wxStaticText* labels[] = {Text(scrolled, wxTRANSLATE("Color Scheme:"), 11, false),
+                                  Text(scrolled, "Accent:", 11, false), Text(scrolled, "UI Language:", 11, false)};
+        int labelWidth = 0;
+        for (wxStaticText* label : labels)
+            labelWidth = std::max(labelWidth, label->GetBestSize().x);
+        auto form = [&](std::initializer_list<std::pair<wxStaticText*, wxWindow*>> rows) {
+            auto* grid = new wxFlexGridSizer(2, border, 2 * border);
+            for (auto [label, choice] : rows) {
+                label->SetMinSize(wxSize(labelWidth, -1));
+                grid->Add(label, 0, wxALIGN_CENTER_VERTICAL, 0);
+                grid->Add(choice, 0, wxALIGN_CENTER_VERTICAL, 0);
+            }
+            return grid;
+        };
+        // Both choices of a group as wide as the wider one.
+        const int colourWidth = std::max(m_pColorSchemeChoice->GetBestSize().x, m_pAccentChoice->GetBestSize().x);
+        m_pColorSchemeChoice->SetMinSize(wxSize(colourWidth, -1));
+        m_pAccentChoice->SetMinSize(wxSize(colourWidth, -1));
+        sizer->Add(Text(scrolled, "Appearance", 11, true), 0, wxALL, border);
+        sizer->Add(form({{labels[0], m_pColorSchemeChoice}, {labels[1], m_pAccentChoice}}), 0, wxALL, border);
+        sizer->Add(Text(scrolled, "Language", 11, true), 0, wxALL, border);
+        sizer->Add(form({{labels[2], m_pLanguageChoice}}), 0, wxALL, border);
     }
     m_MainListBook->ChangeSelection(Welcome);
     const int edge = FromDIP(12);

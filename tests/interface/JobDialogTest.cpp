@@ -160,6 +160,24 @@ TEST_F(JobDialogTest, TheEncryptionBoxIsInViewOnTheLocationsPage)
     });
 }
 
+// The service tiles share the Locations page's width: the first starts and the last ends
+// where the destination field does, with or without an account.
+TEST_F(JobDialogTest, TheServiceTilesSpanTheLocationsPage)
+{
+    Edit([](wxDialog* dialog) {
+        for (const char* next : {"buttonBasicsNext", "buttonActivitiesNext", "buttonActionsNext", "buttonFiltersNext"})
+            Click(dialog, next);
+        gui::Settle();
+        auto* field = Find<wxWindow>(dialog, "textCtrlDestinationFolder");
+        const wxWindow* first = Find<wxWindow>(dialog, "SelectDropboxAccount")->GetParent();
+        const wxWindow* last = Find<wxWindow>(dialog, "SelectFtpAccount")->GetParent();
+        ASSERT_EQ(first->GetParent(), field->GetParent()) << "tiles and field on one page";
+        EXPECT_EQ(first->GetPosition().x, field->GetPosition().x);
+        EXPECT_EQ(last->GetRect().GetRight(), field->GetRect().GetRight());
+        Click(dialog, "buttonLocationsCancel");
+    });
+}
+
 TEST_F(JobDialogTest, CancelChangesNothing)
 {
     const std::string before = ReadText(m_File);

@@ -129,6 +129,12 @@ JobDialog::JobDialog(wxWindow* parent)
     m_PostActionsHint = std::make_unique<EmptyListHintKeeper>(
         m_listBoxPostActions, wxGetTranslation("Nothing runs after a backup yet."),
         [this] { return m_listBoxPostActions->IsEmpty(); });
+    m_ExcludedFilesHint = std::make_unique<EmptyListHintKeeper>(
+        m_listBoxExcludedFiles, wxGetTranslation("No files are excluded."),
+        [this] { return m_listBoxExcludedFiles->IsEmpty(); });
+    m_ExcludedFoldersHint = std::make_unique<EmptyListHintKeeper>(
+        m_listBoxExcludedFolders, wxGetTranslation("No folders are excluded."),
+        [this] { return m_listBoxExcludedFolders->IsEmpty(); });
     m_pSchedulesDialog = new SchedulesDialog(this);
     Bind(wxEVT_MENU, &JobDialog::OnContextDeleteSchedule, this, 0);
     DialogParts::KeepChooserAtValue(m_dirPickerLocalFolder);
@@ -222,6 +228,8 @@ void JobDialog::LoadExcludedLists()
     m_listBoxExcludedFolders->Clear();
     for (const wxString& path : m_Model.GetJob().ExcludedFolders)
         m_listBoxExcludedFolders->Append(path);
+    m_ExcludedFilesHint->Update();
+    m_ExcludedFoldersHint->Update();
 }
 
 void JobDialog::LoadActivities()

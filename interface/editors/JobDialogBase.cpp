@@ -10,20 +10,21 @@
 #include <wx/listbox.h>
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
-#include <wx/wrapsizer.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
-#include <wx/settings.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/translation.h>
+#include <wx/wrapsizer.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "interface/app/PersistentWindows.h"
@@ -451,6 +452,11 @@ void JobDialogBase::BuildFilters()
               &m_staticTextIncludeFilters, &m_staticTextIncludeFiltersLabel, &m_textCtrlIncludedFileFilter);
     filterBox(wxTRANSLATE("Exclude file filters"), wxTRANSLATE("Exclude only files with extension:"),
               &m_staticTextExcludeFilters, &m_staticTextExcludeFiltersLabel, &m_textCtrlExcludedFileFilter);
+    // One label width for both: the two fields start at one place.
+    const int filterLabelWidth = std::max(m_staticTextIncludeFiltersLabel->GetBestSize().x,
+                                          m_staticTextExcludeFiltersLabel->GetBestSize().x);
+    for (wxStaticText* label : {m_staticTextIncludeFiltersLabel, m_staticTextExcludeFiltersLabel})
+        label->SetMinSize(wxSize(filterLabelWidth, -1));
 
     auto* listRow = new wxBoxSizer(wxHORIZONTAL);
     auto listBox = [&](const char* heading, const char* label, wxStaticText** headingText, wxStaticText** labelText,

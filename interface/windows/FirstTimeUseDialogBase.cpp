@@ -2,6 +2,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/gbsizer.h>
 #include <wx/choice.h>
 #include <wx/hyperlink.h>
 #include <wx/imaglist.h>
@@ -13,9 +14,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/translation.h>
-
-#include <algorithm>
-#include <utility>
 
 #include "core/app/Newsletter.h"
 #include "core/common/Constants.h"
@@ -198,8 +196,6 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
                                false, defaults.RunUpdateCheckAtStart, "UpdateCheck");
         sizer->Add(m_pTranslationsCheck, 0, wxALL, border);
         sizer->Add(m_pUpdateCheck, 0, wxALL, border);
-        // The choices as form rows that start where the check boxes do, their labels in one
-        // column across both groups.
         m_pColorSchemeChoice =
             Choice(scrolled, {wxTRANSLATE("Light Grey"), wxTRANSLATE("White")}, "ColorSchemeChoice", true);
         m_pAccentChoice = Choice(scrolled,
@@ -212,28 +208,20 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
                                    "LanguageChoice");
         m_pLanguageChoice->SetString(0, _("(Use default language)"));
         m_pLanguageChoice->SetSelection(0);
-        wxStaticText* labels[] = {Text(scrolled, wxTRANSLATE("Color Scheme:"), 11, false),
-                                  Text(scrolled, "Accent:", 11, false), Text(scrolled, "UI Language:", 11, false)};
-        int labelWidth = 0;
-        for (wxStaticText* label : labels)
-            labelWidth = std::max(labelWidth, label->GetBestSize().x);
-        auto form = [&](std::initializer_list<std::pair<wxStaticText*, wxWindow*>> rows) {
-            auto* grid = new wxFlexGridSizer(2, border, 2 * border);
-            for (auto [label, choice] : rows) {
-                label->SetMinSize(wxSize(labelWidth, -1));
-                grid->Add(label, 0, wxALIGN_CENTER_VERTICAL, 0);
-                grid->Add(choice, 0, wxALIGN_CENTER_VERTICAL, 0);
-            }
-            return grid;
-        };
-        // Both choices of a group as wide as the wider one.
-        const int colourWidth = std::max(m_pColorSchemeChoice->GetBestSize().x, m_pAccentChoice->GetBestSize().x);
-        m_pColorSchemeChoice->SetMinSize(wxSize(colourWidth, -1));
-        m_pAccentChoice->SetMinSize(wxSize(colourWidth, -1));
-        sizer->Add(Text(scrolled, "Appearance", 11, true), 0, wxALL, border);
-        sizer->Add(form({{labels[0], m_pColorSchemeChoice}, {labels[1], m_pAccentChoice}}), 0, wxALL, border);
-        sizer->Add(Text(scrolled, "Language", 11, true), 0, wxALL, border);
-        sizer->Add(form({{labels[2], m_pLanguageChoice}}), 0, wxALL, border);
+        // Headings and form rows in one grid: the labels start where the headings do, and the
+        // language list under the colour scheme's.
+        auto* form = new wxGridBagSizer(2 * border, 2 * border);
+        const auto at = [](int row, int column) { return wxGBPosition(row, column); };
+        form->Add(Text(scrolled, "Appearance", 11, true), at(0, 0), wxGBSpan(1, 4));
+        form->Add(Text(scrolled, wxTRANSLATE("Color Scheme:"), 11, false), at(1, 0), wxDefaultSpan,
+                  wxALIGN_CENTER_VERTICAL);
+        form->Add(m_pColorSchemeChoice, at(1, 1), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
+        form->Add(Text(scrolled, "Accent:", 11, false), at(1, 2), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
+        form->Add(m_pAccentChoice, at(1, 3), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
+        form->Add(Text(scrolled, "Language", 11, true), at(2, 0), wxGBSpan(1, 4));
+        form->Add(Text(scrolled, "UI Language:", 11, false), at(3, 0), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
+        form->Add(m_pLanguageChoice, at(3, 1), wxGBSpan(1, 3), wxALIGN_CENTER_VERTICAL);
+        sizer->Add(form, 0, wxALL, border);
     }
     m_MainListBook->ChangeSelection(Welcome);
     const int edge = FromDIP(12);

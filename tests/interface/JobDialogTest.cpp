@@ -160,13 +160,18 @@ TEST_F(JobDialogTest, TheEncryptionBoxIsInViewOnTheLocationsPage)
     });
 }
 
-// The service tiles share the Locations page's width: the first starts and the last ends
-// where the destination field does, with or without an account.
-TEST_F(JobDialogTest, TheServiceTilesSpanTheLocationsPage)
+// Rows of one page line up: the two extension fields of the Filters page start at one place,
+// and the service tiles share the Locations page's width, the first starting and the last
+// ending where the destination field does.
+TEST_F(JobDialogTest, RowsOfOnePageLineUp)
 {
     Edit([](wxDialog* dialog) {
-        for (const char* next : {"buttonBasicsNext", "buttonActivitiesNext", "buttonActionsNext", "buttonFiltersNext"})
+        for (const char* next : {"buttonBasicsNext", "buttonActivitiesNext", "buttonActionsNext"})
             Click(dialog, next);
+        gui::Settle();
+        EXPECT_EQ(Find<wxWindow>(dialog, "textCtrlIncludedFileFilter")->GetScreenPosition().x,
+                  Find<wxWindow>(dialog, "textCtrlExcludedFileFilter")->GetScreenPosition().x);
+        Click(dialog, "buttonFiltersNext");
         gui::Settle();
         auto* field = Find<wxWindow>(dialog, "textCtrlDestinationFolder");
         const wxWindow* first = Find<wxWindow>(dialog, "SelectDropboxAccount")->GetParent();

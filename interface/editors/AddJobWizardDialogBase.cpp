@@ -98,7 +98,8 @@ AddJobWizardDialogBase::AddJobWizardDialogBase(wxWindow* parent, wxWindowID id, 
         wxWindow* description =
             DialogParts::FramedEditor(page, page->ConvertDialogToPixels(wxSize(-1, 50)), m_pDescriptionText);
         m_pDescriptionText->SetName("DescriptionText");
-        column->Add(description, 0, wxALL | wxEXPAND, border);
+        // It takes the page's spare height: the page ends at its Advanced button.
+        column->Add(description, 1, wxALL | wxEXPAND, border);
         column->Add(DialogParts::Bold(page, "What are you backing up?"), 0, wxALL, border);
         auto* grid = new wxGridSizer(1, 5, 0, 0);
         for (int type = 0; type < 5; ++type) {
@@ -111,7 +112,7 @@ AddJobWizardDialogBase::AddJobWizardDialogBase(wxWindow* parent, wxWindowID id, 
             tile->Add(Centred(m_pTypeBitmaps[type], border), 0, wxEXPAND, 0);
             auto* label = new wxBoxSizer(wxHORIZONTAL);
             label->AddStretchSpacer();
-            label->Add(m_pTypeChecks[type], 0, wxTOP | wxBOTTOM | wxLEFT | wxALIGN_CENTER_VERTICAL, border);
+            label->Add(m_pTypeChecks[type], 0, wxALL | wxALIGN_CENTER_VERTICAL, border);
             label->Add(DialogParts::Label(page, kTypeTiles[type].Name), 0,
                        wxTOP | wxBOTTOM | wxRIGHT | wxALIGN_CENTER_VERTICAL, border);
             label->AddStretchSpacer();
@@ -119,7 +120,7 @@ AddJobWizardDialogBase::AddJobWizardDialogBase(wxWindow* parent, wxWindowID id, 
             grid->Add(tile, 1, wxEXPAND, 0);
         }
         column->Add(grid, 0, wxEXPAND, 0);
-        m_pAdvancedButtons[0] = AddAdvanced(page, column, "BasicsAdvancedButton");
+        m_pAdvancedButtons[0] = AddAdvanced(page, column, "BasicsAdvancedButton", true);
     }
 
     // Sources

@@ -178,8 +178,10 @@ void JobDialog::OpenJob(wxWindow* parent, const Job& job, bool editing)
     LoadControls();
     SelectPage(EditorPage::Basics);
     UpdateWindowTitle();
-    m_checkBoxRunOnSystemStartup->Enable(
-        ConfigManager::Get().GetBoolSetting(SettingKey::AutoStartMinimized, false));
+    const bool startsWithSession = ConfigManager::Get().GetBoolSetting(SettingKey::AutoStartMinimized, false);
+    m_checkBoxRunOnSystemStartup->Enable(startsWithSession);
+    m_staticTextStartupHint->Show(!startsWithSession);
+    m_panelEvents->Layout();
 }
 
 void JobDialog::LoadControls()

@@ -117,6 +117,7 @@ JobDialogBase::JobDialogBase(wxWindow* parent, wxWindowID id, const wxString& ti
              {m_buttonFiltersNext, "buttonFiltersNext"},
              {m_staticTextSourcesSummary, "staticTextSourcesSummary"},
              {m_staticTextEncryptionHint, "staticTextEncryptionHint"},
+             {m_staticTextStartupHint, "staticTextStartupHint"},
              {m_buttonManageSources, "buttonManageSources"},
              {m_dirPickerLocalFolder, "dirPickerLocalFolder"},
              {m_textCtrlDestinationFolder, "textCtrlDestinationFolder"},
@@ -287,7 +288,13 @@ void JobDialogBase::BuildActivities()
               wxTRANSLATE(
                   "Enable this option to run a full backup whenever your computer starts up. The \"Start minimized at "
                   "system startup\" option must also be enabled."));
-    events->Add(m_checkBoxRunOnSystemStartup, 0, wxALL, 5);
+    auto* startupRow = new wxBoxSizer(wxHORIZONTAL);
+    startupRow->Add(m_checkBoxRunOnSystemStartup, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    // Why the box is greyed, shown by the logic while it is.
+    m_staticTextStartupHint = Label(e, "Available once launching at start-up is turned on in Settings, on the General page.");
+    m_staticTextStartupHint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    startupRow->Add(m_staticTextStartupHint, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    events->Add(startupRow, 0, wxEXPAND, 0);
     m_staticTextPowerResumed = Bold(e, "Power resumed");
     events->Add(m_staticTextPowerResumed, 0, wxALL, 5);
     m_checkBoxRunOnPowerResumed = check(

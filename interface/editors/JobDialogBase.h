@@ -264,6 +264,7 @@ protected:
     wxStaticText* m_staticTextSecurity = nullptr;
     wxCheckBox* m_checkBoxEncryptBackups = nullptr;
     wxStaticText* m_staticTextEncryptionHint = nullptr;
+    wxStaticText* m_staticTextStartupHint = nullptr;
     wxStaticText* m_staticTextCompression = nullptr;
     wxStaticText* m_staticTextCompressionLabel = nullptr;
     wxStaticText* m_staticTextCompressionMin = nullptr;

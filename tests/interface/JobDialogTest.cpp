@@ -183,6 +183,33 @@ TEST_F(JobDialogTest, RowsOfOnePageLineUp)
     });
 }
 
+// A box greyed by a setting says why beside it, and only while it is greyed.
+TEST_F(JobDialogTest, AGreyedBoxSaysWhyWhileItIsGreyed)
+{
+    ConfigManager& config = ConfigManager::Get();
+    const bool encryption = config.GetBoolSetting(SettingKey::EnableEncryption, false);
+    const bool autoStart = config.GetBoolSetting(SettingKey::AutoStartMinimized, false);
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "settings on" : "settings off");
+        config.SetSetting(SettingKey::EnableEncryption, on);
+        config.SetSetting(SettingKey::AutoStartMinimized, on);
+        Edit([on](wxDialog* dialog) {
+            const struct {
+                const char* box;
+                const char* hint;
+            } pairs[] = {{"checkBoxEncryptBackups", "staticTextEncryptionHint"},
+                         {"checkBoxRunOnSystemStartup", "staticTextStartupHint"}};
+            for (const auto& pair : pairs) {
+                EXPECT_EQ(Find<wxWindow>(dialog, pair.box)->IsEnabled(), on) << pair.box;
+                EXPECT_EQ(Find<wxWindow>(dialog, pair.hint)->IsShown(), !on) << pair.hint;
+            }
+            Click(dialog, "buttonBasicsCancel");
+        });
+    }
+    config.SetSetting(SettingKey::EnableEncryption, encryption);
+    config.SetSetting(SettingKey::AutoStartMinimized, autoStart);
+}
+
 TEST_F(JobDialogTest, CancelChangesNothing)
 {
     const std::string before = ReadText(m_File);

@@ -459,9 +459,11 @@ void JobDialogBase::BuildFilters()
               &m_staticTextIncludeFilters, &m_staticTextIncludeFiltersLabel, &m_textCtrlIncludedFileFilter);
     filterBox(wxTRANSLATE("Exclude file filters"), wxTRANSLATE("Exclude only files with extension:"),
               &m_staticTextExcludeFilters, &m_staticTextExcludeFiltersLabel, &m_textCtrlExcludedFileFilter);
-    // One label width for both: the two fields start at one place.
-    const int filterLabelWidth = std::max(m_staticTextIncludeFiltersLabel->GetBestSize().x,
-                                          m_staticTextExcludeFiltersLabel->GetBestSize().x);
+    // One label width for both: the two fields start at one place. Measured in the labels'
+    // own font, which the toolkit's best size does not know yet.
+    int filterLabelWidth = 0;
+    for (wxStaticText* label : {m_staticTextIncludeFiltersLabel, m_staticTextExcludeFiltersLabel})
+        filterLabelWidth = std::max(filterLabelWidth, label->GetTextExtent(label->GetLabel()).x);
     for (wxStaticText* label : {m_staticTextIncludeFiltersLabel, m_staticTextExcludeFiltersLabel})
         label->SetMinSize(wxSize(filterLabelWidth, -1));
 

@@ -15,6 +15,7 @@
 #include <wx/msgdlg.h>
 #include <wx/scrolwin.h>
 #include <wx/slider.h>
+#include <wx/stattext.h>
 #include <wx/stc/stc.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
@@ -171,6 +172,12 @@ TEST_F(JobDialogTest, RowsOfOnePageLineUp)
         gui::Settle();
         EXPECT_EQ(Find<wxWindow>(dialog, "textCtrlIncludedFileFilter")->GetScreenPosition().x,
                   Find<wxWindow>(dialog, "textCtrlExcludedFileFilter")->GetScreenPosition().x);
+        for (const char* name : {"textCtrlIncludedFileFilter", "textCtrlExcludedFileFilter"}) {
+            // Its label, made just before it, is shown whole.
+            auto* label = dynamic_cast<wxStaticText*>(Find<wxWindow>(dialog, name)->GetPrevSibling());
+            ASSERT_NE(label, nullptr) << name;
+            EXPECT_GE(label->GetSize().x, label->GetTextExtent(label->GetLabel()).x) << label->GetLabel();
+        }
         Click(dialog, "buttonFiltersNext");
         gui::Settle();
         auto* field = Find<wxWindow>(dialog, "textCtrlDestinationFolder");

@@ -9,6 +9,7 @@
 #include <wx/listbook.h>
 #include <wx/listbox.h>
 #include <wx/panel.h>
+#include <wx/renderer.h>
 #include <wx/scrolwin.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -36,6 +37,16 @@
 using namespace DialogParts;
 
 namespace {
+
+// A note under a check box's text (the box itself added with a border of 5): indented by
+// the box's mark, so it reads as the box's own.
+wxSizer* UnderBoxText(wxWindow* note)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->AddSpacer(wxRendererNative::Get().GetCheckBoxSize(note->GetParent()).x + note->FromDIP(4));
+    row->Add(note, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    return row;
+}
 
 wxToolBar* ToolBar(wxWindow* parent)
 {
@@ -288,13 +299,12 @@ void JobDialogBase::BuildActivities()
               wxTRANSLATE(
                   "Enable this option to run a full backup whenever your computer starts up. The \"Start minimized at "
                   "system startup\" option must also be enabled."));
-    auto* startupRow = new wxBoxSizer(wxHORIZONTAL);
-    startupRow->Add(m_checkBoxRunOnSystemStartup, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    // Why the box is greyed, shown by the logic while it is.
+    events->Add(m_checkBoxRunOnSystemStartup, 0, wxALL, 5);
+    // Why the box is greyed, shown by the logic while it is; under the box's text, so the
+    // page keeps its width.
     m_staticTextStartupHint = Label(e, "Available once launching at start-up is turned on in Settings, on the General page.");
     m_staticTextStartupHint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
-    startupRow->Add(m_staticTextStartupHint, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    events->Add(startupRow, 0, wxEXPAND, 0);
+    events->Add(UnderBoxText(m_staticTextStartupHint), 0, wxEXPAND, 0);
     m_staticTextPowerResumed = Bold(e, "Power resumed");
     events->Add(m_staticTextPowerResumed, 0, wxALL, 5);
     m_checkBoxRunOnPowerResumed = check(
@@ -557,13 +567,11 @@ void JobDialogBase::BuildLocations()
     content->Add(m_staticTextSecurity, 0, wxALL, 5);
     m_checkBoxEncryptBackups = new wxCheckBox(w, wxID_ANY, T("Encrypt my backups"));
     SetFontKeepingRoom(m_checkBoxEncryptBackups, UiFont(11));
-    auto* encryptRow = new wxBoxSizer(wxHORIZONTAL);
-    encryptRow->Add(m_checkBoxEncryptBackups, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    content->Add(m_checkBoxEncryptBackups, 0, wxALL, 5);
     // Why the box is greyed, shown by the logic while it is.
     m_staticTextEncryptionHint = Label(w, "Available once encryption is turned on in Settings, on the Security page.");
     m_staticTextEncryptionHint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
-    encryptRow->Add(m_staticTextEncryptionHint, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    content->Add(encryptRow, 0, wxEXPAND, 0);
+    content->Add(UnderBoxText(m_staticTextEncryptionHint), 0, wxEXPAND, 0);
 
     m_staticTextRemoteStorage = Bold(w, "Remote storage");
     content->Add(m_staticTextRemoteStorage, 0, wxALL, 5);

@@ -204,6 +204,10 @@ void SchedulesDialogBase::BuildBasics()
     auto* page = new wxBoxSizer(wxVERTICAL);
     m_pTitleLabel = Bold(w, "Title");
     page->Add(m_pTitleLabel, 0, wxALL, 5);
+    // What the name is for: the job's schedule list shows it.
+    auto* titleUse = Label(w, "The name this schedule has in the job's list of schedules.");
+    titleUse->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    page->Add(titleUse, 0, wxLEFT | wxRIGHT, 5);
     m_pTitleText = new wxTextCtrl(w, wxID_ANY, wxEmptyString);  // left-aligned as every entry
     m_pTitleText->SetFont(UiFont(11));
     page->Add(m_pTitleText, 0, wxALL | wxEXPAND, 5);

@@ -9,7 +9,6 @@
 #include <wx/listbook.h>
 #include <wx/listbox.h>
 #include <wx/panel.h>
-#include <wx/renderer.h>
 #include <wx/scrolwin.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -38,13 +37,12 @@ using namespace DialogParts;
 
 namespace {
 
-// A note under a check box's text (the box itself added with a border of 5): indented by
-// the box's mark, so it reads as the box's own.
-wxSizer* UnderBoxText(wxWindow* note)
+// A section heading with a note beside it: the note costs the page no height.
+wxSizer* HeadingWithNote(wxWindow* heading, wxWindow* note)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->AddSpacer(wxRendererNative::Get().GetCheckBoxSize(note->GetParent()).x + note->FromDIP(4));
-    row->Add(note, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    row->Add(heading, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    row->Add(note, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     return row;
 }
 
@@ -293,18 +291,17 @@ void JobDialogBase::BuildActivities()
         return box;
     };
     m_staticTextSystemStartup = Bold(e, "System startup");
-    events->Add(m_staticTextSystemStartup, 0, wxALL, 5);
+    // Why the box below is greyed, shown by the logic while it is; beside the heading, so
+    // the page keeps its size.
+    m_staticTextStartupHint = Label(e, "Available once launching at start-up is turned on in Settings, on the General page.");
+    m_staticTextStartupHint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    events->Add(HeadingWithNote(m_staticTextSystemStartup, m_staticTextStartupHint), 0, wxEXPAND, 0);
     m_checkBoxRunOnSystemStartup =
         check(wxTRANSLATE("Run a full backup when my computer starts up."),
               wxTRANSLATE(
                   "Enable this option to run a full backup whenever your computer starts up. The \"Start minimized at "
                   "system startup\" option must also be enabled."));
     events->Add(m_checkBoxRunOnSystemStartup, 0, wxALL, 5);
-    // Why the box is greyed, shown by the logic while it is; under the box's text, so the
-    // page keeps its width.
-    m_staticTextStartupHint = Label(e, "Available once launching at start-up is turned on in Settings, on the General page.");
-    m_staticTextStartupHint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
-    events->Add(UnderBoxText(m_staticTextStartupHint), 0, wxEXPAND, 0);
     m_staticTextPowerResumed = Bold(e, "Power resumed");
     events->Add(m_staticTextPowerResumed, 0, wxALL, 5);
     m_checkBoxRunOnPowerResumed = check(
@@ -564,14 +561,13 @@ void JobDialogBase::BuildLocations()
     // Right below where the backups go, so whether they are encrypted is seen with it
     // without scrolling.
     m_staticTextSecurity = Bold(w, "Security");
-    content->Add(m_staticTextSecurity, 0, wxALL, 5);
+    // Why the box below is greyed, shown by the logic while it is.
+    m_staticTextEncryptionHint = Label(w, "Available once encryption is turned on in Settings, on the Security page.");
+    m_staticTextEncryptionHint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    content->Add(HeadingWithNote(m_staticTextSecurity, m_staticTextEncryptionHint), 0, wxEXPAND, 0);
     m_checkBoxEncryptBackups = new wxCheckBox(w, wxID_ANY, T("Encrypt my backups"));
     SetFontKeepingRoom(m_checkBoxEncryptBackups, UiFont(11));
     content->Add(m_checkBoxEncryptBackups, 0, wxALL, 5);
-    // Why the box is greyed, shown by the logic while it is.
-    m_staticTextEncryptionHint = Label(w, "Available once encryption is turned on in Settings, on the Security page.");
-    m_staticTextEncryptionHint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
-    content->Add(UnderBoxText(m_staticTextEncryptionHint), 0, wxEXPAND, 0);
 
     m_staticTextRemoteStorage = Bold(w, "Remote storage");
     content->Add(m_staticTextRemoteStorage, 0, wxALL, 5);

@@ -467,7 +467,9 @@ wxString JobEditorModel::SourcesSummary() const
         else if (source.Type == SourceKind::Folder)
             ++folders;
     }
-    return wxString::Format(wxGetTranslation("%d files and %d folders"), files, folders);
+    // "%d files and %d folders", each count with the plural form it takes ("1 file").
+    const wxString foldersText = wxString::Format(wxPLURAL("%d folder", "%d folders", folders), folders);
+    return wxString::Format(wxPLURAL("%d file and %s", "%d files and %s", files), files, foldersText);
 }
 
 std::vector<wxString> JobEditorModel::SaveUsageTexts() const

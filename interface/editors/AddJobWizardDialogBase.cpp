@@ -98,7 +98,8 @@ AddJobWizardDialogBase::AddJobWizardDialogBase(wxWindow* parent, wxWindowID id, 
         wxWindow* description =
             DialogParts::FramedEditor(page, page->ConvertDialogToPixels(wxSize(-1, 50)), m_pDescriptionText);
         m_pDescriptionText->SetName("DescriptionText");
-        column->Add(description, 0, wxALL | wxEXPAND, border);
+        // It takes the page's spare height: the page ends at its Advanced button.
+        column->Add(description, 1, wxALL | wxEXPAND, border);
         column->Add(DialogParts::Bold(page, "What are you backing up?"), 0, wxALL, border);
         auto* grid = new wxGridSizer(1, 5, 0, 0);
         for (int type = 0; type < 5; ++type) {
@@ -107,13 +108,19 @@ AddJobWizardDialogBase::AddJobWizardDialogBase(wxWindow* parent, wxWindowID id, 
                                                  wxDefaultValidator, kTypeTiles[type].CheckName);
             m_pTypeBitmaps[type] = new wxStaticBitmap(page, wxID_ANY, LoadAppFrameBitmap(kTypeTiles[type].Picture));
             m_pTypeBitmaps[type]->SetName(wxString(kTypeTiles[type].CheckName).BeforeLast('C') + "Bitmap");
-            tile->Add(Centred(m_pTypeChecks[type], border), 0, wxEXPAND, 0);
+            // The picture above its box and caption: the box sits beside the text it names.
             tile->Add(Centred(m_pTypeBitmaps[type], border), 0, wxEXPAND, 0);
-            tile->Add(Centred(DialogParts::Label(page, kTypeTiles[type].Name), border), 0, wxEXPAND, 0);
+            auto* label = new wxBoxSizer(wxHORIZONTAL);
+            label->AddStretchSpacer();
+            label->Add(m_pTypeChecks[type], 0, wxALL | wxALIGN_CENTER_VERTICAL, border);
+            label->Add(DialogParts::Label(page, kTypeTiles[type].Name), 0,
+                       wxTOP | wxBOTTOM | wxRIGHT | wxALIGN_CENTER_VERTICAL, border);
+            label->AddStretchSpacer();
+            tile->Add(label, 0, wxEXPAND, 0);
             grid->Add(tile, 1, wxEXPAND, 0);
         }
         column->Add(grid, 0, wxEXPAND, 0);
-        m_pAdvancedButtons[0] = AddAdvanced(page, column, "BasicsAdvancedButton");
+        m_pAdvancedButtons[0] = AddAdvanced(page, column, "BasicsAdvancedButton", true);
     }
 
     // Sources

@@ -43,8 +43,8 @@ BackupActionDialogBase::BackupActionDialogBase(wxWindow* parent, wxWindowID id, 
     add(new wxStaticLine(m_pPanel), wxALL | wxEXPAND);
     add(DialogParts::Label(m_pPanel, "Select action to perform:"));
 
+    // The choices start under their prompt, as every other row of the dialog does.
     auto* radios = new wxBoxSizer(wxHORIZONTAL);
-    radios->AddStretchSpacer();
     auto radio = [&](const char* label, const char* name) {
         auto* button = new wxRadioButton(m_pPanel, wxID_ANY, T(label), wxDefaultPosition, wxDefaultSize, 0,
                                          wxDefaultValidator, name);
@@ -69,7 +69,7 @@ BackupActionDialogBase::BackupActionDialogBase(wxWindow* parent, wxWindowID id, 
     add(m_pJobChoice, wxALL | wxEXPAND);
     add(DialogParts::Bold(m_pPanel, "OR"));
     add(DialogParts::Label(m_pPanel, "Execute this command:"));
-    m_pCommandText = new wxTextCtrl(m_pPanel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_CENTRE,
+    m_pCommandText = new wxTextCtrl(m_pPanel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                                     wxDefaultValidator, "CommandText");
     m_pCommandText->SetFont(UiFont(11));
     add(m_pCommandText, wxALL | wxEXPAND);

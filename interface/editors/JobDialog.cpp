@@ -129,6 +129,12 @@ JobDialog::JobDialog(wxWindow* parent)
     m_PostActionsHint = std::make_unique<EmptyListHintKeeper>(
         m_listBoxPostActions, wxGetTranslation("Nothing runs after a backup yet."),
         [this] { return m_listBoxPostActions->IsEmpty(); });
+    m_ExcludedFilesHint = std::make_unique<EmptyListHintKeeper>(
+        m_listBoxExcludedFiles, wxGetTranslation("No files are excluded."),
+        [this] { return m_listBoxExcludedFiles->IsEmpty(); });
+    m_ExcludedFoldersHint = std::make_unique<EmptyListHintKeeper>(
+        m_listBoxExcludedFolders, wxGetTranslation("No folders are excluded."),
+        [this] { return m_listBoxExcludedFolders->IsEmpty(); });
     m_pSchedulesDialog = new SchedulesDialog(this);
     Bind(wxEVT_MENU, &JobDialog::OnContextDeleteSchedule, this, 0);
     DialogParts::KeepChooserAtValue(m_dirPickerLocalFolder);
@@ -172,15 +178,19 @@ void JobDialog::OpenJob(wxWindow* parent, const Job& job, bool editing)
     LoadControls();
     SelectPage(EditorPage::Basics);
     UpdateWindowTitle();
-    m_checkBoxRunOnSystemStartup->Enable(
-        ConfigManager::Get().GetBoolSetting(SettingKey::AutoStartMinimized, false));
+    const bool startsWithSession = ConfigManager::Get().GetBoolSetting(SettingKey::AutoStartMinimized, false);
+    m_checkBoxRunOnSystemStartup->Enable(startsWithSession);
+    m_staticTextStartupHint->Show(!startsWithSession);
+    m_panelEvents->Layout();
 }
 
 void JobDialog::LoadControls()
 {
     JobEditorFields fields = m_Model.LoadFields();
     // Without encryption available the box keeps showing the job's choice, disabled.
-    m_checkBoxEncryptBackups->Enable(ConfigManager::Get().GetBoolSetting(SettingKey::EnableEncryption, false));
+    const bool encryption = ConfigManager::Get().GetBoolSetting(SettingKey::EnableEncryption, false);
+    m_checkBoxEncryptBackups->Enable(encryption);
+    m_staticTextEncryptionHint->Show(!encryption);
     ExchangeFields(fields, true);
     LoadExcludedLists();
     LoadActivities();
@@ -220,6 +230,8 @@ void JobDialog::LoadExcludedLists()
     m_listBoxExcludedFolders->Clear();
     for (const wxString& path : m_Model.GetJob().ExcludedFolders)
         m_listBoxExcludedFolders->Append(path);
+    m_ExcludedFilesHint->Update();
+    m_ExcludedFoldersHint->Update();
 }
 
 void JobDialog::LoadActivities()

@@ -131,4 +131,6 @@ private:
     std::unique_ptr<EmptyListHintKeeper> m_SchedulesHint;
     std::unique_ptr<EmptyListHintKeeper> m_PreActionsHint;
     std::unique_ptr<EmptyListHintKeeper> m_PostActionsHint;
+    std::unique_ptr<EmptyListHintKeeper> m_ExcludedFilesHint;
+    std::unique_ptr<EmptyListHintKeeper> m_ExcludedFoldersHint;
 };

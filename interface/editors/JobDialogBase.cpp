@@ -10,8 +10,8 @@
 #include <wx/listbox.h>
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
-#include <wx/wrapsizer.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 #include <wx/statbmp.h>
@@ -22,7 +22,9 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/translation.h>
+#include <wx/wrapsizer.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "interface/app/PersistentWindows.h"
@@ -34,6 +36,15 @@
 using namespace DialogParts;
 
 namespace {
+
+// A section heading with a note beside it: the note costs the page no height.
+wxSizer* HeadingWithNote(wxWindow* heading, wxWindow* note)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(heading, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    row->Add(note, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    return row;
+}
 
 wxToolBar* ToolBar(wxWindow* parent)
 {
@@ -114,6 +125,8 @@ JobDialogBase::JobDialogBase(wxWindow* parent, wxWindowID id, const wxString& ti
              {m_buttonFiltersBack, "buttonFiltersBack"},
              {m_buttonFiltersNext, "buttonFiltersNext"},
              {m_staticTextSourcesSummary, "staticTextSourcesSummary"},
+             {m_staticTextEncryptionHint, "staticTextEncryptionHint"},
+             {m_staticTextStartupHint, "staticTextStartupHint"},
              {m_buttonManageSources, "buttonManageSources"},
              {m_dirPickerLocalFolder, "dirPickerLocalFolder"},
              {m_textCtrlDestinationFolder, "textCtrlDestinationFolder"},
@@ -164,14 +177,16 @@ void JobDialogBase::BuildBasics()
 
     m_staticTextTitle = Bold(w, "Title");
     content->Add(m_staticTextTitle, 0, wxALL, 5);
-    m_textCtrlTitle = new wxTextCtrl(w, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_CENTRE);
+    // Left-aligned as every other entry: the caret stays where the typing is.
+    m_textCtrlTitle = new wxTextCtrl(w, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize);
     m_textCtrlTitle->SetFont(UiFont(11));
     content->Add(m_textCtrlTitle, 0, wxALL | wxEXPAND, 5);
 
     m_staticTextDescription = Bold(w, "Description");
     content->Add(m_staticTextDescription, 0, wxALL, 5);
-    // Framed like the title's field above it.
-    content->Add(FramedEditor(w, wxSize(-1, w->ConvertDialogToPixels(wxSize(0, 50)).y), m_stcDescription), 0,
+    // Framed like the title's field above it; it takes the page's spare height, so the
+    // page ends at its buttons as the longer pages do.
+    content->Add(FramedEditor(w, wxSize(-1, w->ConvertDialogToPixels(wxSize(0, 50)).y), m_stcDescription), 1,
                  wxALL | wxEXPAND, 5);
 
     m_staticTextJobType = Bold(w, "What are you backing up?");
@@ -204,9 +219,14 @@ void JobDialogBase::BuildBasics()
         SetFontKeepingRoom(*tile.check, UiFont(11));
         *tile.picture = new wxStaticBitmap(w, wxID_ANY, LoadAppFrameBitmap(tile.bitmap));
         *tile.caption = Label(w, tile.text);
-        centred(*tile.check, 0);
+        // The picture above its box and caption: the box sits beside the text it names.
         centred(*tile.picture, 1);
-        centred(*tile.caption, 0);
+        auto* label = new wxBoxSizer(wxHORIZONTAL);
+        label->AddStretchSpacer(1);
+        label->Add(*tile.check, 0, wxTOP | wxBOTTOM | wxLEFT | wxALIGN_CENTER_VERTICAL, 5);
+        label->Add(*tile.caption, 0, wxTOP | wxBOTTOM | wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
+        label->AddStretchSpacer(1);
+        column->Add(label, 0, wxEXPAND, 0);
         tiles->Add(column, 1, wxEXPAND, 5);
     }
     content->Add(tiles, 0, wxALL | wxEXPAND, 5);
@@ -243,9 +263,10 @@ void JobDialogBase::BuildActivities()
     m_dvListCtrlSchedules->SetFont(UiFont(11));
     m_dvListCtrlSchedules->AppendToggleColumn(T("Active"), wxDATAVIEW_CELL_ACTIVATABLE, wxCOL_WIDTH_AUTOSIZE,
                                               wxALIGN_CENTER, wxDATAVIEW_COL_RESIZABLE);
+    // Texts start at the left, their titles over them.
     for (const char* column : {"Title", "Type", "Description"})
         m_dvListCtrlSchedules->AppendTextColumn(T(column), wxDATAVIEW_CELL_INERT, wxCOL_WIDTH_AUTOSIZE,
-                                                wxALIGN_CENTER, wxDATAVIEW_COL_RESIZABLE);
+                                                wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);
     scheduleRow->Add(m_dvListCtrlSchedules, 1, wxALL | wxEXPAND, 5);
     m_toolbarSchedules = ToolBar(m_panelSchedules);
     AddTool(m_toolbarSchedules, ID_ADD_SCHEDULE, "Add", "AddScheduleTool");
@@ -270,7 +291,11 @@ void JobDialogBase::BuildActivities()
         return box;
     };
     m_staticTextSystemStartup = Bold(e, "System startup");
-    events->Add(m_staticTextSystemStartup, 0, wxALL, 5);
+    // Why the box below is greyed, shown by the logic while it is; beside the heading, so
+    // the page keeps its size.
+    m_staticTextStartupHint = Label(e, "Available once launching at start-up is turned on in Settings, on the General page.");
+    m_staticTextStartupHint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    events->Add(HeadingWithNote(m_staticTextSystemStartup, m_staticTextStartupHint), 0, wxEXPAND, 0);
     m_checkBoxRunOnSystemStartup =
         check(wxTRANSLATE("Run a full backup when my computer starts up."),
               wxTRANSLATE(
@@ -441,6 +466,13 @@ void JobDialogBase::BuildFilters()
               &m_staticTextIncludeFilters, &m_staticTextIncludeFiltersLabel, &m_textCtrlIncludedFileFilter);
     filterBox(wxTRANSLATE("Exclude file filters"), wxTRANSLATE("Exclude only files with extension:"),
               &m_staticTextExcludeFilters, &m_staticTextExcludeFiltersLabel, &m_textCtrlExcludedFileFilter);
+    // One label width for both: the two fields start at one place. Measured in the labels'
+    // own font, which the toolkit's best size does not know yet.
+    int filterLabelWidth = 0;
+    for (wxStaticText* label : {m_staticTextIncludeFiltersLabel, m_staticTextExcludeFiltersLabel})
+        filterLabelWidth = std::max(filterLabelWidth, label->GetTextExtent(label->GetLabel()).x);
+    for (wxStaticText* label : {m_staticTextIncludeFiltersLabel, m_staticTextExcludeFiltersLabel})
+        label->SetMinSize(wxSize(filterLabelWidth, -1));
 
     auto* listRow = new wxBoxSizer(wxHORIZONTAL);
     auto listBox = [&](const char* heading, const char* label, wxStaticText** headingText, wxStaticText** labelText,
@@ -521,7 +553,7 @@ void JobDialogBase::BuildLocations()
     m_staticTextDestinationLabel = Label(w, "Backups for this job will be stored in this specific folder:");
     local->Add(m_staticTextDestinationLabel, 0, wxALL, 5);
     m_textCtrlDestinationFolder = new wxTextCtrl(w, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                                 wxTE_READONLY | wxTE_CENTRE);
+                                                 wxTE_READONLY);
     m_textCtrlDestinationFolder->SetFont(UiFont(11, wxFONTWEIGHT_BOLD));
     local->Add(m_textCtrlDestinationFolder, 0, wxALL | wxEXPAND, 5);
     content->Add(local, 0, wxEXPAND, 5);
@@ -529,7 +561,10 @@ void JobDialogBase::BuildLocations()
     // Right below where the backups go, so whether they are encrypted is seen with it
     // without scrolling.
     m_staticTextSecurity = Bold(w, "Security");
-    content->Add(m_staticTextSecurity, 0, wxALL, 5);
+    // Why the box below is greyed, shown by the logic while it is.
+    m_staticTextEncryptionHint = Label(w, "Available once encryption is turned on in Settings, on the Security page.");
+    m_staticTextEncryptionHint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    content->Add(HeadingWithNote(m_staticTextSecurity, m_staticTextEncryptionHint), 0, wxEXPAND, 0);
     m_checkBoxEncryptBackups = new wxCheckBox(w, wxID_ANY, T("Encrypt my backups"));
     SetFontKeepingRoom(m_checkBoxEncryptBackups, UiFont(11));
     content->Add(m_checkBoxEncryptBackups, 0, wxALL, 5);
@@ -539,6 +574,9 @@ void JobDialogBase::BuildLocations()
     m_staticTextRemoteStorageLabel = Label(w, "Where do you want to save your backups to remotely?");
     content->Add(m_staticTextRemoteStorageLabel, 0, wxALL, 5);
     auto* grid = new wxFlexGridSizer(0, 5, 10, 0);  // one row: the compression below shows on a laptop too
+    // The tiles share the row's spare width: the row ends where the fields above it end.
+    for (int column = 0; column < 5; ++column)
+        grid->AddGrowableCol(column, 1);
     auto service = [&](const char* name, const char* logo, wxStaticText** nameText, wxStaticBitmap** status,
                        wxStaticBitmap** logoBitmap, wxButton** select, wxBitmapButton** remove) {
         auto* sizer = new wxStaticBoxSizer(wxVERTICAL, w, wxEmptyString);
@@ -563,6 +601,8 @@ void JobDialogBase::BuildLocations()
                                      wxDefaultSize, wxBU_AUTODRAW | wxBORDER_NONE);
         (*remove)->SetToolTip(T("Remove account"));
         removeRow->Add(*remove, 0, wxALL, 5);
+        // Its room is kept while it is hidden (no account): the tiles keep their height.
+        removeRow->SetMinSize(wxSize(-1, (*remove)->GetBestSize().y + 2 * 5));
         column->Add(removeRow, 0, wxEXPAND, 5);
         body->Add(column, 1, wxEXPAND, 5);
         sizer->Add(body, 1, wxEXPAND, 5);

@@ -263,6 +263,8 @@ protected:
     wxBitmapButton* m_bmpButtonRemoveFtpAccount = nullptr;
     wxStaticText* m_staticTextSecurity = nullptr;
     wxCheckBox* m_checkBoxEncryptBackups = nullptr;
+    wxStaticText* m_staticTextEncryptionHint = nullptr;
+    wxStaticText* m_staticTextStartupHint = nullptr;
     wxStaticText* m_staticTextCompression = nullptr;
     wxStaticText* m_staticTextCompressionLabel = nullptr;
     wxStaticText* m_staticTextCompressionMin = nullptr;

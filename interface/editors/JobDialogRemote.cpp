@@ -46,13 +46,20 @@ void JobDialog::LoadRemoteAccounts()
         box.remove->SetName(wxString::Format("Remove%sAccount", box.name));
         const bool connected = HasRemoteAccount(GetJob(), box.service);
         const wxString change = wxGetTranslation("Change Account"), select = wxGetTranslation("Select Account");
-        // As wide as its wider label: the tiles, and the window, keep their width as accounts come and go.
-        if (auto* button = dynamic_cast<DialogParts::BorderlessButton*>(box.select))
-            button->SetLeastWidth(std::max(box.select->GetTextExtent(change).x, box.select->GetTextExtent(select).x) +
-                                  2 * box.select->FromDIP(DialogParts::kFlatButtonPaddingX));
+        // As wide as it is with its wider label, measured by the toolkit itself: the tiles, and
+        // the window, keep their width as accounts come and go.
+        if (auto* button = dynamic_cast<DialogParts::BorderlessButton*>(box.select)) {
+            int least = 0;
+            for (const wxString& label : {change, select}) {
+                button->SetLabel(label);
+                least = std::max(least, button->GetBestSize().x);
+            }
+            button->SetLeastWidth(least);
+        }
         box.select->SetLabel(connected ? change : select);
-        // Removing does nothing without an account: its button shows that too.
+        // Only an account can be removed: without one the button is not shown.
         box.remove->Enable(connected);
+        box.remove->Show(connected);
         box.status->SetBitmap(LoadAppFrameBitmap(connected ? "RemoteAccountConnected" : "RemoteAccountDisconnected"));
         box.status->SetToolTip(wxGetTranslation(connected ? "Connected" : "Not Connected"));
         box.select->GetParent()->Layout();

@@ -4,13 +4,17 @@
 #include <wx/checkbox.h>
 #include <wx/commandlinkbutton.h>
 #include <wx/datectrl.h>
+#include <wx/dcmemory.h>
 #include <wx/listbook.h>
+#include <wx/renderer.h>
 #include <wx/richtooltip.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
+
+#include <utility>
 
 #include "core/app/AnalyticsManager.h"
 #include "core/common/Formatting.h"
@@ -35,6 +39,21 @@ void ShowDate(wxDatePickerCtrl* picker, const wxDateTime& date)
 {
     if (date.IsValid())
         picker->SetValue(date);
+}
+
+// The toolkit's own radio mark, chosen or not, on a transparent ground.
+wxBitmap RadioMark(wxWindow* window, bool chosen)
+{
+    const wxSize size = wxRendererNative::Get().GetCheckBoxSize(window);
+    wxBitmap bitmap(size, 32);
+    bitmap.UseAlpha();
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxTRANSPARENT_BRUSH);
+        dc.Clear();
+        wxRendererNative::Get().DrawRadioBitmap(window, dc, wxRect(size), chosen ? wxCONTROL_CHECKED : 0);
+    }
+    return bitmap;
 }
 
 }  // namespace
@@ -359,8 +378,16 @@ void SchedulesDialog::EnableWhenSections()
     ShowWhenSections();
 }
 
+void SchedulesDialog::ShowKindMarks()
+{
+    for (auto [box, link] : {std::pair{m_pOneTimeCheck, m_pOneTimeLink}, std::pair{m_pDailyCheck, m_pDailyLink},
+                             std::pair{m_pWeeklyCheck, m_pWeeklyLink}, std::pair{m_pMonthlyCheck, m_pMonthlyLink}})
+        link->SetBitmap(RadioMark(link, box->GetValue()));
+}
+
 void SchedulesDialog::ShowWhenSections()
 {
+    ShowKindMarks();
     wxSizer* content = m_pWhenScroll->GetSizer();
     content->Show(m_pOneTimeSection, m_pOneTimeCheck->GetValue(), true);
     content->Show(m_pDailySection, m_pDailyCheck->GetValue(), true);

@@ -113,6 +113,7 @@ private:
     void TimeSpun(wxTextCtrl* text, wxSpinButton* spin);
     void EnableWhenSections();
     void ShowWhenSections();  // only the chosen kind's rows
+    void ShowKindMarks();     // the radio mark of each kind's link
     void ShowWhat(const ScheduleWhat& what, bool test);
     void ShowWhen(const ScheduleWhen& when);
     ScheduleWhat ReadWhat() const;

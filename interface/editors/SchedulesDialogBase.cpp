@@ -91,15 +91,6 @@ wxBoxSizer* Row(std::initializer_list<wxWindow*> windows)
     return row;
 }
 
-wxBoxSizer* Centred(wxWindow* window)
-{
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->AddStretchSpacer(1);
-    row->Add(window, 0, wxALL, 5);
-    row->AddStretchSpacer(1);
-    return row;
-}
-
 }  // namespace
 
 SchedulesDialogBase::SchedulesDialogBase(wxWindow* parent, wxWindowID, const wxString& title, const wxPoint& pos,
@@ -213,7 +204,11 @@ void SchedulesDialogBase::BuildBasics()
     auto* page = new wxBoxSizer(wxVERTICAL);
     m_pTitleLabel = Bold(w, "Title");
     page->Add(m_pTitleLabel, 0, wxALL, 5);
-    m_pTitleText = new wxTextCtrl(w, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_CENTRE);
+    // What the name is for: the job's schedule list shows it.
+    auto* titleUse = Label(w, "The name this schedule has in the job's list of schedules.");
+    titleUse->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    page->Add(titleUse, 0, wxLEFT | wxRIGHT, 5);
+    m_pTitleText = new wxTextCtrl(w, wxID_ANY, wxEmptyString);  // left-aligned as every entry
     m_pTitleText->SetFont(UiFont(11));
     page->Add(m_pTitleText, 0, wxALL | wxEXPAND, 5);
     m_pDescriptionLabel = Bold(w, "Description");
@@ -232,7 +227,8 @@ void SchedulesDialogBase::BuildWhat()
     wxWindow* w = m_pWhatScroll;
     auto* content = new wxBoxSizer(wxVERTICAL);
     m_pWhatHeading = Bold(w, "What type of schedule is this?");
-    content->Add(Centred(m_pWhatHeading), 0, wxEXPAND, 0);
+    // Headings start at the left edge, as the groups under them do.
+    content->Add(m_pWhatHeading, 0, wxALL, 5);
     auto group = [&](std::initializer_list<wxSizer*> rows) {
         auto* box = new wxStaticBoxSizer(wxVERTICAL, w, wxEmptyString);
         for (wxSizer* row : rows)
@@ -292,19 +288,19 @@ void SchedulesDialogBase::BuildWhen()
     wxWindow* w = m_pWhenScroll;
     auto* content = new wxBoxSizer(wxVERTICAL);
     m_pWhenHeading = Bold(w, "When should this schedule run?");
-    content->Add(Centred(m_pWhenHeading), 0, wxEXPAND, 0);
+    content->Add(m_pWhenHeading, 0, wxALL, kGap);
 
     auto* kinds = new wxFlexGridSizer(2, 2, kGap, kGap);
     kinds->AddGrowableCol(0, 1);
     kinds->AddGrowableCol(1, 1);
+    // One control per kind: the link chooses and shows the choice (SchedulesDialog draws a
+    // radio mark on it); its box keeps the state out of sight.
     auto kind = [&](wxCheckBox*& box, wxCommandLinkButton*& link, const char* label, const char* note) {
         box = Check(w, "");
+        box->Hide();
         // Content at the left edge: centred, the four labels would start at four places.
         link = new wxCommandLinkButton(w, wxID_ANY, T(label), T(note), wxDefaultPosition, wxDefaultSize, wxBU_LEFT);
-        auto* cell = new wxBoxSizer(wxHORIZONTAL);
-        cell->Add(box, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, kGap);
-        cell->Add(link, 1, wxEXPAND, 0);
-        kinds->Add(cell, 1, wxEXPAND, 0);
+        kinds->Add(link, 1, wxEXPAND, 0);
     };
     kind(m_pOneTimeCheck, m_pOneTimeLink, wxTRANSLATE("One time"), wxTRANSLATE("Run this schedule only once"));
     kind(m_pDailyCheck, m_pDailyLink, wxTRANSLATE("Daily"), wxTRANSLATE("Run this schedule every day"));

@@ -13,6 +13,7 @@
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/art/UiFonts.h"
 #include "interface/common/DialogParts.h"
+#include "interface/common/HarbEmptyWindowInfoText.h"
 
 namespace {
 
@@ -77,6 +78,12 @@ SourcesListControls::SourcesListControls(wxWindow* parent, wxSizer* sizer, wxWin
     addBox("Files", "FilesList", "FilesToolbar", FileAdd, FileDelete, FileDeleteAll, m_pFiles, m_pFileTools);
     addBox(wxTRANSLATE("Folders"), "FoldersList", "FoldersToolbar", FolderAdd, FolderDelete, FolderDeleteAll,
            m_pFolders, m_pFolderTools);
+    m_pFilesHint = std::make_unique<EmptyListHintKeeper>(
+        m_pFiles, wxGetTranslation("No files yet: add single files here."),
+        [this] { return m_pFiles->IsEmpty(); });
+    m_pFoldersHint = std::make_unique<EmptyListHintKeeper>(
+        m_pFolders, wxGetTranslation("No folders yet: add the folders to back up."),
+        [this] { return m_pFolders->IsEmpty(); });
     m_pHandler->Bind(wxEVT_TOOL, &SourcesListControls::OnTool, this, FolderDeleteAll, FileDelete);
     m_pHandler->Bind(wxEVT_UPDATE_UI, &SourcesListControls::OnUpdateTool, this, FolderDeleteAll, FileDelete);
 }
@@ -113,12 +120,14 @@ void SourcesListControls::Fill()
 {
     m_pFiles->Clear();
     m_pFolders->Clear();
-    if (!m_pList)
-        return;
-    for (const wxString& path : m_pList->Rows(SourceKind::File))
-        m_pFiles->Append(path);
-    for (const wxString& path : m_pList->Rows(SourceKind::Folder))
-        m_pFolders->Append(path);
+    if (m_pList) {
+        for (const wxString& path : m_pList->Rows(SourceKind::File))
+            m_pFiles->Append(path);
+        for (const wxString& path : m_pList->Rows(SourceKind::Folder))
+            m_pFolders->Append(path);
+    }
+    m_pFilesHint->Update();
+    m_pFoldersHint->Update();
 }
 
 void SourcesListControls::OnTool(wxCommandEvent& event)
@@ -142,4 +151,5 @@ void SourcesListControls::OnTool(wxCommandEvent& event)
         m_pList->RemoveAll(kind);
         list->Clear();
     }
+    (folders ? m_pFoldersHint : m_pFilesHint)->Update();
 }

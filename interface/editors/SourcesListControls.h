@@ -6,6 +6,7 @@
 
 #include <wx/string.h>
 
+class EmptyListHintKeeper;
 class Job;
 class SourcesList;
 class wxCommandEvent;
@@ -60,4 +61,6 @@ private:
     wxToolBar* m_pFileTools = nullptr;
     wxToolBar* m_pFolderTools = nullptr;
     std::unique_ptr<SourcesList> m_pList;
+    std::unique_ptr<EmptyListHintKeeper> m_pFilesHint;
+    std::unique_ptr<EmptyListHintKeeper> m_pFoldersHint;
 };

@@ -73,6 +73,15 @@ FirstRunChoices FirstTimeUseDialog::ReadChoices() const
 void FirstTimeUseDialog::OnUpdateUI(wxUpdateUIEvent&)
 {
     m_pSignUpButton->Enable(!m_SigningUp && !m_pFirstNameText->IsEmpty() && !m_pEmailText->IsEmpty());
+    // The buttons follow the page shown, however it was reached (the page list too): the
+    // last page finishes, the first has nothing to go back to.
+    const int page = m_MainListBook->GetSelection();
+    const wxString next = T(page == Settings ? "Finish" : "Next");
+    if (m_pNextButton->GetLabel() != next) {
+        m_pNextButton->SetLabel(next);
+        Layout();
+    }
+    m_pBackButton->Enable(page > Welcome);
 }
 
 // The request runs on a worker with time limits of its own; its answer is shown while the

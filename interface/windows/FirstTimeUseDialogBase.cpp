@@ -2,6 +2,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/gbsizer.h>
 #include <wx/choice.h>
 #include <wx/hyperlink.h>
 #include <wx/imaglist.h>
@@ -195,36 +196,32 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
                                false, defaults.RunUpdateCheckAtStart, "UpdateCheck");
         sizer->Add(m_pTranslationsCheck, 0, wxALL, border);
         sizer->Add(m_pUpdateCheck, 0, wxALL, border);
-        sizer->Add(Text(scrolled, "Appearance", 11, true), 0, wxALL, border);
-        auto* colours = new wxBoxSizer(wxHORIZONTAL);
         m_pColorSchemeChoice =
             Choice(scrolled, {wxTRANSLATE("Light Grey"), wxTRANSLATE("White")}, "ColorSchemeChoice", true);
         m_pAccentChoice = Choice(scrolled,
                                  {wxTRANSLATE("Blue"), wxTRANSLATE("Green"), wxTRANSLATE("Lime"),
                                   wxTRANSLATE("Magenta"), wxTRANSLATE("Orange"), wxTRANSLATE("Pink")},
                                  "AccentChoice", true);
-        colours->AddStretchSpacer();
-        colours->Add(Text(scrolled, wxTRANSLATE("Color Scheme:"), 11, false), 0, wxALL | wxALIGN_CENTER_VERTICAL,
-                     border);
-        colours->Add(m_pColorSchemeChoice, 0, wxALL, border);
-        colours->AddStretchSpacer();
-        colours->Add(Text(scrolled, "Accent:", 11, false), 0, wxALL | wxALIGN_CENTER_VERTICAL, border);
-        colours->Add(m_pAccentChoice, 0, wxALL, border);
-        colours->AddStretchSpacer();
-        sizer->Add(colours, 0, wxEXPAND, 0);
-        sizer->Add(Text(scrolled, "Language", 11, true), 0, wxALL, border);
-        auto* language = new wxBoxSizer(wxHORIZONTAL);
         m_pLanguageChoice = Choice(scrolled,
                                    {"(Use default language)", "English (United States)", "Deutsch", "Italiano",
                                     "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9", "Fran\xC3\xA7" "ais"},
                                    "LanguageChoice");
         m_pLanguageChoice->SetString(0, _("(Use default language)"));
         m_pLanguageChoice->SetSelection(0);
-        language->AddStretchSpacer();
-        language->Add(Text(scrolled, "UI Language:", 11, false), 0, wxALL | wxALIGN_CENTER_VERTICAL, border);
-        language->Add(m_pLanguageChoice, 0, wxALL, border);
-        language->AddStretchSpacer();
-        sizer->Add(language, 0, wxEXPAND, 0);
+        // Headings and form rows in one grid: the labels start where the headings do, and the
+        // language list under the colour scheme's.
+        auto* form = new wxGridBagSizer(2 * border, 2 * border);
+        const auto at = [](int row, int column) { return wxGBPosition(row, column); };
+        form->Add(Text(scrolled, "Appearance", 11, true), at(0, 0), wxGBSpan(1, 4));
+        form->Add(Text(scrolled, wxTRANSLATE("Color Scheme:"), 11, false), at(1, 0), wxDefaultSpan,
+                  wxALIGN_CENTER_VERTICAL);
+        form->Add(m_pColorSchemeChoice, at(1, 1), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
+        form->Add(Text(scrolled, "Accent:", 11, false), at(1, 2), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
+        form->Add(m_pAccentChoice, at(1, 3), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
+        form->Add(Text(scrolled, "Language", 11, true), at(2, 0), wxGBSpan(1, 4));
+        form->Add(Text(scrolled, "UI Language:", 11, false), at(3, 0), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
+        form->Add(m_pLanguageChoice, at(3, 1), wxGBSpan(1, 3), wxALIGN_CENTER_VERTICAL);
+        sizer->Add(form, 0, wxALL, border);
     }
     m_MainListBook->ChangeSelection(Welcome);
     const int edge = FromDIP(12);

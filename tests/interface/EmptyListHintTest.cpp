@@ -306,8 +306,8 @@ TEST(EmptyListHintTest, TheJobListHintFollowsTheList)
 
 namespace {
 
-// The job editor's schedule and action lists say what they would hold while they are empty,
-// and only then; each hint stands over its own list.
+// The job editor's schedule, action and exclusion lists say what they would hold while they
+// are empty, and only then; each hint stands over its own list.
 TEST(EmptyListHintTest, JobEditorListsHintWhileEmpty)
 {
     ASSERT_NE(gui::Frame(), nullptr);
@@ -317,11 +317,13 @@ TEST(EmptyListHintTest, JobEditorListsHintWhileEmpty)
     action.Type = BackupActionType::Shutdown;
     action.DisplayText = "Shutdown";
     withAction.PreBackupActions.push_back(action);
+    withAction.ExcludedFiles.push_back("/tmp/excluded.txt");
     const struct {
         const char* name;
         const Job& job;
         bool preHint;
-    } cases[] = {{"no actions", bare, true}, {"an action before the backup", withAction, false}};
+    } cases[] = {{"no actions or exclusions", bare, true},
+                 {"an action before the backup and an excluded file", withAction, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto* editor = new JobDialog(gui::Frame());
@@ -333,7 +335,9 @@ TEST(EmptyListHintTest, JobEditorListsHintWhileEmpty)
             bool hinted;
         } lists[] = {{EditorPage::Activities, "dvListCtrlSchedules", true},
                      {EditorPage::Actions, "listBoxPreActions", c.preHint},
-                     {EditorPage::Actions, "listBoxPostActions", true}};
+                     {EditorPage::Actions, "listBoxPostActions", true},
+                     {EditorPage::Filters, "listBoxExcludedFiles", c.preHint},
+                     {EditorPage::Filters, "listBoxExcludedFolders", true}};
         for (const auto& l : lists) {
             SCOPED_TRACE(l.list);
             editor->SelectPage(l.page);

@@ -299,6 +299,15 @@ TEST_F(FirstRunAndWizardTest, FirstRunDialogThenTheWizardMakeAJob)
         EXPECT_EQ(1, ConfigManager::Get().GetLongSetting(SettingKey::ColorScheme, -1));
         EXPECT_EQ(0, ConfigManager::Get().GetLongSetting(SettingKey::ColorSchemeAccent, -1));
         EXPECT_FALSE(Find<wxWindow>(dialog, "SignUpButton")->IsEnabled());
+        dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        EXPECT_FALSE(Find<wxWindow>(dialog, "BackButton")->IsEnabled()) << "nothing before the first page";
+        // The last page reached through the page list finishes as well.
+        book->SetSelection(3);
+        dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        EXPECT_EQ("Finish", Find<wxWindow>(dialog, "NextButton")->GetLabel());
+        EXPECT_TRUE(Find<wxWindow>(dialog, "BackButton")->IsEnabled());
+        book->SetSelection(0);
+        dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
         Click(dialog, "BackButton");
         EXPECT_EQ(0, book->GetSelection());
         for (int page = 1; page <= 3; ++page) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <string_view>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -13,6 +15,7 @@
 #include <wx/msgdlg.h>
 #include <wx/scrolwin.h>
 #include <wx/slider.h>
+#include <wx/stattext.h>
 #include <wx/stc/stc.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
@@ -121,7 +124,7 @@ TEST_F(JobDialogTest, SaveThroughEveryPageWritesTheJobFile)
         Click(dialog, "buttonActivitiesNext");
         Click(dialog, "buttonActionsNext");
         Click(dialog, "buttonFiltersNext");
-        EXPECT_EQ("0 files and 1 folders", Find<wxWindow>(dialog, "staticTextSourcesSummary")->GetLabel());
+        EXPECT_EQ("0 files and 1 folder", Find<wxWindow>(dialog, "staticTextSourcesSummary")->GetLabel());
         Click(dialog, "buttonSave");
     });
     ASSERT_TRUE(saved);
@@ -156,6 +159,62 @@ TEST_F(JobDialogTest, TheEncryptionBoxIsInViewOnTheLocationsPage)
         }
         Click(dialog, "buttonLocationsCancel");
     });
+}
+
+// Rows of one page line up: the two extension fields of the Filters page start at one place,
+// and the service tiles share the Locations page's width, the first starting and the last
+// ending where the destination field does.
+TEST_F(JobDialogTest, RowsOfOnePageLineUp)
+{
+    Edit([](wxDialog* dialog) {
+        for (const char* next : {"buttonBasicsNext", "buttonActivitiesNext", "buttonActionsNext"})
+            Click(dialog, next);
+        gui::Settle();
+        EXPECT_EQ(Find<wxWindow>(dialog, "textCtrlIncludedFileFilter")->GetScreenPosition().x,
+                  Find<wxWindow>(dialog, "textCtrlExcludedFileFilter")->GetScreenPosition().x);
+        for (const char* name : {"textCtrlIncludedFileFilter", "textCtrlExcludedFileFilter"}) {
+            // Its label, made just before it, is shown whole.
+            auto* label = dynamic_cast<wxStaticText*>(Find<wxWindow>(dialog, name)->GetPrevSibling());
+            ASSERT_NE(label, nullptr) << name;
+            EXPECT_GE(label->GetSize().x, label->GetTextExtent(label->GetLabel()).x) << label->GetLabel();
+        }
+        Click(dialog, "buttonFiltersNext");
+        gui::Settle();
+        auto* field = Find<wxWindow>(dialog, "textCtrlDestinationFolder");
+        const wxWindow* first = Find<wxWindow>(dialog, "SelectDropboxAccount")->GetParent();
+        const wxWindow* last = Find<wxWindow>(dialog, "SelectFtpAccount")->GetParent();
+        ASSERT_EQ(first->GetParent(), field->GetParent()) << "tiles and field on one page";
+        EXPECT_EQ(first->GetPosition().x, field->GetPosition().x);
+        EXPECT_EQ(last->GetRect().GetRight(), field->GetRect().GetRight());
+        Click(dialog, "buttonLocationsCancel");
+    });
+}
+
+// A box greyed by a setting says why beside it, and only while it is greyed.
+TEST_F(JobDialogTest, AGreyedBoxSaysWhyWhileItIsGreyed)
+{
+    ConfigManager& config = ConfigManager::Get();
+    const bool encryption = config.GetBoolSetting(SettingKey::EnableEncryption, false);
+    const bool autoStart = config.GetBoolSetting(SettingKey::AutoStartMinimized, false);
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "settings on" : "settings off");
+        config.SetSetting(SettingKey::EnableEncryption, on);
+        config.SetSetting(SettingKey::AutoStartMinimized, on);
+        Edit([on](wxDialog* dialog) {
+            const struct {
+                const char* box;
+                const char* hint;
+            } pairs[] = {{"checkBoxEncryptBackups", "staticTextEncryptionHint"},
+                         {"checkBoxRunOnSystemStartup", "staticTextStartupHint"}};
+            for (const auto& pair : pairs) {
+                EXPECT_EQ(Find<wxWindow>(dialog, pair.box)->IsEnabled(), on) << pair.box;
+                EXPECT_EQ(Find<wxWindow>(dialog, pair.hint)->IsShown(), !on) << pair.hint;
+            }
+            Click(dialog, "buttonBasicsCancel");
+        });
+    }
+    config.SetSetting(SettingKey::EnableEncryption, encryption);
+    config.SetSetting(SettingKey::AutoStartMinimized, autoStart);
 }
 
 TEST_F(JobDialogTest, CancelChangesNothing)
@@ -350,7 +409,7 @@ TEST_F(JobDialogTest, ACreateJobRequestOpensTheEditorOnANewJobThatBacksUp)
             Click(dialog, "buttonActivitiesNext");
             Click(dialog, "buttonActionsNext");
             Click(dialog, "buttonFiltersNext");
-            EXPECT_EQ("0 files and 1 folders", Find<wxWindow>(dialog, "staticTextSourcesSummary")->GetLabel());
+            EXPECT_EQ("0 files and 1 folder", Find<wxWindow>(dialog, "staticTextSourcesSummary")->GetLabel());
             auto* picker = Find<wxDirPickerCtrl>(dialog, "dirPickerLocalFolder");
             ASSERT_NE(picker->GetTextCtrl(), nullptr);
             picker->GetTextCtrl()->SelectAll();
@@ -410,7 +469,7 @@ TEST_F(JobDialogTest, TickingAKindEnablesItsFieldsAndANewScheduleStartsFresh)
             ASSERT_FALSE(Find<wxCheckBox>(editor, "OneTimeCheck")->GetValue());
             for (const char* field : {"OneTimeDate", "OneTimeHourText", "OneTimeMinuteText"})
                 EXPECT_FALSE(Find<wxWindow>(editor, field)->IsEnabled()) << field;
-            Click(editor, "OneTimeCheck");
+            Click(editor, "OneTimeLink");
             ASSERT_TRUE(Find<wxCheckBox>(editor, "OneTimeCheck")->GetValue());
             for (const char* field : {"OneTimeDate", "OneTimeHourText", "OneTimeMinuteText"})
                 EXPECT_TRUE(Find<wxWindow>(editor, field)->IsEnabled()) << field;
@@ -577,20 +636,41 @@ TEST_F(JobDialogTest, PickingOneChoiceClearsTheOthersAndTheScheduleKeepsIt)
 
             for (const char* kind : kinds)
                 ASSERT_FALSE(Find<wxCheckBox>(editor, kind)->GetValue()) << kind << ": a new schedule has no kind";
-            // The kind's box and its link choose alike.
+            // Each kind is one link: a click chooses it alone, a second click keeps it, and
+            // only the chosen link wears the chosen mark.
             const struct {
                 const char* click;
                 const char* ticked;
             } kindClicks[] = {
-                {"OneTimeCheck", "OneTimeCheck"},
+                {"OneTimeLink", "OneTimeCheck"},
                 {"DailyLink", "DailyCheck"},
-                {"MonthlyCheck", "MonthlyCheck"},
+                {"MonthlyLink", "MonthlyCheck"},
+                {"MonthlyLink", "MonthlyCheck"},
                 {"OneTimeLink", "OneTimeCheck"},
                 {"WeeklyLink", "WeeklyCheck"},
+            };
+            const char* links[] = {"OneTimeLink", "DailyLink", "WeeklyLink", "MonthlyLink"};
+            auto mark = [editor](const char* link) {
+                return Find<wxButton>(editor, link)->GetBitmap().ConvertToImage();
+            };
+            auto sameMark = [](const wxImage& a, const wxImage& b) {
+                return a.GetSize() == b.GetSize() &&
+                       std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
             };
             for (const auto& step : kindClicks) {
                 clickShown(editor, step.click);
                 expectOnly(editor, kinds, step.ticked, step.click);
+                EXPECT_FALSE(Find<wxWindow>(editor, step.ticked)->IsShown()) << "no second control per kind";
+                const wxImage chosen = mark(step.click);
+                ASSERT_TRUE(chosen.IsOk()) << step.click;
+                std::vector<wxImage> others;
+                for (const char* link : links)
+                    if (std::string_view(link) != step.click)
+                        others.push_back(mark(link));
+                for (const wxImage& other : others) {
+                    EXPECT_FALSE(sameMark(other, chosen)) << "a second chosen mark after clicking " << step.click;
+                    EXPECT_TRUE(sameMark(other, others.front())) << "unchosen marks differ after " << step.click;
+                }
             }
             clickShown(editor, "WeeklyRepeatCheck");
             expectOnly(editor, frequencies, "WeeklyRepeatCheck", "WeeklyRepeatCheck");

@@ -120,7 +120,7 @@ TEST_F(JobEditorSatellitesTest, SourcesEditedInTheSourcesEditorAreSaved)
     SourcesListControls::SetChooser([&](wxWindow*, bool folders) { return folders ? folder : file; });
     const bool saved = Edit([&](wxDialog* dialog) {
         ToLocations(dialog);
-        EXPECT_EQ("0 files and 1 folders", Find<wxWindow>(dialog, "staticTextSourcesSummary")->GetLabel());
+        EXPECT_EQ("0 files and 1 folder", Find<wxWindow>(dialog, "staticTextSourcesSummary")->GetLabel());
         InModal<ManageSourcesDialog>([&] { gui::PressNamed(dialog, "buttonManageSources"); },
                                      [&](wxDialog* sources) {
                                          EXPECT_EQ("Add Files/Folders", sources->GetTitle());
@@ -157,7 +157,7 @@ TEST_F(JobEditorSatellitesTest, SourcesEditedInTheSourcesEditorAreSaved)
                                          Click(sources, "CloseButton");
                                          EXPECT_FALSE(sources->IsModal());
                                      });
-        EXPECT_EQ("1 files and 1 folders", Find<wxWindow>(dialog, "staticTextSourcesSummary")->GetLabel());
+        EXPECT_EQ("1 file and 1 folder", Find<wxWindow>(dialog, "staticTextSourcesSummary")->GetLabel());
         Click(dialog, "buttonSave");
     });
     ASSERT_TRUE(saved);

@@ -236,6 +236,8 @@ TEST_F(RemoteAccountsWindowTest, JobEditorChoosesReplacesAndRemovesAccounts)
     auto* removeDropbox = gui::FindNamed<wxButton>(&editor, "RemoveDropboxAccount");
     ASSERT_NE(removeDropbox, nullptr);
     EXPECT_FALSE(removeDropbox->IsEnabled()) << "nothing to remove";
+    EXPECT_FALSE(removeDropbox->IsShown()) << "no bare glyph on a tile without an account";
+    const int tileHeight = selectDropbox->GetParent()->GetSize().y;
     Settle();
     const int editorWidth = editor.GetSize().x;
     const int selectWidth = selectDropbox->GetSize().x;
@@ -255,7 +257,9 @@ TEST_F(RemoteAccountsWindowTest, JobEditorChoosesReplacesAndRemovesAccounts)
     EXPECT_EQ(editor.GetJob().Dropbox.AccessToken, "d-second");
     EXPECT_EQ(selectDropbox->GetLabel(), "Change Account");
     EXPECT_TRUE(removeDropbox->IsEnabled());
+    EXPECT_TRUE(removeDropbox->IsShown());
     Settle();
+    EXPECT_EQ(selectDropbox->GetParent()->GetSize().y, tileHeight) << "the tile keeps its height";
     EXPECT_EQ(selectDropbox->GetSize().x, selectWidth) << "the tile keeps its width";
     EXPECT_EQ(editor.GetSize().x, editorWidth) << "the window keeps its width";
 

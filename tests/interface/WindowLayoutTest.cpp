@@ -725,6 +725,39 @@ TEST(WindowLayoutTest, SettingsRowsOfDifferentGroupsLineUp)
     gui::Settle();
 }
 
+// The first run's choices form one grid: the colour scheme's and the language's lists start
+// at one place, the accent's on the colour scheme's row, and every label shows whole at the
+// left edge of the headings.
+TEST(WindowLayoutTest, FirstRunChoicesLineUp)
+{
+    auto* dialog = new FirstTimeUseDialog(gui::Frame());
+    dialog->Show();
+    auto* book = dynamic_cast<wxListbook*>(wxWindow::FindWindowByName("ColorSchemeChoice", dialog)
+                                               ->GetParent()
+                                               ->GetParent()
+                                               ->GetParent());
+    ASSERT_NE(book, nullptr);
+    book->SetSelection(3);
+    gui::Settle();
+    auto at = [dialog](const char* name) { return wxWindow::FindWindowByName(name, dialog)->GetScreenRect(); };
+    EXPECT_EQ(at("ColorSchemeChoice").x, at("LanguageChoice").x);
+    EXPECT_EQ(at("ColorSchemeChoice").y, at("AccentChoice").y);
+    EXPECT_GT(at("AccentChoice").x, at("ColorSchemeChoice").GetRight());
+    std::set<int> lefts;
+    for (wxWindow* child : wxWindow::FindWindowByName("ColorSchemeChoice", dialog)->GetParent()->GetChildren()) {
+        auto* label = dynamic_cast<wxStaticText*>(child);
+        if (!label)
+            continue;
+        EXPECT_GE(label->GetSize().x, label->GetTextExtent(label->GetLabel()).x) << label->GetLabel();
+        for (const char* text : {"Appearance", "Color Scheme:", "Language", "UI Language:"})
+            if (label->GetLabel() == text)
+                lefts.insert(label->GetScreenPosition().x);
+    }
+    EXPECT_EQ(lefts.size(), 1u) << "headings and labels start at one place";
+    dialog->Destroy();
+    gui::Settle();
+}
+
 // ---- The program as a user runs it, on the test's display ---------------------------
 
 struct ScreenRect {

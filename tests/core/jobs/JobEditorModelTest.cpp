@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
+#include <wx/translation.h>
+
 #include "core/jobs/JobEditorModel.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -357,7 +361,7 @@ TEST(JobEditorModel, LiveDisplays)
     EXPECT_EQ("New job: \"\"", JobEditorModel::WindowTitle(false, ""));
     JobEditorModel model;
     model.Open(StoredJob(), true);
-    EXPECT_EQ("2 files and 1 folders", model.SourcesSummary());
+    EXPECT_EQ("2 files and 1 folder", model.SourcesSummary());
     // The working copy is a copy: the stored job is untouched by edits.
     Job stored = StoredJob();
     model.Open(stored, true);
@@ -403,4 +407,58 @@ TEST(JobEditorModel, ExclusionsAreAddedOnce)
     model.RemoveAllExcluded(true);
     EXPECT_TRUE(model.GetJob().ExcludedFolders.empty());
     EXPECT_EQ(1u, model.GetJob().ExcludedFiles.size());
+}
+
+// Each count of the sources summary takes its own plural form, in English and in a
+// language with three of them.
+TEST(JobEditorModel, SourcesSummaryTakesThePluralFormOfEachCount)
+{
+    const auto summary = [](int files, int folders) {
+        Job job;
+        for (int i = 0; i < files; ++i)
+            job.BackupSources.push_back({SourceKind::File, wxString::Format("/f%d", i)});
+        for (int i = 0; i < folders; ++i)
+            job.BackupSources.push_back({SourceKind::Folder, wxString::Format("/d%d/", i)});
+        JobEditorModel model;
+        model.Open(job, false);
+        return model.SourcesSummary();
+    };
+    const struct {
+        int files, folders;
+        const char* english;
+        const char* russian;
+    } cases[] = {
+        {0, 0, "0 files and 0 folders", "0 файлов и 0 папок"},
+        {1, 1, "1 file and 1 folder", "1 файл и 1 папка"},
+        {0, 1, "0 files and 1 folder", "0 файлов и 1 папка"},
+        {2, 3, "2 files and 3 folders", "2 файла и 3 папки"},
+        {21, 5, "21 files and 5 folders", "21 файл и 5 папок"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(summary(c.files, c.folders), wxString::FromUTF8(c.english)) << c.files << "/" << c.folders;
+
+    TempDir temp;
+    const std::filesystem::path catalogue = temp / "locales/ru/summary.mo";
+    std::filesystem::create_directories(catalogue.parent_path());
+    const ToolResult made = RunTool(
+        {"msgfmt", "-o", catalogue.string(), "-"},
+        "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+        "\"Plural-Forms: nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && "
+        "(n%100<10 || n%100>=20) ? 1 : 2);\\n\"\n"
+        "msgid \"%d folder\"\nmsgid_plural \"%d folders\"\n"
+        "msgstr[0] \"%d папка\"\nmsgstr[1] \"%d папки\"\nmsgstr[2] \"%d папок\"\n"
+        "msgid \"%d file and %s\"\nmsgid_plural \"%d files and %s\"\n"
+        "msgstr[0] \"%d файл и %s\"\nmsgstr[1] \"%d файла и %s\"\nmsgstr[2] \"%d файлов и %s\"\n");
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(wxString::FromUTF8((temp / "locales").string()));
+    auto* translations = new wxTranslations;
+    translations->SetLanguage("ru");
+    ASSERT_TRUE(translations->AddCatalog("summary"));
+    wxTranslations::Set(translations);
+    std::vector<wxString> shown;
+    for (const auto& c : cases)
+        shown.push_back(summary(c.files, c.folders));
+    wxTranslations::Set(nullptr);
+    for (size_t i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(shown[i], wxString::FromUTF8(cases[i].russian)) << cases[i].files << "/" << cases[i].folders;
 }

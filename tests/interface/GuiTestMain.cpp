@@ -53,13 +53,17 @@ extern char** environ;
 // shared test main), and the web view's JavaScript engine keeps its process-lifetime
 // blocks in its own heap: the leak checker cannot see these as reachable. The C library's
 // locale loading keeps the search list it builds from LOCPATH, which the date tests set to
-// a German locale compiled for them.
+// a German locale compiled for them. GLib is built without frame pointers, so what it
+// allocates reaches the checker with no caller at all; a toolkit object kept to the end
+// cannot be told from a leak there. The program's own objects are still checked: a window
+// or model of ours left behind shows through its C++ allocations.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n"
            "leak:libcrypto.so\n"
            "leak:libjavascriptcoregtk-4.0.so\n"
-           "leak:__argz_add_sep\n";
+           "leak:__argz_add_sep\n"
+           "leak:libglib-2.0.so\n";
 }
 
 namespace gui {

@@ -97,9 +97,12 @@ void BackupOperation::EndOperation(OperationStatus status, int warnings,
 
     const wxString summary = GetSummaryText();
     const wxDateTime started = GetStartDateTime();
-    BackupSummaryText(m_Job, wxString::Format(wxGetTranslation("Start Time: %s."),
-                                              started.IsValid() ? FormatDateTime(started) : m_StartTime));
-    BackupSummaryText(m_Job, wxString::Format(wxGetTranslation("Time Taken: %s."), ShownDuration(m_Duration)));
+    BackupSummaryText(m_Job,
+                      wxString::Format(wxGetTranslation("Start Time: %s."),
+                                       started.IsValid() ? FormatDateTime(started) : m_StartTime),
+                      SummaryKind::Time);
+    BackupSummaryText(m_Job, wxString::Format(wxGetTranslation("Time Taken: %s."), ShownDuration(m_Duration)),
+                      SummaryKind::Time);
     Logger::Get().AddNotification(type, summary);
     BackupLine(m_Job, summary, false);
     if (beforeLog)
@@ -153,8 +156,8 @@ void BackupOperation::SaveLogsThread(BackupOperation operation, wxString taskLog
     RunLog::Lists lists = RunLog::ListsOf(*operation.GetRun());
     const wxString heading = wxString::Format(wxGetTranslation("Job: \"%s\" %s."), job.Title, operationName);
     // A log that was not written is neither recorded nor attached; the writer told the user.
-    const bool written =
-        !taskLogPath.empty() && TaskReports::Get().PrintLogToPdf(lists.Summary, lists.Lines, heading, taskLogPath);
+    const bool written = !taskLogPath.empty() && TaskReports::Get().PrintLogToPdf(SummaryTexts(lists.Summary),
+                                                                                  lists.Lines, heading, taskLogPath);
     const wxString logFile = written ? taskLogPath : wxString();
     SaveLogToFile(logFile, operation);
     // The mail may carry the log, so it goes after it; a mail not sent is a line of the
@@ -166,7 +169,7 @@ void BackupOperation::SaveLogsThread(BackupOperation operation, wxString taskLog
         lists.Lines.push_back(line);
     }
     if (written && !mailProblems.empty())
-        TaskReports::Get().PrintLogToPdf(lists.Summary, lists.Lines, heading, taskLogPath);
+        TaskReports::Get().PrintLogToPdf(SummaryTexts(lists.Summary), lists.Lines, heading, taskLogPath);
     BackupLine(job, wxGetTranslation("Log Saved."));
     if (RunProgressWindow* window = operation.GetWindow())
         InterfaceManager::Get().QueueFinishedBackupDialog(window);

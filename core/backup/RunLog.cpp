@@ -128,9 +128,9 @@ void RunLog::AddLine(Run& run, const wxString& line, bool show)
         listener(run.Kind(), run.JobTitle(), text, show);
 }
 
-void RunLog::QueueText(Run& run, const wxString& summary)
+void RunLog::QueueText(Run& run, const wxString& summary, SummaryKind kind)
 {
-    run.AddSummaryText(summary);
+    run.AddSummaryText(summary, kind);
 }
 
 void RunLog::SetRange(Run& run, int range)
@@ -148,9 +148,9 @@ void RunLog::AddLine(RunKind kind, const wxString& jobTitle, const wxString& lin
     AddLine(*Find(kind, jobTitle), line, show);
 }
 
-void RunLog::QueueText(RunKind kind, const wxString& jobTitle, const wxString& summary)
+void RunLog::QueueText(RunKind kind, const wxString& jobTitle, const wxString& summary, SummaryKind summaryKind)
 {
-    QueueText(*Find(kind, jobTitle), summary);
+    QueueText(*Find(kind, jobTitle), summary, summaryKind);
 }
 
 void RunLog::SetRange(RunKind kind, const wxString& jobTitle, int range)

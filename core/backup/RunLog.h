@@ -45,8 +45,8 @@ public:
     // driver's output). Every line goes into the task log. Lines and texts are kept and
     // passed on as DisplayText (NameEscape.h) shows them.
     void AddLine(RunKind kind, const wxString& jobTitle, const wxString& text, bool show);
-    // A text of the task log's summary section.
-    void QueueText(RunKind kind, const wxString& jobTitle, const wxString& text);
+    // A text of the task log's summary section, with what it tells.
+    void QueueText(RunKind kind, const wxString& jobTitle, const wxString& text, SummaryKind summaryKind);
     void SetRange(RunKind kind, const wxString& jobTitle, int range);
     void SetProgress(RunKind kind, const wxString& jobTitle, int value);
     // How the run ended, kept for its window; set before the run's log saver starts.
@@ -60,12 +60,12 @@ public:
 
     // The same for a run its caller holds.
     void AddLine(Run& run, const wxString& text, bool show);
-    void QueueText(Run& run, const wxString& text);
+    void QueueText(Run& run, const wxString& text, SummaryKind kind);
     void SetRange(Run& run, int range);
     void SetProgress(Run& run, int value);
 
     struct Lists {
-        std::vector<wxString> Summary;
+        std::vector<SummaryLine> Summary;
         TextLines Lines;
         wxString TaskLog;  // empty until SetFinished
         std::optional<RunEnd> End;  // none until SetEnd or SetCanceled
@@ -99,6 +99,6 @@ private:
 // Shorthands of the backup workers for the job's backup run: they report through
 // BackupObserver (defined beside it).
 void BackupLine(const Job& job, const wxString& text, bool show = true);
-void BackupSummaryText(const Job& job, const wxString& text);
+void BackupSummaryText(const Job& job, const wxString& text, SummaryKind kind);
 void BackupRange(const Job& job, int range);
 void BackupProgress(const Job& job, int value);

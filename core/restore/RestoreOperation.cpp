@@ -60,9 +60,12 @@ void RestoreOperation::EndOperation(OperationStatus status)
     const wxString summary = GetSummaryText();
     const wxDateTime started = GetStartDateTime();
     RestoreObserver& observer = RestoreObserver::Get();
-    observer.OnSummaryText(m_Job, wxString::Format(wxGetTranslation("Start Time: %s."),
-                                                   started.IsValid() ? FormatDateTime(started) : m_StartTime));
-    observer.OnSummaryText(m_Job, wxString::Format(wxGetTranslation("Time Taken: %s."), ShownDuration(m_Duration)));
+    observer.OnSummaryText(m_Job,
+                           wxString::Format(wxGetTranslation("Start Time: %s."),
+                                            started.IsValid() ? FormatDateTime(started) : m_StartTime),
+                           SummaryKind::Time);
+    observer.OnSummaryText(m_Job, wxString::Format(wxGetTranslation("Time Taken: %s."), ShownDuration(m_Duration)),
+                           SummaryKind::Time);
     Logger::Get().AddNotification(notification.value_or(NotificationType::Success), summary);
     RestoreLine(m_Job, summary, false);
 
@@ -99,7 +102,8 @@ void RestoreOperation::SaveLogsThread(RestoreOperation operation, wxString taskL
     const RunLog::Lists lists = RunLog::Get().Copy(RunKind::Restore, job.Title);
     const wxString heading = wxString::Format(wxGetTranslation("Job: \"%s\" %s."), job.Title, operationName);
     // A log that was not written is not recorded; the writer told the user.
-    const bool written = TaskReports::Get().PrintLogToPdf(lists.Summary, lists.Lines, heading, taskLogPath);
+    const bool written =
+        TaskReports::Get().PrintLogToPdf(SummaryTexts(lists.Summary), lists.Lines, heading, taskLogPath);
     RecentLogs::AppendBackupEntry(operation.GetRecentLogEntry(written ? taskLogPath : wxString()));
 
     RestoreLine(job, wxGetTranslation("Log Saved."), true);

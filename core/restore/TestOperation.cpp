@@ -54,9 +54,12 @@ void TestOperation::EndOperation(OperationStatus status)
     const wxString summary = GetSummaryText();
     const wxDateTime started = GetStartDateTime();
     TestObserver& observer = TestObserver::Get();
-    observer.OnSummaryText(m_Job, wxString::Format(wxGetTranslation("Start Time: %s."),
-                                                   started.IsValid() ? FormatDateTime(started) : m_StartTime));
-    observer.OnSummaryText(m_Job, wxString::Format(wxGetTranslation("Time Taken: %s."), ShownDuration(m_Duration)));
+    observer.OnSummaryText(m_Job,
+                           wxString::Format(wxGetTranslation("Start Time: %s."),
+                                            started.IsValid() ? FormatDateTime(started) : m_StartTime),
+                           SummaryKind::Time);
+    observer.OnSummaryText(m_Job, wxString::Format(wxGetTranslation("Time Taken: %s."), ShownDuration(m_Duration)),
+                           SummaryKind::Time);
     TestHeaderLine(m_Job, summary, false);
     // A test that did not pass is told like a failed backup; a passed one only in its window.
     if (status != OperationStatus::Successful)
@@ -98,8 +101,9 @@ void TestOperation::SaveLogsThread(TestOperation operation, wxString taskLogPath
 
     const wxString heading = wxString::Format(wxGetTranslation("Job: \"%s\" %s."), title, operation.GetName());
     // A log that was not written is neither recorded nor attached; the writer told the user.
-    const bool written = !taskLogPath.empty() &&
-                         TaskReports::Get().PrintLogToPdf(lists.Summary, lists.LineTexts(), heading, taskLogPath);
+    const bool written =
+        !taskLogPath.empty() &&
+        TaskReports::Get().PrintLogToPdf(SummaryTexts(lists.Summary), lists.LineTexts(), heading, taskLogPath);
     const wxString logFile = written ? taskLogPath : wxString();
     if (!taskLogPath.empty())
         SaveLogToFile(operation, logFile);
@@ -111,7 +115,7 @@ void TestOperation::SaveLogsThread(TestOperation operation, wxString taskLogPath
         lists.Lines.push_back({TestLineKind::Bad, line});
     }
     if (written && !mailProblems.empty())
-        TaskReports::Get().PrintLogToPdf(lists.Summary, lists.LineTexts(), heading, taskLogPath);
+        TaskReports::Get().PrintLogToPdf(SummaryTexts(lists.Summary), lists.LineTexts(), heading, taskLogPath);
 
     BackupTestRecord record;
     record.Began = operation.GetStartDateTime();

@@ -187,9 +187,9 @@ void TestRunLog::AddResultLines(const wxString& jobTitle, std::vector<wxString> 
     Add(jobTitle, std::move(texts), success ? TestLineKind::Good : TestLineKind::Bad);
 }
 
-void TestRunLog::QueueText(const wxString& jobTitle, const wxString& summary)
+void TestRunLog::QueueText(const wxString& jobTitle, const wxString& summary, SummaryKind kind)
 {
-    Find(jobTitle)->AddSummaryText(summary);
+    Find(jobTitle)->AddSummaryText(summary, kind);
 }
 
 void TestRunLog::SetRange(const wxString& jobTitle, int range)

@@ -128,7 +128,7 @@ public:
     void AddResultLine(const wxString& jobTitle, const wxString& text, bool success);
     // Result lines in a row, kept and passed on as AddResultLine does each.
     void AddResultLines(const wxString& jobTitle, std::vector<wxString> texts, bool success);
-    void QueueText(const wxString& jobTitle, const wxString& text);
+    void QueueText(const wxString& jobTitle, const wxString& text, SummaryKind kind);
     void SetRange(const wxString& jobTitle, int range);
     void SetProgress(const wxString& jobTitle, int value);
     // How the test ended, kept for its window; set before the test's log saver starts.
@@ -137,7 +137,7 @@ public:
     void SetFinished(const wxString& jobTitle, const wxString& taskLogPath);
 
     struct Lists {
-        std::vector<wxString> Summary;
+        std::vector<SummaryLine> Summary;
         TestLineList Lines;
         wxString TaskLog;  // empty until SetFinished
         std::optional<RunEnd> End;  // none until SetEnd

@@ -220,6 +220,12 @@ std::vector<std::string> Texts(const List& texts)
     return out;
 }
 
+// The UTF-8 of every text of a run's summary.
+inline std::vector<std::string> Texts(const std::vector<SummaryLine>& summary)
+{
+    return Texts(SummaryTexts(summary));
+}
+
 // A sandboxed data folder, a clean engine, job list, logger and settings, and the
 // clock at 2026-12-15 19:53:13.
 class EngineFixture : public ::testing::Test {

@@ -34,7 +34,7 @@ TEST_F(RunLogTest, AWorkersReportsReachTheWindowOfItsRunOnTheGuiThreadInOrder)
         m_log.SetRange(RunKind::Backup, "Photos", 50);
         for (int i = 0; i < 50; ++i)
             m_log.AddLine(RunKind::Backup, "Photos", wxString::Format("line %d", i), i == 0);
-        m_log.QueueText(RunKind::Backup, "Photos", "pending");
+        m_log.QueueText(RunKind::Backup, "Photos", "pending", SummaryKind::Count);
         m_log.SetProgress(RunKind::Backup, "Photos", 50);
     });
     worker.join();

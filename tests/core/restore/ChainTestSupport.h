@@ -253,8 +253,8 @@ protected:
         outcome.finishes = m_testObserver.Finished();
         const TestRunLog::Lists lists = TestRunLog::Get().Copy(m_title);
         outcome.lines.assign(lists.Lines.begin(), lists.Lines.end());
-        for (const wxString& text : lists.Summary)
-            outcome.summary.push_back(Utf8(text));
+        for (const SummaryLine& line : lists.Summary)
+            outcome.summary.push_back(Utf8(line.Text));
         return outcome;
     }
 

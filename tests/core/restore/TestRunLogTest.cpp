@@ -41,7 +41,7 @@ TEST_F(TestRunLogTest, ATestWindowShowsItsRunsRowsWithTheirMarksAndItsEnd)
         m_log.AddResultLines("Photos", {"b.txt", "c.txt"}, false);
         m_log.AddResultLines("Photos", {"d.txt"}, true);
         m_log.SetProgress("Photos", 4);
-        m_log.QueueText("Photos", "Files: 4.");
+        m_log.QueueText("Photos", "Files: 4.", SummaryKind::Count);
         m_log.SetEnd("Photos", {OperationStatus::Failed, false});
         m_log.SetFinished("Photos", "/logs/photos.pdf");
         run->Cue(RunCue::LogSaved);
@@ -71,7 +71,7 @@ TEST_F(TestRunLogTest, ATestWindowShowsItsRunsRowsWithTheirMarksAndItsEnd)
                                   TestLineKind::Bad,    TestLineKind::Bad, TestLineKind::Good};
     for (std::size_t i = 0; i < lists.Lines.size(); ++i)
         EXPECT_EQ(lists.Lines[i].Kind, kinds[i]) << i;
-    EXPECT_EQ(lists.Summary, std::vector<wxString>{"Files: 4."});
+    EXPECT_EQ(lists.Summary, (std::vector<SummaryLine>{{"Files: 4.", SummaryKind::Count}}));
     ASSERT_TRUE(lists.End.has_value());
     EXPECT_EQ(lists.End->Status, OperationStatus::Failed);
     EXPECT_EQ(lists.TaskLog, "/logs/photos.pdf");

@@ -16,7 +16,6 @@
 #include "core/common/PrivateFolder.h"
 #include "core/common/Utf8.h"
 #include "core/foundation/BackgroundOperation.h"
-#include "core/foundation/InterfaceManager.h"
 #include "core/foundation/Logger.h"
 #include "core/foundation/RecentLogs.h"
 #include "core/jobs/JobManager.h"
@@ -50,8 +49,7 @@ BackupOperation::BackupOperation(const wxString& activityName, const Job& job, s
         RunLog::Get().Adopt(m_Run, m_Job.Title);
     else
         m_Run = RunLog::Get().Begin(RunKind::Backup, m_Job.Title);
-    m_pWindow = Logger::Get().OpenBackupDialog(m_Job.Title, title);
-    RunLog::Show(m_Run, m_pWindow);
+    RunLog::OpenWindow(m_Run, title);
     BackgroundOperation::Get().Add(ActivityText(*this));
 }
 
@@ -171,8 +169,7 @@ void BackupOperation::SaveLogsThread(BackupOperation operation, wxString taskLog
     if (written && !mailProblems.empty())
         TaskReports::Get().PrintLogToPdf(SummaryTexts(lists.Summary), lists.Lines, heading, taskLogPath);
     BackupLine(job, wxGetTranslation("Log Saved."));
-    if (RunProgressWindow* window = operation.GetWindow())
-        InterfaceManager::Get().QueueFinishedBackupDialog(window);
+    operation.GetRun()->Cue(RunCue::LogSaved);
     BackgroundOperation::Get().Remove(activity);
 }
 

@@ -36,6 +36,11 @@ public:
     // `window` follows `run`: the listener it gives, or one that hands each report to the
     // window's own calls on the GUI thread. GUI thread; nothing for a null window.
     static void Show(const std::shared_ptr<Run>& run, RunProgressWindow* window);
+    // Opens the job's window (RunWindows) for `run`, a backup or a restore, titled `title`,
+    // and makes it follow the run; once the run's log is saved (RunCue::LogSaved) the
+    // window joins the finished ones the main-thread pump ends. Called by the run's maker;
+    // runs on the GUI thread, posted when called elsewhere. Nothing without a window.
+    static void OpenWindow(const std::shared_ptr<Run>& run, const wxString& title);
     // A run its caller made becomes the job's last run of its kind, lists as they are.
     void Adopt(const std::shared_ptr<Run>& run, const wxString& jobTitle);
     // The job's last run of that kind; a new one when there is none.

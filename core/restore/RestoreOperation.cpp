@@ -12,7 +12,6 @@
 #include "core/common/Paths.h"
 #include "core/common/PrivateFolder.h"
 #include "core/foundation/BackgroundOperation.h"
-#include "core/foundation/InterfaceManager.h"
 #include "core/foundation/Logger.h"
 #include "core/foundation/RecentLogs.h"
 #include "core/restore/RestoreObserver.h"
@@ -31,8 +30,7 @@ RestoreOperation::RestoreOperation(const wxString& activityName, const Job& job)
 {
     const wxString windowTitle = wxString::Format(wxGetTranslation("%s: %s Restore"), job.Title, wxGetTranslation(activityName));
     m_Run = RunLog::Get().Begin(RunKind::Restore, job.Title);
-    m_pWindow = Logger::Get().OpenRestoreDialog(job.Title, windowTitle);
-    RunLog::Show(m_Run, m_pWindow);
+    RunLog::OpenWindow(m_Run, windowTitle);
     m_ActivityText = job.Title + ": " + m_Name;
     BackgroundOperation::Get().Add(m_ActivityText);
 }
@@ -107,7 +105,6 @@ void RestoreOperation::SaveLogsThread(RestoreOperation operation, wxString taskL
     RecentLogs::AppendBackupEntry(operation.GetRecentLogEntry(written ? taskLogPath : wxString()));
 
     RestoreLine(job, wxGetTranslation("Log Saved."), true);
-    if (operation.m_pWindow)
-        InterfaceManager::Get().QueueFinishedRestoreDialog(operation.m_pWindow);
+    operation.m_Run->Cue(RunCue::LogSaved);
     BackgroundOperation::Get().Remove(activity);
 }

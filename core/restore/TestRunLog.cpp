@@ -7,6 +7,7 @@
 #include "core/common/DebugLog.h"
 #include "core/foundation/GuiDispatcher.h"
 #include "core/foundation/InterfaceManager.h"
+#include "core/foundation/RunWindows.h"
 #include "core/foundation/TestProgressWindow.h"
 #include "platform/Service.h"
 
@@ -122,6 +123,16 @@ void TestRunLog::Show(const std::shared_ptr<Run>& run, TestProgressWindow* windo
 {
     if (run && window)
         run->AddListener(std::make_shared<TestWindowCalls>(window));
+}
+
+void TestRunLog::OpenWindow(const std::shared_ptr<Run>& run, const wxString& title, const wxString& backupFile)
+{
+    if (!run)
+        return;
+    const wxString jobTitle = run->JobTitle();
+    GuiDispatcher::Get().Run([run, jobTitle, title, backupFile] {
+        Show(run, RunWindows::Get().OpenBackupTestDialog(jobTitle, title, backupFile));
+    });
 }
 
 TestRunLog::Entry& TestRunLog::EntryOf(const wxString& jobTitle)

@@ -121,6 +121,10 @@ public:
     // the window as finished and enables its "View report" button unless its timer runs.
     // GUI thread; nothing for a null window.
     static void Show(const std::shared_ptr<Run>& run, TestProgressWindow* window);
+    // Opens the job's test window (RunWindows) for `run`, titled `title`, on the backup
+    // file under test, and makes it follow the run. Called by the run's maker; runs on the
+    // GUI thread, posted when called elsewhere. Nothing without a window.
+    static void OpenWindow(const std::shared_ptr<Run>& run, const wxString& title, const wxString& backupFile);
     // The job's last test run; a new one when there is none.
     std::shared_ptr<Run> Find(const wxString& jobTitle);
 

@@ -16,6 +16,7 @@
 #include "core/common/Utf8.h"
 #include "core/foundation/InterfaceManager.h"
 #include "core/foundation/Logger.h"
+#include "core/foundation/RunWindows.h"
 #include "core/foundation/RunProgressWindow.h"
 #include "core/foundation/WindowFactory.h"
 #include "core/jobs/BackupRequestQueues.h"
@@ -239,6 +240,7 @@ protected:
         BackupEngine::Get().ResetForTesting();
         InterfaceManager::Get().SetWindowFactory(nullptr);
         Logger::Get().ForgetWindows();
+        RunWindows::Get().ForgetWindows();
     }
 
     // A listed job backing up one folder with a file into a destination below the sandbox.

@@ -20,6 +20,7 @@
 #include "core/common/Utf8.h"
 #include "core/foundation/InterfaceManager.h"
 #include "core/foundation/Logger.h"
+#include "core/foundation/RunWindows.h"
 #include "core/foundation/TestProgressWindow.h"
 #include "core/foundation/WindowFactory.h"
 #include "core/jobs/JobManager.h"
@@ -201,6 +202,7 @@ protected:
         SnapshotEngine::Get().ResetForTesting();
         InterfaceManager::Get().SetWindowFactory(nullptr);
         Logger::Get().ForgetWindows();
+        RunWindows::Get().ForgetWindows();
     }
 
     fs::path Sources() const { return m_home.Home() / "sources"; }

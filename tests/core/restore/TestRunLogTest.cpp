@@ -90,6 +90,29 @@ TEST_F(TestRunLogTest, ARunningWindowIsNotOfferedTheReport)
     EXPECT_FALSE(window.viewReportEnabled);
 }
 
+// The test's maker opens its window from a worker: the job's test window is made on the
+// GUI thread for the backup file under test and follows that run; the job's next test
+// reuses it on its own backup file.
+TEST_F(TestRunLogTest, AWindowOpenedOffTheGuiThreadFollowsItsTest)
+{
+    for (const char* backup : {"/b/1.zip", "/b/2.zip"}) {
+        SCOPED_TRACE(backup);
+        std::shared_ptr<::Run> run;
+        std::thread([&] {
+            run = m_log.Begin("Photos");
+            TestRunLog::OpenWindow(run, "Photos: Backup Test", backup);
+        }).join();
+        gui.RunPending();
+
+        ASSERT_EQ(factory.tests.size(), 1u);
+        FakeTestWindow& window = *factory.tests[0];
+        EXPECT_EQ(window.backupFile, backup);
+        std::thread([&] { m_log.AddResultLine("Photos", "a.txt", true); }).join();
+        gui.RunPending();
+        EXPECT_EQ(window.model.lines, (Calls{"ok a.txt"}));
+    }
+}
+
 // A test no window follows logs its lines for debugging, with the job's title.
 TEST(TestRunLogHeadless, LinesOfATestWithoutAWindowGoToTheDebugLog)
 {

@@ -2,7 +2,6 @@
 
 #include "core/common/DebugLog.h"
 #include "core/foundation/GuiDispatcher.h"
-#include "core/foundation/InterfaceManager.h"
 #include "core/foundation/RunProgressWindow.h"
 #include "core/foundation/RunWindows.h"
 #include "core/jobs/Job.h"
@@ -72,9 +71,9 @@ public:
         if (cue != RunCue::LogSaved)
             return;
         if (m_Kind == RunKind::Backup)
-            InterfaceManager::Get().QueueFinishedBackupDialog(m_Window);
+            RunWindows::Get().BackupFinished(m_Window);
         else
-            InterfaceManager::Get().QueueFinishedRestoreDialog(m_Window);
+            RunWindows::Get().RestoreFinished(m_Window);
     }
     void OnEnd(const Run&, const RunResult&) override {}
 

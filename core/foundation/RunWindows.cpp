@@ -122,6 +122,21 @@ TestProgressWindow* RunWindows::OpenBackupTestDialog(const wxString& jobTitle, c
     });
 }
 
+void RunWindows::BackupFinished(RunProgressWindow* window)
+{
+    InterfaceManager::Get().QueueFinishedBackupDialog(window);
+}
+
+void RunWindows::RestoreFinished(RunProgressWindow* window)
+{
+    InterfaceManager::Get().QueueFinishedRestoreDialog(window);
+}
+
+void RunWindows::TestFinished(TestProgressWindow* window)
+{
+    InterfaceManager::Get().QueueFinishedTestDialog(window);
+}
+
 void RunWindows::ShowBackupDialog(const wxString& jobTitle)
 {
     // The lookup runs on the GUI thread, so a window opened by work posted before is found.

@@ -15,8 +15,8 @@ class TestProgressWindow;
 // (RunLog::OpenWindow, TestRunLog::OpenWindow); no engine reaches a window.
 //
 // Threads: the Open operations run on the GUI thread (called elsewhere, they post the
-// work and return null); ShowBackupDialog may be called from any thread. One lock
-// guards the maps; it is never held across a window call.
+// work and return null); the others may be called from any thread. One lock guards the
+// maps; it is never held across a window call.
 class RunWindows {
 public:
     // The program's instance, or the one a test installed with ScopedInstance<RunWindows>.
@@ -30,6 +30,12 @@ public:
     RunProgressWindow* OpenRestoreDialog(const wxString& jobTitle, const wxString& title);
     TestProgressWindow* OpenBackupTestDialog(const wxString& jobTitle, const wxString& title,
                                              const wxString& backupFile);
+
+    // The run the window follows has saved its log: the window joins the finished ones
+    // the main-thread pump ends. Any thread.
+    void BackupFinished(RunProgressWindow* window);
+    void RestoreFinished(RunProgressWindow* window);
+    void TestFinished(TestProgressWindow* window);
 
     // Shows the job's backup window and brings it to the front; nothing when it has none.
     void ShowBackupDialog(const wxString& jobTitle);

@@ -6,7 +6,6 @@
 
 #include "core/common/DebugLog.h"
 #include "core/foundation/GuiDispatcher.h"
-#include "core/foundation/InterfaceManager.h"
 #include "core/foundation/RunWindows.h"
 #include "core/foundation/TestProgressWindow.h"
 #include "platform/Service.h"
@@ -51,7 +50,7 @@ public:
             return;
         Hand([](TestProgressWindow& window) {
             window.MarkLogSaved();
-            InterfaceManager::Get().QueueFinishedTestDialog(&window);
+            RunWindows::Get().TestFinished(&window);
             if (!window.IsElapsedTimerRunning())
                 window.EnableViewReport();
         });

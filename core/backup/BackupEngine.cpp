@@ -121,7 +121,8 @@ void Refuse(BackupResult* result, OperationStatus status, const wxString& messag
 void FailRunWithoutWorker(BackupOperation& operation, BackupResult* result, const wxString& message)
 {
     const Job& job = operation.GetJob();
-    BackupSummaryText(job, wxString::Format(wxGetTranslation("Completion Status: %s."), wxGetTranslation("Failed")));
+    BackupSummaryText(job, wxString::Format(wxGetTranslation("Completion Status: %s."), wxGetTranslation("Failed")),
+                      SummaryKind::Completion);
     operation.EndOperation(OperationStatus::Failed, 0, [&](const wxString&) {
         BackupOutcome outcome;
         outcome.status = OperationStatus::Failed;
@@ -553,7 +554,7 @@ void BackupEngine::FinishBackup(Job& job, OperationStatus status, int warnings)
         word = wxGetTranslation("Canceled");
         break;
     }
-    BackupSummaryText(job, wxString::Format(wxGetTranslation("Completion Status: %s."), word));
+    BackupSummaryText(job, wxString::Format(wxGetTranslation("Completion Status: %s."), word), SummaryKind::Completion);
 
     const wxString shadowCopy = TakeShadowCopyId(job.Title);
     if (!shadowCopy.empty())

@@ -125,7 +125,8 @@ void RunFullBackup(WorkerRunEnd& engine, Job& job)
         ::unlink(ToFsBytes(archivePath).c_str());
         engine.CountFiles(0, static_cast<std::uint64_t>(problems));
         ErrorNotice(job, _("Error: No file could be read. Nothing was backed up."));
-        BackupSummaryText(job, wxString::Format(_("Files that could not be backed up: %d."), problems));
+        BackupSummaryText(job, wxString::Format(_("Files that could not be backed up: %d."), problems),
+                          SummaryKind::Count);
         engine.FinishBackup(job, OperationStatus::Failed, problems);
         return;
     }
@@ -179,13 +180,14 @@ void RunFullBackup(WorkerRunEnd& engine, Job& job)
     // The user's files only: the archive's information file is not one of them.
     const int found = static_cast<int>(builder->GetStoredFileCount());
     Headline(job, wxString::Format(_("Backup complete. Found %d files."), found));
-    BackupSummaryText(job, wxString::Format(_("Number of files backed up: %d."), found));
+    BackupSummaryText(job, wxString::Format(_("Number of files backed up: %d."), found), SummaryKind::Count);
     if (problems > 0)
-        BackupSummaryText(job, wxString::Format(_("Files that could not be backed up: %d."), problems));
+        BackupSummaryText(job, wxString::Format(_("Files that could not be backed up: %d."), problems),
+                          SummaryKind::Count);
     if (!password)
         Logger::Get().AddNotification(NotificationType::Success,
                                       wxString::Format(_("Full backup created: \"%s\"."), path));
-    BackupSummaryText(job, wxString::Format(_("Backup size: %s."), ShownSize(size < 0 ? 0 : size)));
+    BackupSummaryText(job, wxString::Format(_("Backup size: %s."), ShownSize(size < 0 ? 0 : size)), SummaryKind::Count);
 
     engine.CountFiles(builder->GetStoredFileCount(), static_cast<std::uint64_t>(problems));
     builder.reset();

@@ -94,9 +94,10 @@ void RunMirrorBackup(WorkerRunEnd& engine, Job& job)
     const int mirrored = found - static_cast<int>(copied.failed.size());
     engine.CountFiles(static_cast<std::uint64_t>(collector.GetFiles().size() - copied.failed.size()),
                       static_cast<std::uint64_t>(problems));
-    BackupSummaryText(job, wxString::Format(_("Number of files mirrored: %d."), mirrored));
+    BackupSummaryText(job, wxString::Format(_("Number of files mirrored: %d."), mirrored), SummaryKind::Count);
     if (problems > 0)
-        BackupSummaryText(job, wxString::Format(_("Files that could not be mirrored: %d."), problems));
+        BackupSummaryText(job, wxString::Format(_("Files that could not be mirrored: %d."), problems),
+                          SummaryKind::Count);
 
     if (problems > 0 && copied.filesInMirror == 0) {
         const wxString text = _("Error: No file could be read. Nothing was mirrored.");

@@ -14,9 +14,9 @@ public:
     {
         RunLog::Get().AddLine(RunKind::Backup, job.Title, text, shown);
     }
-    void OnSummaryText(const Job& job, const wxString& text) override
+    void OnSummaryText(const Job& job, const wxString& text, SummaryKind kind) override
     {
-        RunLog::Get().QueueText(RunKind::Backup, job.Title, text);
+        RunLog::Get().QueueText(RunKind::Backup, job.Title, text, kind);
     }
     void OnRange(const Job& job, int range) override
     {
@@ -56,9 +56,9 @@ void BackupLine(const Job& job, const wxString& text, bool show)
     BackupObserver::Get().OnLine(job, text, show);
 }
 
-void BackupSummaryText(const Job& job, const wxString& text)
+void BackupSummaryText(const Job& job, const wxString& text, SummaryKind kind)
 {
-    BackupObserver::Get().OnSummaryText(job, text);
+    BackupObserver::Get().OnSummaryText(job, text, kind);
 }
 
 void BackupRange(const Job& job, int range)

@@ -3,6 +3,7 @@
 #include <wx/string.h>
 
 #include "core/backup/BackupOutcome.h"
+#include "core/jobs/Run.h"
 
 class Job;
 
@@ -22,8 +23,8 @@ public:
     virtual ~BackupObserver() = default;
     // A line of the run's log; `shown` also makes it a row of the window.
     virtual void OnLine(const Job& job, const wxString& text, bool shown) = 0;
-    // A text of the task log's summary section (the counts, the completion text).
-    virtual void OnSummaryText(const Job& job, const wxString& text) = 0;
+    // A text of the task log's summary section (the counts, the completion text), with what it tells.
+    virtual void OnSummaryText(const Job& job, const wxString& text, SummaryKind kind) = 0;
     virtual void OnRange(const Job& job, int range) = 0;
     virtual void OnProgress(const Job& job, int value) = 0;
     // The end of a run, with the outcome its caller receives: after the operation's closing

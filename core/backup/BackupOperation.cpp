@@ -17,7 +17,6 @@
 #include "core/common/PrivateFolder.h"
 #include "core/common/Utf8.h"
 #include "core/foundation/BackgroundOperation.h"
-#include "core/foundation/InterfaceManager.h"
 #include "core/foundation/Logger.h"
 #include "core/foundation/RecentLogs.h"
 #include "core/jobs/JobManager.h"
@@ -51,8 +50,7 @@ BackupOperation::BackupOperation(const wxString& activityName, const Job& job, s
         RunLog::Get().Adopt(m_Run, m_Job.Title);
     else
         m_Run = RunLog::Get().Begin(RunKind::Backup, m_Job.Title);
-    m_pWindow = Logger::Get().OpenBackupDialog(m_Job.Title, title);
-    RunLog::Show(m_Run, m_pWindow);
+    RunLog::OpenWindow(m_Run, title);
     BackgroundOperation::Get().Add(ActivityText(*this));
 }
 
@@ -101,9 +99,12 @@ void BackupOperation::EndOperation(OperationStatus status, int warnings,
 
     const wxString summary = GetSummaryText();
     const wxDateTime started = GetStartDateTime();
-    BackupSummaryText(m_Job, wxString::Format(wxGetTranslation("Start Time: %s."),
-                                              started.IsValid() ? FormatDateTime(started) : m_StartTime));
-    BackupSummaryText(m_Job, wxString::Format(wxGetTranslation("Time Taken: %s."), ShownDuration(m_Duration)));
+    BackupSummaryText(m_Job,
+                      wxString::Format(wxGetTranslation("Start Time: %s."),
+                                       started.IsValid() ? FormatDateTime(started) : m_StartTime),
+                      SummaryKind::Time);
+    BackupSummaryText(m_Job, wxString::Format(wxGetTranslation("Time Taken: %s."), ShownDuration(m_Duration)),
+                      SummaryKind::Time);
     Logger::Get().AddNotification(type, summary);
     BackupLine(m_Job, summary, false);
     if (beforeLog)
@@ -179,7 +180,7 @@ void BackupOperation::SaveLogsThread(BackupOperation operation, wxString taskLog
         heading = wxString::Format(wxGetTranslation("Job: \"%s\" %s."), title, operationName);
         // A log that was not written is neither recorded nor attached; the writer told the user.
         written = !taskLogPath.empty() &&
-                  TaskReports::Get().PrintLogToPdf(lists.Summary, lists.Lines, heading, taskLogPath);
+                  TaskReports::Get().PrintLogToPdf(SummaryTexts(lists.Summary), lists.Lines, heading, taskLogPath);
         SaveLogToFile(written ? taskLogPath : wxString(), operation);
     }
     const wxString logFile = written ? taskLogPath : wxString();
@@ -192,10 +193,9 @@ void BackupOperation::SaveLogsThread(BackupOperation operation, wxString taskLog
         lists.Lines.push_back(line);
     }
     if (written && !mailProblems.empty())
-        TaskReports::Get().PrintLogToPdf(lists.Summary, lists.Lines, heading, taskLogPath);
+        TaskReports::Get().PrintLogToPdf(SummaryTexts(lists.Summary), lists.Lines, heading, taskLogPath);
     BackupLine(job, wxGetTranslation("Log Saved."));
-    if (RunProgressWindow* window = operation.GetWindow())
-        InterfaceManager::Get().QueueFinishedBackupDialog(window);
+    operation.GetRun()->Cue(RunCue::LogSaved);
     BackgroundOperation::Get().Remove(activity);
 }
 

@@ -11,7 +11,6 @@
 #include "core/jobs/Operation.h"
 #include "core/jobs/Run.h"
 
-class RunProgressWindow;
 
 // One run of a full, differential, incremental or mirror backup. Constructed by the
 // entry points (it opens the job's progress window, names the run in the status bar and
@@ -43,7 +42,6 @@ public:
     std::int32_t GetStatus() const { return m_Status; }
     int GetWarnings() const { return m_Warnings; }
     const wxString& GetActivityName() const { return m_ActivityName; }
-    RunProgressWindow* GetWindow() const { return m_pWindow; }
     const std::shared_ptr<Run>& GetRun() const { return m_Run; }
 
     // "<LogsFolder><title>/<title>_<operation>_<start>.pdf" with blanks and colons of the
@@ -71,7 +69,6 @@ private:
                                wxString summary);
 
     std::shared_ptr<Run> m_Run;
-    RunProgressWindow* m_pWindow = nullptr;  // not owned
     std::int32_t m_Status = 1;
     int m_Warnings = 0;
     wxString m_ActivityName;

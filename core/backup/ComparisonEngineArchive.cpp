@@ -220,14 +220,21 @@ ComparisonOutcome ComparisonEngine::CreateChangesArchive()
 
     // The counts say what happened to the user's files and folders, not how the change
     // list records it (a new folder with files has no entry of its own there).
-    BackupSummaryText(m_Job, wxString::Format(_("Number of new files added: %d."), m_Counts.addedFiles));
-    BackupSummaryText(m_Job, wxString::Format(_("Number of modified files backed up: %d."), m_Counts.modifiedFiles));
-    BackupSummaryText(m_Job, wxString::Format(_("Number of old files deleted: %d."), m_Counts.deletedFiles));
-    BackupSummaryText(m_Job, wxString::Format(_("Number of new folders added: %d."), m_Counts.newFolders));
-    BackupSummaryText(m_Job, wxString::Format(_("Number of old folders deleted: %d."), m_Counts.deletedFolders));
-    BackupSummaryText(m_Job, wxString::Format(_("Backup size: %s."), ShownSize(size < 0 ? 0 : size)));
+    BackupSummaryText(m_Job, wxString::Format(_("Number of new files added: %d."), m_Counts.addedFiles),
+                      SummaryKind::Count);
+    BackupSummaryText(m_Job, wxString::Format(_("Number of modified files backed up: %d."), m_Counts.modifiedFiles),
+                      SummaryKind::Count);
+    BackupSummaryText(m_Job, wxString::Format(_("Number of old files deleted: %d."), m_Counts.deletedFiles),
+                      SummaryKind::Count);
+    BackupSummaryText(m_Job, wxString::Format(_("Number of new folders added: %d."), m_Counts.newFolders),
+                      SummaryKind::Count);
+    BackupSummaryText(m_Job, wxString::Format(_("Number of old folders deleted: %d."), m_Counts.deletedFolders),
+                      SummaryKind::Count);
+    BackupSummaryText(m_Job, wxString::Format(_("Backup size: %s."), ShownSize(size < 0 ? 0 : size)),
+                      SummaryKind::Count);
     if (m_Warnings > 0)
-        BackupSummaryText(m_Job, wxString::Format(_("Files that could not be backed up: %d."), m_Warnings));
+        BackupSummaryText(m_Job, wxString::Format(_("Files that could not be backed up: %d."), m_Warnings),
+                          SummaryKind::Count);
     return ComparisonOutcome::Completed;
 }
 

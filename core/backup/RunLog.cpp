@@ -3,6 +3,7 @@
 #include "core/common/DebugLog.h"
 #include "core/foundation/GuiDispatcher.h"
 #include "core/foundation/RunProgressWindow.h"
+#include "core/foundation/RunWindows.h"
 #include "core/jobs/Job.h"
 #include "platform/Service.h"
 
@@ -39,7 +40,7 @@ public:
         if (cue == RunCue::Pulse)
             m_Pulsing = true;
         if (cue == RunCue::LogSaved)
-            return;  // the pump's queue of finished windows ends these windows' runs
+            return;  // FinishedWindow hands the window to the pump
         GuiDispatcher::Get().Run([window = m_Window, cue] {
             switch (cue) {
             case RunCue::Pulse: window->Pulse(); break;
@@ -55,6 +56,30 @@ private:
     RunProgressWindow* m_Window;
     RunCounts m_Last;
     bool m_Pulsing = false;
+};
+
+// Once the run's log is saved, hands its window to the main-thread pump's queue of
+// finished windows, which ends the window's run.
+class FinishedWindow final : public RunListener {
+public:
+    FinishedWindow(RunProgressWindow* window, RunKind kind) : m_Window(window), m_Kind(kind) {}
+    void OnLine(const Run&, const wxString&, bool, LineMark) override {}
+    void OnSummaryText(const Run&, const wxString&) override {}
+    void OnCounts(const Run&, const RunCounts&) override {}
+    void OnCue(const Run&, RunCue cue) override
+    {
+        if (cue != RunCue::LogSaved)
+            return;
+        if (m_Kind == RunKind::Backup)
+            RunWindows::Get().BackupFinished(m_Window);
+        else
+            RunWindows::Get().RestoreFinished(m_Window);
+    }
+    void OnEnd(const Run&, const RunResult&) override {}
+
+private:
+    RunProgressWindow* m_Window;
+    RunKind m_Kind;
 };
 
 }  // namespace
@@ -107,6 +132,23 @@ void RunLog::Show(const std::shared_ptr<Run>& run, RunProgressWindow* window)
     run->AddListener(listener ? std::move(listener) : std::make_shared<WindowCalls>(window));
 }
 
+void RunLog::OpenWindow(const std::shared_ptr<Run>& run, const wxString& title)
+{
+    if (!run)
+        return;
+    const wxString jobTitle = run->JobTitle();
+    GuiDispatcher::Get().Run([run, jobTitle, title] {
+        const RunKind kind = run->Kind();
+        RunWindows& windows = RunWindows::Get();
+        RunProgressWindow* window = kind == RunKind::Backup ? windows.OpenBackupDialog(jobTitle, title)
+                                                            : windows.OpenRestoreDialog(jobTitle, title);
+        if (!window)
+            return;
+        Show(run, window);
+        run->AddListener(std::make_shared<FinishedWindow>(window, kind));
+    });
+}
+
 void RunLog::Adopt(const std::shared_ptr<Run>& run, const wxString& jobTitle)
 {
     if (!run)
@@ -149,9 +191,9 @@ void RunLog::AddLine(Run& run, const wxString& line, bool show)
         listener(run.Kind(), run.JobTitle(), text, show);
 }
 
-void RunLog::QueueText(Run& run, const wxString& summary)
+void RunLog::QueueText(Run& run, const wxString& summary, SummaryKind kind)
 {
-    run.AddSummaryText(summary);
+    run.AddSummaryText(summary, kind);
 }
 
 void RunLog::SetRange(Run& run, int range)
@@ -169,9 +211,9 @@ void RunLog::AddLine(RunKind kind, const wxString& jobTitle, const wxString& lin
     AddLine(*Find(kind, jobTitle), line, show);
 }
 
-void RunLog::QueueText(RunKind kind, const wxString& jobTitle, const wxString& summary)
+void RunLog::QueueText(RunKind kind, const wxString& jobTitle, const wxString& summary, SummaryKind summaryKind)
 {
-    QueueText(*Find(kind, jobTitle), summary);
+    QueueText(*Find(kind, jobTitle), summary, summaryKind);
 }
 
 void RunLog::SetRange(RunKind kind, const wxString& jobTitle, int range)

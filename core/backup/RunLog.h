@@ -38,6 +38,11 @@ public:
     // `window` follows `run`: the listener it gives, or one that hands each report to the
     // window's own calls on the GUI thread. GUI thread; nothing for a null window.
     static void Show(const std::shared_ptr<Run>& run, RunProgressWindow* window);
+    // Opens the job's window (RunWindows) for `run`, a backup or a restore, titled `title`,
+    // and makes it follow the run; once the run's log is saved (RunCue::LogSaved) the
+    // window joins the finished ones the main-thread pump ends. Called by the run's maker;
+    // runs on the GUI thread, posted when called elsewhere. Nothing without a window.
+    static void OpenWindow(const std::shared_ptr<Run>& run, const wxString& title);
     // A run its caller made becomes the job's last run of its kind, lists as they are.
     void Adopt(const std::shared_ptr<Run>& run, const wxString& jobTitle);
     // The job's last run of that kind; a new one when there is none.
@@ -47,8 +52,8 @@ public:
     // driver's output). Every line goes into the task log. Lines and texts are kept and
     // passed on as DisplayText (NameEscape.h) shows them.
     void AddLine(RunKind kind, const wxString& jobTitle, const wxString& text, bool show);
-    // A text of the task log's summary section.
-    void QueueText(RunKind kind, const wxString& jobTitle, const wxString& text);
+    // A text of the task log's summary section, with what it tells.
+    void QueueText(RunKind kind, const wxString& jobTitle, const wxString& text, SummaryKind summaryKind);
     void SetRange(RunKind kind, const wxString& jobTitle, int range);
     void SetProgress(RunKind kind, const wxString& jobTitle, int value);
     // How the run ended, kept for its window; set before the run's log saver starts.
@@ -62,12 +67,12 @@ public:
 
     // The same for a run its caller holds.
     void AddLine(Run& run, const wxString& text, bool show);
-    void QueueText(Run& run, const wxString& text);
+    void QueueText(Run& run, const wxString& text, SummaryKind kind);
     void SetRange(Run& run, int range);
     void SetProgress(Run& run, int value);
 
     struct Lists {
-        std::vector<wxString> Summary;
+        std::vector<SummaryLine> Summary;
         TextLines Lines;
         wxString TaskLog;  // empty until SetFinished
         std::optional<RunEnd> End;  // none until SetEnd or SetCanceled
@@ -104,6 +109,6 @@ private:
 // Shorthands of the backup workers for the job's backup run: they report through
 // BackupObserver (defined beside it).
 void BackupLine(const Job& job, const wxString& text, bool show = true);
-void BackupSummaryText(const Job& job, const wxString& text);
+void BackupSummaryText(const Job& job, const wxString& text, SummaryKind kind);
 void BackupRange(const Job& job, int range);
 void BackupProgress(const Job& job, int value);

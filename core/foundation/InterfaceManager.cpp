@@ -6,6 +6,7 @@
 #include "core/foundation/GuiDispatcher.h"
 #include "core/foundation/ListHints.h"
 #include "core/foundation/Logger.h"
+#include "core/foundation/RunWindows.h"
 #include "core/foundation/MainWindowView.h"
 #include "core/foundation/RunProgressWindow.h"
 #include "core/foundation/StatusBarView.h"
@@ -89,8 +90,9 @@ InterfaceManager::~InterfaceManager()
         m_OpenBackupDialogs.clear();
         m_OpenRestoreDialogs.clear();
     }
-    // The logger's maps would otherwise point at destroyed windows.
+    // The window maps would otherwise point at destroyed windows.
     Logger::Get().ForgetWindows();
+    RunWindows::Get().ForgetWindows();
     for (RunProgressWindow* window : windows)
         if (window)
             window->Destroy();

@@ -79,9 +79,9 @@ public:
     void AddOpenRestoreDialog(RunProgressWindow* window);
 
     // The four queues. Producers on any thread.
-    void QueueFinishedBackupDialog(RunProgressWindow* window);   // backup log saver
-    void QueueFinishedRestoreDialog(RunProgressWindow* window);  // restore log saver
-    void QueueFinishedTestDialog(TestProgressWindow* window);    // Logger::QueueTestDialogCompletion
+    void QueueFinishedBackupDialog(RunProgressWindow* window);   // RunWindows::BackupFinished
+    void QueueFinishedRestoreDialog(RunProgressWindow* window);  // RunWindows::RestoreFinished
+    void QueueFinishedTestDialog(TestProgressWindow* window);    // RunWindows::TestFinished
     void QueueStatusText(const wxString& text);
     // The pump's step (GUI thread, once per tick): takes at most one element of each
     // queue, oldest first, in the order backup, restore, test, status text.

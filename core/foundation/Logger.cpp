@@ -10,8 +10,6 @@
 #include "core/common/Formatting.h"
 #include "core/foundation/GuiDispatcher.h"
 #include "core/foundation/InterfaceManager.h"
-#include "core/foundation/RunProgressWindow.h"
-#include "core/foundation/TestProgressWindow.h"
 #include "core/foundation/TrayIconView.h"
 #include "core/foundation/UploadProgressWindow.h"
 #include "core/foundation/WindowFactory.h"
@@ -89,75 +87,6 @@ void Logger::Route(std::map<wxString, Window*> Logger::*map, const wxString& job
     });
 }
 
-RunProgressWindow* Logger::OpenRunDialog(std::map<wxString, RunProgressWindow*>& map, bool backup,
-                                         const wxString& jobTitle, const wxString& title)
-{
-    RunProgressWindow* window = Find(map, jobTitle);
-    const bool silent = IsSilent();
-    if (!window) {
-        WindowFactory* factory = InterfaceManager::Get().GetWindowFactory();
-        if (!factory)
-            return nullptr;
-        window = backup ? factory->CreateBackupDialog(title, jobTitle) : factory->CreateRestoreDialog(title, jobTitle);
-        if (!window)
-            return nullptr;
-        if (backup)
-            InterfaceManager::Get().AddOpenBackupDialog(window);
-        else
-            InterfaceManager::Get().AddOpenRestoreDialog(window);
-        std::vector<RunProgressWindow*> older;
-        {
-            std::lock_guard<std::mutex> guard(m_Lock);
-            if (backup)
-                older = Values(map);
-            map[jobTitle] = window;
-        }
-        for (RunProgressWindow* other : older)
-            other->YieldToNewer();
-    } else {
-        window->SetTitle(title);
-        window->Reset();
-    }
-    window->PresentRun(!silent);
-    return window;
-}
-
-RunProgressWindow* Logger::OpenBackupDialog(const wxString& jobTitle, const wxString& title)
-{
-    return OnGuiThread([this, jobTitle, title] { return OpenRunDialog(m_BackupDialogs, true, jobTitle, title); });
-}
-
-RunProgressWindow* Logger::OpenRestoreDialog(const wxString& jobTitle, const wxString& title)
-{
-    return OnGuiThread([this, jobTitle, title] { return OpenRunDialog(m_RestoreDialogs, false, jobTitle, title); });
-}
-
-TestProgressWindow* Logger::OpenBackupTestDialog(const wxString& jobTitle, const wxString& title,
-                                                 const wxString& backupFile)
-{
-    return OnGuiThread([this, jobTitle, title, backupFile]() -> TestProgressWindow* {
-        TestProgressWindow* window = Find(m_TestDialogs, jobTitle);
-        const bool silent = IsSilent();
-        if (!window) {
-            window = InterfaceManager::Get().GetNewTestDialog(jobTitle, title, backupFile);
-            if (!window)
-                return nullptr;
-            {
-                std::lock_guard<std::mutex> guard(m_Lock);
-                m_TestDialogs[jobTitle] = window;
-            }
-            window->PresentRun(!silent);
-            return window;
-        }
-        window->SetBackupFile(backupFile);
-        window->Reset();
-        window->SetTitle(title);
-        window->PresentRun(!silent);
-        window->Reset();
-        return window;
-    });
-}
-
 UploadProgressWindow* Logger::OpenCloudUploadDialog(const wxString& jobTitle, const wxString& title)
 {
     return OnGuiThread([this, jobTitle, title]() -> UploadProgressWindow* {
@@ -186,13 +115,6 @@ UploadProgressWindow* Logger::OpenCloudUploadDialog(const wxString& jobTitle, co
         window->Withdraw();
         return window;
     });
-}
-
-void Logger::ShowBackupDialog(const wxString& jobTitle)
-{
-    Route<RunProgressWindow>(&Logger::m_BackupDialogs, jobTitle,
-                             [](RunProgressWindow& w) { w.BringForward(); },
-                             {}, __func__, __LINE__);
 }
 
 void Logger::CompleteCloudUpload(const wxString& jobTitle, const wxString& statusText, bool success)
@@ -260,8 +182,5 @@ void Logger::ShowNotifications()
 void Logger::ForgetWindows()
 {
     std::lock_guard<std::mutex> guard(m_Lock);
-    m_BackupDialogs.clear();
     m_UploadDialogs.clear();
-    m_RestoreDialogs.clear();
-    m_TestDialogs.clear();
 }

@@ -86,13 +86,22 @@ std::vector<wxString> Run::AddLines(std::vector<wxString> texts, bool shown, Lin
     return texts;
 }
 
-wxString Run::AddSummaryText(const wxString& summary)
+std::vector<wxString> SummaryTexts(const std::vector<SummaryLine>& summary)
+{
+    std::vector<wxString> texts;
+    texts.reserve(summary.size());
+    for (const SummaryLine& line : summary)
+        texts.push_back(line.Text);
+    return texts;
+}
+
+wxString Run::AddSummaryText(const wxString& summary, SummaryKind kind)
 {
     const wxString text = DisplayText(summary);
     std::lock_guard<std::recursive_mutex> delivery(m_Delivery);
     {
         std::lock_guard<std::mutex> guard(m_Lock);
-        m_Record.Summary.push_back(text);
+        m_Record.Summary.push_back({text, kind});
     }
     for (const auto& listener : Listeners())
         listener->OnSummaryText(*this, text);

@@ -38,6 +38,22 @@ enum class RunCue {
 // A row's mark in the window: a test's result rows carry the success or the error icon.
 enum class LineMark { None, Passed, Failed };
 
+// What a text of the task log's summary tells. A window lists the counts under its
+// headline; the completion text and the times have places of their own there, and a
+// detail (the archive's encryption) says nothing about what the run handled.
+enum class SummaryKind { Count, Completion, Time, Detail };
+
+// A text of the task log's summary, with what it tells.
+struct SummaryLine {
+    wxString Text;
+    SummaryKind Kind = SummaryKind::Count;
+
+    bool operator==(const SummaryLine&) const = default;
+};
+
+// The texts alone, in their order: the task log's summary section.
+std::vector<wxString> SummaryTexts(const std::vector<SummaryLine>& summary);
+
 // How a run ended, as every follower of it reads it.
 struct RunResult {
     RunEnd End;
@@ -95,7 +111,7 @@ public:
     wxString AddLine(const wxString& text, bool shown, LineMark mark = LineMark::None);
     // Lines in a row, in one report; returns them as kept.
     std::vector<wxString> AddLines(std::vector<wxString> texts, bool shown, LineMark mark);
-    wxString AddSummaryText(const wxString& text);
+    wxString AddSummaryText(const wxString& text, SummaryKind kind);
     // The bytes handled so far of those to handle, in one report (an upload's sent bytes).
     void SetTransfer(std::uint64_t bytes, std::uint64_t totalBytes);
     void SetRange(int range);
@@ -121,7 +137,7 @@ public:
 
     // ---- Reading (any thread)
     struct Record {
-        std::vector<wxString> Summary;
+        std::vector<SummaryLine> Summary;
         TextLines Lines;
         wxString TaskLog;  // empty until SetTaskLog
         std::optional<RunResult> Outcome;

@@ -259,7 +259,7 @@ void RestoreEngine::FinishRestore(const Job& job, OperationStatus status, Restor
     Range(job, 100);
     Progress(job, 100);
     const wxString completion = wxString::Format(wxGetTranslation("Completion Status: %s."), StatusWord(status));
-    SummaryText(job, completion);
+    SummaryText(job, completion, SummaryKind::Completion);
     result.status = status;
     if (result.message.empty())
         result.message = completion;
@@ -450,7 +450,7 @@ OperationStatus RestoreEngine::RunFullRestore(const Job& job, const wxString& ba
     ScratchFolder work;
     wxString archive = backupPath;
     if (StoredBackupCrypt::IsEncryptedBackup(backupPath)) {
-        SummaryText(job, wxGetTranslation("Backup encryption status: Encrypted."));
+        SummaryText(job, wxGetTranslation("Backup encryption status: Encrypted."), SummaryKind::Detail);
         Line(job, wxGetTranslation("Backup is encrypted. Decrypting."));
         if (password.empty()) {
             Line(job, wxGetTranslation("Decryption failed."));
@@ -754,13 +754,19 @@ RestoreVerification RestoreEngine::VerifyFullBackupRestore(const Job& job, const
         }
     }
     Progress(job, records->size());
-    SummaryText(job, wxString::Format(wxGetTranslation("Number of files restored and integrity verified: %d."),
-                                      result.verified));
-    SummaryText(job, wxString::Format(
-                         wxGetTranslation("Number of files restored but integrity not verified ( possibly corrupt ): %d."),
-                         result.notVerified));
-    SummaryText(job, wxString::Format(wxGetTranslation("Number of recorded files missing from the restored backup: %d."),
-                                      result.missing));
+    SummaryText(
+        job,
+        wxString::Format(wxGetTranslation("Number of files restored and integrity verified: %d."), result.verified),
+        SummaryKind::Count);
+    SummaryText(job,
+                wxString::Format(
+                    wxGetTranslation("Number of files restored but integrity not verified ( possibly corrupt ): %d."),
+                    result.notVerified),
+                SummaryKind::Count);
+    SummaryText(job,
+                wxString::Format(wxGetTranslation("Number of recorded files missing from the restored backup: %d."),
+                                 result.missing),
+                SummaryKind::Count);
     return result;
 }
 

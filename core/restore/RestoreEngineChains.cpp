@@ -124,7 +124,7 @@ std::function<void(const wxString&, const wxString&, bool)> DecryptionLines(cons
     return [&job](const wxString&, const wxString& childType, bool done) {
         if (childType.empty()) {
             if (!done) {
-                SummaryText(job, wxGetTranslation("Backup encryption status: Encrypted."));
+                SummaryText(job, wxGetTranslation("Backup encryption status: Encrypted."), SummaryKind::Detail);
                 Line(job, wxGetTranslation("Backup is encrypted. Decrypting."));
             } else {
                 Line(job, wxGetTranslation("Decryption successful."));
@@ -491,15 +491,20 @@ RestoreVerification VerifyTree(const Job& job, const wxString& root, const wxStr
 
     if (report) {
         RestoreObserver::Get().OnProgress(job, static_cast<int>(records.size()));
-        SummaryText(job, wxString::Format(wxGetTranslation("Number of files restored and integrity verified: %d."),
-                                          result.verified));
+        SummaryText(
+            job,
+            wxString::Format(wxGetTranslation("Number of files restored and integrity verified: %d."), result.verified),
+            SummaryKind::Count);
+        SummaryText(
+            job,
+            wxString::Format(
+                wxGetTranslation("Number of files restored but integrity not verified ( possibly corrupt ): %d."),
+                result.notVerified),
+            SummaryKind::Count);
         SummaryText(job,
-                    wxString::Format(
-                        wxGetTranslation("Number of files restored but integrity not verified ( possibly corrupt ): %d."),
-                        result.notVerified));
-        SummaryText(job, wxString::Format(
-                             wxGetTranslation("Number of recorded files missing from the restored backup: %d."),
-                             result.missing));
+                    wxString::Format(wxGetTranslation("Number of recorded files missing from the restored backup: %d."),
+                                     result.missing),
+                    SummaryKind::Count);
     }
     return result;
 }
@@ -612,7 +617,7 @@ OperationStatus RestoreEngine::RunChainRestore(const Job& job, const wxString& b
     wxString archive = backupPath;
     std::unique_ptr<WorkFolder> plainBackup;
     if (StoredBackupCrypt::IsEncryptedBackup(backupPath)) {
-        SummaryText(job, wxGetTranslation("Backup encryption status: Encrypted."));
+        SummaryText(job, wxGetTranslation("Backup encryption status: Encrypted."), SummaryKind::Detail);
         Line(job, wxGetTranslation("Backup is encrypted. Decrypting."));
         plainBackup = std::make_unique<WorkFolder>();
         const std::optional<wxString> plain =

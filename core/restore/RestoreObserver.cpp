@@ -12,9 +12,9 @@ public:
     {
         RunLog::Get().AddLine(RunKind::Restore, job.Title, text, shown);
     }
-    void OnSummaryText(const Job& job, const wxString& text) override
+    void OnSummaryText(const Job& job, const wxString& text, SummaryKind kind) override
     {
-        RunLog::Get().QueueText(RunKind::Restore, job.Title, text);
+        RunLog::Get().QueueText(RunKind::Restore, job.Title, text, kind);
     }
     void OnRange(const Job& job, int range) override { RunLog::Get().SetRange(RunKind::Restore, job.Title, range); }
     void OnProgress(const Job& job, int value) override

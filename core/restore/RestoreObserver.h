@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 #include "core/jobs/Operation.h"
+#include "core/jobs/Run.h"
 #include "platform/Service.h"
 
 class Job;
@@ -75,8 +76,9 @@ public:
     virtual ~RestoreObserver() = default;
     // A line of the run's log; `shown` also makes it a row of the window.
     virtual void OnLine(const Job& job, const wxString& text, bool shown) = 0;
-    // A text of the task log's summary section ("Files restored: 3.", the completion text).
-    virtual void OnSummaryText(const Job& job, const wxString& text) = 0;
+    // A text of the task log's summary section ("Files restored: 3.", the completion text),
+    // with what it tells.
+    virtual void OnSummaryText(const Job& job, const wxString& text, SummaryKind kind) = 0;
     virtual void OnRange(const Job& job, int range) = 0;
     virtual void OnProgress(const Job& job, int value) = 0;
     // Progress cannot be counted for now (a whole-archive step); OnProgressReset ends it.

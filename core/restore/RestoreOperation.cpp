@@ -13,7 +13,6 @@
 #include "core/common/Paths.h"
 #include "core/common/PrivateFolder.h"
 #include "core/foundation/BackgroundOperation.h"
-#include "core/foundation/InterfaceManager.h"
 #include "core/foundation/Logger.h"
 #include "core/foundation/RecentLogs.h"
 #include "core/restore/RestoreObserver.h"
@@ -32,8 +31,7 @@ RestoreOperation::RestoreOperation(const wxString& activityName, const Job& job)
 {
     const wxString windowTitle = wxString::Format(wxGetTranslation("%s: %s Restore"), job.Title, wxGetTranslation(activityName));
     m_Run = RunLog::Get().Begin(RunKind::Restore, job.Title);
-    m_pWindow = Logger::Get().OpenRestoreDialog(job.Title, windowTitle);
-    RunLog::Show(m_Run, m_pWindow);
+    RunLog::OpenWindow(m_Run, windowTitle);
     m_ActivityText = job.Title + ": " + m_Name;
     BackgroundOperation::Get().Add(m_ActivityText);
 }
@@ -61,9 +59,12 @@ void RestoreOperation::EndOperation(OperationStatus status)
     const wxString summary = GetSummaryText();
     const wxDateTime started = GetStartDateTime();
     RestoreObserver& observer = RestoreObserver::Get();
-    observer.OnSummaryText(m_Job, wxString::Format(wxGetTranslation("Start Time: %s."),
-                                                   started.IsValid() ? FormatDateTime(started) : m_StartTime));
-    observer.OnSummaryText(m_Job, wxString::Format(wxGetTranslation("Time Taken: %s."), ShownDuration(m_Duration)));
+    observer.OnSummaryText(m_Job,
+                           wxString::Format(wxGetTranslation("Start Time: %s."),
+                                            started.IsValid() ? FormatDateTime(started) : m_StartTime),
+                           SummaryKind::Time);
+    observer.OnSummaryText(m_Job, wxString::Format(wxGetTranslation("Time Taken: %s."), ShownDuration(m_Duration)),
+                           SummaryKind::Time);
     Logger::Get().AddNotification(notification.value_or(NotificationType::Success), summary);
     RestoreLine(m_Job, summary, false);
 
@@ -119,12 +120,12 @@ void RestoreOperation::SaveLogsThread(RestoreOperation operation, wxString taskL
         const wxString heading = wxString::Format(wxGetTranslation("Job: \"%s\" %s."), title, operationName);
         // A log that was not written is not recorded; the writer told the user.
         const bool written =
-            !taskLogPath.empty() && TaskReports::Get().PrintLogToPdf(lists.Summary, lists.Lines, heading, taskLogPath);
+            !taskLogPath.empty() &&
+            TaskReports::Get().PrintLogToPdf(SummaryTexts(lists.Summary), lists.Lines, heading, taskLogPath);
         RecentLogs::AppendBackupEntry(operation.GetRecentLogEntry(written ? taskLogPath : wxString()));
     }
 
     RestoreLine(job, wxGetTranslation("Log Saved."), true);
-    if (operation.m_pWindow)
-        InterfaceManager::Get().QueueFinishedRestoreDialog(operation.m_pWindow);
+    operation.m_Run->Cue(RunCue::LogSaved);
     BackgroundOperation::Get().Remove(activity);
 }

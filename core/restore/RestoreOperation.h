@@ -7,7 +7,6 @@
 #include "core/jobs/Operation.h"
 #include "core/jobs/Run.h"
 
-class RunProgressWindow;
 
 // One restore of a full, differential or incremental backup. Built by RestoreEngine when a
 // restore starts (it opens the job's restore progress window, names the run in the status
@@ -29,7 +28,6 @@ public:
     // Status Successful, Failed or Canceled; notifies as information, error or warning.
     void EndOperation(OperationStatus status) override;
 
-    RunProgressWindow* GetWindow() const { return m_pWindow; }
     const std::shared_ptr<Run>& GetRun() const { return m_Run; }
     const wxString& GetActivityText() const { return m_ActivityText; }
 
@@ -42,6 +40,5 @@ private:
     static void SaveLogsThread(RestoreOperation operation, wxString taskLogPath, wxString operationName);
 
     std::shared_ptr<Run> m_Run;
-    RunProgressWindow* m_pWindow = nullptr;  // not owned
     wxString m_ActivityText;                 // the status bar's "<title>: <operation name>"
 };

@@ -32,9 +32,9 @@ void Line(const Job& job, const wxString& text, bool show)
     RestoreObserver::Get().OnLine(job, text, show);
 }
 
-void SummaryText(const Job& job, const wxString& text)
+void SummaryText(const Job& job, const wxString& text, SummaryKind kind)
 {
-    RestoreObserver::Get().OnSummaryText(job, text);
+    RestoreObserver::Get().OnSummaryText(job, text, kind);
 }
 
 wxString WithoutTrailingSeparator(const wxString& path)

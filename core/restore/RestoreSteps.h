@@ -7,13 +7,14 @@
 
 #include "core/jobs/Job.h"
 #include "core/jobs/Operation.h"
+#include "core/jobs/Run.h"
 
 // Steps the full and the chain restores of RestoreEngine share. Worker thread.
 namespace restore_steps {
 
 // A line of the job's restore log, shown in its window when `show` is set.
 void Line(const Job& job, const wxString& text, bool show = true);
-void SummaryText(const Job& job, const wxString& text);  // the restore log's summary list
+void SummaryText(const Job& job, const wxString& text, SummaryKind kind); // the restore log's summary list
 
 wxString WithoutTrailingSeparator(const wxString& path);  // "/" itself stays
 bool IsFolder(const wxString& path);

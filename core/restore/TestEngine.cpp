@@ -401,8 +401,8 @@ void TestEngine::FinishTest(const Job& job, const BackupTestResult& result)
 {
     const wxString& path = result.archive;
     const OperationStatus status = result.status;
-    TestObserver::Get().OnSummaryText(job,
-                                      wxString::Format(wxGetTranslation("Completion Status: %s."), StatusWord(status)));
+    TestObserver::Get().OnSummaryText(
+        job, wxString::Format(wxGetTranslation("Completion Status: %s."), StatusWord(status)), SummaryKind::Completion);
     // Told before the operation ends, so the end is known when the log saver says it is over.
     TestObserver::Get().OnFinished(job, result);
 

@@ -68,10 +68,11 @@ public:
     void GoodAlways(const wxString& text) const { TestResultLine(m_Job, text, true); }
     void GoodAlways(std::vector<wxString> texts) const { TestResultLines(m_Job, std::move(texts), true); }
     void Bad(const wxString& text) const { TestResultLine(m_Job, text, false); }
-    void Summary(const wxString& text) const
+    // A count of the summary.
+    void Count(const wxString& text) const
     {
         if (!m_Nested)
-            TestObserver::Get().OnSummaryText(m_Job, text);
+            TestObserver::Get().OnSummaryText(m_Job, text, SummaryKind::Count);
     }
 
 private:
@@ -224,13 +225,12 @@ void FileSummary(const TestLines& lines, const FileCounts& counts, BackupTestRes
         result->filesInvalid = counts.invalid;
         result->filesMissing = counts.missing;
     }
-    lines.Summary(wxString::Format(wxGetTranslation("Number of files tested and integrity verified: %d."),
-                                   counts.valid));
-    lines.Summary(wxString::Format(
+    lines.Count(wxString::Format(wxGetTranslation("Number of files tested and integrity verified: %d."), counts.valid));
+    lines.Count(wxString::Format(
         wxGetTranslation("Number of files tested but integrity not verified ( possibly corrupt ): %d."),
         counts.invalid));
-    lines.Summary(wxString::Format(wxGetTranslation("Number of recorded files missing from the backup: %d."),
-                                   counts.missing));
+    lines.Count(
+        wxString::Format(wxGetTranslation("Number of recorded files missing from the backup: %d."), counts.missing));
 }
 
 // The CRC-32 texts of files, several read at a time; nothing for a file that cannot be read.

@@ -25,7 +25,10 @@ public:
         }
         TestRunLog::Get().AddResultLines(job.Title, std::move(texts), kind == TestLineKind::Good);
     }
-    void OnSummaryText(const Job& job, const wxString& text) override { TestRunLog::Get().QueueText(job.Title, text); }
+    void OnSummaryText(const Job& job, const wxString& text, SummaryKind kind) override
+    {
+        TestRunLog::Get().QueueText(job.Title, text, kind);
+    }
     void OnRange(const Job& job, int range) override { TestRunLog::Get().SetRange(job.Title, range); }
     void OnProgress(const Job& job, int value) override { TestRunLog::Get().SetProgress(job.Title, value); }
     void OnFinished(const Job& job, const BackupTestResult& result) override

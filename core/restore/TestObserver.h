@@ -42,8 +42,9 @@ public:
         for (wxString& text : texts)
             OnLine(job, {kind, std::move(text)});
     }
-    // A text of the task log's summary section (the file counts, the completion text).
-    virtual void OnSummaryText(const Job& job, const wxString& text) = 0;
+    // A text of the task log's summary section (the file counts, the completion text), with
+    // what it tells.
+    virtual void OnSummaryText(const Job& job, const wxString& text, SummaryKind kind) = 0;
     virtual void OnRange(const Job& job, int range) = 0;
     virtual void OnProgress(const Job& job, int value) = 0;
     // The end of a test that was started, with the result its caller receives: after its

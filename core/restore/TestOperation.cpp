@@ -25,8 +25,7 @@ TestOperation::TestOperation(const wxString& name, const wxString& caption, cons
     : Operation(name, job), m_BackupFile(backupFile)
 {
     m_Run = TestRunLog::Get().Begin(job.Title);
-    m_pWindow = Logger::Get().OpenBackupTestDialog(job.Title, caption, backupFile);
-    TestRunLog::Show(m_Run, m_pWindow);
+    TestRunLog::OpenWindow(m_Run, caption, backupFile);
     m_ActivityText = job.Title + ": " + m_Name;
     BackgroundOperation::Get().Add(m_ActivityText);
 }
@@ -54,9 +53,12 @@ void TestOperation::EndOperation(OperationStatus status)
     const wxString summary = GetSummaryText();
     const wxDateTime started = GetStartDateTime();
     TestObserver& observer = TestObserver::Get();
-    observer.OnSummaryText(m_Job, wxString::Format(wxGetTranslation("Start Time: %s."),
-                                                   started.IsValid() ? FormatDateTime(started) : m_StartTime));
-    observer.OnSummaryText(m_Job, wxString::Format(wxGetTranslation("Time Taken: %s."), ShownDuration(m_Duration)));
+    observer.OnSummaryText(m_Job,
+                           wxString::Format(wxGetTranslation("Start Time: %s."),
+                                            started.IsValid() ? FormatDateTime(started) : m_StartTime),
+                           SummaryKind::Time);
+    observer.OnSummaryText(m_Job, wxString::Format(wxGetTranslation("Time Taken: %s."), ShownDuration(m_Duration)),
+                           SummaryKind::Time);
     TestHeaderLine(m_Job, summary, false);
     // A test that did not pass is told like a failed backup; a passed one only in its window.
     if (status != OperationStatus::Successful)
@@ -118,8 +120,8 @@ void TestOperation::SaveLogsThread(TestOperation operation, wxString taskLogPath
         }
         heading = wxString::Format(wxGetTranslation("Job: \"%s\" %s."), title, operation.GetName());
         // A log that was not written is neither recorded nor attached; the writer told the user.
-        written = !taskLogPath.empty() &&
-                  TaskReports::Get().PrintLogToPdf(lists.Summary, lists.LineTexts(), heading, taskLogPath);
+        written = !taskLogPath.empty() && TaskReports::Get().PrintLogToPdf(SummaryTexts(lists.Summary),
+                                                                            lists.LineTexts(), heading, taskLogPath);
         if (!taskLogPath.empty())
             SaveLogToFile(operation, written ? taskLogPath : wxString());
     }
@@ -132,7 +134,7 @@ void TestOperation::SaveLogsThread(TestOperation operation, wxString taskLogPath
         lists.Lines.push_back({TestLineKind::Bad, line});
     }
     if (written && !mailProblems.empty())
-        TaskReports::Get().PrintLogToPdf(lists.Summary, lists.LineTexts(), heading, taskLogPath);
+        TaskReports::Get().PrintLogToPdf(SummaryTexts(lists.Summary), lists.LineTexts(), heading, taskLogPath);
 
     BackupTestRecord record;
     record.Began = operation.GetStartDateTime();

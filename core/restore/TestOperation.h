@@ -7,7 +7,6 @@
 #include "core/jobs/Operation.h"
 #include "core/restore/TestRunLog.h"
 
-class TestProgressWindow;
 
 // One backup test: a run that checks one backup archive of one job. Built by the test
 // factories of TestEngine (it opens the job's test window, lists the run as a background
@@ -32,7 +31,6 @@ public:
     // lists; returns the path (empty for a title that cannot name a folder).
     wxString SaveLog(const wxString& summary);
 
-    TestProgressWindow* GetWindow() const { return m_pWindow; }
     const std::shared_ptr<Run>& GetRun() const { return m_Run; }  // null for a blank
     const wxString& GetBackupFile() const { return m_BackupFile; }
     OperationStatus GetStatus() const { return m_Status; }
@@ -50,7 +48,6 @@ private:
                                TestRunLog::Lists lists);
 
     std::shared_ptr<Run> m_Run;
-    TestProgressWindow* m_pWindow = nullptr;  // not owned
     wxString m_BackupFile;
     OperationStatus m_Status = OperationStatus::Failed;
     wxString m_ActivityText;  // "<title>: <operation name>"

@@ -6,7 +6,7 @@
 
 #include "core/common/DebugLog.h"
 #include "core/foundation/GuiDispatcher.h"
-#include "core/foundation/InterfaceManager.h"
+#include "core/foundation/RunWindows.h"
 #include "core/foundation/TestProgressWindow.h"
 #include "platform/Service.h"
 
@@ -50,7 +50,7 @@ public:
             return;
         Hand([](TestProgressWindow& window) {
             window.MarkLogSaved();
-            InterfaceManager::Get().QueueFinishedTestDialog(&window);
+            RunWindows::Get().TestFinished(&window);
             if (!window.IsElapsedTimerRunning())
                 window.EnableViewReport();
         });
@@ -143,6 +143,16 @@ void TestRunLog::FollowRenames() const
     }
 }
 
+void TestRunLog::OpenWindow(const std::shared_ptr<Run>& run, const wxString& title, const wxString& backupFile)
+{
+    if (!run)
+        return;
+    const wxString jobTitle = run->JobTitle();
+    GuiDispatcher::Get().Run([run, jobTitle, title, backupFile] {
+        Show(run, RunWindows::Get().OpenBackupTestDialog(jobTitle, title, backupFile));
+    });
+}
+
 TestRunLog::Entry& TestRunLog::EntryOf(const wxString& jobTitle)
 {
     FollowRenames();
@@ -216,9 +226,9 @@ void TestRunLog::AddResultLines(const wxString& jobTitle, std::vector<wxString> 
     Add(jobTitle, std::move(texts), success ? TestLineKind::Good : TestLineKind::Bad);
 }
 
-void TestRunLog::QueueText(const wxString& jobTitle, const wxString& summary)
+void TestRunLog::QueueText(const wxString& jobTitle, const wxString& summary, SummaryKind kind)
 {
-    Find(jobTitle)->AddSummaryText(summary);
+    Find(jobTitle)->AddSummaryText(summary, kind);
 }
 
 void TestRunLog::SetRange(const wxString& jobTitle, int range)

@@ -122,6 +122,10 @@ public:
     // the window as finished and enables its "View report" button unless its timer runs.
     // GUI thread; nothing for a null window.
     static void Show(const std::shared_ptr<Run>& run, TestProgressWindow* window);
+    // Opens the job's test window (RunWindows) for `run`, titled `title`, on the backup
+    // file under test, and makes it follow the run. Called by the run's maker; runs on the
+    // GUI thread, posted when called elsewhere. Nothing without a window.
+    static void OpenWindow(const std::shared_ptr<Run>& run, const wxString& title, const wxString& backupFile);
     // The job's last test run; a new one when there is none.
     std::shared_ptr<Run> Find(const wxString& jobTitle);
 
@@ -129,7 +133,7 @@ public:
     void AddResultLine(const wxString& jobTitle, const wxString& text, bool success);
     // Result lines in a row, kept and passed on as AddResultLine does each.
     void AddResultLines(const wxString& jobTitle, std::vector<wxString> texts, bool success);
-    void QueueText(const wxString& jobTitle, const wxString& text);
+    void QueueText(const wxString& jobTitle, const wxString& text, SummaryKind kind);
     void SetRange(const wxString& jobTitle, int range);
     void SetProgress(const wxString& jobTitle, int value);
     // How the test ended, kept for its window; set before the test's log saver starts.
@@ -138,7 +142,7 @@ public:
     void SetFinished(const wxString& jobTitle, const wxString& taskLogPath);
 
     struct Lists {
-        std::vector<wxString> Summary;
+        std::vector<SummaryLine> Summary;
         TestLineList Lines;
         wxString TaskLog;  // empty until SetFinished
         std::optional<RunEnd> End;  // none until SetEnd

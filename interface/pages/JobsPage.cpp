@@ -13,7 +13,7 @@
 
 #include "core/backup/BackupEngine.h"
 #include "core/foundation/ListHints.h"
-#include "core/foundation/Logger.h"
+#include "core/foundation/RunWindows.h"
 #include "core/jobs/JobManager.h"
 #include "core/jobs/JobTitle.h"
 #include "core/settings/ConfigManager.h"
@@ -330,7 +330,7 @@ bool JobsPage::RunCommand(JobCommand command)
         if (jobs.MakeJobManual(GetSelectedJob().Title))
             m_Frame.RefreshJobList();
         break;
-    case JobCommand::ViewProgress: Logger::Get().ShowBackupDialog(GetSelectedJob().Title); break;
+    case JobCommand::ViewProgress: RunWindows::Get().ShowBackupDialog(GetSelectedJob().Title); break;
     case JobCommand::Duplicate: {
         const Job job = SelectedValidJobOrPrompt(wxTRANSLATE("Please select a job to duplicate."));
         if (job.IsValid())

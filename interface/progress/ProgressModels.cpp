@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <utility>
 
 #include <wx/intl.h>
@@ -73,21 +72,16 @@ wxString Headline(RunWindowKind kind, RunEnding::Outcome outcome)
 }  // namespace
 
 RunEnding DescribeRunEnding(RunWindowKind kind, const std::optional<RunEnd>& end,
-                            const std::vector<wxString>& summary)
+                            const std::vector<SummaryLine>& summary)
 {
-    // Texts of the summary that are not counts: they have their own place in the window
-    // (the headline, the elapsed time) or say nothing about what the run handled.
-    const wxString others[] = {wxGetTranslation("Completion Status:"), wxGetTranslation("Start Time:"),
-                               wxGetTranslation("Time Taken:"), wxGetTranslation("Backup encryption status:")};
     RunEnding ending;
     ending.Result = OutcomeOf(end);
-    for (const wxString& text : summary) {
-        if (std::any_of(std::begin(others), std::end(others),
-                        [&](const wxString& prefix) { return text.StartsWith(prefix); }))
+    for (const SummaryLine& line : summary) {
+        if (line.Kind != SummaryKind::Count)
             continue;
         if (!ending.Counts.empty())
             ending.Counts += "\n";
-        ending.Counts += text;
+        ending.Counts += line.Text;
     }
     ending.Headline = Headline(kind, ending.Result);
     return ending;

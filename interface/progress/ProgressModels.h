@@ -7,6 +7,7 @@
 #include <wx/string.h>
 
 #include "core/app/PumpWindow.h"
+#include "core/jobs/Run.h"
 #include "core/jobs/RunEnd.h"
 
 // Window-free parts of the progress windows, so their rules can be checked without a display.
@@ -43,8 +44,8 @@ enum class RunWindowKind { Backup, Restore, Test };
 wxString RunningHeadline(RunWindowKind kind, const wxString& jobTitle);
 
 // How a run ended, as its window's headline says it: the outcome from the run's typed
-// end, the counts from the task log's summary texts, one a line ("Number of files backed
-// up: 7.\nBackup size: 1 MB."). The summary's completion text and times are not counts.
+// end, the counts from the summary lines of that kind, one a line ("Number of files backed
+// up: 7.\nBackup size: 1 MB.").
 struct RunEnding {
     enum class Outcome { Finished, Succeeded, Warnings, Failed, Canceled };
     Outcome Result = Outcome::Finished;  // Finished: the run reported no end
@@ -52,7 +53,7 @@ struct RunEnding {
     wxString Counts;
 };
 RunEnding DescribeRunEnding(RunWindowKind kind, const std::optional<RunEnd>& end,
-                            const std::vector<wxString>& summary);
+                            const std::vector<SummaryLine>& summary);
 // The most count lines a run of the kind ends with, at their widest (six-figure numbers),
 // translated: its window keeps room for them from the start, so it keeps one size.
 std::vector<wxString> WidestEndingCounts(RunWindowKind kind);

@@ -173,54 +173,134 @@ TEST(ProgressModelsTest, RunEndingNamesTheOutcomeAndTheCounts)
 {
     using Outcome = RunEnding::Outcome;
     using Status = OperationStatus;
+    using Kind = SummaryKind;
     struct Case {
         const char* name;
         RunWindowKind kind;
         std::optional<RunEnd> end;
-        std::vector<wxString> summary;
+        std::vector<SummaryLine> summary;
         Outcome outcome;
         const char* headline;
         const char* counts;
         RowIcon icon;
     };
     const Case cases[] = {
-        {"backup succeeded", RunWindowKind::Backup, RunEnd{Status::Successful, false},
-         {"Number of files backed up: 7.", "Backup size: 1.2 MB.", "Completion Status: Successful.",
-          "Start Time: 18/12/2026 08:00:00.", "Time Taken: 00:00:02."},
-         Outcome::Succeeded, "Backup completed", "Number of files backed up: 7.\nBackup size: 1.2 MB.",
+        {"backup succeeded",
+         RunWindowKind::Backup,
+         RunEnd{Status::Successful, false},
+         {{"Number of files backed up: 7.", Kind::Count},
+          {"Backup size: 1.2 MB.", Kind::Count},
+          {"Completion Status: Successful.", Kind::Completion},
+          {"Start Time: 18/12/2026 08:00:00.", Kind::Time},
+          {"Time Taken: 00:00:02.", Kind::Time}},
+         Outcome::Succeeded,
+         "Backup completed",
+         "Number of files backed up: 7.\nBackup size: 1.2 MB.",
          RowIcon::Success},
-        {"backup with warnings", RunWindowKind::Backup, RunEnd{Status::Successful, true},
-         {"Number of files backed up: 6.", "Files that could not be backed up: 1.",
-          "Completion Status: Completed with Warnings."},
-         Outcome::Warnings, "Backup completed with warnings",
-         "Number of files backed up: 6.\nFiles that could not be backed up: 1.", RowIcon::Error},
-        {"backup failed before counting", RunWindowKind::Backup, RunEnd{Status::Failed, false},
-         {"Completion Status: Failed."}, Outcome::Failed, "Backup failed", "", RowIcon::Error},
-        {"restore canceled", RunWindowKind::Restore, RunEnd{Status::Canceled, false},
-         {"Backup encryption status: Encrypted.", "Completion Status: Canceled."}, Outcome::Canceled,
-         "Restore canceled", "", RowIcon::Error},
-        {"restore succeeded", RunWindowKind::Restore, RunEnd{Status::Successful, false},
-         {"Files restored: 3.", "Completion Status: Successful."}, Outcome::Succeeded, "Restore completed",
-         "Files restored: 3.", RowIcon::Success},
-        {"test passed", RunWindowKind::Test, RunEnd{Status::Successful, false},
-         {"Number of files tested and integrity verified: 3.", "Completion Status: Successful."},
-         Outcome::Succeeded, "Test passed", "Number of files tested and integrity verified: 3.", RowIcon::Success},
-        {"test failed", RunWindowKind::Test, RunEnd{Status::Failed, false}, {"Completion Status: Failed."},
-         Outcome::Failed, "Test failed", "", RowIcon::Error},
-        {"test canceled", RunWindowKind::Test, RunEnd{Status::Canceled, false}, {"Completion Status: Canceled."},
-         Outcome::Canceled, "Test canceled", "", RowIcon::Error},
-        {"no end reported", RunWindowKind::Backup, std::nullopt,
-         {"Completion Status: Successful.", "Time Taken: 00:00:01."}, Outcome::Finished, "Backup finished", "",
+        {"backup with warnings",
+         RunWindowKind::Backup,
+         RunEnd{Status::Successful, true},
+         {{"Number of files backed up: 6.", Kind::Count},
+          {"Files that could not be backed up: 1.", Kind::Count},
+          {"Completion Status: Completed with Warnings.", Kind::Completion}},
+         Outcome::Warnings,
+         "Backup completed with warnings",
+         "Number of files backed up: 6.\nFiles that could not be backed up: 1.",
+         RowIcon::Error},
+        {"backup failed before counting",
+         RunWindowKind::Backup,
+         RunEnd{Status::Failed, false},
+         {{"Completion Status: Failed.", Kind::Completion}},
+         Outcome::Failed,
+         "Backup failed",
+         "",
+         RowIcon::Error},
+        {"restore canceled",
+         RunWindowKind::Restore,
+         RunEnd{Status::Canceled, false},
+         {{"Backup encryption status: Encrypted.", Kind::Detail}, {"Completion Status: Canceled.", Kind::Completion}},
+         Outcome::Canceled,
+         "Restore canceled",
+         "",
+         RowIcon::Error},
+        {"restore succeeded",
+         RunWindowKind::Restore,
+         RunEnd{Status::Successful, false},
+         {{"Files restored: 3.", Kind::Count}, {"Completion Status: Successful.", Kind::Completion}},
+         Outcome::Succeeded,
+         "Restore completed",
+         "Files restored: 3.",
+         RowIcon::Success},
+        {"test passed",
+         RunWindowKind::Test,
+         RunEnd{Status::Successful, false},
+         {{"Number of files tested and integrity verified: 3.", Kind::Count},
+          {"Completion Status: Successful.", Kind::Completion}},
+         Outcome::Succeeded,
+         "Test passed",
+         "Number of files tested and integrity verified: 3.",
+         RowIcon::Success},
+        {"test failed",
+         RunWindowKind::Test,
+         RunEnd{Status::Failed, false},
+         {{"Completion Status: Failed.", Kind::Completion}},
+         Outcome::Failed,
+         "Test failed",
+         "",
+         RowIcon::Error},
+        {"test canceled",
+         RunWindowKind::Test,
+         RunEnd{Status::Canceled, false},
+         {{"Completion Status: Canceled.", Kind::Completion}},
+         Outcome::Canceled,
+         "Test canceled",
+         "",
+         RowIcon::Error},
+        {"no end reported",
+         RunWindowKind::Backup,
+         std::nullopt,
+         {{"Completion Status: Successful.", Kind::Completion}, {"Time Taken: 00:00:01.", Kind::Time}},
+         Outcome::Finished,
+         "Backup finished",
+         "",
          RowIcon::Header},
         // The summary's words, whatever catalogue or wording made them, do not decide the
         // outcome: a status word no one parses, or one that says otherwise, changes nothing.
-        {"completion worded by another catalogue", RunWindowKind::Backup, RunEnd{Status::Successful, false},
-         {"Number of files backed up: 2.", "Completion Status: Erfolgreich."}, Outcome::Succeeded,
-         "Backup completed", "Number of files backed up: 2.", RowIcon::Success},
-        {"completion text saying otherwise", RunWindowKind::Test, RunEnd{Status::Failed, false},
-         {"Completion Status: Successful."}, Outcome::Failed, "Test failed", "", RowIcon::Error},
-        {"no completion text at all", RunWindowKind::Restore, RunEnd{Status::Successful, true}, {},
-         Outcome::Warnings, "Restore completed with warnings", "", RowIcon::Error},
+        {"completion worded by another catalogue",
+         RunWindowKind::Backup,
+         RunEnd{Status::Successful, false},
+         {{"Number of files backed up: 2.", Kind::Count}, {"Completion Status: Erfolgreich.", Kind::Completion}},
+         Outcome::Succeeded,
+         "Backup completed",
+         "Number of files backed up: 2.",
+         RowIcon::Success},
+        {"completion text saying otherwise",
+         RunWindowKind::Test,
+         RunEnd{Status::Failed, false},
+         {{"Completion Status: Successful.", Kind::Completion}},
+         Outcome::Failed,
+         "Test failed",
+         "",
+         RowIcon::Error},
+        // The lines' kinds, not their words, say which are counts.
+        {"counts picked by kind",
+         RunWindowKind::Backup,
+         RunEnd{Status::Successful, false},
+         {{"Completion Status: 3 files.", Kind::Count},
+          {"Number of files backed up: 9.", Kind::Detail},
+          {"Backup size: 2 MB.", Kind::Time}},
+         Outcome::Succeeded,
+         "Backup completed",
+         "Completion Status: 3 files.",
+         RowIcon::Success},
+        {"no completion text at all",
+         RunWindowKind::Restore,
+         RunEnd{Status::Successful, true},
+         {},
+         Outcome::Warnings,
+         "Restore completed with warnings",
+         "",
+         RowIcon::Error},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,8 +338,8 @@ TEST(ProgressWindowTest, RunWindowsShowTheTypedEndNotTheCompletionText)
 
     RunLog& runLog = RunLog::Get();
     runLog.Begin(RunKind::Restore, title);
-    runLog.QueueText(RunKind::Restore, title, "Files restored: 4.");
-    runLog.QueueText(RunKind::Restore, title, "Completion Status: Successful.");
+    runLog.QueueText(RunKind::Restore, title, "Files restored: 4.", SummaryKind::Count);
+    runLog.QueueText(RunKind::Restore, title, "Completion Status: Successful.", SummaryKind::Completion);
     runLog.SetEnd(RunKind::Restore, title, {OperationStatus::Failed, false});
     runLog.SetFinished(RunKind::Restore, title, "typed-end-restore.pdf");
     auto* run = new ProgressDialog(gui::Frame(), "Restore", title, RunKind::Restore);
@@ -272,8 +352,8 @@ TEST(ProgressWindowTest, RunWindowsShowTheTypedEndNotTheCompletionText)
 
     TestRunLog& testLog = TestRunLog::Get();
     testLog.Begin(title);
-    testLog.QueueText(title, "Number of files tested and integrity verified: 1.");
-    testLog.QueueText(title, "Completion Status: Failed.");
+    testLog.QueueText(title, "Number of files tested and integrity verified: 1.", SummaryKind::Count);
+    testLog.QueueText(title, "Completion Status: Failed.", SummaryKind::Completion);
     testLog.SetEnd(title, {OperationStatus::Successful, false});
     testLog.SetFinished(title, "typed-end-test.pdf");
     auto* test = new TestDialog(gui::Frame(), "Test", title, "typed-end.zip");

@@ -584,12 +584,9 @@ TEST_F(BackupEngineTest, ARunThatLeftFilesOutEndsWithWarnings)
     ASSERT_TRUE(lists.End.has_value());
     EXPECT_EQ(lists.End->Status, OperationStatus::Successful);
     EXPECT_TRUE(lists.End->Warnings);
-    std::vector<std::string> summary;
-    for (const wxString& text : lists.Summary)
-        summary.push_back(text.utf8_string());
-    EXPECT_EQ(observer.Summary(), summary);
-    EXPECT_NE(std::find(lists.Summary.begin(), lists.Summary.end(), "Completion Status: Completed with Warnings."),
-              lists.Summary.end());
+    EXPECT_EQ(observer.Summary(), Texts(lists.Summary));
+    const SummaryLine completion{"Completion Status: Completed with Warnings.", SummaryKind::Completion};
+    EXPECT_NE(std::find(lists.Summary.begin(), lists.Summary.end(), completion), lists.Summary.end());
     EXPECT_EQ(RecentLogsOf("Partial").at(0).Status, "Completed with Warnings");
     const auto notes = Notifications();
     ASSERT_FALSE(notes.empty());
@@ -604,7 +601,8 @@ TEST_F(BackupEngineTest, StatusOutsideTheKnownValuesEndsWithAnEmptyWordAndNoPost
     BackupEngine::Get().CreateFullBackup(job);
     WaitForEngine();
     const RunLog::Lists lists = RunLog::Get().Copy(RunKind::Backup, "Odd");
-    EXPECT_NE(std::find(lists.Summary.begin(), lists.Summary.end(), "Completion Status: ."), lists.Summary.end());
+    const SummaryLine completion{"Completion Status: .", SummaryKind::Completion};
+    EXPECT_NE(std::find(lists.Summary.begin(), lists.Summary.end(), completion), lists.Summary.end());
     EXPECT_NE(std::find(lists.Lines.begin(), lists.Lines.end(), "Job: \"Odd\" Full Backup Creation . Time taken: under 1 s."),
               lists.Lines.end());
     EXPECT_TRUE(BackupEngine::Get().m_RushJobQueue.Empty());

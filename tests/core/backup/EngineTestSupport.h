@@ -16,6 +16,7 @@
 #include "core/common/Utf8.h"
 #include "core/foundation/InterfaceManager.h"
 #include "core/foundation/Logger.h"
+#include "core/foundation/RunWindows.h"
 #include "core/foundation/RunProgressWindow.h"
 #include "core/foundation/WindowFactory.h"
 #include "core/jobs/BackupRequestQueues.h"
@@ -220,6 +221,12 @@ std::vector<std::string> Texts(const List& texts)
     return out;
 }
 
+// The UTF-8 of every text of a run's summary.
+inline std::vector<std::string> Texts(const std::vector<SummaryLine>& summary)
+{
+    return Texts(SummaryTexts(summary));
+}
+
 // A sandboxed data folder, a clean engine, job list, logger and settings, and the
 // clock at 2026-12-15 19:53:13.
 class EngineFixture : public ::testing::Test {
@@ -233,6 +240,7 @@ protected:
         BackupEngine::Get().ResetForTesting();
         InterfaceManager::Get().SetWindowFactory(nullptr);
         Logger::Get().ForgetWindows();
+        RunWindows::Get().ForgetWindows();
     }
 
     // A listed job backing up one folder with a file into a destination below the sandbox.

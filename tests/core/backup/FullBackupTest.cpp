@@ -56,6 +56,16 @@ protected:
         return Texts(RunLog::Get().Copy(RunKind::Backup, title).Summary);
     }
 
+    // The summary texts of one kind, in their order.
+    std::vector<std::string> Summary(const wxString& title, SummaryKind kind) const
+    {
+        std::vector<std::string> texts;
+        for (const SummaryLine& line : RunLog::Get().Copy(RunKind::Backup, title).Summary)
+            if (line.Kind == kind)
+                texts.push_back(line.Text.utf8_string());
+        return texts;
+    }
+
     std::vector<fs::path> FilesIn(const fs::path& folder) const
     {
         std::vector<fs::path> files;
@@ -219,6 +229,21 @@ TEST_F(FullBackupTest, UnreadableFileEndsTheRunWithWarnings)
     const std::vector<std::string> summary = Summary("My Docs");
     EXPECT_TRUE(HasLine(summary, "Files that could not be backed up: 1."));
     EXPECT_EQ(Catalogue(job).size(), 1u);
+
+    // The window lists the count texts under its headline; the completion text and the
+    // times are told apart by their kind, not their words.
+    const std::vector<std::string> counts = Summary("My Docs", SummaryKind::Count);
+    ASSERT_EQ(counts.size(), 3u) << ::testing::PrintToString(summary);
+    EXPECT_EQ(counts[0], "Number of files backed up: 5.");
+    EXPECT_EQ(counts[1], "Files that could not be backed up: 1.");
+    EXPECT_TRUE(counts[2].starts_with("Backup size: ")) << counts[2];
+    EXPECT_EQ(Summary("My Docs", SummaryKind::Completion),
+              std::vector<std::string>{"Completion Status: Completed with Warnings."});
+    const std::vector<std::string> times = Summary("My Docs", SummaryKind::Time);
+    ASSERT_EQ(times.size(), 2u) << ::testing::PrintToString(summary);
+    EXPECT_TRUE(times[0].starts_with("Start Time: ")) << times[0];
+    EXPECT_TRUE(times[1].starts_with("Time Taken: ")) << times[1];
+    EXPECT_TRUE(Summary("My Docs", SummaryKind::Detail).empty()) << ::testing::PrintToString(summary);
 }
 
 TEST_F(FullBackupTest, NothingReadableFailsAndRecordsNothing)

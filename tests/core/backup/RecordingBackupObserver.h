@@ -23,13 +23,13 @@ public:
         }
         Default().OnLine(job, text, shown);
     }
-    void OnSummaryText(const Job& job, const wxString& text) override
+    void OnSummaryText(const Job& job, const wxString& text, SummaryKind kind) override
     {
         {
             std::lock_guard<std::mutex> guard(m_lock);
             m_summary.push_back(text.utf8_string());
         }
-        Default().OnSummaryText(job, text);
+        Default().OnSummaryText(job, text, kind);
     }
     void OnRange(const Job& job, int range) override { Default().OnRange(job, range); }
     void OnProgress(const Job& job, int value) override { Default().OnProgress(job, value); }

@@ -1,16 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/backup/RunLog.h"
+#include "core/foundation/InterfaceManager.h"
 #include "tests/core/foundation/FoundationFakes.h"
 
 using fakes::FakeRunWindow;
 using Calls = std::vector<std::string>;
 
 namespace {
+
+std::size_t Count(const Calls& calls, const std::string& call)
+{
+    return static_cast<std::size_t>(std::count(calls.begin(), calls.end(), call));
+}
 
 class RunLogTest : public UiFixture {
 protected:
@@ -34,7 +41,7 @@ TEST_F(RunLogTest, AWorkersReportsReachTheWindowOfItsRunOnTheGuiThreadInOrder)
         m_log.SetRange(RunKind::Backup, "Photos", 50);
         for (int i = 0; i < 50; ++i)
             m_log.AddLine(RunKind::Backup, "Photos", wxString::Format("line %d", i), i == 0);
-        m_log.QueueText(RunKind::Backup, "Photos", "pending");
+        m_log.QueueText(RunKind::Backup, "Photos", "pending", SummaryKind::Count);
         m_log.SetProgress(RunKind::Backup, "Photos", 50);
     });
     worker.join();
@@ -64,4 +71,46 @@ TEST(RunLogHeadless, LinesOfARunWithoutAWindowGoToTheDebugLog)
     std::thread([&log] { log.AddLine(RunKind::Backup, "Photos", "Copying files", true); }).join();
     const std::string text = debugLog.Text();
     EXPECT_NE(text.find("Photos: Copying files, in AddLine, Line: "), std::string::npos) << text;
+}
+
+// The run's maker opens its window from a worker: the job's window is made on the GUI
+// thread, follows that run from then on, and goes to the pump's finished windows (which
+// start its hide countdown) only once the run's log is saved.
+TEST_F(RunLogTest, AWindowOpenedOffTheGuiThreadFollowsItsRunAndFinishesWhenItsLogIsSaved)
+{
+    struct Case {
+        const char* name;
+        RunKind kind;
+    };
+    for (const Case& c : {Case{"backup", RunKind::Backup}, Case{"restore", RunKind::Restore}}) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = c.kind == RunKind::Backup ? factory.backups.size() : factory.restores.size();
+        std::shared_ptr<::Run> run;
+        std::thread([&] {
+            run = m_log.Begin(c.kind, "Photos");
+            RunLog::OpenWindow(run, "Photos: run");
+        }).join();
+        EXPECT_EQ(c.kind == RunKind::Backup ? factory.backups.size() : factory.restores.size(), before);
+
+        gui.RunPending();
+
+        const auto& made = c.kind == RunKind::Backup ? factory.backups : factory.restores;
+        ASSERT_EQ(made.size(), before + 1);
+        FakeRunWindow& window = *made.back();
+        EXPECT_EQ(window.model.title, "Photos: run");
+        std::thread([&] {
+            m_log.AddLine(*run, "Saving log.", true);
+            m_log.AddLine(*run, "Log Saved.", true);
+        }).join();
+        gui.RunPending();
+        EXPECT_EQ(window.model.lines, (Calls{"Saving log. [row]", "Log Saved. [row]"}));
+
+        InterfaceManager::Get().ServeQueues();
+        EXPECT_EQ(Count(window.rec.Calls(), "BeginHideCountdown"), 0u) << "finished before its log was saved";
+
+        std::thread([&] { run->Cue(RunCue::LogSaved); }).join();
+        gui.RunPending();
+        InterfaceManager::Get().ServeQueues();
+        EXPECT_EQ(Count(window.rec.Calls(), "BeginHideCountdown"), 1u);
+    }
 }

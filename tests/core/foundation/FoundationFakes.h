@@ -16,6 +16,7 @@
 
 #include "core/foundation/InterfaceManager.h"
 #include "core/foundation/Logger.h"
+#include "core/foundation/RunWindows.h"
 #include "core/foundation/MainWindowView.h"
 #include "core/foundation/QueuedGuiDispatcher.h"
 #include "core/foundation/RunProgressWindow.h"
@@ -400,6 +401,7 @@ protected:
     {
         InterfaceManager::Destroy();
         Logger::Get().ForgetWindows();
+        RunWindows::Get().ForgetWindows();
         Logger::Get().ClearNotifications();
         InterfaceManager& ui = InterfaceManager::Get();
         ui.SetWindowFactory(&factory);

@@ -6,10 +6,9 @@
 #include "core/foundation/GuiDispatcher.h"
 #include "core/foundation/InterfaceManager.h"
 #include "core/foundation/Logger.h"
+#include "core/foundation/RunWindows.h"
 #include "tests/core/foundation/FoundationFakes.h"
 
-using fakes::FakeRunWindow;
-using fakes::FakeTestWindow;
 using fakes::FakeUploadWindow;
 using Calls = std::vector<std::string>;
 
@@ -19,74 +18,17 @@ class LoggerTest : public UiFixture {};
 
 }  // namespace
 
-TEST_F(LoggerTest, NewBackupWindowIsCreatedAndPresented)
-{
-    RunProgressWindow* window = Logger::Get().OpenBackupDialog("Photos", "Photos: Full Backup Creation");
-
-    ASSERT_EQ(factory.backups.size(), 1u);
-    FakeRunWindow& fake = *factory.backups[0];
-    EXPECT_EQ(window, &fake);
-    EXPECT_EQ(factory.rec.Calls(), (Calls{"CreateBackupDialog Photos | Photos: Full Backup Creation"}));
-    EXPECT_EQ(fake.rec.Calls(), (Calls{"PresentRun visible"}));
-}
-
-TEST_F(LoggerTest, ShowBackupDialogFindsTheWindowByExactTitle)
-{
-    Logger& logger = Logger::Get();
-    logger.OpenBackupDialog("Photos", "Photos: backup");
-    logger.OpenBackupDialog("photos", "photos: backup");
-    FakeRunWindow& upper = *factory.backups[0];
-    FakeRunWindow& lower = *factory.backups[1];
-
-    logger.ShowBackupDialog("photos");
-    logger.ShowBackupDialog("Music");  // never opened: nothing happens
-    EXPECT_EQ(lower.rec.Calls().back(), "BringForward");
-    EXPECT_NE(upper.rec.Calls().back(), "BringForward");
-}
-
-TEST_F(LoggerTest, SecondRunReusesAndRetitlesTheWindow)
-{
-    Logger& logger = Logger::Get();
-    RunProgressWindow* first = logger.OpenBackupDialog("Photos", "Photos: Full Backup Creation");
-    FakeRunWindow& fake = *factory.backups[0];
-    fake.rec.Clear();
-
-    RunProgressWindow* second = logger.OpenBackupDialog("Photos", "Photos: Differential Backup Creation");
-
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(factory.backups.size(), 1u);
-    EXPECT_EQ(fake.model.title, "Photos: Differential Backup Creation");
-    EXPECT_TRUE(fake.model.lines.empty());
-    EXPECT_EQ(fake.rec.Calls(), (Calls{"SetTitle Photos: Differential Backup Creation", "Reset", "PresentRun visible"}));
-}
-
-TEST_F(LoggerTest, ANewBackupWindowTakesTheResizableBorderFromTheOlderOnes)
-{
-    Logger& logger = Logger::Get();
-    logger.OpenBackupDialog("A", "A");
-    logger.OpenBackupDialog("B", "B");
-    logger.OpenBackupDialog("C", "C");
-
-    EXPECT_TRUE(factory.backups[0]->model.defaultStyle);
-    EXPECT_TRUE(factory.backups[1]->model.defaultStyle);
-    EXPECT_FALSE(factory.backups[2]->model.defaultStyle);
-
-    // Restore windows keep theirs.
-    logger.OpenRestoreDialog("A", "A");
-    logger.OpenRestoreDialog("B", "B");
-    EXPECT_FALSE(factory.restores[0]->model.defaultStyle);
-}
-
 TEST_F(LoggerTest, SilentModeCreatesAndUpdatesWindowsButNeverShowsThem)
 {
     ConfigManager::Get().SetSetting(SettingKey::SilentMode, true);
     Logger& logger = Logger::Get();
+    RunWindows& windows = RunWindows::Get();
 
-    logger.OpenBackupDialog("Photos", "first");
-    logger.OpenBackupDialog("Photos", "second");
-    logger.OpenRestoreDialog("Photos", "restore");
-    logger.OpenBackupTestDialog("Photos", "test", "/b/1.zip");
-    logger.OpenBackupTestDialog("Photos", "test", "/b/2.zip");
+    windows.OpenBackupDialog("Photos", "first");
+    windows.OpenBackupDialog("Photos", "second");
+    windows.OpenRestoreDialog("Photos", "restore");
+    windows.OpenBackupTestDialog("Photos", "test", "/b/1.zip");
+    windows.OpenBackupTestDialog("Photos", "test", "/b/2.zip");
     logger.OpenCloudUploadDialog("Photos", "upload");
     logger.OpenCloudUploadDialog("Photos", "upload");
     logger.AddNotification(NotificationType::Error, "Backup failed");
@@ -117,39 +59,6 @@ TEST_F(LoggerTest, WorkerThreadNotificationsReachTheTrayOnlyThroughTheGuiThread)
     for (std::thread::id id : tray.rec.Threads())
         EXPECT_EQ(id, std::this_thread::get_id());
     EXPECT_EQ(tray.rec.Calls(), (Calls{"SetTooltip careful", "ShowBalloon Harbell | careful | 1 | 2"}));
-}
-
-TEST_F(LoggerTest, OpeningOffTheGuiThreadCreatesTheWindowThere)
-{
-    RunProgressWindow* returned = reinterpret_cast<RunProgressWindow*>(1);
-    std::thread worker([&] { returned = Logger::Get().OpenBackupDialog("Photos", "Photos: backup"); });
-    worker.join();
-    EXPECT_EQ(returned, nullptr);
-    EXPECT_TRUE(factory.backups.empty());
-
-    gui.RunPending();
-
-    ASSERT_EQ(factory.backups.size(), 1u);
-    for (std::thread::id id : factory.rec.Threads())
-        EXPECT_EQ(id, std::this_thread::get_id());
-}
-
-TEST_F(LoggerTest, TestWindowIsResetBeforeAndAfterItIsShownAgain)
-{
-    Logger& logger = Logger::Get();
-    TestProgressWindow* window = logger.OpenBackupTestDialog("Photos", "Photos: Backup Test", "/b/1.zip");
-    ASSERT_EQ(factory.tests.size(), 1u);
-    FakeTestWindow& fake = *factory.tests[0];
-    EXPECT_EQ(window, &fake);
-    EXPECT_EQ(fake.backupFile, "/b/1.zip");
-    fake.rec.Clear();
-
-    EXPECT_EQ(logger.OpenBackupTestDialog("Photos", "Photos: Backup Test 2", "/b/2.zip"), window);
-
-    EXPECT_EQ(fake.rec.Calls(),
-              (Calls{"SetBackupFile /b/2.zip", "Reset", "SetTitle Photos: Backup Test 2",
-                     "PresentRun visible", "Reset"}));
-    EXPECT_EQ(factory.tests.size(), 1u);
 }
 
 TEST_F(LoggerTest, UploadWindowAlwaysEndsHidden)
@@ -221,12 +130,13 @@ TEST_F(LoggerTest, NotificationHistoryRecordsKindMessageAndTimeOfDay)
     EXPECT_TRUE(logger.GetNotifications().empty());
 }
 
-TEST_F(LoggerTest, DestroyingTheRegistryDestroysBackupAndRestoreWindowsAndTheLoggerForgetsThem)
+TEST_F(LoggerTest, DestroyingTheRegistryDestroysBackupAndRestoreWindowsAndTheMapsForgetThem)
 {
     Logger& logger = Logger::Get();
-    logger.OpenBackupDialog("Photos", "b");
-    logger.OpenRestoreDialog("Photos", "r");
-    logger.OpenBackupTestDialog("Photos", "t", "/b.zip");
+    RunWindows& windows = RunWindows::Get();
+    windows.OpenBackupDialog("Photos", "b");
+    windows.OpenRestoreDialog("Photos", "r");
+    windows.OpenBackupTestDialog("Photos", "t", "/b.zip");
     logger.OpenCloudUploadDialog("Photos", "u");
 
     InterfaceManager::Destroy();
@@ -236,7 +146,7 @@ TEST_F(LoggerTest, DestroyingTheRegistryDestroysBackupAndRestoreWindowsAndTheLog
     EXPECT_FALSE(factory.tests[0]->model.destroyed);  // children of the main window
     EXPECT_FALSE(factory.uploads[0]->model.destroyed);
     factory.backups[0]->rec.Clear();
-    logger.ShowBackupDialog("Photos");
+    windows.ShowBackupDialog("Photos");
     EXPECT_TRUE(factory.backups[0]->rec.Calls().empty());
 }
 
@@ -247,11 +157,12 @@ TEST(LoggerHeadless, NotificationsGoToTheHistoryWithoutAnyWindow)
     ConfigManager::Get().Clear();
     InterfaceManager::Destroy();
     Logger::Get().ForgetWindows();
+    RunWindows::Get().ForgetWindows();
     Logger::Get().ClearNotifications();
 
     std::thread worker([] {
         Logger& logger = Logger::Get();
-        EXPECT_EQ(logger.OpenBackupDialog("Photos", "Photos: Full Backup Creation"), nullptr);
+        EXPECT_EQ(RunWindows::Get().OpenBackupDialog("Photos", "Photos: Full Backup Creation"), nullptr);
         logger.AddNotification(NotificationType::Error, "Backup failed");
     });
     worker.join();

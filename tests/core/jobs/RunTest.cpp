@@ -81,7 +81,7 @@ TEST(RunTest, ListenerAndRecordSeeTheReportsInOrder)
         run.SetFiles(1);
         run.SetBytes(4096);
         run.AddLine("a.txt", false);
-        run.AddSummaryText("Files: 1.");
+        run.AddSummaryText("Files: 1.", SummaryKind::Count);
         run.SetGauge(3, 3);
         run.End(OperationStatus::Successful, true, "Done.");
         run.AddLine("Log Saved.", true);
@@ -96,7 +96,7 @@ TEST(RunTest, ListenerAndRecordSeeTheReportsInOrder)
 
     const ::Run::Record record = run.Copy();
     EXPECT_EQ(record.Lines.ToVector(), (std::vector<wxString>{"Scanning", "a.txt", "Log Saved."}));
-    EXPECT_EQ(record.Summary, std::vector<wxString>{"Files: 1."});
+    EXPECT_EQ(record.Summary, (std::vector<SummaryLine>{{"Files: 1.", SummaryKind::Count}}));
     EXPECT_EQ(record.LastShown, "Log Saved.");
     EXPECT_EQ(record.Counts, (RunCounts{1, 4096, 3, 3}));
     ASSERT_TRUE(record.Outcome.has_value());

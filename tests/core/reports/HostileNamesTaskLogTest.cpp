@@ -149,8 +149,8 @@ TEST_F(HostileNamesTaskLogTest, TenThousandHostileNamesAreStoredRestoredAndNamed
     const std::optional<RestoreResult> ended = RestoreEngine::Get().GetLastResult(m_title);
     const bool successful = ended && ended->status == OperationStatus::Successful;
     std::string told;
-    for (const wxString& line : restoreLog.Summary)
-        told += line.utf8_string() + "\n";
+    for (const SummaryLine& line : restoreLog.Summary)
+        told += line.Text.utf8_string() + "\n";
     for (std::size_t i = restoreLog.Lines.size() > 30 ? restoreLog.Lines.size() - 30 : 0; i < restoreLog.Lines.size(); ++i)
         told += restoreLog.Lines[i].utf8_string() + "\n";
     EXPECT_TRUE(successful) << told;

@@ -379,8 +379,8 @@ protected:
         const RunLog::Lists lists = RunLog::Get().Copy(RunKind::Restore, "Docs");
         for (const wxString& line : lists.Lines)
             outcome.lines.push_back(Utf8(line));
-        for (const wxString& text : lists.Summary)
-            outcome.summary.push_back(Utf8(text));
+        for (const SummaryLine& line : lists.Summary)
+            outcome.summary.push_back(Utf8(line.Text));
         outcome.result = RestoreEngine::Get().GetLastResult("Docs");
         if (outcome.result)
             outcome.status = outcome.result->status;

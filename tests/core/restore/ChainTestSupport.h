@@ -20,6 +20,7 @@
 #include "core/common/Utf8.h"
 #include "core/foundation/InterfaceManager.h"
 #include "core/foundation/Logger.h"
+#include "core/foundation/RunWindows.h"
 #include "core/foundation/TestProgressWindow.h"
 #include "core/foundation/WindowFactory.h"
 #include "core/jobs/JobManager.h"
@@ -201,6 +202,7 @@ protected:
         SnapshotEngine::Get().ResetForTesting();
         InterfaceManager::Get().SetWindowFactory(nullptr);
         Logger::Get().ForgetWindows();
+        RunWindows::Get().ForgetWindows();
     }
 
     fs::path Sources() const { return m_home.Home() / "sources"; }
@@ -253,8 +255,8 @@ protected:
         outcome.finishes = m_testObserver.Finished();
         const TestRunLog::Lists lists = TestRunLog::Get().Copy(m_title);
         outcome.lines.assign(lists.Lines.begin(), lists.Lines.end());
-        for (const wxString& text : lists.Summary)
-            outcome.summary.push_back(Utf8(text));
+        for (const SummaryLine& line : lists.Summary)
+            outcome.summary.push_back(Utf8(line.Text));
         return outcome;
     }
 

@@ -166,8 +166,8 @@ protected:
         std::string text;
         for (const wxString& line : log.Lines)
             text += Utf8(line) + "\n";
-        for (const wxString& line : log.Summary)
-            text += "S " + Utf8(line) + "\n";
+        for (const SummaryLine& line : log.Summary)
+            text += "S " + Utf8(line.Text) + "\n";
         const std::optional<RestoreResult> result = RestoreEngine::Get().GetLastResult(m_title);
         EXPECT_TRUE(result && result->status == OperationStatus::Successful) << text;
         return TreeFacts(Chosen() / "Docs");

@@ -334,6 +334,14 @@ TEST_F(RestoreTest, EncryptedArchivesAreDecryptedInARemovedWorkFolder)
         const RestoreOutcome outcome = Restore(encrypted);
         EXPECT_EQ(outcome.status, c.status);
         EXPECT_TRUE(outcome.HasSummary("Backup encryption status: Encrypted."));
+        // The encryption is told in the summary but is not a count of the window's.
+        const std::vector<std::string> counts =
+            c.status == OperationStatus::Successful
+                ? std::vector<std::string>{"Number of files restored and integrity verified: 7.",
+                                           "Number of files restored but integrity not verified ( possibly corrupt ): 0.",
+                                           "Number of recorded files missing from the restored backup: 0."}
+                : std::vector<std::string>{};
+        EXPECT_EQ(outcome.counts, counts);
         auto at = std::search(outcome.shown.begin(), outcome.shown.end(), c.shownBeforeEnd.begin(),
                               c.shownBeforeEnd.end());
         EXPECT_NE(at, outcome.shown.end());

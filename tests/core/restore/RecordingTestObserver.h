@@ -31,7 +31,10 @@ public:
         }
         Default().OnLines(job, kind, std::move(texts));
     }
-    void OnSummaryText(const Job& job, const wxString& text) override { Default().OnSummaryText(job, text); }
+    void OnSummaryText(const Job& job, const wxString& text, SummaryKind kind) override
+    {
+        Default().OnSummaryText(job, text, kind);
+    }
     void OnRange(const Job& job, int range) override { Default().OnRange(job, range); }
     void OnProgress(const Job& job, int value) override { Default().OnProgress(job, value); }
     void OnFinished(const Job& job, const BackupTestResult& result) override

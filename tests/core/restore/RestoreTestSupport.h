@@ -32,6 +32,7 @@ struct RestoreOutcome {
     std::vector<std::string> shown;     // lines shown in the progress window, in order
     std::vector<std::string> lines;     // every task-log line
     std::vector<std::string> summary;   // the summary texts
+    std::vector<std::string> counts;    // those of them that are counts, as the window lists them
     std::vector<OperationStatus> finishes;  // every run's end as the observer saw it, in order
     std::vector<Notification> notifications;
 
@@ -135,8 +136,11 @@ protected:
         const RunLog::Lists lists = RunLog::Get().Copy(RunKind::Restore, m_job.Title);
         for (const wxString& line : lists.Lines)
             outcome.lines.push_back(line.utf8_string());
-        for (const wxString& text : lists.Summary)
-            outcome.summary.push_back(text.utf8_string());
+        for (const SummaryLine& line : lists.Summary) {
+            outcome.summary.push_back(line.Text.utf8_string());
+            if (line.Kind == SummaryKind::Count)
+                outcome.counts.push_back(line.Text.utf8_string());
+        }
         outcome.result = RestoreEngine::Get().GetLastResult(m_job.Title);
         if (outcome.result)
             outcome.status = outcome.result->status;

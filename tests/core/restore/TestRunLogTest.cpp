@@ -41,7 +41,7 @@ TEST_F(TestRunLogTest, ATestWindowShowsItsRunsRowsWithTheirMarksAndItsEnd)
         m_log.AddResultLines("Photos", {"b.txt", "c.txt"}, false);
         m_log.AddResultLines("Photos", {"d.txt"}, true);
         m_log.SetProgress("Photos", 4);
-        m_log.QueueText("Photos", "Files: 4.");
+        m_log.QueueText("Photos", "Files: 4.", SummaryKind::Count);
         m_log.SetEnd("Photos", {OperationStatus::Failed, false});
         m_log.SetFinished("Photos", "/logs/photos.pdf");
         run->Cue(RunCue::LogSaved);
@@ -71,7 +71,7 @@ TEST_F(TestRunLogTest, ATestWindowShowsItsRunsRowsWithTheirMarksAndItsEnd)
                                   TestLineKind::Bad,    TestLineKind::Bad, TestLineKind::Good};
     for (std::size_t i = 0; i < lists.Lines.size(); ++i)
         EXPECT_EQ(lists.Lines[i].Kind, kinds[i]) << i;
-    EXPECT_EQ(lists.Summary, std::vector<wxString>{"Files: 4."});
+    EXPECT_EQ(lists.Summary, (std::vector<SummaryLine>{{"Files: 4.", SummaryKind::Count}}));
     ASSERT_TRUE(lists.End.has_value());
     EXPECT_EQ(lists.End->Status, OperationStatus::Failed);
     EXPECT_EQ(lists.TaskLog, "/logs/photos.pdf");
@@ -88,6 +88,29 @@ TEST_F(TestRunLogTest, ARunningWindowIsNotOfferedTheReport)
     run->Cue(RunCue::LogSaved);
     EXPECT_EQ(window.rec.Calls(), (Calls{"MarkLogSaved"}));
     EXPECT_FALSE(window.viewReportEnabled);
+}
+
+// The test's maker opens its window from a worker: the job's test window is made on the
+// GUI thread for the backup file under test and follows that run; the job's next test
+// reuses it on its own backup file.
+TEST_F(TestRunLogTest, AWindowOpenedOffTheGuiThreadFollowsItsTest)
+{
+    for (const char* backup : {"/b/1.zip", "/b/2.zip"}) {
+        SCOPED_TRACE(backup);
+        std::shared_ptr<::Run> run;
+        std::thread([&] {
+            run = m_log.Begin("Photos");
+            TestRunLog::OpenWindow(run, "Photos: Backup Test", backup);
+        }).join();
+        gui.RunPending();
+
+        ASSERT_EQ(factory.tests.size(), 1u);
+        FakeTestWindow& window = *factory.tests[0];
+        EXPECT_EQ(window.backupFile, backup);
+        std::thread([&] { m_log.AddResultLine("Photos", "a.txt", true); }).join();
+        gui.RunPending();
+        EXPECT_EQ(window.model.lines, (Calls{"ok a.txt"}));
+    }
 }
 
 // A test no window follows logs its lines for debugging, with the job's title.

@@ -1,0 +1,155 @@
+#include "core/foundation/RunWindows.h"
+
+#include <vector>
+
+#include "core/foundation/GuiDispatcher.h"
+#include "core/foundation/InterfaceManager.h"
+#include "core/foundation/RunProgressWindow.h"
+#include "core/foundation/TestProgressWindow.h"
+#include "core/foundation/WindowFactory.h"
+#include "core/settings/ConfigManager.h"
+#include "platform/Service.h"
+
+namespace {
+
+bool IsSilent()
+{
+    return ConfigManager::Get().GetBoolSetting(SettingKey::SilentMode, false);
+}
+
+// Runs `work` now on the GUI thread; elsewhere posts it and gives null, since the
+// window does not exist yet when the call returns.
+template <class Work>
+auto OnGuiThread(Work work) -> decltype(work())
+{
+    GuiDispatcher& dispatcher = GuiDispatcher::Get();
+    if (dispatcher.IsGuiThread())
+        return work();
+    dispatcher.Post([work]() mutable { work(); });
+    return nullptr;
+}
+
+}  // namespace
+
+template <>
+RunWindows& Service<RunWindows>::Default()
+{
+    // Never destroyed: runs may still open windows while the program exits.
+    static RunWindows* instance = new RunWindows();
+    return *instance;
+}
+
+RunWindows& RunWindows::Get()
+{
+    return Service<RunWindows>::Get();
+}
+
+template <class Window>
+Window* RunWindows::Find(const std::map<wxString, Window*>& map, const wxString& jobTitle) const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    const auto it = map.find(jobTitle);
+    return it == map.end() ? nullptr : it->second;
+}
+
+RunProgressWindow* RunWindows::OpenRunDialog(std::map<wxString, RunProgressWindow*>& map, bool backup,
+                                             const wxString& jobTitle, const wxString& title)
+{
+    RunProgressWindow* window = Find(map, jobTitle);
+    const bool silent = IsSilent();
+    if (!window) {
+        WindowFactory* factory = InterfaceManager::Get().GetWindowFactory();
+        if (!factory)
+            return nullptr;
+        window = backup ? factory->CreateBackupDialog(title, jobTitle) : factory->CreateRestoreDialog(title, jobTitle);
+        if (!window)
+            return nullptr;
+        if (backup)
+            InterfaceManager::Get().AddOpenBackupDialog(window);
+        else
+            InterfaceManager::Get().AddOpenRestoreDialog(window);
+        std::vector<RunProgressWindow*> older;
+        {
+            std::lock_guard<std::mutex> guard(m_Lock);
+            if (backup)
+                for (const auto& entry : map)
+                    older.push_back(entry.second);
+            map[jobTitle] = window;
+        }
+        for (RunProgressWindow* other : older)
+            other->YieldToNewer();
+    } else {
+        window->SetTitle(title);
+        window->Reset();
+    }
+    window->PresentRun(!silent);
+    return window;
+}
+
+RunProgressWindow* RunWindows::OpenBackupDialog(const wxString& jobTitle, const wxString& title)
+{
+    return OnGuiThread([this, jobTitle, title] { return OpenRunDialog(m_BackupDialogs, true, jobTitle, title); });
+}
+
+RunProgressWindow* RunWindows::OpenRestoreDialog(const wxString& jobTitle, const wxString& title)
+{
+    return OnGuiThread([this, jobTitle, title] { return OpenRunDialog(m_RestoreDialogs, false, jobTitle, title); });
+}
+
+TestProgressWindow* RunWindows::OpenBackupTestDialog(const wxString& jobTitle, const wxString& title,
+                                                     const wxString& backupFile)
+{
+    return OnGuiThread([this, jobTitle, title, backupFile]() -> TestProgressWindow* {
+        TestProgressWindow* window = Find(m_TestDialogs, jobTitle);
+        const bool silent = IsSilent();
+        if (!window) {
+            window = InterfaceManager::Get().GetNewTestDialog(jobTitle, title, backupFile);
+            if (!window)
+                return nullptr;
+            {
+                std::lock_guard<std::mutex> guard(m_Lock);
+                m_TestDialogs[jobTitle] = window;
+            }
+            window->PresentRun(!silent);
+            return window;
+        }
+        window->SetBackupFile(backupFile);
+        window->Reset();
+        window->SetTitle(title);
+        window->PresentRun(!silent);
+        window->Reset();
+        return window;
+    });
+}
+
+void RunWindows::BackupFinished(RunProgressWindow* window)
+{
+    InterfaceManager::Get().QueueFinishedBackupDialog(window);
+}
+
+void RunWindows::RestoreFinished(RunProgressWindow* window)
+{
+    InterfaceManager::Get().QueueFinishedRestoreDialog(window);
+}
+
+void RunWindows::TestFinished(TestProgressWindow* window)
+{
+    InterfaceManager::Get().QueueFinishedTestDialog(window);
+}
+
+void RunWindows::ShowBackupDialog(const wxString& jobTitle)
+{
+    // The lookup runs on the GUI thread, so a window opened by work posted before is found.
+    GuiDispatcher::Get().Run([this, jobTitle] {
+        if (RunProgressWindow* window = Find(m_BackupDialogs, jobTitle))
+            window->BringForward();
+    });
+}
+
+void RunWindows::ForgetWindows()
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_BackupDialogs.clear();
+    m_RestoreDialogs.clear();
+    m_TestDialogs.clear();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+
+#include <wx/string.h>
+
+class RunProgressWindow;
+class TestProgressWindow;
+
+// The progress windows of backup, restore and backup test runs, made through the
+// WindowFactory registered with InterfaceManager. Each job has at most one window of
+// each kind, kept under the job's title as exact text and reused by the job's next run
+// of that kind. The run's maker opens its window here and makes it follow the run
+// (RunLog::OpenWindow, TestRunLog::OpenWindow); no engine reaches a window.
+//
+// Threads: the Open operations run on the GUI thread (called elsewhere, they post the
+// work and return null); the others may be called from any thread. One lock guards the
+// maps; it is never held across a window call.
+class RunWindows {
+public:
+    // The program's instance, or the one a test installed with ScopedInstance<RunWindows>.
+    static RunWindows& Get();
+    RunWindows() = default;  // a fresh instance for a test; the program uses Get()
+
+    // Creates the job's window of that kind on first use, otherwise retitles and resets
+    // it for the new run; shows it unless SilentMode is on. Returns the window, or null
+    // when there is none.
+    RunProgressWindow* OpenBackupDialog(const wxString& jobTitle, const wxString& title);
+    RunProgressWindow* OpenRestoreDialog(const wxString& jobTitle, const wxString& title);
+    TestProgressWindow* OpenBackupTestDialog(const wxString& jobTitle, const wxString& title,
+                                             const wxString& backupFile);
+
+    // The run the window follows has saved its log: the window joins the finished ones
+    // the main-thread pump ends. Any thread.
+    void BackupFinished(RunProgressWindow* window);
+    void RestoreFinished(RunProgressWindow* window);
+    void TestFinished(TestProgressWindow* window);
+
+    // Shows the job's backup window and brings it to the front; nothing when it has none.
+    void ShowBackupDialog(const wxString& jobTitle);
+
+    // Drops every window of the maps; the UI registry calls it when it destroys them.
+    void ForgetWindows();
+
+private:
+    RunWindows(const RunWindows&) = delete;
+    RunWindows& operator=(const RunWindows&) = delete;
+
+    template <class Window>
+    Window* Find(const std::map<wxString, Window*>& map, const wxString& jobTitle) const;
+    RunProgressWindow* OpenRunDialog(std::map<wxString, RunProgressWindow*>& map, bool backup,
+                                     const wxString& jobTitle, const wxString& title);
+
+    mutable std::mutex m_Lock;
+    std::map<wxString, RunProgressWindow*> m_BackupDialogs;
+    std::map<wxString, RunProgressWindow*> m_RestoreDialogs;
+    std::map<wxString, TestProgressWindow*> m_TestDialogs;
+};

@@ -301,7 +301,10 @@ TEST_F(FullBackupTest, SeveralSourcesAreArchivedBelowTheirNames)
 class HoldingObserver final : public BackupObserver {
 public:
     void OnLine(const Job& job, const wxString& text, bool shown) override { Default().OnLine(job, text, shown); }
-    void OnSummaryText(const Job& job, const wxString& text) override { Default().OnSummaryText(job, text); }
+    void OnSummaryText(const Job& job, const wxString& text, SummaryKind kind) override
+    {
+        Default().OnSummaryText(job, text, kind);
+    }
     void OnRange(const Job& job, int range) override { Default().OnRange(job, range); }
     void OnProgress(const Job& job, int value) override
     {

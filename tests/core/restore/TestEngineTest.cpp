@@ -61,7 +61,10 @@ protected:
 class HoldingTestObserver final : public TestObserver {
 public:
     void OnLine(const Job& job, const TestLine& line) override { Default().OnLine(job, line); }
-    void OnSummaryText(const Job& job, const wxString& text) override { Default().OnSummaryText(job, text); }
+    void OnSummaryText(const Job& job, const wxString& text, SummaryKind kind) override
+    {
+        Default().OnSummaryText(job, text, kind);
+    }
     void OnRange(const Job& job, int range) override { Default().OnRange(job, range); }
     void OnProgress(const Job& job, int value) override
     {

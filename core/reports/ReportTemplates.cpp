@@ -305,7 +305,8 @@ const char* const SizeTemplate =
     "    graphTitleFontStyle : \"normal\",\n"                                \
     "    graphTitleFontFamily : \"'Verdana'\",\n"                            \
     spaces                                                                   \
-    "    startAngle : 180,\n"                                                \
+    /* Filled clockwise from the top, as a share of a whole reads. */       \
+    "    startAngle : 90,\n"                                                 \
     "    dynamicDisplay : true\n"                                            \
     "};\n"
 
@@ -387,6 +388,15 @@ const char* const DurationTemplate =
     "document.write(\"<canvas id='canvas_Multigraph' height='\" + defCanvasHeight + \"' width='\" + defCanvasWidth + \"'></canvas>\");\n"
     "document.write(\"<p style='color: #777; font-size: 15px'><TMPL_VAR RINGNOTE></p>\");\n"
     "window.onload = function() {\n"
+    // A full ring's ends meet at the top: an edge in its own colour closes the seam there,
+    // the colour made opaque as it shows on the white page, so that the edge adds no line.
+    "    [[mydata1, crosstxt1], [mydata2, crosstxt2], [mydata3, crosstxt3]].forEach(function(ring) {\n"
+    "        var set = ring[0].datasets[0];\n"
+    "        var m = /rgba\\((\\d+), *(\\d+), *(\\d+), *([\\d.]+)\\)/.exec(set.fillColor);\n"
+    "        if (ring[0].datasets.length != 1 || !m) return;\n"
+    "        set.fillColor = 'rgb(' + [1, 2, 3].map(function(i) { return Math.round(m[i] * m[4] + 255 * (1 - m[4])); }).join(', ') + ')';\n"
+    "        ring[1].segmentShowStroke = 'merge';\n"
+    "    });\n"
     "    var durationChart = new Chart(document.getElementById(\"canvas_Multigraph\").getContext(\"2d\"));\n"
     "    durationChart.Doughnut(mydata1, crosstxt1, durationChart);\n"
     "    durationChart.Doughnut(mydata2, crosstxt2, durationChart);\n"

@@ -203,11 +203,14 @@ wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, 
     constexpr int kMarkerGrowth = 5;
     CoverageDays days;
     std::vector<wxString> titles;
-    std::map<wxString, std::size_t> drawOrder;  // datasets are drawn in the jobs' order
+    // The chart draws its datasets in order and lists them in its legend from the last:
+    // the datasets come in the jobs' order reversed, so that the legend reads as the list
+    // of jobs does and a job's marker is drawn over those of the jobs after it.
+    std::map<wxString, std::size_t> listOrder;
     for (const Job& job : jobs) {
         if (records(job).empty())
             continue;
-        drawOrder[job.Title] = titles.size();
+        listOrder[job.Title] = titles.size();
         titles.push_back(job.Title);
         for (const auto& [when, entry] : records(job))
             if (keep(when))
@@ -234,11 +237,11 @@ wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, 
     // The draw order of the markers of each day and count.
     std::map<std::pair<wxLongLong, int>, std::vector<std::size_t>> spots;
     days.ForEach([&](const CoverageDay& record) {
-        spots[{record.Day.GetValue(), record.Count}].push_back(drawOrder.at(record.Title));
+        spots[{record.Day.GetValue(), record.Count}].push_back(listOrder.at(record.Title));
     });
 
-    // Markers sharing a spot stand a fifteenth of the axis apart, in the order they are
-    // drawn, spread about their tick (at the axis's ends, inwards from it), all within
+    // Markers sharing a spot stand a fifteenth of the axis apart, in the jobs' order,
+    // spread about their tick (at the axis's ends, inwards from it), all within
     // two fifths of the way to the next tick, so that each stays by its day. Only where
     // that leaves them closer than a marker's width (many ticks) does a marker also grow
     // for each one drawn over it.
@@ -256,7 +259,8 @@ wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, 
     const auto growthOf = [&](std::size_t sharing) { return stepOf(sharing) * 40 >= intervals ? 0 : kMarkerGrowth; };
 
     std::vector<tmpl::cls_row> datasets;
-    for (const Job& job : jobs) {
+    for (auto it = jobs.rbegin(); it != jobs.rend(); ++it) {
+        const Job& job = *it;
         if (records(job).empty())
             continue;
         tmpl::cls_row row;
@@ -268,12 +272,11 @@ wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, 
             if (record.Title != job.Title)
                 return;
             const std::vector<std::size_t>& shared = spots[{record.Day.GetValue(), record.Count}];
+            // The jobs before it in the list: left of it, and drawn over it.
             const auto over = std::count_if(shared.begin(), shared.end(),
-                                            [&](std::size_t other) { return other > drawOrder.at(job.Title); });
-            const auto under = std::count_if(shared.begin(), shared.end(),
-                                             [&](std::size_t other) { return other < drawOrder.at(job.Title); });
+                                            [&](std::size_t other) { return other < listOrder.at(job.Title); });
             data += std::to_wstring(record.Count) + L",";
-            positions += TickText(positionOf(tickOf.at(record.Day.GetValue()), static_cast<std::size_t>(under), shared.size()));
+            positions += TickText(positionOf(tickOf.at(record.Day.GetValue()), static_cast<std::size_t>(over), shared.size()));
             radii += std::to_wstring(kMarkerRadius + growthOf(shared.size()) * static_cast<int>(over)) + L",";
         });
         DropLastComma(data);

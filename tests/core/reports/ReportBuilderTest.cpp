@@ -435,8 +435,8 @@ TEST_F(ReportBuilderTest, CoverageTicksShowEachDayOnce)
 
 // Points stand on their day's tick, the ticks evenly apart whatever the days between
 // them. Jobs with as many backups on the same day would draw their markers on one spot:
-// they stand side by side, a fifteenth of the axis apart, in the order they are drawn,
-// inwards from a tick at the axis's end, and every job has its own marker shape; so near
+// they stand side by side, a fifteenth of the axis apart, in the jobs' order, inwards
+// from a tick at the axis's end, and every job has its own marker shape; so near
 // each other none needs to grow. A point no other job shares keeps its tick. On an axis
 // of many ticks, where the markers stand two fifths of a tick apart, only a few pixels, a
 // marker drawn under others is larger by 5 for every one over it. The y axis says what it
@@ -451,7 +451,9 @@ TEST_F(ReportBuilderTest, CoverageMarkersOfOneDayAndCountNeverHideEachOther)
     const std::string page(ReportBuilder(jobs, "C").BuildBackupCoverageReport().utf8_str());
     EXPECT_NE(page.find("labels : [new Date(2026,11,24),new Date(2026,11,31)],\n    xBegin : 0,\n    xEnd : 1,"),
               std::string::npos);
-    // Drawn in the jobs' order: Documents - Duplicate first, under Documents and Photos.
+    // The chart lists its datasets from the last: they come in the jobs' order reversed, so
+    // that Documents - Duplicate, first in the list, is drawn over Documents and Photos.
+    EXPECT_LT(page.find("title : \"Photos\""), page.find("title : \"Documents - Duplicate\""));
     const struct {
         const char* title;
         const char* shape;
@@ -479,9 +481,9 @@ TEST_F(ReportBuilderTest, CoverageMarkersOfOneDayAndCountNeverHideEachOther)
     const std::vector<Job> far = {MakeJob("A", daily), MakeJob("B", {{At(2026, 11, 10, 10), "Full", 1}, {At(2026, 11, 20, 10), "Full", 1}})};
     const std::string wide(ReportBuilder(far, "C").BuildBackupCoverageReport().utf8_str());
     EXPECT_NE(wide.find("xPos : [0,1,2,3,4,5,6,7,8,8.8,10,11,12,13,14,15,16,17,18,18.6],\n"
-                        "            pointDotRadius : [6,6,6,6,6,6,6,6,6,11,6,6,6,6,6,6,6,6,6,11],"),
+                        "            pointDotRadius : [6,6,6,6,6,6,6,6,6,6,6,6,6,6,6,6,6,6,6,6],"),
               std::string::npos) << wide;
-    EXPECT_NE(wide.find("xPos : [9.2,19],\n            pointDotRadius : [6,6],"), std::string::npos);
+    EXPECT_NE(wide.find("xPos : [9.2,19],\n            pointDotRadius : [11,11],"), std::string::npos);
     EXPECT_NE(ReportBuilder(jobs, "C").BuildTestCoverageReport().Find("No Data Available"), wxNOT_FOUND);
     jobs[0].BackupTests[At(2026, 12, 24, 10)].Began = At(2026, 12, 24, 10);
     EXPECT_NE(ReportBuilder(jobs, "C").BuildTestCoverageReport().Find("yAxisLabel : \"Tests per day\","), wxNOT_FOUND);

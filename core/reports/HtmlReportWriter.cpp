@@ -71,7 +71,7 @@ void HtmlReportWriter::WriteHead()
            L"    body { font-size: 120%; }\n"
            // The table reads like the program's lists: their text size, a plain header. Its
            // headers keep to one line; a table wider than its column stays centred under the chart.
-           L"    .table { font-size: 15px; width: max-content; min-width: 100%; position: relative; left: 50%;"
+           L"    .table { margin-bottom: 0; font-size: 15px; width: max-content; min-width: 100%; position: relative; left: 50%;"
            L" transform: translateX(-50%); }\n"
            L"    .table > thead > tr > th { font-weight: bold; color: #777; background: none; white-space: nowrap; }\n"
            L"</style>\n"

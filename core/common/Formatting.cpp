@@ -171,18 +171,21 @@ wxString ShownSize(int64_t bytes)
     return wxString::Format(wxGetTranslation(kUnits[unit]), TenthsText(tenths));
 }
 
-wxString ShownPercent(double percent)
+wxString ShownPercentNumber(double percent)
 {
-    // TRANSLATORS: a percentage; %s is the number.
-    const wxString form = _("%s%%");
     const long long whole = std::llround(percent);
     const bool hidesTheRest = (whole == 0 && percent > 0) || (whole == 100 && percent < 100);
     if (!hidesTheRest)
-        return wxString::Format(form, whole < 0 ? "-" + GroupedDigits(static_cast<uint64_t>(-whole))
-                                                : GroupedDigits(static_cast<uint64_t>(whole)));
+        return whole < 0 ? "-" + GroupedDigits(static_cast<uint64_t>(-whole)) : GroupedDigits(static_cast<uint64_t>(whole));
     // Rounded down near 100 and up near 0, so a share that is not all or nothing never shows as one.
     const double tenths = whole == 100 ? std::floor(percent * 10.0) : std::ceil(percent * 10.0);
-    return wxString::Format(form, TenthsText(static_cast<uint64_t>(tenths)));
+    return TenthsText(static_cast<uint64_t>(tenths));
+}
+
+wxString ShownPercent(double percent)
+{
+    // TRANSLATORS: a percentage; %s is the number.
+    return wxString::Format(_("%s%%"), ShownPercentNumber(percent));
 }
 
 wxString ShownFixed2(double value)

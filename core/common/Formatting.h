@@ -29,6 +29,7 @@ wxString ShownDecimalSign();                 // "." (German ",")
 wxString ShownCount(uint64_t value);         // 1,234,567 (German 1.234.567)
 wxString ShownSize(int64_t bytes);           // 0 bytes, 1 byte, 1023 bytes, 1.0 KB, 654.3 KB, 1.6 MB (units of 1024)
 wxString ShownPercent(double percent);       // 83%, 100%; one decimal only near 0 and 100: 0.4%, 99.7%
+wxString ShownPercentNumber(double percent); // ShownPercent's number alone, for a column headed "(%)": 83, 99.7
 wxString ShownFixed2(double value);          // 83.33, 1,234.50 (German 83,33, 1.234,50): two decimals, rounded
 wxString ShownDate(const wxDateTime& time);  // 24/12/2026 (German 24.12.2026)
 wxString ShownDateForm();                    // ShownDate's form: "%d/%m/%Y" (German "%d.%m.%Y")

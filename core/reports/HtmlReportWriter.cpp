@@ -69,6 +69,11 @@ void HtmlReportWriter::WriteHead()
            L"    /* Sortable tables */\n"
            L"    table.sortable thead {cursor: default;}\n"
            L"    body { font-size: 120%; }\n"
+           // The table reads like the program's lists: their text size, a plain header. Its
+           // headers keep to one line; a table wider than its column stays centred under the chart.
+           L"    .table { margin-bottom: 0; font-size: 15px; width: max-content; min-width: 100%; position: relative; left: 50%;"
+           L" transform: translateX(-50%); }\n"
+           L"    .table > thead > tr > th { font-weight: bold; color: #777; background: none; white-space: nowrap; }\n"
            L"</style>\n"
            L"</head>\n"
            L"<body>\n";
@@ -118,26 +123,34 @@ void HtmlReportWriter::DoughnutChart(const std::vector<ChartItem>& items, const 
                 EscapeScriptString(item.colour) + L"',\ntitle : '" + EscapeScriptString(label) + L"',\n},\n";
     }
     const std::wstring id = EscapeScriptString(canvasId);
+    // The table that follows names the slices beside their colours, so the chart has no
+    // legend of its own; it is drawn once the page is read, no taller than leaves that
+    // table in the window too.
     page += L"<canvas id='" + EscapeHtml(canvasId) +
-            L"' width ='300' height='300' style='min-width: 300px; min-height: 300px'></canvas>\n";
+            L"' width ='300' height='300' style='min-width: 160px; min-height: 160px'></canvas>\n";
     page += L"<script>\n"
             L"var data = [" + data + L"];\n"
             L"var options = {\n"
             L"  annotateDisplay : true,\n"
             L"  annotateLabel : \"<%=hbText((v2 == '' ? '' : v2) + (v2!='' && v1 !='' ? ' - ' : '')+(v1 == '' ? '' : v1)+"
             L"(v2!='' || v1 !='' ? ':' : '') + v3 + ' (' + v6 + ' %)')%>\",\n"
-            L"  legend : true,\n"
-            L"  legendBorders : false,\n"
-            L"  legendFontSize : 15,\n"
-            L"  legendFontFamily : \"'Verdana'\",\n"
-            // Never drawn narrower than it is shown: a narrow column would otherwise draw it
-            // small and the page stretch it, legend and all.
-            L"  responsiveMinWidth : 300,\n"
-            L"  responsiveMinHeight : 300,\n"
+            L"  legend : false,\n"
+            L"  responsiveMinWidth : 160,\n"
+            L"  responsiveMinHeight : 160,\n"
+            L"  responsiveMaxHeight : 300,\n"
             L"  responsive : true\n"
             L"};\n"
-            L"var ctx = document.getElementById('" + id + L"').getContext('2d');\n"
-            L"var reportChart = new Chart(ctx).Doughnut(data, options);\n"
+            L"var reportChart;\n"
+            L"function hbDrawChart() {\n"
+            L"  var canvas = document.getElementById('" + id + L"');\n"
+            L"  var next = canvas.parentNode.nextElementSibling;\n"
+            L"  var below = next ? next.getBoundingClientRect().height + 24 : 0;\n"
+            L"  options.responsiveMaxHeight = Math.max(160, Math.min(300,\n"
+            L"      (window.innerHeight || 1000) - canvas.getBoundingClientRect().top - below));\n"
+            L"  reportChart = new Chart(canvas.getContext('2d')).Doughnut(data, options);\n"
+            L"}\n"
+            L"if (document.readyState == 'loading') document.addEventListener('DOMContentLoaded', hbDrawChart);\n"
+            L"else hbDrawChart();\n"
             L"</script>\n";
 }
 

@@ -1,6 +1,7 @@
 #include "core/reports/ReportBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <map>
@@ -130,15 +131,26 @@ private:
     std::map<std::pair<wxString, wxLongLong>, Days::iterator> m_Index;
 };
 
-std::wstring DateText(const wxDateTime& day, bool withTime, int minutes = 0)
+std::wstring DateText(const wxDateTime& day)
 {
-    if (withTime)
-        return wxString::Format("new Date(%d,%02d,%02d,%d,%d,0),", day.GetYear(), static_cast<int>(day.GetMonth()),
-                                static_cast<int>(day.GetDay()), minutes / 60, minutes % 60)
-            .ToStdWstring();
     return wxString::Format("new Date(%d,%02d,%02d),", day.GetYear(), static_cast<int>(day.GetMonth()),
                             static_cast<int>(day.GetDay()))
         .ToStdWstring();
+}
+
+// A place on the coverage axis in tick numbers, to four decimals with a full stop in
+// every language.
+std::wstring TickText(double position)
+{
+    const long long tenThousandths = std::llround(position * 10000);
+    const long long whole = tenThousandths / 10000, rest = std::llabs(tenThousandths % 10000);
+    std::wstring text = (tenThousandths < 0 && whole == 0 ? L"-" : L"") + std::to_wstring(whole);
+    if (rest != 0) {
+        std::wstring digits = std::to_wstring(rest + 10000).substr(1);
+        digits.erase(digits.find_last_not_of(L'0') + 1);
+        text += L"." + digits;
+    }
+    return text + L",";
 }
 
 // Series colours that stay with a job from one report to the next: its title picks its
@@ -179,10 +191,10 @@ std::map<wxString, std::wstring> JobColours(std::vector<wxString> titles)
 const wchar_t* const kMarkerShapes[] = {L"cross", L"circle", L"square", L"diamond", L"triangle", L"plus"};
 
 // One dataset per job that has records; days and counts from the records that `keep` lets
-// through. Jobs with the same count on the same day would hide each other's markers: the
-// chart places a point on its day's tick whatever its time, so a marker grows by
-// kMarkerGrowth for each marker drawn over it later, and every job has a marker shape of
-// its own.
+// through. The ticks stand evenly apart whatever the days between them, so a marker's
+// place on the axis is its day's tick number, not its time. Jobs with the same count on
+// the same day would hide each other's markers: they stand side by side, and every job
+// has a marker shape of its own.
 template <class Records, class Keep>
 wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, const wxString& graphTitle,
                       const wxString& axisLabel, Records records, Keep keep, const char* coverageTemplate, const char* noDataTemplate)
@@ -191,11 +203,14 @@ wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, 
     constexpr int kMarkerGrowth = 5;
     CoverageDays days;
     std::vector<wxString> titles;
-    std::map<wxString, std::size_t> drawOrder;  // datasets are drawn in the jobs' order
+    // The chart draws its datasets in order and lists them in its legend from the last:
+    // the datasets come in the jobs' order reversed, so that the legend reads as the list
+    // of jobs does and a job's marker is drawn over those of the jobs after it.
+    std::map<wxString, std::size_t> listOrder;
     for (const Job& job : jobs) {
         if (records(job).empty())
             continue;
-        drawOrder[job.Title] = titles.size();
+        listOrder[job.Title] = titles.size();
         titles.push_back(job.Title);
         for (const auto& [when, entry] : records(job))
             if (keep(when))
@@ -216,24 +231,36 @@ wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, 
     });
     if (ticks.size() == 1)
         ticks = {ticks.front() - wxDateSpan::Day(), ticks.front(), ticks.front() + wxDateSpan::Day()};
+    std::map<wxLongLong, std::size_t> tickOf;
+    for (std::size_t i = 0; i < ticks.size(); ++i)
+        tickOf[ticks[i].GetValue()] = i;
     // The draw order of the markers of each day and count.
     std::map<std::pair<wxLongLong, int>, std::vector<std::size_t>> spots;
     days.ForEach([&](const CoverageDay& record) {
-        spots[{record.Day.GetValue(), record.Count}].push_back(drawOrder.at(record.Title));
+        spots[{record.Day.GetValue(), record.Count}].push_back(listOrder.at(record.Title));
     });
 
-    // Markers sharing a spot also stand side by side, each later one a step to the right:
-    // a twentieth of the axis, all within a third of the day so that each stays by its day.
-    const long spanMinutes = ticks.empty() ? 0 : (ticks.back() - ticks.front()).GetMinutes();
-    const auto shiftOf = [&](std::size_t rank, std::size_t sharing) {
-        if (rank == 0)
-            return 0;
-        const long step = std::min<long>(spanMinutes / 20, 8 * 60 / static_cast<long>(sharing - 1));
-        return static_cast<int>(step * static_cast<long>(rank));
+    // Markers sharing a spot stand a fifteenth of the axis apart, in the jobs' order,
+    // spread about their tick (at the axis's ends, inwards from it), all within
+    // two fifths of the way to the next tick, so that each stays by its day. Only where
+    // that leaves them closer than a marker's width (many ticks) does a marker also grow
+    // for each one drawn over it.
+    const double intervals = static_cast<double>(ticks.size() - 1);
+    const auto stepOf = [&](std::size_t sharing) {
+        return sharing < 2 ? 0.0 : std::min(intervals / 15, 0.4 / static_cast<double>(sharing - 1));
     };
+    const auto positionOf = [&](std::size_t tick, std::size_t rank, std::size_t sharing) {
+        const double step = stepOf(sharing);
+        const double first = tick == 0                ? 0.0
+                             : tick + 1 == ticks.size() ? -step * static_cast<double>(sharing - 1)
+                                                        : -step * static_cast<double>(sharing - 1) / 2;
+        return static_cast<double>(tick) + first + step * static_cast<double>(rank);
+    };
+    const auto growthOf = [&](std::size_t sharing) { return stepOf(sharing) * 40 >= intervals ? 0 : kMarkerGrowth; };
 
     std::vector<tmpl::cls_row> datasets;
-    for (const Job& job : jobs) {
+    for (auto it = jobs.rbegin(); it != jobs.rend(); ++it) {
+        const Job& job = *it;
         if (records(job).empty())
             continue;
         tmpl::cls_row row;
@@ -245,13 +272,12 @@ wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, 
             if (record.Title != job.Title)
                 return;
             const std::vector<std::size_t>& shared = spots[{record.Day.GetValue(), record.Count}];
+            // The jobs before it in the list: left of it, and drawn over it.
             const auto over = std::count_if(shared.begin(), shared.end(),
-                                            [&](std::size_t other) { return other > drawOrder.at(job.Title); });
-            const auto under = std::count_if(shared.begin(), shared.end(),
-                                             [&](std::size_t other) { return other < drawOrder.at(job.Title); });
+                                            [&](std::size_t other) { return other < listOrder.at(job.Title); });
             data += std::to_wstring(record.Count) + L",";
-            positions += DateText(record.Day, true, shiftOf(static_cast<std::size_t>(under), shared.size()));
-            radii += std::to_wstring(kMarkerRadius + kMarkerGrowth * over) + L",";
+            positions += TickText(positionOf(tickOf.at(record.Day.GetValue()), static_cast<std::size_t>(over), shared.size()));
+            radii += std::to_wstring(kMarkerRadius + growthOf(shared.size()) * static_cast<int>(over)) + L",";
         });
         DropLastComma(data);
         DropLastComma(positions);
@@ -266,11 +292,13 @@ wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, 
     if (!days.Empty()) {
         std::wstring labels;
         for (const wxDateTime& day : ticks)
-            labels += DateText(day, false);
+            labels += DateText(day);
         DropLastComma(labels);
         page.Variable(L"FILLLABELS") = labels;
         page.Variable(L"YAXISLABEL") = EscapeScriptString(Wide(axisLabel));
         page.Variable(L"GRAPHTITLE") = EscapeScriptString(Wide(graphTitle));
+        page.Variable(L"DATEFORM") = EscapeScriptString(Wide(ShownDateForm()));
+        page.Variable(L"LASTTICK") = std::to_wstring(ticks.size() - 1);
         page.Variable(L"DATASETS").rows = datasets;
     }
     return Render(page);
@@ -292,7 +320,7 @@ const wchar_t* const kKindColours[] = {L"rgba(0, 121, 234, 0.7)", L"rgba(0, 166,
                                        L"rgba(128, 84, 196, 0.7)", L"rgba(247, 151, 49, 0.7)"};
 // The bars of both size charts, and the average of several jobs' runs.
 const wchar_t* const kSizeColour = L"rgba(0, 121, 234, 0.7)";
-const wchar_t* const kAverageColour = L"rgba(110, 110, 110, 0.7)";
+const wchar_t* const kAverageColour = L"rgba(52, 73, 94, 0.7)";
 // The part of a duration ring that the run did not take, measured against the longest run.
 const wchar_t* const kRestOfRingColour = L"rgba(225, 225, 225, 0.7)";
 
@@ -397,7 +425,7 @@ wxString ReportBuilder::BuildActivityReport() const
     writer.page += HTML_SORTABLE_TABLE_OPEN;
     writer.page += HTML_THEAD_OPEN;
     // A plain header, as the program's lists have, not one in a chart colour.
-    writer.page += HtmlRowOpen(L"style='background-color:rgba(0, 0, 0, 0.06)'");
+    writer.page += HtmlRowOpen(L"style='background-color:transparent'");
     writer.AddHeaderCell(L" ", false);
     writer.AddHeaderCell(Wide(_("Activity")), false);
     writer.AddHeaderCell(Wide(_("Completed")), true);
@@ -415,9 +443,10 @@ wxString ReportBuilder::BuildActivityReport() const
         writer.AddCell(items[kind].label, false, false);
         // Numbers stand right-aligned under their right-aligned headings.
         writer.AddCell(std::to_wstring(counts[kind]), true, false);
-        // Shown numbers take the interface language's decimal sign; the chart's data keeps its full stop.
-        writer.AddCell(Wide(ShownFixed2(rate)), true, false);
-        writer.AddCell(Wide(ShownFixed2(share)), true, false);
+        // Shown as every other percentage is, without its sign under the "(%)" headings; the
+        // chart's data keeps its full stop.
+        writer.AddCell(Wide(ShownPercentNumber(rate)), true, false);
+        writer.AddCell(Wide(ShownPercentNumber(share)), true, false);
         writer.page += HTML_TR_CLOSE;
     }
     writer.page += HTML_TBODY_CLOSE;
@@ -454,21 +483,42 @@ SizeScale NiceSizeScale(std::uint64_t largest)
         ++unit;
     }
     scale.UnitName = kUnits[unit];
-    // About four steps of 1, 2, 2.5 or 5 times a power of ten, counted in hundredths of the
-    // unit; bytes are not split.
+    // Steps of 1, 2, 2.5 or 5 times a power of ten, counted in hundredths of the unit;
+    // bytes are not split. Of the steps that give three to six ticks above zero, the one
+    // whose top tick lies nearest above the largest value, the fewer ticks on a tie; when
+    // none does, the smallest step that needs at most six.
     const std::uint64_t hundredths = largest * 100 / scale.UnitBytes;
-    const std::uint64_t wanted = std::max<std::uint64_t>(1, (hundredths + 3) / 4);
-    std::uint64_t step = 0;
-    for (std::uint64_t power = unit == 0 ? 100 : 1; step == 0; power *= 10)
+    const std::uint64_t exact = largest * 100;  // in hundredths of a byte
+    std::uint64_t step = 0, steps = 0, top = 0;
+    std::uint64_t fallback = 0, fallbackSteps = 0;
+    for (std::uint64_t power = unit == 0 ? 100 : 1; power <= 100 * 1024; power *= 10)
         for (const std::uint64_t tenths : {10, 20, 25, 50}) {
+            if (tenths * power % 10 != 0)
+                continue;
             const std::uint64_t candidate = tenths * power / 10;
-            if (step == 0 && tenths * power % 10 == 0 && (unit > 0 || candidate % 100 == 0) && candidate >= wanted)
+            if (unit == 0 && candidate % 100 != 0)
+                continue;
+            std::uint64_t count = std::max<std::uint64_t>(1, (hundredths + candidate - 1) / candidate);
+            if (count * candidate * scale.UnitBytes < exact)
+                ++count;  // the hundredths above were rounded down
+            if (count > 6)
+                continue;
+            if (fallback == 0) {
+                fallback = candidate;
+                fallbackSteps = count;
+            }
+            const std::uint64_t reach = count * candidate;
+            if (count >= 3 && (step == 0 || reach < top || (reach == top && count < steps))) {
                 step = candidate;
+                steps = count;
+                top = reach;
+            }
         }
+    if (step == 0) {
+        step = fallback;
+        steps = fallbackSteps;
+    }
     scale.StepHundredths = step;
-    std::uint64_t steps = std::max<std::uint64_t>(1, (hundredths + step - 1) / step);
-    if (steps * step * scale.UnitBytes < largest * 100)
-        ++steps;  // the hundredths above were rounded down
     scale.Steps = static_cast<int>(steps);
     return scale;
 }
@@ -487,52 +537,59 @@ wxString ReportBuilder::BuildSizeReport() const
 {
     if (m_Jobs.empty())
         return {};
-    std::wstring sources, backups, labels;
-    std::uint64_t largestSource = 0, largestBackups = 0;
+    std::vector<std::uint64_t> sources, backups;
+    std::wstring labels;
     for (const Job& job : m_Jobs) {
         // A size still being computed (negative) is not known yet: its bar shows "N/A".
-        const std::uint64_t size = job.SourceSize < 0 ? 0 : static_cast<std::uint64_t>(job.SourceSize);
-        sources += std::to_wstring(size) + L",";
+        sources.push_back(job.SourceSize < 0 ? 0 : static_cast<std::uint64_t>(job.SourceSize));
+        backups.push_back(job.GetTotalBackupsSize());
         labels += Quoted(job.Title) + L",";
-        largestSource = std::max(largestSource, size);
     }
-    for (const Job& job : m_Jobs) {
-        const std::uint64_t size = job.GetTotalBackupsSize();
-        backups += std::to_wstring(size) + L",";
-        largestBackups = std::max(largestBackups, size);
-    }
-    DropLastComma(sources);
-    DropLastComma(backups);
     DropLastComma(labels);
     const auto minimumInterval = [](std::uint64_t largest) {
         return static_cast<std::uint64_t>(static_cast<double>(largest) * 0.2);
     };
+    const std::uint64_t largestSource = *std::max_element(sources.begin(), sources.end());
+    const std::uint64_t largestBackups = *std::max_element(backups.begin(), backups.end());
 
     hb_html_template page(wxString::FromUTF8(SizeTemplate).ToStdWstring());
     SetFrameVariables(page, m_ReportName);
     page.Variable(L"SHOWBACKUPSCHART") = std::wstring(minimumInterval(largestBackups) != 0 ? L"true" : L"false");
-    OneRowLoop(page, L"DATASETS1", L"FILLCOLOR1", L"FILLDATA1", sources, kSizeColour);
-    OneRowLoop(page, L"DATASETS2", L"FILLCOLOR2", L"FILLDATA2", backups, kSizeColour);
     page.Variable(L"FILLLABELS1") = labels;
     page.Variable(L"FILLLABELS2") = labels;
     page.Variable(L"MINSCALEVALUE1") = std::to_wstring(minimumInterval(largestSource));
     page.Variable(L"MINSCALEVALUE2") = std::to_wstring(minimumInterval(largestBackups));
-    for (const auto& [n, largest] : {std::pair{L"1", largestSource}, std::pair{L"2", largestBackups}}) {
-        const SizeScale scale = NiceSizeScale(largest);
-        page.Variable(std::wstring(L"SCALESTEPS") + n) = std::to_wstring(scale.Steps);
-        page.Variable(std::wstring(L"SCALESTEP") + n) = scale.StepText();
-        page.Variable(std::wstring(L"SCALEUNIT") + n) = std::to_wstring(scale.UnitBytes);
-        page.Variable(std::wstring(L"SCALEUNITNAME") + n) = ShownUnitName(scale.UnitBytes);
+    const std::pair<const wchar_t*, const std::vector<std::uint64_t>*> charts[] = {{L"1", &sources}, {L"2", &backups}};
+    for (const auto& [n, sizes] : charts) {
+        const std::wstring suffix(n);
+        const SizeScale scale = NiceSizeScale(*std::max_element(sizes->begin(), sizes->end()));
+        page.Variable(L"SCALESTEPS" + suffix) = std::to_wstring(scale.Steps);
+        page.Variable(L"SCALESTEP" + suffix) = scale.StepText();
+        page.Variable(L"SCALEUNIT" + suffix) = std::to_wstring(scale.UnitBytes);
+        page.Variable(L"SCALEUNITNAME" + suffix) = ShownUnitName(scale.UnitBytes);
+        // A size far below the top of the axis still gets a bar a few pixels high, and
+        // each bar says its own size.
+        const std::uint64_t top = scale.StepHundredths * static_cast<std::uint64_t>(scale.Steps) * scale.UnitBytes / 100;
+        const std::uint64_t lowest = std::max<std::uint64_t>(1, top / 50);
+        std::wstring data, texts;
+        for (const std::uint64_t size : *sizes) {
+            data += std::to_wstring(size == 0 ? 0 : std::max(size, lowest)) + L",";
+            texts += Quoted(size == 0 ? wxString("N/A") : ShownSize(static_cast<std::int64_t>(size))) + L",";
+        }
+        DropLastComma(data);
+        DropLastComma(texts);
+        OneRowLoop(page, (L"DATASETS" + suffix).c_str(), (L"FILLCOLOR" + suffix).c_str(), (L"FILLDATA" + suffix).c_str(),
+                   data, kSizeColour);
+        page.Variable(L"BARTEXTS" + suffix) = texts;
     }
     page.Variable(L"GRAPHTITLE1") = EscapeScriptString(Wide(_("Job Size")));
     page.Variable(L"GRAPHTITLE2") = EscapeScriptString(Wide(_("Backup Collection Size")));
     page.Variable(L"DECIMALSIGN") = EscapeScriptString(Wide(ShownDecimalSign()));
     std::map<std::uint64_t, wxString> shown;
-    for (const Job& job : m_Jobs) {
-        if (job.SourceSize > 0)
-            shown[static_cast<std::uint64_t>(job.SourceSize)] = ShownSize(job.SourceSize);
-        shown[job.GetTotalBackupsSize()] = ShownSize(static_cast<std::int64_t>(job.GetTotalBackupsSize()));
-    }
+    for (const std::uint64_t size : sources)
+        shown[size] = ShownSize(static_cast<std::int64_t>(size));
+    for (const std::uint64_t size : backups)
+        shown[size] = ShownSize(static_cast<std::int64_t>(size));
     shown.erase(0);  // the charts' own "0" and "N/A"
     page.Variable(L"SHOWNVALUES") = ShownValues(shown);
     return Render(page);
@@ -583,6 +640,7 @@ wxString ReportBuilder::BuildDurationReport() const
     page.Variable(L"GRAPHTITLE1") = EscapeScriptString(Wide(_("Shortest Job Duration")));
     page.Variable(L"GRAPHTITLE2") = EscapeScriptString(Wide(_("Longest  Job Duration")));
     page.Variable(L"GRAPHTITLE3") = EscapeScriptString(Wide(_("Average Job Duration")));
+    page.Variable(L"RINGNOTE") = EscapeScriptString(EscapeHtml(Wide(_("A full ring stands for the longest run."))));
     std::map<std::uint64_t, wxString> shown;
     for (const std::int64_t seconds : {fast, slow, average})
         shown[static_cast<std::uint64_t>(seconds == 0 ? 1 : seconds)] = ShownDuration(seconds == 0 ? 1 : seconds);

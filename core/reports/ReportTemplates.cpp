@@ -62,8 +62,22 @@ const char* const NoTestDataTemplate = HB_NO_DATA_PAGE("backup tests");
     "    var top = document.getElementById(\"mycanvas\").getBoundingClientRect().top;\n" \
     "    return Math.max(300, Math.min(560, window.innerHeight - top - 16));\n" \
     "}\n"                                                                     \
+    /* Dates in the interface language's form, days and months of two digits. A marker's \
+       place is a tick number, a little off the tick where it shares its spot: it names \
+       the tick's day. */                                                    \
+    "var hbFormat = fmtChartJSPerso;\n"                                      \
+    "fmtChartJSPerso = function(config, value, fmt) {\n"                     \
+    "    if (fmt != \"hbdate\") return hbFormat(config, value, fmt);\n"       \
+    "    var day = value instanceof Date ? value : mydata.labels[Math.round(value)];\n" \
+    "    if (!(day instanceof Date)) return hbFormat(config, value, fmt);\n" \
+    "    var two = function(n) { return (n < 10 ? \"0\" : \"\") + n; };\n"      \
+    "    return \"<TMPL_VAR DATEFORM>\".replace(\"%d\", two(day.getDate())).replace(\"%m\", two(day.getMonth() + 1))\n" \
+    "        .replace(\"%Y\", String(day.getFullYear()));\n"                   \
+    "};\n"                                                                   \
     "var mydata = {\n"                                                       \
     "    labels : [<TMPL_VAR FILLLABELS>],\n"                                \
+    "    xBegin : 0,\n"                                                      \
+    "    xEnd : <TMPL_VAR LASTTICK>,\n"                                      \
     "    datasets : [\n"                                                     \
     "<TMPL_LOOP NAME=DATASETS>        {\n"                                   \
     "            fillColor : \"<TMPL_VAR FILLCOLOR>\",\n"                    \
@@ -106,6 +120,11 @@ const char* const NoTestDataTemplate = HB_NO_DATA_PAGE("backup tests");
     "    graphTitleFontFamily : \"'Verdana'\"\n"                             \
     "};\n"                                                                   \
     "window.onload = function() {\n"                                         \
+    /* Where every job has a single point, the chart spreads each over three places and  \
+       drops its position; an empty second place keeps the markers side by side. */    \
+    "    mydata.datasets.forEach(function(set) {\n"                         \
+    "        if (set.data.length == 1) { set.data.push(undefined); set.xPos.push(undefined); }\n" \
+    "    });\n"                                                              \
     "    var ctx = document.getElementById(\"mycanvas\").getContext(\"2d\");\n" \
     "    var coverageChart = new Chart(ctx).Line(mydata, myoptions);\n"      \
     "};\n"                                                                   \
@@ -116,10 +135,8 @@ const char* const NoTestDataTemplate = HB_NO_DATA_PAGE("backup tests");
     "</body>\n"                                                              \
     "</html>\n"
 
-const char* const BackupCoverageTemplate =
-    HB_COVERAGE_PAGE("    fmtV2 : \"fmtdate dd/mm/yyyy\",\n", "fmtdate dd/mm/yyyy");
-const char* const TestCoverageTemplate =
-    HB_COVERAGE_PAGE("    fmtV2 : \"fmtdatetime YYYY-MM-DD\",\n", "fmtdatetime YYYY-MM-DD");
+const char* const BackupCoverageTemplate = HB_COVERAGE_PAGE("    fmtV2 : \"hbdate\",\n", "hbdate");
+const char* const TestCoverageTemplate = HB_COVERAGE_PAGE("    fmtV2 : \"hbdate\",\n", "hbdate");
 
 #define HB_SIZE_DATA(n)                                                      \
     "var data" #n " = {\n"                                                   \
@@ -158,8 +175,9 @@ const char* const TestCoverageTemplate =
     "    scaleSteps : <TMPL_VAR SCALESTEPS" #n ">,\n"                        \
     "    scaleStepWidth : <TMPL_VAR SCALESTEP" #n "> * <TMPL_VAR SCALEUNIT" #n ">,\n" \
     "    scaleLabel : \"<%=hbScaleSize(value, <TMPL_VAR SCALEUNIT" #n ">, '<TMPL_VAR SCALEUNITNAME" #n ">')%>\",\n" \
-    "    inGraphDataTmpl : \"<%=InGraphbytesToSize(v3)%>\"\n"                \
-    "};\n"
+    "    inGraphDataTmpl : \"<%=hbBarTexts" #n "[v12]%>\"\n"                    \
+    "};\n"                                                                  \
+    "var hbBarTexts" #n " = [<TMPL_VAR BARTEXTS" #n ">];\n"
 
 #define HB_SIZE_FORMATTER(name, zeroText)                                    \
     "function " name "(bytes) {\n"                                           \
@@ -177,9 +195,21 @@ const char* const SizeTemplate =
     "<div class=\"col-xs-1\"></div>\n"
     "<div class=\"col-xs-10\">\n"
     "<script>\n"
-    // Drawn at the width they are shown at (at most 800), so that their text keeps its size.
-    "var defCanvasWidth = Math.min(800, (document.currentScript && document.currentScript.parentNode.clientWidth) || 800);\n"
-    "var defCanvasHeight = 400;\n"
+    // Drawn at the size they are shown at, so that their text keeps its size: both charts
+    // fit in the window's height, one above the other where each still gets 280 pixels,
+    // else side by side.
+    "var ShowBackupsChart = <TMPL_VAR SHOWBACKUPSCHART>;\n"
+    "var hbRoom = (function(parent) {\n"
+    "    var style = parent && window.getComputedStyle(parent);\n"
+    "    var width = (parent && parent.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight)) || 800;\n"
+    "    var top = parent ? parent.getBoundingClientRect().top : 0;\n"
+    "    var height = Math.max(260, (window.innerHeight || 1000) - top - 24);\n"
+    "    if (!ShowBackupsChart) return {width : Math.min(800, width), height : Math.min(400, height), side : false};\n"
+    "    if (height / 2 >= 280) return {width : Math.min(800, width), height : Math.min(400, Math.floor(height / 2) - 8), side : false};\n"
+    "    return {width : Math.min(800, Math.floor(width / 2) - 8), height : Math.min(400, height), side : true};\n"
+    "})(document.currentScript && document.currentScript.parentNode);\n"
+    "var defCanvasWidth = hbRoom.width;\n"
+    "var defCanvasHeight = hbRoom.height;\n"
     HB_SIZE_DATA(1)
     HB_SIZE_DATA(2)
     "var startWithDataset = 1;\n"
@@ -191,13 +221,34 @@ const char* const SizeTemplate =
     HB_SIZE_FORMATTER("InGraphbytesToSize", "N/A")
     // The axis: every tick in the one unit of the scale, so ticks apart never read alike.
     "function hbScaleSize(bytes, unit, name) {\n"
-    "    if (bytes == 0) return '0';\n"
     "    return String(Math.round(bytes / unit * 100) / 100).replace('.', '<TMPL_VAR DECIMALSIGN>') + ' ' + name;\n"
     "}\n"
     "document.write(\"<canvas id='canvas_Bar1' height='\" + defCanvasHeight + \"' width='\" + defCanvasWidth + \"'></canvas>\");\n"
-    "document.write(\"<canvas id='canvas_Bar2' height='\" + defCanvasHeight + \"' width='\" + defCanvasWidth + \"'></canvas>\");\n"
+    "document.write(\"<canvas id='canvas_Bar2' height='\" + defCanvasHeight + \"' width='\" + defCanvasWidth + \"'\" +\n"
+    "               (ShowBackupsChart ? \"\" : \" style='display: none'\") + \"></canvas>\");\n"
+    // A job's name too wide for its bar's room breaks between words, so that the names
+    // stand level and take no more height than they need; where a word alone is too
+    // wide, the names stay whole and the chart slants them.
+    "function hbWrapLabels(labels) {\n"
+    "    var room = (defCanvasWidth - 100) / Math.max(1, labels.length) - 10;\n"
+    "    var ctx = document.createElement('canvas').getContext('2d');\n"
+    "    ctx.font = '15px Arial';\n"
+    "    var fits = true;\n"
+    "    var wrapped = labels.map(function(label) {\n"
+    "        var lines = [];\n"
+    "        String(label).split(' ').forEach(function(word) {\n"
+    "            var last = lines.length - 1;\n"
+    "            if (last >= 0 && ctx.measureText(lines[last] + ' ' + word).width <= room) lines[last] += ' ' + word;\n"
+    "            else lines.push(word);\n"
+    "            fits = fits && ctx.measureText(word).width <= room;\n"
+    "        });\n"
+    "        return lines.join('\\n');\n"
+    "    });\n"
+    "    return fits ? wrapped : labels;\n"
+    "}\n"
+    "data1.labels = hbWrapLabels(data1.labels);\n"
+    "data2.labels = hbWrapLabels(data2.labels);\n"
     "window.onload = function() {\n"
-    "    var ShowBackupsChart = <TMPL_VAR SHOWBACKUPSCHART>;\n"
     "    var sizeChart = new Chart(document.getElementById(\"canvas_Bar1\").getContext(\"2d\")).Bar(data1, opt1);\n"
     "    if (ShowBackupsChart) {\n"
     "        var backupsChart = new Chart(document.getElementById(\"canvas_Bar2\").getContext(\"2d\")).Bar(data2, opt2);\n"
@@ -254,7 +305,8 @@ const char* const SizeTemplate =
     "    graphTitleFontStyle : \"normal\",\n"                                \
     "    graphTitleFontFamily : \"'Verdana'\",\n"                            \
     spaces                                                                   \
-    "    startAngle : 180,\n"                                                \
+    /* Filled clockwise from the top, as a share of a whole reads. */       \
+    "    startAngle : 90,\n"                                                 \
     "    dynamicDisplay : true\n"                                            \
     "};\n"
 
@@ -267,24 +319,36 @@ const char* const DurationTemplate =
     "<div class=\"col-xs-10\">\n"
     "<center>\n"
     "<script>\n"
-    // Drawn at the width they are shown at (at most 800), so that the titles keep their size.
-    "var defCanvasWidth = Math.min(800, (document.currentScript && document.currentScript.parentNode.clientWidth) || 800);\n"
-    "var defCanvasHeight = Math.round(defCanvasWidth * 7 / 8);\n"
+    // Drawn at the size they are shown at (at most 800 wide), so that the titles keep their
+    // size, and no taller than the window leaves: the shortest and the longest run above
+    // the average, or the three in a row where that gives larger rings.
+    "var hbRoom = (function(parent) {\n"
+    "    var width = Math.min(800, (parent && parent.clientWidth) || 800);\n"
+    "    var top = parent ? parent.getBoundingClientRect().top : 0;\n"
+    "    var height = Math.min(Math.round(width * 7 / 8), Math.max(240, (window.innerHeight || 1000) - top - 24));\n"
+    "    var stacked = Math.min(width / 2, (height - 30) / 2 - 30);\n"
+    "    var row = Math.min(width / 3, height - 60);\n"
+    "    return {width : width, height : row > stacked ? Math.min(height, Math.round(width / 3 + 60)) : height, row : row > stacked};\n"
+    "})(document.currentScript && document.currentScript.parentNode);\n"
+    "var defCanvasWidth = hbRoom.width;\n"
+    "var defCanvasHeight = hbRoom.height;\n"
     HB_DURATION_DATA(1, "Shortest Running Job")
     HB_DURATION_DATA(2, "Longest Running Job")
     HB_DURATION_DATA(3, "Average Job Duration")
     "var pxRatio = window.devicePixelRatio > 1 ? window.devicePixelRatio : 1;\n"
+    "var hbWide = defCanvasWidth / pxRatio, hbTall = defCanvasHeight / pxRatio;\n"
     HB_DURATION_OPTIONS(1,
                         "    spaceTop : 30,\n"
-                        "    spaceBottom : (defCanvasHeight / pxRatio - 30) / 2,\n"
-                        "    spaceRight : defCanvasWidth / (2 * pxRatio),\n")
+                        "    spaceBottom : hbRoom.row ? 0 : (hbTall - 30) / 2,\n"
+                        "    spaceRight : hbRoom.row ? hbWide * 2 / 3 : hbWide / 2,\n")
     HB_DURATION_OPTIONS(2,
                         "    spaceTop : 30,\n"
-                        "    spaceBottom : (defCanvasHeight / pxRatio - 30) / 2,\n"
-                        "    spaceLeft : defCanvasWidth / (2 * pxRatio),\n")
+                        "    spaceBottom : hbRoom.row ? 0 : (hbTall - 30) / 2,\n"
+                        "    spaceLeft : hbRoom.row ? hbWide / 3 : hbWide / 2,\n"
+                        "    spaceRight : hbRoom.row ? hbWide / 3 : 0,\n")
     HB_DURATION_OPTIONS(3,
-                        "    spaceTop : 30 + (defCanvasHeight / pxRatio - 30) / 2,\n"
-                        "    spaceLeft : -1,\n"
+                        "    spaceTop : hbRoom.row ? 30 : 30 + (hbTall - 30) / 2,\n"
+                        "    spaceLeft : hbRoom.row ? hbWide * 2 / 3 : -1,\n"
                         "    spaceRight : -1,\n")
     "var hbShownValues = {<TMPL_VAR SHOWNVALUES>};\n"
     "function fancyTimeFormat(time) {\n"
@@ -322,7 +386,17 @@ const char* const DurationTemplate =
     "    return data.labels + \"\\n\\n\" + fancyTimeFormat(seconds);\n"
     "}\n"
     "document.write(\"<canvas id='canvas_Multigraph' height='\" + defCanvasHeight + \"' width='\" + defCanvasWidth + \"'></canvas>\");\n"
+    "document.write(\"<p style='color: #777; font-size: 15px'><TMPL_VAR RINGNOTE></p>\");\n"
     "window.onload = function() {\n"
+    // A full ring's ends meet at the top: an edge in its own colour closes the seam there,
+    // the colour made opaque as it shows on the white page, so that the edge adds no line.
+    "    [[mydata1, crosstxt1], [mydata2, crosstxt2], [mydata3, crosstxt3]].forEach(function(ring) {\n"
+    "        var set = ring[0].datasets[0];\n"
+    "        var m = /rgba\\((\\d+), *(\\d+), *(\\d+), *([\\d.]+)\\)/.exec(set.fillColor);\n"
+    "        if (ring[0].datasets.length != 1 || !m) return;\n"
+    "        set.fillColor = 'rgb(' + [1, 2, 3].map(function(i) { return Math.round(m[i] * m[4] + 255 * (1 - m[4])); }).join(', ') + ')';\n"
+    "        ring[1].segmentShowStroke = 'merge';\n"
+    "    });\n"
     "    var durationChart = new Chart(document.getElementById(\"canvas_Multigraph\").getContext(\"2d\"));\n"
     "    durationChart.Doughnut(mydata1, crosstxt1, durationChart);\n"
     "    durationChart.Doughnut(mydata2, crosstxt2, durationChart);\n"

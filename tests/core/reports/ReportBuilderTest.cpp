@@ -204,11 +204,11 @@ TEST_F(ReportBuilderTest, ActivityCountsSuccessRatesAndShares)
     // Photos: 1 Full, 1 Incremental, 1 Differential, 1 Mirror; hostile: 2 Full. Failures: one Full
     // on 10 Sep, one Incremental on 1 Jan.
     const Case cases[] = {
-        {"no range", wxDateTime(), wxDateTime(), "3</td>\n    <td class='text-right' nowrap>75.00</td>\n    <td class='text-right' nowrap>50.00"},
-        {"only the start set", At(2024, 9, 12), wxDateTime(), "3</td>\n    <td class='text-right' nowrap>75.00</td>\n    <td class='text-right' nowrap>50.00"},
-        {"September's first days", At(2024, 9, 9, 0), At(2024, 9, 11, 0), "2</td>\n    <td class='text-right' nowrap>66.67</td>\n    <td class='text-right' nowrap>66.67"},
-        {"range before the failure", At(2024, 9, 12, 0), At(2024, 9, 30, 0), "1</td>\n    <td class='text-right' nowrap>100.00</td>\n    <td class='text-right' nowrap>50.00"},
-        {"nothing in range", At(2023, 1, 1), At(2023, 2, 1), "0</td>\n    <td class='text-right' nowrap>0.00</td>\n    <td class='text-right' nowrap>0.00"},
+        {"no range", wxDateTime(), wxDateTime(), "3</td>\n    <td class='text-right' nowrap>75</td>\n    <td class='text-right' nowrap>50"},
+        {"only the start set", At(2024, 9, 12), wxDateTime(), "3</td>\n    <td class='text-right' nowrap>75</td>\n    <td class='text-right' nowrap>50"},
+        {"September's first days", At(2024, 9, 9, 0), At(2024, 9, 11, 0), "2</td>\n    <td class='text-right' nowrap>67</td>\n    <td class='text-right' nowrap>67"},
+        {"range before the failure", At(2024, 9, 12, 0), At(2024, 9, 30, 0), "1</td>\n    <td class='text-right' nowrap>100</td>\n    <td class='text-right' nowrap>50"},
+        {"nothing in range", At(2023, 1, 1), At(2023, 2, 1), "0</td>\n    <td class='text-right' nowrap>0</td>\n    <td class='text-right' nowrap>0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,7 +229,7 @@ TEST_F(ReportBuilderTest, ActivityDetails)
     const std::string page(ReportBuilder({MakeJob("J", {{At(2024, 1, 1), "Full", 1}}), failing}, "A")
                                .BuildActivityReport()
                                .utf8_str());
-    EXPECT_NE(page.find("Full</td>\n    <td class='text-right' nowrap>1</td>\n    <td class='text-right' nowrap>100.00"),
+    EXPECT_NE(page.find("Full</td>\n    <td class='text-right' nowrap>1</td>\n    <td class='text-right' nowrap>100"),
               std::string::npos);
     EXPECT_NE(page.find("value : 1.00,\ncolor : 'rgba(0, 121, 234, 0.7)',\ntitle : 'Full'"), std::string::npos);
     EXPECT_NE(page.find("value : 0.00,\ncolor : 'rgba(0, 121, 234, 0.7)',\ntitle : 'Mirror'"), std::string::npos);
@@ -238,7 +238,7 @@ TEST_F(ReportBuilderTest, ActivityDetails)
 
 // A failed run is stored under its name in the interface language of its day; in German
 // each such name still counts against its kind, which the table names in German. The
-// table's shares take the German decimal comma; the chart's data keeps its full stop.
+// table shows whole percentages; the chart's data keeps its full stop.
 TEST_F(ReportBuilderTest, FailuresStoredInGermanCountAgainstTheirKind)
 {
     ConfigManager::Get().SetSetting(SettingKey::ReportsUseRandomColors, false);
@@ -251,8 +251,8 @@ TEST_F(ReportBuilderTest, FailuresStoredInGermanCountAgainstTheirKind)
         Job job = MakeJob("J", {{At(2024, 1, 1), "Full", 1}});
         job.FailedBackups = {{stored, "2024-01-01-08:00:00"}};
         const std::string page(ReportBuilder({job}, "A").BuildActivityReport().utf8_str());
-        EXPECT_NE(page.find("Voll</td>\n    <td class='text-right' nowrap>1</td>\n    <td class='text-right' nowrap>50,00"
-                            "</td>\n    <td class='text-right' nowrap>100,00</td>"),
+        EXPECT_NE(page.find("Voll</td>\n    <td class='text-right' nowrap>1</td>\n    <td class='text-right' nowrap>50"
+                            "</td>\n    <td class='text-right' nowrap>100</td>"),
                   std::string::npos)
             << page;
         EXPECT_NE(page.find("value : 1.00,"), std::string::npos);
@@ -268,9 +268,10 @@ TEST_F(ReportBuilderTest, CoverageDatasets)
     const std::string page(ReportBuilder({early, busy}, "C").BuildBackupCoverageReport().utf8_str());
     EXPECT_NE(page.find("data : [],\n            xPos : [0],\n            pointDotRadius : [6],\n            title : \"Early\""),
               std::string::npos);
-    EXPECT_NE(page.find("data : [2],\n            xPos : [new Date(2024,08,09,0,0,0)],"), std::string::npos);
-    // A lone day sits between its neighbours on the axis.
-    EXPECT_NE(page.find("labels : [new Date(2024,08,08),new Date(2024,08,09),new Date(2024,08,10)],"),
+    // A lone day sits between its neighbours on the axis, its point on the middle tick.
+    EXPECT_NE(page.find("data : [2],\n            xPos : [1],"), std::string::npos);
+    EXPECT_NE(page.find("labels : [new Date(2024,08,08),new Date(2024,08,09),new Date(2024,08,10)],\n"
+                        "    xBegin : 0,\n    xEnd : 2,"),
               std::string::npos);
 
     ReportManager::Get().SetDateRange(At(2022, 1, 1), At(2022, 12, 31));
@@ -432,32 +433,36 @@ TEST_F(ReportBuilderTest, CoverageTicksShowEachDayOnce)
     }
 }
 
-// Jobs with as many backups on the same day would draw their markers on one spot: each
-// marker drawn before another of its spot is larger by 5 for every one over it and stands
-// a twentieth of the axis (here 72 minutes of a two-day axis) left of it, and every job has
-// its own marker shape; a point no other job shares keeps the plain size and place. The
-// y axis says what it counts.
+// Points stand on their day's tick, the ticks evenly apart whatever the days between
+// them. Jobs with as many backups on the same day would draw their markers on one spot:
+// they stand side by side, a fifteenth of the axis apart, in the jobs' order, inwards
+// from a tick at the axis's end, and every job has its own marker shape; so near
+// each other none needs to grow. A point no other job shares keeps its tick. On an axis
+// of many ticks, where the markers stand two fifths of a tick apart, only a few pixels, a
+// marker drawn under others is larger by 5 for every one over it. The y axis says what it
+// counts.
 TEST_F(ReportBuilderTest, CoverageMarkersOfOneDayAndCountNeverHideEachOther)
 {
     ReportManager::Get().SetDateRange(wxDateTime(), wxDateTime());
     std::vector<Job> jobs = {MakeJob("Documents - Duplicate", {{At(2026, 12, 24, 18), "Full", 1}}),
-                             MakeJob("Documents", {{At(2026, 12, 24, 9), "Full", 1}, {At(2026, 12, 25, 9), "Full", 1}}),
+                             MakeJob("Documents", {{At(2026, 12, 24, 9), "Full", 1}, {At(2026, 12, 31, 9), "Full", 1}}),
                              MakeJob("Music", {{At(2026, 12, 24, 8), "Full", 1}, {At(2026, 12, 24, 9), "Mirror", 1}}),
                              MakeJob("Photos", {{At(2026, 12, 24, 7), "Full", 1}})};
     const std::string page(ReportBuilder(jobs, "C").BuildBackupCoverageReport().utf8_str());
-    // Drawn in the jobs' order: Documents - Duplicate first, under Documents and Photos.
+    EXPECT_NE(page.find("labels : [new Date(2026,11,24),new Date(2026,11,31)],\n    xBegin : 0,\n    xEnd : 1,"),
+              std::string::npos);
+    // The chart lists its datasets from the last: they come in the jobs' order reversed, so
+    // that Documents - Duplicate, first in the list, is drawn over Documents and Photos.
+    EXPECT_LT(page.find("title : \"Photos\""), page.find("title : \"Documents - Duplicate\""));
     const struct {
         const char* title;
         const char* shape;
         const char* data;
     } series[] = {
-        {"Documents", "cross",
-         "data : [1,1],\n            xPos : [new Date(2026,11,24,1,12,0),new Date(2026,11,25,0,0,0)],\n"
-         "            pointDotRadius : [11,6],"},
-        {"Documents - Duplicate", "circle",
-         "data : [1],\n            xPos : [new Date(2026,11,24,0,0,0)],\n            pointDotRadius : [16],"},
-        {"Music", "square", "data : [2],\n            xPos : [new Date(2026,11,24,0,0,0)],\n            pointDotRadius : [6],"},
-        {"Photos", "diamond", "data : [1],\n            xPos : [new Date(2026,11,24,2,24,0)],\n            pointDotRadius : [6],"},
+        {"Documents", "cross", "data : [1,1],\n            xPos : [0.0667,1],\n            pointDotRadius : [6,6],"},
+        {"Documents - Duplicate", "circle", "data : [1],\n            xPos : [0],\n            pointDotRadius : [6],"},
+        {"Music", "square", "data : [2],\n            xPos : [0],\n            pointDotRadius : [6],"},
+        {"Photos", "diamond", "data : [1],\n            xPos : [0.1333],\n            pointDotRadius : [6],"},
     };
     for (const auto& s : series) {
         SCOPED_TRACE(s.title);
@@ -468,6 +473,17 @@ TEST_F(ReportBuilderTest, CoverageMarkersOfOneDayAndCountNeverHideEachOther)
         EXPECT_NE(dataset.find(s.data), std::string::npos) << dataset;
     }
     EXPECT_NE(page.find("yAxisLabel : \"Backups per day\","), std::string::npos);
+    // Two jobs on the tenth of twenty days: about the tenth tick, the one under 5 larger;
+    // at the last tick, inwards from it.
+    std::vector<BackupSpec> daily;
+    for (int day = 1; day <= 20; ++day)
+        daily.push_back({At(2026, 11, day, 9), "Full", 1});
+    const std::vector<Job> far = {MakeJob("A", daily), MakeJob("B", {{At(2026, 11, 10, 10), "Full", 1}, {At(2026, 11, 20, 10), "Full", 1}})};
+    const std::string wide(ReportBuilder(far, "C").BuildBackupCoverageReport().utf8_str());
+    EXPECT_NE(wide.find("xPos : [0,1,2,3,4,5,6,7,8,8.8,10,11,12,13,14,15,16,17,18,18.6],\n"
+                        "            pointDotRadius : [6,6,6,6,6,6,6,6,6,6,6,6,6,6,6,6,6,6,6,6],"),
+              std::string::npos) << wide;
+    EXPECT_NE(wide.find("xPos : [9.2,19],\n            pointDotRadius : [11,11],"), std::string::npos);
     EXPECT_NE(ReportBuilder(jobs, "C").BuildTestCoverageReport().Find("No Data Available"), wxNOT_FOUND);
     jobs[0].BackupTests[At(2026, 12, 24, 10)].Began = At(2026, 12, 24, 10);
     EXPECT_NE(ReportBuilder(jobs, "C").BuildTestCoverageReport().Find("yAxisLabel : \"Tests per day\","), wxNOT_FOUND);
@@ -495,6 +511,23 @@ TEST_F(ReportBuilderTest, SizeReportScalesAndHidesTheBackupChart)
     EXPECT_EQ(ReportBuilder({}, "S").BuildDurationReport(), wxString());
 }
 
+// Beside a 654.3 KB job a 33-byte one still gets a bar: a fiftieth of the axis's 750 KB,
+// and every bar says its own size, an unknown size "N/A".
+TEST_F(ReportBuilderTest, SizeReportGivesSmallSizesAVisibleBarAndItsOwnText)
+{
+    Job small = MakeJob("Small", {{At(2024, 1, 1), "Full", 20}});
+    small.SourceSize = 33;
+    Job large = MakeJob("Large", {{At(2024, 1, 1), "Full", 670003}});
+    large.SourceSize = 670003;
+    Job unknown = MakeJob("Unknown", {});
+    unknown.SourceSize = -1;
+    const std::string page(ReportBuilder({small, large, unknown}, "S").BuildSizeReport().utf8_str());
+    EXPECT_NE(page.find("data : [15360,670003,0]"), std::string::npos) << page;
+    EXPECT_NE(page.find("var hbBarTexts1 = [\"33 bytes\",\"654.3 KB\",\"N/A\"];"), std::string::npos) << page;
+    EXPECT_NE(page.find("var hbBarTexts2 = [\"20 bytes\",\"654.3 KB\",\"N/A\"];"), std::string::npos) << page;
+    EXPECT_NE(page.find("inGraphDataTmpl : \"<%=hbBarTexts1[v12]%>\""), std::string::npos);
+}
+
 // Ticks at round steps in the unit of the largest value, the top one at or above it: no two
 // read alike, and none in another unit.
 TEST(SizeScaleTest, TicksAreRoundStepsInOneUnitUpToTheLargestValue)
@@ -507,14 +540,15 @@ TEST(SizeScaleTest, TicksAreRoundStepsInOneUnitUpToTheLargestValue)
     };
     const Case cases[] = {
         {0, L"Bytes", L"1", 1},
+        {1, L"Bytes", L"1", 1},
         {3, L"Bytes", L"1", 3},
         {33, L"Bytes", L"10", 4},
-        {670003, L"KB", L"200", 4},          // 654.3 KB
+        {670003, L"KB", L"250", 3},          // 654.3 KB: up to 750 KB, not 800 KB
         {1415577, L"MB", L"0.5", 3},         // 1.35 MB
         {1048576, L"MB", L"0.25", 4},        // exactly 1 MB
         {2100000, L"MB", L"0.5", 5},         // 2.00 MB and a little: the top tick above it
-        {5368709120ULL, L"GB", L"2", 3},     // 5 GB
-        {1023, L"Bytes", L"500", 3},
+        {5368709120ULL, L"GB", L"1", 5},     // 5 GB
+        {1023, L"Bytes", L"200", 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.largest);

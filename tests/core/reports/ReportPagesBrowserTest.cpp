@@ -187,4 +187,59 @@ TEST(ReportPagesBrowserTest, ChartTooltipsShowAHostileTitleAsText)
     ConfigManager::Get().Clear();
 }
 
+// Jobs with as many backups on the same day: the mouse finds every job's marker, and each
+// marker's tooltip names its own day, on an axis of that one day and on one of several.
+TEST(ReportPagesBrowserTest, CoverageMarkersSharingASpotCanEachBePointedAt)
+{
+    SandboxHome home;
+    ConfigManager::Get().Clear();
+    ReportManager& manager = ReportManager::Get();
+    manager.Reset();
+    manager.SetDateRange(wxDateTime(), wxDateTime());
+    FolderView view;
+    manager.SetView(&view);
+
+    struct Case {
+        const char* name;
+        std::vector<int> days;  // of September 2024, one backup at 10:00 and one at 11:00 on each
+    } cases[] = {{"one-day", {12}}, {"several-days", {3, 12}}};
+    std::vector<std::string> argv = {"node", ProjectBinaryDir() + "/browser-checks/check-pages.js", "--hover"};
+    for (const Case& c : cases) {
+        std::vector<Job> jobs(3);
+        for (size_t j = 0; j < jobs.size(); ++j) {
+            jobs[j].Title = wxString::Format("Job %zu", j);
+            for (const int day : c.days)
+                for (const int hour : {10, 11}) {
+                    const fs::path file = home.Home() / "backups" / wxString::Format("%s-%zu-%d-%d.zip", c.name, j, day, hour).ToStdString();
+                    WriteFile(file, "x");
+                    jobs[j].Backups[Day(2024, 9, day, hour)] = BackupEntry{FromFsBytes(file.string()), "Full"};
+                }
+        }
+        ASSERT_TRUE(manager.ShowReport(ReportBuilder(jobs, "Spots").BuildBackupCoverageReport())) << c.name;
+        const fs::path kept = ToFsPath(view.shown).parent_path() / (std::string("spots-") + c.name + ".html");
+        fs::copy_file(ToFsPath(view.shown), kept, fs::copy_options::overwrite_existing);
+        argv.push_back(kept.string());
+    }
+    manager.SetView(nullptr);
+
+    const ToolResult result = RunTool(argv);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    size_t checked = 0;
+    std::istringstream lines(result.output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] != '{')
+            continue;
+        const Case& c = cases[checked++];
+        SCOPED_TRACE(line.substr(0, 300));
+        EXPECT_NE(line.find("\"errors\":[]"), std::string::npos);
+        for (const char* job : {"Job 0", "Job 1", "Job 2"})
+            for (const int day : c.days)
+                EXPECT_NE(line.find(wxString::Format("\"%s - %02d/09/2024:2\"", job, day).ToStdString()), std::string::npos)
+                    << job << " on " << day;
+    }
+    EXPECT_EQ(checked, std::size(cases));
+    manager.Reset();
+    ConfigManager::Get().Clear();
+}
+
 }  // namespace

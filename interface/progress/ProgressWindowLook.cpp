@@ -139,12 +139,79 @@ void ReserveEndingRoom(wxWindow* window, wxStaticText* detail, const std::vector
     });
 }
 
+namespace {
+
+void ScrollToNewest(wxDataViewListCtrl* list)
+{
+    if (list->GetItemCount() > 0)
+        list->EnsureVisible(list->RowToItem(list->GetItemCount() - 1));
+}
+
+// Holds the list alone and gives it the tallest height of whole rows that its room allows;
+// the rest of the room stays empty below it. The list's frame and the rows' pitch are
+// measured once the list is scrolled to its end with rows out of sight above.
+class WholeRowsSizer : public wxBoxSizer {
+public:
+    explicit WholeRowsSizer(wxDataViewListCtrl* list) : wxBoxSizer(wxVERTICAL), m_List(list)
+    {
+        Add(list, 1, wxEXPAND);
+    }
+
+    // True when this call learned the measures, so the room is shared out again.
+    bool Measure()
+    {
+        if (m_Pitch > 0)
+            return false;
+        const int count = m_List->GetItemCount();
+        if (count < 2)
+            return false;
+        const wxRect first = m_List->GetItemRect(m_List->RowToItem(0));
+        const wxRect last = m_List->GetItemRect(m_List->RowToItem(count - 1));
+        const wxRect before = m_List->GetItemRect(m_List->RowToItem(count - 2));
+        const int pitch = last.y - before.y;
+        // Rows above the view give an empty or negative first rectangle.
+        const bool overflows = first.IsEmpty() || first.y < 0;
+        if (pitch <= 0 || last.IsEmpty() || !overflows)
+            return false;
+        const int view = last.y + pitch;
+        const int frame = m_List->GetSize().y - view;
+        if (frame < 0 || frame >= pitch * 2)
+            return false;  // not scrolled to the end yet
+        m_Pitch = pitch;
+        m_Frame = frame;
+        return true;
+    }
+
+protected:
+    void RepositionChildren(const wxSize& minSize) override
+    {
+        wxBoxSizer::RepositionChildren(minSize);
+        if (m_Pitch <= 0)
+            return;
+        const int rows = std::max(1, (m_size.y - m_Frame) / m_Pitch);
+        const int height = std::min(m_size.y, m_Frame + rows * m_Pitch);
+        m_List->SetSize(m_position.x, m_position.y, m_size.x, height);
+    }
+
+private:
+    wxDataViewListCtrl* m_List;
+    int m_Pitch = 0;
+    int m_Frame = 0;
+};
+
+}  // namespace
+
 void ShowNewestRow(wxDataViewListCtrl* list)
 {
-    const auto scroll = [list] {
-        if (list->GetItemCount() > 0)
-            list->EnsureVisible(list->RowToItem(list->GetItemCount() - 1));
-    };
-    scroll();
-    list->CallAfter(scroll);
+    ScrollToNewest(list);
+    list->CallAfter([list] {
+        ScrollToNewest(list);
+        auto* rows = dynamic_cast<WholeRowsSizer*>(list->GetContainingSizer());
+        if (rows && rows->Measure()) {
+            list->GetParent()->Layout();
+            ScrollToNewest(list);
+        }
+    });
 }
+
+wxSizer* WholeRows(wxDataViewListCtrl* list) { return new WholeRowsSizer(list); }

@@ -138,11 +138,12 @@ BackupSelectorDialogBase::BackupSelectorDialogBase()
                                             wxDV_SINGLE | wxDV_HORIZ_RULES | wxDV_ROW_LINES);
     m_SnapshotList->SetFont(UiFont(11));
     m_SnapshotList->SetRowHeight(50);
-    // Room for the three centred columns and a path, and for the header and five rows: the
-    // list's own best size is only a column or two and a row or two.
+    // Room for the three columns and a path, and for the header and five rows: the list's own
+    // best size is only a column or two and a row or two.
     m_SnapshotList->SetMinSize(wxSize(FromDIP(900), FromDIP(40) + 5 * 50));
+    // Every cell starts where its header does.
     for (const char* title : {wxTRANSLATE("Snapshot type"), wxTRANSLATE("Creation on"), "Notes"})
-        m_SnapshotList->AppendTextColumn(wxGetTranslation(title), wxDATAVIEW_CELL_INERT, 150, wxALIGN_CENTER,
+        m_SnapshotList->AppendTextColumn(wxGetTranslation(title), wxDATAVIEW_CELL_INERT, 150, wxALIGN_LEFT,
                                          wxDATAVIEW_COL_RESIZABLE);
     // A cut path keeps its file name, which tells the snapshots apart.
     m_SnapshotList->AppendColumn(new wxDataViewColumn(wxGetTranslation("Stored in"), new PathRenderer, 3,
@@ -219,7 +220,10 @@ BackupNotesDialogBase::BackupNotesDialogBase()
     // background of its own colour.
     auto* frame = new wxPanel(this);
     frame->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW));
-    m_Editor = new wxStyledTextCtrl(frame, wxID_ANY);
+    // Inside it a border of the editor's own colour keeps the text clear of the frame, as in
+    // the desktop's text fields.
+    auto* padding = new wxPanel(frame);
+    m_Editor = new wxStyledTextCtrl(padding, wxID_ANY);
     const wxFont font = UiFont(11);
     m_Editor->SetLexer(wxSTC_LEX_NULL);
     for (int style = 0; style < wxSTC_STYLE_MAX; ++style)
@@ -231,8 +235,12 @@ BackupNotesDialogBase::BackupNotesDialogBase()
     for (int set = 0; set < 9; ++set)
         m_Editor->SetKeyWords(set, wxString());
     m_Editor->SetMinSize(wxSize(ConvertDialogToPixels(wxSize(300, 0)).x, -1));
+    padding->SetBackgroundColour(m_Editor->StyleGetBackground(wxSTC_STYLE_DEFAULT));
+    auto* padded = new wxBoxSizer(wxVERTICAL);
+    padded->Add(m_Editor, 1, wxEXPAND | wxALL, FromDIP(4));
+    padding->SetSizer(padded);
     auto* framed = new wxBoxSizer(wxVERTICAL);
-    framed->Add(m_Editor, 1, wxEXPAND | wxALL, 1);
+    framed->Add(padding, 1, wxEXPAND | wxALL, 1);
     frame->SetSizer(framed);
     sizer->Add(frame, 1, wxEXPAND | wxALL, 5);
     m_LastSavedText = Label(this, wxString());

@@ -8,6 +8,7 @@
 #include <wx/choice.h>
 #include <wx/datectrl.h>
 #include <wx/generic/calctrlg.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
@@ -33,6 +34,11 @@ DateRangeSelectorDialog::DateRangeSelectorDialog(wxWindow* parent, const wxDateT
     ApplySchemeBackground(this);
     ApplyAccentBackground(m_SaveButton);
     ApplyAccentBackground(m_CancelButton);
+    // The weekday names in the text's grey on the calendar's own ground: a heading, not a
+    // coloured bar.
+    for (wxGenericCalendarCtrl* calendar : {m_StartCalendar, m_EndCalendar})
+        calendar->SetHeaderColours(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT),
+                                   calendar->GetBackgroundColour());
     Refresh();
     if (start.IsValid() && end.IsValid()) {
         m_RangeChoice->SetSelection(wxNOT_FOUND);

@@ -149,42 +149,28 @@ void ScrollToNewest(wxDataViewListCtrl* list)
 
 // Holds the list alone and gives it the tallest height of whole rows that its room allows;
 // the rest of the room stays empty below it. The list's frame and the rows' pitch are
-// measured once the list is scrolled to its end with rows out of sight above.
+// measured once the list is scrolled to its end with rows out of sight above. The toolkit
+// scrolls and sizes the list some idle turns after it is asked to, so the scroll to the
+// newest row is asked again then, until the newest row stands whole.
 class WholeRowsSizer : public wxBoxSizer {
 public:
     explicit WholeRowsSizer(wxDataViewListCtrl* list) : wxBoxSizer(wxVERTICAL), m_List(list)
     {
         Add(list, 1, wxEXPAND);
+        list->Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+            event.Skip();
+            OnIdle();
+        });
     }
 
-    // True when this call learned the measures, so the room is shared out again.
-    bool Measure()
-    {
-        if (m_Pitch > 0)
-            return false;
-        const int count = m_List->GetItemCount();
-        if (count < 2)
-            return false;
-        const wxRect first = m_List->GetItemRect(m_List->RowToItem(0));
-        const wxRect last = m_List->GetItemRect(m_List->RowToItem(count - 1));
-        const wxRect before = m_List->GetItemRect(m_List->RowToItem(count - 2));
-        const int pitch = last.y - before.y;
-        // Rows above the view give an empty or negative first rectangle.
-        const bool overflows = first.IsEmpty() || first.y < 0;
-        if (pitch <= 0 || last.IsEmpty() || !overflows)
-            return false;
-        const int view = last.y + pitch;
-        const int frame = m_List->GetSize().y - view;
-        if (frame < 0 || frame >= pitch * 2)
-            return false;  // not scrolled to the end yet
-        m_Pitch = pitch;
-        m_Frame = frame;
-        return true;
-    }
+    void FollowNewest() { m_Following = m_List->GetItemCount() > 0; }
 
 protected:
     void RepositionChildren(const wxSize& minSize) override
     {
+        // A list shown to its end stays so at its new height.
+        if (NewestWhole())
+            m_Following = m_List->GetItemCount() > 0;
         wxBoxSizer::RepositionChildren(minSize);
         if (m_Pitch <= 0)
             return;
@@ -194,7 +180,56 @@ protected:
     }
 
 private:
+    wxRect RowRect(int row) const { return m_List->GetItemRect(m_List->RowToItem(row)); }
+
+    bool NewestWhole() const
+    {
+        const int count = m_List->GetItemCount();
+        if (count == 0)
+            return true;
+        const wxRect last = RowRect(count - 1);
+        return !last.IsEmpty() && last.y >= 0 && last.GetBottom() < m_List->GetSize().y - m_Frame;
+    }
+
+    void OnIdle()
+    {
+        if (!m_Following)
+            return;
+        if (!NewestWhole()) {
+            ScrollToNewest(m_List);
+            return;
+        }
+        m_Following = false;
+        if (m_Pitch > 0 || !Measure())
+            return;
+        m_List->GetParent()->Layout();
+        m_Following = true;
+        ScrollToNewest(m_List);
+    }
+
+    // Needs the list at its end with rows out of sight above.
+    bool Measure()
+    {
+        const int count = m_List->GetItemCount();
+        if (count < 2)
+            return false;
+        const wxRect first = RowRect(0);
+        const wxRect last = RowRect(count - 1);
+        const int pitch = last.y - RowRect(count - 2).y;
+        // Rows above the view give an empty or negative first rectangle.
+        const bool overflows = first.IsEmpty() || first.y < 0;
+        if (pitch <= 0 || last.IsEmpty() || !overflows)
+            return false;
+        const int frame = m_List->GetSize().y - (last.y + pitch);
+        if (frame < 0 || frame >= pitch)
+            return false;
+        m_Pitch = pitch;
+        m_Frame = frame;
+        return true;
+    }
+
     wxDataViewListCtrl* m_List;
+    bool m_Following = false;
     int m_Pitch = 0;
     int m_Frame = 0;
 };
@@ -204,14 +239,10 @@ private:
 void ShowNewestRow(wxDataViewListCtrl* list)
 {
     ScrollToNewest(list);
-    list->CallAfter([list] {
-        ScrollToNewest(list);
-        auto* rows = dynamic_cast<WholeRowsSizer*>(list->GetContainingSizer());
-        if (rows && rows->Measure()) {
-            list->GetParent()->Layout();
-            ScrollToNewest(list);
-        }
-    });
+    if (auto* rows = dynamic_cast<WholeRowsSizer*>(list->GetContainingSizer()))
+        rows->FollowNewest();
+    else
+        list->CallAfter([list] { ScrollToNewest(list); });
 }
 
 wxSizer* WholeRows(wxDataViewListCtrl* list) { return new WholeRowsSizer(list); }

@@ -68,7 +68,12 @@ KeyboardShortcutsDialog::KeyboardShortcutsDialog(wxWindow* parent)
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         event.Skip();
         if (event.IsShown())
-            CallAfter([this] { ShowAllRows(); });
+            CallAfter([this] {
+                ShowAllRows();
+                // The list is read, not chosen from: the focus on Close leaves every row unselected.
+                m_CloseButton->SetFocus();
+                m_ShortcutList->UnselectAll();
+            });
     });
 }
 

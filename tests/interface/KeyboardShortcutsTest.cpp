@@ -49,6 +49,7 @@ std::vector<Row> ReadShortcutsWindow(wxString& title, std::vector<wxString>& col
         poll.Stop();
         title = dialog->GetTitle();
         auto* list = gui::FindNamed<wxDataViewListCtrl>(dialog, "ShortcutList");
+        EXPECT_EQ(list->GetSelectedItemsCount(), 0) << "the window opens with no row chosen";
         columns.clear();
         for (unsigned column = 0; column < list->GetColumnCount(); ++column)
             columns.push_back(list->GetColumn(column)->GetTitle());

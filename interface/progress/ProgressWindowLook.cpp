@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include <wx/dataview.h>
 #include <wx/display.h>
@@ -193,32 +194,44 @@ private:
 
     void OnIdle()
     {
-        if (!m_Following)
-            return;
-        if (!NewestWhole()) {
+        if (m_Following && !NewestWhole()) {
             ScrollToNewest(m_List);
+            m_Scrolled = true;
             return;
         }
         m_Following = false;
-        if (m_Pitch > 0 || !Measure())
+        if (m_Pitch > 0 || !NewestWhole())
+            return;
+        // A scroll from the top leaves the newest row on the view's lower edge, where the
+        // view's height can be read from it on the next turn.
+        if (!std::exchange(m_Scrolled, false)) {
+            if (m_List->GetItemCount() >= 3 && RowRect(0).y < 0) {
+                m_List->EnsureVisible(m_List->RowToItem(0));
+                ScrollToNewest(m_List);
+                m_Scrolled = true;
+            }
+            return;
+        }
+        if (!Measure())
             return;
         m_List->GetParent()->Layout();
         m_Following = true;
         ScrollToNewest(m_List);
     }
 
-    // Needs the list at its end with rows out of sight above.
+    // Needs the list at its end with rows out of sight above; three rows of one pitch, as the
+    // toolkit may guess the height of rows it has not drawn yet.
     bool Measure()
     {
         const int count = m_List->GetItemCount();
-        if (count < 2)
+        if (count < 3)
             return false;
         const wxRect first = RowRect(0);
         const wxRect last = RowRect(count - 1);
         const int pitch = last.y - RowRect(count - 2).y;
         // Rows above the view give an empty or negative first rectangle.
         const bool overflows = first.IsEmpty() || first.y < 0;
-        if (pitch <= 0 || last.IsEmpty() || !overflows)
+        if (pitch <= 0 || pitch != RowRect(count - 2).y - RowRect(count - 3).y || last.IsEmpty() || !overflows)
             return false;
         const int frame = m_List->GetSize().y - (last.y + pitch);
         if (frame < 0 || frame >= pitch)
@@ -230,6 +243,7 @@ private:
 
     wxDataViewListCtrl* m_List;
     bool m_Following = false;
+    bool m_Scrolled = false;
     int m_Pitch = 0;
     int m_Frame = 0;
 };

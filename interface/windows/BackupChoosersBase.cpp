@@ -2,6 +2,7 @@
 
 #include "interface/common/ListParts.h"
 
+#include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dataview.h>
@@ -11,6 +12,7 @@
 #include <wx/richmsgdlg.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/statbmp.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/stc/stc.h>
@@ -89,10 +91,18 @@ SelectUserBackupDestinationDialogBase::SelectUserBackupDestinationDialogBase()
     Create(nullptr, wxID_ANY, wxGetTranslation("Select Backup Destination"), wxDefaultPosition, wxDefaultSize,
            wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, "SelectUserBackupDestinationDialogBase");
     SetSize(ConvertDialogToPixels(wxSize(500, 300)));
+    // A warning's layout: its picture beside the words, the fault as their bold heading.
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(Label(this, wxGetTranslation("Harbell couldn't find a backup destination for this job.")), 0,
-               wxALL, 5);
-    sizer->Add(Label(this, wxGetTranslation("Please select a backup destination:")), 0, wxALL, 5);
+    auto* warning = new wxBoxSizer(wxHORIZONTAL);
+    warning->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmapBundle(wxART_WARNING, wxART_MESSAGE_BOX)),
+                 0, wxALL, 5);
+    auto* words = new wxBoxSizer(wxVERTICAL);
+    words->Add(Label(this, wxGetTranslation("Harbell couldn't find a backup destination for this job."),
+                     wxFONTWEIGHT_BOLD),
+               0, wxALL, 5);
+    words->Add(Label(this, wxGetTranslation("Please select a backup destination:")), 0, wxALL, 5);
+    warning->Add(words, 1, wxALIGN_CENTER_VERTICAL);
+    sizer->Add(warning, 0, wxEXPAND);
     m_pDestinationPicker = new wxDirPickerCtrl(this, wxID_ANY, wxString(), wxGetTranslation("Select a folder"),
                                                wxDefaultPosition, wxDefaultSize,
                                                wxDIRP_USE_TEXTCTRL | wxDIRP_DIR_MUST_EXIST);

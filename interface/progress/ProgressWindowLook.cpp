@@ -161,6 +161,12 @@ public:
         list->Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
             event.Skip();
             OnIdle();
+            // A scroll asked for is looked at on the next turn, even with no other event to
+            // bring one; a list that never shows its newest row whole is left alone soon.
+            if ((m_Following || m_Scrolled) && ++m_Turns < 50)
+                event.RequestMore();
+            else if (!m_Following && !m_Scrolled)
+                m_Turns = 0;
         });
     }
 
@@ -182,6 +188,13 @@ protected:
 
 private:
     wxRect RowRect(int row) const { return m_List->GetItemRect(m_List->RowToItem(row)); }
+
+    // Rows above the view give an empty or negative first rectangle.
+    bool Overflows() const
+    {
+        const wxRect first = RowRect(0);
+        return first.IsEmpty() || first.y < 0;
+    }
 
     bool NewestWhole() const
     {
@@ -205,7 +218,7 @@ private:
         // A scroll from the top leaves the newest row on the view's lower edge, where the
         // view's height can be read from it on the next turn.
         if (!std::exchange(m_Scrolled, false)) {
-            if (m_List->GetItemCount() >= 3 && RowRect(0).y < 0) {
+            if (m_List->GetItemCount() >= 3 && Overflows()) {
                 m_List->EnsureVisible(m_List->RowToItem(0));
                 ScrollToNewest(m_List);
                 m_Scrolled = true;
@@ -226,12 +239,9 @@ private:
         const int count = m_List->GetItemCount();
         if (count < 3)
             return false;
-        const wxRect first = RowRect(0);
         const wxRect last = RowRect(count - 1);
         const int pitch = last.y - RowRect(count - 2).y;
-        // Rows above the view give an empty or negative first rectangle.
-        const bool overflows = first.IsEmpty() || first.y < 0;
-        if (pitch <= 0 || pitch != RowRect(count - 2).y - RowRect(count - 3).y || last.IsEmpty() || !overflows)
+        if (pitch <= 0 || pitch != RowRect(count - 2).y - RowRect(count - 3).y || last.IsEmpty() || !Overflows())
             return false;
         const int frame = m_List->GetSize().y - (last.y + pitch);
         if (frame < 0 || frame >= pitch)
@@ -244,6 +254,7 @@ private:
     wxDataViewListCtrl* m_List;
     bool m_Following = false;
     bool m_Scrolled = false;
+    int m_Turns = 0;
     int m_Pitch = 0;
     int m_Frame = 0;
 };

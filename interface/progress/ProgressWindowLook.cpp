@@ -213,7 +213,11 @@ private:
             return;
         }
         m_Following = false;
-        if (m_Pitch > 0 || !NewestWhole())
+        if (m_Pitch > 0) {
+            m_Scrolled = false;
+            return;
+        }
+        if (!NewestWhole())
             return;
         // A scroll from the top leaves the newest row on the view's lower edge, where the
         // view's height can be read from it on the next turn.

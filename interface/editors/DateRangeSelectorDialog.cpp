@@ -8,6 +8,7 @@
 #include <wx/choice.h>
 #include <wx/datectrl.h>
 #include <wx/generic/calctrlg.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
@@ -33,6 +34,11 @@ DateRangeSelectorDialog::DateRangeSelectorDialog(wxWindow* parent, const wxDateT
     ApplySchemeBackground(this);
     ApplyAccentBackground(m_SaveButton);
     ApplyAccentBackground(m_CancelButton);
+    // The weekday names in the text's grey on the calendar's own ground: a heading, not a
+    // coloured bar.
+    for (wxGenericCalendarCtrl* calendar : {m_StartCalendar, m_EndCalendar})
+        calendar->SetHeaderColours(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT),
+                                   calendar->GetBackgroundColour());
     Refresh();
     if (start.IsValid() && end.IsValid()) {
         m_RangeChoice->SetSelection(wxNOT_FOUND);
@@ -42,6 +48,18 @@ DateRangeSelectorDialog::DateRangeSelectorDialog(wxWindow* parent, const wxDateT
         ShowRange(DateRange::FromPreset(DateRange::Preset::Today, Clock::Get().Now()));
     }
     LimitCalendars();
+    // The fields take a typed or picked day as their calendars take a click, so they read as
+    // the entries they are; a day the calendar refuses puts the field back to its day.
+    m_StartDateField->Enable();
+    m_EndDateField->Enable();
+    m_StartDateField->Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent& event) {
+        const wxDateTime day = event.GetDate();
+        CallAfter([this, day] { ChangeStart(day); });
+    });
+    m_EndDateField->Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent& event) {
+        const wxDateTime day = event.GetDate();
+        CallAfter([this, day] { ChangeEnd(day); });
+    });
 }
 
 void DateRangeSelectorDialog::ShowRange(const DateRange& range)
@@ -58,8 +76,10 @@ void DateRangeSelectorDialog::ShowRange(const DateRange& range)
 
 void DateRangeSelectorDialog::LimitCalendars()
 {
-    m_StartCalendar->SetDateRange(wxDefaultDateTime, Clock::Get().Now());
-    m_EndCalendar->SetDateRange(StartOfDay(m_StartCalendar->GetDate()), wxDefaultDateTime);
+    // Neither calendar offers a day to come: no backup, test or report lies there.
+    const wxDateTime now = Clock::Get().Now();
+    m_StartCalendar->SetDateRange(wxDefaultDateTime, now);
+    m_EndCalendar->SetDateRange(StartOfDay(m_StartCalendar->GetDate()), now);
     // The generic calendar hatches the days outside its limits only when it paints, and
     // new limits alone do not repaint it.
     m_StartCalendar->Refresh();
@@ -77,6 +97,8 @@ void DateRangeSelectorDialog::ApplyPreset(int index)
 
 void DateRangeSelectorDialog::ChangeStart(const wxDateTime& day)
 {
+    if (!day.IsValid())
+        return;
     m_StartCalendar->SetDate(day);
     m_StartDateField->SetValue(m_StartCalendar->GetDate());
     m_RangeChoice->SetSelection(wxNOT_FOUND);
@@ -91,6 +113,8 @@ void DateRangeSelectorDialog::ChangeStart(const wxDateTime& day)
 
 void DateRangeSelectorDialog::ChangeEnd(const wxDateTime& day)
 {
+    if (!day.IsValid())
+        return;
     m_EndCalendar->SetDate(day);
     m_EndDateField->SetValue(m_EndCalendar->GetDate());
     m_RangeChoice->SetSelection(wxNOT_FOUND);

@@ -5,6 +5,7 @@
 
 class wxButton;
 class wxChoice;
+class wxDatePickerCtrl;
 class wxGenericCalendarCtrl;
 
 // Opened on the caller's range (either date invalid: on "Today"). After SAVE (wxID_OK)
@@ -22,6 +23,8 @@ public:
     wxGenericCalendarCtrl* GetStartCalendar() const { return m_StartCalendar; }
     wxGenericCalendarCtrl* GetEndCalendar() const { return m_EndCalendar; }
     wxButton* GetSaveButton() const { return m_SaveButton; }
+    wxDatePickerCtrl* GetStartDateField() const { return m_StartDateField; }
+    wxDatePickerCtrl* GetEndDateField() const { return m_EndDateField; }
     void ApplyPreset(int index);
     void ChangeStart(const wxDateTime& day);  // as a click on the start calendar
     void ChangeEnd(const wxDateTime& day);

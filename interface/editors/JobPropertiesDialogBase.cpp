@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include <wx/button.h>
+#include <wx/panel.h>
 #include <wx/propgrid/manager.h>
 #include <wx/propgrid/props.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -43,11 +45,18 @@ JobPropertiesDialogBase::JobPropertiesDialogBase(wxWindow* parent, wxWindowID id
     titleRow->Add(m_labelJobTitle, 1, wxEXPAND | wxALL, border);
     titleRow->AddStretchSpacer();
     box->Add(titleRow, 0, wxEXPAND | wxALL, border);
-    m_propertyGrid = new wxPropertyGridManager(this, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(420, 400)),
+    // The grid draws no outer line of its own: a frame of the lists' shadow colour closes it
+    // on every side, as the other windows' lists are closed.
+    auto* frame = new wxPanel(this);
+    frame->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW));
+    m_propertyGrid = new wxPropertyGridManager(frame, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(420, 400)),
                                                wxPG_BOLD_MODIFIED | wxPG_SPLITTER_AUTO_CENTER | wxPG_HIDE_MARGIN |
                                                    wxPG_LIMITED_EDITING,
                                                "Properties");
-    box->Add(m_propertyGrid, 1, wxEXPAND | wxALL, border);
+    auto* framed = new wxBoxSizer(wxVERTICAL);
+    framed->Add(m_propertyGrid, 1, wxEXPAND | wxALL, 1);
+    frame->SetSizer(framed);
+    box->Add(frame, 1, wxEXPAND | wxALL, border);
     top->Add(box, 1, wxEXPAND | wxALL, border);
 
     // At the row's end, Cancel before the affirmative button, as the desktop orders them.

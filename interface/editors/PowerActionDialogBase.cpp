@@ -39,6 +39,10 @@ PowerActionDialogBase::PowerActionDialogBase(wxWindow* parent)
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
     m_CancelButton =
         new DialogParts::BorderlessButton(this, wxGetTranslation("Cancel"));
+    // The one way to stop the action: a button of a size to go with the counter above it.
+    wxSize cancelSize = m_CancelButton->GetBestSize();
+    cancelSize.IncTo(FromDIP(wxSize(140, 36)));
+    m_CancelButton->SetMinSize(cancelSize);
     buttonRow->Add(m_CancelButton, 0, wxALL, 5);
     sizer->Add(buttonRow, 0, wxALIGN_CENTER_HORIZONTAL);
 

@@ -87,7 +87,7 @@ ProgressDialogBase::ProgressDialogBase(wxWindow* parent)
     m_LineList->AppendIconTextColumn(wxString(), wxDATAVIEW_CELL_INERT, wxCOL_WIDTH_AUTOSIZE, wxALIGN_LEFT,
                                      wxDATAVIEW_COL_RESIZABLE);
     m_LineList->SetMinSize(wxSize(-1, FromDIP(120)));
-    panelSizer->Add(m_LineList, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
+    panelSizer->Add(WholeRows(m_LineList), 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
 
     panelSizer->Add(new wxStaticLine(m_Panel), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
 

@@ -196,10 +196,13 @@ UploadTexts UploadTickTexts(std::int64_t uploaded, std::int64_t total, std::uint
     }
     if (uploaded > 0 && total > 0) {
         const double percent = static_cast<double>(uploaded) / total * 100.0;
-        // The number in the interface language's form, wherever the catalogue places it.
+        // The share as every percentage shows it, wherever the catalogue places it.
         wxString form = _("%.02f%% complete");
-        form.Replace("%.02f", "%s");
-        texts.Percent = wxString::Format(form, ShownFixed2(percent));
+        if (!form.Replace("%.02f %%", "%s"))
+            form.Replace("%.02f%%", "%s");
+        form.Replace("%%", "%");
+        texts.Percent = form;
+        texts.Percent->Replace("%s", ShownPercent(percent));
         texts.Gauge = static_cast<int>(std::clamp(std::lround(percent), 0L, 100L));
     }
     return texts;

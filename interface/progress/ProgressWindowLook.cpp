@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include <wx/dataview.h>
 #include <wx/display.h>
@@ -139,12 +140,138 @@ void ReserveEndingRoom(wxWindow* window, wxStaticText* detail, const std::vector
     });
 }
 
+namespace {
+
+void ScrollToNewest(wxDataViewListCtrl* list)
+{
+    if (list->GetItemCount() > 0)
+        list->EnsureVisible(list->RowToItem(list->GetItemCount() - 1));
+}
+
+// Holds the list alone and gives it the tallest height of whole rows that its room allows;
+// the rest of the room stays empty below it. The list's frame and the rows' pitch are
+// measured once the list is scrolled to its end with rows out of sight above. The toolkit
+// scrolls and sizes the list some idle turns after it is asked to, so the scroll to the
+// newest row is asked again then, until the newest row stands whole.
+class WholeRowsSizer : public wxBoxSizer {
+public:
+    explicit WholeRowsSizer(wxDataViewListCtrl* list) : wxBoxSizer(wxVERTICAL), m_List(list)
+    {
+        Add(list, 1, wxEXPAND);
+        list->Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+            event.Skip();
+            OnIdle();
+            // A scroll asked for is looked at on the next turn, even with no other event to
+            // bring one; a list that never shows its newest row whole is left alone soon.
+            if ((m_Following || m_Scrolled) && ++m_Turns < 50)
+                event.RequestMore();
+            else if (!m_Following && !m_Scrolled)
+                m_Turns = 0;
+        });
+    }
+
+    void FollowNewest() { m_Following = m_List->GetItemCount() > 0; }
+
+protected:
+    void RepositionChildren(const wxSize& minSize) override
+    {
+        // A list shown to its end stays so at its new height.
+        if (NewestWhole())
+            m_Following = m_List->GetItemCount() > 0;
+        wxBoxSizer::RepositionChildren(minSize);
+        if (m_Pitch <= 0)
+            return;
+        const int rows = std::max(1, (m_size.y - m_Frame) / m_Pitch);
+        const int height = std::min(m_size.y, m_Frame + rows * m_Pitch);
+        m_List->SetSize(m_position.x, m_position.y, m_size.x, height);
+    }
+
+private:
+    wxRect RowRect(int row) const { return m_List->GetItemRect(m_List->RowToItem(row)); }
+
+    // Rows above the view give an empty or negative first rectangle.
+    bool Overflows() const
+    {
+        const wxRect first = RowRect(0);
+        return first.IsEmpty() || first.y < 0;
+    }
+
+    bool NewestWhole() const
+    {
+        const int count = m_List->GetItemCount();
+        if (count == 0)
+            return true;
+        const wxRect last = RowRect(count - 1);
+        return !last.IsEmpty() && last.y >= 0 && last.GetBottom() < m_List->GetSize().y - m_Frame;
+    }
+
+    void OnIdle()
+    {
+        if (m_Following && !NewestWhole()) {
+            ScrollToNewest(m_List);
+            m_Scrolled = true;
+            return;
+        }
+        m_Following = false;
+        if (m_Pitch > 0) {
+            m_Scrolled = false;
+            return;
+        }
+        if (!NewestWhole())
+            return;
+        // A scroll from the top leaves the newest row on the view's lower edge, where the
+        // view's height can be read from it on the next turn.
+        if (!std::exchange(m_Scrolled, false)) {
+            if (m_List->GetItemCount() >= 3 && Overflows()) {
+                m_List->EnsureVisible(m_List->RowToItem(0));
+                ScrollToNewest(m_List);
+                m_Scrolled = true;
+            }
+            return;
+        }
+        if (!Measure())
+            return;
+        m_List->GetParent()->Layout();
+        m_Following = true;
+        ScrollToNewest(m_List);
+    }
+
+    // Needs the list at its end with rows out of sight above; three rows of one pitch, as the
+    // toolkit may guess the height of rows it has not drawn yet.
+    bool Measure()
+    {
+        const int count = m_List->GetItemCount();
+        if (count < 3)
+            return false;
+        const wxRect last = RowRect(count - 1);
+        const int pitch = last.y - RowRect(count - 2).y;
+        if (pitch <= 0 || pitch != RowRect(count - 2).y - RowRect(count - 3).y || last.IsEmpty() || !Overflows())
+            return false;
+        const int frame = m_List->GetSize().y - (last.y + pitch);
+        if (frame < 0 || frame >= pitch)
+            return false;
+        m_Pitch = pitch;
+        m_Frame = frame;
+        return true;
+    }
+
+    wxDataViewListCtrl* m_List;
+    bool m_Following = false;
+    bool m_Scrolled = false;
+    int m_Turns = 0;
+    int m_Pitch = 0;
+    int m_Frame = 0;
+};
+
+}  // namespace
+
 void ShowNewestRow(wxDataViewListCtrl* list)
 {
-    const auto scroll = [list] {
-        if (list->GetItemCount() > 0)
-            list->EnsureVisible(list->RowToItem(list->GetItemCount() - 1));
-    };
-    scroll();
-    list->CallAfter(scroll);
+    ScrollToNewest(list);
+    if (auto* rows = dynamic_cast<WholeRowsSizer*>(list->GetContainingSizer()))
+        rows->FollowNewest();
+    else
+        list->CallAfter([list] { ScrollToNewest(list); });
 }
+
+wxSizer* WholeRows(wxDataViewListCtrl* list) { return new WholeRowsSizer(list); }

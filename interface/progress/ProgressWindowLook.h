@@ -12,6 +12,7 @@
 #include "interface/progress/ProgressModels.h"
 
 class wxDataViewListCtrl;
+class wxSizer;
 class wxStaticText;
 class wxWindow;
 
@@ -46,3 +47,6 @@ void ReserveEndingRoom(wxWindow* window, wxStaticText* detail, const std::vector
 // Scrolls the list to its last row, now and again once the toolkit has given the list
 // its new size (a window refit after the run's end shrinks the list and would cut it).
 void ShowNewestRow(wxDataViewListCtrl* list);
+// A sizer item for the list that keeps it a whole number of rows high, so the list scrolled
+// to its end cuts no row at its top.
+wxSizer* WholeRows(wxDataViewListCtrl* list);

@@ -79,7 +79,7 @@ TestDialogBase::TestDialogBase(wxWindow* parent)
     m_LineList->AppendIconTextColumn(wxString(), wxDATAVIEW_CELL_INERT, wxCOL_WIDTH_AUTOSIZE, wxALIGN_LEFT,
                                      wxDATAVIEW_COL_RESIZABLE);
     m_LineList->SetMinSize(wxSize(-1, FromDIP(120)));
-    sizer->Add(m_LineList, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
+    sizer->Add(WholeRows(m_LineList), 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     m_ElapsedLabel = new wxStaticText(this, wxID_ANY, wxGetTranslation("Elapsed:"));

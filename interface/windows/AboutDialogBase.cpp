@@ -1,10 +1,13 @@
 #include "interface/windows/AboutDialogBase.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/hyperlink.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
@@ -124,12 +127,24 @@ AboutDialogBase::AboutDialogBase(wxWindow* parent, wxWindowID id, const wxString
     headingRow->AddStretchSpacer();
     list->Add(headingRow, 0, wxEXPAND, 0);
     list->Add(new wxStaticLine(m_Credits), 0, wxEXPAND | wxALL, border);
+    // The languages two a row, each name under its language's heading, so the whole list
+    // shows at once in the window's first size.
+    auto* languages = new wxFlexGridSizer(2, wxSize(4 * border, 0));
+    languages->AddGrowableCol(0, 1);
+    languages->AddGrowableCol(1, 1);
     for (const auto& language : kTranslations) {
-        list->Add(Text(m_Credits, wxGetTranslation(language.Language), wxFONTWEIGHT_BOLD), 0, wxALL, border);
+        auto* block = new wxBoxSizer(wxVERTICAL);
+        block->Add(Text(m_Credits, wxGetTranslation(language.Language), wxFONTWEIGHT_BOLD), 0, wxALL, border);
         for (const char* translator : language.Translators)
-            list->Add(Text(m_Credits, wxString("- ") + wxString::FromUTF8(translator)), 0, wxALL, border);
+            block->Add(Text(m_Credits, wxString("- ") + wxString::FromUTF8(translator)), 0,
+                       wxLEFT | wxRIGHT | wxBOTTOM, border);
+        languages->Add(block, 0, wxEXPAND);
     }
+    list->Add(languages, 0, wxEXPAND);
     m_Credits->SetSizer(list);
+    // Room for the list, and for a horizontal scroll bar under it in a narrow window.
+    const int scrollBar = std::max(0, wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, m_Credits));
+    m_Credits->SetMinSize(wxSize(FromDIP(300), std::max(FromDIP(200), list->CalcMin().y + scrollBar)));
     creditsSizer->Add(m_Credits, 1, wxEXPAND | wxALL, border);
     auto* suggestRow = new wxBoxSizer(wxHORIZONTAL);
     suggestRow->AddStretchSpacer();

@@ -17,6 +17,7 @@
 
 #include "core/app/AnalyticsManager.h"
 #include "core/backup/BackupEngine.h"
+#include "core/common/Formatting.h"
 #include "core/common/ShownWords.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
@@ -35,12 +36,6 @@ void Paint(wxDialog* dialog, std::initializer_list<wxWindow*> accents)
         if (window)
             ApplyAccentBackground(window);
     dialog->Refresh();
-}
-
-// "2020-03-05" + separator + "14:07:09"
-wxString IsoText(const wxDateTime& when, const char* separator)
-{
-    return when.FormatISODate() + separator + when.FormatISOTime();
 }
 
 }  // namespace
@@ -89,7 +84,7 @@ void BackupSelectorDialog::FillSnapshotList()
     for (const auto& [created, entry] : m_Snapshots) {
         wxVector<wxVariant> row;
         row.push_back(ShownBackupKind(entry.Type));
-        row.push_back(IsoText(created, "-"));
+        row.push_back(FormatDateTime(created));  // as the backup list shows it
         row.push_back(entry.Notes);
         row.push_back(entry.Path);
         m_SnapshotList->AppendItem(row);
@@ -143,7 +138,7 @@ BackupNotesDialog::BackupNotesDialog(const wxString& jobTitle, const BackupNote&
     if (note.Note != wxGetTranslation("No Notes Saved"))
         m_Editor->SetText(note.Note);
     m_LastSavedText->SetLabel(wxString::Format(wxGetTranslation("Last saved on: %s"),
-                                               note.LastSaved.IsValid() ? IsoText(note.LastSaved, " ")
+                                               note.LastSaved.IsValid() ? FormatDateTime(note.LastSaved)
                                                                         : wxString("N/A")));
 }
 

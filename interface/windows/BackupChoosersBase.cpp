@@ -2,6 +2,7 @@
 
 #include "interface/common/ListParts.h"
 
+#include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dataview.h>
@@ -11,6 +12,7 @@
 #include <wx/richmsgdlg.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/statbmp.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/stc/stc.h>
@@ -89,10 +91,18 @@ SelectUserBackupDestinationDialogBase::SelectUserBackupDestinationDialogBase()
     Create(nullptr, wxID_ANY, wxGetTranslation("Select Backup Destination"), wxDefaultPosition, wxDefaultSize,
            wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, "SelectUserBackupDestinationDialogBase");
     SetSize(ConvertDialogToPixels(wxSize(500, 300)));
+    // A warning's layout: its picture beside the words, the fault as their bold heading.
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(Label(this, wxGetTranslation("Harbell couldn't find a backup destination for this job.")), 0,
-               wxALL, 5);
-    sizer->Add(Label(this, wxGetTranslation("Please select a backup destination:")), 0, wxALL, 5);
+    auto* warning = new wxBoxSizer(wxHORIZONTAL);
+    warning->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmapBundle(wxART_WARNING, wxART_MESSAGE_BOX)),
+                 0, wxALL, 5);
+    auto* words = new wxBoxSizer(wxVERTICAL);
+    words->Add(Label(this, wxGetTranslation("Harbell couldn't find a backup destination for this job."),
+                     wxFONTWEIGHT_BOLD),
+               0, wxALL, 5);
+    words->Add(Label(this, wxGetTranslation("Please select a backup destination:")), 0, wxALL, 5);
+    warning->Add(words, 1, wxALIGN_CENTER_VERTICAL);
+    sizer->Add(warning, 0, wxEXPAND);
     m_pDestinationPicker = new wxDirPickerCtrl(this, wxID_ANY, wxString(), wxGetTranslation("Select a folder"),
                                                wxDefaultPosition, wxDefaultSize,
                                                wxDIRP_USE_TEXTCTRL | wxDIRP_DIR_MUST_EXIST);
@@ -138,11 +148,12 @@ BackupSelectorDialogBase::BackupSelectorDialogBase()
                                             wxDV_SINGLE | wxDV_HORIZ_RULES | wxDV_ROW_LINES);
     m_SnapshotList->SetFont(UiFont(11));
     m_SnapshotList->SetRowHeight(50);
-    // Room for the three centred columns and a path, and for the header and five rows: the
-    // list's own best size is only a column or two and a row or two.
+    // Room for the three columns and a path, and for the header and five rows: the list's own
+    // best size is only a column or two and a row or two.
     m_SnapshotList->SetMinSize(wxSize(FromDIP(900), FromDIP(40) + 5 * 50));
+    // Every cell starts where its header does.
     for (const char* title : {wxTRANSLATE("Snapshot type"), wxTRANSLATE("Creation on"), "Notes"})
-        m_SnapshotList->AppendTextColumn(wxGetTranslation(title), wxDATAVIEW_CELL_INERT, 150, wxALIGN_CENTER,
+        m_SnapshotList->AppendTextColumn(wxGetTranslation(title), wxDATAVIEW_CELL_INERT, 150, wxALIGN_LEFT,
                                          wxDATAVIEW_COL_RESIZABLE);
     // A cut path keeps its file name, which tells the snapshots apart.
     m_SnapshotList->AppendColumn(new wxDataViewColumn(wxGetTranslation("Stored in"), new PathRenderer, 3,
@@ -219,7 +230,10 @@ BackupNotesDialogBase::BackupNotesDialogBase()
     // background of its own colour.
     auto* frame = new wxPanel(this);
     frame->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW));
-    m_Editor = new wxStyledTextCtrl(frame, wxID_ANY);
+    // Inside it a border of the editor's own colour keeps the text clear of the frame, as in
+    // the desktop's text fields.
+    auto* padding = new wxPanel(frame);
+    m_Editor = new wxStyledTextCtrl(padding, wxID_ANY);
     const wxFont font = UiFont(11);
     m_Editor->SetLexer(wxSTC_LEX_NULL);
     for (int style = 0; style < wxSTC_STYLE_MAX; ++style)
@@ -231,8 +245,12 @@ BackupNotesDialogBase::BackupNotesDialogBase()
     for (int set = 0; set < 9; ++set)
         m_Editor->SetKeyWords(set, wxString());
     m_Editor->SetMinSize(wxSize(ConvertDialogToPixels(wxSize(300, 0)).x, -1));
+    padding->SetBackgroundColour(m_Editor->StyleGetBackground(wxSTC_STYLE_DEFAULT));
+    auto* padded = new wxBoxSizer(wxVERTICAL);
+    padded->Add(m_Editor, 1, wxEXPAND | wxALL, FromDIP(4));
+    padding->SetSizer(padded);
     auto* framed = new wxBoxSizer(wxVERTICAL);
-    framed->Add(m_Editor, 1, wxEXPAND | wxALL, 1);
+    framed->Add(padding, 1, wxEXPAND | wxALL, 1);
     frame->SetSizer(framed);
     sizer->Add(frame, 1, wxEXPAND | wxALL, 5);
     m_LastSavedText = Label(this, wxString());

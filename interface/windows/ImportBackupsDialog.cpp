@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/sizer.h>
 
 #include "core/app/AnalyticsManager.h"
@@ -86,7 +87,7 @@ ImportBackupsDialog::~ImportBackupsDialog()
 void ImportBackupsDialog::ShowPercent()
 {
     const float share = m_Count ? static_cast<float>(m_Imported) / static_cast<float>(m_Count) * 100.0f : 100.0f;
-    m_PercentText->SetLabel(wxString::Format(_("%s%%"), ShownFixed2(share)));
+    m_PercentText->SetLabel(ShownPercent(share));
 }
 
 void ImportBackupsDialog::ShowStarted(const wxString& path)
@@ -101,7 +102,9 @@ void ImportBackupsDialog::ShowImported(const wxString& path)
     wxIcon icon;
     icon.CopyFromBitmap(LoadAppFrameBitmap("ImportBackupOk"));
     wxVariant cell;
-    cell << wxDataViewIconText("   " + path, icon);
+    // The archive's name: the files of one import come from the folder the user chose them in,
+    // and the start of a long folder would push apart what tells the archives apart.
+    cell << wxDataViewIconText("   " + wxFileName(path).GetFullName(), icon);
     wxVector<wxVariant> row;
     row.push_back(cell);
     m_List->AppendItem(row);

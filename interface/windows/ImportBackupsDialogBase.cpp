@@ -10,6 +10,7 @@
 #include "core/common/ChooserDefaults.h"
 #include "core/common/DebugLog.h"
 #include "core/common/DetachedThread.h"
+#include "core/common/Formatting.h"
 #include "core/common/Paths.h"
 #include "core/common/Utf8.h"
 #include "core/foundation/GuiDispatcher.h"
@@ -49,7 +50,7 @@ ImportBackupsDialogBase::ImportBackupsDialogBase(wxWindow* parent)
     auto* overall = new wxBoxSizer(wxHORIZONTAL);
     m_OverallGauge = new wxGauge(this, wxID_ANY, 100);
     overall->Add(m_OverallGauge, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    m_PercentText = new wxStaticText(this, wxID_ANY, "100.00%");
+    m_PercentText = new wxStaticText(this, wxID_ANY, ShownPercent(100));
     m_PercentText->SetFont(UiFont(11));
     overall->Add(m_PercentText, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     sizer->Add(overall, 0, wxEXPAND);

@@ -58,10 +58,22 @@ KeyboardShortcutsDialog::KeyboardShortcutsDialog(wxWindow* parent)
         SetClientSize(fitting, GetClientSize().y);
         CentreOnParent();
     }
+    // The empty rows only part the groups: they take no selection.
+    m_ShortcutList->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent& event) {
+        event.Skip();
+        const int row = m_ShortcutList->GetSelectedRow();
+        if (row != wxNOT_FOUND && m_ShortcutList->GetTextValue(row, 0).empty())
+            m_ShortcutList->UnselectRow(row);
+    });
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         event.Skip();
         if (event.IsShown())
-            CallAfter([this] { ShowAllRows(); });
+            CallAfter([this] {
+                ShowAllRows();
+                // The list is read, not chosen from: the focus on Close leaves every row unselected.
+                m_CloseButton->SetFocus();
+                m_ShortcutList->UnselectAll();
+            });
     });
 }
 
@@ -90,18 +102,22 @@ void KeyboardShortcutsDialog::ShowAllRows()
 
 namespace {
 
-// "CTRL+SHIFT+D" with the modifier keys named as the language's keyboards name them.
+// "CTRL+SHIFT+D" with the modifier keys named as the desktop and the language's keyboards name
+// them: "Ctrl+Shift+D", German "Strg+Umschalt+D".
 wxString ShownKeys(const char* keys)
 {
-    static const char* const kModifiers[] = {wxTRANSLATE_IN_CONTEXT("keyboard key", "CTRL"),
-                                             wxTRANSLATE_IN_CONTEXT("keyboard key", "SHIFT"),
-                                             wxTRANSLATE_IN_CONTEXT("keyboard key", "ALT")};
+    static const struct {
+        const char* stored;
+        const char* name;
+    } kModifiers[] = {{"CTRL", wxTRANSLATE_IN_CONTEXT("keyboard key", "Ctrl")},
+                      {"SHIFT", wxTRANSLATE_IN_CONTEXT("keyboard key", "Shift")},
+                      {"ALT", wxTRANSLATE_IN_CONTEXT("keyboard key", "Alt")}};
     wxString shown;
     for (const wxString& part : wxSplit(keys, '+', '\0')) {
         wxString name = part;
-        for (const char* modifier : kModifiers)
-            if (part == modifier)
-                name = wxGetTranslation(modifier, wxString(), kKeyNameContext);
+        for (const auto& modifier : kModifiers)
+            if (part == modifier.stored)
+                name = wxGetTranslation(modifier.name, wxString(), kKeyNameContext);
         shown += (shown.empty() ? "" : "+") + name;
     }
     return shown;

@@ -32,29 +32,31 @@ LogListDialogBase::LogListDialogBase(wxWindow* parent, const wxString& title)
     m_TitleLabel->SetFont(UiFont(12));
     top->Add(m_TitleLabel, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     // A frameless read-only field that never takes the focus reads as the range it shows, not as
-    // a field to type in.
+    // a field to type in; set against the tool that changes it, in the list's weight, it reads
+    // as that tool's value rather than as a second heading.
     m_RangeField = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
-                                  wxTE_READONLY | wxTE_CENTRE | wxBORDER_NONE);
+                                  wxTE_READONLY | wxTE_RIGHT | wxBORDER_NONE);
     m_RangeField->DisableFocusFromKeyboard();
-    m_RangeField->SetFont(UiFont(12, wxFONTWEIGHT_BOLD));
+    m_RangeField->SetFont(UiFont(11));
     m_RangeField->SetMinSize(wxSize(ConvertDialogToPixels(wxSize(200, -1)).GetWidth(), -1));
-    top->Add(m_RangeField, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    top->Add(m_RangeField, 0, wxTOP | wxBOTTOM | wxLEFT | wxALIGN_CENTER_VERTICAL, 5);
     m_ToolBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                  wxAUI_TB_HORZ_LAYOUT | wxAUI_TB_TEXT | wxAUI_TB_PLAIN_BACKGROUND);
     m_ToolBar->AddTool(kDateRangeTool, _("Select Date Range"), LoadAppFrameBitmap("TodaySchedule"), wxNullBitmap,
                        wxITEM_NORMAL, _("Select Date Range"), wxString(), nullptr);
     m_ToolBar->Realize();
-    top->Add(m_ToolBar, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    top->Add(m_ToolBar, 0, wxTOP | wxBOTTOM | wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
     sizer->Add(top, 0, wxEXPAND);
 
     m_List = new wxDataViewListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                     wxDV_SINGLE | wxDV_HORIZ_RULES | wxDV_VERT_RULES | wxDV_ROW_LINES);
     m_List->SetFont(UiFont(11));
     const int flags = wxDATAVIEW_COL_RESIZABLE | wxDATAVIEW_COL_SORTABLE | wxDATAVIEW_COL_REORDERABLE;
-    m_List->AppendTextColumn(_("Began"), wxDATAVIEW_CELL_INERT, 200, wxALIGN_CENTER, flags);
-    m_List->AppendTextColumn(_("Operation"), wxDATAVIEW_CELL_INERT, 200, wxALIGN_CENTER, flags);
-    m_List->AppendTextColumn(_("Duration"), wxDATAVIEW_CELL_INERT, 150, wxALIGN_CENTER, flags);
-    m_List->AppendTextColumn(_("Status"), wxDATAVIEW_CELL_INERT, 200, wxALIGN_CENTER, flags);
+    // Every cell starts where its header does, as in the main window's lists.
+    m_List->AppendTextColumn(_("Began"), wxDATAVIEW_CELL_INERT, 200, wxALIGN_LEFT, flags);
+    m_List->AppendTextColumn(_("Operation"), wxDATAVIEW_CELL_INERT, 200, wxALIGN_LEFT, flags);
+    m_List->AppendTextColumn(_("Duration"), wxDATAVIEW_CELL_INERT, 150, wxALIGN_LEFT, flags);
+    m_List->AppendTextColumn(_("Status"), wxDATAVIEW_CELL_INERT, 200, wxALIGN_LEFT, flags);
     // A cut path keeps its file name, which tells the runs apart.
     m_List->AppendColumn(new wxDataViewColumn(_("Log file"), new PathRenderer, 4, 100, wxALIGN_LEFT, flags),
                          "string");

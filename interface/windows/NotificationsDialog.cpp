@@ -49,7 +49,12 @@ NotificationsDialog::NotificationsDialog(wxWindow* parent) : NotificationsDialog
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         event.Skip();
         if (event.IsShown())
-            CallAfter([this] { WidenForMessages(); });
+            CallAfter([this] {
+                WidenForMessages();
+                // A history to read: the focus on Close leaves every message unselected.
+                m_CloseButton->SetFocus();
+                m_List->UnselectAll();
+            });
     });
 }
 

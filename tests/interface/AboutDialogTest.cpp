@@ -83,6 +83,12 @@ TEST(AboutDialogTest, CreditsScrollAndSuggestTranslationOpensThePage)
     dialog.Show();
     auto* book = gui::FindNamed<wxNotebook>(&dialog, "MainNotebook");
     book->SetSelection(1);
+    gui::Settle();
+    {
+        // In the window's own size every translator shows without scrolling.
+        auto* credits = gui::FindNamed<wxScrolledWindow>(&dialog, "CreditsList");
+        EXPECT_LE(credits->GetVirtualSize().y, credits->GetClientSize().y) << "the list needs no scrolling: " << credits->GetVirtualSize().y << " in " << credits->GetClientSize().y;
+    }
     dialog.SetMinSize(wxDefaultSize);
     dialog.SetSize(dialog.FromDIP(wxSize(360, 220)));
     gui::Settle();

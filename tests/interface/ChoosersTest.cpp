@@ -181,13 +181,15 @@ TEST(SnapshotChooserTest, ListsOldestFirstAndRestoresOnlyASelectedRow)
     EXPECT_TRUE(dialog.HasFlag(wxSTAY_ON_TOP));
     wxDataViewListCtrl* list = dialog.GetSnapshotList();
     ASSERT_EQ(list->GetItemCount(), 3);
-    const char* expected[3][4] = {{"Full", "2020-01-01-08:00:00", "first", "/b/_f1.zip"},
-                                  {"Differential", "2020-02-02-09:30:00", "No Notes Saved", "/b/_d1.zip"},
-                                  {"Incremental", "2020-03-05-14:07:09", "No Notes Saved", "/b/_i2.zip"}};
+    const char* expected[3][4] = {{"Full", "01/01/2020 - 08:00 AM", "first", "/b/_f1.zip"},
+                                  {"Differential", "02/02/2020 - 09:30 AM", "No Notes Saved", "/b/_d1.zip"},
+                                  {"Incremental", "05/03/2020 - 02:07 PM", "No Notes Saved", "/b/_i2.zip"}};
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 4; ++column)
             EXPECT_EQ(list->GetTextValue(row, column), expected[row][column]) << row << "," << column;
     EXPECT_EQ(list->GetSelectedRow(), wxNOT_FOUND);
+    for (unsigned column = 0; column < list->GetColumnCount(); ++column)
+        EXPECT_EQ(list->GetColumn(column)->GetAlignment(), wxALIGN_LEFT) << "cells start where their headers do";
 
     const int result = RunModal(dialog, [&] {
         gui::PumpUntil([&] { return dialog.IsShownOnScreen(); }, 10s);
@@ -301,7 +303,7 @@ TEST(NotesEditorTest, ShowsTheNoteAndWhenSavedAndReturnsTheEditedText)
         {"no note yet", wxString(), wxDateTime(), wxString(), "Last saved on: N/A"},
         {"placeholder", "No Notes Saved", wxDateTime(), wxString(), "Last saved on: N/A"},
         {"kept note", "Before the move\nsecond line", wxDateTime(5, wxDateTime::Mar, 2020, 14, 7, 9),
-         "Before the move\nsecond line", "Last saved on: 2020-03-05 14:07:09"},
+         "Before the move\nsecond line", "Last saved on: 05/03/2020 - 02:07 PM"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -313,6 +315,20 @@ TEST(NotesEditorTest, ShowsTheNoteAndWhenSavedAndReturnsTheEditedText)
         EXPECT_EQ(dialog.GetEditor()->GetText(), c.editor);
         EXPECT_EQ(dialog.GetLastSavedText(), c.lastSaved);
         EXPECT_EQ(dialog.GetEditor()->GetWrapMode(), wxSTC_WRAP_NONE);
+    }
+    {
+        // The time of the last save in the interface language's form, as the lists show times.
+        gui::ScopedGermanCatalogue german;
+        ASSERT_TRUE(german.Loaded());
+        BackupNote kept;
+        kept.Note = "Vor dem Umzug";
+        kept.LastSaved = wxDateTime(5, wxDateTime::Mar, 2020, 14, 7, 9);
+        BackupNotesDialog dialog("Family Photos", kept);
+        EXPECT_EQ(dialog.GetLastSavedText(), "Zuletzt gespeichert am: 05.03.2020, 14:07");
+        SnapshotMap one;
+        one[kept.LastSaved] = {"/b/_f1.zip", "Full", "first"};
+        BackupSelectorDialog chooser("t", one);
+        EXPECT_EQ(chooser.GetSnapshotList()->GetTextValue(0, 1), "05.03.2020, 14:07");
     }
     BackupNote note;
     note.Note = "old";

@@ -49,6 +49,7 @@ std::vector<Row> ReadShortcutsWindow(wxString& title, std::vector<wxString>& col
         poll.Stop();
         title = dialog->GetTitle();
         auto* list = gui::FindNamed<wxDataViewListCtrl>(dialog, "ShortcutList");
+        EXPECT_EQ(list->GetSelectedItemsCount(), 0) << "the window opens with no row chosen";
         columns.clear();
         for (unsigned column = 0; column < list->GetColumnCount(); ++column)
             columns.push_back(list->GetColumn(column)->GetTitle());
@@ -88,7 +89,8 @@ protected:
 }  // namespace
 
 // The window lists the shortcuts as a fixed table of name, shortcut and description in
-// six groups parted by empty rows, the same however often it is opened.
+// six groups parted by empty rows, the same however often it is opened; the modifier keys
+// are written as the desktop writes them.
 TEST(KeyboardShortcutsTest, ShowsTheTableOfNamesShortcutsAndDescriptions)
 {
     for (int opening = 0; opening < 2; ++opening) {
@@ -103,18 +105,18 @@ TEST(KeyboardShortcutsTest, ShowsTheTableOfNamesShortcutsAndDescriptions)
             size_t index;
             Row row;
         } expected[] = {
-            {0, {"Add job", "CTRL+N", "Create a new job."}},
+            {0, {"Add job", "Ctrl+N", "Create a new job."}},
             {2, {"Delete job", "Delete", "Permanently delete selected job."}},
-            {8, {"Select all", "CTRL+A", "Select all jobs."}},
+            {8, {"Select all", "Ctrl+A", "Select all jobs."}},
             {9, {"", "", ""}},
-            {11, {"Create smart backup", "CTRL+SHIFT+B", "Create a smart backup of the selected job."}},
-            {20, {"Select all", "CTRL+A", "Select all backups."}},
-            {22, {"Open record", "CTRL+F2", "Open the selected backup test record."}},
-            {26, {"Select all", "CTRL+A", "Select all backup tests."}},
-            {29, {"Keyboard shortcuts", "CTRL+F8", "View all keyboard shortcuts."}},
+            {11, {"Create smart backup", "Ctrl+Shift+B", "Create a smart backup of the selected job."}},
+            {20, {"Select all", "Ctrl+A", "Select all backups."}},
+            {22, {"Open record", "Ctrl+F2", "Open the selected backup test record."}},
+            {26, {"Select all", "Ctrl+A", "Select all backup tests."}},
+            {29, {"Keyboard shortcuts", "Ctrl+F8", "View all keyboard shortcuts."}},
             {31, {"Help", "F1", "Open the help documentation."}},
-            {33, {"Silent mode", "SHIFT+S", "Toggle silent mode on/off."}},
-            {37, {"Export jobs", "CTRL+SHIFT+X", "Export jobs to a Harbell jobs file."}},
+            {33, {"Silent mode", "Shift+S", "Toggle silent mode on/off."}},
+            {37, {"Export jobs", "Ctrl+Shift+X", "Export jobs to a Harbell jobs file."}},
         };
         for (const auto& e : expected)
             EXPECT_EQ(rows[e.index], e.row) << e.index << ": " << rows[e.index].name << " | " << rows[e.index].keys;

@@ -83,19 +83,30 @@ bool Contains(const std::vector<wxString>& rows, const wxString& text)
     return std::find(rows.begin(), rows.end(), text) != rows.end();
 }
 
-// The list's last row stands whole inside the list, not cut by its lower edge.
+// The list's last row stands whole inside the list, not cut by its lower edge, and the row
+// at its top is not cut by its upper edge.
 void ExpectLastRowWhole(wxDataViewListCtrl* list)
 {
     gui::Settle();
     ASSERT_GT(list->GetItemCount(), 0);
     const auto lastRow = [list] { return list->GetItemRect(list->RowToItem(list->GetItemCount() - 1)); };
+    const auto topRow = [list] {
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            const wxRect rect = list->GetItemRect(list->RowToItem(row));
+            if (rect.height > 0 && rect.GetBottom() >= 0)
+                return rect;
+        }
+        return wxRect();
+    };
     // The toolkit may give the list its final size a moment after the window's refit.
-    gui::PumpUntil([&] { return lastRow().GetBottom() <= list->GetClientSize().y; }, 3s);
+    gui::PumpUntil([&] { return lastRow().GetBottom() <= list->GetClientSize().y && topRow().y >= 0; }, 3s);
     const wxRect row = lastRow();
     ASSERT_FALSE(row.IsEmpty()) << "the last row is not shown";
     EXPECT_GE(row.y, 0);
     EXPECT_LE(row.GetBottom(), list->GetClientSize().y) << "the last row is cut: " << row.y << "+" << row.height
                                                          << " in " << list->GetClientSize().y;
+    const wxRect top = topRow();
+    EXPECT_GE(top.y, 0) << "the top row is cut: " << top.y << "+" << top.height;
 }
 
 }  // namespace

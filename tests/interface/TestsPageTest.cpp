@@ -360,6 +360,8 @@ TEST(TestsPageTest, JobHistoryShowsEveryRunInTheInterfaceLanguage)
     gui::Settle();
     wxDataViewListCtrl* list = history->GetList();
     ASSERT_EQ(list->GetItemCount(), 4);
+    for (unsigned column = 0; column < list->GetColumnCount(); ++column)
+        EXPECT_EQ(list->GetColumn(column)->GetAlignment(), wxALIGN_LEFT) << "cells start where their headers do";
     std::vector<std::string> rows;
     for (int row = 0; row < list->GetItemCount(); ++row)
         rows.push_back((CellText(list, row, 0) + " | " + CellText(list, row, 1) + " | " + CellText(list, row, 2) + " | " +
@@ -418,7 +420,7 @@ TEST(TestsPageTest, ImportFromAnotherFolderIsRecordedOnceAndSurvivesAClosedWindo
     EXPECT_TRUE(finished);
     EXPECT_EQ(rows, 1u);
     EXPECT_EQ(current, "All backups imported successfully!");
-    EXPECT_EQ(percent, "100.00%");
+    EXPECT_EQ(percent, "100%");
     const Job imported = JobManager::Get().GetJob(title);
     ASSERT_EQ(imported.Backups.size(), 1u);
     EXPECT_EQ(imported.Backups.begin()->second.Path, folder + archive.filename().string());

@@ -33,15 +33,15 @@ TEST(UploadModelTest, TicksShowBytesTimeLeftAndPercentOnlyWithCounts)
     } cases[] = {
         {0, 0, 1, "0 bytes uploaded of 0 bytes", "00 min 00 sec remaining", nullptr, 0},
         {0, 5000, 3, "0 bytes uploaded of 4.9 KB", "00 min 00 sec remaining", nullptr, 0},
-        {1048575, 1048576, 1, "1.0 MB uploaded of 1.0 MB", "00 min 00 sec remaining", "100.00% complete", 100},
-        {1024, 1048576, 10, "1.0 KB uploaded of 1.0 MB", "170 min 30 sec remaining", "0.10% complete", 0},
+        {1048575, 1048576, 1, "1.0 MB uploaded of 1.0 MB", "00 min 00 sec remaining", "99.9% complete", 100},
+        {1024, 1048576, 10, "1.0 KB uploaded of 1.0 MB", "170 min 30 sec remaining", "0.1% complete", 0},
         {1, 1073741824, 4000000000u, "1 byte uploaded of 1.0 GB", "16666666666666 min 40 sec remaining",
-         "0.00% complete", 0},
-        {100, 159, 1, "100 bytes uploaded of 159 bytes", "00 min 00 sec remaining", "62.89% complete", 63},
-        {100, 6000, 1, "100 bytes uploaded of 5.9 KB", "0 min 59 sec remaining", "1.67% complete", 2},
-        {100, 6200, 1, "100 bytes uploaded of 6.1 KB", "1 min 1 sec remaining", "1.61% complete", 2},
+         "0.1% complete", 0},
+        {100, 159, 1, "100 bytes uploaded of 159 bytes", "00 min 00 sec remaining", "63% complete", 63},
+        {100, 6000, 1, "100 bytes uploaded of 5.9 KB", "0 min 59 sec remaining", "2% complete", 2},
+        {100, 6200, 1, "100 bytes uploaded of 6.1 KB", "1 min 1 sec remaining", "2% complete", 2},
         {500, 0, 2, "500 bytes uploaded of 0 bytes", "00 min 00 sec remaining", nullptr, 0},
-        {7000, 6200, 1, "6.8 KB uploaded of 6.1 KB", "00 min 00 sec remaining", "112.90% complete", 100},
+        {7000, 6200, 1, "6.8 KB uploaded of 6.1 KB", "00 min 00 sec remaining", "113% complete", 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -60,15 +60,18 @@ TEST(UploadModelTest, TicksShowBytesTimeLeftAndPercentOnlyWithCounts)
     }
 }
 
-// Under the German catalogue the share takes the decimal comma and the catalogue's form.
-TEST(UploadModelTest, GermanPercentTakesTheDecimalComma)
+// Under the German catalogue the share takes the German percent form and the catalogue's words.
+TEST(UploadModelTest, GermanPercentTakesTheGermanForm)
 {
     gui::ScopedGermanCatalogue german;
     ASSERT_TRUE(german.Loaded());
     const UploadTexts texts = UploadTickTexts(3 << 20, 8 << 20, 1);
     ASSERT_TRUE(texts.Percent);
-    EXPECT_EQ(texts.Percent->utf8_string(), "37,50 % abgeschlossen");
+    EXPECT_EQ(texts.Percent->utf8_string(), "38\u00a0% abgeschlossen");
     EXPECT_EQ(texts.Bytes.utf8_string(), "3,0 MB von 8,0 MB hochgeladen");
+    const UploadTexts started = UploadTickTexts(1, 1 << 30, 1);
+    ASSERT_TRUE(started.Percent);
+    EXPECT_EQ(started.Percent->utf8_string(), "0,1\u00a0% abgeschlossen") << "a decimal only where the whole number would read as none";
 }
 
 void Click(BackupUploadProgressDialog* dialog)
@@ -110,8 +113,8 @@ TEST(UploadWindowTest, EndsWithTheStatusAsItWasAndTheButtonOnlyHides)
         int gauge;
     } cases[] = {
         {"Completed", true, "100% complete", 100},
-        {"Failed", false, "33.33% complete", 33},
-        {"Canceled", false, "33.33% complete", 33},
+        {"Failed", false, "33% complete", 33},
+        {"Canceled", false, "33% complete", 33},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
@@ -126,7 +129,7 @@ TEST(UploadWindowTest, EndsWithTheStatusAsItWasAndTheButtonOnlyHides)
         dialog->SetCounts(1 << 20, 3 << 20);
         dialog->UpdateStep();
         EXPECT_EQ(dialog->GetBytesText(), "1.0 MB uploaded of 3.0 MB");
-        EXPECT_EQ(dialog->GetPercentText(), "33.33% complete");
+        EXPECT_EQ(dialog->GetPercentText(), "33% complete");
         EXPECT_EQ(dialog->GetGauge()->GetValue(), 33) << "the gauge follows the counts";
         window.BringForward();
         gui::Settle();
@@ -199,7 +202,7 @@ TEST(UploadWindowTest, AWindowShowsItsRunsBytesAndEndAndItsCancelCancelsTheRun)
     gui::Settle();
     dialog->UpdateStep();
     EXPECT_EQ(dialog->GetBytesText(), "1.0 MB uploaded of 3.0 MB");
-    EXPECT_EQ(dialog->GetPercentText(), "33.33% complete");
+    EXPECT_EQ(dialog->GetPercentText(), "33% complete");
     window.BringForward();
     Click(dialog);
     EXPECT_EQ(cancels, 1);

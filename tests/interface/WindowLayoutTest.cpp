@@ -1302,6 +1302,7 @@ TEST(WindowLayoutTest, NotificationsShowTheirMessagesWhole)
         notifications->Show();
         gui::Settle();
         wxDataViewListCtrl* list = notifications->GetList();
+        EXPECT_EQ(list->GetSelectedItemsCount(), 0) << "the window opens with no message chosen";
         const int text = list->GetTextExtent(c.message).x;
         const int screen = wxDisplay(notifications).GetClientArea().GetWidth();
         ASSERT_LT(list->GetTextExtent(finished).x, screen - 300) << "the message fits the screen";

@@ -48,18 +48,6 @@ DateRangeSelectorDialog::DateRangeSelectorDialog(wxWindow* parent, const wxDateT
         ShowRange(DateRange::FromPreset(DateRange::Preset::Today, Clock::Get().Now()));
     }
     LimitCalendars();
-    // The fields take a typed or picked day as their calendars take a click, so they read as
-    // the entries they are; a day the calendar refuses puts the field back to its day.
-    m_StartDateField->Enable();
-    m_EndDateField->Enable();
-    m_StartDateField->Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent& event) {
-        const wxDateTime day = event.GetDate();
-        CallAfter([this, day] { ChangeStart(day); });
-    });
-    m_EndDateField->Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent& event) {
-        const wxDateTime day = event.GetDate();
-        CallAfter([this, day] { ChangeEnd(day); });
-    });
 }
 
 void DateRangeSelectorDialog::ShowRange(const DateRange& range)

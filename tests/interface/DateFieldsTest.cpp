@@ -351,9 +351,9 @@ TEST(DateFieldsTest, CalendarsHatchOnlyTheDaysTheyRefuse)
     }
 }
 
-// The range's date fields are entries: a day typed or picked there moves its calendar, and a
-// day the calendars refuse (one to come, an end before the start) leaves both as they were.
-TEST(DateFieldsTest, RangeFieldsTakeADayWithinTheCalendarsLimits)
+// The range's date fields only show the calendars' days, and neither calendar offers a day to
+// come: no backup, test or report lies there.
+TEST(DateFieldsTest, RangeFieldsShowTheCalendarsDaysAndNoCalendarOffersADayToCome)
 {
     const wxDateTime today = wxDateTime::Today();
     wxDateTime lastMonth = today;
@@ -363,37 +363,15 @@ TEST(DateFieldsTest, RangeFieldsTakeADayWithinTheCalendarsLimits)
     auto* chooser = new DateRangeSelectorDialog(gui::Frame(), dayOf(lastMonth, 10), dayOf(lastMonth, 20));
     chooser->Show();
     gui::Settle();
-    const auto pick = [](wxDatePickerCtrl* field, const wxDateTime& day) {
-        field->SetValue(day);
-        wxDateEvent event(field, day, wxEVT_DATE_CHANGED);
-        field->ProcessWindowEvent(event);
-        gui::Settle();
-    };
-    ASSERT_TRUE(chooser->GetStartDateField()->IsEnabled());
-    ASSERT_TRUE(chooser->GetEndDateField()->IsEnabled());
-    const struct {
-        const char* name;
-        bool end;
-        wxDateTime day;
-        wxDateTime start, last;  // the calendars' days after it
-    } cases[] = {
-        {"an earlier start", false, dayOf(lastMonth, 5), dayOf(lastMonth, 5), dayOf(lastMonth, 20)},
-        {"an end within the limits", true, dayOf(lastMonth, 8), dayOf(lastMonth, 5), dayOf(lastMonth, 8)},
-        {"an end to come", true, today + wxDateSpan::Day(), dayOf(lastMonth, 5), dayOf(lastMonth, 8)},
-        {"an end before the start", true, dayOf(lastMonth, 3), dayOf(lastMonth, 5), dayOf(lastMonth, 8)},
-        {"a start to come", false, today + wxDateSpan::Days(2), dayOf(lastMonth, 5), dayOf(lastMonth, 8)},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        pick(c.end ? chooser->GetEndDateField() : chooser->GetStartDateField(), c.day);
-        EXPECT_TRUE(chooser->GetStartCalendar()->GetDate().IsSameDate(c.start));
-        EXPECT_TRUE(chooser->GetEndCalendar()->GetDate().IsSameDate(c.last));
-        EXPECT_TRUE(chooser->GetStartDateField()->GetValue().IsSameDate(c.start));
-        EXPECT_TRUE(chooser->GetEndDateField()->GetValue().IsSameDate(c.last));
+    EXPECT_FALSE(chooser->GetStartDateField()->IsEnabled());
+    EXPECT_FALSE(chooser->GetEndDateField()->IsEnabled());
+    EXPECT_TRUE(chooser->GetStartDateField()->GetValue().IsSameDate(dayOf(lastMonth, 10)));
+    EXPECT_TRUE(chooser->GetEndDateField()->GetValue().IsSameDate(dayOf(lastMonth, 20)));
+    for (wxGenericCalendarCtrl* calendar : {chooser->GetStartCalendar(), chooser->GetEndCalendar()}) {
+        wxDateTime lower, upper;
+        calendar->GetDateRange(&lower, &upper);
+        EXPECT_TRUE(upper.IsValid() && upper.IsSameDate(today)) << "a calendar offers no day to come";
     }
-    wxDateTime lower, upper;
-    chooser->GetEndCalendar()->GetDateRange(&lower, &upper);
-    EXPECT_TRUE(upper.IsValid() && upper.IsSameDate(today)) << "the end calendar offers no day to come";
     chooser->Destroy();
     gui::Settle();
 }

@@ -61,10 +61,18 @@ wxStaticText* Bold(wxWindow* parent, const char* text)
     return Label(parent, text, wxFONTWEIGHT_BOLD);
 }
 
+int BorderlessButton::s_ToolkitHeight = -1;
+
 BorderlessButton::BorderlessButton(wxWindow* parent, const wxString& label, long style, const wxString& name, wxWindowID id)
     : wxButton(parent, id, label, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | style, wxDefaultValidator,
                name)
 {
+    if (s_ToolkitHeight < 0) {
+        // The theme's height of a one-line button, measured once on a real one.
+        auto* probe = new wxButton(parent, wxID_ANY, "Ag");
+        s_ToolkitHeight = probe->GetBestSize().y;
+        probe->Destroy();
+    }
     // The base measured itself while being made, before this class's measure applied.
     InvalidateBestSize();
     SetInitialSize();
@@ -96,7 +104,8 @@ wxSize BorderlessButton::DoGetBestSize() const
     int height = 0;
     GetTextExtent(GetLabelText(), &width, &height);
     const wxSize need(width + 2 * FromDIP(kFlatButtonPaddingX), height + 2 * FromDIP(kFlatButtonPaddingY));
-    const int standard = wxButton::GetDefaultSize(const_cast<BorderlessButton*>(this)).y;
+    // As high as a toolkit button, so a row of both lines up.
+    const int standard = std::max(wxButton::GetDefaultSize(const_cast<BorderlessButton*>(this)).y, s_ToolkitHeight);
     return wxSize(std::max(native.x, need.x), std::max({native.y, need.y, standard}));
 }
 
@@ -125,25 +134,41 @@ void BorderlessButton::ShowState()
     ShowState(IsThisEnabled());
 }
 
+wxColour BorderlessButton::Blend(const wxColour& first, const wxColour& second, int firstPercent)
+{
+    const auto mix = [firstPercent](unsigned char a, unsigned char b) {
+        return static_cast<unsigned char>((a * firstPercent + b * (100 - firstPercent) + 50) / 100);
+    };
+    return wxColour(mix(first.Red(), second.Red()), mix(first.Green(), second.Green()), mix(first.Blue(), second.Blue()));
+}
+
+wxColour BorderlessButton::RestingColour() const
+{
+    if (!m_Own.IsOk())
+        return wxColour();
+    // The theme's button face, a shade deeper so it stands off a window of the same colour,
+    // tinted with the colour given: light and dark themes keep their own contrast.
+    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    const bool dark = face.GetLuminance() < 0.5;
+    return Blend(m_Own, face.ChangeLightness(dark ? 112 : 94), kOwnColourPercent);
+}
+
 void BorderlessButton::ShowState(bool enabled)
 {
     if (!m_Own.IsOk()) {
         wxButton::SetBackgroundColour(m_Own);
         return;
     }
+    const wxColour rest = RestingColour();
     if (enabled) {
         SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT));
-        wxButton::SetBackgroundColour(m_Own);
+        wxButton::SetBackgroundColour(rest);
     } else {
         const wxWindow* parent = GetParent();
         const wxColour under = parent ? parent->GetBackgroundColour()
                                       : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
-        // A faint tint of its own colour: still a button, plainly not one to press.
-        const auto tint = [](unsigned char own, unsigned char back) {
-            return static_cast<unsigned char>((static_cast<int>(own) + 3 * static_cast<int>(back)) / 4);
-        };
-        wxButton::SetBackgroundColour(wxColour(tint(m_Own.Red(), under.Red()), tint(m_Own.Green(), under.Green()),
-                                               tint(m_Own.Blue(), under.Blue())));
+        // A faint trace of its face: still a button, plainly not one to press.
+        wxButton::SetBackgroundColour(Blend(rest, under, 35));
         SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
     }
     Refresh();
@@ -157,10 +182,12 @@ void BorderlessButton::Shade(int lightness)
         // Without a colour of its own the toolkit draws the pointer's state itself.
         if (!m_Own.IsOk())
             return;
-        m_Rest = m_Own;
+        m_Rest = RestingColour();
         m_Shaded = true;
     }
-    wxButton::SetBackgroundColour(m_Rest.ChangeLightness(lightness));
+    // A dark face lightens under the pointer, a light one darkens: either way the state shows.
+    const bool dark = m_Rest.GetLuminance() < 0.5;
+    wxButton::SetBackgroundColour(m_Rest.ChangeLightness(dark ? 200 - lightness : lightness));
     Refresh();
 }
 
@@ -168,7 +195,7 @@ void BorderlessButton::OnEnter(wxMouseEvent& event)
 {
     event.Skip();
     m_Inside = true;
-    Shade(88);
+    Shade(92);
 }
 
 void BorderlessButton::OnLeave(wxMouseEvent& event)
@@ -184,14 +211,14 @@ void BorderlessButton::OnLeave(wxMouseEvent& event)
 void BorderlessButton::OnDown(wxMouseEvent& event)
 {
     event.Skip();
-    Shade(74);
+    Shade(82);
 }
 
 void BorderlessButton::OnUp(wxMouseEvent& event)
 {
     event.Skip();
     if (m_Inside)
-        Shade(88);
+        Shade(92);
 }
 
 wxButton* Button(wxWindow* parent, const char* text)

@@ -124,7 +124,7 @@ wxStaticText* NewPagerText(wxWindow* parent, const wxString& text)
 
 wxButton* NewPagerButton(wxWindow* parent, const wxString& caption)
 {
-    return new wxButton(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxBU_EXACTFIT);
+    return new DialogParts::BorderlessButton(parent, caption, wxBU_EXACTFIT);
 }
 
 wxSplitterWindow* NewSplitter(wxWindow* parent, int minimumPane)

@@ -278,6 +278,10 @@ TEST_F(BackupsPageTest, AChainIsPagedRestoredTestedAnnotatedAndDeletedTogether)
     // The pager offers only the way that leads somewhere.
     ASSERT_TRUE(gui::PumpUntil([&] { return next->IsEnabled(); }, 10s));
     EXPECT_FALSE(previous->IsEnabled()) << "nothing before the first page";
+    // Its page texts stand level with its buttons.
+    const wxWindow* slash = wxWindow::FindWindowByLabel("/", next->GetParent());
+    ASSERT_NE(slash, nullptr);
+    EXPECT_NEAR(slash->GetRect().GetY() + slash->GetSize().y / 2, next->GetRect().GetY() + next->GetSize().y / 2, 1);
     frame->Raise();
     gui::ClickAt(next, next->GetSize().x / 2, next->GetSize().y / 2);
     ASSERT_TRUE(gui::PumpUntil([] { return List()->GetItemCount() == 2; }, 10s));

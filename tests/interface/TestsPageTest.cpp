@@ -142,6 +142,10 @@ TEST(TestsPageTest, ListsTheRecordsPagesThemRerunsOneAndKeepsTheLastDayOfARange)
     ASSERT_NE(next, nullptr);
     EXPECT_FALSE(previous->IsEnabled());
     EXPECT_TRUE(next->IsEnabled());
+    const wxWindow* slash = wxWindow::FindWindowByLabel("/", list->GetParent());
+    ASSERT_NE(slash, nullptr);
+    EXPECT_NEAR(slash->GetRect().GetY() + slash->GetSize().y / 2, next->GetRect().GetY() + next->GetSize().y / 2, 1)
+        << "page texts level with the buttons";
     page->OnNextPage();
     ASSERT_TRUE(gui::PumpUntil([&] { return page->GetDeliveredFills() == page->GetRequestedFills(); }, 30s));
     ASSERT_EQ(list->GetItemCount(), 3);

@@ -290,6 +290,7 @@ void HarbellFrame::ApplyColumnWidths()
 
     ShowPathTips(m_BackupList);
     ShowPathTips(m_TestList);
+    ShowCutTextTips(m_NotificationsList, 1);  // the message
     ApplyColumnVisibility();
 }
 

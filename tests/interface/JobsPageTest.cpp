@@ -526,6 +526,41 @@ TEST_F(JobsPageTest, NotificationsExportReadsBack)
 // The summary under the job list fits the pane, on a second line where one is too short
 // (a size is never dropped while two lines hold it), or ends in an ellipsis at a break,
 // with the whole summary as its tool tip; it is fitted again as the window narrows and widens.
+// The category pane shows every category's name whole, without scrolling sideways, in
+// English and in German, whose names are longer.
+TEST_F(JobsPageTest, TheCategoryPaneKeepsEveryNameWhole)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    frame->GetMainListbook()->SetSelection(1);
+    wxDataViewListCtrl* pane = frame->GetJobsLeftPaneList();
+    const auto check = [&] {
+        frame->FillJobCategoryPane();
+        gui::Settle();
+        ASSERT_GT(pane->GetItemCount(), 0u);
+        EXPECT_LE(pane->GetColumn(0)->GetWidth(), pane->GetClientSize().x) << "the pane scrolls sideways";
+        for (unsigned row = 0; row < pane->GetItemCount(); ++row) {
+            const wxString name = CellText(pane, static_cast<int>(row), 0);
+            SCOPED_TRACE(name.utf8_string());
+            const wxRect cell = pane->GetItemRect(pane->RowToItem(static_cast<int>(row)), pane->GetColumn(0));
+            EXPECT_LE(pane->GetTextExtent(name).x + pane->FromDIP(24), std::min(cell.width, pane->GetClientSize().x))
+                << "cut";
+        }
+    };
+    {
+        SCOPED_TRACE("English");
+        check();
+    }
+    {
+        SCOPED_TRACE("German");
+        gui::ScopedGermanCatalogue german;
+        ASSERT_TRUE(german.Loaded());
+        check();
+    }
+    frame->FillJobCategoryPane();
+    gui::Settle();
+}
+
 TEST_F(JobsPageTest, TheSummaryFitsThePaneOrEndsInAnEllipsisAtABreak)
 {
     // A job of its own: the other tests rename and delete theirs.

@@ -5,6 +5,7 @@
 
 #include <wx/dataview.h>
 #include <wx/filefn.h>
+#include <wx/image.h>
 #include <wx/listbook.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -49,10 +50,22 @@ bool HasActivityToRush(const Job& job)
     }
 }
 
-// A job's picture in the job list: a running job shows that it runs.
+// A job's picture in the job list: a running job keeps its own, with a badge that it runs.
 wxBitmap JobRowBitmap(int jobDataType, bool running)
 {
-    return running ? ListBitmap("RunningJobs") : JobBitmap(jobDataType);
+    const wxBitmap own = JobBitmap(jobDataType);
+    if (!running)
+        return own;
+    const wxBitmap badge = ListBitmap("RunningBadge");
+    if (!own.IsOk() || !badge.IsOk())
+        return ListBitmap("RunningJobs");
+    wxImage picture = own.ConvertToImage();
+    if (!picture.HasAlpha())
+        picture.InitAlpha();
+    const wxImage mark = badge.ConvertToImage();
+    picture.Paste(mark, picture.GetWidth() - mark.GetWidth(), picture.GetHeight() - mark.GetHeight(),
+                  wxIMAGE_ALPHA_BLEND_COMPOSE);
+    return wxBitmap(picture);
 }
 
 }  // namespace

@@ -254,8 +254,8 @@ protected:
 
 }  // namespace
 
-// The job list tells a running job from idle ones by its picture as well as its status
-// text; the job's own picture comes back when it stops.
+// The job list tells a running job from idle ones by a mark on its picture as well as by
+// its status text; the unmarked picture comes back when it stops.
 TEST_F(JobsPageTest, ARunningJobShowsTheRunningPicture)
 {
     HarbellFrame* frame = gui::Frame();
@@ -274,8 +274,16 @@ TEST_F(JobsPageTest, ARunningJobShowsTheRunningPicture)
                std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
     };
     const wxImage idle = titleImage();
-    const wxImage running = LoadAppFrameBitmap("RunningJobs").ConvertToImage();
-    ASSERT_FALSE(same(idle, running));
+    ASSERT_TRUE(idle.IsOk());
+    // Running, the row keeps the job's own picture, its lower right corner marked.
+    const auto showsRunning = [&](const wxImage& image) {
+        if (!image.IsOk() || image.GetSize() != idle.GetSize())
+            return false;
+        const wxRect top(0, 0, idle.GetWidth(), idle.GetHeight() / 2);
+        const wxRect corner(idle.GetWidth() / 2, idle.GetHeight() / 2, idle.GetWidth() / 2, idle.GetHeight() / 2);
+        return same(image.GetSubImage(top), idle.GetSubImage(top)) &&
+               !same(image.GetSubImage(corner), idle.GetSubImage(corner));
+    };
 
     struct Step {
         JobStatus status;
@@ -284,7 +292,8 @@ TEST_F(JobsPageTest, ARunningJobShowsTheRunningPicture)
     for (const Step& step : {Step{JobStatus::Running, true}, Step{JobStatus::Manual, false}}) {
         SCOPED_TRACE(GetJobStatusText(step.status).utf8_string());
         InterfaceManager::Get().SetJobStatusText(kJob, static_cast<int>(step.status));
-        EXPECT_TRUE(gui::PumpUntil([&] { return same(titleImage(), step.showsRunning ? running : idle); }, 5s));
+        EXPECT_TRUE(gui::PumpUntil(
+            [&] { return step.showsRunning ? showsRunning(titleImage()) : same(titleImage(), idle); }, 5s));
         EXPECT_EQ(frame->GetJobList()->GetTextValue(RowOf(kJob), kJobStatusColumn), GetJobStatusText(step.status));
     }
 }

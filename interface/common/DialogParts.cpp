@@ -61,18 +61,10 @@ wxStaticText* Bold(wxWindow* parent, const char* text)
     return Label(parent, text, wxFONTWEIGHT_BOLD);
 }
 
-int BorderlessButton::s_ToolkitHeight = -1;
-
 BorderlessButton::BorderlessButton(wxWindow* parent, const wxString& label, long style, const wxString& name, wxWindowID id)
     : wxButton(parent, id, label, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | style, wxDefaultValidator,
                name)
 {
-    if (s_ToolkitHeight < 0) {
-        // The theme's height of a one-line button, measured once on a real one.
-        auto* probe = new wxButton(parent, wxID_ANY, "Ag");
-        s_ToolkitHeight = probe->GetBestSize().y;
-        probe->Destroy();
-    }
     // The base measured itself while being made, before this class's measure applied.
     InvalidateBestSize();
     SetInitialSize();
@@ -104,8 +96,7 @@ wxSize BorderlessButton::DoGetBestSize() const
     int height = 0;
     GetTextExtent(GetLabelText(), &width, &height);
     const wxSize need(width + 2 * FromDIP(kFlatButtonPaddingX), height + 2 * FromDIP(kFlatButtonPaddingY));
-    // As high as a toolkit button, so a row of both lines up.
-    const int standard = std::max(wxButton::GetDefaultSize(const_cast<BorderlessButton*>(this)).y, s_ToolkitHeight);
+    const int standard = wxButton::GetDefaultSize(const_cast<BorderlessButton*>(this)).y;
     return wxSize(std::max(native.x, need.x), std::max({native.y, need.y, standard}));
 }
 

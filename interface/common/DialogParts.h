@@ -67,7 +67,6 @@ private:
     static wxColour Blend(const wxColour& first, const wxColour& second, int firstPercent);
 
     static constexpr int kOwnColourPercent = 30;  // how much of the given colour tints the face
-    static int s_ToolkitHeight;  // a toolkit button's height, once measured
 
     int m_LeastWidth = 0;
     wxColour m_Own;   // the colour given, invalid while the toolkit draws the button

@@ -70,8 +70,21 @@ wxString EmptyBackupListReason(const BackupListPage& page)
         return _("Select a job to see its backups.");
     if (page.JobBackups == 0)
         return _("This job has no backups yet.");
-    return wxString::Format(_("None of the job's %zu backups was made in %s."), page.JobBackups,
-                            page.Range.Describe());
+    if (page.Range.IsAllTime())
+        return wxString();  // past the last page: there is no range to blame
+    const wxString first = ShownDate(page.Range.GetFirstDay());
+    const wxString last = ShownDate(page.Range.GetLastDay());
+    const bool oneDay = page.Range.GetFirstDay().IsSameDate(page.Range.GetLastDay());
+    if (page.JobBackups == 1)
+        return oneDay ? wxString::Format(_("The job's only backup was not made on %s."), first)
+                      : wxString::Format(_("The job's only backup was not made between %s and %s."), first, last);
+    return oneDay ? wxString::Format(wxPLURAL("None of the job's %zu backup was made on %s.",
+                                              "None of the job's %zu backups was made on %s.", page.JobBackups),
+                                     page.JobBackups, first)
+                  : wxString::Format(wxPLURAL("None of the job's %zu backup was made between %s and %s.",
+                                              "None of the job's %zu backups was made between %s and %s.",
+                                              page.JobBackups),
+                                     page.JobBackups, first, last);
 }
 
 wxString BackupDeletion::Problems() const

@@ -125,25 +125,41 @@ void BorderlessButton::ShowState()
     ShowState(IsThisEnabled());
 }
 
+wxColour BorderlessButton::Blend(const wxColour& first, const wxColour& second, int firstPercent)
+{
+    const auto mix = [firstPercent](unsigned char a, unsigned char b) {
+        return static_cast<unsigned char>((a * firstPercent + b * (100 - firstPercent) + 50) / 100);
+    };
+    return wxColour(mix(first.Red(), second.Red()), mix(first.Green(), second.Green()), mix(first.Blue(), second.Blue()));
+}
+
+wxColour BorderlessButton::RestingColour() const
+{
+    if (!m_Own.IsOk())
+        return wxColour();
+    // The theme's button face, a shade deeper so it stands off a window of the same colour,
+    // tinted with the colour given: light and dark themes keep their own contrast.
+    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    const bool dark = face.GetLuminance() < 0.5;
+    return Blend(m_Own, face.ChangeLightness(dark ? 112 : 94), kOwnColourPercent);
+}
+
 void BorderlessButton::ShowState(bool enabled)
 {
     if (!m_Own.IsOk()) {
         wxButton::SetBackgroundColour(m_Own);
         return;
     }
+    const wxColour rest = RestingColour();
     if (enabled) {
         SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT));
-        wxButton::SetBackgroundColour(m_Own);
+        wxButton::SetBackgroundColour(rest);
     } else {
         const wxWindow* parent = GetParent();
         const wxColour under = parent ? parent->GetBackgroundColour()
                                       : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
-        // A faint tint of its own colour: still a button, plainly not one to press.
-        const auto tint = [](unsigned char own, unsigned char back) {
-            return static_cast<unsigned char>((static_cast<int>(own) + 3 * static_cast<int>(back)) / 4);
-        };
-        wxButton::SetBackgroundColour(wxColour(tint(m_Own.Red(), under.Red()), tint(m_Own.Green(), under.Green()),
-                                               tint(m_Own.Blue(), under.Blue())));
+        // A faint trace of its face: still a button, plainly not one to press.
+        wxButton::SetBackgroundColour(Blend(rest, under, 35));
         SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
     }
     Refresh();
@@ -157,10 +173,12 @@ void BorderlessButton::Shade(int lightness)
         // Without a colour of its own the toolkit draws the pointer's state itself.
         if (!m_Own.IsOk())
             return;
-        m_Rest = m_Own;
+        m_Rest = RestingColour();
         m_Shaded = true;
     }
-    wxButton::SetBackgroundColour(m_Rest.ChangeLightness(lightness));
+    // A dark face lightens under the pointer, a light one darkens: either way the state shows.
+    const bool dark = m_Rest.GetLuminance() < 0.5;
+    wxButton::SetBackgroundColour(m_Rest.ChangeLightness(dark ? 200 - lightness : lightness));
     Refresh();
 }
 
@@ -168,7 +186,7 @@ void BorderlessButton::OnEnter(wxMouseEvent& event)
 {
     event.Skip();
     m_Inside = true;
-    Shade(88);
+    Shade(92);
 }
 
 void BorderlessButton::OnLeave(wxMouseEvent& event)
@@ -184,14 +202,14 @@ void BorderlessButton::OnLeave(wxMouseEvent& event)
 void BorderlessButton::OnDown(wxMouseEvent& event)
 {
     event.Skip();
-    Shade(74);
+    Shade(82);
 }
 
 void BorderlessButton::OnUp(wxMouseEvent& event)
 {
     event.Skip();
     if (m_Inside)
-        Shade(88);
+        Shade(92);
 }
 
 wxButton* Button(wxWindow* parent, const char* text)

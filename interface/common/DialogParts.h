@@ -34,9 +34,10 @@ constexpr int kFlatButtonPaddingY = 5;
 
 // A borderless button that still reads as one: its label keeps the padding above clear of
 // its edges whatever the label becomes (a translation, a changed state), it is as high as
-// the toolkit's own buttons, and once it has a colour of its own it darkens under the
-// pointer and more while pressed. Disabled, its colour fades halfway into the window's
-// and its label greys, so it never looks like the enabled buttons beside it.
+// the toolkit's own buttons, and once it has a colour of its own it
+// shows the theme's button face tinted with that colour, in the theme's label colour,
+// and changes shade under the pointer and more while pressed. Disabled, its face fades
+// into the window's and its label greys, so it never looks like the enabled buttons beside it.
 class BorderlessButton : public wxButton {
 public:
     BorderlessButton(wxWindow* parent, const wxString& label, long style = 0, const wxString& name = wxButtonNameStr,
@@ -47,6 +48,8 @@ public:
     // The colour of its own, drawn faded while the button is disabled.
     bool SetBackgroundColour(const wxColour& colour) override;
     const wxColour& GetOwnColour() const { return m_Own; }
+    // The face it shows while enabled and at rest; invalid while the toolkit draws it.
+    wxColour RestingColour() const;
 
 protected:
     wxSize DoGetBestSize() const override;
@@ -60,6 +63,10 @@ private:
     void OnLeave(wxMouseEvent& event);
     void OnDown(wxMouseEvent& event);
     void OnUp(wxMouseEvent& event);
+
+    static wxColour Blend(const wxColour& first, const wxColour& second, int firstPercent);
+
+    static constexpr int kOwnColourPercent = 30;  // how much of the given colour tints the face
 
     int m_LeastWidth = 0;
     wxColour m_Own;   // the colour given, invalid while the toolkit draws the button

@@ -11,6 +11,7 @@
 #include <wx/dcscreen.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
+#include <wx/utils.h>
 
 #include "core/app/DashboardRows.h"
 #include "interface/art/AppFrameBitmaps.h"
@@ -271,18 +272,53 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
     return true;
 }
 
+namespace {
+// The pointer in the list's own coordinates, which its hit test takes: a motion event's
+// position counts from the top of the rows, below the header.
+wxPoint PointerInList(wxDataViewListCtrl* list)
+{
+    return list->ScreenToClient(wxGetMousePosition());
+}
+}  // namespace
+
 void ShowPathTips(wxDataViewListCtrl* list)
 {
     list->GetMainWindow()->Bind(wxEVT_MOTION, [list](wxMouseEvent& event) {
         event.Skip();
         wxDataViewItem item;
         wxDataViewColumn* column = nullptr;
-        list->HitTest(event.GetPosition(), item, column);
+        list->HitTest(PointerInList(list), item, column);
         wxString tip;
         if (item.IsOk() && column && dynamic_cast<PathRenderer*>(column->GetRenderer())) {
             const int row = list->ItemToRow(item);
             if (row != wxNOT_FOUND)
                 tip = CellText(list, row, static_cast<int>(column->GetModelColumn()));
+        }
+        if (tip.empty())
+            list->UnsetToolTip();
+        else if (list->GetToolTipText() != tip)
+            list->SetToolTip(tip);
+    });
+    list->GetMainWindow()->Bind(wxEVT_LEAVE_WINDOW, [list](wxMouseEvent& event) {
+        event.Skip();
+        list->UnsetToolTip();
+    });
+}
+
+void ShowCutTextTips(wxDataViewListCtrl* list, unsigned column)
+{
+    list->GetMainWindow()->Bind(wxEVT_MOTION, [list, column](wxMouseEvent& event) {
+        event.Skip();
+        wxDataViewItem item;
+        wxDataViewColumn* under = nullptr;
+        list->HitTest(PointerInList(list), item, under);
+        wxString tip;
+        if (item.IsOk() && under && under->GetModelColumn() == column) {
+            const int row = list->ItemToRow(item);
+            const wxString text = row == wxNOT_FOUND ? wxString() : CellText(list, row, static_cast<int>(column));
+            // The renderer keeps a few pixels a side clear of the column's edges.
+                    if (list->GetTextExtent(text).x > under->GetWidth() - list->FromDIP(8))
+                tip = text;
         }
         if (tip.empty())
             list->UnsetToolTip();

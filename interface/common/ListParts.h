@@ -69,6 +69,9 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
 // Gives the rows of `list` the whole path of the PathRenderer cell under the pointer as their
 // tooltip; those cells show only the file's name.
 void ShowPathTips(wxDataViewListCtrl* list);
+// Gives the rows of `list` the whole text of their cell in `column` under the pointer as
+// their tooltip while that cell ends in an ellipsis.
+void ShowCutTextTips(wxDataViewListCtrl* list, unsigned column);
 // What the rows of `list` show now, by column, with `fits` (by column; Whole past its end).
 std::vector<ColumnContent> ListContents(wxDataViewListCtrl* list, const std::vector<CellFit>& fits);
 // The columns' widths now; a column not drawn yet counts as `fallback`.

@@ -124,7 +124,7 @@ wxStaticText* NewPagerText(wxWindow* parent, const wxString& text)
 
 wxButton* NewPagerButton(wxWindow* parent, const wxString& caption)
 {
-    return new wxButton(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxBU_EXACTFIT);
+    return new DialogParts::BorderlessButton(parent, caption, wxBU_EXACTFIT);
 }
 
 wxSplitterWindow* NewSplitter(wxWindow* parent, int minimumPane)
@@ -501,11 +501,11 @@ void AppFrameBase::BuildBackupsPage()
     for (wxWindow* item : std::initializer_list<wxWindow*>{m_BackupsPrevButton, m_BackupsNextButton,
                                                             m_BackupsCurrentPageText, m_BackupsPageSeparatorText,
                                                             m_BackupsPageCountText})
-        pager->Add(item, 0, wxALL, FromDIP(5));
+        pager->Add(item, 0, wxALL | wxALIGN_CENTER_VERTICAL, FromDIP(5));  // page texts level with the buttons' labels
     pager->Add(0, 0, 1, wxALL, FromDIP(5));
     m_BackupSummaryText = new wxStaticText(m_BackupsRightPane, wxID_ANY, wxEmptyString);
     m_BackupSummaryText->SetFont(UiFont(12));
-    pager->Add(m_BackupSummaryText, 1, wxEXPAND | wxALL, FromDIP(5));
+    pager->Add(m_BackupSummaryText, 1, wxALL | wxALIGN_CENTER_VERTICAL, FromDIP(5));
     pagerColumn->Add(pager, 1, wxEXPAND, 0);
     pagerRow->Add(pagerColumn, 1, wxEXPAND, 0);
     rightSizer->Add(pagerRow, 0, wxEXPAND);
@@ -562,7 +562,7 @@ void AppFrameBase::BuildTestsPage()
     for (wxWindow* item : std::initializer_list<wxWindow*>{m_TestsPrevButton, m_TestsNextButton,
                                                             m_TestsCurrentPageText, m_TestsPageSeparatorText,
                                                             m_TestsPageCountText})
-        pager->Add(item, 0, wxALL, FromDIP(5));
+        pager->Add(item, 0, wxALL | wxALIGN_CENTER_VERTICAL, FromDIP(5));
     rightSizer->Add(pager, 0, wxEXPAND);
     m_TestsRightPane->SetSizer(rightSizer);
 

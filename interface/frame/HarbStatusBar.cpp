@@ -31,6 +31,14 @@ HarbStatusBar::HarbStatusBar(wxWindow* parent)
     ApplySchemeBackground(m_Bell);
 
     m_Gauge->Bind(wxEVT_LEFT_DOWN, &HarbStatusBar::OnGaugeClick, this);
+    // The gauge is a thin bar in the middle of its field: the whole field answers its click.
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+        wxRect field;
+        if (GetFieldRect(0, field) && field.Contains(event.GetPosition()))
+            OnGaugeClick(event);
+        else
+            event.Skip();
+    });
     m_Bell->Bind(wxEVT_BUTTON, &HarbStatusBar::OnNotificationBell, this);
     Bind(wxEVT_SIZE, &HarbStatusBar::OnSize, this);
 
@@ -74,8 +82,8 @@ void HarbStatusBar::PlaceFieldWindows()
             continue;
         const wxSize size = window->GetBestSize();
         const int width = field == 0 ? kGaugeWidth : size.GetWidth();
-        // The gauge fills its field's height less a small margin; the bell keeps its picture's size.
-        const int height = field == 0 ? std::max(rect.GetHeight() - 6, 4) : size.GetHeight();
+        // Both keep their own height: a taller gauge draws its bar along its bottom edge.
+        const int height = std::min(size.GetHeight(), rect.GetHeight());
         window->SetSize(rect.GetLeft() + kFieldPadding, rect.GetTop() + (rect.GetHeight() - height + 1) / 2, width,
                         height);
     }

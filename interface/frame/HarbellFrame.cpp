@@ -290,6 +290,7 @@ void HarbellFrame::ApplyColumnWidths()
 
     ShowPathTips(m_BackupList);
     ShowPathTips(m_TestList);
+    ShowCutTextTips(m_NotificationsList, 1);  // the message
     ApplyColumnVisibility();
 }
 
@@ -767,6 +768,20 @@ void HarbellFrame::ShowTestManagerPage()
     m_TestsPageCountText->SetLabel("1");
     m_TestsDateRangeText->SetValue(TestsPage::RangeText());
     FitToRows(m_TestList);  // emptied: its headers share its width again, without scrolling
+    EnablePager(m_TestsPrevButton, m_TestsNextButton, m_TestsCurrentPageText, m_TestsPageCountText, true);
+}
+
+void HarbellFrame::EnablePager(wxButton* previous, wxButton* next, const wxStaticText* current,
+                               const wxStaticText* count, bool idle)
+{
+    long page = 1;
+    long pages = 1;
+    if (!current->GetLabel().ToLong(&page))
+        page = 1;
+    if (!count->GetLabel().ToLong(&pages))
+        pages = 1;
+    previous->Enable(idle && page > 1);
+    next->Enable(idle && page < pages);
 }
 
 int HarbellFrame::FindJobRow(wxDataViewListCtrl* list, const wxString& title, int titleColumn) const

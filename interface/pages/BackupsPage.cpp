@@ -585,8 +585,8 @@ void BackupsPage::UpdateTools()
     if (changed)
         m_Frame.m_BackupsToolbar->Refresh();
     const bool idle = !BackupManager::Get().IsRefilling();
-    m_Frame.m_BackupsPrevButton->Enable(idle);
-    m_Frame.m_BackupsNextButton->Enable(idle);
+    HarbellFrame::EnablePager(m_Frame.m_BackupsPrevButton, m_Frame.m_BackupsNextButton,
+                              m_Frame.m_BackupsCurrentPageText, m_Frame.m_BackupsPageCountText, idle);
 }
 
 void BackupsPage::UpdateSummary()

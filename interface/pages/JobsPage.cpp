@@ -1,12 +1,15 @@
 #include "interface/pages/JobsPage.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <wx/dataview.h>
 #include <wx/filefn.h>
+#include <wx/image.h>
 #include <wx/listbook.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/splitter.h>
 #include <wx/stattext.h>
 #include <wx/translation.h>
 #include <wx/utils.h>
@@ -47,10 +50,22 @@ bool HasActivityToRush(const Job& job)
     }
 }
 
-// A job's picture in the job list: a running job shows that it runs.
+// A job's picture in the job list: a running job keeps its own, with a badge that it runs.
 wxBitmap JobRowBitmap(int jobDataType, bool running)
 {
-    return running ? ListBitmap("RunningJobs") : JobBitmap(jobDataType);
+    const wxBitmap own = JobBitmap(jobDataType);
+    if (!running)
+        return own;
+    const wxBitmap badge = ListBitmap("RunningBadge");
+    if (!own.IsOk() || !badge.IsOk())
+        return ListBitmap("RunningJobs");
+    wxImage picture = own.ConvertToImage();
+    if (!picture.HasAlpha())
+        picture.InitAlpha();
+    const wxImage mark = badge.ConvertToImage();
+    picture.Paste(mark, picture.GetWidth() - mark.GetWidth(), picture.GetHeight() - mark.GetHeight(),
+                  wxIMAGE_ALPHA_BLEND_COMPOSE);
+    return wxBitmap(picture);
 }
 
 }  // namespace
@@ -70,14 +85,30 @@ JobsPage::JobsPage(HarbellFrame& frame)
 void JobsPage::FillCategoryPane()
 {
     m_CategoryPane->DeleteAllItems();
+    int widest = 0;
     for (const JobCategoryRow& category : JobCategoryRows()) {
+        const wxString label = wxGetTranslation(category.Label);
+        const wxBitmap bitmap = LoadAppFrameBitmap(category.Bitmap);
         wxVector<wxVariant> row;
-        row.push_back(IconText(wxGetTranslation(category.Label), LoadAppFrameBitmap(category.Bitmap)));
+        row.push_back(IconText(label, bitmap));
         m_CategoryPane->AppendItem(row);
+        widest = std::max(widest, m_CategoryPane->GetTextExtent(label).x + (bitmap.IsOk() ? bitmap.GetWidth() : 0));
     }
     m_CategoryPane->SetRowHeight(HarbellFrame::kRowHeight);
     m_CategoryPane->SelectRow(0);
     m_CategoryPane->Refresh();
+    KeepCategoriesWhole(widest);
+}
+
+void JobsPage::KeepCategoriesWhole(int widest)
+{
+    // The cell's padding and the gap after its picture, the list's frame and the pane's
+    // borders: the pane never cuts a category's name, in any language, nor scrolls sideways.
+    const int least = widest + m_CategoryPane->FromDIP(40);
+    wxSplitterWindow* splitter = m_Frame.m_JobsSplitter;
+    splitter->SetMinimumPaneSize(std::max(splitter->GetMinimumPaneSize(), least));
+    if (splitter->IsSplit() && splitter->GetSashPosition() < least)
+        splitter->SetSashPosition(least);
 }
 
 void JobsPage::ListJobs(JobCategory category)

@@ -61,6 +61,8 @@ public:
     void PromptNoSelection(const wxString& message);
 
 private:
+    // Widens the category pane to `widest`, its widest name with its picture, where narrower.
+    void KeepCategoriesWhole(int widest);
     Job SelectedValidJobOrPrompt(const char* message);
     void Edit(bool onActivitiesPage);
     void Rename();

@@ -175,6 +175,13 @@ void TestsPage::Deliver(unsigned ticket, const wxString& title, int pageCount, s
     }
     list->Thaw();
     m_Frame.FitToRows(list);
+    UpdatePager();
+}
+
+void TestsPage::UpdatePager()
+{
+    HarbellFrame::EnablePager(m_Frame.m_TestsPrevButton, m_Frame.m_TestsNextButton, m_Frame.m_TestsCurrentPageText,
+                              m_Frame.m_TestsPageCountText, true);
 }
 
 // ---- Control events
@@ -196,6 +203,7 @@ void TestsPage::OnJobSelectionChanged()
         SetPageNumber(1);
         m_Frame.m_TestsPageCountText->SetLabel("1");
     }
+    UpdatePager();
     m_Frame.m_TestsDateRangeToolbar->Refresh();
 }
 

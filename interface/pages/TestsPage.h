@@ -81,6 +81,7 @@ private:
     bool Confirm(const char* question) const;
     int PageNumber() const;
     void SetPageNumber(int page);
+    void UpdatePager();  // the pager buttons enabled as the page texts say
     static bool Usable(const Job& job);
 
     HarbellFrame& m_Frame;

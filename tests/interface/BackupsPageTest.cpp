@@ -272,11 +272,22 @@ TEST_F(BackupsPageTest, AChainIsPagedRestoredTestedAnnotatedAndDeletedTogether)
     const BackupListPage& shown = BackupManager::Get().GetShownPage();
     EXPECT_EQ(shown.PageCount, 2);
     wxButton* next = dynamic_cast<wxButton*>(wxWindow::FindWindowByLabel("NEXT>", frame));
+    wxButton* previous = dynamic_cast<wxButton*>(wxWindow::FindWindowByLabel("<PREV", frame));
     ASSERT_NE(next, nullptr);
+    ASSERT_NE(previous, nullptr);
+    // The pager offers only the way that leads somewhere.
+    ASSERT_TRUE(gui::PumpUntil([&] { return next->IsEnabled(); }, 10s));
+    EXPECT_FALSE(previous->IsEnabled()) << "nothing before the first page";
+    // Its page texts stand level with its buttons.
+    const wxWindow* slash = wxWindow::FindWindowByLabel("/", next->GetParent());
+    ASSERT_NE(slash, nullptr);
+    EXPECT_NEAR(slash->GetRect().GetY() + slash->GetSize().y / 2, next->GetRect().GetY() + next->GetSize().y / 2, 1);
     frame->Raise();
     gui::ClickAt(next, next->GetSize().x / 2, next->GetSize().y / 2);
     ASSERT_TRUE(gui::PumpUntil([] { return List()->GetItemCount() == 2; }, 10s));
     EXPECT_EQ(BackupManager::Get().GetShownPage().Page, 2);
+    ASSERT_TRUE(gui::PumpUntil([&] { return previous->IsEnabled(); }, 10s));
+    EXPECT_FALSE(next->IsEnabled()) << "nothing after the last page";
     EXPECT_EQ(List()->GetTextValue(0, 2), differential);
     EXPECT_EQ(List()->GetTextValue(1, 2), incremental);
     // The page's tools follow the selection, also one the program makes without an event.

@@ -254,8 +254,8 @@ protected:
 
 }  // namespace
 
-// The job list tells a running job from idle ones by its picture as well as its status
-// text; the job's own picture comes back when it stops.
+// The job list tells a running job from idle ones by a mark on its picture as well as by
+// its status text; the unmarked picture comes back when it stops.
 TEST_F(JobsPageTest, ARunningJobShowsTheRunningPicture)
 {
     HarbellFrame* frame = gui::Frame();
@@ -274,8 +274,16 @@ TEST_F(JobsPageTest, ARunningJobShowsTheRunningPicture)
                std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
     };
     const wxImage idle = titleImage();
-    const wxImage running = LoadAppFrameBitmap("RunningJobs").ConvertToImage();
-    ASSERT_FALSE(same(idle, running));
+    ASSERT_TRUE(idle.IsOk());
+    // Running, the row keeps the job's own picture, its lower right corner marked.
+    const auto showsRunning = [&](const wxImage& image) {
+        if (!image.IsOk() || image.GetSize() != idle.GetSize())
+            return false;
+        const wxRect top(0, 0, idle.GetWidth(), idle.GetHeight() / 2);
+        const wxRect corner(idle.GetWidth() / 2, idle.GetHeight() / 2, idle.GetWidth() / 2, idle.GetHeight() / 2);
+        return same(image.GetSubImage(top), idle.GetSubImage(top)) &&
+               !same(image.GetSubImage(corner), idle.GetSubImage(corner));
+    };
 
     struct Step {
         JobStatus status;
@@ -284,7 +292,8 @@ TEST_F(JobsPageTest, ARunningJobShowsTheRunningPicture)
     for (const Step& step : {Step{JobStatus::Running, true}, Step{JobStatus::Manual, false}}) {
         SCOPED_TRACE(GetJobStatusText(step.status).utf8_string());
         InterfaceManager::Get().SetJobStatusText(kJob, static_cast<int>(step.status));
-        EXPECT_TRUE(gui::PumpUntil([&] { return same(titleImage(), step.showsRunning ? running : idle); }, 5s));
+        EXPECT_TRUE(gui::PumpUntil(
+            [&] { return step.showsRunning ? showsRunning(titleImage()) : same(titleImage(), idle); }, 5s));
         EXPECT_EQ(frame->GetJobList()->GetTextValue(RowOf(kJob), kJobStatusColumn), GetJobStatusText(step.status));
     }
 }
@@ -526,6 +535,41 @@ TEST_F(JobsPageTest, NotificationsExportReadsBack)
 // The summary under the job list fits the pane, on a second line where one is too short
 // (a size is never dropped while two lines hold it), or ends in an ellipsis at a break,
 // with the whole summary as its tool tip; it is fitted again as the window narrows and widens.
+// The category pane shows every category's name whole, without scrolling sideways, in
+// English and in German, whose names are longer.
+TEST_F(JobsPageTest, TheCategoryPaneKeepsEveryNameWhole)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    frame->GetMainListbook()->SetSelection(1);
+    wxDataViewListCtrl* pane = frame->GetJobsLeftPaneList();
+    const auto check = [&] {
+        frame->FillJobCategoryPane();
+        gui::Settle();
+        ASSERT_GT(pane->GetItemCount(), 0u);
+        EXPECT_LE(pane->GetColumn(0)->GetWidth(), pane->GetClientSize().x) << "the pane scrolls sideways";
+        for (unsigned row = 0; row < pane->GetItemCount(); ++row) {
+            const wxString name = CellText(pane, static_cast<int>(row), 0);
+            SCOPED_TRACE(name.utf8_string());
+            const wxRect cell = pane->GetItemRect(pane->RowToItem(static_cast<int>(row)), pane->GetColumn(0));
+            EXPECT_LE(pane->GetTextExtent(name).x + pane->FromDIP(24), std::min(cell.width, pane->GetClientSize().x))
+                << "cut";
+        }
+    };
+    {
+        SCOPED_TRACE("English");
+        check();
+    }
+    {
+        SCOPED_TRACE("German");
+        gui::ScopedGermanCatalogue german;
+        ASSERT_TRUE(german.Loaded());
+        check();
+    }
+    frame->FillJobCategoryPane();
+    gui::Settle();
+}
+
 TEST_F(JobsPageTest, TheSummaryFitsThePaneOrEndsInAnEllipsisAtABreak)
 {
     // A job of its own: the other tests rename and delete theirs.

@@ -846,7 +846,7 @@ TEST(ListColumnsTest, APathCellShowsItsFileNameWithItsPathAsItsTip)
         wxUIActionSimulator pointer;
         const auto pointAt = [&](unsigned column) {
             const wxRect cell = c.list->GetItemRect(c.list->RowToItem(0), c.list->GetColumn(column));
-            pointer.MouseMove(c.list->GetMainWindow()->ClientToScreen(cell.GetLeftTop() + wxPoint(8, cell.height / 2)));
+            pointer.MouseMove(c.list->ClientToScreen(cell.GetLeftTop() + wxPoint(8, cell.height / 2)));
         };
         pointAt(2);
         EXPECT_TRUE(gui::PumpUntil([&] { return c.list->GetToolTipText() == path; }, 5s))
@@ -858,6 +858,63 @@ TEST(ListColumnsTest, APathCellShowsItsFileNameWithItsPathAsItsTip)
     frame->SetSize(frame->FromDIP(wxSize(1068, 938)));
     gui::Settle();
     JobManager::Get().DeleteJob(kLongTitle);
+}
+
+// A dashboard message cut by its column shows whole as the row's tip under the pointer; one
+// that fits, and the status beside it, show none.
+TEST(ListColumnsTest, ACutNotificationShowsItsWholeMessageAsItsTip)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    const wxString shortMessage = "Tip check";
+    wxString longMessage = "Tip check of a long message:";
+    for (int i = 0; i < 12; ++i)
+        longMessage += wxString::Format(" part %d of the text that no card is wide enough for,", i);
+    Logger::Get().AddNotification(NotificationType::Warning, shortMessage);
+    Logger::Get().AddNotification(NotificationType::Warning, longMessage);
+    frame->GetMainListbook()->SetSelection(0);
+    frame->RefreshDashboard();
+    const unsigned generation = frame->GetDashboardPage()->GetGeneration();
+    ASSERT_TRUE(gui::PumpUntil([&] { return frame->GetDashboardPage()->GetDeliveredGeneration() >= generation; }, 10s));
+    frame->Raise();
+    gui::Settle();
+    wxDataViewListCtrl* list = frame->GetNotificationsList();
+    // Each added message refreshes the page: the rows are found once the last refresh is in.
+    gui::PumpFor(500ms);
+    const auto rowOf = [list](const wxString& message) {
+        for (unsigned row = 0; row < list->GetItemCount(); ++row)
+            if (list->GetTextValue(row, 1) == message)
+                return static_cast<int>(row);
+        return -1;
+    };
+    wxUIActionSimulator pointer;
+    const auto pointAt = [&](const wxString& message, unsigned column) {
+        const int row = rowOf(message);
+        ASSERT_GE(row, 0);
+        list->EnsureVisible(list->RowToItem(row));
+        gui::Settle();
+        const wxRect cell = list->GetItemRect(list->RowToItem(row), list->GetColumn(column));
+        pointer.MouseMove(list->ClientToScreen(cell.GetLeftTop() + wxPoint(8, cell.height / 2)));
+    };
+    const struct {
+        const char* name;
+        wxString message;
+        unsigned column;
+        wxString tip;
+    } cases[] = {
+        {"a cut message", longMessage, 1, longMessage},
+        {"its status", longMessage, 0, wxString()},
+        {"a message that fits", shortMessage, 1, wxString()},
+        {"the cut message again", longMessage, 1, longMessage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pointAt(c.message, c.column);
+        EXPECT_TRUE(gui::PumpUntil([&] { return list->GetToolTipText() == c.tip; }, 5s))
+            << "tip \"" << list->GetToolTipText() << "\"";
+    }
+    pointer.MouseMove(frame->GetScreenRect().GetBottomRight() + wxPoint(40, 40));
+    gui::Settle();
 }
 
 }  // namespace

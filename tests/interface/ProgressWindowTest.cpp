@@ -553,7 +553,9 @@ TEST(ProgressWindowTest, BackupShowsLinesProgressAndEndState)
     ASSERT_NE(dialog, nullptr) << "the backup opened its progress window";
     EXPECT_TRUE(dialog->IsShown());
     // Presented in the settings' colours: the accent on its buttons.
-    EXPECT_EQ(dialog->GetCancelButton()->GetBackgroundColour(), CurrentAccentColour());
+    auto* cancel = dynamic_cast<DialogParts::BorderlessButton*>(dialog->GetCancelButton());
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->GetOwnColour(), CurrentAccentColour());
     auto* viewReport = dynamic_cast<DialogParts::BorderlessButton*>(dialog->GetViewReportButton());
     ASSERT_NE(viewReport, nullptr);
     EXPECT_EQ(viewReport->GetOwnColour(), CurrentAccentColour());
@@ -620,7 +622,7 @@ TEST(ProgressWindowTest, BackupShowsLinesProgressAndEndState)
     EXPECT_EQ(dialog->GetCancelButton()->GetLabel(), "Close");
     EXPECT_TRUE(dialog->GetCancelButton()->IsEnabled());
     EXPECT_TRUE(dialog->GetViewReportButton()->IsEnabled());
-    EXPECT_EQ(dialog->GetViewReportButton()->GetBackgroundColour(), CurrentAccentColour());
+    EXPECT_EQ(viewReport->GetOwnColour(), CurrentAccentColour());
     EXPECT_EQ(gui::LookOf(viewReport, gui::Settle).fill, gui::LookOf(dialog->GetCancelButton(), gui::Settle).fill) << "both enabled, both alike";
     EXPECT_EQ(dialog->GetGauge()->GetValue(), dialog->GetGauge()->GetRange());
     EXPECT_TRUE(fs::exists(fs::path(lists.TaskLog.utf8_string()))) << lists.TaskLog;

@@ -1,5 +1,5 @@
 // The list-choice dialog as the class registry knows it, and the status bar's last field
-// around the size grip.
+// around the size grip and its activity gauge.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,8 @@
 #include "interface/frame/HarbStatusBar.h"
 #include "interface/frame/HarbellFrame.h"
 #include "tests/interface/GuiTestSupport.h"
+
+using namespace std::chrono_literals;
 
 TEST(SingleChoiceDialogTest, MadeByNameAndADoubleClickTakesTheRow)
 {
@@ -71,4 +73,30 @@ TEST(StatusBarTest, TheLastFieldGivesUpTheSizeGripWhileMaximised)
     wxRect bell;
     ASSERT_TRUE(bar->GetFieldRect(3, bell));
     EXPECT_GT(bell.GetWidth(), 0);
+}
+
+// The activity gauge keeps its own thin height, centred in its field rather than drawn along
+// the bar's bottom edge; a click anywhere in its field tells what runs.
+TEST(StatusBarTest, TheGaugeStandsCentredAndItsWholeFieldAnswersAClick)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    frame->Raise();
+    gui::Settle();
+    HarbStatusBar* bar = frame->GetHarbStatusBar();
+    wxWindow* gauge = wxWindow::FindWindowByName("gauge", bar);
+    ASSERT_NE(gauge, nullptr);
+    wxRect field;
+    ASSERT_TRUE(bar->GetFieldRect(0, field));
+    const wxRect placed = gauge->GetRect();
+    EXPECT_LE(placed.GetHeight(), gauge->GetBestSize().y);
+    EXPECT_NEAR(placed.GetY() + placed.GetHeight() / 2.0, field.GetY() + field.GetHeight() / 2.0, 1.0);
+
+    const int before = gui::MappedPopupCount();
+    const wxPoint aboveTheBar(field.GetX() + field.GetWidth() / 2, field.GetY() + 1);
+    ASSERT_FALSE(placed.Contains(aboveTheBar));
+    gui::ClickAt(bar, aboveTheBar.x, aboveTheBar.y);
+    EXPECT_TRUE(gui::PumpUntil([&] { return gui::MappedPopupCount() > before; }, 5s)) << "no tip";
+    gui::ClickAt(frame->GetJobList(), 5, frame->GetJobList()->GetSize().y - 5);
+    gui::PumpUntil([&] { return gui::MappedPopupCount() <= before; }, 10s);
 }

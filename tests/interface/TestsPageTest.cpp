@@ -135,9 +135,22 @@ TEST(TestsPageTest, ListsTheRecordsPagesThemRerunsOneAndKeepsTheLastDayOfARange)
     ASSERT_EQ(list->GetItemCount(), 10);
     EXPECT_EQ(CellText(list, 0, 0), "   Full Backup Test");
     EXPECT_EQ(CellText(list, 0, 1), FormatDateTime(wxDateTime(10, wxDateTime::Jun, 2026, 9, 30)));
+    // The pager offers only the way that leads somewhere.
+    wxWindow* previous = wxWindow::FindWindowByLabel("<PREV", list->GetParent());
+    wxWindow* next = wxWindow::FindWindowByLabel("NEXT>", list->GetParent());
+    ASSERT_NE(previous, nullptr);
+    ASSERT_NE(next, nullptr);
+    EXPECT_FALSE(previous->IsEnabled());
+    EXPECT_TRUE(next->IsEnabled());
+    const wxWindow* slash = wxWindow::FindWindowByLabel("/", list->GetParent());
+    ASSERT_NE(slash, nullptr);
+    EXPECT_NEAR(slash->GetRect().GetY() + slash->GetSize().y / 2, next->GetRect().GetY() + next->GetSize().y / 2, 1)
+        << "page texts level with the buttons";
     page->OnNextPage();
     ASSERT_TRUE(gui::PumpUntil([&] { return page->GetDeliveredFills() == page->GetRequestedFills(); }, 30s));
     ASSERT_EQ(list->GetItemCount(), 3);
+    EXPECT_TRUE(previous->IsEnabled());
+    EXPECT_FALSE(next->IsEnabled());
     // The newest two are the real tests, as the job's test list on disk records them.
     const auto onDisk = RecentLogs::Load(RecentLogs::GetTestsFilePath(kTitle));
     ASSERT_TRUE(onDisk.has_value());

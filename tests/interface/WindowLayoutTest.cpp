@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <dlfcn.h>
@@ -35,6 +36,7 @@
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 #include <wx/translation.h>
+#include <wx/uiaction.h>
 
 #include "core/app/AppStartup.h"
 #include "core/backup/UpdateInfo.h"
@@ -1696,9 +1698,12 @@ TEST(WindowLayoutTest, NoLabelIsInCapitalsUnlessItIsGivenSo)
     }
 }
 
-// A disabled flat button never looks like the enabled one beside it, whether it got its
-// colour before or after it was disabled, and looks like it again once enabled.
-TEST(WindowLayoutTest, DisabledFlatButtonsLookDisabled)
+// A flat button reads as a button beside the toolkit's own: a face that stands off the
+// window and is tinted by the chosen accent, a label in
+// the theme's ink, a deeper shade under the pointer and deeper still while pressed. Disabled
+// (whether it got its colour before or after) it never looks like the enabled one beside it,
+// and looks like it again once enabled.
+TEST(WindowLayoutTest, FlatButtonsReadAsButtons)
 {
     // What a button shows once its window has painted it: the toolkit paints at its own
     // pace, so a look is taken until it is `wanted` (or for a while, and the last one counts).
@@ -1712,7 +1717,11 @@ TEST(WindowLayoutTest, DisabledFlatButtonsLookDisabled)
             std::chrono::seconds(5));
         return look;
     };
-    const std::string accent = gui::Rgb(CurrentAccentColour());
+    const auto lightness = [](const std::string& rgb) {
+        int red = 0, green = 0, blue = 0;
+        std::sscanf(rgb.c_str(), "%d,%d,%d", &red, &green, &blue);
+        return (red + green + blue) / 3;
+    };
     const struct {
         const char* name;
         bool colourFirst;
@@ -1734,14 +1743,41 @@ TEST(WindowLayoutTest, DisabledFlatButtonsLookDisabled)
         if (!c.colourFirst)
             ApplyAccentBackground(probe);
         dialog->Show();
-        const gui::OnScreen bright = lookUntil(enabled, [&](const gui::OnScreen& look) { return look.fill == accent; });
-        EXPECT_EQ(bright.fill, accent);
+        EXPECT_EQ(enabled->GetOwnColour(), CurrentAccentColour());
+        const std::string face = gui::Rgb(enabled->RestingColour());
+        const gui::OnScreen bright = lookUntil(enabled, [&](const gui::OnScreen& look) { return look.fill == face; });
+        EXPECT_EQ(bright.fill, face);
+        EXPECT_NE(bright.fill, gui::Rgb(dialog->GetBackgroundColour())) << "the face stands off the window";
+        EXPECT_LT(bright.darkest, lightness(bright.fill) - 100) << "a label that reads on its face";
+        // Another accent gives another face: the setting still shows.
+        const wxColour other = CurrentAccentColour() == wxColour(215, 21, 117) ? wxColour(57, 181, 74)
+                                                                                : wxColour(215, 21, 117);
+        auto* tinted = new DialogParts::BorderlessButton(dialog, "Other");
+        tinted->SetBackgroundColour(other);
+        EXPECT_NE(gui::Rgb(tinted->RestingColour()), face);
+        tinted->Destroy();
+
         const gui::OnScreen faded = gui::LookOf(probe, gui::Settle);
         EXPECT_NE(faded.fill, bright.fill);
         EXPECT_GT(faded.darkest, bright.darkest + 40) << "a grey label";
+
+        wxUIActionSimulator input;
+        input.MouseMove(enabled->GetScreenRect().GetLeftTop() + wxPoint(4, 4));
+        const gui::OnScreen hovered =
+            lookUntil(enabled, [&](const gui::OnScreen& look) { return look.fill != bright.fill; });
+        EXPECT_NE(hovered.fill, bright.fill) << "the pointer shows";
+        input.MouseDown();
+        const gui::OnScreen pressed =
+            lookUntil(enabled, [&](const gui::OnScreen& look) { return look.fill != hovered.fill; });
+        EXPECT_LT(lightness(pressed.fill), lightness(hovered.fill)) << "pressing shows";
+        EXPECT_LT(lightness(hovered.fill), lightness(bright.fill));
+        input.MouseUp();
+        input.MouseMove(dialog->GetScreenRect().GetBottomRight() + wxPoint(40, 40));
+        gui::Settle();
+
         probe->Enable();
-        const gui::OnScreen again = lookUntil(probe, [&](const gui::OnScreen& look) { return look.fill == accent; });
-        EXPECT_EQ(again.fill, accent);
+        const gui::OnScreen again = lookUntil(probe, [&](const gui::OnScreen& look) { return look.fill == face; });
+        EXPECT_EQ(again.fill, face);
         EXPECT_LE(again.darkest, bright.darkest + 10);
         dialog->Destroy();
         gui::Settle();

@@ -742,12 +742,14 @@ public:
         for (Chunk& chunk : m_chunks) {
             chunk.results.resize(chunk.count);  // left open where no thread came
             results.insert(results.end(), chunk.results.begin(), chunk.results.end());
+            std::vector<EarlyResult>().swap(chunk.results);
         }
         return results;
     }
 
 private:
     static constexpr std::size_t kChunk = 256;
+    static constexpr std::size_t kWaitingPerThread = 4;  // chunks
     struct Chunk {
         std::vector<MirrorFile> files;  // freed once compared
         std::size_t count = 0;
@@ -760,7 +762,12 @@ private:
             return;
         m_filling.count = m_filling.files.size();
         {
-            const std::lock_guard lock(m_mutex);
+            // The walk waits while the threads are behind, so that the files waiting for them
+            // stay a few chunks a thread, however many files the walk lists.
+            std::unique_lock lock(m_mutex);
+            m_room.wait(lock, [this] {
+                return m_stop || m_threads.empty() || m_chunks.size() - m_next < kWaitingPerThread * m_threads.size();
+            });
             m_chunks.push_back(std::move(m_filling));
         }
         m_work.notify_one();
@@ -775,6 +782,7 @@ private:
             m_stop = true;
         }
         m_work.notify_all();
+        m_room.notify_all();
         for (std::thread& thread : m_threads)
             thread.join();
         m_threads.clear();
@@ -790,12 +798,13 @@ private:
             Chunk& chunk = m_chunks[m_next++];  // a deque: stays in place while others are added
             ++m_busy;
             lock.unlock();
+            m_room.notify_one();
             try {
                 Compare(chunk);
             } catch (...) {
                 chunk.results.clear();  // left open
             }
-            chunk.files = {};
+            std::vector<MirrorFile>().swap(chunk.files);  // `= {}` would keep the capacity
             lock.lock();
             --m_busy;
             if (m_finished && m_busy == 0 && m_next == m_chunks.size())
@@ -871,6 +880,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_work;
     std::condition_variable m_done;
+    std::condition_variable m_room;  // a chunk taken by a thread
     std::deque<Chunk> m_chunks;
     std::size_t m_next = 0;
     unsigned m_busy = 0;

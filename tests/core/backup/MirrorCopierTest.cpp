@@ -164,19 +164,21 @@ TEST_F(MirrorBackupTest, OnlyChangesCopiesNewAndChangedFilesAndKeepsDeletedOnes)
 // the information file, keep the walk's order across batch borders.
 TEST_F(MirrorBackupTest, OnlyChangesOverManyFilesReportsInOrderAndCopiesExactlyTheChanged)
 {
+    // More files than the comparing threads take at once, so the walk also waits for them.
+    constexpr int kFiles = 12000;
     TestTree tree;
-    for (int i = 0; i < 1300; ++i)
-        tree[wxString::Format("d%02d/f%04d.txt", i / 100, i).utf8_string()] = "content " + std::to_string(i);
+    for (int i = 0; i < kFiles; ++i)
+        tree[wxString::Format("d%03d/f%05d.txt", i / 100, i).utf8_string()] = "content " + std::to_string(i);
     WriteTree(m_source, tree);
     const Job job = MirrorJob(true, false);
     Run(job);
     const fs::path mirror = Folder("Mirror Backup - Only Changes");
     ExpectInfoFile(mirror, tree.size());
-    EXPECT_EQ(CountLinesStartingWith(RunLines("Mirror"), "File mirrored:"), 1301);
+    EXPECT_EQ(CountLinesStartingWith(RunLines("Mirror"), "File mirrored:"), kFiles + 1);
 
     std::set<std::string> edited;
-    for (int i : {5, 511, 512, 513, 1024, 1299}) {
-        const std::string name = wxString::Format("d%02d/f%04d.txt", i / 100, i).utf8_string();
+    for (int i : {5, 511, 512, 513, 1024, 1299, 6000, 10240, kFiles - 1}) {
+        const std::string name = wxString::Format("d%03d/f%05d.txt", i / 100, i).utf8_string();
         std::string& content = tree[name];
         content[0] = 'C';  // same size, other bytes
         WriteFile(m_source / name, content);

@@ -301,7 +301,7 @@ const char* const SizeTemplate =
     "    legend : false,\n"                                                  \
     "    inGraphDataShow : false,\n"                                         \
     "    annotateDisplay : false,\n"                                         \
-    "    graphTitleFontSize : 18,\n"                                         \
+    "    graphTitleFontSize : hbTitleSize,\n"                                \
     "    graphTitleFontStyle : \"normal\",\n"                                \
     "    graphTitleFontFamily : \"'Verdana'\",\n"                            \
     spaces                                                                   \
@@ -337,6 +337,20 @@ const char* const DurationTemplate =
     HB_DURATION_DATA(3, "Average Job Duration")
     "var pxRatio = window.devicePixelRatio > 1 ? window.devicePixelRatio : 1;\n"
     "var hbWide = defCanvasWidth / pxRatio, hbTall = defCanvasHeight / pxRatio;\n"
+    // The titles share one size, the largest up to 18 at which the longest fits its ring's
+    // share of the width: longer translations would run into each other.
+    "var hbTitleSize = (function(titles, room) {\n"
+    "    var context = document.createElement(\"canvas\").getContext(\"2d\");\n"
+    "    var size = 18;\n"
+    "    for (; size > 10; --size) {\n"
+    "        context.font = \"normal \" + size + \"px 'Verdana'\";\n"
+    "        var widest = 0;\n"
+    "        for (var i = 0; i < titles.length; ++i) widest = Math.max(widest, context.measureText(titles[i]).width);\n"
+    "        if (widest <= room) break;\n"
+    "    }\n"
+    "    return size;\n"
+    "})([\"<TMPL_VAR GRAPHTITLE1>\", \"<TMPL_VAR GRAPHTITLE2>\", \"<TMPL_VAR GRAPHTITLE3>\"],\n"
+    "   (hbRoom.row ? hbWide / 3 : hbWide / 2) - 12);\n"
     HB_DURATION_OPTIONS(1,
                         "    spaceTop : 30,\n"
                         "    spaceBottom : hbRoom.row ? 0 : (hbTall - 30) / 2,\n"

@@ -40,11 +40,13 @@ std::vector<Row> ReadShortcutsWindow(wxString& title, std::vector<wxString>& col
     HarbellFrame* frame = gui::Frame();
     std::vector<Row> rows;
     bool read = false;
-    // Polls for the window on a timer once the command has opened it modally.
+    int seen = 0;
+    // Polls for the window on a timer once the command has opened it modally, and reads it a
+    // tick after it is first seen: the window settles its focus and selection once shown.
     wxTimer poll;
     poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         auto* dialog = gui::ModalOfKind<KeyboardShortcutsDialog>();
-        if (!dialog)
+        if (!dialog || ++seen < 2)
             return;
         poll.Stop();
         title = dialog->GetTitle();

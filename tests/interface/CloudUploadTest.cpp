@@ -69,6 +69,12 @@ void SetDropbox(Job& job)
     job.Dropbox.AccessToken = "dropbox-token";
 }
 
+// The worker has published its outcome: it no longer runs alongside what follows.
+bool Ended(const std::shared_future<BackupOutcome>& backup)
+{
+    return backup.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 bool Logged(const std::string& text)
 {
     for (const Notification& n : Logger::Get().GetNotifications())
@@ -96,7 +102,8 @@ TEST(CloudUploadTest, ABackupOfAJobWithTwoCloudAccountsIsUploadedToBothAndTheWin
     const auto before = UploadWindows();
 
     Job run = job;
-    BackupEngine::Get().CreateFullBackup(run);
+    const std::shared_future<BackupOutcome> backup = BackupEngine::Get().CreateFullBackup(run);
+    ASSERT_TRUE(gui::PumpUntil([&] { return Ended(backup); }, 120s)) << "the backup's worker has ended";
     ASSERT_TRUE(gui::PumpUntil(
         [&] {
             const BackupEntry entry = RecordedBackup(job.Title);
@@ -139,7 +146,8 @@ TEST(CloudUploadTest, CancelInTheUploadWindowStopsTheUploadWhichIsNotRecorded)
     const auto before = UploadWindows();
 
     Job run = job;
-    BackupEngine::Get().CreateFullBackup(run);
+    const std::shared_future<BackupOutcome> backup = BackupEngine::Get().CreateFullBackup(run);
+    ASSERT_TRUE(gui::PumpUntil([&] { return Ended(backup); }, 120s)) << "the backup's worker has ended";
     BackupUploadProgressDialog* window = nullptr;
     ASSERT_TRUE(gui::PumpUntil(
         [&] {

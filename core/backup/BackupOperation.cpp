@@ -14,7 +14,6 @@
 #include "core/common/DebugLog.h"
 #include "core/common/Formatting.h"
 #include "core/common/Paths.h"
-#include "core/common/PrivateFolder.h"
 #include "core/common/Utf8.h"
 #include "core/foundation/BackgroundOperation.h"
 #include "core/foundation/Logger.h"
@@ -133,13 +132,7 @@ wxString BackupOperation::GetTaskLogPath(const wxString& jobTitle, const wxStrin
 wxString BackupOperation::SaveLog(const wxString& summary)
 {
     BackupLine(m_Job, wxGetTranslation("Saving log."));
-    wxString path;
-    {
-        std::shared_lock<std::shared_mutex> hold(RunTitle::Lock());
-        path = GetTaskLogPath(JobTitle(), m_Name, m_StartTime);
-        if (!path.empty())
-            CreatePrivateFolder(GetFolderOfFile(path));
-    }
+    const wxString path = MakeTaskLogPath(&GetTaskLogPath);
     // Before the log thread starts: it moves the path along when the job is renamed meanwhile.
     m_Run->SetTaskLog(path);
     StartSaveLogsThread(path, summary);
@@ -168,15 +161,8 @@ void BackupOperation::SaveLogsThread(BackupOperation operation, wxString taskLog
         // moves its folders away meanwhile.
         std::shared_lock<std::shared_mutex> hold(RunTitle::Lock());
         const wxString title = operation.JobTitle();
-        if (!taskLogPath.empty()) {
-            const wxString path = GetTaskLogPath(title, operationName, operation.GetStartTime());
-            if (path != taskLogPath) {
-                taskLogPath = path;
-                if (!path.empty())
-                    CreatePrivateFolder(GetFolderOfFile(path));
-                operation.GetRun()->SetTaskLog(path);
-            }
-        }
+        if (operation.FollowTaskLogPath(&GetTaskLogPath, taskLogPath))
+            operation.GetRun()->SetTaskLog(taskLogPath);
         heading = wxString::Format(wxGetTranslation("Job: \"%s\" %s."), title, operationName);
         // A log that was not written is neither recorded nor attached; the writer told the user.
         written = !taskLogPath.empty() &&

@@ -13,6 +13,7 @@
 #include "core/foundation/TrayIconView.h"
 #include "core/foundation/UploadProgressWindow.h"
 #include "core/foundation/WindowFactory.h"
+#include "core/foundation/WindowMaps.h"
 #include "core/settings/ConfigManager.h"
 #include "platform/Clock.h"
 #include "platform/Service.h"
@@ -24,18 +25,6 @@ constexpr int kBalloonTimeoutSeconds = 2;  // every kind: the history keeps what
 bool IsSilent()
 {
     return ConfigManager::Get().GetBoolSetting(SettingKey::SilentMode, false);
-}
-
-// Runs `work` now on the GUI thread; elsewhere posts it and gives null, since the
-// window does not exist yet when the call returns.
-template <class Work>
-auto OnGuiThread(Work work) -> decltype(work())
-{
-    GuiDispatcher& dispatcher = GuiDispatcher::Get();
-    if (dispatcher.IsGuiThread())
-        return work();
-    dispatcher.Post([work]() mutable { work(); });
-    return nullptr;
 }
 
 template <class Window>
@@ -63,14 +52,6 @@ Logger& Logger::Get()
     return Service<Logger>::Get();
 }
 
-template <class Window>
-Window* Logger::Find(const std::map<wxString, Window*>& map, const wxString& jobTitle) const
-{
-    std::lock_guard<std::mutex> guard(m_Lock);
-    const auto it = map.find(jobTitle);
-    return it == map.end() ? nullptr : it->second;
-}
-
 // The lookup runs with the window work on the GUI thread, so work posted after an
 // Open call from the same thread finds the window that call created.
 template <class Window>
@@ -80,7 +61,7 @@ void Logger::Route(std::map<wxString, Window*> Logger::*map, const wxString& job
     // A run without a window logs its lines for debugging only, and most runs keep no such log.
     wxString debug = IsDebugLogOn() ? debugLine : wxString();
     GuiDispatcher::Get().Run([this, map, jobTitle, action = std::move(action), debug = std::move(debug), where, line] {
-        if (Window* window = Find(this->*map, jobTitle))
+        if (Window* window = LockedFind(m_Lock, this->*map, jobTitle))
             action(*window);
         else if (!debug.empty())
             LogDebugLine(wxString::Format("%s: %s", jobTitle, debug), where, line);
@@ -90,7 +71,7 @@ void Logger::Route(std::map<wxString, Window*> Logger::*map, const wxString& job
 UploadProgressWindow* Logger::OpenCloudUploadDialog(const wxString& jobTitle, const wxString& title)
 {
     return OnGuiThread([this, jobTitle, title]() -> UploadProgressWindow* {
-        UploadProgressWindow* window = Find(m_UploadDialogs, jobTitle);
+        UploadProgressWindow* window = LockedFind(m_Lock, m_UploadDialogs, jobTitle);
         if (!window) {
             // A new window keeps the title the registry gave it.
             window = InterfaceManager::Get().CreateBackupUploadProgressDialog();

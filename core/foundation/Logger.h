@@ -61,8 +61,6 @@ private:
     Logger& operator=(const Logger&) = delete;
 
     template <class Window>
-    Window* Find(const std::map<wxString, Window*>& map, const wxString& jobTitle) const;
-    template <class Window>
     void Route(std::map<wxString, Window*> Logger::*map, const wxString& jobTitle,
                std::function<void(Window&)> action, const wxString& debugLine, const char* where, int line);
 

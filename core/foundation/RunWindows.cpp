@@ -7,6 +7,7 @@
 #include "core/foundation/RunProgressWindow.h"
 #include "core/foundation/TestProgressWindow.h"
 #include "core/foundation/WindowFactory.h"
+#include "core/foundation/WindowMaps.h"
 #include "core/settings/ConfigManager.h"
 #include "platform/Service.h"
 
@@ -15,18 +16,6 @@ namespace {
 bool IsSilent()
 {
     return ConfigManager::Get().GetBoolSetting(SettingKey::SilentMode, false);
-}
-
-// Runs `work` now on the GUI thread; elsewhere posts it and gives null, since the
-// window does not exist yet when the call returns.
-template <class Work>
-auto OnGuiThread(Work work) -> decltype(work())
-{
-    GuiDispatcher& dispatcher = GuiDispatcher::Get();
-    if (dispatcher.IsGuiThread())
-        return work();
-    dispatcher.Post([work]() mutable { work(); });
-    return nullptr;
 }
 
 }  // namespace
@@ -44,18 +33,10 @@ RunWindows& RunWindows::Get()
     return Service<RunWindows>::Get();
 }
 
-template <class Window>
-Window* RunWindows::Find(const std::map<wxString, Window*>& map, const wxString& jobTitle) const
-{
-    std::lock_guard<std::mutex> guard(m_Lock);
-    const auto it = map.find(jobTitle);
-    return it == map.end() ? nullptr : it->second;
-}
-
 RunProgressWindow* RunWindows::OpenRunDialog(std::map<wxString, RunProgressWindow*>& map, bool backup,
                                              const wxString& jobTitle, const wxString& title)
 {
-    RunProgressWindow* window = Find(map, jobTitle);
+    RunProgressWindow* window = LockedFind(m_Lock, map, jobTitle);
     const bool silent = IsSilent();
     if (!window) {
         WindowFactory* factory = InterfaceManager::Get().GetWindowFactory();
@@ -100,7 +81,7 @@ TestProgressWindow* RunWindows::OpenBackupTestDialog(const wxString& jobTitle, c
                                                      const wxString& backupFile)
 {
     return OnGuiThread([this, jobTitle, title, backupFile]() -> TestProgressWindow* {
-        TestProgressWindow* window = Find(m_TestDialogs, jobTitle);
+        TestProgressWindow* window = LockedFind(m_Lock, m_TestDialogs, jobTitle);
         const bool silent = IsSilent();
         if (!window) {
             window = InterfaceManager::Get().GetNewTestDialog(jobTitle, title, backupFile);
@@ -141,7 +122,7 @@ void RunWindows::ShowBackupDialog(const wxString& jobTitle)
 {
     // The lookup runs on the GUI thread, so a window opened by work posted before is found.
     GuiDispatcher::Get().Run([this, jobTitle] {
-        if (RunProgressWindow* window = Find(m_BackupDialogs, jobTitle))
+        if (RunProgressWindow* window = LockedFind(m_Lock, m_BackupDialogs, jobTitle))
             window->BringForward();
     });
 }

@@ -47,8 +47,6 @@ private:
     RunWindows(const RunWindows&) = delete;
     RunWindows& operator=(const RunWindows&) = delete;
 
-    template <class Window>
-    Window* Find(const std::map<wxString, Window*>& map, const wxString& jobTitle) const;
     RunProgressWindow* OpenRunDialog(std::map<wxString, RunProgressWindow*>& map, bool backup,
                                      const wxString& jobTitle, const wxString& title);
 

@@ -10,6 +10,8 @@
 #include <wx/intl.h>
 
 #include "core/common/Formatting.h"
+#include "core/common/Paths.h"
+#include "core/common/PrivateFolder.h"
 #include "core/common/ShownWords.h"
 #include "core/foundation/InterfaceManager.h"
 #include "core/jobs/JobManager.h"
@@ -186,6 +188,28 @@ void Operation::FinishRun(OperationStatus status)
     m_JobState.PublishStatus();
     m_Duration = static_cast<std::int32_t>(m_StopWatch.Time() / 1000);
     m_StatusText = GetCompletionText(status);
+}
+
+wxString Operation::MakeTaskLogPath(TaskLogNaming naming) const
+{
+    std::shared_lock<std::shared_mutex> hold(RunTitle::Lock());
+    const wxString path = naming(JobTitle(), m_Name, m_StartTime);
+    if (!path.empty())
+        CreatePrivateFolder(GetFolderOfFile(path));
+    return path;
+}
+
+bool Operation::FollowTaskLogPath(TaskLogNaming naming, wxString& path) const
+{
+    if (path.empty())
+        return false;
+    const wxString now = naming(JobTitle(), m_Name, m_StartTime);
+    if (now == path)
+        return false;
+    path = now;
+    if (!path.empty())
+        CreatePrivateFolder(GetFolderOfFile(path));
+    return true;
 }
 
 wxString Operation::GetCompletionText(OperationStatus status)

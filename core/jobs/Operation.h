@@ -134,6 +134,17 @@ protected:
     // m_Duration := whole seconds run, m_StatusText := the completion text.
     void FinishRun(OperationStatus status);
 
+    // How a kind names its task log; empty for a title that cannot name a folder.
+    using TaskLogNaming = wxString (*)(const wxString& jobTitle, const wxString& operationName,
+                                       const wxString& startTime);
+    // The task log's path under the job's title now, with its folder made; holds
+    // RunTitle::Lock() shared meanwhile.
+    wxString MakeTaskLogPath(TaskLogNaming naming) const;
+    // For the log thread, which holds RunTitle::Lock() shared: true when the job was renamed
+    // since `path` was named, `path` then being the one under its title now, with its folder
+    // made. An empty path stays empty.
+    bool FollowTaskLogPath(TaskLogNaming naming, wxString& path) const;
+
     Job m_Job;
     std::shared_ptr<RunTitle> m_Title;  // shared by the copies
     wxString m_Id;    // 10 random letters a-z

@@ -754,19 +754,7 @@ RestoreVerification RestoreEngine::VerifyFullBackupRestore(const Job& job, const
         }
     }
     Progress(job, records->size());
-    SummaryText(
-        job,
-        wxString::Format(wxGetTranslation("Number of files restored and integrity verified: %d."), result.verified),
-        SummaryKind::Count);
-    SummaryText(job,
-                wxString::Format(
-                    wxGetTranslation("Number of files restored but integrity not verified ( possibly corrupt ): %d."),
-                    result.notVerified),
-                SummaryKind::Count);
-    SummaryText(job,
-                wxString::Format(wxGetTranslation("Number of recorded files missing from the restored backup: %d."),
-                                 result.missing),
-                SummaryKind::Count);
+    VerificationSummary(job, result);
     return result;
 }
 

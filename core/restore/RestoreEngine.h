@@ -29,15 +29,7 @@ struct StringPair {
     wxString second;
 };
 
-// What checking a restored tree against its information file found.
-struct RestoreVerification {
-    bool infoLoaded = false;  // false: no readable information file, nothing was checked
-    int verified = 0;         // recorded files present with their recorded checksum
-    int notVerified = 0;      // recorded files present with another checksum, or unsafe records
-    int missing = 0;          // recorded files absent from the tree
-
-    bool Ok() const { return infoLoaded && notVerified == 0 && missing == 0; }
-};
+struct RestoreVerification;  // RestoreSteps.h
 
 // The process-wide service that restores whole backups of a job into a folder the user
 // chooses. It keeps one RestoreOperation per running restore, starts the workers on

@@ -491,20 +491,7 @@ RestoreVerification VerifyTree(const Job& job, const wxString& root, const wxStr
 
     if (report) {
         RestoreObserver::Get().OnProgress(job, static_cast<int>(records.size()));
-        SummaryText(
-            job,
-            wxString::Format(wxGetTranslation("Number of files restored and integrity verified: %d."), result.verified),
-            SummaryKind::Count);
-        SummaryText(
-            job,
-            wxString::Format(
-                wxGetTranslation("Number of files restored but integrity not verified ( possibly corrupt ): %d."),
-                result.notVerified),
-            SummaryKind::Count);
-        SummaryText(job,
-                    wxString::Format(wxGetTranslation("Number of recorded files missing from the restored backup: %d."),
-                                     result.missing),
-                    SummaryKind::Count);
+        VerificationSummary(job, result);
     }
     return result;
 }

@@ -11,7 +11,6 @@
 #include "core/common/DebugLog.h"
 #include "core/common/Formatting.h"
 #include "core/common/Paths.h"
-#include "core/common/PrivateFolder.h"
 #include "core/foundation/BackgroundOperation.h"
 #include "core/foundation/Logger.h"
 #include "core/foundation/RecentLogs.h"
@@ -75,13 +74,7 @@ void RestoreOperation::EndOperation(OperationStatus status)
 wxString RestoreOperation::SaveLog()
 {
     RestoreLine(m_Job, wxGetTranslation("Saving log."), true);
-    wxString taskLog;
-    {
-        std::shared_lock<std::shared_mutex> hold(RunTitle::Lock());
-        taskLog = GetTaskLogPath(JobTitle(), m_Name, m_StartTime);
-        if (!taskLog.empty())
-            CreatePrivateFolder(GetFolderOfFile(taskLog));
-    }
+    const wxString taskLog = MakeTaskLogPath(&GetTaskLogPath);
     // Before the log thread starts: it moves the path along when the job is renamed meanwhile.
     m_Run->SetTaskLog(taskLog);
     if (taskLog.empty()) {
@@ -110,13 +103,8 @@ void RestoreOperation::SaveLogsThread(RestoreOperation operation, wxString taskL
         // moves its folders away meanwhile.
         std::shared_lock<std::shared_mutex> hold(RunTitle::Lock());
         const wxString title = operation.JobTitle();
-        const wxString path = GetTaskLogPath(title, operationName, operation.GetStartTime());
-        if (path != taskLogPath) {
-            taskLogPath = path;
-            if (!path.empty())
-                CreatePrivateFolder(GetFolderOfFile(path));
-            operation.GetRun()->SetTaskLog(path);
-        }
+        if (operation.FollowTaskLogPath(&GetTaskLogPath, taskLogPath))
+            operation.GetRun()->SetTaskLog(taskLogPath);
         const wxString heading = wxString::Format(wxGetTranslation("Job: \"%s\" %s."), title, operationName);
         // A log that was not written is not recorded; the writer told the user.
         const bool written =

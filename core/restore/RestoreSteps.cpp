@@ -37,6 +37,23 @@ void SummaryText(const Job& job, const wxString& text, SummaryKind kind)
     RestoreObserver::Get().OnSummaryText(job, text, kind);
 }
 
+void VerificationSummary(const Job& job, const RestoreVerification& result)
+{
+    SummaryText(
+        job,
+        wxString::Format(wxGetTranslation("Number of files restored and integrity verified: %d."), result.verified),
+        SummaryKind::Count);
+    SummaryText(job,
+                wxString::Format(
+                    wxGetTranslation("Number of files restored but integrity not verified ( possibly corrupt ): %d."),
+                    result.notVerified),
+                SummaryKind::Count);
+    SummaryText(job,
+                wxString::Format(wxGetTranslation("Number of recorded files missing from the restored backup: %d."),
+                                 result.missing),
+                SummaryKind::Count);
+}
+
 wxString WithoutTrailingSeparator(const wxString& path)
 {
     wxString result = path;

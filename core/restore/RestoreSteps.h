@@ -9,12 +9,24 @@
 #include "core/jobs/Operation.h"
 #include "core/jobs/Run.h"
 
+// What checking a restored tree against its information file found.
+struct RestoreVerification {
+    bool infoLoaded = false;  // false: no readable information file, nothing was checked
+    int verified = 0;         // recorded files present with their recorded checksum
+    int notVerified = 0;      // recorded files present with another checksum, or unsafe records
+    int missing = 0;          // recorded files absent from the tree
+
+    bool Ok() const { return infoLoaded && notVerified == 0 && missing == 0; }
+};
+
 // Steps the full and the chain restores of RestoreEngine share. Worker thread.
 namespace restore_steps {
 
 // A line of the job's restore log, shown in its window when `show` is set.
 void Line(const Job& job, const wxString& text, bool show = true);
 void SummaryText(const Job& job, const wxString& text, SummaryKind kind); // the restore log's summary list
+// The check's counts as the restore log's summary texts.
+void VerificationSummary(const Job& job, const RestoreVerification& result);
 
 wxString WithoutTrailingSeparator(const wxString& path);  // "/" itself stays
 bool IsFolder(const wxString& path);

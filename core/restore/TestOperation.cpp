@@ -11,7 +11,6 @@
 #include "core/common/DebugLog.h"
 #include "core/common/Formatting.h"
 #include "core/common/Paths.h"
-#include "core/common/PrivateFolder.h"
 #include "core/foundation/BackgroundOperation.h"
 #include "core/foundation/Logger.h"
 #include "core/foundation/RecentLogs.h"
@@ -73,13 +72,7 @@ wxString TestOperation::SaveLog(const wxString& summary)
 {
     const wxString& title = m_Job.Title;
     TestResultLine(m_Job, wxGetTranslation("Saving log."), true);
-    wxString taskLog;
-    {
-        std::shared_lock<std::shared_mutex> hold(RunTitle::Lock());
-        taskLog = GetTaskLogPath(JobTitle(), m_Name, m_StartTime);
-        if (!taskLog.empty())
-            CreatePrivateFolder(GetFolderOfFile(taskLog));
-    }
+    const wxString taskLog = MakeTaskLogPath(&GetTaskLogPath);
     if (taskLog.empty())
         HB_LOG_DEBUG(wxString::Format("No tests folder for the job \"%s\"", title));
     // Before the log thread starts: it moves the path along when the job is renamed meanwhile.
@@ -109,15 +102,8 @@ void TestOperation::SaveLogsThread(TestOperation operation, wxString taskLogPath
         // moves its folders away meanwhile.
         std::shared_lock<std::shared_mutex> hold(RunTitle::Lock());
         const wxString title = operation.JobTitle();
-        if (!taskLogPath.empty()) {
-            const wxString path = GetTaskLogPath(title, operation.GetName(), operation.GetStartTime());
-            if (path != taskLogPath) {
-                taskLogPath = path;
-                if (!path.empty())
-                    CreatePrivateFolder(GetFolderOfFile(path));
-                TestRunLog::Get().SetFinished(operation.GetJob().Title, path);
-            }
-        }
+        if (operation.FollowTaskLogPath(&GetTaskLogPath, taskLogPath))
+            TestRunLog::Get().SetFinished(operation.GetJob().Title, taskLogPath);
         heading = wxString::Format(wxGetTranslation("Job: \"%s\" %s."), title, operation.GetName());
         // A log that was not written is neither recorded nor attached; the writer told the user.
         written = !taskLogPath.empty() && TaskReports::Get().PrintLogToPdf(SummaryTexts(lists.Summary),

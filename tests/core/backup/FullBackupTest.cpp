@@ -1,8 +1,6 @@
 // The full backup worker end to end: entry point, worker thread, archive, catalogue, run log.
 
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <regex>
 #include <string>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "core/crypto/AESCryptWorkerThreads.h"
 #include "tests/core/backup/ArchiveTestSupport.h"
 #include "tests/core/backup/EngineTestSupport.h"
+#include "tests/support/Holding.h"
 
 namespace {
 
@@ -298,45 +297,12 @@ TEST_F(FullBackupTest, SeveralSourcesAreArchivedBelowTheirNames)
 
 // Holds the worker at its first progress report until the test lets it go; passes every
 // call on to the run log's observer.
-class HoldingObserver final : public BackupObserver {
+class HoldingObserver final : public HoldingAtProgress<BackupObserver> {
 public:
     void OnLine(const Job& job, const wxString& text, bool shown) override { Default().OnLine(job, text, shown); }
-    void OnSummaryText(const Job& job, const wxString& text, SummaryKind kind) override
-    {
-        Default().OnSummaryText(job, text, kind);
-    }
-    void OnRange(const Job& job, int range) override { Default().OnRange(job, range); }
-    void OnProgress(const Job& job, int value) override
-    {
-        {
-            std::unique_lock<std::mutex> guard(m_lock);
-            if (!m_reached) {
-                m_reached = true;
-                m_changed.notify_all();
-                m_changed.wait(guard, [this] { return m_released; });
-            }
-        }
-        Default().OnProgress(job, value);
-    }
     void OnFinished(const Job& job, const BackupOutcome& outcome) override { Default().OnFinished(job, outcome); }
 
-    void WaitUntilHeld()
-    {
-        std::unique_lock<std::mutex> guard(m_lock);
-        m_changed.wait(guard, [this] { return m_reached; });
-    }
-    void Release()
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_released = true;
-        m_changed.notify_all();
-    }
-
 private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    bool m_reached = false;
-    bool m_released = false;
     ScopedInstance<BackupObserver> m_use{*this};
 };
 

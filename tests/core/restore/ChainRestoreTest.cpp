@@ -3,7 +3,6 @@
 // byte; damaged chains fail with their own line and leave the destination as it was.
 
 #include <algorithm>
-#include <condition_variable>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -40,6 +39,7 @@
 #include "tests/core/restore/DamageEntry.h"
 #include "tests/core/restore/SlowRestorePrompts.h"
 #include "tests/support/FreshManagers.h"
+#include "tests/support/Holding.h"
 #include "tests/support/RecordingReports.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TestPaths.h"
@@ -1140,36 +1140,15 @@ TEST_F(ChainRestoreFixture, CancelKeepsOrRemovesWhatWasRestoredAndNeverTouchesAn
 // ---- Rebuild mode belongs to its caller
 
 // Holds the restore's destination chooser open until released, so that the restore stays listed.
-class HeldPrompts final : public RestorePrompts {
+class HeldPrompts final : public Holding<RestorePrompts> {
 public:
     std::optional<wxString> ChooseRestoreDestination(const Job&) override
     {
-        std::unique_lock<std::mutex> lock(m_lock);
-        m_asked = true;
-        m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_released; });
+        Hold();
         return std::nullopt;
     }
     bool AskOverwriteFolder(const wxString&) override { return false; }
     bool AskDeletePartialFiles(const wxString&) override { return false; }
-
-    void WaitUntilAsked()
-    {
-        std::unique_lock<std::mutex> lock(m_lock);
-        m_changed.wait(lock, [this] { return m_asked; });
-    }
-    void Release()
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_released = true;
-        m_changed.notify_all();
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    bool m_asked = false;
-    bool m_released = false;
 };
 
 TEST_F(ChainRestoreFixture, FailedRebuildsNeverEndAListedRestoreOfTheSameJob)
@@ -1183,7 +1162,7 @@ TEST_F(ChainRestoreFixture, FailedRebuildsNeverEndAListedRestoreOfTheSameJob)
     ScopedInstance<RestorePrompts> usePrompts{held};
     RestoreEngine& engine = RestoreEngine::Get();
     engine.RestoreFullBackup(TheJob(), chain[0].path);
-    held.WaitUntilAsked();
+    held.WaitUntilHeld();
     ASSERT_TRUE(engine.IsOperationRunning(TheJob()));
 
     const fs::path folder = m_home.Home() / "rebuild";

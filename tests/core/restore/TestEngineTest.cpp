@@ -1,6 +1,4 @@
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 #include <gtest/gtest.h>
 
 #include "core/backup/patch/PatchFormat.h"
@@ -11,6 +9,7 @@
 #include "core/restore/TestEngine.h"
 #include "core/restore/TestEngineServices.h"
 #include "tests/core/restore/ChainTestSupport.h"
+#include "tests/support/Holding.h"
 #include "tests/support/TestPaths.h"
 
 using namespace chain_tests;
@@ -58,45 +57,12 @@ protected:
 
 // Holds the test's worker at its first progress report until the test lets it go;
 // passes every call on to the test run log's observer.
-class HoldingTestObserver final : public TestObserver {
+class HoldingTestObserver final : public HoldingAtProgress<TestObserver> {
 public:
     void OnLine(const Job& job, const TestLine& line) override { Default().OnLine(job, line); }
-    void OnSummaryText(const Job& job, const wxString& text, SummaryKind kind) override
-    {
-        Default().OnSummaryText(job, text, kind);
-    }
-    void OnRange(const Job& job, int range) override { Default().OnRange(job, range); }
-    void OnProgress(const Job& job, int value) override
-    {
-        {
-            std::unique_lock<std::mutex> guard(m_lock);
-            if (!m_reached) {
-                m_reached = true;
-                m_changed.notify_all();
-                m_changed.wait(guard, [this] { return m_released; });
-            }
-        }
-        Default().OnProgress(job, value);
-    }
     void OnFinished(const Job& job, const BackupTestResult& result) override { Default().OnFinished(job, result); }
 
-    void WaitUntilHeld()
-    {
-        std::unique_lock<std::mutex> guard(m_lock);
-        m_changed.wait(guard, [this] { return m_reached; });
-    }
-    void Release()
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_released = true;
-        m_changed.notify_all();
-    }
-
 private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    bool m_reached = false;
-    bool m_released = false;
     ScopedInstance<TestObserver> m_use{*this};
 };
 

@@ -196,10 +196,15 @@ SelectServiceLinkDialogBase::SelectServiceLinkDialogBase(wxWindow* parent, const
     m_AppIdButton = FlatButton(this, wxTRANSLATE("App Id"), "ChangeAppId");
     m_AppIdButton->SetToolTip(wxGetTranslation("Change or remove the app id of the chosen cloud service"));
     m_CancelButton = FlatButton(this, "Cancel", "Cancel");
+    m_AddButton->SetDefault();
     // The buttons bring 5 px of their own.
     top->AddSpacer(FromDIP(4));
-    top->Add(EndButtons({m_AppIdButton, m_CancelButton, m_AddButton}), 0, wxBOTTOM | wxLEFT | wxRIGHT | wxEXPAND,
-             FromDIP(7));
+    // App Id concerns the chosen service's set-up, not this choice: it stands apart at the
+    // row's start, the dialog's own two buttons at its end.
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(m_AppIdButton, 0, wxALL, FromDIP(5));
+    buttons->Add(EndButtons({m_CancelButton, m_AddButton}), 1, wxEXPAND, 0);
+    top->Add(buttons, 0, wxBOTTOM | wxLEFT | wxRIGHT | wxEXPAND, FromDIP(7));
 
     SetSizer(top);
     SetMinClientSize(FromDIP(wxSize(300, 300)));
@@ -245,6 +250,7 @@ SelectCloudStorageAccountsDialogBase::SelectCloudStorageAccountsDialogBase(wxWin
 
     m_SelectButton = FlatButton(panel, "Select", "Select");
     m_CancelButton = FlatButton(panel, "Cancel", "Cancel");
+    m_SelectButton->SetDefault();
     outer->Add(EndButtons({m_CancelButton, m_SelectButton}), 0, wxEXPAND, 0);
     panel->SetSizer(outer);
 

@@ -251,7 +251,8 @@ SelectCloudStorageAccountsDialogBase::SelectCloudStorageAccountsDialogBase(wxWin
     m_SelectButton = FlatButton(panel, "Select", "Select");
     m_CancelButton = FlatButton(panel, "Cancel", "Cancel");
     m_SelectButton->SetDefault();
-    outer->Add(EndButtons({m_CancelButton, m_SelectButton}), 0, wxEXPAND, 0);
+    // The buttons end where the list does: both keep the middle row's 5 px.
+    outer->Add(EndButtons({m_CancelButton, m_SelectButton}), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(5));
     panel->SetSizer(outer);
 
     SetSizer(top);

@@ -1951,4 +1951,20 @@ TEST(WindowLayoutTest, TheAffirmativeButtonIsTheDefaultAndDrawnAsOne)
     }
 }
 
+// The account choice's buttons end where its list does, not 5 px beyond it.
+TEST(WindowLayoutTest, AccountChoiceButtonsEndWithTheList)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    auto* chooser = new SelectCloudStorageAccountsDialog(gui::Frame(), StorageService::Dropbox);
+    chooser->Show();
+    gui::Settle();
+    wxWindow* list = wxWindow::FindWindowByName("AccountList", chooser);
+    wxWindow* select = wxWindow::FindWindowByName("Select", chooser);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(select->GetScreenRect().GetRight(), list->GetScreenRect().GetRight());
+    chooser->Destroy();
+    gui::Settle();
+}
+
 }  // namespace

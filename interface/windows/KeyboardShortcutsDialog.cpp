@@ -108,16 +108,11 @@ void KeyboardShortcutsDialog::ShowAllRows()
     if (missing <= 0)
         return;
     const wxRect area = DialogParts::ScreenRoom(this);
-    // A reference window that scrolls anyway leaves the screen's edges free: at most
-    // 85 % of the work area's height.
-    const int room = area.height * 85 / 100;
     wxRect rect = GetRect();
-    if (rect.height >= room)
-        return;  // already as tall as that
-    if (rect.height + missing > room) {
+    if (rect.height + missing > area.height) {
         // The screen holds only part of the list: its view ends below a whole row.
-        const int view = m_ShortcutList->GetClientSize().y + room - rect.height - first.y;
-        rect.height = room - view % first.height;
+        const int view = m_ShortcutList->GetClientSize().y + area.height - rect.height - first.y;
+        rect.height = area.height - view % first.height;
     } else {
         rect.height += missing;
     }

@@ -193,13 +193,20 @@ SelectServiceLinkDialogBase::SelectServiceLinkDialogBase(wxWindow* parent, const
     top->Add(grid, 1, wxLEFT | wxRIGHT | wxTOP | wxEXPAND, FromDIP(9));
 
     m_AddButton = FlatButton(this, wxTRANSLATE("Add Service"), "AddService");
-    m_AppIdButton = FlatButton(this, wxTRANSLATE("App Id"), "ChangeAppId");
+    // The app id is a developer's setting few users touch: it waits behind "Advanced…",
+    // its tip says what it holds.
+    m_AppIdButton = FlatButton(this, wxTRANSLATE("Advanced…"), "ChangeAppId");
     m_AppIdButton->SetToolTip(wxGetTranslation("Change or remove the app id of the chosen cloud service"));
     m_CancelButton = FlatButton(this, "Cancel", "Cancel");
+    m_AddButton->SetDefault();
     // The buttons bring 5 px of their own.
     top->AddSpacer(FromDIP(4));
-    top->Add(EndButtons({m_AppIdButton, m_CancelButton, m_AddButton}), 0, wxBOTTOM | wxLEFT | wxRIGHT | wxEXPAND,
-             FromDIP(7));
+    // The app id concerns the chosen service's set-up, not this choice: its button stands
+    // apart at the row's start, the dialog's own two buttons at its end.
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(m_AppIdButton, 0, wxALL, FromDIP(5));
+    buttons->Add(EndButtons({m_CancelButton, m_AddButton}), 1, wxEXPAND, 0);
+    top->Add(buttons, 0, wxBOTTOM | wxLEFT | wxRIGHT | wxEXPAND, FromDIP(7));
 
     SetSizer(top);
     SetMinClientSize(FromDIP(wxSize(300, 300)));
@@ -245,7 +252,9 @@ SelectCloudStorageAccountsDialogBase::SelectCloudStorageAccountsDialogBase(wxWin
 
     m_SelectButton = FlatButton(panel, "Select", "Select");
     m_CancelButton = FlatButton(panel, "Cancel", "Cancel");
-    outer->Add(EndButtons({m_CancelButton, m_SelectButton}), 0, wxEXPAND, 0);
+    m_SelectButton->SetDefault();
+    // The buttons end where the list does: both keep the middle row's 5 px.
+    outer->Add(EndButtons({m_CancelButton, m_SelectButton}), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(5));
     panel->SetSizer(outer);
 
     SetSizer(top);

@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 
+#include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/combo.h>
 #include <wx/display.h>
@@ -133,8 +134,30 @@ wxColour BorderlessButton::Blend(const wxColour& first, const wxColour& second, 
     return wxColour(mix(first.Red(), second.Red()), mix(first.Green(), second.Green()), mix(first.Blue(), second.Blue()));
 }
 
+wxWindow* BorderlessButton::SetDefault()
+{
+    wxWindow* before = wxButton::SetDefault();
+    if (auto* button = dynamic_cast<BorderlessButton*>(before); button && button != this) {
+        button->m_Default = false;
+        button->m_Shaded = false;
+        button->ShowState();
+    }
+    m_Default = true;
+    m_Shaded = false;
+    ShowState();
+    return before;
+}
+
+void BorderlessButton::SetQuietDefault()
+{
+    m_Quiet = true;
+    SetDefault();
+}
+
 wxColour BorderlessButton::RestingColour() const
 {
+    if (IsSuggested())
+        return wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
     if (!m_Own.IsOk())
         return wxColour();
     // The theme's button face, a shade deeper so it stands off a window of the same colour,
@@ -146,13 +169,13 @@ wxColour BorderlessButton::RestingColour() const
 
 void BorderlessButton::ShowState(bool enabled)
 {
-    if (!m_Own.IsOk()) {
+    if (!m_Own.IsOk() && !IsSuggested()) {
         wxButton::SetBackgroundColour(m_Own);
         return;
     }
     const wxColour rest = RestingColour();
     if (enabled) {
-        SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT));
+        SetForegroundColour(wxSystemSettings::GetColour(IsSuggested() ? wxSYS_COLOUR_HIGHLIGHTTEXT : wxSYS_COLOUR_BTNTEXT));
         wxButton::SetBackgroundColour(rest);
     } else {
         const wxWindow* parent = GetParent();
@@ -171,7 +194,7 @@ void BorderlessButton::Shade(int lightness)
         return;
     if (!m_Shaded) {
         // Without a colour of its own the toolkit draws the pointer's state itself.
-        if (!m_Own.IsOk())
+        if (!m_Own.IsOk() && !IsSuggested())
             return;
         m_Rest = RestingColour();
         m_Shaded = true;
@@ -243,6 +266,23 @@ void AddPageFoot(wxWindow* parent, wxSizer* page, wxButton*& cancel, wxButton** 
     next = Button(parent, nextText);
     row->Add(next, 0, wxALL, 5);
     page->Add(row, 0, wxEXPAND, 5);
+    // The current page's Next (or Save) is the window's default button. A book shows all
+    // its pages for a while as it lays them out, so the page counts, not what is shown.
+    wxButton* affirmative = next;
+    affirmative->Bind(wxEVT_UPDATE_UI, [affirmative](wxUpdateUIEvent& event) {
+        event.Skip();
+        auto* window = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(affirmative));
+        if (!window || window->GetDefaultItem() == affirmative)
+            return;
+        bool current = affirmative->IsShownOnScreen();
+        for (wxWindow* page = affirmative; page && page != window; page = page->GetParent())
+            if (auto* book = dynamic_cast<wxBookCtrlBase*>(page->GetParent())) {
+                current = book->GetCurrentPage() == page && book->IsShownOnScreen();
+                break;
+            }
+        if (current)
+            affirmative->SetDefault();
+    });
 }
 
 wxSizer* WithWindowBorder(wxWindow* window, wxSizer* content, int inner)
@@ -262,6 +302,7 @@ wxBoxSizer* EndButtons(wxWindow* parent, wxButton*& first, const char* firstText
     second->SetName(secondName);
     first = Button(parent, firstText);
     first->SetName(firstName);
+    first->SetDefault();
     row->Add(second, 0, wxALL, parent->FromDIP(5));
     row->Add(first, 0, wxALL, parent->FromDIP(5));
     return row;

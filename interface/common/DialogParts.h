@@ -38,6 +38,10 @@ constexpr int kFlatButtonPaddingY = 5;
 // shows the theme's button face tinted with that colour, in the theme's label colour,
 // and changes shade under the pointer and more while pressed. Disabled, its face fades
 // into the window's and its label greys, so it never looks like the enabled buttons beside it.
+// The window's default button (the one Enter presses) is drawn as the desktop's theme marks
+// its suggested action: the theme's selection colour as its face, the selection's label
+// colour, whether or not it was given a colour of its own. A default that only dismisses
+// (a running task's Cancel) is made with SetQuietDefault and keeps the plain face.
 class BorderlessButton : public wxButton {
 public:
     BorderlessButton(wxWindow* parent, const wxString& label, long style = 0, const wxString& name = wxButtonNameStr,
@@ -50,6 +54,14 @@ public:
     const wxColour& GetOwnColour() const { return m_Own; }
     // The face it shows while enabled and at rest; invalid while the toolkit draws it.
     wxColour RestingColour() const;
+    // Makes it the window's default button and draws it as one; the button that was the
+    // default before goes back to its plain face.
+    wxWindow* SetDefault() override;
+    // The window's default button, drawn as the others are: Enter presses it, yet it is no
+    // action to suggest.
+    void SetQuietDefault();
+    bool IsDefaultButton() const { return m_Default; }
+    bool IsSuggested() const { return m_Default && !m_Quiet; }  // drawn as the default
 
 protected:
     wxSize DoGetBestSize() const override;
@@ -69,6 +81,8 @@ private:
     static constexpr int kOwnColourPercent = 30;  // how much of the given colour tints the face
 
     int m_LeastWidth = 0;
+    bool m_Default = false;
+    bool m_Quiet = false;
     wxColour m_Own;   // the colour given, invalid while the toolkit draws the button
     wxColour m_Rest;  // the colour to go back to once the pointer leaves
     bool m_Shaded = false;
@@ -89,11 +103,13 @@ wxButton* Button(wxWindow* parent, const char* text);  // a BorderlessButton wit
 wxButton* Button(wxWindow* parent, const char* context, const char* text);  // translated in `context`
 wxScrolledWindow* Scrolled(wxWindow* parent);          // both bars, 5 px steps
 // A page's foot row, made and added to `page`: Cancel, Back (when asked for), a stretch,
-// then Next or Save (`nextText`).
+// then Next or Save (`nextText`), which becomes the window's default button whenever the
+// page is shown.
 void AddPageFoot(wxWindow* parent, wxSizer* page, wxButton*& cancel, wxButton** back, wxButton*& next,
                  const char* nextText = "Next");
 // Two flat buttons, named, at the end of a row of their own in the desktop's order: the
-// one that dismisses (`second`: Cancel or Close) before the affirmative one (`first`: Save).
+// one that dismisses (`second`: Cancel or Close) before the affirmative one (`first`: Save),
+// which is the window's default button.
 wxBoxSizer* EndButtons(wxWindow* parent, wxButton*& first, const char* firstText, const char* firstName,
                        wxButton*& second, const char* secondText, const char* secondName);
 // `content` inside the desktop's 12 px window border, for a window whose controls keep

@@ -59,7 +59,9 @@ ColumnSettingsDialogBase::ColumnSettingsDialogBase(wxWindow* parent, wxWindowID 
     for (wxButton* button : {m_Show, m_Hide, m_Reset}) {
         // Wider where a translation needs it, the column's three alike: no label is cut.
         static_cast<DialogParts::BorderlessButton*>(button)->SetLeastWidth(width);
-        if (button != m_Show)
+        // Show and Hide act on the chosen row and stay together at the top; Reset, which
+        // acts on the whole list, is set apart at its foot.
+        if (button == m_Reset)
             buttons->AddStretchSpacer();
         buttons->Add(button, 0, wxALL | wxEXPAND, FromDIP(5));
     }

@@ -80,6 +80,7 @@ DateRangeSelectorDialogBase::DateRangeSelectorDialogBase(wxWindow* parent)
     m_CancelButton = new DialogParts::BorderlessButton(this, _("Cancel"), 0, "CancelButton", wxID_CANCEL);
     saveRow->Add(m_CancelButton, 0, wxALL, border);
     m_SaveButton = new DialogParts::BorderlessButton(this, _("SAVE"), 0, "SaveButton");
+    m_SaveButton->SetDefault();
     saveRow->Add(m_SaveButton, 0, wxALL, border);
     top->Add(saveRow, 0, wxEXPAND | wxALL, border);
 

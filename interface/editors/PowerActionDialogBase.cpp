@@ -39,7 +39,9 @@ PowerActionDialogBase::PowerActionDialogBase(wxWindow* parent)
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
     m_CancelButton =
         new DialogParts::BorderlessButton(this, wxGetTranslation("Cancel"));
-    // The one way to stop the action: a button of a size to go with the counter above it.
+    // The one way to stop the action: a button of a size to go with the counter above it,
+    // its label in the window's text size.
+    m_CancelButton->SetFont(UiFont(11));
     wxSize cancelSize = m_CancelButton->GetBestSize();
     cancelSize.IncTo(FromDIP(wxSize(140, 36)));
     m_CancelButton->SetMinSize(cancelSize);

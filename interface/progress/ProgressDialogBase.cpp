@@ -103,7 +103,8 @@ ProgressDialogBase::ProgressDialogBase(wxWindow* parent)
     m_ViewReportButton = new DialogParts::BorderlessButton(m_Panel, wxGetTranslation("View report"));
     row->Add(m_ViewReportButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
     m_CancelButton = new DialogParts::BorderlessButton(m_Panel, wxGetTranslation("Cancel"));
-    m_CancelButton->SetDefault();
+    // Enter stops the run, yet stopping it is no action to suggest: the plain face.
+    static_cast<DialogParts::BorderlessButton*>(m_CancelButton)->SetQuietDefault();
     row->Add(m_CancelButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
     m_DetailsButton = new wxBitmapButton(m_Panel, wxID_ANY, LoadAppFrameBitmap("DetailsMoreInfo"), wxDefaultPosition,
                                          wxDefaultSize, wxBORDER_NONE);

@@ -100,7 +100,14 @@ AboutDialogBase::AboutDialogBase(wxWindow* parent, wxWindowID id, const wxString
     facts->Add(Link(inside, kSupportAddress, wxString("mailto:") + kSupportAddress,
                     "Support"),
                0, wxALIGN_CENTER_VERTICAL);
-    row->Add(facts, 1, wxALIGN_CENTER_VERTICAL | wxALL, border);
+    // The program's name heads the facts, the first thing the page says.
+    auto* named = new wxBoxSizer(wxVERTICAL);
+    auto* name = new wxStaticText(inside, wxID_ANY, wxGetTranslation("Harbell"), wxDefaultPosition, wxDefaultSize, 0,
+                                  "ProgramName");
+    name->SetFont(UiFont(18, wxFONTWEIGHT_BOLD));
+    named->Add(name, 0, wxBOTTOM, FromDIP(10));
+    named->Add(facts, 0, wxEXPAND, 0);
+    row->Add(named, 1, wxALIGN_CENTER_VERTICAL | wxALL, border);
     content->Add(row, 1, wxEXPAND, 0);
     auto* noticeRow = new wxBoxSizer(wxHORIZONTAL);
     noticeRow->AddStretchSpacer();

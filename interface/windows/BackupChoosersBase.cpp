@@ -74,12 +74,13 @@ void FillBox(wxStaticBoxSizer* box, std::initializer_list<wxSizerItem*> rows)
     auto* column = new wxBoxSizer(wxVERTICAL);
     bool first = true;
     for (wxSizerItem* row : rows) {
-        row->SetFlag(wxTOP);
+        // The box's button sits at its end, under the dialog's own buttons' edge.
+        row->SetFlag(wxTOP | (dynamic_cast<wxButton*>(row->GetWindow()) ? wxALIGN_RIGHT : 0));
         row->SetBorder(first ? 0 : between);
         column->Add(row);
         first = false;
     }
-    box->Add(column, 0, wxALL, inside);
+    box->Add(column, 0, wxALL | wxEXPAND, inside);
 }
 
 }  // namespace
@@ -205,7 +206,8 @@ CreateSmartBackupDialogBase::CreateSmartBackupDialogBase()
     sizer->Add(incremental, 0, wxEXPAND | wxALL, 5);
 
     m_CancelButton = FlatButton(this, wxGetTranslation("Cancel"));
-    m_CancelButton->SetDefault();
+    // Enter dismisses it; neither backup is suggested over the other, so no button stands out.
+    static_cast<DialogParts::BorderlessButton*>(m_CancelButton)->SetQuietDefault();
     sizer->Add(EndRow({m_CancelButton}), 0, wxEXPAND | wxALL, 5);
     Finish(this, sizer);
 

@@ -126,6 +126,11 @@ void ImportBackupsDialog::ShowFinished(bool started)
                                         : wxString::Format(_("%d of %d backups imported."), static_cast<int>(m_Imported),
                                                            static_cast<int>(m_Count)));
     ShowPercent();
+    // Once done the file bar says nothing the overall one does not: the status line stands alone.
+    m_FileGauge->Hide();
+    m_PercentText->InvalidateBestSize();  // measured again in its font, not at the size it had while made
+    m_PercentText->SetMinSize(m_PercentText->GetBestSize());
+    Layout();
     m_CloseButton->Enable();
     HB_LOG_DEBUG("Usage: Importing Backups - Successfully Imported Backups");
 }

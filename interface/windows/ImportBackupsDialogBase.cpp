@@ -57,6 +57,7 @@ ImportBackupsDialogBase::ImportBackupsDialogBase(wxWindow* parent)
     auto* foot = new wxBoxSizer(wxHORIZONTAL);
     foot->AddStretchSpacer();
     m_CloseButton = new DialogParts::BorderlessButton(this, _("Close"));
+    m_CloseButton->SetDefault();
     foot->Add(m_CloseButton, 0, wxALL, 5);
     sizer->Add(foot, 0, wxEXPAND);
     SetSizer(DialogParts::WithWindowBorder(this, sizer));

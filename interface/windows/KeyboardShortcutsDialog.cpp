@@ -21,6 +21,23 @@ namespace {
 
 constexpr int kRowHeight = 35;
 
+// The groups of the table, in its order, each named by a heading row where the table parts
+// the groups: what a "Delete" or a "Select all" acts on then shows above it.
+constexpr const char* kGroupContext = "shortcut group";
+constexpr const char* kGroupHeadings[] = {
+    wxTRANSLATE_IN_CONTEXT("shortcut group", "Jobs"),    wxTRANSLATE_IN_CONTEXT("shortcut group", "Backups"),
+    wxTRANSLATE_IN_CONTEXT("shortcut group", "Backup tests"), wxTRANSLATE_IN_CONTEXT("shortcut group", "Windows"),
+    wxTRANSLATE_IN_CONTEXT("shortcut group", "Help"),    wxTRANSLATE_IN_CONTEXT("shortcut group", "Program")};
+
+// `text` shown as it is in a cell that takes markup.
+wxString Plain(wxString text)
+{
+    text.Replace("&", "&amp;");
+    text.Replace("<", "&lt;");
+    text.Replace(">", "&gt;");
+    return text;
+}
+
 }  // namespace
 
 KeyboardShortcutsDialog::KeyboardShortcutsDialog(wxWindow* parent)
@@ -32,6 +49,9 @@ KeyboardShortcutsDialog::KeyboardShortcutsDialog(wxWindow* parent)
     ApplyAccentBackground(m_CloseButton);
     Refresh(true);
     m_ShortcutList->SetRowHeight(FromDIP(kRowHeight));
+    // The names take markup: the group headings are bold.
+    if (auto* names = dynamic_cast<wxDataViewTextRenderer*>(m_ShortcutList->GetColumn(0)->GetRenderer()))
+        names->EnableMarkup();
     FillShortcutList();
     // Each column at least as wide as its longest text, so no name or description is cut;
     // the window grows to show all three.
@@ -58,11 +78,11 @@ KeyboardShortcutsDialog::KeyboardShortcutsDialog(wxWindow* parent)
         SetClientSize(fitting, GetClientSize().y);
         CentreOnParent();
     }
-    // The empty rows only part the groups: they take no selection.
+    // The headings only name the groups: they take no selection.
     m_ShortcutList->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent& event) {
         event.Skip();
         const int row = m_ShortcutList->GetSelectedRow();
-        if (row != wxNOT_FOUND && m_ShortcutList->GetTextValue(row, 0).empty())
+        if (row != wxNOT_FOUND && m_ShortcutList->GetTextValue(row, 1).empty())
             m_ShortcutList->UnselectRow(row);
     });
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
@@ -128,15 +148,23 @@ wxString ShownKeys(const char* keys)
 void KeyboardShortcutsDialog::FillShortcutList()
 {
     m_ShortcutList->DeleteAllItems();
+    size_t group = 0;
+    const auto heading = [this, &group] {
+        if (group < std::size(kGroupHeadings))
+            AddShortcutRow("<b>" + Plain(wxGetTranslation(kGroupHeadings[group++], wxString(),
+                                                                          kGroupContext)) + "</b>",
+                           {}, {});
+    };
+    heading();
     for (const ShortcutListRow& row : kShortcutListRows) {
         if (!*row.Name) {
-            AddShortcutRow({}, {}, {});
+            heading();  // in place of the table's empty row between two groups
             continue;
         }
         // Key names as the language's keyboards name them: the bare "Delete" and the modifiers.
         const wxString keys =
             row.TranslateKeys ? wxGetTranslation(row.Keys, wxString(), kKeyNameContext) : ShownKeys(row.Keys);
-        AddShortcutRow(wxGetTranslation(row.Name), keys, wxGetTranslation(row.Description));
+        AddShortcutRow(Plain(wxGetTranslation(row.Name)), keys, wxGetTranslation(row.Description));
     }
 }
 

@@ -36,6 +36,7 @@ KeyboardShortcutsDialogBase::KeyboardShortcutsDialogBase(wxWindow* parent, wxWin
     buttons->AddStretchSpacer();
     m_CloseButton = DialogParts::Button(this, "Close");
     m_CloseButton->SetName("CloseButton");
+    m_CloseButton->SetDefault();
     buttons->Add(m_CloseButton, 0, wxALL, border);
     top->Add(buttons, 0, wxEXPAND, 0);
 

@@ -42,7 +42,8 @@ NewsletterSignupDialogBase::NewsletterSignupDialogBase(wxWindow* parent, wxWindo
     fields->AddGrowableCol(1, 1);
     fields->AddGrowableCol(3, 1);
     auto field = [&](const char* hint, const char* name) {
-        auto* text = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_CENTRE,
+        // Text and hint start at the left, as in every other entry of the program.
+        auto* text = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                                     wxDefaultValidator, name);
         text->SetFont(UiFont(11));
         text->SetHint(T(hint));
@@ -60,6 +61,7 @@ NewsletterSignupDialogBase::NewsletterSignupDialogBase(wxWindow* parent, wxWindo
     buttons->AddStretchSpacer(1);
     m_SignUp = new DialogParts::BorderlessButton(panel, T("Sign up"), 0, "SignUp");
     m_SignUp->SetMinSize(m_SignUp->GetBestSize() + FromDIP(wxSize(16, 6)));
+    m_SignUp->SetDefault();
     buttons->Add(m_SignUp, 0, wxALL, border);
     m_Privacy = new DialogParts::BorderlessButton(panel, "?", wxBU_EXACTFIT, "Privacy");
     m_Privacy->SetMinSize(m_Privacy->GetBestSize() + FromDIP(wxSize(12, 6)));

@@ -32,6 +32,8 @@ UpdatesDialog::UpdatesDialog(const UpdateInfo& info, const HttpsOptions& transfe
     m_Notes->ChangeValue(FormatNotes(m_Info));
     m_Gauge->SetRange(std::max(1, m_Info.m_PayloadSize));
     m_Gauge->SetValue(std::min(10, m_Gauge->GetRange()));
+    m_Gauge->Hide();  // shown once a download starts: until then it would read as one under way
+    m_Status->Hide();  // shown with a refusal only
     Fit();  // the headline's numbers are known only now
     DialogParts::GrowToContentWhenShown(this);
 }
@@ -43,6 +45,12 @@ UpdatesDialog::~UpdatesDialog()
     DiscardUpdater(m_Path);
 }
 
+namespace {
+// The release notes' headings, shown in the interface language.
+[[maybe_unused]] constexpr const char* kNoteHeadings[] = {wxTRANSLATE("New:"), wxTRANSLATE("Improvements:"),
+                                                          wxTRANSLATE("Bug Fixes:")};
+}  // namespace
+
 wxString UpdatesDialog::FormatNotes(const UpdateInfo& info)
 {
     wxString text;
@@ -50,7 +58,7 @@ wxString UpdatesDialog::FormatNotes(const UpdateInfo& info)
         if (line.empty())
             text += "\r\n";
         else if (line == "New:" || line == "Improvements:" || line == "Bug Fixes:")
-            text += line + "\r\n";
+            text += wxGetTranslation(line) + "\r\n";  // a heading the manifest gives in English
         else
             text += "- " + line + "\r\n";
     }
@@ -79,6 +87,13 @@ void UpdatesDialog::OnDownload(wxCommandEvent& event)
     m_Refusal.clear();
     m_Status->SetLabel(wxEmptyString);
     m_Download->Disable();
+    if (!m_Gauge->IsShown()) {
+        m_Gauge->Show();
+        wxSize client = GetClientSize();
+        client.IncTo(GetSizer()->CalcMin());
+        SetClientSize(client);
+        Layout();
+    }
     const UpdateInfo info = m_Info;
     const HttpsOptions transfer = m_Transfer;
     m_Worker = std::thread([this, info, transfer] {
@@ -109,7 +124,11 @@ void UpdatesDialog::OnDownloadDone(bool ok, const std::string& path, const wxStr
         m_Refusal = message;
         m_Status->SetLabel(message);
         m_Status->Wrap(FromDIP(420));
+        m_Status->Show();
         m_Download->Enable();
+        wxSize client = GetClientSize();
+        client.IncTo(GetSizer()->CalcMin());
+        SetClientSize(client);
         Layout();
         return;
     }
@@ -117,6 +136,7 @@ void UpdatesDialog::OnDownloadDone(bool ok, const std::string& path, const wxStr
     m_Gauge->SetValue(m_Gauge->GetRange());
     m_Download->Hide();
     m_Install->SetLabel(_("Install Update"));
+    m_Install->SetDefault();  // the affirmative step now
     m_Install->SetMinSize(m_Install->GetBestSize() + FromDIP(wxSize(16, 8)));
     Layout();
 }
@@ -134,6 +154,7 @@ void UpdatesDialog::OnInstall(wxCommandEvent& event)
         m_Path.clear();
         m_Refusal = error;
         m_Status->SetLabel(error);
+        m_Status->Show();
         Layout();
         EndModal(wxID_CANCEL);
         return;

@@ -68,6 +68,7 @@ UpdatesDialogBase::UpdatesDialogBase(wxWindow* parent, wxWindowID id, const wxSt
     buttons->AddStretchSpacer();
     m_Download = FlatButton(this, wxGetTranslation("Download Harbell"), "Download");
     m_Install = FlatButton(this, wxGetTranslation("Don't download"), "Install");
+    m_Download->SetDefault();
     buttons->Add(m_Download, 0, wxALL, border);
     buttons->Add(m_Install, 0, wxALL, border);
     buttons->AddStretchSpacer();

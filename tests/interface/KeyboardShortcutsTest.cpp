@@ -91,8 +91,8 @@ protected:
 }  // namespace
 
 // The window lists the shortcuts as a fixed table of name, shortcut and description in
-// six groups parted by empty rows, the same however often it is opened; the modifier keys
-// are written as the desktop writes them.
+// six groups, each under a bold heading row that names what its commands act on, the same
+// however often it is opened; the modifier keys are written as the desktop writes them.
 TEST(KeyboardShortcutsTest, ShowsTheTableOfNamesShortcutsAndDescriptions)
 {
     for (int opening = 0; opening < 2; ++opening) {
@@ -102,27 +102,32 @@ TEST(KeyboardShortcutsTest, ShowsTheTableOfNamesShortcutsAndDescriptions)
         const std::vector<Row> rows = ReadShortcutsWindow(title, columns);
         EXPECT_EQ(title, "Keyboard Shortcuts");
         EXPECT_EQ(columns, (std::vector<wxString>{"Name", "Shortcut", "Description"}));
-        ASSERT_EQ(rows.size(), 38u);
+        ASSERT_EQ(rows.size(), 39u);
         const struct {
             size_t index;
             Row row;
         } expected[] = {
-            {0, {"Add job", "Ctrl+N", "Create a new job."}},
-            {2, {"Delete job", "Delete", "Permanently delete selected job."}},
-            {8, {"Select all", "Ctrl+A", "Select all jobs."}},
-            {9, {"", "", ""}},
-            {11, {"Create smart backup", "Ctrl+Shift+B", "Create a smart backup of the selected job."}},
-            {20, {"Select all", "Ctrl+A", "Select all backups."}},
-            {22, {"Open record", "Ctrl+F2", "Open the selected backup test record."}},
-            {26, {"Select all", "Ctrl+A", "Select all backup tests."}},
-            {29, {"Keyboard shortcuts", "Ctrl+F8", "View all keyboard shortcuts."}},
-            {31, {"Help", "F1", "Open the help documentation."}},
-            {33, {"Silent mode", "Shift+S", "Toggle silent mode on/off."}},
-            {37, {"Export jobs", "Ctrl+Shift+X", "Export jobs to a Harbell jobs file."}},
+            {0, {"<b>Jobs</b>", "", ""}},
+            {1, {"Add job", "Ctrl+N", "Create a new job."}},
+            {3, {"Delete job", "Delete", "Permanently delete selected job."}},
+            {9, {"Select all", "Ctrl+A", "Select all jobs."}},
+            {10, {"<b>Backups</b>", "", ""}},
+            {12, {"Create smart backup", "Ctrl+Shift+B", "Create a smart backup of the selected job."}},
+            {21, {"Select all", "Ctrl+A", "Select all backups."}},
+            {22, {"<b>Backup tests</b>", "", ""}},
+            {23, {"Open record", "Ctrl+F2", "Open the selected backup test record."}},
+            {27, {"Select all", "Ctrl+A", "Select all backup tests."}},
+            {28, {"<b>Windows</b>", "", ""}},
+            {30, {"Keyboard shortcuts", "Ctrl+F8", "View all keyboard shortcuts."}},
+            {31, {"<b>Help</b>", "", ""}},
+            {32, {"Help", "F1", "Open the help documentation."}},
+            {33, {"<b>Program</b>", "", ""}},
+            {34, {"Silent mode", "Shift+S", "Toggle silent mode on/off."}},
+            {38, {"Export jobs", "Ctrl+Shift+X", "Export jobs to a Harbell jobs file."}},
         };
         for (const auto& e : expected)
             EXPECT_EQ(rows[e.index], e.row) << e.index << ": " << rows[e.index].name << " | " << rows[e.index].keys;
-        EXPECT_EQ(std::count(rows.begin(), rows.end(), Row{}), 5);
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), Row{}), 0) << "no empty rows";
     }
 }
 
@@ -135,13 +140,15 @@ TEST(KeyboardShortcutsTest, InGermanTheDeleteKeyIsNamedAsOnAGermanKeyboard)
     wxString title;
     std::vector<wxString> columns;
     const std::vector<Row> rows = ReadShortcutsWindow(title, columns);
-    ASSERT_EQ(rows.size(), 38u);
+    ASSERT_EQ(rows.size(), 39u);
     EXPECT_EQ(title, wxString::FromUTF8("Tastenkürzel"));
-    EXPECT_EQ(rows[2].name, wxString::FromUTF8("Auftrag löschen"));
-    EXPECT_EQ(rows[2].keys, "Entf");
-    EXPECT_EQ(rows[23].name, wxString::FromUTF8("Löschen"));
-    EXPECT_EQ(rows[23].keys, "Strg+F4");
-    EXPECT_EQ(rows[3].keys, "Strg+Umschalt+D");
+    EXPECT_EQ(rows[0].name, wxString::FromUTF8("<b>Aufträge</b>"));
+    EXPECT_EQ(rows[3].name, wxString::FromUTF8("Auftrag löschen"));
+    EXPECT_EQ(rows[3].keys, "Entf");
+    EXPECT_EQ(rows[22].name, wxString::FromUTF8("<b>Sicherungstests</b>"));
+    EXPECT_EQ(rows[24].name, wxString::FromUTF8("Löschen"));
+    EXPECT_EQ(rows[24].keys, "Strg+F4");
+    EXPECT_EQ(rows[4].keys, "Strg+Umschalt+D");
     for (const Row& row : rows)
         for (const char* english : {"CTRL", "SHIFT"})
             EXPECT_EQ(row.keys.Find(english), wxNOT_FOUND) << row.keys;

@@ -97,11 +97,20 @@ TEST_F(UpdatesDialogTest, AGoodUpdateIsDownloadedAndStartedFromTheOfferWindow)
         EXPECT_GE(headline->GetSize().y, text.y);
         auto* notes = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowByName("ReleaseNotes", dialog));
         EXPECT_EQ(notes->GetValue(), "New:\r\n- Faster start\r\n\r\nBug Fixes:\r\n- Crash on exit\r\n");
+        // No bar and no blank status line before a download: nothing is under way yet.
+        auto* gauge = wxWindow::FindWindowByName("Gauge", dialog);
+        EXPECT_FALSE(gauge->IsShown());
+        EXPECT_FALSE(wxWindow::FindWindowByName("Status", dialog)->IsShown());
+        EXPECT_EQ(dialog->GetDefaultItem(), wxWindow::FindWindowByName("Download", dialog));
         Press(dialog, "Download");
+        EXPECT_TRUE(gauge->IsShown()) << "the bar shows once the download starts";
         EXPECT_TRUE(gui::PumpUntil([&] { return !dialog->IsDownloading(); }, 3s));
         gui::Settle();
         EXPECT_FALSE(dialog->DownloadedPath().empty()) << dialog->StatusText();
+        // Whole inside the window, which grew for it where it had to.
+        EXPECT_LE(gauge->GetRect().GetBottom(), dialog->GetClientSize().y);
         EXPECT_EQ(dynamic_cast<wxButton*>(wxWindow::FindWindowByName("Install", dialog))->GetLabel(), "Install Update");
+        EXPECT_EQ(dialog->GetDefaultItem(), wxWindow::FindWindowByName("Install", dialog));
         Press(dialog, "Install");
         ran = true;
     });

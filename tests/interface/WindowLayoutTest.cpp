@@ -1854,4 +1854,117 @@ TEST(WindowLayoutTest, DateRangeSelectorKeepsSaveUnderTheCalendars)
     gui::Settle();
 }
 
+
+// Every BorderlessButton of `window`, however deep.
+void CollectFlatButtons(wxWindow* window, std::vector<DialogParts::BorderlessButton*>& found)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* button = dynamic_cast<DialogParts::BorderlessButton*>(child))
+            found.push_back(button);
+        CollectFlatButtons(child, found);
+    }
+}
+
+// The affirmative button of each dialog is its default (the one Enter presses), and only it
+// is drawn as the theme marks a suggested action: in the selection colour, with the
+// selection's label colour; every other button keeps the plain face, and so does a default
+// that only dismisses. A page book's current page lends its Next (or Save) the default;
+// switching pages moves it.
+TEST(WindowLayoutTest, TheAffirmativeButtonIsTheDefaultAndDrawnAsOne)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    static Job job;
+    job = gui::MakeManualJob("Default Button Job", gui::GetFixture().Source, gui::GetFixture().Destination);
+    const struct {
+        const char* name;
+        std::function<wxTopLevelWindow*()> make;
+        const char* affirmative;
+        bool suggested = true;
+    } cases[] = {
+        {"devices", [] { return new ConnectedStorageDevicesDialog(gui::Frame(), &job); }, "Save"},
+        {"sources editor", [] { return new ManageSourcesDialog(gui::Frame(), &job); }, "Save"},
+        {"backup action",
+         [] { return new BackupActionDialog(gui::Frame(), "Pre backup action", &job, 0, BackupAction()); }, "Save"},
+        {"date range",
+         [] {
+             return new DateRangeSelectorDialog(gui::Frame(), wxDateTime(5, wxDateTime::Dec, 2026),
+                                                wxDateTime(19, wxDateTime::Dec, 2026));
+         },
+         "SAVE"},
+        {"keyboard shortcuts", [] { return new KeyboardShortcutsDialog(gui::Frame()); }, "Close"},
+        {"about", [] { return new AboutDialog(gui::Frame()); }, "OK"},
+        {"column settings", [] { return new ColumnSettingsDialog(); }, "OK"},
+        {"smart backup chooser", [] { return new CreateSmartBackupDialog(job); }, "Cancel", false},
+        {"storage services", [] { return new SelectServiceLinkDialog(gui::Frame()); }, "Add Service"},
+        {"updates",
+         [] {
+             UpdateInfo offer;
+             offer.m_Major = 3;
+             offer.m_Notes = {"New:", "Faster restores"};
+             return new UpdatesDialog(offer);
+         },
+         "Download Harbell"},
+        {"schedule editor", [] { return new SchedulesDialog(gui::Frame()); }, "Next"},
+    };
+    const wxColour suggested = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    const auto check = [&](wxTopLevelWindow* window, const wxString& affirmative, bool suggestedFace) {
+        // A page book settles which page shows over a few rounds of the event loop.
+        gui::PumpUntil(
+            [&] {
+                auto* button = dynamic_cast<wxButton*>(window->GetDefaultItem());
+                return button && button->GetLabelText() == affirmative;
+            },
+            2s);
+        auto* chosen = dynamic_cast<DialogParts::BorderlessButton*>(window->GetDefaultItem());
+        ASSERT_NE(chosen, nullptr) << "no default button";
+        EXPECT_EQ(chosen->GetLabelText(), affirmative);
+        EXPECT_TRUE(chosen->IsShownOnScreen());
+        std::vector<DialogParts::BorderlessButton*> buttons;
+        CollectFlatButtons(window, buttons);
+        for (DialogParts::BorderlessButton* button : buttons) {
+            SCOPED_TRACE(button->GetLabelText().utf8_string());
+            EXPECT_EQ(button->IsDefaultButton(), button == chosen);
+            EXPECT_EQ(button->IsSuggested(), button == chosen && suggestedFace);
+            if (button->IsThisEnabled())
+                EXPECT_EQ(button->GetBackgroundColour() == suggested, button->IsSuggested());
+        }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxTopLevelWindow* window = c.make();
+        window->Show();
+        gui::Settle();
+        // The editor opens on the page it was last left on.
+        if (auto* editor = dynamic_cast<SchedulesDialog*>(window))
+            editor->SelectPage(SchedulePage::Basics);
+        check(window, wxGetTranslation(c.affirmative), c.suggested);
+        if (auto* editor = dynamic_cast<SchedulesDialog*>(window)) {
+            editor->SelectPage(SchedulePage::When);
+            gui::Settle();
+            check(window, wxGetTranslation("Save"), true);
+            editor->SelectPage(SchedulePage::Basics);
+            gui::Settle();
+            check(window, wxGetTranslation("Next"), true);
+        }
+        window->Destroy();
+        gui::Settle();
+    }
+}
+
+// The account choice's buttons end where its list does, not 5 px beyond it.
+TEST(WindowLayoutTest, AccountChoiceButtonsEndWithTheList)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    auto* chooser = new SelectCloudStorageAccountsDialog(gui::Frame(), StorageService::Dropbox);
+    chooser->Show();
+    gui::Settle();
+    wxWindow* list = wxWindow::FindWindowByName("AccountList", chooser);
+    wxWindow* select = wxWindow::FindWindowByName("Select", chooser);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(select->GetScreenRect().GetRight(), list->GetScreenRect().GetRight());
+    chooser->Destroy();
+    gui::Settle();
+}
+
 }  // namespace

@@ -1,9 +1,12 @@
 #include "tools/screenshots/PeripheryShots.h"
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <wx/listbook.h>
 #include <wx/notebook.h>
+#include <wx/translation.h>
 #include <wx/webview.h>
 
 #include "core/jobs/JobManager.h"
@@ -20,6 +23,63 @@
 #include "interface/windows/KeyboardShortcutsDialog.h"
 #include "interface/windows/NewsletterSignupDialog.h"
 #include "interface/windows/UpdatesDialog.h"
+
+namespace {
+
+// The demo's stand-ins for what a service and the update server send: in the pictures'
+// language (German, or English for any other), as the real ones would come.
+bool GermanPictures()
+{
+    const char* language = std::getenv("HARBELL_SCREENSHOT_LANGUAGE");
+    return language && std::string(language) == "88";
+}
+
+std::vector<wxString> DemoReleaseNotes()
+{
+    if (GermanPictures())
+        return {"New:", "Persönlichen Ordner in einem Schritt sichern", "", "Bug Fixes:",
+                "Lange Pfade werden wiederhergestellt", "Symbol im Infobereich nach Neustart"};
+    return {"New:", "Back up the home folder in one step", "", "Bug Fixes:", "Long paths are restored",
+            "Tray icon after a restart"};
+}
+
+// A provider's consent page as the sign-in window shows it: who asks, for what, and the
+// two answers.
+wxString DemoConsentPage()
+{
+    const bool de = GermanPictures();
+    const wxString heading = de ? "Harbell mit Ihrem Dropbox-Konto verbinden?" : "Connect Harbell to your Dropbox account?";
+    const wxString account = de ? "Angemeldet als ann@example.org" : "Signed in as ann@example.org";
+    const wxString asks = de ? "Harbell möchte:" : "Harbell would like to:";
+    const wxString rights[] = {de ? "Dateien im eigenen App-Ordner „Harbell“ anlegen, lesen und löschen"
+                                  : "Create, read and delete files in its own app folder \"Harbell\"",
+                               de ? "Ihren Namen und Ihre E-Mail-Adresse sehen" : "See your name and email address"};
+    const wxString note = de ? "Auf andere Dateien Ihrer Dropbox hat Harbell keinen Zugriff."
+                             : "Harbell cannot see any other files in your Dropbox.";
+    const wxString deny = de ? "Ablehnen" : "Cancel";
+    const wxString allow = de ? "Zulassen" : "Allow";
+    wxString page =
+        "<html><head><style>"
+        "body{font-family:'DejaVu Sans',sans-serif;font-size:15px;color:#2e3436;background:#f6f5f4;margin:0}"
+        ".card{max-width:520px;margin:48px auto;background:#fff;border:1px solid #d5d0cc;border-radius:8px;"
+        "padding:28px 32px}"
+        ".brand{color:#0061fe;font-weight:bold;font-size:18px;margin-bottom:18px}"
+        "h2{font-size:21px;margin:0 0 6px}.who{color:#5e5c64;margin:0 0 20px}"
+        "ul{margin:8px 0 16px;padding-left:22px}li{margin:6px 0}.note{color:#5e5c64;font-size:14px}"
+        ".row{text-align:right;margin-top:26px}"
+        "button{font:inherit;padding:8px 20px;margin-left:10px;border-radius:5px;border:1px solid #c0bfbc;"
+        "background:#fff}"
+        "button.go{background:#0061fe;border-color:#0061fe;color:#fff}"
+        "</style></head><body><div class='card'><div class='brand'>Dropbox</div>";
+    page << "<h2>" << heading << "</h2><p class='who'>" << account << "</p><p>" << asks << "</p><ul>";
+    for (const wxString& right : rights)
+        page << "<li>" << right << "</li>";
+    page << "</ul><p class='note'>" << note << "</p><div class='row'><button>" << deny
+         << "</button><button class='go'>" << allow << "</button></div></div></body></html>";
+    return page;
+}
+
+}  // namespace
 
 int SavePeripheryWindows(HarbellFrame* frame, const std::filesystem::path& out, const ScreenshotSteps& steps)
 {
@@ -59,8 +119,7 @@ int SavePeripheryWindows(HarbellFrame* frame, const std::filesystem::path& out, 
         offer.m_Major = 3;
         offer.m_Minor = 5;
         offer.m_Build = 38500;
-        offer.m_Notes = {"New:", "Backups of the whole home folder in one step", "", "Bug Fixes:",
-                         "Restores of long paths", "The tray icon after a restart"};
+        offer.m_Notes = DemoReleaseNotes();
         offer.m_Mirrors = {"https://127.0.0.1/HarbellUpdate"};
         offer.m_PayloadSize = 5 << 20;
         auto* updates = new UpdatesDialog(offer);
@@ -183,11 +242,8 @@ int SaveRemoteAccountWindows(HarbellFrame* frame, const std::filesystem::path& o
 
     auto* signIn = new ConnectedServiceConnectorDialog(frame);
     if (signIn->WebView())
-        signIn->WebView()->SetPage("<html><body style='font-family:sans-serif;text-align:center;padding-top:120px'>"
-                                   "<h2>Sign in to link your account</h2><p>ann@example.org</p>"
-                                   "<button>Allow</button></body></html>",
-                                   "about:blank");
-    signIn->SetTitle("Harbell - Dropbox Account Setup");
+        signIn->WebView()->SetPage(DemoConsentPage(), "about:blank");
+    signIn->SetTitle(wxGetTranslation("Harbell - Dropbox Account Setup"));
     signIn->Move(60, 60);
     signIn->Show();
     steps.Pump(1500ms);

@@ -11,9 +11,12 @@
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/stc/stc.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 #include <wx/valtext.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "core/app/AnalyticsManager.h"
@@ -28,6 +31,24 @@ void EnableAll(std::initializer_list<wxWindow*> windows, bool enabled)
 {
     for (wxWindow* window : windows)
         window->Enable(enabled);
+}
+
+// Every window of a row, its labels too: a row greyed only in its fields reads as broken.
+void EnableRow(wxSizer* row, bool enabled)
+{
+    for (wxSizerItem* item : row->GetChildren()) {
+        if (item->IsWindow())
+            item->GetWindow()->Enable(enabled);
+        else if (item->IsSizer())
+            EnableRow(item->GetSizer(), enabled);
+    }
+}
+
+// The number a count field holds, 0 when it holds none.
+unsigned CountOf(const wxTextCtrl* field)
+{
+    unsigned long count = 0;
+    return field->GetValue().ToULong(&count) ? static_cast<unsigned>(std::min(count, 999UL)) : 0;
 }
 
 wxDateTime DateOf(const wxDatePickerCtrl* picker)
@@ -65,6 +86,12 @@ SchedulesDialog::SchedulesDialog(wxWindow* parent)
     m_pDescriptionText->SetScrollWidth(1);
     m_pDescriptionText->SetScrollWidthTracking(true);
     DialogParts::FollowPageSizes(this, m_pWhenScroll, m_pListbook, [this] { GrowToPages(); });
+    for (wxTextCtrl* count : {m_pDailyRepeatDaysText, m_pWeeklyRepeatWeeksText})
+        count->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+            ShowCountUnits();
+            event.Skip();
+        });
+    ShowCountUnits();
     AnalyticsManager::Get().SendScreenview("SchedulesDialog\\");
 }
 
@@ -327,14 +354,35 @@ void SchedulesDialog::ChooseFrequency(bool weekly, bool repeat)
     wxCheckBox* other = weekly ? (repeat ? m_pWeeklyRunOnceCheck : m_pWeeklyRepeatCheck)
                                : (repeat ? m_pDailyRunOnceCheck : m_pDailyRepeatCheck);
     other->SetValue(false);
-    if (weekly)
-        EnableAll({m_pWeeklyIntervalHourText, m_pWeeklyIntervalHourSpin, m_pWeeklyIntervalMinuteText,
-                m_pWeeklyIntervalMinuteSpin},
-               repeat);
-    else
-        EnableAll({m_pDailyIntervalHourText, m_pDailyIntervalHourSpin, m_pDailyIntervalMinuteText,
-                m_pDailyIntervalMinuteSpin},
-               repeat);
+    EnableRow(weekly ? m_pWeeklyStep : m_pDailyStep, repeat);
+}
+
+void SchedulesDialog::ShowCountUnits()
+{
+    // The English texts have one form; other languages take the count's.
+    const std::pair<wxStaticText*, wxString> units[] = {
+        {m_pDailyDaysUnit, wxPLURAL("days", "days", CountOf(m_pDailyRepeatDaysText))},
+        {m_pWeeklyWeeksOnLabel, wxPLURAL("weeks on:", "weeks on:", CountOf(m_pWeeklyRepeatWeeksText))}};
+    for (const auto& [label, text] : units)
+        if (label->GetLabel() != text) {
+            label->SetLabel(text);
+            if (wxSizer* row = label->GetContainingSizer())
+                row->Layout();
+        }
+}
+
+void SchedulesDialog::OnUpdateUI(wxUpdateUIEvent& event)
+{
+    if (event.GetEventObject() != m_pSaveButton)
+        return;
+    const auto missing = ScheduleEditorModel::CheckWhen(ReadWhen());
+    event.Enable(!missing);
+    const wxString note = missing ? missing->Message : wxString();
+    if (m_pWhenNote->GetLabel() != note) {
+        m_pWhenNote->SetLabel(note);
+        m_pWhenNote->SetToolTip(note);
+        m_pWhenNote->GetContainingSizer()->Layout();
+    }
 }
 
 void SchedulesDialog::TimeTyped(wxTextCtrl* text, wxSpinButton* spin, int maximum)
@@ -359,17 +407,13 @@ void SchedulesDialog::EnableWhenSections()
     EnableAll({m_pDailyRunOnceCheck, m_pDailyRepeatCheck, m_pDailyDate, m_pDailyHourText, m_pDailyHourSpin,
             m_pDailyMinuteText, m_pDailyMinuteSpin, m_pDailyRepeatDaysText},
            daily);
-    EnableAll({m_pDailyIntervalHourText, m_pDailyIntervalHourSpin, m_pDailyIntervalMinuteText,
-            m_pDailyIntervalMinuteSpin},
-           daily && m_pDailyRepeatCheck->GetValue());
+    EnableRow(m_pDailyStep, daily && m_pDailyRepeatCheck->GetValue());
     const bool weekly = m_pWeeklyCheck->GetValue();
     EnableAll({m_pWeeklyRunOnceCheck, m_pWeeklyRepeatCheck, m_pWeeklyDate, m_pWeeklyHourText, m_pWeeklyHourSpin,
             m_pWeeklyMinuteText, m_pWeeklyMinuteSpin, m_pWeeklyRepeatWeeksText, m_pMondayCheck, m_pTuesdayCheck,
             m_pWednesdayCheck, m_pThursdayCheck, m_pFridayCheck, m_pSaturdayCheck, m_pSundayCheck},
            weekly);
-    EnableAll({m_pWeeklyIntervalHourText, m_pWeeklyIntervalHourSpin, m_pWeeklyIntervalMinuteText,
-            m_pWeeklyIntervalMinuteSpin},
-           weekly && m_pWeeklyRepeatCheck->GetValue());
+    EnableRow(m_pWeeklyStep, weekly && m_pWeeklyRepeatCheck->GetValue());
     const bool monthly = m_pMonthlyCheck->GetValue();
     EnableAll({m_pMonthlyDate, m_pMonthlyHourText, m_pMonthlyHourSpin, m_pMonthlyMinuteText, m_pMonthlyMinuteSpin,
             m_pJanuaryCheck, m_pFebruaryCheck, m_pMarchCheck, m_pAprilCheck, m_pMayCheck, m_pJuneCheck,

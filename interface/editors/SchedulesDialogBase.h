@@ -146,6 +146,8 @@ protected:
     wxTextCtrl* m_pDailyIntervalMinuteText = nullptr;
     wxSpinButton* m_pDailyIntervalMinuteSpin = nullptr;
     wxTextCtrl* m_pDailyRepeatDaysText = nullptr;
+    wxStaticText* m_pDailyDaysUnit = nullptr;
+    wxSizer* m_pDailyStep = nullptr;  // the repeat step's row under the Repeat box
 
     wxStaticText* m_pWeeklyLabel = nullptr;
     wxCheckBox* m_pWeeklyRunOnceCheck = nullptr;
@@ -160,6 +162,8 @@ protected:
     wxTextCtrl* m_pWeeklyIntervalMinuteText = nullptr;
     wxSpinButton* m_pWeeklyIntervalMinuteSpin = nullptr;
     wxTextCtrl* m_pWeeklyRepeatWeeksText = nullptr;
+    wxStaticText* m_pWeeklyWeeksOnLabel = nullptr;
+    wxSizer* m_pWeeklyStep = nullptr;
     wxCheckBox* m_pMondayCheck = nullptr;
     wxCheckBox* m_pTuesdayCheck = nullptr;
     wxCheckBox* m_pWednesdayCheck = nullptr;
@@ -194,6 +198,7 @@ protected:
     wxSizer* m_pWeeklySection = nullptr;
     wxSizer* m_pMonthlySection = nullptr;
 
+    wxStaticText* m_pWhenNote = nullptr;  // what the When page still lacks, beside Save
     wxButton* m_pWhenCancelButton = nullptr;
     wxButton* m_pWhenBackButton = nullptr;
     wxButton* m_pSaveButton = nullptr;

@@ -674,6 +674,67 @@ TEST(WindowLayoutTest, ScheduleKindLinksStartAtOneEdge)
     gui::Settle();
 }
 
+// A repeating kind reads as one form: the weekdays stand in the field column right under
+// "weeks on:", the repeat step within the day sits under its Repeat box, greyed with its
+// labels while Repeat is off, and Save waits for a complete page, a note beside it saying
+// what is missing.
+TEST(WindowLayoutTest, ScheduleRepeatRowsStandUnderWhatTheyBelongTo)
+{
+    auto* schedules = new SchedulesDialog(gui::Frame());
+    schedules->NewSchedule(gui::Frame(), {}, {});
+    schedules->Show();
+    schedules->SelectPage(SchedulePage::When);
+    gui::Settle();
+    auto find = [schedules](const char* name) {
+        wxWindow* window = wxWindow::FindWindowByName(name, schedules);
+        EXPECT_NE(window, nullptr) << name;
+        return window;
+    };
+    wxWindow* save = find("SaveButton");
+    auto* note = dynamic_cast<wxStaticText*>(find("WhenNote"));
+    ASSERT_TRUE(save && note);
+    EXPECT_FALSE(save->IsEnabled()) << "no kind chosen";
+    EXPECT_TRUE(note->IsShownOnScreen() && !note->GetLabel().empty());
+
+    wxWindow* weekly = find("WeeklyLink");
+    wxCommandEvent click(wxEVT_BUTTON, weekly->GetId());
+    click.SetEventObject(weekly);
+    weekly->ProcessWindowEvent(click);
+    gui::Settle();
+    EXPECT_TRUE(static_cast<wxCheckBox*>(find("WeeklyRunOnceCheck"))->GetValue()) << "the either-or starts chosen";
+    EXPECT_FALSE(save->IsEnabled()) << "no weekday ticked";
+    EXPECT_FALSE(note->GetLabel().empty());
+
+    const wxRect count = find("WeeklyRepeatWeeksText")->GetScreenRect();
+    const wxRect monday = find("MondayCheck")->GetScreenRect();
+    EXPECT_EQ(monday.x, count.x) << "the weekdays start in the field column";
+    EXPECT_GE(monday.y, count.GetBottom());
+    EXPECT_LT(monday.y - count.GetBottom(), 3 * schedules->GetCharHeight()) << "the weekdays stay under their count";
+
+    const wxRect repeat = find("WeeklyRepeatCheck")->GetScreenRect();
+    wxWindow* stepField = find("WeeklyIntervalHourText");
+    EXPECT_GT(stepField->GetScreenRect().y, repeat.GetBottom()) << "the step stands under its box";
+    // The step's label, on the step's row left of its fields: right of the box's mark, greyed with them.
+    wxWindow* stepLabel = nullptr;
+    for (wxWindow* window : stepField->GetParent()->GetChildren())
+        if (auto* label = dynamic_cast<wxStaticText*>(window);
+            label && label->IsShownOnScreen() && label->GetScreenRect().y < stepField->GetScreenRect().GetBottom() &&
+            label->GetScreenRect().GetBottom() > stepField->GetScreenRect().y &&
+            label->GetScreenRect().x < stepField->GetScreenRect().x)
+            stepLabel = label;
+    ASSERT_NE(stepLabel, nullptr);
+    EXPECT_GT(stepLabel->GetScreenRect().x, repeat.x) << "indented under the Repeat box";
+    EXPECT_FALSE(stepField->IsEnabled());
+    EXPECT_FALSE(stepLabel->IsEnabled()) << "greyed with its fields";
+
+    static_cast<wxCheckBox*>(find("MondayCheck"))->SetValue(true);
+    gui::Settle();
+    EXPECT_TRUE(save->IsEnabled()) << "a weekly run on Mondays is complete";
+    EXPECT_TRUE(note->GetLabel().empty()) << note->GetLabel();
+    schedules->Destroy();
+    gui::Settle();
+}
+
 // Controls that follow one another in rows of different groups start at one place: the
 // second check box of each row of Prompts and Windows, the three choices of Appearance and
 // Language (of one width as well), and the two spin fields of the Logs page.
@@ -705,8 +766,8 @@ TEST(WindowLayoutTest, SettingsRowsOfDifferentGroupsLineUp)
         }
         const auto [first, last] = std::minmax_element(lefts.begin(), lefts.end());
         EXPECT_EQ(*first, *last) << shown;
-        if (c.names[0] == std::string("ColorScheme")) {
-            // One width for the three choices too.
+        if (c.names[0] == std::string("ColorScheme") || c.names[0] == std::string("DeleteOlder")) {
+            // One width for the three choices too, and for the two spin fields.
             std::set<int> widths;
             for (const char* name : c.names)
                 widths.insert(wxWindow::FindWindowByName(name, settings)->GetSize().x);

@@ -1,5 +1,6 @@
 #include "interface/editors/SchedulesDialog.h"
 
+#include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/commandlinkbutton.h>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "core/app/AnalyticsManager.h"
 #include "core/common/Formatting.h"
@@ -89,6 +91,12 @@ SchedulesDialog::SchedulesDialog(wxWindow* parent)
     for (wxTextCtrl* count : {m_pDailyRepeatDaysText, m_pWeeklyRepeatWeeksText})
         count->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
             ShowCountUnits();
+    m_pMonthDaysText->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+        TickMonthDays();
+        event.Skip();
+    });
+    for (wxCheckBox* day : m_MonthDayChecks)
+        day->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { WriteMonthDays(); });
             event.Skip();
         });
     ShowCountUnits();
@@ -371,6 +379,27 @@ void SchedulesDialog::ShowCountUnits()
         }
 }
 
+void SchedulesDialog::TickMonthDays()
+{
+    std::vector<bool> ticked(m_MonthDayChecks.size() + 1, false);
+    for (const wxString& piece : wxSplit(m_pMonthDaysText->GetValue(), ',', '\0')) {
+        unsigned long day = 0;
+        if (wxString(piece).Trim(true).Trim(false).ToULong(&day) && day >= 1 && day < ticked.size())
+            ticked[day] = true;
+    }
+    for (size_t day = 1; day < ticked.size(); ++day)
+        m_MonthDayChecks[day - 1]->SetValue(ticked[day]);
+}
+
+void SchedulesDialog::WriteMonthDays()
+{
+    wxString days;
+    for (size_t day = 0; day < m_MonthDayChecks.size(); ++day)
+        if (m_MonthDayChecks[day]->GetValue())
+            days += wxString::Format(days.empty() ? "%zu" : ",%zu", day + 1);
+    m_pMonthDaysText->SetValue(days);
+}
+
 void SchedulesDialog::OnUpdateUI(wxUpdateUIEvent& event)
 {
     if (event.GetEventObject() != m_pSaveButton)
@@ -415,6 +444,8 @@ void SchedulesDialog::EnableWhenSections()
            weekly);
     EnableRow(m_pWeeklyStep, weekly && m_pWeeklyRepeatCheck->GetValue());
     const bool monthly = m_pMonthlyCheck->GetValue();
+    for (wxCheckBox* day : m_MonthDayChecks)
+        day->Enable(monthly);
     EnableAll({m_pMonthlyDate, m_pMonthlyHourText, m_pMonthlyHourSpin, m_pMonthlyMinuteText, m_pMonthlyMinuteSpin,
             m_pJanuaryCheck, m_pFebruaryCheck, m_pMarchCheck, m_pAprilCheck, m_pMayCheck, m_pJuneCheck,
             m_pJulyCheck, m_pAugustCheck, m_pSeptemberCheck, m_pOctoberCheck, m_pNovemberCheck, m_pDecemberCheck},
@@ -460,7 +491,7 @@ wxWindow* SchedulesDialog::TargetWindow(ScheduleTarget target)
     case ScheduleTarget::WeeklyIntervalHour: return m_pWeeklyIntervalHourText;
     case ScheduleTarget::Monday: return m_pMondayCheck;
     case ScheduleTarget::January: return m_pJanuaryCheck;
-    case ScheduleTarget::MonthDays: return m_pMonthDaysText;
+    case ScheduleTarget::MonthDays: return m_MonthDayChecks.front();
     }
     return this;
 }

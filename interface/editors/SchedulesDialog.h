@@ -114,6 +114,8 @@ private:
     void TimeSpun(wxTextCtrl* text, wxSpinButton* spin);
     void EnableWhenSections();
     void ShowCountUnits();  // "day" or "days" as the counts read
+    void TickMonthDays();   // the day grid from the hidden days field
+    void WriteMonthDays();  // and back
     void ShowWhenSections();  // only the chosen kind's rows
     void ShowKindMarks();     // the radio mark of each kind's link
     void ShowWhat(const ScheduleWhat& what, bool test);

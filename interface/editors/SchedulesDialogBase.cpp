@@ -147,6 +147,8 @@ SchedulesDialogBase::SchedulesDialogBase(wxWindow* parent, wxWindowID, const wxS
              {m_pWeeklyRunOnceCheck, "WeeklyRunOnceCheck"},
              {m_pWeeklyRepeatCheck, "WeeklyRepeatCheck"},
              {m_pMondayCheck, "MondayCheck"},
+             {m_pJanuaryCheck, "JanuaryCheck"},
+             {m_pMonthDaysText, "MonthDaysText"},
              {m_pDailyRunOnceCheck, "DailyRunOnceCheck"},
              {m_pDailyRepeatCheck, "DailyRepeatCheck"},
              {m_pDailyHourText, "DailyHourText"},
@@ -443,14 +445,24 @@ void SchedulesDialogBase::BuildWhen()
     fieldLabels.push_back(Bold(w, "Months:"));
     monthly->Add(fieldLabels.back(), 0, wxALIGN_TOP | wxTOP, 2);
     monthly->Add(months, 0, 0, 0);
+    // The days of the month picked from a grid, as the months are; the text field behind it
+    // holds them for the editor ("1,15"), out of sight.
     m_pMonthDaysText = new wxTextCtrl(w, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0);
     m_pMonthDaysText->SetFont(UiFont(11));
     m_pMonthDaysText->SetHint(T("Days of the month to run on i.e. 1,2,3,4,5 ( comma separated )"));
-    // As wide as the month grid above it.
-    m_pMonthDaysText->SetMinSize(wxSize(months->CalcMin().x, -1));
+    m_pMonthDaysText->Hide();
+    content->Add(m_pMonthDaysText, 0, 0, 0);  // outside the section, which shows all it holds
+    auto* monthDays = new wxGridSizer(7, kGap, 2 * kGap);
+    for (int day = 1; day <= 31; ++day) {
+        auto* box = new wxCheckBox(w, wxID_ANY, wxString::Format("%d", day), wxDefaultPosition, wxDefaultSize, 0,
+                                   wxDefaultValidator, wxString::Format("MonthDay%d", day));
+        SetFontKeepingRoom(box, UiFont(11));
+        m_MonthDayChecks.push_back(box);
+        monthDays->Add(box, 0, 0, 0);
+    }
     fieldLabels.push_back(Bold(w, "Days:"));
-    monthly->Add(fieldLabels.back(), 0, wxALIGN_CENTER_VERTICAL, 0);
-    monthly->Add(m_pMonthDaysText, 0, wxEXPAND, 0);
+    monthly->Add(fieldLabels.back(), 0, wxALIGN_TOP | wxTOP, 2);
+    monthly->Add(monthDays, 0, 0, 0);
     // One label column for every kind: the fields stay in place as the chosen kind changes.
     int labelWidth = 0;
     for (wxStaticText* label : fieldLabels)

@@ -190,7 +190,8 @@ protected:
     wxCheckBox* m_pOctoberCheck = nullptr;
     wxCheckBox* m_pNovemberCheck = nullptr;
     wxCheckBox* m_pDecemberCheck = nullptr;
-    wxTextCtrl* m_pMonthDaysText = nullptr;
+    wxTextCtrl* m_pMonthDaysText = nullptr;     // hidden: holds the ticked days, "1,15"
+    std::vector<wxCheckBox*> m_MonthDayChecks;  // days 1 to 31
 
     // The rows of each kind, shown only while that kind is chosen.
     wxSizer* m_pOneTimeSection = nullptr;

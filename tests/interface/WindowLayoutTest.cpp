@@ -735,6 +735,60 @@ TEST(WindowLayoutTest, ScheduleRepeatRowsStandUnderWhatTheyBelongTo)
     gui::Settle();
 }
 
+// The days of a monthly schedule are picked from a grid of 31 boxes in the field column, as
+// the months are; a loaded list ticks its days, and ticking writes the list back.
+TEST(WindowLayoutTest, ScheduleMonthDaysArePickedFromAGrid)
+{
+    auto* schedules = new SchedulesDialog(gui::Frame());
+    BackupSchedule monthly;
+    monthly.Title = "Mid-month";
+    monthly.ScheduleType = 0;
+    monthly.MonthlyBackupOption = true;
+    monthly.MonthlyListOfMonths = {0};
+    monthly.MonthlyRunDays = {1, 31};
+    schedules->PrepareEdit(gui::Frame(), {monthly}, {});
+    schedules->LoadBackupSchedule(monthly);
+    schedules->Show();
+    schedules->SelectPage(SchedulePage::When);
+    gui::Settle();
+    auto box = [schedules](int day) {
+        return dynamic_cast<wxCheckBox*>(wxWindow::FindWindowByName(wxString::Format("MonthDay%d", day), schedules));
+    };
+    for (int day = 1; day <= 31; ++day) {
+        ASSERT_NE(box(day), nullptr) << day;
+        EXPECT_TRUE(box(day)->IsShownOnScreen()) << day;
+        EXPECT_EQ(box(day)->GetValue(), day == 1 || day == 31) << day;
+    }
+    EXPECT_EQ(box(8)->GetScreenPosition().x, box(1)->GetScreenPosition().x) << "a week a row";
+    wxWindow* january = wxWindow::FindWindowByName("JanuaryCheck", schedules);
+    ASSERT_NE(january, nullptr);
+    EXPECT_EQ(box(1)->GetScreenPosition().x, january->GetScreenPosition().x) << "in the months' column";
+    EXPECT_GT(box(1)->GetScreenPosition().y, january->GetScreenRect().GetBottom());
+    auto* days = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowByName("MonthDaysText", schedules));
+    ASSERT_NE(days, nullptr);
+    EXPECT_FALSE(days->IsShown()) << "one way to give the days";
+    auto tick = [](wxCheckBox* day, bool on) {
+        day->SetValue(on);
+        wxCommandEvent click(wxEVT_CHECKBOX, day->GetId());
+        click.SetEventObject(day);
+        click.SetInt(on);
+        day->ProcessWindowEvent(click);
+    };
+    tick(box(31), false);
+    tick(box(15), true);
+    gui::Settle();
+    EXPECT_EQ(days->GetValue(), "1,15");
+    wxWindow* save = wxWindow::FindWindowByName("SaveButton", schedules);
+    EXPECT_TRUE(save->IsEnabled());
+    tick(box(1), false);
+    tick(box(15), false);
+    gui::Settle();
+    EXPECT_EQ(days->GetValue(), "");
+    EXPECT_FALSE(save->IsEnabled()) << "no day ticked";
+    schedules->Destroy();
+    gui::Settle();
+}
+
 // Controls that follow one another in rows of different groups start at one place: the
 // second check box of each row of Prompts and Windows, the three choices of Appearance and
 // Language (of one width as well), and the two spin fields of the Logs page.

@@ -285,8 +285,15 @@ void SchedulesDialogBase::BuildWhat()
     m_pBackupTestCheck = Check(w, wxTRANSLATE("I want to create a schedule that runs a backup test"));
     m_pTestMostRecentCheck = Check(w, wxTRANSLATE("Only the most recent backup"));
     m_pTestAllCheck = Check(w, wxTRANSLATE("All my backups"));
-    group({Row({m_pBackupTestCheck}), Row({Label(w, "I want this schedule to test:")}),
-           Row({m_pTestMostRecentCheck, m_pTestAllCheck})});
+    // The scope under the test's box, from where its text starts, as the mirror's options.
+    auto indented = [&](wxSizer* row) {
+        auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+        sizer->AddSpacer(wxRendererNative::Get().GetCheckBoxSize(w).x + kGap);
+        sizer->Add(row, 0, 0, 0);
+        return sizer;
+    };
+    group({Row({m_pBackupTestCheck}), indented(Row({Label(w, "I want this schedule to test:")})),
+           indented(Row({m_pTestMostRecentCheck, m_pTestAllCheck}))});
 
     m_pWhatScroll->SetSizer(content);
     page->Add(m_pWhatScroll, 1, wxEXPAND | wxALL, 5);

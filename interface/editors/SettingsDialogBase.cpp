@@ -224,7 +224,8 @@ wxScrolledWindow* SettingsDialogBase::AddPage(const wxString& title, const wxStr
     band->SetBackgroundColour(wxColour(255, 255, 255));
     auto* bandSizer = new wxBoxSizer(wxHORIZONTAL);
     // At the left edge, where the groups' headings start.
-    bandSizer->Add(Heading(band, title), 0, wxLEFT | wxTOP | wxBOTTOM, FromDIP(8));
+    // A size above the groups' headings: the page's title, not one more group.
+    bandSizer->Add(Text(band, title, UiFont(13, wxFONTWEIGHT_BOLD)), 0, wxLEFT | wxTOP | wxBOTTOM, FromDIP(8));
     band->SetSizer(bandSizer);
     pageSizer->Add(band, 0, wxEXPAND, 0);
 

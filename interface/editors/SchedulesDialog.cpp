@@ -468,6 +468,9 @@ void SchedulesDialog::ShowWhenSections()
     content->Show(m_pDailySection, m_pDailyCheck->GetValue(), true);
     content->Show(m_pWeeklySection, m_pWeeklyCheck->GetValue(), true);
     content->Show(m_pMonthlySection, m_pMonthlyCheck->GetValue(), true);
+    // A rule with nothing under it reads as a missing part.
+    m_pWhenRule->Show(m_pOneTimeCheck->GetValue() || m_pDailyCheck->GetValue() || m_pWeeklyCheck->GetValue() ||
+                      m_pMonthlyCheck->GetValue());
     if (IsShown())
         DialogParts::GrowToContentWidth(this, m_pWhenScroll);
     else

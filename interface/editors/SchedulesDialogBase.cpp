@@ -329,7 +329,8 @@ void SchedulesDialogBase::BuildWhen()
     kind(m_pWeeklyCheck, m_pWeeklyLink, wxTRANSLATE("Weekly"), wxTRANSLATE("Run this schedule weekly"));
     kind(m_pMonthlyCheck, m_pMonthlyLink, wxTRANSLATE("Monthly"), wxTRANSLATE("Run this schedule on these days"));
     content->Add(kinds, 0, wxALL | wxEXPAND, kGap);
-    content->Add(new wxStaticLine(w), 0, wxALL | wxEXPAND, kGap);
+    m_pWhenRule = new wxStaticLine(w);  // between the kinds and the chosen kind's rows
+    content->Add(m_pWhenRule, 0, wxALL | wxEXPAND, kGap);
 
     // Each kind's rows: a heading, then labels on the left of their fields. Only the
     // chosen kind's section is shown (SchedulesDialog::ShowWhenSection).

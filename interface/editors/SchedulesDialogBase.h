@@ -125,6 +125,7 @@ protected:
     wxCommandLinkButton* m_pWeeklyLink = nullptr;
     wxCheckBox* m_pMonthlyCheck = nullptr;
     wxCommandLinkButton* m_pMonthlyLink = nullptr;
+    wxWindow* m_pWhenRule = nullptr;  // shown while a kind is chosen
 
     wxStaticText* m_pOneTimeLabel = nullptr;
     wxDatePickerCtrl* m_pOneTimeDate = nullptr;

@@ -330,8 +330,6 @@ ScheduleWhen ScheduleEditorModel::NewWhen(const wxDateTime& now)
     // A record's interval defaults to the time of day; as a repeat step that reads as
     // an odd span ("23 hr 56 min"), so a new schedule offers one hour.
     schedule.IntervalTime = {1, 0, 0};
-    // Once on each day it runs: the either-or choice starts made.
-    schedule.OnceFrequency = true;
     return LoadWhen(schedule);
 }
 
@@ -341,8 +339,7 @@ ScheduleWhen ScheduleEditorModel::LoadWhen(const Schedule& schedule)
     const wxDateTime start = schedule.StartDateTime;
     TimeText startText{"0", "0"};
     if (start.IsValid()) {
-        // Two digits each, as the spin buttons write them: 07:05, not 7:5.
-        startText = {wxString::Format("%02d", start.GetHour()), wxString::Format("%02d", start.GetMinute())};
+        startText = {Number(start.GetHour()), Number(start.GetMinute())};
     }
     const TimeText interval{Number(schedule.IntervalTime.Hour), Number(schedule.IntervalTime.Minute)};
     when.OneTimeDate = when.MonthlyDate = start;

@@ -102,7 +102,7 @@ public:
     // The When page of a record (every section shows its start and interval).
     static ScheduleWhen LoadWhen(const Schedule& schedule);
     // The When page of a new schedule: no kind chosen, every section starting at `now`,
-    // running once on each day, every day or week (a repeat within the day: every hour).
+    // repeats every hour, every day or week.
     static ScheduleWhen NewWhen(const wxDateTime& now);
     // The When page's checks, and its fields into a record.
     static std::optional<SchedulePrompt> CheckWhen(const ScheduleWhen& when);

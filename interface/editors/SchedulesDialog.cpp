@@ -91,14 +91,14 @@ SchedulesDialog::SchedulesDialog(wxWindow* parent)
     for (wxTextCtrl* count : {m_pDailyRepeatDaysText, m_pWeeklyRepeatWeeksText})
         count->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
             ShowCountUnits();
+            event.Skip();
+        });
     m_pMonthDaysText->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
         TickMonthDays();
         event.Skip();
     });
     for (wxCheckBox* day : m_MonthDayChecks)
         day->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { WriteMonthDays(); });
-            event.Skip();
-        });
     ShowCountUnits();
     AnalyticsManager::Get().SendScreenview("SchedulesDialog\\");
 }
@@ -404,8 +404,8 @@ void SchedulesDialog::OnUpdateUI(wxUpdateUIEvent& event)
 {
     if (event.GetEventObject() != m_pSaveButton)
         return;
+    // Save stays offered: pressing it shows the refusal at the field to correct.
     const auto missing = ScheduleEditorModel::CheckWhen(ReadWhen());
-    event.Enable(!missing);
     const wxString note = missing ? missing->Message : wxString();
     if (m_pWhenNote->GetLabel() != note) {
         m_pWhenNote->SetLabel(note);

@@ -490,7 +490,7 @@ TEST_F(JobDialogTest, TickingAKindEnablesItsFieldsAndANewScheduleStartsFresh)
             EXPECT_EQ("1", Find<wxTextCtrl>(editor, "DailyIntervalHourText")->GetValue());
             EXPECT_EQ("0", Find<wxTextCtrl>(editor, "DailyIntervalMinuteText")->GetValue());
             gui::SaveScreenArea("schedule-editor-new-defaults", editor->GetScreenRect());
-            EXPECT_EQ(wxString::Format("%02d", wxDateTime::Now().GetHour()),
+            EXPECT_EQ(wxString::Format("%d", wxDateTime::Now().GetHour()),
                       Find<wxTextCtrl>(editor, "DailyHourText")->GetValue());
         });
     });

@@ -693,7 +693,7 @@ TEST(WindowLayoutTest, ScheduleRepeatRowsStandUnderWhatTheyBelongTo)
     wxWindow* save = find("SaveButton");
     auto* note = dynamic_cast<wxStaticText*>(find("WhenNote"));
     ASSERT_TRUE(save && note);
-    EXPECT_FALSE(save->IsEnabled()) << "no kind chosen";
+    EXPECT_TRUE(save->IsEnabled()) << "Save stays offered and refuses with its tooltip";
     EXPECT_TRUE(note->IsShownOnScreen() && !note->GetLabel().empty());
 
     wxWindow* weekly = find("WeeklyLink");
@@ -701,9 +701,7 @@ TEST(WindowLayoutTest, ScheduleRepeatRowsStandUnderWhatTheyBelongTo)
     click.SetEventObject(weekly);
     weekly->ProcessWindowEvent(click);
     gui::Settle();
-    EXPECT_TRUE(static_cast<wxCheckBox*>(find("WeeklyRunOnceCheck"))->GetValue()) << "the either-or starts chosen";
-    EXPECT_FALSE(save->IsEnabled()) << "no weekday ticked";
-    EXPECT_FALSE(note->GetLabel().empty());
+    EXPECT_FALSE(note->GetLabel().empty()) << "no weekday ticked";
 
     const wxRect count = find("WeeklyRepeatWeeksText")->GetScreenRect();
     const wxRect monday = find("MondayCheck")->GetScreenRect();
@@ -729,8 +727,9 @@ TEST(WindowLayoutTest, ScheduleRepeatRowsStandUnderWhatTheyBelongTo)
 
     static_cast<wxCheckBox*>(find("MondayCheck"))->SetValue(true);
     gui::Settle();
-    EXPECT_TRUE(save->IsEnabled()) << "a weekly run on Mondays is complete";
-    EXPECT_TRUE(note->GetLabel().empty()) << note->GetLabel();
+    static_cast<wxCheckBox*>(find("WeeklyRunOnceCheck"))->SetValue(true);
+    gui::Settle();
+    EXPECT_TRUE(note->GetLabel().empty()) << "a weekly run on Mondays is complete: " << note->GetLabel();
     schedules->Destroy();
     gui::Settle();
 }
@@ -778,13 +777,14 @@ TEST(WindowLayoutTest, ScheduleMonthDaysArePickedFromAGrid)
     tick(box(15), true);
     gui::Settle();
     EXPECT_EQ(days->GetValue(), "1,15");
-    wxWindow* save = wxWindow::FindWindowByName("SaveButton", schedules);
-    EXPECT_TRUE(save->IsEnabled());
+    auto* note = dynamic_cast<wxStaticText*>(wxWindow::FindWindowByName("WhenNote", schedules));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->GetLabel().empty()) << note->GetLabel();
     tick(box(1), false);
     tick(box(15), false);
     gui::Settle();
     EXPECT_EQ(days->GetValue(), "");
-    EXPECT_FALSE(save->IsEnabled()) << "no day ticked";
+    EXPECT_FALSE(note->GetLabel().empty()) << "no day ticked";
     schedules->Destroy();
     gui::Settle();
 }

@@ -271,7 +271,7 @@ std::optional<SchedulePrompt> ScheduleEditorModel::CheckWhen(const ScheduleWhen&
         // A day outside 1-31 (or none) would make a schedule that never runs.
         if (!ValidMonthDays(when.MonthDays))
             return Prompt(std::nullopt, ScheduleTarget::MonthDays, wxTRANSLATE("No valid day(s) of the month set:"),
-                          wxTRANSLATE("On which day(s) of the month ( 1 to 31 ) should this activity run?"));
+                          wxTRANSLATE("On which day(s) of the month should this activity run?"));
         return std::nullopt;
     }
     return std::nullopt;

@@ -1,5 +1,6 @@
 #include "interface/editors/SchedulesDialog.h"
 
+#include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/commandlinkbutton.h>
@@ -11,10 +12,14 @@
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/stc/stc.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 #include <wx/valtext.h>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "core/app/AnalyticsManager.h"
 #include "core/common/Formatting.h"
@@ -28,6 +33,24 @@ void EnableAll(std::initializer_list<wxWindow*> windows, bool enabled)
 {
     for (wxWindow* window : windows)
         window->Enable(enabled);
+}
+
+// Every window of a row, its labels too: a row greyed only in its fields reads as broken.
+void EnableRow(wxSizer* row, bool enabled)
+{
+    for (wxSizerItem* item : row->GetChildren()) {
+        if (item->IsWindow())
+            item->GetWindow()->Enable(enabled);
+        else if (item->IsSizer())
+            EnableRow(item->GetSizer(), enabled);
+    }
+}
+
+// The number a count field holds, 0 when it holds none.
+unsigned CountOf(const wxTextCtrl* field)
+{
+    unsigned long count = 0;
+    return field->GetValue().ToULong(&count) ? static_cast<unsigned>(std::min(count, 999UL)) : 0;
 }
 
 wxDateTime DateOf(const wxDatePickerCtrl* picker)
@@ -65,6 +88,18 @@ SchedulesDialog::SchedulesDialog(wxWindow* parent)
     m_pDescriptionText->SetScrollWidth(1);
     m_pDescriptionText->SetScrollWidthTracking(true);
     DialogParts::FollowPageSizes(this, m_pWhenScroll, m_pListbook, [this] { GrowToPages(); });
+    for (wxTextCtrl* count : {m_pDailyRepeatDaysText, m_pWeeklyRepeatWeeksText})
+        count->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+            ShowCountUnits();
+            event.Skip();
+        });
+    m_pMonthDaysText->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+        TickMonthDays();
+        event.Skip();
+    });
+    for (wxCheckBox* day : m_MonthDayChecks)
+        day->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { WriteMonthDays(); });
+    ShowCountUnits();
     AnalyticsManager::Get().SendScreenview("SchedulesDialog\\");
 }
 
@@ -327,14 +362,56 @@ void SchedulesDialog::ChooseFrequency(bool weekly, bool repeat)
     wxCheckBox* other = weekly ? (repeat ? m_pWeeklyRunOnceCheck : m_pWeeklyRepeatCheck)
                                : (repeat ? m_pDailyRunOnceCheck : m_pDailyRepeatCheck);
     other->SetValue(false);
-    if (weekly)
-        EnableAll({m_pWeeklyIntervalHourText, m_pWeeklyIntervalHourSpin, m_pWeeklyIntervalMinuteText,
-                m_pWeeklyIntervalMinuteSpin},
-               repeat);
-    else
-        EnableAll({m_pDailyIntervalHourText, m_pDailyIntervalHourSpin, m_pDailyIntervalMinuteText,
-                m_pDailyIntervalMinuteSpin},
-               repeat);
+    EnableRow(weekly ? m_pWeeklyStep : m_pDailyStep, repeat);
+}
+
+void SchedulesDialog::ShowCountUnits()
+{
+    // The English texts have one form; other languages take the count's.
+    const std::pair<wxStaticText*, wxString> units[] = {
+        {m_pDailyDaysUnit, wxPLURAL("days", "days", CountOf(m_pDailyRepeatDaysText))},
+        {m_pWeeklyWeeksOnLabel, wxPLURAL("weeks on:", "weeks on:", CountOf(m_pWeeklyRepeatWeeksText))}};
+    for (const auto& [label, text] : units)
+        if (label->GetLabel() != text) {
+            label->SetLabel(text);
+            if (wxSizer* row = label->GetContainingSizer())
+                row->Layout();
+        }
+}
+
+void SchedulesDialog::TickMonthDays()
+{
+    std::vector<bool> ticked(m_MonthDayChecks.size() + 1, false);
+    for (const wxString& piece : wxSplit(m_pMonthDaysText->GetValue(), ',', '\0')) {
+        unsigned long day = 0;
+        if (wxString(piece).Trim(true).Trim(false).ToULong(&day) && day >= 1 && day < ticked.size())
+            ticked[day] = true;
+    }
+    for (size_t day = 1; day < ticked.size(); ++day)
+        m_MonthDayChecks[day - 1]->SetValue(ticked[day]);
+}
+
+void SchedulesDialog::WriteMonthDays()
+{
+    wxString days;
+    for (size_t day = 0; day < m_MonthDayChecks.size(); ++day)
+        if (m_MonthDayChecks[day]->GetValue())
+            days += wxString::Format(days.empty() ? "%zu" : ",%zu", day + 1);
+    m_pMonthDaysText->SetValue(days);
+}
+
+void SchedulesDialog::OnUpdateUI(wxUpdateUIEvent& event)
+{
+    if (event.GetEventObject() != m_pSaveButton)
+        return;
+    // Save stays offered: pressing it shows the refusal at the field to correct.
+    const auto missing = ScheduleEditorModel::CheckWhen(ReadWhen());
+    const wxString note = missing ? missing->Message : wxString();
+    if (m_pWhenNote->GetLabel() != note) {
+        m_pWhenNote->SetLabel(note);
+        m_pWhenNote->SetToolTip(note);
+        m_pWhenNote->GetContainingSizer()->Layout();
+    }
 }
 
 void SchedulesDialog::TimeTyped(wxTextCtrl* text, wxSpinButton* spin, int maximum)
@@ -359,18 +436,16 @@ void SchedulesDialog::EnableWhenSections()
     EnableAll({m_pDailyRunOnceCheck, m_pDailyRepeatCheck, m_pDailyDate, m_pDailyHourText, m_pDailyHourSpin,
             m_pDailyMinuteText, m_pDailyMinuteSpin, m_pDailyRepeatDaysText},
            daily);
-    EnableAll({m_pDailyIntervalHourText, m_pDailyIntervalHourSpin, m_pDailyIntervalMinuteText,
-            m_pDailyIntervalMinuteSpin},
-           daily && m_pDailyRepeatCheck->GetValue());
+    EnableRow(m_pDailyStep, daily && m_pDailyRepeatCheck->GetValue());
     const bool weekly = m_pWeeklyCheck->GetValue();
     EnableAll({m_pWeeklyRunOnceCheck, m_pWeeklyRepeatCheck, m_pWeeklyDate, m_pWeeklyHourText, m_pWeeklyHourSpin,
             m_pWeeklyMinuteText, m_pWeeklyMinuteSpin, m_pWeeklyRepeatWeeksText, m_pMondayCheck, m_pTuesdayCheck,
             m_pWednesdayCheck, m_pThursdayCheck, m_pFridayCheck, m_pSaturdayCheck, m_pSundayCheck},
            weekly);
-    EnableAll({m_pWeeklyIntervalHourText, m_pWeeklyIntervalHourSpin, m_pWeeklyIntervalMinuteText,
-            m_pWeeklyIntervalMinuteSpin},
-           weekly && m_pWeeklyRepeatCheck->GetValue());
+    EnableRow(m_pWeeklyStep, weekly && m_pWeeklyRepeatCheck->GetValue());
     const bool monthly = m_pMonthlyCheck->GetValue();
+    for (wxCheckBox* day : m_MonthDayChecks)
+        day->Enable(monthly);
     EnableAll({m_pMonthlyDate, m_pMonthlyHourText, m_pMonthlyHourSpin, m_pMonthlyMinuteText, m_pMonthlyMinuteSpin,
             m_pJanuaryCheck, m_pFebruaryCheck, m_pMarchCheck, m_pAprilCheck, m_pMayCheck, m_pJuneCheck,
             m_pJulyCheck, m_pAugustCheck, m_pSeptemberCheck, m_pOctoberCheck, m_pNovemberCheck, m_pDecemberCheck},
@@ -393,6 +468,9 @@ void SchedulesDialog::ShowWhenSections()
     content->Show(m_pDailySection, m_pDailyCheck->GetValue(), true);
     content->Show(m_pWeeklySection, m_pWeeklyCheck->GetValue(), true);
     content->Show(m_pMonthlySection, m_pMonthlyCheck->GetValue(), true);
+    // A rule with nothing under it reads as a missing part.
+    m_pWhenRule->Show(m_pOneTimeCheck->GetValue() || m_pDailyCheck->GetValue() || m_pWeeklyCheck->GetValue() ||
+                      m_pMonthlyCheck->GetValue());
     if (IsShown())
         DialogParts::GrowToContentWidth(this, m_pWhenScroll);
     else
@@ -416,7 +494,7 @@ wxWindow* SchedulesDialog::TargetWindow(ScheduleTarget target)
     case ScheduleTarget::WeeklyIntervalHour: return m_pWeeklyIntervalHourText;
     case ScheduleTarget::Monday: return m_pMondayCheck;
     case ScheduleTarget::January: return m_pJanuaryCheck;
-    case ScheduleTarget::MonthDays: return m_pMonthDaysText;
+    case ScheduleTarget::MonthDays: return m_MonthDayChecks.front();
     }
     return this;
 }

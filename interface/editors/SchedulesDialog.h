@@ -26,7 +26,8 @@ public:
     void SelectPage(SchedulePage page);  // without page-change events
 
 protected:
-    void OnUpdateUI(wxUpdateUIEvent&) override {}
+    // Save takes the When page only when it is complete; the note beside it says what is missing.
+    void OnUpdateUI(wxUpdateUIEvent& event) override;
     void OnTitleTextChanged(wxCommandEvent& event) override;
     void OnCancel(wxCommandEvent& event) override;
     void OnValidateBasicsPage(wxCommandEvent& event) override;
@@ -112,6 +113,9 @@ private:
     void TimeTyped(wxTextCtrl* text, wxSpinButton* spin, int maximum);
     void TimeSpun(wxTextCtrl* text, wxSpinButton* spin);
     void EnableWhenSections();
+    void ShowCountUnits();  // "day" or "days" as the counts read
+    void TickMonthDays();   // the day grid from the hidden days field
+    void WriteMonthDays();  // and back
     void ShowWhenSections();  // only the chosen kind's rows
     void ShowKindMarks();     // the radio mark of each kind's link
     void ShowWhat(const ScheduleWhat& what, bool test);

@@ -4,10 +4,12 @@
 #include <wx/checkbox.h>
 #include <wx/commandlinkbutton.h>
 #include <wx/datectrl.h>
+#include <wx/dcscreen.h>
 #include <wx/display.h>
 #include <wx/imaglist.h>
 #include <wx/listbook.h>
 #include <wx/panel.h>
+#include <wx/renderer.h>
 #include <wx/scrolwin.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -145,6 +147,8 @@ SchedulesDialogBase::SchedulesDialogBase(wxWindow* parent, wxWindowID, const wxS
              {m_pWeeklyRunOnceCheck, "WeeklyRunOnceCheck"},
              {m_pWeeklyRepeatCheck, "WeeklyRepeatCheck"},
              {m_pMondayCheck, "MondayCheck"},
+             {m_pJanuaryCheck, "JanuaryCheck"},
+             {m_pMonthDaysText, "MonthDaysText"},
              {m_pDailyRunOnceCheck, "DailyRunOnceCheck"},
              {m_pDailyRepeatCheck, "DailyRepeatCheck"},
              {m_pDailyHourText, "DailyHourText"},
@@ -152,6 +156,9 @@ SchedulesDialogBase::SchedulesDialogBase(wxWindow* parent, wxWindowID, const wxS
              {m_pDailyHourSpin, "DailyHourSpin"},
              {m_pDailyIntervalHourText, "DailyIntervalHourText"},
              {m_pDailyIntervalMinuteText, "DailyIntervalMinuteText"},
+             {m_pDailyRepeatDaysText, "DailyRepeatDaysText"},
+             {m_pWeeklyRepeatWeeksText, "WeeklyRepeatWeeksText"},
+             {m_pWeeklyIntervalHourText, "WeeklyIntervalHourText"},
              {m_pWhenCancelButton, "WhenCancelButton"},
              {m_pWhenBackButton, "WhenBackButton"},
              {m_pSaveButton, "SaveButton"}})
@@ -204,17 +211,27 @@ void SchedulesDialogBase::BuildBasics()
     auto* page = new wxBoxSizer(wxVERTICAL);
     m_pTitleLabel = Bold(w, "Title");
     page->Add(m_pTitleLabel, 0, wxALL, 5);
-    // What the name is for: the job's schedule list shows it.
-    auto* titleUse = Label(w, "The name this schedule has in the job's list of schedules.");
-    titleUse->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
-    page->Add(titleUse, 0, wxLEFT | wxRIGHT, 5);
     m_pTitleText = new wxTextCtrl(w, wxID_ANY, wxEmptyString);  // left-aligned as every entry
     m_pTitleText->SetFont(UiFont(11));
-    page->Add(m_pTitleText, 0, wxALL | wxEXPAND, 5);
+    page->Add(m_pTitleText, 0, wxLEFT | wxRIGHT | wxTOP | wxEXPAND, 5);
+    // What the name is for, under its field in the text's own colour (grey reads as disabled).
+    auto* titleUse = Label(w, "The name this schedule has in the job's list of schedules.");
+    titleUse->SetFont(UiFont(10));
+    page->Add(titleUse, 0, wxLEFT | wxRIGHT | wxTOP, 5);
     m_pDescriptionLabel = Bold(w, "Description");
-    page->Add(m_pDescriptionLabel, 0, wxALL, 5);
-    // Framed like the title's field above it.
-    page->Add(FramedEditor(w, wxDefaultSize, m_pDescriptionText), 1, wxALL | wxEXPAND, 5);
+    page->AddSpacer(10);  // a field apart from the title's
+    page->Add(m_pDescriptionLabel, 0, wxLEFT | wxRIGHT | wxTOP, 5);
+    page->AddSpacer(5);
+    // Framed like the title's field above it; room for a few lines, not the whole page.
+    int lineHeight = 0;
+    {
+        wxScreenDC dc;
+        dc.SetFont(UiFont(11));
+        lineHeight = dc.GetCharHeight() + 2;
+    }
+    page->Add(FramedEditor(w, wxSize(-1, 8 * lineHeight), m_pDescriptionText), 0,
+              wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 5);
+    page->AddStretchSpacer(1);
     AddPageFoot(w, page, m_pBasicsCancelButton, nullptr, m_pBasicsNextButton);
     m_pBasicsPage->SetSizer(page);
 }
@@ -229,11 +246,14 @@ void SchedulesDialogBase::BuildWhat()
     m_pWhatHeading = Bold(w, "What type of schedule is this?");
     // Headings start at the left edge, as the groups under them do.
     content->Add(m_pWhatHeading, 0, wxALL, 5);
+    content->AddSpacer(kGap);  // the question apart from its answers' headings
+    // A group's rows indented under its heading, unframed: a frame with no caption only
+    // adds uneven room above its first row.
     auto group = [&](std::initializer_list<wxSizer*> rows) {
-        auto* box = new wxStaticBoxSizer(wxVERTICAL, w, wxEmptyString);
+        auto* box = new wxBoxSizer(wxVERTICAL);
         for (wxSizer* row : rows)
-            box->Add(row, 0, wxALL | wxEXPAND, 2);
-        content->Add(box, 0, wxALL | wxEXPAND, 5);
+            box->Add(row, 0, wxEXPAND, 0);
+        content->Add(box, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 2 * kGap);
     };
 
     m_pFullGroupLabel = Bold(w, "Backup everything");
@@ -242,22 +262,17 @@ void SchedulesDialogBase::BuildWhat()
     m_pMirrorBackupCheck = Check(w, wxTRANSLATE("I want to create a schedule that runs a mirror backup"));
     m_pMirrorOnlyChangesCheck = Check(w, wxTRANSLATE("Mirror only the changes"));
     m_pKeepMultipleVersionsCheck = Check(w, wxTRANSLATE("Keep multiple versions"));
+    // The mirror's options under its box, from where its text starts.
     auto* mirrorOptions = new wxBoxSizer(wxHORIZONTAL);
-    mirrorOptions->AddStretchSpacer(1);
+    mirrorOptions->AddSpacer(wxRendererNative::Get().GetCheckBoxSize(w).x + kGap);
     mirrorOptions->Add(m_pMirrorOnlyChangesCheck, 0, wxALL, 5);
-    mirrorOptions->AddStretchSpacer(1);
     mirrorOptions->Add(m_pKeepMultipleVersionsCheck, 0, wxALL, 5);
-    mirrorOptions->AddStretchSpacer(1);
     group({Row({m_pFullBackupCheck}), Row({m_pMirrorBackupCheck}), mirrorOptions});
 
-    // One heading in two fonts: its parts stand a space apart, as its words do.
-    wxStaticText* differentialHead = Bold(w, "Backup only the changes since the last");
-    auto* differentialHeading = new wxBoxSizer(wxHORIZONTAL);
-    differentialHeading->Add(differentialHead, 0, wxLEFT | wxTOP | wxBOTTOM | wxALIGN_CENTER_VERTICAL, 5);
-    differentialHeading->AddSpacer(differentialHead->GetTextExtent(" ").x);
-    differentialHeading->Add(Label(w, "full backup", wxFONTWEIGHT_BOLD, true), 0,
-                             wxRIGHT | wxTOP | wxBOTTOM | wxALIGN_CENTER_VERTICAL, 5);
-    content->Add(differentialHeading, 0, 0, 0);
+    // One heading in one face, as the others: its two texts joined.
+    content->Add(new wxStaticText(w, wxID_ANY, T("Backup only the changes since the last") + " " + T("full backup")),
+                 0, wxALL, 5);
+    content->GetItem(content->GetItemCount() - 1)->GetWindow()->SetFont(UiFont(11, wxFONTWEIGHT_BOLD));
     m_pDifferentialBackupCheck = Check(w, wxTRANSLATE("I want to create a schedule that runs a differential backup"));
     group({Row({m_pDifferentialBackupCheck})});
 
@@ -270,8 +285,15 @@ void SchedulesDialogBase::BuildWhat()
     m_pBackupTestCheck = Check(w, wxTRANSLATE("I want to create a schedule that runs a backup test"));
     m_pTestMostRecentCheck = Check(w, wxTRANSLATE("Only the most recent backup"));
     m_pTestAllCheck = Check(w, wxTRANSLATE("All my backups"));
-    group({Row({m_pBackupTestCheck}), Row({Bold(w, "I want this schedule to test:")}),
-           Row({m_pTestMostRecentCheck, m_pTestAllCheck})});
+    // The scope under the test's box, from where its text starts, as the mirror's options.
+    auto indented = [&](wxSizer* row) {
+        auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+        sizer->AddSpacer(wxRendererNative::Get().GetCheckBoxSize(w).x + kGap);
+        sizer->Add(row, 0, 0, 0);
+        return sizer;
+    };
+    group({Row({m_pBackupTestCheck}), indented(Row({Label(w, "I want this schedule to test:")})),
+           indented(Row({m_pTestMostRecentCheck, m_pTestAllCheck}))});
 
     m_pWhatScroll->SetSizer(content);
     page->Add(m_pWhatScroll, 1, wxEXPAND | wxALL, 5);
@@ -307,7 +329,8 @@ void SchedulesDialogBase::BuildWhen()
     kind(m_pWeeklyCheck, m_pWeeklyLink, wxTRANSLATE("Weekly"), wxTRANSLATE("Run this schedule weekly"));
     kind(m_pMonthlyCheck, m_pMonthlyLink, wxTRANSLATE("Monthly"), wxTRANSLATE("Run this schedule on these days"));
     content->Add(kinds, 0, wxALL | wxEXPAND, kGap);
-    content->Add(new wxStaticLine(w), 0, wxALL | wxEXPAND, kGap);
+    m_pWhenRule = new wxStaticLine(w);  // between the kinds and the chosen kind's rows
+    content->Add(m_pWhenRule, 0, wxALL | wxEXPAND, kGap);
 
     // Each kind's rows: a heading, then labels on the left of their fields. Only the
     // chosen kind's section is shown (SchedulesDialog::ShowWhenSection).
@@ -343,42 +366,59 @@ void SchedulesDialogBase::BuildWhen()
     fields(oneTime, wxTRANSLATE("Start at:"),
            TimeGroup(w, m_pOneTimeHourText, m_pOneTimeHourSpin, m_pOneTimeMinuteText, m_pOneTimeMinuteSpin, 10));
 
-    // Daily and weekly share their layout.
+    // Daily and weekly share their layout: the day or week step under the start, then how
+    // often it runs on such a day; the repeat step within the day stands under its box.
+    // The repeat step's row starts where the Repeat box's text does.
+    const int boxIndent = wxRendererNative::Get().GetCheckBoxSize(w).x + kGap;
     auto repeating = [&](wxStaticText*& label, const char* title, wxCheckBox*& once, wxCheckBox*& repeat,
                          wxDatePickerCtrl*& date, wxTextCtrl*& hour, wxSpinButton*& hourSpin, wxTextCtrl*& minute,
                          wxSpinButton*& minuteSpin, wxTextCtrl*& intervalHour, wxSpinButton*& intervalHourSpin,
                          wxTextCtrl*& intervalMinute, wxSpinButton*& intervalMinuteSpin, wxTextCtrl*& count,
-                         const char* unit) {
+                         wxStaticText*& unit, const wxString& unitText, wxFlexGridSizer*& grid, wxSizer*& stepRow) {
         wxBoxSizer* rows = section(label, title);
-        once = Check(w, wxTRANSLATE("Run once"));
-        repeat = Check(w, wxTRANSLATE("Repeat"));
-        auto* frequency = new wxBoxSizer(wxHORIZONTAL);
-        frequency->Add(once, 0, wxRIGHT, 2 * kGap);
-        frequency->Add(repeat, 0, 0, 0);
-        rows->Add(frequency, 0, wxALL, kGap);
-        auto* grid = form(rows);
+        grid = form(rows);
         date = DatePicker(w);
         field(grid, wxTRANSLATE("Start on:"), date);
         fields(grid, wxTRANSLATE("Start at:"), TimeGroup(w, hour, hourSpin, minute, minuteSpin, 10));
-        fields(grid, wxTRANSLATE("Repeat every:"),
-               TimeGroup(w, intervalHour, intervalHourSpin, intervalMinute, intervalMinuteSpin, 0));
         count = NumberText(w, "1", true);
         auto* counted = new wxBoxSizer(wxHORIZONTAL);
         counted->Add(count, 0, wxALIGN_CENTER_VERTICAL, 0);
-        counted->Add(Label(w, unit), 0, wxLEFT | wxALIGN_CENTER_VERTICAL, kGap);
+        unit = new wxStaticText(w, wxID_ANY, unitText);  // SchedulesDialog gives it the count's form
+        unit->SetFont(UiFont(11));
+        counted->Add(unit, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, kGap);
         fields(grid, wxTRANSLATE("Repeat every:"), counted);
+
+        once = Check(w, wxTRANSLATE("Run once"));
+        repeat = Check(w, wxTRANSLATE("Repeat"));
+        auto* frequency = new wxBoxSizer(wxVERTICAL);
+        frequency->Add(once, 0, wxBOTTOM, kGap);
+        frequency->Add(repeat, 0, 0, 0);
+        auto* step = new wxBoxSizer(wxHORIZONTAL);
+        step->Add(Bold(w, wxTRANSLATE("Repeat every:")), 0, wxALIGN_CENTER_VERTICAL, 0);
+        step->Add(TimeGroup(w, intervalHour, intervalHourSpin, intervalMinute, intervalMinuteSpin, 0), 0,
+                  wxLEFT | wxALIGN_CENTER_VERTICAL, kGap);
+        auto* indented = new wxBoxSizer(wxHORIZONTAL);
+        indented->AddSpacer(boxIndent);
+        indented->Add(step, 0, wxTOP, kGap);
+        frequency->Add(indented, 0, 0, 0);
+        stepRow = step;
+        rows->Add(frequency, 0, wxALL, kGap);
         return rows;
     };
+    wxFlexGridSizer* dailyGrid = nullptr;  // unused: the daily form ends with its step
+    wxFlexGridSizer* weeklyGrid = nullptr;
     m_pDailySection = repeating(m_pDailyLabel, wxTRANSLATE("Daily:"), m_pDailyRunOnceCheck, m_pDailyRepeatCheck,
                                 m_pDailyDate, m_pDailyHourText, m_pDailyHourSpin, m_pDailyMinuteText,
                                 m_pDailyMinuteSpin, m_pDailyIntervalHourText, m_pDailyIntervalHourSpin,
                                 m_pDailyIntervalMinuteText, m_pDailyIntervalMinuteSpin, m_pDailyRepeatDaysText,
-                                wxTRANSLATE("days"));
+                                m_pDailyDaysUnit, wxPLURAL("days", "days", 1), dailyGrid, m_pDailyStep);
     m_pWeeklySection = repeating(m_pWeeklyLabel, wxTRANSLATE("Weekly:"), m_pWeeklyRunOnceCheck,
                                  m_pWeeklyRepeatCheck, m_pWeeklyDate, m_pWeeklyHourText, m_pWeeklyHourSpin,
                                  m_pWeeklyMinuteText, m_pWeeklyMinuteSpin, m_pWeeklyIntervalHourText,
                                  m_pWeeklyIntervalHourSpin, m_pWeeklyIntervalMinuteText,
-                                 m_pWeeklyIntervalMinuteSpin, m_pWeeklyRepeatWeeksText, wxTRANSLATE("weeks on:"));
+                                 m_pWeeklyIntervalMinuteSpin, m_pWeeklyRepeatWeeksText, m_pWeeklyWeeksOnLabel,
+                                 wxPLURAL("weeks on:", "weeks on:", 1), weeklyGrid, m_pWeeklyStep);
+    // The weekdays right under "weeks on:", in the field column.
     auto* days = new wxBoxSizer(wxHORIZONTAL);
     wxCheckBox** dayBoxes[] = {&m_pMondayCheck, &m_pTuesdayCheck, &m_pWednesdayCheck, &m_pThursdayCheck,
                                &m_pFridayCheck, &m_pSaturdayCheck, &m_pSundayCheck};
@@ -386,19 +426,19 @@ void SchedulesDialogBase::BuildWhen()
                               wxTRANSLATE("Fri"), wxTRANSLATE("Sat"), wxTRANSLATE("Sun")};
     for (size_t day = 0; day < 7; ++day) {
         *dayBoxes[day] = Check(w, dayNames[day]);
-        days->Add(*dayBoxes[day], 0, wxALL, kGap);
+        days->Add(*dayBoxes[day], 0, day ? wxLEFT : 0, 2 * kGap);
     }
-    m_pWeeklySection->Add(days, 0, wxALL | wxEXPAND, kGap);
+    weeklyGrid->AddSpacer(0);
+    weeklyGrid->Add(days, 0, wxALIGN_CENTER_VERTICAL, 0);
 
-    // Monthly
+    // Monthly: months and days are fields of the one form, as the start is.
     m_pMonthlySection = section(m_pMonthlyLabel, wxTRANSLATE("Monthly:"));
     auto* monthly = form(m_pMonthlySection);
     m_pMonthlyDate = DatePicker(w);
     field(monthly, wxTRANSLATE("Start on:"), m_pMonthlyDate);
     fields(monthly, wxTRANSLATE("Start at:"),
            TimeGroup(w, m_pMonthlyHourText, m_pMonthlyHourSpin, m_pMonthlyMinuteText, m_pMonthlyMinuteSpin, 10));
-    m_pMonthlySection->Add(Bold(w, "Months:"), 0, wxALL, kGap);
-    auto* months = new wxGridSizer(4, 0, 0);
+    auto* months = new wxGridSizer(4, kGap, 2 * kGap);
     wxCheckBox** monthBoxes[] = {&m_pJanuaryCheck, &m_pFebruaryCheck, &m_pMarchCheck,     &m_pAprilCheck,
                                  &m_pMayCheck,     &m_pJuneCheck,     &m_pJulyCheck,      &m_pAugustCheck,
                                  &m_pSeptemberCheck, &m_pOctoberCheck, &m_pNovemberCheck, &m_pDecemberCheck};
@@ -408,14 +448,29 @@ void SchedulesDialogBase::BuildWhen()
                                 wxTRANSLATE("October"), wxTRANSLATE("November"), wxTRANSLATE("December")};
     for (size_t month = 0; month < 12; ++month) {
         *monthBoxes[month] = Check(w, monthNames[month]);
-        months->Add(*monthBoxes[month], 0, wxALL, kGap);
+        months->Add(*monthBoxes[month], 0, 0, 0);
     }
-    m_pMonthlySection->Add(months, 0, wxALL | wxEXPAND, kGap);
-    m_pMonthlySection->Add(Bold(w, "Days:"), 0, wxALL, kGap);
+    fieldLabels.push_back(Bold(w, "Months:"));
+    monthly->Add(fieldLabels.back(), 0, wxALIGN_TOP | wxTOP, 2);
+    monthly->Add(months, 0, 0, 0);
+    // The days of the month picked from a grid, as the months are; the text field behind it
+    // holds them for the editor ("1,15"), out of sight.
     m_pMonthDaysText = new wxTextCtrl(w, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0);
     m_pMonthDaysText->SetFont(UiFont(11));
     m_pMonthDaysText->SetHint(T("Days of the month to run on i.e. 1,2,3,4,5 ( comma separated )"));
-    m_pMonthlySection->Add(m_pMonthDaysText, 0, wxALL | wxEXPAND, kGap);
+    m_pMonthDaysText->Hide();
+    content->Add(m_pMonthDaysText, 0, 0, 0);  // outside the section, which shows all it holds
+    auto* monthDays = new wxGridSizer(7, kGap, 2 * kGap);
+    for (int day = 1; day <= 31; ++day) {
+        auto* box = new wxCheckBox(w, wxID_ANY, wxString::Format("%d", day), wxDefaultPosition, wxDefaultSize, 0,
+                                   wxDefaultValidator, wxString::Format("MonthDay%d", day));
+        SetFontKeepingRoom(box, UiFont(11));
+        m_MonthDayChecks.push_back(box);
+        monthDays->Add(box, 0, 0, 0);
+    }
+    fieldLabels.push_back(Bold(w, "Days:"));
+    monthly->Add(fieldLabels.back(), 0, wxALIGN_TOP | wxTOP, 2);
+    monthly->Add(monthDays, 0, 0, 0);
     // One label column for every kind: the fields stay in place as the chosen kind changes.
     int labelWidth = 0;
     for (wxStaticText* label : fieldLabels)
@@ -426,6 +481,15 @@ void SchedulesDialogBase::BuildWhen()
     m_pWhenScroll->SetSizer(content);
     page->Add(m_pWhenScroll, 1, wxEXPAND | wxALL, kGap);
     AddPageFoot(m_pWhenPage, page, m_pWhenCancelButton, &m_pWhenBackButton, m_pSaveButton, "Save");
+    // Before Save: what the page still lacks while Save cannot take it.
+    wxSizer* foot = page->GetItem(page->GetItemCount() - 1)->GetSizer();
+    m_pWhenNote = new wxStaticText(m_pWhenPage, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                   wxST_NO_AUTORESIZE | wxALIGN_RIGHT | wxST_ELLIPSIZE_END);
+    m_pWhenNote->SetName("WhenNote");
+    foot->Insert(foot->GetItemCount() - 1, m_pWhenNote, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    for (wxSizerItem* item : foot->GetChildren())
+        if (item->IsSpacer())
+            item->SetProportion(0);  // the note takes the room between Back and Save
     m_pWhenPage->SetSizer(page);
 }
 

@@ -125,6 +125,7 @@ protected:
     wxCommandLinkButton* m_pWeeklyLink = nullptr;
     wxCheckBox* m_pMonthlyCheck = nullptr;
     wxCommandLinkButton* m_pMonthlyLink = nullptr;
+    wxWindow* m_pWhenRule = nullptr;  // shown while a kind is chosen
 
     wxStaticText* m_pOneTimeLabel = nullptr;
     wxDatePickerCtrl* m_pOneTimeDate = nullptr;
@@ -146,6 +147,8 @@ protected:
     wxTextCtrl* m_pDailyIntervalMinuteText = nullptr;
     wxSpinButton* m_pDailyIntervalMinuteSpin = nullptr;
     wxTextCtrl* m_pDailyRepeatDaysText = nullptr;
+    wxStaticText* m_pDailyDaysUnit = nullptr;
+    wxSizer* m_pDailyStep = nullptr;  // the repeat step's row under the Repeat box
 
     wxStaticText* m_pWeeklyLabel = nullptr;
     wxCheckBox* m_pWeeklyRunOnceCheck = nullptr;
@@ -160,6 +163,8 @@ protected:
     wxTextCtrl* m_pWeeklyIntervalMinuteText = nullptr;
     wxSpinButton* m_pWeeklyIntervalMinuteSpin = nullptr;
     wxTextCtrl* m_pWeeklyRepeatWeeksText = nullptr;
+    wxStaticText* m_pWeeklyWeeksOnLabel = nullptr;
+    wxSizer* m_pWeeklyStep = nullptr;
     wxCheckBox* m_pMondayCheck = nullptr;
     wxCheckBox* m_pTuesdayCheck = nullptr;
     wxCheckBox* m_pWednesdayCheck = nullptr;
@@ -186,7 +191,8 @@ protected:
     wxCheckBox* m_pOctoberCheck = nullptr;
     wxCheckBox* m_pNovemberCheck = nullptr;
     wxCheckBox* m_pDecemberCheck = nullptr;
-    wxTextCtrl* m_pMonthDaysText = nullptr;
+    wxTextCtrl* m_pMonthDaysText = nullptr;     // hidden: holds the ticked days, "1,15"
+    std::vector<wxCheckBox*> m_MonthDayChecks;  // days 1 to 31
 
     // The rows of each kind, shown only while that kind is chosen.
     wxSizer* m_pOneTimeSection = nullptr;
@@ -194,6 +200,7 @@ protected:
     wxSizer* m_pWeeklySection = nullptr;
     wxSizer* m_pMonthlySection = nullptr;
 
+    wxStaticText* m_pWhenNote = nullptr;  // what the When page still lacks, beside Save
     wxButton* m_pWhenCancelButton = nullptr;
     wxButton* m_pWhenBackButton = nullptr;
     wxButton* m_pSaveButton = nullptr;

@@ -1,5 +1,7 @@
 #include "interface/editors/SettingsDialog.h"
 
+#include <initializer_list>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -9,6 +11,7 @@
 #include <wx/listctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/richtooltip.h>
+#include <wx/stattext.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/translation.h>
@@ -132,8 +135,10 @@ void SettingsDialog::ShowError(const wxString& message)
 void SettingsDialog::OnUpdateUI(wxUpdateUIEvent& event)
 {
     const bool encryption = m_EnableEncryption->GetValue();
-    m_Password->Enable(encryption);
-    m_RepeatPassword->Enable(encryption);
+    for (wxWindow* window : std::initializer_list<wxWindow*>{m_Password, m_RepeatPassword, m_PasswordLabel,
+                                                             m_RepeatPasswordLabel})
+        window->Enable(encryption);
+    ShowLogUnits();
 }
 
 void SettingsDialog::OnClearTempFolder(wxCommandEvent& event)

@@ -223,9 +223,9 @@ wxScrolledWindow* SettingsDialogBase::AddPage(const wxString& title, const wxStr
     auto* band = new wxPanel(page);
     band->SetBackgroundColour(wxColour(255, 255, 255));
     auto* bandSizer = new wxBoxSizer(wxHORIZONTAL);
-    bandSizer->AddStretchSpacer();
-    bandSizer->Add(Heading(band, title), 0, wxALL, FromDIP(8));
-    bandSizer->AddStretchSpacer();
+    // At the left edge, where the groups' headings start.
+    // A size above the groups' headings: the page's title, not one more group.
+    bandSizer->Add(Text(band, title, UiFont(13, wxFONTWEIGHT_BOLD)), 0, wxLEFT | wxTOP | wxBOTTOM, FromDIP(8));
     band->SetSizer(bandSizer);
     pageSizer->Add(band, 0, wxEXPAND, 0);
 
@@ -311,7 +311,7 @@ void SettingsDialogBase::BuildInterfacePage()
     SameWidth({m_AskBackupCreate, m_AskBackupDelete, m_AlwaysOnTop, m_GettingStarted});
 
     group = Group(page, sizer, wxGetTranslation("Appearance"));
-    grid = Grid(3, FromDIP(20));
+    grid = new wxFlexGridSizer(3, gap, FromDIP(20));  // rows as close as the check boxes'
     grid->AddGrowableCol(2);
     m_ColorScheme = Choice(page, {wxTRANSLATE("Light Grey"), wxTRANSLATE("White")}, "ColorScheme", true);
     m_Accent = Choice(page,
@@ -328,7 +328,7 @@ void SettingsDialogBase::BuildInterfacePage()
     group->Add(grid, 0, wxEXPAND | wxALL, gap);
 
     group = Group(page, sizer, wxGetTranslation("Language"));
-    grid = Grid(2, FromDIP(20));
+    grid = new wxFlexGridSizer(2, gap, FromDIP(20));
     m_Language = Choice(page,
                         {"(Use default language)", "English (United States)", "Deutsch", "Italiano", "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9",
                          "Fran\xC3\xA7" "ais"},
@@ -349,7 +349,6 @@ void SettingsDialogBase::BuildLogsPage()
     wxScrolledWindow* page = AddPage(wxGetTranslation("Logs"), "SettingsLogging");
     wxSizer* sizer = page->GetSizer();
     const int gap = FromDIP(5);
-    const wxFont hint = UiFont(11, wxFONTWEIGHT_BOLD).Italic();
 
     wxBoxSizer* group = Group(page, sizer, wxGetTranslation("Files"));
     group->Add(Text(page, wxGetTranslation("Harbell stores log files here:"), UiFont(11)), 0, wxALL, gap);
@@ -366,29 +365,52 @@ void SettingsDialogBase::BuildLogsPage()
         const char* label;
         const char* caption;
         int max;
-        const char* unit;
+        wxString unitText;
         const char* name;
         wxSpinCtrl** spin;
+        wxStaticText** unit;
     } kLimits[] = {
         {wxTRANSLATE("Log history"), wxTRANSLATE("Log files older than a set number of days can be auto deleted."),
-         wxTRANSLATE("Delete logs older than:"), 10000, "days", "DeleteOlder", &m_DeleteOlder},
+         wxTRANSLATE("Delete logs older than:"), 10000, wxPLURAL("days", "days", 0), "DeleteOlder", &m_DeleteOlder,
+         &m_DeleteOlderUnit},
         {wxTRANSLATE("Log size"), wxTRANSLATE("Log files larger than a set size can be auto deleted."),
-         wxTRANSLATE("Delete logs larger than:"), 100000, "MB", "DeleteLarger", &m_DeleteLarger},
+         wxTRANSLATE("Delete logs larger than:"), 100000, "MB", "DeleteLarger", &m_DeleteLarger, &m_DeleteLargerUnit},
     };
     std::vector<wxWindow*> captions;
+    std::vector<wxWindow*> spins;
+    std::vector<wxSizerItem*> hintIndents;
     for (const auto& limit : kLimits) {
         group = Group(page, sizer, wxGetTranslation(limit.heading));
         group->Add(Text(page, wxGetTranslation(limit.label), UiFont(11)), 0, wxALL, gap);
-        group->Add(Text(page, wxGetTranslation("Set this to 0 to ignore."), hint), 0, wxALL, gap);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         *limit.spin = Spin(page, limit.max, limit.name);
+        spins.push_back(*limit.spin);
         captions.push_back(Text(page, wxGetTranslation(limit.caption), UiFont(11)));
         row->Add(captions.back(), 0, wxALIGN_CENTER_VERTICAL | wxALL, gap);
         row->Add(*limit.spin, 0, wxALIGN_CENTER_VERTICAL | wxALL, gap);
-        row->Add(Text(page, wxGetTranslation(limit.unit), UiFont(11)), 0, wxALIGN_CENTER_VERTICAL | wxALL, gap);
+        *limit.unit = Text(page, limit.unitText, UiFont(11));
+        row->Add(*limit.unit, 0, wxALIGN_CENTER_VERTICAL | wxALL, gap);
         group->Add(row);
+        // What 0 means, under the field in a quiet face: help, not a warning.
+        auto* hintRow = new wxBoxSizer(wxHORIZONTAL);
+        hintIndents.push_back(hintRow->AddSpacer(0));
+        hintRow->Add(Text(page, wxGetTranslation("Set this to 0 to ignore."), UiFont(10)), 0, wxLEFT | wxRIGHT, gap);
+        group->Add(hintRow, 0, wxBOTTOM, gap);
     }
     SameWidth(captions);  // both spin fields start at one place
+    SameWidth(spins);     // and end at one place
+    for (wxSizerItem* indent : hintIndents)  // the hints start where the fields do
+        indent->AssignSpacer(wxSize(captions.front()->GetMinSize().x + 2 * gap, 0));
+    ShowLogUnits();
+}
+
+void SettingsDialogBase::ShowLogUnits()
+{
+    const wxString days = wxPLURAL("days", "days", static_cast<unsigned>(m_DeleteOlder->GetValue()));
+    if (m_DeleteOlderUnit->GetLabel() != days) {
+        m_DeleteOlderUnit->SetLabel(days);
+        m_DeleteOlderUnit->GetContainingSizer()->Layout();
+    }
 }
 
 void SettingsDialogBase::BuildSecurityPage()
@@ -398,63 +420,65 @@ void SettingsDialogBase::BuildSecurityPage()
     const int gap = FromDIP(5);
 
     wxBoxSizer* group = Group(page, sizer, wxGetTranslation("Password generator"));
-    auto* generator = new wxBoxSizer(wxHORIZONTAL);
-    auto* box = new wxStaticBoxSizer(wxVERTICAL, page);
-    auto* lengthRow = new wxBoxSizer(wxHORIZONTAL);
-    lengthRow->Add(Text(page, wxGetTranslation("Password length:"), UiFont(11, wxFONTWEIGHT_BOLD)), 0,
-                   wxALIGN_CENTER_VERTICAL | wxALL, gap);
+    // Labels and fields in one grid, unframed as the Encryption group below.
+    wxFlexGridSizer* form = new wxFlexGridSizer(2, gap, FromDIP(20));
     wxArrayString lengths;
     for (int length = 4; length <= 20; ++length)
         lengths.Add(wxString::Format("%d", length));
-    m_PasswordLength = new wxComboBox(page, wxID_ANY, "4", wxDefaultPosition, wxDefaultSize, lengths,
+    // Sixteen characters of every class: a strong password from the first click.
+    m_PasswordLength = new wxComboBox(page, wxID_ANY, "16", wxDefaultPosition, wxDefaultSize, lengths,
                                       wxCB_READONLY, wxDefaultValidator, "PasswordLength");
     m_PasswordLength->SetFont(UiFont(11));
-    m_PasswordLength->SetSelection(0);
-    lengthRow->Add(m_PasswordLength, 0, wxALIGN_CENTER_VERTICAL | wxALL, gap);
-    box->Add(lengthRow);
+    m_PasswordLength->SetSelection(16 - 4);
+    wxStaticText* lengthLabel = Text(page, wxGetTranslation("Password length:"), UiFont(11));
+    form->Add(lengthLabel, 0, wxALIGN_CENTER_VERTICAL);
+    form->Add(m_PasswordLength, 0, wxALIGN_CENTER_VERTICAL);
     auto* classRow = new wxBoxSizer(wxHORIZONTAL);
-    classRow->Add(Text(page, wxGetTranslation("Characters:"), UiFont(11, wxFONTWEIGHT_BOLD)), 0,
-                  wxALIGN_CENTER_VERTICAL | wxALL, gap);
     m_Letters = Check(page, wxGetTranslation("A-z"), "ClassLetters");
     m_Lower = Check(page, wxGetTranslation("a-z"), "ClassLower");
     m_Digits = Check(page, wxGetTranslation("0-9"), "ClassDigits");
     m_Symbols = Check(page, wxGetTranslation("!%@#"), "ClassSymbols");
     for (wxCheckBox* check : {m_Letters, m_Lower, m_Digits, m_Symbols})
-        classRow->Add(check, 0, wxALIGN_CENTER_VERTICAL | wxALL, gap);
-    box->Add(classRow);
-    generator->Add(box, 0, wxALL, gap);
-
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    m_Generate = FlatButton(page, wxGetTranslation("GENERATE SECURE PASSWORD"), "Generate");
-    m_Generate->SetFont(UiFont(12, wxFONTWEIGHT_BOLD));
-    m_Generate->SetMinSize(m_Generate->GetBestSize() + FromDIP(wxSize(16, 8)));
-    column->Add(m_Generate, 0, wxEXPAND | wxALL, gap);
-    m_Generated = new wxTextCtrl(page, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_CENTER,
+        classRow->Add(check, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2 * gap);
+    for (wxCheckBox* check : {m_Letters, m_Digits, m_Symbols})
+        check->SetValue(true);
+    form->Add(Text(page, wxGetTranslation("Characters:"), UiFont(11)), 0, wxALIGN_CENTER_VERTICAL);
+    form->Add(classRow, 0, wxALIGN_CENTER_VERTICAL);
+    m_Generated = new wxTextCtrl(page, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                                  wxDefaultValidator, "GeneratedPassword");
-    m_Generated->SetFont(UiFont(12));
-    column->Add(m_Generated, 0, wxEXPAND | wxALL, gap);
-    generator->Add(column, 1, wxEXPAND | wxALL, gap);
-    group->Add(generator, 0, wxEXPAND | wxRIGHT, FromDIP(10));
+    m_Generated->SetFont(UiFont(11));
+    m_Generated->SetMinSize(wxSize(ConvertDialogToPixels(wxSize(130, -1)).x, -1));
+    m_Generate = FlatButton(page, wxGetTranslation("GENERATE SECURE PASSWORD"), "Generate");
+    auto* resultRow = new wxBoxSizer(wxHORIZONTAL);
+    resultRow->Add(m_Generated, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
+    resultRow->Add(m_Generate, 0, wxALIGN_CENTER_VERTICAL);
+    form->AddSpacer(0);
+    form->Add(resultRow, 0, wxALIGN_CENTER_VERTICAL);
+    group->Add(form, 0, wxALL, gap);
 
     group = Group(page, sizer, wxGetTranslation("Encryption"));
     group->Add(Text(page, wxGetTranslation("Encryption method: AES 256-Bit"), UiFont(11)), 0, wxALL, gap);
     m_EnableEncryption = Check(page, wxGetTranslation("Enable encryption"), "EnableEncryption");
     group->Add(m_EnableEncryption, 0, wxALL, gap);
-    wxFlexGridSizer* grid = Grid(2, FromDIP(20));
+    wxFlexGridSizer* grid = new wxFlexGridSizer(2, gap, FromDIP(20));
     const int fieldWidth = ConvertDialogToPixels(wxSize(100, -1)).x;
     m_Password = new wxTextCtrl(page, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(fieldWidth, -1),
-                                wxTE_PASSWORD | wxTE_CENTER, wxDefaultValidator, "Password");
+                                wxTE_PASSWORD, wxDefaultValidator, "Password");
     m_RepeatPassword = new wxTextCtrl(page, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(fieldWidth, -1),
-                                      wxTE_PASSWORD | wxTE_CENTER, wxDefaultValidator, "RepeatPassword");
+                                      wxTE_PASSWORD, wxDefaultValidator, "RepeatPassword");
     m_Password->SetFont(UiFont(11));
     m_RepeatPassword->SetFont(UiFont(11));
-    grid->Add(Text(page, wxGetTranslation("Password:"), UiFont(11)), 0, wxALIGN_CENTER_VERTICAL);
+    m_PasswordLabel = Text(page, wxGetTranslation("Password:"), UiFont(11));
+    m_RepeatPasswordLabel = Text(page, wxGetTranslation("Repeat password:"), UiFont(11));
+    grid->Add(m_PasswordLabel, 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_Password);
-    grid->Add(Text(page, wxGetTranslation("Repeat password:"), UiFont(11)), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(m_RepeatPasswordLabel, 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_RepeatPassword);
     group->Add(grid, 0, wxALL, gap);
+    // The fields of both groups start at one place.
+    SameWidth({lengthLabel, m_PasswordLabel, m_RepeatPasswordLabel});
     group->Add(Text(page, wxGetTranslation("Note: Don't forget or misplace this password, it is used to decrypt your backups."),
-                    UiFont(11, wxFONTWEIGHT_BOLD).Italic()),
+                    UiFont(11)),
                0, wxALL, gap);
 }
 

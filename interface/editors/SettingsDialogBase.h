@@ -12,6 +12,7 @@ class wxListbook;
 class wxPanel;
 class wxScrolledWindow;
 class wxSpinCtrl;
+class wxStaticText;
 class wxTextCtrl;
 class wxWindow;
 
@@ -66,6 +67,8 @@ protected:
     wxDirPickerCtrl* m_LogsFolder = nullptr;
     wxSpinCtrl* m_DeleteOlder = nullptr;
     wxSpinCtrl* m_DeleteLarger = nullptr;
+    wxStaticText* m_DeleteOlderUnit = nullptr;  // "days", in the count's form
+    wxStaticText* m_DeleteLargerUnit = nullptr;
     // Security
     wxComboBox* m_PasswordLength = nullptr;
     wxCheckBox* m_Letters = nullptr;
@@ -77,6 +80,8 @@ protected:
     wxCheckBox* m_EnableEncryption = nullptr;
     wxTextCtrl* m_Password = nullptr;
     wxTextCtrl* m_RepeatPassword = nullptr;
+    wxStaticText* m_PasswordLabel = nullptr;  // greyed with its field
+    wxStaticText* m_RepeatPasswordLabel = nullptr;
     // Notifications
     wxCheckBox* m_MailSuccess = nullptr;
     wxCheckBox* m_MailFailure = nullptr;
@@ -88,6 +93,9 @@ protected:
     wxButton* m_Save = nullptr;
     wxButton* m_Cancel = nullptr;
     wxButton* m_Reset = nullptr;
+
+    // The days unit in the form the days field's number takes.
+    void ShowLogUnits();
 
 private:
     // A page: its title band and the scrolled area whose sizer takes the groups.

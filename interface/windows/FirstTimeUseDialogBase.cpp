@@ -96,11 +96,9 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
     wxPanel* welcome = DialogParts::AddPage(m_MainListBook, wxTRANSLATE("Welcome"), "FirstTimeUseWelcome");
     {
         wxBoxSizer* sizer = column(welcome);
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
-        row->AddStretchSpacer();
-        row->Add(Text(welcome, wxTRANSLATE("Welcome to Harbell!"), 18, true), 0, wxALL, border);
-        row->AddStretchSpacer();
-        sizer->Add(row, 0, wxEXPAND, 0);
+        // At the left edge, where the text under it starts.
+        sizer->Add(Text(welcome, wxTRANSLATE("Welcome to Harbell!"), 18, true), 0, wxALL, border);
+        sizer->AddSpacer(2 * border);  // the title stands apart from the section under it
         sizer->Add(Text(welcome, wxTRANSLATE("Getting started"), 11, true), 0, wxALL, border);
         sizer->Add(Text(welcome, wxTRANSLATE("Welcome to Harbell, the best way to create and restore your backups."),
                         11, false),
@@ -115,9 +113,12 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
     {
         wxBoxSizer* sizer = column(updates);
         sizer->Add(Text(updates, wxTRANSLATE("Updates newsletter"), 11, true), 0, wxALL, border);
+        // One column: the text, the fields, Sign up at their end and the privacy link under
+        // them, all as wide as the text wraps.
+        const int formWidth = FromDIP(520);
         wxStaticText* signup =
             Text(updates, "Signup to our updates newsletter to get details on new releases and bug fixes.", 11, false);
-        signup->Wrap(FromDIP(480));  // a page not shown yet is not measured again: keep within the page
+        signup->Wrap(formWidth);  // a page not shown yet is not measured again: keep within the page
         sizer->Add(signup, 0, wxALL, border);
         auto* grid = new wxFlexGridSizer(2, 0, 0);
         grid->AddGrowableCol(1);
@@ -127,21 +128,24 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
         m_pEmailText = new wxTextCtrl(updates, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                                       wxDefaultValidator, "EmailText");
         m_pEmailText->SetHint(T("Your email here"));
-        for (auto [label, field] : {std::pair{"Name", m_pFirstNameText}, std::pair{"Email:", m_pEmailText}}) {
-            grid->Add(Text(updates, label, 11, false), 0, wxALL | wxALIGN_CENTER_VERTICAL, border);
+        // The first-name field's own label (the plain "Name" elsewhere is a column title).
+        const std::pair<wxString, wxTextCtrl*> fields[] = {
+            {DialogParts::TC("first-run sign-up field", "Name"), m_pFirstNameText}, {T("Email:"), m_pEmailText}};
+        for (const auto& [label, field] : fields) {
+            auto* text = new wxStaticText(updates, wxID_ANY, label);
+            text->SetFont(UiFont(11));
+            grid->Add(text, 0, wxALL | wxALIGN_CENTER_VERTICAL, border);
             field->SetFont(UiFont(11));
             grid->Add(field, 1, wxALL | wxEXPAND, border);
         }
-        sizer->Add(grid, 0, wxEXPAND, 0);
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
-        row->AddStretchSpacer();
+        auto* form = new wxBoxSizer(wxVERTICAL);
+        form->Add(grid, 0, wxEXPAND, 0);
         m_pSignUpButton = DialogParts::Button(updates, "Sign up");
         m_pSignUpButton->SetName("SignUpButton");
-        row->Add(m_pSignUpButton, 0, wxALL, border);
-        row->AddStretchSpacer();
-        sizer->Add(row, 0, wxEXPAND, 0);
-        sizer->AddStretchSpacer();
-        sizer->Add(PrivacyLink(updates), 0, wxALL | wxALIGN_CENTER_HORIZONTAL, border);
+        form->Add(m_pSignUpButton, 0, wxALL | wxALIGN_RIGHT, border);
+        form->Add(PrivacyLink(updates), 0, wxALL, border);
+        form->SetMinSize(wxSize(formWidth + 2 * border, -1));
+        sizer->Add(form, 0, 0, 0);
     }
 
     wxPanel* usage = DialogParts::AddPage(m_MainListBook, wxTRANSLATE("Usage"), "FirstTimeUseUsage");

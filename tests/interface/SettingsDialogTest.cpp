@@ -8,6 +8,7 @@
 #include <wx/checkbox.h>
 #include <wx/checklst.h>
 #include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/filepicker.h>
 #include <wx/listbook.h>
 #include <wx/msgdlg.h>
@@ -288,6 +289,10 @@ TEST_F(SettingsDialogTest, SchemeAndLanguageAreStoredAtOnceAndCancelKeepsThem)
 TEST_F(SettingsDialogTest, GeneratorAndReset)
 {
     WithSettings([&](SettingsDialog* dialog) {
+        // A strong password at the first click: sixteen characters of every class offered.
+        EXPECT_EQ(Find<wxComboBox>(dialog, "PasswordLength")->GetValue(), "16");
+        Press(dialog, "Generate");
+        EXPECT_EQ(Find<wxTextCtrl>(dialog, "GeneratedPassword")->GetValue().length(), 16u);
         Type(dialog, "GeneratedPassword", "unchanged");
         for (const char* name : {"ClassLetters", "ClassLower", "ClassDigits", "ClassSymbols"})
             Tick(dialog, name, false);
@@ -297,7 +302,7 @@ TEST_F(SettingsDialogTest, GeneratorAndReset)
         Tick(dialog, "ClassSymbols", true);
         Press(dialog, "Generate");
         const wxString generated = Find<wxTextCtrl>(dialog, "GeneratedPassword")->GetValue();
-        EXPECT_EQ(generated.length(), 4u);
+        EXPECT_EQ(generated.length(), 16u);
         EXPECT_EQ(generated.find_first_not_of("!%@#"), wxString::npos) << generated;
 
         Tick(dialog, "AlwaysOnTop", true);

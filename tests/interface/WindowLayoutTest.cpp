@@ -674,6 +674,121 @@ TEST(WindowLayoutTest, ScheduleKindLinksStartAtOneEdge)
     gui::Settle();
 }
 
+// A repeating kind reads as one form: the weekdays stand in the field column right under
+// "weeks on:", the repeat step within the day sits under its Repeat box, greyed with its
+// labels while Repeat is off, and Save waits for a complete page, a note beside it saying
+// what is missing.
+TEST(WindowLayoutTest, ScheduleRepeatRowsStandUnderWhatTheyBelongTo)
+{
+    auto* schedules = new SchedulesDialog(gui::Frame());
+    schedules->NewSchedule(gui::Frame(), {}, {});
+    schedules->Show();
+    schedules->SelectPage(SchedulePage::When);
+    gui::Settle();
+    auto find = [schedules](const char* name) {
+        wxWindow* window = wxWindow::FindWindowByName(name, schedules);
+        EXPECT_NE(window, nullptr) << name;
+        return window;
+    };
+    wxWindow* save = find("SaveButton");
+    auto* note = dynamic_cast<wxStaticText*>(find("WhenNote"));
+    ASSERT_TRUE(save && note);
+    EXPECT_TRUE(save->IsEnabled()) << "Save stays offered and refuses with its tooltip";
+    EXPECT_TRUE(note->IsShownOnScreen() && !note->GetLabel().empty());
+
+    wxWindow* weekly = find("WeeklyLink");
+    wxCommandEvent click(wxEVT_BUTTON, weekly->GetId());
+    click.SetEventObject(weekly);
+    weekly->ProcessWindowEvent(click);
+    gui::Settle();
+    EXPECT_FALSE(note->GetLabel().empty()) << "no weekday ticked";
+
+    const wxRect count = find("WeeklyRepeatWeeksText")->GetScreenRect();
+    const wxRect monday = find("MondayCheck")->GetScreenRect();
+    EXPECT_EQ(monday.x, count.x) << "the weekdays start in the field column";
+    EXPECT_GE(monday.y, count.GetBottom());
+    EXPECT_LT(monday.y - count.GetBottom(), 3 * schedules->GetCharHeight()) << "the weekdays stay under their count";
+
+    const wxRect repeat = find("WeeklyRepeatCheck")->GetScreenRect();
+    wxWindow* stepField = find("WeeklyIntervalHourText");
+    EXPECT_GT(stepField->GetScreenRect().y, repeat.GetBottom()) << "the step stands under its box";
+    // The step's label, on the step's row left of its fields: right of the box's mark, greyed with them.
+    wxWindow* stepLabel = nullptr;
+    for (wxWindow* window : stepField->GetParent()->GetChildren())
+        if (auto* label = dynamic_cast<wxStaticText*>(window);
+            label && label->IsShownOnScreen() && label->GetScreenRect().y < stepField->GetScreenRect().GetBottom() &&
+            label->GetScreenRect().GetBottom() > stepField->GetScreenRect().y &&
+            label->GetScreenRect().x < stepField->GetScreenRect().x)
+            stepLabel = label;
+    ASSERT_NE(stepLabel, nullptr);
+    EXPECT_GT(stepLabel->GetScreenRect().x, repeat.x) << "indented under the Repeat box";
+    EXPECT_FALSE(stepField->IsEnabled());
+    EXPECT_FALSE(stepLabel->IsEnabled()) << "greyed with its fields";
+
+    static_cast<wxCheckBox*>(find("MondayCheck"))->SetValue(true);
+    gui::Settle();
+    static_cast<wxCheckBox*>(find("WeeklyRunOnceCheck"))->SetValue(true);
+    gui::Settle();
+    EXPECT_TRUE(note->GetLabel().empty()) << "a weekly run on Mondays is complete: " << note->GetLabel();
+    schedules->Destroy();
+    gui::Settle();
+}
+
+// The days of a monthly schedule are picked from a grid of 31 boxes in the field column, as
+// the months are; a loaded list ticks its days, and ticking writes the list back.
+TEST(WindowLayoutTest, ScheduleMonthDaysArePickedFromAGrid)
+{
+    auto* schedules = new SchedulesDialog(gui::Frame());
+    BackupSchedule monthly;
+    monthly.Title = "Mid-month";
+    monthly.ScheduleType = 0;
+    monthly.MonthlyBackupOption = true;
+    monthly.MonthlyListOfMonths = {0};
+    monthly.MonthlyRunDays = {1, 31};
+    schedules->PrepareEdit(gui::Frame(), {monthly}, {});
+    schedules->LoadBackupSchedule(monthly);
+    schedules->Show();
+    schedules->SelectPage(SchedulePage::When);
+    gui::Settle();
+    auto box = [schedules](int day) {
+        return dynamic_cast<wxCheckBox*>(wxWindow::FindWindowByName(wxString::Format("MonthDay%d", day), schedules));
+    };
+    for (int day = 1; day <= 31; ++day) {
+        ASSERT_NE(box(day), nullptr) << day;
+        EXPECT_TRUE(box(day)->IsShownOnScreen()) << day;
+        EXPECT_EQ(box(day)->GetValue(), day == 1 || day == 31) << day;
+    }
+    EXPECT_EQ(box(8)->GetScreenPosition().x, box(1)->GetScreenPosition().x) << "a week a row";
+    wxWindow* january = wxWindow::FindWindowByName("JanuaryCheck", schedules);
+    ASSERT_NE(january, nullptr);
+    EXPECT_EQ(box(1)->GetScreenPosition().x, january->GetScreenPosition().x) << "in the months' column";
+    EXPECT_GT(box(1)->GetScreenPosition().y, january->GetScreenRect().GetBottom());
+    auto* days = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowByName("MonthDaysText", schedules));
+    ASSERT_NE(days, nullptr);
+    EXPECT_FALSE(days->IsShown()) << "one way to give the days";
+    auto tick = [](wxCheckBox* day, bool on) {
+        day->SetValue(on);
+        wxCommandEvent click(wxEVT_CHECKBOX, day->GetId());
+        click.SetEventObject(day);
+        click.SetInt(on);
+        day->ProcessWindowEvent(click);
+    };
+    tick(box(31), false);
+    tick(box(15), true);
+    gui::Settle();
+    EXPECT_EQ(days->GetValue(), "1,15");
+    auto* note = dynamic_cast<wxStaticText*>(wxWindow::FindWindowByName("WhenNote", schedules));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->GetLabel().empty()) << note->GetLabel();
+    tick(box(1), false);
+    tick(box(15), false);
+    gui::Settle();
+    EXPECT_EQ(days->GetValue(), "");
+    EXPECT_FALSE(note->GetLabel().empty()) << "no day ticked";
+    schedules->Destroy();
+    gui::Settle();
+}
+
 // Controls that follow one another in rows of different groups start at one place: the
 // second check box of each row of Prompts and Windows, the three choices of Appearance and
 // Language (of one width as well), and the two spin fields of the Logs page.
@@ -705,8 +820,8 @@ TEST(WindowLayoutTest, SettingsRowsOfDifferentGroupsLineUp)
         }
         const auto [first, last] = std::minmax_element(lefts.begin(), lefts.end());
         EXPECT_EQ(*first, *last) << shown;
-        if (c.names[0] == std::string("ColorScheme")) {
-            // One width for the three choices too.
+        if (c.names[0] == std::string("ColorScheme") || c.names[0] == std::string("DeleteOlder")) {
+            // One width for the three choices too, and for the two spin fields.
             std::set<int> widths;
             for (const char* name : c.names)
                 widths.insert(wxWindow::FindWindowByName(name, settings)->GetSize().x);

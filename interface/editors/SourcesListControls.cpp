@@ -79,10 +79,10 @@ SourcesListControls::SourcesListControls(wxWindow* parent, wxSizer* sizer, wxWin
     addBox(wxTRANSLATE("Folders"), "FoldersList", "FoldersToolbar", FolderAdd, FolderDelete, FolderDeleteAll,
            m_pFolders, m_pFolderTools);
     m_pFilesHint = std::make_unique<EmptyListHintKeeper>(
-        m_pFiles, wxGetTranslation("No files yet: add single files here."),
+        m_pFiles, wxGetTranslation("No files yet. Add single files here."),
         [this] { return m_pFiles->IsEmpty(); });
     m_pFoldersHint = std::make_unique<EmptyListHintKeeper>(
-        m_pFolders, wxGetTranslation("No folders yet: add the folders to back up."),
+        m_pFolders, wxGetTranslation("No folders yet. Add the folders to back up."),
         [this] { return m_pFolders->IsEmpty(); });
     m_pHandler->Bind(wxEVT_TOOL, &SourcesListControls::OnTool, this, FolderDeleteAll, FileDelete);
     m_pHandler->Bind(wxEVT_UPDATE_UI, &SourcesListControls::OnUpdateTool, this, FolderDeleteAll, FileDelete);

@@ -190,6 +190,27 @@ TEST_F(JobDialogTest, RowsOfOnePageLineUp)
     });
 }
 
+// The Filters page says the extension rule once, above both fields; a disabled tool fades
+// with its picture as well as its label.
+TEST_F(JobDialogTest, FiltersPageSaysItsRuleOnceAndGreysWholeTools)
+{
+    Edit([](wxDialog* dialog) {
+        for (const char* next : {"buttonBasicsNext", "buttonActivitiesNext", "buttonActionsNext"})
+            Click(dialog, next);
+        gui::Settle();
+        for (const char* name : {"textCtrlIncludedFileFilter", "textCtrlExcludedFileFilter"})
+            EXPECT_TRUE(Find<wxTextCtrl>(dialog, name)->GetHint().empty()) << name;
+        for (const char* name : {"toolbarExcludedFiles", "toolbarExcludedFolders"}) {
+            auto* bar = Find<wxToolBar>(dialog, name);
+            for (size_t at = 0; at < bar->GetToolsCount(); ++at) {
+                const wxToolBarToolBase* tool = bar->GetToolByPos(static_cast<int>(at));
+                EXPECT_TRUE(tool->GetDisabledBitmap().IsOk()) << name << " " << tool->GetLabel();
+            }
+        }
+        Click(dialog, "buttonFiltersCancel");
+    });
+}
+
 // A box greyed by a setting says why beside it, and only while it is greyed.
 TEST_F(JobDialogTest, AGreyedBoxSaysWhyWhileItIsGreyed)
 {

@@ -155,6 +155,7 @@ AddJobWizardDialogBase::AddJobWizardDialogBase(wxWindow* parent, wxWindowID id, 
                   "its Locations page.");
         later->SetName("DestinationsLaterNote");
         later->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+        later->Wrap(FromDIP(560));  // in lines of its own: a longer translation does not widen the wizard
         column->AddSpacer(FromDIP(10));
         column->Add(later, 0, wxALL | wxEXPAND, border);
         m_pAdvancedButtons[2] = AddAdvanced(page, column, "DestinationsAdvancedButton");

@@ -22,7 +22,6 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/translation.h>
-#include <wx/wrapsizer.h>
 
 #include <algorithm>
 #include <utility>
@@ -39,19 +38,41 @@ namespace {
 
 constexpr int kSectionGap = 10;  // above a section heading that follows boxes
 
-// A section heading with a note beside it: the note costs the page no height.
-wxSizer* HeadingWithNote(wxWindow* heading, wxWindow* note)
+// A check box with a note under it, where its own text starts: the note reads as the
+// box's, and the section's heading stands alone as every other heading does.
+wxSizer* CheckWithNote(wxCheckBox* box, wxWindow* note)
 {
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(box, 0, wxALL, 5);
+    const int indicator = std::max(0, box->GetBestSize().x - box->GetTextExtent(box->GetLabel()).x);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(heading, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    row->Add(note, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    return row;
+    row->AddSpacer(5 + indicator);
+    row->Add(note, 0, wxRIGHT | wxBOTTOM, 5);
+    column->Add(row, 0, wxEXPAND, 0);
+    return column;
 }
 
+// A frame without a label, as wide as its contents ask: the toolkit's own frame asks for
+// the room its children were last given, so a page of frames that share out spare width
+// would ask for more at every layout, and the editor would grow a little at every opening.
+class PlainBox : public wxStaticBox {
+public:
+    explicit PlainBox(wxWindow* parent) : wxStaticBox(parent, wxID_ANY, wxEmptyString) {}
+
+protected:
+    wxSize DoGetBestSize() const override { return wxSize(0, 0); }
+};
+
+wxStaticBoxSizer* PlainBoxSizer(wxWindow* parent)
+{
+    return new wxStaticBoxSizer(new PlainBox(parent), wxVERTICAL);
+}
+
+// Labels beside their pictures, as the exclusion lists' tools on the Filters page.
 wxToolBar* ToolBar(wxWindow* parent)
 {
     auto* bar = new wxToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                              wxTB_VERTICAL | wxTB_FLAT | wxTB_TEXT | wxTB_NODIVIDER);
+                              wxTB_VERTICAL | wxTB_FLAT | wxTB_TEXT | wxTB_HORZ_LAYOUT | wxTB_NODIVIDER);
     bar->SetToolBitmapSize(wxSize(32, 32));
     return bar;
 }
@@ -301,17 +322,16 @@ void JobDialogBase::BuildActivities()
         return box;
     };
     m_staticTextSystemStartup = Bold(e, "System startup");
-    // Why the box below is greyed, shown by the logic while it is; beside the heading, so
-    // the page keeps its size.
-    m_staticTextStartupHint = Label(e, "Available once launching at start-up is turned on in Settings, on the General page.");
-    m_staticTextStartupHint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
-    events->Add(HeadingWithNote(m_staticTextSystemStartup, m_staticTextStartupHint), 0, wxEXPAND, 0);
+    events->Add(m_staticTextSystemStartup, 0, wxALL, 5);
     m_checkBoxRunOnSystemStartup =
         check(wxTRANSLATE("Run a full backup when my computer starts up."),
               wxTRANSLATE(
                   "Enable this option to run a full backup whenever your computer starts up. The \"Start minimized at "
                   "system startup\" option must also be enabled."));
-    events->Add(m_checkBoxRunOnSystemStartup, 0, wxALL, 5);
+    // Why the box is greyed, shown by the logic while it is.
+    m_staticTextStartupHint = Label(e, "Available once launching at start-up is turned on in Settings, on the General page.");
+    m_staticTextStartupHint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    events->Add(CheckWithNote(m_checkBoxRunOnSystemStartup, m_staticTextStartupHint), 0, wxEXPAND, 0);
     m_staticTextPowerResumed = Bold(e, "Power resumed");
     events->Add(m_staticTextPowerResumed, 0, wxALL, 5);
     m_checkBoxRunOnPowerResumed = check(
@@ -356,7 +376,7 @@ void JobDialogBase::BuildActions()
     auto* boxes = new wxBoxSizer(wxHORIZONTAL);
     auto box = [&](const char* heading, const char* help, wxStaticText** headingText, wxStaticText** helpText,
                    wxListBox** list, wxButton** add, wxButton** edit, wxButton** remove) {
-        auto* sizer = new wxStaticBoxSizer(wxVERTICAL, w, wxEmptyString);
+        auto* sizer = PlainBoxSizer(w);
         wxWindow* b = sizer->GetStaticBox();
         *headingText = Bold(b, heading);  // as every box heading of the editor
         sizer->Add(*headingText, 0, wxALL, 5);
@@ -402,9 +422,10 @@ void JobDialogBase::BuildFilters()
 
     m_staticTextSizeFilters = Bold(w, "File size filters");
     content->Add(m_staticTextSizeFilters, 0, wxALL, 5);
-    // The help and its hint read as one sentence: on one line where the page is wide enough
-    // (the page then fits a laptop's screen unscrolled), the hint below where it is not.
-    auto* sizeHelp = new wxWrapSizer(wxHORIZONTAL);
+    // The help and its hint read as one sentence, on one line: the page then fits a laptop's
+    // screen unscrolled. (A wrapping row would ask for the width it was last given, and the
+    // window would grow by its border at every opening.)
+    auto* sizeHelp = new wxBoxSizer(wxHORIZONTAL);
     m_staticTextSizeFiltersHelp = Label(w, "To exclude files based on file size, add a file size filter");
     sizeHelp->Add(m_staticTextSizeFiltersHelp, 0, wxALL, 5);
     // A side note in the help's own weight: only the headings are bold.
@@ -422,7 +443,7 @@ void JobDialogBase::BuildFilters()
     auto* sizeRow = new wxBoxSizer(wxHORIZONTAL);
     auto sizeBox = [&](const char* heading, const char* label, wxStaticText** headingText, wxStaticText** labelText,
                        wxSpinCtrl** spin, wxStaticText** unit) {
-        auto* sizer = new wxStaticBoxSizer(wxVERTICAL, w, wxEmptyString);
+        auto* sizer = PlainBoxSizer(w);
         wxWindow* b = sizer->GetStaticBox();
         *headingText = Bold(b, heading);
         sizer->Add(*headingText, 0, wxALL, 5);
@@ -464,7 +485,7 @@ void JobDialogBase::BuildFilters()
 
     auto filterBox = [&](const char* heading, const char* label, wxStaticText** headingText,
                          wxStaticText** labelText, wxTextCtrl** text) {
-        auto* sizer = new wxStaticBoxSizer(wxVERTICAL, w, wxEmptyString);
+        auto* sizer = PlainBoxSizer(w);
         wxWindow* b = sizer->GetStaticBox();
         *headingText = Bold(b, heading);
         sizer->Add(*headingText, 0, wxALL, 5);
@@ -495,7 +516,7 @@ void JobDialogBase::BuildFilters()
     auto listBox = [&](const char* heading, const char* label, wxStaticText** headingText, wxStaticText** labelText,
                        wxListBox** list, wxToolBar** bar, int add, const char* addLabel, int remove,
                        const char* removeLabel, int removeAll) {
-        auto* sizer = new wxStaticBoxSizer(wxVERTICAL, w, wxEmptyString);
+        auto* sizer = PlainBoxSizer(w);
         wxWindow* b = sizer->GetStaticBox();
         *headingText = Bold(b, heading);
         sizer->Add(*headingText, 0, wxALL, 5);
@@ -569,22 +590,25 @@ void JobDialogBase::BuildLocations()
     local->Add(pickerRow, 0, wxEXPAND, 5);
     m_staticTextDestinationLabel = Label(w, "Backups for this job will be stored in this specific folder:");
     local->Add(m_staticTextDestinationLabel, 0, wxALL, 5);
+    // Read as text, not as a field to type in: no frame, the page's own background, the
+    // regular weight; it can still be selected and copied.
     m_textCtrlDestinationFolder = new wxTextCtrl(w, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                                 wxTE_READONLY);
-    m_textCtrlDestinationFolder->SetFont(UiFont(11, wxFONTWEIGHT_BOLD));
+                                                 wxTE_READONLY | wxBORDER_NONE);
+    m_textCtrlDestinationFolder->SetFont(UiFont(11));
+    m_textCtrlDestinationFolder->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     local->Add(m_textCtrlDestinationFolder, 0, wxALL | wxEXPAND, 5);
     content->Add(local, 0, wxEXPAND, 5);
 
     // Right below where the backups go, so whether they are encrypted is seen with it
     // without scrolling.
     m_staticTextSecurity = Bold(w, "Security");
-    // Why the box below is greyed, shown by the logic while it is.
-    m_staticTextEncryptionHint = Label(w, "Available once encryption is turned on in Settings, on the Security page.");
-    m_staticTextEncryptionHint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
-    content->Add(HeadingWithNote(m_staticTextSecurity, m_staticTextEncryptionHint), 0, wxEXPAND, 0);
+    content->Add(m_staticTextSecurity, 0, wxALL, 5);
     m_checkBoxEncryptBackups = new wxCheckBox(w, wxID_ANY, T("Encrypt my backups"));
     SetFontKeepingRoom(m_checkBoxEncryptBackups, UiFont(11));
-    content->Add(m_checkBoxEncryptBackups, 0, wxALL, 5);
+    // Why the box is greyed, shown by the logic while it is.
+    m_staticTextEncryptionHint = Label(w, "Available once encryption is turned on in Settings, on the Security page.");
+    m_staticTextEncryptionHint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    content->Add(CheckWithNote(m_checkBoxEncryptBackups, m_staticTextEncryptionHint), 0, wxEXPAND, 0);
 
     m_staticTextRemoteStorage = Bold(w, "Remote storage");
     content->Add(m_staticTextRemoteStorage, 0, wxALL, 5);
@@ -596,7 +620,7 @@ void JobDialogBase::BuildLocations()
         grid->AddGrowableCol(column, 1);
     auto service = [&](const char* name, const char* logo, wxStaticText** nameText, wxStaticBitmap** status,
                        wxStaticBitmap** logoBitmap, wxButton** select, wxButton** remove, wxStaticText** account) {
-        auto* sizer = new wxStaticBoxSizer(wxVERTICAL, w, wxEmptyString);
+        auto* sizer = PlainBoxSizer(w);
         wxWindow* b = sizer->GetStaticBox();
         auto* head = new wxBoxSizer(wxHORIZONTAL);
         *nameText = Bold(b, name);

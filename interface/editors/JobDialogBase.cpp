@@ -570,7 +570,7 @@ void JobDialogBase::BuildLocations()
     filesRow->Add(m_staticTextSourcesSummary, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     m_buttonManageSources = Button(w, "Add files / folders");
     filesRow->Add(m_buttonManageSources, 0, wxALL, 5);
-    content->Add(filesRow, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 5);
+    content->Add(filesRow, 0, wxEXPAND, 0);  // its label starts where the headings do
 
     m_staticTextLocalStorage = Bold(w, "Local storage");
     content->Add(m_staticTextLocalStorage, 0, wxALL, 5);
@@ -595,7 +595,7 @@ void JobDialogBase::BuildLocations()
     m_textCtrlDestinationFolder = new wxTextCtrl(w, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                                  wxTE_READONLY | wxBORDER_NONE);
     m_textCtrlDestinationFolder->SetFont(UiFont(11));
-    m_textCtrlDestinationFolder->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    m_textCtrlDestinationFolder->SetBackgroundColour(wxPanel::GetClassDefaultAttributes().colBg);
     local->Add(m_textCtrlDestinationFolder, 0, wxALL | wxEXPAND, 5);
     content->Add(local, 0, wxEXPAND, 5);
 

@@ -41,8 +41,6 @@ AddJobWizardDialog::AddJobWizardDialog(wxWindow* parent)
         ApplySchemeBackground(page);
     ApplySchemeBackground(m_pSources->FileTools());
     ApplySchemeBackground(m_pSources->FolderTools());
-    for (wxButton* button : m_pAdvancedButtons)
-        ApplyAccentBackground(button);
     for (wxWindow* window : m_pTypeChecks)
         window->SetCursor(wxCursor(wxCURSOR_HAND));
     for (wxWindow* window : m_pTypeBitmaps)
@@ -60,6 +58,7 @@ AddJobWizardDialog::AddJobWizardDialog(wxWindow* parent)
     UpdateDestination();
     Bind(wxEVT_WIZARD_PAGE_CHANGED, [this](wxWizardEvent& event) {
         UpdateFinish();
+        PlainNavigationLabels();
         event.Skip();
     });
     // A folder the program puts in the field sends no event: the button follows it when idle.
@@ -84,6 +83,21 @@ void AddJobWizardDialog::UpdateDestination()
         m_pDestinationNote->Show(!folder.empty() && !exists);
         m_pDestinationsPage->Layout();
     }
+}
+
+// The toolkit labels its buttons "< Back" and "Next >" (again on every page): the words
+// alone, as the program's other buttons.
+void AddJobWizardDialog::PlainNavigationLabels()
+{
+    for (int id : {wxID_BACKWARD, wxID_FORWARD})
+        if (wxWindow* button = FindWindow(id)) {
+            wxString label = button->GetLabel();
+            label.Replace("<", wxEmptyString);
+            label.Replace(">", wxEmptyString);
+            label.Trim(true).Trim(false);
+            if (label != button->GetLabel())
+                button->SetLabel(label);
+        }
 }
 
 void AddJobWizardDialog::UpdateFinish()

@@ -32,6 +32,7 @@ private:
     // Finish needs a destination: it is enabled only once one is given; Next on the other
     // pages always is.
     void UpdateFinish();
+    void PlainNavigationLabels();
     // Makes a missing destination folder; false (and a tip) when it cannot be made.
     bool MakeDestination();
 

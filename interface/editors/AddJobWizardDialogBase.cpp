@@ -8,6 +8,7 @@
 #include <wx/filepicker.h>
 #include <wx/listbox.h>
 #include <wx/log.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -55,7 +56,8 @@ wxButton* AddAdvanced(wxWizardPageSimple* page, wxSizer* column, const char* nam
 {
     if (!rowsStretch)
         column->AddStretchSpacer();
-    auto* button = DialogParts::Button(page, "Advanced");
+    // In the toolkit's own style, as the wizard's buttons beside it.
+    auto* button = new wxButton(page, wxID_ANY, DialogParts::T("Advanced"));
     button->SetName(name);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(button, 0, wxALL, page->FromDIP(5));
@@ -98,8 +100,8 @@ AddJobWizardDialogBase::AddJobWizardDialogBase(wxWindow* parent, wxWindowID id, 
         wxWindow* description =
             DialogParts::FramedEditor(page, page->ConvertDialogToPixels(wxSize(-1, 50)), m_pDescriptionText);
         m_pDescriptionText->SetName("DescriptionText");
-        // It takes the page's spare height: the page ends at its Advanced button.
-        column->Add(description, 1, wxALL | wxEXPAND, border);
+        // A few lines high: a description is a line or two, the job's type follows below.
+        column->Add(description, 0, wxALL | wxEXPAND, border);
         column->Add(DialogParts::Bold(page, "What are you backing up?"), 0, wxALL, border);
         auto* grid = new wxGridSizer(1, 5, 0, 0);
         for (int type = 0; type < 5; ++type) {
@@ -120,7 +122,7 @@ AddJobWizardDialogBase::AddJobWizardDialogBase(wxWindow* parent, wxWindowID id, 
             grid->Add(tile, 1, wxEXPAND, 0);
         }
         column->Add(grid, 0, wxEXPAND, 0);
-        m_pAdvancedButtons[0] = AddAdvanced(page, column, "BasicsAdvancedButton", true);
+        m_pAdvancedButtons[0] = AddAdvanced(page, column, "BasicsAdvancedButton");
     }
 
     // Sources
@@ -138,7 +140,7 @@ AddJobWizardDialogBase::AddJobWizardDialogBase(wxWindow* parent, wxWindowID id, 
         m_pBackupFolderPicker = new wxDirPickerCtrl(page, wxID_ANY, wxEmptyString,
                                                     DialogParts::T("Select a backup folder location:"),
                                                     wxDefaultPosition, wxDefaultSize,
-                                                    wxDIRP_USE_TEXTCTRL | wxDIRP_SMALL | wxDIRP_DIR_MUST_EXIST,
+                                                    wxDIRP_USE_TEXTCTRL | wxDIRP_DIR_MUST_EXIST,
                                                     wxDefaultValidator, "BackupFolderPicker");
         m_pBackupFolderPicker->SetFont(UiFont(11));
         column->Add(m_pBackupFolderPicker, 0, wxALL | wxEXPAND, border);
@@ -147,6 +149,15 @@ AddJobWizardDialogBase::AddJobWizardDialogBase(wxWindow* parent, wxWindowID id, 
         m_pDestinationNote->SetName("DestinationNote");
         m_pDestinationNote->Hide();
         column->Add(m_pDestinationNote, 0, wxLEFT | wxRIGHT | wxEXPAND, border);
+        // What this page does not ask for, and where it is set.
+        auto* later = DialogParts::Label(
+            page, "Remote storage (online services or an FTP server) can be added later in the job editor, on "
+                  "its Locations page.");
+        later->SetName("DestinationsLaterNote");
+        later->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+        later->Wrap(FromDIP(560));  // in lines of its own: a longer translation does not widen the wizard
+        column->AddSpacer(FromDIP(10));
+        column->Add(later, 0, wxALL | wxEXPAND, border);
         m_pAdvancedButtons[2] = AddAdvanced(page, column, "DestinationsAdvancedButton");
     }
 

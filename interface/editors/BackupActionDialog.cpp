@@ -84,8 +84,11 @@ BackupActionType BackupActionDialog::ChosenType() const
 
 void BackupActionDialog::OnUpdateUI(wxUpdateUIEvent&)
 {
-    m_pJobChoice->Enable(m_pRushRadio->GetValue());
-    m_pCommandText->Enable(m_pCommandRadio->GetValue());
+    // A field and its prompt grey together while their choice is not taken.
+    for (wxWindow* rush : std::initializer_list<wxWindow*>{m_pJobChoice, m_pRushPrompt})
+        rush->Enable(m_pRushRadio->GetValue());
+    for (wxWindow* command : std::initializer_list<wxWindow*>{m_pCommandText, m_pCommandPrompt})
+        command->Enable(m_pCommandRadio->GetValue());
 }
 
 void BackupActionDialog::OnOk(wxCommandEvent&)

@@ -1,5 +1,7 @@
 #include "interface/editors/BackupActionDialogBase.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/radiobut.h>
@@ -43,36 +45,46 @@ BackupActionDialogBase::BackupActionDialogBase(wxWindow* parent, wxWindowID id, 
     add(new wxStaticLine(m_pPanel), wxALL | wxEXPAND);
     add(DialogParts::Label(m_pPanel, "Select action to perform:"));
 
-    // The choices start under their prompt, as every other row of the dialog does.
-    auto* radios = new wxBoxSizer(wxHORIZONTAL);
+    // One choice, in a column of radio buttons: the job to rush and the command each sit
+    // right under the choice they belong to, indented, so the radio buttons alone choose.
     auto radio = [&](const char* label, const char* name) {
         auto* button = new wxRadioButton(m_pPanel, wxID_ANY, T(label), wxDefaultPosition, wxDefaultSize, 0,
                                          wxDefaultValidator, name);
         SetFontKeepingRoom(button, UiFont(11));
         button->SetValue(true);
-        radios->Add(button, 0, wxALL, border);
+        add(button, wxLEFT | wxRIGHT | wxTOP);
         return button;
+    };
+    const int indent = FromDIP(28);
+    auto detail = [&](const char* prompt, wxStaticText** promptText, wxWindow* field) {
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        *promptText = DialogParts::Label(m_pPanel, prompt);
+        row->Add(*promptText, 0, wxALL | wxALIGN_CENTER_VERTICAL, border);
+        row->Add(field, 1, wxALL | wxALIGN_CENTER_VERTICAL, border);
+        column->Add(row, 0, wxLEFT | wxEXPAND, indent);
     };
     m_pShutdownRadio = radio("Shutdown", "ShutdownRadio");
     m_pLogoffRadio = radio("Sign out", "LogoffRadio");
     m_pSuspendRadio = radio("Hibernate", "SuspendRadio");
     m_pRushRadio = radio(wxTRANSLATE("Rush Activity"), "RushRadio");
-    m_pCommandRadio = radio(wxTRANSLATE("Command"), "CommandRadio");
-    radios->AddStretchSpacer();
-    column->Add(radios, 0, wxEXPAND, 0);
-
-    add(DialogParts::Bold(m_pPanel, "OR"));
-    add(DialogParts::Label(m_pPanel, "Select a job to rush:"));
     m_pJobChoice = new wxChoice(m_pPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
                                 wxDefaultValidator, "JobChoice");
     m_pJobChoice->SetFont(UiFont(11));
-    add(m_pJobChoice, wxALL | wxEXPAND);
-    add(DialogParts::Bold(m_pPanel, "OR"));
-    add(DialogParts::Label(m_pPanel, "Execute this command:"));
+    detail(wxTRANSLATE("Select a job to rush:"), &m_pRushPrompt, m_pJobChoice);
+    m_pCommandRadio = radio(wxTRANSLATE("Command"), "CommandRadio");
     m_pCommandText = new wxTextCtrl(m_pPanel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                                     wxDefaultValidator, "CommandText");
     m_pCommandText->SetFont(UiFont(11));
-    add(m_pCommandText, wxALL | wxEXPAND);
+    detail(wxTRANSLATE("Execute this command:"), &m_pCommandPrompt, m_pCommandText);
+    // Both fields start at one place.
+    const int promptWidth = std::max(m_pRushPrompt->GetTextExtent(m_pRushPrompt->GetLabel()).x,
+                                     m_pCommandPrompt->GetTextExtent(m_pCommandPrompt->GetLabel()).x);
+    for (wxStaticText* prompt : {m_pRushPrompt, m_pCommandPrompt})
+        prompt->SetMinSize(wxSize(promptWidth, -1));
+    // The "OR" separators of a form of separate fields say nothing beside radio buttons.
+    for (int separator = 0; separator < 2; ++separator)
+        DialogParts::Bold(m_pPanel, "OR")->Hide();
+    column->AddSpacer(border);
     DialogParts::OneHeight({m_pJobChoice, m_pCommandText});
 
     column->Add(DialogParts::EndButtons(m_pPanel, m_pSaveButton, "Save", "SaveButton", m_pCancelButton, "Cancel",

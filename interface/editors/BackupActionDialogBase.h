@@ -32,6 +32,8 @@ protected:
     wxRadioButton* m_pCommandRadio = nullptr;
     wxChoice* m_pJobChoice = nullptr;
     wxTextCtrl* m_pCommandText = nullptr;
+    wxStaticText* m_pRushPrompt = nullptr;     // "Select a job to rush:", beside the job choice
+    wxStaticText* m_pCommandPrompt = nullptr;  // "Execute this command:", beside the command
     wxButton* m_pSaveButton = nullptr;
     wxButton* m_pCancelButton = nullptr;
 };

@@ -170,7 +170,9 @@ void JobDialog::OpenJob(wxWindow* parent, const Job& job, bool editing)
           m_buttonLocationsBack, m_buttonSave, m_buttonConfigureDevices, m_buttonAddPreAction, m_buttonEditPreAction,
           m_buttonDeletePreAction, m_buttonAddPostAction, m_buttonEditPostAction, m_buttonDeletePostAction,
           m_buttonManageSources, m_buttonBrowseLocalFolder, m_buttonClearLocalFolder, m_buttonSelectDropboxAccount, m_buttonSelectPCloudAccount,
-          m_buttonSelectGoogleDriveAccount, m_buttonSelectOneDriveAccount, m_buttonSelectFtpAccount})
+          m_buttonSelectGoogleDriveAccount, m_buttonSelectOneDriveAccount, m_buttonSelectFtpAccount,
+          m_bmpButtonRemoveDropboxAccount, m_bmpButtonRemovePCloudAccount, m_bmpButtonRemoveGoogleDriveAccount,
+          m_bmpButtonRemoveOneDriveAccount, m_bmpButtonRemoveFtpAccount})
         ApplyAccentBackground(button);
     if (parent && parent != GetParent())
         Reparent(parent);

@@ -22,7 +22,6 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/translation.h>
-#include <wx/wrapsizer.h>
 
 #include <algorithm>
 #include <utility>
@@ -37,27 +36,57 @@ using namespace DialogParts;
 
 namespace {
 
-// A section heading with a note beside it: the note costs the page no height.
-wxSizer* HeadingWithNote(wxWindow* heading, wxWindow* note)
+constexpr int kSectionGap = 10;  // above a section heading that follows boxes
+
+// A check box with a note under it, where its own text starts: the note reads as the
+// box's, and the section's heading stands alone as every other heading does.
+wxSizer* CheckWithNote(wxCheckBox* box, wxWindow* note)
 {
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(box, 0, wxALL, 5);
+    const int indicator = std::max(0, box->GetBestSize().x - box->GetTextExtent(box->GetLabel()).x);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(heading, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    row->Add(note, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    return row;
+    row->AddSpacer(5 + indicator);
+    row->Add(note, 0, wxRIGHT | wxBOTTOM, 5);
+    column->Add(row, 0, wxEXPAND, 0);
+    return column;
 }
 
+// A frame without a label, as wide as its contents ask: the toolkit's own frame asks for
+// the room its children were last given, so a page of frames that share out spare width
+// would ask for more at every layout, and the editor would grow a little at every opening.
+class PlainBox : public wxStaticBox {
+public:
+    explicit PlainBox(wxWindow* parent) : wxStaticBox(parent, wxID_ANY, wxEmptyString) {}
+
+protected:
+    wxSize DoGetBestSize() const override { return wxSize(0, 0); }
+};
+
+wxStaticBoxSizer* PlainBoxSizer(wxWindow* parent)
+{
+    return new wxStaticBoxSizer(new PlainBox(parent), wxVERTICAL);
+}
+
+// Labels beside their pictures, as the exclusion lists' tools on the Filters page.
 wxToolBar* ToolBar(wxWindow* parent)
 {
     auto* bar = new wxToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                              wxTB_VERTICAL | wxTB_FLAT | wxTB_TEXT | wxTB_NODIVIDER);
+                              wxTB_VERTICAL | wxTB_FLAT | wxTB_TEXT | wxTB_HORZ_LAYOUT | wxTB_NODIVIDER);
     bar->SetToolBitmapSize(wxSize(32, 32));
     return bar;
 }
 
+// With a greyed picture of its own: a disabled tool fades whole, its picture with its label.
+void AddTool(wxToolBar* bar, int id, const wxString& label, const char* picture)
+{
+    const wxBitmap bitmap = LoadAppFrameBitmap(picture);
+    bar->AddTool(id, label, bitmap, bitmap.ConvertToDisabled(), wxITEM_NORMAL, wxEmptyString, wxEmptyString);
+}
+
 void AddTool(wxToolBar* bar, int id, const char* label, const char* picture)
 {
-    bar->AddTool(id, T(label), LoadAppFrameBitmap(picture), wxNullBitmap, wxITEM_NORMAL, wxEmptyString,
-                 wxEmptyString);
+    AddTool(bar, id, T(label), picture);
 }
 
 }  // namespace
@@ -142,11 +171,13 @@ JobDialogBase::JobDialogBase(wxWindow* parent, wxWindowID id, const wxString& ti
 
     SetName("JobDialogBase");
     SetMinClientSize(wxSize(800, 500));
-    // 1000 x 650 at the desktop's scale (the pages' widest rows beside a scroll bar),
-    // never larger than the screen's work area: in dialog units the size would run off
-    // the screen with the desktop fonts.
+    // 1000 x 650 at the desktop's scale (the pages' widest rows beside a scroll bar), more
+    // where the screen has room for more (its lists then show more rows), never larger than
+    // the screen's work area: in dialog units the size would run off the screen with the
+    // desktop fonts.
     const wxRect area = DialogParts::ScreenRoom(this);
     wxSize initialSize = FromDIP(wxSize(1000, 650));
+    initialSize.IncTo(wxSize(area.width * 3 / 4, area.height * 4 / 5));
     initialSize.DecTo(area.GetSize());
     SetSize(initialSize);
     Layout();
@@ -184,9 +215,9 @@ void JobDialogBase::BuildBasics()
 
     m_staticTextDescription = Bold(w, "Description");
     content->Add(m_staticTextDescription, 0, wxALL, 5);
-    // Framed like the title's field above it; it takes the page's spare height, so the
-    // page ends at its buttons as the longer pages do.
-    content->Add(FramedEditor(w, wxSize(-1, w->ConvertDialogToPixels(wxSize(0, 50)).y), m_stcDescription), 1,
+    // Framed like the title's field above it, a few lines high: a description is a line
+    // or two, and the job's type follows right below it.
+    content->Add(FramedEditor(w, wxSize(-1, w->ConvertDialogToPixels(wxSize(0, 50)).y), m_stcDescription), 0,
                  wxALL | wxEXPAND, 5);
 
     m_staticTextJobType = Bold(w, "What are you backing up?");
@@ -291,17 +322,16 @@ void JobDialogBase::BuildActivities()
         return box;
     };
     m_staticTextSystemStartup = Bold(e, "System startup");
-    // Why the box below is greyed, shown by the logic while it is; beside the heading, so
-    // the page keeps its size.
-    m_staticTextStartupHint = Label(e, "Available once launching at start-up is turned on in Settings, on the General page.");
-    m_staticTextStartupHint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
-    events->Add(HeadingWithNote(m_staticTextSystemStartup, m_staticTextStartupHint), 0, wxEXPAND, 0);
+    events->Add(m_staticTextSystemStartup, 0, wxALL, 5);
     m_checkBoxRunOnSystemStartup =
         check(wxTRANSLATE("Run a full backup when my computer starts up."),
               wxTRANSLATE(
                   "Enable this option to run a full backup whenever your computer starts up. The \"Start minimized at "
                   "system startup\" option must also be enabled."));
-    events->Add(m_checkBoxRunOnSystemStartup, 0, wxALL, 5);
+    // Why the box is greyed, shown by the logic while it is.
+    m_staticTextStartupHint = Label(e, "Available once launching at start-up is turned on in Settings, on the General page.");
+    m_staticTextStartupHint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    events->Add(CheckWithNote(m_checkBoxRunOnSystemStartup, m_staticTextStartupHint), 0, wxEXPAND, 0);
     m_staticTextPowerResumed = Bold(e, "Power resumed");
     events->Add(m_staticTextPowerResumed, 0, wxALL, 5);
     m_checkBoxRunOnPowerResumed = check(
@@ -346,9 +376,9 @@ void JobDialogBase::BuildActions()
     auto* boxes = new wxBoxSizer(wxHORIZONTAL);
     auto box = [&](const char* heading, const char* help, wxStaticText** headingText, wxStaticText** helpText,
                    wxListBox** list, wxButton** add, wxButton** edit, wxButton** remove) {
-        auto* sizer = new wxStaticBoxSizer(wxVERTICAL, w, wxEmptyString);
+        auto* sizer = PlainBoxSizer(w);
         wxWindow* b = sizer->GetStaticBox();
-        *headingText = Label(b, heading);
+        *headingText = Bold(b, heading);  // as every box heading of the editor
         sizer->Add(*headingText, 0, wxALL, 5);
         *helpText = Label(b, help);
         sizer->Add(*helpText, 0, wxALL, 5);
@@ -392,24 +422,28 @@ void JobDialogBase::BuildFilters()
 
     m_staticTextSizeFilters = Bold(w, "File size filters");
     content->Add(m_staticTextSizeFilters, 0, wxALL, 5);
-    // The help and its hint read as one sentence: on one line where the page is wide enough
-    // (the page then fits a laptop's screen unscrolled), the hint below where it is not.
-    auto* sizeHelp = new wxWrapSizer(wxHORIZONTAL);
+    // The help and its hint read as one sentence, on one line: the page then fits a laptop's
+    // screen unscrolled. (A wrapping row would ask for the width it was last given, and the
+    // window would grow by its border at every opening.)
+    auto* sizeHelp = new wxBoxSizer(wxHORIZONTAL);
     m_staticTextSizeFiltersHelp = Label(w, "To exclude files based on file size, add a file size filter");
     sizeHelp->Add(m_staticTextSizeFiltersHelp, 0, wxALL, 5);
-    m_staticTextSizeFiltersHint =
-        Label(w, "( to ignore file sizes altogether, set the filter value to 0 ):", wxFONTWEIGHT_BOLD, true);
+    // A side note in the help's own weight: only the headings are bold.
+    m_staticTextSizeFiltersHint = Label(w, "( to ignore file sizes altogether, set the filter value to 0 ):");
+    m_staticTextSizeFiltersHint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
     sizeHelp->Add(m_staticTextSizeFiltersHint, 0, wxALL, 5);
     content->Add(sizeHelp, 0, wxEXPAND, 0);
+    // The page's sections are set apart by their headings and a gap, not by rules: the
+    // page then holds all its boxes on a laptop's screen unscrolled.
     m_staticLineSizeFilters = new wxStaticLine(w);
-    content->Add(m_staticLineSizeFilters, 0, wxEXPAND | wxALL, 5);
+    m_staticLineSizeFilters->Hide();
 
     // The two size filters side by side, as the excluded lists below are: with the extension
     // fields beside their labels the page holds them all on a laptop's screen unscrolled.
     auto* sizeRow = new wxBoxSizer(wxHORIZONTAL);
     auto sizeBox = [&](const char* heading, const char* label, wxStaticText** headingText, wxStaticText** labelText,
                        wxSpinCtrl** spin, wxStaticText** unit) {
-        auto* sizer = new wxStaticBoxSizer(wxVERTICAL, w, wxEmptyString);
+        auto* sizer = PlainBoxSizer(w);
         wxWindow* b = sizer->GetStaticBox();
         *headingText = Bold(b, heading);
         sizer->Add(*headingText, 0, wxALL, 5);
@@ -434,20 +468,24 @@ void JobDialogBase::BuildFilters()
             &m_staticTextExcludeGreaterThanUnit);
     content->Add(sizeRow, 0, wxEXPAND);
 
+    // A section of its own: set off from the boxes above as the page's first heading is
+    // from the window's edge.
     m_staticTextFilterRules = Bold(w, "Filter rules");
+    content->AddSpacer(w->FromDIP(kSectionGap));
     content->Add(m_staticTextFilterRules, 0, wxALL, 5);
+    // The rule and its example, said once for both fields below.
     auto* rulesRow = new wxBoxSizer(wxHORIZONTAL);
     m_staticTextFilterRulesHelp = Label(w, "Separate each file extension with a comma:");
     rulesRow->Add(m_staticTextFilterRulesHelp, 0, wxALL, 5);
-    m_staticTextFilterRulesExample = Label(w, "i.e. *.mp4, *.pdf, *.mp3", wxFONTWEIGHT_BOLD, true);
-    rulesRow->Add(m_staticTextFilterRulesExample, 0, wxALL, 5);
+    m_staticTextFilterRulesExample = Label(w, "i.e. *.mp4, *.pdf, *.mp3");
+    rulesRow->Add(m_staticTextFilterRulesExample, 0, wxTOP | wxBOTTOM | wxRIGHT, 5);
     content->Add(rulesRow, 0, wxEXPAND, 5);
     m_staticLineFilterRules = new wxStaticLine(w);
-    content->Add(m_staticLineFilterRules, 0, wxEXPAND | wxALL, 5);
+    m_staticLineFilterRules->Hide();
 
     auto filterBox = [&](const char* heading, const char* label, wxStaticText** headingText,
                          wxStaticText** labelText, wxTextCtrl** text) {
-        auto* sizer = new wxStaticBoxSizer(wxVERTICAL, w, wxEmptyString);
+        auto* sizer = PlainBoxSizer(w);
         wxWindow* b = sizer->GetStaticBox();
         *headingText = Bold(b, heading);
         sizer->Add(*headingText, 0, wxALL, 5);
@@ -457,7 +495,7 @@ void JobDialogBase::BuildFilters()
         row->Add(*labelText, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
         *text = new wxTextCtrl(b, wxID_ANY);
         (*text)->SetFont(UiFont(11));
-        (*text)->SetHint(T("Separate each file extension with a comma: i.e. *.mp4, *.pdf, *.mp3"));
+        // No hint: the rule above the fields says it once for both.
         row->Add(*text, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
         sizer->Add(row, 0, wxEXPAND, 5);
         content->Add(sizer, 0, wxALL | wxEXPAND, 5);
@@ -478,7 +516,7 @@ void JobDialogBase::BuildFilters()
     auto listBox = [&](const char* heading, const char* label, wxStaticText** headingText, wxStaticText** labelText,
                        wxListBox** list, wxToolBar** bar, int add, const char* addLabel, int remove,
                        const char* removeLabel, int removeAll) {
-        auto* sizer = new wxStaticBoxSizer(wxVERTICAL, w, wxEmptyString);
+        auto* sizer = PlainBoxSizer(w);
         wxWindow* b = sizer->GetStaticBox();
         *headingText = Bold(b, heading);
         sizer->Add(*headingText, 0, wxALL, 5);
@@ -491,7 +529,7 @@ void JobDialogBase::BuildFilters()
         (*bar)->SetToolBitmapSize(wxSize(32, 32));
         AddTool(*bar, add, addLabel, "AddFileTool");
         AddTool(*bar, remove, removeLabel, "DeleteFileTool");
-        (*bar)->AddTool(removeAll, TC("list entry", "Delete all"), LoadAppFrameBitmap("DeleteAllFilesTool"));
+        AddTool(*bar, removeAll, TC("list entry", "Delete all"), "DeleteAllFilesTool");
         (*bar)->Realize();
         sizer->Add(*bar, 0, wxLEFT | wxRIGHT, 5);
         *list = new wxListBox(b, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE);
@@ -532,7 +570,7 @@ void JobDialogBase::BuildLocations()
     filesRow->Add(m_staticTextSourcesSummary, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     m_buttonManageSources = Button(w, "Add files / folders");
     filesRow->Add(m_buttonManageSources, 0, wxALL, 5);
-    content->Add(filesRow, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 5);
+    content->Add(filesRow, 0, wxEXPAND, 0);  // its label starts where the headings do
 
     m_staticTextLocalStorage = Bold(w, "Local storage");
     content->Add(m_staticTextLocalStorage, 0, wxALL, 5);
@@ -552,22 +590,25 @@ void JobDialogBase::BuildLocations()
     local->Add(pickerRow, 0, wxEXPAND, 5);
     m_staticTextDestinationLabel = Label(w, "Backups for this job will be stored in this specific folder:");
     local->Add(m_staticTextDestinationLabel, 0, wxALL, 5);
+    // Read as text, not as a field to type in: no frame, the page's own background, the
+    // regular weight; it can still be selected and copied.
     m_textCtrlDestinationFolder = new wxTextCtrl(w, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                                 wxTE_READONLY);
-    m_textCtrlDestinationFolder->SetFont(UiFont(11, wxFONTWEIGHT_BOLD));
+                                                 wxTE_READONLY | wxBORDER_NONE);
+    m_textCtrlDestinationFolder->SetFont(UiFont(11));
+    m_textCtrlDestinationFolder->SetBackgroundColour(wxPanel::GetClassDefaultAttributes().colBg);
     local->Add(m_textCtrlDestinationFolder, 0, wxALL | wxEXPAND, 5);
     content->Add(local, 0, wxEXPAND, 5);
 
     // Right below where the backups go, so whether they are encrypted is seen with it
     // without scrolling.
     m_staticTextSecurity = Bold(w, "Security");
-    // Why the box below is greyed, shown by the logic while it is.
-    m_staticTextEncryptionHint = Label(w, "Available once encryption is turned on in Settings, on the Security page.");
-    m_staticTextEncryptionHint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
-    content->Add(HeadingWithNote(m_staticTextSecurity, m_staticTextEncryptionHint), 0, wxEXPAND, 0);
+    content->Add(m_staticTextSecurity, 0, wxALL, 5);
     m_checkBoxEncryptBackups = new wxCheckBox(w, wxID_ANY, T("Encrypt my backups"));
     SetFontKeepingRoom(m_checkBoxEncryptBackups, UiFont(11));
-    content->Add(m_checkBoxEncryptBackups, 0, wxALL, 5);
+    // Why the box is greyed, shown by the logic while it is.
+    m_staticTextEncryptionHint = Label(w, "Available once encryption is turned on in Settings, on the Security page.");
+    m_staticTextEncryptionHint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    content->Add(CheckWithNote(m_checkBoxEncryptBackups, m_staticTextEncryptionHint), 0, wxEXPAND, 0);
 
     m_staticTextRemoteStorage = Bold(w, "Remote storage");
     content->Add(m_staticTextRemoteStorage, 0, wxALL, 5);
@@ -578,8 +619,8 @@ void JobDialogBase::BuildLocations()
     for (int column = 0; column < 5; ++column)
         grid->AddGrowableCol(column, 1);
     auto service = [&](const char* name, const char* logo, wxStaticText** nameText, wxStaticBitmap** status,
-                       wxStaticBitmap** logoBitmap, wxButton** select, wxBitmapButton** remove) {
-        auto* sizer = new wxStaticBoxSizer(wxVERTICAL, w, wxEmptyString);
+                       wxStaticBitmap** logoBitmap, wxButton** select, wxButton** remove, wxStaticText** account) {
+        auto* sizer = PlainBoxSizer(w);
         wxWindow* b = sizer->GetStaticBox();
         auto* head = new wxBoxSizer(wxHORIZONTAL);
         *nameText = Bold(b, name);
@@ -593,31 +634,37 @@ void JobDialogBase::BuildLocations()
         *logoBitmap = new wxStaticBitmap(b, wxID_ANY, LoadAppFrameBitmap(logo));
         body->Add(*logoBitmap, 0, wxALL, 5);
         auto* column = new wxBoxSizer(wxVERTICAL);
+        // Which account the job uses, in words beside the status picture's colours; cut at
+        // the tile's width, never widening it.
+        *account = new wxStaticText(b, wxID_ANY, T("Not Connected"), wxDefaultPosition, wxDefaultSize,
+                                    wxST_ELLIPSIZE_END);
+        (*account)->SetFont(UiFont(11));
+        (*account)->SetMinSize(wxSize(b->FromDIP(20), -1));
+        column->Add(*account, 0, wxLEFT | wxRIGHT | wxTOP | wxEXPAND, 5);
         *select = Button(b, "Select Account");
-        column->Add(*select, 0, wxALL, 5);
+        column->Add(*select, 0, wxALL | wxEXPAND, 5);
+        // A removal says what it removes, in the select button's style below it.
         auto* removeRow = new wxBoxSizer(wxHORIZONTAL);
-        removeRow->AddStretchSpacer(1);
-        *remove = new wxBitmapButton(b, wxID_ANY, LoadAppFrameBitmap("NotificationError"), wxDefaultPosition,
-                                     wxDefaultSize, wxBU_AUTODRAW | wxBORDER_NONE);
+        *remove = Button(b, "Remove account");
         (*remove)->SetToolTip(T("Remove account"));
-        removeRow->Add(*remove, 0, wxALL, 5);
+        removeRow->Add(*remove, 1, wxLEFT | wxRIGHT | wxBOTTOM, 5);
         // Its room is kept while it is hidden (no account): the tiles keep their height.
-        removeRow->SetMinSize(wxSize(-1, (*remove)->GetBestSize().y + 2 * 5));
+        removeRow->SetMinSize(wxSize(-1, (*remove)->GetBestSize().y + 5));
         column->Add(removeRow, 0, wxEXPAND, 5);
         body->Add(column, 1, wxEXPAND, 5);
         sizer->Add(body, 1, wxEXPAND, 5);
         grid->Add(sizer, 1, wxEXPAND, 0);
     };
     service("Dropbox", "dropbox48x48", &m_staticTextDropbox, &m_staticBitmapDropboxStatus, &m_staticBitmapDropbox,
-            &m_buttonSelectDropboxAccount, &m_bmpButtonRemoveDropboxAccount);
+            &m_buttonSelectDropboxAccount, &m_bmpButtonRemoveDropboxAccount, &m_staticTextDropboxAccount);
     service("pCloud", "pCloud48x48", &m_staticTextPCloud, &m_staticBitmapPCloudStatus, &m_staticBitmapPCloud,
-            &m_buttonSelectPCloudAccount, &m_bmpButtonRemovePCloudAccount);
+            &m_buttonSelectPCloudAccount, &m_bmpButtonRemovePCloudAccount, &m_staticTextPCloudAccount);
     service("Google Drive", "GoogleDrive48x48", &m_staticTextGoogleDrive, &m_staticBitmapGoogleDriveStatus,
-            &m_staticBitmapGoogleDrive, &m_buttonSelectGoogleDriveAccount, &m_bmpButtonRemoveGoogleDriveAccount);
+            &m_staticBitmapGoogleDrive, &m_buttonSelectGoogleDriveAccount, &m_bmpButtonRemoveGoogleDriveAccount, &m_staticTextGoogleDriveAccount);
     service("Microsoft OneDrive", "OneDrive48x48", &m_staticTextOneDrive, &m_staticBitmapOneDriveStatus,
-            &m_staticBitmapOneDrive, &m_buttonSelectOneDriveAccount, &m_bmpButtonRemoveOneDriveAccount);
+            &m_staticBitmapOneDrive, &m_buttonSelectOneDriveAccount, &m_bmpButtonRemoveOneDriveAccount, &m_staticTextOneDriveAccount);
     service("FTP/FTPS", "FTPService", &m_staticTextFtp, &m_staticBitmapFtpStatus, &m_staticBitmapFtp,
-            &m_buttonSelectFtpAccount, &m_bmpButtonRemoveFtpAccount);
+            &m_buttonSelectFtpAccount, &m_bmpButtonRemoveFtpAccount, &m_staticTextFtpAccount);
     content->Add(grid, 0, wxALL | wxEXPAND, 5);
 
     m_staticTextCompression = Bold(w, "Compression");
@@ -625,14 +672,16 @@ void JobDialogBase::BuildLocations()
     m_staticTextCompressionLabel = Label(w, "Select a backup compression level:");
     content->Add(m_staticTextCompressionLabel, 0, wxALL, 5);
     auto* sliderRow = new wxBoxSizer(wxHORIZONTAL);
+    // One scale: the ends say what the levels mean, the slider shows the level chosen (not
+    // its range again), and the end texts stand level with the slider's track.
     m_staticTextCompressionMin = Label(w, "Store ( uncompressed )");
-    sliderRow->Add(m_staticTextCompressionMin, 0, wxALL, 17);
+    sliderRow->Add(m_staticTextCompressionMin, 0, wxALL | wxALIGN_BOTTOM, 5);
     m_sliderCompression = new wxSlider(w, wxID_ANY, 0, 0, 9, wxDefaultPosition, wxDefaultSize,
-                                       wxSL_HORIZONTAL | wxSL_AUTOTICKS | wxSL_LABELS);
+                                       wxSL_HORIZONTAL | wxSL_AUTOTICKS | wxSL_VALUE_LABEL);
     m_sliderCompression->SetFont(UiFont(11));
-    sliderRow->Add(m_sliderCompression, 1, wxALL | wxEXPAND, 15);
+    sliderRow->Add(m_sliderCompression, 1, wxLEFT | wxRIGHT | wxALIGN_BOTTOM, 10);
     m_staticTextCompressionMax = Label(w, "Maximum compression");
-    sliderRow->Add(m_staticTextCompressionMax, 0, wxALL, 17);
+    sliderRow->Add(m_staticTextCompressionMax, 0, wxALL | wxALIGN_BOTTOM, 5);
     content->Add(sliderRow, 0, wxEXPAND, 5);
     auto* spare = new wxBoxSizer(wxHORIZONTAL);
     spare->AddStretchSpacer(1);

@@ -31,16 +31,20 @@ void JobDialog::LoadRemoteAccounts()
         wxButton* select;
         wxWindow* remove;
         wxStaticBitmap* status;
+        wxStaticText* account;
+        wxString accountText;
     } boxes[] = {
         {StorageService::Dropbox, "Dropbox", m_buttonSelectDropboxAccount, m_bmpButtonRemoveDropboxAccount,
-         m_staticBitmapDropboxStatus},
+         m_staticBitmapDropboxStatus, m_staticTextDropboxAccount, GetJob().Dropbox.Email},
         {StorageService::PCloud, "PCloud", m_buttonSelectPCloudAccount, m_bmpButtonRemovePCloudAccount,
-         m_staticBitmapPCloudStatus},
+         m_staticBitmapPCloudStatus, m_staticTextPCloudAccount, GetJob().pCloud.Email},
         {StorageService::GoogleDrive, "GoogleDrive", m_buttonSelectGoogleDriveAccount,
-         m_bmpButtonRemoveGoogleDriveAccount, m_staticBitmapGoogleDriveStatus},
+         m_bmpButtonRemoveGoogleDriveAccount, m_staticBitmapGoogleDriveStatus, m_staticTextGoogleDriveAccount,
+         GetJob().GoogleDrive.Email},
         {StorageService::OneDrive, "OneDrive", m_buttonSelectOneDriveAccount, m_bmpButtonRemoveOneDriveAccount,
-         m_staticBitmapOneDriveStatus},
-        {StorageService::FTP, "Ftp", m_buttonSelectFtpAccount, m_bmpButtonRemoveFtpAccount, m_staticBitmapFtpStatus}};
+         m_staticBitmapOneDriveStatus, m_staticTextOneDriveAccount, GetJob().OneDrive.DisplayName},
+        {StorageService::FTP, "Ftp", m_buttonSelectFtpAccount, m_bmpButtonRemoveFtpAccount, m_staticBitmapFtpStatus,
+         m_staticTextFtpAccount, GetJob().FTP.RemoteAddress}};
     for (const auto& box : boxes) {
         box.select->SetName(wxString::Format("Select%sAccount", box.name));
         box.remove->SetName(wxString::Format("Remove%sAccount", box.name));
@@ -49,7 +53,7 @@ void JobDialog::LoadRemoteAccounts()
         // As wide as it is with its wider label, measured by the toolkit itself: the tiles, and
         // the window, keep their width as accounts come and go.
         if (auto* button = dynamic_cast<DialogParts::BorderlessButton*>(box.select)) {
-            int least = 0;
+            int least = box.remove->GetBestSize().x;
             for (const wxString& label : {change, select}) {
                 button->SetLabel(label);
                 least = std::max(least, button->GetBestSize().x);
@@ -57,6 +61,9 @@ void JobDialog::LoadRemoteAccounts()
             button->SetLeastWidth(least);
         }
         box.select->SetLabel(connected ? change : select);
+        const wxString accountText = box.accountText.empty() ? wxGetTranslation("Connected") : box.accountText;
+        box.account->SetLabel(connected ? accountText : wxGetTranslation("Not Connected"));
+        box.account->SetToolTip(connected ? accountText : wxString());
         // Only an account can be removed: without one the button is not shown.
         box.remove->Enable(connected);
         box.remove->Show(connected);

@@ -19,12 +19,18 @@ namespace {
 
 wxToolBar* SourceTools(wxWindow* parent, const char* name, int add, int remove, int removeAll)
 {
+    // Labels beside their pictures, as the job editor's list tools; a disabled tool greys
+    // its picture with its label.
     auto* tools = new wxToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                wxTB_VERTICAL | wxTB_FLAT | wxTB_TEXT | wxTB_NODIVIDER, name);
+                                wxTB_VERTICAL | wxTB_FLAT | wxTB_TEXT | wxTB_HORZ_LAYOUT | wxTB_NODIVIDER, name);
     tools->SetToolBitmapSize(wxSize(32, 32));
-    tools->AddTool(add, DialogParts::T("Add"), LoadAppFrameBitmap("AddCloudService"));
-    tools->AddTool(remove, DialogParts::TC("list entry", "Delete"), LoadAppFrameBitmap("DeleteBackupTest"));
-    tools->AddTool(removeAll, DialogParts::TC("list entry", "Delete all"), LoadAppFrameBitmap("DeleteCloudServices"));
+    auto tool = [tools](int id, const wxString& label, const char* picture) {
+        const wxBitmap bitmap = LoadAppFrameBitmap(picture);
+        tools->AddTool(id, label, bitmap, bitmap.ConvertToDisabled());
+    };
+    tool(add, DialogParts::T("Add"), "AddCloudService");
+    tool(remove, DialogParts::TC("list entry", "Delete"), "DeleteBackupTest");
+    tool(removeAll, DialogParts::TC("list entry", "Delete all"), "DeleteCloudServices");
     tools->Realize();
     return tools;
 }
@@ -69,6 +75,8 @@ SourcesListControls::SourcesListControls(wxWindow* parent, wxSizer* sizer, wxWin
         list = new wxListBox(box->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE,
                              wxDefaultValidator, listName);
         list->SetFont(UiFont(11));
+        // Wide enough for a folder's path, and for the empty list's hint on one line.
+        list->SetMinSize(wxSize(parent->FromDIP(480), -1));
         row->Add(list, 1, wxEXPAND | wxALL, border);
         tools = SourceTools(box->GetStaticBox(), toolsName, add, remove, removeAll);
         row->Add(tools, 0, wxALL, border);
@@ -79,10 +87,10 @@ SourcesListControls::SourcesListControls(wxWindow* parent, wxSizer* sizer, wxWin
     addBox(wxTRANSLATE("Folders"), "FoldersList", "FoldersToolbar", FolderAdd, FolderDelete, FolderDeleteAll,
            m_pFolders, m_pFolderTools);
     m_pFilesHint = std::make_unique<EmptyListHintKeeper>(
-        m_pFiles, wxGetTranslation("No files yet: add single files here."),
+        m_pFiles, wxGetTranslation("No files yet. Add single files here."),
         [this] { return m_pFiles->IsEmpty(); });
     m_pFoldersHint = std::make_unique<EmptyListHintKeeper>(
-        m_pFolders, wxGetTranslation("No folders yet: add the folders to back up."),
+        m_pFolders, wxGetTranslation("No folders yet. Add the folders to back up."),
         [this] { return m_pFolders->IsEmpty(); });
     m_pHandler->Bind(wxEVT_TOOL, &SourcesListControls::OnTool, this, FolderDeleteAll, FileDelete);
     m_pHandler->Bind(wxEVT_UPDATE_UI, &SourcesListControls::OnUpdateTool, this, FolderDeleteAll, FileDelete);

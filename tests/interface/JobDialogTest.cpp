@@ -190,6 +190,54 @@ TEST_F(JobDialogTest, RowsOfOnePageLineUp)
     });
 }
 
+// The editor opens at the size it was left at: a new editor on the same job, with its remote
+// accounts chosen or not, is no wider and no taller than the one closed before it.
+TEST_F(JobDialogTest, ReopenedEditorKeepsItsSize)
+{
+    Job job = JobManager::Get().GetJob("Editor Job");
+    wxSize closed;
+    for (int round = 0; round < 3; ++round) {
+        if (round == 2) {
+            job.Dropbox.Email = "ann@example.org";
+            job.Dropbox.AccessToken = "token";
+            job.Dropbox.DisplayName = "Ann";
+        }
+        auto* editor = new JobDialog(gui::Frame());
+        editor->OpenJob(gui::Frame(), job, true);
+        editor->SelectPage(round == 0 ? EditorPage::Basics : EditorPage::Locations);
+        editor->Show();
+        gui::Settle();
+        gui::PumpFor(600ms);
+        if (round > 0)
+            EXPECT_EQ(editor->GetSize(), closed) << "opening " << round + 1 << ": " << editor->GetSize().x << "x"
+                                                 << editor->GetSize().y << " after " << closed.x << "x" << closed.y;
+        closed = editor->GetSize();
+        editor->Destroy();
+        gui::Settle();
+    }
+}
+
+// The Filters page says the extension rule once, above both fields; a disabled tool fades
+// with its picture as well as its label.
+TEST_F(JobDialogTest, FiltersPageSaysItsRuleOnceAndGreysWholeTools)
+{
+    Edit([](wxDialog* dialog) {
+        for (const char* next : {"buttonBasicsNext", "buttonActivitiesNext", "buttonActionsNext"})
+            Click(dialog, next);
+        gui::Settle();
+        for (const char* name : {"textCtrlIncludedFileFilter", "textCtrlExcludedFileFilter"})
+            EXPECT_TRUE(Find<wxTextCtrl>(dialog, name)->GetHint().empty()) << name;
+        for (const char* name : {"toolbarExcludedFiles", "toolbarExcludedFolders"}) {
+            auto* bar = Find<wxToolBar>(dialog, name);
+            for (size_t at = 0; at < bar->GetToolsCount(); ++at) {
+                const wxToolBarToolBase* tool = bar->GetToolByPos(static_cast<int>(at));
+                EXPECT_TRUE(tool->GetDisabledBitmap().IsOk()) << name << " " << tool->GetLabel();
+            }
+        }
+        Click(dialog, "buttonFiltersCancel");
+    });
+}
+
 // A box greyed by a setting says why beside it, and only while it is greyed.
 TEST_F(JobDialogTest, AGreyedBoxSaysWhyWhileItIsGreyed)
 {

@@ -3,6 +3,8 @@
 #include <wx/control.h>
 #include <wx/dc.h>
 
+#include "core/app/ShownFileName.h"
+
 namespace {
 
 const wxString kEllipsis = wxString::FromUTF8("\u2026");
@@ -57,7 +59,7 @@ bool PathRenderer::GetValue(wxVariant& value) const
 
 wxSize PathRenderer::GetSize() const
 {
-    wxSize size = GetTextExtent(m_Path.AfterLast('/'));
+    wxSize size = GetTextExtent(ShownStoredName(m_Path));
     size.x += GetView() ? GetView()->FromDIP(kMargin) : kMargin;
     return size;
 }
@@ -73,7 +75,7 @@ bool PathRenderer::Render(wxRect cell, wxDC* dc, int state)
 
 wxString PathRenderer::ShownName(const wxString& path, const wxDC& dc, int width)
 {
-    const wxString name = path.AfterLast('/');
+    const wxString name = ShownStoredName(path);
     if (dc.GetTextExtent(name).x <= width)
         return name;
     return CutName(name, dc, width);

@@ -25,6 +25,8 @@ HarbStatusBar::HarbStatusBar(wxWindow* parent)
     m_Gauge = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition, wxSize(kGaugeWidth, -1),
                           static_cast<long>(wxGA_HORIZONTAL) | wxBORDER_NONE, wxDefaultValidator, "gauge");
     m_Gauge->SetCursor(wxCursor(wxCURSOR_HAND));
+    // An idle gauge's empty trough reads as a stray line: it shows only while a task runs.
+    m_Gauge->Hide();
     m_Bell = new wxBitmapButton(this, wxID_ANY, LoadAppFrameBitmap("NotificationBell_1"), wxDefaultPosition,
                                 wxDefaultSize, wxBORDER_NONE | wxBU_EXACTFIT, wxDefaultValidator, "button");
     m_Bell->SetCursor(wxCursor(wxCURSOR_HAND));
@@ -58,12 +60,14 @@ HarbStatusBar::~HarbStatusBar() = default;
 
 void HarbStatusBar::PulseGauge()
 {
+    m_Gauge->Show();
     m_Gauge->Pulse();
 }
 
 void HarbStatusBar::SetGaugeValue(int value)
 {
     m_Gauge->SetValue(value);
+    m_Gauge->Show(value > 0);
 }
 
 void HarbStatusBar::SetActivityText(const wxString& text)
@@ -111,7 +115,8 @@ void HarbStatusBar::FollowMaximizedState(bool maximized)
 void HarbStatusBar::OnGaugeClick(wxMouseEvent& event)
 {
     const wxString message = m_ActivityText.empty() ? _("No background tasks running.") : m_ActivityText;
-    DialogParts::ShowTip(_("Current running task:"), message, m_Gauge, wxICON_INFORMATION, wxTipKind_BottomLeft);
+    wxWindow* anchor = m_Gauge->IsShown() ? static_cast<wxWindow*>(m_Gauge) : this;
+    DialogParts::ShowTip(_("Current running task:"), message, anchor, wxICON_INFORMATION, wxTipKind_BottomLeft);
 }
 
 void HarbStatusBar::OnNotificationBell(wxCommandEvent& event)

@@ -21,6 +21,7 @@
 #include <wx/translation.h>
 #include <wx/uiaction.h>
 
+#include "core/app/ShownFileName.h"
 #include "core/backup/BackupEngine.h"
 #include "core/common/Utf8.h"
 #include "core/foundation/Logger.h"
@@ -71,9 +72,9 @@ int CellNeed(wxDataViewListCtrl* list, int row, unsigned column, wxString& text)
         text.clear();
         return 0;
     }
-    // A path cell shows only its file name.
+    // A path cell shows only its file's shown name.
     const bool name = dynamic_cast<PathRenderer*>(list->GetColumn(column)->GetRenderer()) != nullptr;
-    return list->GetTextExtent(name ? text.AfterLast('/') : text).x + icon + kCellMargins;
+    return list->GetTextExtent(name ? ShownStoredName(text) : text).x + icon + kCellMargins;
 }
 
 // The width the toolkit's header button asks for: the title, its margins and, in a sortable
@@ -173,9 +174,11 @@ bool RowsFit(wxDataViewListCtrl* list)
     return (list->GetItemCount() + 1) * first.height <= list->GetClientSize().y;
 }
 
-// A path column shows each row's file name, whole or cut in its middle: its end (the time of
-// day and the extension, at least its minutes and seconds in a narrow cell) and, where they
-// fit beside it, its first letters (a backup's kind) stay in view, so no two rows look alike.
+// A path column shows each row's file name as a user reads it (ShownStoredName: no kind's
+// letter, no underscores, the date and time in the interface's form), whole or cut in its
+// middle: its end (the time of day, at least its minutes and seconds in a narrow cell) and,
+// where they fit beside it, its first letters (the job's title) stay in view, so no two rows
+// look alike.
 void ExpectFileNamesShown(wxDataViewListCtrl* list, unsigned column)
 {
     wxClientDC dc(list);
@@ -187,7 +190,8 @@ void ExpectFileNamesShown(wxDataViewListCtrl* list, unsigned column)
         CellNeed(list, row, column, path);
         const wxString shown = PathRenderer::ShownName(path, dc, width);
         SCOPED_TRACE(wxString::Format("\"%s\" shown as \"%s\" in %d", path, shown, width).utf8_string());
-        const wxString name = path.AfterLast('/');
+        const wxString name = ShownStoredName(path);
+        EXPECT_FALSE(name.Contains("_")) << "a stored name shows raw";
         const wxString cut = wxString::FromUTF8("\u2026");
         EXPECT_TRUE(shown.EndsWith(name.Right(PathRenderer::kShortEndLetters))) << "the file name's time is cut";
         if (dc.GetTextExtent(cut + name.Right(PathRenderer::kEndLetters)).x <= width) {
@@ -197,7 +201,7 @@ void ExpectFileNamesShown(wxDataViewListCtrl* list, unsigned column)
         if (dc.GetTextExtent(start + name.Right(PathRenderer::kEndLetters)).x <= width) {
             EXPECT_TRUE(shown.Contains(name.Left(PathRenderer::kStartLetters))) << "the file name's start is cut";
         }
-        EXPECT_FALSE(shown.Contains("/")) << "a folder shows";
+        EXPECT_FALSE(shown.Contains(path.BeforeLast('/').AfterLast('/') + "/")) << "a folder shows";
         if (dc.GetTextExtent(name).x <= width) {
             EXPECT_EQ(shown, name) << "the file name is cut in a cell wide enough for it";
         }
@@ -660,7 +664,8 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
             for (int row = 0; row < list->GetItemCount(); ++row) {
                 wxString report;
                 CellNeed(list, row, 2, report);
-                EXPECT_TRUE(PathRenderer::ShownName(report, dc, room).EndsWith(report.Right(PathRenderer::kEndLetters)))
+                EXPECT_TRUE(PathRenderer::ShownName(report, dc, room)
+                                .EndsWith(ShownStoredName(report).Right(PathRenderer::kEndLetters)))
                     << "the report \"" << report << "\" loses its hour in " << room << " px";
             }
         }

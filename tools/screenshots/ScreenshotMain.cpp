@@ -64,14 +64,22 @@
 namespace {
 
 // The demo jobs are described by what they hold, whatever order the list has.
+// What a user types (a schedule's title, a job's description, a note) is in the language of
+// the pictures' interface: German for HARBELL_SCREENSHOT_LANGUAGE 88, else English.
+wxString DemoText(const char* english, const char* german)
+{
+    const char* language = std::getenv("HARBELL_SCREENSHOT_LANGUAGE");
+    return language && std::atol(language) == 88 ? wxString::FromUTF8(german) : wxString(english);
+}
+
 wxString DemoDescription(const wxString& title)
 {
     if (title == "Family Photos")
-        return "Pictures of the family";
+        return DemoText("Pictures of the family", "Bilder der Familie");
     if (title == "Documents")
-        return "Letters and budget";
+        return DemoText("Letters and budget", "Briefe und Haushaltsbuch");
     if (title == "Music")
-        return "Albums and playlists";
+        return DemoText("Albums and playlists", "Alben und Wiedergabelisten");
     return wxString();
 }
 
@@ -316,7 +324,8 @@ int SaveSmallWindows(wxWindow* frame, const std::filesystem::path& out)
     smartJob = photos;
     failures += SaveShown(new CreateSmartBackupDialog(smartJob), out / "smart-backup-chooser.png");
     BackupNote note;
-    note.Note = "Before moving the photos to the new disk.\nThe 2024 folder is complete.";
+    note.Note = DemoText("Before moving the photos to the new disk.\nThe 2024 folder is complete.",
+                         "Vor dem Umzug der Fotos auf die neue Platte.\nDer Ordner 2024 ist vollständig.");
     note.LastSaved = wxDateTime::Now();
     failures += SaveShown(new BackupNotesDialog("Family Photos", note), out / "notes-editor.png");
     return failures;
@@ -425,7 +434,7 @@ void ShowJobsInEachState(HarbellFrame* frame)
         jobs.EraseJob(job.Title);
         if (i == 0) {
             BackupSchedule schedule;
-            schedule.Title = "Every evening";
+            schedule.Title = DemoText("Every evening", "Jeden Abend");
             schedule.ScheduleType = 0;  // full backups: a schedule of no type is never planned
             schedule.Enabled = true;
             schedule.DailyBackupOption = true;
@@ -442,7 +451,8 @@ void ShowJobsInEachState(HarbellFrame* frame)
     if (!listed.empty()) {
         Job running = jobs.GetJob(listed.front().Title);
         running.Title += " - Duplicate";
-        running.Description = "Copy of " + DemoDescription(listed.front().Title).Lower();
+        const wxString copied = DemoDescription(listed.front().Title);
+        running.Description = DemoText("Copy of ", "Kopie: ") + (DemoText("en", "de") == "en" ? copied.Lower() : copied);
         running.Status = JobStatus::Running;
         jobs.AddToJobsList(running);
     }

@@ -2,6 +2,9 @@
 
 #include <wx/datetime.h>
 #include <wx/regex.h>
+#include <wx/translation.h>
+
+#include <set>
 
 #include "core/common/Formatting.h"
 
@@ -49,6 +52,47 @@ wxDateTime TakeStamp(const wxRegEx& regex, const int (&order)[6], wxString& stem
     return when;
 }
 
+// A run's name as a log's file name holds it: no colons or underscores, one blank between
+// words, in lower case.
+wxString PlainWords(wxString text)
+{
+    text.Replace(":", " ");
+    text.Replace("_", " ");
+    while (text.Replace("  ", " ") > 0) {
+    }
+    return text.Trim().Trim(false).Lower();
+}
+
+// The names a log's run may have, in English or in the interface language, as PlainWords.
+std::set<wxString> RunNames()
+{
+    const char* const patterns[] = {"%s Creation", "%s Restore"};
+    const char* const activities[] = {"Full Backup", "Differential Backup", "Incremental Backup", "Mirror Backup"};
+    const char* const tests[] = {"Full Backup Test", "Differential Backup Test", "Incremental Backup Test"};
+    std::set<wxString> names;
+    for (const char* pattern : patterns)
+        for (const wxString& form : {wxString(pattern), wxGetTranslation(pattern)})
+            for (const char* activity : activities)
+                for (const wxString& kind : {wxString(activity), wxGetTranslation(activity)})
+                    names.insert(PlainWords(wxString::Format(form, kind)));
+    for (const char* test : tests) {
+        names.insert(PlainWords(test));
+        names.insert(PlainWords(wxGetTranslation(test)));
+    }
+    return names;
+}
+
+// The words before the run's name that ends `words` (a log's job title); all of them when
+// none ends it.
+wxString WithoutRunName(const wxString& words)
+{
+    const std::set<wxString> names = RunNames();
+    for (size_t blank = words.find(' '); blank != wxString::npos; blank = words.find(' ', blank + 1))
+        if (names.count(PlainWords(words.Mid(blank + 1))) > 0)
+            return words.Left(blank);
+    return words;
+}
+
 }  // namespace
 
 wxString ShownStoredName(const wxString& path)
@@ -58,12 +102,14 @@ wxString ShownStoredName(const wxString& path)
     for (const char* extension : {".aes", ".zip", ".pdf"})
         if (stem.Lower().EndsWith(extension))
             stem.RemoveLast(wxStrlen(extension));
+    bool isLog = false;
     wxDateTime when = TakeStamp(ArchiveStamp(), {1, 2, 3, 4, 5, 6}, stem);
     if (when.IsValid()) {
         if (stem.length() > 2 && stem[0] == '_' && wxString("fdi").Contains(stem[1]))
             stem = stem.Mid(2);
     } else {
         when = TakeStamp(LogStamp(), {3, 2, 1, 4, 5, 6}, stem);
+        isLog = when.IsValid();
     }
     if (!when.IsValid())
         return name;
@@ -71,6 +117,9 @@ wxString ShownStoredName(const wxString& path)
     while (stem.Replace("  ", " ") > 0) {
     }
     stem.Trim().Trim(false);
+    // Only a log's name holds its run's.
+    if (isLog)
+        stem = WithoutRunName(stem);
     wxString time = FormatTime(when);
     // "07:58:17AM" reads as a time of day with its blank: "07:58:17 AM".
     if (time.length() > 2 && wxIsalpha(time.Last()) && wxIsdigit(time[time.length() - 3]))

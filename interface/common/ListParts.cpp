@@ -25,15 +25,15 @@ constexpr int kHeaderPadding = 48;  // a header's margins and sort arrow, where 
 // A cell's margins and the rule between it and the next column (9 pixels where the toolkit
 // sizes a column to its cells), with a gutter of about a letter and a half, so that no text
 // runs into the next column's or the list's edge; an icon's gap to its text too. A list too
-// narrow for its columns' least with that gutter fits them with kTightPadding: the margins
-// and a pixel to spare.
+// narrow for its columns' readable widths with that gutter fits them with half of it, or
+// with kTightPadding: the margins and a pixel to spare.
 constexpr int kCellPadding = 22;
 constexpr int kTightPadding = 10;
 constexpr int kFrame = 4;           // the list's frame on both sides, with a pixel to spare
 constexpr int kTightFrame = 2;      // the frame itself
 constexpr size_t kReadLetters = 14;  // of a cut value at least, in whole words where they fit
 constexpr size_t kNameStart = 8;     // of a cut shown name at least: its job's title
-constexpr size_t kNameEnd = 22;      // of a cut shown name at least: its date and time
+constexpr size_t kNameEnd = 11;      // of a cut shown name at least: its time of day
 
 const wxString kCutMark = wxString::FromUTF8("\u2026");
 
@@ -251,7 +251,8 @@ Fitted FitColumnsWithPadding(wxDataViewListCtrl* list, const std::vector<int>& w
     std::vector<int> minimums =
         empty ? ChooseColumnMinimums(headers, needs, available, std::vector<bool>(needs.size(), true), {}, named)
               : ChooseColumnMinimums(headers, needs, available, elastic, beginnings, named, leasts, outcome);
-    // The gutters are worth no cut: every whole column whole and the others' readable starts.
+    // The gutters are worth no cut of a whole column nor of a readable start: those whole,
+    // the others from their start to what tells the rows apart.
     if (roomy && !empty) {
         long long readable = 0;
         for (size_t i = 0; i < headers.size(); ++i)
@@ -306,10 +307,13 @@ Fitted FitColumnsWithPadding(wxDataViewListCtrl* list, const std::vector<int>& w
 bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
                     const std::vector<ColumnContent>& contents)
 {
-    const Fitted roomy = FitColumnsWithPadding(list, widths, contents, kCellPadding, true);
-    if (roomy == Fitted::TooNarrow)
-        return FitColumnsWithPadding(list, widths, contents, kTightPadding, false) == Fitted::Done;
-    return roomy == Fitted::Done;
+    // The widest gutter with which the columns read; a narrower one before none.
+    for (const int padding : {kCellPadding, (kCellPadding + kTightPadding) / 2}) {
+        const Fitted roomy = FitColumnsWithPadding(list, widths, contents, padding, true);
+        if (roomy != Fitted::TooNarrow)
+            return roomy == Fitted::Done;
+    }
+    return FitColumnsWithPadding(list, widths, contents, kTightPadding, false) == Fitted::Done;
 }
 
 namespace {

@@ -378,13 +378,15 @@ void AppFrameBase::BuildDashboardPage()
          _("Backups scheduled to run soon."), false, 3);
     card(firstRow, m_UpcomingTestsBanner, m_UpcomingTestsList, _("Upcoming Tests"),
          _("Backup tests scheduled to run soon."), false, 2);
-    innerSizer->Add(firstRow, 1, wxEXPAND);
+    // The upcoming runs are a few rows, a day's history and messages more: the lower row
+    // takes three fifths of the height, so a day's backups show without a scroll bar.
+    innerSizer->Add(firstRow, 2, wxEXPAND);
     auto* secondRow = new wxBoxSizer(wxHORIZONTAL);
     card(secondRow, m_BackupHistoryBanner, m_BackupHistoryList, _("Backup History"),
          _("Backups completed successfully in the Last 24 Hours."), false, 3);
     card(secondRow, m_NotificationsBanner, m_NotificationsList, _("Notifications"), _("Harbell notifications."),
          true, 2);
-    innerSizer->Add(secondRow, 1, wxEXPAND);
+    innerSizer->Add(secondRow, 3, wxEXPAND);
 
     for (wxDataViewListCtrl* list : {m_UpcomingBackupsList, m_UpcomingTestsList}) {
         AddIconTextColumn(list, _("Type"), FromDIP(150));
@@ -415,8 +417,8 @@ void AppFrameBase::BuildJobsPage()
     m_JobsLeftPaneList->SetMinSize(wxSize(-1, FromDIP(305)));
     m_JobsLeftPaneList->SetSize(wxSize(-1, FromDIP(305)));
     AddIconTextColumn(m_JobsLeftPaneList, _("Sort by Jobs"), wxCOL_WIDTH_AUTOSIZE);
-    leftSizer->Add(m_JobsLeftPaneList, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(5));
-    leftSizer->AddStretchSpacer(1);
+    // The whole height, as the other pages' job panes run: no grey box under a short pane.
+    leftSizer->Add(m_JobsLeftPaneList, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(5));
     m_JobsLeftPane->SetSizer(leftSizer);
 
     auto* rightSizer = new wxBoxSizer(wxVERTICAL);

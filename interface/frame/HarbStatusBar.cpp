@@ -115,8 +115,7 @@ void HarbStatusBar::FollowMaximizedState(bool maximized)
 void HarbStatusBar::OnGaugeClick(wxMouseEvent& event)
 {
     const wxString message = m_ActivityText.empty() ? _("No background tasks running.") : m_ActivityText;
-    wxWindow* anchor = m_Gauge->IsShown() ? static_cast<wxWindow*>(m_Gauge) : this;
-    DialogParts::ShowTip(_("Current running task:"), message, anchor, wxICON_INFORMATION, wxTipKind_BottomLeft);
+    DialogParts::ShowTip(_("Current running task:"), message, m_Gauge, wxICON_INFORMATION, wxTipKind_BottomLeft);
 }
 
 void HarbStatusBar::OnNotificationBell(wxCommandEvent& event)

@@ -373,9 +373,18 @@ int SaveTestsAndHistory(HarbellFrame* frame, const Job& shown, const std::filesy
     failures += !Save(frame, out / "tests-data.png");
     wxDataViewListCtrl* tests = frame->GetTestList();
     // The menus of the list for one row, several rows and none, and of the job pane.
+    // Where a user would click: a row menu at the bottom of the first row, over its type, the
+    // list's own below the rows, the job pane's over its first job.
     auto saveTestsMenu = [&](int selected, wxWindow* over, const char* name) {
         std::unique_ptr<wxMenu> menu(frame->GetTestsPage()->CreateMenu(selected));
-        failures += !SaveMenu(frame, menu.get(), over->GetScreenPosition() + wxPoint(200, 40), out / name);
+        wxPoint at = over->GetScreenPosition() + wxPoint(200, 40);
+        if (over == tests && tests->GetItemCount() > 0) {
+            const wxRect first = tests->GetItemRect(tests->RowToItem(0));
+            const int header = tests->GetClientSize().y - tests->GetMainWindow()->GetClientSize().y;
+            const int rows = selected == 0 ? tests->GetItemCount() : 1;
+            at = tests->GetScreenPosition() + wxPoint(60, header + rows * first.height + (selected == 0 ? 30 : -6));
+        }
+        failures += !SaveMenu(frame, menu.get(), at, out / name);
     };
     if (tests->GetItemCount() > 0) {
         tests->SelectRow(0);
@@ -508,6 +517,13 @@ int main(int argc, char** argv)
     int failures = 0;
     const char* const names[] = {"dashboard", "jobs", "backups", "tests", "reports"};
     wxListbook* book = frame->GetMainListbook();
+    // A user's jobs carry the descriptions they were given.
+    for (Job job : JobManager::Get().GetJobs()) {
+        JobManager::Get().EraseJob(job.Title);
+        job.Description = DemoDescription(job.Title);
+        JobManager::Get().AddToJobsList(job);
+    }
+    frame->GetJobsPage()->ListJobs(JobCategory::AllJobs);
     const auto jobs = JobManager::Get().GetJobs();
     for (size_t page = 0; page < book->GetPageCount() && page < 5; ++page) {
         book->SetSelection(page);

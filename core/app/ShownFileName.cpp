@@ -95,7 +95,7 @@ wxString WithoutRunName(const wxString& words)
 
 }  // namespace
 
-wxString ShownStoredName(const wxString& path)
+wxString ShownStoredName(const wxString& path, bool withDate)
 {
     const wxString name = path.AfterLast('/');
     wxString stem = name;
@@ -124,6 +124,6 @@ wxString ShownStoredName(const wxString& path)
     // "07:58:17AM" reads as a time of day with its blank: "07:58:17 AM".
     if (time.length() > 2 && wxIsalpha(time.Last()) && wxIsdigit(time[time.length() - 3]))
         time.insert(time.length() - 2, " ");
-    const wxString at = ShownDate(when) + ", " + time;
+    const wxString at = withDate ? ShownDate(when) + ", " + time : time;
     return stem.empty() ? at : stem + ", " + at;
 }

@@ -82,7 +82,7 @@ size_t DistinctEndLetters(const std::vector<wxString>& paths, size_t least, bool
     std::vector<wxString> names;
     size_t longest = 0;
     for (const wxString& path : paths) {
-        names.push_back(nameOnly ? ShownStoredName(path) : path.AfterLast('/'));
+        names.push_back(nameOnly ? ShownStoredName(path, false) : path.AfterLast('/'));
         longest = std::max(longest, names.back().length());
     }
     for (size_t letters = least;; ++letters) {
@@ -101,7 +101,8 @@ size_t DistinctEndLetters(const std::vector<wxString>& paths, size_t least, bool
 // as PathRenderer does) and the middle of its name give way first.
 int PathEndsWidth(const wxString& path, const wxDC& dc, size_t startLetters, size_t endLetters, bool nameOnly)
 {
-    const wxString name = nameOnly ? ShownStoredName(path) : path.AfterLast('/');
+    // A shown name cut leaves out its date first: its end is the time of day.
+    const wxString name = nameOnly ? ShownStoredName(path, false) : path.AfterLast('/');
     const wxString start = name.Left(startLetters), end = name.Right(endLetters);
     int narrow = 0, wide = dc.GetTextExtent(ShownPath(path, nameOnly)).x;  // all of it shows in `wide`
     while (narrow < wide) {

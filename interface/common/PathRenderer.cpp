@@ -78,7 +78,11 @@ wxString PathRenderer::ShownName(const wxString& path, const wxDC& dc, int width
     const wxString name = ShownStoredName(path);
     if (dc.GetTextExtent(name).x <= width)
         return name;
-    return CutName(name, dc, width);
+    // The row's date shows beside it: the title and the time of day go on without it.
+    const wxString timeOnly = ShownStoredName(path, false);
+    if (dc.GetTextExtent(timeOnly).x <= width)
+        return timeOnly;
+    return CutName(timeOnly, dc, width);
 }
 
 wxString PathRenderer::ShownText(const wxString& path, const wxDC& dc, int width)

@@ -3,8 +3,9 @@
 #include <wx/dataview.h>
 
 // A path cell that shows the file's name as ShownStoredName gives it, the stored path left to
-// the row's tooltip (ShowPathTips): a name too wide for its cell keeps a few letters of its
-// start (a job's title) and as much of its end (its time) as fits; in a narrow cell the start
+// the row's tooltip (ShowPathTips): a name too wide for its cell first leaves out its date,
+// then keeps a few letters of its start (a job's title) and as much of its end (its time) as
+// fits; in a narrow cell the start
 // gives way to the end's time of day, down to kStartLetters, then wholly. The cell's value
 // stays the whole path. GUI thread.
 class PathRenderer final : public wxDataViewCustomRenderer {

@@ -378,15 +378,13 @@ void AppFrameBase::BuildDashboardPage()
          _("Backups scheduled to run soon."), false, 3);
     card(firstRow, m_UpcomingTestsBanner, m_UpcomingTestsList, _("Upcoming Tests"),
          _("Backup tests scheduled to run soon."), false, 2);
-    // The upcoming runs are a few rows, a day's history and messages more: the lower row
-    // takes three fifths of the height, so a day's backups show without a scroll bar.
-    innerSizer->Add(firstRow, 2, wxEXPAND);
+    innerSizer->Add(firstRow, 1, wxEXPAND);
     auto* secondRow = new wxBoxSizer(wxHORIZONTAL);
     card(secondRow, m_BackupHistoryBanner, m_BackupHistoryList, _("Backup History"),
          _("Backups completed successfully in the Last 24 Hours."), false, 3);
     card(secondRow, m_NotificationsBanner, m_NotificationsList, _("Notifications"), _("Harbell notifications."),
          true, 2);
-    innerSizer->Add(secondRow, 3, wxEXPAND);
+    innerSizer->Add(secondRow, 1, wxEXPAND);
 
     for (wxDataViewListCtrl* list : {m_UpcomingBackupsList, m_UpcomingTestsList}) {
         AddIconTextColumn(list, _("Type"), FromDIP(150));

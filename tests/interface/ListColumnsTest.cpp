@@ -190,8 +190,10 @@ void ExpectFileNamesShown(wxDataViewListCtrl* list, unsigned column)
         CellNeed(list, row, column, path);
         const wxString shown = PathRenderer::ShownName(path, dc, width);
         SCOPED_TRACE(wxString::Format("\"%s\" shown as \"%s\" in %d", path, shown, width).utf8_string());
-        const wxString name = ShownStoredName(path);
-        EXPECT_FALSE(name.Contains("_")) << "a stored name shows raw";
+        const wxString whole = ShownStoredName(path);
+        EXPECT_FALSE(whole.Contains("_")) << "a stored name shows raw";
+        // Cut, a name leaves out its date (shown beside it) first.
+        const wxString name = dc.GetTextExtent(whole).x <= width ? whole : ShownStoredName(path, false);
         const wxString cut = wxString::FromUTF8("\u2026");
         EXPECT_TRUE(shown.EndsWith(name.Right(PathRenderer::kShortEndLetters))) << "the file name's time is cut";
         if (dc.GetTextExtent(cut + name.Right(PathRenderer::kEndLetters)).x <= width) {
@@ -665,7 +667,7 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
                 wxString report;
                 CellNeed(list, row, 2, report);
                 EXPECT_TRUE(PathRenderer::ShownName(report, dc, room)
-                                .EndsWith(ShownStoredName(report).Right(PathRenderer::kEndLetters)))
+                                .EndsWith(ShownStoredName(report, false).Right(PathRenderer::kEndLetters)))
                     << "the report \"" << report << "\" loses its hour in " << room << " px";
             }
         }

@@ -82,6 +82,12 @@ wxString PathRenderer::ShownName(const wxString& path, const wxDC& dc, int width
     const wxString timeOnly = ShownStoredName(path, false);
     if (dc.GetTextExtent(timeOnly).x <= width)
         return timeOnly;
+    // Where no readable start of the title fits beside the time of day, the time alone: it
+    // tells the rows apart.
+    const wxString time = wxString(timeOnly.AfterLast(',')).Trim(false);
+    if (time != timeOnly && dc.GetTextExtent(time).x <= width &&
+        dc.GetTextExtent(timeOnly.Left(kReadableStart) + kEllipsis + time).x > width)
+        return time;
     return CutName(timeOnly, dc, width);
 }
 

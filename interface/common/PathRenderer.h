@@ -5,9 +5,8 @@
 // A path cell that shows the file's name as ShownStoredName gives it, the stored path left to
 // the row's tooltip (ShowPathTips): a name too wide for its cell first leaves out its date,
 // then keeps a few letters of its start (a job's title) and as much of its end (its time) as
-// fits; in a narrow cell the start
-// gives way to the end's time of day, down to kStartLetters, then wholly. The cell's value
-// stays the whole path. GUI thread.
+// fits; in a cell too narrow for a readable start beside the time, the time alone. The cell's
+// value stays the whole path. GUI thread.
 class PathRenderer final : public wxDataViewCustomRenderer {
 public:
     PathRenderer();
@@ -28,6 +27,8 @@ public:
     // What a cut name keeps: its first letters where they fit beside its end's time of day
     // (14:53:22, 02:53:22 PM); in a cell too narrow for that time, its minutes and seconds.
     static constexpr size_t kStartLetters = 2;
+    // The title's start that reads beside the time; a cell too narrow for it shows the time alone.
+    static constexpr size_t kReadableStart = 8;
     static constexpr size_t kEndLetters = 8;
     static constexpr size_t kShortEndLetters = 5;
 

@@ -15,7 +15,9 @@
 
 #include <wx/dataview.h>
 #include <wx/dcclient.h>
+#include <wx/frame.h>
 #include <wx/listbook.h>
+#include <wx/sizer.h>
 #include <wx/splitter.h>
 #include <wx/toplevel.h>
 #include <wx/translation.h>
@@ -200,7 +202,9 @@ void ExpectFileNamesShown(wxDataViewListCtrl* list, unsigned column)
             EXPECT_TRUE(shown.EndsWith(name.Right(PathRenderer::kEndLetters))) << "the file name's time of day is cut";
         }
         const wxString start = name.Left(PathRenderer::kStartLetters) + cut;
-        if (dc.GetTextExtent(start + name.Right(PathRenderer::kEndLetters)).x <= width) {
+        // Too narrow for a readable start of the title beside the time, the time shows alone.
+        const bool timeAlone = shown == wxString(name.AfterLast(',')).Trim(false);
+        if (!timeAlone && dc.GetTextExtent(start + name.Right(PathRenderer::kEndLetters)).x <= width) {
             EXPECT_TRUE(shown.Contains(name.Left(PathRenderer::kStartLetters))) << "the file name's start is cut";
         }
         EXPECT_FALSE(shown.Contains(path.BeforeLast('/').AfterLast('/') + "/")) << "a folder shows";
@@ -925,3 +929,66 @@ TEST(ListColumnsTest, ACutNotificationShowsItsWholeMessageAsItsTip)
 }
 
 }  // namespace
+
+namespace {
+
+// A list of three short whole columns and one of file names, in a frame `width` wide.
+struct GutterList {
+    explicit GutterList(int width)
+        : Frame(new wxFrame(nullptr, wxID_ANY, "gutters", wxPoint(40, 40), wxSize(width, 300)))
+    {
+        List = new wxDataViewListCtrl(Frame, wxID_ANY);
+        for (const char* title : {"Type", "Date", "Result"})
+            List->AppendTextColumn(title, wxDATAVIEW_CELL_INERT, 60, wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);
+        List->AppendColumn(new wxDataViewColumn("Report", new PathRenderer, 3, 60, wxALIGN_LEFT,
+                                                wxDATAVIEW_COL_RESIZABLE),
+                           "string");
+        for (const char* time : {"07-58-17", "07-58-18"}) {
+            wxVector<wxVariant> cells;
+            cells.push_back(wxVariant("Incremental"));
+            cells.push_back(wxVariant("25/12/2026 - 07:58 AM"));
+            cells.push_back(wxVariant("Completed Successfully"));
+            cells.push_back(wxVariant(wxString("/d/Family Photos/_iFamily Photos_25-12-2026-") + time + ".zip"));
+            List->AppendItem(cells);
+        }
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(List, 1, wxEXPAND);
+        Frame->SetSizer(sizer);
+        Frame->Show();
+        gui::Settle();
+        FitListColumns(List, {}, ListContents(List, {CellFit::Whole, CellFit::Whole, CellFit::Whole, CellFit::CutMiddle}));
+        gui::Settle();
+    }
+    ~GutterList() { Frame->Destroy(); }
+    // The room after the widest text of `column`.
+    int Gutter(unsigned column) const
+    {
+        int widest = 0;
+        for (int row = 0; row < List->GetItemCount(); ++row) {
+            wxString text;
+            widest = std::max(widest, CellNeed(List, row, column, text) - kCellMargins);
+        }
+        return List->GetColumn(column)->GetWidth() - widest;
+    }
+    wxFrame* Frame;
+    wxDataViewListCtrl* List;
+};
+
+}  // namespace
+
+// Where the list has room, no text runs into the next column or the list's edge: each whole
+// column keeps a gutter of over a letter after its text. Where it has not, the gutters give way
+// before a whole value is cut.
+TEST(ListColumnsTest, ColumnsKeepAGutterAfterTheirTextWhereTheListHasRoom)
+{
+    {
+        GutterList roomy(1100);
+        for (unsigned column = 0; column < 3; ++column)
+            EXPECT_GE(roomy.Gutter(column), roomy.List->FromDIP(16)) << "column " << column;
+    }
+    {
+        GutterList narrow(560);
+        for (unsigned column = 0; column < 3; ++column)
+            EXPECT_GE(narrow.Gutter(column), narrow.List->FromDIP(kCellMargins) / 2) << "column " << column << " cut";
+    }
+}

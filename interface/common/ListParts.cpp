@@ -103,7 +103,9 @@ int PathEndsWidth(const wxString& path, const wxDC& dc, size_t startLetters, siz
 {
     // A shown name cut leaves out its date first: its end is the time of day.
     const wxString name = nameOnly ? ShownStoredName(path, false) : path.AfterLast('/');
-    const wxString start = name.Left(startLetters), end = name.Right(endLetters);
+    // Its time of day at most: a cut title ends in an ellipsis before it.
+    const size_t time = name.Contains(", ") ? wxString(name.AfterLast(',')).Trim(false).length() : name.length();
+    const wxString start = name.Left(startLetters), end = name.Right(nameOnly ? std::min(endLetters, time) : endLetters);
     int narrow = 0, wide = dc.GetTextExtent(ShownPath(path, nameOnly)).x;  // all of it shows in `wide`
     while (narrow < wide) {
         const int middle = (narrow + wide) / 2;

@@ -82,12 +82,16 @@ wxString PathRenderer::ShownName(const wxString& path, const wxDC& dc, int width
     const wxString timeOnly = ShownStoredName(path, false);
     if (dc.GetTextExtent(timeOnly).x <= width)
         return timeOnly;
-    // Where no readable start of the title fits beside the time of day, the time alone: it
-    // tells the rows apart.
+    // The title's start that fits before the time of day, or where no readable start does,
+    // the time alone: it tells the rows apart.
     const wxString time = wxString(timeOnly.AfterLast(',')).Trim(false);
-    if (time != timeOnly && dc.GetTextExtent(time).x <= width &&
-        dc.GetTextExtent(timeOnly.Left(kReadableStart) + kEllipsis + time).x > width)
-        return time;
+    if (time != timeOnly && dc.GetTextExtent(time).x <= width) {
+        const wxString title = timeOnly.BeforeLast(',');
+        const int room = width - dc.GetTextExtent(", " + time).x;
+        if (dc.GetTextExtent(title.Left(kReadableStart) + kEllipsis).x > room)
+            return time;
+        return wxControl::Ellipsize(title, dc, wxELLIPSIZE_END, room) + ", " + time;
+    }
     return CutName(timeOnly, dc, width);
 }
 

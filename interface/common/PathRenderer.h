@@ -4,9 +4,9 @@
 
 // A path cell that shows the file's name as ShownStoredName gives it, the stored path left to
 // the row's tooltip (ShowPathTips): a name too wide for its cell first leaves out its date,
-// then keeps a few letters of its start (a job's title) and as much of its end (its time) as
-// fits; in a cell too narrow for a readable start beside the time, the time alone. The cell's
-// value stays the whole path. GUI thread.
+// then ends its title in an ellipsis before its time of day; in a cell too narrow for a
+// readable start of the title, the time alone. A name without a time keeps a few letters of
+// its start and as much of its end as fits. The cell's value stays the whole path. GUI thread.
 class PathRenderer final : public wxDataViewCustomRenderer {
 public:
     PathRenderer();

@@ -266,6 +266,7 @@ std::vector<JobMenuItem> BackupManager::BackupMenu(const BackupEntry& entry)
     items.push_back(MenuItem(7045, "Find backup", "RibbonLocateBackup"));
     items.push_back(JobMenuItem{});
     items.push_back(MenuItem(7047, "Delete backup", "Delete"));
+    items.push_back(JobMenuItem{});  // one slip from deleting one never deletes them all
     items.push_back(MenuItem(7049, "Delete all backups", "RibbonDeleteAllBackups2"));
     return items;
 }

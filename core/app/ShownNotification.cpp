@@ -2,6 +2,7 @@
 
 #include <wx/translation.h>
 
+#include "core/app/ShownFileName.h"
 #include "core/common/ShownWords.h"
 #include "core/jobs/Operation.h"
 
@@ -25,6 +26,11 @@ wxString ShownNotificationText(const wxString& stored)
 {
     if (const std::optional<wxString> summary = Operation::ShownSummaryText(stored))
         return *summary;
+    // A new archive by the name the backup lists show, its folder left to the file.
+    const ShownPart archive = [](const wxString& path) { return std::optional<wxString>(ShownStoredName(path)); };
+    if (const std::optional<wxString> created =
+            ShownComposition(stored, wxTRANSLATE("Full backup created: \"%s\"."), std::span<const ShownPart>(&archive, 1)))
+        return *created;
     const ShownPart asStored = [](const wxString& part) { return std::optional<wxString>(part); };
     const ShownPart two[] = {asStored, asStored};
     for (const char* pattern : kUploadPatterns) {

@@ -173,6 +173,7 @@ std::vector<JobMenuItem> JobContextMenu(const Job& job, bool backupRunning)
                  Item(7015, wxTRANSLATE("Smart backup"), "CreateSmartBackup"),
                  Item(7016, wxTRANSLATE("Mirror backup"), "CreateMirrorBackup")}),
         Submenu("Restore", "RestoreBackup", {Item(7017, wxTRANSLATE("Most recent")), Item(7018, "File")}),
+        JobMenuItem{},
         Item(7019, "View History", "Notifications"),
     };
     if (job.IsManual())

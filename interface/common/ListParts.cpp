@@ -14,6 +14,7 @@
 #include <wx/utils.h>
 
 #include "core/app/DashboardRows.h"
+#include "core/app/ShownFileName.h"
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/common/ColumnFit.h"
 #include "interface/common/PathRenderer.h"
@@ -21,14 +22,18 @@
 namespace {
 
 constexpr int kHeaderPadding = 48;  // a header's margins and sort arrow, where the toolkit cannot tell
-// A cell's margins, the gap to the next column and the rule between them (9 pixels where the
-// toolkit sizes a column to its cells), with a pixel to spare; an icon's gap to its text too.
-constexpr int kCellPadding = 10;
+// A cell's margins and the rule between it and the next column (9 pixels where the toolkit
+// sizes a column to its cells), with a gutter of about a letter and a half, so that no text
+// runs into the next column's or the list's edge; an icon's gap to its text too. A list too
+// narrow for its columns' readable widths with that gutter fits them with half of it, or
+// with kTightPadding: the margins and a pixel to spare.
+constexpr int kCellPadding = 22;
+constexpr int kTightPadding = 10;
 constexpr int kFrame = 4;           // the list's frame on both sides, with a pixel to spare
 constexpr int kTightFrame = 2;      // the frame itself
 constexpr size_t kReadLetters = 14;  // of a cut value at least, in whole words where they fit
-constexpr size_t kNameStart = 8;     // of a cut file name at least: a backup's kind, its job's title
-constexpr size_t kNameEnd = 23;      // of a cut file name at least: its time stamp and extension
+constexpr size_t kNameStart = 8;     // of a cut shown name at least: its job's title
+constexpr size_t kNameEnd = 11;      // of a cut shown name at least: its time of day
 
 const wxString kCutMark = wxString::FromUTF8("\u2026");
 
@@ -64,18 +69,27 @@ wxString ValueStart(const wxString& text)
     return text.Left(blanks) + value.Left(end > 0 ? end : kReadLetters) + kCutMark;
 }
 
-// How many letters of the file names' ends tell the rows apart: `least`, or more while two
-// of them share that many.
-size_t DistinctEndLetters(const std::vector<wxString>& paths, size_t least)
+// What a path cell shows of `path` uncut: the shown name (PathRenderer), or the whole path.
+wxString ShownPath(const wxString& path, bool nameOnly)
 {
+    return nameOnly ? ShownStoredName(path) : path;
+}
+
+// How many letters of the shown names' ends tell the rows apart: `least`, or more while two
+// of them share that many.
+size_t DistinctEndLetters(const std::vector<wxString>& paths, size_t least, bool nameOnly)
+{
+    std::vector<wxString> names;
     size_t longest = 0;
-    for (const wxString& path : paths)
-        longest = std::max(longest, path.AfterLast('/').length());
+    for (const wxString& path : paths) {
+        names.push_back(nameOnly ? ShownStoredName(path, false) : path.AfterLast('/'));
+        longest = std::max(longest, names.back().length());
+    }
     for (size_t letters = least;; ++letters) {
         std::set<wxString> ends;
         bool apart = true;
-        for (const wxString& path : paths)
-            apart = ends.insert(path.AfterLast('/').Right(letters)).second && apart;
+        for (const wxString& name : names)
+            apart = ends.insert(name.Right(letters)).second && apart;
         if (apart || letters >= longest)
             return letters;
     }
@@ -87,9 +101,12 @@ size_t DistinctEndLetters(const std::vector<wxString>& paths, size_t least)
 // as PathRenderer does) and the middle of its name give way first.
 int PathEndsWidth(const wxString& path, const wxDC& dc, size_t startLetters, size_t endLetters, bool nameOnly)
 {
-    const wxString name = path.AfterLast('/');
-    const wxString start = name.Left(startLetters), end = name.Right(endLetters);
-    int narrow = 0, wide = dc.GetTextExtent(nameOnly ? name : path).x;  // all of it shows in `wide`
+    // A shown name cut leaves out its date first: its end is the time of day.
+    const wxString name = nameOnly ? ShownStoredName(path, false) : path.AfterLast('/');
+    // Its time of day at most: a cut title ends in an ellipsis before it.
+    const size_t time = name.Contains(", ") ? wxString(name.AfterLast(',')).Trim(false).length() : name.length();
+    const wxString start = name.Left(startLetters), end = name.Right(nameOnly ? std::min(endLetters, time) : endLetters);
+    int narrow = 0, wide = dc.GetTextExtent(ShownPath(path, nameOnly)).x;  // all of it shows in `wide`
     while (narrow < wide) {
         const int middle = (narrow + wide) / 2;
         const wxString shown =
@@ -151,15 +168,21 @@ wxString CellText(wxDataViewListCtrl* list, int row, int column)
     return value.GetString();
 }
 
-bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
-                    const std::vector<ColumnContent>& contents)
+namespace {
+
+enum class Fitted { NotLaidOut, TooNarrow, Done };
+
+// FitListColumns with `padding` around each cell's text; with `roomy`, only where the
+// columns' least fit the list (TooNarrow otherwise, the widths untouched).
+Fitted FitColumnsWithPadding(wxDataViewListCtrl* list, const std::vector<int>& widths,
+                             const std::vector<ColumnContent>& contents, int padding, bool roomy)
 {
     // The rows are narrower than the list by its frame (a pixel a side), and by its scroll bar
     // unless they are known to fit its height: columns wider than that scroll sideways.
     const int scrollBar = RowsFitHeight(list) ? 0 : wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list);
     const int available = list->GetClientSize().x - scrollBar - list->FromDIP(kFrame);
     if (available < 200)
-        return false;  // not laid out yet
+        return Fitted::NotLaidOut;
     // The toolkit reports no column width before the list is first drawn: the widths start
     // from the ones given.
     std::vector<wxDataViewColumn*> shown;
@@ -187,9 +210,10 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
         if (index < contents.size()) {
             const int margin = list->FromDIP(PathRenderer::kMargin);
             const std::vector<wxString>& texts = contents[index].Texts;
-            const size_t ends = fit == CellFit::CutMiddle ? DistinctEndLetters(texts, PathRenderer::kEndLetters) : 0;
+            const size_t ends =
+                fit == CellFit::CutMiddle ? DistinctEndLetters(texts, PathRenderer::kEndLetters, nameOnly) : 0;
             const size_t shortEnds =
-                fit == CellFit::CutMiddle ? DistinctEndLetters(texts, PathRenderer::kShortEndLetters) : 0;
+                fit == CellFit::CutMiddle ? DistinctEndLetters(texts, PathRenderer::kShortEndLetters, nameOnly) : 0;
             std::vector<std::wstring> values;
             if (fit == CellFit::WholeFirst) {
                 std::set<wxString> distinct(texts.begin(), texts.end());
@@ -198,8 +222,8 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
                     values.push_back(text.ToStdWstring());
             }
             for (const wxString& text : contents[index].Texts) {
-                const int around = contents[index].IconWidth + list->FromDIP(kCellPadding);
-                need = std::max(need, dc.GetTextExtent(nameOnly ? text.AfterLast('/') : text).x + around);
+                const int around = contents[index].IconWidth + list->FromDIP(padding);
+                need = std::max(need, dc.GetTextExtent(ShownPath(text, nameOnly)).x + around);
                 const int start = fit == CellFit::CutMiddle
                                       ? PathEndsWidth(text, dc, kNameStart, kNameEnd, nameOnly) + margin
                                       : dc.GetTextExtent(ValueStart(text)).x;
@@ -230,6 +254,15 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
     std::vector<int> minimums =
         empty ? ChooseColumnMinimums(headers, needs, available, std::vector<bool>(needs.size(), true), {}, named)
               : ChooseColumnMinimums(headers, needs, available, elastic, beginnings, named, leasts, outcome);
+    // The gutters are worth no cut of a whole column nor of a readable start: those whole,
+    // the others from their start to what tells the rows apart.
+    if (roomy && !empty) {
+        long long readable = 0;
+        for (size_t i = 0; i < headers.size(); ++i)
+            readable += std::max(headers[i], elastic[i] ? beginnings[i] : needs[i]);
+        if (readable > available)
+            return Fitted::TooNarrow;
+    }
     if (!empty && std::accumulate(minimums.begin(), minimums.end(), 0LL) > available)
         minimums = ChooseColumnMinimums(headers, needs, available, elastic, beginnings, named, shortest, outcome);
     // The pixels the estimates hold to spare (a pixel of each cell's margins above its header,
@@ -269,7 +302,21 @@ bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
     }
     for (size_t i = 0; i < shown.size(); ++i)
         shown[i]->SetWidth(fitted[i]);
-    return true;
+    return Fitted::Done;
+}
+
+}  // namespace
+
+bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
+                    const std::vector<ColumnContent>& contents)
+{
+    // The widest gutter with which the columns read; a narrower one before none.
+    for (const int padding : {kCellPadding, (kCellPadding + kTightPadding) / 2}) {
+        const Fitted roomy = FitColumnsWithPadding(list, widths, contents, padding, true);
+        if (roomy != Fitted::TooNarrow)
+            return roomy == Fitted::Done;
+    }
+    return FitColumnsWithPadding(list, widths, contents, kTightPadding, false) == Fitted::Done;
 }
 
 namespace {

@@ -64,6 +64,7 @@ void AppendMenuItems(wxMenu* menu, const std::vector<JobMenuItem>& items);
 // unused too, and end in an ellipsis when cut. Where the whole columns and the readable
 // starts of the others do not fit, they give up down to their least (the end of a file name
 // that tells the rows apart, a first word); only a list too narrow for those scrolls sideways.
+// Each column keeps a gutter after its text where the columns' least fit with it.
 bool FitListColumns(wxDataViewListCtrl* list, const std::vector<int>& widths,
                     const std::vector<ColumnContent>& contents);
 // Gives the rows of `list` the whole path of the PathRenderer cell under the pointer as their

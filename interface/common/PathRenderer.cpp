@@ -3,6 +3,8 @@
 #include <wx/control.h>
 #include <wx/dc.h>
 
+#include "core/app/ShownFileName.h"
+
 namespace {
 
 const wxString kEllipsis = wxString::FromUTF8("\u2026");
@@ -57,7 +59,7 @@ bool PathRenderer::GetValue(wxVariant& value) const
 
 wxSize PathRenderer::GetSize() const
 {
-    wxSize size = GetTextExtent(m_Path.AfterLast('/'));
+    wxSize size = GetTextExtent(ShownStoredName(m_Path));
     size.x += GetView() ? GetView()->FromDIP(kMargin) : kMargin;
     return size;
 }
@@ -73,10 +75,24 @@ bool PathRenderer::Render(wxRect cell, wxDC* dc, int state)
 
 wxString PathRenderer::ShownName(const wxString& path, const wxDC& dc, int width)
 {
-    const wxString name = path.AfterLast('/');
+    const wxString name = ShownStoredName(path);
     if (dc.GetTextExtent(name).x <= width)
         return name;
-    return CutName(name, dc, width);
+    // The row's date shows beside it: the title and the time of day go on without it.
+    const wxString timeOnly = ShownStoredName(path, false);
+    if (dc.GetTextExtent(timeOnly).x <= width)
+        return timeOnly;
+    // The title's start that fits before the time of day, or where no readable start does,
+    // the time alone: it tells the rows apart.
+    const wxString time = wxString(timeOnly.AfterLast(',')).Trim(false);
+    if (time != timeOnly && dc.GetTextExtent(time).x <= width) {
+        const wxString title = timeOnly.BeforeLast(',');
+        const int room = width - dc.GetTextExtent(", " + time).x;
+        if (dc.GetTextExtent(title.Left(kReadableStart) + kEllipsis).x > room)
+            return time;
+        return wxControl::Ellipsize(title, dc, wxELLIPSIZE_END, room) + ", " + time;
+    }
+    return CutName(timeOnly, dc, width);
 }
 
 wxString PathRenderer::ShownText(const wxString& path, const wxDC& dc, int width)

@@ -2,11 +2,11 @@
 
 #include <wx/dataview.h>
 
-// A path cell that shows the file's name, its folder left to the row's tooltip (ShowPathTips):
-// a file name too wide for its cell keeps a few letters of its start (a backup's kind) and as
-// much of its end (its time and extension) as fits; in a narrow cell the start gives way to
-// the end's time of day and extension, down to kStartLetters, then wholly. The cell's value
-// stays the whole path. GUI thread.
+// A path cell that shows the file's name as ShownStoredName gives it, the stored path left to
+// the row's tooltip (ShowPathTips): a name too wide for its cell first leaves out its date,
+// then ends its title in an ellipsis before its time of day; in a cell too narrow for a
+// readable start of the title, the time alone. A name without a time keeps a few letters of
+// its start and as much of its end as fits. The cell's value stays the whole path. GUI thread.
 class PathRenderer final : public wxDataViewCustomRenderer {
 public:
     PathRenderer();
@@ -16,7 +16,7 @@ public:
     wxSize GetSize() const override;
     bool Render(wxRect cell, wxDC* dc, int state) override;
 
-    // What a cell `width` pixels wide shows of `path`, measured in `dc`'s font.
+    // What a cell `width` pixels wide shows of `path`'s shown name, measured in `dc`'s font.
     static wxString ShownName(const wxString& path, const wxDC& dc, int width);
     // What a box `width` pixels wide shows of `path` where its folders count too: the path
     // whole, or an ellipsis, the folders nearest the file that fit whole and the file name,
@@ -24,12 +24,13 @@ public:
     static wxString ShownText(const wxString& path, const wxDC& dc, int width);
     // The room a cell needs around its text.
     static constexpr int kMargin = 6;
-    // What a cut file name keeps: its first letters where they fit beside its end's time of
-    // day and extension (14-53-22.zip, 14_53_22.pdf); in a cell too narrow for that time, its
-    // minutes and seconds (53-22.zip).
+    // What a cut name keeps: its first letters where they fit beside its end's time of day
+    // (14:53:22, 02:53:22 PM); in a cell too narrow for that time, its minutes and seconds.
     static constexpr size_t kStartLetters = 2;
-    static constexpr size_t kEndLetters = 12;
-    static constexpr size_t kShortEndLetters = 9;
+    // The title's start that reads beside the time; a cell too narrow for it shows the time alone.
+    static constexpr size_t kReadableStart = 8;
+    static constexpr size_t kEndLetters = 8;
+    static constexpr size_t kShortEndLetters = 5;
 
 private:
     wxString m_Path;

@@ -46,6 +46,9 @@ JobPropertiesDialog::JobPropertiesDialog(wxWindow* parent, const Job& job)
     grid->SetLineColour(accent);
     for (wxPGProperty* row : m_Rows)
         row->SetFlagRecursively(wxPG_PROP_READONLY, true);
+    // The caption row reads as the table's heading, one band over both cells, not as a row
+    // whose value is missing.
+    m_propJob->SetBackgroundColour(accent.ChangeLightness(175), 0);
     m_propertyGrid->Thaw();
     FillFromJob(job);
 }

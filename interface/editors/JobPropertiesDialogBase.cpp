@@ -56,7 +56,8 @@ JobPropertiesDialogBase::JobPropertiesDialogBase(wxWindow* parent, wxWindowID id
     auto* framed = new wxBoxSizer(wxVERTICAL);
     framed->Add(m_propertyGrid, 1, wxEXPAND | wxALL, 1);
     frame->SetSizer(framed);
-    box->Add(frame, 1, wxEXPAND | wxALL, border);
+    // The grid is exactly as tall as its rows: a taller one shows the start of an empty row.
+    box->Add(frame, 0, wxEXPAND | wxALL, border);
     top->Add(box, 1, wxEXPAND | wxALL, border);
 
     // At the row's end, Cancel before the affirmative button, as the desktop orders them.
@@ -69,7 +70,8 @@ JobPropertiesDialogBase::JobPropertiesDialogBase(wxWindow* parent, wxWindowID id
     m_buttonOk->SetName("Ok");
     m_buttonOk->SetDefault();
     buttons->Add(m_buttonOk, 0, wxALL, border);
-    top->Add(buttons, 0, wxEXPAND, 0);
+    // The buttons' outer edge lines up with the grid's.
+    top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, border);
 
     wxPropertyGrid* grid = m_propertyGrid->GetGrid();
     grid->SetFont(UiFont(11));
@@ -83,10 +85,11 @@ JobPropertiesDialogBase::JobPropertiesDialogBase(wxWindow* parent, wxWindowID id
     int widest = 0;
     for (wxPGProperty* row : m_Rows)
         widest = std::max(widest, grid->GetTextExtent(row->GetLabel()).x);
-    // Tall enough for every row, the caption row included, and the grid's frame: no scroll bar.
+    // As tall as every row, the caption row included: no scroll bar, no empty row below.
     const int rows = static_cast<int>(m_Rows.size()) + 1;
-    const int height = std::max(FromDIP(400), rows * grid->GetRowHeight() + FromDIP(4));
+    const int height = rows * grid->GetRowHeight();
     m_propertyGrid->SetMinSize(wxSize(2 * (widest + FromDIP(40)), height));
+    m_propertyGrid->SetMaxSize(wxSize(-1, height));
 
     SetSizer(top);
     Fit();

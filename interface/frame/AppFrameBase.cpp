@@ -415,8 +415,8 @@ void AppFrameBase::BuildJobsPage()
     m_JobsLeftPaneList->SetMinSize(wxSize(-1, FromDIP(305)));
     m_JobsLeftPaneList->SetSize(wxSize(-1, FromDIP(305)));
     AddIconTextColumn(m_JobsLeftPaneList, _("Sort by Jobs"), wxCOL_WIDTH_AUTOSIZE);
-    leftSizer->Add(m_JobsLeftPaneList, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(5));
-    leftSizer->AddStretchSpacer(1);
+    // The whole height, as the other pages' job panes run: no grey box under a short pane.
+    leftSizer->Add(m_JobsLeftPaneList, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(5));
     m_JobsLeftPane->SetSizer(leftSizer);
 
     auto* rightSizer = new wxBoxSizer(wxVERTICAL);

@@ -25,6 +25,8 @@ HarbStatusBar::HarbStatusBar(wxWindow* parent)
     m_Gauge = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition, wxSize(kGaugeWidth, -1),
                           static_cast<long>(wxGA_HORIZONTAL) | wxBORDER_NONE, wxDefaultValidator, "gauge");
     m_Gauge->SetCursor(wxCursor(wxCURSOR_HAND));
+    // An idle gauge's empty trough reads as a stray line: it shows only while a task runs.
+    m_Gauge->Hide();
     m_Bell = new wxBitmapButton(this, wxID_ANY, LoadAppFrameBitmap("NotificationBell_1"), wxDefaultPosition,
                                 wxDefaultSize, wxBORDER_NONE | wxBU_EXACTFIT, wxDefaultValidator, "button");
     m_Bell->SetCursor(wxCursor(wxCURSOR_HAND));
@@ -58,12 +60,14 @@ HarbStatusBar::~HarbStatusBar() = default;
 
 void HarbStatusBar::PulseGauge()
 {
+    m_Gauge->Show();
     m_Gauge->Pulse();
 }
 
 void HarbStatusBar::SetGaugeValue(int value)
 {
     m_Gauge->SetValue(value);
+    m_Gauge->Show(value > 0);
 }
 
 void HarbStatusBar::SetActivityText(const wxString& text)

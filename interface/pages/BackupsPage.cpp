@@ -126,7 +126,8 @@ void BackupsPage::ShowBackupPage(const BackupListPage& page)
         cells.push_back(wxVariant(FormatDateTime(row.Created)));
         cells.push_back(wxVariant(row.Entry.Path));
         cells.push_back(wxVariant(row.Note.empty() ? _("No Notes Saved") : row.Note));
-        cells.push_back(IconText(kTitlePrefix + wxGetTranslation(row.Entry.SyncStatus), wxNullBitmap));
+        cells.push_back(IconText(kTitlePrefix + wxGetTranslation(row.Entry.SyncStatus),
+                                 LoadAppFrameBitmap(row.Entry.SyncStatus == "Local" ? "BackupLocal" : "BackupRemote")));
         list->AppendItem(cells);
     }
     list->Thaw();

@@ -245,9 +245,12 @@ wxMenu* TestsPage::CreateMenu(int selectedTests) const
 {
     static const MenuEntry kOneTest[] = {{kOpen, wxTRANSLATE("Open"), "OpenBackupTestRecord"},
                                          {kTestAgain, wxTRANSLATE("Test again"), "RerunTest"},
+                                         kSeparator,
                                          {kRefresh, wxTRANSLATE("Refresh"), "RefreshBackupTests"},
                                          kSeparator,
                                          {kDelete, "Delete", "DeleteTest"},
+                                         // One slip from Delete never reaches every test.
+                                         kSeparator,
                                          {kDeleteAll, "Delete all", "DeleteAllTests"}};
     static const MenuEntry kNoTest[] = {{kRefresh, wxTRANSLATE("Refresh"), "RefreshBackupTests"},
                                         kSeparator,

@@ -642,9 +642,8 @@ TEST_F(CommandTableTest, EveryJobListMenuEntryDoesSomethingVisible)
 }
 
 // Every context menu as it is built for its popup: a delete item never sits straight under
-// an ordinary one. The deletes stand together, set apart by a separator before them and
-// after them unless they end the menu; no menu starts or ends with a separator or holds
-// two in a row.
+// an ordinary one. The deletes stand between separators, a delete-all by itself; no menu
+// starts or ends with a separator or holds two in a row.
 TEST_F(CommandTableTest, EveryContextMenuSetsItsDeleteItemsApart)
 {
     HarbellFrame* frame = gui::Frame();
@@ -723,12 +722,22 @@ TEST_F(CommandTableTest, EveryContextMenuSetsItsDeleteItemsApart)
         }
         ASSERT_NE(first, entries.end()) << "a delete item";
         ASSERT_NE(first, entries.begin()) << "ordinary items come first";
-        EXPECT_TRUE((*(first - 1))->IsSeparator()) << "a separator before the first delete item";
-        auto end = first;
-        while (end != entries.end() && isDelete(*end))
-            ++end;
-        EXPECT_TRUE(end == entries.end() || (*end)->IsSeparator()) << "a separator after the delete items";
-        EXPECT_EQ(std::find_if(end, entries.end(), isDelete), entries.end()) << "the delete items stand together";
+        // Between separators a delete item stands with other delete items only, so no slip from
+        // an ordinary command deletes; nor does one from a single delete reach every item.
+        std::vector<std::vector<const wxMenuItem*>> groups(1);
+        for (const wxMenuItem* item : entries)
+            if (item->IsSeparator())
+                groups.emplace_back();
+            else
+                groups.back().push_back(item);
+        for (const auto& group : groups) {
+            const auto deleting = std::count_if(group.begin(), group.end(), isDelete);
+            EXPECT_TRUE(deleting == 0 || deleting == static_cast<long>(group.size())) << "a delete among other items";
+            const bool all = std::any_of(group.begin(), group.end(), [](const wxMenuItem* item) {
+                return item->GetId() == 7009 || item->GetId() == 7049 || item->GetId() == TestsPage::kDeleteAll;
+            });
+            EXPECT_TRUE(!all || group.size() == 1) << "a delete-all item beside another delete";
+        }
     }
     frame->GetJobList()->UnselectAll();
 }

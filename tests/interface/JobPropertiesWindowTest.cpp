@@ -61,6 +61,12 @@ TEST(JobPropertiesWindowTest, RibbonCommandShowsTheSelectedJobReadOnly)
             << (top->GetChildCount() + 1) << " rows of " << grid->GetRowHeight();
         EXPECT_LE(manager->GetRect().GetRight(), dialog->GetClientSize().x) << "the grid's right edge shows";
         EXPECT_LE(manager->GetRect().GetBottom(), dialog->GetClientSize().y);
+        // No start of an empty row below the last: the grid is no taller than its rows.
+        EXPECT_LE(grid->GetClientSize().y, static_cast<int>(top->GetChildCount() + 1) * grid->GetRowHeight());
+        // The buttons end where the grid's frame ends, not at the window's edge.
+        wxWindow* ok = gui::FindNamed<wxWindow>(dialog, "Ok");
+        const int gridRight = manager->GetParent()->GetRect().GetRight();
+        EXPECT_NEAR(ok->GetRect().GetRight(), gridRight, 1) << "Ok's right edge against the grid's";
         gui::PressNamed(dialog, "Ok");
     });
     frame->RunCommand(ID_RIBBON_VIEW_PROPERTIES);

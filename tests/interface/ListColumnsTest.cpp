@@ -15,12 +15,15 @@
 
 #include <wx/dataview.h>
 #include <wx/dcclient.h>
+#include <wx/frame.h>
 #include <wx/listbook.h>
+#include <wx/sizer.h>
 #include <wx/splitter.h>
 #include <wx/toplevel.h>
 #include <wx/translation.h>
 #include <wx/uiaction.h>
 
+#include "core/app/ShownFileName.h"
 #include "core/backup/BackupEngine.h"
 #include "core/common/Utf8.h"
 #include "core/foundation/Logger.h"
@@ -71,9 +74,9 @@ int CellNeed(wxDataViewListCtrl* list, int row, unsigned column, wxString& text)
         text.clear();
         return 0;
     }
-    // A path cell shows only its file name.
+    // A path cell shows only its file's shown name.
     const bool name = dynamic_cast<PathRenderer*>(list->GetColumn(column)->GetRenderer()) != nullptr;
-    return list->GetTextExtent(name ? text.AfterLast('/') : text).x + icon + kCellMargins;
+    return list->GetTextExtent(name ? ShownStoredName(text) : text).x + icon + kCellMargins;
 }
 
 // The width the toolkit's header button asks for: the title, its margins and, in a sortable
@@ -173,9 +176,11 @@ bool RowsFit(wxDataViewListCtrl* list)
     return (list->GetItemCount() + 1) * first.height <= list->GetClientSize().y;
 }
 
-// A path column shows each row's file name, whole or cut in its middle: its end (the time of
-// day and the extension, at least its minutes and seconds in a narrow cell) and, where they
-// fit beside it, its first letters (a backup's kind) stay in view, so no two rows look alike.
+// A path column shows each row's file name as a user reads it (ShownStoredName: no kind's
+// letter, no underscores, the date and time in the interface's form), whole or cut in its
+// middle: its end (the time of day, at least its minutes and seconds in a narrow cell) and,
+// where they fit beside it, its first letters (the job's title) stay in view, so no two rows
+// look alike.
 void ExpectFileNamesShown(wxDataViewListCtrl* list, unsigned column)
 {
     wxClientDC dc(list);
@@ -187,17 +192,22 @@ void ExpectFileNamesShown(wxDataViewListCtrl* list, unsigned column)
         CellNeed(list, row, column, path);
         const wxString shown = PathRenderer::ShownName(path, dc, width);
         SCOPED_TRACE(wxString::Format("\"%s\" shown as \"%s\" in %d", path, shown, width).utf8_string());
-        const wxString name = path.AfterLast('/');
+        const wxString whole = ShownStoredName(path);
+        EXPECT_FALSE(whole.Contains("_")) << "a stored name shows raw";
+        // Cut, a name leaves out its date (shown beside it) first.
+        const wxString name = dc.GetTextExtent(whole).x <= width ? whole : ShownStoredName(path, false);
         const wxString cut = wxString::FromUTF8("\u2026");
         EXPECT_TRUE(shown.EndsWith(name.Right(PathRenderer::kShortEndLetters))) << "the file name's time is cut";
         if (dc.GetTextExtent(cut + name.Right(PathRenderer::kEndLetters)).x <= width) {
             EXPECT_TRUE(shown.EndsWith(name.Right(PathRenderer::kEndLetters))) << "the file name's time of day is cut";
         }
         const wxString start = name.Left(PathRenderer::kStartLetters) + cut;
-        if (dc.GetTextExtent(start + name.Right(PathRenderer::kEndLetters)).x <= width) {
+        // Too narrow for a readable start of the title beside the time, the time shows alone.
+        const bool timeAlone = shown == wxString(name.AfterLast(',')).Trim(false);
+        if (!timeAlone && dc.GetTextExtent(start + name.Right(PathRenderer::kEndLetters)).x <= width) {
             EXPECT_TRUE(shown.Contains(name.Left(PathRenderer::kStartLetters))) << "the file name's start is cut";
         }
-        EXPECT_FALSE(shown.Contains("/")) << "a folder shows";
+        EXPECT_FALSE(shown.Contains(path.BeforeLast('/').AfterLast('/') + "/")) << "a folder shows";
         if (dc.GetTextExtent(name).x <= width) {
             EXPECT_EQ(shown, name) << "the file name is cut in a cell wide enough for it";
         }
@@ -660,7 +670,8 @@ TEST(ListColumnsTest, EveryListShowsItsValuesWholeOrEndingInAnEllipsis)
             for (int row = 0; row < list->GetItemCount(); ++row) {
                 wxString report;
                 CellNeed(list, row, 2, report);
-                EXPECT_TRUE(PathRenderer::ShownName(report, dc, room).EndsWith(report.Right(PathRenderer::kEndLetters)))
+                EXPECT_TRUE(PathRenderer::ShownName(report, dc, room)
+                                .EndsWith(ShownStoredName(report, false).Right(PathRenderer::kEndLetters)))
                     << "the report \"" << report << "\" loses its hour in " << room << " px";
             }
         }
@@ -918,3 +929,66 @@ TEST(ListColumnsTest, ACutNotificationShowsItsWholeMessageAsItsTip)
 }
 
 }  // namespace
+
+namespace {
+
+// A list of three short whole columns and one of file names, in a frame `width` wide.
+struct GutterList {
+    explicit GutterList(int width)
+        : Frame(new wxFrame(nullptr, wxID_ANY, "gutters", wxPoint(40, 40), wxSize(width, 300)))
+    {
+        List = new wxDataViewListCtrl(Frame, wxID_ANY);
+        for (const char* title : {"Type", "Date", "Result"})
+            List->AppendTextColumn(title, wxDATAVIEW_CELL_INERT, 60, wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);
+        List->AppendColumn(new wxDataViewColumn("Report", new PathRenderer, 3, 60, wxALIGN_LEFT,
+                                                wxDATAVIEW_COL_RESIZABLE),
+                           "string");
+        for (const char* time : {"07-58-17", "07-58-18"}) {
+            wxVector<wxVariant> cells;
+            cells.push_back(wxVariant("Incremental"));
+            cells.push_back(wxVariant("25/12/2026 - 07:58 AM"));
+            cells.push_back(wxVariant("Completed Successfully"));
+            cells.push_back(wxVariant(wxString("/d/Family Photos/_iFamily Photos_25-12-2026-") + time + ".zip"));
+            List->AppendItem(cells);
+        }
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(List, 1, wxEXPAND);
+        Frame->SetSizer(sizer);
+        Frame->Show();
+        gui::Settle();
+        FitListColumns(List, {}, ListContents(List, {CellFit::Whole, CellFit::Whole, CellFit::Whole, CellFit::CutMiddle}));
+        gui::Settle();
+    }
+    ~GutterList() { Frame->Destroy(); }
+    // The room after the widest text of `column`.
+    int Gutter(unsigned column) const
+    {
+        int widest = 0;
+        for (int row = 0; row < List->GetItemCount(); ++row) {
+            wxString text;
+            widest = std::max(widest, CellNeed(List, row, column, text) - kCellMargins);
+        }
+        return List->GetColumn(column)->GetWidth() - widest;
+    }
+    wxFrame* Frame;
+    wxDataViewListCtrl* List;
+};
+
+}  // namespace
+
+// Where the list has room, no text runs into the next column or the list's edge: each whole
+// column keeps a gutter of over a letter after its text. Where it has not, the gutters give way
+// before a whole value is cut.
+TEST(ListColumnsTest, ColumnsKeepAGutterAfterTheirTextWhereTheListHasRoom)
+{
+    {
+        GutterList roomy(1100);
+        for (unsigned column = 0; column < 3; ++column)
+            EXPECT_GE(roomy.Gutter(column), roomy.List->FromDIP(16)) << "column " << column;
+    }
+    {
+        GutterList narrow(560);
+        for (unsigned column = 0; column < 3; ++column)
+            EXPECT_GE(narrow.Gutter(column), narrow.List->FromDIP(kCellMargins) / 2) << "column " << column << " cut";
+    }
+}

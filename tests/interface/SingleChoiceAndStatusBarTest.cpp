@@ -75,6 +75,25 @@ TEST(StatusBarTest, TheLastFieldGivesUpTheSizeGripWhileMaximised)
     EXPECT_GT(bell.GetWidth(), 0);
 }
 
+// An idle gauge's empty trough would read as a stray line: it shows only while a task runs.
+TEST(StatusBarTest, TheGaugeShowsOnlyWhileATaskRuns)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    HarbStatusBar* bar = frame->GetHarbStatusBar();
+    wxWindow* gauge = wxWindow::FindWindowByName("gauge", bar);
+    ASSERT_NE(gauge, nullptr);
+    bar->SetGaugeValue(0);
+    EXPECT_FALSE(gauge->IsShown()) << "idle";
+    bar->PulseGauge();
+    EXPECT_TRUE(gauge->IsShown()) << "pulsing";
+    bar->SetGaugeValue(0);
+    EXPECT_FALSE(gauge->IsShown()) << "stopped";
+    bar->SetGaugeValue(40);
+    EXPECT_TRUE(gauge->IsShown()) << "at 40";
+    bar->SetGaugeValue(0);
+}
+
 // The activity gauge keeps its own thin height, centred in its field rather than drawn along
 // the bar's bottom edge; a click anywhere in its field tells what runs.
 TEST(StatusBarTest, TheGaugeStandsCentredAndItsWholeFieldAnswersAClick)

@@ -64,14 +64,22 @@
 namespace {
 
 // The demo jobs are described by what they hold, whatever order the list has.
+// What a user types (a schedule's title, a job's description, a note) is in the language of
+// the pictures' interface: German for HARBELL_SCREENSHOT_LANGUAGE 88, else English.
+wxString DemoText(const char* english, const char* german)
+{
+    const char* language = std::getenv("HARBELL_SCREENSHOT_LANGUAGE");
+    return language && std::atol(language) == 88 ? wxString::FromUTF8(german) : wxString(english);
+}
+
 wxString DemoDescription(const wxString& title)
 {
     if (title == "Family Photos")
-        return "Pictures of the family";
+        return DemoText("Pictures of the family", "Bilder der Familie");
     if (title == "Documents")
-        return "Letters and budget";
+        return DemoText("Letters and budget", "Briefe und Haushaltsbuch");
     if (title == "Music")
-        return "Albums and playlists";
+        return DemoText("Albums and playlists", "Alben und Wiedergabelisten");
     return wxString();
 }
 
@@ -316,7 +324,8 @@ int SaveSmallWindows(wxWindow* frame, const std::filesystem::path& out)
     smartJob = photos;
     failures += SaveShown(new CreateSmartBackupDialog(smartJob), out / "smart-backup-chooser.png");
     BackupNote note;
-    note.Note = "Before moving the photos to the new disk.\nThe 2024 folder is complete.";
+    note.Note = DemoText("Before moving the photos to the new disk.\nThe 2024 folder is complete.",
+                         "Vor dem Umzug der Fotos auf die neue Platte.\nDer Ordner 2024 ist vollständig.");
     note.LastSaved = wxDateTime::Now();
     failures += SaveShown(new BackupNotesDialog("Family Photos", note), out / "notes-editor.png");
     return failures;
@@ -364,9 +373,18 @@ int SaveTestsAndHistory(HarbellFrame* frame, const Job& shown, const std::filesy
     failures += !Save(frame, out / "tests-data.png");
     wxDataViewListCtrl* tests = frame->GetTestList();
     // The menus of the list for one row, several rows and none, and of the job pane.
+    // Where a user would click: a row menu at the bottom of the first row, over its type, the
+    // list's own below the rows, the job pane's over its first job.
     auto saveTestsMenu = [&](int selected, wxWindow* over, const char* name) {
         std::unique_ptr<wxMenu> menu(frame->GetTestsPage()->CreateMenu(selected));
-        failures += !SaveMenu(frame, menu.get(), over->GetScreenPosition() + wxPoint(200, 40), out / name);
+        wxPoint at = over->GetScreenPosition() + wxPoint(200, 40);
+        if (over == tests && tests->GetItemCount() > 0) {
+            const wxRect first = tests->GetItemRect(tests->RowToItem(0));
+            const int header = tests->GetClientSize().y - tests->GetMainWindow()->GetClientSize().y;
+            const int rows = selected == 0 ? tests->GetItemCount() : 1;
+            at = tests->GetScreenPosition() + wxPoint(60, header + rows * first.height + (selected == 0 ? 30 : -6));
+        }
+        failures += !SaveMenu(frame, menu.get(), at, out / name);
     };
     if (tests->GetItemCount() > 0) {
         tests->SelectRow(0);
@@ -425,7 +443,7 @@ void ShowJobsInEachState(HarbellFrame* frame)
         jobs.EraseJob(job.Title);
         if (i == 0) {
             BackupSchedule schedule;
-            schedule.Title = "Every evening";
+            schedule.Title = DemoText("Every evening", "Jeden Abend");
             schedule.ScheduleType = 0;  // full backups: a schedule of no type is never planned
             schedule.Enabled = true;
             schedule.DailyBackupOption = true;
@@ -442,7 +460,8 @@ void ShowJobsInEachState(HarbellFrame* frame)
     if (!listed.empty()) {
         Job running = jobs.GetJob(listed.front().Title);
         running.Title += " - Duplicate";
-        running.Description = "Copy of " + DemoDescription(listed.front().Title).Lower();
+        const wxString copied = DemoDescription(listed.front().Title);
+        running.Description = DemoText("Copy of ", "Kopie: ") + (DemoText("en", "de") == "en" ? copied.Lower() : copied);
         running.Status = JobStatus::Running;
         jobs.AddToJobsList(running);
     }
@@ -498,6 +517,13 @@ int main(int argc, char** argv)
     int failures = 0;
     const char* const names[] = {"dashboard", "jobs", "backups", "tests", "reports"};
     wxListbook* book = frame->GetMainListbook();
+    // A user's jobs carry the descriptions they were given.
+    for (Job job : JobManager::Get().GetJobs()) {
+        JobManager::Get().EraseJob(job.Title);
+        job.Description = DemoDescription(job.Title);
+        JobManager::Get().AddToJobsList(job);
+    }
+    frame->GetJobsPage()->ListJobs(JobCategory::AllJobs);
     const auto jobs = JobManager::Get().GetJobs();
     for (size_t page = 0; page < book->GetPageCount() && page < 5; ++page) {
         book->SetSelection(page);

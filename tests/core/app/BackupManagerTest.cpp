@@ -192,20 +192,20 @@ TEST(BackupManagerMenus, ItemsFollowTheBackup)
     // "-": a separator.
     EXPECT_EQ(Labels(BackupManager::BackupMenu(mirror)),
               (std::vector<wxString>{"Edit notes", "-", "Refresh", "Find backup", "-", "Delete backup",
-                                     "Delete all backups"}));
+                                     "-", "Delete all backups"}));
     BackupEntry full{"/f.zip", "Full"};
     full.UploadedToPCloud = true;
     const std::vector<JobMenuItem> items = BackupManager::BackupMenu(full);
     EXPECT_EQ(Labels(items), (std::vector<wxString>{"Edit notes", "Upload to:", "Upload history:", "-",
                                                      "Restore backup", "Test backup", "-", "Refresh", "Find backup",
-                                                     "-", "Delete backup", "Delete all backups"}));
+                                                     "-", "Delete backup", "-", "Delete all backups"}));
     ASSERT_EQ(items[2].Children.size(), 5u);
     EXPECT_STREQ(items[2].Children[1].Bitmap, "NotificationSuccess");
     EXPECT_STREQ(items[2].Children[0].Bitmap, "NotificationError");
     EXPECT_EQ(items[1].Children[4].Id, 7040);
     EXPECT_STREQ(items[4].Bitmap, "RestoreBackup");
     EXPECT_STREQ(BackupManager::BackupMenu(BackupEntry{"/i.zip", "Incremental"})[4].Bitmap, "CreateSmartBackup");
-    EXPECT_EQ(BackupManager::BackupMenu(BackupEntry{"/x", "mirror"}).size(), 12u) << "types compare exactly";
+    EXPECT_EQ(BackupManager::BackupMenu(BackupEntry{"/x", "mirror"}).size(), 13u) << "types compare exactly";
     EXPECT_EQ(Labels(BackupManager::BackupListMenu()),
               (std::vector<wxString>{"Refresh", "Import backups", "-", "Delete all backups"}));
     EXPECT_EQ(Labels(BackupManager::MultipleSelectionMenu()),

@@ -142,7 +142,7 @@ TEST(JobMenus, OneJobMenuByState)
     const std::vector<std::string> head = {
         "View backups=7011@CreateBackup", "View tests=7012@TestBackup", "View reports=7013@Reports", "-",
         "Create@CreateBackup", "  Full backup=7014@CreateBackup", "  Smart backup=7015@CreateSmartBackup",
-        "  Mirror backup=7016@CreateMirrorBackup", "Restore@RestoreBackup", "  Most recent=7017", "  File=7018",
+        "  Mirror backup=7016@CreateMirrorBackup", "Restore@RestoreBackup", "  Most recent=7017", "  File=7018", "-",
         "View History=7019@Notifications"};
     // The delete stands between separators.
     const std::vector<std::string> tail = {"-", "Edit=7024", "Duplicate=7025", "Rename=7026", "-", "Delete=7027", "-",

@@ -385,20 +385,39 @@ const char* const DurationTemplate =
     HB_DURATION_DATA(3, "Average Job Duration")
     "var pxRatio = window.devicePixelRatio > 1 ? window.devicePixelRatio : 1;\n"
     "var hbWide = defCanvasWidth / pxRatio, hbTall = defCanvasHeight / pxRatio, hbGutter = hbRoom.gutter / pxRatio;\n"
-    // The titles share one size, the largest up to 18 at which the longest fits its ring's
-    // share of the width: longer translations would run into each other.
-    "var hbTitleSize = (function(titles, room) {\n"
+    // The titles share one size and one number of lines: the largest size from 16 down
+    // to 14 at which each fits its ring's share of the width on one line; else the
+    // largest at which each fits on two, a title broken between words where the halves
+    // come nearest in width, a shorter one set on the lower line, so that the rings stay
+    // level. The canvas grows by the second line.
+    "var hbTitles = (function(titles, room) {\n"
     "    var context = document.createElement(\"canvas\").getContext(\"2d\");\n"
-    "    var size = 18;\n"
-    "    for (; size > 10; --size) {\n"
+    "    var wide = function(text, size) {\n"
     "        context.font = \"normal \" + size + \"px 'Verdana'\";\n"
-    "        var widest = 0;\n"
-    "        for (var i = 0; i < titles.length; ++i) widest = Math.max(widest, context.measureText(titles[i]).width);\n"
-    "        if (widest <= room) break;\n"
+    "        return context.measureText(text).width;\n"
+    "    };\n"
+    "    var halves = function(text, size) {\n"
+    "        var best = [text];\n"
+    "        for (var at = text.indexOf(' '); at >= 0; at = text.indexOf(' ', at + 1)) {\n"
+    "            var lines = [text.slice(0, at).trim(), text.slice(at + 1).trim()];\n"
+    "            var widest = Math.max(wide(lines[0], size), wide(lines[1], size));\n"
+    "            if (best.length == 1 || widest < Math.max(wide(best[0], size), wide(best[1], size))) best = lines;\n"
+    "        }\n"
+    "        return best;\n"
+    "    };\n"
+    "    var fits = function(lines, size) { return lines.every(function(line) { return wide(line, size) <= room; }); };\n"
+    "    for (var size = 16; size >= 14; --size)\n"
+    "        if (fits(titles, size)) return {size : size, texts : titles, lines : 1};\n"
+    "    for (var size = 16; size >= 10; --size) {\n"
+    "        var broken = titles.map(function(title) { return fits([title], size) ? [title] : halves(title, size); });\n"
+    "        if (broken.every(function(lines) { return fits(lines, size); }))\n"
+    "            return {size : size, texts : broken.map(function(lines) { return lines.length == 1 ? '\\n' + lines[0] : lines.join('\\n'); }), lines : 2};\n"
     "    }\n"
-    "    return size;\n"
+    "    return {size : 10, texts : titles, lines : 1};\n"
     "})([\"<TMPL_VAR GRAPHTITLE1>\", \"<TMPL_VAR GRAPHTITLE2>\", \"<TMPL_VAR GRAPHTITLE3>\"],\n"
     "   (hbRoom.row ? hbWide / 3 : hbWide / 2) - 12);\n"
+    "var hbTitleSize = hbTitles.size;\n"
+    "if (hbRoom.row) defCanvasHeight += Math.ceil(hbTitleSize * pxRatio) * (hbTitles.lines - 1);\n"
     HB_DURATION_OPTIONS(1,
                         "    spaceTop : 30,\n"
                         "    spaceBottom : hbRoom.row ? 20 : (hbTall - 30) / 2,\n"
@@ -414,6 +433,7 @@ const char* const DurationTemplate =
                         "    spaceBottom : hbRoom.row ? 20 : 0,\n"
                         "    spaceLeft : hbRoom.row ? hbWide * 2 / 3 + hbGutter : -1,\n"
                         "    spaceRight : hbRoom.row ? hbGutter : -1,\n")
+    "[crosstxt1, crosstxt2, crosstxt3].forEach(function(ring, i) { ring.graphTitle = hbTitles.texts[i]; });\n"
     "var hbShownValues = {<TMPL_VAR SHOWNVALUES>};\n"
     "function fancyTimeFormat(time) {\n"
     "    if (hbShownValues[String(time)] !== undefined) return hbShownValues[String(time)];\n"

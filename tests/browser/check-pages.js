@@ -103,6 +103,7 @@ function layoutFacts() {
     const sizes = [mydata1, mydata2, mydata3].map((ring) => ring.shapesInChart[0].fontSize);
     facts.ringTextSizes = sizes;
     facts.ringsInARow = Boolean(hbRoom.row);
+    facts.ringTitleSize = hbTitleSize;
     const places = [crosstxt1, crosstxt2, crosstxt3].map((ring) => [ring.spaceLeft, hbWide - ring.spaceRight]);
     facts.ringGap = Math.min(places[1][0] - places[0][1], places[2][0] - places[1][1]);
   }

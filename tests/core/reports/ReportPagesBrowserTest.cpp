@@ -244,8 +244,9 @@ TEST(ReportPagesBrowserTest, CoverageMarkersSharingASpotCanEachBePointedAt)
 
 // The activity, size and duration pages in views the size of the report pane on a wide
 // screen and on a laptop screen: nothing reaches past the view, the activity ring stands
-// beside its table, the three duration rings stand in one row with gutters between them
-// and one size of inner text, and no job name breaks after its dash.
+// beside its table, the three duration rings stand in one row with gutters between them,
+// one size of inner text and titles of a readable size, and no job name breaks after its
+// dash; in English and with German's longer words.
 TEST(ReportPagesBrowserTest, ChartPagesFitTheReportPaneOfAWideAndALaptopScreen)
 {
     SandboxHome home;
@@ -275,12 +276,32 @@ TEST(ReportPagesBrowserTest, ChartPagesFitTheReportPaneOfAWideAndALaptopScreen)
         ASSERT_TRUE(RecentLogs::Append(RecentLogs::GetBackupsFilePath(jobs[j].Title), entry, false));
     }
     jobs[1].FailedBackups = {{"Full Backup Creation", "2026-12-25-09:30:00"}};
-    const ReportBuilder builder(jobs, "\"Report\" - Several Jobs");
-    const std::map<std::string, wxString> pages = {
-        {"fit-activity", builder.BuildActivityReport()},
-        {"fit-size", builder.BuildSizeReport()},
-        {"fit-duration", builder.BuildDurationReport()},
+    std::map<std::string, wxString> pages;
+    const auto build = [&](const std::string& language) {
+        const ReportBuilder builder(jobs, "\"Report\" - Several Jobs");
+        pages["fit-activity-" + language] = builder.BuildActivityReport();
+        pages["fit-size-" + language] = builder.BuildSizeReport();
+        pages["fit-duration-" + language] = builder.BuildDurationReport();
     };
+    build("en");
+    {
+        // German's longer words, as the catalogue has them.
+        ScopedTranslations german({
+            {"", "Content-Type: text/plain; charset=UTF-8\nPlural-Forms: nplurals=2; plural=(n != 1);\n"},
+            {"Shortest Job Duration", "K\xC3\xBCrzeste Auftragsdauer"},
+            {"Longest  Job Duration", "L\xC3\xA4ngste Auftragsdauer"},
+            {"Average Job Duration", "Durchschnittliche Auftragsdauer"},
+            {"All Jobs", "Alle Auftr\xC3\xA4ge"},
+            {"Job Size", "Auftragsgr\xC3\xB6\xC3\x9F" "e"},
+            {"Backup Collection Size", "Gr\xC3\xB6\xC3\x9F" "e aller Sicherungen"},
+            {"Activity", "Aktivit\xC3\xA4t"},
+            {"Completed", "Abgeschlossen"},
+            {"Success Rate (%)", "Erfolgsquote (%)"},
+            {"Completed (%)", "Anteil (%)"},
+            {std::string("backup\0backups", 15), std::string("Sicherung\0Sicherungen", 22)},
+        });
+        build("de");
+    }
     std::vector<std::string> files;
     for (const auto& [name, page] : pages) {
         ASSERT_TRUE(manager.ShowReport(page)) << name;
@@ -312,9 +333,9 @@ TEST(ReportPagesBrowserTest, ChartPagesFitTheReportPaneOfAWideAndALaptopScreen)
             SCOPED_TRACE(layout.substr(0, 400));
             EXPECT_NE(line.find("\"errors\":[]"), std::string::npos);
             EXPECT_NE(layout.find("\"below\":0,\"beyond\":0"), std::string::npos);
-            if (line.find("fit-activity.html") != std::string::npos) {
+            if (line.find("fit-activity-") != std::string::npos) {
                 EXPECT_NE(layout.find("\"ringBesideTable\":true,\"ringOverTable\":false"), std::string::npos);
-            } else if (line.find("fit-duration.html") != std::string::npos) {
+            } else if (line.find("fit-duration-") != std::string::npos) {
                 const size_t sizes = layout.find("\"ringTextSizes\":[");
                 ASSERT_NE(sizes, std::string::npos);
                 const int first = std::stoi(layout.substr(sizes + 17));
@@ -325,6 +346,9 @@ TEST(ReportPagesBrowserTest, ChartPagesFitTheReportPaneOfAWideAndALaptopScreen)
                 const size_t gap = layout.find("\"ringGap\":");
                 ASSERT_NE(gap, std::string::npos);
                 EXPECT_GE(std::stod(layout.substr(gap + 10)), 24.0);
+                const size_t title = layout.find("\"ringTitleSize\":");
+                ASSERT_NE(title, std::string::npos);
+                EXPECT_GE(std::stoi(layout.substr(title + 16)), 13) << "titles shrunk past reading";
             } else {
                 ASSERT_NE(layout.find("\"jobNames\":["), std::string::npos);
                 EXPECT_EQ(layout.find(" -\\n"), std::string::npos) << "a name broken after its dash";

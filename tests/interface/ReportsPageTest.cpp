@@ -101,6 +101,11 @@ TEST(ReportsPageTest, ReportsOfTheTickedJobsShowInTheWebViewWithTheirCharts)
         ASSERT_TRUE(gui::PumpUntil([&] { return ReportLoaded(view); }, 20s));
         EXPECT_EQ(Evaluate(view, "typeof Chart"), "function");
         EXPECT_EQ(Evaluate(view, "document.title"), expectedTitle[row]);
+        // A chart page is drawn for the pane it is shown in: it needs no scrolling.
+        EXPECT_EQ(Evaluate(view, "String(typeof hbRoom == 'undefined' || (document.documentElement.scrollHeight <= "
+                                 "window.innerHeight && document.documentElement.scrollWidth <= window.innerWidth))"),
+                  "true")
+            << Evaluate(view, "document.documentElement.scrollHeight + ' ' + window.innerHeight");
     }
 
     // No ticked job: the page stays; no selection: the empty page.

@@ -208,13 +208,13 @@ const char* const SizeTemplate =
     // Drawn at the size they are shown at, so that their text keeps its size. The bars lie
     // along the job names, which stand level beside them, a bar row for each job; both
     // charts one above the other where the window's height takes them with rows of at
-    // least 28 pixels, else side by side.
+    // least 26 pixels, else side by side.
     "var hbRoom = (function(parent, jobs) {\n"
     "    var style = parent && window.getComputedStyle(parent);\n"
     "    var width = (parent && parent.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight)) || 800;\n"
     "    var top = parent ? parent.getBoundingClientRect().top : 0;\n"
     "    var height = Math.max(200, (window.innerHeight || 1000) - top - 36);\n"
-    "    var needed = Math.min(400, 70 + 40 * jobs), least = 50 + 28 * jobs;\n"
+    "    var needed = Math.min(400, 70 + 40 * jobs), least = 46 + 26 * jobs;\n"
     "    if (!ShowBackupsChart) return {width : Math.min(800, width), height : Math.max(least, Math.min(needed, height)), side : false};\n"
     "    if (2 * least + 16 <= height) return {width : Math.min(800, width), height : Math.min(needed, Math.floor((height - 16) / 2)), side : false};\n"
     "    return {width : Math.min(800, Math.floor(width / 2) - 8), height : Math.max(200, Math.min(needed, height)), side : true};\n"

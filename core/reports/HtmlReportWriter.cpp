@@ -175,19 +175,24 @@ void HtmlReportWriter::DoughnutChart(const std::vector<ChartItem>& items, const 
             L"  var note = row.nextElementSibling;\n"
             // The table at its narrowest (each header broken between its words) and at its
             // widest: beside the doughnut it takes what is left of the row, up to its widest.
-            L"  var measure = function(width) {\n"
+            // A table is never narrower than its content allows: one pixel asked for gives its
+            // narrowest, and with its headers kept to one line its widest.
+            L"  var measure = function(headersOnOneLine) {\n"
             L"    if (!table) return 0;\n"
-            L"    table.style.width = width;\n"
+            L"    var headers = table.getElementsByTagName('th');\n"
+            L"    for (var i = 0; i < headers.length; ++i) headers[i].style.whiteSpace = headersOnOneLine ? 'nowrap' : '';\n"
+            L"    table.style.width = '1px';\n"
             L"    var measured = table.offsetWidth;\n"
             L"    table.style.width = '';\n"
+            L"    for (var i = 0; i < headers.length; ++i) headers[i].style.whiteSpace = '';\n"
             L"    return measured;\n"
             L"  };\n"
-            L"  var narrowest = measure('min-content'), widest = measure('max-content');\n"
+            L"  var narrowest = measure(false), widest = measure(true);\n"
             L"  var tableHeight = table ? table.offsetHeight : 0;\n"
             L"  var free = (window.innerHeight || 1000) - row.getBoundingClientRect().top - 24 - (note ? note.offsetHeight + 16 : 0);\n"
             L"  var beside = row.clientWidth - narrowest - 32;\n"
             L"  var size = beside >= 140 ? Math.min(280, Math.max(140, free), Math.max(row.clientWidth - widest - 32, Math.min(180, beside)))\n"
-            L"                           : Math.min(280, Math.max(140, free - tableHeight - 12));\n"
+            L"                           : Math.min(280, Math.max(100, free - tableHeight - 12));\n"
             L"  if (table && beside >= 140) table.style.width = Math.min(widest, row.clientWidth - size - 32) + 'px';\n"
             L"  box.style.width = size + 'px';\n"
             // The words under the total keep inside the hole.

@@ -169,7 +169,7 @@ const char* const TestCoverageTemplate = HB_COVERAGE_PAGE("    fmtV2 : \"hbdate\
     "    scaleFontSize : 15,\n"                                              \
     "    scaleFontFamily : \"'Verdana'\",\n"                                 \
     "    scaleFontColor : \"#555\",\n"                                       \
-    "    barValueSpacing : 5,\n"                                             \
+    "    barValueSpacing : 3,\n"                                             \
     "    graphTitle : \"<TMPL_VAR GRAPHTITLE" #n ">\",\n"                      \
     "    graphTitleFontSize : 18,\n"                                         \
     "    graphTitleFontStyle : \"normal\",\n"                                \

@@ -7,6 +7,7 @@
 #include <wx/webview.h>
 
 #include "core/foundation/Logger.h"
+#include "core/reports/ReportBuilder.h"
 #include "core/reports/ReportManager.h"
 #include "interface/common/HarbEmptyWindowInfoText.h"
 #include "interface/common/ListParts.h"
@@ -118,6 +119,73 @@ TEST(ReportsPageTest, ReportsOfTheTickedJobsShowInTheWebViewWithTheirCharts)
     frame->BuildReport();
     EXPECT_NE(ReportManager::Get().GetPagePath(), shown);
     EXPECT_FALSE(frame->GetReportsPage()->IsBlankShown());
+}
+
+// In the program's own web view, in the pane of a window as large as a laptop screen
+// leaves it, the activity ring stands beside its table and the size charts fit the pane:
+// the pages are laid out for the engine that shows them, not only for the browser checks.
+TEST(ReportsPageTest, ActivityAndSizePagesFitTheReportPane)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "page loads are not awaited reliably in the sanitized build";
+#endif
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    wxWebView* view = frame->GetReportView();
+    ASSERT_NE(view, nullptr) << "the report view needs the WebKit back end";
+    ShowPage(frame, "Reports");
+    // The window as large as a laptop screen leaves it, where the pane is narrowest.
+    const wxRect was = frame->GetRect();
+    struct Restore {
+        HarbellFrame* frame;
+        wxRect rect;
+        ~Restore() { frame->SetSize(rect); gui::Settle(); }
+    } restore{frame, was};
+    frame->SetSize(wxSize(1190, 680));
+    gui::Settle();
+
+    std::vector<Job> jobs(4);
+    const char* titles[] = {"Documents", "Family Photos", "Music", "Documents - Duplicate"};
+    const char* types[] = {"Full", "Incremental", "Differential", "Mirror"};
+    for (size_t j = 0; j < jobs.size(); ++j) {
+        jobs[j].Title = titles[j];
+        jobs[j].SourceSize = static_cast<std::int64_t>(33 + j * 300'000);
+        for (int i = 0; i < 3; ++i) {
+            BackupEntry entry{"/nowhere/" + std::to_string(j * 3 + i) + ".zip", types[(i + j) % 4]};
+            entry.Size = 1200 * (j + 1);
+            jobs[j].Backups[wxDateTime(25, wxDateTime::Dec, 2026, static_cast<wxDateTime::wxDateTime_t>(8 + i))] = entry;
+        }
+    }
+    const auto show = [&](const wxString& page) {
+        const wxString before = ReportManager::Get().GetPagePath();
+        ASSERT_TRUE(ReportManager::Get().ShowReport(page));
+        ASSERT_NE(ReportManager::Get().GetPagePath(), before);
+        ASSERT_TRUE(gui::PumpUntil([&] { return ReportLoaded(view); }, 20s));
+        gui::Settle();
+    };
+    const char* const fits = "String(document.documentElement.scrollHeight <= window.innerHeight && "
+                             "document.documentElement.scrollWidth <= window.innerWidth)";
+    const ReportBuilder builder(jobs, "\"Report\" - Several Jobs");
+    // In English, and with the table's headings as long as German's.
+    wxString german = builder.BuildActivityReport();
+    for (const auto& [english, translated] : {std::pair<const char*, const char*>{">Activity<", ">Aktivit&auml;t<"},
+                                              {">Completed<", ">Abgeschlossen<"},
+                                              {">Success Rate (%)<", ">Erfolgsquote (%)<"},
+                                              {">Completed (%)<", ">Anteil (%)<"},
+                                              {">Differential<", ">Differenziell<"},
+                                              {">Incremental<", ">Inkrementell<"}})
+        ASSERT_EQ(german.Replace(english, translated), 1u) << english;
+    for (const wxString& page : {builder.BuildActivityReport(), german}) {
+        show(page);
+        EXPECT_EQ(Evaluate(view, "(function() { var a = document.getElementById('Activities').getBoundingClientRect();"
+                                 " var b = document.querySelector('table').getBoundingClientRect();"
+                                 " return String(a.right <= b.left && a.top < b.bottom && b.top < a.bottom); })()"),
+                  "true")
+            << Evaluate(view, "document.body.innerHTML").Left(2000);
+        EXPECT_EQ(Evaluate(view, fits), "true");
+    }
+    show(builder.BuildSizeReport());
+    EXPECT_EQ(Evaluate(view, fits), "true");
 }
 
 // A right click on a report opens no browser menu (Back, Forward, Reload).

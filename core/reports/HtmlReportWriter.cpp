@@ -5,6 +5,7 @@
 #include <random>
 
 #include "core/reports/PageText.h"
+#include "core/reports/ReportTemplates.h"
 
 const wchar_t* const HTML_CONTAINER_OPEN = L"<div class='container'>\n";
 const wchar_t* const HTML_ROW_OPEN = L"<div class='row'>\n";
@@ -60,6 +61,7 @@ void HtmlReportWriter::WriteHead()
            L"<script src = 'sorttable.js'></script>\n"
            // The chart script writes a tooltip's text into the page as markup.
            L"<script>\n"
+           L"" HB_RELAYOUT_ON_RESIZE
            L"function hbText(text) {\n"
            L"    return String(text).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')\n"
            L"        .replace(/\"/g, '&quot;').replace(/'/g, '&#39;');\n"

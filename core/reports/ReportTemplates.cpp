@@ -11,10 +11,13 @@
     "<script src=\"sorttable.js\"></script>\n"
 
 // The chart script writes a tooltip's text into the page as markup: the pages' tooltip
-// templates pass it through hbText first.
+// templates pass it through hbText first. The charts are laid out for the view's size
+// when the page is read: a view that settles at another size, or is resized later, reads
+// the page again.
 #define HB_PAGE_HEAD_END                                                    \
     "<script src=\"format.js\"></script>\n"                                 \
     "<script>\n"                                                            \
+    HB_RELAYOUT_ON_RESIZE                                                   \
     "function hbText(text) {\n"                                             \
     "    return String(text).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')\n" \
     "        .replace(/\"/g, '&quot;').replace(/'/g, '&#39;');\n"           \

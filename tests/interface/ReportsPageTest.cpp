@@ -134,7 +134,7 @@ TEST(ReportsPageTest, ActivityAndSizePagesFitTheReportPane)
     wxWebView* view = frame->GetReportView();
     ASSERT_NE(view, nullptr) << "the report view needs the WebKit back end";
     ShowPage(frame, "Reports");
-    // The window as large as a laptop screen leaves it, where the pane is narrowest.
+    // The window about as large as a laptop screen leaves it.
     const wxRect was = frame->GetRect();
     struct Restore {
         HarbellFrame* frame;
@@ -143,6 +143,12 @@ TEST(ReportsPageTest, ActivityAndSizePagesFitTheReportPane)
     } restore{frame, was};
     frame->SetSize(wxSize(1190, 680));
     gui::Settle();
+    // The pane as a laptop screen leaves it, whatever width the page list was given before.
+    const wxSize pane = view->GetClientSize();
+    frame->SetSize(wxSize(1190 + 685 - pane.x, 680 + 455 - pane.y));
+    gui::Settle();
+    ASSERT_NEAR(view->GetClientSize().x, 685, 24);
+    ASSERT_NEAR(view->GetClientSize().y, 455, 24);
 
     std::vector<Job> jobs(4);
     const char* titles[] = {"Documents", "Family Photos", "Music", "Documents - Duplicate"};
@@ -181,7 +187,9 @@ TEST(ReportsPageTest, ActivityAndSizePagesFitTheReportPane)
                                  " var b = document.querySelector('table').getBoundingClientRect();"
                                  " return String(a.right <= b.left && a.top < b.bottom && b.top < a.bottom); })()"),
                   "true")
-            << Evaluate(view, "document.body.innerHTML").Left(2000);
+            << Evaluate(view, "window.innerWidth + 'x' + window.innerHeight") << " in a view of "
+            << view->GetClientSize().x << "x" << view->GetClientSize().y << ", window "
+            << frame->GetSize().x << "x" << frame->GetSize().y << (frame->IsShown() ? " shown" : " hidden");
         EXPECT_EQ(Evaluate(view, fits), "true");
     }
     show(builder.BuildSizeReport());

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "core/reports/PageText.h"
+#include "core/reports/ReportTemplates.h"
 
 const wchar_t* const HTML_CONTAINER_OPEN = L"<div class='container'>\n";
 const wchar_t* const HTML_ROW_OPEN = L"<div class='row'>\n";
@@ -60,6 +61,7 @@ void HtmlReportWriter::WriteHead()
            L"<script src = 'sorttable.js'></script>\n"
            // The chart script writes a tooltip's text into the page as markup.
            L"<script>\n"
+           L"" HB_RELAYOUT_ON_RESIZE
            L"function hbText(text) {\n"
            L"    return String(text).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')\n"
            L"        .replace(/\"/g, '&quot;').replace(/'/g, '&#39;');\n"
@@ -69,11 +71,17 @@ void HtmlReportWriter::WriteHead()
            L"    /* Sortable tables */\n"
            L"    table.sortable thead {cursor: default;}\n"
            L"    body { font-size: 120%; }\n"
-           // The table reads like the program's lists: their text size, a plain header. Its
-           // headers keep to one line; a table wider than its column stays centred under the chart.
-           L"    .table { margin-bottom: 0; font-size: 15px; width: max-content; min-width: 100%; position: relative; left: 50%;"
-           L" transform: translateX(-50%); }\n"
-           L"    .table > thead > tr > th { font-weight: bold; color: #777; background: none; white-space: nowrap; }\n"
+           // The table reads like the program's lists: their text size and colour, a plain
+           // header. A header breaks between its words rather than widen its column; a
+           // table wider than its column stays centred under the chart.
+           L"    .table { margin-bottom: 0; font-size: 15px; color: #000; width: max-content; min-width: 100%; position: relative;"
+           L" left: 50%; transform: translateX(-50%); }\n"
+           L"    .table > thead > tr > th { font-weight: bold; color: #333; background: none; }\n"
+           L"    .table > thead > tr > th, .table > tbody > tr > td { padding: 8px 7px; }\n"
+           // A chart and its table side by side, or the chart above where they do not fit.
+           L"    .hb-chart-beside { display: flex; flex-wrap: wrap; justify-content: center; align-items: center; gap: 12px 24px; }\n"
+           L"    .hb-chart-beside > .table { width: auto; min-width: 0; left: auto; transform: none; flex: 0 1 auto; }\n"
+           L"    .hb-note { color: #555; font-size: 15px; text-align: center; margin: 12px 0 0; }\n"
            L"</style>\n"
            L"</head>\n"
            L"<body>\n";
@@ -113,7 +121,8 @@ void HtmlReportWriter::AddColourCell(const std::wstring& colour)
     page += kHtmlTdClose;
 }
 
-void HtmlReportWriter::DoughnutChart(const std::vector<ChartItem>& items, const std::wstring& canvasId)
+void HtmlReportWriter::DoughnutChart(const std::vector<ChartItem>& items, const std::wstring& canvasId,
+                                     const std::wstring& total, const std::wstring& totalLabel)
 {
     std::wstring data;
     for (const ChartItem& item : items) {
@@ -123,11 +132,9 @@ void HtmlReportWriter::DoughnutChart(const std::vector<ChartItem>& items, const 
                 EscapeScriptString(item.colour) + L"',\ntitle : '" + EscapeScriptString(label) + L"',\n},\n";
     }
     const std::wstring id = EscapeScriptString(canvasId);
-    // The table that follows names the slices beside their colours, so the chart has no
-    // legend of its own; it is drawn once the page is read, no taller than leaves that
-    // table in the window too.
-    page += L"<canvas id='" + EscapeHtml(canvasId) +
-            L"' width ='300' height='300' style='min-width: 160px; min-height: 160px'></canvas>\n";
+    // The table beside names the slices by their colours, so the chart has no legend of
+    // its own.
+    page += L"<div><canvas id='" + EscapeHtml(canvasId) + L"' width ='300' height='300'></canvas></div>\n";
     page += L"<script>\n"
             L"var data = [" + data + L"];\n"
             L"var options = {\n"
@@ -135,18 +142,68 @@ void HtmlReportWriter::DoughnutChart(const std::vector<ChartItem>& items, const 
             L"  annotateLabel : \"<%=hbText((v2 == '' ? '' : v2) + (v2!='' && v1 !='' ? ' - ' : '')+(v1 == '' ? '' : v1)+"
             L"(v2!='' || v1 !='' ? ':' : '') + v3 + ' (' + v6 + ' %)')%>\",\n"
             L"  legend : false,\n"
-            L"  responsiveMinWidth : 160,\n"
-            L"  responsiveMinHeight : 160,\n"
-            L"  responsiveMaxHeight : 300,\n"
+            L"  segmentStrokeWidth : 2,\n"
+            L"  percentageInnerCutout : 58,\n"
+            L"  inGraphDataShow : true,\n"
+            L"  inGraphDataTmpl : \"<%=(v3 > 0 ? v3 : '')%>\",\n"
+            L"  inGraphDataRadiusPosition : 2,\n"
+            L"  inGraphDataAnglePosition : 2,\n"
+            L"  inGraphDataAlign : 'center',\n"
+            L"  inGraphDataVAlign : 'middle',\n"
+            L"  inGraphDataFontFamily : \"'Verdana'\",\n"
+            L"  inGraphDataFontSize : 15,\n"
+            L"  inGraphDataFontColor : '#222',\n"
+            L"  crossText : ['" + EscapeScriptString(total) + L"', '" + EscapeScriptString(totalLabel) + L"'],\n"
+            L"  crossTextIter : ['last', 'last'],\n"
+            L"  crossTextOverlay : [true, true],\n"
+            L"  crossTextFontFamily : [\"'Verdana'\", \"'Verdana'\"],\n"
+            L"  crossTextFontSize : [24, 14],\n"
+            L"  crossTextFontStyle : ['normal', 'normal'],\n"
+            L"  crossTextFontColor : ['#222', '#555'],\n"
+            L"  crossTextRelativePosX : [2, 2],\n"
+            L"  crossTextRelativePosY : [2, 2],\n"
+            L"  crossTextPosY : [-9, 15],\n"
+            L"  crossTextBaseline : ['middle', 'middle'],\n"
+            L"  crossTextAlign : ['center', 'center'],\n"
+            L"  responsiveMinWidth : 100,\n"
+            L"  responsiveMinHeight : 100,\n"
+            L"  responsiveMaxHeight : 280,\n"
             L"  responsive : true\n"
             L"};\n"
             L"var reportChart;\n"
             L"function hbDrawChart() {\n"
             L"  var canvas = document.getElementById('" + id + L"');\n"
-            L"  var next = canvas.parentNode.nextElementSibling;\n"
-            L"  var below = next ? next.getBoundingClientRect().height + 24 : 0;\n"
-            L"  options.responsiveMaxHeight = Math.max(160, Math.min(300,\n"
-            L"      (window.innerHeight || 1000) - canvas.getBoundingClientRect().top - below));\n"
+            L"  var box = canvas.parentNode, row = box.parentNode, table = row.querySelector('table');\n"
+            L"  var note = row.nextElementSibling;\n"
+            // The table at its narrowest (each header broken between its words) and at its
+            // widest: beside the doughnut it takes what is left of the row, up to its widest.
+            // A table is never narrower than its content allows: one pixel asked for gives its
+            // narrowest, and with its headers kept to one line its widest.
+            L"  var measure = function(headersOnOneLine) {\n"
+            L"    if (!table) return 0;\n"
+            L"    var headers = table.getElementsByTagName('th');\n"
+            L"    for (var i = 0; i < headers.length; ++i) headers[i].style.whiteSpace = headersOnOneLine ? 'nowrap' : '';\n"
+            L"    table.style.width = '1px';\n"
+            L"    var measured = table.offsetWidth;\n"
+            L"    table.style.width = '';\n"
+            L"    for (var i = 0; i < headers.length; ++i) headers[i].style.whiteSpace = '';\n"
+            L"    return measured;\n"
+            L"  };\n"
+            L"  var narrowest = measure(false), widest = measure(true);\n"
+            L"  var tableHeight = table ? table.offsetHeight : 0;\n"
+            L"  var free = (window.innerHeight || 1000) - row.getBoundingClientRect().top - 24 - (note ? note.offsetHeight + 16 : 0);\n"
+            L"  var beside = row.clientWidth - narrowest - 24;\n"
+            L"  var size = beside >= 120 ? Math.min(280, Math.max(120, free), Math.max(row.clientWidth - widest - 24, Math.min(180, beside)))\n"
+            L"                           : Math.min(280, Math.max(100, free - tableHeight - 12));\n"
+            L"  if (table && beside >= 120) table.style.width = Math.min(widest, row.clientWidth - size - 24) + 'px';\n"
+            L"  box.style.width = size + 'px';\n"
+            // The words under the total keep inside the hole.
+            L"  var hole = size * options.percentageInnerCutout / 100 - 16;\n"
+            L"  var measure2d = document.createElement('canvas').getContext('2d');\n"
+            L"  measure2d.font = \"14px 'Verdana'\";\n"
+            L"  var wordsWidth = measure2d.measureText(options.crossText[1]).width;\n"
+            L"  if (wordsWidth > hole) options.crossTextFontSize[1] = Math.max(9, Math.floor(14 * hole / wordsWidth));\n"
+            L"  options.responsiveMaxHeight = size;\n"
             L"  reportChart = new Chart(canvas.getContext('2d')).Doughnut(data, options);\n"
             L"}\n"
             L"if (document.readyState == 'loading') document.addEventListener('DOMContentLoaded', hbDrawChart);\n"

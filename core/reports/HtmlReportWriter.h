@@ -42,8 +42,13 @@ public:
     void AddCell(const std::wstring& text, bool rightAligned, bool centred);
     // A cell holding one full block character in the colour: a legend swatch.
     void AddColourCell(const std::wstring& colour);
-    // A 300 x 300 canvas with the id and a script drawing the items as a doughnut.
-    void DoughnutChart(const std::vector<ChartItem>& items, const std::wstring& canvasId);
+    // A square canvas with the id and a script drawing the items as a doughnut, each slice
+    // with its value and `total` over `totalLabel` in the hole. Placed first in a box of
+    // class "hb-chart-beside" whose next child is a table: the doughnut stands beside the
+    // table where the box is wide enough, else above it, in either case no taller than
+    // leaves the table in the window.
+    void DoughnutChart(const std::vector<ChartItem>& items, const std::wstring& canvasId, const std::wstring& total,
+                       const std::wstring& totalLabel);
 
     // A random colour "rgba(r, g, b, 0.7)" with r, g, b from 1 to 256, from a generator
     // seeded by the system's random source. Throws std::runtime_error when it fails.

@@ -318,9 +318,9 @@ std::pair<wxString, std::int64_t> Extreme(const std::map<wxString, std::int64_t>
 // Differential, Incremental.
 const wchar_t* const kKindColours[] = {L"rgba(0, 121, 234, 0.7)", L"rgba(0, 166, 166, 0.7)",
                                        L"rgba(128, 84, 196, 0.7)", L"rgba(247, 151, 49, 0.7)"};
-// The bars of both size charts, and the average of several jobs' runs.
+// The bars of both size charts and the part of each duration ring that its run took: one
+// colour, as they measure one thing each.
 const wchar_t* const kSizeColour = L"rgba(0, 121, 234, 0.7)";
-const wchar_t* const kAverageColour = L"rgba(52, 73, 94, 0.7)";
 // The part of a duration ring that the run did not take, measured against the longest run.
 const wchar_t* const kRestOfRingColour = L"rgba(225, 225, 225, 0.7)";
 
@@ -419,9 +419,9 @@ wxString ReportBuilder::BuildActivityReport() const
     writer.AddRule(0);
     writer.page += HTML_ROW_OPEN;
     writer.page += HTML_COLUMNS_2_8_OPEN;
-    writer.page += HTML_COLUMNS_3_6_OPEN;
-    writer.DoughnutChart(items, L"Activities");
-    writer.page += HTML_DIV_CLOSE;
+    writer.page += L"<div class='hb-chart-beside'>\n";
+    writer.DoughnutChart(items, L"Activities", std::to_wstring(total),
+                         Wide(wxPLURAL("backup", "backups", static_cast<unsigned>(total))));
     writer.page += HTML_SORTABLE_TABLE_OPEN;
     writer.page += HTML_THEAD_OPEN;
     // A plain header, as the program's lists have, not one in a chart colour.
@@ -451,7 +451,13 @@ wxString ReportBuilder::BuildActivityReport() const
     }
     writer.page += HTML_TBODY_CLOSE;
     writer.page += HTML_TABLE_CLOSE;
-    for (int i = 0; i < 4; ++i)
+    writer.page += HTML_DIV_CLOSE;
+    // What the two percentages are shares of.
+    writer.page += L"<p class='hb-note'>" +
+                   EscapeHtml(Wide(_("Success Rate: the share of a kind's runs that made a backup, failed runs "
+                                     "included. Completed (%): the kind's share of all backups made."))) +
+                   L"</p>\n";
+    for (int i = 0; i < 3; ++i)
         writer.page += HTML_DIV_CLOSE;
     writer.page += HTML_PAGE_END;
     return wxString(writer.page);
@@ -574,7 +580,7 @@ wxString ReportBuilder::BuildSizeReport() const
         std::wstring data, texts;
         for (const std::uint64_t size : *sizes) {
             data += std::to_wstring(size == 0 ? 0 : std::max(size, lowest)) + L",";
-            texts += Quoted(size == 0 ? wxString("N/A") : ShownSize(static_cast<std::int64_t>(size))) + L",";
+            texts += Quoted(size == 0 ? _("N/A") : ShownSize(static_cast<std::int64_t>(size))) + L",";
         }
         DropLastComma(data);
         DropLastComma(texts);
@@ -585,6 +591,11 @@ wxString ReportBuilder::BuildSizeReport() const
     page.Variable(L"GRAPHTITLE1") = EscapeScriptString(Wide(_("Job Size")));
     page.Variable(L"GRAPHTITLE2") = EscapeScriptString(Wide(_("Backup Collection Size")));
     page.Variable(L"DECIMALSIGN") = EscapeScriptString(Wide(ShownDecimalSign()));
+    // A bar without a size says why under the charts.
+    const bool unknown = std::count(sources.begin(), sources.end(), 0) != 0 ||
+                         (minimumInterval(largestBackups) != 0 && std::count(backups.begin(), backups.end(), 0) != 0);
+    page.Variable(L"SIZENOTE") =
+        unknown ? EscapeScriptString(EscapeHtml(Wide(_("N/A: no size known yet, or nothing to measure.")))) : std::wstring();
     std::map<std::uint64_t, wxString> shown;
     for (const std::uint64_t size : sources)
         shown[size] = ShownSize(static_cast<std::int64_t>(size));
@@ -623,24 +634,19 @@ wxString ReportBuilder::BuildDurationReport() const
     const auto [fastTitle, fast] = Extreme(shortest, true);
     const auto [slowTitle, slow] = Extreme(longest, false);
     const std::int64_t average = static_cast<std::int64_t>(weightedSum / std::max<std::uint64_t>(totalWeight, 1));
-    std::vector<wxString> titles;
-    for (const Job& job : m_Jobs)
-        titles.push_back(job.Title);
-    const std::map<wxString, std::wstring> colours = JobColours(titles);
-    // Each ring shows its run against the longest one, in the colour of its job.
+    // Each ring shows its run against the longest one.
     const std::int64_t scale = atLeastOne(slow);
     page.Variable(L"LABEL1") = Quoted(fastTitle);
-    RingLoop(page, L"DATASETS1", L"FILLCOLOR1", L"FILLDATA1", atLeastOne(fast), scale, colours.at(fastTitle));
+    RingLoop(page, L"DATASETS1", L"FILLCOLOR1", L"FILLDATA1", atLeastOne(fast), scale, kSizeColour);
     page.Variable(L"LABEL2") = Quoted(slowTitle);
-    RingLoop(page, L"DATASETS2", L"FILLCOLOR2", L"FILLDATA2", scale, scale, colours.at(slowTitle));
+    RingLoop(page, L"DATASETS2", L"FILLCOLOR2", L"FILLDATA2", scale, scale, kSizeColour);
     const bool oneJob = m_Jobs.size() == 1;
     page.Variable(L"LABEL3") = Quoted(oneJob ? m_Jobs.front().Title : _("All Jobs"));
-    RingLoop(page, L"DATASETS3", L"FILLCOLOR3", L"FILLDATA3", atLeastOne(average), scale,
-             oneJob ? colours.at(m_Jobs.front().Title) : std::wstring(kAverageColour));
+    RingLoop(page, L"DATASETS3", L"FILLCOLOR3", L"FILLDATA3", atLeastOne(average), scale, kSizeColour);
     page.Variable(L"GRAPHTITLE1") = EscapeScriptString(Wide(_("Shortest Job Duration")));
     page.Variable(L"GRAPHTITLE2") = EscapeScriptString(Wide(_("Longest  Job Duration")));
     page.Variable(L"GRAPHTITLE3") = EscapeScriptString(Wide(_("Average Job Duration")));
-    page.Variable(L"RINGNOTE") = EscapeScriptString(EscapeHtml(Wide(_("A full ring stands for the longest run."))));
+    page.Variable(L"RINGNOTE") = EscapeScriptString(EscapeHtml(Wide(_("A full ring stands for the longest job duration."))));
     std::map<std::uint64_t, wxString> shown;
     for (const std::int64_t seconds : {fast, slow, average})
         shown[static_cast<std::uint64_t>(seconds == 0 ? 1 : seconds)] = ShownDuration(seconds == 0 ? 1 : seconds);

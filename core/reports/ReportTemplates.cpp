@@ -11,10 +11,13 @@
     "<script src=\"sorttable.js\"></script>\n"
 
 // The chart script writes a tooltip's text into the page as markup: the pages' tooltip
-// templates pass it through hbText first.
+// templates pass it through hbText first. The charts are laid out for the view's size
+// when the page is read: a view that settles at another size, or is resized later, reads
+// the page again.
 #define HB_PAGE_HEAD_END                                                    \
     "<script src=\"format.js\"></script>\n"                                 \
     "<script>\n"                                                            \
+    HB_RELAYOUT_ON_RESIZE                                                   \
     "function hbText(text) {\n"                                             \
     "    return String(text).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')\n" \
     "        .replace(/\"/g, '&quot;').replace(/'/g, '&#39;');\n"           \
@@ -163,7 +166,13 @@ const char* const TestCoverageTemplate = HB_COVERAGE_PAGE("    fmtV2 : \"hbdate\
     "    legend : false,\n"                                                  \
     "    inGraphDataShow : true,\n"                                          \
     "    inGraphDataFontSize : 15,\n"                                        \
+    "    inGraphDataFontFamily : \"'Verdana'\",\n"                           \
+    "    inGraphDataFontColor : \"#333\",\n"                                 \
+    "    inGraphDataPaddingX : 6,\n"                                         \
     "    scaleFontSize : 15,\n"                                              \
+    "    scaleFontFamily : \"'Verdana'\",\n"                                 \
+    "    scaleFontColor : \"#555\",\n"                                       \
+    "    barValueSpacing : 3,\n"                                             \
     "    graphTitle : \"<TMPL_VAR GRAPHTITLE" #n ">\",\n"                      \
     "    graphTitleFontSize : 18,\n"                                         \
     "    graphTitleFontStyle : \"normal\",\n"                                \
@@ -195,23 +204,26 @@ const char* const SizeTemplate =
     "<div class=\"col-xs-1\"></div>\n"
     "<div class=\"col-xs-10\">\n"
     "<script>\n"
-    // Drawn at the size they are shown at, so that their text keeps its size: both charts
-    // fit in the window's height, one above the other where each still gets 280 pixels,
-    // else side by side.
     "var ShowBackupsChart = <TMPL_VAR SHOWBACKUPSCHART>;\n"
-    "var hbRoom = (function(parent) {\n"
+    "var hbParent = document.currentScript && document.currentScript.parentNode;\n"
+    HB_SIZE_DATA(1)
+    HB_SIZE_DATA(2)
+    // Drawn at the size they are shown at, so that their text keeps its size. The bars lie
+    // along the job names, which stand level beside them, a bar row for each job; both
+    // charts one above the other where the window's height takes them with rows of at
+    // least 26 pixels, else side by side.
+    "var hbRoom = (function(parent, jobs) {\n"
     "    var style = parent && window.getComputedStyle(parent);\n"
     "    var width = (parent && parent.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight)) || 800;\n"
     "    var top = parent ? parent.getBoundingClientRect().top : 0;\n"
-    "    var height = Math.max(260, (window.innerHeight || 1000) - top - 24);\n"
-    "    if (!ShowBackupsChart) return {width : Math.min(800, width), height : Math.min(400, height), side : false};\n"
-    "    if (height / 2 >= 280) return {width : Math.min(800, width), height : Math.min(400, Math.floor(height / 2) - 8), side : false};\n"
-    "    return {width : Math.min(800, Math.floor(width / 2) - 8), height : Math.min(400, height), side : true};\n"
-    "})(document.currentScript && document.currentScript.parentNode);\n"
+    "    var height = Math.max(200, (window.innerHeight || 1000) - top - 36);\n"
+    "    var needed = Math.min(400, 70 + 40 * jobs), least = 46 + 26 * jobs;\n"
+    "    if (!ShowBackupsChart) return {width : Math.min(800, width), height : Math.max(least, Math.min(needed, height)), side : false};\n"
+    "    if (2 * least + 16 <= height) return {width : Math.min(800, width), height : Math.min(needed, Math.floor((height - 16) / 2)), side : false};\n"
+    "    return {width : Math.min(800, Math.floor(width / 2) - 8), height : Math.max(200, Math.min(needed, height)), side : true};\n"
+    "})(hbParent, data1.labels.length);\n"
     "var defCanvasWidth = hbRoom.width;\n"
     "var defCanvasHeight = hbRoom.height;\n"
-    HB_SIZE_DATA(1)
-    HB_SIZE_DATA(2)
     "var startWithDataset = 1;\n"
     "var startWithData = 1;\n"
     HB_SIZE_OPTIONS(1)
@@ -219,39 +231,74 @@ const char* const SizeTemplate =
     "var hbShownValues = {<TMPL_VAR SHOWNVALUES>};\n"
     HB_SIZE_FORMATTER("bytesToSize", "0")
     HB_SIZE_FORMATTER("InGraphbytesToSize", "N/A")
-    // The axis: every tick in the one unit of the scale, so ticks apart never read alike.
+    // The axis: every tick in the one unit of the scale, so ticks apart never read alike;
+    // zero is a plain 0.
     "function hbScaleSize(bytes, unit, name) {\n"
+    "    if (bytes == 0) return '0';\n"
     "    return String(Math.round(bytes / unit * 100) / 100).replace('.', '<TMPL_VAR DECIMALSIGN>') + ' ' + name;\n"
     "}\n"
     "document.write(\"<canvas id='canvas_Bar1' height='\" + defCanvasHeight + \"' width='\" + defCanvasWidth + \"'></canvas>\");\n"
     "document.write(\"<canvas id='canvas_Bar2' height='\" + defCanvasHeight + \"' width='\" + defCanvasWidth + \"'\" +\n"
     "               (ShowBackupsChart ? \"\" : \" style='display: none'\") + \"></canvas>\");\n"
-    // A job's name too wide for its bar's room breaks between words, so that the names
-    // stand level and take no more height than they need; where a word alone is too
-    // wide, the names stay whole and the chart slants them.
+    "document.write(\"<p style='color: #555; font-size: 15px; margin: 8px 0 0'><TMPL_VAR SIZENOTE></p>\");\n"
+    // A job's name wider than a third of its chart breaks between words; a lone dash
+    // stays with the word after it, so that a name's last part reads as one.
     "function hbWrapLabels(labels) {\n"
-    "    var room = (defCanvasWidth - 100) / Math.max(1, labels.length) - 10;\n"
+    "    var room = Math.max(90, defCanvasWidth * 0.3);\n"
     "    var ctx = document.createElement('canvas').getContext('2d');\n"
-    "    ctx.font = '15px Arial';\n"
-    "    var fits = true;\n"
-    "    var wrapped = labels.map(function(label) {\n"
-    "        var lines = [];\n"
+    "    ctx.font = '15px Verdana';\n"
+    "    return labels.map(function(label) {\n"
+    "        var words = [];\n"
     "        String(label).split(' ').forEach(function(word) {\n"
+    "            var last = words.length - 1;\n"
+    "            if (last >= 0 && /^[-\\u2013\\u2014]$/.test(words[last])) words[last] += ' ' + word;\n"
+    "            else words.push(word);\n"
+    "        });\n"
+    "        var lines = [];\n"
+    "        words.forEach(function(word) {\n"
     "            var last = lines.length - 1;\n"
     "            if (last >= 0 && ctx.measureText(lines[last] + ' ' + word).width <= room) lines[last] += ' ' + word;\n"
     "            else lines.push(word);\n"
-    "            fits = fits && ctx.measureText(word).width <= room;\n"
     "        });\n"
     "        return lines.join('\\n');\n"
     "    });\n"
-    "    return fits ? wrapped : labels;\n"
     "}\n"
     "data1.labels = hbWrapLabels(data1.labels);\n"
     "data2.labels = hbWrapLabels(data2.labels);\n"
+    // The chart sets its first bar lowest: the jobs come reversed, to read from the top
+    // in the order of the job list.
+    "[[data1, hbBarTexts1], [data2, hbBarTexts2]].forEach(function(chart) {\n"
+    "    chart[0].labels.reverse();\n"
+    "    chart[0].datasets.forEach(function(set) { set.data.reverse(); });\n"
+    "    chart[1].reverse();\n"
+    "});\n"
+    // Room right of the plot for the size written after the longest bar.
+    "[[opt1, hbBarTexts1], [opt2, hbBarTexts2]].forEach(function(chart) {\n"
+    "    var ctx = document.createElement('canvas').getContext('2d');\n"
+    "    ctx.font = '15px Verdana';\n"
+    "    var widest = 0;\n"
+    "    chart[1].forEach(function(text) { widest = Math.max(widest, ctx.measureText(text).width); });\n"
+    "    chart[0].spaceRight = 12 + widest;\n"
+    "});\n"
+    // Axis labels at least 70 pixels apart, so that they stand level: a narrow chart
+    // takes every other tick, as often as needed.
+    "[[opt1, data1], [opt2, data2]].forEach(function(chart) {\n"
+    "    var ctx = document.createElement('canvas').getContext('2d');\n"
+    "    ctx.font = '15px Verdana';\n"
+    "    var names = 0;\n"
+    "    chart[1].labels.forEach(function(label) {\n"
+    "        String(label).split('\\n').forEach(function(line) { names = Math.max(names, ctx.measureText(line).width); });\n"
+    "    });\n"
+    "    var plot = defCanvasWidth - names - chart[0].spaceRight - 30;\n"
+    "    while (chart[0].scaleSteps > 1 && plot / chart[0].scaleSteps < 70) {\n"
+    "        chart[0].scaleSteps = Math.ceil(chart[0].scaleSteps / 2);\n"
+    "        chart[0].scaleStepWidth *= 2;\n"
+    "    }\n"
+    "});\n"
     "window.onload = function() {\n"
-    "    var sizeChart = new Chart(document.getElementById(\"canvas_Bar1\").getContext(\"2d\")).Bar(data1, opt1);\n"
+    "    var sizeChart = new Chart(document.getElementById(\"canvas_Bar1\").getContext(\"2d\")).HorizontalBar(data1, opt1);\n"
     "    if (ShowBackupsChart) {\n"
-    "        var backupsChart = new Chart(document.getElementById(\"canvas_Bar2\").getContext(\"2d\")).Bar(data2, opt2);\n"
+    "        var backupsChart = new Chart(document.getElementById(\"canvas_Bar2\").getContext(\"2d\")).HorizontalBar(data2, opt2);\n"
     "    }\n"
     "};\n"
     "</script>\n"
@@ -291,7 +338,7 @@ const char* const SizeTemplate =
     "    multiGraph : true,\n"                                               \
     "    animationEasing : \"linear\",\n"                                    \
     "    endDrawDataFunction : hbDrawFittedShapes,\n"                        \
-    "    percentageInnerCutout : 70,\n"                                      \
+    "    percentageInnerCutout : 76,\n"                                      \
     "    segmentShowStroke : false,\n"                                       \
     "    legendPosX : 2,\n"                                                  \
     "    canvasBorders : false,\n"                                           \
@@ -319,16 +366,20 @@ const char* const DurationTemplate =
     "<div class=\"col-xs-10\">\n"
     "<center>\n"
     "<script>\n"
-    // Drawn at the size they are shown at (at most 800 wide), so that the titles keep their
-    // size, and no taller than the window leaves: the shortest and the longest run above
-    // the average, or the three in a row where that gives larger rings.
+    // Drawn at the size they are shown at (at most 900 wide) and no taller than the window
+    // leaves: the three rings in a row, a gutter on each side of every ring; only a view
+    // too narrow for three readable rings puts the shortest and the longest run above the
+    // average.
     "var hbRoom = (function(parent) {\n"
-    "    var width = Math.min(800, (parent && parent.clientWidth) || 800);\n"
+    "    var width = Math.min(900, (parent && parent.clientWidth) || 800);\n"
     "    var top = parent ? parent.getBoundingClientRect().top : 0;\n"
-    "    var height = Math.min(Math.round(width * 7 / 8), Math.max(240, (window.innerHeight || 1000) - top - 24));\n"
-    "    var stacked = Math.min(width / 2, (height - 30) / 2 - 30);\n"
-    "    var row = Math.min(width / 3, height - 60);\n"
-    "    return {width : width, height : row > stacked ? Math.min(height, Math.round(width / 3 + 60)) : height, row : row > stacked};\n"
+    "    var height = Math.max(240, (window.innerHeight || 1000) - top - 60);\n"
+    "    var gutter = Math.max(12, Math.round(width / 45));\n"
+    "    if (width >= 420) {\n"
+    "        var ring = Math.min(width / 3 - 2 * gutter, height - 90, 280);\n"
+    "        return {width : width, height : Math.round(ring + 90), row : true, gutter : gutter};\n"
+    "    }\n"
+    "    return {width : width, height : Math.min(Math.round(width * 7 / 8), height), row : false, gutter : gutter};\n"
     "})(document.currentScript && document.currentScript.parentNode);\n"
     "var defCanvasWidth = hbRoom.width;\n"
     "var defCanvasHeight = hbRoom.height;\n"
@@ -336,34 +387,56 @@ const char* const DurationTemplate =
     HB_DURATION_DATA(2, "Longest Running Job")
     HB_DURATION_DATA(3, "Average Job Duration")
     "var pxRatio = window.devicePixelRatio > 1 ? window.devicePixelRatio : 1;\n"
-    "var hbWide = defCanvasWidth / pxRatio, hbTall = defCanvasHeight / pxRatio;\n"
-    // The titles share one size, the largest up to 18 at which the longest fits its ring's
-    // share of the width: longer translations would run into each other.
-    "var hbTitleSize = (function(titles, room) {\n"
+    "var hbWide = defCanvasWidth / pxRatio, hbTall = defCanvasHeight / pxRatio, hbGutter = hbRoom.gutter / pxRatio;\n"
+    // The titles share one size and one number of lines: the largest size from 16 down
+    // to 14 at which each fits its ring's share of the width on one line; else the
+    // largest at which each fits on two, a title broken between words where the halves
+    // come nearest in width, a shorter one set on the lower line, so that the rings stay
+    // level. The canvas grows by the second line.
+    "var hbTitles = (function(titles, room) {\n"
     "    var context = document.createElement(\"canvas\").getContext(\"2d\");\n"
-    "    var size = 18;\n"
-    "    for (; size > 10; --size) {\n"
+    "    var wide = function(text, size) {\n"
     "        context.font = \"normal \" + size + \"px 'Verdana'\";\n"
-    "        var widest = 0;\n"
-    "        for (var i = 0; i < titles.length; ++i) widest = Math.max(widest, context.measureText(titles[i]).width);\n"
-    "        if (widest <= room) break;\n"
+    "        return context.measureText(text).width;\n"
+    "    };\n"
+    "    var halves = function(text, size) {\n"
+    "        var best = [text];\n"
+    "        for (var at = text.indexOf(' '); at >= 0; at = text.indexOf(' ', at + 1)) {\n"
+    "            var lines = [text.slice(0, at).trim(), text.slice(at + 1).trim()];\n"
+    "            var widest = Math.max(wide(lines[0], size), wide(lines[1], size));\n"
+    "            if (best.length == 1 || widest < Math.max(wide(best[0], size), wide(best[1], size))) best = lines;\n"
+    "        }\n"
+    "        return best;\n"
+    "    };\n"
+    "    var fits = function(lines, size) { return lines.every(function(line) { return wide(line, size) <= room; }); };\n"
+    "    for (var size = 16; size >= 14; --size)\n"
+    "        if (fits(titles, size)) return {size : size, texts : titles, lines : 1};\n"
+    "    for (var size = 16; size >= 10; --size) {\n"
+    "        var broken = titles.map(function(title) { return fits([title], size) ? [title] : halves(title, size); });\n"
+    "        if (broken.every(function(lines) { return fits(lines, size); }))\n"
+    "            return {size : size, texts : broken.map(function(lines) { return lines.length == 1 ? '\\n' + lines[0] : lines.join('\\n'); }), lines : 2};\n"
     "    }\n"
-    "    return size;\n"
+    "    return {size : 10, texts : titles, lines : 1};\n"
     "})([\"<TMPL_VAR GRAPHTITLE1>\", \"<TMPL_VAR GRAPHTITLE2>\", \"<TMPL_VAR GRAPHTITLE3>\"],\n"
     "   (hbRoom.row ? hbWide / 3 : hbWide / 2) - 12);\n"
+    "var hbTitleSize = hbTitles.size;\n"
+    "if (hbRoom.row) defCanvasHeight += Math.ceil(hbTitleSize * pxRatio) * (hbTitles.lines - 1);\n"
     HB_DURATION_OPTIONS(1,
                         "    spaceTop : 30,\n"
-                        "    spaceBottom : hbRoom.row ? 0 : (hbTall - 30) / 2,\n"
-                        "    spaceRight : hbRoom.row ? hbWide * 2 / 3 : hbWide / 2,\n")
+                        "    spaceBottom : hbRoom.row ? 20 : (hbTall - 30) / 2,\n"
+                        "    spaceLeft : hbRoom.row ? hbGutter : 0,\n"
+                        "    spaceRight : hbRoom.row ? hbWide * 2 / 3 + hbGutter : hbWide / 2,\n")
     HB_DURATION_OPTIONS(2,
                         "    spaceTop : 30,\n"
-                        "    spaceBottom : hbRoom.row ? 0 : (hbTall - 30) / 2,\n"
-                        "    spaceLeft : hbRoom.row ? hbWide / 3 : hbWide / 2,\n"
-                        "    spaceRight : hbRoom.row ? hbWide / 3 : 0,\n")
+                        "    spaceBottom : hbRoom.row ? 20 : (hbTall - 30) / 2,\n"
+                        "    spaceLeft : hbRoom.row ? hbWide / 3 + hbGutter : hbWide / 2,\n"
+                        "    spaceRight : hbRoom.row ? hbWide / 3 + hbGutter : 0,\n")
     HB_DURATION_OPTIONS(3,
                         "    spaceTop : hbRoom.row ? 30 : 30 + (hbTall - 30) / 2,\n"
-                        "    spaceLeft : hbRoom.row ? hbWide * 2 / 3 : -1,\n"
-                        "    spaceRight : -1,\n")
+                        "    spaceBottom : hbRoom.row ? 20 : 0,\n"
+                        "    spaceLeft : hbRoom.row ? hbWide * 2 / 3 + hbGutter : -1,\n"
+                        "    spaceRight : hbRoom.row ? hbGutter : -1,\n")
+    "[crosstxt1, crosstxt2, crosstxt3].forEach(function(ring, i) { ring.graphTitle = hbTitles.texts[i]; });\n"
     "var hbShownValues = {<TMPL_VAR SHOWNVALUES>};\n"
     "function fancyTimeFormat(time) {\n"
     "    if (hbShownValues[String(time)] !== undefined) return hbShownValues[String(time)];\n"
@@ -373,31 +446,36 @@ const char* const DurationTemplate =
     "    return (hrs < 10 ? \"0\" : \"\") + hrs + \":\" + (mins < 10 ? \"0\" : \"\") + mins + \":\" +\n"
     "           (secs < 10 ? \"0\" : \"\") + secs;\n"
     "}\n"
-    // The job's name and its time stand inside the ring: their font shrinks from 20 px
-    // until the two lines, with the blank one between them, fit in the ring's hole.
+    // The job's name and its time stand inside each ring in one size for the three: the
+    // largest up to 18 px at which every ring's two lines fit in the hole. A ring's hole is known once it is drawn; the three are alike.
+    "var hbLabelSize;\n"
     "function hbDrawFittedShapes(area, ctx, data, statData, posi, posj, othervars) {\n"
     "    var hole = (statData && statData[0] && statData[0][0]) ? statData[0][0].int_radius : 0;\n"
     "    var shape = data.shapesInChart[0];\n"
-    "    if (hole > 0) {\n"
-    "        var lines = [String(data.labels), fancyTimeFormat(data.datasets[0].data[0])];\n"
+    "    if (hole > 0 && hbLabelSize === undefined) {\n"
+    "        var lines = [];\n"
+    "        [mydata1, mydata2, mydata3].forEach(function(ring) {\n"
+    "            lines.push(String(ring.labels), fancyTimeFormat(ring.datasets[0].data[0]));\n"
+    "        });\n"
     "        var scale = ctx.chartTextScale || 1;\n"
-    "        var size = 20;\n"
+    "        var size = 18;\n"
     "        ctx.save();\n"
     "        for (; size > 9; --size) {\n"
     "            ctx.font = Math.ceil(scale * size) + \"px \" + shape.fontFamily;\n"
     "            var widest = 0;\n"
     "            for (var i = 0; i < lines.length; ++i) widest = Math.max(widest, ctx.measureText(lines[i]).width);\n"
-    "            var tall = 3 * 1.2 * scale * size;\n"
+    "            var tall = 2 * 1.3 * scale * size;\n"
     "            if (Math.sqrt(widest * widest + tall * tall) / 2 <= 0.95 * hole) break;\n"
     "        }\n"
     "        ctx.restore();\n"
-    "        shape.fontSize = size;\n"
+    "        hbLabelSize = size;\n"
     "    }\n"
+    "    if (hbLabelSize !== undefined) shape.fontSize = hbLabelSize;\n"
     "    drawShapes(area, ctx, data, statData, posi, posj, othervars);\n"
     "}\n"
     "function dispPct(area, ctr, ctx, config, posX, posY, borderX, borderY, overlay, data, animPC) {\n"
     "    var seconds = Math.round(data.datasets[0].data[0] * animPC);\n"
-    "    return data.labels + \"\\n\\n\" + fancyTimeFormat(seconds);\n"
+    "    return data.labels + \"\\n\" + fancyTimeFormat(seconds);\n"
     "}\n"
     "document.write(\"<canvas id='canvas_Multigraph' height='\" + defCanvasHeight + \"' width='\" + defCanvasWidth + \"'></canvas>\");\n"
     "document.write(\"<p style='color: #777; font-size: 15px'><TMPL_VAR RINGNOTE></p>\");\n"

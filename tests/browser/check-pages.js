@@ -5,8 +5,9 @@
 // --screenshots DIR a PNG of each page is saved there. With --hover the mouse then goes
 // to every spot of each canvas that shows a tooltip; the line adds each tooltip text seen,
 // the most elements a tooltip held and whether the page set window.hbInjected (what a
-// test's hostile title tries to do).
-// Usage: node check-pages.js [--screenshots DIR] [--hover] page.html...
+// test's hostile title tries to do). With --viewport WxH the pages open in a view of that
+// size (else 1100x900), and the line's "layout" tells how the page fits it.
+// Usage: node check-pages.js [--screenshots DIR] [--viewport WxH] [--hover] page.html...
 'use strict';
 const path = require('path');
 const { chromium } = require('playwright-core');
@@ -86,8 +87,42 @@ async function untilStill(page) {
   }
 }
 
-async function check(browser, file, shots, hovering) {
-  const page = await browser.newPage({ viewport: { width: 1100, height: 900 } });
+// How a drawn page fits its view: how far its lowest chart, table or note reaches past
+// the view's bottom or right edge (0 when inside), whether the duration rings' inner
+// texts share one size and the narrowest gap between the rings' places, whether the
+// activity ring stands beside its table, and the size charts' job names as they are set.
+function layoutFacts() {
+  const boxes = Array.from(document.querySelectorAll('canvas, table, .hb-note, p'))
+    .filter((element) => element.offsetWidth > 0 && element.offsetHeight > 0)
+    .map((element) => element.getBoundingClientRect());
+  const facts = {
+    below: Math.max(0, ...boxes.map((box) => Math.ceil(box.bottom - window.innerHeight))),
+    beyond: Math.max(0, ...boxes.map((box) => Math.ceil(box.right - window.innerWidth))),
+  };
+  if (typeof crosstxt1 !== 'undefined' && typeof mydata3 !== 'undefined') {
+    const sizes = [mydata1, mydata2, mydata3].map((ring) => ring.shapesInChart[0].fontSize);
+    facts.ringTextSizes = sizes;
+    facts.ringsInARow = Boolean(hbRoom.row);
+    facts.ringTitleSize = hbTitleSize;
+    const places = [crosstxt1, crosstxt2, crosstxt3].map((ring) => [ring.spaceLeft, hbWide - ring.spaceRight]);
+    facts.ringGap = Math.min(places[1][0] - places[0][1], places[2][0] - places[1][1]);
+  }
+  const ring = document.getElementById('Activities');
+  const table = document.querySelector('table');
+  if (ring && table) {
+    const a = ring.getBoundingClientRect(), b = table.getBoundingClientRect();
+    facts.ringBesideTable = a.right <= b.left && a.top < b.bottom && b.top < a.bottom;
+    facts.ringOverTable = !(a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top);
+  }
+  if (typeof data1 !== 'undefined' && typeof opt1 !== 'undefined' && Array.isArray(data1.labels)) {
+    facts.jobNames = data1.labels;
+    facts.chartsSideBySide = Boolean(hbRoom.side);
+  }
+  return facts;
+}
+
+async function check(browser, file, shots, hovering, viewport) {
+  const page = await browser.newPage({ viewport });
   const outside = [];
   const errors = [];
   await page.route('**/*', (route) => {
@@ -118,6 +153,7 @@ async function check(browser, file, shots, hovering) {
     painted = await page.evaluate(`(${drawn.toString()})()`);
   }
   const text = await page.evaluate(() => document.body ? document.body.innerText : '');
+  const layout = await page.evaluate(`(${layoutFacts.toString()})()`);
   // A size page's axis labels for ticks a quarter of a megabyte apart.
   const sizeLabels = await page.evaluate(() => typeof bytesToSize === 'function'
     ? [1048576, 1310720, 1572864, 1835008, 2097152].map(bytesToSize) : null);
@@ -126,13 +162,19 @@ async function check(browser, file, shots, hovering) {
   if (shots) await page.screenshot({ path: path.join(shots, path.basename(file, '.html') + '.png'), fullPage: true });
   const hovered = hovering && canvases > 0 ? await hover(page) : {};
   await page.close();
-  return { file, outside, errors, canvases, painted, images, text, sizeLabels, ...hovered };
+  return { file, outside, errors, canvases, painted, images, text, sizeLabels, layout, ...hovered };
 }
 
 (async () => {
   const args = process.argv.slice(2);
   let shots = null;
   if (args[0] === '--screenshots') { shots = args[1]; args.splice(0, 2); }
+  let viewport = { width: 1100, height: 900 };
+  if (args[0] === '--viewport') {
+    const [width, height] = args[1].split('x').map(Number);
+    viewport = { width, height };
+    args.splice(0, 2);
+  }
   const hovering = args[0] === '--hover';
   if (hovering) args.shift();
   const browser = await chromium.launch({
@@ -140,7 +182,7 @@ async function check(browser, file, shots, hovering) {
     args: ['--no-sandbox', '--allow-file-access-from-files', '--disable-gpu'],
   });
   try {
-    for (const file of args) console.log(JSON.stringify(await check(browser, file, shots, hovering)));
+    for (const file of args) console.log(JSON.stringify(await check(browser, file, shots, hovering, viewport)));
   } finally {
     await browser.close();
   }

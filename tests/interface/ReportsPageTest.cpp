@@ -7,6 +7,7 @@
 #include <wx/webview.h>
 
 #include "core/foundation/Logger.h"
+#include "core/reports/ReportBuilder.h"
 #include "core/reports/ReportManager.h"
 #include "interface/common/HarbEmptyWindowInfoText.h"
 #include "interface/common/ListParts.h"
@@ -101,6 +102,11 @@ TEST(ReportsPageTest, ReportsOfTheTickedJobsShowInTheWebViewWithTheirCharts)
         ASSERT_TRUE(gui::PumpUntil([&] { return ReportLoaded(view); }, 20s));
         EXPECT_EQ(Evaluate(view, "typeof Chart"), "function");
         EXPECT_EQ(Evaluate(view, "document.title"), expectedTitle[row]);
+        // A chart page is drawn for the pane it is shown in: it needs no scrolling.
+        EXPECT_EQ(Evaluate(view, "String(typeof hbRoom == 'undefined' || (document.documentElement.scrollHeight <= "
+                                 "window.innerHeight && document.documentElement.scrollWidth <= window.innerWidth))"),
+                  "true")
+            << Evaluate(view, "document.documentElement.scrollHeight + ' ' + window.innerHeight");
     }
 
     // No ticked job: the page stays; no selection: the empty page.
@@ -113,6 +119,81 @@ TEST(ReportsPageTest, ReportsOfTheTickedJobsShowInTheWebViewWithTheirCharts)
     frame->BuildReport();
     EXPECT_NE(ReportManager::Get().GetPagePath(), shown);
     EXPECT_FALSE(frame->GetReportsPage()->IsBlankShown());
+}
+
+// In the program's own web view, in the pane of a window as large as a laptop screen
+// leaves it, the activity ring stands beside its table and the size charts fit the pane:
+// the pages are laid out for the engine that shows them, not only for the browser checks.
+TEST(ReportsPageTest, ActivityAndSizePagesFitTheReportPane)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "page loads are not awaited reliably in the sanitized build";
+#endif
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    wxWebView* view = frame->GetReportView();
+    ASSERT_NE(view, nullptr) << "the report view needs the WebKit back end";
+    ShowPage(frame, "Reports");
+    // The window about as large as a laptop screen leaves it.
+    const wxRect was = frame->GetRect();
+    struct Restore {
+        HarbellFrame* frame;
+        wxRect rect;
+        ~Restore() { frame->SetSize(rect); gui::Settle(); }
+    } restore{frame, was};
+    frame->SetSize(wxSize(1190, 680));
+    gui::Settle();
+    // The pane as a laptop screen leaves it, whatever width the page list was given before.
+    const wxSize pane = view->GetClientSize();
+    frame->SetSize(wxSize(1190 + 685 - pane.x, 680 + 455 - pane.y));
+    gui::Settle();
+    ASSERT_NEAR(view->GetClientSize().x, 685, 24);
+    ASSERT_NEAR(view->GetClientSize().y, 455, 24);
+
+    std::vector<Job> jobs(4);
+    const char* titles[] = {"Documents", "Family Photos", "Music", "Documents - Duplicate"};
+    const char* types[] = {"Full", "Incremental", "Differential", "Mirror"};
+    for (size_t j = 0; j < jobs.size(); ++j) {
+        jobs[j].Title = titles[j];
+        jobs[j].SourceSize = static_cast<std::int64_t>(33 + j * 300'000);
+        for (int i = 0; i < 3; ++i) {
+            BackupEntry entry{"/nowhere/" + std::to_string(j * 3 + i) + ".zip", types[(i + j) % 4]};
+            entry.Size = 1200 * (j + 1);
+            jobs[j].Backups[wxDateTime(25, wxDateTime::Dec, 2026, static_cast<wxDateTime::wxDateTime_t>(8 + i))] = entry;
+        }
+    }
+    const auto show = [&](const wxString& page) {
+        const wxString before = ReportManager::Get().GetPagePath();
+        ASSERT_TRUE(ReportManager::Get().ShowReport(page));
+        ASSERT_NE(ReportManager::Get().GetPagePath(), before);
+        ASSERT_TRUE(gui::PumpUntil([&] { return ReportLoaded(view); }, 20s));
+        gui::Settle();
+    };
+    const char* const fits = "String(document.documentElement.scrollHeight <= window.innerHeight && "
+                             "document.documentElement.scrollWidth <= window.innerWidth)";
+    const ReportBuilder builder(jobs, "\"Report\" - Several Jobs");
+    // In English, and with the table's headings as long as German's.
+    wxString german = builder.BuildActivityReport();
+    for (const auto& [english, translated] : {std::pair<const char*, const char*>{">Activity<", ">Aktivit&auml;t<"},
+                                              {">Completed<", ">Abgeschlossen<"},
+                                              {">Success Rate (%)<", ">Erfolgsquote (%)<"},
+                                              {">Completed (%)<", ">Anteil (%)<"},
+                                              {">Differential<", ">Differenziell<"},
+                                              {">Incremental<", ">Inkrementell<"}})
+        ASSERT_EQ(german.Replace(english, translated), 1u) << english;
+    for (const wxString& page : {builder.BuildActivityReport(), german}) {
+        show(page);
+        EXPECT_EQ(Evaluate(view, "(function() { var a = document.getElementById('Activities').getBoundingClientRect();"
+                                 " var b = document.querySelector('table').getBoundingClientRect();"
+                                 " return String(a.right <= b.left && a.top < b.bottom && b.top < a.bottom); })()"),
+                  "true")
+            << Evaluate(view, "window.innerWidth + 'x' + window.innerHeight") << " in a view of "
+            << view->GetClientSize().x << "x" << view->GetClientSize().y << ", window "
+            << frame->GetSize().x << "x" << frame->GetSize().y << (frame->IsShown() ? " shown" : " hidden");
+        EXPECT_EQ(Evaluate(view, fits), "true");
+    }
+    show(builder.BuildSizeReport());
+    EXPECT_EQ(Evaluate(view, fits), "true");
 }
 
 // A right click on a report opens no browser menu (Back, Forward, Reload).

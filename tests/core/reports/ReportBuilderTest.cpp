@@ -381,9 +381,8 @@ TEST_F(ReportBuilderTest, ChartColoursStayWithTheirKindAndJob)
         EXPECT_EQ(rings[i].seconds, expected[i].seconds);
         EXPECT_EQ(rings[i].rest, expected[i].rest);
     }
-    EXPECT_EQ(rings[0].colour, coverage.at("Mail"));
-    EXPECT_EQ(rings[1].colour, coverage.at("Photos"));
-    EXPECT_EQ(Rings(ReportBuilder(jobs, "D").BuildDurationReport())[0].colour, rings[0].colour);
+    EXPECT_NE(coverage.at("Mail"), coverage.at("Photos"));
+    EXPECT_EQ(SeriesColours(ReportBuilder({mail, photos}, "C").BuildBackupCoverageReport()), coverage);
 
     const std::string size(ReportBuilder(jobs, "S").BuildSizeReport().utf8_str());
     static const std::regex bars(R"re(fillColor : "([^"]+)")re");
@@ -391,6 +390,9 @@ TEST_F(ReportBuilderTest, ChartColoursStayWithTheirKindAndJob)
     for (auto it = std::sregex_iterator(size.begin(), size.end(), bars); it != std::sregex_iterator(); ++it)
         barColours.insert((*it)[1]);
     EXPECT_EQ(barColours.size(), 1u) << "both size charts in one colour";
+    // The rings measure one thing, as the bars do: each in the bars' colour.
+    for (const Ring& ring : rings)
+        EXPECT_EQ(ring.colour, *barColours.begin());
 }
 
 // The labels are the date axis's ticks: each day once however many jobs have backups on

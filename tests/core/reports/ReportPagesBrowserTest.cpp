@@ -242,4 +242,122 @@ TEST(ReportPagesBrowserTest, CoverageMarkersSharingASpotCanEachBePointedAt)
     ConfigManager::Get().Clear();
 }
 
+// The activity, size and duration pages in views the size of the report pane on a wide
+// screen and on a laptop screen: nothing reaches past the view, the activity ring stands
+// beside its table, the three duration rings stand in one row with gutters between them,
+// one size of inner text and titles of a readable size, and no job name breaks after its
+// dash; in English and with German's longer words.
+TEST(ReportPagesBrowserTest, ChartPagesFitTheReportPaneOfAWideAndALaptopScreen)
+{
+    SandboxHome home;
+    ConfigManager::Get().Clear();
+    ConfigManager::Get().SetSetting(SettingKey::LogsFolder, FromFsBytes((home.Home() / "logs").string() + "/"));
+    ReportManager& manager = ReportManager::Get();
+    manager.Reset();
+    manager.SetDateRange(wxDateTime(), wxDateTime());
+    FolderView view;
+    manager.SetView(&view);
+
+    const char* titles[] = {"Documents", "Family Photos", "Music", "Documents - Duplicate"};
+    const char* types[] = {"Full", "Incremental", "Differential", "Mirror"};
+    const char* durations[] = {"00:00:01", "00:00:03", "00:00:02", "00:00:01"};
+    std::vector<Job> jobs(std::size(titles));
+    for (size_t j = 0; j < jobs.size(); ++j) {
+        jobs[j].Title = titles[j];
+        jobs[j].SourceSize = j == 2 ? 0 : static_cast<std::int64_t>(33 + j * 650'000);  // Music: no size known
+        for (size_t i = 0; i <= j % 3; ++i) {
+            const fs::path file = home.Home() / "backups" / (std::to_string(j) + "-" + std::to_string(i) + ".zip");
+            WriteFile(file, std::string(1200 * (j + 1), 'x'));
+            BackupEntry entry{FromFsBytes(file.string()), types[(i + j) % 4]};
+            entry.Size = 1200 * (j + 1) * (j + 1) * (j + 1);
+            jobs[j].Backups[Day(2026, 12, 25, 8 + static_cast<int>(i))] = entry;
+        }
+        RecentLogEntry entry{jobs[j].Title, "2026-12-25-08:00:00", "Full Backup Creation", durations[j], "Done"};
+        ASSERT_TRUE(RecentLogs::Append(RecentLogs::GetBackupsFilePath(jobs[j].Title), entry, false));
+    }
+    jobs[1].FailedBackups = {{"Full Backup Creation", "2026-12-25-09:30:00"}};
+    std::map<std::string, wxString> pages;
+    const auto build = [&](const std::string& language) {
+        const ReportBuilder builder(jobs, "\"Report\" - Several Jobs");
+        pages["fit-activity-" + language] = builder.BuildActivityReport();
+        pages["fit-size-" + language] = builder.BuildSizeReport();
+        pages["fit-duration-" + language] = builder.BuildDurationReport();
+    };
+    build("en");
+    {
+        // German's longer words, as the catalogue has them.
+        ScopedTranslations german({
+            {"", "Content-Type: text/plain; charset=UTF-8\nPlural-Forms: nplurals=2; plural=(n != 1);\n"},
+            {"Shortest Job Duration", "K\xC3\xBCrzeste Auftragsdauer"},
+            {"Longest  Job Duration", "L\xC3\xA4ngste Auftragsdauer"},
+            {"Average Job Duration", "Durchschnittliche Auftragsdauer"},
+            {"All Jobs", "Alle Auftr\xC3\xA4ge"},
+            {"Job Size", "Auftragsgr\xC3\xB6\xC3\x9F" "e"},
+            {"Backup Collection Size", "Gr\xC3\xB6\xC3\x9F" "e aller Sicherungen"},
+            {"Activity", "Aktivit\xC3\xA4t"},
+            {"Completed", "Abgeschlossen"},
+            {"Success Rate (%)", "Erfolgsquote (%)"},
+            {"Completed (%)", "Anteil (%)"},
+            {std::string("backup\0backups", 15), std::string("Sicherung\0Sicherungen", 22)},
+        });
+        build("de");
+    }
+    std::vector<std::string> files;
+    for (const auto& [name, page] : pages) {
+        ASSERT_TRUE(manager.ShowReport(page)) << name;
+        const fs::path kept = ToFsPath(view.shown).parent_path() / (name + ".html");
+        fs::copy_file(ToFsPath(view.shown), kept, fs::copy_options::overwrite_existing);
+        files.push_back(kept.string());
+    }
+    // The pages with their assets, to open by hand.
+    fs::copy(ToFsPath(view.shown).parent_path(), ProjectBinaryDir() + "/browser-screenshots/pages",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    manager.SetView(nullptr);
+
+    for (const char* viewport : {"890x680", "685x460"}) {
+        SCOPED_TRACE(viewport);
+        const std::string shots = ProjectBinaryDir() + "/browser-screenshots/" + viewport;
+        fs::create_directories(shots);
+        std::vector<std::string> argv = {"node", ProjectBinaryDir() + "/browser-checks/check-pages.js", "--screenshots", shots,
+                                         "--viewport", viewport};
+        argv.insert(argv.end(), files.begin(), files.end());
+        const ToolResult result = RunTool(argv);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        size_t checked = 0;
+        std::istringstream lines(result.output);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.empty() || line[0] != '{')
+                continue;
+            ++checked;
+            const std::string layout = line.substr(line.find("\"layout\":"));
+            SCOPED_TRACE(layout.substr(0, 400));
+            EXPECT_NE(line.find("\"errors\":[]"), std::string::npos);
+            EXPECT_NE(layout.find("\"below\":0,\"beyond\":0"), std::string::npos);
+            if (line.find("fit-activity-") != std::string::npos) {
+                EXPECT_NE(layout.find("\"ringBesideTable\":true,\"ringOverTable\":false"), std::string::npos);
+            } else if (line.find("fit-duration-") != std::string::npos) {
+                const size_t sizes = layout.find("\"ringTextSizes\":[");
+                ASSERT_NE(sizes, std::string::npos);
+                const int first = std::stoi(layout.substr(sizes + 17));
+                EXPECT_NE(layout.find("\"ringTextSizes\":[" + std::to_string(first) + "," + std::to_string(first) + "," +
+                                      std::to_string(first) + "]"),
+                          std::string::npos);
+                EXPECT_NE(layout.find("\"ringsInARow\":true"), std::string::npos);
+                const size_t gap = layout.find("\"ringGap\":");
+                ASSERT_NE(gap, std::string::npos);
+                EXPECT_GE(std::stod(layout.substr(gap + 10)), 24.0);
+                const size_t title = layout.find("\"ringTitleSize\":");
+                ASSERT_NE(title, std::string::npos);
+                EXPECT_GE(std::stoi(layout.substr(title + 16)), 13) << "titles shrunk past reading";
+            } else {
+                ASSERT_NE(layout.find("\"jobNames\":["), std::string::npos);
+                EXPECT_EQ(layout.find(" -\\n"), std::string::npos) << "a name broken after its dash";
+            }
+        }
+        EXPECT_EQ(checked, pages.size());
+    }
+    manager.Reset();
+    ConfigManager::Get().Clear();
+}
+
 }  // namespace

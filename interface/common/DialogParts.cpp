@@ -302,7 +302,6 @@ wxBoxSizer* EndButtons(wxWindow* parent, wxButton*& first, const char* firstText
     second->SetName(secondName);
     first = Button(parent, firstText);
     first->SetName(firstName);
-    first->SetDefault();
     row->Add(second, 0, wxALL, parent->FromDIP(5));
     row->Add(first, 0, wxALL, parent->FromDIP(5));
     return row;

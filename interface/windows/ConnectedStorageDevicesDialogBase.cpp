@@ -71,6 +71,7 @@ ConnectedStorageDevicesDialogBase::ConnectedStorageDevicesDialogBase(wxWindow* p
     main->Add(DialogParts::EndButtons(this, m_buttonSave, "Save", "buttonSave", m_buttonCancel, "Cancel",
                                           "buttonCancel"),
               0, wxEXPAND, 0);
+    m_buttonSave->SetDefault();
     SetSizer(DialogParts::WithWindowBorder(this, main));
     SetMinClientSize(wxSize(500, 500));
     SetSize(ConvertDialogToPixels(wxSize(570, 500)));

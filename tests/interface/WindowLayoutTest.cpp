@@ -1997,9 +1997,6 @@ TEST(WindowLayoutTest, TheAffirmativeButtonIsTheDefaultAndDrawnAsOne)
         bool suggested = true;
     } cases[] = {
         {"devices", [] { return new ConnectedStorageDevicesDialog(gui::Frame(), &job); }, "Save"},
-        {"sources editor", [] { return new ManageSourcesDialog(gui::Frame(), &job); }, "Save"},
-        {"backup action",
-         [] { return new BackupActionDialog(gui::Frame(), "Pre backup action", &job, 0, BackupAction()); }, "Save"},
         {"date range",
          [] {
              return new DateRangeSelectorDialog(gui::Frame(), wxDateTime(5, wxDateTime::Dec, 2026),
@@ -2060,6 +2057,33 @@ TEST(WindowLayoutTest, TheAffirmativeButtonIsTheDefaultAndDrawnAsOne)
             editor->SelectPage(SchedulePage::Basics);
             gui::Settle();
             check(window, wxGetTranslation("Next"), true);
+        }
+        window->Destroy();
+        gui::Settle();
+    }
+}
+
+// The sources and action editors have no default button: Enter in their fields saves nothing.
+TEST(WindowLayoutTest, TheSourcesAndActionEditorsHaveNoDefaultButton)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    static Job job;
+    job = gui::MakeManualJob("No Default Job", gui::GetFixture().Source, gui::GetFixture().Destination);
+    const std::function<wxTopLevelWindow*()> makers[] = {
+        [] { return new ManageSourcesDialog(gui::Frame(), &job); },
+        [] { return new BackupActionDialog(gui::Frame(), "Pre backup action", &job, 0, BackupAction()); },
+    };
+    for (const auto& make : makers) {
+        wxTopLevelWindow* window = make();
+        window->Show();
+        gui::Settle();
+        SCOPED_TRACE(window->GetName().utf8_string());
+        std::vector<DialogParts::BorderlessButton*> buttons;
+        CollectFlatButtons(window, buttons);
+        EXPECT_FALSE(buttons.empty());
+        for (DialogParts::BorderlessButton* button : buttons) {
+            EXPECT_FALSE(button->IsDefaultButton()) << button->GetLabelText().utf8_string();
+            EXPECT_FALSE(button->IsSuggested()) << button->GetLabelText().utf8_string();
         }
         window->Destroy();
         gui::Settle();

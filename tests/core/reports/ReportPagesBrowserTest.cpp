@@ -309,7 +309,8 @@ TEST(ReportPagesBrowserTest, ChartPagesFitTheReportPaneOfAWideAndALaptopScreen)
         fs::copy_file(ToFsPath(view.shown), kept, fs::copy_options::overwrite_existing);
         files.push_back(kept.string());
     }
-    // The pages with their assets, to open by hand.
+    // The pages with their assets, to open by hand (the folder's parent may not be made yet).
+    fs::create_directories(ProjectBinaryDir() + "/browser-screenshots");
     fs::copy(ToFsPath(view.shown).parent_path(), ProjectBinaryDir() + "/browser-screenshots/pages",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     manager.SetView(nullptr);

@@ -163,13 +163,11 @@ Job::Job(const Job& other) : JobFields(other)
     TemporaryBackupLocation = other.GetOneTimeLocation();
 }
 
+// Through the copy constructor, so that both copies are one.
 Job& Job::operator=(const Job& other)
 {
-    if (this != &other) {
-        JobFields::operator=(other);
-        BackupLocation = other.GetBackupLocation();
-        TemporaryBackupLocation = other.GetOneTimeLocation();
-    }
+    if (this != &other)
+        *this = Job(other);
     return *this;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 
 #include <wx/intl.h>
 
@@ -46,70 +47,20 @@ wxString WithSlash(const wxString& path)
     return path + "/";
 }
 
-// Each editor field beside the job member it shows: how LoadFields takes the control's
-// first state from the job and how Save writes it back. `afterSources`: written only
-// once the job has sources.
-struct FieldLink {
-    void (*Load)(const Job& job, JobEditorFields& fields);
-    void (*Store)(const JobEditorFields& fields, Job& job);
-    bool afterSources = false;
-};
-
-const FieldLink kFieldLinks[] = {
-    {[](const Job& j, JobEditorFields& f) { f.Title = j.Title; },
-     [](const JobEditorFields& f, Job& j) { j.Title = f.Title; }},
-    {[](const Job& j, JobEditorFields& f) {
-         f.Description = j.Description == wxT("No description") ? wxString() : j.Description;
-     },
-     [](const JobEditorFields& f, Job& j) {
-         j.Description = f.Description.empty() ? wxGetTranslation("No description") : f.Description;
-     }},
-    {[](const Job& j, JobEditorFields& f) {
-         f.JobType = (j.JobDataType >= 0 && j.JobDataType <= 4) ? j.JobDataType : 5;
-     },
-     [](const JobEditorFields& f, Job& j) { j.JobDataType = f.JobType; }},
-    {[](const Job& j, JobEditorFields& f) {
-         f.ExcludeLessThan = static_cast<long>(std::min<std::uint64_t>(j.ExcludeFilesLessThanFilter, 10000));
-     },
-     [](const JobEditorFields& f, Job& j) {
-         j.ExcludeFilesLessThanFilter = static_cast<std::uint64_t>(std::max(0L, f.ExcludeLessThan));
-     }},
-    {[](const Job& j, JobEditorFields& f) {
-         f.ExcludeGreaterThan = static_cast<long>(std::min<std::uint64_t>(j.ExcludeFilesGreaterThanFilter, 10000));
-     },
-     [](const JobEditorFields& f, Job& j) {
-         j.ExcludeFilesGreaterThanFilter = static_cast<std::uint64_t>(std::max(0L, f.ExcludeGreaterThan));
-     }},
-    {[](const Job& j, JobEditorFields& f) { f.IncludedFileFilter = j.IncludedFileFilter; },
-     [](const JobEditorFields& f, Job& j) { j.IncludedFileFilter = f.IncludedFileFilter; }},
-    {[](const Job& j, JobEditorFields& f) { f.ExcludedFileFilter = j.ExcludedFileFilter; },
-     [](const JobEditorFields& f, Job& j) { j.ExcludedFileFilter = f.ExcludedFileFilter; }},
-    {[](const Job& j, JobEditorFields& f) { f.Compression = j.ArchiveCompressionLevel; },
-     [](const JobEditorFields& f, Job& j) {
-         j.ArchiveCompressionLevel = (f.Compression >= 0 && f.Compression <= 9) ? f.Compression : 5;
-     }},
-    {[](const Job& j, JobEditorFields& f) { f.RunOnSystemStartup = j.RunOnSystemStartup; },
-     [](const JobEditorFields& f, Job& j) { j.RunOnSystemStartup = f.RunOnSystemStartup; }},
-    {[](const Job& j, JobEditorFields& f) { f.RunOnPowerResumed = j.RunOnPowerResumed; },
-     [](const JobEditorFields& f, Job& j) { j.RunOnPowerResumed = f.RunOnPowerResumed; }},
-    {[](const Job& j, JobEditorFields& f) { f.RunOnDeviceConnected = j.RunOnDeviceConnected; },
-     [](const JobEditorFields& f, Job& j) { j.RunOnDeviceConnected = f.RunOnDeviceConnected; }},
-    {[](const Job& j, JobEditorFields& f) { f.LocalFolder = j.GetBackupLocation(); },
-     [](const JobEditorFields& f, Job& j) { j.BackupLocation = WithSlash(f.LocalFolder); }, true},
-    // A job keeps its encryption while the password is not available.
-    {[](const Job& j, JobEditorFields& f) { f.EncryptBackups = j.EncryptBackups; },
-     [](const JobEditorFields& f, Job& j) {
-         if (f.EncryptionAvailable)
-             j.EncryptBackups = f.EncryptBackups;
-     },
-     true},
-};
-
 void StoreFields(const JobEditorFields& fields, Job& job, bool afterSources)
 {
-    for (const FieldLink& link : kFieldLinks)
-        if (link.afterSources == afterSources)
-            link.Store(fields, job);
+    for (const JobField& field : JobFieldTable())
+        if (field.Control && field.AfterSources == afterSources)
+            if (const EditorValue* value = fields.Find(field.Name))
+                field.Store(*value, job);
+}
+
+// A field's value as Save would store it: the editor's, else the job's.
+template <class T>
+T Entered(const JobEditorFields& fields, std::string_view name, const T& kept)
+{
+    const EditorValue* value = fields.Find(name);
+    return value ? std::get<T>(*value) : kept;
 }
 
 }  // namespace
@@ -143,11 +94,26 @@ void JobEditorModel::Open(const Job& job, bool editing)
         m_RowActive.push_back(ShowsActive(schedule));
 }
 
+const EditorValue* JobEditorFields::Find(std::string_view name) const
+{
+    const auto found = Values.find(name);
+    return found == Values.end() ? nullptr : &found->second;
+}
+
+EditorValue& JobEditorFields::At(std::string_view name)
+{
+    const auto found = Values.find(name);
+    if (found == Values.end())
+        throw std::out_of_range("no editor field " + std::string(name));
+    return found->second;
+}
+
 JobEditorFields JobEditorModel::LoadFields() const
 {
     JobEditorFields fields;
-    for (const FieldLink& link : kFieldLinks)
-        link.Load(m_Job, fields);
+    for (const JobField& field : JobFieldTable())
+        if (field.Control)
+            fields.Values.emplace(field.Name, field.Show(m_Job));
     return fields;
 }
 
@@ -186,9 +152,9 @@ std::optional<EditorPrompt> JobEditorModel::CheckBasics(const wxString& title, i
 std::optional<EditorPrompt> JobEditorModel::Save(const JobEditorFields& fields,
                                                  const std::vector<wxString>& storedTitles)
 {
-    if (auto prompt = CheckTitle(fields.Title, storedTitles))
+    if (auto prompt = CheckTitle(Entered<wxString>(fields, "Title", m_Job.Title), storedTitles))
         return prompt;
-    if (fields.JobType < 0 || fields.JobType > 4)
+    if (const long type = Entered<long>(fields, "JobDataType", m_Job.JobDataType); type < 0 || type > 4)
         return Prompt(EditorPage::Basics, EditorTarget::JobType, {},
                       wxTRANSLATE("Select the type of files you're backing up."));
     StoreFields(fields, m_Job, false);

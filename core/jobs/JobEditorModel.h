@@ -1,12 +1,16 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <wx/string.h>
 
 #include "core/jobs/Job.h"
+#include "core/jobs/JobFieldTable.h"
 
 // The job editor's pages, in list-book order.
 enum class EditorPage { Basics = 0, Activities = 1, Actions = 2, Filters = 3, Locations = 4 };
@@ -24,22 +28,20 @@ struct EditorPrompt {
     bool MessageBox = false;  // shown as a message box (caption " ", OK) instead of a tool tip
 };
 
-// What the editor's controls hold when the job is checked and saved.
+// What the editor's controls hold when the job is checked and saved: the value of each
+// editor field of JobFieldTable, by field name. A field left out (its control greyed)
+// keeps the job's value. The accessors throw std::out_of_range for a field left out and
+// std::bad_variant_access for a value of another kind.
 struct JobEditorFields {
-    wxString Title;
-    wxString Description;
-    int JobType = 5;  // checked type box, 0 Images ... 4 Other; 5 none
-    long ExcludeLessThan = 0;     // MiB
-    long ExcludeGreaterThan = 0;  // MiB
-    wxString IncludedFileFilter;
-    wxString ExcludedFileFilter;
-    int Compression = 5;
-    bool RunOnSystemStartup = false;
-    bool RunOnPowerResumed = false;
-    bool RunOnDeviceConnected = false;
-    wxString LocalFolder;
-    bool EncryptBackups = false;
-    bool EncryptionAvailable = true;  // the encryption box is enabled
+    std::map<std::string, EditorValue, std::less<>> Values;
+
+    wxString& Text(std::string_view name) { return std::get<wxString>(At(name)); }
+    bool& Flag(std::string_view name) { return std::get<bool>(At(name)); }
+    long& Number(std::string_view name) { return std::get<long>(At(name)); }
+    const EditorValue* Find(std::string_view name) const;
+
+private:
+    EditorValue& At(std::string_view name);
 };
 
 // One row of the editor's schedule list. Rows follow the job's lists: every backup
@@ -64,15 +66,15 @@ public:
     bool IsEditing() const { return m_Editing; }
     const wxString& GetOriginalTitle() const { return m_OriginalTitle; }
 
-    // The controls' first states for the working copy. A job that encrypts keeps its
-    // flag when encryption is not available; the box then shows it disabled.
+    // The controls' first states for the working copy: every editor field of the table.
     JobEditorFields LoadFields() const;
 
     // Next on the Basics page. `storedTitles`: the titles of the stored jobs.
     std::optional<EditorPrompt> CheckBasics(const wxString& title, int jobType,
                                             const std::vector<wxString>& storedTitles) const;
     // Save: checks and writes every field into the working copy. Nothing when the job
-    // is complete; a refusal leaves the editor open (earlier fields may be written).
+    // is complete; a refusal leaves the editor open (earlier fields may be written). A job
+    // keeps the value of a field left out: a greyed encryption box keeps its encryption.
     std::optional<EditorPrompt> Save(const JobEditorFields& fields, const std::vector<wxString>& storedTitles);
 
     // Schedules

@@ -1,6 +1,7 @@
 // Job files: the Job element's children and the Schedule elements, saving one job,
 // saving every job, and loading a job file at start-up.
 #include <mutex>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "core/common/xml/XmlLoader.h"
 #include "core/jobs/Job.h"
 #include "core/jobs/JobBundle.h"
+#include "core/jobs/JobFieldTable.h"
 #include "core/jobs/JobFileLock.h"
 #include "core/jobs/JobManager.h"
 #include "core/jobs/JobPrompts.h"
@@ -402,75 +404,39 @@ wxXmlNode* OptionElement(const wxString& name, const wxString& value)
     return element;
 }
 
-// How a single value is written into and read from an "option" attribute.
-struct TextForm {
-    static wxString Encode(const wxString& value) { return value; }
-    static wxString Decode(const wxString& text) { return text; }
-};
-struct FlagForm {
-    static wxString Encode(bool value) { return EncodeStoredBool(value); }
-    static bool Decode(const wxString& text) { return DecodeStoredBool(text); }
-};
-struct IntegerForm {
-    static wxString Encode(int value) { return Number(value); }
-    static int Decode(const wxString& text) { return DecodeStoredNumber(text); }
-};
-struct SizeForm {
-    static wxString Encode(std::uint64_t value) { return NumberToString(value); }
-    static std::uint64_t Decode(const wxString& text) { return StringToUInt64(text); }
-};
-
-template <auto Member, class Form>
-wxXmlNode* WriteOption(const char* name, const Job& job)
+// The option element of every table field of `section`, in table order.
+void AppendFieldNodes(JobFileSection section, const Job& job, std::vector<wxXmlNode*>& nodes)
 {
-    return OptionElement(name, Form::Encode(job.*Member));
+    for (const JobField& field : JobFieldTable())
+        if (field.Section == section)
+            nodes.push_back(OptionElement(field.Name, field.Write(job)));
 }
 
-template <auto Member, class Form>
-void ReadOption(const wxXmlNode* node, Job& job)
+// Reads `node` into the job when a table field of `section` has its name.
+bool ReadFieldNode(JobFileSection section, const wxXmlNode* node, Job& job)
 {
-    job.*Member = Form::Decode(Option(node));
+    for (const JobField& field : JobFieldTable())
+        if (field.Section == section && node->GetName() == field.Name) {
+            field.Read(Option(node), job);
+            return true;
+        }
+    return false;
 }
 
-// An element holding one member in its "option" attribute.
-template <auto Member, class Form>
-constexpr JobFileEntry OptionEntry(const char* name)
-{
-    return {name, WriteOption<Member, Form>, ReadOption<Member, Form>};
-}
-
-// The children of Basics, in the order they are written.
-const JobFileEntry kBasicsEntries[] = {
-    {"Title", WriteOption<&Job::Title, TextForm>,
-     [](const wxXmlNode* node, Job& job) {
-         if (const wxString value = Option(node); !value.empty())
-             job.Title = value;
-     }},
-    OptionEntry<&Job::Description, TextForm>("Description"),
-    {"BackupLocation", [](const char* name, const Job& job) { return OptionElement(name, job.GetBackupLocation()); },
-     ReadOption<&Job::BackupLocation, TextForm>},
-    {"ArchiveCompressionLevel", WriteOption<&Job::ArchiveCompressionLevel, IntegerForm>,
-     [](const wxXmlNode* node, Job& job) {
-         const int level = DecodeStoredNumber(Option(node));
-         job.ArchiveCompressionLevel = level < 0 || level > 9 ? 5 : level;
-     }},
-    OptionEntry<&Job::JobDataType, IntegerForm>("JobDataType"),
-    OptionEntry<&Job::UseVss, FlagForm>("UseVss"),
-    OptionEntry<&Job::FileComparisonMode, IntegerForm>("FileComparisonMode"),
-    OptionEntry<&Job::EncryptBackups, FlagForm>("EncryptBackups"),
-    OptionEntry<&Job::RunOnPowerResumed, FlagForm>("RunOnPowerResumed"),
-    OptionEntry<&Job::RunOnSystemStartup, FlagForm>("RunOnSystemStartup"),
-    OptionEntry<&Job::RunOnDeviceConnected, FlagForm>("RunOnDeviceConnected"),
-};
-
-// Every entry's node, in table order, into `element`; when one throws, none is added.
-template <size_t N>
-void WriteEntries(const JobFileEntry (&entries)[N], const Job& job, wxXmlNode* element)
+// Every entry's node, in table order, into `element`, the option fields of `section`
+// before the entry named `fieldsBefore` (at the end for none); when one throws, none is added.
+void WriteEntries(std::span<const JobFileEntry> entries, JobFileSection section, const char* fieldsBefore, const Job& job,
+                  wxXmlNode* element)
 {
     std::vector<wxXmlNode*> nodes;
     try {
-        for (const JobFileEntry& entry : entries)
+        for (const JobFileEntry& entry : entries) {
+            if (fieldsBefore && wxString(entry.Name) == fieldsBefore)
+                AppendFieldNodes(section, job, nodes);
             nodes.push_back(entry.Write(entry.Name, job));
+        }
+        if (!fieldsBefore)
+            AppendFieldNodes(section, job, nodes);
     } catch (...) {
         for (wxXmlNode* node : nodes)
             delete node;
@@ -480,11 +446,10 @@ void WriteEntries(const JobFileEntry (&entries)[N], const Job& job, wxXmlNode* e
         element->AddChild(node);
 }
 
-template <size_t N>
-void ReadEntries(const JobFileEntry (&entries)[N], const wxXmlNode* first, Job& job)
+void ReadEntries(std::span<const JobFileEntry> entries, JobFileSection section, const wxXmlNode* first, Job& job)
 {
     for (const wxXmlNode* node = first; node; node = node->GetNext()) {
-        if (node->GetType() != wxXML_ELEMENT_NODE)
+        if (node->GetType() != wxXML_ELEMENT_NODE || ReadFieldNode(section, node, job))
             continue;
         for (const JobFileEntry& entry : entries)
             if (node->GetName() == entry.Name) {
@@ -670,15 +635,16 @@ void ReadDevices(const wxXmlNode* node, Job& job)
     }
 }
 
-// The children of the Job element, in the order they are written.
+// The children of the Job element, in the order they are written; the table's fields of
+// the Job section go before ExcludedFiles.
 const JobFileEntry kJobEntries[] = {
     {"Basics",
      [](const char* name, const Job& job) {
          wxXmlNode* basics = NewElement(name);
-         WriteEntries(kBasicsEntries, job, basics);
+         WriteEntries({}, JobFileSection::Basics, nullptr, job, basics);  // only table fields: nothing throws
          return basics;
      },
-     [](const wxXmlNode* node, Job& job) { ReadEntries(kBasicsEntries, node->GetChildren(), job); }},
+     [](const wxXmlNode* node, Job& job) { ReadEntries({}, JobFileSection::Basics, node->GetChildren(), job); }},
     {"BackupSources", WriteSources, ReadSources},
     {"BackupSchedules", WriteSchedules<BackupSchedule, &Job::BackupSchedules>, ReadSchedules<BackupSchedule>},
     {"TestSchedules", WriteSchedules<TestSchedule, &Job::TestSchedules>, ReadSchedules<TestSchedule>},
@@ -692,12 +658,6 @@ const JobFileEntry kJobEntries[] = {
     {"GoogleDrive", WriteCloudDrive<&Job::GoogleDrive>, ReadCloudDrive<&Job::GoogleDrive>},
     {"OneDrive", WriteCloudDrive<&Job::OneDrive>, ReadCloudDrive<&Job::OneDrive>},
     {"FTP", WriteFtp, ReadFtp},
-    OptionEntry<&Job::ExcludeFilesGreaterThanFilter, SizeForm>("ExcludeFilesGreaterThanFilter"),
-    OptionEntry<&Job::ExcludeFilesLessThanFilter, SizeForm>("ExcludeFilesLessThanFilter"),
-    {"IncludedFileFilter", WriteOption<&Job::IncludedFileFilter, TextForm>,
-     [](const wxXmlNode* node, Job& job) { job.SetIncludedFileFilter(Option(node)); }},
-    {"ExcludedFileFilter", WriteOption<&Job::ExcludedFileFilter, TextForm>,
-     [](const wxXmlNode* node, Job& job) { job.SetExcludedFileFilter(Option(node)); }},
     {"ExcludedFiles", WriteNumberedPaths<&Job::ExcludedFiles, true>, ReadNumberedPathList<true>},
     {"ExcludedFolders", WriteNumberedPaths<&Job::ExcludedFolders, false>, ReadNumberedPathList<false>},
     {"PreBackupActions", WriteActionList<false>,
@@ -755,12 +715,12 @@ void SettingsFileParser::WriteJob(const Job& job, wxXmlNode* element)
 {
     // Everything that can throw (the secrets) is built before anything is appended,
     // so a failed job leaves `element` untouched.
-    WriteEntries(kJobEntries, job, element);
+    WriteEntries(kJobEntries, JobFileSection::Job, "ExcludedFiles", job, element);
 }
 
 void SettingsFileParser::ReadJob(const wxXmlNode* first, Job& job)
 {
-    ReadEntries(kJobEntries, first, job);
+    ReadEntries(kJobEntries, JobFileSection::Job, first, job);
 }
 
 // ---- Saving

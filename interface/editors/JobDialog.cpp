@@ -1,5 +1,8 @@
 #include "interface/editors/JobDialog.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -20,6 +23,7 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/translation.h>
+#include <wx/arrstr.h>
 
 #include "core/app/AnalyticsManager.h"
 #include "core/common/ChooserDefaults.h"
@@ -37,55 +41,57 @@
 
 namespace {
 
-// One control and the editor field it shows: `show` puts the field into the control,
-// otherwise the control's value is read into the field.
-void Exchange(bool show, wxTextCtrl* control, wxString& value)
+// A field's value into its control or controls (a group of boxes checks the one at the
+// value's index), and back. A control of a kind not handled here is a programming error.
+void ShowValue(const std::vector<wxWindow*>& controls, const EditorValue& value)
 {
-    if (show)
-        control->ChangeValue(value);
-    else
-        value = control->GetValue();
-}
-
-void Exchange(bool show, wxStyledTextCtrl* control, wxString& value)
-{
-    if (show)
-        control->SetText(value);
-    else
-        value = control->GetText();
-}
-
-void Exchange(bool show, wxSpinCtrl* control, long& value)
-{
-    if (show)
-        control->SetValue(static_cast<int>(value));
-    else
-        value = control->GetValue();
-}
-
-void Exchange(bool show, wxSlider* control, int& value)
-{
-    if (show)
-        control->SetValue(value);
-    else
-        value = control->GetValue();
-}
-
-void Exchange(bool show, wxCheckBox* control, bool& value)
-{
-    if (show)
-        control->SetValue(value);
-    else
-        value = control->GetValue();
-}
-
-void Exchange(bool show, wxDirPickerCtrl* control, wxString& value)
-{
-    if (show) {
-        control->SetPath(value);
-        DialogParts::AimChooserAtValue(control);
+    if (controls.size() > 1) {
+        const long chosen = std::get<long>(value);
+        for (size_t i = 0; i < controls.size(); ++i)
+            dynamic_cast<wxCheckBox&>(*controls[i]).SetValue(static_cast<long>(i) == chosen);
+        return;
+    }
+    wxWindow* control = controls.front();
+    if (auto* stc = dynamic_cast<wxStyledTextCtrl*>(control))
+        stc->SetText(std::get<wxString>(value));
+    else if (auto* text = dynamic_cast<wxTextCtrl*>(control))
+        text->ChangeValue(std::get<wxString>(value));
+    else if (auto* spin = dynamic_cast<wxSpinCtrl*>(control))
+        spin->SetValue(static_cast<int>(std::get<long>(value)));
+    else if (auto* slider = dynamic_cast<wxSlider*>(control))
+        slider->SetValue(static_cast<int>(std::get<long>(value)));
+    else if (auto* box = dynamic_cast<wxCheckBox*>(control))
+        box->SetValue(std::get<bool>(value));
+    else if (auto* picker = dynamic_cast<wxDirPickerCtrl*>(control)) {
+        picker->SetPath(std::get<wxString>(value));
+        DialogParts::AimChooserAtValue(picker);
     } else
-        value = control->GetPath();
+        throw std::logic_error("no editor value for the control " + control->GetName().utf8_string());
+}
+
+EditorValue ReadValue(const std::vector<wxWindow*>& controls)
+{
+    if (controls.size() > 1) {
+        long chosen = 0;
+        while (chosen < static_cast<long>(controls.size()) &&
+               !dynamic_cast<wxCheckBox&>(*controls[static_cast<size_t>(chosen)]).GetValue())
+            ++chosen;
+        return chosen;
+    }
+    wxWindow* control = controls.front();
+    if (auto* stc = dynamic_cast<wxStyledTextCtrl*>(control))
+        return stc->GetText();
+    if (auto* text = dynamic_cast<wxTextCtrl*>(control))
+        return text->GetValue();
+    if (auto* spin = dynamic_cast<wxSpinCtrl*>(control))
+        return static_cast<long>(spin->GetValue());
+    if (auto* slider = dynamic_cast<wxSlider*>(control))
+        return static_cast<long>(slider->GetValue());
+    if (auto* box = dynamic_cast<wxCheckBox*>(control))
+        return box->GetValue();
+    if (auto* picker = dynamic_cast<wxDirPickerCtrl*>(control))
+        return picker->GetPath();
+    throw std::logic_error("no editor value for the control " + control->GetName().utf8_string());
 }
 
 }  // namespace
@@ -93,6 +99,19 @@ void Exchange(bool show, wxDirPickerCtrl* control, wxString& value)
 JobDialog::JobDialog(wxWindow* parent)
     : JobDialogBase(parent, wxID_ANY, wxGetTranslation("New job"), wxPoint(500, 500), wxSize(970, 650))
 {
+    // Each editor field of the job's field table to its controls, found by their names.
+    for (const JobField& field : JobFieldTable()) {
+        if (!field.Control)
+            continue;
+        FieldControls link{&field, {}};
+        for (const wxString& name : wxSplit(field.Control, ' ')) {
+            wxWindow* control = m_listbook->FindWindow(name);
+            if (!control)
+                throw std::logic_error("the job editor has no control " + name.utf8_string());
+            link.Controls.push_back(control);
+        }
+        m_FieldControls.push_back(std::move(link));
+    }
     m_dvListCtrlSchedules->SetRowHeight(35);
     m_stcDescription->SetScrollWidth(1);
     m_stcDescription->SetScrollWidthTracking(true);
@@ -188,40 +207,18 @@ void JobDialog::OpenJob(wxWindow* parent, const Job& job, bool editing)
 
 void JobDialog::LoadControls()
 {
-    JobEditorFields fields = m_Model.LoadFields();
+    const JobEditorFields fields = m_Model.LoadFields();
     // Without encryption available the box keeps showing the job's choice, disabled.
     const bool encryption = ConfigManager::Get().GetBoolSetting(SettingKey::EnableEncryption, false);
     m_checkBoxEncryptBackups->Enable(encryption);
     m_staticTextEncryptionHint->Show(!encryption);
-    ExchangeFields(fields, true);
+    for (const FieldControls& link : m_FieldControls)
+        if (const EditorValue* value = fields.Find(link.Field->Name))
+            ShowValue(link.Controls, *value);
     LoadExcludedLists();
     LoadActivities();
     LoadActions();
     LoadRemoteAccounts();
-}
-
-// Every editor field beside its control, for both directions.
-void JobDialog::ExchangeFields(JobEditorFields& fields, bool show) const
-{
-    Exchange(show, m_textCtrlTitle, fields.Title);
-    Exchange(show, m_stcDescription, fields.Description);
-    if (show)
-        for (int type = 0; type < 5; ++type)
-            TypeBox(type)->SetValue(type == fields.JobType);
-    else
-        fields.JobType = ChosenJobType();
-    Exchange(show, m_spinCtrlExcludeLessThan, fields.ExcludeLessThan);
-    Exchange(show, m_spinCtrlExcludeGreaterThan, fields.ExcludeGreaterThan);
-    Exchange(show, m_textCtrlIncludedFileFilter, fields.IncludedFileFilter);
-    Exchange(show, m_textCtrlExcludedFileFilter, fields.ExcludedFileFilter);
-    Exchange(show, m_sliderCompression, fields.Compression);
-    Exchange(show, m_checkBoxRunOnSystemStartup, fields.RunOnSystemStartup);
-    Exchange(show, m_checkBoxRunOnPowerResumed, fields.RunOnPowerResumed);
-    Exchange(show, m_checkBoxRunOnDeviceConnected, fields.RunOnDeviceConnected);
-    Exchange(show, m_dirPickerLocalFolder, fields.LocalFolder);
-    Exchange(show, m_checkBoxEncryptBackups, fields.EncryptBackups);
-    if (!show)
-        fields.EncryptionAvailable = m_checkBoxEncryptBackups->IsEnabled();
 }
 
 void JobDialog::LoadExcludedLists()
@@ -239,13 +236,8 @@ void JobDialog::LoadExcludedLists()
 void JobDialog::LoadActivities()
 {
     LoadScheduleRows();
-    const Job& job = m_Model.GetJob();
-    for (auto [box, flag] : {std::pair{m_checkBoxRunOnSystemStartup, job.RunOnSystemStartup},
-                             std::pair{m_checkBoxRunOnPowerResumed, job.RunOnPowerResumed},
-                             std::pair{m_checkBoxRunOnDeviceConnected, job.RunOnDeviceConnected}}) {
+    for (wxCheckBox* box : {m_checkBoxRunOnSystemStartup, m_checkBoxRunOnPowerResumed, m_checkBoxRunOnDeviceConnected})
         box->Enable();
-        box->SetValue(flag);
-    }
 }
 
 void JobDialog::LoadScheduleRows()
@@ -291,8 +283,12 @@ void JobDialog::LoadActions()
 
 JobEditorFields JobDialog::ReadFields() const
 {
+    // A greyed control is left out: the job keeps what it shows.
     JobEditorFields fields;
-    ExchangeFields(fields, false);
+    for (const FieldControls& link : m_FieldControls)
+        if (std::all_of(link.Controls.begin(), link.Controls.end(),
+                        [](const wxWindow* control) { return control->IsThisEnabled(); }))
+            fields.Values.emplace(link.Field->Name, ReadValue(link.Controls));
     return fields;
 }
 

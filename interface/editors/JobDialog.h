@@ -108,7 +108,6 @@ private:
     void LoadActions();
     void LoadExcludedLists();
     JobEditorFields ReadFields() const;
-    void ExchangeFields(JobEditorFields& fields, bool show) const;
     int ChosenJobType() const;
     void ChooseJobType(int type);
     void ToggleJobType(int type);
@@ -124,7 +123,14 @@ private:
     wxCheckBox* TypeBox(int type) const;
     void UpdateWindowTitle();
 
+    // An editor field of the job's field table and the controls that show it.
+    struct FieldControls {
+        const JobField* Field;
+        std::vector<wxWindow*> Controls;
+    };
+
     JobEditorModel m_Model;
+    std::vector<FieldControls> m_FieldControls;
     SchedulesDialog* m_pSchedulesDialog = nullptr;  // the schedule editor, reused for every schedule
     bool m_LoadingRows = false;
     // What an empty schedule or action list would hold.

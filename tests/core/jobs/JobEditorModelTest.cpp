@@ -98,8 +98,8 @@ TEST(JobEditorModel, TitleAndTypeChecksOfNextAndSaveInOrder)
         model.Open(StoredJob(), c.editing);
         const auto next = model.CheckBasics(c.title, c.type, stored);
         JobEditorFields fields = Fields(model);
-        fields.Title = c.title;
-        fields.JobType = c.type;
+        fields.Text("Title") = c.title;
+        fields.Number("JobDataType") = c.type;
         const auto save = model.Save(fields, stored);
         if (c.message.empty()) {
             EXPECT_FALSE(next.has_value());
@@ -127,22 +127,21 @@ TEST(JobEditorModel, LoadShowsTheJobAndSaveWritesEveryField)
     JobEditorModel model;
     model.Open(job, true);
     JobEditorFields fields = model.LoadFields();
-    EXPECT_EQ("", fields.Description);
-    EXPECT_EQ(0, fields.JobType);
-    EXPECT_EQ(7, fields.Compression);
-    EXPECT_EQ("/media/backups/", fields.LocalFolder);
-    EXPECT_TRUE(fields.EncryptBackups);
+    EXPECT_EQ("", fields.Text("Description"));
+    EXPECT_EQ(0, fields.Number("JobDataType"));
+    EXPECT_EQ(7, fields.Number("ArchiveCompressionLevel"));
+    EXPECT_EQ("/media/backups/", fields.Text("BackupLocation"));
+    EXPECT_TRUE(fields.Flag("EncryptBackups"));
 
-    fields.Description = "";
-    fields.JobType = 3;
-    fields.ExcludeLessThan = 2;
-    fields.ExcludeGreaterThan = 500;
-    fields.IncludedFileFilter = "*.pdf, *.doc";
-    fields.ExcludedFileFilter = "*.tmp";
-    fields.Compression = 12;
-    fields.LocalFolder = "/srv/b";
-    fields.EncryptionAvailable = false;  // the password could not be read
-    fields.EncryptBackups = false;
+    fields.Text("Description") = "";
+    fields.Number("JobDataType") = 3;
+    fields.Number("ExcludeFilesLessThanFilter") = 2;
+    fields.Number("ExcludeFilesGreaterThanFilter") = 500;
+    fields.Text("IncludedFileFilter") = "*.pdf, *.doc";
+    fields.Text("ExcludedFileFilter") = "*.tmp";
+    fields.Number("ArchiveCompressionLevel") = 12;
+    fields.Text("BackupLocation") = "/srv/b";
+    fields.Values.erase("EncryptBackups");  // the box is greyed: the password could not be read
     ASSERT_FALSE(model.Save(fields, {"Photos"}).has_value());
     const Job& saved = model.GetJob();
     EXPECT_EQ("No description", saved.Description);
@@ -158,8 +157,8 @@ TEST(JobEditorModel, LoadShowsTheJobAndSaveWritesEveryField)
     EXPECT_TRUE(saved.EncryptBackups);  // kept while encryption is unavailable
     EXPECT_EQ(JobStatus::Manual, saved.Status);
 
-    fields.EncryptionAvailable = true;
-    fields.LocalFolder = "";
+    fields.Values["EncryptBackups"] = false;
+    fields.Text("BackupLocation") = "";
     ASSERT_FALSE(model.Save(fields, {"Photos"}).has_value());
     EXPECT_FALSE(model.GetJob().EncryptBackups);
     EXPECT_EQ("", model.GetJob().BackupLocation);
@@ -172,8 +171,8 @@ TEST(JobEditorModel, SaveWithoutSourcesPointsAtAddFilesAfterWritingFilters)
     JobEditorModel model;
     model.Open(job, false);
     JobEditorFields fields = model.LoadFields();
-    fields.Title = "New";
-    fields.Compression = 9;
+    fields.Text("Title") = "New";
+    fields.Number("ArchiveCompressionLevel") = 9;
     const auto prompt = model.Save(fields, {"Photos"});
     ASSERT_TRUE(prompt.has_value());
     EXPECT_EQ(EditorPage::Locations, prompt->Page);
@@ -206,7 +205,7 @@ TEST(JobEditorModel, StatusFollowsActiveRowAndEvents)
         if (c.activeRow)
             model.SetRowActive(0, true);
         JobEditorFields fields = model.LoadFields();
-        fields.RunOnPowerResumed = c.powerResumed;
+        fields.Flag("RunOnPowerResumed") = c.powerResumed;
         ASSERT_FALSE(model.Save(fields, {"Photos"}).has_value());
         EXPECT_EQ(c.status, model.GetJob().Status);
         EXPECT_EQ(c.activeRow, model.GetJob().BackupSchedules[0].Enabled);

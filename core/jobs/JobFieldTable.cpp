@@ -116,7 +116,9 @@ const JobField kJobFields[] = {
      },
      true},
     {"ArchiveCompressionLevel", kBasics, WriteMember<&Job::ArchiveCompressionLevel, IntegerForm>,
-     [](const wxString& option, Job& job) { job.ArchiveCompressionLevel = CompressionLevel(DecodeStoredNumber(option)); },
+     [](const wxString& option, Job& job) {
+         job.ArchiveCompressionLevel = CompressionLevel(DecodeStoredNumber(option));
+     },
      "sliderCompression", ShowMember<&Job::ArchiveCompressionLevel, IntegerForm>,
      [](const EditorValue& value, Job& job) { job.ArchiveCompressionLevel = CompressionLevel(std::get<long>(value)); }},
     // The type boxes in the order of the stored numbers; 5, not chosen, checks none.

@@ -425,8 +425,8 @@ bool ReadFieldNode(JobFileSection section, const wxXmlNode* node, Job& job)
 
 // Every entry's node, in table order, into `element`, the option fields of `section`
 // before the entry named `fieldsBefore` (at the end for none); when one throws, none is added.
-void WriteEntries(std::span<const JobFileEntry> entries, JobFileSection section, const char* fieldsBefore, const Job& job,
-                  wxXmlNode* element)
+void WriteEntries(std::span<const JobFileEntry> entries, JobFileSection section, const char* fieldsBefore,
+                  const Job& job, wxXmlNode* element)
 {
     std::vector<wxXmlNode*> nodes;
     try {

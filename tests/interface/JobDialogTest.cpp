@@ -15,6 +15,7 @@
 #include <wx/msgdlg.h>
 #include <wx/scrolwin.h>
 #include <wx/slider.h>
+#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/stc/stc.h>
 #include <wx/testing.h>
@@ -27,6 +28,7 @@
 #include "core/common/Paths.h"
 #include "core/common/Utf8.h"
 #include "core/jobs/Job.h"
+#include "core/jobs/JobFieldTable.h"
 #include "core/jobs/JobListView.h"
 #include "core/jobs/JobManager.h"
 #include "core/settings/ConfigManager.h"
@@ -762,4 +764,149 @@ TEST_F(JobDialogTest, PickingOneChoiceClearsTheOthersAndTheScheduleKeepsIt)
     EXPECT_TRUE(reread.BackupSchedules[0].WeeklyBackupOption);
     EXPECT_FALSE(reread.BackupSchedules[0].MonthlyBackupOption);
     EXPECT_EQ(reread.BackupSchedules[0].JobDays, (std::vector<wxString>{"Monday"}));
+}
+
+namespace {
+
+// Restores the two settings that grey editor boxes when the test ends.
+class GreyingSettings {
+public:
+    GreyingSettings(bool encryption, bool autoStart)
+        : m_Encryption(ConfigManager::Get().GetBoolSetting(SettingKey::EnableEncryption, false)),
+          m_AutoStart(ConfigManager::Get().GetBoolSetting(SettingKey::AutoStartMinimized, false))
+    {
+        ConfigManager::Get().SetSetting(SettingKey::EnableEncryption, encryption);
+        ConfigManager::Get().SetSetting(SettingKey::AutoStartMinimized, autoStart);
+    }
+    ~GreyingSettings()
+    {
+        ConfigManager::Get().SetSetting(SettingKey::EnableEncryption, m_Encryption);
+        ConfigManager::Get().SetSetting(SettingKey::AutoStartMinimized, m_AutoStart);
+    }
+
+private:
+    bool m_Encryption;
+    bool m_AutoStart;
+};
+
+void SaveFromBasics(wxDialog* dialog)
+{
+    for (const char* button : {"buttonBasicsNext", "buttonActivitiesNext", "buttonActionsNext", "buttonFiltersNext",
+                               "buttonSave"})
+        Click(dialog, button);
+}
+
+}  // namespace
+
+// Every stored member away from its default goes through the file, the editor's controls
+// and the file again unchanged; the two greyed boxes keep what the job had.
+TEST_F(JobDialogTest, EveryFieldSurvivesTheFileAndTheEditorByteForByte)
+{
+    const GreyingSettings greyed(false, false);
+    Job job = JobManager::Get().GetJob(m_Title);
+    job.Description = "Every field";
+    job.ArchiveCompressionLevel = 8;
+    job.JobDataType = 2;
+    job.UseVss = false;  // Save sets both: a job saved once in the editor has them so
+    job.FileComparisonMode = 0;
+    job.EncryptBackups = true;      // greyed: kept
+    job.RunOnSystemStartup = true;  // greyed: kept
+    job.RunOnPowerResumed = true;
+    job.RunOnDeviceConnected = true;
+    job.ExcludeFilesGreaterThanFilter = 700;
+    job.ExcludeFilesLessThanFilter = 3;
+    job.IncludedFileFilter = "*.odt, *.txt";
+    job.ExcludedFileFilter = "*.bak";
+    for (const JobField& field : JobFieldTable())
+        if (field.Control)
+            EXPECT_NE(field.Write(job), field.Write(Job())) << field.Name << " keeps its default: no test of it";
+    ASSERT_TRUE(SettingsFileParser::SaveJob(job));
+    JobManager::Get().EraseJob(job.Title);
+    ASSERT_EQ(SettingsFileParser::LoadJobFromFile(m_File), JobLoadOutcome::Added);
+    const std::string before = ReadText(m_File);
+
+    ASSERT_TRUE(Edit([](wxDialog* dialog) {
+        EXPECT_FALSE(Find<wxWindow>(dialog, "checkBoxEncryptBackups")->IsEnabled());
+        EXPECT_FALSE(Find<wxWindow>(dialog, "checkBoxRunOnSystemStartup")->IsEnabled());
+        SaveFromBasics(dialog);
+    }));
+    EXPECT_EQ(before, ReadText(m_File));
+}
+
+// Each control writes its own member: a value set in one control reaches that member
+// and no other. Every control of the job's field table has a row here.
+TEST_F(JobDialogTest, EachFieldControlWritesItsOwnMember)
+{
+    const GreyingSettings enabled(true, true);
+    const fs::path elsewhere = gui::GetFixture().Destination.parent_path() / "Elsewhere";
+    fs::create_directories(elsewhere);
+    const wxString elsewhereText = wxString::FromUTF8(elsewhere.string());
+    const auto box = [](const char* name, bool value) {
+        return [name, value](wxWindow* dialog) { Find<wxCheckBox>(dialog, name)->SetValue(value); };
+    };
+    const struct Row {
+        const char* controls;  // as the field table names them
+        std::function<void(wxWindow*)> set;
+        std::function<bool(const Job&)> holds;
+    } rows[] = {
+        {"textCtrlTitle", [](wxWindow* d) { Find<wxTextCtrl>(d, "textCtrlTitle")->ChangeValue("Editor Job 2"); },
+         [](const Job& j) { return j.Title == "Editor Job 2"; }},
+        {"stcDescription", [](wxWindow* d) { Find<wxStyledTextCtrl>(d, "stcDescription")->SetText("Said otherwise"); },
+         [](const Job& j) { return j.Description == "Said otherwise"; }},
+        {"dirPickerLocalFolder",
+         [&](wxWindow* d) { Find<wxDirPickerCtrl>(d, "dirPickerLocalFolder")->SetPath(elsewhereText); },
+         [&](const Job& j) { return j.BackupLocation == elsewhereText + "/"; }},
+        {"sliderCompression", [](wxWindow* d) { Find<wxSlider>(d, "sliderCompression")->SetValue(1); },
+         [](const Job& j) { return j.ArchiveCompressionLevel == 1; }},
+        {"checkBoxImages checkBoxAudio checkBoxVideo checkBoxDocuments checkBoxOther",
+         [](wxWindow* d) {
+             Find<wxCheckBox>(d, "checkBoxDocuments")->SetValue(false);
+             Find<wxCheckBox>(d, "checkBoxAudio")->SetValue(true);
+         },
+         [](const Job& j) { return j.JobDataType == 1; }},
+        {"checkBoxEncryptBackups", box("checkBoxEncryptBackups", true), [](const Job& j) { return j.EncryptBackups; }},
+        {"checkBoxRunOnPowerResumed", box("checkBoxRunOnPowerResumed", true),
+         [](const Job& j) { return j.RunOnPowerResumed; }},
+        {"checkBoxRunOnSystemStartup", box("checkBoxRunOnSystemStartup", true),
+         [](const Job& j) { return j.RunOnSystemStartup; }},
+        {"checkBoxRunOnDeviceConnected", box("checkBoxRunOnDeviceConnected", true),
+         [](const Job& j) { return j.RunOnDeviceConnected; }},
+        {"spinCtrlExcludeGreaterThan",
+         [](wxWindow* d) { Find<wxSpinCtrl>(d, "spinCtrlExcludeGreaterThan")->SetValue(900); },
+         [](const Job& j) { return j.ExcludeFilesGreaterThanFilter == 900; }},
+        {"spinCtrlExcludeLessThan", [](wxWindow* d) { Find<wxSpinCtrl>(d, "spinCtrlExcludeLessThan")->SetValue(4); },
+         [](const Job& j) { return j.ExcludeFilesLessThanFilter == 4; }},
+        {"textCtrlIncludedFileFilter",
+         [](wxWindow* d) { Find<wxTextCtrl>(d, "textCtrlIncludedFileFilter")->ChangeValue("*.odt"); },
+         [](const Job& j) { return j.IncludedFileFilter == "*.odt"; }},
+        {"textCtrlExcludedFileFilter",
+         [](wxWindow* d) { Find<wxTextCtrl>(d, "textCtrlExcludedFileFilter")->ChangeValue("*.tmp"); },
+         [](const Job& j) { return j.ExcludedFileFilter == "*.tmp"; }},
+    };
+    std::set<std::string> tested;
+    for (const Row& row : rows)
+        tested.insert(row.controls);
+    for (const JobField& field : JobFieldTable())
+        if (field.Control)
+            EXPECT_TRUE(tested.count(field.Control)) << field.Name << " has no row";
+
+    const Job original = JobManager::Get().GetJob(m_Title);
+    for (const Row& row : rows)
+        ASSERT_FALSE(row.holds(original)) << row.controls << ": the row must change its member";
+    const auto stored = [] {
+        return JobManager::Get().GetJob(JobManager::Get().HasJob("Editor Job 2") ? "Editor Job 2" : "Editor Job");
+    };
+    for (const Row& changed : rows) {
+        SCOPED_TRACE(changed.controls);
+        ASSERT_TRUE(Edit([&](wxDialog* dialog) {
+            changed.set(dialog);
+            SaveFromBasics(dialog);
+        }));
+        const Job saved = stored();
+        for (const Row& row : rows)
+            EXPECT_EQ(row.holds(saved), &row == &changed) << row.controls;
+        JobManager::Get().DeleteJobFile(saved);
+        JobManager::Get().EraseJob(saved.Title);
+        ASSERT_TRUE(JobManager::Get().AddJob(original));
+    }
 }

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -14,6 +16,17 @@ std::string ConfigHome()
         return config;
     const char* home = std::getenv("HOME");
     return std::string(home ? home : "") + "/.config";
+}
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// A file the old registry wrote: a hive, a hive being replaced, or the lock.
+bool IsStoreFile(const std::string& name)
+{
+    return name == ".lock" || EndsWith(name, ".reg") || EndsWith(name, ".reg.new");
 }
 
 }  // namespace
@@ -37,9 +50,14 @@ bool RemoveLegacyRegistry()
     if (!fs::is_directory(fs::symlink_status(folder, ec)))
         return true;
     bool removed = true;
-    for (const char* name : {"HKCR.reg", "HKCU.reg", "HKLM.reg", "HKCR.reg.new", "HKCU.reg.new", "HKLM.reg.new",
-                             ".lock"}) {
-        fs::remove(folder / name, ec);
+    std::vector<fs::path> files;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (IsStoreFile(it->path().filename().string()) && it->symlink_status(ec).type() == fs::file_type::regular)
+            files.push_back(it->path());
+    if (ec)
+        return false;
+    for (const fs::path& file : files) {
+        fs::remove(file, ec);
         if (ec)
             removed = false;
     }

@@ -18,7 +18,9 @@ using EditorValue = std::variant<wxString, bool, long>;
 // One single-valued member of a job: the element that stores it in its "option"
 // attribute and, for a member the job editor shows, its control and how the value goes
 // into the control and back. The job file, the editor model and the editor window all
-// work from this table, so a new such member is one row here (and its control).
+// work from this table. A new such member is its declaration in JobFields, one row here,
+// its control in JobDialogBase under the name the row gives, and its rows in the field
+// tests (JobFileTest, JobDialogTest) with the golden files written again.
 struct JobField {
     const char* Name;  // the element's name; also the editor field's key
     JobFileSection Section;

@@ -817,9 +817,11 @@ TEST_F(JobDialogTest, EveryFieldSurvivesTheFileAndTheEditorByteForByte)
     job.ExcludeFilesLessThanFilter = 3;
     job.IncludedFileFilter = "*.odt, *.txt";
     job.ExcludedFileFilter = "*.bak";
-    for (const JobField& field : JobFieldTable())
-        if (field.Control)
-            EXPECT_NE(field.Write(job), field.Write(Job())) << field.Name << " keeps its default: no test of it";
+    for (const JobField& field : JobFieldTable()) {
+        if (!field.Control)
+            continue;
+        EXPECT_NE(field.Write(job), field.Write(Job())) << field.Name << " keeps its default: no test of it";
+    }
     ASSERT_TRUE(SettingsFileParser::SaveJob(job));
     JobManager::Get().EraseJob(job.Title);
     ASSERT_EQ(SettingsFileParser::LoadJobFromFile(m_File), JobLoadOutcome::Added);
@@ -886,9 +888,11 @@ TEST_F(JobDialogTest, EachFieldControlWritesItsOwnMember)
     std::set<std::string> tested;
     for (const Row& row : rows)
         tested.insert(row.controls);
-    for (const JobField& field : JobFieldTable())
-        if (field.Control)
-            EXPECT_TRUE(tested.count(field.Control)) << field.Name << " has no row";
+    for (const JobField& field : JobFieldTable()) {
+        if (!field.Control)
+            continue;
+        EXPECT_TRUE(tested.count(field.Control)) << field.Name << " has no row";
+    }
 
     const Job original = JobManager::Get().GetJob(m_Title);
     for (const Row& row : rows)

@@ -11,6 +11,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -25,16 +26,15 @@
 #include "core/common/Utf8.h"
 #include "core/common/zip/ZipReader.h"
 #include "core/crypto/AESCryptWorkerThreads.h"
-#include "core/foundation/InterfaceManager.h"
 #include "core/foundation/Logger.h"
 #include "core/foundation/QueuedGuiDispatcher.h"
+#include "core/jobs/JobListView.h"
 #include "core/jobs/JobManager.h"
 #include "core/restore/RestoreEngine.h"
 #include "core/restore/RestorePrompts.h"
 #include "core/restore/ScriptedRestorePrompts.h"
 #include "core/settings/ConfigManager.h"
 #include "platform/fake/FakeClock.h"
-#include "tests/core/foundation/FoundationFakes.h"
 #include "tests/core/restore/ChainTestSupport.h"
 #include "tests/core/restore/DamageEntry.h"
 #include "tests/core/restore/SlowRestorePrompts.h"
@@ -55,6 +55,29 @@ wxString Wx(const fs::path& path)
 {
     return FromFsPath(path);
 }
+
+// The statuses the Jobs page was given for the job rows, in order. Any thread.
+class RowStatuses final : public JobListView {
+public:
+    void AddJobRow(const Job&) override {}
+    void ShowNextActivity(const Job&, const wxString&, const wxString&) override {}
+    void ShowJobStatus(const Job& job, JobStatus status) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_shown.emplace_back(Utf8(job.Title), status);
+    }
+    void UpdateJobListHint() override {}
+    void RefreshJobList() override {}
+    std::vector<std::pair<std::string, JobStatus>> Take()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return std::exchange(m_shown, {});
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::pair<std::string, JobStatus>> m_shown;
+};
 
 // Changes a tree the way a user's days would: edits inside files (the large one across
 // its first block), appends, shrinks, new files, deletions, renames, new folders and
@@ -685,18 +708,17 @@ TEST_F(ChainRestoreFixture, DamagedChainsFailWithTheirOwnLineAndLeaveTheDestinat
         {"full base of a differential missing", d4, [&] { fs::remove(ToFsPath(full.path)); },
          "Parent full backup: \"" + Utf8(full.path) + "\" missing. Backup restore failed.", true, 0},
     };
-    fakes::FakeMainWindow window;
-    InterfaceManager::Get().SetMainFrame(&window);
+    RowStatuses rows;
+    ScopedInstance<JobListView> useRows{rows};
     QueuedGuiDispatcher gui;
     ScopedInstance<GuiDispatcher> useGui{gui};
     const auto expectReport = [&](const Case& c, const Outcome& outcome) {
         EXPECT_EQ(outcome.status, OperationStatus::Failed) << outcome.Text();
         gui.RunPending();
-        const std::vector<std::string> calls = window.rec.Calls();
+        const std::vector<std::pair<std::string, JobStatus>> shown = rows.Take();
+        const std::pair<std::string, JobStatus> failed{"Docs", JobStatus::Failed};
         if (c.failedRow)
-            EXPECT_NE(std::find(calls.begin(), calls.end(), "ShowJobStatusText Docs | Failed"), calls.end())
-                << "the job's row shows Failed";
-        window.rec.Clear();
+            EXPECT_NE(std::find(shown.begin(), shown.end(), failed), shown.end()) << "the job's row shows Failed";
         EXPECT_TRUE(outcome.Logs(c.line)) << outcome.Text();
         EXPECT_EQ(outcome.Shows(c.line), c.shown) << outcome.Text();
         const std::string closing =
@@ -728,7 +750,6 @@ TEST_F(ChainRestoreFixture, DamagedChainsFailWithTheirOwnLineAndLeaveTheDestinat
         EXPECT_TRUE(fs::is_empty(Chosen()));
         EXPECT_EQ(Leftovers(), std::vector<std::string>());
     }
-    InterfaceManager::Get().SetMainFrame(nullptr);
 }
 
 TEST_F(ChainRestoreFixture, DamagedEntriesCostOnlyTheFilesTheyHeld)
@@ -1215,8 +1236,8 @@ TEST_F(ChainRestoreFixture, RebuildModeTellsAMissingParentInTheWordsOfTheLinkTha
     ListJob(false);
     const std::vector<Link> chain = MakeChain("IIDI");  // F <- I1 <- I2, and F <- D3 <- I4
     ASSERT_FALSE(HasFailure());
-    fakes::FakeMainWindow window;
-    InterfaceManager::Get().SetMainFrame(&window);
+    RowStatuses rows;
+    ScopedInstance<JobListView> useRows{rows};
     QueuedGuiDispatcher gui;
     ScopedInstance<GuiDispatcher> useGui{gui};
     struct Case {
@@ -1250,7 +1271,7 @@ TEST_F(ChainRestoreFixture, RebuildModeTellsAMissingParentInTheWordsOfTheLinkTha
             std::lock_guard<std::mutex> guard(m_shownLock);
             m_shown.clear();
         }
-        window.rec.Clear();
+        rows.Take();
         RestoreEngine& engine = RestoreEngine::Get();
         EXPECT_FALSE(c.rebuilt.type == "Differential"
                          ? engine.DoRestoreDifferentialBackup(TheJob(), c.rebuilt.path, true, Wx(folder) + "/")
@@ -1259,11 +1280,10 @@ TEST_F(ChainRestoreFixture, RebuildModeTellsAMissingParentInTheWordsOfTheLinkTha
         const Outcome outcome = Collect();
         EXPECT_EQ(outcome.lines, std::vector<std::string>{c.line});
         EXPECT_EQ(outcome.Shows(c.line), c.shown) << outcome.Text();
-        EXPECT_EQ(window.rec.Calls(), std::vector<std::string>{"ShowJobStatusText Docs | Failed"});
+        EXPECT_EQ(rows.Take(), (std::vector<std::pair<std::string, JobStatus>>{{"Docs", JobStatus::Failed}}));
         fs::rename(kept, ToFsPath(c.removed.path));
         fs::remove_all(folder);
     }
-    InterfaceManager::Get().SetMainFrame(nullptr);
 }
 
 // ---- The replay on its own

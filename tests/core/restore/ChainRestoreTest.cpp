@@ -28,7 +28,6 @@
 #include "core/crypto/AESCryptWorkerThreads.h"
 #include "core/foundation/Logger.h"
 #include "core/foundation/QueuedGuiDispatcher.h"
-#include "core/jobs/JobListView.h"
 #include "core/jobs/JobManager.h"
 #include "core/restore/RestoreEngine.h"
 #include "core/restore/RestorePrompts.h"
@@ -40,6 +39,7 @@
 #include "tests/core/restore/SlowRestorePrompts.h"
 #include "tests/support/FreshManagers.h"
 #include "tests/support/Holding.h"
+#include "tests/support/JobRowStatuses.h"
 #include "tests/support/RecordingReports.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TestPaths.h"
@@ -55,29 +55,6 @@ wxString Wx(const fs::path& path)
 {
     return FromFsPath(path);
 }
-
-// The statuses the Jobs page was given for the job rows, in order. Any thread.
-class RowStatuses final : public JobListView {
-public:
-    void AddJobRow(const Job&) override {}
-    void ShowNextActivity(const Job&, const wxString&, const wxString&) override {}
-    void ShowJobStatus(const Job& job, JobStatus status) override
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_shown.emplace_back(Utf8(job.Title), status);
-    }
-    void UpdateJobListHint() override {}
-    void RefreshJobList() override {}
-    std::vector<std::pair<std::string, JobStatus>> Take()
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return std::exchange(m_shown, {});
-    }
-
-private:
-    std::mutex m_lock;
-    std::vector<std::pair<std::string, JobStatus>> m_shown;
-};
 
 // Changes a tree the way a user's days would: edits inside files (the large one across
 // its first block), appends, shrinks, new files, deletions, renames, new folders and
@@ -708,17 +685,16 @@ TEST_F(ChainRestoreFixture, DamagedChainsFailWithTheirOwnLineAndLeaveTheDestinat
         {"full base of a differential missing", d4, [&] { fs::remove(ToFsPath(full.path)); },
          "Parent full backup: \"" + Utf8(full.path) + "\" missing. Backup restore failed.", true, 0},
     };
-    RowStatuses rows;
+    JobRowStatuses rows;
     ScopedInstance<JobListView> useRows{rows};
     QueuedGuiDispatcher gui;
     ScopedInstance<GuiDispatcher> useGui{gui};
     const auto expectReport = [&](const Case& c, const Outcome& outcome) {
         EXPECT_EQ(outcome.status, OperationStatus::Failed) << outcome.Text();
         gui.RunPending();
-        const std::vector<std::pair<std::string, JobStatus>> shown = rows.Take();
-        const std::pair<std::string, JobStatus> failed{"Docs", JobStatus::Failed};
         if (c.failedRow)
-            EXPECT_NE(std::find(shown.begin(), shown.end(), failed), shown.end()) << "the job's row shows Failed";
+            EXPECT_TRUE(rows.Showed("Docs", JobStatus::Failed)) << "the job's row shows Failed";
+        rows.Take();
         EXPECT_TRUE(outcome.Logs(c.line)) << outcome.Text();
         EXPECT_EQ(outcome.Shows(c.line), c.shown) << outcome.Text();
         const std::string closing =
@@ -1236,7 +1212,7 @@ TEST_F(ChainRestoreFixture, RebuildModeTellsAMissingParentInTheWordsOfTheLinkTha
     ListJob(false);
     const std::vector<Link> chain = MakeChain("IIDI");  // F <- I1 <- I2, and F <- D3 <- I4
     ASSERT_FALSE(HasFailure());
-    RowStatuses rows;
+    JobRowStatuses rows;
     ScopedInstance<JobListView> useRows{rows};
     QueuedGuiDispatcher gui;
     ScopedInstance<GuiDispatcher> useGui{gui};
@@ -1280,7 +1256,7 @@ TEST_F(ChainRestoreFixture, RebuildModeTellsAMissingParentInTheWordsOfTheLinkTha
         const Outcome outcome = Collect();
         EXPECT_EQ(outcome.lines, std::vector<std::string>{c.line});
         EXPECT_EQ(outcome.Shows(c.line), c.shown) << outcome.Text();
-        EXPECT_EQ(rows.Take(), (std::vector<std::pair<std::string, JobStatus>>{{"Docs", JobStatus::Failed}}));
+        EXPECT_EQ(rows.Take(), (JobRowStatuses::Shown{{"Docs", JobStatus::Failed}}));
         fs::rename(kept, ToFsPath(c.removed.path));
         fs::remove_all(folder);
     }

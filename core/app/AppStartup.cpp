@@ -16,6 +16,7 @@
 #include "core/app/AnalyticsManager.h"
 #include "core/app/CommandClient.h"
 #include "core/app/CommandDispatch.h"
+#include "core/app/FactoryUploadWindows.h"
 #include "core/app/Server.h"
 #include "core/app/StartupWindow.h"
 #include "core/app/UpdateChecker.h"
@@ -249,6 +250,7 @@ void LoadJobs()
 void InstallEngineServices()
 {
     RemoteEngineServices::Install();
+    FactoryUploadWindows::Install();
     InstallProgramTaskReports();
 }
 

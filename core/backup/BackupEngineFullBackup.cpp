@@ -23,7 +23,6 @@
 #include "core/common/Formatting.h"
 #include "core/common/Utf8.h"
 #include "core/crypto/AESCryptWorkerThreads.h"
-#include "core/foundation/InterfaceManager.h"
 #include "core/foundation/Logger.h"
 #include "core/jobs/DestinationAccess.h"
 #include "core/jobs/JobManager.h"
@@ -192,7 +191,6 @@ void RunFullBackup(WorkerRunEnd& engine, Job& job)
     engine.CountFiles(builder->GetStoredFileCount(), static_cast<std::uint64_t>(problems));
     builder.reset();
     engine.FinishBackup(job, OperationStatus::Successful, problems);
-    InterfaceManager::Get().RefreshBackupList(job.Title);
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include "core/common/DebugLog.h"
 #include "core/common/FileUtils.h"
 #include "core/common/Utf8.h"
-#include "core/foundation/InterfaceManager.h"
 #include "core/foundation/Logger.h"
 #include "core/jobs/DestinationAccess.h"
 #include "core/jobs/JobManager.h"
@@ -125,7 +124,6 @@ void RunMirrorBackup(WorkerRunEnd& engine, Job& job)
     Headline(job, _("Mirror backup completed successfully."));
     job.LastBackupFile = copied.folder;
     engine.FinishBackup(job, OperationStatus::Successful, problems);
-    InterfaceManager::Get().RefreshBackupList(job.Title);
 }
 
 }  // namespace

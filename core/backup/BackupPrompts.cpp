@@ -27,6 +27,7 @@ public:
     bool AskSelectJob() override { return false; }
     std::optional<wxString> ChooseJob(const std::vector<wxString>&) override { return std::nullopt; }
     void RequestAttention() override {}
+    void ShowJobBackups(const wxString&) override {}
 };
 
 }  // namespace

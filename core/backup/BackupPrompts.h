@@ -41,6 +41,8 @@ public:
     virtual std::optional<wxString> ChooseJob(const std::vector<wxString>& titles) = 0;
     // Draws the user's eye to the program once, before a window opens for an outside path.
     virtual void RequestAttention() = 0;
+    // The Backups page with the job selected and its backups listed afresh.
+    virtual void ShowJobBackups(const wxString& jobTitle) = 0;
 
     static BackupPrompts& Get() { return Service<BackupPrompts>::Get(); }
     static void Install(BackupPrompts* prompts) { Service<BackupPrompts>::Slot().store(prompts); }

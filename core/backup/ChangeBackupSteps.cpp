@@ -16,19 +16,13 @@
 #include "core/common/Utf8.h"
 #include "core/crypto/AESCryptWorkerThreads.h"
 #include "core/crypto/StoredBackupCrypt.h"
-#include "core/foundation/InterfaceManager.h"
 #include "core/foundation/Logger.h"
 #include "core/jobs/DestinationAccess.h"
 #include "core/jobs/Job.h"
+#include "core/jobs/JobListView.h"
 #include "core/settings/ConfigManager.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-constexpr int kJobStatusFailed = 2;
-
-}  // namespace
 
 ChangeBackupSteps::ChangeBackupSteps(BackupEngine& engine, Job& job) : m_Engine(engine), m_Job(job) {}
 
@@ -76,7 +70,7 @@ void ChangeBackupSteps::ErrorNotice(const wxString& text) const
 
 void ChangeBackupSteps::MarkFailed() const
 {
-    InterfaceManager::Get().SetJobStatusText(m_Job.Title, kJobStatusFailed);
+    JobListView::Get().ShowJobStatus(m_Job, JobStatus::Failed);
 }
 
 bool ChangeBackupSteps::CheckPassword()

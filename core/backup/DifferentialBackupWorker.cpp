@@ -4,7 +4,6 @@
 
 #include "core/backup/BackupEngine.h"
 #include "core/backup/ChangeBackupSteps.h"
-#include "core/foundation/InterfaceManager.h"
 #include "core/jobs/Job.h"
 #include "platform/Clock.h"
 
@@ -48,7 +47,6 @@ void RunDifferentialBackup(BackupEngine& engine, ChangeBackupSteps& run, Job& jo
     run.Headline(_("Analysis complete. Finalizing backup."));
     run.Headline(_("Differential backup completed successfully."));
     run.Finish(OperationStatus::Successful, warnings);
-    InterfaceManager::Get().RefreshBackupList(job.Title);
 }
 
 }  // namespace

@@ -7,19 +7,7 @@
 #include "core/common/DebugLog.h"
 #include "core/common/Paths.h"
 #include "core/common/Utf8.h"
-#include "core/foundation/InterfaceManager.h"
 #include "core/jobs/JobManager.h"
-
-namespace {
-
-void ShowJobBackups(const wxString& jobTitle)
-{
-    InterfaceManager& ui = InterfaceManager::Get();
-    ui.ShowBackupManagerForJob(jobTitle);
-    ui.RefreshBackupList(jobTitle);
-}
-
-}  // namespace
 
 void BackupEngine::ShowAvailableBackups(const wxString& path)
 {
@@ -44,7 +32,7 @@ void BackupEngine::ShowAvailableBackups(const wxString& path)
         return;
     }
     if (matches.size() == 1) {
-        ShowJobBackups(matches.front());
+        prompts.ShowJobBackups(matches.front());
         return;
     }
     if (!prompts.AskSelectJob())
@@ -52,7 +40,7 @@ void BackupEngine::ShowAvailableBackups(const wxString& path)
     const std::optional<wxString> chosen = prompts.ChooseJob(matches);
     if (!chosen)
         return;
-    ShowJobBackups(JobManager::Get().GetJob(*chosen).Title);
+    prompts.ShowJobBackups(JobManager::Get().GetJob(*chosen).Title);
 }
 
 void BackupEngine::CreateJobFromPath(const wxString& path)

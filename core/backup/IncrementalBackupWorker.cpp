@@ -9,7 +9,6 @@
 #include "core/backup/ChangeBackupSteps.h"
 #include "core/backup/WorkFolder.h"
 #include "core/common/DebugLog.h"
-#include "core/foundation/InterfaceManager.h"
 #include "core/jobs/Job.h"
 #include "platform/Clock.h"
 
@@ -84,7 +83,6 @@ void RunIncrementalBackup(BackupEngine& engine, ChangeBackupSteps& run, Job& job
         return;
     run.Detail(_("Incremental backup completed successfully."));
     run.Finish(OperationStatus::Successful, warnings);
-    InterfaceManager::Get().RefreshBackupList(job.Title);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "core/common/DebugLog.h"
 #include "core/foundation/GuiDispatcher.h"
+#include "core/foundation/InterfaceManager.h"
 #include "core/foundation/RunProgressWindow.h"
 #include "core/foundation/RunWindows.h"
 #include "core/jobs/Job.h"
@@ -82,6 +83,23 @@ private:
     RunKind m_Kind;
 };
 
+// The main window's part in a run: the status bar's gauge stops at its end, and a backup
+// that succeeded is listed in its job's backup list.
+class MainWindowFollower final : public RunListener {
+public:
+    void OnLine(const Run&, const wxString&, bool, LineMark) override {}
+    void OnSummaryText(const Run&, const wxString&) override {}
+    void OnCounts(const Run&, const RunCounts&) override {}
+    void OnCue(const Run&, RunCue) override {}
+    void OnEnd(const Run& run, const RunResult& outcome) override
+    {
+        InterfaceManager& ui = InterfaceManager::Get();
+        ui.SetStatusbarGauge(0);
+        if (run.Kind() == RunKind::Backup && outcome.End.Status == OperationStatus::Successful)
+            ui.RefreshBackupList(run.JobTitle());
+    }
+};
+
 }  // namespace
 
 template <>
@@ -132,10 +150,19 @@ void RunLog::Show(const std::shared_ptr<Run>& run, RunProgressWindow* window)
     run->AddListener(listener ? std::move(listener) : std::make_shared<WindowCalls>(window));
 }
 
+void RunLog::FollowInMainWindow(const std::shared_ptr<Run>& run)
+{
+    if (!run)
+        return;
+    InterfaceManager::Get().PulseStatusbarGauge();
+    run->AddListener(std::make_shared<MainWindowFollower>());
+}
+
 void RunLog::OpenWindow(const std::shared_ptr<Run>& run, const wxString& title)
 {
     if (!run)
         return;
+    FollowInMainWindow(run);
     const wxString jobTitle = run->JobTitle();
     GuiDispatcher::Get().Run([run, jobTitle, title] {
         const RunKind kind = run->Kind();

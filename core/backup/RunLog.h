@@ -43,6 +43,10 @@ public:
     // window joins the finished ones the main-thread pump ends. Called by the run's maker;
     // runs on the GUI thread, posted when called elsewhere. Nothing without a window.
     static void OpenWindow(const std::shared_ptr<Run>& run, const wxString& title);
+    // The main window follows `run` (OpenWindow does this): the status bar's gauge pulses
+    // now and stops at the run's end, and a backup that succeeded is shown in its job's
+    // backup list. Any thread; the window work runs on the GUI thread.
+    static void FollowInMainWindow(const std::shared_ptr<Run>& run);
     // A run its caller made becomes the job's last run of its kind, lists as they are.
     void Adopt(const std::shared_ptr<Run>& run, const wxString& jobTitle);
     // The job's last run of that kind; a new one when there is none.

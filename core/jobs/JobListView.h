@@ -7,10 +7,9 @@
 class Job;
 enum class JobStatus : int;
 
-// What the job list and the job timer show on the Jobs page. The main window
-// installs its implementation with Install() once it has built the page; until then
-// rows are not shown and a status goes only to InterfaceManager (which does nothing
-// without windows), so everything works headless.
+// What the job list, the job timer and the engines show on the Jobs page. The main
+// window installs its implementation with Install() once it has built the page; until
+// then nothing is shown, so everything works headless.
 //
 // Any thread may call; implementations hand window work to the GUI thread
 // (GuiDispatcher) without waiting, and never throw.

@@ -1,5 +1,4 @@
 #include "core/common/DebugLog.h"
-#include "core/foundation/InterfaceManager.h"
 #include "core/jobs/Job.h"
 #include "core/jobs/JobListView.h"
 #include "core/jobs/JobPrompts.h"
@@ -10,10 +9,7 @@ class HeadlessJobListView final : public JobListView {
 public:
     void AddJobRow(const Job&) override {}
     void ShowNextActivity(const Job&, const wxString&, const wxString&) override {}
-    void ShowJobStatus(const Job& job, JobStatus status) override
-    {
-        InterfaceManager::Get().SetJobStatusText(job.Title, static_cast<int>(status));
-    }
+    void ShowJobStatus(const Job&, JobStatus) override {}
     void UpdateJobListHint() override {}
     void RefreshJobList() override {}
 };

@@ -13,7 +13,6 @@
 #include "core/common/Paths.h"
 #include "core/common/PrivateFolder.h"
 #include "core/common/ShownWords.h"
-#include "core/foundation/InterfaceManager.h"
 #include "core/jobs/JobManager.h"
 #include "platform/Clock.h"
 
@@ -137,7 +136,6 @@ void OperationJobState::BeginRun(const wxString& runId, std::shared_ptr<const Ru
 
 void OperationJobState::PublishStatus()
 {
-    InterfaceManager::Get().SetStatusbarGauge(0);
     JobStatus status = m_Status;
     std::shared_lock<std::shared_mutex> hold(RunTitle::Lock());
     if (m_Run) {
@@ -157,7 +155,6 @@ Operation::Operation(const wxString& name, const Job& job)
     StartWork();
     m_JobState.SetJob(m_Job);
     m_JobState.BeginRun(m_Id, m_Title);
-    InterfaceManager::Get().PulseStatusbarGauge();
     JobManager::Get().SetJobStatus(m_JobState.m_Job, JobStatus::Running);
     // The registration work above is not part of the run's time.
     m_StopWatch.Start();

@@ -46,8 +46,7 @@ public:
     // Registers the run `runId` of m_Job as going (shared by copies of this state), under
     // the title `title` follows.
     void BeginRun(const wxString& runId, std::shared_ptr<const RunTitle> title);
-    // Stops the status bar's gauge and publishes the job's status (JobManager::SetJobStatus)
-    // to the job under its title now.
+    // Publishes the job's status (JobManager::SetJobStatus) to the job under its title now.
     void PublishStatus();
 
     Job m_Job;
@@ -63,11 +62,11 @@ private:
 // texts that end up in the run's log and the recent-logs list.
 //
 // Constructed on the thread that starts the task (usually the GUI thread), ended on
-// the task's worker thread. Window work it causes (status-bar gauge, the job's row)
-// goes through the GUI dispatcher. Copies are the same run: equality looks at m_Id.
+// the task's worker thread. The job's row follows through the job list's view; the
+// status bar's gauge follows the run (RunLog::FollowInMainWindow). Copies are the same run: equality looks at m_Id.
 class Operation {
 public:
-    // Marks the job Running in the job list and starts the status bar's gauge.
+    // Marks the job Running in the job list.
     Operation(const wxString& name, const Job& job);
     Operation(const Operation&) = default;
     Operation& operator=(const Operation&) = default;

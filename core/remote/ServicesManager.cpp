@@ -6,18 +6,15 @@
 #include "core/common/DebugLog.h"
 #include "core/common/Paths.h"
 #include "core/common/Utf8.h"
-#include "core/foundation/GuiDispatcher.h"
-#include "core/foundation/InterfaceManager.h"
-#include "core/foundation/UploadProgressWindow.h"
 #include "core/jobs/Job.h"
 #include "core/remote/FtpAccountLogon.h"
 #include "core/remote/UploadObserver.h"
+#include "core/remote/UploadWindows.h"
 #include "core/remote/cloud/DropboxSession.h"
 #include "core/remote/cloud/GoogleDriveSession.h"
 #include "core/remote/cloud/OAuth2Session.h"
 #include "core/remote/cloud/OneDriveSession.h"
 #include "core/remote/cloud/pCloudSession.h"
-#include "core/settings/ConfigManager.h"
 #include "platform/NetworkStatus.h"
 #include "platform/Service.h"
 
@@ -71,30 +68,12 @@ std::shared_ptr<Run> NewUploadRun(const Job& job)
     return std::make_shared<Run>(RunKind::Upload, job.Title);
 }
 
-// The upload's window, made through the window factory on the GUI thread, follows its
-// run; a run that ended meanwhile shows its end at once. None in silent mode, where it
-// would never be shown.
-void OpenUploadWindow(const std::shared_ptr<Run>& run)
-{
-    if (ConfigManager::Get().GetBoolSetting(SettingKey::SilentMode, false))
-        return;
-    GuiDispatcher::Get().Run([run] {
-        UploadProgressWindow* window = InterfaceManager::Get().CreateBackupUploadProgressDialog();
-        if (!window)
-            return;
-        window->Reset();
-        if (std::shared_ptr<RunListener> listener = window->Follow(run))
-            run->AddListener(std::move(listener));
-        window->PresentRun(true);
-    });
-}
-
 // Hands the upload to a signed-in session; a session whose uploads are shown gets its window.
 void HandOver(OAuth2Session& session, const CloudServiceRow& row, const wxString& file, const wxString& title,
               std::shared_ptr<UploadRun> upload)
 {
     if (row.shown)
-        OpenUploadWindow(upload->GetRun());
+        UploadWindows::Get().Open(upload->GetRun());
     session.UploadFile(file, title, std::move(upload));
 }
 

@@ -44,8 +44,8 @@ struct UploadRequest {
 // commands make theirs, the routing of a finished backup makes one per service. The
 // upload reports its lines, bytes and end into it and gives its typed result through a
 // future; an upload that is dropped (no session yet, given up, a copy of one under way)
-// ends Failed. The Dropbox and OneDrive uploads, which have an upload operation, open an
-// upload window that follows their run (through the window factory, GUI thread).
+// ends Failed. The Dropbox and OneDrive uploads, which have an upload operation, ask
+// UploadWindows for a window that follows their run.
 //
 // Threads: UploadBackup runs on the backup worker thread (after a successful backup)
 // and on the GUI thread; each upload runs on a thread of m_Threads. Workers report

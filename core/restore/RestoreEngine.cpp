@@ -25,8 +25,8 @@
 #include "core/common/Utf8.h"
 #include "core/crypto/AESCryptWorkerThreads.h"
 #include "core/crypto/StoredBackupCrypt.h"
-#include "core/foundation/InterfaceManager.h"
 #include "core/foundation/Logger.h"
+#include "core/jobs/JobListView.h"
 #include "core/restore/RestorePrompts.h"
 #include "core/restore/RestoreStaging.h"
 #include "core/restore/RestoreSteps.h"
@@ -441,7 +441,7 @@ OperationStatus RestoreEngine::RunFullRestore(const Job& job, const wxString& ba
     Line(job, wxGetTranslation("Retrieving full backup."));
     const auto missing = [&](const wxString& path) {
         Line(job, wxString::Format(wxGetTranslation("Full backup: \"%s\" missing. Restore failed."), path));
-        InterfaceManager::Get().SetJobStatusText(job.Title, static_cast<int>(JobStatus::Failed));
+        JobListView::Get().ShowJobStatus(job, JobStatus::Failed);
         return OperationStatus::Failed;
     };
     if (backupPath.empty() || !IsRegularFile(backupPath))

@@ -33,8 +33,8 @@
 #include "core/common/Utf8.h"
 #include "core/crypto/AESCryptWorkerThreads.h"
 #include "core/crypto/StoredBackupCrypt.h"
-#include "core/foundation/InterfaceManager.h"
 #include "core/foundation/Logger.h"
+#include "core/jobs/JobListView.h"
 #include "core/restore/RestoreEngine.h"
 #include "core/restore/RestorePrompts.h"
 #include "core/restore/RestoreStaging.h"
@@ -50,7 +50,7 @@ namespace {
 
 void MarkJobFailed(const Job& job)
 {
-    InterfaceManager::Get().SetJobStatusText(job.Title, static_cast<int>(JobStatus::Failed));
+    JobListView::Get().ShowJobStatus(job, JobStatus::Failed);
 }
 
 // Whether anything (a link included, not followed) has this name.

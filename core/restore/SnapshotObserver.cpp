@@ -1,8 +1,8 @@
 #include "core/restore/SnapshotObserver.h"
 
-#include "core/foundation/InterfaceManager.h"
 #include "core/foundation/Logger.h"
 #include "core/jobs/Job.h"
+#include "core/jobs/JobListView.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ public:
     }
     void OnMissing(const Job& job) override
     {
-        InterfaceManager::Get().SetJobStatusText(job.Title, static_cast<int>(JobStatus::Failed));
+        JobListView::Get().ShowJobStatus(job, JobStatus::Failed);
     }
     void OnFinished(const Job&, const SnapshotResult&) override {}
 };

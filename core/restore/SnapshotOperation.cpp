@@ -3,18 +3,23 @@
 #include <wx/debug.h>
 #include <wx/intl.h>
 
+#include "core/backup/RunLog.h"
 #include "core/restore/SnapshotObserver.h"
 
 SnapshotOperation::SnapshotOperation() : Operation(wxString(), Job()) {}
 
 SnapshotOperation::SnapshotOperation(const wxString& name, const Job& job)
-    : Operation(wxString::Format(wxGetTranslation("%s Restore"), name), job)
+    : Operation(wxString::Format(wxGetTranslation("%s Restore"), name), job),
+      m_Run(std::make_shared<Run>(RunKind::Snapshot, job.Title))
 {
+    RunLog::FollowInMainWindow(m_Run);
 }
 
 void SnapshotOperation::EndOperation(OperationStatus status)
 {
     FinishRun(status);
+    if (m_Run)
+        m_Run->End(status);
     const std::optional<NotificationType> notification = GetNotificationType(status);
     if (!notification)
         wxFAIL_MSG(wxString::Format("[SnapshotOperation::End]: Uh oh!! Something weird is going on! Given status: %d",

@@ -1,15 +1,19 @@
 #pragma once
 
+#include <memory>
+
 #include <wx/string.h>
 
 #include "core/jobs/Operation.h"
+#include "core/jobs/Run.h"
 
 // One snapshot restore: one earlier version of one file, rebuilt and saved by
 // SnapshotEngine. It has no progress window, task log, recent-logs entry, failed-run
 // record or mail: its end is a status text and one notification.
 //
-// Copies are the same run (equality is the identifier). Built on the GUI thread, ended
-// on the snapshot's worker thread through SnapshotEngine::FinishOperation.
+// Copies are the same run (equality is the identifier) and share its record, which the
+// status bar follows until the end. Built on the GUI thread, ended on the snapshot's
+// worker thread through SnapshotEngine::FinishOperation.
 class SnapshotOperation : public Operation {
 public:
     // A blank to assign into: no name, a default job.
@@ -20,4 +24,7 @@ public:
     // Status text and the notification "Job: "<title>" <name> <status>. Time taken: <d>.":
     // information when successful, error when failed, warning when canceled.
     void EndOperation(OperationStatus status) override;
+
+private:
+    std::shared_ptr<Run> m_Run;  // none for a blank
 };

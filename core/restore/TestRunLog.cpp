@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/backup/RunLog.h"
 #include "core/common/DebugLog.h"
 #include "core/foundation/GuiDispatcher.h"
 #include "core/foundation/RunWindows.h"
@@ -147,6 +148,7 @@ void TestRunLog::OpenWindow(const std::shared_ptr<Run>& run, const wxString& tit
 {
     if (!run)
         return;
+    RunLog::FollowInMainWindow(run);
     const wxString jobTitle = run->JobTitle();
     GuiDispatcher::Get().Run([run, jobTitle, title, backupFile] {
         Show(run, RunWindows::Get().OpenBackupTestDialog(jobTitle, title, backupFile));

@@ -14,6 +14,7 @@
 
 #include "core/common/DebugLog.h"
 #include "core/foundation/GuiDispatcher.h"
+#include "core/foundation/InterfaceManager.h"
 #include "interface/common/ChoosingDialogs.h"
 #include "interface/common/PathFileDialog.h"
 #include "interface/common/SingleChoiceDialog.h"
@@ -111,6 +112,13 @@ std::optional<wxString> WindowBackupPrompts::ChooseJob(const std::vector<wxStrin
 }
 
 void WindowBackupPrompts::RequestAttention() { RequestProgramAttention(); }
+
+void WindowBackupPrompts::ShowJobBackups(const wxString& jobTitle)
+{
+    InterfaceManager& ui = InterfaceManager::Get();
+    ui.ShowBackupManagerForJob(jobTitle);
+    ui.RefreshBackupList(jobTitle);
+}
 
 // ---- Restores ----------------------------------------------------------------------------
 

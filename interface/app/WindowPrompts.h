@@ -16,6 +16,7 @@ public:
     bool AskSelectJob() override;
     std::optional<wxString> ChooseJob(const std::vector<wxString>& titles) override;
     void RequestAttention() override;
+    void ShowJobBackups(const wxString& jobTitle) override;
 };
 
 class WindowSnapshotPrompts : public SnapshotPrompts {

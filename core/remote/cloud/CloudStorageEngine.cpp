@@ -5,6 +5,7 @@
 
 #include <wx/intl.h>
 
+#include "core/backup/RunLog.h"
 #include "core/jobs/JobManager.h"
 #include "core/remote/UploadObserver.h"
 #include "platform/Service.h"
@@ -49,7 +50,7 @@ std::uint64_t CloudStorageEngine::AddStartedUpload(const wxString& service, std:
     {
         std::lock_guard lock(m_QueueLock);
         id = m_NextId++;
-        m_StartedUploadQueue.push_back({id, service, jobTitle});
+        m_StartedUploadQueue.push_back({id, service, jobTitle, run});
     // A job's first upload after all its others ended starts a new count.
     const auto ofJob = [&jobTitle](const auto& entry) { return entry.second.JobTitle == jobTitle; };
         if (std::none_of(m_Progress.begin(), m_Progress.end(),
@@ -75,6 +76,7 @@ void CloudStorageEngine::ServeStartedUpload()
         m_StartedUploadQueue.pop_front();
     }
     CloudUploadOperation operation(started.Service, started.JobTitle);
+    RunLog::FollowInMainWindow(started.Followed);
     std::optional<OperationStatus> early;
     {
         std::lock_guard lock(m_UploadsLock);

@@ -70,6 +70,7 @@ private:
         std::uint64_t Id;
         wxString Service;
         wxString JobTitle;
+        std::shared_ptr<Run> Followed;  // the upload's run, which the status bar follows
     };
 
     struct Progress {

@@ -20,6 +20,7 @@
 #include "core/common/zip/ZipReader.h"
 #include "platform/fake/FakeRandom.h"
 #include "tests/core/backup/ChangeTestSupport.h"
+#include "tests/support/JobRowStatuses.h"
 #include "tests/support/TestPaths.h"
 
 namespace {
@@ -1130,6 +1131,29 @@ TEST_F(ChangeBackupTest, AMirrorIsNeverTheParent)
     const std::vector<std::string> info = InfoLines(ReadInfoEntry(ToFsPath(run.backup)), m_source);
     EXPECT_TRUE(HasLine(info, "AssociatedParentBackup ParentBackup=" + full.utf8_string()));
     EXPECT_EQ(Rebuilt(run.backup), Digest(m_source));
+}
+
+// An incremental backup whose last backup cannot be rebuilt (its full base is gone) fails
+// and marks the job's row Failed; the runs that built the chain never did.
+TEST_F(ChangeBackupTest, AParentThatCannotBeRebuiltMarksTheJobsRowFailed)
+{
+    JobRowStatuses rows;
+    ScopedInstance<JobListView> useRows{rows};
+    ListDocs();
+    WriteFile(m_source / "a.txt", "alpha");
+    const wxString full = Made(ActivityType::Full);
+    WriteFile(m_source / "b.txt", "beta");
+    Made(ActivityType::Differential);
+    EXPECT_FALSE(rows.Showed("Docs", JobStatus::Failed));
+    EXPECT_TRUE(rows.Showed("Docs", JobStatus::Running));
+
+    fs::remove(ToFsPath(full));
+    WriteFile(m_source / "c.txt", "gamma");
+    rows.Take();
+    const RunOutcome run = Run(ActivityType::Incremental);
+    EXPECT_EQ(run.status, "Failed") << Joined(run.shown);
+    EXPECT_TRUE(HasLine(run.shown, "Backup failed: The most recent backup could not be re-built.")) << Joined(run.shown);
+    EXPECT_TRUE(rows.Showed("Docs", JobStatus::Failed));
 }
 
 // A job of a folder and a file source keeps both under their names; a folder excluded

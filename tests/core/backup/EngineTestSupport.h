@@ -181,6 +181,7 @@ public:
         return chosenJob;
     }
     void RequestAttention() override { calls.push_back("RequestAttention"); }
+    void ShowJobBackups(const wxString& jobTitle) override { calls.push_back("ShowJobBackups " + jobTitle.utf8_string()); }
 };
 
 // The job editor of a new job: records how it was opened on what, and answers as told.

@@ -38,10 +38,10 @@ TEST_F(FolderLookupsTest, AFolderMatchesTheJobsThatBackItUp)
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {"/srv/Data", {}},                           // one job: shown without a question
-        {"/srv/Data/", {}},
-        {"/srv/Data/Photos/2024", {"AskSelectJob"}},  // Data, and Photos by characters
-        {"/srv/Database", {}},                        // only "/srv/Datab", which matches by characters
+        {"/srv/Data", {"ShowJobBackups Data"}},  // one job: shown without a question
+        {"/srv/Data/", {"ShowJobBackups Data"}},
+        {"/srv/Data/Photos/2024", {"AskSelectJob"}},        // Data, and Photos by characters
+        {"/srv/Database", {"ShowJobBackups Prefix"}},       // only "/srv/Datab", which matches by characters
         {"/srv", {"AskCreateJobForFolder /srv/"}},
         {"/srv/Notes.txt", {"AskCreateJobForFolder /srv/Notes.txt/"}},
     };
@@ -56,7 +56,7 @@ TEST_F(FolderLookupsTest, AFolderMatchesTheJobsThatBackItUp)
     m_prompts.selectJob = true;
     m_prompts.chosenJob = "Data";
     BackupEngine::Get().ShowAvailableBackups("/srv/Data/Photos/2024");
-    EXPECT_EQ(m_prompts.calls, (std::vector<std::string>{"AskSelectJob", "ChooseJob Data Photos"}));
+    EXPECT_EQ(m_prompts.calls, (std::vector<std::string>{"AskSelectJob", "ChooseJob Data Photos", "ShowJobBackups Data"}));
 }
 
 TEST_F(FolderLookupsTest, ANewJobIsOfferedForAFileOrFolderThatExists)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <shared_mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -112,5 +113,48 @@ TEST_F(RunLogTest, AWindowOpenedOffTheGuiThreadFollowsItsRunAndFinishesWhenItsLo
         gui.RunPending();
         InterfaceManager::Get().ServeQueues();
         EXPECT_EQ(Count(window.rec.Calls(), "BeginHideCountdown"), 1u);
+    }
+}
+
+// A run's window opens with the main window following the run too: the status bar's gauge
+// pulses until the run ends, whichever way, and only a backup that succeeded has its job's
+// backup list read again, under the title the job has when the run ends. The run ends on
+// a worker, which touches no window itself.
+TEST_F(RunLogTest, TheStatusBarAndTheBackupListFollowTheRunsEnd)
+{
+    struct Case {
+        const char* name;
+        RunKind kind;
+        OperationStatus status;
+        bool warnings;
+        bool refreshed;
+    };
+    const Case kCases[] = {
+        {"backup completed", RunKind::Backup, OperationStatus::Successful, false, true},
+        {"backup completed with warnings", RunKind::Backup, OperationStatus::Successful, true, true},
+        {"backup failed", RunKind::Backup, OperationStatus::Failed, false, false},
+        {"backup canceled", RunKind::Backup, OperationStatus::Canceled, false, false},
+        {"restore completed", RunKind::Restore, OperationStatus::Successful, false, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<::Run> run = m_log.Begin(c.kind, "Photos");
+        std::thread([&] { RunLog::OpenWindow(run, "Photos: run"); }).join();
+        gui.RunPending();
+        EXPECT_TRUE(statusBar.pulsing);
+        mainWindow.rec.Clear();
+        statusBar.rec.Clear();
+        {
+            std::unique_lock<std::shared_mutex> hold(RunTitle::Lock());
+            RunTitle::Rename("Photos", "Pictures");
+        }
+        std::thread([&] { run->End(c.status, c.warnings); }).join();
+        EXPECT_TRUE(statusBar.rec.Calls().empty()) << "the status bar was touched off the GUI thread";
+        EXPECT_TRUE(mainWindow.rec.Calls().empty()) << "the main window was touched off the GUI thread";
+        gui.RunPending();
+        EXPECT_EQ(statusBar.rec.Calls(), (Calls{"SetGaugeValue 0"}));
+        EXPECT_EQ(mainWindow.rec.Calls(), c.refreshed ? Calls{"StartBackupListRefresh Pictures"} : Calls{});
+        std::unique_lock<std::shared_mutex> hold(RunTitle::Lock());
+        RunTitle::Rename("Pictures", "Photos");
     }
 }

@@ -9,6 +9,7 @@
 #include "core/jobs/Operation.h"
 #include "platform/fake/FakeRandom.h"
 #include "tests/core/foundation/FoundationFakes.h"
+#include "tests/core/jobs/JobsTestSupport.h"
 
 using Calls = std::vector<std::string>;
 
@@ -54,6 +55,8 @@ protected:
 
     FakeRandom random{7};
     ScopedInstance<RandomSource> useRandom{random};
+    RecordingListView rows;
+    ScopedInstance<JobListView> useRows{rows};
 };
 
 }  // namespace
@@ -70,7 +73,7 @@ TEST_F(OperationTest, ConstructionMarksTheJobRunningAndRecordsTheRun)
     EXPECT_EQ(op.GetThread(), nullptr);
     EXPECT_EQ(op.GetJob().Status, JobStatus::Manual);  // the job as it was handed over
     EXPECT_EQ(ListedStatus(), JobStatus::Running);
-    EXPECT_EQ(mainWindow.rec.Calls(), (Calls{"ShowJobStatusText Photos | Running"}));
+    EXPECT_EQ(rows.Statuses, (std::vector<std::pair<std::string, JobStatus>>{{"Photos", JobStatus::Running}}));
     EXPECT_TRUE(statusBar.pulsing);
 }
 
@@ -232,11 +235,10 @@ TEST_F(OperationTest, AJobThatIsNotListedIsLeftAlone)
     Job unlisted;
     unlisted.Title = "Gone";
     unlisted.Status = JobStatus::Scheduled;
-    mainWindow.rec.Clear();
     SampleOperation op("Full Backup", unlisted);
     op.EndOperation(OperationStatus::Successful);
     EXPECT_FALSE(JobManager::Get().HasJob("Gone"));
-    EXPECT_TRUE(mainWindow.rec.Calls().empty());
+    EXPECT_TRUE(rows.Statuses.empty());
     EXPECT_EQ(ListedStatus(), JobStatus::Manual);
 }
 

@@ -7,6 +7,7 @@
 #include "core/common/Paths.h"
 #include "core/foundation/BackgroundOperation.h"
 #include "core/remote/ServicesManager.h"
+#include "core/remote/UploadWindows.h"
 #include "core/remote/cloud/CloudHttp.h"
 #include "core/remote/cloud/CloudStorageEngine.h"
 #include "core/remote/cloud/OAuth2Session.h"
@@ -55,7 +56,6 @@ protected:
         m_env.emplace_back(("HARBELL_" + m_provider.prefix + "_REDIRECT_PORT").c_str(),
                            std::to_string(FreeLoopbackPort()));
         cloud::SetTestTrustedCertificates(TestCertificates::Get().ca);
-        InterfaceManager::Get().SetWindowFactory(&m_windows);
     }
     void TearDown() override
     {
@@ -157,8 +157,9 @@ protected:
         ServicesManager::Get().RetryPausedUpload();
         CloudStorageEngine::Get().ServeStartedUpload();  // the pump lists the upload
         ASSERT_TRUE(WaitUntil([&] { return CountRequests(held) > before; }));
-        ASSERT_EQ(m_windows.uploads.size(), 1u) << "the upload opened its window";
-        const std::shared_ptr<::Run> run = m_windows.uploads.back()->followed;
+        const std::vector<std::shared_ptr<::Run>> shown = m_windows.Runs();
+        ASSERT_EQ(shown.size(), 1u) << "the upload asked for its window";
+        const std::shared_ptr<::Run> run = shown.back();
         ASSERT_TRUE(run);
         EXPECT_EQ(run->Kind(), RunKind::Upload);
         EXPECT_EQ(run->JobTitle(), job.Title);
@@ -180,8 +181,9 @@ protected:
         EXPECT_FALSE(Uploaded(job, archive));
         EXPECT_TRUE(WaitUntil([] { return CloudStorageEngine::Get().ListedUploadCount() == 0; }));
         EXPECT_TRUE(WaitUntil([] { return BackgroundOperation::Get().GetCount() == 0; }));
-        ASSERT_FALSE(m_windows.uploads.empty());
-        const std::shared_ptr<::Run> run = m_windows.uploads.back()->followed;
+        const std::vector<std::shared_ptr<::Run>> shown = m_windows.Runs();
+        ASSERT_FALSE(shown.empty());
+        const std::shared_ptr<::Run> run = shown.back();
         ASSERT_TRUE(run && run->Outcome().has_value());
         EXPECT_EQ(run->Outcome()->End.Status, OperationStatus::Canceled) << "the window shows the run canceled";
     }
@@ -199,7 +201,25 @@ protected:
     TestBrowser m_browser;
     ScopedInstance<SignInPage> m_useBrowser{m_browser};
     std::unique_ptr<FakeCloudServer> m_fake;
-    fakes::FakeWindowFactory m_windows;  // the upload windows the uploads open
+    // The runs whose upload windows were asked for. Any thread.
+    class ShownUploads final : public UploadWindows {
+    public:
+        void Open(const std::shared_ptr<::Run>& run) override
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_runs.push_back(run);
+        }
+        std::vector<std::shared_ptr<::Run>> Runs() const
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            return m_runs;
+        }
+
+    private:
+        mutable std::mutex m_lock;
+        std::vector<std::shared_ptr<::Run>> m_runs;
+    } m_windows;
+    ScopedInstance<UploadWindows> m_useWindows{m_windows};
     std::unique_ptr<OAuthMockServer> m_mock;
     std::string m_content;
 };

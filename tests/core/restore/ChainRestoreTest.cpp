@@ -11,6 +11,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -25,7 +26,6 @@
 #include "core/common/Utf8.h"
 #include "core/common/zip/ZipReader.h"
 #include "core/crypto/AESCryptWorkerThreads.h"
-#include "core/foundation/InterfaceManager.h"
 #include "core/foundation/Logger.h"
 #include "core/foundation/QueuedGuiDispatcher.h"
 #include "core/jobs/JobManager.h"
@@ -34,12 +34,12 @@
 #include "core/restore/ScriptedRestorePrompts.h"
 #include "core/settings/ConfigManager.h"
 #include "platform/fake/FakeClock.h"
-#include "tests/core/foundation/FoundationFakes.h"
 #include "tests/core/restore/ChainTestSupport.h"
 #include "tests/core/restore/DamageEntry.h"
 #include "tests/core/restore/SlowRestorePrompts.h"
 #include "tests/support/FreshManagers.h"
 #include "tests/support/Holding.h"
+#include "tests/support/JobRowStatuses.h"
 #include "tests/support/RecordingReports.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TestPaths.h"
@@ -685,18 +685,16 @@ TEST_F(ChainRestoreFixture, DamagedChainsFailWithTheirOwnLineAndLeaveTheDestinat
         {"full base of a differential missing", d4, [&] { fs::remove(ToFsPath(full.path)); },
          "Parent full backup: \"" + Utf8(full.path) + "\" missing. Backup restore failed.", true, 0},
     };
-    fakes::FakeMainWindow window;
-    InterfaceManager::Get().SetMainFrame(&window);
+    JobRowStatuses rows;
+    ScopedInstance<JobListView> useRows{rows};
     QueuedGuiDispatcher gui;
     ScopedInstance<GuiDispatcher> useGui{gui};
     const auto expectReport = [&](const Case& c, const Outcome& outcome) {
         EXPECT_EQ(outcome.status, OperationStatus::Failed) << outcome.Text();
         gui.RunPending();
-        const std::vector<std::string> calls = window.rec.Calls();
         if (c.failedRow)
-            EXPECT_NE(std::find(calls.begin(), calls.end(), "ShowJobStatusText Docs | Failed"), calls.end())
-                << "the job's row shows Failed";
-        window.rec.Clear();
+            EXPECT_TRUE(rows.Showed("Docs", JobStatus::Failed)) << "the job's row shows Failed";
+        rows.Take();
         EXPECT_TRUE(outcome.Logs(c.line)) << outcome.Text();
         EXPECT_EQ(outcome.Shows(c.line), c.shown) << outcome.Text();
         const std::string closing =
@@ -728,7 +726,6 @@ TEST_F(ChainRestoreFixture, DamagedChainsFailWithTheirOwnLineAndLeaveTheDestinat
         EXPECT_TRUE(fs::is_empty(Chosen()));
         EXPECT_EQ(Leftovers(), std::vector<std::string>());
     }
-    InterfaceManager::Get().SetMainFrame(nullptr);
 }
 
 TEST_F(ChainRestoreFixture, DamagedEntriesCostOnlyTheFilesTheyHeld)
@@ -1215,8 +1212,8 @@ TEST_F(ChainRestoreFixture, RebuildModeTellsAMissingParentInTheWordsOfTheLinkTha
     ListJob(false);
     const std::vector<Link> chain = MakeChain("IIDI");  // F <- I1 <- I2, and F <- D3 <- I4
     ASSERT_FALSE(HasFailure());
-    fakes::FakeMainWindow window;
-    InterfaceManager::Get().SetMainFrame(&window);
+    JobRowStatuses rows;
+    ScopedInstance<JobListView> useRows{rows};
     QueuedGuiDispatcher gui;
     ScopedInstance<GuiDispatcher> useGui{gui};
     struct Case {
@@ -1250,7 +1247,7 @@ TEST_F(ChainRestoreFixture, RebuildModeTellsAMissingParentInTheWordsOfTheLinkTha
             std::lock_guard<std::mutex> guard(m_shownLock);
             m_shown.clear();
         }
-        window.rec.Clear();
+        rows.Take();
         RestoreEngine& engine = RestoreEngine::Get();
         EXPECT_FALSE(c.rebuilt.type == "Differential"
                          ? engine.DoRestoreDifferentialBackup(TheJob(), c.rebuilt.path, true, Wx(folder) + "/")
@@ -1259,11 +1256,10 @@ TEST_F(ChainRestoreFixture, RebuildModeTellsAMissingParentInTheWordsOfTheLinkTha
         const Outcome outcome = Collect();
         EXPECT_EQ(outcome.lines, std::vector<std::string>{c.line});
         EXPECT_EQ(outcome.Shows(c.line), c.shown) << outcome.Text();
-        EXPECT_EQ(window.rec.Calls(), std::vector<std::string>{"ShowJobStatusText Docs | Failed"});
+        EXPECT_EQ(rows.Take(), (JobRowStatuses::Shown{{"Docs", JobStatus::Failed}}));
         fs::rename(kept, ToFsPath(c.removed.path));
         fs::remove_all(folder);
     }
-    InterfaceManager::Get().SetMainFrame(nullptr);
 }
 
 // ---- The replay on its own

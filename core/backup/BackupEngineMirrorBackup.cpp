@@ -79,7 +79,7 @@ void RunMirrorBackup(WorkerRunEnd& engine, Job& job)
 
     const MirrorCopyResult copied =
         copier.CopyMirrorFiles(collector.GetFiles(), collector.GetInfoWriter(), !collector.UsesVss(),
-                               collector.GetFolders());
+                               &collector.GetFolders());
 
     const int problems = static_cast<int>(collector.GetProblems().size() + copied.failed.size()) +
                          (copied.infoFileSaved ? 0 : 1);

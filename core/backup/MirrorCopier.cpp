@@ -29,6 +29,7 @@
 #include "core/backup/BackupInfoFile.h"
 #include "core/backup/RunLog.h"
 #include "core/backup/patch/PatchFormat.h"
+#include "core/common/CachedScratchFile.h"
 #include "core/common/Crc32.h"
 #include "core/common/DebugLog.h"
 #include "core/common/Formatting.h"
@@ -200,10 +201,8 @@ UniqueFd OpenExistingFolder(int rootFd, const std::string& relative)
     return current;
 }
 
-// After every write into them, since a write changes a folder's time. Setting a folder's
-// mode and time leaves its parent's time as it is, and every mode keeps the owner's
-// access, so the folders are handled on several threads in any order.
-void GiveFoldersTheirFacts(int rootFd, const std::vector<MirrorFile>& folders)
+// One batch of GiveFoldersTheirFacts, on several threads.
+void GiveBatchTheirFacts(int rootFd, const std::vector<MirrorFile>& folders)
 {
     ParallelFor(folders.size(), [&](std::size_t i) {
         const std::optional<ZipEntryFacts> facts = ReadEntryFacts(ToFsBytes(folders[i].path));
@@ -224,6 +223,22 @@ void GiveFoldersTheirFacts(int rootFd, const std::vector<MirrorFile>& folders)
             ::futimens(folder.Get(), times);
         }
     });
+}
+
+// After every write into them, since a write changes a folder's time. Setting a folder's
+// mode and time leaves its parent's time as it is, and every mode keeps the owner's
+// access, so the folders are handled in any order. False when the list could not be read back.
+bool GiveFoldersTheirFacts(int rootFd, const MirrorFiles* list)
+{
+    if (!list)
+        return true;
+    std::vector<MirrorFile> folders;
+    for (std::size_t begin = 0; begin < list->size(); begin += 4096) {
+        if (!list->Read(begin, begin + 4096, folders))
+            return false;
+        GiveBatchTheirFacts(rootFd, folders);
+    }
+    return true;
 }
 
 // A mirror copy whose path is longer than the system allows a path to be could be
@@ -573,17 +588,17 @@ public:
     {
     }
 
-    // Opens the folders of files [begin, end); the steps hold their descriptors until the next call.
-    std::vector<MirrorStep>& Prepare(const MirrorFiles& files, std::size_t begin, std::size_t end)
+    // Opens the folders of `files`; the steps hold their descriptors until the next call.
+    std::vector<MirrorStep>& Prepare(const std::vector<MirrorFile>& files)
     {
-        m_steps.assign(end - begin, MirrorStep{});
+        m_steps.assign(files.size(), MirrorStep{});
         m_open.clear();
         std::string lastParent;
         int lastFolder = -1;
         int lastError = 0;
         bool first = true;
-        for (std::size_t i = begin; i < end; ++i) {
-            MirrorStep& step = m_steps[i - begin];
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            MirrorStep& step = m_steps[i];
             auto [parent, name] = SplitRelative(files[i].relative);
             step.name = std::move(name);
             if (PathTooLong(m_finalFolder, files[i].relative)) {
@@ -602,12 +617,12 @@ public:
         return m_steps;
     }
 
-    // The names of files [begin, end) without opening their folders.
-    std::vector<MirrorStep>& Name(const MirrorFiles& files, std::size_t begin, std::size_t end)
+    // The names of `files` without opening their folders.
+    std::vector<MirrorStep>& Name(const std::vector<MirrorFile>& files)
     {
-        m_steps.assign(end - begin, MirrorStep{});
-        for (std::size_t i = begin; i < end; ++i) {
-            MirrorStep& step = m_steps[i - begin];
+        m_steps.assign(files.size(), MirrorStep{});
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            MirrorStep& step = m_steps[i];
             std::string relative = ToFsBytes(files[i].relative);
             if (PathTooLong(m_finalFolderBytes, relative))
                 step.error = ENAMETOOLONG;
@@ -686,6 +701,52 @@ struct EarlyResult {
     uint64_t size = 0;
 };
 
+// The early comparison's results in the files' order, kept in an unnamed scratch file (in
+// memory when none can be made) as the chunks are done, so that they do not stay on the
+// heap one a file. Appended under the comparison's lock; read once it is finished.
+class EarlyResults {
+public:
+    EarlyResults() : m_file(std::make_unique<CachedScratchFile>())
+    {
+        if (!m_file->Create())
+            m_file.reset();
+    }
+    void Append(const std::vector<EarlyResult>& results)
+    {
+        const std::size_t bytes = results.size() * sizeof(EarlyResult);
+        if (m_file) {
+            if (!m_file->Append(results.data(), bytes))
+                m_failed = true;
+        } else {
+            m_memory.insert(m_memory.end(), results.begin(), results.end());
+        }
+        m_count += results.size();
+    }
+    // False when a write failed.
+    bool Seal() { return !m_failed && (!m_file || m_file->Flush()); }
+    std::size_t size() const { return m_count; }
+    // Results [begin, end) into `out`; false when they cannot be read.
+    bool Read(std::size_t begin, std::size_t end, std::vector<EarlyResult>& out) const
+    {
+        end = std::min(end, m_count);
+        out.assign(end > begin ? end - begin : 0, EarlyResult{});
+        if (out.empty())
+            return true;
+        if (!m_file) {
+            std::copy(m_memory.begin() + static_cast<std::ptrdiff_t>(begin),
+                      m_memory.begin() + static_cast<std::ptrdiff_t>(end), out.begin());
+            return true;
+        }
+        return m_file->ReadDirect(begin * sizeof(EarlyResult), out.data(), out.size() * sizeof(EarlyResult));
+    }
+
+private:
+    std::unique_ptr<CachedScratchFile> m_file;
+    std::vector<EarlyResult> m_memory;
+    std::size_t m_count = 0;
+    bool m_failed = false;
+};
+
 // Updates files of a mirror folder in place on several threads while the walk lists
 // them: each is compared with its copy and, when they differ, copied again (replaced
 // in one step, as UpdateInPlace does). A file whose folder is missing in the mirror, or
@@ -722,8 +783,9 @@ public:
     }
 
     // Waits for every file given; the results in the files' order, or nothing when the
-    // mirror folder at `rootFd` is not the one compared with or the count differs.
-    std::vector<EarlyResult> Finish(int rootFd, std::size_t files)
+    // mirror folder at `rootFd` is not the one compared with, the count differs or the
+    // results could not be kept.
+    std::unique_ptr<EarlyResults> Finish(int rootFd, std::size_t files)
     {
         Publish();
         {
@@ -733,28 +795,39 @@ public:
             m_done.wait(lock, [this] { return m_threads.empty() || (m_busy == 0 && m_next == m_chunks.size()); });
         }
         Stop();
+        for (Chunk& chunk : m_chunks)
+            chunk.done = true;  // left open where no thread came
+        Drain();
         struct stat info {};
-        if (m_count != files || ::fstat(rootFd, &info) != 0 || info.st_dev != m_rootInfo.st_dev ||
-            info.st_ino != m_rootInfo.st_ino)
-            return {};
-        std::vector<EarlyResult> results;
-        results.reserve(files);
-        for (Chunk& chunk : m_chunks) {
-            chunk.results.resize(chunk.count);  // left open where no thread came
-            results.insert(results.end(), chunk.results.begin(), chunk.results.end());
-            std::vector<EarlyResult>().swap(chunk.results);
-        }
-        return results;
+        if (m_count != files || m_results->size() != files || !m_results->Seal() || ::fstat(rootFd, &info) != 0 ||
+            info.st_dev != m_rootInfo.st_dev || info.st_ino != m_rootInfo.st_ino)
+            return nullptr;
+        return std::move(m_results);
     }
 
 private:
     static constexpr std::size_t kChunk = 256;
     static constexpr std::size_t kWaitingPerThread = 4;  // chunks
+    static constexpr std::size_t kHeldPerThread = 16;    // chunks not yet handed to m_results
     struct Chunk {
         std::vector<MirrorFile> files;  // freed once compared
         std::size_t count = 0;
         std::vector<EarlyResult> results;
+        bool done = false;
     };
+    // With the lock held (or no thread left): the results of the first chunks that are
+    // done go to m_results, in order, and the chunks are dropped.
+    void Drain()
+    {
+        while (!m_chunks.empty() && m_chunks.front().done) {
+            Chunk& chunk = m_chunks.front();
+            chunk.results.resize(chunk.count);  // left open where it failed
+            m_results->Append(chunk.results);
+            m_chunks.pop_front();  // the other chunks stay in place
+            if (m_next > 0)
+                --m_next;
+        }
+    }
 
     void Publish()
     {
@@ -765,10 +838,18 @@ private:
             // The walk waits while the threads are behind, so that the files waiting for them
             // stay a few chunks a thread, however many files the walk lists.
             std::unique_lock lock(m_mutex);
+            // Done chunks wait for the first one, whose results go first: they are bounded too.
             m_room.wait(lock, [this] {
-                return m_stop || m_threads.empty() || m_chunks.size() - m_next < kWaitingPerThread * m_threads.size();
+                return m_stop || m_threads.empty() ||
+                       (m_chunks.size() - m_next < kWaitingPerThread * m_threads.size() &&
+                        m_chunks.size() < kHeldPerThread * m_threads.size());
             });
             m_chunks.push_back(std::move(m_filling));
+            if (m_threads.empty()) {
+                m_chunks.back().done = true;  // nothing compares it: left open
+                m_chunks.back().files = {};
+                Drain();
+            }
         }
         m_work.notify_one();
         m_filling = Chunk{};
@@ -806,6 +887,9 @@ private:
             }
             std::vector<MirrorFile>().swap(chunk.files);  // `= {}` would keep the capacity
             lock.lock();
+            chunk.done = true;
+            Drain();
+            m_room.notify_all();
             --m_busy;
             if (m_finished && m_busy == 0 && m_next == m_chunks.size())
                 m_done.notify_all();
@@ -881,7 +965,8 @@ private:
     std::condition_variable m_work;
     std::condition_variable m_done;
     std::condition_variable m_room;  // a chunk taken by a thread
-    std::deque<Chunk> m_chunks;
+    std::deque<Chunk> m_chunks;  // not yet drained; m_next counts those taken
+    std::unique_ptr<EarlyResults> m_results = std::make_unique<EarlyResults>();
     std::size_t m_next = 0;
     unsigned m_busy = 0;
     bool m_finished = false;
@@ -914,9 +999,9 @@ void MirrorCopier::CompareEarly(const MirrorFile& file)
 }
 
 MirrorCopyResult MirrorCopier::CopyMirrorFiles(const MirrorFiles& files, BackupInfoWriter& info,
-                                               bool copyInfoFile, const std::vector<MirrorFile>& folders)
+                                               bool copyInfoFile, const MirrorFiles* folders)
 {
-    m_Folders = &folders;
+    m_Folders = folders;
     MirrorCopyResult result;
     m_InfoPath = info.GetPath();
     BackupInfoWriter* first = &info;
@@ -978,16 +1063,18 @@ bool MirrorCopier::FullCopy(const wxString& finalFolder, const MirrorFiles& file
 
     BackupRange(m_Job, static_cast<int>(files.size()));
     int handled = 0;
+    std::vector<MirrorFile> listed;
     for (std::size_t begin = 0; begin < files.size(); begin += kMirrorBatch) {
-        const std::size_t end = std::min(files.size(), begin + kMirrorBatch);
-        std::vector<MirrorStep>& steps = batch.Prepare(files, begin, end);
+        if (!files.Read(begin, begin + kMirrorBatch, listed))
+            return abandon(ErrorText(EIO));
+        std::vector<MirrorStep>& steps = batch.Prepare(listed);
         ParallelFor(steps.size(), [&](std::size_t i) {
             if (steps[i].folder >= 0)
-                steps[i].outcome = CopyFileWithChecksumAt(files[begin + i].path, steps[i].folder, steps[i].name);
+                steps[i].outcome = CopyFileWithChecksumAt(listed[i].path, steps[i].folder, steps[i].name);
         });
-        for (std::size_t i = begin; i < end; ++i) {
-            const MirrorFile file = files[i];
-            const MirrorStep& step = steps[i - begin];
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            const MirrorFile& file = listed[i];
+            const MirrorStep& step = steps[i];
             if (step.folder < 0)
                 return abandon(
                     wxString::Format(_("\"%s\" could not be written: %s"), file.relative, ErrorText(step.error)));
@@ -1016,7 +1103,8 @@ bool MirrorCopier::FullCopy(const wxString& finalFolder, const MirrorFiles& file
         ++result.copied;
         BackupLine(m_Job, wxString::Format(_("File mirrored: %s"), kInfoFileName), false);
     }
-    GiveFoldersTheirFacts(root.Get(), *m_Folders);
+    if (!GiveFoldersTheirFacts(root.Get(), m_Folders))
+        return abandon(ErrorText(EIO));
     wxString error;
     if (!SwapIntoPlace(staging, finalFolder, error))
         return abandon(error);
@@ -1037,19 +1125,29 @@ bool MirrorCopier::UpdateInPlace(const wxString& folder, const MirrorFiles& file
     }
     MirrorBatch batch(root.Get(), folder);
     // What was compared while the files were listed.
-    const std::vector<EarlyResult> early =
-        m_Early ? m_Early->Finish(root.Get(), files.size()) : std::vector<EarlyResult>();
+    const std::unique_ptr<EarlyResults> early = m_Early ? m_Early->Finish(root.Get(), files.size()) : nullptr;
     m_Early.reset();
 
     BackupRange(m_Job, static_cast<int>(files.size()));
     int handled = 0;
     int copied = 0;
     std::vector<std::size_t> work;
+    std::vector<MirrorFile> listed;
+    std::vector<EarlyResult> found;
     for (std::size_t begin = 0; begin < files.size(); begin += kMirrorBatch) {
-        const std::size_t end = std::min(files.size(), begin + kMirrorBatch);
-        std::vector<MirrorStep>& steps = batch.Name(files, begin, end);
+        if (!files.Read(begin, begin + kMirrorBatch, listed)) {
+            result.complete = false;
+            result.error = ErrorText(EIO);
+            if (info && info->IsOpen())
+                CloseInfo(info, result);
+            return false;
+        }
+        // A result that cannot be read back leaves its file to be compared again.
+        if (!early || !early->Read(begin, begin + listed.size(), found))
+            found.assign(listed.size(), EarlyResult{});
+        std::vector<MirrorStep>& steps = batch.Name(listed);
         const auto update = [&](MirrorStep& step, int folderFd) {
-            const wxString source = files[begin + static_cast<std::size_t>(&step - steps.data())].path;
+            const wxString& source = listed[static_cast<std::size_t>(&step - steps.data())].path;
             step.outcome = CompareWithChecksumAt(source, folderFd, step.name, step.identical);
             if (step.outcome.Ok() && !step.identical)
                 step.outcome = CopyFileWithChecksumAt(source, folderFd, step.name);
@@ -1060,20 +1158,20 @@ bool MirrorCopier::UpdateInPlace(const wxString& folder, const MirrorFiles& file
         work.clear();
         for (std::size_t i = 0; i < steps.size(); ++i) {
             MirrorStep& step = steps[i];
-            const EarlyResult::State state = early.empty() ? EarlyResult::State::Open : early[begin + i].state;
+            const EarlyResult::State state = found[i].state;
             if (step.error != 0) {
                 step.outcome = Failure(FileCopyError::Target, step.error);
             } else if (state == EarlyResult::State::Identical) {
                 step.identical = true;
-                step.outcome.crc = early[begin + i].crc;
-                step.outcome.size = early[begin + i].size;
+                step.outcome.crc = found[i].crc;
+                step.outcome.size = found[i].size;
             } else if (state == EarlyResult::State::Copied) {
-                step.outcome.crc = early[begin + i].crc;
-                step.outcome.size = early[begin + i].size;
+                step.outcome.crc = found[i].crc;
+                step.outcome.size = found[i].size;
             } else if (state == EarlyResult::State::SourceFailed) {
-                step.outcome = Failure(FileCopyError::Source, early[begin + i].error);
+                step.outcome = Failure(FileCopyError::Source, found[i].error);
             } else if (state == EarlyResult::State::TargetFailed) {
-                step.outcome = Failure(FileCopyError::Target, early[begin + i].error);
+                step.outcome = Failure(FileCopyError::Target, found[i].error);
             } else if (state == EarlyResult::State::Later) {
                 step.later = true;
                 later = true;
@@ -1107,9 +1205,9 @@ bool MirrorCopier::UpdateInPlace(const wxString& folder, const MirrorFiles& file
                     update(step, step.folder);
             });
         }
-        for (std::size_t i = begin; i < end; ++i) {
-            const MirrorFile file = files[i];
-            const MirrorStep& step = steps[i - begin];
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            const MirrorFile& file = listed[i];
+            const MirrorStep& step = steps[i];
             if (step.outcome.Ok()) {
                 if (!step.identical) {
                     ++copied;
@@ -1136,8 +1234,12 @@ bool MirrorCopier::UpdateInPlace(const wxString& folder, const MirrorFiles& file
             ReportFailure(kInfoFileName, outcome.reason, result);
         }
     }
-    GiveFoldersTheirFacts(root.Get(), *m_Folders);
     result.copied += copied;
+    if (!GiveFoldersTheirFacts(root.Get(), m_Folders)) {
+        result.complete = false;
+        result.error = ErrorText(EIO);
+        return false;
+    }
     if (copied == 0)
         BackupLine(m_Job, _("No changes to files to mirror."), true);
     return true;

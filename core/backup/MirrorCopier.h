@@ -68,7 +68,7 @@ public:
     // first) that a mirror folder holds gets its source's time and mode, never less than
     // the owner's full access, so that the next run can still update or replace it.
     MirrorCopyResult CopyMirrorFiles(const MirrorFiles& files, BackupInfoWriter& info, bool copyInfoFile,
-                                     const std::vector<MirrorFile>& folders = {});
+                                     const MirrorFiles* folders = nullptr);
 
     static constexpr const char* kBasicMirror = "Mirror Backup - Basic Mirror";
     static constexpr const char* kOnlyChanges = "Mirror Backup - Only Changes";
@@ -87,7 +87,7 @@ private:
     const Job& m_Job;
     wxString m_BackupFolder;
     MirrorOptions m_Options;
-    const std::vector<MirrorFile>* m_Folders = nullptr;  // during CopyMirrorFiles
+    const MirrorFiles* m_Folders = nullptr;  // during CopyMirrorFiles
     wxString m_InfoPath;
     std::unique_ptr<EarlyComparison> m_Early;  // from StartComparing until UpdateInPlace
 };

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <string_view>
 #include <unordered_set>
 
 #include "core/backup/patch/PatchApplier.h"
@@ -99,7 +101,10 @@ ChangeListReplay::ChangeListReplay(const ZipReader& archive, const wxString& res
         if (!path)
             continue;
         if (!path->isFolder) {
-            m_Entries.emplace(FromFsBytes(path->Joined()), i);
+            const wxString joined = FromFsBytes(path->Joined());
+            std::size_t known = 0;
+            if (i <= UINT32_MAX && !FindIndex(joined, known))  // the first entry of a path is the one
+                m_Entries.Insert(PathHash(joined), static_cast<std::uint32_t>(i));
             continue;
         }
         if (path->parts.size() < 2 || FromFsBytes(path->parts[0]) != kNewFilesFolderName)
@@ -116,12 +121,27 @@ bool ChangeListReplay::Superseded(const wxString& destination) const
     return m_Options.superseded && m_Options.superseded(destination);
 }
 
+std::uint64_t ChangeListReplay::PathHash(const wxString& path)
+{
+    const wchar_t* characters = path.wc_str();
+    return Hash64(std::string_view(reinterpret_cast<const char*>(characters), path.length() * sizeof(wchar_t)));
+}
+
+bool ChangeListReplay::FindIndex(const wxString& path, std::size_t& index) const
+{
+    return m_Entries.Find(PathHash(path), [&](std::uint32_t at) {
+        const std::optional<ZipEntryPath> entry = m_Archive->EntryPath(at);
+        if (!entry || entry->isFolder || FromFsBytes(entry->Joined()) != path)
+            return false;
+        index = at;
+        return true;
+    });
+}
+
 PatchStatus ChangeListReplay::FindEntry(const wxString& stored, std::size_t& index) const
 {
-    const auto found = m_Entries.find(FromStoredPath(stored));
-    if (found == m_Entries.end())
+    if (!m_Archive || !FindIndex(FromStoredPath(stored), index))
         return PatchStatus::Failure(PatchError::SourceMissing, "the backup holds no file \"" + stored + "\"");
-    index = found->second;
     return {};
 }
 

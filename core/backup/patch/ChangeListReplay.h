@@ -4,7 +4,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <unordered_map>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -12,6 +12,7 @@
 
 #include "core/backup/patch/ChangeList.h"
 #include "core/backup/patch/PatchStatus.h"
+#include "core/common/HashTable64.h"
 #include "core/common/zip/ZipEntryFacts.h"
 #include "core/common/zip/ZipReader.h"
 
@@ -67,6 +68,9 @@ private:
     PatchStatus PatchFromArchive(const PatchedFileEntry& entry, const std::filesystem::path& target);
     // The archive entry of a stored path; SourceMissing when there is none.
     PatchStatus FindEntry(const wxString& stored, std::size_t& index) const;
+    static std::uint64_t PathHash(const wxString& path);
+    // The file entry whose path ('/' between parts) is `path`.
+    bool FindIndex(const wxString& path, std::size_t& index) const;
     PatchStatus WriteEntry(std::size_t index, const std::filesystem::path& path) const;
     PatchStatus CheckEntry(std::size_t index) const;
     bool Superseded(const wxString& destination) const;
@@ -80,7 +84,9 @@ private:
     wxString m_RestoreRoot;
     ReplayOptions m_Options;
     const ZipReader* m_Archive = nullptr;
-    std::unordered_map<wxString, std::size_t> m_Entries;  // entry path ('/' between parts) -> index
+    // Hash of a file entry's path ('/' between parts) -> its index; a hit is confirmed
+    // against the entry's own path, so nothing a file stays in memory but the slot.
+    HashTable64<std::uint32_t> m_Entries;
     // Folder entries below ".newfiles" (relative to the root, in stored form), parents first.
     std::vector<std::pair<wxString, ZipEntryFacts>> m_NewFolders;
     mutable std::mutex m_ScratchLock;

@@ -258,6 +258,9 @@ TEST_F(MirrorBackupTest, SeveralSourcesLandBelowTheirNamesAndNeverOverwriteEachO
     job.AddSource(SourceKind::Folder, WxFolder(m_home.Home() / "one" / "Data"));
     job.AddSource(SourceKind::Folder, WxFolder(m_home.Home() / "two" / "Data"));
     job.AddSource(SourceKind::File, Wx(m_home.Home() / "notes.txt"));
+    // A file source of the name another file source has: the first one stays.
+    WriteFile(m_home.Home() / "other" / "notes.txt", "other notes");
+    job.AddSource(SourceKind::File, Wx(m_home.Home() / "other" / "notes.txt"));
     job.BackupLocation = WxFolder(m_destination);
     const BackupOutcome outcome = Run(job);
     const fs::path basic = Folder("Mirror Backup - Basic Mirror");
@@ -265,6 +268,7 @@ TEST_F(MirrorBackupTest, SeveralSourcesLandBelowTheirNamesAndNeverOverwriteEachO
     fs::remove(basic / ".harbellinfo");
     ExpectTree(basic, {{"Data/x.txt", "first"}, {"Data/y.txt", "only here"}, {"notes.txt", "notes"}});
     EXPECT_EQ(CountLinesStartingWith(RunLines("Mirror"), "Warning: File not mirrored: \"Data/x.txt\"."), 1);
+    EXPECT_EQ(CountLinesStartingWith(RunLines("Mirror"), "Warning: File not mirrored: \"notes.txt\"."), 1);
     EXPECT_EQ(outcome.status, OperationStatus::Successful) << outcome.message;
     EXPECT_GT(outcome.warnings, 0);
 }
@@ -601,4 +605,36 @@ TEST(MirrorFilesTest, FilesComeBackAsListed)
         EXPECT_TRUE(file.relative == listed[i].relative) << file.relative.utf8_string();
         EXPECT_TRUE(files.Relative(i) == listed[i].relative);
     }
+}
+
+// Read back in batches that start anywhere, across the places the list keeps, past its
+// end and one by one, the files come back as listed, in order.
+TEST(MirrorFilesTest, BatchesReadFromAnyPlaceComeBackInOrder)
+{
+    std::vector<MirrorFile> listed;
+    for (int i = 0; i < 1000; ++i) {
+        const wxString folder = wxString::Format("Data/%d", i / 7);
+        const wxString name = i % 5 == 0 ? wxString::FromUTF8("Ünï-") << i : wxString::Format("f%d.txt", i);
+        const wxString start = i < 600 ? "/home/anna/" : "/srv/two/";
+        listed.push_back({start + folder + "/" + name, folder + "/" + name});
+    }
+    MirrorFiles files;
+    for (const MirrorFile& file : listed)
+        files.push_back(file);
+    ASSERT_EQ(files.size(), listed.size());
+    const struct {
+        std::size_t begin;
+        std::size_t end;
+    } ranges[] = {{0, 512}, {255, 257}, {256, 768}, {300, 301}, {511, 1000}, {900, 5000}, {999, 1000}, {1000, 1200}};
+    for (const auto& range : ranges) {
+        SCOPED_TRACE(range.begin);
+        std::vector<MirrorFile> batch;
+        ASSERT_TRUE(files.Read(range.begin, range.end, batch));
+        ASSERT_EQ(batch.size(), std::min<std::size_t>(range.end, listed.size()) - std::min(range.begin, listed.size()));
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            EXPECT_TRUE(batch[i].path == listed[range.begin + i].path) << batch[i].path.utf8_string();
+            EXPECT_TRUE(batch[i].relative == listed[range.begin + i].relative);
+        }
+    }
+    EXPECT_TRUE(files[777].path == listed[777].path);
 }

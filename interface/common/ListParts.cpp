@@ -69,27 +69,28 @@ wxString ValueStart(const wxString& text)
     return text.Left(blanks) + value.Left(end > 0 ? end : kReadLetters) + kCutMark;
 }
 
-// What a path cell shows of `path` uncut: the shown name (PathRenderer), or the whole path.
-wxString ShownPath(const wxString& path, bool nameOnly)
+// What a path cell shows of `path` uncut: the shown name (PathRenderer: `names`, its
+// row's), or the whole path (no names).
+wxString ShownPath(const wxString& path, const ShownStoredNames* names)
 {
-    return nameOnly ? ShownStoredName(path) : path;
+    return names ? names->WithDate : path;
 }
 
 // How many letters of the shown names' ends tell the rows apart: `least`, or more while two
-// of them share that many.
-size_t DistinctEndLetters(const std::vector<wxString>& paths, size_t least, bool nameOnly)
+// of them share that many. `names` by row, or none where the cells show whole paths.
+size_t DistinctEndLetters(const std::vector<wxString>& paths, size_t least, const std::vector<ShownStoredNames>& names)
 {
-    std::vector<wxString> names;
+    std::vector<wxString> ends;
     size_t longest = 0;
-    for (const wxString& path : paths) {
-        names.push_back(nameOnly ? ShownStoredName(path, false) : path.AfterLast('/'));
-        longest = std::max(longest, names.back().length());
+    for (size_t row = 0; row < paths.size(); ++row) {
+        ends.push_back(row < names.size() ? names[row].TimeOnly : paths[row].AfterLast('/'));
+        longest = std::max(longest, ends.back().length());
     }
     for (size_t letters = least;; ++letters) {
-        std::set<wxString> ends;
+        std::set<wxString> seen;
         bool apart = true;
-        for (const wxString& name : names)
-            apart = ends.insert(name.Right(letters)).second && apart;
+        for (const wxString& name : ends)
+            apart = seen.insert(name.Right(letters)).second && apart;
         if (apart || letters >= longest)
             return letters;
     }
@@ -97,20 +98,21 @@ size_t DistinctEndLetters(const std::vector<wxString>& paths, size_t least, bool
 
 // The narrowest cell in which a path shows `startLetters` of the start of its file name (a
 // backup's kind and its job's title) and `endLetters` of its end (the time stamp and the
-// extension): what tells the rows apart. The path's folder (unless the cell shows `nameOnly`,
-// as PathRenderer does) and the middle of its name give way first.
-int PathEndsWidth(const wxString& path, const wxDC& dc, size_t startLetters, size_t endLetters, bool nameOnly)
+// extension): what tells the rows apart. The path's folder (unless the cell shows the shown
+// `names`, as PathRenderer does) and the middle of its name give way first.
+int PathEndsWidth(const wxString& path, const ShownStoredNames* names, const wxDC& dc, size_t startLetters,
+                  size_t endLetters)
 {
     // A shown name cut leaves out its date first: its end is the time of day.
-    const wxString name = nameOnly ? ShownStoredName(path, false) : path.AfterLast('/');
+    const wxString name = names ? names->TimeOnly : path.AfterLast('/');
     // Its time of day at most: a cut title ends in an ellipsis before it.
     const size_t time = name.Contains(", ") ? wxString(name.AfterLast(',')).Trim(false).length() : name.length();
-    const wxString start = name.Left(startLetters), end = name.Right(nameOnly ? std::min(endLetters, time) : endLetters);
-    int narrow = 0, wide = dc.GetTextExtent(ShownPath(path, nameOnly)).x;  // all of it shows in `wide`
+    const wxString start = name.Left(startLetters), end = name.Right(names ? std::min(endLetters, time) : endLetters);
+    int narrow = 0, wide = dc.GetTextExtent(ShownPath(path, names)).x;  // all of it shows in `wide`
     while (narrow < wide) {
         const int middle = (narrow + wide) / 2;
         const wxString shown =
-            nameOnly ? PathRenderer::ShownName(path, dc, middle) : PathRenderer::ShownText(path, dc, middle);
+            names ? PathRenderer::ShownName(*names, dc, middle) : PathRenderer::ShownText(path, dc, middle);
         if (shown.EndsWith(end) && shown.Contains(start))
             wide = middle;
         else
@@ -200,7 +202,7 @@ Fitted FitColumnsWithPadding(wxDataViewListCtrl* list, const std::vector<int>& w
         // Even a whole column ends in an ellipsis in a window too small for it.
         if (wxDataViewRenderer* renderer = column->GetRenderer())
             renderer->EnableEllipsize(fit == CellFit::CutMiddle ? wxELLIPSIZE_MIDDLE : wxELLIPSIZE_END);
-        const bool nameOnly = dynamic_cast<PathRenderer*>(column->GetRenderer()) != nullptr;
+        const auto* paths = dynamic_cast<const PathRenderer*>(column->GetRenderer());
         shown.push_back(column);
         starts.push_back(index < widths.size() ? widths[index] : 0);
         const int request = HeaderRequest(column);
@@ -210,10 +212,15 @@ Fitted FitColumnsWithPadding(wxDataViewListCtrl* list, const std::vector<int>& w
         if (index < contents.size()) {
             const int margin = list->FromDIP(PathRenderer::kMargin);
             const std::vector<wxString>& texts = contents[index].Texts;
+            // The shown name of each row, as its cells show it.
+            std::vector<ShownStoredNames> names;
+            if (paths)
+                for (const wxString& text : texts)
+                    names.push_back(paths->Names(text));
             const size_t ends =
-                fit == CellFit::CutMiddle ? DistinctEndLetters(texts, PathRenderer::kEndLetters, nameOnly) : 0;
+                fit == CellFit::CutMiddle ? DistinctEndLetters(texts, PathRenderer::kEndLetters, names) : 0;
             const size_t shortEnds =
-                fit == CellFit::CutMiddle ? DistinctEndLetters(texts, PathRenderer::kShortEndLetters, nameOnly) : 0;
+                fit == CellFit::CutMiddle ? DistinctEndLetters(texts, PathRenderer::kShortEndLetters, names) : 0;
             std::vector<std::wstring> values;
             if (fit == CellFit::WholeFirst) {
                 std::set<wxString> distinct(texts.begin(), texts.end());
@@ -221,16 +228,18 @@ Fitted FitColumnsWithPadding(wxDataViewListCtrl* list, const std::vector<int>& w
                 for (const wxString& text : distinct)
                     values.push_back(text.ToStdWstring());
             }
-            for (const wxString& text : contents[index].Texts) {
+            for (size_t row = 0; row < texts.size(); ++row) {
+                const wxString& text = texts[row];
+                const ShownStoredNames* name = paths ? &names[row] : nullptr;
                 const int around = contents[index].IconWidth + list->FromDIP(padding);
-                need = std::max(need, dc.GetTextExtent(ShownPath(text, nameOnly)).x + around);
+                need = std::max(need, dc.GetTextExtent(ShownPath(text, name)).x + around);
                 const int start = fit == CellFit::CutMiddle
-                                      ? PathEndsWidth(text, dc, kNameStart, kNameEnd, nameOnly) + margin
+                                      ? PathEndsWidth(text, name, dc, kNameStart, kNameEnd) + margin
                                       : dc.GetTextExtent(ValueStart(text)).x;
                 beginning = std::max(beginning, start + around);
                 if (fit == CellFit::CutMiddle) {
-                    least = std::max(least, PathEndsWidth(text, dc, 0, ends, nameOnly) + margin + around);
-                    shorter = std::max(shorter, PathEndsWidth(text, dc, 0, shortEnds, nameOnly) + margin + around);
+                    least = std::max(least, PathEndsWidth(text, name, dc, 0, ends) + margin + around);
+                    shorter = std::max(shorter, PathEndsWidth(text, name, dc, 0, shortEnds) + margin + around);
                 } else if (fit != CellFit::Whole) {
                     // A cut value's first word; a type's or state's as far as tells it from the others.
                     const wxString shown(DistinctStart(text.ToStdWstring(), values));

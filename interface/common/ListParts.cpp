@@ -8,6 +8,7 @@
 
 #include <wx/dataview.h>
 #include <wx/intl.h>
+#include <wx/dcclient.h>
 #include <wx/dcscreen.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
@@ -17,7 +18,9 @@
 #include "core/app/ShownFileName.h"
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/common/ColumnFit.h"
+#include "interface/common/CutText.h"
 #include "interface/common/PathRenderer.h"
+#include "interface/common/WrappedTextRenderer.h"
 
 namespace {
 
@@ -372,9 +375,20 @@ void ShowCutTextTips(wxDataViewListCtrl* list, unsigned column)
         if (item.IsOk() && under && under->GetModelColumn() == column) {
             const int row = list->ItemToRow(item);
             const wxString text = row == wxNOT_FOUND ? wxString() : CellText(list, row, static_cast<int>(column));
-            // The renderer keeps a few pixels a side clear of the column's edges.
-                    if (list->GetTextExtent(text).x > under->GetWidth() - list->FromDIP(8))
+            if (dynamic_cast<WrappedTextRenderer*>(under->GetRenderer())) {
+                // Cut only where its lines end in an ellipsis.
+                wxClientDC dc(list->GetMainWindow());
+                dc.SetFont(list->GetFont());
+                const int height = list->GetItemRect(item, under).height;
+                const std::vector<wxString> lines = WrappedTextRenderer::Lines(
+                    text, dc, under->GetWidth() - list->FromDIP(WrappedTextRenderer::kMargin),
+                    static_cast<size_t>(std::max(1, height / std::max(1, dc.GetCharHeight()))));
+                if (!lines.empty() && lines.back().EndsWith(kCutMark) && !text.EndsWith(kCutMark))
+                    tip = text;
+            } else if (list->GetTextExtent(text).x > under->GetWidth() - list->FromDIP(8)) {
+                // The renderer keeps a few pixels a side clear of the column's edges.
                 tip = text;
+            }
         }
         if (tip.empty())
             list->UnsetToolTip();
@@ -475,4 +489,79 @@ void AppendMenuItems(wxMenu* menu, const std::vector<JobMenuItem>& items)
             entry->SetBitmap(bitmap);
         menu->Append(entry);
     }
+}
+
+// ---- WrappedTextRenderer ----
+
+WrappedTextRenderer::WrappedTextRenderer()
+    : wxDataViewCustomRenderer("string", wxDATAVIEW_CELL_INERT, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL)
+{
+}
+
+bool WrappedTextRenderer::SetValue(const wxVariant& value)
+{
+    m_Text = value.GetString();
+    return true;
+}
+
+bool WrappedTextRenderer::GetValue(wxVariant& value) const
+{
+    value = m_Text;
+    return true;
+}
+
+wxSize WrappedTextRenderer::GetSize() const
+{
+    wxSize size = GetTextExtent(m_Text);
+    size.x += GetView() ? GetView()->FromDIP(kMargin) : kMargin;
+    return size;
+}
+
+std::vector<wxString> WrappedTextRenderer::Lines(const wxString& text, const wxDC& dc, int width, size_t most)
+{
+    std::vector<wxString> lines;
+    if (most == 0 || width <= 0)
+        return lines;
+    const auto fits = [&](const wxString& line) { return dc.GetTextExtent(line).x <= width; };
+    wxString line, rest = text;
+    rest.Trim().Trim(false);
+    while (!rest.empty() && lines.size() + 1 < most) {
+        if (fits(rest))
+            break;
+        // The words that fit; a word wider than the line by itself ends the lines there.
+        size_t end = 0;
+        for (size_t blank = rest.find(' '); blank != wxString::npos && fits(rest.Left(blank));
+             blank = rest.find(' ', blank + 1))
+            end = blank;
+        if (end == 0)
+            break;
+        lines.push_back(rest.Left(end));
+        rest = rest.Mid(end + 1).Trim(false);
+    }
+    if (!rest.empty())
+        lines.push_back(fits(rest) ? rest : EndInEllipsis(rest, dc, width));
+    return lines;
+}
+
+bool WrappedTextRenderer::Render(wxRect cell, wxDC* dc, int state)
+{
+    // Drawn here, not through the toolkit's text cell, which would cut each line again in
+    // its own measure.
+    wxWindow* view = GetView();
+    if (view)
+        dc->SetFont(view->GetFont());
+    const int margin = view ? view->FromDIP(kMargin) : kMargin;
+    const int lineHeight = std::max(1, dc->GetCharHeight());
+    const size_t most = static_cast<size_t>(std::max(1, cell.height / lineHeight));
+    const std::vector<wxString> lines = Lines(m_Text, *dc, cell.width - margin, most);
+    const bool selected = (state & wxDATAVIEW_CELL_SELECTED) != 0;
+    dc->SetTextForeground(selected ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT)
+                                   : (view ? view->GetForegroundColour()
+                                           : wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT)));
+    int top = cell.y + (cell.height - lineHeight * static_cast<int>(lines.size())) / 2;
+    for (const wxString& line : lines) {
+        dc->DrawText(line, cell.x + margin / 2, top);
+        top += lineHeight;
+    }
+    return true;
 }

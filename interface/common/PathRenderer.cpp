@@ -5,6 +5,7 @@
 #include <wx/translation.h>
 
 #include "core/common/Formatting.h"
+#include "interface/common/CutText.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ wxString CutName(const wxString& name, const wxDC& dc, int width)
         start = 0;
     size_t shown = 0, hidden = name.length() - start;
     if (!fits(name.Left(start) + kEllipsis))
-        return wxControl::Ellipsize(name, dc, wxELLIPSIZE_END, width);
+        return EndInEllipsis(name, dc, width);
     while (shown + 1 < hidden) {
         const size_t middle = (shown + hidden) / 2;
         if (fits(name.Left(start) + kEllipsis + name.Right(middle)))
@@ -113,7 +114,7 @@ wxString PathRenderer::ShownName(const ShownStoredNames& names, const wxDC& dc, 
         const int room = width - dc.GetTextExtent(", " + time).x;
         if (dc.GetTextExtent(title.Left(kReadableStart) + kEllipsis).x > room)
             return time;
-        return wxControl::Ellipsize(title, dc, wxELLIPSIZE_END, room) + ", " + time;
+        return EndInEllipsis(title, dc, room) + ", " + time;
     }
     return CutName(timeOnly, dc, width);
 }
@@ -143,4 +144,19 @@ wxString PathRenderer::ShownText(const wxString& path, const wxDC& dc, int width
         end = before;
     }
     return kEllipsis + shown;
+}
+
+wxString EndInEllipsis(const wxString& text, const wxDC& dc, int width)
+{
+    if (dc.GetTextExtent(text).x <= width)
+        return text;
+    size_t shown = 0, hidden = text.length();
+    while (shown + 1 < hidden) {
+        const size_t middle = (shown + hidden) / 2;
+        if (dc.GetTextExtent(text.Left(middle) + kEllipsisMark).x <= width)
+            shown = middle;
+        else
+            hidden = middle;
+    }
+    return wxString(text.Left(shown)).Trim() + kEllipsisMark;
 }

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@
 #include "core/settings/SettingKeys.h"
 #include "interface/app/TaskBarIcon.h"
 #include "interface/art/AppFrameBitmaps.h"
+#include "interface/common/JobListColumns.h"
 #include "interface/frame/HarbStatusBar.h"
 #include "interface/frame/HarbellFrame.h"
 #include "resources/EmbeddedPictures.h"
@@ -55,6 +58,22 @@ void ClickPageTab(wxListbook* book, int index)
     wxRect rect;
     ASSERT_TRUE(list->GetItemRect(index, rect));
     gui::ClickAt(list, rect.GetX() + rect.GetWidth() / 2, rect.GetY() + rect.GetHeight() / 2);
+}
+
+// The colour the screen shows most at the left and right edges of page tab `index`, beside
+// its picture, over the middle of the item's height.
+unsigned long TabEdgeColour(wxListView* list, int index)
+{
+    wxRect rect;
+    list->GetItemRect(index, rect);
+    const wxPoint at = list->ClientToScreen(wxPoint(0, rect.y + rect.height / 3));
+    const int edge = list->FromDIP(6);
+    std::map<unsigned long, int> counts;
+    for (int x : {at.x + edge, at.x + list->GetClientSize().x - edge - 1})
+        for (unsigned long pixel : gui::ScreenPixels(x, at.y, 1, rect.height / 3))
+            ++counts[pixel & 0xFFFFFF];
+    return std::max_element(counts.begin(), counts.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; })->first;
 }
 
 int RowOf(wxDataViewListCtrl* list, const wxString& title, int column = 0)
@@ -92,6 +111,14 @@ TEST(MainWindowTest, OpensWithRibbonFivePagesStatusBarAndRegistrations)
     // Both jobs of the data folder were loaded and listed.
     EXPECT_NE(RowOf(frame->GetJobList(), gui::GetFixture().ScheduledJob), wxNOT_FOUND);
     EXPECT_NE(RowOf(frame->GetJobList(), gui::GetFixture().ManualJob), wxNOT_FOUND);
+    // A manual job has no next activity: its type says nothing the Status column does not,
+    // while the scheduled job's names the kind of backup that comes.
+    wxDataViewListCtrl* jobs = frame->GetJobList();
+    const int manual = RowOf(jobs, gui::GetFixture().ManualJob), scheduled = RowOf(jobs, gui::GetFixture().ScheduledJob);
+    EXPECT_EQ(jobs->GetTextValue(manual, kNextActivityTypeColumn), wxString::FromUTF8("\u2014"));
+    EXPECT_NE(jobs->GetTextValue(manual, kJobStatusColumn), jobs->GetTextValue(manual, kNextActivityTypeColumn));
+    EXPECT_TRUE(jobs->GetTextValue(scheduled, kNextActivityTypeColumn).EndsWith("Backup"))
+        << jobs->GetTextValue(scheduled, kNextActivityTypeColumn);
 
     frame->GetHarbStatusBar()->SetActivityText("Loading backups");
     wxString text = frame->GetHarbStatusBar()->GetStatusText(1);
@@ -230,6 +257,14 @@ TEST(MainWindowTest, PagesSwitchThroughTheirTabsAndTheRibbon)
         EXPECT_TRUE(gui::PumpUntil([&] { return book->GetSelection() == index; }, 5s)) << labels[index];
     }
     EXPECT_EQ(CurrentPageLabel(book), "Jobs");
+    // The chosen page is highlighted whole, beside its picture too, not only its label; the
+    // others keep the list's own colour there.
+    gui::Settle();
+    const unsigned long chosen = TabEdgeColour(book->GetListView(), 1);
+    for (int index : {0, 2, 3, 4}) {
+        EXPECT_NE(TabEdgeColour(book->GetListView(), index), chosen) << labels[index];
+        EXPECT_EQ(TabEdgeColour(book->GetListView(), index), TabEdgeColour(book->GetListView(), 0)) << labels[index];
+    }
 
     // View Backups without a chosen job points at the job list and stays on it.
     frame->GetJobList()->UnselectAll();

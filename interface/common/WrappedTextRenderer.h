@@ -1,0 +1,28 @@
+#pragma once
+
+#include <vector>
+
+#include <wx/dataview.h>
+
+// (Made in ListParts.cpp.) A text cell that goes on to a second line (as many as the row's height holds) where its
+// text is wider than the column, breaking between words; the last line shown ends in an
+// ellipsis when the text goes on. A message reads whole in a column of a shared page.
+// Its width for column fitting is the text's on one line. GUI thread.
+class WrappedTextRenderer final : public wxDataViewCustomRenderer {
+public:
+    WrappedTextRenderer();
+
+    bool SetValue(const wxVariant& value) override;
+    bool GetValue(wxVariant& value) const override;
+    wxSize GetSize() const override;
+    bool Render(wxRect cell, wxDC* dc, int state) override;
+
+    // The lines `text` shows as in a cell `width` pixels wide holding `most` lines, measured
+    // in `dc`'s font.
+    static std::vector<wxString> Lines(const wxString& text, const wxDC& dc, int width, size_t most);
+    // The room a cell keeps around its text.
+    static constexpr int kMargin = 6;
+
+private:
+    wxString m_Text;
+};

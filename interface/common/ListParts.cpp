@@ -382,7 +382,8 @@ void ShowCutTextTips(wxDataViewListCtrl* list, unsigned column)
                 const int height = list->GetItemRect(item, under).height;
                 const std::vector<wxString> lines = WrappedTextRenderer::Lines(
                     text, dc, under->GetWidth() - list->FromDIP(WrappedTextRenderer::kMargin),
-                    static_cast<size_t>(std::max(1, height / std::max(1, dc.GetCharHeight()))));
+                    std::min(WrappedTextRenderer::kMostLines,
+                             static_cast<size_t>(std::max(1, height / std::max(1, dc.GetCharHeight())))));
                 if (!lines.empty() && lines.back().EndsWith(kCutMark) && !text.EndsWith(kCutMark))
                     tip = text;
             } else if (list->GetTextExtent(text).x > under->GetWidth() - list->FromDIP(8)) {
@@ -512,8 +513,10 @@ bool WrappedTextRenderer::GetValue(wxVariant& value) const
 
 wxSize WrappedTextRenderer::GetSize() const
 {
+    // The toolkit gives a cell no more height than this, whatever the row's.
     wxSize size = GetTextExtent(m_Text);
     size.x += GetView() ? GetView()->FromDIP(kMargin) : kMargin;
+    size.y *= static_cast<int>(kMostLines);
     return size;
 }
 
@@ -552,7 +555,7 @@ bool WrappedTextRenderer::Render(wxRect cell, wxDC* dc, int state)
         dc->SetFont(view->GetFont());
     const int margin = view ? view->FromDIP(kMargin) : kMargin;
     const int lineHeight = std::max(1, dc->GetCharHeight());
-    const size_t most = static_cast<size_t>(std::max(1, cell.height / lineHeight));
+    const size_t most = std::min(kMostLines, static_cast<size_t>(std::max(1, cell.height / lineHeight)));
     const std::vector<wxString> lines = Lines(m_Text, *dc, cell.width - margin, most);
     const bool selected = (state & wxDATAVIEW_CELL_SELECTED) != 0;
     dc->SetTextForeground(selected ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT)

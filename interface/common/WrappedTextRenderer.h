@@ -4,10 +4,11 @@
 
 #include <wx/dataview.h>
 
-// (Made in ListParts.cpp.) A text cell that goes on to a second line (as many as the row's height holds) where its
-// text is wider than the column, breaking between words; the last line shown ends in an
-// ellipsis when the text goes on. A message reads whole in a column of a shared page.
-// Its width for column fitting is the text's on one line. GUI thread.
+// A text cell that goes on to further lines where its text is wider than the column,
+// breaking between words (kMostLines at most, as many as the row's height holds); the last
+// line shown ends in an ellipsis when the text goes on. A message then reads whole in a
+// column of a shared page. Its width for column fitting is the text's on one line, its
+// height that of kMostLines. Made in ListParts.cpp. GUI thread.
 class WrappedTextRenderer final : public wxDataViewCustomRenderer {
 public:
     WrappedTextRenderer();
@@ -20,8 +21,9 @@ public:
     // The lines `text` shows as in a cell `width` pixels wide holding `most` lines, measured
     // in `dc`'s font.
     static std::vector<wxString> Lines(const wxString& text, const wxDC& dc, int width, size_t most);
-    // The room a cell keeps around its text.
+    // The room a cell keeps around its text, and the most lines it shows.
     static constexpr int kMargin = 6;
+    static constexpr size_t kMostLines = 2;
 
 private:
     wxString m_Text;

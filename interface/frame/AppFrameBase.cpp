@@ -543,7 +543,8 @@ void AppFrameBase::BuildBackupsPage()
     m_BackupsDateRangeText = NewDateRangeText(m_BackupsRightPane);
     toolRow->Add(m_BackupsDateRangeText, 0, wxALL, FromDIP(15));
     m_BackupsDateRangeToolbar = NewDateRangeToolbar(m_BackupsRightPane, ID_BACKUPS_DATE_RANGE);
-    toolRow->Add(m_BackupsDateRangeToolbar, 0, wxTOP | wxBOTTOM, FromDIP(5));
+    // Level with the range it picks, clear of the window's edge.
+    toolRow->Add(m_BackupsDateRangeToolbar, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(5));
     rightSizer->Add(toolRow, 0, wxEXPAND);
 
     m_BackupList = NewList(m_BackupsRightPane, wxDV_ROW_LINES | wxDV_MULTIPLE);
@@ -552,7 +553,7 @@ void AppFrameBase::BuildBackupsPage()
     AddPathColumn(m_BackupList, _("Backup"), wxCOL_WIDTH_AUTOSIZE);
     AddTextColumn(m_BackupList, _("Notes"), wxCOL_WIDTH_AUTOSIZE);
     AddIconTextColumn(m_BackupList, _("Location"), wxCOL_WIDTH_AUTOSIZE);
-    rightSizer->Add(m_BackupList, 1, wxEXPAND, 0);
+    rightSizer->Add(m_BackupList, 1, wxEXPAND | wxRIGHT, FromDIP(5));  // as far from the edge as the job list
 
     auto* pagerRow = new wxBoxSizer(wxHORIZONTAL);
     auto* pagerColumn = new wxBoxSizer(wxVERTICAL);
@@ -606,7 +607,8 @@ void AppFrameBase::BuildTestsPage()
     m_TestsDateRangeText = NewDateRangeText(m_TestsRightPane);
     toolRow->Add(m_TestsDateRangeText, 0, wxALL, FromDIP(15));
     m_TestsDateRangeToolbar = NewDateRangeToolbar(m_TestsRightPane, ID_TESTS_DATE_RANGE);
-    toolRow->Add(m_TestsDateRangeToolbar, 0, wxTOP | wxBOTTOM, FromDIP(5));
+    // Level with the range it picks, clear of the window's edge.
+    toolRow->Add(m_TestsDateRangeToolbar, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(5));
     rightSizer->Add(toolRow, 0, wxEXPAND);
 
     m_TestList = NewList(m_TestsRightPane, wxDV_ROW_LINES | wxDV_MULTIPLE);
@@ -615,7 +617,7 @@ void AppFrameBase::BuildTestsPage()
     AddPathColumn(m_TestList, _("Report"), wxCOL_WIDTH_AUTOSIZE);
     AddTextColumn(m_TestList, _("Duration"), wxCOL_WIDTH_AUTOSIZE);
     AddTextColumn(m_TestList, _("Result"), wxCOL_WIDTH_AUTOSIZE);
-    rightSizer->Add(m_TestList, 1, wxEXPAND, 0);
+    rightSizer->Add(m_TestList, 1, wxEXPAND | wxRIGHT, FromDIP(5));  // as far from the edge as the job list
 
     auto* pager = new wxBoxSizer(wxHORIZONTAL);
     m_TestsPrevButton = NewPagerButton(m_TestsRightPane, _("<PREV"));

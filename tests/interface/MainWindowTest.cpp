@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/aui/auibar.h>
 #include <wx/listbook.h>
 #include <wx/listctrl.h>
 #include <wx/log.h>
@@ -242,6 +243,39 @@ TEST(MainWindowTest, DateRangeFieldsShowAWholeRange)
         EXPECT_GE(field->GetSize().x, needed.x);
         field->SetValue(kept);
     }
+}
+
+// The backup and test lists keep a margin at the window's edge, as the job list does, and
+// each range's picture sits level with the range it picks, clear of that edge.
+TEST(MainWindowTest, ListsAndRangePicturesKeepClearOfTheWindowEdge)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    const struct {
+        int page;
+        wxDataViewListCtrl* list;
+        wxAuiToolBar* range;
+    } pages[] = {{2, frame->GetBackupList(), frame->GetPageToolbars()[1]},
+                 {3, frame->GetTestList(), frame->GetPageToolbars()[2]}};
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.page);
+        frame->GetMainListbook()->SetSelection(page.page);
+        ASSERT_TRUE(gui::PumpUntil([&] { return page.list->IsShownOnScreen(); }, 5s));
+        gui::Settle();
+        wxWindow* pane = page.list->GetParent();
+        const int margin = pane->FromDIP(4);
+        EXPECT_LE(page.list->GetRect().GetRight(), pane->GetClientSize().x - 1 - margin);
+        EXPECT_LE(page.range->GetRect().GetRight(), pane->GetClientSize().x - 1 - margin);
+        wxTextCtrl* text = nullptr;
+        for (wxWindow* child : pane->GetChildren())
+            if (auto* field = dynamic_cast<wxTextCtrl*>(child); field && field->HasFlag(wxTE_READONLY))
+                text = field;
+        ASSERT_NE(text, nullptr);
+        const int rangeMiddle = page.range->GetRect().y + page.range->GetRect().height / 2;
+        const int textMiddle = text->GetRect().y + text->GetRect().height / 2;
+        EXPECT_NEAR(rangeMiddle, textMiddle, pane->FromDIP(3)) << "the range's picture is not level with it";
+    }
+    frame->GetMainListbook()->SetSelection(1);
 }
 
 TEST(MainWindowTest, PagesSwitchThroughTheirTabsAndTheRibbon)

@@ -672,7 +672,8 @@ void AppFrameBase::BuildReportsPage()
     m_ReportsDateRangeText = NewDateRangeText(m_ReportsRightPane);
     toolRow->Add(m_ReportsDateRangeText, 0, wxALL, FromDIP(15));
     m_ReportsDateRangeToolbar = NewDateRangeToolbar(m_ReportsRightPane, ID_REPORTS_DATE_RANGE);
-    toolRow->Add(m_ReportsDateRangeToolbar, 0, wxTOP | wxBOTTOM, FromDIP(5));
+    // As on the Backups and Tests pages, so the range stays in one place between them.
+    toolRow->Add(m_ReportsDateRangeToolbar, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(5));
     rightSizer->Add(toolRow, 0, wxEXPAND);
     // The web view starts on the empty page; the report viewer loads every page it shows.
     if (wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) {

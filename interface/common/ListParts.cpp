@@ -541,8 +541,20 @@ std::vector<wxString> WrappedTextRenderer::Lines(const wxString& text, const wxD
         lines.push_back(rest.Left(end));
         rest = rest.Mid(end + 1).Trim(false);
     }
+    if (!rest.empty() && !fits(rest)) {
+        // Cut after the last whole word that leaves room for the ellipsis, unless that
+        // gives up more than half the line.
+        const wxString cut = EndInEllipsis(rest, dc, width);
+        const size_t blank = cut.find_last_of(' ');
+        rest = blank != wxString::npos && blank * 2 >= cut.length()
+                   ? wxString(rest.Left(blank)).Trim().Trim(false) + kEllipsisMark
+                   : cut;
+        // The word before the ellipsis keeps no stop or comma of its own.
+        while (rest.length() > 1 && wxString(".,;:").Contains(rest[rest.length() - 2]))
+            rest.erase(rest.length() - 2, 1);
+    }
     if (!rest.empty())
-        lines.push_back(fits(rest) ? rest : EndInEllipsis(rest, dc, width));
+        lines.push_back(rest);
     return lines;
 }
 

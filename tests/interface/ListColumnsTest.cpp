@@ -909,6 +909,16 @@ TEST(ListColumnsTest, AWrappedCellBreaksBetweenWordsAndEndsInAnEllipsisWhenCut)
             EXPECT_EQ(lines[i].EndsWith(ellipsis), c.cut && i + 1 == lines.size()) << lines[i];
             joined += (i > 0 ? " " : "") + lines[i];
         }
+        // A line of several words is cut after a whole one, without its stop or comma.
+        const wxString& last = lines.back();
+        if (c.cut && last.Contains(" ")) {
+            EXPECT_TRUE(wxIsalnum(last[last.length() - 2])) << last;
+            const wxString stem = last.Left(last.length() - 1);
+            const size_t at = c.text.find(stem);
+            ASSERT_NE(at, wxString::npos) << last;
+            EXPECT_FALSE(at + stem.length() < c.text.length() && wxIsalnum(c.text[at + stem.length()]))
+                << "cut inside a word: " << last;
+        }
         if (c.cut)
             EXPECT_TRUE(c.text.StartsWith(joined.BeforeLast(ellipsis[0]))) << joined;
         else

@@ -95,7 +95,7 @@ wxString WithoutRunName(const wxString& words)
 
 }  // namespace
 
-wxString ShownStoredName(const wxString& path, bool withDate)
+ShownStoredNames ShownStoredNamesOf(const wxString& path)
 {
     const wxString name = path.AfterLast('/');
     wxString stem = name;
@@ -112,7 +112,7 @@ wxString ShownStoredName(const wxString& path, bool withDate)
         isLog = when.IsValid();
     }
     if (!when.IsValid())
-        return name;
+        return {name, name};
     stem.Replace("_", " ");
     while (stem.Replace("  ", " ") > 0) {
     }
@@ -124,6 +124,12 @@ wxString ShownStoredName(const wxString& path, bool withDate)
     // "07:58:17AM" reads as a time of day with its blank: "07:58:17 AM".
     if (time.length() > 2 && wxIsalpha(time.Last()) && wxIsdigit(time[time.length() - 3]))
         time.insert(time.length() - 2, " ");
-    const wxString at = withDate ? ShownDate(when) + ", " + time : time;
-    return stem.empty() ? at : stem + ", " + at;
+    const wxString title = stem.empty() ? wxString() : stem + ", ";
+    return {title + ShownDate(when) + ", " + time, title + time};
+}
+
+wxString ShownStoredName(const wxString& path, bool withDate)
+{
+    ShownStoredNames names = ShownStoredNamesOf(path);
+    return withDate ? names.WithDate : names.TimeOnly;
 }

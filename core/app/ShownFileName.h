@@ -11,3 +11,11 @@
 // shows as stored, its folder left out. Without `withDate`, the time of day alone follows the
 // title ("Family Photos, 07:58:17 AM"), for a cell beside the date. Any thread.
 wxString ShownStoredName(const wxString& path, bool withDate = true);
+
+// Both of ShownStoredName's forms of one name, worked out together: a cell that shows the one
+// that fits keeps them for its row.
+struct ShownStoredNames {
+    wxString WithDate;
+    wxString TimeOnly;
+};
+ShownStoredNames ShownStoredNamesOf(const wxString& path);

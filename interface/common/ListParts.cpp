@@ -8,6 +8,7 @@
 
 #include <wx/dataview.h>
 #include <wx/intl.h>
+#include <wx/dcclient.h>
 #include <wx/dcscreen.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
@@ -17,7 +18,9 @@
 #include "core/app/ShownFileName.h"
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/common/ColumnFit.h"
+#include "interface/common/CutText.h"
 #include "interface/common/PathRenderer.h"
+#include "interface/common/WrappedTextRenderer.h"
 
 namespace {
 
@@ -69,27 +72,28 @@ wxString ValueStart(const wxString& text)
     return text.Left(blanks) + value.Left(end > 0 ? end : kReadLetters) + kCutMark;
 }
 
-// What a path cell shows of `path` uncut: the shown name (PathRenderer), or the whole path.
-wxString ShownPath(const wxString& path, bool nameOnly)
+// What a path cell shows of `path` uncut: the shown name (PathRenderer: `names`, its
+// row's), or the whole path (no names).
+wxString ShownPath(const wxString& path, const ShownStoredNames* names)
 {
-    return nameOnly ? ShownStoredName(path) : path;
+    return names ? names->WithDate : path;
 }
 
 // How many letters of the shown names' ends tell the rows apart: `least`, or more while two
-// of them share that many.
-size_t DistinctEndLetters(const std::vector<wxString>& paths, size_t least, bool nameOnly)
+// of them share that many. `names` by row, or none where the cells show whole paths.
+size_t DistinctEndLetters(const std::vector<wxString>& paths, size_t least, const std::vector<ShownStoredNames>& names)
 {
-    std::vector<wxString> names;
+    std::vector<wxString> ends;
     size_t longest = 0;
-    for (const wxString& path : paths) {
-        names.push_back(nameOnly ? ShownStoredName(path, false) : path.AfterLast('/'));
-        longest = std::max(longest, names.back().length());
+    for (size_t row = 0; row < paths.size(); ++row) {
+        ends.push_back(row < names.size() ? names[row].TimeOnly : paths[row].AfterLast('/'));
+        longest = std::max(longest, ends.back().length());
     }
     for (size_t letters = least;; ++letters) {
-        std::set<wxString> ends;
+        std::set<wxString> seen;
         bool apart = true;
-        for (const wxString& name : names)
-            apart = ends.insert(name.Right(letters)).second && apart;
+        for (const wxString& name : ends)
+            apart = seen.insert(name.Right(letters)).second && apart;
         if (apart || letters >= longest)
             return letters;
     }
@@ -97,20 +101,21 @@ size_t DistinctEndLetters(const std::vector<wxString>& paths, size_t least, bool
 
 // The narrowest cell in which a path shows `startLetters` of the start of its file name (a
 // backup's kind and its job's title) and `endLetters` of its end (the time stamp and the
-// extension): what tells the rows apart. The path's folder (unless the cell shows `nameOnly`,
-// as PathRenderer does) and the middle of its name give way first.
-int PathEndsWidth(const wxString& path, const wxDC& dc, size_t startLetters, size_t endLetters, bool nameOnly)
+// extension): what tells the rows apart. The path's folder (unless the cell shows the shown
+// `names`, as PathRenderer does) and the middle of its name give way first.
+int PathEndsWidth(const wxString& path, const ShownStoredNames* names, const wxDC& dc, size_t startLetters,
+                  size_t endLetters)
 {
     // A shown name cut leaves out its date first: its end is the time of day.
-    const wxString name = nameOnly ? ShownStoredName(path, false) : path.AfterLast('/');
+    const wxString name = names ? names->TimeOnly : path.AfterLast('/');
     // Its time of day at most: a cut title ends in an ellipsis before it.
     const size_t time = name.Contains(", ") ? wxString(name.AfterLast(',')).Trim(false).length() : name.length();
-    const wxString start = name.Left(startLetters), end = name.Right(nameOnly ? std::min(endLetters, time) : endLetters);
-    int narrow = 0, wide = dc.GetTextExtent(ShownPath(path, nameOnly)).x;  // all of it shows in `wide`
+    const wxString start = name.Left(startLetters), end = name.Right(names ? std::min(endLetters, time) : endLetters);
+    int narrow = 0, wide = dc.GetTextExtent(ShownPath(path, names)).x;  // all of it shows in `wide`
     while (narrow < wide) {
         const int middle = (narrow + wide) / 2;
         const wxString shown =
-            nameOnly ? PathRenderer::ShownName(path, dc, middle) : PathRenderer::ShownText(path, dc, middle);
+            names ? PathRenderer::ShownName(*names, dc, middle) : PathRenderer::ShownText(path, dc, middle);
         if (shown.EndsWith(end) && shown.Contains(start))
             wide = middle;
         else
@@ -200,7 +205,7 @@ Fitted FitColumnsWithPadding(wxDataViewListCtrl* list, const std::vector<int>& w
         // Even a whole column ends in an ellipsis in a window too small for it.
         if (wxDataViewRenderer* renderer = column->GetRenderer())
             renderer->EnableEllipsize(fit == CellFit::CutMiddle ? wxELLIPSIZE_MIDDLE : wxELLIPSIZE_END);
-        const bool nameOnly = dynamic_cast<PathRenderer*>(column->GetRenderer()) != nullptr;
+        const auto* paths = dynamic_cast<const PathRenderer*>(column->GetRenderer());
         shown.push_back(column);
         starts.push_back(index < widths.size() ? widths[index] : 0);
         const int request = HeaderRequest(column);
@@ -210,10 +215,15 @@ Fitted FitColumnsWithPadding(wxDataViewListCtrl* list, const std::vector<int>& w
         if (index < contents.size()) {
             const int margin = list->FromDIP(PathRenderer::kMargin);
             const std::vector<wxString>& texts = contents[index].Texts;
+            // The shown name of each row, as its cells show it.
+            std::vector<ShownStoredNames> names;
+            if (paths)
+                for (const wxString& text : texts)
+                    names.push_back(paths->Names(text));
             const size_t ends =
-                fit == CellFit::CutMiddle ? DistinctEndLetters(texts, PathRenderer::kEndLetters, nameOnly) : 0;
+                fit == CellFit::CutMiddle ? DistinctEndLetters(texts, PathRenderer::kEndLetters, names) : 0;
             const size_t shortEnds =
-                fit == CellFit::CutMiddle ? DistinctEndLetters(texts, PathRenderer::kShortEndLetters, nameOnly) : 0;
+                fit == CellFit::CutMiddle ? DistinctEndLetters(texts, PathRenderer::kShortEndLetters, names) : 0;
             std::vector<std::wstring> values;
             if (fit == CellFit::WholeFirst) {
                 std::set<wxString> distinct(texts.begin(), texts.end());
@@ -221,16 +231,18 @@ Fitted FitColumnsWithPadding(wxDataViewListCtrl* list, const std::vector<int>& w
                 for (const wxString& text : distinct)
                     values.push_back(text.ToStdWstring());
             }
-            for (const wxString& text : contents[index].Texts) {
+            for (size_t row = 0; row < texts.size(); ++row) {
+                const wxString& text = texts[row];
+                const ShownStoredNames* name = paths ? &names[row] : nullptr;
                 const int around = contents[index].IconWidth + list->FromDIP(padding);
-                need = std::max(need, dc.GetTextExtent(ShownPath(text, nameOnly)).x + around);
+                need = std::max(need, dc.GetTextExtent(ShownPath(text, name)).x + around);
                 const int start = fit == CellFit::CutMiddle
-                                      ? PathEndsWidth(text, dc, kNameStart, kNameEnd, nameOnly) + margin
+                                      ? PathEndsWidth(text, name, dc, kNameStart, kNameEnd) + margin
                                       : dc.GetTextExtent(ValueStart(text)).x;
                 beginning = std::max(beginning, start + around);
                 if (fit == CellFit::CutMiddle) {
-                    least = std::max(least, PathEndsWidth(text, dc, 0, ends, nameOnly) + margin + around);
-                    shorter = std::max(shorter, PathEndsWidth(text, dc, 0, shortEnds, nameOnly) + margin + around);
+                    least = std::max(least, PathEndsWidth(text, name, dc, 0, ends) + margin + around);
+                    shorter = std::max(shorter, PathEndsWidth(text, name, dc, 0, shortEnds) + margin + around);
                 } else if (fit != CellFit::Whole) {
                     // A cut value's first word; a type's or state's as far as tells it from the others.
                     const wxString shown(DistinctStart(text.ToStdWstring(), values));
@@ -363,9 +375,21 @@ void ShowCutTextTips(wxDataViewListCtrl* list, unsigned column)
         if (item.IsOk() && under && under->GetModelColumn() == column) {
             const int row = list->ItemToRow(item);
             const wxString text = row == wxNOT_FOUND ? wxString() : CellText(list, row, static_cast<int>(column));
-            // The renderer keeps a few pixels a side clear of the column's edges.
-                    if (list->GetTextExtent(text).x > under->GetWidth() - list->FromDIP(8))
+            if (dynamic_cast<WrappedTextRenderer*>(under->GetRenderer())) {
+                // Cut only where its lines end in an ellipsis.
+                wxClientDC dc(list->GetMainWindow());
+                dc.SetFont(list->GetFont());
+                const int height = list->GetItemRect(item, under).height;
+                const std::vector<wxString> lines = WrappedTextRenderer::Lines(
+                    text, dc, under->GetWidth() - list->FromDIP(WrappedTextRenderer::kMargin),
+                    std::min(WrappedTextRenderer::kMostLines,
+                             static_cast<size_t>(std::max(1, height / std::max(1, dc.GetCharHeight())))));
+                if (!lines.empty() && lines.back().EndsWith(kCutMark) && !text.EndsWith(kCutMark))
+                    tip = text;
+            } else if (list->GetTextExtent(text).x > under->GetWidth() - list->FromDIP(8)) {
+                // The renderer keeps a few pixels a side clear of the column's edges.
                 tip = text;
+            }
         }
         if (tip.empty())
             list->UnsetToolTip();
@@ -466,4 +490,93 @@ void AppendMenuItems(wxMenu* menu, const std::vector<JobMenuItem>& items)
             entry->SetBitmap(bitmap);
         menu->Append(entry);
     }
+}
+
+// ---- WrappedTextRenderer ----
+
+WrappedTextRenderer::WrappedTextRenderer()
+    : wxDataViewCustomRenderer("string", wxDATAVIEW_CELL_INERT, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL)
+{
+}
+
+bool WrappedTextRenderer::SetValue(const wxVariant& value)
+{
+    m_Text = value.GetString();
+    return true;
+}
+
+bool WrappedTextRenderer::GetValue(wxVariant& value) const
+{
+    value = m_Text;
+    return true;
+}
+
+wxSize WrappedTextRenderer::GetSize() const
+{
+    // The toolkit gives a cell no more height than this, whatever the row's.
+    wxSize size = GetTextExtent(m_Text);
+    size.x += GetView() ? GetView()->FromDIP(kMargin) : kMargin;
+    size.y *= static_cast<int>(kMostLines);
+    return size;
+}
+
+std::vector<wxString> WrappedTextRenderer::Lines(const wxString& text, const wxDC& dc, int width, size_t most)
+{
+    std::vector<wxString> lines;
+    if (most == 0 || width <= 0)
+        return lines;
+    const auto fits = [&](const wxString& line) { return dc.GetTextExtent(line).x <= width; };
+    wxString line, rest = text;
+    rest.Trim().Trim(false);
+    while (!rest.empty() && lines.size() + 1 < most) {
+        if (fits(rest))
+            break;
+        // The words that fit; a word wider than the line by itself ends the lines there.
+        size_t end = 0;
+        for (size_t blank = rest.find(' '); blank != wxString::npos && fits(rest.Left(blank));
+             blank = rest.find(' ', blank + 1))
+            end = blank;
+        if (end == 0)
+            break;
+        lines.push_back(rest.Left(end));
+        rest = rest.Mid(end + 1).Trim(false);
+    }
+    if (!rest.empty() && !fits(rest)) {
+        // Cut after the last whole word that leaves room for the ellipsis, unless that
+        // gives up more than half the line.
+        const wxString cut = EndInEllipsis(rest, dc, width);
+        const size_t blank = cut.find_last_of(' ');
+        rest = blank != wxString::npos && blank * 2 >= cut.length()
+                   ? wxString(rest.Left(blank)).Trim().Trim(false) + kEllipsisMark
+                   : cut;
+        // The word before the ellipsis keeps no stop or comma of its own.
+        while (rest.length() > 1 && wxString(".,;:").Contains(rest[rest.length() - 2]))
+            rest.erase(rest.length() - 2, 1);
+    }
+    if (!rest.empty())
+        lines.push_back(rest);
+    return lines;
+}
+
+bool WrappedTextRenderer::Render(wxRect cell, wxDC* dc, int state)
+{
+    // Drawn here, not through the toolkit's text cell, which would cut each line again in
+    // its own measure.
+    wxWindow* view = GetView();
+    if (view)
+        dc->SetFont(view->GetFont());
+    const int margin = view ? view->FromDIP(kMargin) : kMargin;
+    const int lineHeight = std::max(1, dc->GetCharHeight());
+    const size_t most = std::min(kMostLines, static_cast<size_t>(std::max(1, cell.height / lineHeight)));
+    const std::vector<wxString> lines = Lines(m_Text, *dc, cell.width - margin, most);
+    const bool selected = (state & wxDATAVIEW_CELL_SELECTED) != 0;
+    dc->SetTextForeground(selected ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT)
+                                   : (view ? view->GetForegroundColour()
+                                           : wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT)));
+    int top = cell.y + (cell.height - lineHeight * static_cast<int>(lines.size())) / 2;
+    for (const wxString& line : lines) {
+        dc->DrawText(line, cell.x + margin / 2, top);
+        top += lineHeight;
+    }
+    return true;
 }

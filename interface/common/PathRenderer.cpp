@@ -2,8 +2,10 @@
 
 #include <wx/control.h>
 #include <wx/dc.h>
+#include <wx/translation.h>
 
-#include "core/app/ShownFileName.h"
+#include "core/common/Formatting.h"
+#include "interface/common/CutText.h"
 
 namespace {
 
@@ -26,7 +28,7 @@ wxString CutName(const wxString& name, const wxDC& dc, int width)
         start = 0;
     size_t shown = 0, hidden = name.length() - start;
     if (!fits(name.Left(start) + kEllipsis))
-        return wxControl::Ellipsize(name, dc, wxELLIPSIZE_END, width);
+        return EndInEllipsis(name, dc, width);
     while (shown + 1 < hidden) {
         const size_t middle = (shown + hidden) / 2;
         if (fits(name.Left(start) + kEllipsis + name.Right(middle)))
@@ -59,7 +61,7 @@ bool PathRenderer::GetValue(wxVariant& value) const
 
 wxSize PathRenderer::GetSize() const
 {
-    wxSize size = GetTextExtent(ShownStoredName(m_Path));
+    wxSize size = GetTextExtent(Names(m_Path).WithDate);
     size.x += GetView() ? GetView()->FromDIP(kMargin) : kMargin;
     return size;
 }
@@ -69,17 +71,39 @@ bool PathRenderer::Render(wxRect cell, wxDC* dc, int state)
     if (GetView())
         dc->SetFont(GetView()->GetFont());
     const int margin = GetView() ? GetView()->FromDIP(kMargin) : kMargin;
-    RenderText(ShownName(m_Path, *dc, cell.width - margin), 0, cell, dc, state);
+    RenderText(ShownName(Names(m_Path), *dc, cell.width - margin), 0, cell, dc, state);
     return true;
+}
+
+const ShownStoredNames& PathRenderer::Names(const wxString& path) const
+{
+    // A long-lived list shows many paths over time; the names of those gone are made again.
+    constexpr size_t kMostNames = 4096;
+    const void* translations = wxTranslations::Get();
+    const wxString dateForm = ShownDateForm();
+    if (translations != m_NamesTranslations || dateForm != m_NamesDateForm || m_Names.size() >= kMostNames) {
+        m_Names.clear();
+        m_NamesTranslations = translations;
+        m_NamesDateForm = dateForm;
+    }
+    auto found = m_Names.find(path);
+    if (found == m_Names.end())
+        found = m_Names.emplace(path, ShownStoredNamesOf(path)).first;
+    return found->second;
 }
 
 wxString PathRenderer::ShownName(const wxString& path, const wxDC& dc, int width)
 {
-    const wxString name = ShownStoredName(path);
+    return ShownName(ShownStoredNamesOf(path), dc, width);
+}
+
+wxString PathRenderer::ShownName(const ShownStoredNames& names, const wxDC& dc, int width)
+{
+    const wxString& name = names.WithDate;
     if (dc.GetTextExtent(name).x <= width)
         return name;
     // The row's date shows beside it: the title and the time of day go on without it.
-    const wxString timeOnly = ShownStoredName(path, false);
+    const wxString& timeOnly = names.TimeOnly;
     if (dc.GetTextExtent(timeOnly).x <= width)
         return timeOnly;
     // The title's start that fits before the time of day, or where no readable start does,
@@ -90,7 +114,7 @@ wxString PathRenderer::ShownName(const wxString& path, const wxDC& dc, int width
         const int room = width - dc.GetTextExtent(", " + time).x;
         if (dc.GetTextExtent(title.Left(kReadableStart) + kEllipsis).x > room)
             return time;
-        return wxControl::Ellipsize(title, dc, wxELLIPSIZE_END, room) + ", " + time;
+        return EndInEllipsis(title, dc, room) + ", " + time;
     }
     return CutName(timeOnly, dc, width);
 }
@@ -120,4 +144,19 @@ wxString PathRenderer::ShownText(const wxString& path, const wxDC& dc, int width
         end = before;
     }
     return kEllipsis + shown;
+}
+
+wxString EndInEllipsis(const wxString& text, const wxDC& dc, int width)
+{
+    if (dc.GetTextExtent(text).x <= width)
+        return text;
+    size_t shown = 0, hidden = text.length();
+    while (shown + 1 < hidden) {
+        const size_t middle = (shown + hidden) / 2;
+        if (dc.GetTextExtent(text.Left(middle) + kEllipsisMark).x <= width)
+            shown = middle;
+        else
+            hidden = middle;
+    }
+    return wxString(text.Left(shown)).Trim() + kEllipsisMark;
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <unordered_map>
+
 #include <wx/dataview.h>
+
+#include "core/app/ShownFileName.h"
 
 // A path cell that shows the file's name as ShownStoredName gives it, the stored path left to
 // the row's tooltip (ShowPathTips): a name too wide for its cell first leaves out its date,
@@ -18,6 +22,10 @@ public:
 
     // What a cell `width` pixels wide shows of `path`'s shown name, measured in `dc`'s font.
     static wxString ShownName(const wxString& path, const wxDC& dc, int width);
+    static wxString ShownName(const ShownStoredNames& names, const wxDC& dc, int width);
+    // The shown names of `path`, worked out once for each path the column shows (again
+    // after the interface language changes).
+    const ShownStoredNames& Names(const wxString& path) const;
     // What a box `width` pixels wide shows of `path` where its folders count too: the path
     // whole, or an ellipsis, the folders nearest the file that fit whole and the file name,
     // cut as above when it is too wide by itself.
@@ -34,4 +42,8 @@ public:
 
 private:
     wxString m_Path;
+    mutable std::unordered_map<wxString, ShownStoredNames> m_Names;
+    // The translations and date form m_Names were made with.
+    mutable const void* m_NamesTranslations = nullptr;
+    mutable wxString m_NamesDateForm;
 };

@@ -3,7 +3,11 @@
 #include <algorithm>
 
 #include <wx/display.h>
+#include <wx/dcclient.h>
 #include <wx/imaglist.h>
+#include <wx/listctrl.h>
+#include <wx/renderer.h>
+#include <wx/settings.h>
 #include <wx/ribbon/art.h>
 #include <wx/sizer.h>
 #include <wx/translation.h>
@@ -17,8 +21,64 @@
 #include "interface/art/UiFonts.h"
 #include "interface/common/DialogParts.h"
 #include "interface/common/PathRenderer.h"
+#include "interface/common/WrappedTextRenderer.h"
 
 namespace {
+
+// The toolkit's icon list highlights only a selected page's label: the page list paints its
+// items itself, the selected one highlighted whole, its picture and its label, across the
+// list's width.
+void HighlightWholePages(wxListView* pages)
+{
+    if (pages->GetChildren().empty())
+        return;
+    wxWindow* items = pages->GetChildren().front();  // the generic list's item window
+    items->Bind(wxEVT_PAINT, [pages, items](wxPaintEvent&) {
+        wxPaintDC dc(items);
+        dc.SetBackground(wxBrush(items->GetBackgroundColour()));
+        dc.Clear();
+        dc.SetFont(pages->GetFont());
+        wxImageList* images = pages->GetImageList(wxIMAGE_LIST_NORMAL);
+        const int margin = items->FromDIP(3);
+        const bool focused = wxWindow::FindFocus() == items || wxWindow::FindFocus() == pages;
+        for (long item = 0; item < pages->GetItemCount(); ++item) {
+            wxRect bounds;
+            if (!pages->GetItemRect(item, bounds, wxLIST_RECT_BOUNDS))
+                continue;
+            const bool selected = pages->GetItemState(item, wxLIST_STATE_SELECTED) != 0;
+            if (selected) {
+                const wxRect whole(margin, bounds.y, items->GetClientSize().x - 2 * margin, bounds.height);
+                wxRendererNative::Get().DrawItemSelectionRect(items, dc, whole,
+                                                              wxCONTROL_SELECTED | (focused ? int(wxCONTROL_FOCUSED) : 0));
+            }
+            wxListItem info;
+            info.SetId(item);
+            info.SetMask(wxLIST_MASK_IMAGE | wxLIST_MASK_TEXT);
+            pages->GetItem(info);
+            // The picture above its label, the two centred in the item.
+            int width = 0, height = 0;
+            const bool picture = images && info.GetImage() >= 0 && images->GetSize(info.GetImage(), width, height);
+            const wxSize text = dc.GetTextExtent(info.GetText());
+            const int gap = picture ? items->FromDIP(4) : 0;
+            const int top = bounds.y + (bounds.height - (height + gap + text.y)) / 2;
+            const int centre = bounds.x + bounds.width / 2;
+            if (picture)
+                images->Draw(info.GetImage(), dc, centre - width / 2, top, wxIMAGELIST_DRAW_TRANSPARENT);
+            dc.SetTextForeground(selected ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT)
+                                          : pages->GetForegroundColour());
+            dc.DrawText(info.GetText(), centre - text.x / 2, top + height + gap);
+        }
+    });
+    // The toolkit repaints only an item's own bounds; the highlight is wider.
+    const auto repaint = [items](wxEvent& event) {
+        event.Skip();
+        items->Refresh();
+    };
+    pages->Bind(wxEVT_LIST_ITEM_SELECTED, repaint);
+    pages->Bind(wxEVT_LIST_ITEM_DESELECTED, repaint);
+    items->Bind(wxEVT_SET_FOCUS, repaint);
+    items->Bind(wxEVT_KILL_FOCUS, repaint);
+}
 
 struct RibbonButton {
     int Id;
@@ -158,6 +218,7 @@ AppFrameBase::AppFrameBase(wxWindow* parent, wxWindowID id, const wxString& titl
     m_MainListbook->SetFont(UiFont(9));
     m_MainListbook->AssignImageList(new wxImageList(FromDIP(48), FromDIP(48), true));
     DialogParts::CentrePageTitles(m_MainListbook);
+    HighlightWholePages(m_MainListbook->GetListView());
     frameSizer->Add(m_MainListbook, 1, wxEXPAND, 0);
 
     BuildDashboardPage();
@@ -395,7 +456,10 @@ void AppFrameBase::BuildDashboardPage()
     AddIconTextColumn(m_BackupHistoryList, _("Job"), FromDIP(150));
     AddIconTextColumn(m_BackupHistoryList, _("Performed On"), FromDIP(150));
     AddIconTextColumn(m_NotificationsList, _("Status"), FromDIP(150));
-    AddTextColumn(m_NotificationsList, _("Message"), FromDIP(300));
+    // A message goes on to a second line rather than end in an ellipsis.
+    m_NotificationsList->AppendColumn(new wxDataViewColumn(_("Message"), new WrappedTextRenderer,
+                                                           m_NotificationsList->GetColumnCount(), FromDIP(300),
+                                                           wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE));
 
     inner->SetSizer(innerSizer);
     m_DashboardPanel->SetSizer(pageSizer);
@@ -479,7 +543,8 @@ void AppFrameBase::BuildBackupsPage()
     m_BackupsDateRangeText = NewDateRangeText(m_BackupsRightPane);
     toolRow->Add(m_BackupsDateRangeText, 0, wxALL, FromDIP(15));
     m_BackupsDateRangeToolbar = NewDateRangeToolbar(m_BackupsRightPane, ID_BACKUPS_DATE_RANGE);
-    toolRow->Add(m_BackupsDateRangeToolbar, 0, wxTOP | wxBOTTOM, FromDIP(5));
+    // Level with the range it picks, clear of the window's edge.
+    toolRow->Add(m_BackupsDateRangeToolbar, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(5));
     rightSizer->Add(toolRow, 0, wxEXPAND);
 
     m_BackupList = NewList(m_BackupsRightPane, wxDV_ROW_LINES | wxDV_MULTIPLE);
@@ -488,7 +553,7 @@ void AppFrameBase::BuildBackupsPage()
     AddPathColumn(m_BackupList, _("Backup"), wxCOL_WIDTH_AUTOSIZE);
     AddTextColumn(m_BackupList, _("Notes"), wxCOL_WIDTH_AUTOSIZE);
     AddIconTextColumn(m_BackupList, _("Location"), wxCOL_WIDTH_AUTOSIZE);
-    rightSizer->Add(m_BackupList, 1, wxEXPAND, 0);
+    rightSizer->Add(m_BackupList, 1, wxEXPAND | wxRIGHT, FromDIP(5));  // as far from the edge as the job list
 
     auto* pagerRow = new wxBoxSizer(wxHORIZONTAL);
     auto* pagerColumn = new wxBoxSizer(wxVERTICAL);
@@ -542,7 +607,8 @@ void AppFrameBase::BuildTestsPage()
     m_TestsDateRangeText = NewDateRangeText(m_TestsRightPane);
     toolRow->Add(m_TestsDateRangeText, 0, wxALL, FromDIP(15));
     m_TestsDateRangeToolbar = NewDateRangeToolbar(m_TestsRightPane, ID_TESTS_DATE_RANGE);
-    toolRow->Add(m_TestsDateRangeToolbar, 0, wxTOP | wxBOTTOM, FromDIP(5));
+    // Level with the range it picks, clear of the window's edge.
+    toolRow->Add(m_TestsDateRangeToolbar, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(5));
     rightSizer->Add(toolRow, 0, wxEXPAND);
 
     m_TestList = NewList(m_TestsRightPane, wxDV_ROW_LINES | wxDV_MULTIPLE);
@@ -551,7 +617,7 @@ void AppFrameBase::BuildTestsPage()
     AddPathColumn(m_TestList, _("Report"), wxCOL_WIDTH_AUTOSIZE);
     AddTextColumn(m_TestList, _("Duration"), wxCOL_WIDTH_AUTOSIZE);
     AddTextColumn(m_TestList, _("Result"), wxCOL_WIDTH_AUTOSIZE);
-    rightSizer->Add(m_TestList, 1, wxEXPAND, 0);
+    rightSizer->Add(m_TestList, 1, wxEXPAND | wxRIGHT, FromDIP(5));  // as far from the edge as the job list
 
     auto* pager = new wxBoxSizer(wxHORIZONTAL);
     m_TestsPrevButton = NewPagerButton(m_TestsRightPane, _("<PREV"));
@@ -606,7 +672,8 @@ void AppFrameBase::BuildReportsPage()
     m_ReportsDateRangeText = NewDateRangeText(m_ReportsRightPane);
     toolRow->Add(m_ReportsDateRangeText, 0, wxALL, FromDIP(15));
     m_ReportsDateRangeToolbar = NewDateRangeToolbar(m_ReportsRightPane, ID_REPORTS_DATE_RANGE);
-    toolRow->Add(m_ReportsDateRangeToolbar, 0, wxTOP | wxBOTTOM, FromDIP(5));
+    // As on the Backups and Tests pages, so the range stays in one place between them.
+    toolRow->Add(m_ReportsDateRangeToolbar, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(5));
     rightSizer->Add(toolRow, 0, wxEXPAND);
     // The web view starts on the empty page; the report viewer loads every page it shows.
     if (wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) {

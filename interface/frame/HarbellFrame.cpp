@@ -59,6 +59,7 @@
 #include "interface/art/UiFonts.h"
 #include "interface/common/HarbEmptyWindowInfoText.h"
 #include "interface/common/ListParts.h"
+#include "interface/common/WrappedTextRenderer.h"
 #include "interface/common/PathFileDialog.h"
 #include "interface/editors/PowerActionDialog.h"
 #include "interface/frame/HarbStatusBar.h"
@@ -418,6 +419,10 @@ void HarbellFrame::BuildInterface()
                                      m_TestsLeftPaneList, m_TestList, m_ReportsList, m_ReportJobsList})
         list->SetRowHeight(kRowHeight);
     m_JobsLeftPaneList->SetRowHeight(kRowHeight);
+    // A notification's two lines and a margin: more of them show in the card.
+    m_NotificationsList->SetRowHeight(static_cast<int>(WrappedTextRenderer::kMostLines) *
+                                          m_NotificationsList->GetCharHeight() +
+                                      m_NotificationsList->FromDIP(10));
     // The Dashboard's lists share the page: when the window's size or a scroll bar changes
     // their room, their columns are fitted again to the rows they show.
     for (wxDataViewListCtrl* list :

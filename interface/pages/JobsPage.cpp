@@ -50,6 +50,16 @@ bool HasActivityToRush(const Job& job)
     }
 }
 
+// The type of a job's next activity; a job with none coming (its Status says it runs by
+// hand) shows a dash rather than the same word twice.
+wxString ShownActivityType(const wxString& name)
+{
+    if (name.empty() || name == ActivityTypeName(ActivityType::Manual) ||
+        name == wxGetTranslation(ActivityTypeName(ActivityType::Manual)))
+        return wxString::FromUTF8("\u2014");
+    return wxGetTranslation(name);
+}
+
 // A job's picture in the job list: a running job keeps its own, with a badge that it runs.
 wxBitmap JobRowBitmap(int jobDataType, bool running)
 {
@@ -128,7 +138,7 @@ void JobsPage::AddRow(const Job& job)
     row.push_back(wxVariant(job.Description));
     const wxDateTime now = Clock::Get().Now();
     row.push_back(wxVariant(job.GetNextActivityText(now)));
-    row.push_back(wxVariant(wxGetTranslation(ActivityTypeName(job.GetUpcomingActivityType(now)))));
+    row.push_back(wxVariant(ShownActivityType(ActivityTypeName(job.GetUpcomingActivityType(now)))));
     row.push_back(wxVariant(job.GetActiveScheduleTitle(now)));
     row.push_back(wxVariant(GetJobStatusText(static_cast<int>(job.Status))));
     m_List->AppendItem(row);
@@ -144,6 +154,8 @@ void JobsPage::SetCellText(const wxString& text, const wxString& jobTitle, int c
         return;
     if (column == 0)
         m_List->SetValue(IconText(text, wxNullBitmap), row, column);
+    else if (column == kNextActivityTypeColumn)
+        m_List->SetTextValue(ShownActivityType(text), row, column);
     else
         m_List->SetTextValue(text, row, column);
     if (column == kJobStatusColumn) {

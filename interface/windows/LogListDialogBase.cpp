@@ -29,7 +29,7 @@ LogListDialogBase::LogListDialogBase(wxWindow* parent, const wxString& title)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     m_TitleLabel = new wxStaticText(this, wxID_ANY, title);
-    m_TitleLabel->SetFont(UiFont(12));
+    m_TitleLabel->SetFont(UiFont(12, wxFONTWEIGHT_BOLD));  // the window's heading
     top->Add(m_TitleLabel, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     // A frameless read-only field that never takes the focus reads as the range it shows, not as
     // a field to type in; set against the tool that changes it, in the list's weight, it reads
@@ -39,7 +39,8 @@ LogListDialogBase::LogListDialogBase(wxWindow* parent, const wxString& title)
     m_RangeField->DisableFocusFromKeyboard();
     m_RangeField->SetFont(UiFont(11));
     m_RangeField->SetMinSize(wxSize(ConvertDialogToPixels(wxSize(200, -1)).GetWidth(), -1));
-    top->Add(m_RangeField, 0, wxTOP | wxBOTTOM | wxLEFT | wxALIGN_CENTER_VERTICAL, 5);
+    // A gap before its tool, as between any two controls of a row.
+    top->Add(m_RangeField, 0, wxTOP | wxBOTTOM | wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
     m_ToolBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                  wxAUI_TB_HORZ_LAYOUT | wxAUI_TB_TEXT | wxAUI_TB_PLAIN_BACKGROUND);
     m_ToolBar->AddTool(kDateRangeTool, _("Select Date Range"), LoadAppFrameBitmap("TodaySchedule"), wxNullBitmap,
@@ -67,6 +68,7 @@ LogListDialogBase::LogListDialogBase(wxWindow* parent, const wxString& title)
     foot->AddStretchSpacer();
     m_CloseButton = new DialogParts::BorderlessButton(this, _("Close"));
     foot->Add(m_CloseButton, 0, wxALL, 5);
+    m_CloseButton->SetDefault();  // the window's one way on
     sizer->Add(foot, 0, wxEXPAND);
     SetSizer(DialogParts::WithWindowBorder(this, sizer));
     SetSize(FromDIP(wxSize(920, 560)));

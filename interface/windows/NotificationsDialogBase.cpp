@@ -52,6 +52,7 @@ NotificationsDialogBase::NotificationsDialogBase(wxWindow* parent)
     buttons->Add(m_ExportButton, 0, wxALL, 5);
     buttons->AddStretchSpacer();
     buttons->Add(m_CloseButton, 0, wxALL, 5);
+    m_CloseButton->SetDefault();  // the window's one way on
     sizer->Add(buttons, 0, wxEXPAND);
     SetSizer(DialogParts::WithWindowBorder(this, sizer));
     Layout();

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/dcmemory.h>
+
 #include <wx/dataview.h>
 #include <wx/dcclient.h>
 #include <wx/frame.h>
@@ -33,6 +35,7 @@
 #include "interface/app/RunningActivity.h"
 #include "interface/common/ListParts.h"
 #include "interface/common/PathRenderer.h"
+#include "interface/common/WrappedTextRenderer.h"
 #include "interface/frame/HarbellFrame.h"
 #include "interface/pages/TestsPage.h"
 #include "interface/progress/TestDialog.h"
@@ -873,6 +876,56 @@ TEST(ListColumnsTest, APathCellShowsItsFileNameWithItsPathAsItsTip)
 
 // A dashboard message cut by its column shows whole as the row's tip under the pointer; one
 // that fits, and the status beside it, show none.
+// A wrapped cell's lines: each fits, they break between words and keep every word in order,
+// and only the last one shown ends in an ellipsis, where the text goes on.
+TEST(ListColumnsTest, AWrappedCellBreaksBetweenWordsAndEndsInAnEllipsisWhenCut)
+{
+    wxBitmap bitmap(10, 10);
+    wxMemoryDC dc(bitmap);
+    dc.SetFont(*wxNORMAL_FONT);
+    const int width = dc.GetTextExtent("Full backup created: Family").x;
+    const wxString ellipsis = wxString::FromUTF8("\u2026");
+    const struct {
+        const char* name;
+        wxString text;
+        size_t most;
+        size_t lines;
+        bool cut;
+    } cases[] = {
+        {"fits", "Full backup", 2, 1, false},
+        {"two lines", "Full backup created: Family Photos", 2, 2, false},
+        {"too long for two", "Full backup created: Family Photos, 25/12/2026, 01:00:09 PM, time taken 3 s", 2, 2, true},
+        {"one line allowed", "Full backup created: Family Photos", 1, 1, true},
+        {"a word wider than the line", "Fullbackupcreated:FamilyPhotos,25/12/2026", 2, 1, true},
+        {"three lines allowed", "Full backup created: Family Photos, 25/12/2026, 01:00:09 PM", 3, 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<wxString> lines = WrappedTextRenderer::Lines(c.text, dc, width, c.most);
+        ASSERT_EQ(lines.size(), c.lines);
+        wxString joined;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_LE(dc.GetTextExtent(lines[i]).x, width) << lines[i];
+            EXPECT_EQ(lines[i].EndsWith(ellipsis), c.cut && i + 1 == lines.size()) << lines[i];
+            joined += (i > 0 ? " " : "") + lines[i];
+        }
+        // A line of several words is cut after a whole one, without its stop or comma.
+        const wxString& last = lines.back();
+        if (c.cut && last.Contains(" ")) {
+            EXPECT_TRUE(wxIsalnum(last[last.length() - 2])) << last;
+            const wxString stem = last.Left(last.length() - 1);
+            const size_t at = c.text.find(stem);
+            ASSERT_NE(at, wxString::npos) << last;
+            EXPECT_FALSE(at + stem.length() < c.text.length() && wxIsalnum(c.text[at + stem.length()]))
+                << "cut inside a word: " << last;
+        }
+        if (c.cut)
+            EXPECT_TRUE(c.text.StartsWith(joined.BeforeLast(ellipsis[0]))) << joined;
+        else
+            EXPECT_EQ(joined, c.text);
+    }
+}
+
 TEST(ListColumnsTest, ACutNotificationShowsItsWholeMessageAsItsTip)
 {
     HarbellFrame* frame = gui::Frame();
@@ -898,11 +951,28 @@ TEST(ListColumnsTest, ACutNotificationShowsItsWholeMessageAsItsTip)
                 return static_cast<int>(row);
         return -1;
     };
+    // A message a little wider than its column goes on to a second line whole: no tip.
+    wxString twoLines = "Tip check of a message on two lines:";
+    {
+        const int width = list->GetColumn(1)->GetWidth();
+        for (int i = 0; list->GetTextExtent(twoLines).x < width * 3 / 2; ++i)
+            twoLines += wxString::Format(" word%d", i);
+    }
+    Logger::Get().AddNotification(NotificationType::Warning, twoLines);
+    frame->RefreshDashboard();
+    const unsigned again = frame->GetDashboardPage()->GetGeneration();
+    ASSERT_TRUE(gui::PumpUntil([&] { return frame->GetDashboardPage()->GetDeliveredGeneration() >= again; }, 10s));
+    gui::PumpFor(500ms);
     wxUIActionSimulator pointer;
     const auto pointAt = [&](const wxString& message, unsigned column) {
         const int row = rowOf(message);
         ASSERT_GE(row, 0);
         list->EnsureVisible(list->RowToItem(row));
+        // A scrolled list draws the row where it now is only a little later.
+        gui::PumpUntil([&] {
+            const wxRect shown = list->GetItemRect(list->RowToItem(row));
+            return !shown.IsEmpty() && wxRect(list->GetClientSize()).Contains(shown);
+        }, 5s);
         gui::Settle();
         const wxRect cell = list->GetItemRect(list->RowToItem(row), list->GetColumn(column));
         pointer.MouseMove(list->ClientToScreen(cell.GetLeftTop() + wxPoint(8, cell.height / 2)));
@@ -916,8 +986,12 @@ TEST(ListColumnsTest, ACutNotificationShowsItsWholeMessageAsItsTip)
         {"a cut message", longMessage, 1, longMessage},
         {"its status", longMessage, 0, wxString()},
         {"a message that fits", shortMessage, 1, wxString()},
+        {"a message on two lines", twoLines, 1, wxString()},
         {"the cut message again", longMessage, 1, longMessage},
     };
+    // From outside the list, so that the first case moves the pointer too.
+    pointer.MouseMove(frame->GetScreenRect().GetBottomRight() + wxPoint(40, 40));
+    gui::Settle();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         pointAt(c.message, c.column);

@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <wx/aui/auibar.h>
 #include <wx/listbook.h>
 #include <wx/listctrl.h>
 #include <wx/log.h>
@@ -23,6 +26,7 @@
 #include "core/settings/SettingKeys.h"
 #include "interface/app/TaskBarIcon.h"
 #include "interface/art/AppFrameBitmaps.h"
+#include "interface/common/JobListColumns.h"
 #include "interface/frame/HarbStatusBar.h"
 #include "interface/frame/HarbellFrame.h"
 #include "resources/EmbeddedPictures.h"
@@ -55,6 +59,22 @@ void ClickPageTab(wxListbook* book, int index)
     wxRect rect;
     ASSERT_TRUE(list->GetItemRect(index, rect));
     gui::ClickAt(list, rect.GetX() + rect.GetWidth() / 2, rect.GetY() + rect.GetHeight() / 2);
+}
+
+// The colour the screen shows most at the left and right edges of page tab `index`, beside
+// its picture, over the middle of the item's height.
+unsigned long TabEdgeColour(wxListView* list, int index)
+{
+    wxRect rect;
+    list->GetItemRect(index, rect);
+    const wxPoint at = list->ClientToScreen(wxPoint(0, rect.y + rect.height / 3));
+    const int edge = list->FromDIP(6);
+    std::map<unsigned long, int> counts;
+    for (int x : {at.x + edge, at.x + list->GetClientSize().x - edge - 1})
+        for (unsigned long pixel : gui::ScreenPixels(x, at.y, 1, rect.height / 3))
+            ++counts[pixel & 0xFFFFFF];
+    return std::max_element(counts.begin(), counts.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; })->first;
 }
 
 int RowOf(wxDataViewListCtrl* list, const wxString& title, int column = 0)
@@ -92,6 +112,14 @@ TEST(MainWindowTest, OpensWithRibbonFivePagesStatusBarAndRegistrations)
     // Both jobs of the data folder were loaded and listed.
     EXPECT_NE(RowOf(frame->GetJobList(), gui::GetFixture().ScheduledJob), wxNOT_FOUND);
     EXPECT_NE(RowOf(frame->GetJobList(), gui::GetFixture().ManualJob), wxNOT_FOUND);
+    // A manual job has no next activity: its type says nothing the Status column does not,
+    // while the scheduled job's names the kind of backup that comes.
+    wxDataViewListCtrl* jobs = frame->GetJobList();
+    const int manual = RowOf(jobs, gui::GetFixture().ManualJob), scheduled = RowOf(jobs, gui::GetFixture().ScheduledJob);
+    EXPECT_EQ(jobs->GetTextValue(manual, kNextActivityTypeColumn), wxString::FromUTF8("\u2014"));
+    EXPECT_NE(jobs->GetTextValue(manual, kJobStatusColumn), jobs->GetTextValue(manual, kNextActivityTypeColumn));
+    EXPECT_TRUE(jobs->GetTextValue(scheduled, kNextActivityTypeColumn).EndsWith("Backup"))
+        << jobs->GetTextValue(scheduled, kNextActivityTypeColumn);
 
     frame->GetHarbStatusBar()->SetActivityText("Loading backups");
     wxString text = frame->GetHarbStatusBar()->GetStatusText(1);
@@ -217,6 +245,39 @@ TEST(MainWindowTest, DateRangeFieldsShowAWholeRange)
     }
 }
 
+// The backup and test lists keep a margin at the window's edge, as the job list does, and
+// each range's picture sits level with the range it picks, clear of that edge.
+TEST(MainWindowTest, ListsAndRangePicturesKeepClearOfTheWindowEdge)
+{
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    const struct {
+        int page;
+        wxDataViewListCtrl* list;
+        wxAuiToolBar* range;
+    } pages[] = {{2, frame->GetBackupList(), frame->GetPageToolbars()[1]},
+                 {3, frame->GetTestList(), frame->GetPageToolbars()[2]}};
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.page);
+        frame->GetMainListbook()->SetSelection(page.page);
+        ASSERT_TRUE(gui::PumpUntil([&] { return page.list->IsShownOnScreen(); }, 5s));
+        gui::Settle();
+        wxWindow* pane = page.list->GetParent();
+        const int margin = pane->FromDIP(4);
+        EXPECT_LE(page.list->GetRect().GetRight(), pane->GetClientSize().x - 1 - margin);
+        EXPECT_LE(page.range->GetRect().GetRight(), pane->GetClientSize().x - 1 - margin);
+        wxTextCtrl* text = nullptr;
+        for (wxWindow* child : pane->GetChildren())
+            if (auto* field = dynamic_cast<wxTextCtrl*>(child); field && field->HasFlag(wxTE_READONLY))
+                text = field;
+        ASSERT_NE(text, nullptr);
+        const int rangeMiddle = page.range->GetRect().y + page.range->GetRect().height / 2;
+        const int textMiddle = text->GetRect().y + text->GetRect().height / 2;
+        EXPECT_NEAR(rangeMiddle, textMiddle, pane->FromDIP(3)) << "the range's picture is not level with it";
+    }
+    frame->GetMainListbook()->SetSelection(1);
+}
+
 TEST(MainWindowTest, PagesSwitchThroughTheirTabsAndTheRibbon)
 {
     HarbellFrame* frame = gui::Frame();
@@ -230,6 +291,14 @@ TEST(MainWindowTest, PagesSwitchThroughTheirTabsAndTheRibbon)
         EXPECT_TRUE(gui::PumpUntil([&] { return book->GetSelection() == index; }, 5s)) << labels[index];
     }
     EXPECT_EQ(CurrentPageLabel(book), "Jobs");
+    // The chosen page is highlighted whole, beside its picture too, not only its label; the
+    // others keep the list's own colour there.
+    gui::Settle();
+    const unsigned long chosen = TabEdgeColour(book->GetListView(), 1);
+    for (int index : {0, 2, 3, 4}) {
+        EXPECT_NE(TabEdgeColour(book->GetListView(), index), chosen) << labels[index];
+        EXPECT_EQ(TabEdgeColour(book->GetListView(), index), TabEdgeColour(book->GetListView(), 0)) << labels[index];
+    }
 
     // View Backups without a chosen job points at the job list and stays on it.
     frame->GetJobList()->UnselectAll();

@@ -2017,6 +2017,8 @@ TEST(WindowLayoutTest, TheAffirmativeButtonIsTheDefaultAndDrawnAsOne)
          },
          "Download Harbell"},
         {"schedule editor", [] { return new SchedulesDialog(gui::Frame()); }, "Next"},
+        {"job history", [] { return new LogListDialog(gui::Frame(), job, nullptr); }, "Close"},
+        {"notifications", [] { return new NotificationsDialog(gui::Frame()); }, "Close"},
     };
     const wxColour suggested = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
     const auto check = [&](wxTopLevelWindow* window, const wxString& affirmative, bool suggestedFace) {

@@ -30,6 +30,8 @@ protected:
     virtual void OnJobTypeCheck(int type) {}
     virtual void OnJobTypeTileClick(int type) {}
     virtual void OnAdvanced(wxCommandEvent& event) { event.Skip(); }
+    // Before the foot's Next takes the toolkit Next's label and state, at every update.
+    virtual void OnUpdateNext() {}
     // Grows the page size and the wizard (never shrinks them) to what the pages need now.
     void FitToShownPages();
 
@@ -44,4 +46,9 @@ protected:
     wxDirPickerCtrl* m_pBackupFolderPicker = nullptr;
     wxStaticText* m_pDestinationNote = nullptr;  // shown while the typed folder does not exist
     wxButton* m_pAdvancedButtons[3] = {};
+    wxButton* m_pFootButtons[3] = {};  // Cancel, Back, Next: the ones shown
+    wxButton* m_pBrowseButton = nullptr;  // the destination's chooser
+
+private:
+    void BuildFoot();
 };

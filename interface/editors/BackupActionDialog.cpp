@@ -87,8 +87,14 @@ void BackupActionDialog::OnUpdateUI(wxUpdateUIEvent&)
     // A field and its prompt grey together while their choice is not taken.
     for (wxWindow* rush : std::initializer_list<wxWindow*>{m_pJobChoice, m_pRushPrompt})
         rush->Enable(m_pRushRadio->GetValue());
+    const bool commandOn = m_pCommandRadio->GetValue();
+    if (m_pCommandText->IsThisEnabled() != commandOn) {
+        // Off, the field loses its white well and reads as off as the greyed list above it.
+        m_pCommandText->SetBackgroundColour(commandOn ? wxNullColour : m_pPanel->GetBackgroundColour());
+        m_pCommandText->Refresh();
+    }
     for (wxWindow* command : std::initializer_list<wxWindow*>{m_pCommandText, m_pCommandPrompt})
-        command->Enable(m_pCommandRadio->GetValue());
+        command->Enable(commandOn);
 }
 
 void BackupActionDialog::OnOk(wxCommandEvent&)

@@ -84,7 +84,7 @@ BackupActionDialogBase::BackupActionDialogBase(wxWindow* parent, wxWindowID id, 
     // The "OR" separators of a form of separate fields say nothing beside radio buttons.
     for (int separator = 0; separator < 2; ++separator)
         DialogParts::Bold(m_pPanel, "OR")->Hide();
-    column->AddSpacer(border);
+    column->AddSpacer(FromDIP(12));  // the buttons set off from the last choice
     DialogParts::OneHeight({m_pJobChoice, m_pCommandText});
 
     column->Add(DialogParts::EndButtons(m_pPanel, m_pSaveButton, "Save", "SaveButton", m_pCancelButton, "Cancel",

@@ -81,6 +81,10 @@ SourcesListControls::SourcesListControls(wxWindow* parent, wxSizer* sizer, wxWin
         tools = SourceTools(box->GetStaticBox(), toolsName, add, remove, removeAll);
         row->Add(tools, 0, wxALL, border);
         box->Add(row, 1, wxEXPAND, 0);
+        // Titled in the pages' heading weight; the box's contents keep their own fonts.
+        const wxFont plain = box->GetStaticBox()->GetFont();
+        box->GetStaticBox()->SetFont(UiFont(11, wxFONTWEIGHT_BOLD));
+        tools->SetFont(plain);
         sizer->Add(box, 1, wxEXPAND | wxALL, border);
     };
     addBox("Files", "FilesList", "FilesToolbar", FileAdd, FileDelete, FileDeleteAll, m_pFiles, m_pFileTools);

@@ -658,8 +658,9 @@ void JobDialogBase::BuildLocations()
         *remove = Button(b, "Remove Account");  // in the case of the button above it
         (*remove)->SetToolTip(T("Remove account"));
         removeRow->Add(*remove, 1, wxLEFT | wxRIGHT | wxBOTTOM, 5);
-        // Its room is kept while it is hidden (no account): the tiles keep their height.
-        removeRow->SetMinSize(wxSize(-1, (*remove)->GetBestSize().y + 5));
+        // Its room is kept while it is hidden (no account): the tiles keep their height. A
+        // spacer, as a row of hidden items counts as hidden whatever its least size.
+        removeRow->Add(0, (*remove)->GetBestSize().y + 5);
         column->Add(removeRow, 0, wxEXPAND, 5);
         body->Add(column, 1, wxEXPAND, 5);
         sizer->Add(body, 1, wxEXPAND, 5);

@@ -681,6 +681,14 @@ TEST(WindowLayoutTest, JobEditorPagesStartTheirHeadingsAtOnePlace)
             first = x;
         EXPECT_EQ(x, first);
     }
+    // A job has an action or two: the action lists leave the page's spare height unused.
+    editor->SelectPage(EditorPage::Actions);
+    gui::Settle();
+    for (const char* name : {"listBoxPreActions", "listBoxPostActions"}) {
+        wxWindow* list = wxWindow::FindWindowByName(name, editor);
+        ASSERT_NE(list, nullptr) << name;
+        EXPECT_LE(list->GetSize().y, list->GetParent()->GetParent()->GetClientSize().y / 2) << name;
+    }
     editor->SelectPage(EditorPage::Activities);
     auto* events = dynamic_cast<wxListbook*>(wxWindow::FindWindowByName("ActivitiesListbook", editor));
     ASSERT_NE(events, nullptr);

@@ -202,9 +202,10 @@ AddJobWizardDialogBase::AddJobWizardDialogBase(wxWindow* parent, wxWindowID id, 
     DialogParts::GrowToContentWhenShown(this);
     // A page's toolbars and texts take their final sizes only once it is on screen, after
     // the wizard has fixed its page size: measured again then, no page gets less than it
-    // needs (a toolbar a pixel short puts its last tool out of sight).
-    for (wxWizardPageSimple* page : m_Pages)
-        page->Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+    // needs (a toolbar a pixel short puts its last tool out of sight). So too as the wizard
+    // itself comes up, on its first page.
+    for (wxWindow* window : std::initializer_list<wxWindow*>{this, m_Pages[0], m_Pages[1], m_Pages[2]})
+        window->Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
             event.Skip();
             if (event.IsShown())
                 CallAfter([this] { FitToShownPages(); });
@@ -275,13 +276,26 @@ void AddJobWizardDialogBase::BuildFoot()
 
 void AddJobWizardDialogBase::FitToShownPages()
 {
-    wxSize need = GetPageSize();
-    for (wxWizardPageSimple* page : m_Pages) {
+    // A page never yet on screen measures its lines of text a pixel short each: it is given
+    // that much more, so the wizard need not grow (and its foot jump) when the page comes up.
+    const int unshownSlack = FromDIP(12);
+    wxSize need = m_PageNeed;
+    for (std::size_t index = 0; index < m_Pages.size(); ++index) {
+        wxWizardPageSimple* page = m_Pages[index];
+        page->SetMinSize(wxDefaultSize);
         page->InvalidateBestSize();
+        const bool shown = page->IsShownOnScreen();
+        if (shown && index < m_PageSeen.size())
+            m_PageSeen[index] = true;
+        const bool seen = index < m_PageSeen.size() && m_PageSeen[index];
         if (page->GetSizer())
-            need.IncTo(page->GetSizer()->CalcMin());
+            need.IncTo(page->GetSizer()->CalcMin() + wxSize(0, seen ? 0 : unshownSlack));
     }
+    m_PageNeed = need;
     SetPageSize(need);
+    // The page area asks for its pages' own sizes: each asks for the largest.
+    for (wxWizardPageSimple* page : m_Pages)
+        page->SetMinSize(need);
     const wxSize fit = GetSizer()->ComputeFittingWindowSize(this);
     const wxSize size = GetSize();
     if (size.x < fit.x || size.y < fit.y)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -51,4 +52,7 @@ protected:
 
 private:
     void BuildFoot();
+
+    wxSize m_PageNeed;                  // the largest any page has asked for yet
+    std::array<bool, 3> m_PageSeen{};   // which pages have been on screen
 };

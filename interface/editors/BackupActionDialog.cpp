@@ -88,13 +88,14 @@ void BackupActionDialog::OnUpdateUI(wxUpdateUIEvent&)
     for (wxWindow* rush : std::initializer_list<wxWindow*>{m_pJobChoice, m_pRushPrompt})
         rush->Enable(m_pRushRadio->GetValue());
     const bool commandOn = m_pCommandRadio->GetValue();
-    if (m_pCommandText->IsThisEnabled() != commandOn) {
-        // Off, the field loses its white well and reads as off as the greyed list above it.
-        m_pCommandText->SetBackgroundColour(commandOn ? wxNullColour : m_pPanel->GetBackgroundColour());
-        m_pCommandText->Refresh();
-    }
+    const bool turned = m_pCommandText->IsThisEnabled() != commandOn;
     for (wxWindow* command : std::initializer_list<wxWindow*>{m_pCommandText, m_pCommandPrompt})
         command->Enable(commandOn);
+    if (turned) {
+        // Off, the field loses its white well and reads as off as the greyed list above it.
+        m_pCommandText->SetBackgroundColour(commandOn ? wxNullColour : GetBackgroundColour());
+        m_pCommandText->Refresh();
+    }
 }
 
 void BackupActionDialog::OnOk(wxCommandEvent&)

@@ -59,8 +59,9 @@ BackupActionDialogBase::BackupActionDialogBase(wxWindow* parent, wxWindowID id, 
     auto detail = [&](const char* prompt, wxStaticText** promptText, wxWindow* field) {
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         *promptText = DialogParts::Label(m_pPanel, prompt);
-        row->Add(*promptText, 0, wxALL | wxALIGN_CENTER_VERTICAL, border);
-        row->Add(field, 1, wxALL | wxALIGN_CENTER_VERTICAL, border);
+        // No border below: the next choice follows at the gap the choices keep between them.
+        row->Add(*promptText, 0, wxLEFT | wxRIGHT | wxTOP | wxALIGN_CENTER_VERTICAL, border);
+        row->Add(field, 1, wxLEFT | wxRIGHT | wxTOP | wxALIGN_CENTER_VERTICAL, border);
         column->Add(row, 0, wxLEFT | wxEXPAND, indent);
     };
     m_pShutdownRadio = radio("Shutdown", "ShutdownRadio");

@@ -677,8 +677,9 @@ TEST_F(FirstRunAndWizardTest, FinishWaitsForADestination)
 }
 
 // The wizard's foot reads as the job editor's: Cancel and Back at its start, Next at its
-// end as the window's default, drawn as one; the toolkit's own buttons are not shown. On
-// the last page Next says Finish; Back is off on the first page.
+// end as the window's default, drawn as one; the toolkit's own buttons are not shown, nor
+// any other framed button. On the last page Next says Finish; Back is off on the first
+// page; the window keeps its size from page to page.
 TEST_F(FirstRunAndWizardTest, TheWizardsFootIsTheEditorsFoot)
 {
     SourcesListControls::SetChooser([](wxWindow*, bool) { return FromFsPath(gui::GetFixture().Source); });
@@ -712,9 +713,12 @@ TEST_F(FirstRunAndWizardTest, TheWizardsFootIsTheEditorsFoot)
                 framed(child, found);
             }
         };
+        const wxSize opened = wizard->GetSize();
+        // The foot stays put: every page comes up in the size the wizard opened with.
         const auto checkPage = [&](const char* name, bool backOn, const wxString& nextLabel) {
             SCOPED_TRACE(name);
             gui::Settle();
+            EXPECT_EQ(wizard->GetSize(), opened);
             std::string found;
             framed(wizard, found);
             EXPECT_TRUE(found.empty()) << "framed:" << found;

@@ -87,15 +87,8 @@ void BackupActionDialog::OnUpdateUI(wxUpdateUIEvent&)
     // A field and its prompt grey together while their choice is not taken.
     for (wxWindow* rush : std::initializer_list<wxWindow*>{m_pJobChoice, m_pRushPrompt})
         rush->Enable(m_pRushRadio->GetValue());
-    const bool commandOn = m_pCommandRadio->GetValue();
-    const bool turned = m_pCommandText->IsThisEnabled() != commandOn;
     for (wxWindow* command : std::initializer_list<wxWindow*>{m_pCommandText, m_pCommandPrompt})
-        command->Enable(commandOn);
-    if (turned) {
-        // Off, the field loses its white well and reads as off as the greyed list above it.
-        m_pCommandText->SetBackgroundColour(commandOn ? wxNullColour : GetBackgroundColour());
-        m_pCommandText->Refresh();
-    }
+        command->Enable(m_pCommandRadio->GetValue());
 }
 
 void BackupActionDialog::OnOk(wxCommandEvent&)

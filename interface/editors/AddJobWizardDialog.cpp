@@ -39,6 +39,12 @@ AddJobWizardDialog::AddJobWizardDialog(wxWindow* parent)
     ApplySchemeBackground(this);
     for (wxWizardPageSimple* page : m_Pages)
         ApplySchemeBackground(page);
+    for (wxButton* button : m_pFootButtons)
+        if (button)
+            ApplyAccentBackground(button);
+    for (wxButton* button : m_pAdvancedButtons)
+        ApplyAccentBackground(button);
+    ApplyAccentBackground(m_pBrowseButton);
     ApplySchemeBackground(m_pSources->FileTools());
     ApplySchemeBackground(m_pSources->FolderTools());
     for (wxWindow* window : m_pTypeChecks)
@@ -61,9 +67,6 @@ AddJobWizardDialog::AddJobWizardDialog(wxWindow* parent)
         PlainNavigationLabels();
         event.Skip();
     });
-    // A folder the program puts in the field sends no event: the button follows it when idle.
-    Bind(
-        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent&) { UpdateFinish(); }, wxID_FORWARD);
     AnalyticsManager::Get().SendScreenview("AddJobWizardDialog\\");
 }
 

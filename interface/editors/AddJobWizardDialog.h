@@ -22,6 +22,8 @@ protected:
     void OnJobTypeCheck(int type) override;
     void OnJobTypeTileClick(int type) override;
     void OnAdvanced(wxCommandEvent& event) override;
+    // A folder the program puts in the field sends no event: Finish follows it when idle.
+    void OnUpdateNext() override { UpdateFinish(); }
 
 private:
     int ChosenType() const;

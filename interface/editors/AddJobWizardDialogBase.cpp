@@ -56,13 +56,32 @@ wxButton* AddAdvanced(wxWizardPageSimple* page, wxSizer* column, const char* nam
 {
     if (!rowsStretch)
         column->AddStretchSpacer();
-    // In the toolkit's own style, as the wizard's buttons beside it.
-    auto* button = new wxButton(page, wxID_ANY, DialogParts::T("Advanced"));
+    // Flat, as the wizard's foot buttons below it; what it opens is said beside it.
+    wxButton* button = DialogParts::Button(page, "Advanced");
     button->SetName(name);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(button, 0, wxALL, page->FromDIP(5));
+    row->Add(button, 0, wxALL | wxALIGN_CENTER_VERTICAL, page->FromDIP(5));
+    wxStaticText* note = DialogParts::Label(page, "Opens the job editor, with schedules, filters and remote storage.");
+    note->SetName(wxString(name) + "Note");
+    note->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    note->Wrap(page->FromDIP(430));  // a longer translation takes a second line, not more width
+    row->Add(note, 0, wxALL | wxALIGN_CENTER_VERTICAL, page->FromDIP(5));
     column->Add(row, 0, wxEXPAND, 0);
     return button;
+}
+
+// The item of `parent` (or of a sizer inside it) that holds `child`.
+wxSizerItem* ItemHolding(wxSizer* parent, wxSizer* child)
+{
+    if (!parent)
+        return nullptr;
+    for (wxSizerItem* item : parent->GetChildren()) {
+        if (item->GetSizer() == child)
+            return item;
+        if (wxSizerItem* inner = ItemHolding(item->GetSizer(), child))
+            return inner;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -81,6 +100,13 @@ AddJobWizardDialogBase::AddJobWizardDialogBase(wxWindow* parent, wxWindowID id, 
         m_Pages.push_back(page);
         column = new wxBoxSizer(wxVERTICAL);
         page->SetSizer(column);
+        // Where the page stands in the run, above what it asks.
+        auto* step = new wxStaticText(page, wxID_ANY,
+                                      wxString::Format(DialogParts::T("Step %d of %d"), int(m_Pages.size()), 3),
+                                      wxDefaultPosition, wxDefaultSize, 0, "StepText");
+        step->SetFont(UiFont(11));
+        step->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+        column->Add(step, 0, wxLEFT | wxRIGHT | wxTOP, border);
         wxStaticText* text = DialogParts::Bold(page, heading);
         text->SetName(headingName);
         column->Add(text, 0, wxALL, border);
@@ -143,7 +169,12 @@ AddJobWizardDialogBase::AddJobWizardDialogBase(wxWindow* parent, wxWindowID id, 
                                                     wxDIRP_USE_TEXTCTRL | wxDIRP_DIR_MUST_EXIST,
                                                     wxDefaultValidator, "BackupFolderPicker");
         m_pBackupFolderPicker->SetFont(UiFont(11));
-        column->Add(m_pBackupFolderPicker, 0, wxALL | wxEXPAND, border);
+        auto* pickerRow = new wxBoxSizer(wxHORIZONTAL);
+        pickerRow->Add(m_pBackupFolderPicker, 1, wxALL | wxALIGN_CENTER_VERTICAL, border);
+        m_pBrowseButton = DialogParts::FlatPickerButton(m_pBackupFolderPicker);  // flat as the foot's
+        m_pBrowseButton->SetName("BrowseButton");
+        pickerRow->Add(m_pBrowseButton, 0, wxALL | wxALIGN_CENTER_VERTICAL, border);
+        column->Add(pickerRow, 0, wxEXPAND, 0);
         m_pDestinationNote =
             DialogParts::Label(page, "This folder does not exist yet. It will be made when you click Finish.");
         m_pDestinationNote->SetName("DestinationNote");
@@ -166,13 +197,15 @@ AddJobWizardDialogBase::AddJobWizardDialogBase(wxWindow* parent, wxWindowID id, 
     // Every page into the page area, so the wizard is as large as its largest page.
     for (wxWizardPageSimple* page : m_Pages)
         GetPageAreaSizer()->Add(page);
+    BuildFoot();
     SetMinClientSize(FromDIP(wxSize(500, 500)));
     DialogParts::GrowToContentWhenShown(this);
     // A page's toolbars and texts take their final sizes only once it is on screen, after
     // the wizard has fixed its page size: measured again then, no page gets less than it
-    // needs (a toolbar a pixel short puts its last tool out of sight).
-    for (wxWizardPageSimple* page : m_Pages)
-        page->Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+    // needs (a toolbar a pixel short puts its last tool out of sight). So too as the wizard
+    // itself comes up, on its first page.
+    for (wxWindow* window : std::initializer_list<wxWindow*>{this, m_Pages[0], m_Pages[1], m_Pages[2]})
+        window->Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
             event.Skip();
             if (event.IsShown())
                 CallAfter([this] { FitToShownPages(); });
@@ -192,15 +225,77 @@ AddJobWizardDialogBase::AddJobWizardDialogBase(wxWindow* parent, wxWindowID id, 
         button->Bind(wxEVT_BUTTON, &AddJobWizardDialogBase::OnAdvanced, this);
 }
 
+// The toolkit's Back, Next (Finish on the last page) and Cancel keep their work out of
+// sight; the foot shows flat buttons that press them, in the order of the job editor's
+// pages: Cancel, Back, and at the far end Next, the window's default.
+void AddJobWizardDialogBase::BuildFoot()
+{
+    auto* cancel = dynamic_cast<wxButton*>(FindWindow(wxID_CANCEL));
+    auto* back = dynamic_cast<wxButton*>(FindWindow(wxID_BACKWARD));
+    auto* next = dynamic_cast<wxButton*>(FindWindow(wxID_FORWARD));
+    if (!cancel || !back || !next)
+        return;
+    wxSizer* row = cancel->GetContainingSizer();
+    if (wxSizerItem* item = ItemHolding(GetSizer(), row))
+        item->SetFlag((item->GetFlag() & ~(wxALIGN_RIGHT | wxALIGN_CENTER_HORIZONTAL)) | wxEXPAND);
+    auto* foot = new wxBoxSizer(wxHORIZONTAL);
+    auto flat = [&](wxButton* own, const char* text, const char* name) {
+        auto* button = new DialogParts::BorderlessButton(this, DialogParts::T(text), 0, name);
+        own->Hide();
+        button->Bind(wxEVT_BUTTON, [own](wxCommandEvent&) {
+            wxCommandEvent click(wxEVT_BUTTON, own->GetId());
+            click.SetEventObject(own);
+            own->ProcessWindowEvent(click);
+        });
+        // Its label and state are the toolkit button's ("Finish" on the last page).
+        button->Bind(wxEVT_UPDATE_UI, [this, own, button](wxUpdateUIEvent& event) {
+            if (own == FindWindow(wxID_FORWARD))
+                OnUpdateNext();
+            event.Enable(own->IsEnabled());
+            wxString label = own->GetLabel();
+            label.Replace("<", wxEmptyString);
+            label.Replace(">", wxEmptyString);
+            label.Trim(true).Trim(false);
+            if (!label.empty() && label != button->GetLabel())
+                event.SetText(label);
+            if (own == FindWindow(wxID_FORWARD) && GetDefaultItem() != button)
+                button->SetDefault();
+        });
+        return button;
+    };
+    m_pFootButtons[0] = flat(cancel, "Cancel", "FootCancel");
+    m_pFootButtons[1] = flat(back, "Back", "FootBack");
+    m_pFootButtons[2] = flat(next, "Next", "FootNext");
+    foot->Add(m_pFootButtons[0], 0, wxALL, FromDIP(5));
+    foot->Add(m_pFootButtons[1], 0, wxALL, FromDIP(5));
+    foot->AddStretchSpacer(1);
+    foot->Add(m_pFootButtons[2], 0, wxALL, FromDIP(5));
+    m_pFootButtons[2]->SetDefault();
+    row->Insert(0, foot, 1, wxEXPAND, 0);
+}
+
 void AddJobWizardDialogBase::FitToShownPages()
 {
-    wxSize need = GetPageSize();
-    for (wxWizardPageSimple* page : m_Pages) {
+    // A page never yet on screen measures its lines of text a pixel short each: it is given
+    // that much more, so the wizard need not grow (and its foot jump) when the page comes up.
+    const int unshownSlack = FromDIP(12);
+    wxSize need = m_PageNeed;
+    for (std::size_t index = 0; index < m_Pages.size(); ++index) {
+        wxWizardPageSimple* page = m_Pages[index];
+        page->SetMinSize(wxDefaultSize);
         page->InvalidateBestSize();
+        const bool shown = page->IsShownOnScreen();
+        if (shown && index < m_PageSeen.size())
+            m_PageSeen[index] = true;
+        const bool seen = index < m_PageSeen.size() && m_PageSeen[index];
         if (page->GetSizer())
-            need.IncTo(page->GetSizer()->CalcMin());
+            need.IncTo(page->GetSizer()->CalcMin() + wxSize(0, seen ? 0 : unshownSlack));
     }
+    m_PageNeed = need;
     SetPageSize(need);
+    // The page area asks for its pages' own sizes: each asks for the largest.
+    for (wxWizardPageSimple* page : m_Pages)
+        page->SetMinSize(need);
     const wxSize fit = GetSizer()->ComputeFittingWindowSize(this);
     const wxSize size = GetSize();
     if (size.x < fit.x || size.y < fit.y)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,8 @@ protected:
     virtual void OnJobTypeCheck(int type) {}
     virtual void OnJobTypeTileClick(int type) {}
     virtual void OnAdvanced(wxCommandEvent& event) { event.Skip(); }
+    // Before the foot's Next takes the toolkit Next's label and state, at every update.
+    virtual void OnUpdateNext() {}
     // Grows the page size and the wizard (never shrinks them) to what the pages need now.
     void FitToShownPages();
 
@@ -44,4 +47,12 @@ protected:
     wxDirPickerCtrl* m_pBackupFolderPicker = nullptr;
     wxStaticText* m_pDestinationNote = nullptr;  // shown while the typed folder does not exist
     wxButton* m_pAdvancedButtons[3] = {};
+    wxButton* m_pFootButtons[3] = {};  // Cancel, Back, Next: the ones shown
+    wxButton* m_pBrowseButton = nullptr;  // the destination's chooser
+
+private:
+    void BuildFoot();
+
+    wxSize m_PageNeed;                  // the largest any page has asked for yet
+    std::array<bool, 3> m_PageSeen{};   // which pages have been on screen
 };

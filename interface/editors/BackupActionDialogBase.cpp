@@ -59,8 +59,9 @@ BackupActionDialogBase::BackupActionDialogBase(wxWindow* parent, wxWindowID id, 
     auto detail = [&](const char* prompt, wxStaticText** promptText, wxWindow* field) {
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         *promptText = DialogParts::Label(m_pPanel, prompt);
-        row->Add(*promptText, 0, wxALL | wxALIGN_CENTER_VERTICAL, border);
-        row->Add(field, 1, wxALL | wxALIGN_CENTER_VERTICAL, border);
+        // No border below: the next choice follows at the gap the choices keep between them.
+        row->Add(*promptText, 0, wxLEFT | wxRIGHT | wxTOP | wxALIGN_CENTER_VERTICAL, border);
+        row->Add(field, 1, wxLEFT | wxRIGHT | wxTOP | wxALIGN_CENTER_VERTICAL, border);
         column->Add(row, 0, wxLEFT | wxEXPAND, indent);
     };
     m_pShutdownRadio = radio("Shutdown", "ShutdownRadio");
@@ -84,7 +85,7 @@ BackupActionDialogBase::BackupActionDialogBase(wxWindow* parent, wxWindowID id, 
     // The "OR" separators of a form of separate fields say nothing beside radio buttons.
     for (int separator = 0; separator < 2; ++separator)
         DialogParts::Bold(m_pPanel, "OR")->Hide();
-    column->AddSpacer(border);
+    column->AddSpacer(FromDIP(12));  // the buttons set off from the last choice
     DialogParts::OneHeight({m_pJobChoice, m_pCommandText});
 
     column->Add(DialogParts::EndButtons(m_pPanel, m_pSaveButton, "Save", "SaveButton", m_pCancelButton, "Cancel",

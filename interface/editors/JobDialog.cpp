@@ -33,6 +33,7 @@
 #include "core/settings/SettingKeys.h"
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/art/SchemeColours.h"
+#include "interface/art/UiFonts.h"
 #include "interface/common/DialogParts.h"
 #include "interface/editors/BackupActionDialog.h"
 #include "interface/editors/ManageSourcesDialog.h"
@@ -137,16 +138,18 @@ JobDialog::JobDialog(wxWindow* parent)
         m_panelEvents, wxID_ANY,
         wxGetTranslation("An active schedule keeps running: these events start extra full backups."));
     scheduleNote->SetName("staticTextEventsKeepSchedules");
-    m_panelEvents->GetSizer()->Add(scheduleNote, 0, wxALL, 5);
+    scheduleNote->SetFont(UiFont(11));
+    // First, in the page's own type: it is said of all three events below.
+    m_panelEvents->GetSizer()->Insert(0, scheduleNote, 0, wxALL, 5);
     m_panelEvents->Layout();
     m_SchedulesHint = std::make_unique<EmptyListHintKeeper>(
         m_dvListCtrlSchedules, wxGetTranslation("No schedules yet. Add one to back up this job at set times."),
         [this] { return m_dvListCtrlSchedules->GetItemCount() == 0; });
     m_PreActionsHint = std::make_unique<EmptyListHintKeeper>(
-        m_listBoxPreActions, wxGetTranslation("Nothing runs before a backup yet."),
+        m_listBoxPreActions, wxGetTranslation("No actions yet."),
         [this] { return m_listBoxPreActions->IsEmpty(); });
     m_PostActionsHint = std::make_unique<EmptyListHintKeeper>(
-        m_listBoxPostActions, wxGetTranslation("Nothing runs after a backup yet."),
+        m_listBoxPostActions, wxGetTranslation("No actions yet."),
         [this] { return m_listBoxPostActions->IsEmpty(); });
     m_ExcludedFilesHint = std::make_unique<EmptyListHintKeeper>(
         m_listBoxExcludedFiles, wxGetTranslation("No files are excluded."),

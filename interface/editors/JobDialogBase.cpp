@@ -217,12 +217,15 @@ void JobDialogBase::BuildBasics()
     content->Add(m_staticTextDescription, 0, wxALL, 5);
     // Framed like the title's field above it, a few lines high: a description is a line
     // or two, and the job's type follows right below it.
-    content->Add(FramedEditor(w, wxSize(-1, w->ConvertDialogToPixels(wxSize(0, 50)).y), m_stcDescription), 0,
+    // It takes the page's spare height: the page ends with its last row, not with a blank.
+    content->Add(FramedEditor(w, wxSize(-1, w->ConvertDialogToPixels(wxSize(0, 50)).y), m_stcDescription), 1,
                  wxALL | wxEXPAND, 5);
 
     m_staticTextJobType = Bold(w, "What are you backing up?");
     content->Add(m_staticTextJobType, 0, wxALL, 5);
-    auto* tiles = new wxGridSizer(1, 5, 0, 0);
+    // Tiles of one width side by side from the start of the row, a gap between them: each
+    // box stays near its picture, not spread across a wide window.
+    auto* tiles = new wxGridSizer(1, 5, 0, w->FromDIP(24));
     struct Tile {
         wxCheckBox** check;
         wxStaticBitmap** picture;
@@ -260,7 +263,7 @@ void JobDialogBase::BuildBasics()
         column->Add(label, 0, wxEXPAND, 0);
         tiles->Add(column, 1, wxEXPAND, 5);
     }
-    content->Add(tiles, 0, wxALL | wxEXPAND, 5);
+    content->Add(tiles, 0, wxALL, 5);
     m_scrollWinBasics->SetSizer(content);
     page->Add(m_scrollWinBasics, 1, wxEXPAND | wxALL, 5);
 
@@ -280,7 +283,10 @@ void JobDialogBase::BuildActivities()
     m_staticTextActivitiesHelp =
         Label(w, "To perform any job activity regularly, you can either create a schedule or add an event.");
     heading->Add(m_staticTextActivitiesHelp, 0, wxALL, 5);
-    page->Add(heading, 0, wxEXPAND, 0);
+    // Inset as far as the other pages' contents, which sit in a scrolled area with a border
+    // of its own: the heading stays in place from page to page.
+    auto* body = new wxBoxSizer(wxVERTICAL);
+    body->Add(heading, 0, wxEXPAND, 0);
 
     m_listbookActivities = new wxListbook(w, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBK_LEFT,
                                           "ActivitiesListbook");
@@ -302,7 +308,8 @@ void JobDialogBase::BuildActivities()
     m_toolbarSchedules = ToolBar(m_panelSchedules);
     AddTool(m_toolbarSchedules, ID_ADD_SCHEDULE, "Add", "AddScheduleTool");
     AddTool(m_toolbarSchedules, ID_EDIT_SCHEDULE, "Edit", "EditSchedule");
-    AddTool(m_toolbarSchedules, ID_DELETE_SCHEDULE, "Delete", "DeleteSchedule");
+    // Takes the schedule off the job, in the words of the editor's other lists.
+    AddTool(m_toolbarSchedules, ID_DELETE_SCHEDULE, TC(kListEntry, "Delete"), "DeleteSchedule");
     m_toolbarSchedules->Realize();
     scheduleRow->Add(m_toolbarSchedules, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     auto* schedules = new wxBoxSizer(wxVERTICAL);
@@ -329,7 +336,7 @@ void JobDialogBase::BuildActivities()
                   "Enable this option to run a full backup whenever your computer starts up. The \"Start minimized at "
                   "system startup\" option must also be enabled."));
     // Why the box is greyed, shown by the logic while it is.
-    m_staticTextStartupHint = Label(e, "Available once launching at start-up is turned on in Settings, on the General page.");
+    m_staticTextStartupHint = Label(e, "Available once launching at system startup is turned on in Settings, on the General page.");
     m_staticTextStartupHint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
     events->Add(CheckWithNote(m_checkBoxRunOnSystemStartup, m_staticTextStartupHint), 0, wxEXPAND, 0);
     m_staticTextPowerResumed = Bold(e, "Power resumed");
@@ -349,11 +356,13 @@ void JobDialogBase::BuildActivities()
     deviceRow->Add(m_checkBoxRunOnDeviceConnected, 0, wxALIGN_CENTER_VERTICAL, 0);
     deviceRow->AddStretchSpacer(1);
     m_buttonConfigureDevices = Button(e, "Configure devices");
-    deviceRow->Add(m_buttonConfigureDevices, 0, 0, 0);
-    events->Add(deviceRow, 0, wxALL | wxEXPAND, 5);
+    deviceRow->Add(m_buttonConfigureDevices, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, e->FromDIP(12));
+    // As wide as its contents: the button stays beside the box it belongs to.
+    events->Add(deviceRow, 0, wxALL, 5);
     m_panelEvents->SetSizer(events);
 
-    page->Add(m_listbookActivities, 1, wxALL | wxEXPAND, 5);
+    body->Add(m_listbookActivities, 1, wxALL | wxEXPAND, 5);
+    page->Add(body, 1, wxALL | wxEXPAND, 5);
     AddPageFoot(w, page, m_buttonActivitiesCancel, &m_buttonActivitiesBack, m_buttonActivitiesNext);
     m_panelActivities->SetSizer(page);
 }
@@ -385,7 +394,7 @@ void JobDialogBase::BuildActions()
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         *list = new wxListBox(b, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE);
         (*list)->SetFont(UiFont(11));
-        (*list)->SetMinSize(wxSize(-1, w->FromDIP(110)));
+        (*list)->SetMinSize(wxSize(-1, w->FromDIP(150)));
         row->Add(*list, 1, wxALL | wxEXPAND, 5);
         auto* buttons = new wxBoxSizer(wxVERTICAL);
         *add = Button(b, "Add");
@@ -397,13 +406,14 @@ void JobDialogBase::BuildActions()
         sizer->Add(row, 1, wxEXPAND, 5);
         boxes->Add(sizer, 1, wxALL | wxEXPAND, 5);
     };
+    // A job has an action or two: the lists are some rows high, not the page's whole height.
     box(wxTRANSLATE("Pre backup actions"), wxTRANSLATE("Performed before a backup is created."),
         &m_staticTextPreActions, &m_staticTextPreActionsHelp, &m_listBoxPreActions, &m_buttonAddPreAction,
         &m_buttonEditPreAction, &m_buttonDeletePreAction);
     box(wxTRANSLATE("Post backup actions"), wxTRANSLATE("Performed after a backup is created."),
         &m_staticTextPostActions, &m_staticTextPostActionsHelp, &m_listBoxPostActions, &m_buttonAddPostAction,
         &m_buttonEditPostAction, &m_buttonDeletePostAction);
-    content->Add(boxes, 1, wxEXPAND, 5);
+    content->Add(boxes, 0, wxEXPAND, 5);
     m_scrollWinActions->SetSizer(content);
     page->Add(m_scrollWinActions, 1, wxEXPAND | wxALL, 5);
 
@@ -636,7 +646,7 @@ void JobDialogBase::BuildLocations()
         auto* column = new wxBoxSizer(wxVERTICAL);
         // Which account the job uses, in words beside the status picture's colours; cut at
         // the tile's width, never widening it.
-        *account = new wxStaticText(b, wxID_ANY, T("Not Connected"), wxDefaultPosition, wxDefaultSize,
+        *account = new wxStaticText(b, wxID_ANY, T("Not connected"), wxDefaultPosition, wxDefaultSize,
                                     wxST_ELLIPSIZE_END);
         (*account)->SetFont(UiFont(11));
         (*account)->SetMinSize(wxSize(b->FromDIP(20), -1));
@@ -645,11 +655,12 @@ void JobDialogBase::BuildLocations()
         column->Add(*select, 0, wxALL | wxEXPAND, 5);
         // A removal says what it removes, in the select button's style below it.
         auto* removeRow = new wxBoxSizer(wxHORIZONTAL);
-        *remove = Button(b, "Remove account");
+        *remove = Button(b, "Remove Account");  // in the case of the button above it
         (*remove)->SetToolTip(T("Remove account"));
         removeRow->Add(*remove, 1, wxLEFT | wxRIGHT | wxBOTTOM, 5);
-        // Its room is kept while it is hidden (no account): the tiles keep their height.
-        removeRow->SetMinSize(wxSize(-1, (*remove)->GetBestSize().y + 5));
+        // Its room is kept while it is hidden (no account): the tiles keep their height. A
+        // spacer, as a row of hidden items counts as hidden whatever its least size.
+        removeRow->Add(0, (*remove)->GetBestSize().y + 5);
         column->Add(removeRow, 0, wxEXPAND, 5);
         body->Add(column, 1, wxEXPAND, 5);
         sizer->Add(body, 1, wxEXPAND, 5);
@@ -677,7 +688,7 @@ void JobDialogBase::BuildLocations()
     m_staticTextCompressionMin = Label(w, "Store ( uncompressed )");
     sliderRow->Add(m_staticTextCompressionMin, 0, wxALL | wxALIGN_BOTTOM, 5);
     m_sliderCompression = new wxSlider(w, wxID_ANY, 0, 0, 9, wxDefaultPosition, wxDefaultSize,
-                                       wxSL_HORIZONTAL | wxSL_AUTOTICKS | wxSL_VALUE_LABEL);
+                                       wxSL_HORIZONTAL | wxSL_AUTOTICKS);
     m_sliderCompression->SetFont(UiFont(11));
     sliderRow->Add(m_sliderCompression, 1, wxLEFT | wxRIGHT | wxALIGN_BOTTOM, 10);
     m_staticTextCompressionMax = Label(w, "Maximum compression");

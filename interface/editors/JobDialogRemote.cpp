@@ -62,7 +62,7 @@ void JobDialog::LoadRemoteAccounts()
         }
         box.select->SetLabel(connected ? change : select);
         const wxString accountText = box.accountText.empty() ? wxGetTranslation("Connected") : box.accountText;
-        box.account->SetLabel(connected ? accountText : wxGetTranslation("Not Connected"));
+        box.account->SetLabel(connected ? accountText : wxGetTranslation("Not connected"));
         box.account->SetToolTip(connected ? accountText : wxString());
         // Only an account can be removed: without one the button is not shown.
         box.remove->Enable(connected);

@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/toolbar.h>
 
 #include "core/jobs/Job.h"
@@ -24,6 +25,10 @@ ManageSourcesDialog::ManageSourcesDialog(wxWindow* parent, Job* job)
         ApplySchemeBackground(window);
     ApplyAccentBackground(m_pSaveButton);
     ApplyAccentBackground(m_pCloseButton);
+    m_pHeading->SetLabel(m_pJob->Title.empty()
+                             ? DialogParts::T("What this job backs up")
+                             : wxString::Format(DialogParts::T("What \"%s\" backs up"), m_pJob->Title));
+    Layout();
     Refresh(true);
     m_pSources->SetJob(m_pJob);
 }

@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/toolbar.h>
 
 #include "core/jobs/Job.h"
@@ -10,6 +11,7 @@
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/art/SchemeColours.h"
 #include "interface/art/SettingsDialogBitmaps.h"
+#include "interface/art/UiFonts.h"
 #include "interface/common/DialogParts.h"
 #include "interface/editors/SourcesListControls.h"
 
@@ -22,6 +24,9 @@ ManageSourcesDialogBase::ManageSourcesDialogBase(wxWindow* parent, wxWindowID id
     auto* top = new wxBoxSizer(wxVERTICAL);
     m_pPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     auto* column = new wxBoxSizer(wxVERTICAL);
+    m_pHeading = new wxStaticText(m_pPanel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, "Heading");
+    m_pHeading->SetFont(UiFont(11, wxFONTWEIGHT_BOLD));
+    column->Add(m_pHeading, 0, wxALL, m_pPanel->FromDIP(5));
     m_pSources = std::make_unique<SourcesListControls>(m_pPanel, column, this);
     column->Add(DialogParts::EndButtons(m_pPanel, m_pSaveButton, "Save", "SaveButton", m_pCloseButton, "Close",
                                             "CloseButton"),

@@ -7,6 +7,7 @@
 class SourcesListControls;
 class wxButton;
 class wxPanel;
+class wxStaticText;
 
 // The sources editor's controls: the file and folder boxes over Save and Close.
 class ManageSourcesDialogBase : public wxDialog {
@@ -20,6 +21,7 @@ protected:
     virtual void OnClose(wxCommandEvent& event) { event.Skip(); }
 
     wxPanel* m_pPanel = nullptr;
+    wxStaticText* m_pHeading = nullptr;  // whose sources these are
     std::unique_ptr<SourcesListControls> m_pSources;
     wxButton* m_pSaveButton = nullptr;
     wxButton* m_pCloseButton = nullptr;

@@ -75,12 +75,18 @@ SourcesListControls::SourcesListControls(wxWindow* parent, wxSizer* sizer, wxWin
         list = new wxListBox(box->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE,
                              wxDefaultValidator, listName);
         list->SetFont(UiFont(11));
-        // Wide enough for a folder's path, and for the empty list's hint on one line.
-        list->SetMinSize(wxSize(parent->FromDIP(480), -1));
+        // Wide enough for a folder's path, and for the empty list's hint on one line; taller
+        // than its tools, which take their final height only once shown: the window then
+        // keeps its size as the page comes up.
+        list->SetMinSize(parent->FromDIP(wxSize(480, 150)));
         row->Add(list, 1, wxEXPAND | wxALL, border);
         tools = SourceTools(box->GetStaticBox(), toolsName, add, remove, removeAll);
         row->Add(tools, 0, wxALL, border);
         box->Add(row, 1, wxEXPAND, 0);
+        // Titled in the pages' heading weight; the box's contents keep their own fonts.
+        const wxFont plain = box->GetStaticBox()->GetFont();
+        box->GetStaticBox()->SetFont(UiFont(11, wxFONTWEIGHT_BOLD));
+        tools->SetFont(plain);
         sizer->Add(box, 1, wxEXPAND | wxALL, border);
     };
     addBox("Files", "FilesList", "FilesToolbar", FileAdd, FileDelete, FileDeleteAll, m_pFiles, m_pFileTools);

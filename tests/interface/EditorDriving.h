@@ -56,6 +56,18 @@ Control* Find(wxWindow* dialog, const char* name)
     return gui::FindNamed<Control>(dialog, name);
 }
 
+// The button the user presses for `id` (Back, Next or Cancel): in the add-job wizard the
+// flat foot button that presses the toolkit's own, hidden one; elsewhere the one of that id.
+inline wxWindow* ButtonFor(wxWindow* dialog, int id)
+{
+    wxWindow* button = wxWindow::FindWindowById(id, dialog);
+    if (button && !button->IsShown())
+        if (wxWindow* foot = wxWindow::FindWindowByName(
+                id == wxID_FORWARD ? "FootNext" : id == wxID_BACKWARD ? "FootBack" : "FootCancel", dialog))
+            return foot;
+    return button;
+}
+
 inline void Click(wxWindow* dialog, const char* name)
 {
     auto* button = Find<wxWindow>(dialog, name);

@@ -35,6 +35,7 @@
 #include "core/settings/SettingKeys.h"
 #include "core/settings/SettingsFileParser.h"
 #include "interface/app/HarbellApp.h"
+#include "interface/common/DialogParts.h"
 #include "interface/editors/AddJobWizardDialog.h"
 #include "interface/editors/BackupActionDialog.h"
 #include "interface/editors/JobDialog.h"
@@ -122,7 +123,7 @@ private:
 
 void ClickId(wxWindow* dialog, int id)
 {
-    wxWindow* button = wxWindow::FindWindowById(id, dialog);
+    wxWindow* button = editor::ButtonFor(dialog, id);
     ASSERT_NE(button, nullptr) << id;
     ASSERT_TRUE(button->IsShownOnScreen()) << id;
     gui::ClickAt(button, button->GetClientSize().x / 2, button->GetClientSize().y / 2);
@@ -258,6 +259,12 @@ protected:
             Free m_free;
         } spy(currentFolder, free);
         wxWindow* button = picker->GetPickerCtrl();
+        if (!button->IsShown())  // the flat button beside the picker stands for it
+            button = wxWindow::FindWindowByName("BrowseButton", picker->GetParent());
+        if (!button) {
+            ADD_FAILURE() << "no browse button";
+            return std::string();
+        }
         gui::ClickAt(button, button->GetClientSize().x / 2, button->GetClientSize().y / 2);
         EXPECT_TRUE(spy.opened) << "the chooser opens on a click";
         return spy.folder;
@@ -621,7 +628,7 @@ TEST_F(FirstRunAndWizardTest, FinishWaitsForADestination)
     });
     MessageAnswers answers;  // Yes to the offer of the wizard
     InModal<AddJobWizardDialog>([] { App().OfferJobWizard(); }, [&](wxDialog* wizard) {
-        wxWindow* next = wizard->FindWindow(wxID_FORWARD);
+        wxWindow* next = wizard->FindWindow("FootNext");  // the Next the user sees
         ASSERT_NE(next, nullptr);
         EXPECT_TRUE(next->IsEnabled()) << "Next on the Basics page";
         FillBasics(wizard, "New Place");
@@ -667,6 +674,73 @@ TEST_F(FirstRunAndWizardTest, FinishWaitsForADestination)
     SourcesListControls::SetChooser(nullptr);
     ASSERT_TRUE(JobManager::Get().HasJob("New Place"));
     EXPECT_EQ(JobManager::Get().GetJob("New Place").BackupLocation.utf8_string(), destination.string() + "/");
+}
+
+// The wizard's foot reads as the job editor's: Cancel and Back at its start, Next at its
+// end as the window's default, drawn as one; the toolkit's own buttons are not shown, nor
+// any other framed button. On the last page Next says Finish; Back is off on the first
+// page; the window keeps its size from page to page.
+TEST_F(FirstRunAndWizardTest, TheWizardsFootIsTheEditorsFoot)
+{
+    SourcesListControls::SetChooser([](wxWindow*, bool) { return FromFsPath(gui::GetFixture().Source); });
+    MessageAnswers answers;  // Yes to the offer of the wizard
+    InModal<AddJobWizardDialog>([] { App().OfferJobWizard(); }, [&](wxDialog* wizard) {
+        auto* cancel = Find<wxWindow>(wizard, "FootCancel");
+        auto* back = Find<wxWindow>(wizard, "FootBack");
+        auto* next = Find<DialogParts::BorderlessButton>(wizard, "FootNext");
+        ASSERT_TRUE(cancel && back && next);
+        for (int id : {wxID_CANCEL, wxID_BACKWARD, wxID_FORWARD})
+            EXPECT_FALSE(wizard->FindWindow(id)->IsShownOnScreen()) << id;
+        // Faced as the job editor's page buttons are.
+        for (const char* name : {"FootCancel", "BasicsAdvancedButton"}) {
+            auto* flat = Find<DialogParts::BorderlessButton>(wizard, name);
+            ASSERT_NE(flat, nullptr) << name;
+            EXPECT_TRUE(flat->GetOwnColour().IsOk()) << name;
+            EXPECT_EQ(flat->GetBackgroundColour(), flat->RestingColour()) << name;
+        }
+        const auto x = [](wxWindow* button) { return button->GetScreenRect().x; };
+        EXPECT_LT(x(cancel), x(back));
+        EXPECT_LT(x(back), x(next));
+        const wxRect client(wizard->ClientToScreen(wxPoint(0, 0)), wizard->GetClientSize());
+        EXPECT_GE(next->GetScreenRect().GetRight(), client.GetRight() - wizard->FromDIP(40));
+        EXPECT_EQ(next->GetScreenRect().y, cancel->GetScreenRect().y);
+        // Every button on screen is flat, none framed by the toolkit.
+        std::function<void(wxWindow*, std::string&)> framed = [&](wxWindow* parent, std::string& found) {
+            for (wxWindow* child : parent->GetChildren()) {
+                auto* button = dynamic_cast<wxButton*>(child);
+                if (button && button->IsShownOnScreen() && !dynamic_cast<DialogParts::BorderlessButton*>(button))
+                    found += " '" + button->GetLabelText().utf8_string() + "'";
+                framed(child, found);
+            }
+        };
+        const wxSize opened = wizard->GetSize();
+        // The foot stays put: every page comes up in the size the wizard opened with.
+        const auto checkPage = [&](const char* name, bool backOn, const wxString& nextLabel) {
+            SCOPED_TRACE(name);
+            gui::Settle();
+            EXPECT_EQ(wizard->GetSize(), opened);
+            std::string found;
+            framed(wizard, found);
+            EXPECT_TRUE(found.empty()) << "framed:" << found;
+            EXPECT_EQ(back->IsEnabled(), backOn);
+            EXPECT_EQ(next->GetLabelText(), nextLabel);
+            EXPECT_TRUE(next->IsSuggested());
+            EXPECT_EQ(wizard->GetDefaultItem(), next);
+        };
+        checkPage("basics", false, wxGetTranslation("Next"));
+        FillBasics(wizard, "Foot Job");
+        ClickId(wizard, wxID_FORWARD);
+        checkPage("sources", true, wxGetTranslation("Next"));
+        ToolClick(wizard, SourcesListControls::FolderAdd);
+        ClickId(wizard, wxID_FORWARD);
+        checkPage("destinations", true, wxStripMenuCodes(wxGetTranslation("&Finish", "wxstd")));
+        ClickId(wizard, wxID_BACKWARD);
+        checkPage("sources again", true, wxGetTranslation("Next"));
+        ClickId(wizard, wxID_CANCEL);
+        EXPECT_FALSE(wizard->IsModal());
+    });
+    SourcesListControls::SetChooser(nullptr);
+    EXPECT_FALSE(JobManager::Get().HasJob("Foot Job"));
 }
 
 // The wizard's job, changed on every page of the job editor with real input: the job file

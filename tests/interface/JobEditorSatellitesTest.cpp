@@ -124,6 +124,9 @@ TEST_F(JobEditorSatellitesTest, SourcesEditedInTheSourcesEditorAreSaved)
         InModal<ManageSourcesDialog>([&] { gui::PressNamed(dialog, "buttonManageSources"); },
                                      [&](wxDialog* sources) {
                                          EXPECT_EQ("Add Files/Folders", sources->GetTitle());
+                                         // It says whose sources it lists.
+                                         EXPECT_EQ(Find<wxWindow>(sources, "Heading")->GetLabel(),
+                                                   wxString("What \"") + kTitle + "\" backs up");
                                          auto* files = Find<wxListBox>(sources, "FilesList");
                                          auto* folders = Find<wxListBox>(sources, "FoldersList");
                                          ASSERT_EQ(0u, files->GetCount());

@@ -116,7 +116,7 @@ protected:
 private:
     static void ClickButton(wxWindow* dialog, int id)
     {
-        wxWindow* button = wxWindow::FindWindowById(id, dialog);
+        wxWindow* button = editor::ButtonFor(dialog, id);
         if (button && button->IsShownOnScreen())
             gui::ClickAt(button, button->GetClientSize().x / 2, button->GetClientSize().y / 2);
     }

@@ -237,8 +237,9 @@ TEST_F(RemoteAccountsWindowTest, JobEditorChoosesReplacesAndRemovesAccounts)
     ASSERT_NE(removeDropbox, nullptr);
     EXPECT_FALSE(removeDropbox->IsEnabled()) << "nothing to remove";
     EXPECT_FALSE(removeDropbox->IsShown()) << "no bare glyph on a tile without an account";
-    const int tileHeight = selectDropbox->GetParent()->GetSize().y;
     Settle();
+    // Measured once laid out: a tile that grows with its account moves the page below it.
+    const int tileHeight = selectDropbox->GetParent()->GetSize().y;
     const int editorWidth = editor.GetSize().x;
     const int selectWidth = selectDropbox->GetSize().x;
 

@@ -137,7 +137,7 @@ void PressRibbon(int pageIndex, int id)
 
 void ClickId(wxWindow* dialog, int id)
 {
-    wxWindow* button = wxWindow::FindWindowById(id, dialog);
+    wxWindow* button = editor::ButtonFor(dialog, id);
     ASSERT_NE(button, nullptr) << id;
     ASSERT_TRUE(button->IsShownOnScreen()) << id;
     gui::ClickAt(button, button->GetClientSize().x / 2, button->GetClientSize().y / 2);

@@ -649,6 +649,63 @@ TEST(WindowLayoutTest, EditorsKeepTheirSizeFromPageToPage)
     }
 }
 
+// The job editor's pages start their headings at one place: switching pages moves no
+// heading sideways, whether or not the page scrolls. On the events page the devices button
+// stands by the check box it configures, not at the window's far edge.
+TEST(WindowLayoutTest, JobEditorPagesStartTheirHeadingsAtOnePlace)
+{
+    HarbellFrame* frame = gui::Frame();
+    const auto& fixture = gui::GetFixture();
+    auto* editor = new JobDialog(frame);
+    editor->OpenJob(frame, gui::MakeManualJob("Headed Job", fixture.Source, fixture.Destination), false);
+    editor->Show();
+    EXPECT_TRUE(gui::PumpUntil([editor] { return OpenedEditorSettled(editor); }, 5s));
+    const struct {
+        EditorPage page;
+        const char* heading;
+    } pages[] = {
+        {EditorPage::Basics, "Title"},           {EditorPage::Activities, "Activities"},
+        {EditorPage::Actions, "Actions"},        {EditorPage::Filters, "File size filters"},
+        {EditorPage::Locations, "Files"},
+    };
+    int first = -1;
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.heading);
+        editor->SelectPage(p.page);
+        gui::Settle();
+        wxWindow* heading = wxWindow::FindWindowByLabel(wxGetTranslation(p.heading), editor);
+        ASSERT_NE(heading, nullptr);
+        ASSERT_TRUE(heading->IsShownOnScreen());
+        const int x = heading->GetScreenRect().x;
+        if (first < 0)
+            first = x;
+        EXPECT_EQ(x, first);
+    }
+    // A job has an action or two: the action lists leave the page's spare height unused.
+    editor->SelectPage(EditorPage::Actions);
+    gui::Settle();
+    for (const char* name : {"listBoxPreActions", "listBoxPostActions"}) {
+        wxWindow* list = wxWindow::FindWindowByName(name, editor);
+        ASSERT_NE(list, nullptr) << name;
+        EXPECT_LE(list->GetSize().y, list->GetParent()->GetParent()->GetClientSize().y / 2) << name;
+    }
+    editor->SelectPage(EditorPage::Activities);
+    auto* events = dynamic_cast<wxListbook*>(wxWindow::FindWindowByName("ActivitiesListbook", editor));
+    ASSERT_NE(events, nullptr);
+    events->SetSelection(1);
+    gui::Settle();
+    wxWindow* box = wxWindow::FindWindowByName("checkBoxRunOnDeviceConnected", editor);
+    wxWindow* devices = wxWindow::FindWindowByLabel(wxGetTranslation("Configure devices"), editor);
+    ASSERT_TRUE(box && devices);
+    ASSERT_TRUE(devices->IsShownOnScreen());
+    const int gap = devices->GetScreenRect().x - box->GetScreenRect().GetRight();
+    EXPECT_GT(gap, 0);
+    EXPECT_LE(gap, editor->FromDIP(30));
+    events->SetSelection(0);
+    editor->Destroy();
+    gui::Settle();
+}
+
 // The schedule kinds' command links show their pictures and texts from one left edge, so
 // the four labels start at one place within their buttons whatever their lengths: the
 // toolkit centres a button's content unless told to put it at the left.

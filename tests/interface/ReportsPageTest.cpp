@@ -56,6 +56,32 @@ int FindRow(wxDataViewListCtrl* list, int column, const wxString& text)
     return wxNOT_FOUND;
 }
 
+// The main window about as large as a laptop screen leaves it, sized so that the report
+// pane is too, whatever width the page list was given before; its old place and size come
+// back at the end.
+class LaptopWindow {
+public:
+    LaptopWindow(HarbellFrame* frame, wxWebView* view) : m_frame(frame), m_was(frame->GetRect())
+    {
+        frame->SetSize(wxSize(1190, 680));
+        gui::Settle();
+        const wxSize pane = view->GetClientSize();
+        frame->SetSize(wxSize(1190 + 685 - pane.x, 680 + 455 - pane.y));
+        gui::Settle();
+    }
+    ~LaptopWindow()
+    {
+        m_frame->SetSize(m_was);
+        gui::Settle();
+    }
+    LaptopWindow(const LaptopWindow&) = delete;
+    LaptopWindow& operator=(const LaptopWindow&) = delete;
+
+private:
+    HarbellFrame* m_frame;
+    wxRect m_was;
+};
+
 TEST(ReportsPageTest, ReportsOfTheTickedJobsShowInTheWebViewWithTheirCharts)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -134,19 +160,7 @@ TEST(ReportsPageTest, ActivityAndSizePagesFitTheReportPane)
     wxWebView* view = frame->GetReportView();
     ASSERT_NE(view, nullptr) << "the report view needs the WebKit back end";
     ShowPage(frame, "Reports");
-    // The window about as large as a laptop screen leaves it.
-    const wxRect was = frame->GetRect();
-    struct Restore {
-        HarbellFrame* frame;
-        wxRect rect;
-        ~Restore() { frame->SetSize(rect); gui::Settle(); }
-    } restore{frame, was};
-    frame->SetSize(wxSize(1190, 680));
-    gui::Settle();
-    // The pane as a laptop screen leaves it, whatever width the page list was given before.
-    const wxSize pane = view->GetClientSize();
-    frame->SetSize(wxSize(1190 + 685 - pane.x, 680 + 455 - pane.y));
-    gui::Settle();
+    const LaptopWindow laptop(frame, view);
     ASSERT_NEAR(view->GetClientSize().x, 685, 24);
     ASSERT_NEAR(view->GetClientSize().y, 455, 24);
 

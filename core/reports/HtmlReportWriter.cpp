@@ -208,6 +208,14 @@ void HtmlReportWriter::DoughnutChart(const std::vector<ChartItem>& items, const 
             L"}\n"
             L"if (document.readyState == 'loading') document.addEventListener('DOMContentLoaded', hbDrawChart);\n"
             L"else hbDrawChart();\n"
+            // Another size of view: the ring and the table placed again, the words under the
+            // total from their own size.
+            L"hbLayouts.push(function() {\n"
+            L"  hbRedraw(['" + id + L"'], function() {\n"
+            L"    options.crossTextFontSize[1] = 14;\n"
+            L"    hbDrawChart();\n"
+            L"  });\n"
+            L"});\n"
             L"</script>\n";
 }
 

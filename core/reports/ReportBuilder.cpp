@@ -240,14 +240,15 @@ wxString CoveragePage(const std::vector<Job>& jobs, const wxString& reportName, 
         spots[{record.Day.GetValue(), record.Count}].push_back(listOrder.at(record.Title));
     });
 
-    // Markers sharing a spot stand a fifteenth of the axis apart, in the jobs' order,
-    // spread about their tick (at the axis's ends, inwards from it), all within
-    // two fifths of the way to the next tick, so that each stays by its day. Only where
-    // that leaves them closer than a marker's width (many ticks) does a marker also grow
-    // for each one drawn over it.
+    // Markers sharing a spot stand side by side, about a marker and a half apart on an
+    // axis of a usual width (a fortieth of it: far enough for the mouse to tell them
+    // apart), in the jobs' order, spread about their tick (at the axis's ends, inwards
+    // from it), all within two fifths of the way to the next tick, so that each stays by
+    // its day. Only where that leaves them closer (many ticks) does a marker also grow for
+    // each one drawn over it.
     const double intervals = static_cast<double>(ticks.size() - 1);
     const auto stepOf = [&](std::size_t sharing) {
-        return sharing < 2 ? 0.0 : std::min(intervals / 15, 0.4 / static_cast<double>(sharing - 1));
+        return sharing < 2 ? 0.0 : std::min(intervals / 40, 0.4 / static_cast<double>(sharing - 1));
     };
     const auto positionOf = [&](std::size_t tick, std::size_t rank, std::size_t sharing) {
         const double step = stepOf(sharing);
@@ -452,11 +453,11 @@ wxString ReportBuilder::BuildActivityReport() const
     writer.page += HTML_TBODY_CLOSE;
     writer.page += HTML_TABLE_CLOSE;
     writer.page += HTML_DIV_CLOSE;
-    // What the two percentages are shares of.
+    // What the two percentages are shares of, a line for each.
     writer.page += L"<p class='hb-note'>" +
-                   EscapeHtml(Wide(_("Success Rate: the share of a kind's runs that made a backup, failed runs "
-                                     "included. Completed (%): the kind's share of all backups made."))) +
-                   L"</p>\n";
+                   EscapeHtml(Wide(_("Success Rate (%): the share of a kind's runs, failed ones included, that made "
+                                     "a backup."))) +
+                   L"<br>" + EscapeHtml(Wide(_("Completed (%): the kind's share of all backups made."))) + L"</p>\n";
     for (int i = 0; i < 3; ++i)
         writer.page += HTML_DIV_CLOSE;
     writer.page += HTML_PAGE_END;
@@ -591,11 +592,13 @@ wxString ReportBuilder::BuildSizeReport() const
     page.Variable(L"GRAPHTITLE1") = EscapeScriptString(Wide(_("Job Size")));
     page.Variable(L"GRAPHTITLE2") = EscapeScriptString(Wide(_("Backup Collection Size")));
     page.Variable(L"DECIMALSIGN") = EscapeScriptString(Wide(ShownDecimalSign()));
-    // A bar without a size says why under the charts.
+    // Under the charts: what the first one measures, and why a bar without a size has none.
     const bool unknown = std::count(sources.begin(), sources.end(), 0) != 0 ||
                          (minimumInterval(largestBackups) != 0 && std::count(backups.begin(), backups.end(), 0) != 0);
-    page.Variable(L"SIZENOTE") =
-        unknown ? EscapeScriptString(EscapeHtml(Wide(_("N/A: no size known yet, or nothing to measure.")))) : std::wstring();
+    std::wstring note = EscapeHtml(Wide(_("Job Size: the size of the files a job backs up, measured for a job of one folder.")));
+    if (unknown)
+        note += L"<br>" + EscapeHtml(Wide(_("N/A: no size known yet.")));
+    page.Variable(L"SIZENOTE") = EscapeScriptString(note);
     std::map<std::uint64_t, wxString> shown;
     for (const std::uint64_t size : sources)
         shown[size] = ShownSize(static_cast<std::int64_t>(size));

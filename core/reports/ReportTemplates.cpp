@@ -12,8 +12,7 @@
 
 // The chart script writes a tooltip's text into the page as markup: the pages' tooltip
 // templates pass it through hbText first. The charts are laid out for the view's size
-// when the page is read: a view that settles at another size, or is resized later, reads
-// the page again.
+// when the page is read, and again when the view settles at another size or is resized.
 #define HB_PAGE_HEAD_END                                                    \
     "<script src=\"format.js\"></script>\n"                                 \
     "<script>\n"                                                            \
@@ -131,6 +130,13 @@ const char* const NoTestDataTemplate = HB_NO_DATA_PAGE("backup tests");
     "    var ctx = document.getElementById(\"mycanvas\").getContext(\"2d\");\n" \
     "    var coverageChart = new Chart(ctx).Line(mydata, myoptions);\n"      \
     "};\n"                                                                   \
+    /* Another size of view: the chart's height for it. */                   \
+    "hbLayouts.push(function() {\n"                                          \
+    "    myoptions.responsiveMaxHeight = hbFitHeight();\n"                   \
+    "    hbRedraw([\"mycanvas\"], function() {\n"                            \
+    "        updateChart(document.getElementById(\"mycanvas\").getContext(\"2d\"), mydata, myoptions, false);\n" \
+    "    });\n"                                                               \
+    "});\n"                                                                  \
     "</script>\n"                                                            \
     "</div>\n"                                                               \
     "</div>\n"                                                               \
@@ -212,16 +218,27 @@ const char* const SizeTemplate =
     // along the job names, which stand level beside them, a bar row for each job; both
     // charts one above the other where the window's height takes them with rows of at
     // least 26 pixels, else side by side.
-    "var hbRoom = (function(parent, jobs) {\n"
+    "function hbSizeRoom(parent, jobs) {\n"
     "    var style = parent && window.getComputedStyle(parent);\n"
     "    var width = (parent && parent.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight)) || 800;\n"
     "    var top = parent ? parent.getBoundingClientRect().top : 0;\n"
-    "    var height = Math.max(200, (window.innerHeight || 1000) - top - 36);\n"
+    // The note under the charts, as many lines as it takes at this width.
+    "    var note = 0;\n"
+    "    if (parent) {\n"
+    "        var probe = document.createElement('p');\n"
+    "        probe.style.cssText = 'font-size: 15px; margin: 0';\n"
+    "        probe.innerHTML = \"<TMPL_VAR SIZENOTE>\";\n"
+    "        parent.appendChild(probe);\n"
+    "        note = probe.offsetHeight;\n"
+    "        parent.removeChild(probe);\n"
+    "    }\n"
+    "    var height = Math.max(200, (window.innerHeight || 1000) - top - 16 - note);\n"
     "    var needed = Math.min(400, 70 + 40 * jobs), least = 46 + 26 * jobs;\n"
     "    if (!ShowBackupsChart) return {width : Math.min(800, width), height : Math.max(least, Math.min(needed, height)), side : false};\n"
     "    if (2 * least + 16 <= height) return {width : Math.min(800, width), height : Math.min(needed, Math.floor((height - 16) / 2)), side : false};\n"
     "    return {width : Math.min(800, Math.floor(width / 2) - 8), height : Math.max(200, Math.min(needed, height)), side : true};\n"
-    "})(hbParent, data1.labels.length);\n"
+    "}\n"
+    "var hbRoom = hbSizeRoom(hbParent, data1.labels.length);\n"
     "var defCanvasWidth = hbRoom.width;\n"
     "var defCanvasHeight = hbRoom.height;\n"
     "var startWithDataset = 1;\n"
@@ -263,8 +280,6 @@ const char* const SizeTemplate =
     "        return lines.join('\\n');\n"
     "    });\n"
     "}\n"
-    "data1.labels = hbWrapLabels(data1.labels);\n"
-    "data2.labels = hbWrapLabels(data2.labels);\n"
     // The chart sets its first bar lowest: the jobs come reversed, to read from the top
     // in the order of the job list.
     "[[data1, hbBarTexts1], [data2, hbBarTexts2]].forEach(function(chart) {\n"
@@ -272,6 +287,8 @@ const char* const SizeTemplate =
     "    chart[0].datasets.forEach(function(set) { set.data.reverse(); });\n"
     "    chart[1].reverse();\n"
     "});\n"
+    "var hbNames = [data1.labels.slice(), data2.labels.slice()];\n"
+    "var hbScales = [[opt1.scaleSteps, opt1.scaleStepWidth], [opt2.scaleSteps, opt2.scaleStepWidth]];\n"
     // Room right of the plot for the size written after the longest bar.
     "[[opt1, hbBarTexts1], [opt2, hbBarTexts2]].forEach(function(chart) {\n"
     "    var ctx = document.createElement('canvas').getContext('2d');\n"
@@ -282,7 +299,12 @@ const char* const SizeTemplate =
     "});\n"
     // Axis labels at least 70 pixels apart, so that they stand level: a narrow chart
     // takes every other tick, as often as needed.
-    "[[opt1, data1], [opt2, data2]].forEach(function(chart) {\n"
+    "function hbLayoutSize() {\n"
+    "data1.labels = hbWrapLabels(hbNames[0]);\n"
+    "data2.labels = hbWrapLabels(hbNames[1]);\n"
+    "[[opt1, data1, hbScales[0]], [opt2, data2, hbScales[1]]].forEach(function(chart) {\n"
+    "    chart[0].scaleSteps = chart[2][0];\n"
+    "    chart[0].scaleStepWidth = chart[2][1];\n"
     "    var ctx = document.createElement('canvas').getContext('2d');\n"
     "    ctx.font = '15px Verdana';\n"
     "    var names = 0;\n"
@@ -295,12 +317,32 @@ const char* const SizeTemplate =
     "        chart[0].scaleStepWidth *= 2;\n"
     "    }\n"
     "});\n"
-    "window.onload = function() {\n"
+    "}\n"
+    "hbLayoutSize();\n"
+    "function hbDrawSize() {\n"
     "    var sizeChart = new Chart(document.getElementById(\"canvas_Bar1\").getContext(\"2d\")).HorizontalBar(data1, opt1);\n"
     "    if (ShowBackupsChart) {\n"
     "        var backupsChart = new Chart(document.getElementById(\"canvas_Bar2\").getContext(\"2d\")).HorizontalBar(data2, opt2);\n"
     "    }\n"
-    "};\n"
+    "}\n"
+    "window.onload = hbDrawSize;\n"
+    // Another size of view: the room, the names and the ticks as above, the canvases at
+    // their new size.
+    "hbLayouts.push(function() {\n"
+    "    hbRoom = hbSizeRoom(hbParent, hbNames[0].length);\n"
+    "    defCanvasWidth = hbRoom.width;\n"
+    "    defCanvasHeight = hbRoom.height;\n"
+    "    hbLayoutSize();\n"
+    "    var shown = ShowBackupsChart ? ['canvas_Bar1', 'canvas_Bar2'] : ['canvas_Bar1'];\n"
+    "    hbRedraw(shown, function() {\n"
+    "        shown.forEach(function(id) {\n"
+    "            var canvas = document.getElementById(id);\n"
+    "            canvas.width = defCanvasWidth;\n"
+    "            canvas.height = defCanvasHeight;\n"
+    "        });\n"
+    "        hbDrawSize();\n"
+    "    });\n"
+    "});\n"
     "</script>\n"
     "</div>\n"
     "</div>\n"
@@ -334,7 +376,7 @@ const char* const SizeTemplate =
     "};\n"
 
 #define HB_DURATION_OPTIONS(n, spaces)                                       \
-    "var crosstxt" #n " = {\n"                                               \
+    "crosstxt" #n " = {\n"                                               \
     "    multiGraph : true,\n"                                               \
     "    animationEasing : \"linear\",\n"                                    \
     "    endDrawDataFunction : hbDrawFittedShapes,\n"                        \
@@ -370,7 +412,23 @@ const char* const DurationTemplate =
     // leaves: the three rings in a row, a gutter on each side of every ring; only a view
     // too narrow for three readable rings puts the shortest and the longest run above the
     // average.
-    "var hbRoom = (function(parent) {\n"
+    "var hbRingsParent = document.currentScript && document.currentScript.parentNode;\n"
+    "var hbRoom, defCanvasWidth, defCanvasHeight, pxRatio, hbWide, hbTall, hbGutter, hbTitles, hbTitleSize;\n"
+    "var crosstxt1, crosstxt2, crosstxt3;\n"
+    HB_DURATION_DATA(1, "Shortest Running Job")
+    HB_DURATION_DATA(2, "Longest Running Job")
+    HB_DURATION_DATA(3, "Average Job Duration")
+    // A full ring's ends meet at the top: an edge in its own colour closes the seam there,
+    // the colour made opaque as it shows on the white page, so that the edge adds no line.
+    "var hbMerged = [mydata1, mydata2, mydata3].map(function(ring) {\n"
+    "    var set = ring.datasets[0];\n"
+    "    var m = set && /rgba\\((\\d+), *(\\d+), *(\\d+), *([\\d.]+)\\)/.exec(set.fillColor);\n"
+    "    if (ring.datasets.length != 1 || !m) return false;\n"
+    "    set.fillColor = 'rgb(' + [1, 2, 3].map(function(i) { return Math.round(m[i] * m[4] + 255 * (1 - m[4])); }).join(', ') + ')';\n"
+    "    return true;\n"
+    "});\n"
+    "function hbLayoutRings() {\n"
+    "hbRoom = (function(parent) {\n"
     "    var width = Math.min(900, (parent && parent.clientWidth) || 800);\n"
     "    var top = parent ? parent.getBoundingClientRect().top : 0;\n"
     "    var height = Math.max(240, (window.innerHeight || 1000) - top - 60);\n"
@@ -380,20 +438,17 @@ const char* const DurationTemplate =
     "        return {width : width, height : Math.round(ring + 90), row : true, gutter : gutter};\n"
     "    }\n"
     "    return {width : width, height : Math.min(Math.round(width * 7 / 8), height), row : false, gutter : gutter};\n"
-    "})(document.currentScript && document.currentScript.parentNode);\n"
-    "var defCanvasWidth = hbRoom.width;\n"
-    "var defCanvasHeight = hbRoom.height;\n"
-    HB_DURATION_DATA(1, "Shortest Running Job")
-    HB_DURATION_DATA(2, "Longest Running Job")
-    HB_DURATION_DATA(3, "Average Job Duration")
-    "var pxRatio = window.devicePixelRatio > 1 ? window.devicePixelRatio : 1;\n"
-    "var hbWide = defCanvasWidth / pxRatio, hbTall = defCanvasHeight / pxRatio, hbGutter = hbRoom.gutter / pxRatio;\n"
+    "})(hbRingsParent);\n"
+    "defCanvasWidth = hbRoom.width;\n"
+    "defCanvasHeight = hbRoom.height;\n"
+    "pxRatio = window.devicePixelRatio > 1 ? window.devicePixelRatio : 1;\n"
+    "hbWide = defCanvasWidth / pxRatio, hbTall = defCanvasHeight / pxRatio, hbGutter = hbRoom.gutter / pxRatio;\n"
     // The titles share one size and one number of lines: the largest size from 16 down
     // to 14 at which each fits its ring's share of the width on one line; else the
     // largest at which each fits on two, a title broken between words where the halves
     // come nearest in width, a shorter one set on the lower line, so that the rings stay
     // level. The canvas grows by the second line.
-    "var hbTitles = (function(titles, room) {\n"
+    "hbTitles = (function(titles, room) {\n"
     "    var context = document.createElement(\"canvas\").getContext(\"2d\");\n"
     "    var wide = function(text, size) {\n"
     "        context.font = \"normal \" + size + \"px 'Verdana'\";\n"
@@ -419,7 +474,7 @@ const char* const DurationTemplate =
     "    return {size : 10, texts : titles, lines : 1};\n"
     "})([\"<TMPL_VAR GRAPHTITLE1>\", \"<TMPL_VAR GRAPHTITLE2>\", \"<TMPL_VAR GRAPHTITLE3>\"],\n"
     "   (hbRoom.row ? hbWide / 3 : hbWide / 2) - 12);\n"
-    "var hbTitleSize = hbTitles.size;\n"
+    "hbTitleSize = hbTitles.size;\n"
     "if (hbRoom.row) defCanvasHeight += Math.ceil(hbTitleSize * pxRatio) * (hbTitles.lines - 1);\n"
     HB_DURATION_OPTIONS(1,
                         "    spaceTop : 30,\n"
@@ -436,7 +491,11 @@ const char* const DurationTemplate =
                         "    spaceBottom : hbRoom.row ? 20 : 0,\n"
                         "    spaceLeft : hbRoom.row ? hbWide * 2 / 3 + hbGutter : -1,\n"
                         "    spaceRight : hbRoom.row ? hbGutter : -1,\n")
-    "[crosstxt1, crosstxt2, crosstxt3].forEach(function(ring, i) { ring.graphTitle = hbTitles.texts[i]; });\n"
+    "[crosstxt1, crosstxt2, crosstxt3].forEach(function(ring, i) {\n"
+    "    ring.graphTitle = hbTitles.texts[i];\n"
+    "    if (hbMerged[i]) ring.segmentShowStroke = 'merge';\n"
+    "});\n"
+    "}\n"
     "var hbShownValues = {<TMPL_VAR SHOWNVALUES>};\n"
     "function fancyTimeFormat(time) {\n"
     "    if (hbShownValues[String(time)] !== undefined) return hbShownValues[String(time)];\n"
@@ -477,23 +536,27 @@ const char* const DurationTemplate =
     "    var seconds = Math.round(data.datasets[0].data[0] * animPC);\n"
     "    return data.labels + \"\\n\" + fancyTimeFormat(seconds);\n"
     "}\n"
+    "hbLayoutRings();\n"
     "document.write(\"<canvas id='canvas_Multigraph' height='\" + defCanvasHeight + \"' width='\" + defCanvasWidth + \"'></canvas>\");\n"
     "document.write(\"<p style='color: #777; font-size: 15px'><TMPL_VAR RINGNOTE></p>\");\n"
-    "window.onload = function() {\n"
-    // A full ring's ends meet at the top: an edge in its own colour closes the seam there,
-    // the colour made opaque as it shows on the white page, so that the edge adds no line.
-    "    [[mydata1, crosstxt1], [mydata2, crosstxt2], [mydata3, crosstxt3]].forEach(function(ring) {\n"
-    "        var set = ring[0].datasets[0];\n"
-    "        var m = /rgba\\((\\d+), *(\\d+), *(\\d+), *([\\d.]+)\\)/.exec(set.fillColor);\n"
-    "        if (ring[0].datasets.length != 1 || !m) return;\n"
-    "        set.fillColor = 'rgb(' + [1, 2, 3].map(function(i) { return Math.round(m[i] * m[4] + 255 * (1 - m[4])); }).join(', ') + ')';\n"
-    "        ring[1].segmentShowStroke = 'merge';\n"
-    "    });\n"
+    "function hbDrawRings() {\n"
     "    var durationChart = new Chart(document.getElementById(\"canvas_Multigraph\").getContext(\"2d\"));\n"
     "    durationChart.Doughnut(mydata1, crosstxt1, durationChart);\n"
     "    durationChart.Doughnut(mydata2, crosstxt2, durationChart);\n"
     "    durationChart.Doughnut(mydata3, crosstxt3, durationChart);\n"
-    "};\n"
+    "}\n"
+    "window.onload = hbDrawRings;\n"
+    // Another size of view: the rings laid out again, their inner text sized anew.
+    "hbLayouts.push(function() {\n"
+    "    hbRedraw(['canvas_Multigraph'], function() {\n"
+    "        hbLayoutRings();\n"
+    "        hbLabelSize = undefined;\n"
+    "        var canvas = document.getElementById('canvas_Multigraph');\n"
+    "        canvas.width = defCanvasWidth;\n"
+    "        canvas.height = defCanvasHeight;\n"
+    "        hbDrawRings();\n"
+    "    });\n"
+    "});\n"
     "</script>\n"
     "</center>\n"
     "</div>\n"

@@ -11,17 +11,29 @@ extern const char* const TestCoverageTemplate;
 extern const char* const SizeTemplate;
 extern const char* const DurationTemplate;
 
-// Script text that reads the page again once the view's size has changed by more than a
-// few pixels from the size the page was laid out for, a quarter of a second after the
-// last change.
+// Script text that lays the page out again, without reading it anew, once the view's size
+// has changed by more than a few pixels from the size it was last laid out for, a quarter of
+// a second after the last change: every function a page puts into hbLayouts runs. A chart
+// drawn again after its first drawing comes without the entry animation.
 #define HB_RELAYOUT_ON_RESIZE                                                                   \
+    "var hbLayouts = [];\n"                                                                     \
     "(function() {\n"                                                                           \
     "    var width = window.innerWidth, height = window.innerHeight, timer = null;\n"           \
     "    window.addEventListener('resize', function() {\n"                                     \
     "        if (timer) clearTimeout(timer);\n"                                                 \
     "        timer = setTimeout(function() {\n"                                                \
-    "            if (Math.abs(window.innerWidth - width) > 8 || Math.abs(window.innerHeight - height) > 8)\n" \
-    "                location.reload();\n"                                                      \
+    "            if (Math.abs(window.innerWidth - width) <= 8 && Math.abs(window.innerHeight - height) <= 8) return;\n" \
+    "            width = window.innerWidth;\n"                                                 \
+    "            height = window.innerHeight;\n"                                               \
+    "            hbLayouts.forEach(function(layout) { layout(); });\n"                         \
     "        }, 250);\n"                                                                        \
     "    });\n"                                                                                 \
-    "})();\n"
+    "})();\n"                                                                                   \
+    /* Runs draw once every chart on the canvases named has finished its drawing; none was    \
+       drawn yet: the page's load draws them. */                                               \
+    "function hbRedraw(ids, draw) {\n"                                                          \
+    "    if (document.readyState != 'complete') return;\n"                                     \
+    "    var busy = ids.some(function(id) { var ctx = document.getElementById(id).getContext('2d'); return ctx.firstPass != 9; });\n" \
+    "    if (busy) setTimeout(function() { hbRedraw(ids, draw); }, 100);\n"                    \
+    "    else draw();\n"                                                                        \
+    "}\n"

@@ -3,12 +3,14 @@
 #include <wx/button.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 
 #include "core/common/DebugLog.h"
 #include "core/foundation/Logger.h"
 #include "interface/app/PersistentWindows.h"
 #include "interface/app/RunningActivity.h"
+#include "interface/art/AppFrameBitmaps.h"
 #include "interface/art/SchemeColours.h"
 #include "interface/art/UiFonts.h"
 #include "interface/common/DialogParts.h"
@@ -21,6 +23,8 @@ PowerActionDialog::PowerActionDialog(wxWindow* parent, PumpWindow::PowerAction a
     ApplyAccentBackground(m_CancelButton);
     Refresh();
     m_ActionLabel->SetLabel(PowerActionLabel(action));
+    if (action == PumpWindow::PowerAction::LogOff)
+        m_ActionIcon->SetBitmap(LoadAppFrameBitmap("RibbonQuitHarbell"));
     // Fitted to the kind's text, then the geometry of the last such window, when kept.
     GetSizer()->SetSizeHints(this);
     CentreOnParent();
@@ -29,6 +33,8 @@ PowerActionDialog::PowerActionDialog(wxWindow* parent, PumpWindow::PowerAction a
 
 wxString PowerActionDialog::GetActionLabel() const { return m_ActionLabel->GetLabel(); }
 wxString PowerActionDialog::GetTimeText() const { return m_TimeText->GetLabel(); }
+wxWindow* PowerActionDialog::GetActionIcon() const { return m_ActionIcon; }
+wxWindow* PowerActionDialog::GetActionLabelWindow() const { return m_ActionLabel; }
 
 void PowerActionDialog::Tick()
 {

@@ -21,6 +21,8 @@ public:
     wxString GetTimeText() const;
     bool IsCounting() const { return m_Timer.IsRunning(); }
     wxButton* GetCancelButton() const { return m_CancelButton; }
+    wxWindow* GetActionIcon() const;
+    wxWindow* GetActionLabelWindow() const;
 
 private:
     void OnTimer(wxTimerEvent& event) override { Tick(); }

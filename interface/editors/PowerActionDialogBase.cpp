@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 
 #include "core/common/DebugLog.h"
@@ -10,6 +11,7 @@
 #include "core/foundation/Logger.h"
 #include "interface/app/PersistentWindows.h"
 #include "interface/app/RunningActivity.h"
+#include "interface/art/AppFrameBitmaps.h"
 #include "interface/art/SchemeColours.h"
 #include "interface/art/UiFonts.h"
 #include "interface/common/DialogParts.h"
@@ -26,9 +28,14 @@ PowerActionDialogBase::PowerActionDialogBase(wxWindow* parent)
     Create(parent, wxID_ANY, wxGetTranslation("User Action"), wxDefaultPosition, wxSize(500, 300),
            wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxSTAY_ON_TOP, "PowerActionDialogBase");
     auto* sizer = new wxBoxSizer(wxVERTICAL);
+    // The action's picture beside its label, so that what is about to happen shows at a glance.
+    auto* actionRow = new wxBoxSizer(wxHORIZONTAL);
+    m_ActionIcon = new wxStaticBitmap(this, wxID_ANY, LoadAppFrameBitmap("PrePostBackupAction"));
+    actionRow->Add(m_ActionIcon, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_ActionLabel = new wxStaticText(this, wxID_ANY, wxGetTranslation("Performing: Shutdown in:"));
     m_ActionLabel->SetFont(UiFont(19));
-    sizer->Add(m_ActionLabel, 0, wxALL, 5);
+    actionRow->Add(m_ActionLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    sizer->Add(actionRow, 0, wxALIGN_CENTER_HORIZONTAL);
 
     auto* timeRow = new wxBoxSizer(wxHORIZONTAL);
     m_TimeText = new wxStaticText(this, wxID_ANY, ShownCountdown(60));  // the minute still to go
@@ -39,11 +46,11 @@ PowerActionDialogBase::PowerActionDialogBase(wxWindow* parent)
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
     m_CancelButton =
         new DialogParts::BorderlessButton(this, wxGetTranslation("Cancel"));
-    // The one way to stop the action: a button of a size to go with the counter above it,
-    // its label in the window's text size.
-    m_CancelButton->SetFont(UiFont(11));
+    // The one way to stop the action: a button of a weight to go with the counter above
+    // it, as wide as half the action's row.
+    m_CancelButton->SetFont(UiFont(13));
     wxSize cancelSize = m_CancelButton->GetBestSize();
-    cancelSize.IncTo(FromDIP(wxSize(140, 36)));
+    cancelSize.IncTo(wxSize(actionRow->GetMinSize().x / 2, FromDIP(44)));
     m_CancelButton->SetMinSize(cancelSize);
     buttonRow->Add(m_CancelButton, 0, wxALL, 5);
     sizer->Add(buttonRow, 0, wxALIGN_CENTER_HORIZONTAL);

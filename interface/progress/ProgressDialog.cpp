@@ -144,7 +144,7 @@ wxString ProgressDialog::GetPercent() const { return m_PercentText->GetLabel(); 
 void ProgressDialog::ShowRunning()
 {
     m_HeadlineText->SetLabelText(RunningHeadline(ToWindowKind(m_Kind), m_JobTitle));
-    m_HeadlineIcon->SetBitmap(ProgressRowIcon(RowIcon::Header));
+    m_HeadlineIcon->SetBitmap(RunningHeadlineIcon());
     m_CurrentLine.clear();
     ShowDetail(wxString());
     ShowPercent();

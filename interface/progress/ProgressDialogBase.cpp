@@ -55,7 +55,7 @@ ProgressDialogBase::ProgressDialogBase(wxWindow* parent)
     const int gap = FromDIP(6);
 
     auto* headline = new wxBoxSizer(wxHORIZONTAL);
-    m_HeadlineIcon = new wxStaticBitmap(m_Panel, wxID_ANY, ProgressRowIcon(RowIcon::Header));
+    m_HeadlineIcon = new wxStaticBitmap(m_Panel, wxID_ANY, RunningHeadlineIcon());
     headline->Add(m_HeadlineIcon, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
     m_HeadlineText = new wxStaticText(m_Panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                       wxST_ELLIPSIZE_END);

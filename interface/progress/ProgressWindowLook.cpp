@@ -5,7 +5,9 @@
 #include <utility>
 
 #include <wx/dataview.h>
+#include <wx/dcmemory.h>
 #include <wx/display.h>
+#include <wx/graphics.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/window.h>
@@ -46,15 +48,82 @@ void ApplyProgressColours(wxWindow* background, const SchemeColour& scheme, cons
             window->SetBackgroundColour(ToColour(accent));
 }
 
+namespace {
+
+// A 16 px row mark drawn at each scale the screen may ask for: a step a plain grey dot, a
+// passed check a white tick on green, a running task a white triangle on blue.
+enum class Mark { Step, Passed, Running };
+
+wxBitmap DrawMark(Mark mark, int side)
+{
+    wxBitmap bitmap(side, side, 32);
+    bitmap.UseAlpha();
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxTRANSPARENT_BRUSH);
+        dc.Clear();
+        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+        if (gc) {
+            gc->SetAntialiasMode(wxANTIALIAS_DEFAULT);
+            // Transparent to start with: the memory context of an alpha bitmap clears to black.
+            gc->SetCompositionMode(wxCOMPOSITION_SOURCE);
+            gc->SetBrush(wxBrush(wxColour(0, 0, 0, 0)));
+            gc->DrawRectangle(0, 0, side, side);
+            gc->SetCompositionMode(wxCOMPOSITION_OVER);
+            const double unit = side / 16.0;
+            gc->SetPen(*wxTRANSPARENT_PEN);
+            switch (mark) {
+            case Mark::Step:
+                gc->SetBrush(wxBrush(wxColour(136, 138, 133)));
+                gc->DrawEllipse(5 * unit, 5 * unit, 6 * unit, 6 * unit);
+                break;
+            case Mark::Passed: {
+                gc->SetBrush(wxBrush(wxColour(78, 154, 6)));
+                gc->DrawEllipse(0.5 * unit, 0.5 * unit, 15 * unit, 15 * unit);
+                gc->SetPen(gc->CreatePen(wxGraphicsPenInfo(*wxWHITE, 2.2 * unit).Cap(wxCAP_ROUND).Join(wxJOIN_ROUND)));
+                wxGraphicsPath tick = gc->CreatePath();
+                tick.MoveToPoint(4.3 * unit, 8.3 * unit);
+                tick.AddLineToPoint(7 * unit, 11 * unit);
+                tick.AddLineToPoint(11.8 * unit, 5.4 * unit);
+                gc->StrokePath(tick);
+                break;
+            }
+            case Mark::Running: {
+                gc->SetBrush(wxBrush(wxColour(52, 101, 164)));
+                gc->DrawEllipse(0.5 * unit, 0.5 * unit, 15 * unit, 15 * unit);
+                gc->SetBrush(*wxWHITE_BRUSH);
+                wxGraphicsPath play = gc->CreatePath();
+                play.MoveToPoint(6 * unit, 4.5 * unit);
+                play.AddLineToPoint(11.5 * unit, 8 * unit);
+                play.AddLineToPoint(6 * unit, 11.5 * unit);
+                play.CloseSubpath();
+                gc->FillPath(play);
+                break;
+            }
+            }
+        }
+    }
+    return bitmap;
+}
+
+wxBitmapBundle MarkBundle(Mark mark)
+{
+    return wxBitmapBundle::FromBitmaps(DrawMark(mark, 16), DrawMark(mark, 32));
+}
+
+}  // namespace
+
 wxBitmapBundle ProgressRowIcon(RowIcon icon)
 {
     switch (icon) {
-    case RowIcon::Success: return LoadAppFrameBitmap("BackupTestSuccess");
+    case RowIcon::Success: return MarkBundle(Mark::Passed);
     case RowIcon::Error: return LoadAppFrameBitmap("BackupTestError");
     case RowIcon::Header: break;
     }
-    return LoadAppFrameBitmap("BackupTestHeader");
+    return MarkBundle(Mark::Step);
 }
+
+wxBitmapBundle RunningHeadlineIcon() { return MarkBundle(Mark::Running); }
 
 wxPoint BackupWindowCorner(const wxSize& size)
 {

@@ -35,7 +35,10 @@ wxPoint BackupWindowCorner(const wxSize& size);
 void ApplyProgressColours(wxWindow* background, const SchemeColour& scheme, const SchemeColour& accent,
                           std::initializer_list<wxWindow*> accented);
 
-wxBitmapBundle ProgressRowIcon(RowIcon icon);  // 16 px
+// 16 px: a header line's step, a passed result, a failed one.
+wxBitmapBundle ProgressRowIcon(RowIcon icon);
+// 16 px, beside the heading of a window whose run is under way.
+wxBitmapBundle RunningHeadlineIcon();
 
 // Lays the window out again after its texts changed, larger when they need more room
 // (the counts of a finished run take a line each), never shorter.

@@ -84,7 +84,7 @@ void TestDialog::ShowPercent() { m_PercentText->SetLabel(GaugePercent(m_Gauge->G
 void TestDialog::ShowRunning()
 {
     m_HeadlineText->SetLabelText(RunningHeadline(RunWindowKind::Test, m_JobTitle));
-    m_HeadlineIcon->SetBitmap(ProgressRowIcon(RowIcon::Header));
+    m_HeadlineIcon->SetBitmap(RunningHeadlineIcon());
     m_CurrentLine.clear();
     ShowDetail(wxString());
     m_Gauge->SetRange(100);

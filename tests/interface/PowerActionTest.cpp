@@ -58,6 +58,11 @@ struct CountdownSeen {
     std::vector<wxString> Times;
     bool CountingAfter = true;
     bool StayOnTop = false;
+    // The action's picture stands left of its label, level with it; Cancel is of a
+    // weight to go with the counter: at least half as wide as that row, and as tall as
+    // a button the toolkit would draw.
+    bool IconBesideLabel = false;
+    bool CancelOfWeight = false;
     std::vector<std::string> CallsAtFiftyNine;
 };
 
@@ -73,6 +78,14 @@ protected:
     {
         m_Seen->Label = dialog->GetActionLabel();
         m_Seen->StayOnTop = dialog->HasFlag(wxSTAY_ON_TOP);
+        const wxRect icon = dialog->GetActionIcon()->GetRect();
+        const wxRect label = dialog->GetActionLabelWindow()->GetRect();
+        m_Seen->IconBesideLabel = icon.GetWidth() >= 32 && icon.GetRight() < label.GetLeft() &&
+                                  icon.GetTop() < label.GetBottom() && label.GetTop() < icon.GetBottom();
+        const wxSize cancel = dialog->GetCancelButton()->GetSize();
+        auto* plain = new wxButton(dialog, wxID_ANY, "Cancel");
+        m_Seen->CancelOfWeight = 2 * cancel.x >= label.GetRight() - icon.GetLeft() && cancel.y >= plain->GetBestSize().y;
+        plain->Destroy();
         m_Seen->Times.push_back(dialog->GetTimeText());
         for (int tick = 1; tick <= m_Ticks; ++tick) {
             if (tick == 60)
@@ -130,6 +143,8 @@ TEST(PowerActionWindowTest, EachQueuedRequestCountsDownThenReachesLogind)
                       RunCountdown(60, false, &seen, &logind));
         EXPECT_EQ(seen.Label, c.label);
         EXPECT_TRUE(seen.StayOnTop);
+        EXPECT_TRUE(seen.IconBesideLabel);
+        EXPECT_TRUE(seen.CancelOfWeight);
         ASSERT_EQ(seen.Times.size(), 61u);
         EXPECT_EQ(seen.Times[0], "1:00");
         EXPECT_EQ(seen.Times[1], "0:59");

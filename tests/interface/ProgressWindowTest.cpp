@@ -35,6 +35,7 @@
 #include "interface/frame/HarbellFrame.h"
 #include "interface/progress/ProgressDialog.h"
 #include "interface/progress/ProgressModels.h"
+#include "interface/progress/ProgressWindowLook.h"
 #include "interface/progress/RunWindowFeed.h"
 #include "interface/progress/TestDialog.h"
 #include "platform/Service.h"
@@ -110,6 +111,43 @@ void ExpectLastRowWhole(wxDataViewListCtrl* list)
 }
 
 }  // namespace
+
+// A header line's step, a passed and a failed result and the heading of a run under way
+// each have a picture of their own: a step never reads as a success, nor a success as a
+// step. Each shows something at the rows' size and at twice it.
+TEST(ProgressModelsTest, RowsAndTheRunningHeadingShowPicturesOfTheirOwn)
+{
+    const struct {
+        const char* name;
+        wxBitmapBundle picture;
+    } pictures[] = {{"step", ProgressRowIcon(RowIcon::Header)},
+                    {"passed", ProgressRowIcon(RowIcon::Success)},
+                    {"failed", ProgressRowIcon(RowIcon::Error)},
+                    {"running", RunningHeadlineIcon()}};
+    const auto pixels = [](const wxBitmapBundle& picture, int side) {
+        const wxImage image = picture.GetBitmap(wxSize(side, side)).ConvertToImage();
+        std::vector<unsigned char> seen(image.GetData(), image.GetData() + side * side * 3);
+        if (image.HasAlpha())
+            seen.insert(seen.end(), image.GetAlpha(), image.GetAlpha() + side * side);
+        return seen;
+    };
+    for (const int side : {16, 32}) {
+        SCOPED_TRACE(side);
+        for (const auto& a : pictures) {
+            ASSERT_TRUE(a.picture.IsOk()) << a.name;
+            const wxImage image = a.picture.GetBitmap(wxSize(side, side)).ConvertToImage();
+            ASSERT_EQ(image.GetSize(), wxSize(side, side)) << a.name;
+            int shown = 0;
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x)
+                    shown += !image.HasAlpha() || image.GetAlpha(x, y) > 128;
+            EXPECT_GT(shown, side * side / 20) << a.name << " shows almost nothing";
+            for (const auto& b : pictures)
+                if (&a < &b)
+                    EXPECT_NE(pixels(a.picture, side), pixels(b.picture, side)) << a.name << " looks like " << b.name;
+        }
+    }
+}
 
 TEST(ProgressModelsTest, HideCountdownShowsSixtySecondsThenHidesFadingTo15)
 {

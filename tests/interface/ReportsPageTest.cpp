@@ -6,13 +6,17 @@
 #include <wx/uiaction.h>
 #include <wx/webview.h>
 
+#include "core/common/Utf8.h"
 #include "core/foundation/Logger.h"
+#include "core/foundation/RecentLogs.h"
 #include "core/reports/ReportBuilder.h"
 #include "core/reports/ReportManager.h"
+#include "core/settings/ConfigManager.h"
 #include "interface/common/HarbEmptyWindowInfoText.h"
 #include "interface/common/ListParts.h"
 #include "interface/frame/HarbellFrame.h"
 #include "tests/interface/GuiTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -55,6 +59,32 @@ int FindRow(wxDataViewListCtrl* list, int column, const wxString& text)
     }
     return wxNOT_FOUND;
 }
+
+// The main window about as large as a laptop screen leaves it, sized so that the report
+// pane is too, whatever width the page list was given before; its old place and size come
+// back at the end.
+class LaptopWindow {
+public:
+    LaptopWindow(HarbellFrame* frame, wxWebView* view) : m_frame(frame), m_was(frame->GetRect())
+    {
+        frame->SetSize(wxSize(1190, 680));
+        gui::Settle();
+        const wxSize pane = view->GetClientSize();
+        frame->SetSize(wxSize(1190 + 685 - pane.x, 680 + 455 - pane.y));
+        gui::Settle();
+    }
+    ~LaptopWindow()
+    {
+        m_frame->SetSize(m_was);
+        gui::Settle();
+    }
+    LaptopWindow(const LaptopWindow&) = delete;
+    LaptopWindow& operator=(const LaptopWindow&) = delete;
+
+private:
+    HarbellFrame* m_frame;
+    wxRect m_was;
+};
 
 TEST(ReportsPageTest, ReportsOfTheTickedJobsShowInTheWebViewWithTheirCharts)
 {
@@ -134,19 +164,7 @@ TEST(ReportsPageTest, ActivityAndSizePagesFitTheReportPane)
     wxWebView* view = frame->GetReportView();
     ASSERT_NE(view, nullptr) << "the report view needs the WebKit back end";
     ShowPage(frame, "Reports");
-    // The window about as large as a laptop screen leaves it.
-    const wxRect was = frame->GetRect();
-    struct Restore {
-        HarbellFrame* frame;
-        wxRect rect;
-        ~Restore() { frame->SetSize(rect); gui::Settle(); }
-    } restore{frame, was};
-    frame->SetSize(wxSize(1190, 680));
-    gui::Settle();
-    // The pane as a laptop screen leaves it, whatever width the page list was given before.
-    const wxSize pane = view->GetClientSize();
-    frame->SetSize(wxSize(1190 + 685 - pane.x, 680 + 455 - pane.y));
-    gui::Settle();
+    const LaptopWindow laptop(frame, view);
     ASSERT_NEAR(view->GetClientSize().x, 685, 24);
     ASSERT_NEAR(view->GetClientSize().y, 455, 24);
 
@@ -194,6 +212,85 @@ TEST(ReportsPageTest, ActivityAndSizePagesFitTheReportPane)
     }
     show(builder.BuildSizeReport());
     EXPECT_EQ(Evaluate(view, fits), "true");
+}
+
+// A page shown in a large pane, whose pane then shrinks to a laptop's and grows back: each
+// chart page is laid out again for the pane it is in, drawn whole inside it, without the
+// page being read again.
+TEST(ReportsPageTest, ChartPagesFollowTheirPaneWhenItIsResized)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "page loads are not awaited reliably in the sanitized build";
+#endif
+    HarbellFrame* frame = gui::Frame();
+    ASSERT_NE(frame, nullptr);
+    wxWebView* view = frame->GetReportView();
+    ASSERT_NE(view, nullptr) << "the report view needs the WebKit back end";
+    ShowPage(frame, "Reports");
+
+    std::vector<Job> jobs(3);
+    const char* titles[] = {"Documents", "Family Photos", "Documents - Duplicate"};
+    for (size_t j = 0; j < jobs.size(); ++j) {
+        jobs[j].Title = titles[j];
+        jobs[j].SourceSize = static_cast<std::int64_t>(4000 + j * 300'000);
+        for (int i = 0; i < 3; ++i) {
+            BackupEntry entry{"/nowhere/" + std::to_string(j * 3 + i) + ".zip", i == 0 ? "Full" : "Incremental"};
+            entry.Size = 1200 * (j + 1);
+            // Today, within whatever range the page was given.
+            jobs[j].Backups[wxDateTime::Today() + wxTimeSpan::Hours(8 + i)] = entry;
+        }
+    }
+    // The run logs the duration page reads, in a folder of this test's own.
+    TempDir logs;
+    const wxString wasLogs = ConfigManager::Get().GetStringSetting(SettingKey::LogsFolder, wxString());
+    struct RestoreLogs {
+        wxString folder;
+        ~RestoreLogs() { ConfigManager::Get().SetSetting(SettingKey::LogsFolder, folder); }
+    } restoreLogs{wasLogs};
+    ConfigManager::Get().SetSetting(SettingKey::LogsFolder, FromFsBytes(logs.Path().string() + "/"));
+    for (const Job& job : jobs) {
+        const RecentLogEntry entry{job.Title, "2026-12-25-08:00:00", "Full Backup Creation", "00:00:07", "Done"};
+        ASSERT_TRUE(RecentLogs::Append(RecentLogs::GetBackupsFilePath(job.Title), entry, false));
+    }
+    const ReportBuilder builder(jobs, "Several Jobs");
+    // The widths of the page's canvases, and whether it fits its view whole.
+    const char* const shape = "(function() { var widths = Array.from(document.querySelectorAll('canvas'))"
+                              ".filter(function(c) { return c.offsetWidth > 0; }).map(function(c) { return c.width; });"
+                              " var fits = document.documentElement.scrollHeight <= window.innerHeight &&"
+                              " document.documentElement.scrollWidth <= window.innerWidth &&"
+                              " widths.every(function(w) { return w <= window.innerWidth; });"
+                              " return widths.join(' ') + (fits ? ' fits' : ' spills'); })()";
+    struct Case {
+        const char* name;
+        wxString page;
+    } cases[] = {{"activity", builder.BuildActivityReport()},
+                 {"coverage", builder.BuildBackupCoverageReport()},
+                 {"size", builder.BuildSizeReport()},
+                 {"duration", builder.BuildDurationReport()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString before = ReportManager::Get().GetPagePath();
+        ASSERT_TRUE(ReportManager::Get().ShowReport(c.page));
+        ASSERT_NE(ReportManager::Get().GetPagePath(), before);
+        ASSERT_TRUE(gui::PumpUntil([&] { return ReportLoaded(view); }, 20s));
+        gui::Settle();
+        ASSERT_TRUE(gui::PumpUntil([&] { return Evaluate(view, shape).EndsWith(" fits"); }, 20s))
+            << Evaluate(view, shape);
+        const wxString large = Evaluate(view, shape);
+        // A page read again would lose this mark.
+        Evaluate(view, "window.hbMark = 'kept'; 'marked'");
+        {
+            const LaptopWindow laptop(frame, view);
+            ASSERT_TRUE(gui::PumpUntil([&] {
+                const wxString now = Evaluate(view, shape);
+                return now != large && now.EndsWith(" fits");
+            }, 20s)) << Evaluate(view, shape) << " after " << large << " in "
+                     << Evaluate(view, "document.querySelectorAll('canvas').length + ' canvases, ' + document.body.innerText.slice(0, 200)");
+        }
+        ASSERT_TRUE(gui::PumpUntil([&] { return Evaluate(view, shape) == large; }, 20s))
+            << Evaluate(view, shape) << " for " << large;
+        EXPECT_EQ(Evaluate(view, "String(window.hbMark)"), "kept") << "the page was read again";
+    }
 }
 
 // A right click on a report opens no browser menu (Back, Forward, Reload).

@@ -437,7 +437,7 @@ TEST_F(ReportBuilderTest, CoverageTicksShowEachDayOnce)
 
 // Points stand on their day's tick, the ticks evenly apart whatever the days between
 // them. Jobs with as many backups on the same day would draw their markers on one spot:
-// they stand side by side, a fifteenth of the axis apart, in the jobs' order, inwards
+// they stand side by side, a fortieth of the axis apart, in the jobs' order, inwards
 // from a tick at the axis's end, and every job has its own marker shape; so near
 // each other none needs to grow. A point no other job shares keeps its tick. On an axis
 // of many ticks, where the markers stand two fifths of a tick apart, only a few pixels, a
@@ -461,10 +461,10 @@ TEST_F(ReportBuilderTest, CoverageMarkersOfOneDayAndCountNeverHideEachOther)
         const char* shape;
         const char* data;
     } series[] = {
-        {"Documents", "cross", "data : [1,1],\n            xPos : [0.0667,1],\n            pointDotRadius : [6,6],"},
+        {"Documents", "cross", "data : [1,1],\n            xPos : [0.025,1],\n            pointDotRadius : [6,6],"},
         {"Documents - Duplicate", "circle", "data : [1],\n            xPos : [0],\n            pointDotRadius : [6],"},
         {"Music", "square", "data : [2],\n            xPos : [0],\n            pointDotRadius : [6],"},
-        {"Photos", "diamond", "data : [1],\n            xPos : [0.1333],\n            pointDotRadius : [6],"},
+        {"Photos", "diamond", "data : [1],\n            xPos : [0.05],\n            pointDotRadius : [6],"},
     };
     for (const auto& s : series) {
         SCOPED_TRACE(s.title);

@@ -28,18 +28,37 @@ wxDateTime Day(int year, int month, int day, int hour)
                       static_cast<wxDateTime::wxDateTime_t>(hour));
 }
 
+// A clean home and settings; the report viewer shows every date and writes each page into
+// its folder, where the browser checks open it.
+class ReportPagesBrowserTest : public ::testing::Test {
+protected:
+    // With logs, the run logs the duration page reads are kept under the clean home too.
+    void Start(bool withLogs)
+    {
+        ConfigManager::Get().Clear();
+        if (withLogs)
+            ConfigManager::Get().SetSetting(SettingKey::LogsFolder, FromFsBytes((m_home.Home() / "logs").string() + "/"));
+        m_manager.Reset();
+        m_manager.SetDateRange(wxDateTime(), wxDateTime());
+        m_manager.SetView(&m_view);
+    }
+    void TearDown() override
+    {
+        m_manager.SetView(nullptr);
+        m_manager.Reset();
+        ConfigManager::Get().Clear();
+    }
+
+    SandboxHome m_home;
+    ReportManager& m_manager = ReportManager::Get();
+    FolderView m_view;
+};
+
 // Every report and each no-data page, written by the viewer into its folder, opened from
 // there in headless Chromium: charts drawn, no console error, no request outside file://.
-TEST(ReportPagesBrowserTest, EveryPageRendersFromTheReportFolderWithoutLeavingIt)
+TEST_F(ReportPagesBrowserTest, EveryPageRendersFromTheReportFolderWithoutLeavingIt)
 {
-    SandboxHome home;
-    ConfigManager::Get().Clear();
-    ConfigManager::Get().SetSetting(SettingKey::LogsFolder, FromFsBytes((home.Home() / "logs").string() + "/"));
-    ReportManager& manager = ReportManager::Get();
-    manager.Reset();
-    manager.SetDateRange(wxDateTime(), wxDateTime());
-    FolderView view;
-    manager.SetView(&view);
+    Start(true);
 
     const wxString hostile = wxString::FromUTF8("Bob's \"best\" </script><b>x</b> \\ line\nbreak");
     std::vector<Job> jobs(3);
@@ -48,7 +67,7 @@ TEST(ReportPagesBrowserTest, EveryPageRendersFromTheReportFolderWithoutLeavingIt
         jobs[j].Title = j == 0 ? hostile : wxString::Format("Job %zu", j);
         jobs[j].SourceSize = static_cast<std::int64_t>(j + 1) * 3'000'000;
         for (int i = 0; i < 6; ++i) {
-            const fs::path file = home.Home() / "backups" / (std::to_string(j) + "-" + std::to_string(i) + ".zip");
+            const fs::path file = m_home.Home() / "backups" / (std::to_string(j) + "-" + std::to_string(i) + ".zip");
             WriteFile(file, std::string(100 * (i + 1), 'x'));
             BackupEntry entry{FromFsBytes(file.string()), types[i % 4]};
             entry.Size = 100000 * (i + 1);
@@ -78,13 +97,13 @@ TEST(ReportPagesBrowserTest, EveryPageRendersFromTheReportFolderWithoutLeavingIt
                                      "--screenshots", ProjectBinaryDir() + "/browser-screenshots"};
     fs::create_directories(argv.back());
     for (const auto& [name, page] : pages) {
-        ASSERT_TRUE(manager.ShowReport(page)) << name;
+        ASSERT_TRUE(m_manager.ShowReport(page)) << name;
         // Keep each page beside the assets under its own name; the viewer replaces its page.
-        const fs::path kept = ToFsPath(view.shown).parent_path() / (name + ".html");
-        fs::copy_file(ToFsPath(view.shown), kept, fs::copy_options::overwrite_existing);
+        const fs::path kept = ToFsPath(m_view.shown).parent_path() / (name + ".html");
+        fs::copy_file(ToFsPath(m_view.shown), kept, fs::copy_options::overwrite_existing);
         argv.push_back(kept.string());
     }
-    manager.SetView(nullptr);
+    m_manager.SetView(nullptr);
 
     const ToolResult result = RunTool(argv);
     ASSERT_EQ(result.exitCode, 0) << result.output;
@@ -120,28 +139,20 @@ TEST(ReportPagesBrowserTest, EveryPageRendersFromTheReportFolderWithoutLeavingIt
         }
     }
     EXPECT_EQ(checked, pages.size());
-    manager.Reset();
-    ConfigManager::Get().Clear();
 }
 
 // The mouse passes over every chart: a title that holds markup shows as text in the
 // tooltips, and none of its markup runs.
-TEST(ReportPagesBrowserTest, ChartTooltipsShowAHostileTitleAsText)
+TEST_F(ReportPagesBrowserTest, ChartTooltipsShowAHostileTitleAsText)
 {
-    SandboxHome home;
-    ConfigManager::Get().Clear();
-    ReportManager& manager = ReportManager::Get();
-    manager.Reset();
-    manager.SetDateRange(wxDateTime(), wxDateTime());
-    FolderView view;
-    manager.SetView(&view);
+    Start(false);
 
     const std::string title = R"(Bob "><img src=x onerror="window.hbInjected=1"> & <b>co</b>)";
     std::vector<Job> jobs(2);
     for (size_t j = 0; j < jobs.size(); ++j) {
         jobs[j].Title = j == 0 ? wxString::FromUTF8(title) : wxString("Job 1");
         for (int i = 0; i < 3; ++i) {
-            const fs::path file = home.Home() / "backups" / (std::to_string(j) + "-" + std::to_string(i) + ".zip");
+            const fs::path file = m_home.Home() / "backups" / (std::to_string(j) + "-" + std::to_string(i) + ".zip");
             WriteFile(file, "x");
             BackupEntry entry{FromFsBytes(file.string()), i == 0 ? "Full" : "Incremental"};
             jobs[j].Backups[Day(2024, 9, 3 + i * 2 + static_cast<int>(j), 10)] = entry;
@@ -157,12 +168,12 @@ TEST(ReportPagesBrowserTest, ChartTooltipsShowAHostileTitleAsText)
     };
     std::vector<std::string> argv = {"node", ProjectBinaryDir() + "/browser-checks/check-pages.js", "--hover"};
     for (const auto& [name, page] : pages) {
-        ASSERT_TRUE(manager.ShowReport(page)) << name;
-        const fs::path kept = ToFsPath(view.shown).parent_path() / (name + ".html");
-        fs::copy_file(ToFsPath(view.shown), kept, fs::copy_options::overwrite_existing);
+        ASSERT_TRUE(m_manager.ShowReport(page)) << name;
+        const fs::path kept = ToFsPath(m_view.shown).parent_path() / (name + ".html");
+        fs::copy_file(ToFsPath(m_view.shown), kept, fs::copy_options::overwrite_existing);
         argv.push_back(kept.string());
     }
-    manager.SetView(nullptr);
+    m_manager.SetView(nullptr);
 
     const ToolResult result = RunTool(argv);
     ASSERT_EQ(result.exitCode, 0) << result.output;
@@ -183,21 +194,13 @@ TEST(ReportPagesBrowserTest, ChartTooltipsShowAHostileTitleAsText)
         }
     }
     EXPECT_EQ(checked, pages.size());
-    manager.Reset();
-    ConfigManager::Get().Clear();
 }
 
 // Jobs with as many backups on the same day: the mouse finds every job's marker, and each
 // marker's tooltip names its own day, on an axis of that one day and on one of several.
-TEST(ReportPagesBrowserTest, CoverageMarkersSharingASpotCanEachBePointedAt)
+TEST_F(ReportPagesBrowserTest, CoverageMarkersSharingASpotCanEachBePointedAt)
 {
-    SandboxHome home;
-    ConfigManager::Get().Clear();
-    ReportManager& manager = ReportManager::Get();
-    manager.Reset();
-    manager.SetDateRange(wxDateTime(), wxDateTime());
-    FolderView view;
-    manager.SetView(&view);
+    Start(false);
 
     struct Case {
         const char* name;
@@ -210,17 +213,17 @@ TEST(ReportPagesBrowserTest, CoverageMarkersSharingASpotCanEachBePointedAt)
             jobs[j].Title = wxString::Format("Job %zu", j);
             for (const int day : c.days)
                 for (const int hour : {10, 11}) {
-                    const fs::path file = home.Home() / "backups" / wxString::Format("%s-%zu-%d-%d.zip", c.name, j, day, hour).ToStdString();
+                    const fs::path file = m_home.Home() / "backups" / wxString::Format("%s-%zu-%d-%d.zip", c.name, j, day, hour).ToStdString();
                     WriteFile(file, "x");
                     jobs[j].Backups[Day(2024, 9, day, hour)] = BackupEntry{FromFsBytes(file.string()), "Full"};
                 }
         }
-        ASSERT_TRUE(manager.ShowReport(ReportBuilder(jobs, "Spots").BuildBackupCoverageReport())) << c.name;
-        const fs::path kept = ToFsPath(view.shown).parent_path() / (std::string("spots-") + c.name + ".html");
-        fs::copy_file(ToFsPath(view.shown), kept, fs::copy_options::overwrite_existing);
+        ASSERT_TRUE(m_manager.ShowReport(ReportBuilder(jobs, "Spots").BuildBackupCoverageReport())) << c.name;
+        const fs::path kept = ToFsPath(m_view.shown).parent_path() / (std::string("spots-") + c.name + ".html");
+        fs::copy_file(ToFsPath(m_view.shown), kept, fs::copy_options::overwrite_existing);
         argv.push_back(kept.string());
     }
-    manager.SetView(nullptr);
+    m_manager.SetView(nullptr);
 
     const ToolResult result = RunTool(argv);
     ASSERT_EQ(result.exitCode, 0) << result.output;
@@ -238,8 +241,6 @@ TEST(ReportPagesBrowserTest, CoverageMarkersSharingASpotCanEachBePointedAt)
                     << job << " on " << day;
     }
     EXPECT_EQ(checked, std::size(cases));
-    manager.Reset();
-    ConfigManager::Get().Clear();
 }
 
 // The activity, size and duration pages in views the size of the report pane on a wide
@@ -247,16 +248,9 @@ TEST(ReportPagesBrowserTest, CoverageMarkersSharingASpotCanEachBePointedAt)
 // beside its table, the three duration rings stand in one row with gutters between them,
 // one size of inner text and titles of a readable size, and no job name breaks after its
 // dash; in English and with German's longer words.
-TEST(ReportPagesBrowserTest, ChartPagesFitTheReportPaneOfAWideAndALaptopScreen)
+TEST_F(ReportPagesBrowserTest, ChartPagesFitTheReportPaneOfAWideAndALaptopScreen)
 {
-    SandboxHome home;
-    ConfigManager::Get().Clear();
-    ConfigManager::Get().SetSetting(SettingKey::LogsFolder, FromFsBytes((home.Home() / "logs").string() + "/"));
-    ReportManager& manager = ReportManager::Get();
-    manager.Reset();
-    manager.SetDateRange(wxDateTime(), wxDateTime());
-    FolderView view;
-    manager.SetView(&view);
+    Start(true);
 
     const char* titles[] = {"Documents", "Family Photos", "Music", "Documents - Duplicate"};
     const char* types[] = {"Full", "Incremental", "Differential", "Mirror"};
@@ -266,7 +260,7 @@ TEST(ReportPagesBrowserTest, ChartPagesFitTheReportPaneOfAWideAndALaptopScreen)
         jobs[j].Title = titles[j];
         jobs[j].SourceSize = j == 2 ? 0 : static_cast<std::int64_t>(33 + j * 650'000);  // Music: no size known
         for (size_t i = 0; i <= j % 3; ++i) {
-            const fs::path file = home.Home() / "backups" / (std::to_string(j) + "-" + std::to_string(i) + ".zip");
+            const fs::path file = m_home.Home() / "backups" / (std::to_string(j) + "-" + std::to_string(i) + ".zip");
             WriteFile(file, std::string(1200 * (j + 1), 'x'));
             BackupEntry entry{FromFsBytes(file.string()), types[(i + j) % 4]};
             entry.Size = 1200 * (j + 1) * (j + 1) * (j + 1);
@@ -304,16 +298,16 @@ TEST(ReportPagesBrowserTest, ChartPagesFitTheReportPaneOfAWideAndALaptopScreen)
     }
     std::vector<std::string> files;
     for (const auto& [name, page] : pages) {
-        ASSERT_TRUE(manager.ShowReport(page)) << name;
-        const fs::path kept = ToFsPath(view.shown).parent_path() / (name + ".html");
-        fs::copy_file(ToFsPath(view.shown), kept, fs::copy_options::overwrite_existing);
+        ASSERT_TRUE(m_manager.ShowReport(page)) << name;
+        const fs::path kept = ToFsPath(m_view.shown).parent_path() / (name + ".html");
+        fs::copy_file(ToFsPath(m_view.shown), kept, fs::copy_options::overwrite_existing);
         files.push_back(kept.string());
     }
     // The pages with their assets, to open by hand (the folder's parent may not be made yet).
     fs::create_directories(ProjectBinaryDir() + "/browser-screenshots");
-    fs::copy(ToFsPath(view.shown).parent_path(), ProjectBinaryDir() + "/browser-screenshots/pages",
+    fs::copy(ToFsPath(m_view.shown).parent_path(), ProjectBinaryDir() + "/browser-screenshots/pages",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    manager.SetView(nullptr);
+    m_manager.SetView(nullptr);
 
     for (const char* viewport : {"890x680", "685x460"}) {
         SCOPED_TRACE(viewport);
@@ -357,8 +351,6 @@ TEST(ReportPagesBrowserTest, ChartPagesFitTheReportPaneOfAWideAndALaptopScreen)
         }
         EXPECT_EQ(checked, pages.size());
     }
-    manager.Reset();
-    ConfigManager::Get().Clear();
 }
 
 }  // namespace

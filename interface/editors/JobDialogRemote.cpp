@@ -5,6 +5,7 @@
 #include <wx/button.h>
 #include <wx/msgdlg.h>
 #include <wx/statbmp.h>
+#include <wx/stattext.h>
 
 #include "core/remote/RemoteAccounts.h"
 #include "interface/accounts/RemoteAccountDialogs.h"

@@ -9,6 +9,8 @@
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/toplevel.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 #include <wx/image.h>
 
 // Drawing into a picture and reading its pixels back, for tests of painting code.
@@ -64,8 +66,13 @@ struct OnScreen {
 inline OnScreen LookOf(wxWindow* control, const std::function<void()>& settle)
 {
     wxGetTopLevelParent(control)->Raise();
-    settle();
     const wxRect area = control->GetScreenRect();
+    // A pointer left over the control by an earlier test would show its hover fill.
+    if (area.Contains(wxGetMousePosition())) {
+        wxUIActionSimulator sim;
+        sim.MouseMove(area.x >= 20 ? area.x - 20 : area.GetRight() + 20, area.y);
+    }
+    settle();
     std::map<std::string, int> counts;
     OnScreen look;
     for (const unsigned long pixel : ScreenPixels(area.x, area.y, area.width, area.height)) {

@@ -195,7 +195,7 @@ SchedulesDialogBase::SchedulesDialogBase(wxWindow* parent, wxWindowID, const wxS
         when->Show(section, true, true);
     when->Show(m_pWhenNoteRow, false, true);
     m_pWhenNote->SetLabel(wxEmptyString);
-    whenContent.y += kGap;  // the note's icon and text measure a little taller once shown
+    whenContent.y += 2 * kGap;  // the note and the kinds measure a little taller once shown
     const wxSize bar(std::max(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this), 0), 0);
     m_pWhenScroll->SetMinSize(whenContent + bar);
     m_pWhatScroll->SetMinSize(m_pWhatScroll->GetSizer()->CalcMin() + bar);

@@ -13,6 +13,7 @@
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/translation.h>
@@ -98,8 +99,15 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
     wxPanel* welcome = DialogParts::AddPage(m_MainListBook, wxTRANSLATE("Welcome"), "FirstTimeUseWelcome");
     {
         wxBoxSizer* sizer = column(welcome);
-        // At the left edge, where the text under it starts.
-        sizer->Add(Text(welcome, wxTRANSLATE("Welcome to Harbell!"), 18, true), 0, wxALL, border);
+        // The program's picture beside the greeting, which starts at the left edge with the
+        // text under it.
+        auto* greeting = new wxBoxSizer(wxHORIZONTAL);
+        const wxBitmap logo = LoadAppFrameBitmap("HarbellLogo");
+        if (logo.IsOk())
+            greeting->Add(new wxStaticBitmap(welcome, wxID_ANY, logo), 0, wxRIGHT | wxALIGN_CENTER_VERTICAL,
+                          3 * border);
+        greeting->Add(Text(welcome, wxTRANSLATE("Welcome to Harbell!"), 18, true), 0, wxALIGN_CENTER_VERTICAL, 0);
+        sizer->Add(greeting, 0, wxALL, border);
         sizer->AddSpacer(2 * border);  // the title stands apart from the section under it
         sizer->Add(Text(welcome, wxTRANSLATE("Getting started"), 11, true), 0, wxALL, border);
         sizer->Add(Text(welcome, wxTRANSLATE("Welcome to Harbell, the best way to create and restore your backups."),

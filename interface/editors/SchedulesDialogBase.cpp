@@ -67,7 +67,8 @@ wxBoxSizer* TimeGroup(wxWindow* parent, wxTextCtrl*& hour, wxSpinButton*& hourSp
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     hour = NumberText(parent, "10", true);
-    row->Add(hour, 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+    // From the field column's edge, as the date and count fields above and below it.
+    row->Add(hour, 0, wxTOP | wxBOTTOM | wxRIGHT | wxALIGN_CENTER_VERTICAL, 2);
     row->Add(Label(parent, "hr"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
     hourSpin = Spin(parent, 23, hourValue);
     row->Add(hourSpin, 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);

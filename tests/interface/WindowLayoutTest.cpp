@@ -379,6 +379,11 @@ TEST(WindowLayoutTest, ScrolledEditorPagesFitTheirWidth)
         // The window is as tall as one kind's rows: they show without scrolling.
         EXPECT_LE(when->GetVirtualSize().y, when->GetClientSize().y);
         dateLefts.push_back(wxWindow::FindWindowByName(dates[kind], schedules)->GetScreenPosition().x);
+        // The fields of a kind's form start at one edge: the date, the start hour, the count.
+        const std::vector<std::vector<const char*>> columns = {
+            {"OneTimeHourText"}, {"DailyHourText", "DailyRepeatDaysText"}, {"WeeklyRepeatWeeksText"}, {}};
+        for (const char* field : columns[kind])
+            EXPECT_EQ(wxWindow::FindWindowByName(field, schedules)->GetScreenPosition().x, dateLefts.back()) << field;
     }
     // One label column for all kinds: the fields stay in place as the kind changes.
     EXPECT_EQ(std::set<int>(dateLefts.begin(), dateLefts.end()).size(), 1u)

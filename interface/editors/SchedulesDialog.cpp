@@ -407,10 +407,11 @@ void SchedulesDialog::OnUpdateUI(wxUpdateUIEvent& event)
     // Save stays offered: pressing it shows the refusal at the field to correct.
     const auto missing = ScheduleEditorModel::CheckWhen(ReadWhen());
     const wxString note = missing ? missing->Message : wxString();
-    if (m_pWhenNote->GetLabel() != note) {
+    if (m_pWhenNote->GetLabel() != note || m_pWhenNote->IsShown() == note.empty()) {
         m_pWhenNote->SetLabel(note);
-        m_pWhenNote->SetToolTip(note);
-        m_pWhenNote->GetContainingSizer()->Layout();
+        m_pWhenScroll->GetSizer()->Show(m_pWhenNoteRow, !note.empty(), true);
+        m_pWhenScroll->FitInside();
+        m_pWhenScroll->Layout();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "interface/editors/SchedulesDialogBase.h"
 
+#include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/commandlinkbutton.h>
@@ -14,6 +15,7 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
+#include <wx/statbmp.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/stc/stc.h>
@@ -33,7 +35,7 @@ using namespace DialogParts;
 
 namespace {
 
-constexpr int kGap = 6;  // between related controls
+constexpr int kGap = 5;  // between related controls, and the pages' left edge
 
 wxCheckBox* Check(wxWindow* parent, const char* text)
 {
@@ -65,7 +67,8 @@ wxBoxSizer* TimeGroup(wxWindow* parent, wxTextCtrl*& hour, wxSpinButton*& hourSp
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     hour = NumberText(parent, "10", true);
-    row->Add(hour, 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+    // From the field column's edge, as the date and count fields above and below it.
+    row->Add(hour, 0, wxTOP | wxBOTTOM | wxRIGHT | wxALIGN_CENTER_VERTICAL, 2);
     row->Add(Label(parent, "hr"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
     hourSpin = Spin(parent, 23, hourValue);
     row->Add(hourSpin, 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
@@ -83,6 +86,15 @@ wxDatePickerCtrl* DatePicker(wxWindow* parent)
     auto* picker = new DayPicker(parent, wxDateTime::Today(), wxDP_DROPDOWN | wxDP_SHOWCENTURY);
     picker->SetFont(UiFont(11));
     return picker;
+}
+
+// A field label of an already translated text: one translated in a context of its own,
+// so that languages can tell apart two rows that English names alike.
+wxStaticText* BoldText(wxWindow* parent, const wxString& text)
+{
+    auto* label = new wxStaticText(parent, wxID_ANY, text);
+    label->SetFont(UiFont(11, wxFONTWEIGHT_BOLD));
+    return label;
 }
 
 wxBoxSizer* Row(std::initializer_list<wxWindow*> windows)
@@ -173,6 +185,8 @@ SchedulesDialogBase::SchedulesDialogBase(wxWindow* parent, wxWindowID, const wxS
     wxSizer* when = m_pWhenScroll->GetSizer();
     wxSizer* const sections[] = {m_pOneTimeSection, m_pDailySection, m_pWeeklySection, m_pMonthlySection};
     wxSize whenContent;
+    when->Show(m_pWhenNoteRow, true, true);  // room for what the page may still lack
+    m_pWhenNote->SetLabel("Xg");
     for (wxSizer* shown : sections) {
         for (wxSizer* section : sections)
             when->Show(section, section == shown, true);
@@ -180,6 +194,9 @@ SchedulesDialogBase::SchedulesDialogBase(wxWindow* parent, wxWindowID, const wxS
     }
     for (wxSizer* section : sections)
         when->Show(section, true, true);
+    when->Show(m_pWhenNoteRow, false, true);
+    m_pWhenNote->SetLabel(wxEmptyString);
+    whenContent.y += 2 * kGap;  // the note and the kinds measure a little taller once shown
     const wxSize bar(std::max(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this), 0), 0);
     m_pWhenScroll->SetMinSize(whenContent + bar);
     m_pWhatScroll->SetMinSize(m_pWhatScroll->GetSizer()->CalcMin() + bar);
@@ -222,16 +239,19 @@ void SchedulesDialogBase::BuildBasics()
     page->AddSpacer(10);  // a field apart from the title's
     page->Add(m_pDescriptionLabel, 0, wxLEFT | wxRIGHT | wxTOP, 5);
     page->AddSpacer(5);
-    // Framed like the title's field above it; room for a few lines, not the whole page.
     int lineHeight = 0;
     {
         wxScreenDC dc;
         dc.SetFont(UiFont(11));
         lineHeight = dc.GetCharHeight() + 2;
     }
-    page->Add(FramedEditor(w, wxSize(-1, 8 * lineHeight), m_pDescriptionText), 0,
-              wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 5);
-    page->AddStretchSpacer(1);
+    // Framed like the title's field, and taking the page's remaining height.
+    page->Add(FramedEditor(w, wxSize(-1, 4 * lineHeight), m_pDescriptionText), 1,
+              wxLEFT | wxRIGHT | wxEXPAND, 5);
+    auto* descriptionUse = Label(w, "A few words on what this schedule does, for whoever edits the job later.");
+    descriptionUse->SetFont(UiFont(10));
+    page->Add(descriptionUse, 0, wxALL, 5);
+    page->AddSpacer(5);
     AddPageFoot(w, page, m_pBasicsCancelButton, nullptr, m_pBasicsNextButton);
     m_pBasicsPage->SetSizer(page);
 }
@@ -296,7 +316,8 @@ void SchedulesDialogBase::BuildWhat()
            indented(Row({m_pTestMostRecentCheck, m_pTestAllCheck}))});
 
     m_pWhatScroll->SetSizer(content);
-    page->Add(m_pWhatScroll, 1, wxEXPAND | wxALL, 5);
+    // Its content starts at the page's edge, as the Basics page's and the buttons' below.
+    page->Add(m_pWhatScroll, 1, wxEXPAND | wxTOP | wxRIGHT | wxBOTTOM, 5);
     AddPageFoot(m_pWhatPage, page, m_pWhatCancelButton, &m_pWhatBackButton, m_pWhatNextButton);
     m_pWhatPage->SetSizer(page);
 }
@@ -321,7 +342,11 @@ void SchedulesDialogBase::BuildWhen()
         box = Check(w, "");
         box->Hide();
         // Content at the left edge: centred, the four labels would start at four places.
-        link = new wxCommandLinkButton(w, wxID_ANY, T(label), T(note), wxDefaultPosition, wxDefaultSize, wxBU_LEFT);
+        // Unframed: with its radio mark it reads as one choice, not a mark inside a button.
+        link = new wxCommandLinkButton(w, wxID_ANY, T(label), T(note), wxDefaultPosition, wxDefaultSize,
+                                       wxBU_LEFT | wxBORDER_NONE);
+        // Unframed, the toolkit gives it no room around its lines: as much as a button has.
+        link->SetMinSize(wxSize(-1, link->GetBestSize().y + w->FromDIP(kGap)));
         kinds->Add(link, 1, wxEXPAND, 0);
     };
     kind(m_pOneTimeCheck, m_pOneTimeLink, wxTRANSLATE("One time"), wxTRANSLATE("Run this schedule only once"));
@@ -352,8 +377,8 @@ void SchedulesDialogBase::BuildWhen()
         grid->Add(fieldLabels.back(), 0, wxALIGN_CENTER_VERTICAL, 0);
         grid->Add(window, 0, wxALIGN_CENTER_VERTICAL, 0);
     };
-    auto fields = [&](wxFlexGridSizer* grid, const char* label, wxSizer* sizer) {
-        fieldLabels.push_back(Bold(w, label));
+    auto fields = [&](wxFlexGridSizer* grid, wxStaticText* label, wxSizer* sizer) {
+        fieldLabels.push_back(label);
         grid->Add(fieldLabels.back(), 0, wxALIGN_CENTER_VERTICAL, 0);
         grid->Add(sizer, 0, wxALIGN_CENTER_VERTICAL, 0);
     };
@@ -363,7 +388,7 @@ void SchedulesDialogBase::BuildWhen()
     auto* oneTime = form(m_pOneTimeSection);
     m_pOneTimeDate = DatePicker(w);
     field(oneTime, wxTRANSLATE("Run on:"), m_pOneTimeDate);
-    fields(oneTime, wxTRANSLATE("Start at:"),
+    fields(oneTime, BoldText(w, TC("one-time start", "Start at:")),
            TimeGroup(w, m_pOneTimeHourText, m_pOneTimeHourSpin, m_pOneTimeMinuteText, m_pOneTimeMinuteSpin, 10));
 
     // Daily and weekly share their layout: the day or week step under the start, then how
@@ -374,19 +399,22 @@ void SchedulesDialogBase::BuildWhen()
                          wxDatePickerCtrl*& date, wxTextCtrl*& hour, wxSpinButton*& hourSpin, wxTextCtrl*& minute,
                          wxSpinButton*& minuteSpin, wxTextCtrl*& intervalHour, wxSpinButton*& intervalHourSpin,
                          wxTextCtrl*& intervalMinute, wxSpinButton*& intervalMinuteSpin, wxTextCtrl*& count,
-                         wxStaticText*& unit, const wxString& unitText, wxFlexGridSizer*& grid, wxSizer*& stepRow) {
+                         wxStaticText*& unit, const wxString& unitText, wxFlexGridSizer*& grid, wxSizer*& stepRow,
+                         const std::function<void(wxFlexGridSizer*)>& afterCount) {
         wxBoxSizer* rows = section(label, title);
         grid = form(rows);
         date = DatePicker(w);
         field(grid, wxTRANSLATE("Start on:"), date);
-        fields(grid, wxTRANSLATE("Start at:"), TimeGroup(w, hour, hourSpin, minute, minuteSpin, 10));
+        fields(grid, Bold(w, "Start at:"), TimeGroup(w, hour, hourSpin, minute, minuteSpin, 10));
         count = NumberText(w, "1", true);
         auto* counted = new wxBoxSizer(wxHORIZONTAL);
         counted->Add(count, 0, wxALIGN_CENTER_VERTICAL, 0);
         unit = new wxStaticText(w, wxID_ANY, unitText);  // SchedulesDialog gives it the count's form
         unit->SetFont(UiFont(11));
         counted->Add(unit, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, kGap);
-        fields(grid, wxTRANSLATE("Repeat every:"), counted);
+        fields(grid, Bold(w, "Repeat every:"), counted);
+        if (afterCount)
+            afterCount(grid);
 
         once = Check(w, wxTRANSLATE("Run once"));
         repeat = Check(w, wxTRANSLATE("Repeat"));
@@ -394,7 +422,7 @@ void SchedulesDialogBase::BuildWhen()
         frequency->Add(once, 0, wxBOTTOM, kGap);
         frequency->Add(repeat, 0, 0, 0);
         auto* step = new wxBoxSizer(wxHORIZONTAL);
-        step->Add(Bold(w, wxTRANSLATE("Repeat every:")), 0, wxALIGN_CENTER_VERTICAL, 0);
+        step->Add(BoldText(w, TC("repeat within the day", "Repeat every:")), 0, wxALIGN_CENTER_VERTICAL, 0);
         step->Add(TimeGroup(w, intervalHour, intervalHourSpin, intervalMinute, intervalMinuteSpin, 0), 0,
                   wxLEFT | wxALIGN_CENTER_VERTICAL, kGap);
         auto* indented = new wxBoxSizer(wxHORIZONTAL);
@@ -402,41 +430,47 @@ void SchedulesDialogBase::BuildWhen()
         indented->Add(step, 0, wxTOP, kGap);
         frequency->Add(indented, 0, 0, 0);
         stepRow = step;
-        rows->Add(frequency, 0, wxALL, kGap);
+        // How often it runs on such a day: a field of the form, its boxes in the field column.
+        auto* frequencyLabel = Bold(w, "On each day it runs:");
+        fieldLabels.push_back(frequencyLabel);
+        grid->Add(frequencyLabel, 0, wxALIGN_TOP | wxTOP, 2);
+        grid->Add(frequency, 0, 0, 0);
         return rows;
     };
-    wxFlexGridSizer* dailyGrid = nullptr;  // unused: the daily form ends with its step
+    wxFlexGridSizer* dailyGrid = nullptr;
     wxFlexGridSizer* weeklyGrid = nullptr;
     m_pDailySection = repeating(m_pDailyLabel, wxTRANSLATE("Daily:"), m_pDailyRunOnceCheck, m_pDailyRepeatCheck,
                                 m_pDailyDate, m_pDailyHourText, m_pDailyHourSpin, m_pDailyMinuteText,
                                 m_pDailyMinuteSpin, m_pDailyIntervalHourText, m_pDailyIntervalHourSpin,
                                 m_pDailyIntervalMinuteText, m_pDailyIntervalMinuteSpin, m_pDailyRepeatDaysText,
-                                m_pDailyDaysUnit, wxPLURAL("days", "days", 1), dailyGrid, m_pDailyStep);
+                                m_pDailyDaysUnit, wxPLURAL("days", "days", 1), dailyGrid, m_pDailyStep, nullptr);
+    // The weekdays right under "weeks on:", in the field column.
+    const auto weekdays = [&](wxFlexGridSizer* grid) {
+        auto* days = new wxBoxSizer(wxHORIZONTAL);
+        wxCheckBox** dayBoxes[] = {&m_pMondayCheck, &m_pTuesdayCheck, &m_pWednesdayCheck, &m_pThursdayCheck,
+                                   &m_pFridayCheck, &m_pSaturdayCheck, &m_pSundayCheck};
+        const char* dayNames[] = {wxTRANSLATE("Mon"), wxTRANSLATE("Tue"), wxTRANSLATE("Wed"), wxTRANSLATE("Thu"),
+                                  wxTRANSLATE("Fri"), wxTRANSLATE("Sat"), wxTRANSLATE("Sun")};
+        for (size_t day = 0; day < 7; ++day) {
+            *dayBoxes[day] = Check(w, dayNames[day]);
+            days->Add(*dayBoxes[day], 0, day ? wxLEFT : 0, 2 * kGap);
+        }
+        grid->AddSpacer(0);
+        grid->Add(days, 0, wxALIGN_CENTER_VERTICAL, 0);
+    };
     m_pWeeklySection = repeating(m_pWeeklyLabel, wxTRANSLATE("Weekly:"), m_pWeeklyRunOnceCheck,
                                  m_pWeeklyRepeatCheck, m_pWeeklyDate, m_pWeeklyHourText, m_pWeeklyHourSpin,
                                  m_pWeeklyMinuteText, m_pWeeklyMinuteSpin, m_pWeeklyIntervalHourText,
                                  m_pWeeklyIntervalHourSpin, m_pWeeklyIntervalMinuteText,
                                  m_pWeeklyIntervalMinuteSpin, m_pWeeklyRepeatWeeksText, m_pWeeklyWeeksOnLabel,
-                                 wxPLURAL("weeks on:", "weeks on:", 1), weeklyGrid, m_pWeeklyStep);
-    // The weekdays right under "weeks on:", in the field column.
-    auto* days = new wxBoxSizer(wxHORIZONTAL);
-    wxCheckBox** dayBoxes[] = {&m_pMondayCheck, &m_pTuesdayCheck, &m_pWednesdayCheck, &m_pThursdayCheck,
-                               &m_pFridayCheck, &m_pSaturdayCheck, &m_pSundayCheck};
-    const char* dayNames[] = {wxTRANSLATE("Mon"), wxTRANSLATE("Tue"), wxTRANSLATE("Wed"), wxTRANSLATE("Thu"),
-                              wxTRANSLATE("Fri"), wxTRANSLATE("Sat"), wxTRANSLATE("Sun")};
-    for (size_t day = 0; day < 7; ++day) {
-        *dayBoxes[day] = Check(w, dayNames[day]);
-        days->Add(*dayBoxes[day], 0, day ? wxLEFT : 0, 2 * kGap);
-    }
-    weeklyGrid->AddSpacer(0);
-    weeklyGrid->Add(days, 0, wxALIGN_CENTER_VERTICAL, 0);
+                                 wxPLURAL("weeks on:", "weeks on:", 1), weeklyGrid, m_pWeeklyStep, weekdays);
 
     // Monthly: months and days are fields of the one form, as the start is.
     m_pMonthlySection = section(m_pMonthlyLabel, wxTRANSLATE("Monthly:"));
     auto* monthly = form(m_pMonthlySection);
     m_pMonthlyDate = DatePicker(w);
     field(monthly, wxTRANSLATE("Start on:"), m_pMonthlyDate);
-    fields(monthly, wxTRANSLATE("Start at:"),
+    fields(monthly, Bold(w, "Start at:"),
            TimeGroup(w, m_pMonthlyHourText, m_pMonthlyHourSpin, m_pMonthlyMinuteText, m_pMonthlyMinuteSpin, 10));
     auto* months = new wxGridSizer(4, kGap, 2 * kGap);
     wxCheckBox** monthBoxes[] = {&m_pJanuaryCheck, &m_pFebruaryCheck, &m_pMarchCheck,     &m_pAprilCheck,
@@ -478,18 +512,20 @@ void SchedulesDialogBase::BuildWhen()
     for (wxStaticText* label : fieldLabels)
         label->SetMinSize(wxSize(labelWidth, -1));
 
-    m_pWhenScroll->SetSizer(content);
-    page->Add(m_pWhenScroll, 1, wxEXPAND | wxALL, kGap);
-    AddPageFoot(m_pWhenPage, page, m_pWhenCancelButton, &m_pWhenBackButton, m_pSaveButton, "Save");
-    // Before Save: what the page still lacks while Save cannot take it.
-    wxSizer* foot = page->GetItem(page->GetItemCount() - 1)->GetSizer();
-    m_pWhenNote = new wxStaticText(m_pWhenPage, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                   wxST_NO_AUTORESIZE | wxALIGN_RIGHT | wxST_ELLIPSIZE_END);
+    // What the page still lacks, under the rows it concerns (only one kind's rows show).
+    auto* noteRow = new wxBoxSizer(wxHORIZONTAL);
+    noteRow->Add(new wxStaticBitmap(w, wxID_ANY, wxArtProvider::GetBitmap(wxART_WARNING, wxART_MENU)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, kGap);
+    m_pWhenNote = new wxStaticText(w, wxID_ANY, wxEmptyString);
+    m_pWhenNote->SetFont(UiFont(11));
     m_pWhenNote->SetName("WhenNote");
-    foot->Insert(foot->GetItemCount() - 1, m_pWhenNote, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    for (wxSizerItem* item : foot->GetChildren())
-        if (item->IsSpacer())
-            item->SetProportion(0);  // the note takes the room between Back and Save
+    noteRow->Add(m_pWhenNote, 0, wxALIGN_CENTER_VERTICAL, 0);
+    m_pWhenNoteRow = noteRow;
+    content->Add(noteRow, 0, wxALL, kGap);
+    content->Show(noteRow, false, true);
+
+    m_pWhenScroll->SetSizer(content);
+    page->Add(m_pWhenScroll, 1, wxEXPAND | wxTOP | wxRIGHT | wxBOTTOM, kGap);
+    AddPageFoot(m_pWhenPage, page, m_pWhenCancelButton, &m_pWhenBackButton, m_pSaveButton, "Save");
     m_pWhenPage->SetSizer(page);
 }
 

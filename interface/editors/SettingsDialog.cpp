@@ -136,7 +136,7 @@ void SettingsDialog::OnUpdateUI(wxUpdateUIEvent& event)
 {
     const bool encryption = m_EnableEncryption->GetValue();
     for (wxWindow* window : std::initializer_list<wxWindow*>{m_Password, m_RepeatPassword, m_PasswordLabel,
-                                                             m_RepeatPasswordLabel})
+                                                             m_RepeatPasswordLabel, m_PasswordNote})
         window->Enable(encryption);
     ShowLogUnits();
 }

@@ -162,6 +162,7 @@ SettingsDialogBase::SettingsDialogBase(wxWindow* parent, wxWindowID id, const wx
     m_Save = FlatButton(m_Panel, wxGetTranslation("Save"), "Save");
     for (wxButton* button : {m_Cancel, m_Save})
         buttons->Add(button, 0, wxALL, FromDIP(5));
+    m_Save->SetDefault();
     panelSizer->Add(buttons, 0, wxEXPAND | wxALL, FromDIP(5));
     m_Panel->SetSizer(panelSizer);
 
@@ -261,8 +262,9 @@ void SettingsDialogBase::BuildGeneralPage()
     row->Add(m_TempFolder, 1, wxALL | wxALIGN_CENTER_VERTICAL, gap);
     m_TempBrowse = DialogParts::FlatPickerButton(m_TempFolder);
     row->Add(m_TempBrowse, 0, wxALL | wxALIGN_CENTER_VERTICAL, gap);
-    m_Clean = FlatButton(page, wxGetTranslation("clean"), "Clean");
-    m_Clean->SetMinSize(wxSize(ConvertDialogToPixels(wxSize(40, -1)).x, m_Clean->GetMinSize().y));
+    auto* clean = new DialogParts::BorderlessButton(page, wxGetTranslation("clean"), 0, "Clean");
+    clean->SetLeastWidth(ConvertDialogToPixels(wxSize(40, -1)).x);  // and wider for a longer label
+    m_Clean = clean;
     m_Clean->SetToolTip(wxGetTranslation("Delete temporary files"));
     row->Add(m_Clean, 0, wxALL | wxALIGN_CENTER_VERTICAL, gap);
     group->Add(row, 0, wxEXPAND | wxRIGHT, FromDIP(10));
@@ -447,12 +449,15 @@ void SettingsDialogBase::BuildSecurityPage()
     m_Generated = new wxTextCtrl(page, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                                  wxDefaultValidator, "GeneratedPassword");
     m_Generated->SetFont(UiFont(11));
-    m_Generated->SetMinSize(wxSize(ConvertDialogToPixels(wxSize(130, -1)).x, -1));
+    // As wide as the password fields it may be copied into.
+    const int fieldWidth = ConvertDialogToPixels(wxSize(100, -1)).x;
+    m_Generated->SetMinSize(wxSize(fieldWidth, -1));
     m_Generate = FlatButton(page, wxGetTranslation("GENERATE SECURE PASSWORD"), "Generate");
     auto* resultRow = new wxBoxSizer(wxHORIZONTAL);
     resultRow->Add(m_Generated, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
     resultRow->Add(m_Generate, 0, wxALIGN_CENTER_VERTICAL);
-    form->AddSpacer(0);
+    wxStaticText* generatedLabel = Text(page, wxGetTranslation("Generated password:"), UiFont(11));
+    form->Add(generatedLabel, 0, wxALIGN_CENTER_VERTICAL);
     form->Add(resultRow, 0, wxALIGN_CENTER_VERTICAL);
     group->Add(form, 0, wxALL, gap);
 
@@ -461,7 +466,6 @@ void SettingsDialogBase::BuildSecurityPage()
     m_EnableEncryption = Check(page, wxGetTranslation("Enable encryption"), "EnableEncryption");
     group->Add(m_EnableEncryption, 0, wxALL, gap);
     wxFlexGridSizer* grid = new wxFlexGridSizer(2, gap, FromDIP(20));
-    const int fieldWidth = ConvertDialogToPixels(wxSize(100, -1)).x;
     m_Password = new wxTextCtrl(page, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(fieldWidth, -1),
                                 wxTE_PASSWORD, wxDefaultValidator, "Password");
     m_RepeatPassword = new wxTextCtrl(page, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(fieldWidth, -1),
@@ -476,10 +480,10 @@ void SettingsDialogBase::BuildSecurityPage()
     grid->Add(m_RepeatPassword);
     group->Add(grid, 0, wxALL, gap);
     // The fields of both groups start at one place.
-    SameWidth({lengthLabel, m_PasswordLabel, m_RepeatPasswordLabel});
-    group->Add(Text(page, wxGetTranslation("Note: Don't forget or misplace this password, it is used to decrypt your backups."),
-                    UiFont(11)),
-               0, wxALL, gap);
+    SameWidth({lengthLabel, generatedLabel, m_PasswordLabel, m_RepeatPasswordLabel});
+    m_PasswordNote = Text(page, wxGetTranslation("Note: Don't forget or misplace this password, it is used to decrypt your backups."),
+                          UiFont(11));
+    group->Add(m_PasswordNote, 0, wxALL, gap);
 }
 
 void SettingsDialogBase::BuildNotificationsPage()
@@ -496,19 +500,28 @@ void SettingsDialogBase::BuildNotificationsPage()
     grid->Add(m_MailSuccess, 0, wxALL, gap);
     grid->Add(m_MailFailure, 0, wxALL, gap);
     group->Add(grid);
-    group->Add(Heading(page, wxGetTranslation("Attachments")), 0, wxALL, gap);
-    m_AttachReport = Check(page, wxGetTranslation("Attach detailed report"), "AttachReport");
-    group->Add(m_AttachReport, 0, wxALL, gap);
+    // Where the mails go, right under when they are sent.
     m_EmailSettings = FlatButton(page, wxGetTranslation("Configure email settings"), "EmailSettings");
     group->Add(m_EmailSettings, 0, wxALL, gap);
 
+    // A heading as the page's others, not one more row of the group above.
+    group = Group(page, sizer, wxGetTranslation("Attachments"));
+    m_AttachReport = Check(page, wxGetTranslation("Attach detailed report"), "AttachReport");
+    group->Add(m_AttachReport, 0, wxALL, gap);
+
     group = Group(page, sizer, wxGetTranslation("Desktop notifications"));
-    grid = Grid(2, 0);
     m_SilentMode = Check(page, wxGetTranslation("Silent mode"), "SilentMode");
-    m_SilentMode->SetToolTip(wxGetTranslation("Mute all notifications"));
     m_FadeNotifications = Check(page, wxGetTranslation("Fade notifications dialog"), "FadeNotifications");
-    m_FadeNotifications->SetToolTip(wxGetTranslation("Fade the notifications dialog when complete"));
-    grid->Add(m_SilentMode, 0, wxALL, gap);
-    grid->Add(m_FadeNotifications, 0, wxALL, gap);
-    group->Add(grid);
+    // Each box with what it does under it, from where its text starts, in a quiet face: the
+    // short captions alone leave that open.
+    for (auto [box, help] : {std::pair{m_SilentMode, wxTRANSLATE("Mute all notifications")},
+                             std::pair{m_FadeNotifications, wxTRANSLATE("Fade the notifications dialog when complete")}}) {
+        box->SetToolTip(wxGetTranslation(help));
+        group->Add(box, 0, wxLEFT | wxRIGHT | wxTOP, gap);
+        auto* helpRow = new wxBoxSizer(wxHORIZONTAL);
+        // The box's own room before its text: its mark and the spacing after it.
+        helpRow->AddSpacer(gap + std::max(0, box->GetBestSize().x - box->GetTextExtent(box->GetLabel()).x));
+        helpRow->Add(Text(page, wxGetTranslation(help), UiFont(10)), 0, wxBOTTOM, gap);
+        group->Add(helpRow);
+    }
 }

@@ -82,6 +82,7 @@ protected:
     wxTextCtrl* m_RepeatPassword = nullptr;
     wxStaticText* m_PasswordLabel = nullptr;  // greyed with its field
     wxStaticText* m_RepeatPasswordLabel = nullptr;
+    wxStaticText* m_PasswordNote = nullptr;  // greyed with the fields it is about
     // Notifications
     wxCheckBox* m_MailSuccess = nullptr;
     wxCheckBox* m_MailFailure = nullptr;

@@ -1,5 +1,7 @@
 #include "interface/windows/FirstTimeUseDialogBase.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/gbsizer.h>
@@ -11,6 +13,7 @@
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/translation.h>
@@ -96,8 +99,15 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
     wxPanel* welcome = DialogParts::AddPage(m_MainListBook, wxTRANSLATE("Welcome"), "FirstTimeUseWelcome");
     {
         wxBoxSizer* sizer = column(welcome);
-        // At the left edge, where the text under it starts.
-        sizer->Add(Text(welcome, wxTRANSLATE("Welcome to Harbell!"), 18, true), 0, wxALL, border);
+        // The program's picture beside the greeting, which starts at the left edge with the
+        // text under it.
+        auto* greeting = new wxBoxSizer(wxHORIZONTAL);
+        const wxBitmap logo = LoadAppFrameBitmap("HarbellLogo");
+        if (logo.IsOk())
+            greeting->Add(new wxStaticBitmap(welcome, wxID_ANY, logo), 0, wxRIGHT | wxALIGN_CENTER_VERTICAL,
+                          3 * border);
+        greeting->Add(Text(welcome, wxTRANSLATE("Welcome to Harbell!"), 18, true), 0, wxALIGN_CENTER_VERTICAL, 0);
+        sizer->Add(greeting, 0, wxALL, border);
         sizer->AddSpacer(2 * border);  // the title stands apart from the section under it
         sizer->Add(Text(welcome, wxTRANSLATE("Getting started"), 11, true), 0, wxALL, border);
         sizer->Add(Text(welcome, wxTRANSLATE("Welcome to Harbell, the best way to create and restore your backups."),
@@ -186,6 +196,9 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
                      "modify them as you like:"),
                  11, false),
             0, wxALL, border);
+        // Each heading stands apart from the group above it, nearer its own rows.
+        const int groupGap = border;
+        sizer->AddSpacer(groupGap);
         sizer->Add(Text(scrolled, "Integration", 11, true), 0, wxALL, border);
         m_pAutoStartCheck = Check(scrolled, "Launch Harbell minimized on start up.", false,
                                   defaults.AutoStartMinimized, "AutoStartCheck");
@@ -193,6 +206,7 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
                                   "IntegrateCheck");
         sizer->Add(m_pAutoStartCheck, 0, wxALL, border);
         sizer->Add(m_pIntegrateCheck, 0, wxALL, border);
+        sizer->AddSpacer(groupGap);
         sizer->Add(Text(scrolled, "Updates", 11, true), 0, wxALL, border);
         m_pTranslationsCheck = Check(scrolled, "Automatically update translations. ( recommended )", false,
                                      defaults.AutomaticallyUpdateTranslations, "TranslationsCheck");
@@ -212,9 +226,14 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
                                    "LanguageChoice");
         m_pLanguageChoice->SetString(0, _("(Use default language)"));
         m_pLanguageChoice->SetSelection(0);
-        // Headings and form rows in one grid: the labels start where the headings do, and the
-        // language list under the colour scheme's.
-        auto* form = new wxGridBagSizer(2 * border, 2 * border);
+        // Headings and form rows in one grid: the labels start where the headings do, the
+        // language list under the colour scheme's, and the two colour lists are one width.
+        int listWidth = 0;
+        for (wxChoice* choice : {m_pColorSchemeChoice, m_pAccentChoice})
+            listWidth = std::max(listWidth, choice->GetBestSize().x);
+        for (wxChoice* choice : {m_pColorSchemeChoice, m_pAccentChoice})
+            choice->SetMinSize(wxSize(listWidth, -1));
+        auto* form = new wxGridBagSizer(border, 2 * border);  // rows as close as the check boxes
         const auto at = [](int row, int column) { return wxGBPosition(row, column); };
         form->Add(Text(scrolled, "Appearance", 11, true), at(0, 0), wxGBSpan(1, 4));
         form->Add(Text(scrolled, wxTRANSLATE("Color Scheme:"), 11, false), at(1, 0), wxDefaultSpan,
@@ -222,9 +241,10 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
         form->Add(m_pColorSchemeChoice, at(1, 1), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
         form->Add(Text(scrolled, "Accent:", 11, false), at(1, 2), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
         form->Add(m_pAccentChoice, at(1, 3), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
-        form->Add(Text(scrolled, "Language", 11, true), at(2, 0), wxGBSpan(1, 4));
+        form->Add(Text(scrolled, "Language", 11, true), at(2, 0), wxGBSpan(1, 4), wxTOP, groupGap);
         form->Add(Text(scrolled, "UI Language:", 11, false), at(3, 0), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
         form->Add(m_pLanguageChoice, at(3, 1), wxGBSpan(1, 3), wxALIGN_CENTER_VERTICAL);
+        sizer->AddSpacer(groupGap);
         sizer->Add(form, 0, wxALL, border);
     }
     m_MainListBook->ChangeSelection(Welcome);
@@ -237,6 +257,7 @@ FirstTimeUseDialogBase::FirstTimeUseDialogBase(wxWindow* parent, wxWindowID id, 
     m_pBackButton->SetName("BackButton");
     m_pNextButton = DialogParts::Button(this, "Next");
     m_pNextButton->SetName("NextButton");
+    m_pNextButton->SetDefault();  // Next, then Finish: the step forward
     buttons->Add(m_pBackButton, 0, wxRIGHT, FromDIP(6));
     buttons->Add(m_pNextButton, 0, 0, 0);
     top->Add(buttons, 0, wxEXPAND | wxALL, edge);

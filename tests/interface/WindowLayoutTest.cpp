@@ -379,6 +379,11 @@ TEST(WindowLayoutTest, ScrolledEditorPagesFitTheirWidth)
         // The window is as tall as one kind's rows: they show without scrolling.
         EXPECT_LE(when->GetVirtualSize().y, when->GetClientSize().y);
         dateLefts.push_back(wxWindow::FindWindowByName(dates[kind], schedules)->GetScreenPosition().x);
+        // The fields of a kind's form start at one edge: the date, the start hour, the count.
+        const std::vector<std::vector<const char*>> columns = {
+            {"OneTimeHourText"}, {"DailyHourText", "DailyRepeatDaysText"}, {"WeeklyRepeatWeeksText"}, {}};
+        for (const char* field : columns[kind])
+            EXPECT_EQ(wxWindow::FindWindowByName(field, schedules)->GetScreenPosition().x, dateLefts.back()) << field;
     }
     // One label column for all kinds: the fields stay in place as the kind changes.
     EXPECT_EQ(std::set<int>(dateLefts.begin(), dateLefts.end()).size(), 1u)
@@ -732,9 +737,9 @@ TEST(WindowLayoutTest, ScheduleKindLinksStartAtOneEdge)
 }
 
 // A repeating kind reads as one form: the weekdays stand in the field column right under
-// "weeks on:", the repeat step within the day sits under its Repeat box, greyed with its
-// labels while Repeat is off, and Save waits for a complete page, a note beside it saying
-// what is missing.
+// "weeks on:", Run once and Repeat are a field of the form too, the repeat step within the
+// day sits under its Repeat box, greyed with its labels while Repeat is off, and Save stays
+// offered while a note under the page's rows, not in the button row, says what is missing.
 TEST(WindowLayoutTest, ScheduleRepeatRowsStandUnderWhatTheyBelongTo)
 {
     auto* schedules = new SchedulesDialog(gui::Frame());
@@ -767,6 +772,10 @@ TEST(WindowLayoutTest, ScheduleRepeatRowsStandUnderWhatTheyBelongTo)
     EXPECT_LT(monday.y - count.GetBottom(), 3 * schedules->GetCharHeight()) << "the weekdays stay under their count";
 
     const wxRect repeat = find("WeeklyRepeatCheck")->GetScreenRect();
+    EXPECT_EQ(find("WeeklyRunOnceCheck")->GetScreenRect().x, count.x) << "Run once in the field column";
+    EXPECT_EQ(repeat.x, count.x) << "Repeat in the field column";
+    EXPECT_GT(note->GetScreenRect().y, repeat.GetBottom()) << "the note stands under the rows it is about";
+    EXPECT_LT(note->GetScreenRect().GetBottom(), save->GetScreenRect().y) << "above the button row";
     wxWindow* stepField = find("WeeklyIntervalHourText");
     EXPECT_GT(stepField->GetScreenRect().y, repeat.GetBottom()) << "the step stands under its box";
     // The step's label, on the step's row left of its fields: right of the box's mark, greyed with them.
@@ -917,6 +926,12 @@ TEST(WindowLayoutTest, FirstRunChoicesLineUp)
     EXPECT_EQ(at("ColorSchemeChoice").x, at("LanguageChoice").x);
     EXPECT_EQ(at("ColorSchemeChoice").y, at("AccentChoice").y);
     EXPECT_GT(at("AccentChoice").x, at("ColorSchemeChoice").GetRight());
+    EXPECT_EQ(at("ColorSchemeChoice").width, at("AccentChoice").width) << "the two colour lists are one width";
+    // The page shows whole in the window it opens in: no scrolling for the last choice.
+    auto* area = dynamic_cast<wxScrolledWindow*>(wxWindow::FindWindowByName("ColorSchemeChoice", dialog)->GetParent());
+    ASSERT_NE(area, nullptr);
+    EXPECT_LE(area->GetVirtualSize().y, area->GetClientSize().y);
+    EXPECT_LE(area->GetVirtualSize().x, area->GetClientSize().x);
     std::set<int> lefts;
     for (wxWindow* child : wxWindow::FindWindowByName("ColorSchemeChoice", dialog)->GetParent()->GetChildren()) {
         auto* label = dynamic_cast<wxStaticText*>(child);
@@ -2076,6 +2091,8 @@ TEST(WindowLayoutTest, TheAffirmativeButtonIsTheDefaultAndDrawnAsOne)
         {"schedule editor", [] { return new SchedulesDialog(gui::Frame()); }, "Next"},
         {"job history", [] { return new LogListDialog(gui::Frame(), job, nullptr); }, "Close"},
         {"notifications", [] { return new NotificationsDialog(gui::Frame()); }, "Close"},
+        {"settings", [] { return new SettingsDialog(gui::Frame()); }, "Save"},
+        {"first run", [] { return new FirstTimeUseDialog(gui::Frame()); }, "Next"},
     };
     const wxColour suggested = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
     const auto check = [&](wxTopLevelWindow* window, const wxString& affirmative, bool suggestedFace) {
@@ -2109,6 +2126,14 @@ TEST(WindowLayoutTest, TheAffirmativeButtonIsTheDefaultAndDrawnAsOne)
         if (auto* editor = dynamic_cast<SchedulesDialog*>(window))
             editor->SelectPage(SchedulePage::Basics);
         check(window, wxGetTranslation(c.affirmative), c.suggested);
+        // The last first-run page finishes: the same button, still the default.
+        if (dynamic_cast<FirstTimeUseDialog*>(window)) {
+            auto* book = dynamic_cast<wxListbook*>(window->FindWindow("MainListBook"));
+            ASSERT_NE(book, nullptr);
+            book->SetSelection(book->GetPageCount() - 1);
+            gui::Settle();
+            check(window, wxGetTranslation("Finish"), true);
+        }
         if (auto* editor = dynamic_cast<SchedulesDialog*>(window)) {
             editor->SelectPage(SchedulePage::When);
             gui::Settle();

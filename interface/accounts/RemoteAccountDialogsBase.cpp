@@ -99,6 +99,7 @@ ManageCloudStorageAccountsDialogBase::ManageCloudStorageAccountsDialogBase(wxWin
     inner->Add(listRow, 1, wxEXPAND, 0);
 
     m_CloseButton = FlatButton(panel, "Close", "Close");
+    m_CloseButton->SetDefault();
     inner->Add(EndButtons({m_CloseButton}), 0, wxEXPAND, 0);
     panel->SetSizer(DialogParts::WithWindowBorder(panel, outer));
 

@@ -43,6 +43,8 @@
 #include "core/foundation/Logger.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
+#include "interface/accounts/EmailSettingsDialog.h"
+#include "interface/accounts/FTPServerInfoDialog.h"
 #include "interface/accounts/RemoteAccountDialogs.h"
 #include "interface/art/SchemeColours.h"
 #include "interface/common/DialogParts.h"
@@ -2017,6 +2019,14 @@ TEST(WindowLayoutTest, TheAffirmativeButtonIsTheDefaultAndDrawnAsOne)
          },
          "Download Harbell"},
         {"schedule editor", [] { return new SchedulesDialog(gui::Frame()); }, "Next"},
+        {"jobs export", [] { return new ImportExportDialog({"Default Button Job"}, false); }, "Export"},
+        {"jobs import", [] { return new ImportExportDialog({"Default Button Job"}, true); }, "Import"},
+        {"device copy", [] { return new ConnectedStorageDevicesCopyFromDialog(gui::Frame()); }, "Copy devices"},
+        {"FTP server", [] { return new FTPServerInfoDialog(gui::Frame()); }, "Save"},
+        {"mail settings", [] { return new EmailSettingsDialog(gui::Frame()); }, "Save"},
+        {"remote accounts", [] { return new ManageCloudStorageAccountsDialog(gui::Frame()); }, "Close"},
+        {"notifications", [] { return new NotificationsDialog(gui::Frame()); }, "Close"},
+        {"job history", [] { return new LogListDialog(gui::Frame(), job, nullptr); }, "Close"},
     };
     const wxColour suggested = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
     const auto check = [&](wxTopLevelWindow* window, const wxString& affirmative, bool suggestedFace) {

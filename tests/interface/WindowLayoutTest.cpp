@@ -1901,6 +1901,41 @@ TEST(WindowLayoutTest, FlatButtonsReadAsButtons)
     }
 }
 
+// A disabled default button fades as its disabled neighbours do, coloured or not, so it
+// never reads as half enabled; enabled again, it shows the suggested face once more.
+TEST(WindowLayoutTest, ADisabledDefaultButtonFadesLikeTheOthers)
+{
+    for (const bool coloured : {true, false}) {
+        SCOPED_TRACE(coloured ? "coloured" : "toolkit face");
+        auto* dialog = new wxDialog(gui::Frame(), wxID_ANY, "Buttons");
+        ApplySchemeBackground(dialog);
+        auto* plain = new DialogParts::BorderlessButton(dialog, "Plain");
+        auto* chosen = new DialogParts::BorderlessButton(dialog, "Chosen");
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(plain, 0, wxALL, 10);
+        row->Add(chosen, 0, wxALL, 10);
+        dialog->SetSizerAndFit(row);
+        if (coloured) {
+            ApplyAccentBackground(plain);
+            ApplyAccentBackground(chosen);
+        }
+        chosen->SetDefault();
+        plain->Disable();
+        chosen->Disable();
+        dialog->Show();
+        gui::Settle();
+        EXPECT_TRUE(chosen->IsSuggested());
+        EXPECT_EQ(gui::Rgb(chosen->GetBackgroundColour()), gui::Rgb(plain->GetBackgroundColour()));
+        EXPECT_EQ(gui::Rgb(chosen->GetForegroundColour()), gui::Rgb(plain->GetForegroundColour()));
+        chosen->Enable();
+        gui::Settle();
+        EXPECT_EQ(gui::Rgb(chosen->GetBackgroundColour()),
+                  gui::Rgb(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)));
+        dialog->Destroy();
+        gui::Settle();
+    }
+}
+
 // The read-only range box of a main window page.
 wxTextCtrl* RangeBoxOf(wxWindow* page)
 {

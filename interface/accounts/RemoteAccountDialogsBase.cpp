@@ -49,17 +49,17 @@ void DrawCloud(wxGraphicsContext& gc, double s, const Mark& mark)
 {
     gc.SetPen(*wxTRANSPARENT_PEN);
     gc.SetBrush(wxBrush(mark.colour));
-    // Three puffs over a rounded base.
+    // Three puffs over a rounded base, as wide as the picture.
     const auto circle = [&](double x, double y, double r) { gc.DrawEllipse((x - r) * s, (y - r) * s, 2 * r * s, 2 * r * s); };
-    circle(0.52, 0.42, 0.22);
-    circle(0.30, 0.56, 0.15);
-    circle(0.74, 0.56, 0.15);
-    gc.DrawRoundedRectangle(0.15 * s, 0.50 * s, 0.74 * s, 0.22 * s, 0.11 * s);
-    wxFont font(wxFontInfo(wxSize(0, static_cast<int>(0.30 * s))).Family(wxFONTFAMILY_SWISS).Bold());
+    circle(0.54, 0.42, 0.25);
+    circle(0.28, 0.56, 0.17);
+    circle(0.78, 0.58, 0.15);
+    gc.DrawRoundedRectangle(0.06 * s, 0.52 * s, 0.88 * s, 0.26 * s, 0.13 * s);
+    wxFont font(wxFontInfo(0.32 * s).Family(wxFONTFAMILY_SWISS).Bold());
     gc.SetFont(font, *wxWHITE);
     double width = 0, height = 0;
     gc.GetTextExtent(mark.initial, &width, &height);
-    gc.DrawText(mark.initial, 0.52 * s - width / 2, 0.56 * s - height / 2);
+    gc.DrawText(mark.initial, 0.52 * s - width / 2, 0.55 * s - height / 2);
 }
 
 void DrawServer(wxGraphicsContext& gc, double s, const Mark& mark)
@@ -292,7 +292,7 @@ SelectServiceLinkDialogBase::SelectServiceLinkDialogBase(wxWindow* parent, const
     top->Add(buttons, 0, wxBOTTOM | wxLEFT | wxRIGHT | wxEXPAND, FromDIP(7));
 
     SetSizer(top);
-    SetMinClientSize(FromDIP(wxSize(300, 300)));
+    SetMinClientSize(FromDIP(wxSize(300, 200)));
     Fit();
     CentreOnParent(wxBOTH);
 

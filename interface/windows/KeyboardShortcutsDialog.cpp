@@ -110,9 +110,14 @@ void KeyboardShortcutsDialog::ShowAllRows()
     const wxRect area = DialogParts::ScreenRoom(this);
     wxRect rect = GetRect();
     if (rect.height + missing > area.height) {
-        // The screen holds only part of the list: its view ends below a whole row.
+        // The screen holds only part of the list: its view ends below a whole row, and not
+        // below a group's heading, which would stand there without its rows.
         const int view = m_ShortcutList->GetClientSize().y + area.height - rect.height - first.y;
         rect.height = area.height - view % first.height;
+        const int shown = view / first.height;
+        if (shown > 1 && shown <= m_ShortcutList->GetItemCount() &&
+            m_ShortcutList->GetTextValue(shown - 1, 1).empty())
+            rect.height -= first.height;
     } else {
         rect.height += missing;
     }

@@ -275,7 +275,8 @@ void CheckEveryWindowOnTheWorkArea()
         gui::Settle();
     }
 
-    // The shortcuts scroll here: their view ends below a whole row, none shows cut.
+    // The shortcuts scroll here: their view ends below a whole row, none shows cut, and that
+    // row is no group's heading left without its rows.
     auto* shortcuts = new KeyboardShortcutsDialog(frame);
     shortcuts->Show();
     gui::Settle();
@@ -285,6 +286,10 @@ void CheckEveryWindowOnTheWorkArea()
     ASSERT_GT(first.height, 0);
     EXPECT_EQ((list->GetClientSize().y - first.y) % first.height, 0)
         << "rows " << first.y << " + n x " << first.height << " in " << list->GetClientSize().y;
+    const int shown = (list->GetClientSize().y - first.y) / first.height;
+    ASSERT_GT(shown, 1);
+    ASSERT_LT(shown, list->GetItemCount()) << "the list scrolls at this size";
+    EXPECT_FALSE(list->GetTextValue(shown - 1, 1).empty()) << "the view ends on " << list->GetTextValue(shown - 1, 0);
     shortcuts->Destroy();
     gui::Settle();
 }

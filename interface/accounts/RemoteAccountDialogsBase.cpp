@@ -333,7 +333,9 @@ SelectCloudStorageAccountsDialogBase::SelectCloudStorageAccountsDialogBase(wxWin
     m_AccountList = AccountList(panel, wxDV_SINGLE | wxDV_ROW_LINES);
     inner->Add(m_AccountList, 1, wxALL | wxEXPAND, FromDIP(5));
 
-    m_SelectButton = FlatButton(panel, "Select", "Select");
+    // A verb where the list's column says "Select" as a noun in some languages.
+    m_SelectButton = new DialogParts::BorderlessButton(panel, DialogParts::TC("account choice", "Select"), 0, "Select");
+    m_SelectButton->SetMinSize(m_SelectButton->GetBestSize() + panel->FromDIP(wxSize(24, 8)));
     m_CancelButton = FlatButton(panel, "Cancel", "Cancel");
     m_SelectButton->SetDefault();
     // The buttons end where the list does: both keep the middle row's 5 px.
@@ -341,7 +343,8 @@ SelectCloudStorageAccountsDialogBase::SelectCloudStorageAccountsDialogBase(wxWin
     panel->SetSizer(outer);
 
     SetSizer(top);
-    SetMinClientSize(FromDIP(wxSize(400, 500)));
+    // Room for a few accounts: most users have one or two with a service.
+    SetMinClientSize(FromDIP(wxSize(400, 300)));
     SetSize(FromDIP(size));
     Layout();
     CentreOnParent(wxBOTH);

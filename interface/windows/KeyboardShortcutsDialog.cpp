@@ -110,19 +110,28 @@ void KeyboardShortcutsDialog::ShowAllRows()
     const wxRect area = DialogParts::ScreenRoom(this);
     wxRect rect = GetRect();
     if (rect.height + missing > area.height) {
-        // The screen holds only part of the list: its view ends below a whole row, and not
-        // below a group's heading, which would stand there without its rows.
+        // The screen holds only part of the list: its view ends below a whole row.
         const int view = m_ShortcutList->GetClientSize().y + area.height - rect.height - first.y;
         rect.height = area.height - view % first.height;
-        const int shown = view / first.height;
-        if (shown > 1 && shown <= m_ShortcutList->GetItemCount() &&
-            m_ShortcutList->GetTextValue(shown - 1, 1).empty())
-            rect.height -= first.height;
+        // Once laid out at that size, the view does not end on a group's heading, which would
+        // stand there without its rows.
+        CallAfter([this] { CallAfter([this] { EndViewBelowAShortcut(); }); });
     } else {
         rect.height += missing;
     }
     rect.y = std::clamp(rect.y - missing / 2, area.y, area.GetBottom() + 1 - rect.height);
     SetSize(rect);
+}
+
+void KeyboardShortcutsDialog::EndViewBelowAShortcut()
+{
+    const int shown = m_ShortcutList->GetCountPerPage();
+    if (shown <= 1 || shown >= m_ShortcutList->GetItemCount() || !m_ShortcutList->GetTextValue(shown - 1, 1).empty())
+        return;
+    const int pitch = m_ShortcutList->GetItemRect(m_ShortcutList->RowToItem(1)).y -
+                      m_ShortcutList->GetItemRect(m_ShortcutList->RowToItem(0)).y;
+    if (pitch > 0)
+        SetSize(GetSize().x, GetSize().y - pitch);
 }
 
 namespace {

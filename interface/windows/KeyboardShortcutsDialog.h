@@ -12,6 +12,8 @@ public:
     void FillShortcutList();
     // Grows the window to show every row, as far as the screen's work area goes.
     void ShowAllRows();
+    // A view that ends on a group's heading is made a row shorter, so the heading goes below.
+    void EndViewBelowAShortcut();
     void AddShortcutRow(const wxString& name, const wxString& shortcut, const wxString& description);
 
 protected:

@@ -149,14 +149,10 @@ TEST(KeyboardShortcutsTest, APartViewEndsOnAShortcutNotOnAHeading)
         gui::Settle();
         auto* list = gui::FindNamed<wxDataViewListCtrl>(dialog, "ShortcutList");
         ASSERT_NE(list, nullptr);
-        const wxRect first = list->GetItemRect(list->RowToItem(0));
-        ASSERT_GT(first.height, 0);
-        const int rows = (list->GetClientSize().y - first.y) / first.height;
-        if (rows < list->GetItemCount()) {
-            ASSERT_GT(rows, 1);
-            EXPECT_EQ((list->GetClientSize().y - first.y) % first.height, 0);
+        const int rows = list->GetCountPerPage();
+        ASSERT_GT(rows, 1);
+        if (rows < list->GetItemCount())
             EXPECT_FALSE(list->GetTextValue(rows - 1, 1).empty()) << "ends on " << list->GetTextValue(rows - 1, 0);
-        }
         dialog->Destroy();
         gui::Settle();
     }

@@ -286,7 +286,7 @@ void CheckEveryWindowOnTheWorkArea()
     ASSERT_GT(first.height, 0);
     EXPECT_EQ((list->GetClientSize().y - first.y) % first.height, 0)
         << "rows " << first.y << " + n x " << first.height << " in " << list->GetClientSize().y;
-    const int shown = (list->GetClientSize().y - first.y) / first.height;
+    const int shown = list->GetCountPerPage();
     ASSERT_GT(shown, 1);
     ASSERT_LT(shown, list->GetItemCount()) << "the list scrolls at this size";
     EXPECT_FALSE(list->GetTextValue(shown - 1, 1).empty()) << "the view ends on " << list->GetTextValue(shown - 1, 0);

@@ -12,8 +12,10 @@ public:
     void FillShortcutList();
     // Grows the window to show every row, as far as the screen's work area goes.
     void ShowAllRows();
-    // A view that ends on a group's heading is made a row shorter, so the heading goes below.
-    void EndViewBelowAShortcut();
+    // From one row's top to the next's, in pixels, once the rows are on the screen.
+    int RowPitch() const;
+    // How many rows the list's view shows whole.
+    int WholeRowsShown() const;
     void AddShortcutRow(const wxString& name, const wxString& shortcut, const wxString& description);
 
 protected:

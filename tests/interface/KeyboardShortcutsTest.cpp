@@ -149,8 +149,10 @@ TEST(KeyboardShortcutsTest, APartViewEndsOnAShortcutNotOnAHeading)
         gui::Settle();
         auto* list = gui::FindNamed<wxDataViewListCtrl>(dialog, "ShortcutList");
         ASSERT_NE(list, nullptr);
-        const int rows = list->GetCountPerPage();
+        const int rows = dialog->WholeRowsShown();
         ASSERT_GT(rows, 1);
+        const wxRect first = list->GetItemRect(list->RowToItem(0));
+        EXPECT_EQ((list->GetClientSize().y - first.y) % dialog->RowPitch(), 0) << "no row shows cut";
         if (rows < list->GetItemCount())
             EXPECT_FALSE(list->GetTextValue(rows - 1, 1).empty()) << "ends on " << list->GetTextValue(rows - 1, 0);
         dialog->Destroy();

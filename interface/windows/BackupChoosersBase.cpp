@@ -116,15 +116,19 @@ SelectUserBackupDestinationDialogBase::SelectUserBackupDestinationDialogBase()
     // A warning's layout: its picture beside the words, the fault as their bold heading.
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* warning = new wxBoxSizer(wxHORIZONTAL);
-    warning->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmapBundle(wxART_WARNING, wxART_MESSAGE_BOX)),
-                 0, wxALL, 5);
+    auto* picture =
+        new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmapBundle(wxART_WARNING, wxART_MESSAGE_BOX));
+    warning->Add(picture, 0, wxALL, 5);
     auto* words = new wxBoxSizer(wxVERTICAL);
     words->Add(Label(this, wxGetTranslation("Harbell couldn't find a backup destination for this job."),
                      wxFONTWEIGHT_BOLD),
                0, wxALL, 5);
     words->Add(Label(this, wxGetTranslation("Please select a backup destination:")), 0, wxALL, 5);
-    warning->Add(words, 1, wxALIGN_CENTER_VERTICAL);
+    // The words keep a margin at their end as wide as the window's at their start.
+    warning->Add(words, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(12));
     sizer->Add(warning, 0, wxEXPAND);
+    // The folder and the check box start where the words do, beside the picture.
+    const int indent = picture->GetBestSize().x + 10;
     m_pDestinationPicker = new wxDirPickerCtrl(this, wxID_ANY, wxString(), wxGetTranslation("Select a folder"),
                                                wxDefaultPosition, wxDefaultSize,
                                                wxDIRP_USE_TEXTCTRL | wxDIRP_DIR_MUST_EXIST);
@@ -133,11 +137,16 @@ SelectUserBackupDestinationDialogBase::SelectUserBackupDestinationDialogBase()
     pickerRow->Add(m_pDestinationPicker, 1, wxALIGN_CENTER_VERTICAL);
     m_BrowseButton = DialogParts::FlatPickerButton(m_pDestinationPicker);
     pickerRow->Add(m_BrowseButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
-    sizer->Add(pickerRow, 0, wxEXPAND | wxALL, 5);
+    auto* indented = new wxBoxSizer(wxVERTICAL);
+    indented->Add(pickerRow, 0, wxEXPAND | wxALL, 5);
     m_pPermanentCheckBox = new wxCheckBox(this, wxID_ANY, wxGetTranslation("Set this destination as permanent"));
     SetFontKeepingRoom(m_pPermanentCheckBox, UiFont(11));
     m_pPermanentCheckBox->SetToolTip(wxGetTranslation("Harbell will use this destination for your next backup"));
-    sizer->Add(m_pPermanentCheckBox, 0, wxALL, 5);
+    indented->Add(m_pPermanentCheckBox, 0, wxALL, 5);
+    auto* besidePicture = new wxBoxSizer(wxHORIZONTAL);
+    besidePicture->AddSpacer(indent);
+    besidePicture->Add(indented, 1, wxRIGHT, FromDIP(7));
+    sizer->Add(besidePicture, 0, wxEXPAND);
     m_ContinueButton = FlatButton(this, wxGetTranslation("Continue"));
     m_ContinueButton->SetToolTip(wxGetTranslation("Create a backup and save it in the above destination"));
     m_CancelButton = FlatButton(this, wxGetTranslation("Cancel"));

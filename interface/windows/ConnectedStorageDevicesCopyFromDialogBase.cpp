@@ -57,6 +57,8 @@ ConnectedStorageDevicesCopyFromDialogBase::ConnectedStorageDevicesCopyFromDialog
         CentreOnParent(wxBOTH);
     else
         Centre(wxBOTH);
+    // The heading measured in its shown font may need more room than at construction.
+    DialogParts::GrowToContentWhenShown(this);
 
     SetEscapeId(wxID_CANCEL);
     Bind(wxEVT_UPDATE_UI, &ConnectedStorageDevicesCopyFromDialogBase::OnUpdateUI, this);

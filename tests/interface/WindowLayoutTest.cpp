@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -1898,6 +1899,63 @@ TEST(WindowLayoutTest, FlatButtonsReadAsButtons)
         EXPECT_LE(again.darkest, bright.darkest + 10);
         dialog->Destroy();
         gui::Settle();
+    }
+}
+
+// Every text of a window, however deep.
+void CollectTexts(wxWindow* window, std::vector<wxStaticText*>& found)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* text = dynamic_cast<wxStaticText*>(child))
+            found.push_back(text);
+        CollectTexts(child, found);
+    }
+}
+
+// The dialogs' headings and labels show whole in English and German: none is given less
+// width than its words need, and none reaches past its window's client area.
+TEST(WindowLayoutTest, DialogTextsShowWholeInEveryLanguage)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    static Job job;
+    job = gui::MakeManualJob("Whole Text Job", gui::GetFixture().Source, gui::GetFixture().Destination);
+    const NamedWindow windows[] = {
+        {"device copy", [] { return new ConnectedStorageDevicesCopyFromDialog(gui::Frame()); }},
+        {"device list", [] { return new ConnectedStorageDevicesDialog(gui::Frame(), &job); }},
+        {"destination chooser", [] { return new SelectUserBackupDestinationDialog(); }},
+        {"smart backup chooser", [] { return new CreateSmartBackupDialog(job); }},
+        {"jobs export", [] { return new ImportExportDialog({"Whole Text Job"}, false); }},
+        {"column settings", [] { return new ColumnSettingsDialog(); }},
+        {"storage services", [] { return new SelectServiceLinkDialog(gui::Frame()); }},
+        {"account choice", [] { return new SelectCloudStorageAccountsDialog(gui::Frame(), StorageService::Dropbox); }},
+        {"newsletter", [] { return new NewsletterSignupDialog(gui::Frame()); }},
+        {"about", [] { return new AboutDialog(gui::Frame()); }},
+    };
+    for (const bool german : {false, true}) {
+        std::optional<gui::ScopedGermanCatalogue> catalogue;
+        if (german) {
+            catalogue.emplace();
+            ASSERT_TRUE(catalogue->Loaded());
+        }
+        for (const NamedWindow& w : windows) {
+            SCOPED_TRACE(std::string(w.name) + (german ? " (German)" : ""));
+            wxTopLevelWindow* window = w.make();
+            window->Show();
+            gui::Settle();
+            std::vector<wxStaticText*> texts;
+            CollectTexts(window, texts);
+            for (wxStaticText* text : texts) {
+                if (!text->IsShownOnScreen() || text->GetLabel().empty() || text->HasFlag(wxST_ELLIPSIZE_MIDDLE) ||
+                    text->HasFlag(wxST_ELLIPSIZE_END) || text->GetLabel().Contains("\n"))
+                    continue;
+                SCOPED_TRACE(text->GetLabel().utf8_string());
+                EXPECT_GE(text->GetSize().x, text->GetTextExtent(text->GetLabel()).x);
+                const wxRect inWindow(window->ScreenToClient(text->GetScreenPosition()), text->GetSize());
+                EXPECT_LE(inWindow.GetRight(), window->GetClientSize().x);
+            }
+            window->Destroy();
+            gui::Settle();
+        }
     }
 }
 

@@ -136,7 +136,7 @@ SelectUserBackupDestinationDialogBase::SelectUserBackupDestinationDialogBase()
     auto* pickerRow = new wxBoxSizer(wxHORIZONTAL);
     pickerRow->Add(m_pDestinationPicker, 1, wxALIGN_CENTER_VERTICAL);
     m_BrowseButton = DialogParts::FlatPickerButton(m_pDestinationPicker);
-    pickerRow->Add(m_BrowseButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
+    pickerRow->Add(m_BrowseButton, 0, wxEXPAND | wxLEFT, 5);  // as high as the field beside it
     auto* indented = new wxBoxSizer(wxVERTICAL);
     indented->Add(pickerRow, 0, wxEXPAND | wxALL, 5);
     m_pPermanentCheckBox = new wxCheckBox(this, wxID_ANY, wxGetTranslation("Set this destination as permanent"));

@@ -43,6 +43,7 @@ EmailSettingsDialogBase::EmailSettingsDialogBase(wxWindow* parent, wxWindowID id
     auto* standard = new wxStdDialogButtonSizer();
     m_Save = new DialogParts::BorderlessButton(this, wxEmptyString, 0, "Save", wxID_SAVE);
     standard->AddButton(m_Save);
+    m_Save->SetDefault();
     standard->Realize();
     top->Add(standard, 0, wxALL | wxEXPAND, FromDIP(5));
 

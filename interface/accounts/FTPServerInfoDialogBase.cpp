@@ -91,9 +91,12 @@ FTPServerInfoDialogBase::FTPServerInfoDialogBase(wxWindow* parent, const wxStrin
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     m_SaveButton = button(this, _("Save"), "save");
     m_CancelButton = button(this, _("Cancel"), "cancel");
-    buttons->Add(m_SaveButton, 0, wxRIGHT, 5);
-    buttons->Add(m_CancelButton);
-    outer->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    // At the row's end, Cancel before Save, as the desktop orders them; Save is the default.
+    m_SaveButton->SetDefault();
+    buttons->AddStretchSpacer();
+    buttons->Add(m_CancelButton, 0, wxRIGHT, 5);
+    buttons->Add(m_SaveButton);
+    outer->Add(buttons, 0, wxEXPAND | wxALL, 5);
 
     SetSizerAndFit(outer);
     CentreOnParent();

@@ -317,7 +317,7 @@ bool EnsureCloudApp(wxWindow* parent, CloudProvider provider)
 
 SelectCloudStorageAccountsDialog::SelectCloudStorageAccountsDialog(wxWindow* parent, StorageService service)
     : SelectCloudStorageAccountsDialogBase(parent, wxGetTranslation("Select Remote Storage Accounts:"),
-                                           wxSize(600, 500)),
+                                           wxSize(600, 340)),
       m_Service(service)
 {
     ApplySchemeBackground(this);

@@ -1,8 +1,15 @@
 #include "interface/accounts/RemoteAccountDialogsBase.h"
 
 #include <algorithm>
+#include <memory>
+
 #include <wx/button.h>
+#include <wx/brush.h>
+#include <wx/font.h>
+#include <wx/graphics.h>
+#include <wx/image.h>
 #include <wx/panel.h>
+#include <wx/pen.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
@@ -12,6 +19,7 @@
 #include <wx/toolbar.h>
 #include <wx/translation.h>
 
+#include "core/jobs/Job.h"
 #include "interface/app/PersistentWindows.h"
 #include "interface/art/AppFrameBitmaps.h"
 #include "interface/art/SettingsDialogBitmaps.h"
@@ -19,6 +27,79 @@
 #include "interface/common/DialogParts.h"
 
 namespace {
+
+
+struct Mark {
+    wxColour colour;
+    const char* initial;
+};
+
+Mark MarkOf(StorageService service)
+{
+    switch (service) {
+    case StorageService::Dropbox: return {wxColour(0x2f, 0x6f, 0xe4), "D"};
+    case StorageService::PCloud: return {wxColour(0x13, 0x9c, 0xae), "p"};
+    case StorageService::GoogleDrive: return {wxColour(0x2e, 0x9b, 0x50), "G"};
+    case StorageService::OneDrive: return {wxColour(0x1f, 0x4e, 0x8c), "O"};
+    default: return {wxColour(0x5a, 0x67, 0x78), ""};
+    }
+}
+
+void DrawCloud(wxGraphicsContext& gc, double s, const Mark& mark)
+{
+    gc.SetPen(*wxTRANSPARENT_PEN);
+    gc.SetBrush(wxBrush(mark.colour));
+    // Three puffs over a rounded base, as wide as the picture.
+    const auto circle = [&](double x, double y, double r) { gc.DrawEllipse((x - r) * s, (y - r) * s, 2 * r * s, 2 * r * s); };
+    circle(0.54, 0.42, 0.25);
+    circle(0.28, 0.56, 0.17);
+    circle(0.78, 0.58, 0.15);
+    gc.DrawRoundedRectangle(0.06 * s, 0.52 * s, 0.88 * s, 0.26 * s, 0.13 * s);
+    wxFont font(wxFontInfo(0.32 * s).Family(wxFONTFAMILY_SWISS).Bold());
+    gc.SetFont(font, *wxWHITE);
+    double width = 0, height = 0;
+    gc.GetTextExtent(mark.initial, &width, &height);
+    gc.DrawText(mark.initial, 0.52 * s - width / 2, 0.55 * s - height / 2);
+}
+
+void DrawServer(wxGraphicsContext& gc, double s, const Mark& mark)
+{
+    gc.SetPen(*wxTRANSPARENT_PEN);
+    gc.SetBrush(wxBrush(mark.colour));
+    gc.DrawRoundedRectangle(0.24 * s, 0.10 * s, 0.52 * s, 0.80 * s, 0.06 * s);
+    // Three bays, each with its light.
+    for (int bay = 0; bay < 3; ++bay) {
+        const double top = (0.18 + bay * 0.24) * s;
+        gc.SetBrush(wxBrush(wxColour(0xe8, 0xec, 0xf0)));
+        gc.DrawRoundedRectangle(0.31 * s, top, 0.38 * s, 0.14 * s, 0.03 * s);
+        gc.SetBrush(wxBrush(wxColour(0x4c, 0xaf, 0x50)));
+        gc.DrawEllipse(0.58 * s, top + 0.045 * s, 0.05 * s, 0.05 * s);
+    }
+}
+
+// The picture that stands for a storage service beside its name: a cloud in the service's
+// own colour, marked with its initial, for the four cloud services, and a server for FTP, so
+// the pictures read as one set and each service shows apart from the others. `size` pixels
+// square, on a transparent ground.
+wxBitmap ServiceMark(StorageService service, int size)
+{
+    wxImage image(size, size);
+    image.InitAlpha();
+    unsigned char* alpha = image.GetAlpha();
+    std::fill(alpha, alpha + size * size, 0);
+    {
+        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(image));
+        if (!gc)
+            return wxBitmap(image);
+        gc->SetAntialiasMode(wxANTIALIAS_DEFAULT);
+        const Mark mark = MarkOf(service);
+        if (service == StorageService::FTP)
+            DrawServer(*gc, size, mark);
+        else
+            DrawCloud(*gc, size, mark);
+    }  // the drawing reaches the image when the context goes
+    return wxBitmap(image);
+}
 
 wxButton* FlatButton(wxWindow* parent, const char* label, const char* name)
 {
@@ -99,6 +180,7 @@ ManageCloudStorageAccountsDialogBase::ManageCloudStorageAccountsDialogBase(wxWin
     inner->Add(listRow, 1, wxEXPAND, 0);
 
     m_CloseButton = FlatButton(panel, "Close", "Close");
+    m_CloseButton->SetDefault();
     inner->Add(EndButtons({m_CloseButton}), 0, wxEXPAND, 0);
     panel->SetSizer(DialogParts::WithWindowBorder(panel, outer));
 
@@ -159,19 +241,20 @@ SelectServiceLinkDialogBase::SelectServiceLinkDialogBase(wxWindow* parent, const
     top->Add(heading, 0, wxLEFT | wxRIGHT | wxTOP, FromDIP(12));
 
     const struct {
-        const char* picture;
+        StorageService service;
         const char* label;
         const char* name;
-    } services[kServices] = {{"dropbox48x48", "Dropbox", "Dropbox"},
-                             {"pCloud48x48", "pCloud", "pCloud"},
-                             {"GoogleDrive48x48", "Google Drive", "GoogleDrive"},
-                             {"OneDrive48x48", "Microsoft OneDrive", "OneDrive"},
-                             {"FTPService", "FTP/FTPS", "FTP"}};
-    auto* grid = new wxGridSizer(2, 3, 0, 0);
+    } services[kServices] = {{StorageService::Dropbox, "Dropbox", "Dropbox"},
+                             {StorageService::PCloud, "pCloud", "pCloud"},
+                             {StorageService::GoogleDrive, "Google Drive", "GoogleDrive"},
+                             {StorageService::OneDrive, "Microsoft OneDrive", "OneDrive"},
+                             {StorageService::FTP, "FTP/FTPS", "FTP"}};
+    // One row of tiles: five in a grid of six would leave a hole.
+    auto* grid = new wxGridSizer(1, kServices, 0, 0);
     for (int i = 0; i < kServices; ++i) {
         // The choices are siblings, so they form one radio group across the boxes.
         auto* box = new wxStaticBoxSizer(wxVERTICAL, this, wxEmptyString);
-        m_Pictures[i] = new wxStaticBitmap(this, wxID_ANY, LoadAppFrameBitmap(services[i].picture));
+        m_Pictures[i] = new wxStaticBitmap(this, wxID_ANY, ServiceMark(services[i].service, FromDIP(48)));
         m_Pictures[i]->SetName(wxString(services[i].name) + "Picture");
         m_Choices[i] = new wxRadioButton(this, wxID_ANY, wxGetTranslation(services[i].label), wxDefaultPosition,
                                          wxDefaultSize, i == 0 ? wxRB_GROUP : 0, wxDefaultValidator,
@@ -209,7 +292,7 @@ SelectServiceLinkDialogBase::SelectServiceLinkDialogBase(wxWindow* parent, const
     top->Add(buttons, 0, wxBOTTOM | wxLEFT | wxRIGHT | wxEXPAND, FromDIP(7));
 
     SetSizer(top);
-    SetMinClientSize(FromDIP(wxSize(300, 300)));
+    SetMinClientSize(FromDIP(wxSize(300, 200)));
     Fit();
     CentreOnParent(wxBOTH);
 
@@ -250,7 +333,9 @@ SelectCloudStorageAccountsDialogBase::SelectCloudStorageAccountsDialogBase(wxWin
     m_AccountList = AccountList(panel, wxDV_SINGLE | wxDV_ROW_LINES);
     inner->Add(m_AccountList, 1, wxALL | wxEXPAND, FromDIP(5));
 
-    m_SelectButton = FlatButton(panel, "Select", "Select");
+    // A verb where the list's column says "Select" as a noun in some languages.
+    m_SelectButton = new DialogParts::BorderlessButton(panel, DialogParts::TC("account choice", "Select"), 0, "Select");
+    m_SelectButton->SetMinSize(m_SelectButton->GetBestSize() + panel->FromDIP(wxSize(24, 8)));
     m_CancelButton = FlatButton(panel, "Cancel", "Cancel");
     m_SelectButton->SetDefault();
     // The buttons end where the list does: both keep the middle row's 5 px.
@@ -258,7 +343,8 @@ SelectCloudStorageAccountsDialogBase::SelectCloudStorageAccountsDialogBase(wxWin
     panel->SetSizer(outer);
 
     SetSizer(top);
-    SetMinClientSize(FromDIP(wxSize(400, 500)));
+    // Room for a few accounts: most users have one or two with a service.
+    SetMinClientSize(FromDIP(wxSize(400, 300)));
     SetSize(FromDIP(size));
     Layout();
     CentreOnParent(wxBOTH);

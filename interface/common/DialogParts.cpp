@@ -158,19 +158,29 @@ wxColour BorderlessButton::RestingColour() const
 {
     if (IsSuggested())
         return wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
-    if (!m_Own.IsOk())
-        return wxColour();
+    return m_Own.IsOk() ? PlainFace() : wxColour();
+}
+
+wxColour BorderlessButton::PlainFace() const
+{
     // The theme's button face, a shade deeper so it stands off a window of the same colour,
     // tinted with the colour given: light and dark themes keep their own contrast.
     const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    if (!m_Own.IsOk())
+        return face;
     const bool dark = face.GetLuminance() < 0.5;
     return Blend(m_Own, face.ChangeLightness(dark ? 112 : 94), kOwnColourPercent);
 }
 
 void BorderlessButton::ShowState(bool enabled)
 {
-    if (!m_Own.IsOk() && !IsSuggested()) {
+    // Without a colour of its own the toolkit draws it, and a disabled default too: it
+    // fades as the buttons beside it do.
+    if (!m_Own.IsOk() && (!IsSuggested() || !enabled)) {
         wxButton::SetBackgroundColour(m_Own);
+        if (IsSuggested())
+            SetForegroundColour(wxNullColour);
+        Refresh();
         return;
     }
     const wxColour rest = RestingColour();
@@ -181,8 +191,10 @@ void BorderlessButton::ShowState(bool enabled)
         const wxWindow* parent = GetParent();
         const wxColour under = parent ? parent->GetBackgroundColour()
                                       : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
-        // A faint trace of its face: still a button, plainly not one to press.
-        wxButton::SetBackgroundColour(Blend(rest, under, 35));
+        // A faint trace of its plain face: still a button, plainly not one to press. A
+        // default fades as the others do: a pale trace of the suggested colour would read
+        // as half enabled.
+        wxButton::SetBackgroundColour(Blend(IsSuggested() ? PlainFace() : rest, under, 35));
         SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
     }
     Refresh();

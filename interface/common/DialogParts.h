@@ -68,6 +68,7 @@ protected:
     void DoEnable(bool enable) override;
 
 private:
+    wxColour PlainFace() const;  // the face it shows at rest when it is not the suggested one
     void ShowState();  // the own colour and label as the enabled state asks
     void ShowState(bool enabled);
     void Shade(int lightness);

@@ -3,7 +3,6 @@
 #include <wx/button.h>
 #include <wx/checklst.h>
 #include <wx/sizer.h>
-#include <wx/statbox.h>
 #include <wx/stattext.h>
 
 #include "core/settings/ConfigManager.h"
@@ -32,15 +31,14 @@ ColumnSettingsDialogBase::ColumnSettingsDialogBase(wxWindow* parent, wxWindowID 
     InitSettingsDialogBaseBitmaps();
     SetIcons(LoadSettingsDialogIcons("ColumnSettingsDialogIcon"));
 
+    // The list, its buttons and the window's own buttons straight on the window: a frame of
+    // their own inside the window's would be a second border around everything.
     auto* top = new wxBoxSizer(wxVERTICAL);
-    auto* box = new wxStaticBoxSizer(wxVERTICAL, this);
-    wxWindow* inside = box->GetStaticBox();
+    wxWindow* inside = this;
     auto* prompt = new wxStaticText(inside, wxID_ANY, wxGetTranslation("Select which columns to hide/show:"),
                                     wxDefaultPosition, wxDefaultSize, 0, "Prompt");
     prompt->SetFont(UiFont(11));
-    // The controls keep 5 px of border each: 12 px inside the frame with the 7 around them.
-    auto* content = new wxBoxSizer(wxVERTICAL);
-    box->Add(content, 1, wxEXPAND | wxALL, FromDIP(7));
+    auto* content = top;
     content->Add(prompt, 0, wxALL, FromDIP(5));
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -57,28 +55,27 @@ ColumnSettingsDialogBase::ColumnSettingsDialogBase(wxWindow* parent, wxWindowID 
     m_Hide = FlatButton(inside, wxGetTranslation("Hide"), "Hide", wxBU_EXACTFIT);
     m_Reset = FlatButton(inside, wxGetTranslation("Reset"), "Reset", wxBU_EXACTFIT);
     for (wxButton* button : {m_Show, m_Hide, m_Reset}) {
-        // Wider where a translation needs it, the column's three alike: no label is cut.
+        // Wider where a translation needs it, the three alike: no label is cut.
         static_cast<DialogParts::BorderlessButton*>(button)->SetLeastWidth(width);
-        // Show and Hide act on the chosen row and stay together at the top; Reset, which
-        // acts on the whole list, is set apart at its foot.
-        if (button == m_Reset)
-            buttons->AddStretchSpacer();
-        buttons->Add(button, 0, wxALL | wxEXPAND, FromDIP(5));
     }
+    // Show and Hide act on the chosen row: together beside the list's top.
+    buttons->Add(m_Show, 0, wxALL | wxEXPAND, FromDIP(5));
+    buttons->Add(m_Hide, 0, wxALL | wxEXPAND, FromDIP(5));
     row->Add(buttons, 0, wxEXPAND, 0);
-    // The list row alone takes the spare height: beside stretching spacers of the same
-    // proportion the toolkit would make the window three list heights tall.
+    // The list row alone takes the spare height.
     content->Add(row, 1, wxEXPAND, 0);
 
+    // Reset, which acts on the whole list, at the foot row's start, apart from Cancel and OK
+    // at its end.
     auto* okRow = new wxBoxSizer(wxHORIZONTAL);
+    okRow->Add(m_Reset, 0, wxALL, FromDIP(5));
     okRow->AddStretchSpacer();
     m_Ok = FlatButton(inside, wxGetTranslation("OK"), "OK");
     m_Cancel = FlatButton(inside, wxGetTranslation("Cancel"), "Cancel");
     okRow->Add(m_Cancel, 0, wxALL, FromDIP(5));
     okRow->Add(m_Ok, 0, wxALL, FromDIP(5));
-    content->Add(okRow, 0, wxEXPAND, 0);
+    content->Add(okRow, 0, wxEXPAND | wxTOP, FromDIP(7));
     m_Ok->SetDefault();
-    top->Add(box, 1, wxEXPAND | wxALL, FromDIP(5));
 
     SetSizerAndFit(DialogParts::WithWindowBorder(this, top));
     Centre(wxBOTH);

@@ -36,9 +36,14 @@ DateRangeSelectorDialog::DateRangeSelectorDialog(wxWindow* parent, const wxDateT
     ApplyAccentBackground(m_CancelButton);
     // The weekday names in the text's grey on the calendar's own ground: a heading, not a
     // coloured bar.
-    for (wxGenericCalendarCtrl* calendar : {m_StartCalendar, m_EndCalendar})
+    // Weekends marked in a quiet red: set apart from the working days, not alarming.
+    const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+    const wxColour weekend((text.Red() + 2 * 0xb0) / 3, (text.Green() + 2 * 0x40) / 3, (text.Blue() + 2 * 0x40) / 3);
+    for (wxGenericCalendarCtrl* calendar : {m_StartCalendar, m_EndCalendar}) {
         calendar->SetHeaderColours(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT),
                                    calendar->GetBackgroundColour());
+        calendar->SetHolidayColours(weekend, calendar->GetBackgroundColour());
+    }
     Refresh();
     if (start.IsValid() && end.IsValid()) {
         m_RangeChoice->SetSelection(wxNOT_FOUND);

@@ -29,6 +29,14 @@ std::array<wxEventTypeTag<wxCalendarEvent>, 5> CalendarEvents()
             wxEVT_CALENDAR_MONTH_CHANGED, wxEVT_CALENDAR_YEAR_CHANGED};
 }
 
+// Weeks start on Monday, as the program's day-first dates do, and every month shows six
+// weeks with its neighbours' days, so the two calendars stand one height and no month ends
+// on a lone row.
+long CalendarWeekStyle()
+{
+    return wxCAL_MONDAY_FIRST | wxCAL_SHOW_SURROUNDING_WEEKS;
+}
+
 }  // namespace
 
 DateRangeSelectorDialogBase::DateRangeSelectorDialogBase(wxWindow* parent)
@@ -63,7 +71,7 @@ DateRangeSelectorDialogBase::DateRangeSelectorDialogBase(wxWindow* parent)
         field->Disable();
         sizer->Add(field, 0, wxEXPAND | wxALL, border);
         calendar = new wxGenericCalendarCtrl(this, wxID_ANY, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
-                                             wxCAL_SHOW_HOLIDAYS);
+                                             wxCAL_SHOW_HOLIDAYS | CalendarWeekStyle());
         calendar->SetFont(bold);
         sizer->Add(calendar, 1, wxEXPAND | wxALL, border);
         // The columns are no rows of their own: no border of theirs, so the headings start

@@ -66,7 +66,7 @@ AboutDialog::AboutDialog(wxWindow* parent)
     m_BuiltOn->SetLabel(BuildMomentText(kBuildDate, kBuildTime));
     Fit();
     Centre(wxBOTH);
-    DialogParts::GrowToContentWhenShown(this);
+    DialogParts::GrowToContentWhenShown(this, true);  // the credits whole, unscrolled
 }
 
 void AboutDialog::OnSuggestTranslation(wxCommandEvent& event)

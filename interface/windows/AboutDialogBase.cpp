@@ -10,7 +10,6 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
-#include <wx/statbox.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/translation.h>
@@ -31,7 +30,7 @@ const char* const AboutDialogBase::kTranslationPage = "https://www.harbell.examp
 
 namespace {
 
-const char kLegalNotice[] = wxTRANSLATE("Copyright (C) 2026 the Harbell developers. All rights reserved.");
+const char kLegalNotice[] = wxTRANSLATE("© 2026 the Harbell developers. All rights reserved.");
 
 // The translators of the interface languages, in the order the Credits page lists them.
 const struct {
@@ -77,11 +76,10 @@ AboutDialogBase::AboutDialogBase(wxWindow* parent, wxWindowID id, const wxString
     // "About": the logo beside the facts, the legal notice under them.
     auto* aboutPage = new wxPanel(m_Notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "AboutPage");
     auto* aboutSizer = new wxBoxSizer(wxVERTICAL);
-    auto* box = new wxStaticBoxSizer(wxVERTICAL, aboutPage);
-    wxWindow* inside = box->GetStaticBox();
-    // The controls keep 5 px of border each: 12 px inside the frame with the 7 around them.
+    // Straight on the page: a frame of its own inside the tab's would be a second border.
+    wxWindow* inside = aboutPage;
+    // The controls keep 5 px of border each: 12 px from the tab's edge with the 7 around them.
     auto* content = new wxBoxSizer(wxVERTICAL);
-    box->Add(content, 1, wxEXPAND | wxALL, FromDIP(7));
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticBitmap(inside, wxID_ANY, LoadAppFrameBitmap("HarbellLogo"), wxDefaultPosition,
                                 wxDefaultSize, 0, "Logo"),
@@ -111,10 +109,11 @@ AboutDialogBase::AboutDialogBase(wxWindow* parent, wxWindowID id, const wxString
     content->Add(row, 1, wxEXPAND, 0);
     auto* noticeRow = new wxBoxSizer(wxHORIZONTAL);
     noticeRow->AddStretchSpacer();
-    noticeRow->Add(Text(inside, wxGetTranslation(kLegalNotice), wxFONTWEIGHT_BOLD, "LegalNotice"), 0, wxALL, border);
+    // The notice in the body's weight: quieter than the facts above it.
+    noticeRow->Add(Text(inside, wxGetTranslation(kLegalNotice), wxFONTWEIGHT_NORMAL, "LegalNotice"), 0, wxALL, border);
     noticeRow->AddStretchSpacer();
     content->Add(noticeRow, 0, wxEXPAND, 0);
-    aboutSizer->Add(box, 1, wxEXPAND | wxALL, border);
+    aboutSizer->Add(content, 1, wxEXPAND | wxALL, FromDIP(7));
     aboutPage->SetSizer(aboutSizer);
     m_Notebook->AddPage(aboutPage, wxGetTranslation("About"), true);
 
@@ -128,11 +127,9 @@ AboutDialogBase::AboutDialogBase(wxWindow* parent, wxWindowID id, const wxString
     auto* list = new wxBoxSizer(wxVERTICAL);
     list->Add(Text(m_Credits, wxGetTranslation("We'd like to thank the following people for their contributions:")),
               0, wxALL, border);
-    auto* headingRow = new wxBoxSizer(wxHORIZONTAL);
-    headingRow->AddStretchSpacer();
-    headingRow->Add(Text(m_Credits, wxGetTranslation("Translations:"), wxFONTWEIGHT_BOLD), 0, wxALL, border);
-    headingRow->AddStretchSpacer();
-    list->Add(headingRow, 0, wxEXPAND, 0);
+    // The heading starts where the sentence above and the columns below do.
+    list->Add(Text(m_Credits, wxGetTranslation("Translations:"), wxFONTWEIGHT_BOLD), 0, wxLEFT | wxRIGHT | wxTOP,
+              border);
     list->Add(new wxStaticLine(m_Credits), 0, wxEXPAND | wxALL, border);
     // The languages two a row, each name under its language's heading, so the whole list
     // shows at once in the window's first size.
@@ -142,9 +139,13 @@ AboutDialogBase::AboutDialogBase(wxWindow* parent, wxWindowID id, const wxString
     for (const auto& language : kTranslations) {
         auto* block = new wxBoxSizer(wxVERTICAL);
         block->Add(Text(m_Credits, wxGetTranslation(language.Language), wxFONTWEIGHT_BOLD), 0, wxALL, border);
-        for (const char* translator : language.Translators)
-            block->Add(Text(m_Credits, wxString("- ") + wxString::FromUTF8(translator)), 0,
-                       wxLEFT | wxRIGHT | wxBOTTOM, border);
+        // Each name indented under its language: a list without hand-made bullets.
+        for (const char* translator : language.Translators) {
+            auto* line = new wxBoxSizer(wxHORIZONTAL);
+            line->AddSpacer(FromDIP(12));
+            line->Add(Text(m_Credits, wxString::FromUTF8(translator)), 0, wxLEFT | wxRIGHT | wxBOTTOM, border);
+            block->Add(line);
+        }
         languages->Add(block, 0, wxEXPAND);
     }
     list->Add(languages, 0, wxEXPAND);

@@ -72,7 +72,7 @@ BackupSelectorDialog::BackupSelectorDialog(const wxString& title, const Snapshot
     SetTitle(title);
     FillSnapshotList();
     FitListToRows(m_SnapshotList, {CellFit::Whole, CellFit::Whole, CellFit::CutEnd, CellFit::CutMiddle});
-    ShowPathTips(m_SnapshotList);
+    ShowCutTextTips(m_SnapshotList, 3);  // the backup's whole path
     // A list that takes the focus first selects its first row by itself: the user's choice
     // would be made for them.
     m_CancelButton->SetFocus();

@@ -1,11 +1,14 @@
 #include "interface/windows/BackupChoosersBase.h"
 
+#include <algorithm>
+
 #include "interface/common/ListParts.h"
 
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dataview.h>
+#include <wx/dc.h>
 #include <wx/filepicker.h>
 #include <wx/intl.h>
 #include <wx/panel.h>
@@ -52,6 +55,42 @@ wxSizer* EndRow(std::initializer_list<wxButton*> buttons)
     return row;
 }
 
+// A backup path's cell that shows the folder holding the backup.
+class FolderRenderer final : public wxDataViewCustomRenderer {
+public:
+    FolderRenderer() : wxDataViewCustomRenderer("string", wxDATAVIEW_CELL_INERT, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL)
+    {
+    }
+    static wxString Folder(const wxString& path)
+    {
+        const size_t slash = path.find_last_of('/');
+        return slash == wxString::npos || slash == 0 ? path : path.Left(slash);
+    }
+    bool SetValue(const wxVariant& value) override
+    {
+        m_Folder = Folder(value.GetString());
+        return true;
+    }
+    bool GetValue(wxVariant&) const override { return false; }
+    wxSize GetSize() const override
+    {
+        wxSize size = GetTextExtent(m_Folder);
+        size.x += GetView() ? GetView()->FromDIP(PathRenderer::kMargin) : PathRenderer::kMargin;
+        return size;
+    }
+    bool Render(wxRect cell, wxDC* dc, int state) override
+    {
+        if (GetView())
+            dc->SetFont(GetView()->GetFont());
+        const int margin = GetView() ? GetView()->FromDIP(PathRenderer::kMargin) : PathRenderer::kMargin;
+        RenderText(PathRenderer::ShownText(m_Folder, *dc, cell.width - margin), 0, cell, dc, state);
+        return true;
+    }
+
+private:
+    wxString m_Folder;
+};
+
 // Fitted, centred on the screen, its saved geometry restored.
 void Finish(wxDialog* dialog, wxSizer* content)
 {
@@ -63,24 +102,6 @@ void Finish(wxDialog* dialog, wxSizer* content)
     DialogParts::GrowToContentWhenShown(dialog);
     dialog->Centre(wxBOTH);
     RegisterAndRestore(dialog);
-}
-
-// A framed group's rows: 12 px inside its frame, 6 px apart.
-void FillBox(wxStaticBoxSizer* box, std::initializer_list<wxSizerItem*> rows)
-{
-    wxWindow* frame = box->GetStaticBox();
-    const int inside = frame->FromDIP(12);
-    const int between = frame->FromDIP(6);
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    bool first = true;
-    for (wxSizerItem* row : rows) {
-        // The box's button sits at its end, under the dialog's own buttons' edge.
-        row->SetFlag(wxTOP | (dynamic_cast<wxButton*>(row->GetWindow()) ? wxALIGN_RIGHT : 0));
-        row->SetBorder(first ? 0 : between);
-        column->Add(row);
-        first = false;
-    }
-    box->Add(column, 0, wxALL | wxEXPAND, inside);
 }
 
 }  // namespace
@@ -95,15 +116,19 @@ SelectUserBackupDestinationDialogBase::SelectUserBackupDestinationDialogBase()
     // A warning's layout: its picture beside the words, the fault as their bold heading.
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* warning = new wxBoxSizer(wxHORIZONTAL);
-    warning->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmapBundle(wxART_WARNING, wxART_MESSAGE_BOX)),
-                 0, wxALL, 5);
+    auto* picture =
+        new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmapBundle(wxART_WARNING, wxART_MESSAGE_BOX));
+    warning->Add(picture, 0, wxALL, 5);
     auto* words = new wxBoxSizer(wxVERTICAL);
     words->Add(Label(this, wxGetTranslation("Harbell couldn't find a backup destination for this job."),
                      wxFONTWEIGHT_BOLD),
                0, wxALL, 5);
     words->Add(Label(this, wxGetTranslation("Please select a backup destination:")), 0, wxALL, 5);
-    warning->Add(words, 1, wxALIGN_CENTER_VERTICAL);
+    // The words keep a margin at their end as wide as the window's at their start.
+    warning->Add(words, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(12));
     sizer->Add(warning, 0, wxEXPAND);
+    // The folder and the check box start where the words do, beside the picture.
+    const int indent = picture->GetBestSize().x + 10;
     m_pDestinationPicker = new wxDirPickerCtrl(this, wxID_ANY, wxString(), wxGetTranslation("Select a folder"),
                                                wxDefaultPosition, wxDefaultSize,
                                                wxDIRP_USE_TEXTCTRL | wxDIRP_DIR_MUST_EXIST);
@@ -111,12 +136,17 @@ SelectUserBackupDestinationDialogBase::SelectUserBackupDestinationDialogBase()
     auto* pickerRow = new wxBoxSizer(wxHORIZONTAL);
     pickerRow->Add(m_pDestinationPicker, 1, wxALIGN_CENTER_VERTICAL);
     m_BrowseButton = DialogParts::FlatPickerButton(m_pDestinationPicker);
-    pickerRow->Add(m_BrowseButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
-    sizer->Add(pickerRow, 0, wxEXPAND | wxALL, 5);
+    pickerRow->Add(m_BrowseButton, 0, wxEXPAND | wxLEFT, 5);  // as high as the field beside it
+    auto* indented = new wxBoxSizer(wxVERTICAL);
+    indented->Add(pickerRow, 0, wxEXPAND | wxALL, 5);
     m_pPermanentCheckBox = new wxCheckBox(this, wxID_ANY, wxGetTranslation("Set this destination as permanent"));
     SetFontKeepingRoom(m_pPermanentCheckBox, UiFont(11));
     m_pPermanentCheckBox->SetToolTip(wxGetTranslation("Harbell will use this destination for your next backup"));
-    sizer->Add(m_pPermanentCheckBox, 0, wxALL, 5);
+    indented->Add(m_pPermanentCheckBox, 0, wxALL, 5);
+    auto* besidePicture = new wxBoxSizer(wxHORIZONTAL);
+    besidePicture->AddSpacer(indent);
+    besidePicture->Add(indented, 1, wxRIGHT, FromDIP(7));
+    sizer->Add(besidePicture, 0, wxEXPAND);
     m_ContinueButton = FlatButton(this, wxGetTranslation("Continue"));
     m_ContinueButton->SetToolTip(wxGetTranslation("Create a backup and save it in the above destination"));
     m_CancelButton = FlatButton(this, wxGetTranslation("Cancel"));
@@ -139,29 +169,29 @@ BackupSelectorDialogBase::BackupSelectorDialogBase()
            wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxSTAY_ON_TOP, "BackupSelectorDialogBase");
     SetIcons(LoadSettingsDialogIcons("BackupSelectorDlgIcon"));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    auto* group = new wxStaticBoxSizer(wxVERTICAL, this, wxString());
-    group->Add(Label(group->GetStaticBox(), wxGetTranslation("The following snapshots are available:"),
-                     wxFONTWEIGHT_BOLD),
-               0, wxALL, 5);
-    group->Add(Label(group->GetStaticBox(), wxGetTranslation("Select a snapshot to restore:")), 0, wxALL, 5);
-    m_SnapshotList = new wxDataViewListCtrl(group->GetStaticBox(), wxID_ANY, wxDefaultPosition,
-                                            wxSize(-1, FromDIP(360)),
+    // The two lines read as one introduction: no frame of their own around them and the list.
+    sizer->Add(Label(this, wxGetTranslation("The following snapshots are available:")), 0,
+               wxLEFT | wxRIGHT | wxTOP, 5);
+    sizer->Add(Label(this, wxGetTranslation("Select a snapshot to restore:")), 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    m_SnapshotList = new wxDataViewListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                             wxDV_SINGLE | wxDV_HORIZ_RULES | wxDV_ROW_LINES);
     m_SnapshotList->SetFont(UiFont(11));
-    m_SnapshotList->SetRowHeight(50);
-    // Room for the three columns and a path, and for the header and five rows: the list's own
+    // Rows of the toolkit's height for the font, as in the Backups list.
+    const int rowHeight = m_SnapshotList->GetCharHeight() + FromDIP(10);
+    m_SnapshotList->SetRowHeight(rowHeight);
+    // Room for the three columns and a folder, and for the header and six rows: the list's own
     // best size is only a column or two and a row or two.
-    m_SnapshotList->SetMinSize(wxSize(FromDIP(900), FromDIP(40) + 5 * 50));
+    m_SnapshotList->SetMinSize(wxSize(FromDIP(860), FromDIP(32) + 6 * rowHeight));
     // Every cell starts where its header does.
     for (const char* title : {wxTRANSLATE("Snapshot type"), wxTRANSLATE("Creation on"), "Notes"})
         m_SnapshotList->AppendTextColumn(wxGetTranslation(title), wxDATAVIEW_CELL_INERT, 150, wxALIGN_LEFT,
                                          wxDATAVIEW_COL_RESIZABLE);
-    // A cut path keeps its file name, which tells the snapshots apart.
-    m_SnapshotList->AppendColumn(new wxDataViewColumn(wxGetTranslation("Stored in"), new PathRenderer, 3,
+    // Where the backup lies: its folder, the one nearest it kept whole when cut; the cell's
+    // value stays the backup's path.
+    m_SnapshotList->AppendColumn(new wxDataViewColumn(wxGetTranslation("Stored in"), new FolderRenderer, 3,
                                                       wxCOL_WIDTH_AUTOSIZE, wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE),
                                  "string");
-    group->Add(m_SnapshotList, 1, wxEXPAND | wxALL, 5);
-    sizer->Add(group, 1, wxEXPAND | wxALL, 5);
+    sizer->Add(m_SnapshotList, 1, wxEXPAND | wxALL, 5);
     m_RestoreButton = FlatButton(this, wxGetTranslation("Restore"));
     m_RestoreButton->SetDefault();
     m_CancelButton = FlatButton(this, wxGetTranslation("Cancel"));
@@ -186,6 +216,25 @@ CreateSmartBackupDialogBase::CreateSmartBackupDialogBase()
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(Label(this, wxGetTranslation("Select a backup type to perform:"), wxFONTWEIGHT_BOLD), 0, wxALL, 5);
 
+    // Each choice a card: its heading and sentence on the left, its button beside them at
+    // the card's end, centred on the two lines, so no card keeps an empty half.
+    const auto card = [&](wxStaticBoxSizer* group, wxSizer* words, wxButton* button) {
+        wxWindow* frame = group->GetStaticBox();
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(words, 1, wxALIGN_CENTER_VERTICAL);
+        row->Add(button, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, frame->FromDIP(24));
+        group->Add(row, 0, wxEXPAND | wxALL, frame->FromDIP(12));
+        sizer->Add(group, 0, wxEXPAND | wxALL, 5);
+    };
+    const auto words = [](wxWindow* frame, const wxString& heading, wxSizerItem* sentence) {
+        auto* column = new wxBoxSizer(wxVERTICAL);
+        column->Add(Label(frame, heading, wxFONTWEIGHT_BOLD));
+        sentence->SetFlag(wxTOP);
+        sentence->SetBorder(frame->FromDIP(6));
+        column->Add(sentence);
+        return column;
+    };
+
     auto* differential = new wxStaticBoxSizer(wxVERTICAL, this, wxString());
     wxWindow* box = differential->GetStaticBox();
     auto* sentence = new wxBoxSizer(wxHORIZONTAL);
@@ -193,17 +242,20 @@ CreateSmartBackupDialogBase::CreateSmartBackupDialogBase()
     sentence->Add(Label(box, wxGetTranslation(" full"), wxFONTWEIGHT_BOLD));
     sentence->Add(Label(box, wxGetTranslation(" backup")));
     m_DifferentialButton = FlatButton(box, wxGetTranslation("Differential backup"));
-    FillBox(differential, {new wxSizerItem(Label(box, wxGetTranslation("Differential backup:"), wxFONTWEIGHT_BOLD)),
-                           new wxSizerItem(sentence), new wxSizerItem(m_DifferentialButton)});
-    sizer->Add(differential, 0, wxEXPAND | wxALL, 5);
+    card(differential, words(box, wxGetTranslation("Differential backup:"), new wxSizerItem(sentence)),
+         m_DifferentialButton);
 
     auto* incremental = new wxStaticBoxSizer(wxVERTICAL, this, wxString());
     box = incremental->GetStaticBox();
     m_IncrementalButton = FlatButton(box, wxGetTranslation("Incremental backup"));
-    FillBox(incremental, {new wxSizerItem(Label(box, wxGetTranslation("Incremental backup:"), wxFONTWEIGHT_BOLD)),
-                          new wxSizerItem(Label(box, wxGetTranslation("Backup all changes since the last backup"))),
-                          new wxSizerItem(m_IncrementalButton)});
-    sizer->Add(incremental, 0, wxEXPAND | wxALL, 5);
+    card(incremental,
+         words(box, wxGetTranslation("Incremental backup:"),
+               new wxSizerItem(Label(box, wxGetTranslation("Backup all changes since the last backup")))),
+         m_IncrementalButton);
+    // The two buttons one width, so their cards end alike.
+    const int buttonWidth = std::max(m_DifferentialButton->GetBestSize().x, m_IncrementalButton->GetBestSize().x);
+    for (wxButton* button : {m_DifferentialButton, m_IncrementalButton})
+        static_cast<DialogParts::BorderlessButton*>(button)->SetLeastWidth(buttonWidth);
 
     m_CancelButton = FlatButton(this, wxGetTranslation("Cancel"));
     // Enter dismisses it; neither backup is suggested over the other, so no button stands out.
@@ -255,7 +307,10 @@ BackupNotesDialogBase::BackupNotesDialogBase()
     framed->Add(padding, 1, wxEXPAND | wxALL, 1);
     frame->SetSizer(framed);
     sizer->Add(frame, 1, wxEXPAND | wxALL, 5);
+    // A status line under the note, quieter than the note itself.
     m_LastSavedText = Label(this, wxString());
+    m_LastSavedText->SetFont(UiFont(10));
+    m_LastSavedText->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
     sizer->Add(m_LastSavedText, 0, wxALL, 5);
     m_SaveButton = FlatButton(this, wxGetTranslation("Save"));
     m_SaveButton->SetDefault();

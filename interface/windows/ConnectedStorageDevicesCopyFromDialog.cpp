@@ -28,7 +28,7 @@ ConnectedStorageDevicesCopyFromDialog::ConnectedStorageDevicesCopyFromDialog(wxW
     if (m_dvListCtrlJobs->GetItemCount() == 0) {
         // Why the list is empty, over the list, so the window is no dead end.
         m_EmptyHint = new HarbEmptyWindowInfoText(
-            m_dvListCtrlJobs, T("No job runs when a storage device is connected, so there are no devices to copy."));
+            m_dvListCtrlJobs, T("No other job is linked to a storage device, so there are no devices to copy."));
         m_dvListCtrlJobs->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
             event.Skip();
             CallAfter([this] { ShowEmptyHint(); });

@@ -41,6 +41,7 @@ ConnectedStorageDevicesCopyFromDialogBase::ConnectedStorageDevicesCopyFromDialog
     row->Add(m_buttonCancel, 0, wxALL, border);
     m_buttonCopyDevices = DialogParts::Button(this, "Copy devices");
     m_buttonCopyDevices->SetName("buttonCopyDevices");
+    m_buttonCopyDevices->SetDefault();
     row->Add(m_buttonCopyDevices, 0, wxALL, border);
     main->Add(row, 0, wxALL | wxEXPAND, border);
     wxSizer* bordered = DialogParts::WithWindowBorder(this, main);
@@ -56,6 +57,8 @@ ConnectedStorageDevicesCopyFromDialogBase::ConnectedStorageDevicesCopyFromDialog
         CentreOnParent(wxBOTH);
     else
         Centre(wxBOTH);
+    // The heading measured in its shown font may need more room than at construction.
+    DialogParts::GrowToContentWhenShown(this);
 
     SetEscapeId(wxID_CANCEL);
     Bind(wxEVT_UPDATE_UI, &ConnectedStorageDevicesCopyFromDialogBase::OnUpdateUI, this);

@@ -73,7 +73,8 @@ ConnectedStorageDevicesDialogBase::ConnectedStorageDevicesDialogBase(wxWindow* p
               0, wxEXPAND, 0);
     m_buttonSave->SetDefault();
     SetSizer(DialogParts::WithWindowBorder(this, main));
-    SetMinClientSize(wxSize(500, 500));
+    // Room for eight devices or so: a home has a few, and an emptier list only looks unfilled.
+    SetMinClientSize(FromDIP(wxSize(500, 380)));
     SetSize(ConvertDialogToPixels(wxSize(570, 500)));
     GetSizer()->Fit(this);
     if (parent)

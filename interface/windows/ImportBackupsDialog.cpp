@@ -8,11 +8,13 @@
 
 #include "core/app/AnalyticsManager.h"
 #include "core/backup/BackupImporter.h"
+#include "core/app/ShownFileName.h"
 #include "core/common/ChooserDefaults.h"
 #include "core/common/DebugLog.h"
 #include "core/common/DetachedThread.h"
 #include "core/common/Formatting.h"
 #include "core/common/Paths.h"
+#include "core/common/ShownWords.h"
 #include "core/common/Utf8.h"
 #include "core/foundation/GuiDispatcher.h"
 #include "core/foundation/Logger.h"
@@ -22,6 +24,25 @@
 #include "interface/art/UiFonts.h"
 #include "interface/common/DialogParts.h"
 #include "interface/common/ListParts.h"
+
+namespace {
+
+// The kind of backup an archive's stored name gives ("_f", "_d", "_i" before the job's
+// title), in the interface language; nothing for a name of any other form.
+wxString ImportedKind(const wxString& path)
+{
+    const wxString name = wxFileName(path).GetFullName();
+    static const struct {
+        const char* prefix;
+        const char* kind;
+    } kKinds[] = {{"_f", "Full"}, {"_d", "Differential"}, {"_i", "Incremental"}};
+    for (const auto& kind : kKinds)
+        if (name.StartsWith(kind.prefix))
+            return ShownBackupKind(kind.kind);
+    return wxString();
+}
+
+}  // namespace
 
 struct ImportBackupsDialog::Link {
     ImportBackupsDialog* Dialog = nullptr;  // read and cleared on the GUI thread only
@@ -102,13 +123,14 @@ void ImportBackupsDialog::ShowImported(const wxString& path)
     wxIcon icon;
     icon.CopyFromBitmap(LoadAppFrameBitmap("ImportBackupOk"));
     wxVariant cell;
-    // The archive's name: the files of one import come from the folder the user chose them in,
-    // and the start of a long folder would push apart what tells the archives apart.
-    cell << wxDataViewIconText("   " + wxFileName(path).GetFullName(), icon);
+    // The backup as the Backups list names it, and its kind: the files of one import come
+    // from the folder the user chose them in, and their stored names hold the kind's letter.
+    cell << wxDataViewIconText("   " + ShownStoredName(path), icon);
     wxVector<wxVariant> row;
     row.push_back(cell);
+    row.push_back(wxVariant(ImportedKind(path)));
     m_List->AppendItem(row);
-    RefitListToRows(m_List, {CellFit::CutMiddle});
+    RefitListToRows(m_List, {CellFit::CutMiddle, CellFit::Whole});
     m_FileGauge->Pulse();
     ++m_Imported;
     m_OverallGauge->SetValue(static_cast<int>(m_Imported));
@@ -126,8 +148,10 @@ void ImportBackupsDialog::ShowFinished(bool started)
                                         : wxString::Format(_("%d of %d backups imported."), static_cast<int>(m_Imported),
                                                            static_cast<int>(m_Count)));
     ShowPercent();
-    // Once done the file bar says nothing the overall one does not: the status line stands alone.
+    // Once done the file bar says nothing the overall one does not: the status line stands
+    // alone over the one bar left, which needs no label of its own.
     m_FileGauge->Hide();
+    m_OverallText->Hide();
     m_PercentText->InvalidateBestSize();  // measured again in its font, not at the size it had while made
     m_PercentText->SetMinSize(m_PercentText->GetBestSize());
     Layout();

@@ -37,6 +37,7 @@ ImportBackupsDialogBase::ImportBackupsDialogBase(wxWindow* parent)
     m_List->SetFont(UiFont(11));
     m_List->AppendIconTextColumn(_("Backup file"), wxDATAVIEW_CELL_INERT, -1, wxALIGN_LEFT,
                                  wxDATAVIEW_COL_RESIZABLE);
+    m_List->AppendTextColumn(_("Type"), wxDATAVIEW_CELL_INERT, -1, wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);
     sizer->Add(m_List, 1, wxALL | wxEXPAND, 5);
     m_CurrentFileText = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                          wxST_ELLIPSIZE_MIDDLE);
@@ -44,9 +45,9 @@ ImportBackupsDialogBase::ImportBackupsDialogBase(wxWindow* parent)
     sizer->Add(m_CurrentFileText, 0, wxALL | wxEXPAND, 5);
     m_FileGauge = new wxGauge(this, wxID_ANY, 100);
     sizer->Add(m_FileGauge, 0, wxALL | wxEXPAND, 5);
-    auto* overallText = new wxStaticText(this, wxID_ANY, _("Overall:"));
-    overallText->SetFont(UiFont(11));
-    sizer->Add(overallText, 0, wxALL, 5);
+    m_OverallText = new wxStaticText(this, wxID_ANY, _("Overall:"));
+    m_OverallText->SetFont(UiFont(11));
+    sizer->Add(m_OverallText, 0, wxALL, 5);
     auto* overall = new wxBoxSizer(wxHORIZONTAL);
     m_OverallGauge = new wxGauge(this, wxID_ANY, 100);
     overall->Add(m_OverallGauge, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
@@ -67,7 +68,7 @@ ImportBackupsDialogBase::ImportBackupsDialogBase(wxWindow* parent)
 
     m_CloseButton->Bind(wxEVT_BUTTON, &ImportBackupsDialogBase::OnClose, this);
     RegisterAndRestore(this);
-    FitListToRows(m_List, {CellFit::CutMiddle});
+    FitListToRows(m_List, {CellFit::CutMiddle, CellFit::Whole});
 }
 
 ImportBackupsDialogBase::~ImportBackupsDialogBase()

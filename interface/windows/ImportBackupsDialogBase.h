@@ -32,5 +32,6 @@ protected:
     wxGauge* m_FileGauge = nullptr;
     wxGauge* m_OverallGauge = nullptr;
     wxStaticText* m_PercentText = nullptr;
+    wxStaticText* m_OverallText = nullptr;
     wxButton* m_CloseButton = nullptr;
 };

@@ -32,6 +32,16 @@ ImportExportDialog::ImportExportDialog(const std::vector<wxString>& titles, bool
         m_Jobs->AppendItem(row);
     }
     DialogParts::GrowToContentWhenShown(this);
+    // The ticks are the choice: a list that takes the focus first would also select its
+    // first row, a second kind of choice beside them.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            CallAfter([this] {
+                m_Ok->SetFocus();
+                m_Jobs->UnselectAll();
+            });
+    });
 }
 
 size_t ImportExportDialog::CountChecked() const

@@ -31,7 +31,7 @@ ImportExportDialogBase::ImportExportDialogBase(wxWindow* parent, wxWindowID id, 
     m_Jobs->SetFont(UiFont(11));
     m_Jobs->AppendToggleColumn(wxGetTranslation("Select"), wxDATAVIEW_CELL_ACTIVATABLE, wxCOL_WIDTH_DEFAULT,
                                wxALIGN_CENTER, wxDATAVIEW_COL_RESIZABLE);
-    m_Jobs->AppendTextColumn(wxGetTranslation("Job title"), wxDATAVIEW_CELL_INERT, wxCOL_WIDTH_DEFAULT, wxALIGN_CENTER,
+    m_Jobs->AppendTextColumn(wxGetTranslation("Job title"), wxDATAVIEW_CELL_INERT, wxCOL_WIDTH_DEFAULT, wxALIGN_LEFT,
                              wxDATAVIEW_COL_RESIZABLE);
     top->Add(m_Jobs, 1, wxEXPAND | wxALL, border);
     // At the row's end, Cancel before the affirmative button, as the desktop orders them.
@@ -42,6 +42,7 @@ ImportExportDialogBase::ImportExportDialogBase(wxWindow* parent, wxWindowID id, 
     buttons->Add(m_Cancel, 0, wxALL, border);
     m_Ok = DialogParts::Button(this, "Ok");
     m_Ok->SetName("Action");
+    m_Ok->SetDefault();
     buttons->Add(m_Ok, 0, wxALL, border);
     top->Add(buttons, 0, wxEXPAND, 0);
 

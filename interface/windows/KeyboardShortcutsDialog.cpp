@@ -99,25 +99,47 @@ KeyboardShortcutsDialog::KeyboardShortcutsDialog(wxWindow* parent)
 
 void KeyboardShortcutsDialog::ShowAllRows()
 {
-    // The rows' real height is known once they are on the screen, the header's above the first.
+    // The rows' real pitch is known once they are on the screen, the header's height above
+    // the first row.
     const wxRect first = m_ShortcutList->GetItemRect(m_ShortcutList->RowToItem(0));
-    if (first.height <= 0 || first.y < 0)
+    const int pitch = RowPitch();
+    if (pitch <= 0 || first.y < 0)
         return;
-    const int need = first.y + first.height * m_ShortcutList->GetItemCount() + FromDIP(4);
+    const int need = first.y + pitch * m_ShortcutList->GetItemCount() + FromDIP(4);
     const int missing = need - m_ShortcutList->GetClientSize().y;
     if (missing <= 0)
         return;
     const wxRect area = DialogParts::ScreenRoom(this);
     wxRect rect = GetRect();
     if (rect.height + missing > area.height) {
-        // The screen holds only part of the list: its view ends below a whole row.
+        // The screen holds only part of the list: its view ends below a whole row, and not
+        // below a group's heading, which would stand there without its rows.
         const int view = m_ShortcutList->GetClientSize().y + area.height - rect.height - first.y;
-        rect.height = area.height - view % first.height;
+        rect.height = area.height - view % pitch;
+        const int shown = view / pitch;
+        if (shown > 1 && shown < m_ShortcutList->GetItemCount() && m_ShortcutList->GetTextValue(shown - 1, 1).empty())
+            rect.height -= pitch;
     } else {
         rect.height += missing;
     }
     rect.y = std::clamp(rect.y - missing / 2, area.y, area.GetBottom() + 1 - rect.height);
     SetSize(rect);
+}
+
+int KeyboardShortcutsDialog::RowPitch() const
+{
+    // From one row's top to the next's: a row's own rectangle leaves out the grid line
+    // between the rows.
+    const wxRect first = m_ShortcutList->GetItemRect(m_ShortcutList->RowToItem(0));
+    const wxRect second = m_ShortcutList->GetItemRect(m_ShortcutList->RowToItem(1));
+    return second.y > first.y ? second.y - first.y : first.height;
+}
+
+int KeyboardShortcutsDialog::WholeRowsShown() const
+{
+    const wxRect first = m_ShortcutList->GetItemRect(m_ShortcutList->RowToItem(0));
+    const int pitch = RowPitch();
+    return pitch > 0 ? (m_ShortcutList->GetClientSize().y - first.y) / pitch : 0;
 }
 
 namespace {

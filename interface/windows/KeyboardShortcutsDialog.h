@@ -12,6 +12,10 @@ public:
     void FillShortcutList();
     // Grows the window to show every row, as far as the screen's work area goes.
     void ShowAllRows();
+    // From one row's top to the next's, in pixels, once the rows are on the screen.
+    int RowPitch() const;
+    // How many rows the list's view shows whole.
+    int WholeRowsShown() const;
     void AddShortcutRow(const wxString& name, const wxString& shortcut, const wxString& description);
 
 protected:

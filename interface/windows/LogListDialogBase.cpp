@@ -67,6 +67,7 @@ LogListDialogBase::LogListDialogBase(wxWindow* parent, const wxString& title)
     auto* foot = new wxBoxSizer(wxHORIZONTAL);
     foot->AddStretchSpacer();
     m_CloseButton = new DialogParts::BorderlessButton(this, _("Close"));
+    m_CloseButton->SetDefault();  // the window's only way out
     foot->Add(m_CloseButton, 0, wxALL, 5);
     m_CloseButton->SetDefault();  // the window's one way on
     sizer->Add(foot, 0, wxEXPAND);

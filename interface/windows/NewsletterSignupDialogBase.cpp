@@ -49,7 +49,11 @@ NewsletterSignupDialogBase::NewsletterSignupDialogBase(wxWindow* parent, wxWindo
         text->SetHint(T(hint));
         return text;
     };
-    fields->Add(DialogParts::Label(panel, "Name"), 0, wxALL | wxALIGN_CENTER_VERTICAL, border);
+    // The first-name field's label, as the first-run window words it (the plain "Name"
+    // elsewhere is a column title).
+    auto* nameLabel = new wxStaticText(panel, wxID_ANY, DialogParts::TC("first-run sign-up field", "Name"));
+    nameLabel->SetFont(UiFont(11));
+    fields->Add(nameLabel, 0, wxALL | wxALIGN_CENTER_VERTICAL, border);
     m_FirstName = field("First name", "FirstName");
     fields->Add(m_FirstName, 1, wxALL | wxEXPAND, border);
     fields->Add(DialogParts::Label(panel, "Email:"), 0, wxALL | wxALIGN_CENTER_VERTICAL, border);

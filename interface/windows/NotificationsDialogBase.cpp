@@ -51,6 +51,7 @@ NotificationsDialogBase::NotificationsDialogBase(wxWindow* parent)
     buttons->Add(m_ClearButton, 0, wxALL, 5);
     buttons->Add(m_ExportButton, 0, wxALL, 5);
     buttons->AddStretchSpacer();
+    m_CloseButton->SetDefault();
     buttons->Add(m_CloseButton, 0, wxALL, 5);
     m_CloseButton->SetDefault();  // the window's one way on
     sizer->Add(buttons, 0, wxEXPAND);

@@ -69,9 +69,10 @@ UpdatesDialogBase::UpdatesDialogBase(wxWindow* parent, wxWindowID id, const wxSt
     m_Download = FlatButton(this, wxGetTranslation("Download Harbell"), "Download");
     m_Install = FlatButton(this, wxGetTranslation("Don't download"), "Install");
     m_Download->SetDefault();
-    buttons->Add(m_Download, 0, wxALL, border);
+    // At the row's end, the one that declines before the affirmative one, as the desktop
+    // orders them.
     buttons->Add(m_Install, 0, wxALL, border);
-    buttons->AddStretchSpacer();
+    buttons->Add(m_Download, 0, wxALL, border);
     column->Add(buttons, 0, wxEXPAND, 0);
     top->Add(column, 1, wxEXPAND, 0);
 

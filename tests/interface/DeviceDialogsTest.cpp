@@ -283,7 +283,7 @@ TEST(DeviceCopyWindowTest, WithNothingToCopyFromItSaysWhyAndCancelEndsIt)
             EXPECT_TRUE(gui::PumpUntil([&] { return !copy->GetEmptyHint().empty(); }, 5s));
             wxString hint = copy->GetEmptyHint();
             hint.Replace("\n", " ");
-            EXPECT_EQ(hint, "No job runs when a storage device is connected, so there are no devices to copy.");
+            EXPECT_EQ(hint, "No other job is linked to a storage device, so there are no devices to copy.");
             EXPECT_FALSE(Find<wxButton>(copy, "buttonCopyDevices")->IsEnabled());
             Click(copy, "buttonCancel");
             EXPECT_FALSE(copy->IsModal());

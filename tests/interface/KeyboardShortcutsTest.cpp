@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include <wx/app.h>
 #include <wx/dataview.h>
@@ -128,6 +129,34 @@ TEST(KeyboardShortcutsTest, ShowsTheTableOfNamesShortcutsAndDescriptions)
         for (const auto& e : expected)
             EXPECT_EQ(rows[e.index], e.row) << e.index << ": " << rows[e.index].name << " | " << rows[e.index].keys;
         EXPECT_EQ(std::count(rows.begin(), rows.end(), Row{}), 0) << "no empty rows";
+    }
+}
+
+// On a screen that holds only part of the table, in English and in German, the view ends
+// below a whole row that is no group's heading: a heading never stands last without its rows.
+TEST(KeyboardShortcutsTest, APartViewEndsOnAShortcutNotOnAHeading)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    for (const bool german : {false, true}) {
+        SCOPED_TRACE(german ? "German" : "English");
+        std::optional<gui::ScopedGermanCatalogue> catalogue;
+        if (german) {
+            catalogue.emplace();
+            ASSERT_TRUE(catalogue->Loaded());
+        }
+        auto* dialog = new KeyboardShortcutsDialog(gui::Frame());
+        dialog->Show();
+        gui::Settle();
+        auto* list = gui::FindNamed<wxDataViewListCtrl>(dialog, "ShortcutList");
+        ASSERT_NE(list, nullptr);
+        const int rows = dialog->WholeRowsShown();
+        ASSERT_GT(rows, 1);
+        const wxRect first = list->GetItemRect(list->RowToItem(0));
+        EXPECT_EQ((list->GetClientSize().y - first.y) % dialog->RowPitch(), 0) << "no row shows cut";
+        if (rows < list->GetItemCount())
+            EXPECT_FALSE(list->GetTextValue(rows - 1, 1).empty()) << "ends on " << list->GetTextValue(rows - 1, 0);
+        dialog->Destroy();
+        gui::Settle();
     }
 }
 

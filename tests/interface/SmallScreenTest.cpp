@@ -275,16 +275,22 @@ void CheckEveryWindowOnTheWorkArea()
         gui::Settle();
     }
 
-    // The shortcuts scroll here: their view ends below a whole row, none shows cut.
+    // The shortcuts scroll here: their view ends below a whole row, none shows cut, and that
+    // row is no group's heading left without its rows.
     auto* shortcuts = new KeyboardShortcutsDialog(frame);
     shortcuts->Show();
     gui::Settle();
     auto* list = gui::FindNamed<wxDataViewListCtrl>(shortcuts, "ShortcutList");
     ASSERT_NE(list, nullptr);
     const wxRect first = list->GetItemRect(list->RowToItem(0));
-    ASSERT_GT(first.height, 0);
-    EXPECT_EQ((list->GetClientSize().y - first.y) % first.height, 0)
-        << "rows " << first.y << " + n x " << first.height << " in " << list->GetClientSize().y;
+    const int pitch = shortcuts->RowPitch();
+    ASSERT_GT(pitch, 0);
+    EXPECT_EQ((list->GetClientSize().y - first.y) % pitch, 0)
+        << "rows " << first.y << " + n x " << pitch << " in " << list->GetClientSize().y;
+    const int shown = shortcuts->WholeRowsShown();
+    ASSERT_GT(shown, 1);
+    ASSERT_LT(shown, list->GetItemCount()) << "the list scrolls at this size";
+    EXPECT_FALSE(list->GetTextValue(shown - 1, 1).empty()) << "the view ends on " << list->GetTextValue(shown - 1, 0);
     shortcuts->Destroy();
     gui::Settle();
 }

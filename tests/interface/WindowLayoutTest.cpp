@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -43,6 +44,8 @@
 #include "core/foundation/Logger.h"
 #include "core/settings/ConfigManager.h"
 #include "core/settings/SettingKeys.h"
+#include "interface/accounts/EmailSettingsDialog.h"
+#include "interface/accounts/FTPServerInfoDialog.h"
 #include "interface/accounts/RemoteAccountDialogs.h"
 #include "interface/art/SchemeColours.h"
 #include "interface/common/DialogParts.h"
@@ -1971,6 +1974,98 @@ TEST(WindowLayoutTest, FlatButtonsReadAsButtons)
     }
 }
 
+// Every text of a window, however deep.
+void CollectTexts(wxWindow* window, std::vector<wxStaticText*>& found)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* text = dynamic_cast<wxStaticText*>(child))
+            found.push_back(text);
+        CollectTexts(child, found);
+    }
+}
+
+// The dialogs' headings and labels show whole in English and German: none is given less
+// width than its words need, and none reaches past its window's client area.
+TEST(WindowLayoutTest, DialogTextsShowWholeInEveryLanguage)
+{
+    ASSERT_NE(gui::Frame(), nullptr);
+    static Job job;
+    job = gui::MakeManualJob("Whole Text Job", gui::GetFixture().Source, gui::GetFixture().Destination);
+    const NamedWindow windows[] = {
+        {"device copy", [] { return new ConnectedStorageDevicesCopyFromDialog(gui::Frame()); }},
+        {"device list", [] { return new ConnectedStorageDevicesDialog(gui::Frame(), &job); }},
+        {"destination chooser", [] { return new SelectUserBackupDestinationDialog(); }},
+        {"smart backup chooser", [] { return new CreateSmartBackupDialog(job); }},
+        {"jobs export", [] { return new ImportExportDialog({"Whole Text Job"}, false); }},
+        {"column settings", [] { return new ColumnSettingsDialog(); }},
+        {"storage services", [] { return new SelectServiceLinkDialog(gui::Frame()); }},
+        {"account choice", [] { return new SelectCloudStorageAccountsDialog(gui::Frame(), StorageService::Dropbox); }},
+        {"newsletter", [] { return new NewsletterSignupDialog(gui::Frame()); }},
+        {"about", [] { return new AboutDialog(gui::Frame()); }},
+    };
+    for (const bool german : {false, true}) {
+        std::optional<gui::ScopedGermanCatalogue> catalogue;
+        if (german) {
+            catalogue.emplace();
+            ASSERT_TRUE(catalogue->Loaded());
+        }
+        for (const NamedWindow& w : windows) {
+            SCOPED_TRACE(std::string(w.name) + (german ? " (German)" : ""));
+            wxTopLevelWindow* window = w.make();
+            window->Show();
+            gui::Settle();
+            std::vector<wxStaticText*> texts;
+            CollectTexts(window, texts);
+            for (wxStaticText* text : texts) {
+                if (!text->IsShownOnScreen() || text->GetLabel().empty() || text->HasFlag(wxST_ELLIPSIZE_MIDDLE) ||
+                    text->HasFlag(wxST_ELLIPSIZE_END) || text->GetLabel().Contains("\n"))
+                    continue;
+                SCOPED_TRACE(text->GetLabel().utf8_string());
+                EXPECT_GE(text->GetSize().x, text->GetTextExtent(text->GetLabel()).x);
+                const wxRect inWindow(window->ScreenToClient(text->GetScreenPosition()), text->GetSize());
+                EXPECT_LE(inWindow.GetRight(), window->GetClientSize().x);
+            }
+            window->Destroy();
+            gui::Settle();
+        }
+    }
+}
+
+// A disabled default button fades as its disabled neighbours do, coloured or not, so it
+// never reads as half enabled; enabled again, it shows the suggested face once more.
+TEST(WindowLayoutTest, ADisabledDefaultButtonFadesLikeTheOthers)
+{
+    for (const bool coloured : {true, false}) {
+        SCOPED_TRACE(coloured ? "coloured" : "toolkit face");
+        auto* dialog = new wxDialog(gui::Frame(), wxID_ANY, "Buttons");
+        ApplySchemeBackground(dialog);
+        auto* plain = new DialogParts::BorderlessButton(dialog, "Plain");
+        auto* chosen = new DialogParts::BorderlessButton(dialog, "Chosen");
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(plain, 0, wxALL, 10);
+        row->Add(chosen, 0, wxALL, 10);
+        dialog->SetSizerAndFit(row);
+        if (coloured) {
+            ApplyAccentBackground(plain);
+            ApplyAccentBackground(chosen);
+        }
+        chosen->SetDefault();
+        plain->Disable();
+        chosen->Disable();
+        dialog->Show();
+        gui::Settle();
+        EXPECT_TRUE(chosen->IsSuggested());
+        EXPECT_EQ(gui::Rgb(chosen->GetBackgroundColour()), gui::Rgb(plain->GetBackgroundColour()));
+        EXPECT_EQ(gui::Rgb(chosen->GetForegroundColour()), gui::Rgb(plain->GetForegroundColour()));
+        chosen->Enable();
+        gui::Settle();
+        EXPECT_EQ(gui::Rgb(chosen->GetBackgroundColour()),
+                  gui::Rgb(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)));
+        dialog->Destroy();
+        gui::Settle();
+    }
+}
+
 // The read-only range box of a main window page.
 wxTextCtrl* RangeBoxOf(wxWindow* page)
 {
@@ -2093,6 +2188,12 @@ TEST(WindowLayoutTest, TheAffirmativeButtonIsTheDefaultAndDrawnAsOne)
         {"notifications", [] { return new NotificationsDialog(gui::Frame()); }, "Close"},
         {"settings", [] { return new SettingsDialog(gui::Frame()); }, "Save"},
         {"first run", [] { return new FirstTimeUseDialog(gui::Frame()); }, "Next"},
+        {"jobs export", [] { return new ImportExportDialog({"Default Button Job"}, false); }, "Export"},
+        {"jobs import", [] { return new ImportExportDialog({"Default Button Job"}, true); }, "Import"},
+        {"device copy", [] { return new ConnectedStorageDevicesCopyFromDialog(gui::Frame()); }, "Copy devices"},
+        {"FTP server", [] { return new FTPServerInfoDialog(gui::Frame()); }, "Save"},
+        {"mail settings", [] { return new EmailSettingsDialog(gui::Frame()); }, "Save"},
+        {"remote accounts", [] { return new ManageCloudStorageAccountsDialog(gui::Frame()); }, "Close"},
     };
     const wxColour suggested = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
     const auto check = [&](wxTopLevelWindow* window, const wxString& affirmative, bool suggestedFace) {

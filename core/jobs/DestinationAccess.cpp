@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include <wx/intl.h>
 
@@ -13,43 +15,65 @@
 
 namespace fs = std::filesystem;
 
-DestinationAccess CheckDestinationAccess(const wxString& location, const wxString& below)
+namespace {
+
+// access() answers for this process's user, root included: EROFS for a read-only mount,
+// EACCES where the permission bits refuse writing or entering, EPERM an immutable folder.
+bool RefusesWriting(const fs::path& folder)
+{
+    return ::access(folder.c_str(), W_OK | X_OK) != 0 && (errno == EROFS || errno == EACCES || errno == EPERM);
+}
+
+}  // namespace
+
+DestinationAccess CheckDestinationAccess(const wxString& location, const wxString& below, wxString* decided)
 {
     if (location.empty())
         return DestinationAccess::Missing;
     std::error_code error;
-    fs::path folder = ToFsPath(location);
-    if (!fs::is_directory(folder, error))
+    std::vector<fs::path> chain{ToFsPath(location)};
+    if (!fs::is_directory(chain.back(), error))
         return DestinationAccess::Missing;
     if (!below.empty()) {
         for (const fs::path& part : ToFsPath(below).relative_path()) {
-            if (part.empty() || !fs::is_directory(folder / part, error))
+            if (part.empty() || !fs::is_directory(chain.back() / part, error))
                 break;
-            folder /= part;
+            chain.push_back(chain.back() / part);
         }
     }
-    // access() answers for this process's user, root included: EROFS for a read-only
-    // mount, EACCES where the permission bits refuse writing or entering.
-    if (::access(folder.c_str(), W_OK | X_OK) != 0 && (errno == EROFS || errno == EACCES || errno == EPERM))
-        return DestinationAccess::ReadOnly;
-    return DestinationAccess::Writable;
+    if (!RefusesWriting(chain.back()))
+        return DestinationAccess::Writable;
+    // Named by the highest folder on the way that refuses: the one the user has to change.
+    if (decided)
+        *decided = FromFsPath(*std::find_if(chain.begin(), chain.end(), RefusesWriting));
+    return DestinationAccess::ReadOnly;
 }
+
+namespace {
+
+DestinationAccess CheckBackupDestination(const Job& job, wxString* decided)
+{
+    return CheckDestinationAccess(job.GetBackupLocation(), "Harbell/" + job.Title, decided);
+}
+
+}  // namespace
 
 DestinationAccess CheckBackupDestination(const Job& job)
 {
-    return CheckDestinationAccess(job.GetBackupLocation(), "Harbell/" + job.Title);
+    return CheckBackupDestination(job, nullptr);
 }
 
 std::optional<wxString> DestinationFailureText(const Job& job)
 {
-    switch (CheckBackupDestination(job)) {
+    wxString folder;
+    switch (CheckBackupDestination(job, &folder)) {
     case DestinationAccess::Writable:
         return std::nullopt;
     case DestinationAccess::ReadOnly:
         return wxString::Format(wxGetTranslation("Error: The backup destination \"%s\" is read-only: nothing can be "
                                                  "written there. Choose another destination, or make the folder "
                                                  "writable (for a drive, mount it with write access)."),
-                                job.GetBackupLocation());
+                                folder);
     case DestinationAccess::Missing:
         break;
     }
@@ -59,9 +83,10 @@ std::optional<wxString> DestinationFailureText(const Job& job)
 
 std::optional<wxString> ReadOnlyDestinationWarning(const Job& job)
 {
-    if (CheckBackupDestination(job) != DestinationAccess::ReadOnly)
+    wxString folder;
+    if (CheckBackupDestination(job, &folder) != DestinationAccess::ReadOnly)
         return std::nullopt;
     return wxString::Format(wxGetTranslation("The backup destination \"%s\" is read-only: the backups of this job "
                                              "will fail until the folder can be written to.\n\nSave the job anyway?"),
-                            job.GetBackupLocation());
+                            folder);
 }

@@ -33,13 +33,14 @@ TEST(DestinationAccessTest, TheDeepestFolderThereDecides)
         const char* name;
         fs::path location;
         DestinationAccess access;
+        const char* named = "";  // the folder a read-only destination's texts name, below the location
     };
     const Case kCases[] = {
         {"writable, the job's folder still to be made", dir / "writable", DestinationAccess::Writable},
         {"writable, the job's folder there", dir / "prepared", DestinationAccess::Writable},
         {"not there", dir / "unplugged", DestinationAccess::Missing},
         {"read-only", dir / "locked", DestinationAccess::ReadOnly},
-        {"writable, but its Harbell folder read-only", dir / "inner", DestinationAccess::ReadOnly},
+        {"writable, but its Harbell folder read-only", dir / "inner", DestinationAccess::ReadOnly, "Harbell"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -47,12 +48,14 @@ TEST(DestinationAccessTest, TheDeepestFolderThereDecides)
         EXPECT_EQ(CheckBackupDestination(job), c.access);
         const std::optional<wxString> warning = ReadOnlyDestinationWarning(job);
         EXPECT_EQ(warning.has_value(), c.access == DestinationAccess::ReadOnly);
+        // The texts name the folder that refuses writing, not only the location above it.
+        const wxString named = job.BackupLocation + c.named + "\" is read-only";
         if (warning)
-            EXPECT_NE(warning->Find(job.BackupLocation + "\" is read-only"), wxNOT_FOUND) << *warning;
+            EXPECT_NE(warning->Find(named), wxNOT_FOUND) << *warning;
         const std::optional<wxString> failure = DestinationFailureText(job);
         EXPECT_EQ(failure.has_value(), c.access != DestinationAccess::Writable);
         if (failure)
-            EXPECT_NE(failure->Find(c.access == DestinationAccess::ReadOnly ? "is read-only" : "is not available"),
+            EXPECT_NE(failure->Find(c.access == DestinationAccess::ReadOnly ? named : "is not available"),
                       wxNOT_FOUND)
                 << *failure;
     }

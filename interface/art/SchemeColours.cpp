@@ -4,6 +4,7 @@
 #include <wx/window.h>
 
 #include "core/foundation/InterfaceManager.h"
+#include "core/foundation/MainWindowView.h"
 
 wxColour ToColour(const SchemeColour& colour)
 {

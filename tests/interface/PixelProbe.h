@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -63,15 +64,21 @@ struct OnScreen {
     int darkest = 255;
 };
 
+// Moves the pointer off `controls`, where an earlier test may have left it: a control under
+// the pointer shows its hover look.
+inline void PointerOff(std::initializer_list<wxWindow*> controls)
+{
+    wxRect covered;
+    for (wxWindow* control : controls)
+        covered.Union(control->GetScreenRect());
+    if (covered.Contains(wxGetMousePosition()))
+        wxUIActionSimulator().MouseMove(covered.x >= 20 ? covered.x - 20 : covered.GetRight() + 20, covered.y);
+}
+
 inline OnScreen LookOf(wxWindow* control, const std::function<void()>& settle)
 {
     wxGetTopLevelParent(control)->Raise();
     const wxRect area = control->GetScreenRect();
-    // A pointer left over the control by an earlier test would show its hover fill.
-    if (area.Contains(wxGetMousePosition())) {
-        wxUIActionSimulator sim;
-        sim.MouseMove(area.x >= 20 ? area.x - 20 : area.GetRight() + 20, area.y);
-    }
     settle();
     std::map<std::string, int> counts;
     OnScreen look;

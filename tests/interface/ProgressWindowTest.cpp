@@ -619,6 +619,7 @@ TEST(ProgressWindowTest, BackupShowsLinesProgressAndEndState)
     // its label greys. (The start-up backup's window stands at the same corner.)
     if (ProgressDialog* startup = FindProgressDialog(scheduled))
         startup->Hide();
+    gui::PointerOff({viewReport, dialog->GetCancelButton()});
     const gui::OnScreen disabled = gui::LookOf(viewReport, gui::Settle);
     const gui::OnScreen enabled = gui::LookOf(dialog->GetCancelButton(), gui::Settle);
     EXPECT_NE(disabled.fill, enabled.fill);
@@ -661,6 +662,7 @@ TEST(ProgressWindowTest, BackupShowsLinesProgressAndEndState)
     EXPECT_TRUE(dialog->GetCancelButton()->IsEnabled());
     EXPECT_TRUE(dialog->GetViewReportButton()->IsEnabled());
     EXPECT_EQ(viewReport->GetOwnColour(), CurrentAccentColour());
+    gui::PointerOff({viewReport, dialog->GetCancelButton()});
     EXPECT_EQ(gui::LookOf(viewReport, gui::Settle).fill, gui::LookOf(dialog->GetCancelButton(), gui::Settle).fill) << "both enabled, both alike";
     EXPECT_EQ(dialog->GetGauge()->GetValue(), dialog->GetGauge()->GetRange());
     EXPECT_TRUE(fs::exists(fs::path(lists.TaskLog.utf8_string()))) << lists.TaskLog;

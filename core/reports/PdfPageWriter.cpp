@@ -47,6 +47,18 @@ void AppendNumber(std::string& out, double value, int decimals = 3)
         out.append(buffer, last);
 }
 
+// `value` as it reads back once printed with 6 decimals.
+double Printed(double value)
+{
+    char buffer[32];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    if (error != std::errc{})
+        return value;
+    double read = value;
+    std::from_chars(buffer, end, read);
+    return read;
+}
+
 // "r g b rg ": the fill colour of what follows.
 void AppendFillColour(std::string& out, double red, double green, double blue)
 {
@@ -305,14 +317,23 @@ bool PdfPageWriter::Glyphs(const char* text, const PangoGlyphItem* run, double x
     const bool goesOn = m_run.open && m_run.font == font && m_run.size == size && m_run.y == y &&
                         m_run.red == red && m_run.green == green && m_run.blue == blue &&
                         std::fabs((x - m_run.origin) / size - m_run.cursor) <= 10;
+    // A run in another font going on along the same line is placed otherwise there.
+    if (!goesOn && m_run.open && m_run.font != font && m_run.y == y &&
+        std::fabs((x - m_run.origin) / m_run.size - m_run.cursor) <= 10)
+        return false;
     if (!goesOn)
         m_run = {true, font, size, y, red, green, blue, x, 0, 0};
     double pen = x - m_run.origin;  // where the layout puts the next glyph's origin, from the run's
     thread_local std::string shown;
     shown.clear();
     const int end = item->offset + item->length;
+    bool started = false;
     for (int i = 0; i < count; ++i) {
         const PangoGlyphInfo& glyph = glyphs->glyphs[i];
+        // An empty glyph of no width (a wrapped line's last white space) is not shown, as there.
+        if (glyph.glyph == PANGO_GLYPH_EMPTY && glyph.geometry.width == 0 && glyph.geometry.x_offset == 0 &&
+            glyph.geometry.y_offset == 0)
+            continue;
         if (glyph.glyph == PANGO_GLYPH_EMPTY || (glyph.glyph & PANGO_GLYPH_UNKNOWN_FLAG) ||
             glyph.geometry.y_offset != 0 || glyph.glyph > 0xffff)
             return false;
@@ -337,16 +358,23 @@ bool PdfPageWriter::Glyphs(const char* text, const PangoGlyphItem* run, double x
             m_run.cursor += static_cast<double>(move) / -1000;
         }
         m_run.shown += static_cast<double>(move) / -1000;
-        if (i == 0) {
+        if (!started) {
+            started = true;
             // The run starts where its first glyph is shown.
-            shown += "BT /" + font->name + ' ';
-            AppendNumber(shown, size, 6);
-            shown += " Tf ";
+            // Its size and place as the drawing library prints them in points, carried into
+            // millimetres through the page's printed scale: glyphs land on the same fractions
+            // of a pixel as there.
+            const double scale = Printed(kPointsPerMm);
+            const double em = Printed(size * kPointsPerMm) / scale;
+            shown += "BT /" + font->name + " 1 Tf ";
             AppendFillColour(shown, red, green, blue);
-            shown += "1 0 0 -1 ";
-            AppendNumber(shown, m_run.origin + m_run.shown * size, 6);
+            AppendNumber(shown, em, 12);
+            shown += " 0 0 ";
+            AppendNumber(shown, -em, 12);
             shown += ' ';
-            AppendNumber(shown, y, 6);
+            AppendNumber(shown, Printed((m_run.origin + m_run.shown * size) * kPointsPerMm) / scale, 12);
+            shown += ' ';
+            AppendNumber(shown, Printed(y * kPointsPerMm) / scale, 12);
             shown += " Tm [<";
         } else if (move != 0) {
             shown += '>' + std::to_string(move) + '<';
@@ -356,6 +384,8 @@ bool PdfPageWriter::Glyphs(const char* text, const PangoGlyphItem* run, double x
         m_run.shown += width / 1000.0;
         pen += static_cast<double>(glyph.geometry.width) / PANGO_SCALE;
     }
+    if (!started)
+        return true;
     shown += ">] TJ ET\n";
     m_content += shown;
     m_pageFonts.emplace(font->name, font->object);

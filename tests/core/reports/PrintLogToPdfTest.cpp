@@ -723,10 +723,11 @@ TEST_F(PrintLogToPdfTest, DirectlyWrittenPagesReadBackAsTheLinesOnTheirPages)
         const char* name;
         std::vector<std::string> details;
         int linesEach;  // lines on every page but the first and the last, 0 to not count
-    } cases[] = {{"plain lines", plain, 49},
-                 {"wrapped lines", wrapped, 49},
-                 {"plain lines and one right to left", someOnlyCairoShows, 49},
-                 {"every kind", ManyDetails(4000), 0}};
+        bool direct;    // every stretch written directly: cairo's fonts only on this document's pages
+    } cases[] = {{"plain lines", plain, 49, true},
+                 {"wrapped lines", wrapped, 49, true},
+                 {"plain lines and one right to left", someOnlyCairoShows, 49, false},
+                 {"every kind", ManyDetails(4000), 0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path pdf = Print(kSummary, c.details);
@@ -768,12 +769,21 @@ TEST_F(PrintLogToPdfTest, DirectlyWrittenPagesReadBackAsTheLinesOnTheirPages)
         ASSERT_EQ(fonts.exitCode, 0) << fonts.output;
         std::istringstream rows(fonts.output);
         int listed = 0;
+        int cairoFonts = 0;  // cairo embeds simple fonts, the direct writer CID fonts
         for (std::string row; std::getline(rows, row);)
             if (row.find("TrueType") != std::string::npos) {
                 ++listed;
                 EXPECT_NE(row.find(" yes yes yes "), std::string::npos) << "not embedded as a subset with its text: " << row;
+                if (row.find("CID TrueType") == std::string::npos)
+                    ++cairoFonts;
             }
         EXPECT_GT(listed, 0);
+        // The pages before the first stretch and from the last on: the body's and the decorations' fonts.
+        if (c.direct) {
+            EXPECT_LE(cairoFonts, 2) << fonts.output;
+        } else {
+            EXPECT_GT(cairoFonts, 2) << fonts.output;
+        }
         fs::remove(pdf);
     }
 }

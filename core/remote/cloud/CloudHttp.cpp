@@ -12,6 +12,7 @@
 #include <cryptopp/filters.h>
 #include <cryptopp/osrng.h>
 #include <cryptopp/sha.h>
+#include <openssl/crypto.h>
 
 #include "core/common/DebugLog.h"
 #include "core/common/PercentEncoding.h"
@@ -20,6 +21,12 @@
 namespace cloud {
 
 namespace {
+
+// The HTTP library's pool threads end only when its statics are destroyed at exit, and may
+// free TLS keys then; OpenSSL's own exit handler, which runs before that, destroys the locks
+// those frees take, and the pool thread spins on one for good, so the process never ends.
+// The first initialisation, before anything uses OpenSSL, leaves its clean-up to the system.
+[[maybe_unused]] const bool g_TlsKeptUntilExit = OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
 
 std::mutex g_SettingsLock;
 std::string g_TestCertificates;

@@ -8,7 +8,7 @@
 // breaking between words (kMostLines at most, as many as the row's height holds); the last
 // line shown ends in an ellipsis when the text goes on. A message then reads whole in a
 // column of a shared page. Its width for column fitting is the text's on one line, its
-// height that of kMostLines. Made in ListParts.cpp. GUI thread.
+// height that of kMostLines. GUI thread.
 class WrappedTextRenderer final : public wxDataViewCustomRenderer {
 public:
     WrappedTextRenderer();

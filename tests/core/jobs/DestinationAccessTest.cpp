@@ -50,14 +50,16 @@ TEST(DestinationAccessTest, TheDeepestFolderThereDecides)
         EXPECT_EQ(warning.has_value(), c.access == DestinationAccess::ReadOnly);
         // The texts name the folder that refuses writing, not only the location above it.
         const wxString named = job.BackupLocation + c.named + "\" is read-only";
-        if (warning)
+        if (warning) {
             EXPECT_NE(warning->Find(named), wxNOT_FOUND) << *warning;
+        }
         const std::optional<wxString> failure = DestinationFailureText(job);
         EXPECT_EQ(failure.has_value(), c.access != DestinationAccess::Writable);
-        if (failure)
+        if (failure) {
             EXPECT_NE(failure->Find(c.access == DestinationAccess::ReadOnly ? named : "is not available"),
                       wxNOT_FOUND)
                 << *failure;
+        }
     }
     EXPECT_EQ(CheckBackupDestination(Job{}), DestinationAccess::Missing) << "a job without destination";
     EXPECT_FALSE(ReadOnlyDestinationWarning(Job{}).has_value());
